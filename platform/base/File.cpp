@@ -1,0 +1,660 @@
+#include "platform/base/File.h"
+
+#include "platform/base/Gb18030.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+// Room for ".<name>.XXXXXX" within the 255-byte limit of a file name.
+constexpr size_t kMaxTempNameBase = 200;
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view FolderPrefixOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+mode_t CurrentUmask() {
+    // Reading the mask through umask() would change it for a moment under other threads.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode a committed file gets: the target's own when it exists.
+mode_t CommitMode(const char* target) {
+    struct stat st {};
+    if (::stat(target, &st) == 0)
+        return st.st_mode & 07777;
+    return 0644 & ~CurrentUmask();
+}
+
+// 0 or errno.
+int WriteAll(int fd, const char* data, size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// 0 or errno.
+int CopyInto(const char* source, int target) {
+    const int fd = ::open(source, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::vector<char> buffer(kBufferSize);
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        error = WriteAll(target, buffer.data(), static_cast<size_t>(n));
+        if (error)
+            break;
+    }
+    ::close(fd);
+    if (!error && ::lseek(target, 0, SEEK_SET) < 0)
+        error = errno;
+    return error;
+}
+
+const char* CauseText(int cause) {
+    switch (cause) {
+    case CFileException::none:
+        return "no error";
+    case CFileException::fileNotFound:
+        return "file not found";
+    case CFileException::badPath:
+        return "invalid path";
+    case CFileException::tooManyOpenFiles:
+        return "too many open files";
+    case CFileException::accessDenied:
+        return "access denied";
+    case CFileException::invalidFile:
+        return "file not open";
+    case CFileException::removeCurrentDir:
+        return "cannot remove the current folder";
+    case CFileException::directoryFull:
+        return "folder full";
+    case CFileException::badSeek:
+        return "bad seek";
+    case CFileException::hardIO:
+        return "hardware I/O error";
+    case CFileException::sharingViolation:
+        return "sharing violation";
+    case CFileException::lockViolation:
+        return "lock violation";
+    case CFileException::diskFull:
+        return "disk full";
+    case CFileException::endOfFile:
+        return "unexpected end of file";
+    default:
+        return "file error";
+    }
+}
+
+} // namespace
+
+// ---- CFileException
+
+CString CFileException::GetErrorMessage() const {
+    CString text = CauseText(m_cause);
+    if (!m_strFileName.IsEmpty())
+        text += ": " + m_strFileName;
+    return text;
+}
+
+int CFileException::OsErrorToCause(int osError) {
+    switch (osError) {
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return badPath;
+    case EMFILE:
+    case ENFILE:
+        return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+        return accessDenied;
+    case EBADF:
+        return invalidFile;
+    case ESPIPE:
+    case EOVERFLOW:
+        return badSeek;
+    case EIO:
+        return hardIO;
+    case EBUSY:
+    case ETXTBSY:
+        return sharingViolation;
+    case EAGAIN:
+    case EDEADLK:
+    case ENOLCK:
+        return lockViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return diskFull;
+    default:
+        return genericException;
+    }
+}
+
+void CFileException::ThrowOsError(int osError, const CString& fileName) {
+    throw CFileException(OsErrorToCause(osError), osError, fileName);
+}
+
+// ---- CFile
+
+CFile::CFile() = default;
+
+CFile::CFile(const char* path, UINT openFlags) {
+    CFileException error;
+    if (!Open(path, openFlags, &error))
+        throw error;
+}
+
+CFile::~CFile() { CloseOnDestroy(); }
+
+void CFile::CloseOnDestroy() noexcept {
+    if (!IsOpen())
+        return;
+    if (std::uncaught_exceptions() > m_uncaughtAtOpen) {
+        Abort();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+        Abort();
+    }
+}
+
+BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
+    const CString target = path ? path : "";
+    auto fail = [&](int osError, int cause = -1) {
+        if (error)
+            *error = CFileException(cause >= 0 ? cause : CFileException::OsErrorToCause(osError),
+                                    osError, target);
+        return FALSE;
+    };
+    if (IsOpen())
+        return fail(EBUSY, CFileException::genericException);
+    if (FileNameOf(target.view()).empty())
+        return fail(ENOENT, CFileException::badPath);
+
+    const bool create = (openFlags & modeCreate) != 0;
+    const bool writer = (openFlags & (modeWrite | modeReadWrite)) != 0 || create;
+    struct stat st {};
+    if (!writer) {
+        const int fd = ::open(target, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail(EISDIR);
+        }
+        m_fd = fd;
+    } else {
+        const bool exists = ::stat(target, &st) == 0;
+        if (!exists && errno != ENOENT)
+            return fail(errno);
+        if (exists && S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (!exists && !create)
+            return fail(ENOENT);
+        if (exists && ::access(target, W_OK) != 0)
+            return fail(errno);
+
+        const std::string_view name = FileNameOf(target.view());
+        std::string temp(FolderPrefixOf(target.view()));
+        temp += '.';
+        temp += name.substr(0, kMaxTempNameBase);
+        temp += ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int osError = errno;
+            // The target's folder is missing.
+            return fail(osError, osError == ENOENT ? CFileException::badPath : -1);
+        }
+        const bool keep = exists && (!create || (openFlags & modeNoTruncate));
+        if (const int copyError = keep ? CopyInto(target, fd) : 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return fail(copyError);
+        }
+        m_fd = fd;
+        m_strTempPath = temp;
+    }
+    m_openFlags = openFlags;
+    m_strPath = target;
+    m_uncaughtAtOpen = std::uncaught_exceptions();
+    return TRUE;
+}
+
+void CFile::Close() {
+    if (!IsOpen())
+        return;
+    const int fd = std::exchange(m_fd, -1);
+    if (!IsWriter()) {
+        ::close(fd);
+        return;
+    }
+    const CString temp = std::exchange(m_strTempPath, CString());
+    int error = 0;
+    if (::fchmod(fd, CommitMode(m_strPath)) != 0)
+        error = errno;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temp, m_strPath) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temp);
+        CFileException::ThrowOsError(error, m_strPath);
+    }
+}
+
+void CFile::Abort() {
+    if (!IsOpen())
+        return;
+    ::close(std::exchange(m_fd, -1));
+    if (IsWriter())
+        ::unlink(std::exchange(m_strTempPath, CString()));
+}
+
+void CFile::CheckWritable() const {
+    if (!IsOpen())
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    if (!IsWriter())
+        throw CFileException(CFileException::accessDenied, EBADF, m_strPath);
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    if (!IsOpen())
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    char* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_fd, out + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            CFileException::ThrowOsError(errno, m_strPath);
+        if (n == 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    CheckWritable();
+    if (const int error = WriteAll(m_fd, static_cast<const char*>(buffer), count))
+        CFileException::ThrowOsError(error, m_strPath);
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    if (!IsOpen())
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (from > end)
+        throw CFileException(CFileException::badSeek, EINVAL, m_strPath);
+    const off_t position = ::lseek(m_fd, offset, kWhence[from]);
+    if (position < 0)
+        throw CFileException(CFileException::badSeek, errno, m_strPath);
+    return static_cast<ULONGLONG>(position);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    if (!IsOpen())
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    if (position < 0)
+        CFileException::ThrowOsError(errno, m_strPath);
+    return static_cast<ULONGLONG>(position);
+}
+
+ULONGLONG CFile::GetLength() const {
+    if (!IsOpen())
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        CFileException::ThrowOsError(errno, m_strPath);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length) {
+    CheckWritable();
+    if (length > static_cast<ULONGLONG>(std::numeric_limits<off_t>::max()))
+        CFileException::ThrowOsError(EFBIG, m_strPath);
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+        CFileException::ThrowOsError(errno, m_strPath);
+}
+
+// Written data reaches the target only on Close, which syncs it; nothing to do before.
+void CFile::Flush() {}
+
+CString CFile::GetFileName() const { return CString(FileNameOf(m_strPath.view())); }
+
+void CFile::Remove(const char* path) {
+    if (::unlink(path) != 0)
+        CFileException::ThrowOsError(errno, path);
+}
+
+void CFile::Rename(const char* oldPath, const char* newPath) {
+    if (::renameat2(AT_FDCWD, oldPath, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0)
+        return;
+    // Filesystems without RENAME_NOREPLACE: check, then rename.
+    if (errno == EINVAL || errno == ENOSYS) {
+        struct stat st {};
+        if (::lstat(newPath, &st) == 0)
+            CFileException::ThrowOsError(EEXIST, oldPath);
+        if (::rename(oldPath, newPath) == 0)
+            return;
+    }
+    CFileException::ThrowOsError(errno, oldPath);
+}
+
+bool CFile::Exists(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// ---- CStdioFile
+
+CStdioFile::CStdioFile(const char* path, UINT openFlags) {
+    CFileException error;
+    if (!Open(path, openFlags, &error))
+        throw error;
+}
+
+CStdioFile::~CStdioFile() { CloseOnDestroy(); }
+
+BOOL CStdioFile::Open(const char* path, UINT openFlags, CFileException* error) {
+    if (!IsOpen()) {
+        m_readBuffer.clear();
+        m_readPos = 0;
+        m_writeBuffer.clear();
+    }
+    return CFile::Open(path, openFlags, error);
+}
+
+void CStdioFile::Close() {
+    if (!IsOpen())
+        return;
+    try {
+        FlushWriteBuffer();
+    } catch (...) {
+        Abort();
+        throw;
+    }
+    m_readBuffer.clear();
+    m_readPos = 0;
+    CFile::Close();
+}
+
+void CStdioFile::Abort() {
+    m_readBuffer.clear();
+    m_readPos = 0;
+    m_writeBuffer.clear();
+    CFile::Abort();
+}
+
+bool CStdioFile::FillBuffer() {
+    m_readBuffer.resize(kBufferSize);
+    m_readPos = 0;
+    m_readBuffer.resize(CFile::Read(m_readBuffer.data(), kBufferSize));
+    return !m_readBuffer.empty();
+}
+
+void CStdioFile::FlushWriteBuffer() {
+    if (m_writeBuffer.empty())
+        return;
+    const std::string pending = std::exchange(m_writeBuffer, std::string());
+    CFile::Write(pending.data(), static_cast<UINT>(pending.size()));
+}
+
+// Moves the descriptor back to the logical position, so that a write or seek starts there.
+void CStdioFile::DropReadAhead() {
+    const size_t unread = Unread();
+    m_readBuffer.clear();
+    m_readPos = 0;
+    if (unread > 0)
+        CFile::Seek(-static_cast<LONGLONG>(unread), current);
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count) {
+    FlushWriteBuffer();
+    char* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        if (Unread() == 0) {
+            if (count - done >= kBufferSize)
+                return done + CFile::Read(out + done, count - done);
+            if (!FillBuffer())
+                break;
+        }
+        const size_t n = std::min<size_t>(count - done, Unread());
+        std::memcpy(out + done, m_readBuffer.data() + m_readPos, n);
+        m_readPos += n;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CStdioFile::Write(const void* buffer, UINT count) {
+    CheckWritable();
+    DropReadAhead();
+    m_writeBuffer.append(static_cast<const char*>(buffer), count);
+    if (m_writeBuffer.size() >= kBufferSize)
+        FlushWriteBuffer();
+}
+
+ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
+    FlushWriteBuffer();
+    DropReadAhead();
+    return CFile::Seek(offset, from);
+}
+
+ULONGLONG CStdioFile::GetPosition() const {
+    return CFile::GetPosition() - Unread() + m_writeBuffer.size();
+}
+
+ULONGLONG CStdioFile::GetLength() const {
+    return std::max(CFile::GetLength(), CFile::GetPosition() + m_writeBuffer.size());
+}
+
+void CStdioFile::SetLength(ULONGLONG length) {
+    FlushWriteBuffer();
+    DropReadAhead();
+    CFile::SetLength(length);
+}
+
+void CStdioFile::Flush() { FlushWriteBuffer(); }
+
+BOOL CStdioFile::ReadString(CString& line) {
+    FlushWriteBuffer();
+    std::string bytes;
+    bool any = false;
+    for (;;) {
+        if (Unread() == 0 && !FillBuffer())
+            break;
+        any = true;
+        const char* begin = m_readBuffer.data() + m_readPos;
+        const size_t available = Unread();
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
+        if (!lf) {
+            bytes.append(begin, available);
+            m_readPos = m_readBuffer.size();
+            continue;
+        }
+        bytes.append(begin, lf);
+        m_readPos += static_cast<size_t>(lf - begin) + 1;
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.pop_back();
+        break;
+    }
+    if (!any) {
+        line.Empty();
+        return FALSE;
+    }
+    line = m_encoding == gb18030 ? gb::ToUtf8(bytes) : std::move(bytes);
+    return TRUE;
+}
+
+void CStdioFile::WriteString(const char* text) {
+    if (!text)
+        return;
+    const std::string_view in(text);
+    std::string out;
+    if (m_openFlags & typeBinary) {
+        out = in;
+    } else {
+        out.reserve(in.size() + in.size() / 16);
+        for (size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r'))
+                out += '\r';
+            out += in[i];
+        }
+    }
+    if (m_encoding == gb18030)
+        out = gb::FromUtf8(out);
+    for (size_t done = 0; done < out.size();) {
+        const size_t chunk = std::min<size_t>(out.size() - done, std::numeric_limits<UINT>::max());
+        Write(out.data() + done, static_cast<UINT>(chunk));
+        done += chunk;
+    }
+}
+
+// ---- CMemFile
+
+CMemFile::CMemFile(UINT) {}
+
+CMemFile::CMemFile(const BYTE* data, UINT size) { Attach(data, size); }
+
+CMemFile::~CMemFile() = default;
+
+void CMemFile::Close() {
+    m_data = {};
+    m_position = 0;
+}
+
+UINT CMemFile::Read(void* buffer, UINT count) {
+    if (m_position >= m_data.size())
+        return 0;
+    const size_t n = std::min<size_t>(count, m_data.size() - m_position);
+    std::memcpy(buffer, m_data.data() + m_position, n);
+    m_position += n;
+    return static_cast<UINT>(n);
+}
+
+void CMemFile::Write(const void* buffer, UINT count) {
+    if (count == 0)
+        return;
+    const ULONGLONG endPosition = m_position + count;
+    if (endPosition > m_data.max_size())
+        throw CMemoryException();
+    try {
+        if (endPosition > m_data.size())
+            m_data.resize(endPosition);
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    } catch (const std::length_error&) {
+        throw CMemoryException();
+    }
+    std::memcpy(m_data.data() + m_position, buffer, count);
+    m_position = endPosition;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
+    ULONGLONG base = 0;
+    if (from == current)
+        base = m_position;
+    else if (from == end)
+        base = m_data.size();
+    else if (from != begin)
+        throw CFileException(CFileException::badSeek, EINVAL);
+    // Positions stay within what a signed offset can name.
+    constexpr auto kMax = static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max());
+    const bool beforeStart = offset < 0 && static_cast<ULONGLONG>(-(offset + 1)) + 1 > base;
+    const bool pastMax = offset > 0 && base > kMax - static_cast<ULONGLONG>(offset);
+    if (beforeStart || pastMax)
+        throw CFileException(CFileException::badSeek, EINVAL);
+    m_position = base + static_cast<ULONGLONG>(offset);
+    return m_position;
+}
+
+void CMemFile::SetLength(ULONGLONG length) {
+    if (length > m_data.max_size())
+        throw CMemoryException();
+    try {
+        m_data.resize(length);
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    } catch (const std::length_error&) {
+        throw CMemoryException();
+    }
+    m_position = std::min(m_position, length);
+}
+
+void CMemFile::Attach(const BYTE* data, UINT size) {
+    if (data && size > 0)
+        m_data.assign(data, data + size);
+    else
+        m_data.clear();
+    m_position = 0;
+}
+
+std::vector<BYTE> CMemFile::Detach() {
+    std::vector<BYTE> data = std::exchange(m_data, {});
+    m_position = 0;
+    return data;
+}

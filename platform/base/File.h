@@ -1,0 +1,182 @@
+// Files with the framework's interface. Every file opened for writing is written to a temporary
+// file in the target's folder and renamed over the target when it is closed, so a failed write
+// never destroys the previous file. A writer destroyed while an exception is in flight, or
+// aborted, leaves the target as it was.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Types.h"
+
+#include <memory>
+#include <vector>
+
+class CFileException : public CException {
+public:
+    enum Cause {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    CFileException(int cause = none, int osError = 0, const CString& fileName = CString())
+        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+    CString GetErrorMessage() const override;
+    static int OsErrorToCause(int osError);
+    [[noreturn]] static void ThrowOsError(int osError, const CString& fileName = CString());
+
+    int m_cause;
+    int m_lOsError;
+    CString m_strFileName;
+};
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+
+    CFile();
+    // Opens or throws CFileException.
+    CFile(const char* path, UINT openFlags);
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    virtual ~CFile();
+
+    // Returns FALSE and fills *error (when given) on failure.
+    virtual BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr);
+    // Commits a write (rename over the target); throws CFileException when that fails.
+    virtual void Close();
+    // Closes without committing a write; never throws.
+    virtual void Abort();
+
+    virtual UINT Read(void* buffer, UINT count);
+    virtual void Write(const void* buffer, UINT count);
+    virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+    void SeekToBegin() { Seek(0, begin); }
+    ULONGLONG SeekToEnd() { return Seek(0, end); }
+    virtual ULONGLONG GetPosition() const;
+    virtual ULONGLONG GetLength() const;
+    virtual void SetLength(ULONGLONG length);
+    virtual void Flush();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    CString GetFilePath() const { return m_strPath; }
+    CString GetFileName() const;
+    UINT GetOpenFlags() const { return m_openFlags; }
+
+    static void Remove(const char* path);
+    // Fails (accessDenied) when newPath exists, as the framework's rename did.
+    static void Rename(const char* oldPath, const char* newPath);
+    // True for an existing entry that is not a folder.
+    static bool Exists(const char* path);
+
+protected:
+    bool IsWriter() const { return !m_strTempPath.IsEmpty(); }
+    // Throws unless the file is open for writing.
+    void CheckWritable() const;
+    // For destructors: commits like Close(), or discards like Abort() when an exception thrown
+    // after the open is unwinding the stack. Each class with its own Close calls it from its own
+    // destructor, so that its Close is the one that runs.
+    void CloseOnDestroy() noexcept;
+
+    int m_fd = -1;
+    UINT m_openFlags = 0;
+    CString m_strPath;     // the target
+    CString m_strTempPath; // the file written, for a writer; renamed over the target on Close
+    int m_uncaughtAtOpen = 0;
+};
+
+// Text lines over a file. Lines end with LF or CR LF (the end is not part of the text). Text is
+// GB18030 in the file and UTF-8 in memory unless the encoding is set to raw. Unless the file is
+// opened with typeBinary, a line break written is CR LF, as on the system the files come from.
+class CStdioFile : public CFile {
+public:
+    enum Encoding { gb18030, raw };
+
+    CStdioFile() = default;
+    CStdioFile(const char* path, UINT openFlags);
+    ~CStdioFile() override;
+
+    BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr) override;
+    void Close() override;
+    void Abort() override;
+    UINT Read(void* buffer, UINT count) override;
+    void Write(const void* buffer, UINT count) override;
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    ULONGLONG GetPosition() const override;
+    ULONGLONG GetLength() const override;
+    void SetLength(ULONGLONG length) override;
+    void Flush() override;
+
+    void SetEncoding(Encoding encoding) { m_encoding = encoding; }
+
+    // Reads the next line without its end; FALSE at the end of the file.
+    BOOL ReadString(CString& line);
+    // Writes text; each "\n" becomes CR LF in text mode.
+    void WriteString(const char* text);
+
+private:
+    bool FillBuffer();
+    void FlushWriteBuffer();
+    void DropReadAhead();
+    size_t Unread() const { return m_readBuffer.size() - m_readPos; }
+
+    Encoding m_encoding = gb18030;
+    std::vector<char> m_readBuffer;
+    size_t m_readPos = 0;
+    std::string m_writeBuffer;
+};
+
+// A file in memory. Reads past the end return fewer bytes; writes grow the buffer.
+class CMemFile : public CFile {
+public:
+    explicit CMemFile(UINT growBytes = 1024);
+    CMemFile(const BYTE* data, UINT size);
+    ~CMemFile() override;
+
+    BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
+    void Close() override;
+    void Abort() override { Close(); }
+    UINT Read(void* buffer, UINT count) override;
+    void Write(const void* buffer, UINT count) override;
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    ULONGLONG GetPosition() const override { return m_position; }
+    ULONGLONG GetLength() const override { return m_data.size(); }
+    void SetLength(ULONGLONG length) override;
+    void Flush() override {}
+
+    void Attach(const BYTE* data, UINT size);
+    std::vector<BYTE> Detach();
+    const BYTE* GetData() const { return m_data.data(); }
+    const std::vector<BYTE>& Bytes() const { return m_data; }
+
+private:
+    std::vector<BYTE> m_data;
+    ULONGLONG m_position = 0;
+};

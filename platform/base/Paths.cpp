@@ -1,0 +1,122 @@
+#include "platform/base/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Strips trailing separators, but keeps a lone "/".
+std::string_view WithoutTrailingSlash(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    return path;
+}
+
+std::string ExecutablePath() {
+    std::string path(4096, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool IsFolder(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+CString GetProgramFolder() {
+    const char* home = std::getenv("LOMB_HOME");
+    if (home && *home)
+        return CString(WithoutTrailingSlash(home));
+    return GetFolderPart(CString(ExecutablePath()));
+}
+
+CString GetProgramSubFolder(const char* name) { return JoinPath(GetProgramFolder(), name); }
+
+CString NormalizePath(const CString& path) {
+    CString result = path;
+    result.Replace('\\', '/');
+    return result;
+}
+
+CString JoinPath(const CString& folder, const CString& name) {
+    if (folder.IsEmpty())
+        return name;
+    std::string_view tail = name.view();
+    while (!tail.empty() && tail.front() == '/')
+        tail.remove_prefix(1);
+    if (tail.empty())
+        return folder;
+    std::string_view head = folder.view();
+    while (!head.empty() && head.back() == '/')
+        head.remove_suffix(1);
+    std::string joined(head);
+    joined += '/';
+    joined += tail;
+    return CString(std::move(joined));
+}
+
+CString GetFileNamePart(const CString& path) {
+    const int slash = path.ReverseFind('/');
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString GetFolderPart(const CString& path) {
+    const int slash = path.ReverseFind('/');
+    if (slash < 0)
+        return CString();
+    // The root keeps its separator: "/a" is in "/".
+    return slash == 0 ? CString("/") : path.Left(slash);
+}
+
+CString GetExtensionPart(const CString& path) {
+    const CString name = GetFileNamePart(path);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot);
+}
+
+bool FileExists(const CString& path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const CString& path) { return IsFolder(path); }
+
+bool CreateFolder(const CString& path) {
+    if (path.IsEmpty())
+        return false;
+    const std::string& text = path.str();
+    // Each prefix ending before a separator, then the whole path.
+    for (size_t slash = text.find('/', 1); slash != std::string::npos;
+         slash = text.find('/', slash + 1)) {
+        const std::string prefix = text.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            break;
+    }
+    ::mkdir(text.c_str(), 0777);
+    return IsFolder(text.c_str());
+}
+
+bool DeleteFile(const CString& path) { return ::unlink(path) == 0; }
+
+CString CreateTempFile(const CString& folder, const CString& prefix) {
+    std::string pattern = JoinPath(folder, prefix + "XXXXXX").str();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return CString();
+    ::close(fd);
+    return CString(std::move(pattern));
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need.
+# Usage: tools/deps.sh run|test
+set -euo pipefail
+
+common=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock-dev
+  libbenchmark-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libx11-dev
+  libsqlite3-dev libcups2-dev libxlsxwriter-dev fonts-noto-cjk fonts-liberation2)
+testing=(xvfb poppler-utils clang libclang-rt-14-dev)
+
+wanted=("${common[@]}")
+if [ "${1:-test}" = test ]; then
+  wanted+=("${testing[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

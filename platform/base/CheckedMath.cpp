@@ -11,10 +11,14 @@ namespace checked {
 
 namespace {
 
-bool IsInteger(double y) { return std::trunc(y) == y; }
+bool IsInteger(double y) {
+    return std::trunc(y) == y;
+}
 
 // Zero or subnormal.
-bool IsTiny(double value) { return std::fabs(value) < DBL_MIN; }
+bool IsTiny(double value) {
+    return std::fabs(value) < DBL_MIN;
+}
 
 } // namespace
 

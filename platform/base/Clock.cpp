@@ -63,7 +63,9 @@ ULONGLONG GetTickCount64() {
 }
 
 // Wraps after 49.7 days, as the original's did.
-DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(GetTickCount64());
+}
 
 void GetLocalTime(SYSTEMTIME* time) {
     if (!time)

@@ -200,7 +200,9 @@ CFile::CFile(const char* path, UINT openFlags) {
         throw error;
 }
 
-CFile::~CFile() { CloseOnDestroy(); }
+CFile::~CFile() {
+    CloseOnDestroy();
+}
 
 void CFile::CloseOnDestroy() noexcept {
     if (!IsOpen())
@@ -382,7 +384,9 @@ void CFile::SetLength(ULONGLONG length) {
 // Written data reaches the target only on Close, which syncs it; nothing to do before.
 void CFile::Flush() {}
 
-CString CFile::GetFileName() const { return CString(FileNameOf(m_strPath.view())); }
+CString CFile::GetFileName() const {
+    return CString(FileNameOf(m_strPath.view()));
+}
 
 void CFile::Remove(const char* path) {
     if (::unlink(path) != 0)
@@ -416,7 +420,9 @@ CStdioFile::CStdioFile(const char* path, UINT openFlags) {
         throw error;
 }
 
-CStdioFile::~CStdioFile() { CloseOnDestroy(); }
+CStdioFile::~CStdioFile() {
+    CloseOnDestroy();
+}
 
 BOOL CStdioFile::Open(const char* path, UINT openFlags, CFileException* error) {
     if (!IsOpen()) {
@@ -518,7 +524,9 @@ void CStdioFile::SetLength(ULONGLONG length) {
     CFile::SetLength(length);
 }
 
-void CStdioFile::Flush() { FlushWriteBuffer(); }
+void CStdioFile::Flush() {
+    FlushWriteBuffer();
+}
 
 BOOL CStdioFile::ReadString(CString& line) {
     FlushWriteBuffer();
@@ -578,7 +586,9 @@ void CStdioFile::WriteString(const char* text) {
 
 CMemFile::CMemFile(UINT) {}
 
-CMemFile::CMemFile(const BYTE* data, UINT size) { Attach(data, size); }
+CMemFile::CMemFile(const BYTE* data, UINT size) {
+    Attach(data, size);
+}
 
 CMemFile::~CMemFile() = default;
 

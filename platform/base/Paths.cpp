@@ -44,7 +44,9 @@ CString GetProgramFolder() {
     return GetFolderPart(CString(ExecutablePath()));
 }
 
-CString GetProgramSubFolder(const char* name) { return JoinPath(GetProgramFolder(), name); }
+CString GetProgramSubFolder(const char* name) {
+    return JoinPath(GetProgramFolder(), name);
+}
 
 CString NormalizePath(const CString& path) {
     CString result = path;
@@ -93,7 +95,9 @@ bool FileExists(const CString& path) {
     return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool FolderExists(const CString& path) { return IsFolder(path); }
+bool FolderExists(const CString& path) {
+    return IsFolder(path);
+}
 
 bool CreateFolder(const CString& path) {
     if (path.IsEmpty())
@@ -110,7 +114,9 @@ bool CreateFolder(const CString& path) {
     return IsFolder(text.c_str());
 }
 
-bool DeleteFile(const CString& path) { return ::unlink(path) == 0; }
+bool DeleteFile(const CString& path) {
+    return ::unlink(path) == 0;
+}
 
 CString CreateTempFile(const CString& folder, const CString& prefix) {
     std::string pattern = JoinPath(folder, prefix + "XXXXXX").str();

@@ -1,0 +1,110 @@
+#include "platform/base/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Paths, SplitAndJoin) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"a/b/c.txt", "a/b", "c.txt", ".txt"},
+        {"/c.tar.gz", "/", "c.tar.gz", ".gz"},
+        {"c", "", "c", ""},
+        {"a.d/c", "a.d", "c", ""},
+        {"a/b/", "a/b", "", ""},
+        {"sysdata/.hidden", "sysdata", ".hidden", ".hidden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GetFolderPart(c.path), c.folder);
+        EXPECT_EQ(GetFileNamePart(c.path), c.name);
+        EXPECT_EQ(GetExtensionPart(c.path), c.extension);
+    }
+
+    EXPECT_EQ(JoinPath("a", "b"), "a/b");
+    EXPECT_EQ(JoinPath("a//", "/b"), "a/b");
+    EXPECT_EQ(JoinPath("/", "b"), "/b");
+    EXPECT_EQ(JoinPath("", "b"), "b");
+    EXPECT_EQ(JoinPath("a", ""), "a");
+    EXPECT_EQ(NormalizePath("report\\定额\\a.rpt"), "report/定额/a.rpt");
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Paths, ProgramFolderIsLombHomeOrTheExecutablesFolder) {
+    {
+        ScopedEnv env("LOMB_HOME", "/opt/lomb/");
+        EXPECT_EQ(GetProgramFolder(), "/opt/lomb");
+        EXPECT_EQ(GetProgramSubFolder("sysdata"), "/opt/lomb/sysdata");
+    }
+    const std::string exeFolder = fs::read_symlink("/proc/self/exe").parent_path().string();
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv env("LOMB_HOME", unset);
+        EXPECT_EQ(GetProgramFolder(), exeFolder.c_str());
+    }
+}
+
+TEST(Paths, FoldersAndTemporaryFiles) {
+    std::string pattern = (fs::temp_directory_path() / "pathstest.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const CString root = pattern.c_str();
+
+    const CString deep = JoinPath(root, "a/b/c");
+    EXPECT_TRUE(CreateFolder(deep));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_FALSE(FileExists(deep));
+    EXPECT_TRUE(CreateFolder(deep)) << "an existing folder is fine";
+
+    const CString first = CreateTempFile(deep, "save");
+    const CString second = CreateTempFile(deep, "save");
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(GetFolderPart(first), deep);
+    EXPECT_EQ(GetFileNamePart(first).Left(4), "save");
+    EXPECT_TRUE(FileExists(first));
+    EXPECT_EQ(fs::file_size(first.c_str()), 0u);
+    EXPECT_FALSE(FolderExists(first));
+    EXPECT_FALSE(CreateFolder(JoinPath(first, "sub"))) << "a file is in the way";
+
+    EXPECT_TRUE(DeleteFile(first));
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_FALSE(DeleteFile(first));
+    EXPECT_TRUE(CreateTempFile(JoinPath(root, "missing"), "x").IsEmpty());
+
+    fs::remove_all(pattern);
+}
+
+} // namespace

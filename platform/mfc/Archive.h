@@ -1,0 +1,163 @@
+// CArchive: the framework's binary archive over a file, in its persistent-object format. Scalars
+// are little-endian; strings are a length prefix and GB18030 bytes (UTF-8 in memory); objects
+// stored through pointers carry class tags and back-references, numbered per archive.
+//
+// Reading treats the bytes as hostile: every count and length is checked against the bytes that
+// remain before anything is allocated, object references are checked for kind, class and cycles,
+// and nesting is limited. Every failure is a CArchiveException (or the file's own exception).
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Types.h"
+
+#include <cstddef>
+#include <memory>
+
+class CDocument;
+class CFile;
+class CObject;
+struct CRuntimeClass;
+
+class CArchiveException : public CException {
+public:
+    enum Cause {
+        none,
+        genericException,
+        readOnly,  // writing to an archive that is loading
+        endOfFile, // the bytes end too early, or a count or length exceeds what remains
+        writeOnly, // reading from an archive that is storing
+        badIndex,  // an object reference that is unknown, of the wrong kind or a cycle
+        badClass,  // an unknown class name, or a class other than the one expected
+        badSchema, // a non-versionable class stored with another schema
+    };
+
+    explicit CArchiveException(int cause = none, const CString& archiveName = CString(),
+                               const CString& detail = CString())
+        : m_cause(cause), m_strFileName(archiveName), m_strDetail(detail) {}
+    CString GetErrorMessage() const override;
+
+    int m_cause;
+    CString m_strFileName;
+    CString m_strDetail; // what exactly was wrong, when known
+};
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };
+
+    // The file stays the caller's; it must outlive the archive. The buffer size has no effect on
+    // the bytes.
+    CArchive(CFile* file, UINT mode, int bufferSize = 4096);
+    // A storing archive that was not closed writes out its buffer, unless an exception is passing
+    // (then the caller's file is abandoned anyway) or bNoFlushOnDelete was given. Call Close to
+    // see write errors where they happen.
+    ~CArchive() noexcept(false);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return (m_nMode & load) != 0; }
+    bool IsStoring() const { return !IsLoading(); }
+    bool IsBufferEmpty() const;
+    CFile* GetFile() const { return m_pFile; }
+
+    // Storing: writes the buffer to the file. Loading: puts the file back at the archive's read
+    // position.
+    void Flush();
+    // Flushes and detaches the file; the archive is unusable afterwards.
+    void Close();
+    // Detaches the file without writing the buffer.
+    void Abort();
+
+    // Raw blocks. Read returns fewer bytes at the end of the file; ReadExactly throws endOfFile.
+    UINT Read(void* buffer, UINT count);
+    void ReadExactly(void* buffer, size_t count);
+    void Write(const void* buffer, UINT count);
+
+    CArchive& operator<<(BYTE value);
+    CArchive& operator<<(char value);
+    CArchive& operator<<(WORD value);
+    CArchive& operator<<(SHORT value);
+    CArchive& operator<<(int value);      // also LONG and BOOL: 4 bytes
+    CArchive& operator<<(unsigned value); // also DWORD and UINT: 4 bytes
+    CArchive& operator<<(bool value);     // 1 byte, 0 or 1
+    CArchive& operator<<(float value);
+    CArchive& operator<<(double value);
+    CArchive& operator<<(const CString& text);
+    CArchive& operator<<(const char* text);
+    CArchive& operator<<(const CObject* object) {
+        WriteObject(object);
+        return *this;
+    }
+
+    CArchive& operator>>(BYTE& value);
+    CArchive& operator>>(char& value);
+    CArchive& operator>>(WORD& value);
+    CArchive& operator>>(SHORT& value);
+    CArchive& operator>>(int& value);
+    CArchive& operator>>(unsigned& value);
+    CArchive& operator>>(bool& value);
+    CArchive& operator>>(float& value);
+    CArchive& operator>>(double& value);
+    CArchive& operator>>(CString& text);
+    CArchive& operator>>(CObject*& object) {
+        object = ReadObject(nullptr);
+        return *this;
+    }
+
+    // On the original platform `long` was 32 bits and here it is 64 (and is LONGLONG): say int or
+    // LONG for a 4-byte field.
+    CArchive& operator<<(long) = delete;
+    CArchive& operator<<(unsigned long) = delete;
+    CArchive& operator>>(long&) = delete;
+    CArchive& operator>>(unsigned long&) = delete;
+
+    // Element counts: 16 bits below 0xFFFF, else 0xFFFF and 32 bits. ReadCount fails with
+    // endOfFile when the count exceeds the bytes that remain (every element takes at least one).
+    void WriteCount(size_t count);
+    DWORD ReadCount();
+
+    // Object references with class information, numbered once per archive.
+    void WriteObject(const CObject* object);
+    // Reads a reference; the object must be of `expected` or derived from it (nullptr accepts any
+    // class). A new object belongs to the caller; a back-reference yields the object read earlier,
+    // which someone else already holds, and *wasReference (when given) says which it was.
+    CObject* ReadObject(const CRuntimeClass* expected, bool* wasReference = nullptr);
+    // Whether the last completed ReadObject returned an object read earlier.
+    bool LastObjectWasReference() const;
+
+    // While an object read through ReadObject serializes itself: the schema the file holds for
+    // its class. (UINT)-1 outside.
+    UINT GetObjectSchema() const;
+    void SetObjectSchema(UINT schema);
+
+    // Loading: the bytes not yet read, buffered ones included.
+    ULONGLONG GetRemainingBytes() const;
+    // Loading: throws endOfFile unless count elements of bytesEach bytes can still follow. Call it
+    // before allocating for any count a class reads itself.
+    void RequireRemaining(ULONGLONG count, ULONGLONG bytesEach = 1) const;
+
+    // Throws a CArchiveException naming this archive's file; for classes that find their own
+    // data inconsistent while loading.
+    [[noreturn]] void ThrowError(int cause, const CString& detail = CString()) const;
+
+    // The document being loaded or saved, for classes that need it.
+    CDocument* m_pDocument = nullptr;
+
+private:
+    struct State;
+
+    void RequireLoading() const;
+    void RequireStoring() const;
+    void FlushBuffer();
+    void WriteStringBytes(const std::string& bytes);
+    ULONGLONG ReadStringLength(bool& wide);
+    void WriteClass(const CRuntimeClass* runtimeClass);
+    void WriteReferenceTag(DWORD number, bool isClass);
+    const CRuntimeClass* ReadNewClass(UINT& schema);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    CString m_strFileName;
+    std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,264 @@
+// Reading bytes from outside: every malformed or truncated image fails with the archive's
+// exception, and nothing read so far leaks (the sanitizers check that).
+#include "TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Builds images by hand.
+struct Image {
+    Bytes bytes;
+
+    Image& Word(WORD value) {
+        bytes.insert(bytes.end(), {BYTE(value), BYTE(value >> 8)});
+        return *this;
+    }
+    Image& Dword(DWORD value) { return Word(WORD(value)).Word(WORD(value >> 16)); }
+    Image& Raw(std::string_view text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    Image& NewClass(std::string_view name, WORD schema = 0) {
+        return Word(0xFFFF).Word(schema).Word(WORD(name.size())).Raw(name);
+    }
+    Image& Item(int value) { return Dword(DWORD(value)); }
+    // A TNode body without lists; the links follow.
+    Image& NodeFields() { return Item(1).Dword(0).Dword(0).Dword(0).Raw(std::string(7, '\0')); }
+};
+
+void ReadItems(CArchive& ar) {
+    CTypedPtrArray<CObArray, TItem*> items;
+    try {
+        items.Serialize(ar);
+    } catch (...) {
+        for (int i = 0; i < items.GetSize(); ++i)
+            delete items[i];
+        throw;
+    }
+    for (int i = 0; i < items.GetSize(); ++i)
+        delete items[i];
+}
+
+// One object of any class, then one that must be a TOther.
+void ReadAnyThenOther(CArchive& ar) {
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+    ar.ReadObject(RUNTIME_CLASS(TOther));
+}
+
+void ReadNode(CArchive& ar) {
+    delete ar.ReadObject(RUNTIME_CLASS(TNode));
+}
+
+void ReadString(CArchive& ar) {
+    CString text;
+    ar >> text;
+}
+
+void ReadFloats(CArchive& ar) {
+    CArray<float, float> values;
+    values.Serialize(ar);
+}
+
+int CauseOfReading(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
+    try {
+        Loaded(bytes, read);
+    } catch (const CArchiveException& e) {
+        EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
+        return e.m_cause;
+    }
+    return CArchiveException::none;
+}
+
+TEST(ArchiveReadSafety, MalformedImagesFailWithTheirCause) {
+    using E = CArchiveException;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::function<void(CArchive&)> read;
+        int cause;
+    };
+    const Case cases[] = {
+        {"unknown class name", Image().Word(1).NewClass("Nope").Item(7).bytes, ReadItems,
+         E::badClass},
+        {"class that cannot be stored", Image().Word(1).NewClass("CObArray").Word(0).bytes,
+         ReadItems, E::badClass},
+        {"schema of a non-versionable class", Image().Word(1).NewClass("TItem", 1).Item(7).bytes,
+         ReadItems, E::badSchema},
+        {"class other than expected", Image().Word(1).NewClass("TOther").Item(7).bytes, ReadItems,
+         E::badClass},
+        {"known class other than expected",
+         Image().NewClass("TItem").Item(3).Word(0x8001).Item(4).bytes, ReadAnyThenOther,
+         E::badClass},
+        {"reference of another class than expected",
+         Image().NewClass("TItem").Item(3).Word(2).bytes, ReadAnyThenOther, E::badClass},
+        {"owned element held twice", Image().Word(2).NewClass("TItem").Item(7).Word(2).bytes,
+         ReadItems, E::badIndex},
+        {"reference to an unknown number", Image().Word(1).Word(5).bytes, ReadItems, E::badIndex},
+        {"class tag of an unknown class", Image().Word(1).Word(0x8001).Item(7).bytes, ReadItems,
+         E::badIndex},
+        {"object tag naming a class", Image().Word(2).NewClass("TItem").Item(7).Word(1).bytes,
+         ReadItems, E::badIndex},
+        {"class tag naming an object",
+         Image().Word(2).NewClass("TItem").Item(7).Word(0x8002).Item(8).bytes, ReadItems,
+         E::badIndex},
+        {"big class tag of no class", Image().Word(1).Word(0x7FFF).Dword(0x80000000).bytes,
+         ReadItems, E::badIndex},
+        {"object referring to itself", Image().NewClass("TNode").NodeFields().Word(1).Word(2).bytes,
+         ReadNode, E::badIndex},
+        {"absurd element count", Image().Word(0xFFFF).Dword(0x7FFFFFFF).bytes, ReadItems,
+         E::endOfFile},
+        {"count beyond the elements", Image().Word(3).NewClass("TItem").Item(7).bytes, ReadItems,
+         E::endOfFile},
+        {"absurd string length", Image().Raw("\xFF").Word(0xFFFF).Dword(0xFFFFFFF0).bytes,
+         ReadString, E::endOfFile},
+        {"absurd wide string length",
+         Image()
+             .Raw("\xFF")
+             .Word(0xFFFE)
+             .Raw("\xFF")
+             .Word(0xFFFF)
+             .Dword(0x80000000)
+             .Raw("ab")
+             .bytes,
+         ReadString, E::endOfFile},
+        {"string longer than the rest", Image().Raw("\x05").Raw("abc").bytes, ReadString,
+         E::endOfFile},
+        {"float count beyond the floats", Image().Word(2).Dword(0).Word(0).bytes, ReadFloats,
+         E::endOfFile},
+        {"class name beyond the end",
+         Image().Word(1).Word(0xFFFF).Word(0).Word(0x7FFF).Raw("x").bytes, ReadItems, E::endOfFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CauseOfReading(c.bytes, c.read), c.cause);
+    }
+}
+
+TEST(ArchiveReadSafety, DerivedClassesAreAccepted) {
+    Loaded(Image().Word(1).NewClass("TDerivedItem").Item(4).bytes, [](CArchive& ar) {
+        CTypedPtrArray<CObArray, TItem*> items;
+        items.Serialize(ar);
+        ASSERT_EQ(items.GetSize(), 1);
+        EXPECT_TRUE(items[0]->IsKindOf(RUNTIME_CLASS(TDerivedItem)));
+        EXPECT_EQ(items[0]->m_value, 4);
+        delete items[0];
+    });
+}
+
+TEST(ArchiveReadSafety, ReferencesAreReportedToTheCaller) {
+    Loaded(Image().NewClass("TItem").Item(3).Word(2).Word(0).bytes, [](CArchive& ar) {
+        bool wasReference = true;
+        CObject* item = ar.ReadObject(RUNTIME_CLASS(TItem), &wasReference);
+        EXPECT_FALSE(wasReference);
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(TItem), &wasReference), item);
+        EXPECT_TRUE(wasReference);
+        EXPECT_TRUE(ar.LastObjectWasReference());
+        EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(TItem), &wasReference), nullptr);
+        EXPECT_FALSE(wasReference);
+        delete item;
+    });
+}
+
+TNode* Chain(int depth) {
+    auto* top = new TNode;
+    TNode* node = top;
+    for (int i = 1; i < depth; ++i)
+        node = node->AddChild(new TNode);
+    return top;
+}
+
+TEST(ArchiveReadSafety, NestingIsLimited) {
+    struct Case {
+        int depth;
+        int cause;
+    };
+    for (Case c : {Case{256, CArchiveException::none}, Case{257, CArchiveException::badIndex}}) {
+        SCOPED_TRACE(c.depth);
+        TNode* top = Chain(c.depth);
+        const Bytes bytes = Stored([&](CArchive& ar) { ar << top; });
+        delete top;
+        EXPECT_EQ(CauseOfReading(bytes, ReadNode), c.cause);
+    }
+}
+
+// A tree with every kind of field, links to objects held by other nodes and a new object
+// in the links.
+TNode* RichTree() {
+    auto* root = new TNode;
+    root->m_id = 1;
+    root->m_name = "根节点";
+    root->m_tags.Add("tag");
+    TNode* child = root->AddChild(new TNode);
+    child->m_weight = 2.5f;
+    child->m_total = 1e10;
+    child->m_values.Add(3.0f);
+    child->m_values.Add(4.0f);
+    TNode* grandchild = child->AddChild(new TNode);
+    grandchild->m_name = CString(std::string(300, 'x'));
+    TNode* sibling = root->AddChild(new TNode);
+    sibling->AddLink(grandchild);
+    sibling->AddLink(child);
+    auto* versioned = new TVersioned;
+    versioned->m_value = 9;
+    sibling->m_links.Add(versioned); // the sibling's own
+    return root;
+}
+
+TEST(ArchiveReadSafety, EveryTruncationFailsAtTheEnd) {
+    TNode* tree = RichTree();
+    const Bytes bytes = Stored([&](CArchive& ar) { tree->Serialize(ar); });
+    delete tree;
+
+    // The whole image loads, with the links pointing into the tree.
+    Loaded(bytes, [&](CArchive& ar) {
+        TNode root;
+        root.Serialize(ar);
+        ASSERT_EQ(root.m_children.GetSize(), 2);
+        TNode* child = root.m_children[0];
+        TNode* sibling = root.m_children[1];
+        ASSERT_EQ(sibling->m_links.GetSize(), 3);
+        EXPECT_EQ(sibling->m_links[0], child->m_children[0]);
+        EXPECT_EQ(sibling->m_links[1], child);
+        EXPECT_EQ(sibling->m_referenceSlots, std::vector<int>({0, 1}));
+        EXPECT_EQ(root.m_name, "根节点");
+        EXPECT_EQ(Stored([&](CArchive& out) { root.Serialize(out); }), bytes);
+    });
+
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        const Bytes prefix(bytes.begin(), bytes.begin() + long(length));
+        EXPECT_EQ(CauseOfReading(prefix,
+                                 [](CArchive& ar) {
+                                     TNode root;
+                                     root.Serialize(ar);
+                                 }),
+                  CArchiveException::endOfFile);
+    }
+}
+
+TEST(ArchiveReadSafety, WrongDirectionIsAnError) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    int value = 0;
+    try {
+        ar >> value;
+        ADD_FAILURE() << "read from a storing archive";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::writeOnly);
+    }
+    Loaded({}, [](CArchive& in) {
+        try {
+            in << 1;
+            ADD_FAILURE() << "wrote to a loading archive";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::readOnly);
+        }
+    });
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "reuse/FVException.h"
+
+#include <map>
+#include <mutex>
+
+namespace FVReuse {
+
+namespace {
+
+struct StringTable {
+    std::mutex lock;
+    std::map<UINT, CString> texts;
+};
+
+StringTable& ModuleTable() {
+    static StringTable table{
+        {},
+        {
+            {IDS_FV_UNPARSABLE_DATA_LINE, "遇到无法解析的数据行:'%s'，本行数据被丢弃。"},
+            {IDS_FV_UNKNOWN_ERROR, "发生未知的错误，任务已经中止。"},
+            {IDS_FV_OPEN_FILE_FOR_WRITE,
+             "打开文件 '%S' 失败，检查文件名及文件路径是否正确或文件为只读属性。"},
+            {IDS_FV_CSV_SEPARATOR_EMPTY, "CSV分隔不能为空"},
+            {IDS_FV_MIN_CELL_SIZE_RANGE, "最小列宽与最小行高的值必须在 1 到 20 之间。"},
+            {IDS_FV_OUT_OF_MEMORY_RECORDS, "内存不足，停止载入记录数据。"},
+            {IDS_FV_NO_EXPORT_FILE, "没有设定导出的文件!"},
+            {IDS_FV_DESIGN_PAGE_SETUP,
+             "当按设计时页面设置生成打印页面时，进行页面设置与打印机设置无意义。"},
+            {IDS_FV_PAGE_TOO_SMALL, "打印页面尺寸太小，生成打印页面的过程被终止。"},
+            {IDS_FV_SAVE_TEMPLATE_FAILED, "发生未知的错误，保存报表模板数据失败。"},
+            {IDS_FV_NO_PRINTER, "未安装打印机，任务不能继续进行。"},
+            {IDS_FV_TEMPLATE_UNPARSABLE, "遇到无法解析的数据，读入报表模板数据失败。"},
+            {IDS_FV_TEMPLATE_READ_FAILED, "发生未知的错误异常，读入报表模板数据失败。"},
+            {IDS_FV_OPEN_FILE_FOR_READ, "打开文件 '%S' 失败，检查文件名及文件路径是否正确。"},
+            {IDS_FV_REPORT_RUNNING, "报表正在运行中，不能重新载入模板数据。"},
+            {IDS_FV_NO_FILE_NAME, "没有设定文件名，任务已经中止。"},
+        },
+    };
+    return table;
+}
+
+} // namespace
+
+CString LoadModuleString(UINT id) {
+    StringTable& table = ModuleTable();
+    std::lock_guard guard(table.lock);
+    auto found = table.texts.find(id);
+    return found == table.texts.end() ? CString() : found->second;
+}
+
+void RegisterModuleStrings(std::initializer_list<FVStringEntry> entries) {
+    StringTable& table = ModuleTable();
+    std::lock_guard guard(table.lock);
+    for (const FVStringEntry& entry : entries)
+        table.texts[entry.id] = CString(entry.text);
+}
+
+CString FormatMessageText(const char* pattern, const char* argument) {
+    std::string out;
+    if (!pattern)
+        return CString();
+    bool argumentUsed = false;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        if (p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if ((p[1] == 's' || p[1] == 'S') && !argumentUsed) {
+            out += argument ? argument : "";
+            argumentUsed = true;
+            ++p;
+        } else {
+            out += '%';
+        }
+    }
+    return CString(std::move(out));
+}
+
+CFVException::CFVException(UINT id) : m_text(LoadModuleString(id)) {}
+
+CFVException::CFVException(UINT id, const char* argument)
+    : m_text(FormatMessageText(LoadModuleString(id), argument)) {}
+
+CFVException::CFVException(const char* text) : m_text(text) {}
+
+CFVException::CFVException(const CString& text) : m_text(text) {}
+
+} // namespace FVReuse

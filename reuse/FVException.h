@@ -1,0 +1,66 @@
+// The report modules' one exception type and the module's string table it draws its texts from.
+// Both report modules link this library; each keeps its own copy of the table (the library's
+// symbols are hidden in each module), as each module kept its own string resources.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <initializer_list>
+
+namespace FVReuse {
+
+// Ids of the engine module's messages. The designer registers its own ids beside them.
+enum FVStringId : UINT {
+    IDS_FV_UNPARSABLE_DATA_LINE = 104, // '%s': the offending line
+    IDS_FV_UNKNOWN_ERROR = 112,
+    IDS_FV_OPEN_FILE_FOR_WRITE = 113, // '%S': the file name
+    IDS_FV_CSV_SEPARATOR_EMPTY = 124,
+    IDS_FV_MIN_CELL_SIZE_RANGE = 125,
+    IDS_FV_OUT_OF_MEMORY_RECORDS = 126,
+    IDS_FV_NO_EXPORT_FILE = 127,
+    IDS_FV_DESIGN_PAGE_SETUP = 128,
+    IDS_FV_PAGE_TOO_SMALL = 129,
+    IDS_FV_SAVE_TEMPLATE_FAILED = 130,
+    IDS_FV_NO_PRINTER = 136,
+    IDS_FV_TEMPLATE_UNPARSABLE = 137,
+    IDS_FV_TEMPLATE_READ_FAILED = 138,
+    IDS_FV_OPEN_FILE_FOR_READ = 139, // '%S': the file name
+    IDS_FV_REPORT_RUNNING = 145,
+    IDS_FV_NO_FILE_NAME = 146,
+};
+
+struct FVStringEntry {
+    UINT id;
+    const char* text;
+};
+
+// The text of a string-table entry; empty when the table lacks the id. The table starts with the
+// engine's messages.
+CString LoadModuleString(UINT id);
+// Adds entries to the module's table, replacing texts of ids it already has.
+void RegisterModuleStrings(std::initializer_list<FVStringEntry> entries);
+
+// A message pattern with its one argument put in place of the first "%s" (or "%S"); "%%" is a
+// percent sign and any other '%' stays as it is. Never reads past the one argument, whatever the
+// pattern holds.
+CString FormatMessageText(const char* pattern, const char* argument);
+
+// Thrown by value, caught by reference; carries the text the catcher shows.
+class CFVException {
+public:
+    // The text of a string-table entry of the module.
+    explicit CFVException(UINT id);
+    // The text of a string-table entry with its "%s"/"%S" filled in (a file name, a line).
+    CFVException(UINT id, const char* argument);
+    // A ready text.
+    explicit CFVException(const char* text);
+    explicit CFVException(const CString& text);
+
+    const CString& GetText() const { return m_text; }
+
+private:
+    CString m_text;
+};
+
+} // namespace FVReuse

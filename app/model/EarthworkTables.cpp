@@ -1,0 +1,104 @@
+#include "app/model/EarthworkTables.h"
+
+#include "app/model/DataClassSupport.h"
+
+#include <vector>
+
+IMPLEMENT_SERIAL(tsftj, CObject, 0)
+IMPLEMENT_SERIAL(tsfb, CObject, 0)
+
+using namespace model;
+
+// tsftj
+
+void tsftj::Serialize(CArchive& ar) {
+    Exchange(ar, m_strText1, m_strText2, m_fValues);
+}
+
+// tsfb
+
+tsfb::tsfb() : m_strName("new tsfb") {}
+
+tsfb::tsfb(int id, const CString& name) : m_nId(id), m_strName(name) {}
+
+tsfb::tsfb(int id, const tsfb& source) : tsfb(id, source.m_strName) {
+    m_strRemark = source.m_strRemark;
+    AppendCopies(m_arrTsf, source.m_arrTsf);
+}
+
+tsfb::~tsfb() {
+    DeleteAll(m_arrTsf);
+    DeleteAll(m_arrTsftj);
+}
+
+namespace {
+
+bool SameEarthwork(const tsf& a, const tsf& b) {
+    return a.m_strName == b.m_strName && a.m_strSoil == b.m_strSoil &&
+           a.m_strVolumeType == b.m_strVolumeType && a.m_strCalcType == b.m_strCalcType &&
+           a.m_fLength == b.m_fLength && a.m_fWidth == b.m_fWidth && a.m_fHeight == b.m_fHeight &&
+           a.m_fRampVolume == b.m_fRampVolume && a.m_nPitsPerBase == b.m_nPitsPerBase;
+}
+
+} // namespace
+
+void tsfb::AddTowerEarthwork(const gt& tower, BOOL merge) {
+    if (!merge) {
+        tsf* caption = new tsf;
+        m_arrTsf.Add(caption);
+        caption->m_strName.Format("===%s[%d基]的土石方量===", tower.m_strName.c_str(),
+                                  tower.m_nBaseCount);
+    }
+    for (int e = 0; e < tower.m_arrTsf.GetSize(); ++e) {
+        const tsf& item = *tower.m_arrTsf[e];
+        tsf* same = nullptr;
+        for (int i = 0; merge && !same && i < m_arrTsf.GetSize(); ++i) {
+            if (SameEarthwork(*m_arrTsf[i], item))
+                same = m_arrTsf[i];
+        }
+        if (!same) {
+            m_arrTsf.Add(new tsf(item));
+            continue;
+        }
+        same->m_nBaseCount = AddWrapping(same->m_nBaseCount, item.m_nBaseCount);
+        same->m_fTotalVolume += item.m_fTotalVolume;
+        same->m_fPeakVolume += item.m_fPeakVolume;
+    }
+}
+
+void tsfb::DetachItems() {
+    DeleteAll(m_arrTsf);
+}
+
+// Files of the original program may hold an item as a back-reference to an earthwork item of a
+// tower stored earlier, so that both places would hold one object. Such an item is replaced by a
+// copy as soon as it is read: the object referred to was read completely before (the archive
+// refuses references to objects still being read) and reading never changes an object once
+// read, so the copy is the same as one taken after the whole document is read. Copying at once
+// means the table never holds an object it does not own, so a read that fails later deletes
+// nothing twice and leaks nothing.
+void tsfb::Serialize(CArchive& ar) {
+    Exchange(ar, m_nId, m_strName, m_nReserved, m_strRemark);
+    if (ar.IsStoring()) {
+        m_arrTsf.Serialize(ar);
+        m_arrTsftj.Serialize(ar);
+        return;
+    }
+    DeleteAll(m_arrTsf);
+    std::vector<int> shared;
+    size_t copied = 0;
+    try {
+        m_arrTsf.SerializeShared(ar, shared);
+        for (; copied < shared.size(); ++copied) {
+            tsf*& slot = m_arrTsf.ElementAt(shared[copied]);
+            slot = new tsf(*slot);
+        }
+    } catch (...) {
+        // The slots not yet replaced belong to others.
+        for (size_t i = copied; i < shared.size(); ++i)
+            m_arrTsf.ElementAt(shared[i]) = nullptr;
+        throw;
+    }
+    RequireNoEmptySlots(ar, m_arrTsf);
+    SerializeOwned(ar, m_arrTsftj);
+}

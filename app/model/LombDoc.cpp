@@ -1,0 +1,57 @@
+#include "app/model/LombDoc.h"
+
+#include "app/model/DataClassSupport.h"
+
+IMPLEMENT_DYNCREATE(CLombDoc, CObject)
+
+using namespace model;
+
+CLombDoc::CLombDoc() = default;
+
+CLombDoc::~CLombDoc() {
+    DeleteContents();
+    DeleteAll(m_arrCalcVar);
+}
+
+// The stored objects, and the selection that points into them. The terrain rows go with their
+// table.
+void CLombDoc::DeleteContents() {
+    m_bItemSelected = 0;
+    m_pCurGt = nullptr;
+    m_pCurClb = nullptr;
+    m_pCurTsfb = nullptr;
+    m_pCurQfb = nullptr;
+    m_pCurZxm = nullptr;
+    m_pCurXm = nullptr;
+    m_pCurDe = nullptr;
+    m_pCurZlyslb = nullptr;
+    DeleteAll(m_arrGt);
+    DeleteAll(m_arrClb);
+    DeleteAll(m_arrTsfb);
+    DeleteAll(m_arrZlyslb);
+    DeleteAll(m_arrQfb);
+    DeleteAll(m_arrZxm);
+    DeleteAll(m_arrPrintList);
+    DeleteAll(m_arrPrintTask);
+}
+
+// The fee-table counter is stored before the three project-structure counters.
+void CLombDoc::Serialize(CArchive& ar) {
+    if (ar.IsLoading())
+        DeleteContents();
+    Exchange(ar, m_nDocType, m_strQuotaLib, m_strMaterialLib, m_strEquipmentLib, m_strCoverText,
+             m_strNotesText, m_strIndicatorsText, m_strPassword, m_strReserved, m_nReserved1,
+             m_nNextGtId, m_nNextClbId, m_nNextTsfbId, m_nNextZlyslbId, m_nNextQfbId, m_nNextZxmId,
+             m_nNextXmId, m_nNextDeId);
+    m_docinfo.Serialize(ar);
+    SerializeOwned(ar, m_arrGt);
+    SerializeOwned(ar, m_arrClb);
+    SerializeOwned(ar, m_arrTsfb);
+    SerializeOwned(ar, m_arrZlyslb);
+    SerializeOwned(ar, m_arrQfb);
+    m_dxxsb.Serialize(ar);
+    SerializeOwned(ar, m_arrZxm);
+    SerializeOwned(ar, m_arrPrintList);
+    SerializeOwned(ar, m_arrPrintTask);
+    Exchange(ar, m_nReserved2, m_nReserved3, m_nReserved4);
+}

@@ -1,0 +1,102 @@
+// The budget document: one per open estimate. It owns every data object of the estimate, hands
+// out ids for copies, remembers which object the navigation tree has selected, and carries the
+// document-level texts. Its archive image is the file format of budget documents ("*.tnd"),
+// templates ("*.tmt") and automatic copies: no header, no magic number, no version.
+#pragma once
+
+#include "app/model/DocumentHeader.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/FeeTable.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/TerrainTable.h"
+#include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
+
+#include "platform/base/CString.h"
+#include "platform/mfc/ObArray.h"
+#include "platform/mfc/TypedPtrArray.h"
+
+class CArchive;
+
+// A named value of a running cost calculation; never stored.
+class CNamedValue : public CObject {
+public:
+    CNamedValue(const CString& name, double value) : m_strName(name), m_dValue(value) {}
+
+    CString m_strName;
+    double m_dValue;
+};
+
+// Derives from CObject until the application framework brings CDocument; Serialize is the
+// document's own, so the framework base slots in without touching the data.
+class CLombDoc : public CObject {
+    DECLARE_DYNCREATE(CLombDoc)
+public:
+    CLombDoc();
+    ~CLombDoc() override;
+    CLombDoc(const CLombDoc&) = delete;
+
+    // Storing writes the document's image; loading replaces the document's stored members by
+    // the image read. A failed read leaves the document partly filled, every object owned once.
+    void Serialize(CArchive& ar) override;
+
+    int m_nDocType = 0; // 文档类型: 0 shows towers and calculation tables
+    CString m_strQuotaLib;
+    CString m_strMaterialLib;
+    CString m_strEquipmentLib;
+    CString m_strCoverText;      // RTF, 封面
+    CString m_strNotesText;      // RTF, 编制说明
+    CString m_strIndicatorsText; // RTF, 经济技术指标
+    CString m_strPassword;       // plain text; empty for none
+    CString m_strReserved;       // carried through load and save
+    int m_nReserved1 = 0;        // carried through load and save
+    // The next id of each kind, taken by new objects and copies.
+    int m_nNextGtId = 1;
+    int m_nNextClbId = 1;
+    int m_nNextTsfbId = 1;
+    int m_nNextZlyslbId = 1;
+    int m_nNextZxmId = 0;
+    int m_nNextXmId = 0;
+    int m_nNextDeId = 0;
+    int m_nNextQfbId = 1;
+    // The continuous-print settings. The names are the stored fields' historical ones.
+    int m_nReserved2 = 1; // start page number
+    int m_nReserved3 = 1; // total pages
+    int m_nReserved4 = 0; // total-pages mode: 0 count the pages, 1 take the given number
+    docinfo m_docinfo;
+    float m_fTotalCost = 0;                              // of the last calculation; not stored
+    CTypedPtrArray<CObArray, PrintList*> m_arrPrintList; // the report list
+    CTypedPtrArray<CObArray, PrintList*> m_arrPrintTask; // the continuous-print tasks
+    dxxsb m_dxxsb;
+    CTypedPtrArray<CObArray, zxm*> m_arrZxm;
+    CTypedPtrArray<CObArray, qfb*> m_arrQfb;
+    CTypedPtrArray<CObArray, clb*> m_arrClb;
+    CTypedPtrArray<CObArray, tsfb*> m_arrTsfb;
+    CTypedPtrArray<CObArray, zlyslb*> m_arrZlyslb;
+    CTypedPtrArray<CObArray, gt*> m_arrGt;
+
+    // Not stored.
+    CString m_strAutoSavePath;
+    CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar; // only while a calculation runs
+    // The current selection: pointers into the arrays above, set by the navigation tree.
+    int m_bItemSelected = 0;
+    gt* m_pCurGt = nullptr;
+    clb* m_pCurClb = nullptr;
+    tsfb* m_pCurTsfb = nullptr;
+    qfb* m_pCurQfb = nullptr;
+    zxm* m_pCurZxm = nullptr;
+    xm* m_pCurXm = nullptr;
+    de* m_pCurDe = nullptr;
+    zlyslb* m_pCurZlyslb = nullptr;
+    ReportSetupInfo m_reportSetup;
+    // Margins in millimetres for printing the three rich texts.
+    int m_nMarginLeft = 15;
+    int m_nMarginTop = 15;
+    int m_nMarginRight = 15;
+    int m_nMarginBottom = 15;
+    int m_nAutoSaveTicks = 0;
+
+private:
+    void DeleteContents();
+};

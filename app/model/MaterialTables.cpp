@@ -1,0 +1,252 @@
+#include "app/model/MaterialTables.h"
+
+#include "app/model/DataClassSupport.h"
+#include "app/model/Towers.h"
+
+#include "platform/base/CrtFormat.h"
+
+IMPLEMENT_SERIAL(zzcl, CObject, 0)
+IMPLEMENT_SERIAL(djl, CObject, 0)
+IMPLEMENT_SERIAL(clb, CObject, 0)
+
+using namespace model;
+
+namespace {
+
+// The stored fields in archive order; copies take the same fields over.
+
+template <class Line> auto LineFields(Line& line) {
+    return std::tie(line.m_nId, line.m_strCode, line.m_strName, line.m_strUnit, line.m_fQuantity,
+                    line.m_fLoss, line.m_nTransportCategory, line.m_fBudgetPrice, line.m_fPlanPrice,
+                    line.m_fMarketPrice, line.m_fUnitWeight, line.m_nSingleBaseQty,
+                    line.m_bPriceDiff, line.m_fExtraQuantity, line.m_bOwnerSupplied, line.m_fCoef,
+                    line.m_fReserved, line.m_nReserved, line.m_nWeight);
+}
+
+template <class Column> auto ColumnFields(Column& column) {
+    return std::tie(column.m_strName, column.m_fBaseCount, column.m_strText);
+}
+
+template <class Table> auto TableFields(Table& table) {
+    return std::tie(table.m_nId, table.m_strName, table.m_nReserved, table.m_strRemark,
+                    table.m_strCategory, table.m_fCoef, table.m_nInstallMaterialTotal,
+                    table.m_nPriceDiffTotal, table.m_nOwnerSuppliedTotal, table.m_nWeightTotal);
+}
+
+} // namespace
+
+// zzcl
+
+zzcl::zzcl(const zzcl& source) : CObject() {
+    LineFields(*this) = LineFields(source);
+}
+
+void zzcl::CopyFrom(const zzcl& source) {
+    LineFields(*this) = LineFields(source);
+    m_nId = 0;
+}
+
+void zzcl::Serialize(CArchive& ar) {
+    Exchange(ar, LineFields(*this));
+}
+
+double zzcl::GetLossQuantity() const {
+    return m_fQuantity * (1 + m_fLoss * 0.01);
+}
+
+int zzcl::GetAmount() const {
+    if (IsEquipment())
+        return 0;
+    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+}
+
+int zzcl::GetEquipmentAmount() const {
+    if (!IsEquipment())
+        return 0;
+    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+}
+
+int zzcl::GetOwnerSuppliedAmount() const {
+    if (!m_bOwnerSupplied)
+        return 0;
+    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+}
+
+int zzcl::GetPriceDifference() const {
+    if (IsEquipment() || !m_bPriceDiff)
+        return 0;
+    return crt::RoundToInt(GetLossQuantity() * (m_fMarketPrice - m_fPlanPrice));
+}
+
+int zzcl::GetWeight() {
+    m_nWeight = crt::RoundToInt(GetLossQuantity() * m_fUnitWeight);
+    return m_nWeight;
+}
+
+// djl
+
+djl::djl(const djl& source) : CObject() {
+    ColumnFields(*this) = ColumnFields(source);
+    m_arrValues.Copy(source.m_arrValues);
+}
+
+void djl::Serialize(CArchive& ar) {
+    Exchange(ar, ColumnFields(*this));
+    m_arrValues.Serialize(ar);
+}
+
+float djl::GetValue(int line) const {
+    if (line < 0 || line >= m_arrValues.GetSize())
+        return 0.0f;
+    return m_arrValues[line];
+}
+
+// clb
+
+clb::clb() : m_strName("新建装材表") {}
+
+clb::clb(int id, const CString& name) : m_nId(id), m_strName(name) {}
+
+clb::clb(int id, const clb& source) : clb(id, source.m_strName) {
+    CopyFrom(source);
+}
+
+clb::~clb() {
+    DeleteAll(m_arrZzcl);
+    DeleteAll(m_arrDjl);
+}
+
+void clb::CopyFrom(const clb& source) {
+    // The int of field 4 is not copied; the fields around it are.
+    const int id = m_nId;
+    const int reserved = m_nReserved;
+    TableFields(*this) = TableFields(source);
+    m_nId = id;
+    m_nReserved = reserved;
+    m_bSelected = source.m_bSelected;
+    AppendCopies(m_arrZzcl, source.m_arrZzcl);
+    AppendCopies(m_arrDjl, source.m_arrDjl);
+}
+
+void clb::Serialize(CArchive& ar) {
+    Exchange(ar, TableFields(*this));
+    SerializeOwned(ar, m_arrZzcl);
+    SerializeOwned(ar, m_arrDjl);
+}
+
+void clb::CalcTotals() {
+    int installMaterial = 0;
+    int ownerSupplied = 0;
+    m_nPriceDiffTotal = 0;
+    m_nWeightTotal = 0;
+    m_nEquipmentTotal = 0;
+    for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
+        zzcl* line = m_arrZzcl[i];
+        installMaterial = AddWrapping(installMaterial, line->GetAmount());
+        m_nPriceDiffTotal = AddWrapping(m_nPriceDiffTotal, line->GetPriceDifference());
+        ownerSupplied = AddWrapping(ownerSupplied, line->GetOwnerSuppliedAmount());
+        m_nWeightTotal = AddWrapping(m_nWeightTotal, line->GetWeight());
+        m_nEquipmentTotal = AddWrapping(m_nEquipmentTotal, line->GetEquipmentAmount());
+    }
+    // In single precision and truncated, as the original computed them: 99 at 1.1 gives 108.
+    m_nInstallMaterialTotal = TruncateToInt(static_cast<float>(installMaterial) * m_fCoef);
+    m_nOwnerSuppliedTotal = TruncateToInt(static_cast<float>(ownerSupplied) * m_fCoef);
+}
+
+double clb::ColumnQuantity(int line) const {
+    double quantity = 0;
+    for (int c = 0; c < m_arrDjl.GetSize(); ++c) {
+        const djl* column = m_arrDjl[c];
+        quantity += static_cast<double>(column->GetValue(line)) * column->m_fBaseCount;
+    }
+    return quantity;
+}
+
+void clb::CalcQuantity(int line) {
+    for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
+        if (line != -1 && i != line)
+            continue;
+        zzcl* material = m_arrZzcl[i];
+        material->m_fQuantity = static_cast<float>(ColumnQuantity(i) + material->m_fExtraQuantity);
+    }
+}
+
+void clb::CalcExtraQuantity(int line) {
+    for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
+        if (line != -1 && i != line)
+            continue;
+        zzcl* material = m_arrZzcl[i];
+        material->m_fExtraQuantity = static_cast<float>(material->m_fQuantity - ColumnQuantity(i));
+    }
+}
+
+void clb::AddEmptyRow() {
+    for (int c = 0; c < m_arrDjl.GetSize(); ++c)
+        m_arrDjl[c]->m_arrValues.Add(0.0f);
+}
+
+void clb::AppendTable(const clb& source) {
+    if (&source == this) {
+        const clb copy(m_nId, source);
+        AppendTable(copy);
+        return;
+    }
+    const int firstNewLine = m_arrZzcl.GetSize();
+    for (int i = 0; i < source.m_arrZzcl.GetSize(); ++i) {
+        m_arrZzcl.Add(new zzcl(*source.m_arrZzcl[i]));
+        AddEmptyRow();
+    }
+    for (int c = 0; c < source.m_arrDjl.GetSize(); ++c) {
+        const djl* sourceColumn = source.m_arrDjl[c];
+        djl* column = new djl;
+        m_arrDjl.Add(column);
+        ColumnFields(*column) = ColumnFields(*sourceColumn);
+        column->m_arrValues.SetSize(firstNewLine);
+        column->m_arrValues.Append(sourceColumn->m_arrValues);
+    }
+    CalcQuantity(-1);
+}
+
+void clb::AppendComponent(const gj& component) {
+    const int firstNewLine = m_arrZzcl.GetSize();
+    const int count = component.m_arrZzcl.GetSize();
+    for (int i = 0; i < count; ++i) {
+        m_arrZzcl.Add(new zzcl(*component.m_arrZzcl[i]));
+        AddEmptyRow();
+    }
+    djl* column = new djl;
+    m_arrDjl.Add(column);
+    column->m_fBaseCount = 1.0f;
+    column->m_strName = component.m_strName;
+    column->m_strText = component.m_strUnit;
+    column->m_arrValues.SetSize(firstNewLine);
+    for (int i = 0; i < count; ++i)
+        column->m_arrValues.Add(component.m_arrZzcl[i]->m_fQuantity);
+    CalcQuantity(-1);
+}
+
+void clb::AddCaptionLine(const CString& name) {
+    zzcl* line = new zzcl;
+    line->m_strName = name;
+    line->m_nSingleBaseQty = 0;
+    m_arrZzcl.Add(line);
+}
+
+void clb::AddTowerMaterials(const gt& tower) {
+    CString caption;
+    caption.Format("=====杆塔：%s(%d基)====", tower.m_strName.c_str(), tower.m_nBaseCount);
+    AddCaptionLine(caption);
+    for (int c = 0; c < tower.m_arrGj.GetSize(); ++c) {
+        const gj* component = tower.m_arrGj[c];
+        if (component->m_strType != m_strCategory)
+            continue;
+        caption.Format("--构件：%s(%.3f件)--", component->m_strName.c_str(),
+                       static_cast<double>(component->m_fQuantity));
+        AddCaptionLine(caption);
+        for (int i = 0; i < component->m_arrZzcl.GetSize(); ++i) {
+            zzcl* line = new zzcl;
+            m_arrZzcl.Add(line);
+            line->CopyFrom(*component->m_arrZzcl[i]);
+        }
+    }
+}

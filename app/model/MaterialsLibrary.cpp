@@ -1,0 +1,48 @@
+#include "app/model/MaterialsLibrary.h"
+
+#include "app/model/DataClassSupport.h"
+
+IMPLEMENT_SERIAL(zcjg, CObject, 0)
+IMPLEMENT_SERIAL(zcml, CObject, 0)
+IMPLEMENT_DYNCREATE(CZcglDoc, CObject)
+
+using namespace model;
+
+void zcjg::Serialize(CArchive& ar) {
+    Exchange(ar, m_nId, m_strCode, m_strName, m_strUnit, m_fUnitWeight, m_fBasePrice,
+             m_fBudgetPrice, m_fMarketPrice, m_fLoss, m_nTransportCategory, m_strConvUnit,
+             m_fConvRatio, m_fConvDensity);
+}
+
+zcml::~zcml() {
+    DeleteAll(m_arrZcjg);
+}
+
+void zcml::Serialize(CArchive& ar) {
+    Exchange(ar, m_nId, m_nParentId, m_strName, m_strText);
+    SerializeOwned(ar, m_arrZcjg);
+}
+
+CZcglDoc::~CZcglDoc() {
+    DeleteAll(m_arrZcml);
+}
+
+BOOL CZcglDoc::OnNewDocument() {
+    m_strName = "new zck";
+    return TRUE;
+}
+
+void CZcglDoc::Serialize(CArchive& ar) {
+    Exchange(ar, m_strName, m_strText);
+    SerializeOwned(ar, m_arrZcml);
+}
+
+std::vector<int> CZcglDoc::GetChildNodes(int position) const {
+    const int parentId = position < 0 ? 0 : m_arrZcml[position]->m_nId;
+    std::vector<int> children;
+    for (int i = position + 1; i < m_arrZcml.GetSize(); ++i) {
+        if (m_arrZcml[i]->m_nParentId == parentId)
+            children.push_back(i);
+    }
+    return children;
+}

@@ -1,0 +1,251 @@
+#include "app/model/TransportTables.h"
+
+#include "app/model/DataClassSupport.h"
+#include "app/model/MaterialTables.h"
+
+#include "platform/base/CrtFormat.h"
+
+IMPLEMENT_SERIAL(clzl, CObject, 0)
+IMPLEMENT_SERIAL(ysl, CObject, 0)
+IMPLEMENT_SERIAL(zlyslb, CObject, 0)
+
+using namespace model;
+
+namespace {
+
+template <class Line> auto TransportLineFields(Line& l) {
+    return std::tie(l.m_strStation, l.m_strCategory, l.m_fTransportWeight, l.m_fManpowerDistance,
+                    l.m_fTractorDistance, l.m_fTruckDistance, l.m_fShipDistance, l.m_strUnit,
+                    l.m_nWeights, l.m_fPackingCoef, l.m_nTotalWeight);
+}
+
+} // namespace
+
+// clzl
+
+clzl::clzl(const clzl& source) : CObject(), m_strName(source.m_strName) {
+    m_arrValues.Copy(source.m_arrValues);
+}
+
+void clzl::Serialize(CArchive& ar) {
+    Exchange(ar, m_strName);
+    m_arrValues.Serialize(ar);
+}
+
+// ysl
+
+ysl::ysl(const CString& category, float packingCoef)
+    : m_strCategory(category), m_strUnit("kg"), m_fPackingCoef(packingCoef) {}
+
+ysl::ysl(const ysl& source) : CObject() {
+    TransportLineFields(*this) = TransportLineFields(source);
+}
+
+void ysl::Serialize(CArchive& ar) {
+    Exchange(ar, TransportLineFields(*this));
+}
+
+void ysl::CalcWeight() {
+    int total = 0;
+    for (int weight : m_nWeights)
+        total = AddWrapping(total, weight);
+    m_nTotalWeight = total;
+    // Single precision, then rounded through "%.3f" as the original did.
+    const float product = static_cast<float>(m_nTotalWeight) * m_fPackingCoef;
+    const float tonnes = static_cast<float>(product * 0.001);
+    m_fTransportWeight = static_cast<float>(crt::RoundTo(tonnes, 3));
+}
+
+// zlyslb
+
+zlyslb::zlyslb(int id, const CString& name) : m_nId(id), m_strName(name) {}
+
+zlyslb::zlyslb(int id, const zlyslb& source) : zlyslb(id, source.m_strName) {
+    m_strRemark = source.m_strRemark;
+    AppendCopies(m_arrClzl, source.m_arrClzl);
+    AppendCopies(m_arrYsl, source.m_arrYsl);
+}
+
+zlyslb::~zlyslb() {
+    DeleteAll(m_arrYsl);
+    DeleteAll(m_arrClzl);
+}
+
+void zlyslb::Serialize(CArchive& ar) {
+    Exchange(ar, m_nId, m_strName, m_strRemark);
+    SerializeOwned(ar, m_arrClzl);
+    SerializeOwned(ar, m_arrYsl);
+}
+
+void zlyslb::ResetLines(const TransportTableLookups& lookups) {
+    DeleteAll(m_arrYsl);
+    const int count = lookups.GetTransportCategoryCount();
+    for (int i = 0; i < count; ++i) {
+        const CString name = lookups.GetTransportCategoryKey(i);
+        const int code = lookups.GetTransportCategoryCode(name);
+        m_arrYsl.Add(new ysl(name, lookups.GetPackingCoefficient(code)));
+    }
+}
+
+void zlyslb::AddMaterialTable(clb& table, const TransportTableLookups& lookups) {
+    const int column = lookups.GetComponentTypeCode(table.m_strCategory);
+    const bool hasColumn = column >= 1 && column <= 7;
+    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
+        zzcl& material = *table.m_arrZzcl[i];
+        const CString category = lookups.GetTransportCategoryName(material.m_nTransportCategory);
+        ysl* line = nullptr;
+        for (int l = 0; !line && l < m_arrYsl.GetSize(); ++l) {
+            if (m_arrYsl[l]->m_strCategory == category)
+                line = m_arrYsl[l];
+        }
+        if (line) {
+            // The line's totals are left to the arrangement.
+            if (hasColumn)
+                line->m_nWeights[column - 1] =
+                    AddWrapping(line->m_nWeights[column - 1], material.GetWeight());
+            continue;
+        }
+        line = new ysl(category, lookups.GetPackingCoefficient(material.m_nTransportCategory));
+        m_arrYsl.Add(line);
+        if (hasColumn)
+            line->m_nWeights[column - 1] = material.GetWeight();
+        line->CalcWeight();
+    }
+}
+
+namespace {
+
+// The groups of the arrangement, keyed by the leading digits of a line's transport category code.
+enum Group {
+    kPoles,    // 1
+    kPrecast,  // 2
+    kWire,     // 3
+    kWire400,  // 31
+    kWire700,  // 32
+    kWire1000, // 33
+    kWire2000, // 34
+    kWireAbove2000,
+    kWire4000,      // 35
+    kWire8000,      // 36
+    kWireAbove8000, // 37
+    kFittings,      // 4
+    kMasonry,       // 6
+    kGroupCount,
+};
+
+const char* const kCaptions[kGroupCount] = {
+    "    混凝土杆",
+    "    混凝土预制品",
+    "    线材",
+    "   ---线材每件重400KG以内---",
+    "   ---线材每件重700KG以内---",
+    "   ---线材每件重1000KG以内---",
+    "   ---线材每件重2000KG以内---",
+    "   ---线材每件重2000KG以上---",
+    "   ---线材每件重4000KG以内---",
+    "   ---线材每件重8000KG以内---",
+    "   ---线材每件重8000KG以上---",
+    "    金具、绝缘子、零星钢材",
+    "    砖、砂、石、土、水、水泥、石灰",
+};
+
+struct GroupState {
+    int weight = 0;
+    float tonnes = 0;
+    bool inserted = false;
+};
+
+// The weight class of a wire code (31 to 37), or kGroupCount.
+Group WireClass(const CString& code) {
+    if (code.GetLength() < 2 || code[0] != '3' || code[1] < '1' || code[1] > '7')
+        return kGroupCount;
+    static const Group kClasses[] = {kWire400,  kWire700,  kWire1000,     kWire2000,
+                                     kWire4000, kWire8000, kWireAbove8000};
+    return kClasses[code[1] - '1'];
+}
+
+// The group of a code's first digit, or kGroupCount.
+Group MainGroup(const CString& code) {
+    if (code.IsEmpty())
+        return kGroupCount;
+    switch (code[0]) {
+    case '1':
+        return kPoles;
+    case '2':
+        return kPrecast;
+    case '3':
+        return kWire;
+    case '4':
+        return kFittings;
+    case '6':
+        return kMasonry;
+    default:
+        return kGroupCount;
+    }
+}
+
+CString CodeText(const ysl& line, const TransportTableLookups& lookups) {
+    CString text;
+    text.Format("%d", lookups.GetTransportCategoryCode(line.m_strCategory));
+    return text;
+}
+
+} // namespace
+
+void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
+    GroupState groups[kGroupCount];
+    auto addTo = [&groups](Group group, const ysl& line) {
+        groups[group].weight = AddWrapping(groups[group].weight, line.m_nTotalWeight);
+        groups[group].tonnes += line.m_fTransportWeight;
+    };
+
+    for (int i = 0; i < m_arrYsl.GetSize();) {
+        ysl* line = m_arrYsl[i];
+        line->CalcWeight();
+        if (line->m_nTotalWeight == 0) {
+            m_arrYsl.RemoveAt(i);
+            delete line;
+            continue;
+        }
+        const CString code = CodeText(*line, lookups);
+        const Group main = MainGroup(code);
+        if (main != kGroupCount)
+            addTo(main, *line);
+        const Group wire = WireClass(code);
+        if (wire != kGroupCount)
+            addTo(wire, *line);
+        if (wire == kWire4000 || wire == kWire8000 || wire == kWireAbove8000)
+            addTo(kWireAbove2000, *line);
+        ++i;
+    }
+
+    auto insertCaption = [&](int at, Group group) {
+        ysl* caption = new ysl;
+        caption->m_strCategory = kCaptions[group];
+        caption->m_nTotalWeight = groups[group].weight;
+        caption->m_fTransportWeight = groups[group].tonnes;
+        m_arrYsl.InsertAt(at, caption);
+        groups[group].inserted = true;
+    };
+
+    // A line that receives captions is visited again behind them, until no rule applies.
+    for (int i = 0; i < m_arrYsl.GetSize(); ++i) {
+        const CString code = CodeText(*m_arrYsl[i], lookups);
+        const Group main = MainGroup(code);
+        const Group wire = WireClass(code);
+        if ((main == kPoles || main == kPrecast || main == kWire) && !groups[main].inserted) {
+            insertCaption(i, main);
+        } else if (wire >= kWire400 && wire <= kWire2000 && !groups[wire].inserted &&
+                   groups[wire].weight != 0) {
+            insertCaption(i, wire);
+        } else if (wire >= kWire4000 && wire <= kWireAbove8000 && !groups[wire].inserted &&
+                   groups[wire].weight != 0) {
+            int at = i;
+            if (!groups[kWireAbove2000].inserted)
+                insertCaption(at++, kWireAbove2000);
+            insertCaption(at, wire);
+        } else if ((main == kFittings || main == kMasonry) && !groups[main].inserted) {
+            insertCaption(i, main);
+        }
+    }
+}

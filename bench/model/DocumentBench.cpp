@@ -1,0 +1,150 @@
+// Loading and saving a large budget document (100,000 quota rows in 1,000 project items), beside
+// copying the same number of bytes in memory. The document is held in memory; one variant reads
+// it through a file.
+#include "app/model/LombDoc.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSubProjects = 10;
+constexpr int kItemsPerSubProject = 100;
+constexpr int kRowsPerItem = 100;
+
+de* MakeRow(int id, int n) {
+    de* row =
+        new de(id, "YX3-" + std::to_string(n % 200), n % 2 ? "导线架设 LGJ-240/30" : "铁塔组立");
+    row->m_strUnit = n % 2 ? "km" : "t";
+    row->m_fQuantity = 1.25f + float(n % 17);
+    row->m_fLabourPrice = 1200.5f;
+    row->m_fMaterialPrice = 300.25f;
+    row->m_fMachinePrice = 850.75f;
+    row->m_nTerrainRow = n % 5;
+    if (n % 10 == 0) {
+        row->m_strEquipmentName = "变压器";
+        row->m_fEquipmentPrice = 5000;
+    }
+    row->m_fInstallMaterialPrice = 45.5f;
+    row->m_fUnitWeight = 0.85f;
+    row->m_fLabourDays = 6.5f;
+    return row;
+}
+
+std::unique_ptr<CLombDoc> MakeLargeDocument() {
+    auto doc = std::make_unique<CLombDoc>();
+    int rows = 0;
+    for (int s = 0; s < kSubProjects; ++s) {
+        zxm* sub = new zxm(doc->m_nNextZxmId++, "一", "本体工程", 0, "");
+        doc->m_arrZxm.Add(sub);
+        for (int i = 0; i < kItemsPerSubProject; ++i) {
+            xm* item = new xm(doc->m_nNextXmId++, "架线工程");
+            sub->m_xms.Add(item);
+            item->m_strSeq = std::to_string(i + 1);
+            item->m_nQfbId = 1;
+            for (int r = 0; r < kRowsPerItem; ++r)
+                item->m_arrDe.Add(MakeRow(doc->m_nNextDeId++, rows++));
+            for (int f = 0; f < 3; ++f) {
+                qf* fee = new qf;
+                fee->m_strName = "直接费";
+                fee->m_strFormula = "DERG+DECL+DEJX";
+                fee->m_strCode = "ZJF";
+                item->m_arrQf.Add(fee);
+            }
+        }
+    }
+    return doc;
+}
+
+std::vector<BYTE> Store(CLombDoc& doc) {
+    CMemFile file(1 << 20);
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+const std::vector<BYTE>& Image() {
+    static const std::vector<BYTE> image = [] {
+        auto doc = MakeLargeDocument();
+        return Store(*doc);
+    }();
+    return image;
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+    auto doc = MakeLargeDocument();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<BYTE> image = Store(*doc);
+        bytes = image.size();
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State& state) {
+    const std::vector<BYTE>& image = Image();
+    for (auto _ : state) {
+        auto doc = std::make_unique<CLombDoc>();
+        CMemFile file(image.data(), UINT(image.size()));
+        CArchive ar(&file, CArchive::load);
+        doc->Serialize(ar);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+// Through an open file: what opening a document from disk costs with the archive reading the
+// file directly.
+void BM_LoadDocumentFromFile(benchmark::State& state) {
+    const std::vector<BYTE>& image = Image();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "lomb-model-bench.tnd").string();
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), out);
+        std::fclose(out);
+    }
+    for (auto _ : state) {
+        auto doc = std::make_unique<CLombDoc>();
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        doc->Serialize(ar);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_LoadDocumentFromFile)->Unit(benchmark::kMillisecond);
+
+// The baseline: copying the document's bytes in memory.
+void BM_CopyDocumentBytes(benchmark::State& state) {
+    const std::vector<BYTE>& image = Image();
+    std::vector<BYTE> target(image.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_CopyDocumentBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace

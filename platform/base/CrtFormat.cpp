@@ -28,20 +28,16 @@ struct Decimal {
 
 // |value| written out to 17 significant digits (the runtime's intermediate form).
 Decimal SeventeenDigits(double value) {
-    Decimal d;
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
     // "d.dddddddddddddddde+XX"
-    d.digits.reserve(kSignificant);
-    d.digits += buffer[0];
-    d.digits.append(buffer + 2, kSignificant - 1);
+    if (buffer[0] == '0')
+        return Decimal{"0", 0};
+    char digits[kSignificant];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, kSignificant - 1);
     const char* e = std::strchr(buffer, 'e');
-    d.exponent = e ? std::atoi(e + 1) : 0;
-    if (d.digits[0] == '0') {
-        d.digits = "0";
-        d.exponent = 0;
-    }
-    return d;
+    return Decimal{std::string(digits, kSignificant), e ? std::atoi(e + 1) : 0};
 }
 
 // Keeps the first `keep` digits, rounding on the next one with halves away from zero; the

@@ -58,11 +58,6 @@ Converter& ToUtf8Converter() {
     return converter;
 }
 
-Converter& FromUtf8Converter() {
-    thread_local Converter converter("GB18030", "UTF-8");
-    return converter;
-}
-
 // Decodes one UTF-8 character at text[pos]; returns its length (0 when invalid).
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* cp) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -119,34 +114,70 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// The GB18030 length of every character of the basic plane: 2 or 4 bytes, or 1 for the few that
-// the converter refuses (they are written as '?'). Computed once, character by character.
-class PlaneLengths {
+// Conversion tables, built once with the converter and then used without it: the GB18030 bytes
+// of every character of the basic plane (1, 2 or 4 bytes; a character the converter refuses is
+// written as '?'), and the character of every two-byte code. Four-byte codes of the basic plane
+// are rare and are decoded with the converter; those beyond it follow a formula.
+class Tables {
 public:
-    PlaneLengths() {
-        Converter converter("GB18030", "UTF-8");
+    Tables() {
+        Converter encoder("GB18030", "UTF-8");
+        std::string utf8;
+        std::string out;
         for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
             if (cp >= 0xD800 && cp <= 0xDFFF)
                 continue;
-            std::string utf8;
+            utf8.clear();
+            out.clear();
             AppendUtf8(utf8, cp);
-            std::string out;
             char* in = utf8.data();
             size_t inLeft = utf8.size();
-            bool ok = converter.Convert(&in, &inLeft, out);
-            m_lengths[cp] = static_cast<uint8_t>(ok ? out.size() : 1);
+            if (!encoder.Convert(&in, &inLeft, out) || (out.size() != 2 && out.size() != 4)) {
+                m_lengths[cp] = 1;
+                m_bytes[cp] = '?';
+                continue;
+            }
+            m_lengths[cp] = static_cast<uint8_t>(out.size());
+            uint32_t packed = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+                packed |= uint32_t(static_cast<unsigned char>(out[i])) << (8 * i);
+            m_bytes[cp] = packed;
+            if (out.size() == 2)
+                m_twoByte[TwoByteIndex(out[0], out[1])] = static_cast<char16_t>(cp);
         }
     }
 
     size_t Length(char32_t cp) const { return m_lengths[cp]; }
 
+    void Append(std::string& out, char32_t cp) const {
+        uint32_t packed = m_bytes[cp];
+        for (size_t i = 0; i < m_lengths[cp]; ++i)
+            out += static_cast<char>((packed >> (8 * i)) & 0xFF);
+    }
+
+    // The character of a two-byte code, or 0 when it is not one.
+    char16_t TwoByte(char lead, char trail) const {
+        auto l = static_cast<unsigned char>(lead);
+        auto t = static_cast<unsigned char>(trail);
+        if (l < 0x81 || l > 0xFE || t < 0x40 || t > 0xFE || t == 0x7F)
+            return 0;
+        return m_twoByte[TwoByteIndex(lead, trail)];
+    }
+
 private:
+    static size_t TwoByteIndex(char lead, char trail) {
+        return size_t(static_cast<unsigned char>(lead) - 0x81) * 191 +
+               (static_cast<unsigned char>(trail) - 0x40);
+    }
+
     std::array<uint8_t, 0x10000> m_lengths{};
+    std::array<uint32_t, 0x10000> m_bytes{};
+    std::array<char16_t, 126 * 191> m_twoByte{};
 };
 
-const PlaneLengths& Plane() {
-    static const PlaneLengths table;
-    return table;
+const Tables& GbTables() {
+    static const Tables tables;
+    return tables;
 }
 
 size_t GbLengthOf(char32_t cp) {
@@ -154,7 +185,49 @@ size_t GbLengthOf(char32_t cp) {
         return 1;
     if (cp >= 0x10000)
         return 4;
-    return Plane().Length(cp);
+    return GbTables().Length(cp);
+}
+
+// Characters beyond the basic plane are four-byte codes counted from 0x90 0x30 0x81 0x30.
+void AppendSupplementary(std::string& out, char32_t cp) {
+    uint32_t linear = cp - 0x10000;
+    char b4 = static_cast<char>(0x30 + linear % 10);
+    linear /= 10;
+    char b3 = static_cast<char>(0x81 + linear % 126);
+    linear /= 126;
+    char b2 = static_cast<char>(0x30 + linear % 10);
+    char b1 = static_cast<char>(0x90 + linear / 10);
+    out += b1;
+    out += b2;
+    out += b3;
+    out += b4;
+}
+
+bool IsFourByte(std::string_view bytes, size_t pos) {
+    if (pos + 4 > bytes.size())
+        return false;
+    auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
+    return b(0) >= 0x81 && b(0) <= 0xFE && b(1) >= 0x30 && b(1) <= 0x39 && b(2) >= 0x81 &&
+           b(2) <= 0xFE && b(3) >= 0x30 && b(3) <= 0x39;
+}
+
+// Decodes the four-byte code at pos; 0 when it names no character.
+char32_t DecodeFourByte(std::string_view bytes, size_t pos) {
+    auto b = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[pos + i])); };
+    if (b(0) >= 0x90) {
+        uint32_t linear = (((b(0) - 0x90) * 10 + (b(1) - 0x30)) * 126 + (b(2) - 0x81)) * 10 +
+                          (b(3) - 0x30);
+        char32_t cp = 0x10000 + linear;
+        return cp <= 0x10FFFF ? cp : 0;
+    }
+    std::string code(bytes.substr(pos, 4));
+    std::string utf8;
+    char* in = code.data();
+    size_t inLeft = code.size();
+    if (!ToUtf8Converter().Convert(&in, &inLeft, utf8))
+        return 0;
+    char32_t cp = 0;
+    return DecodeUtf8(utf8, 0, &cp) == utf8.size() ? cp : 0;
 }
 
 } // namespace
@@ -162,37 +235,25 @@ size_t GbLengthOf(char32_t cp) {
 std::string FromUtf8(std::string_view utf8) {
     if (IsAscii(utf8))
         return std::string(utf8);
+    const Tables& tables = GbTables();
     std::string out;
     out.reserve(utf8.size());
-    Converter& converter = FromUtf8Converter();
-    std::string run;
     size_t pos = 0;
     while (pos < utf8.size()) {
-        // Convert the longest run of valid UTF-8; an invalid byte, or a character the converter
-        // refuses, is written as '?'.
-        size_t end = pos;
         char32_t cp;
-        while (end < utf8.size()) {
-            size_t length = DecodeUtf8(utf8, end, &cp);
-            if (length == 0)
-                break;
-            end += length;
-        }
-        run.assign(utf8.substr(pos, end - pos));
-        char* in = run.data();
-        size_t inLeft = run.size();
-        while (!converter.Convert(&in, &inLeft, out)) {
-            out += '?';
-            size_t length = DecodeUtf8(std::string_view(in, inLeft), 0, &cp);
-            length = length == 0 ? 1 : length;
-            in += length;
-            inLeft -= length;
-        }
-        pos = end;
-        if (pos < utf8.size() && DecodeUtf8(utf8, pos, &cp) == 0) {
+        size_t length = DecodeUtf8(utf8, pos, &cp);
+        if (length == 0) {
             out += '?';
             ++pos;
+            continue;
         }
+        pos += length;
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp < 0x10000)
+            tables.Append(out, cp);
+        else
+            AppendSupplementary(out, cp);
     }
     return out;
 }
@@ -200,18 +261,34 @@ std::string FromUtf8(std::string_view utf8) {
 std::string ToUtf8(std::string_view gbBytes) {
     if (IsAscii(gbBytes))
         return std::string(gbBytes);
-    std::string input(gbBytes);
+    const Tables& tables = GbTables();
     std::string out;
-    out.reserve(input.size() * 3 / 2);
-    Converter& converter = ToUtf8Converter();
-    char* in = input.data();
-    size_t inLeft = input.size();
-    while (inLeft > 0) {
-        if (converter.Convert(&in, &inLeft, out))
-            break;
+    out.reserve(gbBytes.size() * 3 / 2);
+    size_t pos = 0;
+    while (pos < gbBytes.size()) {
+        auto lead = static_cast<unsigned char>(gbBytes[pos]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        if (pos + 1 < gbBytes.size()) {
+            if (char16_t cp = tables.TwoByte(gbBytes[pos], gbBytes[pos + 1])) {
+                AppendUtf8(out, cp);
+                pos += 2;
+                continue;
+            }
+        }
+        if (IsFourByte(gbBytes, pos)) {
+            if (char32_t cp = DecodeFourByte(gbBytes, pos)) {
+                AppendUtf8(out, cp);
+                pos += 4;
+                continue;
+            }
+        }
+        // A byte that starts no character.
         AppendUtf8(out, kReplacement);
-        ++in;
-        --inLeft;
+        ++pos;
     }
     return out;
 }

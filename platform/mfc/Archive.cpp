@@ -93,6 +93,9 @@ struct CArchive::State {
     size_t pos = 0; // loading: next unread byte; storing: bytes waiting
     size_t end = 0; // loading: end of the bytes read into the buffer
     int uncaughtAtStart = 0;
+    // Loading: bytes of the file not yet taken into the buffer. Known from the start, so that
+    // bounding counts by the bytes that remain costs no file calls.
+    ULONGLONG fileRemaining = 0;
 
     // Storing: classes and objects written so far and their numbers.
     std::unordered_map<const void*, DWORD> stored;
@@ -138,6 +141,11 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     m_strFileName = file->GetFilePath();
     m_state->buffer.resize(size_t(std::max(bufferSize, 512)));
     m_state->uncaughtAtStart = std::uncaught_exceptions();
+    if (IsLoading()) {
+        ULONGLONG length = file->GetLength();
+        ULONGLONG position = file->GetPosition();
+        m_state->fileRemaining = length > position ? length - position : 0;
+    }
 }
 
 CArchive::~CArchive() noexcept(false) {
@@ -187,8 +195,10 @@ void CArchive::Flush() {
         return;
     }
     State& s = *m_state;
-    if (s.end > s.pos)
+    if (s.end > s.pos) {
         m_pFile->Seek(-LONGLONG(s.end - s.pos), CFile::current);
+        s.fileRemaining += s.end - s.pos;
+    }
     s.pos = s.end = 0;
 }
 
@@ -221,10 +231,12 @@ UINT CArchive::Read(void* buffer, UINT count) {
             if (got == 0)
                 break;
             done += got;
+            s.fileRemaining -= std::min<ULONGLONG>(got, s.fileRemaining);
             continue;
         }
         s.pos = 0;
         s.end = m_pFile->Read(s.buffer.data(), UINT(s.buffer.size()));
+        s.fileRemaining -= std::min<ULONGLONG>(s.end, s.fileRemaining);
         if (s.end == 0)
             break;
     }
@@ -232,6 +244,15 @@ UINT CArchive::Read(void* buffer, UINT count) {
 }
 
 void CArchive::ReadExactly(void* buffer, size_t count) {
+    // Most reads are small and lie in the buffer already.
+    if (count == 0)
+        return;
+    State& s = *m_state;
+    if (m_pFile && IsLoading() && s.end - s.pos >= count) {
+        std::memcpy(buffer, s.buffer.data() + s.pos, count);
+        s.pos += count;
+        return;
+    }
     auto* dest = static_cast<BYTE*>(buffer);
     while (count > 0) {
         UINT chunk = UINT(std::min<size_t>(count, 0x40000000));
@@ -243,8 +264,16 @@ void CArchive::ReadExactly(void* buffer, size_t count) {
 }
 
 void CArchive::Write(const void* buffer, UINT count) {
-    RequireStoring();
+    if (count == 0)
+        return;
     State& s = *m_state;
+    // Most writes are small and fit the buffer.
+    if (m_pFile && IsStoring() && s.buffer.size() - s.pos >= count) {
+        std::memcpy(s.buffer.data() + s.pos, buffer, count);
+        s.pos += count;
+        return;
+    }
+    RequireStoring();
     auto* src = static_cast<const BYTE*>(buffer);
     while (count > 0) {
         if (s.pos == s.buffer.size())
@@ -264,9 +293,7 @@ void CArchive::Write(const void* buffer, UINT count) {
 ULONGLONG CArchive::GetRemainingBytes() const {
     RequireLoading();
     const State& s = *m_state;
-    ULONGLONG length = m_pFile->GetLength();
-    ULONGLONG position = m_pFile->GetPosition();
-    return (s.end - s.pos) + (length > position ? length - position : 0);
+    return (s.end - s.pos) + s.fileRemaining;
 }
 
 void CArchive::RequireRemaining(ULONGLONG count, ULONGLONG bytesEach) const {

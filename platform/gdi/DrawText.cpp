@@ -1,0 +1,430 @@
+#include "platform/gdi/DrawText.h"
+
+#include "platform/gdi/GdiInternal.h"
+
+#include <algorithm>
+
+using namespace gdi::detail;
+
+namespace {
+
+constexpr char kEllipsis[] = "...";
+
+bool IsBlank(char32_t c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineBreak(char32_t c) {
+    return c == '\r' || c == '\n';
+}
+
+// Characters that should not begin a line: closing brackets and quotes, and punctuation.
+bool NoBreakBefore(char32_t c) {
+    switch (c) {
+    case ',':
+    case '.':
+    case ';':
+    case ':':
+    case '!':
+    case '?':
+    case ')':
+    case ']':
+    case '}':
+    case '%':
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F:
+    case 0xFF01:
+    case 0xFF09:
+    case 0xFF3D:
+    case 0xFF5D:
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3015:
+    case 0x3017:
+    case 0x2019:
+    case 0x201D:
+    case 0x2026:
+    case 0x2025:
+    case 0x00B7:
+    case 0x30FB:
+    case 0xFF05:
+    case 0x2103:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Characters that should not end a line: opening brackets and quotes, currency signs.
+bool NoBreakAfter(char32_t c) {
+    switch (c) {
+    case '(':
+    case '[':
+    case '{':
+    case 0xFF08:
+    case 0xFF3B:
+    case 0xFF5B:
+    case 0x3008:
+    case 0x300A:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0x3014:
+    case 0x3016:
+    case 0x2018:
+    case 0x201C:
+    case 0xFFE5:
+    case 0xFF04:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Char {
+    char32_t code;
+    size_t offset; // in the displayed text
+    size_t length;
+};
+
+struct Line {
+    size_t first = 0; // characters [first, last)
+    size_t last = 0;
+    size_t paragraphStart = 0;
+    int width = 0;
+    size_t ellipsisAt = SIZE_MAX; // characters from here on are replaced by "..."
+};
+
+class Layout {
+public:
+    Layout(DeviceContext& dc, std::string_view source, UINT format, const DRAWTEXTPARAMS* params)
+        : m_format(format), m_font(dc.Font()), m_measurer(gdi::CurrentTextMeasurer()) {
+        metrics = m_measurer->Metrics(m_font);
+        lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
+        int tabChars = 8;
+        if (params && params->iTabLength > 0)
+            tabChars = params->iTabLength;
+        else if ((format & DT_TABSTOP) && ((format >> 8) & 0xFF) != 0)
+            tabChars = static_cast<int>((format >> 8) & 0xFF);
+        m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
+        RemovePrefixes(source);
+        for (size_t pos = 0; pos < text.size();) {
+            Utf8Char c = DecodeUtf8(text, pos);
+            chars.push_back(Char{c.code, pos, c.length});
+            pos += c.length;
+        }
+        Measure();
+        std::vector<int> dots;
+        m_measurer->Advances(m_font, kEllipsis, dots);
+        ellipsisWidth = dots.empty() ? 0 : dots.back();
+    }
+
+    // Pen position before character i of its paragraph.
+    int X(size_t i, size_t paragraphStart) const { return i == paragraphStart ? 0 : m_pen[i - 1]; }
+    int Width(const Line& line, size_t first, size_t last) const {
+        return X(last, line.paragraphStart) - X(first, line.paragraphStart);
+    }
+
+    // Breaks the text into lines; available is the width lines are wrapped to.
+    void Break(int available) {
+        bool singleLine = m_format & DT_SINGLELINE;
+        bool wrap = !singleLine && (m_format & DT_WORDBREAK);
+        size_t start = 0;
+        while (start <= chars.size()) {
+            size_t end = start;
+            while (end < chars.size() && (singleLine || !IsLineBreak(chars[end].code)))
+                ++end;
+            bool last = end == chars.size();
+            // A trailing line break opens no line; empty text has none unless single-line.
+            bool trailingBreak = last && start == end && !lines.empty();
+            bool emptyText = chars.empty() && !singleLine;
+            if (!trailingBreak && !emptyText) {
+                if (wrap)
+                    Wrap(start, end, available);
+                else
+                    AddLine(start, end, start);
+            }
+            if (last)
+                break;
+            // CR LF is one break.
+            size_t next = end + 1;
+            if (chars[end].code == '\r' && next < chars.size() && chars[next].code == '\n')
+                ++next;
+            start = next;
+        }
+        for (const Line& line : lines)
+            maxWidth = std::max(maxWidth, line.width);
+    }
+
+    // Ends the line with "..." so that it fits.
+    void Ellipsize(Line& line, int available) {
+        size_t cut = line.last;
+        while (cut > line.first && Width(line, line.first, cut) + ellipsisWidth > available)
+            --cut;
+        line.ellipsisAt = cut;
+        line.width = Width(line, line.first, cut) + ellipsisWidth;
+    }
+
+    std::string text; // after prefix processing
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+    size_t underline = SIZE_MAX; // character index of the prefixed character
+    gdi::FontMetrics metrics;
+    int lineHeight = 0;
+    int maxWidth = 0;
+    int ellipsisWidth = 0;
+
+private:
+    void RemovePrefixes(std::string_view source) {
+        if (m_format & DT_NOPREFIX) {
+            text.assign(source);
+            return;
+        }
+        size_t underlineOffset = SIZE_MAX;
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (source[i] != '&') {
+                text += source[i];
+                continue;
+            }
+            if (i + 1 < source.size() && source[i + 1] == '&') {
+                text += '&';
+                ++i;
+                continue;
+            }
+            if (underlineOffset == SIZE_MAX && i + 1 < source.size())
+                underlineOffset = text.size();
+        }
+        if (underlineOffset == SIZE_MAX || (m_format & DT_HIDEPREFIX))
+            return;
+        for (size_t i = 0; i < text.size();) {
+            if (i == underlineOffset) {
+                m_underlineOffset = i;
+                break;
+            }
+            i += DecodeUtf8(text, i).length;
+        }
+    }
+
+    // Pen positions per paragraph, tabs expanded to the next stop when asked.
+    void Measure() {
+        bool singleLine = m_format & DT_SINGLELINE;
+        m_pen.assign(chars.size(), 0);
+        size_t start = 0;
+        while (start < chars.size()) {
+            size_t end = start;
+            while (end < chars.size() && (singleLine || !IsLineBreak(chars[end].code)))
+                ++end;
+            std::vector<int> positions;
+            size_t from = start < chars.size() ? chars[start].offset : text.size();
+            size_t to = end < chars.size() ? chars[end].offset : text.size();
+            m_measurer->Advances(m_font, std::string_view(text).substr(from, to - from), positions);
+            int shift = 0;
+            for (size_t i = start; i < end; ++i) {
+                int pen = positions[i - start] + shift;
+                if (chars[i].code == '\t' && (m_format & DT_EXPANDTABS)) {
+                    int before = i == start ? 0 : m_pen[i - 1];
+                    int stop = (before / m_tabWidth + 1) * m_tabWidth;
+                    shift += stop - pen;
+                    pen = stop;
+                }
+                m_pen[i] = pen;
+            }
+            if (end < chars.size())
+                m_pen[end] = end == start ? 0 : m_pen[end - 1];
+            start = end + 1;
+        }
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (chars[i].offset == m_underlineOffset)
+                underline = i;
+        }
+    }
+
+    void AddLine(size_t first, size_t last, size_t paragraphStart) {
+        Line line;
+        line.first = first;
+        line.last = last;
+        line.paragraphStart = paragraphStart;
+        line.width = Width(line, first, last);
+        lines.push_back(line);
+    }
+
+    // A break is allowed before character i: after blanks, and around wide characters unless a
+    // punctuation mark would begin or end a line.
+    bool CanBreakBefore(size_t i) const {
+        char32_t previous = chars[i - 1].code;
+        char32_t current = chars[i].code;
+        if (IsBlank(previous))
+            return !IsBlank(current);
+        if (IsBlank(current) || NoBreakBefore(current) || NoBreakAfter(previous))
+            return false;
+        return IsWideChar(previous) || IsWideChar(current);
+    }
+
+    void Wrap(size_t start, size_t end, int available) {
+        if (start == end) {
+            AddLine(start, end, start);
+            return;
+        }
+        size_t first = start;
+        while (first < end) {
+            // The characters [first, fit) fit in the line.
+            int limit = X(first, start) + available;
+            size_t fit = first;
+            while (fit < end && m_pen[fit] <= limit)
+                ++fit;
+            if (fit == end) {
+                AddLine(first, end, start);
+                return;
+            }
+            size_t breakAt = fit;
+            if (!IsBlank(chars[fit].code)) {
+                while (breakAt > first && !CanBreakBefore(breakAt))
+                    --breakAt;
+                if (breakAt == first)
+                    breakAt = std::max(fit, first + 1); // a word longer than the line
+            }
+            // Blanks at the break belong to neither line.
+            size_t last = breakAt;
+            while (last > first && IsBlank(chars[last - 1].code))
+                --last;
+            AddLine(first, last, start);
+            first = breakAt;
+            while (first < end && IsBlank(chars[first].code))
+                ++first;
+        }
+    }
+
+    UINT m_format;
+    gdi::TextFont m_font;
+    std::shared_ptr<gdi::TextMeasurer> m_measurer;
+    std::vector<int> m_pen; // pen after each character, from its paragraph's start
+    int m_tabWidth = 1;
+    size_t m_underlineOffset = SIZE_MAX;
+};
+
+void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, int y,
+              const gdi::RectD* clip) {
+    POINT origin = dc.ToDevice(x, y);
+    size_t end = std::min(line.last, line.ellipsisAt);
+    size_t run = line.first;
+    auto flush = [&](size_t upTo) {
+        if (upTo > run) {
+            size_t from = layout.chars[run].offset;
+            size_t to = layout.chars[upTo - 1].offset + layout.chars[upTo - 1].length;
+            EmitTextRun(dc, "DrawText", origin.x + layout.Width(line, line.first, run), origin.y,
+                        std::string_view(layout.text).substr(from, to - from),
+                        layout.Width(line, run, upTo), layout.metrics, clip);
+        }
+    };
+    for (size_t i = line.first; i < end; ++i) {
+        char32_t c = layout.chars[i].code;
+        if (c == '\t' || IsLineBreak(c)) {
+            flush(i);
+            run = i + 1;
+        }
+    }
+    flush(end);
+    if (line.ellipsisAt != SIZE_MAX) {
+        EmitTextRun(dc, "DrawText", origin.x + layout.Width(line, line.first, end), origin.y,
+                    kEllipsis, layout.ellipsisWidth, layout.metrics, clip);
+    }
+    if (layout.underline >= line.first && layout.underline < end) {
+        double left = origin.x + layout.Width(line, line.first, layout.underline);
+        double right = origin.x + layout.Width(line, line.first, layout.underline + 1);
+        double y0 = origin.y + layout.metrics.ascent + 1;
+        ShapeRecord mark;
+        mark.kind = ShapeRecord::Polyline;
+        mark.points = {gdi::PointD{left, y0}, gdi::PointD{right, y0}};
+        mark.pen =
+            gdi::LinePen{PS_SOLID, 1, true, dc.state.textColor, PS_ENDCAP_FLAT, PS_JOIN_MITER};
+        dc.Emit(DrawingRecord{"DrawText", std::move(mark), nullptr}, clip);
+    }
+}
+
+} // namespace
+
+int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
+               DRAWTEXTPARAMS* params) {
+    auto dc = FindDC(handle);
+    if (!dc || !text || !rect)
+        return 0;
+    if (format & DT_TABSTOP)
+        format &= ~0xFF00u; // the tab length lives in these bits
+    std::string_view source(text, ClampTextLength(text, count));
+    int leftMargin = params ? std::max(0, params->iLeftMargin) : 0;
+    int rightMargin = params ? std::max(0, params->iRightMargin) : 0;
+    int available = rect->right - rect->left - leftMargin - rightMargin;
+    bool singleLine = format & DT_SINGLELINE;
+
+    Layout layout(*dc, source, format, params);
+    layout.Break(available);
+    int lineCount = static_cast<int>(layout.lines.size());
+    int height = lineCount * layout.lineHeight;
+    if (params)
+        params->uiLengthDrawn = static_cast<UINT>(source.size());
+
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + leftMargin + layout.maxWidth + rightMargin;
+        rect->bottom = rect->top + height;
+        return height;
+    }
+
+    int rectHeight = rect->bottom - rect->top;
+    size_t shown = layout.lines.size();
+    if (!singleLine && (format & DT_EDITCONTROL) && layout.lineHeight > 0)
+        shown = std::min(shown, static_cast<size_t>(std::max(1, rectHeight / layout.lineHeight)));
+    if (format & DT_END_ELLIPSIS) {
+        bool wrapped = !singleLine && (format & DT_WORDBREAK);
+        if (wrapped && layout.lineHeight > 0) {
+            // The last line shown ends with "..." when text is left below it.
+            size_t visible = shown;
+            if (!(format & DT_EDITCONTROL)) {
+                int partly = (rectHeight + layout.lineHeight - 1) / layout.lineHeight;
+                visible = std::min(shown, static_cast<size_t>(std::max(1, partly)));
+            }
+            if (visible < layout.lines.size()) {
+                shown = visible;
+                layout.Ellipsize(layout.lines[visible - 1], available);
+            }
+        }
+        for (size_t i = 0; i < shown; ++i) {
+            Line& line = layout.lines[i];
+            if (line.ellipsisAt == SIZE_MAX && line.width > available)
+                layout.Ellipsize(line, available);
+        }
+    }
+
+    int y = rect->top;
+    if (singleLine && (format & DT_VCENTER))
+        y = rect->top + (rectHeight - layout.lineHeight) / 2;
+    else if (singleLine && (format & DT_BOTTOM))
+        y = rect->bottom - layout.lineHeight;
+
+    std::optional<gdi::RectD> clip;
+    if (!(format & DT_NOCLIP))
+        clip = gdi::ToRectD(dc->ToDevice(*rect));
+    for (size_t i = 0; i < shown; ++i) {
+        const Line& line = layout.lines[i];
+        int x = rect->left + leftMargin;
+        if (format & DT_CENTER)
+            x += (available - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - rightMargin - line.width;
+        DrawLine(*dc, layout, line, x, y + static_cast<int>(i) * layout.lineHeight,
+                 clip ? &*clip : nullptr);
+    }
+    if (singleLine && (format & (DT_VCENTER | DT_BOTTOM)))
+        return y + layout.lineHeight - rect->top;
+    return height;
+}
+
+int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
+    return DrawTextEx(dc, text, count, rect, format, nullptr);
+}

@@ -1,0 +1,240 @@
+#include "platform/gdi/Metafile.h"
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/RecordingContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace gdi::detail {
+
+struct MetafileData {
+    std::vector<DrawingRecord> records;
+    RECT frame;  // 0.01 mm, as given or made from the bounds
+    RECT bounds; // reference pixels, inclusive; right < left when nothing was drawn
+    int dpiX = kScreenDpi;
+    int dpiY = kScreenDpi;
+    SIZE device;
+    SIZE deviceMm;
+};
+
+namespace {
+
+class MetafileObject final : public HENHMETAFILE__ {
+public:
+    explicit MetafileObject(std::shared_ptr<const MetafileData> data) : data(std::move(data)) {}
+    std::shared_ptr<const MetafileData> data;
+};
+
+struct MetafileRegistry {
+    std::mutex mutex;
+    std::unordered_map<HENHMETAFILE, std::unique_ptr<MetafileObject>> metafiles;
+};
+
+MetafileRegistry& Metafiles() {
+    static auto* registry = new MetafileRegistry;
+    return *registry;
+}
+
+HENHMETAFILE RegisterMetafile(std::shared_ptr<const MetafileData> data) {
+    auto object = std::make_unique<MetafileObject>(std::move(data));
+    HENHMETAFILE handle = object.get();
+    MetafileRegistry& registry = Metafiles();
+    std::lock_guard lock(registry.mutex);
+    registry.metafiles.emplace(handle, std::move(object));
+    return handle;
+}
+
+std::shared_ptr<const MetafileData> FindMetafile(HENHMETAFILE handle) {
+    MetafileRegistry& registry = Metafiles();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.metafiles.find(handle);
+    return it == registry.metafiles.end() ? nullptr : it->second->data;
+}
+
+DeviceCaps CapsWithResolution(int width, int height, int dpi) {
+    DeviceCaps caps;
+    caps.dpiX = caps.dpiY = dpi;
+    caps.width = width;
+    caps.height = height;
+    caps.widthMm = static_cast<int>(std::lround(width * 25.4 / dpi));
+    caps.heightMm = static_cast<int>(std::lround(height * 25.4 / dpi));
+    return caps;
+}
+
+RecordingSurface* RecordingOf(const DeviceContext& dc) {
+    return dynamic_cast<RecordingSurface*>(dc.surface.get());
+}
+
+} // namespace
+
+} // namespace gdi::detail
+
+using namespace gdi::detail;
+
+HDC CreateEnhMetaFile(HDC reference, const char* fileName, const RECT* frame, const char*) {
+    if (fileName)
+        return nullptr;
+    DeviceCaps caps;
+    if (auto ref = FindDC(reference))
+        caps = ref->caps;
+    auto dc = std::make_shared<DeviceContext>(DcKind::Metafile, caps,
+                                              std::make_shared<RecordingSurface>());
+    if (frame) {
+        dc->frame = RECT{std::min(frame->left, frame->right), std::min(frame->top, frame->bottom),
+                         std::max(frame->left, frame->right), std::max(frame->top, frame->bottom)};
+    }
+    RegisterDC(dc);
+    return dc.get();
+}
+
+HENHMETAFILE CloseEnhMetaFile(HDC handle) {
+    auto dc = FindDC(handle);
+    if (!dc || dc->kind != DcKind::Metafile)
+        return nullptr;
+    RecordingSurface* recording = RecordingOf(*dc);
+    auto data = std::make_shared<MetafileData>();
+    data->records = std::move(recording->records);
+    data->dpiX = dc->caps.dpiX;
+    data->dpiY = dc->caps.dpiY;
+    data->device = SIZE{dc->caps.width, dc->caps.height};
+    data->deviceMm = SIZE{dc->caps.widthMm, dc->caps.heightMm};
+    if (recording->hasBounds) {
+        const gdi::RectD& b = recording->bounds;
+        data->bounds = RECT{
+            static_cast<LONG>(std::floor(b.left)), static_cast<LONG>(std::floor(b.top)),
+            static_cast<LONG>(std::ceil(b.right)) - 1, static_cast<LONG>(std::ceil(b.bottom)) - 1};
+    } else {
+        data->bounds = RECT{0, 0, -1, -1};
+    }
+    if (dc->frame) {
+        data->frame = *dc->frame;
+    } else {
+        // The frame of what was drawn, in 0.01 mm.
+        auto toFrame = [](LONG pixels, int dpi) {
+            return static_cast<LONG>(std::lround(pixels * 2540.0 / dpi));
+        };
+        const RECT& b = data->bounds;
+        data->frame = RECT{toFrame(b.left, data->dpiX), toFrame(b.top, data->dpiY),
+                           toFrame(b.right + 1, data->dpiX), toFrame(b.bottom + 1, data->dpiY)};
+    }
+    UnregisterDC(handle);
+    return RegisterMetafile(std::move(data));
+}
+
+BOOL PlayEnhMetaFile(HDC handle, HENHMETAFILE metafile, const RECT* rect) {
+    auto dc = FindDC(handle);
+    auto data = FindMetafile(metafile);
+    if (!dc || !data || !rect)
+        return FALSE;
+    if (!dc->surface)
+        return TRUE;
+    // The frame in the reference device's pixels, scaled onto the destination.
+    auto toPixels = [](LONG hundredthsMm, int dpi) {
+        return static_cast<double>(std::lround(hundredthsMm * dpi / 2540.0));
+    };
+    double frameLeft = toPixels(data->frame.left, data->dpiX);
+    double frameTop = toPixels(data->frame.top, data->dpiY);
+    double frameWidth = toPixels(data->frame.right, data->dpiX) - frameLeft;
+    double frameHeight = toPixels(data->frame.bottom, data->dpiY) - frameTop;
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return TRUE;
+    RECT dest = dc->ToDevice(*rect);
+    double sx = (dest.right - dest.left) / frameWidth;
+    double sy = (dest.bottom - dest.top) / frameHeight;
+    double tx = dest.left - frameLeft * sx;
+    double ty = dest.top - frameTop * sy;
+    // Played records stay inside the destination and the target's clip.
+    auto clip = IntersectClip(dc->Clip(), gdi::ToRectD(dest));
+    if (clip->rects.empty())
+        return TRUE;
+    for (const DrawingRecord& record : data->records) {
+        DrawingRecord played = TransformRecord(record, sx, sy, tx, ty);
+        played.clip = IntersectClip(played.clip, clip);
+        if (played.clip->rects.empty())
+            continue;
+        dc->surface->Draw(played);
+    }
+    return TRUE;
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
+    std::unique_ptr<MetafileObject> object; // destroyed outside the lock
+    MetafileRegistry& registry = Metafiles();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.metafiles.find(metafile);
+    if (it == registry.metafiles.end())
+        return FALSE;
+    object = std::move(it->second);
+    registry.metafiles.erase(it);
+    return TRUE;
+}
+
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, const char* fileName) {
+    auto data = FindMetafile(metafile);
+    if (!data || fileName)
+        return nullptr;
+    return RegisterMetafile(std::move(data));
+}
+
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header) {
+    auto data = FindMetafile(metafile);
+    if (!data)
+        return 0;
+    if (!header)
+        return sizeof(ENHMETAHEADER);
+    ENHMETAHEADER h;
+    h.rclBounds = data->bounds;
+    h.rclFrame = data->frame;
+    h.nRecords = static_cast<DWORD>(data->records.size() + 1);
+    h.nBytes = static_cast<DWORD>(sizeof(ENHMETAHEADER));
+    h.szlDevice = data->device;
+    h.szlMillimeters = data->deviceMm;
+    UINT copied = std::min<UINT>(size, sizeof(ENHMETAHEADER));
+    std::memcpy(header, &h, copied);
+    return copied;
+}
+
+namespace gdi {
+
+const std::vector<DrawingRecord>* MetafileRecords(HENHMETAFILE metafile) {
+    auto data = FindMetafile(metafile);
+    // The data lives until the last handle to it is deleted; callers hold the handle.
+    return data ? &data->records : nullptr;
+}
+
+int LiveMetafileCount() {
+    MetafileRegistry& registry = Metafiles();
+    std::lock_guard lock(registry.mutex);
+    return static_cast<int>(registry.metafiles.size());
+}
+
+HDC CreateRecordingDC(int width, int height, int dpi) {
+    if (width <= 0 || height <= 0 || dpi <= 0)
+        return nullptr;
+    auto dc =
+        std::make_shared<DeviceContext>(DcKind::Recording, CapsWithResolution(width, height, dpi),
+                                        std::make_shared<RecordingSurface>());
+    RegisterDC(dc);
+    return dc.get();
+}
+
+const std::vector<DrawingRecord>& RecordedDrawing(HDC handle) {
+    static const std::vector<DrawingRecord> none;
+    auto dc = FindDC(handle);
+    RecordingSurface* recording = dc ? RecordingOf(*dc) : nullptr;
+    return recording ? recording->records : none;
+}
+
+void ClearRecordedDrawing(HDC handle) {
+    auto dc = FindDC(handle);
+    if (RecordingSurface* recording = dc ? RecordingOf(*dc) : nullptr) {
+        recording->records.clear();
+        recording->hasBounds = false;
+    }
+}
+
+} // namespace gdi

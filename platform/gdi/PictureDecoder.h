@@ -1,0 +1,32 @@
+// Decoding of picture files, which come from outside: only BMP, PNG, JPEG, GIF and ICO are
+// accepted, recognised by their signatures, and their headers are read first so that nothing
+// larger than gdi::Image's limits is ever allocated. gdk-pixbuf decodes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace gdi {
+class Image;
+}
+
+namespace gdi::detail {
+
+enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico };
+
+// Inputs beyond this many bytes are refused.
+constexpr size_t kMaxPictureBytes = 256u << 20;
+
+PictureFormat SniffPictureFormat(const uint8_t* data, size_t size);
+
+// The largest width and height the file's headers announce (over all frames of a GIF and all
+// images of an icon); false when the headers cannot be read.
+bool ReadPictureDimensions(PictureFormat format, const uint8_t* data, size_t size, long long& width,
+                           long long& height);
+
+// The first image of the file; null when the format is not accepted, the headers announce more
+// than the limits or the data cannot be decoded.
+std::shared_ptr<Image> DecodePicture(const uint8_t* data, size_t size, PictureFormat& format);
+
+} // namespace gdi::detail

@@ -1,0 +1,103 @@
+#include "platform/gdi/TextMeasurer.h"
+
+#include "platform/gdi/GdiInternal.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace gdi {
+
+namespace {
+
+class FakeMeasurer final : public TextMeasurer {
+public:
+    explicit FakeMeasurer(const FakeMetrics& metrics) : m_metrics(metrics) {}
+
+    double EmForCellHeight(const TextFont&, double cellHeight) override { return cellHeight; }
+
+    FontMetrics Metrics(const TextFont& font) override {
+        double em = font.emHeight;
+        FontMetrics m;
+        m.height = Round(em);
+        m.ascent = Round(em * m_metrics.ascent);
+        m.descent = m.height - m.ascent;
+        m.externalLeading = Round(em * m_metrics.externalLeading);
+        m.aveCharWidth = Round(em * m_metrics.narrowWidth * font.widthScale);
+        m.maxCharWidth = Round(em * m_metrics.wideWidth * font.widthScale);
+        return m;
+    }
+
+    void Advances(const TextFont& font, std::string_view text,
+                  std::vector<int>& positions) override {
+        positions.clear();
+        int narrow = Round(font.emHeight * m_metrics.narrowWidth * font.widthScale);
+        int wide = Round(font.emHeight * m_metrics.wideWidth * font.widthScale);
+        int pen = 0;
+        for (size_t pos = 0; pos < text.size();) {
+            detail::Utf8Char c = detail::DecodeUtf8(text, pos);
+            if (c.code >= 0x20 && c.code != 0x7F)
+                pen += c.code < 0x80 ? narrow : wide;
+            positions.push_back(pen);
+            pos += c.length;
+        }
+    }
+
+private:
+    static int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+    FakeMetrics m_metrics;
+};
+
+struct MeasurerSlot {
+    std::mutex mutex;
+    std::shared_ptr<TextMeasurer> current;
+    std::shared_ptr<TextMeasurer> real;
+};
+
+MeasurerSlot& Slot() {
+    static auto* slot = new MeasurerSlot;
+    return *slot;
+}
+
+} // namespace
+
+std::shared_ptr<TextMeasurer> MakeFakeTextMeasurer(const FakeMetrics& metrics) {
+    return std::make_shared<FakeMeasurer>(metrics);
+}
+
+std::shared_ptr<TextMeasurer> RealTextMeasurer() {
+    MeasurerSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.real)
+        slot.real = detail::MakePangoMeasurer();
+    return slot.real;
+}
+
+std::shared_ptr<TextMeasurer> CurrentTextMeasurer() {
+    {
+        MeasurerSlot& slot = Slot();
+        std::lock_guard lock(slot.mutex);
+        if (slot.current)
+            return slot.current;
+    }
+    return RealTextMeasurer();
+}
+
+void SetTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
+    MeasurerSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    slot.current = std::move(measurer);
+}
+
+ScopedFakeTextMetrics::ScopedFakeTextMetrics(const FakeMetrics& metrics) {
+    MeasurerSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    m_previous = std::move(slot.current);
+    slot.current = MakeFakeTextMeasurer(metrics);
+}
+
+ScopedFakeTextMetrics::~ScopedFakeTextMetrics() {
+    SetTextMeasurer(std::move(m_previous));
+}
+
+} // namespace gdi

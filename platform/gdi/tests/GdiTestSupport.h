@@ -1,0 +1,80 @@
+// Helpers of the drawing layer's tests: owners that delete contexts and objects, and filters over
+// recorded drawing.
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawingRecord.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/RecordingContext.h"
+
+#include <string>
+#include <vector>
+
+namespace gdi::test {
+
+using gdi::ClearRecordedDrawing;
+using gdi::RecordedDrawing;
+
+class OwnedDC {
+public:
+    explicit OwnedDC(HDC dc) : m_dc(dc) {}
+    ~OwnedDC() { DeleteDC(m_dc); }
+    OwnedDC(const OwnedDC&) = delete;
+    OwnedDC& operator=(const OwnedDC&) = delete;
+    operator HDC() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
+class OwnedObject {
+public:
+    explicit OwnedObject(HGDIOBJ object) : m_object(object) {}
+    ~OwnedObject() { DeleteObject(m_object); }
+    OwnedObject(const OwnedObject&) = delete;
+    OwnedObject& operator=(const OwnedObject&) = delete;
+    HGDIOBJ get() const { return m_object; }
+
+private:
+    HGDIOBJ m_object;
+};
+
+inline HFONT MakeFont(int height, const char* face = "宋体", int weight = FW_NORMAL,
+                      bool italic = false) {
+    return CreateFont(height, 0, 0, 0, weight, italic, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face);
+}
+
+inline std::vector<const TextRecord*> Texts(HDC dc) {
+    std::vector<const TextRecord*> texts;
+    for (const DrawingRecord& record : RecordedDrawing(dc)) {
+        if (const TextRecord* text = record.Text())
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+inline std::vector<std::string> TextStrings(HDC dc) {
+    std::vector<std::string> strings;
+    for (const TextRecord* text : Texts(dc))
+        strings.push_back(text->text);
+    return strings;
+}
+
+inline std::vector<const ShapeRecord*> Shapes(HDC dc) {
+    std::vector<const ShapeRecord*> shapes;
+    for (const DrawingRecord& record : RecordedDrawing(dc)) {
+        if (const ShapeRecord* shape = record.Shape())
+            shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+inline std::string DescribeAll(HDC dc) {
+    std::string text;
+    for (const DrawingRecord& record : RecordedDrawing(dc))
+        text += Describe(record) + "\n";
+    return text;
+}
+
+} // namespace gdi::test

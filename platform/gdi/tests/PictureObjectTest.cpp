@@ -1,0 +1,223 @@
+#include "GdiTestSupport.h"
+
+#include "platform/com/Stream.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/PictureObject.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace gdi::test;
+using Bytes = std::vector<BYTE>;
+
+constexpr int kWidth = 192; // two inches at 96 pixels per inch
+constexpr int kHeight = 96;
+
+// The test picture: red on the left half, blue on the right.
+bool IsLeft(int x) {
+    return x < kWidth / 2;
+}
+
+Bytes Encode(const char* type) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kWidth, kHeight);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            guchar* p = pixels + y * stride + x * 3;
+            p[0] = IsLeft(x) ? 255 : 0;
+            p[1] = 0;
+            p[2] = IsLeft(x) ? 0 : 255;
+        }
+    }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
+    g_object_unref(pixbuf);
+    g_clear_error(&error);
+    Bytes bytes;
+    if (saved)
+        bytes.assign(buffer, buffer + size);
+    g_free(buffer);
+    return bytes;
+}
+
+// gdk-pixbuf writes no GIF: a two-colour GIF whose LZW codes stay three bits wide, with a clear
+// code before every two pixels.
+Bytes EncodeGif() {
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', kWidth & 0xFF, kWidth >> 8, kHeight, 0, 0x80, 0, 0};
+    gif.insert(gif.end(), {255, 0, 0, 0, 0, 255}); // red, blue
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, kWidth & 0xFF, kWidth >> 8, kHeight, 0, 0, 2});
+    std::vector<int> codes;
+    for (int i = 0; i < kWidth * kHeight; i += 2) {
+        codes.push_back(4);
+        codes.push_back(IsLeft(i % kWidth) ? 0 : 1);
+        codes.push_back(IsLeft((i + 1) % kWidth) ? 0 : 1);
+    }
+    codes.push_back(5);
+    Bytes data;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= static_cast<uint32_t>(code) << count;
+        count += 3;
+        for (; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<BYTE>(bits & 0xFF));
+    }
+    if (count > 0)
+        data.push_back(static_cast<BYTE>(bits));
+    for (size_t i = 0; i < data.size(); i += 255) {
+        size_t n = std::min<size_t>(255, data.size() - i);
+        gif.push_back(static_cast<BYTE>(n));
+        gif.insert(gif.end(), data.begin() + static_cast<long>(i),
+                   data.begin() + static_cast<long>(i + n));
+    }
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
+class OwnedPicture {
+public:
+    ~OwnedPicture() {
+        if (p)
+            p->Release();
+    }
+    IPicture* p = nullptr;
+};
+
+HRESULT Load(const Bytes& bytes, OwnedPicture& picture) {
+    return gdi::LoadPicture(bytes.data(), bytes.size(), IID_IPicture,
+                            reinterpret_cast<void**>(&picture.p));
+}
+
+TEST(PictureObjectTest, EveryFormatLoadsAndReportsItsSize) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        SHORT type;
+    };
+    const Case cases[] = {
+        {"png", Encode("png"), PICTYPE_BITMAP}, {"jpeg", Encode("jpeg"), PICTYPE_BITMAP},
+        {"bmp", Encode("bmp"), PICTYPE_BITMAP}, {"ico", Encode("ico"), PICTYPE_ICON},
+        {"gif", EncodeGif(), PICTYPE_BITMAP},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        OwnedPicture picture;
+        ASSERT_EQ(Load(c.bytes, picture), S_OK) << c.name;
+        OLE_XSIZE_HIMETRIC width = 0;
+        OLE_YSIZE_HIMETRIC height = 0;
+        SHORT type = 0;
+        picture.p->get_Width(&width);
+        picture.p->get_Height(&height);
+        picture.p->get_Type(&type);
+        EXPECT_EQ(width, 5080) << c.name;
+        EXPECT_EQ(height, 2540) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        auto image = gdi::PictureImage(picture.p);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_GT(GetRValue(image->Pixel(10, 50)), 200) << c.name;
+        EXPECT_GT(GetBValue(image->Pixel(180, 50)), 200) << c.name;
+        EXPECT_LT(GetRValue(image->Pixel(180, 50)), 60) << c.name;
+    }
+}
+
+TEST(PictureObjectTest, KeepsTheBytesItWasLoadedFrom) {
+    Bytes png = Encode("png");
+    IStream* in = nullptr;
+    ASSERT_EQ(CreateStreamOnMemory(png.data(), static_cast<ULONG>(png.size()), &in), S_OK);
+    OwnedPicture picture;
+    ASSERT_EQ(OleLoadPicture(in, 0, FALSE, IID_IPicture, reinterpret_cast<void**>(&picture.p)),
+              S_OK);
+    in->Release();
+
+    IStream* out = nullptr;
+    CreateStreamOnMemory(nullptr, 0, &out);
+    LONG size = 0;
+    ASSERT_EQ(picture.p->SaveAsFile(out, TRUE, &size), S_OK);
+    EXPECT_EQ(size, static_cast<LONG>(png.size()));
+    out->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    Bytes saved(png.size() + 10);
+    ULONG read = 0;
+    out->Read(saved.data(), static_cast<ULONG>(saved.size()), &read);
+    saved.resize(read);
+    EXPECT_EQ(saved, png);
+    out->Release();
+
+    // The dispatch interface answers the same sizes.
+    IPictureDisp* disp = nullptr;
+    ASSERT_EQ(picture.p->QueryInterface(&disp), S_OK);
+    VARIANT width;
+    EXPECT_EQ(InvokeDispatch(disp, DISPID_PICT_WIDTH, DISPATCH_PROPERTYGET, {}, &width), S_OK);
+    EXPECT_EQ(width.vt, VT_I4);
+    EXPECT_EQ(width.lVal, 5080);
+    disp->Release();
+}
+
+TEST(PictureObjectTest, HostileBytesFailCleanly) {
+    Bytes png = Encode("png");
+    Bytes huge = png;
+    huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x86, huge[19] = 0xA0; // 100000 wide
+    Bytes svg = {'<', 's', 'v', 'g', '/', '>'};
+    Bytes tiff = {'I', 'I', '*', 0, 8, 0, 0, 0};
+    Bytes truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    Bytes headerOnly(png.begin(), png.begin() + 20);
+    for (const Bytes* bytes : {&huge, &svg, &tiff, &truncated, &headerOnly}) {
+        OwnedPicture picture;
+        EXPECT_EQ(Load(*bytes, picture), CTL_E_INVALIDPICTURE);
+        EXPECT_EQ(picture.p, nullptr);
+    }
+    OwnedPicture none;
+    EXPECT_EQ(gdi::LoadPicture(nullptr, 0, IID_IPicture, reinterpret_cast<void**>(&none.p)),
+              CTL_E_INVALIDPICTURE);
+    // The seed corpus of the fuzz target loads or fails without harm.
+    for (const auto& entry : std::filesystem::directory_iterator(LOMB_PICTURE_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        OwnedPicture picture;
+        HRESULT hr = Load(bytes, picture);
+        bool hostile = entry.path().filename().string().rfind("seed.", 0) != 0;
+        EXPECT_EQ(FAILED(hr), hostile) << entry.path();
+    }
+}
+
+// Render's source is in HIMETRIC measured upwards from the bottom, as the original's.
+TEST(PictureObjectTest, RendersTheSourceRectangleIntoTheDestination) {
+    OwnedPicture picture;
+    ASSERT_EQ(Load(Encode("png"), picture), S_OK);
+    OwnedDC dc(gdi::CreateRecordingDC());
+    SetWindowOrgEx(dc, -10, 0, nullptr);
+    // The whole picture upright at half size.
+    ASSERT_EQ(picture.p->Render(dc, 0, 0, 96, 48, 0, 2540, 5080, -2540, nullptr), S_OK);
+    // Its left half: 2540 HIMETRIC wide from the left.
+    picture.p->Render(dc, 0, 0, 96, 96, 0, 2540, 2540, -2540, nullptr);
+    // Upside down.
+    picture.p->Render(dc, 0, 0, 192, 96, 0, 0, 5080, 2540, nullptr);
+    const auto& records = RecordedDrawing(dc);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_STREQ(records[0].call, "Render");
+    EXPECT_EQ(records[0].Picture()->dest, (gdi::RectD{10, 0, 106, 48}));
+    EXPECT_EQ(records[0].Picture()->source, (gdi::RectD{0, 0, 192, 96}));
+    EXPECT_EQ(records[1].Picture()->source, (gdi::RectD{0, 0, 96, 96}));
+    EXPECT_EQ(records[2].Picture()->source, (gdi::RectD{0, 96, 192, 0}));
+
+    // Into pixels: the left half scaled up fills the destination with red.
+    OwnedDC memory(CreateCompatibleDC(nullptr));
+    OwnedObject bitmap(CreateCompatibleBitmap(memory, 100, 50));
+    SelectObject(memory, bitmap.get());
+    picture.p->Render(memory, 0, 0, 100, 50, 0, 2540, 2540, -2540, nullptr);
+    EXPECT_EQ(GetPixel(memory, 99, 25), RGB(255, 0, 0));
+    picture.p->Render(memory, 0, 0, 100, 50, 0, 2540, 5080, -2540, nullptr);
+    EXPECT_EQ(GetPixel(memory, 5, 25), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 95, 25), RGB(0, 0, 255));
+    EXPECT_EQ(picture.p->Render(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr), E_INVALIDARG);
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+#include "GdiTestSupport.h"
+
+#include "platform/gdi/ControlDrawing.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/gdi/Text.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace gdi::test;
+namespace fs = std::filesystem;
+
+bool HaveTool(const char* name) {
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs a poppler tool on a file we made; returns its standard output.
+std::string RunTool(const char* tool, const fs::path& file) {
+    std::string command = std::string(tool) + " '" + file.string() + "' - 2>/dev/null";
+    if (std::string(tool) == "pdfinfo")
+        command = std::string(tool) + " '" + file.string() + "' 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+// The value of a "Name: value" line of pdfinfo.
+std::string InfoField(const std::string& info, const std::string& name) {
+    size_t start = info.find(name + ":");
+    if (start == std::string::npos)
+        return "";
+    start = info.find_first_not_of(' ', start + name.size() + 1);
+    return info.substr(start, info.find('\n', start) - start);
+}
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gdi::SetCupsEnabled(false);
+        std::string pattern = (fs::temp_directory_path() / "gditest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override {
+        fs::remove_all(m_folder);
+        gdi::SetCupsEnabled(true);
+    }
+
+    static DEVMODE Mode(short paper, short orientation) {
+        DEVMODE mode;
+        gdi::GetDefaultDevMode(gdi::kPdfPrinterName, mode);
+        mode.dmPaperSize = paper;
+        mode.dmOrientation = orientation;
+        return mode;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(PrinterTest, WithoutCupsThePdfPrinterIsTheDefault) {
+    auto printers = gdi::EnumeratePrinters();
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_TRUE(printers[0].isPdf);
+    EXPECT_TRUE(printers[0].isDefault);
+    EXPECT_EQ(gdi::DefaultPrinterName(), gdi::kPdfPrinterName);
+    DEVMODE mode;
+    ASSERT_TRUE(gdi::GetDefaultDevMode(gdi::kPdfPrinterName, mode));
+    EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
+    EXPECT_EQ(mode.dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_STREQ(mode.dmFormName, "A4");
+    EXPECT_FALSE(gdi::GetDefaultDevMode("no such printer", mode));
+
+    int count = DeviceCapabilities(gdi::kPdfPrinterName, nullptr, DC_PAPERS, nullptr, nullptr);
+    ASSERT_GT(count, 3);
+    std::vector<WORD> papers(static_cast<size_t>(count));
+    std::vector<char> names(static_cast<size_t>(count) * 64);
+    DeviceCapabilities(gdi::kPdfPrinterName, nullptr, DC_PAPERS,
+                       reinterpret_cast<char*>(papers.data()), nullptr);
+    DeviceCapabilities(gdi::kPdfPrinterName, nullptr, DC_PAPERNAMES, names.data(), nullptr);
+    EXPECT_EQ(papers[0], DMPAPER_A4);
+    EXPECT_STREQ(names.data(), "A4");
+    EXPECT_EQ(DeviceCapabilities("no such printer", nullptr, DC_PAPERS, nullptr, nullptr), -1);
+}
+
+TEST_F(PrinterTest, PaperSizesComeFromTheDeviceMode) {
+    struct Case {
+        DEVMODE mode;
+        int width; // dots at 600 per inch
+        int height;
+        int widthMm;
+    };
+    DEVMODE custom = Mode(DMPAPER_USER, DMORIENT_PORTRAIT);
+    custom.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    custom.dmPaperWidth = 1000; // 10 x 20 cm
+    custom.dmPaperLength = 2000;
+    const Case cases[] = {
+        {Mode(DMPAPER_A4, DMORIENT_PORTRAIT), 4961, 7016, 210},
+        {Mode(DMPAPER_A4, DMORIENT_LANDSCAPE), 7016, 4961, 297},
+        {Mode(DMPAPER_A3, DMORIENT_PORTRAIT), 7016, 9921, 297},
+        {Mode(DMPAPER_LETTER, DMORIENT_PORTRAIT), 5100, 6600, 216},
+        {custom, 2362, 4724, 100},
+    };
+    for (const Case& c : cases) {
+        OwnedDC dc(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, &c.mode));
+        ASSERT_TRUE(static_cast<HDC>(dc));
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+        EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.width) << c.mode.dmPaperSize;
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.height) << c.mode.dmPaperSize;
+        EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 0);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), c.widthMm);
+    }
+    DEVMODE coarse = Mode(DMPAPER_A4, DMORIENT_PORTRAIT);
+    coarse.dmPrintQuality = 300;
+    OwnedDC dc(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, &coarse));
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 300);
+    EXPECT_EQ(CreateDC(nullptr, "no such printer", nullptr, nullptr), nullptr);
+}
+
+TEST_F(PrinterTest, JobsWriteAPdfWithOnePagePerPage) {
+    fs::path output = m_folder / "report.pdf";
+    DEVMODE mode = Mode(DMPAPER_A4, DMORIENT_PORTRAIT);
+    OwnedDC dc(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, &mode));
+    EXPECT_EQ(StartPage(dc), SP_ERROR) << "no page before the document";
+    DOCINFO info;
+    info.lpszDocName = "工程概算";
+    std::string path = output.string();
+    info.lpszOutput = path.c_str();
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    EXPECT_EQ(StartDoc(dc, &info), SP_ERROR) << "one job at a time";
+    HFONT font = MakeFont(-100);
+    for (const char* page : {"第一页 Page one", "第二页 Page two"}) {
+        ASSERT_GT(StartPage(dc), 0);
+        HGDIOBJ old = SelectObject(dc, font);
+        TextOut(dc, 600, 600, page, static_cast<int>(std::strlen(page)));
+        SelectObject(dc, old);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    EXPECT_FALSE(fs::exists(output)) << "the file appears when the job ends";
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteObject(font);
+    ASSERT_TRUE(fs::exists(output));
+    EXPECT_EQ(fs::directory_iterator(m_folder)->path(), output) << "no temporary files left";
+
+    if (!HaveTool("pdfinfo") || !HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    std::string pdfInfo = RunTool("pdfinfo", output);
+    EXPECT_EQ(InfoField(pdfInfo, "Pages"), "2");
+    EXPECT_EQ(InfoField(pdfInfo, "Page size"), "595.276 x 841.89 pts (A4)");
+    EXPECT_EQ(InfoField(pdfInfo, "Title"), "工程概算");
+    std::string text = RunTool("pdftotext", output);
+    EXPECT_NE(text.find("第一页 Page one"), std::string::npos) << text;
+    EXPECT_NE(text.find("第二页 Page two"), std::string::npos) << text;
+}
+
+TEST_F(PrinterTest, AnAbortedJobLeavesNothing) {
+    fs::path output = m_folder / "aborted.pdf";
+    OwnedDC dc(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
+    DOCINFO info;
+    std::string path = output.string();
+    info.lpszOutput = path.c_str();
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    Rectangle(dc, 0, 0, 100, 100);
+    EXPECT_GT(AbortDoc(dc), 0);
+    EXPECT_TRUE(fs::is_empty(m_folder));
+    // A context deleted in the middle of a job aborts it too.
+    HDC second = CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr);
+    ASSERT_GT(StartDoc(second, &info), 0);
+    DeleteDC(second);
+    EXPECT_TRUE(fs::is_empty(m_folder));
+    // An information context cannot print.
+    OwnedDC ic(CreateIC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
+    EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 600);
+    EXPECT_EQ(StartDoc(ic, &info), SP_ERROR);
+}
+
+// Every primitive with Chinese and Latin text, drawn into a metafile page as the report engine
+// does, then played to a PNG at the screen's resolution and to a PDF page at the printer's.
+void DrawSampleSheet(HDC dc) {
+    HFONT song = MakeFont(-16, "宋体");
+    HFONT hei = MakeFont(-20, "黑体", FW_BOLD);
+    HFONT arial = MakeFont(-14, "Arial", FW_NORMAL, true);
+    HPEN dash = CreatePen(PS_DASH, 0, RGB(0, 0, 160));
+    LOGBRUSH solid{BS_SOLID, RGB(160, 0, 0), 0};
+    HPEN thick =
+        ExtCreatePen(PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, &solid, 0, nullptr);
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 240, 160));
+
+    HGDIOBJ oldFont = SelectObject(dc, hei);
+    SetBkMode(dc, TRANSPARENT);
+    RECT title{20, 10, 500, 40};
+    DrawText(dc, "送电线路工程概算 Sample Sheet", -1, &title,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    SelectObject(dc, song);
+    RECT body{20, 50, 260, 200};
+    DrawText(dc,
+             "本工程为110kV送电线路，全长12.5公里。The estimate covers towers, foundations and "
+             "earthwork.",
+             -1, &body, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    SelectObject(dc, arial);
+    const char* italic = "Arial italic 斜体";
+    TextOut(dc, 280, 60, italic, static_cast<int>(std::strlen(italic)));
+    SetTextColor(dc, RGB(0, 120, 0));
+    const char* green = "Green text 绿色";
+    TextOut(dc, 280, 90, green, static_cast<int>(std::strlen(green)));
+    SetTextColor(dc, 0);
+
+    HGDIOBJ oldPen = SelectObject(dc, dash);
+    HGDIOBJ oldBrush = SelectObject(dc, yellow);
+    Rectangle(dc, 280, 120, 380, 180);
+    SelectObject(dc, thick);
+    Ellipse(dc, 400, 120, 500, 180);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    RoundRect(dc, 280, 200, 380, 260, 20, 20);
+    POINT triangle[] = {{420, 260}, {460, 200}, {500, 260}};
+    Polygon(dc, triangle, 3);
+    POINT zigzag[] = {{20, 220}, {60, 260}, {100, 220}, {140, 260}};
+    Polyline(dc, zigzag, 4);
+    MoveToEx(dc, 20, 280, nullptr);
+    LineTo(dc, 500, 280);
+    RECT box{160, 220, 260, 260};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT edge{20, 300, 120, 340};
+    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    RECT check{140, 300, 160, 320};
+    DrawFrameControl(dc, &check, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    RECT radio{170, 300, 190, 320};
+    DrawFrameControl(dc, &radio, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+    RECT arrow{200, 300, 217, 317};
+    DrawFrameControl(dc, &arrow, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+    RECT focus{240, 300, 320, 320};
+    DrawFocusRect(dc, &focus);
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldFont);
+    for (HGDIOBJ object : std::initializer_list<HGDIOBJ>{song, hei, arial, dash, thick, yellow})
+        DeleteObject(object);
+}
+
+TEST_F(PrinterTest, SampleSheetToPngAndPdf) {
+    // A5 landscape page in screen pixels: 794 x 559.
+    RECT frame{0, 0, 21000, 14800};
+    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    DrawSampleSheet(recorder);
+    HENHMETAFILE page = CloseEnhMetaFile(recorder);
+
+    OwnedDC memory(CreateCompatibleDC(nullptr));
+    OwnedObject bitmap(CreateCompatibleBitmap(memory, 794, 559));
+    SelectObject(memory, bitmap.get());
+    RECT all{0, 0, 794, 559};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PlayEnhMetaFile(memory, page, &all);
+    fs::path png = m_folder / "sheet.png";
+    ASSERT_TRUE(gdi::SaveBitmapToPng(static_cast<HBITMAP>(bitmap.get()), png.string().c_str()));
+    cairo_surface_t* decoded = cairo_image_surface_create_from_png(png.string().c_str());
+    ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(decoded), 794);
+    cairo_surface_destroy(decoded);
+    EXPECT_EQ(GetPixel(memory, 330, 150), RGB(255, 240, 160)) << "the rectangle's fill";
+    EXPECT_EQ(GetPixel(memory, 100, 280), RGB(0, 0, 0)) << "the long line";
+    int dark = 0;
+    for (int x = 20; x < 260; ++x) {
+        for (int y = 50; y < 70; ++y)
+            dark += GetRValue(GetPixel(memory, x, y)) < 128;
+    }
+    EXPECT_GT(dark, 100) << "the first text line was drawn";
+
+    fs::path pdf = m_folder / "sheet.pdf";
+    DEVMODE mode = Mode(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    OwnedDC printer(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, &mode));
+    DOCINFO info;
+    std::string path = pdf.string();
+    info.lpszDocName = "sample sheet";
+    info.lpszOutput = path.c_str();
+    ASSERT_GT(StartDoc(printer, &info), 0);
+    StartPage(printer);
+    RECT sheet{0, 0, GetDeviceCaps(printer, PHYSICALWIDTH), GetDeviceCaps(printer, PHYSICALHEIGHT)};
+    PlayEnhMetaFile(printer, page, &sheet);
+    EndPage(printer);
+    ASSERT_GT(EndDoc(printer), 0);
+    DeleteEnhMetaFile(page);
+
+    if (!HaveTool("pdfinfo") || !HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    std::string pdfInfo = RunTool("pdfinfo", pdf);
+    EXPECT_EQ(InfoField(pdfInfo, "Pages"), "1");
+    EXPECT_EQ(InfoField(pdfInfo, "Page size"), "595.276 x 419.528 pts");
+    std::string text = RunTool("pdftotext", pdf);
+    EXPECT_NE(text.find("送电线路工程概算"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sample Sheet"), std::string::npos) << text;
+    EXPECT_NE(text.find("本工程为110kV送电线路"), std::string::npos) << text;
+    EXPECT_NE(text.find("Green text"), std::string::npos) << text;
+}
+
+} // namespace

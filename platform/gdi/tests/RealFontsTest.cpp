@@ -1,0 +1,100 @@
+// Measuring with the installed fonts (fonts-noto-cjk, fonts-liberation2) through the alias table.
+#include "GdiTestSupport.h"
+
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/FontAliases.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/TextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace gdi::test;
+
+TEST(FontAliasTest, MapsTheFacesOfDocuments) {
+    EXPECT_EQ(gdi::FontFamilyFor("宋体", GB2312_CHARSET), "Noto Serif CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("楷体_GB2312", GB2312_CHARSET), "Noto Serif CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("黑体", GB2312_CHARSET), "Noto Sans CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("arial", ANSI_CHARSET), "Liberation Sans, Noto Sans CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("Times New Roman", 0), "Liberation Serif, Noto Serif CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("Courier New", 0), "Liberation Mono, Noto Sans Mono CJK SC");
+    // Unknown faces by character set.
+    EXPECT_EQ(gdi::FontFamilyFor("方正小标宋", GB2312_CHARSET), "Noto Serif CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("Unknown Face", ANSI_CHARSET),
+              "Liberation Sans, Noto Sans CJK SC");
+    EXPECT_TRUE(gdi::HasCjkMetrics("新宋体", GB2312_CHARSET));
+    EXPECT_FALSE(gdi::HasCjkMetrics("Tahoma", ANSI_CHARSET));
+}
+
+class RealFontsTest : public ::testing::Test {
+protected:
+    void SetUp() override { gdi::SetTextMeasurer(nullptr); }
+
+    TEXTMETRIC Metrics(HFONT font) {
+        HGDIOBJ old = SelectObject(m_dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(m_dc, &tm);
+        SelectObject(m_dc, old);
+        return tm;
+    }
+
+    int Width(HFONT font, const char* text) {
+        HGDIOBJ old = SelectObject(m_dc, font);
+        SIZE size{};
+        GetTextExtentPoint32(m_dc, text, -1, &size);
+        SelectObject(m_dc, old);
+        return size.cx;
+    }
+
+    OwnedDC m_dc{gdi::CreateRecordingDC()};
+};
+
+TEST_F(RealFontsTest, ChineseFacesHaveAnEmHighCellAndEmWideCharacters) {
+    OwnedObject song(MakeFont(-12, "宋体"));
+    HFONT font = static_cast<HFONT>(song.get());
+    TEXTMETRIC tm = Metrics(font);
+    EXPECT_EQ(tm.tmHeight, 12);
+    EXPECT_EQ(tm.tmAscent, 10);
+    EXPECT_EQ(tm.tmDescent, 2);
+    EXPECT_EQ(tm.tmInternalLeading, 0);
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
+    EXPECT_EQ(Width(font, "送电线路"), 48);
+    // A positive height is the cell, the same as the em for these faces.
+    OwnedObject cell(MakeFont(12, "宋体"));
+    EXPECT_EQ(Metrics(static_cast<HFONT>(cell.get())).tmHeight, 12);
+}
+
+TEST_F(RealFontsTest, LatinFacesMeasureLikeTheFacesTheyStandFor) {
+    // Liberation Sans has Arial's metrics: "Hello" is 2.278 em wide, the cell 1.117 em high.
+    OwnedObject arial(MakeFont(-100, "Arial"));
+    HFONT font = static_cast<HFONT>(arial.get());
+    EXPECT_NEAR(Width(font, "Hello"), 228, 1);
+    TEXTMETRIC tm = Metrics(font);
+    EXPECT_NEAR(tm.tmAscent, 91, 1);
+    EXPECT_NEAR(tm.tmDescent, 21, 1);
+    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 100);
+    EXPECT_GE(tm.tmExternalLeading, 0);
+    // Widths are additive: measuring pieces gives the whole.
+    EXPECT_NEAR(Width(font, "He") + Width(font, "llo"), Width(font, "Hello"), 1);
+    // Chinese characters in a Latin face come from the CJK fallback, one em wide.
+    EXPECT_NEAR(Width(font, "中文"), 200, 1);
+    // A positive height is the cell: the em is smaller.
+    OwnedObject byCell(MakeFont(tm.tmHeight, "Arial"));
+    EXPECT_NEAR(Metrics(static_cast<HFONT>(byCell.get())).tmHeight, tm.tmHeight, 1);
+    // Bold is wider.
+    OwnedObject bold(MakeFont(-100, "Arial", FW_BOLD));
+    EXPECT_GT(Width(static_cast<HFONT>(bold.get()), "Hello"), Width(font, "Hello"));
+}
+
+TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
+    OwnedObject song(MakeFont(-12, "宋体"));
+    HGDIOBJ old = SelectObject(m_dc, song.get());
+    RECT rect{0, 0, 50, 0};
+    // Four characters of 12 pixels fit in 50.
+    EXPECT_EQ(DrawText(m_dc, "本工程为送电线路工程", -1, &rect, DT_CALCRECT | DT_WORDBREAK), 36);
+    EXPECT_EQ(rect.right, 48);
+    SelectObject(m_dc, old);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "platform/ui/Caret.h"
+
+#include "platform/ui/impl/Core.h"
+#include "platform/ui/impl/OverlayDrawing.h"
+
+using namespace ui::impl;
+
+namespace {
+
+constexpr UINT_PTR kBlinkTimer = 0xFFF1;
+
+struct CaretState {
+    HWND owner = nullptr;
+    HWND shownOn = nullptr; // top-level window whose overlay holds the caret
+    SIZE size;
+    POINT position;
+    int hideCount = 1;
+    bool blinkOn = true;
+    UINT blinkTime = 530;
+};
+
+CaretState& Caret() {
+    static CaretState caret;
+    return caret;
+}
+
+void Refresh() {
+    CaretState& caret = Caret();
+    if (caret.shownOn) {
+        SetCaretShape(caret.shownOn, nullptr);
+        caret.shownOn = nullptr;
+    }
+    WindowObject* owner = Find(caret.owner);
+    if (!owner || caret.hideCount > 0 || !caret.blinkOn || !IsVisible(owner))
+        return;
+    WindowObject* top = TopLevelOf(owner);
+    if (!top)
+        return;
+    const POINT client = ClientScreenOrigin(owner);
+    const POINT origin = ScreenOrigin(top);
+    RECT rect{client.x - origin.x + caret.position.x, client.y - origin.y + caret.position.y, 0, 0};
+    rect.right = rect.left + caret.size.cx;
+    rect.bottom = rect.top + caret.size.cy;
+    caret.shownOn = top->handle;
+    SetCaretShape(top->handle, &rect);
+}
+
+void Blink(HWND, UINT_PTR) {
+    Caret().blinkOn = !Caret().blinkOn;
+    Refresh();
+}
+
+void RestartBlink() {
+    CaretState& caret = Caret();
+    caret.blinkOn = true;
+    if (caret.owner && caret.blinkTime > 0)
+        SetSystemTimer(caret.owner, kBlinkTimer, caret.blinkTime, Blink);
+    Refresh();
+}
+
+} // namespace
+
+BOOL CreateCaret(HWND hwnd, HBITMAP /*bitmap*/, int width, int height) {
+    if (!IsWindow(hwnd))
+        return FALSE;
+    DestroyCaret();
+    CaretState& caret = Caret();
+    caret.owner = hwnd;
+    caret.size = SIZE{width > 0 ? width : 1, height > 0 ? height : 1};
+    caret.position = POINT{0, 0};
+    caret.hideCount = 1;
+    RestartBlink();
+    return TRUE;
+}
+
+BOOL DestroyCaret() {
+    CaretState& caret = Caret();
+    if (!caret.owner)
+        return FALSE;
+    KillSystemTimer(caret.owner, kBlinkTimer);
+    caret.owner = nullptr;
+    caret.hideCount = 1;
+    Refresh();
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd) {
+    CaretState& caret = Caret();
+    if (!caret.owner || (hwnd && hwnd != caret.owner))
+        return FALSE;
+    if (caret.hideCount > 0)
+        --caret.hideCount;
+    RestartBlink();
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd) {
+    CaretState& caret = Caret();
+    if (!caret.owner || (hwnd && hwnd != caret.owner))
+        return FALSE;
+    ++caret.hideCount;
+    Refresh();
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+    CaretState& caret = Caret();
+    if (!caret.owner)
+        return FALSE;
+    if (caret.position.x == x && caret.position.y == y)
+        return TRUE;
+    caret.position = POINT{x, y};
+    RestartBlink();
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT* point) {
+    if (!point || !Caret().owner)
+        return FALSE;
+    *point = Caret().position;
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime() {
+    return Caret().blinkTime;
+}
+
+BOOL SetCaretBlinkTime(UINT milliseconds) {
+    Caret().blinkTime = milliseconds;
+    return TRUE;
+}
+
+namespace ui {
+
+bool IsCaretDrawn() {
+    return Caret().shownOn != nullptr;
+}
+HWND CaretOwner() {
+    return Caret().owner;
+}
+
+} // namespace ui
+
+namespace ui::impl {
+
+void CaretForgetWindow(HWND hwnd) {
+    CaretState& caret = Caret();
+    if (caret.shownOn == hwnd)
+        caret.shownOn = nullptr; // the top-level window and its overlay are gone
+    if (caret.owner == hwnd) {
+        caret.owner = nullptr;
+        caret.hideCount = 1;
+        Refresh();
+    }
+}
+
+} // namespace ui::impl

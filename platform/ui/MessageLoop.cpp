@@ -1,0 +1,577 @@
+#include "platform/ui/MessageLoop.h"
+
+#include "platform/base/Clock.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/impl/Core.h"
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <list>
+#include <map>
+#include <thread>
+
+using namespace ui::impl;
+
+namespace {
+
+struct Entry {
+    bool isInput = false;
+    MSG msg;
+    ui::InputEvent input;
+};
+
+struct ModalFrame {
+    HWND window = nullptr;
+    bool ended = false;
+    INT_PTR result = -1;
+};
+
+struct Queue {
+    std::deque<Entry> entries;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::map<DWORD, std::string> keyTexts;
+    DWORD nextKeyText = 1;
+    std::map<HWND, ui::PreTranslateHandler> preTranslate;
+    std::map<int, ui::PreTranslateHandler> filters;
+    std::map<int, std::function<bool(long)>> idle;
+    std::map<int, std::function<bool()>> stall;
+    int nextHandlerId = 1;
+    std::list<ModalFrame> modal;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+// Virtual time a loop may let pass waiting for timers alone before it counts as stuck: a modal
+// loop that only a periodic timer keeps awake would otherwise spin for ever in a test.
+constexpr ULONGLONG kMaxVirtualWait = 60ull * 60 * 1000;
+
+bool Matches(const MSG& msg, HWND filter, UINT first, UINT last) {
+    if (filter == reinterpret_cast<HWND>(-1)) {
+        if (msg.hwnd)
+            return false;
+    } else if (filter && msg.hwnd != filter && !IsChild(filter, msg.hwnd)) {
+        return false;
+    }
+    if (first == 0 && last == 0)
+        return true;
+    return msg.message >= first && msg.message <= last;
+}
+
+bool RangeAllows(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool RunStallHandlers() {
+    // Copies: a handler may remove itself.
+    auto handlers = TheQueue().stall;
+    for (auto& [id, handler] : handlers)
+        if (handler())
+            return true;
+    return false;
+}
+
+void RunIdleHandlers() {
+    for (long count = 0;; ++count) {
+        bool more = false;
+        auto handlers = TheQueue().idle;
+        for (auto& [id, handler] : handlers)
+            more = handler(count) || more;
+        if (!more || !TheQueue().entries.empty())
+            return;
+    }
+}
+
+// Waits until something may be in the queue. False when nothing can ever arrive.
+bool WaitForWork(ULONGLONG* virtualWaited) {
+    ui::Presenter& presenter = ui::GetPresenter();
+    presenter.Flush();
+    const long timeout = MillisecondsToNextTimer();
+    if (timeout == 0)
+        return true;
+    if (virtualclock::IsEnabled()) {
+        presenter.Wait(0);
+        if (!TheQueue().entries.empty())
+            return true;
+        if (RunStallHandlers()) {
+            *virtualWaited = 0;
+            return true;
+        }
+        if (timeout < 0 || *virtualWaited >= kMaxVirtualWait)
+            return false;
+        virtualclock::Advance(static_cast<DWORD>(timeout));
+        *virtualWaited += static_cast<ULONGLONG>(timeout);
+        return true;
+    }
+    if (presenter.Wait(timeout))
+        return true;
+    if (RunStallHandlers())
+        return true;
+    if (timeout < 0)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+    return true;
+}
+
+bool PeekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    Queue& queue = TheQueue();
+    for (size_t i = 0; i < queue.entries.size();) {
+        if (queue.entries[i].isInput) {
+            // Taken out while it turns into messages, which may send messages that peek again.
+            ui::InputEvent input = std::move(queue.entries[i].input);
+            queue.entries.erase(queue.entries.begin() + static_cast<std::ptrdiff_t>(i));
+            std::vector<MSG> messages;
+            ConvertInput(input, &messages);
+            const size_t at = std::min(i, queue.entries.size());
+            for (size_t k = 0; k < messages.size(); ++k) {
+                Entry entry;
+                entry.msg = messages[k];
+                queue.entries.insert(queue.entries.begin() + static_cast<std::ptrdiff_t>(at + k),
+                                     entry);
+            }
+            i = at;
+            continue;
+        }
+        if (!Matches(queue.entries[i].msg, hwnd, first, last)) {
+            ++i;
+            continue;
+        }
+        *msg = queue.entries[i].msg;
+        if (remove & PM_REMOVE)
+            queue.entries.erase(queue.entries.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    if (queue.quitPending && RangeAllows(WM_QUIT, first, last)) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(queue.quitCode);
+        msg->time = GetTickCount();
+        if (remove & PM_REMOVE)
+            queue.quitPending = false;
+        return true;
+    }
+    if (RangeAllows(WM_PAINT, first, last) && hwnd != reinterpret_cast<HWND>(-1)) {
+        if (WindowObject* window = NextWindowToPaint(hwnd)) {
+            *msg = MSG{};
+            msg->hwnd = window->handle;
+            msg->message = WM_PAINT;
+            msg->time = GetTickCount();
+            return true;
+        }
+    }
+    return NextTimerMessage(hwnd, first, last, (remove & PM_REMOVE) != 0, msg);
+}
+
+void TranslateAndDispatch(MSG& msg) {
+    if (ui::PreTranslateMessage(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
+// Characters a key types with the US layout, for key presses that came without text.
+std::u32string CharactersOf(UINT vk) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl)
+            return std::u32string(1, static_cast<char32_t>(vk - 'A' + 1));
+        const bool upper = shift != caps;
+        return std::u32string(1, static_cast<char32_t>(upper ? vk : vk - 'A' + 'a'));
+    }
+    if (vk == VK_RETURN)
+        return std::u32string(1, ctrl ? U'\n' : U'\r');
+    if (vk == VK_BACK)
+        return std::u32string(1, ctrl ? char32_t(127) : char32_t(8));
+    if (vk == VK_ESCAPE)
+        return U"\x1B";
+    if (vk == VK_TAB)
+        return ctrl ? U"" : U"\t";
+    if (ctrl)
+        return U"";
+    if (vk == VK_SPACE)
+        return U" ";
+    if (vk >= '0' && vk <= '9') {
+        static const char32_t shifted[] = U")!@#$%^&*(";
+        return std::u32string(1, shift ? shifted[vk - '0'] : static_cast<char32_t>(vk));
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return std::u32string(1, static_cast<char32_t>('0' + vk - VK_NUMPAD0));
+    struct Oem {
+        UINT vk;
+        char32_t plain;
+        char32_t shifted;
+    };
+    static const Oem oem[] = {
+        {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},
+        {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
+        {VK_DIVIDE, '/', '/'},
+    };
+    for (const Oem& key : oem)
+        if (key.vk == vk)
+            return std::u32string(1, shift ? key.shifted : key.plain);
+    return U"";
+}
+
+// Decodes UTF-8 into code points; malformed bytes are skipped.
+std::u32string DecodeUtf8(const std::string& text) {
+    std::u32string result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80         ? 1
+                     : (lead >> 5) == 6  ? 2
+                     : (lead >> 4) == 14 ? 3
+                     : (lead >> 3) == 30 ? 4
+                                         : 0;
+        if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            ++i;
+            continue;
+        }
+        result.push_back(cp);
+        i += static_cast<size_t>(length);
+    }
+    return result;
+}
+
+} // namespace
+
+namespace ui::impl {
+
+void QueueForgetWindow(HWND hwnd) {
+    Queue& queue = TheQueue();
+    std::erase_if(queue.entries, [&](const Entry& e) { return !e.isInput && e.msg.hwnd == hwnd; });
+    queue.preTranslate.erase(hwnd);
+    for (ModalFrame& frame : queue.modal)
+        if (frame.window == hwnd && !frame.ended) {
+            frame.ended = true;
+            frame.result = -1;
+        }
+}
+
+void PostFront(const MSG& msg) {
+    Entry entry;
+    entry.msg = msg;
+    TheQueue().entries.push_front(entry);
+}
+
+DWORD StoreKeyText(std::string text) {
+    Queue& queue = TheQueue();
+    // Texts of key presses that were never translated must not pile up.
+    while (queue.keyTexts.size() >= 64)
+        queue.keyTexts.erase(queue.keyTexts.begin());
+    const DWORD key = queue.nextKeyText++;
+    if (queue.nextKeyText == 0)
+        queue.nextKeyText = 1;
+    queue.keyTexts[key] = std::move(text);
+    return key;
+}
+
+std::string TakeKeyText(DWORD key) {
+    Queue& queue = TheQueue();
+    auto it = queue.keyTexts.find(key);
+    if (it == queue.keyTexts.end())
+        return {};
+    std::string text = std::move(it->second);
+    queue.keyTexts.erase(it);
+    return text;
+}
+
+std::u32string DecodeText(const std::string& text) {
+    return DecodeUtf8(text);
+}
+
+} // namespace ui::impl
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !IsWindow(hwnd))
+        return FALSE;
+    Entry entry;
+    entry.msg.hwnd = hwnd;
+    entry.msg.message = message;
+    entry.msg.wParam = wParam;
+    entry.msg.lParam = lParam;
+    entry.msg.time = GetTickCount();
+    GetCursorPos(&entry.msg.pt);
+    TheQueue().entries.push_back(entry);
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD /*threadId*/, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessage(nullptr, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    TheQueue().quitPending = true;
+    TheQueue().quitCode = exitCode;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    if (!msg)
+        return FALSE;
+    if (PeekInternal(msg, hwnd, first, last, remove))
+        return TRUE;
+    // Nothing ready: take what the presenter has without waiting, and look again.
+    ui::GetPresenter().Wait(0);
+    return PeekInternal(msg, hwnd, first, last, remove) ? TRUE : FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (!msg)
+        return FALSE;
+    ULONGLONG waited = 0;
+    for (;;) {
+        if (PeekInternal(msg, hwnd, first, last, PM_REMOVE))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (!WaitForWork(&waited)) {
+            std::fprintf(stderr, "GetMessage: nothing can arrive; treating it as WM_QUIT\n");
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(-1);
+            return FALSE;
+        }
+    }
+}
+
+BOOL WaitMessage() {
+    if (!TheQueue().entries.empty())
+        return TRUE;
+    ULONGLONG waited = 0;
+    return WaitForWork(&waited) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    std::u32string characters;
+    if (msg->lPrivate)
+        characters = DecodeText(TakeKeyText(msg->lPrivate));
+    else
+        characters = CharactersOf(static_cast<UINT>(msg->wParam));
+    if (characters.empty())
+        return FALSE;
+    const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    for (auto it = characters.rbegin(); it != characters.rend(); ++it) {
+        MSG ch = *msg;
+        ch.message = charMessage;
+        ch.wParam = static_cast<WPARAM>(*it);
+        ch.lPrivate = 0;
+        PostFront(ch);
+    }
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg)
+        return 0;
+    if (msg->message == WM_TIMER || msg->message == WM_SYSTIMER) {
+        if (RunTimerCallback(*msg) || msg->message == WM_SYSTIMER)
+            return 0;
+    }
+    std::shared_ptr<WindowObject> window = Hold(msg->hwnd);
+    if (!window || window->destroyed)
+        return 0;
+    if (msg->message != WM_PAINT)
+        return Deliver(window.get(), msg->message, msg->wParam, msg->lParam);
+    const unsigned validations = window->validations;
+    const LRESULT result = Deliver(window.get(), WM_PAINT, 0, 0);
+    if (!window->destroyed && window->validations == validations)
+        ValidateAfterPaint(window.get());
+    return result;
+}
+
+namespace ui {
+
+void SetPreTranslateHandler(HWND hwnd, PreTranslateHandler handler) {
+    if (!IsWindow(hwnd))
+        return;
+    if (handler)
+        TheQueue().preTranslate[hwnd] = std::move(handler);
+    else
+        TheQueue().preTranslate.erase(hwnd);
+}
+
+bool PreTranslateMessage(MSG& msg) {
+    for (WindowObject* window = Find(msg.hwnd); window && !window->IsDesktop();
+         window = window->parent) {
+        auto& handlers = TheQueue().preTranslate;
+        auto it = handlers.find(window->handle);
+        if (it == handlers.end())
+            continue;
+        PreTranslateHandler handler = it->second;
+        const HWND handle = window->handle;
+        if (handler(msg))
+            return true;
+        window = Find(handle); // the handler may have destroyed windows
+        if (!window)
+            break;
+    }
+    auto filters = TheQueue().filters;
+    for (auto& [id, filter] : filters)
+        if (filter(msg))
+            return true;
+    return false;
+}
+
+int AddMessageFilter(PreTranslateHandler filter) {
+    const int id = TheQueue().nextHandlerId++;
+    TheQueue().filters[id] = std::move(filter);
+    return id;
+}
+
+void RemoveMessageFilter(int id) {
+    TheQueue().filters.erase(id);
+}
+
+int AddIdleHandler(std::function<bool(long)> handler) {
+    const int id = TheQueue().nextHandlerId++;
+    TheQueue().idle[id] = std::move(handler);
+    return id;
+}
+
+void RemoveIdleHandler(int id) {
+    TheQueue().idle.erase(id);
+}
+
+int AddStallHandler(std::function<bool()> handler) {
+    const int id = TheQueue().nextHandlerId++;
+    TheQueue().stall[id] = std::move(handler);
+    return id;
+}
+
+void RemoveStallHandler(int id) {
+    TheQueue().stall.erase(id);
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    ULONGLONG waited = 0;
+    for (;;) {
+        if (!PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            RunIdleHandlers();
+            if (!TheQueue().entries.empty())
+                continue;
+            if (!WaitForWork(&waited)) {
+                std::fprintf(stderr, "message loop: nothing can arrive; leaving\n");
+                return -1;
+            }
+            continue;
+        }
+        if (msg.message == WM_QUIT)
+            return static_cast<int>(msg.wParam);
+        TranslateAndDispatch(msg);
+    }
+}
+
+INT_PTR RunModalLoop(HWND window) {
+    if (!IsWindow(window))
+        return -1;
+    Queue& queue = TheQueue();
+    queue.modal.push_back(ModalFrame{window, false, -1});
+    ModalFrame* frame = &queue.modal.back();
+    HWND owner = GetWindow(window, GW_OWNER);
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    if (!frame->ended && IsWindow(window) && !IsWindowVisible(window))
+        ShowWindow(window, SW_SHOW);
+
+    MSG msg;
+    ULONGLONG waited = 0;
+    while (!frame->ended && IsWindow(window)) {
+        if (!PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            RunIdleHandlers();
+            if (frame->ended || !queue.entries.empty())
+                continue;
+            if (!WaitForWork(&waited)) {
+                std::fprintf(stderr, "modal loop: nothing can arrive; ending it\n");
+                frame->result = -1;
+                break;
+            }
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            frame->result = -1;
+            break;
+        }
+        TranslateAndDispatch(msg);
+    }
+    const INT_PTR result = frame->ended ? frame->result : -1;
+    // The owner comes back before the dialog goes, so that activation returns to it.
+    if (disableOwner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
+    for (auto it = queue.modal.begin(); it != queue.modal.end(); ++it)
+        if (&*it == frame) {
+            queue.modal.erase(it);
+            break;
+        }
+    return result;
+}
+
+void EndModalLoop(HWND window, INT_PTR result) {
+    auto& frames = TheQueue().modal;
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (it->window == window && !it->ended) {
+            it->ended = true;
+            it->result = result;
+            return;
+        }
+}
+
+bool IsInModalLoop(HWND window) {
+    for (const ModalFrame& frame : TheQueue().modal)
+        if (frame.window == window && !frame.ended)
+            return true;
+    return false;
+}
+
+bool PumpMessages() {
+    MSG msg;
+    GetPresenter().Wait(0);
+    while (PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        TranslateAndDispatch(msg);
+    }
+    GetPresenter().Flush();
+    return true;
+}
+
+} // namespace ui
+
+void ui::PostInput(InputEvent event) {
+    if (event.time == 0)
+        event.time = GetTickCount();
+    UpdateAsyncState(event);
+    Entry entry;
+    entry.isInput = true;
+    entry.input = std::move(event);
+    TheQueue().entries.push_back(std::move(entry));
+}

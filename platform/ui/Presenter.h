@@ -1,0 +1,63 @@
+// Presenters show the windows that live in memory. The window system paints every visible
+// top-level window into a surface of its own (see Painting.h); a presenter puts those surfaces on
+// a screen and turns the screen's input into input events (Input.h).
+//
+// The null presenter shows nothing and has no input of its own: tests and programs without a
+// display use it. The X11 presenter (X11Presenter.h) shows each top-level window as an X window.
+#pragma once
+
+#include "platform/ui/Window.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct HICON__;
+
+namespace ui {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    virtual const char* Name() const = 0;
+    virtual SIZE ScreenSize() const = 0;
+
+    // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
+    virtual void WindowCreated(HWND /*topLevel*/) {}
+    virtual void WindowShown(HWND /*topLevel*/, bool /*visible*/) {}
+    virtual void WindowMoved(HWND /*topLevel*/, const RECT& /*screenRect*/) {}
+    virtual void WindowTextChanged(HWND /*topLevel*/) {}
+    virtual void WindowActivated(HWND /*topLevel*/) {}
+    virtual void WindowDestroyed(HWND /*topLevel*/) {}
+    // Part of a top-level window's surface or overlay changed (window coordinates).
+    virtual void SurfaceChanged(HWND /*topLevel*/, const RECT& /*area*/) {}
+    // Shows changed surfaces; the message loop calls it before it waits.
+    virtual void Flush() {}
+
+    virtual void CursorChanged(HICON__* /*cursor*/) {}
+    virtual void CaptureChanged(HWND /*capture*/) {}
+    virtual void MoveCursor(POINT /*screen*/) {}
+
+    // Text copied in this process (true) or the clipboard taken away (false). A presenter with
+    // a system clipboard offers the text to other programs.
+    virtual void ClipboardOwned(bool /*owned*/) {}
+    // The system clipboard's text, when another program owns it.
+    virtual std::optional<std::string> ReadClipboardText() { return std::nullopt; }
+
+    // Waits for input up to timeoutMs (-1: no limit) and feeds it to the window system. Returns
+    // false when no input can ever come (the null presenter), so that a waiting loop knows it
+    // would wait forever.
+    virtual bool Wait(long timeoutMs) = 0;
+};
+
+// The process's presenter; the null presenter until another is set. Setting one destroys the
+// previous one (windows stay, and are shown by the new one from then on).
+Presenter& GetPresenter();
+void SetPresenter(std::unique_ptr<Presenter> presenter);
+std::unique_ptr<Presenter> CreateNullPresenter();
+// The X11 presenter when the environment has a display (DISPLAY) and LOMB_PRESENTER is not
+// "null"; otherwise the null presenter. Returns the name of the presenter chosen.
+const char* UseDefaultPresenter();
+
+} // namespace ui

@@ -1,0 +1,394 @@
+#include "platform/ui/TestDriver.h"
+
+#include "platform/base/Clock.h"
+#include "platform/gdi/TextMeasurer.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/Timers.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+struct KeyStroke {
+    UINT vk = 0;
+    bool shift = false;
+};
+
+// The US layout's key for an ASCII character; vk 0 when it has none.
+KeyStroke KeyFor(char c) {
+    if (c >= 'a' && c <= 'z')
+        return {static_cast<UINT>(c - 'a' + 'A'), false};
+    if (c >= 'A' && c <= 'Z')
+        return {static_cast<UINT>(c), true};
+    if (c >= '0' && c <= '9')
+        return {static_cast<UINT>(c), false};
+    static const char shiftedDigits[] = ")!@#$%^&*(";
+    for (int i = 0; i < 10; ++i)
+        if (shiftedDigits[i] == c)
+            return {static_cast<UINT>('0' + i), true};
+    struct Oem {
+        char plain;
+        char shifted;
+        UINT vk;
+    };
+    static const Oem oem[] = {
+        {';', ':', VK_OEM_1},     {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA},
+        {'-', '_', VK_OEM_MINUS}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
+        {'`', '~', VK_OEM_3},     {'[', '{', VK_OEM_4},      {'\\', '|', VK_OEM_5},
+        {']', '}', VK_OEM_6},     {'\'', '"', VK_OEM_7}};
+    for (const Oem& key : oem) {
+        if (key.plain == c)
+            return {key.vk, false};
+        if (key.shifted == c)
+            return {key.vk, true};
+    }
+    switch (c) {
+    case ' ':
+        return {VK_SPACE, false};
+    case '\r':
+    case '\n':
+        return {VK_RETURN, false};
+    case '\t':
+        return {VK_TAB, false};
+    default:
+        return {};
+    }
+}
+
+POINT Centre(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return POINT{client.right / 2, client.bottom / 2};
+}
+
+} // namespace
+
+std::vector<UINT> NotificationLog::Codes(UINT message, int id) const {
+    std::vector<UINT> codes;
+    for (const Notification& entry : m_entries)
+        if (entry.message == message && (id < 0 || entry.id == id))
+            codes.push_back(entry.code);
+    return codes;
+}
+
+bool NotificationLog::Has(UINT message, int id, UINT code) const {
+    return Count(message, id, code) > 0;
+}
+
+int NotificationLog::Count(UINT message, int id, UINT code) const {
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const auto& e) {
+        return e.message == message && e.id == id && e.code == code;
+    }));
+}
+
+TestDriver::TestDriver() {
+    SetPresenter(CreateNullPresenter());
+    if (!virtualclock::IsEnabled()) {
+        SYSTEMTIME start;
+        start.wYear = 2024;
+        start.wMonth = 1;
+        start.wDay = 1;
+        start.wHour = 9;
+        virtualclock::Enable(start);
+        m_ownsClock = true;
+    }
+    m_metrics = std::make_shared<gdi::ScopedFakeTextMetrics>();
+    m_stallHandler = AddStallHandler([this] {
+        if (m_steps.empty())
+            return false;
+        std::function<void()> step = std::move(m_steps.front());
+        m_steps.erase(m_steps.begin());
+        ++m_inStep;
+        step();
+        --m_inStep;
+        return true;
+    });
+    m_previousHook =
+        SetMessageBoxHook([this](HWND owner, const char* text, const char* caption, UINT type) {
+            m_boxes.push_back(MessageBoxRecord{owner, text, caption, type});
+            if (m_answers.empty())
+                return DefaultMessageBoxButton(type);
+            const int answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+            return answer;
+        });
+}
+
+TestDriver::~TestDriver() {
+    DestroyAllWindows();
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    // Leave no key or button down for the next test.
+    for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+        if (GetAsyncKeyState(static_cast<int>(vk)) < 0) {
+            InputEvent up;
+            if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) {
+                up.kind = InputEvent::Kind::ButtonUp;
+                up.button = vk == VK_LBUTTON ? 0 : vk == VK_RBUTTON ? 1 : 2;
+                GetCursorPos(&up.screen);
+            } else {
+                up.kind = InputEvent::Kind::KeyUp;
+                up.virtualKey = vk;
+            }
+            PostInput(up);
+        }
+    PumpMessages();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    RemoveStallHandler(m_stallHandler);
+    SetMessageBoxHook(std::move(m_previousHook));
+    m_metrics.reset();
+    if (m_ownsClock)
+        virtualclock::Disable();
+}
+
+POINT TestDriver::ToScreen(HWND hwnd, POINT client) const {
+    ClientToScreen(hwnd, &client);
+    return client;
+}
+
+void TestDriver::Post(InputEvent event) {
+    PostInput(std::move(event));
+}
+
+void TestDriver::AfterInput() {
+    if (m_inStep == 0)
+        Pump();
+}
+
+void TestDriver::MouseMove(HWND hwnd, POINT point) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::MouseMove;
+    event.screen = ToScreen(hwnd, point);
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::MouseDown(HWND hwnd, POINT point, int button) {
+    InputEvent move;
+    move.kind = InputEvent::Kind::MouseMove;
+    move.screen = ToScreen(hwnd, point);
+    Post(move);
+    InputEvent event;
+    event.kind = InputEvent::Kind::ButtonDown;
+    event.button = button;
+    event.screen = move.screen;
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::MouseUp(HWND hwnd, POINT point, int button) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::ButtonUp;
+    event.button = button;
+    event.screen = ToScreen(hwnd, point);
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::Click(HWND hwnd, POINT point, int button) {
+    ++m_inStep;
+    MouseDown(hwnd, point, button);
+    MouseUp(hwnd, point, button);
+    --m_inStep;
+    AfterInput();
+}
+
+void TestDriver::Click(HWND hwnd) {
+    Click(hwnd, Centre(hwnd));
+}
+
+void TestDriver::DoubleClick(HWND hwnd, POINT point) {
+    ++m_inStep;
+    Click(hwnd, point);
+    Click(hwnd, point);
+    --m_inStep;
+    AfterInput();
+}
+
+void TestDriver::Drag(HWND hwnd, POINT from, POINT to, int steps) {
+    ++m_inStep;
+    MouseDown(hwnd, from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+        MouseMove(hwnd, POINT{from.x + (to.x - from.x) * i / steps,
+                              from.y + (to.y - from.y) * i / steps});
+    MouseUp(hwnd, to);
+    --m_inStep;
+    AfterInput();
+}
+
+void TestDriver::Wheel(HWND hwnd, POINT point, int delta) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Wheel;
+    event.wheelDelta = delta;
+    event.screen = ToScreen(hwnd, point);
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::ScreenMouse(POINT screen, bool down, int button) {
+    InputEvent move;
+    move.kind = InputEvent::Kind::MouseMove;
+    move.screen = screen;
+    if (down)
+        Post(move);
+    InputEvent event;
+    event.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    event.button = button;
+    event.screen = screen;
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::KeyDown(UINT vk) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::KeyDown;
+    event.virtualKey = vk;
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::KeyUp(UINT vk) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::KeyUp;
+    event.virtualKey = vk;
+    Post(event);
+    AfterInput();
+}
+
+void TestDriver::SetModifiers(int modifiers, bool down) {
+    const UINT keys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    const int bits[] = {Shift, Ctrl, Alt};
+    for (int i = 0; i < 3; ++i) {
+        if (!(modifiers & bits[i]))
+            continue;
+        InputEvent event;
+        event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        event.virtualKey = keys[i];
+        Post(event);
+    }
+}
+
+void TestDriver::Press(UINT vk, int modifiers) {
+    SetModifiers(modifiers, true);
+    InputEvent down;
+    down.kind = InputEvent::Kind::KeyDown;
+    down.virtualKey = vk;
+    Post(down);
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::KeyUp;
+    Post(up);
+    SetModifiers(modifiers, false);
+    AfterInput();
+}
+
+void TestDriver::Type(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            const KeyStroke key = KeyFor(static_cast<char>(lead));
+            if (key.vk) {
+                SetModifiers(key.shift ? Shift : None, true);
+                InputEvent down;
+                down.kind = InputEvent::Kind::KeyDown;
+                down.virtualKey = key.vk;
+                Post(down);
+                InputEvent up = down;
+                up.kind = InputEvent::Kind::KeyUp;
+                Post(up);
+                SetModifiers(key.shift ? Shift : None, false);
+            }
+            ++i;
+            continue;
+        }
+        // A run of other characters arrives as input-method text.
+        size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+            ++end;
+        InputEvent event;
+        event.kind = InputEvent::Kind::Text;
+        event.text = std::string(text.substr(i, end - i));
+        Post(event);
+        i = end;
+    }
+    AfterInput();
+}
+
+void TestDriver::Pump() {
+    PumpMessages();
+}
+
+void TestDriver::Advance(DWORD milliseconds) {
+    const ULONGLONG target = GetTickCount64() + milliseconds;
+    Pump();
+    for (;;) {
+        const long next = MillisecondsToNextTimer();
+        const ULONGLONG now = GetTickCount64();
+        if (next < 0 || now + static_cast<ULONGLONG>(next) > target)
+            break;
+        if (next > 0)
+            virtualclock::Advance(static_cast<DWORD>(next));
+        Pump();
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now < target)
+        virtualclock::Advance(static_cast<DWORD>(target - now));
+    Pump();
+}
+
+void TestDriver::WhenStalled(std::function<void()> step) {
+    m_steps.push_back(std::move(step));
+}
+
+std::shared_ptr<NotificationLog> TestDriver::RecordNotifications(HWND parent) {
+    auto log = std::make_shared<NotificationLog>();
+    auto previous = std::make_shared<WindowProc>();
+    std::weak_ptr<NotificationLog> weak = log;
+    *previous = SubclassWindow(
+        parent, [weak, previous](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (auto target = weak.lock()) {
+                Notification entry;
+                entry.message = message;
+                if (message == WM_COMMAND) {
+                    entry.id = LOWORD(wParam);
+                    entry.code = HIWORD(wParam);
+                    entry.from = reinterpret_cast<HWND>(lParam);
+                    target->Add(entry);
+                } else if (message == WM_NOTIFY && lParam) {
+                    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+                    entry.id = static_cast<int>(header->idFrom);
+                    entry.code = header->code;
+                    entry.from = header->hwndFrom;
+                    target->Add(entry);
+                } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+                    entry.from = reinterpret_cast<HWND>(lParam);
+                    entry.id = entry.from ? GetDlgCtrlID(entry.from) : 0;
+                    entry.code = LOWORD(wParam);
+                    entry.pos = static_cast<SHORT>(HIWORD(wParam));
+                    target->Add(entry);
+                }
+            }
+            return CallWindowProc(*previous, hwnd, message, wParam, lParam);
+        });
+    return log;
+}
+
+void TestDriver::AnswerMessageBox(int answer) {
+    m_answers.push_back(answer);
+}
+
+} // namespace ui

@@ -1,0 +1,837 @@
+#include "platform/ui/X11Presenter.h"
+
+#include "platform/gdi/Image.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/impl/OverlayDrawing.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+// Xlib's name for a query class; ours is the cursor shape of a handle (Cursor.h).
+#undef CursorShape
+
+#include <poll.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace ui {
+namespace {
+
+int IgnoreXError(Display*, XErrorEvent* error) {
+    // Requests on windows that went away meanwhile fail harmlessly; the rest is worth a line.
+    if (error->error_code != BadWindow && error->error_code != BadMatch)
+        std::fprintf(stderr, "X11 presenter: X error %d (request %d)\n", error->error_code,
+                     error->request_code);
+    return 0;
+}
+
+struct XWin {
+    HWND hwnd = nullptr;
+    ::Window window = 0;
+    XIC ic = nullptr;
+    bool mapped = false;
+    int width = 0;
+    int height = 0;
+    RECT dirty{0, 0, 0, 0};
+};
+
+UINT VirtualKeyFor(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z)
+        return static_cast<UINT>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z)
+        return static_cast<UINT>('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9)
+        return static_cast<UINT>('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F24)
+        return static_cast<UINT>(VK_F1 + (sym - XK_F1));
+    if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        return static_cast<UINT>(VK_NUMPAD0 + (sym - XK_KP_0));
+    switch (sym) {
+    case XK_Return:
+    case XK_KP_Enter:
+        return VK_RETURN;
+    case XK_BackSpace:
+        return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return VK_TAB;
+    case XK_Escape:
+        return VK_ESCAPE;
+    case XK_space:
+        return VK_SPACE;
+    case XK_Left:
+    case XK_KP_Left:
+        return VK_LEFT;
+    case XK_Right:
+    case XK_KP_Right:
+        return VK_RIGHT;
+    case XK_Up:
+    case XK_KP_Up:
+        return VK_UP;
+    case XK_Down:
+    case XK_KP_Down:
+        return VK_DOWN;
+    case XK_Home:
+    case XK_KP_Home:
+        return VK_HOME;
+    case XK_End:
+    case XK_KP_End:
+        return VK_END;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return VK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next:
+        return VK_NEXT;
+    case XK_Insert:
+    case XK_KP_Insert:
+        return VK_INSERT;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return VK_DELETE;
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+        return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return VK_MENU;
+    case XK_Caps_Lock:
+        return VK_CAPITAL;
+    case XK_Num_Lock:
+        return VK_NUMLOCK;
+    case XK_Scroll_Lock:
+        return VK_SCROLL;
+    case XK_Pause:
+        return VK_PAUSE;
+    case XK_Print:
+        return VK_SNAPSHOT;
+    case XK_Menu:
+        return VK_APPS;
+    case XK_Super_L:
+        return VK_LWIN;
+    case XK_Super_R:
+        return VK_RWIN;
+    case XK_KP_Multiply:
+        return VK_MULTIPLY;
+    case XK_KP_Add:
+        return VK_ADD;
+    case XK_KP_Subtract:
+        return VK_SUBTRACT;
+    case XK_KP_Decimal:
+        return VK_DECIMAL;
+    case XK_KP_Divide:
+        return VK_DIVIDE;
+    case XK_semicolon:
+        return VK_OEM_1;
+    case XK_equal:
+        return VK_OEM_PLUS;
+    case XK_comma:
+        return VK_OEM_COMMA;
+    case XK_minus:
+        return VK_OEM_MINUS;
+    case XK_period:
+        return VK_OEM_PERIOD;
+    case XK_slash:
+        return VK_OEM_2;
+    case XK_grave:
+        return VK_OEM_3;
+    case XK_bracketleft:
+        return VK_OEM_4;
+    case XK_backslash:
+        return VK_OEM_5;
+    case XK_bracketright:
+        return VK_OEM_6;
+    case XK_apostrophe:
+        return VK_OEM_7;
+    default:
+        return 0;
+    }
+}
+
+unsigned CursorGlyph(WORD shape) {
+    switch (shape) {
+    case 32513:
+        return XC_xterm;
+    case 32514:
+    case 32650:
+        return XC_watch;
+    case 32515:
+        return XC_crosshair;
+    case 32516:
+        return XC_sb_up_arrow;
+    case 32642:
+        return XC_bottom_right_corner;
+    case 32643:
+        return XC_bottom_left_corner;
+    case 32644:
+        return XC_sb_h_double_arrow;
+    case 32645:
+        return XC_sb_v_double_arrow;
+    case 32646:
+        return XC_fleur;
+    case 32648:
+        return XC_X_cursor;
+    case 32649:
+        return XC_hand2;
+    case 32651:
+        return XC_question_arrow;
+    default:
+        return XC_left_ptr;
+    }
+}
+
+// Latin-1 (XLookupString without an input method) to UTF-8.
+std::string Latin1ToUtf8(const char* text, int length) {
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+class X11Presenter : public Presenter {
+public:
+    explicit X11Presenter(Display* display) : m_display(display) {
+        XSetErrorHandler(IgnoreXError);
+        m_screen = DefaultScreen(display);
+        m_root = RootWindow(display, m_screen);
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(display, True, &supported);
+        m_deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        m_clipboard = XInternAtom(display, "CLIPBOARD", False);
+        m_utf8 = XInternAtom(display, "UTF8_STRING", False);
+        m_targets = XInternAtom(display, "TARGETS", False);
+        m_textAtom = XInternAtom(display, "TEXT", False);
+        m_plainUtf8 = XInternAtom(display, "text/plain;charset=utf-8", False);
+        m_transfer = XInternAtom(display, "LOMB_CLIPBOARD", False);
+        m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+        m_utility = XCreateSimpleWindow(display, m_root, -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(display, m_utility, PropertyChangeMask);
+        OpenInputMethod();
+    }
+
+    ~X11Presenter() override {
+        for (auto& [window, entry] : m_windows) {
+            if (entry.ic)
+                XDestroyIC(entry.ic);
+            XDestroyWindow(m_display, window);
+        }
+        for (auto& [glyph, cursor] : m_cursors)
+            XFreeCursor(m_display, cursor);
+        if (m_blankCursor)
+            XFreeCursor(m_display, m_blankCursor);
+        if (m_im)
+            XCloseIM(m_im);
+        XDestroyWindow(m_display, m_utility);
+        XCloseDisplay(m_display);
+    }
+
+    const char* Name() const override { return "x11"; }
+
+    SIZE ScreenSize() const override {
+        return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
+    }
+
+    void WindowCreated(HWND hwnd) override {
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        XSetWindowAttributes attributes{};
+        // Pop-ups without a caption (menus, drop-down lists, tooltips) bypass the window manager.
+        attributes.override_redirect =
+            (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION ? True : False;
+        attributes.background_pixel = WhitePixel(m_display, m_screen);
+        attributes.bit_gravity = NorthWestGravity;
+        const int width = std::max<int>(1, rect.right - rect.left);
+        const int height = std::max<int>(1, rect.bottom - rect.top);
+        ::Window window = XCreateWindow(
+            m_display, m_root, rect.left, rect.top, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+            CWOverrideRedirect | CWBackPixel | CWBitGravity, &attributes);
+        XWin entry;
+        entry.hwnd = hwnd;
+        entry.window = window;
+        entry.width = width;
+        entry.height = height;
+        long mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                    ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
+                    EnterWindowMask | LeaveWindowMask;
+        if (m_im) {
+            entry.ic = XCreateIC(m_im, XNInputStyle, m_imStyle, XNClientWindow, window,
+                                 XNFocusWindow, window, nullptr);
+            long filter = 0;
+            if (entry.ic && !XGetICValues(entry.ic, XNFilterEvents, &filter, nullptr))
+                mask |= filter;
+        }
+        XSelectInput(m_display, window, mask);
+        XSetWMProtocols(m_display, window, &m_deleteWindow, 1);
+        XSizeHints hints{};
+        hints.flags = USPosition | PPosition;
+        hints.x = rect.left;
+        hints.y = rect.top;
+        XSetWMNormalHints(m_display, window, &hints);
+        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+            if (XWin* ownerEntry = Entry(owner))
+                XSetTransientForHint(m_display, window, ownerEntry->window);
+        }
+        m_windows[window] = entry;
+        m_byHandle[hwnd] = window;
+        WindowTextChanged(hwnd);
+    }
+
+    void WindowShown(HWND hwnd, bool visible) override {
+        XWin* entry = Entry(hwnd);
+        if (!entry)
+            return;
+        if (visible) {
+            XMapRaised(m_display, entry->window);
+            Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
+        } else {
+            XUnmapWindow(m_display, entry->window);
+            entry->mapped = false;
+        }
+    }
+
+    void WindowMoved(HWND hwnd, const RECT& rect) override {
+        XWin* entry = Entry(hwnd);
+        if (!entry || m_applyingConfigure)
+            return;
+        entry->width = std::max<int>(1, rect.right - rect.left);
+        entry->height = std::max<int>(1, rect.bottom - rect.top);
+        XMoveResizeWindow(m_display, entry->window, rect.left, rect.top,
+                          static_cast<unsigned>(entry->width),
+                          static_cast<unsigned>(entry->height));
+    }
+
+    void WindowTextChanged(HWND hwnd) override {
+        XWin* entry = Entry(hwnd);
+        if (!entry)
+            return;
+        const CString title = GetWindowText(hwnd);
+        XChangeProperty(m_display, entry->window, m_netWmName, m_utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.c_str()), title.GetLength());
+        XStoreName(m_display, entry->window, title.c_str());
+    }
+
+    void WindowActivated(HWND hwnd) override {
+        XWin* entry = Entry(hwnd);
+        if (!entry)
+            return;
+        m_activeWanted = entry->window;
+        if (entry->mapped)
+            XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+    }
+
+    void WindowDestroyed(HWND hwnd) override {
+        auto it = m_byHandle.find(hwnd);
+        if (it == m_byHandle.end())
+            return;
+        auto entry = m_windows.find(it->second);
+        if (entry != m_windows.end()) {
+            if (entry->second.ic)
+                XDestroyIC(entry->second.ic);
+            XDestroyWindow(m_display, entry->first);
+            m_windows.erase(entry);
+        }
+        m_byHandle.erase(it);
+    }
+
+    void SurfaceChanged(HWND hwnd, const RECT& area) override {
+        if (XWin* entry = Entry(hwnd))
+            Invalidate(*entry, area);
+    }
+
+    void Flush() override {
+        for (auto& [window, entry] : m_windows) {
+            if (!entry.mapped || entry.dirty.right <= entry.dirty.left ||
+                entry.dirty.bottom <= entry.dirty.top)
+                continue;
+            Present(entry);
+        }
+        XFlush(m_display);
+    }
+
+    void CursorChanged(HICON__* cursor) override {
+        ::Cursor shape = cursor ? GlyphCursor(CursorGlyph(CursorShape(cursor))) : BlankCursor();
+        for (auto& [window, entry] : m_windows)
+            XDefineCursor(m_display, window, shape);
+        XFlush(m_display);
+    }
+
+    void CaptureChanged(HWND capture) override {
+        if (!capture) {
+            XUngrabPointer(m_display, CurrentTime);
+            return;
+        }
+        XWin* entry = Entry(GetAncestor(capture, GA_ROOT));
+        if (!entry || !entry->mapped)
+            return;
+        XGrabPointer(m_display, entry->window, True,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+    }
+
+    void MoveCursor(POINT screen) override {
+        XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, screen.x, screen.y);
+        XFlush(m_display);
+    }
+
+    void ClipboardOwned(bool owned) override {
+        if (owned) {
+            XSetSelectionOwner(m_display, m_clipboard, m_utility, CurrentTime);
+            m_ownsClipboard = XGetSelectionOwner(m_display, m_clipboard) == m_utility;
+        } else if (m_ownsClipboard) {
+            XSetSelectionOwner(m_display, m_clipboard, None, CurrentTime);
+            m_ownsClipboard = false;
+        }
+        XFlush(m_display);
+    }
+
+    std::optional<std::string> ReadClipboardText() override {
+        if (m_ownsClipboard)
+            return std::nullopt;
+        if (XGetSelectionOwner(m_display, m_clipboard) == None)
+            return std::nullopt;
+        for (Atom target : {m_utf8, static_cast<Atom>(XA_STRING)}) {
+            XDeleteProperty(m_display, m_utility, m_transfer);
+            XConvertSelection(m_display, m_clipboard, target, m_transfer, m_utility, CurrentTime);
+            XFlush(m_display);
+            XEvent event;
+            if (!WaitForEvent(SelectionNotify, &event, 1000))
+                return std::nullopt;
+            if (event.xselection.property == None)
+                continue;
+            std::optional<std::string> text = TakeProperty(target == XA_STRING);
+            if (text)
+                return text;
+        }
+        return std::nullopt;
+    }
+
+    bool Wait(long timeoutMs) override {
+        Flush();
+        if (!XPending(m_display)) {
+            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&descriptor, 1, timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
+        }
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            Handle(event);
+        }
+        Flush();
+        return true;
+    }
+
+private:
+    void OpenInputMethod() {
+        // XIM needs a character-type locale; the numeric locale stays "C".
+        const char* ctype = std::setlocale(LC_CTYPE, "");
+        if (!ctype || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        if (!XSupportsLocale())
+            return;
+        XSetLocaleModifiers("");
+        m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+        if (!m_im) {
+            XSetLocaleModifiers("@im=none");
+            m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+        }
+        if (!m_im)
+            return;
+        XIMStyles* styles = nullptr;
+        if (XGetIMValues(m_im, XNQueryInputStyle, &styles, nullptr) || !styles) {
+            m_imStyle = XIMPreeditNothing | XIMStatusNothing;
+            return;
+        }
+        m_imStyle = 0;
+        for (unsigned short i = 0; i < styles->count_styles; ++i) {
+            const XIMStyle style = styles->supported_styles[i];
+            if (style == (XIMPreeditNothing | XIMStatusNothing)) {
+                m_imStyle = style;
+                break;
+            }
+            if (style == (XIMPreeditNone | XIMStatusNone))
+                m_imStyle = style;
+        }
+        XFree(styles);
+        if (!m_imStyle) {
+            XCloseIM(m_im);
+            m_im = nullptr;
+        }
+    }
+
+    XWin* Entry(HWND hwnd) {
+        auto it = m_byHandle.find(hwnd);
+        if (it == m_byHandle.end())
+            return nullptr;
+        auto entry = m_windows.find(it->second);
+        return entry == m_windows.end() ? nullptr : &entry->second;
+    }
+
+    XWin* EntryOf(::Window window) {
+        auto it = m_windows.find(window);
+        return it == m_windows.end() ? nullptr : &it->second;
+    }
+
+    static void Invalidate(XWin& entry, const RECT& area) {
+        RECT& d = entry.dirty;
+        if (d.right <= d.left || d.bottom <= d.top) {
+            d = area;
+            return;
+        }
+        d.left = std::min(d.left, area.left);
+        d.top = std::min(d.top, area.top);
+        d.right = std::max(d.right, area.right);
+        d.bottom = std::max(d.bottom, area.bottom);
+    }
+
+    // Puts the painted surface and the overlay of the dirty area on the X window.
+    void Present(XWin& entry) {
+        RECT area = entry.dirty;
+        entry.dirty = RECT{0, 0, 0, 0};
+        std::shared_ptr<gdi::Image> surface = TopLevelSurface(entry.hwnd);
+        if (!surface)
+            return;
+        area.left = std::max(0L, static_cast<long>(area.left));
+        area.top = std::max(0L, static_cast<long>(area.top));
+        area.right = std::min<LONG>(area.right, surface->Width());
+        area.bottom = std::min<LONG>(area.bottom, surface->Height());
+        if (area.right <= area.left || area.bottom <= area.top)
+            return;
+        std::shared_ptr<gdi::Image> part = surface->Copy(area);
+        if (!part)
+            return;
+        impl::DrawOverlay(entry.hwnd, part, POINT{-area.left, -area.top});
+        Visual* visual = DefaultVisual(m_display, m_screen);
+        cairo_surface_t* target =
+            cairo_xlib_surface_create(m_display, entry.window, visual, entry.width, entry.height);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_surface(cr, part->Surface(), area.left, area.top);
+        cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        cairo_surface_destroy(target);
+    }
+
+    ::Cursor GlyphCursor(unsigned glyph) {
+        auto it = m_cursors.find(glyph);
+        if (it != m_cursors.end())
+            return it->second;
+        ::Cursor cursor = XCreateFontCursor(m_display, glyph);
+        m_cursors[glyph] = cursor;
+        return cursor;
+    }
+
+    ::Cursor BlankCursor() {
+        if (m_blankCursor)
+            return m_blankCursor;
+        static const char empty[1] = {0};
+        Pixmap pixmap = XCreateBitmapFromData(m_display, m_root, empty, 1, 1);
+        XColor black{};
+        m_blankCursor = XCreatePixmapCursor(m_display, pixmap, pixmap, &black, &black, 0, 0);
+        XFreePixmap(m_display, pixmap);
+        return m_blankCursor;
+    }
+
+    bool WaitForEvent(int type, XEvent* out, int timeoutMs) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (XCheckTypedWindowEvent(m_display, m_utility, type, out))
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0)
+                return false;
+            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, 50)));
+            XPending(m_display);
+        }
+    }
+
+    std::optional<std::string> TakeProperty(bool latin1) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        // At most 16 MiB of text; larger transfers (INCR) are not taken.
+        const int status =
+            XGetWindowProperty(m_display, m_utility, m_transfer, 0, 4 * 1024 * 1024, True,
+                               AnyPropertyType, &type, &format, &count, &after, &data);
+        if (status != Success || !data)
+            return std::nullopt;
+        std::optional<std::string> text;
+        if (format == 8 && after == 0) {
+            const char* bytes = reinterpret_cast<const char*>(data);
+            text =
+                latin1 ? Latin1ToUtf8(bytes, static_cast<int>(count)) : std::string(bytes, count);
+        }
+        XFree(data);
+        return text;
+    }
+
+    void AnswerSelectionRequest(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = request.display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        const Atom property = request.property != None ? request.property : request.target;
+        std::optional<std::string> text = LocalClipboardText();
+        if (request.selection == m_clipboard && text) {
+            if (request.target == m_targets) {
+                const Atom targets[] = {m_targets, m_utf8, m_plainUtf8, m_textAtom, XA_STRING};
+                XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(targets),
+                                5);
+                reply.property = property;
+            } else if (request.target == m_utf8 || request.target == m_plainUtf8 ||
+                       request.target == m_textAtom || request.target == XA_STRING) {
+                XChangeProperty(m_display, request.requestor, property,
+                                request.target == XA_STRING ? XA_STRING : m_utf8, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text->data()),
+                                static_cast<int>(text->size()));
+                reply.property = property;
+            }
+        }
+        XSendEvent(m_display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
+    }
+
+    void Handle(XEvent& event) {
+        if (XFilterEvent(&event, None))
+            return;
+        if (event.type == SelectionRequest) {
+            AnswerSelectionRequest(event.xselectionrequest);
+            return;
+        }
+        if (event.type == SelectionClear) {
+            if (event.xselectionclear.selection == m_clipboard && m_ownsClipboard) {
+                m_ownsClipboard = false;
+                ClipboardTakenByOtherProgram();
+            }
+            return;
+        }
+        XWin* entry = EntryOf(event.xany.window);
+        if (!entry)
+            return;
+        const HWND hwnd = entry->hwnd;
+        switch (event.type) {
+        case Expose:
+            Invalidate(*entry,
+                       RECT{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                            event.xexpose.y + event.xexpose.height});
+            break;
+        case MapNotify:
+            entry->mapped = true;
+            Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
+            if (m_activeWanted == entry->window)
+                XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+            break;
+        case UnmapNotify:
+            entry->mapped = false;
+            break;
+        case ConfigureNotify: {
+            int x = 0;
+            int y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(m_display, entry->window, m_root, 0, 0, &x, &y, &child);
+            entry->width = event.xconfigure.width;
+            entry->height = event.xconfigure.height;
+            RECT rect;
+            GetWindowRect(hwnd, &rect);
+            if (rect.left != x || rect.top != y || rect.right - rect.left != entry->width ||
+                rect.bottom - rect.top != entry->height) {
+                m_applyingConfigure = true;
+                SetWindowPos(hwnd, nullptr, x, y, entry->width, entry->height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+                m_applyingConfigure = false;
+            }
+            break;
+        }
+        case FocusIn:
+            if (entry->ic)
+                XSetICFocus(entry->ic);
+            if (GetActiveWindow() != hwnd && IsWindowEnabled(hwnd) &&
+                !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+                SetActiveWindow(hwnd);
+            break;
+        case FocusOut:
+            if (entry->ic)
+                XUnsetICFocus(entry->ic);
+            break;
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.message_type) == m_protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow &&
+                IsWindowEnabled(hwnd))
+                PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case MotionNotify: {
+            // Only the latest of a run of moves matters.
+            while (XCheckTypedWindowEvent(m_display, event.xany.window, MotionNotify, &event)) {
+            }
+            InputEvent input;
+            input.kind = InputEvent::Kind::MouseMove;
+            input.screen = POINT{event.xmotion.x_root, event.xmotion.y_root};
+            PostInput(input);
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            Button(event.xbutton);
+            break;
+        case KeyPress:
+        case KeyRelease:
+            Key(*entry, event.xkey);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Button(const XButtonEvent& button) {
+        InputEvent input;
+        input.screen = POINT{button.x_root, button.y_root};
+        const bool press = button.type == ButtonPress;
+        if (button.button >= 4 && button.button <= 7) {
+            if (!press)
+                return;
+            input.kind =
+                button.button <= 5 ? InputEvent::Kind::Wheel : InputEvent::Kind::HorizontalWheel;
+            input.wheelDelta =
+                (button.button == 4 || button.button == 7) ? WHEEL_DELTA : -WHEEL_DELTA;
+            PostInput(input);
+            return;
+        }
+        if (button.button > 3)
+            return;
+        input.kind = press ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        input.button = button.button == 1 ? 0 : button.button == 3 ? 1 : 2;
+        PostInput(input);
+    }
+
+    void Key(XWin& entry, XKeyEvent& key) {
+        InputEvent input;
+        input.scanCode = key.keycode;
+        const KeySym base = XLookupKeysym(&key, 0);
+        input.virtualKey = VirtualKeyFor(base);
+        if (key.type == KeyRelease) {
+            if (!input.virtualKey)
+                return;
+            input.kind = InputEvent::Kind::KeyUp;
+            PostInput(input);
+            return;
+        }
+        std::string text;
+        KeySym sym = NoSymbol;
+        if (entry.ic) {
+            char buffer[64];
+            Status status = 0;
+            int length =
+                Xutf8LookupString(entry.ic, &key, buffer, sizeof(buffer) - 1, &sym, &status);
+            if (status == XBufferOverflow) {
+                std::string large(static_cast<size_t>(length) + 1, '\0');
+                length = Xutf8LookupString(entry.ic, &key, large.data(), length, &sym, &status);
+                text.assign(large.data(), static_cast<size_t>(std::max(0, length)));
+            } else if (status == XLookupChars || status == XLookupBoth) {
+                text.assign(buffer, static_cast<size_t>(std::max(0, length)));
+            }
+        } else {
+            char buffer[32];
+            const int length = XLookupString(&key, buffer, sizeof(buffer), &sym, nullptr);
+            text = Latin1ToUtf8(buffer, length);
+        }
+        if (text.size() == 1 && static_cast<unsigned char>(text[0]) == 0x7F)
+            text.clear(); // Delete types nothing
+        if (!input.virtualKey) {
+            // Text without a key of its own: an input method's commit.
+            if (text.empty())
+                return;
+            input.kind = InputEvent::Kind::Text;
+            input.text = std::move(text);
+            PostInput(input);
+            return;
+        }
+        input.kind = InputEvent::Kind::KeyDown;
+        input.text = std::move(text);
+        PostInput(input);
+    }
+
+    Display* m_display;
+    int m_screen = 0;
+    ::Window m_root = 0;
+    ::Window m_utility = 0;
+    XIM m_im = nullptr;
+    XIMStyle m_imStyle = 0;
+    Atom m_deleteWindow = 0;
+    Atom m_protocols = 0;
+    Atom m_clipboard = 0;
+    Atom m_utf8 = 0;
+    Atom m_targets = 0;
+    Atom m_textAtom = 0;
+    Atom m_plainUtf8 = 0;
+    Atom m_transfer = 0;
+    Atom m_netWmName = 0;
+    bool m_ownsClipboard = false;
+    bool m_applyingConfigure = false;
+    ::Window m_activeWanted = 0;
+    std::map<::Window, XWin> m_windows;
+    std::unordered_map<HWND, ::Window> m_byHandle;
+    std::map<unsigned, ::Cursor> m_cursors;
+    ::Cursor m_blankCursor = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Presenter> CreateX11Presenter(const char* display) {
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return nullptr;
+    auto presenter = std::make_unique<X11Presenter>(connection);
+    // Windows that exist already get their X windows now.
+    for (HWND hwnd : TopLevelWindows()) {
+        presenter->WindowCreated(hwnd);
+        if (IsWindowVisible(hwnd))
+            presenter->WindowShown(hwnd, true);
+    }
+    return presenter;
+}
+
+} // namespace ui

@@ -1,0 +1,17 @@
+// The X11 presenter: each top-level window is an X window (override-redirect for pop-ups without
+// a caption: menus, drop-down lists, tooltips), drawn from the window's surface through cairo.
+// Keyboard and mouse become input events (keysyms to virtual keys; typed text, also from XIM input
+// methods, in UTF-8), the window manager's close button becomes WM_CLOSE, and the CLIPBOARD
+// selection carries text to and from other programs. Nothing else includes Xlib.
+#pragma once
+
+#include "platform/ui/Presenter.h"
+
+#include <memory>
+
+namespace ui {
+
+// Null when the display cannot be opened (display null: $DISPLAY).
+std::unique_ptr<Presenter> CreateX11Presenter(const char* display = nullptr);
+
+} // namespace ui

@@ -1,0 +1,86 @@
+// Calls between the parts of the window system (windows, queue, timers, input, painting,
+// presenter). Not part of the public interface.
+#pragma once
+
+#include "platform/ui/impl/WindowObject.h"
+
+#include <string>
+
+namespace ui {
+class Presenter;
+struct InputEvent;
+} // namespace ui
+
+namespace ui::impl {
+
+// Internal flags of WINDOWPOS for WM_WINDOWPOSCHANGED: the client area kept its size / place.
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
+constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
+
+// A message of the window system itself, never seen by window procedures: timers of the system
+// (scroll bar repeat, tooltips, caret, mouse hover) travel as this message.
+constexpr UINT WM_SYSTIMER = 0x0118;
+
+// Queue (MessageLoop.cpp).
+void QueueForgetWindow(HWND hwnd);
+// Puts a message at the front of the queue (TranslateMessage's characters).
+void PostFront(const MSG& msg);
+// Text that came with a key press, for TranslateMessage; keyed by MSG::lPrivate.
+DWORD StoreKeyText(std::string text);
+std::string TakeKeyText(DWORD key);
+// UTF-8 to code points; malformed bytes are skipped.
+std::u32string DecodeText(const std::string& text);
+
+// Timers (Timers.cpp).
+void TimersForgetWindow(HWND hwnd);
+// A due timer's message, if any, for the filter; with remove the timer restarts its period.
+bool NextTimerMessage(HWND filter, UINT first, UINT last, bool remove, MSG* msg);
+// Milliseconds until the next timer is due (0 when one is due), -1 when there is none.
+long MillisecondsToNextTimer();
+// Runs the callback of a WM_TIMER / WM_SYSTIMER message; false when it has none.
+bool RunTimerCallback(const MSG& msg);
+using SystemTimerCallback = std::function<void(HWND, UINT_PTR)>;
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse, SystemTimerCallback callback);
+void KillSystemTimer(HWND hwnd, UINT_PTR id);
+
+// Input (Input.cpp).
+void InputForgetWindow(HWND hwnd);
+// Turns a raw input event that the queue reached into zero or more messages.
+void ConvertInput(const InputEvent& input, std::vector<MSG>* messages);
+void UpdateAsyncState(const InputEvent& input);
+void ActivateAfterHide(WindowObject* window);
+void MoveFocusOutOf(WindowObject* window);
+
+// Painting (Painting.cpp).
+void PaintForgetWindow(HWND hwnd);
+// The next window (parents first) whose update region is not empty.
+WindowObject* NextWindowToPaint(HWND filter);
+// A window's procedure ignored WM_PAINT: its update region is dropped so the loop goes on.
+void ValidateAfterPaint(WindowObject* window);
+// The top-level's surface is resized / released.
+void SurfaceResized(WindowObject* topLevel);
+// A device context for the window's client area or whole window (GetDC / GetWindowDC).
+HDC WindowDCFor(WindowObject* window, bool wholeWindow);
+
+void CaretForgetWindow(HWND hwnd);
+void ClipboardForgetWindow(HWND hwnd);
+
+// Scroll bars of windows (ScrollBar.cpp).
+void ScrollBarsForget(WindowObject* window);
+LRESULT NonClientScrollHitTest(WindowObject* window, POINT screen);
+void NonClientScrollButtonDown(WindowObject* window, LRESULT hit, POINT screen);
+void PaintNonClientScrollBars(WindowObject* window, void* dc);
+// While a window's own scroll bar is dragged, the mouse goes to the bar, not to the window.
+bool NonClientScrollTracking(HWND hwnd);
+void NonClientScrollMouse(HWND hwnd, POINT screen, bool buttonUp);
+void NonClientScrollCancel(HWND hwnd);
+
+// Classes (WindowClass.cpp).
+std::shared_ptr<ClassEntry> FindClass(const char* name);
+void RegisterScrollBarClass();
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+void RegisterTooltipClass();
+
+} // namespace ui::impl

@@ -1,0 +1,84 @@
+#include "TestWindows.h"
+
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+
+#include <cstring>
+
+using namespace uitest;
+
+namespace {
+
+class ClipboardTest : public UiTest {};
+
+TEST_F(ClipboardTest, PrivateFormatsLiveBesideTextInThisProcess) {
+    HWND a = Top("a");
+    HWND b = Top("b");
+    const UINT tarn = RegisterClipboardFormat("Tarn_xm");
+    EXPECT_GE(tarn, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormat("TARN_XM"), tarn);
+    EXPECT_NE(RegisterClipboardFormat("Tarn_zxm"), tarn);
+    char name[16];
+    EXPECT_EQ(GetClipboardFormatName(tarn, name, sizeof(name)), 7);
+    EXPECT_STREQ(name, "Tarn_xm");
+
+    ASSERT_TRUE(OpenClipboard(a));
+    EXPECT_FALSE(OpenClipboard(b)); // one window at a time
+    EXPECT_TRUE(EmptyClipboard());
+    HGLOBAL payload = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(payload), "\x01\x02\x03\x04", 4);
+    GlobalUnlock(payload);
+    EXPECT_EQ(SetClipboardData(tarn, payload), payload);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(GetClipboardOwner(), a);
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(tarn));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(GetClipboardData(tarn), nullptr); // only while open
+    ASSERT_TRUE(OpenClipboard(b));
+    auto* block = static_cast<HGLOBAL>(GetClipboardData(tarn));
+    ASSERT_EQ(GlobalSize(block), 4u);
+    EXPECT_EQ(std::memcmp(GlobalLock(block), "\x01\x02\x03\x04", 4), 0);
+    GlobalUnlock(block);
+    EXPECT_EQ(EnumClipboardFormats(0), tarn);
+    CloseClipboard();
+
+    // Text replaces everything: the clipboard holds one owner's data.
+    EXPECT_TRUE(ui::SetClipboardText(b, "预算表"));
+    EXPECT_FALSE(IsClipboardFormatAvailable(tarn));
+    EXPECT_EQ(ui::GetClipboardText(a), "预算表");
+    EXPECT_EQ(ui::LocalClipboardText(), "预算表");
+    ui::ClipboardTakenByOtherProgram();
+    EXPECT_EQ(CountClipboardFormats(), 0);
+}
+
+TEST_F(ClipboardTest, GlobalBlocksRefuseStaleHandles) {
+    HGLOBAL block = GlobalAlloc(GHND, 8);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(GlobalSize(block), 8u);
+    EXPECT_EQ(static_cast<unsigned char*>(GlobalLock(block))[7], 0);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalLock(block), nullptr);
+    EXPECT_EQ(GlobalFree(block), block);
+    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, size_t(1) << 40), nullptr);
+    // The clipboard takes no block that is not one.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr);
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, MessageBoxesAreAnsweredByTheHook) {
+    HWND owner = Top("owner");
+    driver.AnswerMessageBox(IDNO);
+    EXPECT_EQ(
+        MessageBox(owner, "请确认：真的删除当前行吗？", "Tarn2005", MB_YESNO | MB_ICONQUESTION),
+        IDNO);
+    // Without an answer the default button answers.
+    EXPECT_EQ(MessageBox(owner, "继续？", nullptr, MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "请确认：真的删除当前行吗？");
+    EXPECT_EQ(driver.MessageBoxes()[1].caption, "Error");
+    EXPECT_EQ(ui::DefaultMessageBoxButton(MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+}
+
+} // namespace

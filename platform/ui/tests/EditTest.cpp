@@ -1,0 +1,282 @@
+#include "TestWindows.h"
+
+#include "platform/ui/Caret.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+
+#include <cstring>
+
+using namespace uitest;
+
+namespace {
+
+using Shift = ui::TestDriver::Modifiers;
+
+class EditTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        dialog = Top("dialog", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400});
+        notes = driver.RecordNotifications(dialog);
+    }
+    HWND Edit(DWORD style = ES_AUTOHSCROLL, const char* text = "",
+              RECT rect = RECT{10, 10, 210, 30}) {
+        HWND edit = Control("EDIT", dialog, text, 100, rect, WS_CHILD | WS_VISIBLE | style);
+        SetFocus(edit);
+        driver.Pump();
+        notes->Clear();
+        return edit;
+    }
+    static CString Text(HWND edit) { return ui::GetWindowText(edit); }
+    static std::pair<int, int> Selection(HWND edit) {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                    reinterpret_cast<LPARAM>(&end));
+        return {static_cast<int>(start), static_cast<int>(end)};
+    }
+    static void SetSel(HWND edit, int start, int end) { SendMessage(edit, EM_SETSEL, start, end); }
+    static POINT PosOf(HWND edit, int index) {
+        const LRESULT at = SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+        return POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+    }
+
+    HWND dialog = nullptr;
+    std::shared_ptr<ui::NotificationLog> notes;
+};
+
+TEST_F(EditTest, TypingReplacesTheSelectionAndNotifiesUpdateThenChange) {
+    HWND edit = Edit();
+    driver.Type("hello world");
+    EXPECT_EQ(Text(edit), "hello world");
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{11, 11}));
+    const std::vector<UINT> codes = notes->Codes(WM_COMMAND, 100);
+    ASSERT_EQ(codes.size(), 22u);
+    EXPECT_EQ(codes[0], EN_UPDATE);
+    EXPECT_EQ(codes[1], EN_CHANGE);
+    // Select "world" from the keyboard and type over it.
+    driver.Press(VK_LEFT, Shift::Shift | Shift::Ctrl);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{6, 11}));
+    driver.Type("there");
+    EXPECT_EQ(Text(edit), "hello there");
+    driver.Press(VK_HOME);
+    driver.Press(VK_RIGHT, Shift::Shift);
+    driver.Press(VK_RIGHT, Shift::Shift);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{0, 2}));
+    driver.Press(VK_DELETE);
+    EXPECT_EQ(Text(edit), "llo there");
+    driver.Press(VK_END);
+    driver.Press(VK_BACK);
+    EXPECT_EQ(Text(edit), "llo ther");
+    EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(EditTest, PositionsCountCharactersNotBytes) {
+    HWND edit = Edit(ES_AUTOHSCROLL, "预算abc");
+    EXPECT_EQ(GetWindowTextLength(edit), 9); // bytes of the UTF-8 text
+    SetSel(edit, 1, 3);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{1, 3}));
+    SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("额"));
+    EXPECT_EQ(Text(edit), "预额bc");
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{2, 2}));
+    SetSel(edit, 0, -1);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{0, 4}));
+    SetSel(edit, -1, 0); // drops the selection, keeps the caret
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{4, 4}));
+    EXPECT_EQ(SendMessage(edit, EM_LINELENGTH, 0, 0), 4);
+    // Each character takes its own width: the wide ones twice the narrow ones.
+    const int wide = PosOf(edit, 1).x - PosOf(edit, 0).x;
+    const int narrow = PosOf(edit, 3).x - PosOf(edit, 2).x;
+    EXPECT_GT(narrow, 0);
+    EXPECT_NEAR(wide, 2 * narrow, 1);
+}
+
+TEST_F(EditTest, UndoTakesBackTheLastStepAndUndoingTwiceRedoes) {
+    HWND edit = Edit();
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    driver.Type("abc");
+    EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    driver.Press('Z', Shift::Ctrl); // a run of typing is one step
+    EXPECT_EQ(Text(edit), "");
+    SendMessage(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), "abc");
+    SetSel(edit, 1, 2);
+    driver.Press(VK_DELETE);
+    EXPECT_EQ(Text(edit), "ac");
+    SendMessage(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), "abc");
+    // Setting the text forgets the undo step and the modified flag.
+    SetWindowText(edit, "new");
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    // Single-line controls report WM_SETTEXT as a change.
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_CHANGE));
+}
+
+TEST_F(EditTest, ClipboardCutCopyPaste) {
+    HWND edit = Edit(ES_AUTOHSCROLL, "copy me");
+    SetSel(edit, 0, 4);
+    driver.Press('C', Shift::Ctrl);
+    EXPECT_EQ(ui::GetClipboardText(nullptr), "copy");
+    SetSel(edit, 7, 7);
+    driver.Press('V', Shift::Ctrl);
+    EXPECT_EQ(Text(edit), "copy mecopy");
+    SetSel(edit, 0, 5);
+    SendMessage(edit, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(edit), "mecopy");
+    EXPECT_EQ(ui::GetClipboardText(nullptr), "copy ");
+    SendMessage(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), "copy mecopy");
+    SetSel(edit, 0, -1);
+    SendMessage(edit, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(edit), "");
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "copy ");
+    // A single-line control keeps the first line of what it is given.
+    ui::SetClipboardText(nullptr, "first\r\nsecond");
+    SetSel(edit, 0, -1);
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "first");
+}
+
+TEST_F(EditTest, StylesGuardWhatMayBeTypedCopiedOrChanged) {
+    HWND password = Edit(ES_AUTOHSCROLL | ES_PASSWORD, "secret");
+    ui::SetClipboardText(nullptr, "before");
+    SetSel(password, 0, -1);
+    SendMessage(password, WM_COPY, 0, 0);
+    SendMessage(password, WM_CUT, 0, 0);
+    EXPECT_EQ(ui::GetClipboardText(nullptr), "before");
+    EXPECT_EQ(Text(password), "secret");
+    EXPECT_EQ(SendMessage(password, EM_GETPASSWORDCHAR, 0, 0), '*');
+
+    HWND number = Edit(ES_AUTOHSCROLL | ES_NUMBER);
+    driver.Type("12a3-");
+    EXPECT_EQ(Text(number), "123");
+    ui::SetClipboardText(nullptr, "4x");
+    SendMessage(number, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(number), "123");
+
+    HWND readOnly = Edit(ES_AUTOHSCROLL | ES_READONLY, "fixed");
+    driver.Type("x");
+    driver.Press(VK_BACK);
+    SetSel(readOnly, 0, -1);
+    SendMessage(readOnly, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(readOnly), "fixed");
+    SendMessage(readOnly, WM_COPY, 0, 0); // copying is allowed
+    EXPECT_EQ(ui::GetClipboardText(nullptr), "fixed");
+    SendMessage(readOnly, EM_SETREADONLY, FALSE, 0);
+    driver.Type("!");
+    EXPECT_EQ(Text(readOnly), "!");
+
+    HWND upper = Edit(ES_AUTOHSCROLL | ES_UPPERCASE);
+    driver.Type("abc");
+    EXPECT_EQ(Text(upper), "ABC");
+}
+
+TEST_F(EditTest, TheLimitCutsInsertionsAndSaysSo) {
+    HWND edit = Edit();
+    SendMessage(edit, EM_LIMITTEXT, 5, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 5);
+    driver.Type("abcdefg");
+    EXPECT_EQ(Text(edit), "abcde");
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_MAXTEXT));
+    SetSel(edit, 1, 3);
+    SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("一二三四"));
+    EXPECT_EQ(Text(edit), "a一二de");
+    // The program's own text is not limited.
+    SetWindowText(edit, "longer than five");
+    EXPECT_EQ(Text(edit), "longer than five");
+}
+
+TEST_F(EditTest, SingleLineWithoutAutoScrollTakesOnlyWhatFits) {
+    HWND edit = Edit(0, "", RECT{10, 10, 40, 30});
+    driver.Type("abcdefghijklmnop");
+    const CString text = Text(edit);
+    EXPECT_GT(text.GetLength(), 0);
+    EXPECT_LT(text.GetLength(), 16);
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_MAXTEXT));
+}
+
+TEST_F(EditTest, MultiLineLinesAndKeys) {
+    HWND edit = Edit(ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN, "line one\r\nline two\r\nthree",
+                     RECT{10, 10, 210, 110});
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), 10);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 3, 0), -1);
+    EXPECT_EQ(SendMessage(edit, EM_LINELENGTH, 10, 0), 8);
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, 21, 0), 2);
+    char buffer[16] = {};
+    const WORD size = sizeof(buffer);
+    std::memcpy(buffer, &size, sizeof(size));
+    EXPECT_EQ(SendMessage(edit, EM_GETLINE, 2, reinterpret_cast<LPARAM>(buffer)), 5);
+    EXPECT_EQ(std::string(buffer, 5), "three");
+
+    SetSel(edit, 4, 4);
+    driver.Press(VK_DOWN);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{14, 14}));
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(Text(edit), "line one\r\nline\r\n two\r\nthree");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 4);
+    driver.Press(VK_BACK); // the line break goes as one
+    EXPECT_EQ(Text(edit), "line one\r\nline two\r\nthree");
+    driver.Press(VK_END, Shift::Ctrl);
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{25, 25}));
+    driver.Press(VK_LEFT);
+    driver.Press(VK_HOME);
+    driver.Press(VK_LEFT); // over the break, never into it
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{18, 18}));
+}
+
+TEST_F(EditTest, WordWrapBreaksAtBlanks) {
+    // Narrow enough for a few characters per line, without ES_AUTOHSCROLL.
+    HWND edit = Edit(ES_MULTILINE, "", RECT{10, 10, 50, 200});
+    const int charWidth = [&] {
+        SetWindowText(edit, "mm");
+        return PosOf(edit, 1).x - PosOf(edit, 0).x;
+    }();
+    const int perLine = (40 - 2) / charWidth;
+    ASSERT_GE(perLine, 4);
+    SetWindowText(edit, "ab cd ef gh ij");
+    const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GT(lines, 1);
+    for (int line = 0; line < lines; ++line) {
+        const int start = static_cast<int>(SendMessage(edit, EM_LINEINDEX, line, 0));
+        EXPECT_TRUE(start == 0 || Text(edit)[start - 1] == ' ') << line;
+        EXPECT_LE(SendMessage(edit, EM_LINELENGTH, start, 0), perLine + 1);
+    }
+}
+
+TEST_F(EditTest, MouseSetsTheCaretAndSelects) {
+    HWND edit = Edit(ES_AUTOHSCROLL, "alpha beta gamma");
+    SendMessage(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(10, 3));
+    EXPECT_EQ(SendMessage(edit, EM_GETMARGINS, 0, 0), MAKELRESULT(10, 3));
+    EXPECT_EQ(PosOf(edit, 0).x, 10);
+    const POINT sixth = PosOf(edit, 6);
+    driver.Click(edit, POINT{sixth.x + 1, 5});
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{6, 6}));
+    const LRESULT hit = SendMessage(edit, EM_CHARFROMPOS, 0, MAKELPARAM(sixth.x + 1, 5));
+    EXPECT_EQ(LOWORD(hit), 6);
+    driver.Advance(1000);
+    const POINT tenth = PosOf(edit, 10);
+    driver.Drag(edit, POINT{PosOf(edit, 0).x, 5}, POINT{tenth.x, 5});
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{0, 10}));
+    driver.Advance(1000);
+    driver.DoubleClick(edit, POINT{PosOf(edit, 12).x, 5});
+    EXPECT_EQ(Selection(edit), (std::pair<int, int>{11, 16}));
+}
+
+TEST_F(EditTest, FocusBringsTheCaretAndNotifies) {
+    HWND first = Edit();
+    HWND second = Control("EDIT", dialog, "", 101, RECT{10, 40, 210, 60}, WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(ui::CaretOwner(), first);
+    SetFocus(second);
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_KILLFOCUS));
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 101, EN_SETFOCUS));
+    EXPECT_EQ(ui::CaretOwner(), second);
+    EXPECT_TRUE(ui::IsCaretDrawn());
+    EXPECT_EQ(SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL, DLGC_HASSETSEL);
+}
+
+} // namespace

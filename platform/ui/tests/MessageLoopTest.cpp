@@ -1,0 +1,186 @@
+#include "TestWindows.h"
+
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Timers.h"
+
+using namespace uitest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class MessageLoopTest : public UiTest {};
+
+TEST_F(MessageLoopTest, SentMessagesRunAtOncePostedOnesInOrderLater) {
+    HWND top = Top();
+    std::vector<std::string> order;
+    SetHandler(top, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+        if (message < WM_USER || message > WM_USER + 2)
+            return false;
+        order.push_back(std::string(MessageName(message)) + "#" + std::to_string(wParam));
+        if (message == WM_USER && wParam == 1) {
+            PostMessage(hwnd, WM_USER + 1, 3, 0); // after what is queued already
+            SendMessage(hwnd, WM_USER + 2, 4, 0); // now, inside this handler
+        }
+        return true;
+    });
+    PostMessage(top, WM_USER, 1, 0);
+    PostMessage(top, WM_USER + 1, 2, 0);
+    SendMessage(top, WM_USER + 2, 0, 0);
+    EXPECT_EQ(order, (Names{"WM_USER+2#0"}));
+    driver.Pump();
+    EXPECT_EQ(order,
+              (Names{"WM_USER+2#0", "WM_USER#1", "WM_USER+2#4", "WM_USER+1#2", "WM_USER+1#3"}));
+}
+
+TEST_F(MessageLoopTest, PeekFiltersAndLeavesWhatItDoesNotRemove) {
+    HWND a = Top("a");
+    HWND b = Top("b");
+    driver.Pump();
+    PostMessage(a, WM_USER, 1, 0);
+    PostMessage(b, WM_APP, 2, 0);
+    PostMessage(nullptr, WM_APP, 3, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, b, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+    ASSERT_TRUE(PeekMessage(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u); // only messages for no window
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    // Messages of a destroyed window leave the queue with it.
+    PostMessage(a, WM_USER, 5, 0);
+    DestroyWindow(a);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_FALSE(PostMessage(a, WM_USER, 0, 0));
+}
+
+TEST_F(MessageLoopTest, QuitComesAfterPostedMessagesAndEndsTheLoop) {
+    HWND top = Top();
+    std::vector<WPARAM> seen;
+    SetHandler(top, [&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+        if (message != WM_USER)
+            return false;
+        seen.push_back(wParam);
+        if (wParam == 1)
+            PostQuitMessage(7);
+        return true;
+    });
+    PostMessage(top, WM_USER, 1, 0);
+    PostMessage(top, WM_USER, 2, 0);
+    EXPECT_EQ(ui::RunMessageLoop(), 7);
+    EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2}));
+}
+
+TEST_F(MessageLoopTest, TranslatedCharactersComeBeforeLaterInput) {
+    HWND top = Top();
+    SetFocus(top);
+    driver.Pump();
+    log.Clear();
+    driver.Type("aB");
+    EXPECT_EQ(log.Names({WM_KEYDOWN, WM_CHAR}),
+              (Names{"top:WM_KEYDOWN", "top:WM_CHAR", "top:WM_KEYDOWN", "top:WM_KEYDOWN",
+                     "top:WM_CHAR"}));
+    std::vector<WPARAM> chars;
+    for (const Logged& entry : log.Of(WM_CHAR))
+        chars.push_back(entry.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 'B'}));
+    // Input-method text arrives as characters, one code point each.
+    log.Clear();
+    driver.Type("预算");
+    chars.clear();
+    for (const Logged& entry : log.Of(WM_CHAR))
+        chars.push_back(entry.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{0x9884, 0x7B97}));
+}
+
+TEST_F(MessageLoopTest, PreTranslationRunsFromTheTargetUpToItsParentsThenTheFilters) {
+    HWND top = Top();
+    HWND child = Child(top, "child", 1, RECT{0, 0, 10, 10});
+    std::vector<std::string> order;
+    bool parentTakes = false;
+    ui::SetPreTranslateHandler(child, [&](MSG& msg) {
+        if (msg.message == WM_USER)
+            order.push_back("child");
+        return false;
+    });
+    ui::SetPreTranslateHandler(top, [&](MSG& msg) {
+        if (msg.message != WM_USER)
+            return false;
+        order.push_back("top");
+        return parentTakes;
+    });
+    const int filter = ui::AddMessageFilter([&](MSG& msg) {
+        if (msg.message == WM_USER)
+            order.push_back("filter");
+        return false;
+    });
+    PostMessage(child, WM_USER, 0, 0);
+    driver.Pump();
+    EXPECT_EQ(order, (Names{"child", "top", "filter"}));
+    EXPECT_EQ(log.Of(WM_USER).size(), 1u);
+    order.clear();
+    parentTakes = true;
+    PostMessage(child, WM_USER, 0, 0);
+    driver.Pump();
+    EXPECT_EQ(order, (Names{"child", "top"}));
+    EXPECT_EQ(log.Of(WM_USER).size(), 1u); // handled before dispatch
+    ui::RemoveMessageFilter(filter);
+}
+
+TEST_F(MessageLoopTest, ModalLoopDisablesTheOwnerAndReturnsTheResult) {
+    HWND owner = Top("owner");
+    HWND dialog = Top("dialog", WS_POPUP | WS_CAPTION, RECT{150, 150, 300, 250}, owner);
+    std::vector<long> idleCounts;
+    const int idle = ui::AddIdleHandler([&](long count) {
+        idleCounts.push_back(count);
+        return count < 2;
+    });
+    bool ownerDisabledInside = false;
+    driver.WhenStalled([&] {
+        ownerDisabledInside = !IsWindowEnabled(owner);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(GetActiveWindow(), dialog);
+        ui::EndModalLoop(dialog, 42);
+    });
+    EXPECT_EQ(ui::RunModalLoop(dialog), 42);
+    EXPECT_TRUE(ownerDisabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(idleCounts, (std::vector<long>{0, 1, 2}));
+    ui::RemoveIdleHandler(idle);
+    // Destroying the dialog hands the activation back to its owner.
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+TEST_F(MessageLoopTest, ModalLoopsNestAndQuitReachesTheOuterLoop) {
+    HWND owner = Top("owner");
+    HWND outer = Top("outer", WS_POPUP, RECT{0, 0, 50, 50}, owner);
+    HWND inner = Top("inner", WS_POPUP, RECT{0, 0, 50, 50}, outer);
+    INT_PTR innerResult = 0;
+    driver.WhenStalled([&] {
+        innerResult = ui::RunModalLoop(inner); // runs the next step inside
+    });
+    driver.WhenStalled([&] { PostQuitMessage(3); });
+    EXPECT_EQ(ui::RunModalLoop(outer), -1); // WM_QUIT ended the inner loop, then the outer one
+    EXPECT_EQ(innerResult, -1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(MessageLoopTest, AModalLoopWithNothingToWaitForEnds) {
+    HWND owner = Top("owner");
+    HWND dialog = Top("dialog", WS_POPUP, RECT{0, 0, 50, 50}, owner);
+    EXPECT_EQ(ui::RunModalLoop(dialog), -1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    // A window destroyed inside its loop ends it too.
+    driver.WhenStalled([&] { DestroyWindow(dialog); });
+    EXPECT_EQ(ui::RunModalLoop(dialog), -1);
+}
+
+} // namespace

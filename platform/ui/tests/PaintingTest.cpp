@@ -1,0 +1,166 @@
+#include "TestWindows.h"
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Painting.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace uitest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PaintingTest : public UiTest {
+protected:
+    // Paints its client area in a solid colour and records the paint rectangles.
+    void Fill(HWND hwnd, COLORREF color, std::vector<RECT>* painted = nullptr) {
+        SetHandler(hwnd, [color, painted](HWND h, UINT message, WPARAM, LPARAM, LRESULT* r) {
+            if (message != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (painted)
+                painted->push_back(ps.rcPaint);
+            RECT client;
+            GetClientRect(h, &client);
+            HBRUSH brush = CreateSolidBrush(color);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(h, &ps);
+            *r = 0;
+            return true;
+        });
+    }
+};
+
+TEST_F(PaintingTest, InvalidationsCoalesceIntoOnePaintParentsFirst) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+    HWND child = Child(top, "child", 1, RECT{100, 100, 150, 150});
+    std::vector<RECT> painted;
+    Fill(top, RGB(255, 0, 0), &painted);
+    Fill(child, RGB(0, 0, 255));
+    driver.Pump();
+    painted.clear();
+    log.Clear();
+    RECT a{10, 10, 20, 20};
+    RECT b{30, 5, 40, 15};
+    InvalidateRect(top, &a, TRUE);
+    InvalidateRect(top, &b, TRUE);
+    InvalidateRect(child, nullptr, TRUE);
+    driver.Pump();
+    EXPECT_EQ(log.Names({WM_PAINT}), (Names{"top:WM_PAINT", "child:WM_PAINT"}));
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], (RECT{10, 5, 40, 20}));
+
+    // A parent's invalidation covers the children beneath it, unless WS_CLIPCHILDREN.
+    log.Clear();
+    RECT over{90, 90, 110, 110};
+    InvalidateRect(top, &over, TRUE);
+    driver.Pump();
+    EXPECT_EQ(log.Names({WM_PAINT}), (Names{"top:WM_PAINT", "child:WM_PAINT"}));
+    SetWindowLongPtr(top, GWL_STYLE, GetWindowLongPtr(top, GWL_STYLE) | WS_CLIPCHILDREN);
+    log.Clear();
+    InvalidateRect(top, &over, TRUE);
+    driver.Pump();
+    EXPECT_EQ(log.Names({WM_PAINT}), (Names{"top:WM_PAINT"}));
+}
+
+TEST_F(PaintingTest, BeginPaintErasesOnlyWhenAsked) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    driver.Pump();
+    log.Clear();
+    InvalidateRect(top, nullptr, FALSE);
+    driver.Pump();
+    EXPECT_EQ(log.Names({WM_PAINT, WM_ERASEBKGND}), (Names{"top:WM_PAINT"}));
+    log.Clear();
+    InvalidateRect(top, nullptr, TRUE);
+    ValidateRect(top, nullptr);
+    driver.Pump();
+    EXPECT_TRUE(log.Of(WM_PAINT).empty());
+    InvalidateRect(top, nullptr, TRUE);
+    UpdateWindow(top); // at once, not through the queue
+    EXPECT_EQ(log.Names({WM_PAINT, WM_ERASEBKGND}), (Names{"top:WM_PAINT", "top:WM_ERASEBKGND"}));
+}
+
+TEST_F(PaintingTest, AProcedureThatIgnoresPaintDoesNotStallTheQueue) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    SetHandler(top, [](HWND, UINT message, WPARAM, LPARAM, LRESULT* r) {
+        *r = 0;
+        return message == WM_PAINT; // neither BeginPaint nor ValidateRect
+    });
+    log.Clear();
+    InvalidateRect(top, nullptr, TRUE);
+    driver.Pump();
+    EXPECT_EQ(log.Of(WM_PAINT).size(), 1u);
+}
+
+TEST_F(PaintingTest, HiddenWindowsCollectNoUpdateAndShowingPaintsThem) {
+    HWND top = Top("top", WS_POPUP, RECT{0, 0, 100, 100});
+    InvalidateRect(top, nullptr, TRUE);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+    ShowWindow(top, SW_SHOW);
+    EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+    EXPECT_EQ(update, (RECT{0, 0, 100, 100}));
+}
+
+TEST_F(PaintingTest, RenderingPaintsTheWindowWithItsChildrenAndOverlay) {
+    HWND top = Top("top", WS_POPUP, RECT{0, 0, 120, 80}); // hidden windows render too
+    HWND child = Child(top, "child", 1, RECT{60, 20, 100, 60}, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    Fill(top, RGB(255, 0, 0));
+    Fill(child, RGB(0, 0, 255));
+    auto image = ui::RenderWindow(top);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 120);
+    EXPECT_EQ(image->Pixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(image->Pixel(60, 20), GetSysColor(COLOR_WINDOWFRAME)); // the child's border
+    EXPECT_EQ(image->Pixel(70, 30), RGB(0, 0, 255));
+
+    // What the original drew with exclusive-or shows inverted; drawing it again removes it.
+    ui::OverlayToggleInvertRect(top, RECT{0, 0, 20, 20});
+    image = ui::RenderWindow(top);
+    EXPECT_EQ(image->Pixel(10, 10), RGB(0, 255, 255));
+    EXPECT_EQ(ui::OverlayShapes(top).size(), 1u);
+    ui::OverlayToggleInvertRect(top, RECT{0, 0, 20, 20});
+    EXPECT_TRUE(ui::OverlayShapes(top).empty());
+    image = ui::RenderWindow(top);
+    EXPECT_EQ(image->Pixel(10, 10), RGB(255, 0, 0));
+
+    // Shapes given through a child stay inside its client area.
+    ui::OverlayToggleDragRect(child, RECT{-10, -10, 30, 30}, SIZE{3, 3});
+    image = ui::RenderWindow(top);
+    EXPECT_EQ(image->Pixel(80, 48), RGB(255, 255, 0)); // inverted blue, on the frame's bottom
+    EXPECT_EQ(image->Pixel(55, 48), RGB(255, 0, 0));   // outside the child: untouched
+
+    const std::string path = testing::TempDir() + "render-test.png";
+    ASSERT_TRUE(ui::RenderWindowToPng(top, path.c_str()));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::remove(path.c_str());
+}
+
+TEST_F(PaintingTest, TopLevelSurfacesHoldWhatWasPainted) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    Fill(top, RGB(0, 128, 0));
+    InvalidateRect(top, nullptr, TRUE);
+    driver.Pump();
+    auto surface = ui::TopLevelSurface(top);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->Pixel(25, 25), RGB(0, 128, 0));
+    // Drawing through GetDC outside painting lands there too.
+    HDC dc = GetDC(top);
+    RECT spot{0, 0, 5, 5};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &spot, white);
+    DeleteObject(white);
+    ReleaseDC(top, dc);
+    EXPECT_EQ(surface->Pixel(2, 2), RGB(255, 255, 255));
+}
+
+} // namespace

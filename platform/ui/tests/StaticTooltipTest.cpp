@@ -1,0 +1,125 @@
+#include "TestWindows.h"
+
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Input.h"
+
+#include <cstring>
+
+using namespace uitest;
+
+namespace {
+
+class StaticTooltipTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        dialog = Top("dialog", WS_POPUP | WS_VISIBLE, RECT{100, 100, 400, 400});
+        notes = driver.RecordNotifications(dialog);
+    }
+    HWND dialog = nullptr;
+    std::shared_ptr<ui::NotificationLog> notes;
+};
+
+TEST_F(StaticTooltipTest, StaticsNotifyClicksOnlyWithSsNotify) {
+    HWND label = Control("STATIC", dialog, "标签", 3, RECT{10, 10, 110, 30},
+                         WS_CHILD | WS_VISIBLE | SS_LEFT);
+    HWND link = Control("STATIC", dialog, "链接", 4, RECT{10, 40, 110, 60},
+                        WS_CHILD | WS_VISIBLE | SS_NOTIFY);
+    driver.Click(label);
+    EXPECT_TRUE(notes->All().empty());
+    EXPECT_EQ(log.Of(WM_LBUTTONDOWN).back().hwnd, dialog); // the label let the click through
+    driver.Click(link);
+    EXPECT_TRUE(notes->Has(WM_COMMAND, 4, STN_CLICKED));
+    EXPECT_EQ(ui::GetWindowText(link), "链接");
+}
+
+TEST_F(StaticTooltipTest, TooltipShowsAfterTheDelayAndHidesOnLeaving) {
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                              dialog, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tip);
+    TOOLINFO tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = 1;
+    tool.rect = RECT{10, 10, 60, 60};
+    char text[] = "保存";
+    tool.lpszText = text;
+    EXPECT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool)));
+    EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+    driver.MouseMove(dialog, POINT{20, 20});
+    driver.Advance(499);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    driver.Advance(1);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_TRUE(notes->Has(WM_NOTIFY, 1, TTN_SHOW));
+    RECT at;
+    GetWindowRect(tip, &at);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_GT(at.top, cursor.y); // below the pointer
+    // The tip keeps its owner's activation.
+    EXPECT_EQ(GetActiveWindow(), dialog);
+
+    driver.MouseMove(dialog, POINT{200, 200});
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_TRUE(notes->Has(WM_NOTIFY, 1, TTN_POP));
+    // It pops by itself after ten times the delay.
+    driver.MouseMove(dialog, POINT{20, 20});
+    driver.Advance(500);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    driver.Advance(5000);
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(StaticTooltipTest, TooltipTextOnDemandAndUpdates) {
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                              dialog, nullptr, nullptr, nullptr);
+    HWND button = Control("BUTTON", dialog, "", 8, RECT{10, 10, 60, 40}, WS_CHILD | WS_VISIBLE);
+    TOOLINFO tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = LPSTR_TEXTCALLBACK;
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    int asked = 0;
+    SetHandler(dialog, [&](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        if (message != WM_NOTIFY)
+            return false;
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+        if (info->hdr.code == TTN_GETDISPINFO) {
+            ++asked;
+            std::strcpy(info->szText, "动态");
+        }
+        return false;
+    });
+    // Events reach the tooltip through TTM_RELAYEVENT when it does not subclass.
+    MSG move;
+    move.hwnd = button;
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(5, 5);
+    driver.MouseMove(button, POINT{5, 5});
+    SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    driver.Advance(500);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(asked, 1);
+    SendMessage(tip, TTM_POP, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    // Deactivated, it shows nothing.
+    SendMessage(tip, TTM_ACTIVATE, FALSE, 0);
+    move.lParam = MAKELPARAM(6, 6);
+    SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    driver.Advance(1000);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    char text[] = "固定";
+    tool.lpszText = text;
+    SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
+    TOOLINFO query;
+    query.hwnd = dialog;
+    query.uId = tool.uId;
+    EXPECT_TRUE(SendMessage(tip, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&query)));
+    EXPECT_EQ(query.lpszText, nullptr); // text is given out by TTM_GETTEXT, not here
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// Helpers of the window system's tests: a window class that logs the messages its windows
+// receive, and a fixture with a test driver.
+#pragma once
+
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/WindowClass.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+struct Logged {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Messages of interest, by window name, in order: "parent:WM_DESTROY".
+class MessageLog {
+public:
+    void Add(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    std::vector<std::string> Names(const std::vector<UINT>& only) const;
+    std::vector<Logged> Of(UINT message) const;
+    void Clear() { m_entries.clear(); }
+    void Name(HWND hwnd, std::string name);
+
+private:
+    std::vector<Logged> m_entries;
+    std::vector<std::pair<HWND, std::string>> m_names;
+};
+
+const char* MessageName(UINT message);
+
+// "LogWindow": every message goes to the log given in CREATESTRUCT::lpCreateParams, then to an
+// optional handler (set with SetHandler), then to DefWindowProc.
+constexpr const char* kLogClass = "LogWindow";
+void RegisterLogClass();
+using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
+void SetHandler(HWND hwnd, Handler handler);
+// Handlers capture the test's locals: they are dropped before the windows are destroyed.
+void ClearHandlers();
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterLogClass(); }
+    void TearDown() override { ClearHandlers(); }
+
+    HWND Top(const char* name = "top", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+             RECT rect = RECT{100, 100, 500, 400}, HWND owner = nullptr);
+    HWND Child(HWND parent, const char* name, int id, RECT rect,
+               DWORD style = WS_CHILD | WS_VISIBLE, DWORD exStyle = 0);
+    HWND Control(const char* className, HWND parent, const char* text, int id, RECT rect,
+                 DWORD style, DWORD exStyle = 0);
+
+    MessageLog log; // outlives the driver, which destroys the windows that write to it
+    ui::TestDriver driver;
+};
+
+} // namespace uitest

@@ -1,0 +1,319 @@
+// The X11 presenter end to end: ui_demo runs under Xvfb, XTest types into its edit control and
+// clicks its OK button, and the program reports the text and renders its window.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#ifdef LOMB_HAVE_XTEST
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#endif
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            int closeInChild = -1) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("LOMB_PRESENTER=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (const std::string& entry : env)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (closeInChild >= 0)
+        posix_spawn_file_actions_addclose(&actions, closeInChild);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// Waits for the process to end; -1 when it had to be killed.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// An Xvfb of our own: it picks a free display number itself and tells it through a pipe, so
+// tests running side by side never share a server.
+class XvfbServer {
+public:
+    bool Start(const std::string& binary) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        m_pid = Spawn({binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                       "-nolisten", "tcp"},
+                      {}, fds[0]);
+        close(fds[1]);
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd descriptor{fds[0], POLLIN, 0};
+            if (poll(&descriptor, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return false;
+        }
+        m_name = ":" + number;
+        return true;
+    }
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            WaitFor(m_pid, 5s);
+        }
+        m_pid = -1;
+    }
+    ~XvfbServer() { Stop(); }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+#ifdef LOMB_HAVE_XTEST
+void TypeText(Display* display, const std::string& text) {
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (char c : text) {
+        const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, True, 0);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XTestFakeKeyEvent(display, code, False, 0);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, False, 0);
+        XSync(display, False);
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void PressWithControl(Display* display, KeySym sym) {
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, control, True, 0);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XTestFakeKeyEvent(display, control, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+}
+
+// The CLIPBOARD selection's text as another program sees it, once the demo has taken it.
+std::string ReadClipboard(Display* display) {
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "TEST_CLIPBOARD", False);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    std::string text;
+    for (int attempt = 0; attempt < 50 && text.empty(); ++attempt) {
+        XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
+        XFlush(display);
+        for (int i = 0; i < 40; ++i) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+                std::this_thread::sleep_for(25ms);
+                continue;
+            }
+            if (event.xselection.property == None)
+                break; // nobody owns it yet
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display, window, property, 0, 1024, True, AnyPropertyType, &type,
+                               &format, &count, &after, &data);
+            if (data) {
+                text.assign(reinterpret_cast<char*>(data), count);
+                XFree(data);
+            }
+            break;
+        }
+        if (text.empty())
+            std::this_thread::sleep_for(100ms);
+    }
+    XDestroyWindow(display, window);
+    return text;
+}
+
+// The screen's colour at a point, as 0xRRGGBB, once it is the expected one or after a while.
+unsigned long ScreenPixel(Display* display, int x, int y, unsigned long expected) {
+    unsigned long pixel = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image) {
+            pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+        if (pixel == expected)
+            break;
+        std::this_thread::sleep_for(25ms);
+    }
+    return pixel;
+}
+
+// Waits until a top-level window of the given size is on the screen.
+bool WaitForViewableWindow(Display* display, unsigned width, unsigned height) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes))
+                    found = attributes.map_state == IsViewable &&
+                            static_cast<unsigned>(attributes.width) == width &&
+                            static_cast<unsigned>(attributes.height) == height;
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return true;
+        std::this_thread::sleep_for(25ms);
+    }
+    return false;
+}
+
+void ClickAt(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+}
+#endif
+
+TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#else
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+
+    const fs::path dir = fs::path(testing::TempDir()) / ("ui-x11-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path ready = dir / "ready";
+    const fs::path result = dir / "result";
+    const fs::path png = dir / "window.png";
+    const pid_t demo = Spawn({LOMB_UI_DEMO, "--ready", ready.string(), "--result", result.string(),
+                              "--png", png.string()},
+                             {"DISPLAY=" + server.Name()});
+    ASSERT_GT(demo, 0);
+    for (int i = 0; i < 400 && !fs::exists(ready); ++i)
+        std::this_thread::sleep_for(25ms);
+    ASSERT_TRUE(fs::exists(ready)) << "ui_demo did not come up";
+    std::istringstream positions(ReadAll(ready));
+    int editX = 0, editY = 0, okX = 0, okY = 0;
+    positions >> editX >> editY >> okX >> okY;
+
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(WaitForViewableWindow(display, 420, 330)) << "the demo's window is not shown";
+    // The painted window is on the screen: the owner-drawn button's blue at (10..110, 195..221)
+    // of the window, which sits at (100, 100) without a window manager.
+    EXPECT_EQ(ScreenPixel(display, 150, 300, 0x0078D7), 0x0078D7u);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+    ClickAt(display, editX, editY);
+    TypeText(display, "Hello 42");
+    // Copied text reaches other programs through the CLIPBOARD selection.
+    PressWithControl(display, XK_a);
+    PressWithControl(display, XK_c);
+    EXPECT_EQ(ReadClipboard(display), "Hello 42");
+    ClickAt(display, okX, okY);
+    XCloseDisplay(display);
+
+    EXPECT_EQ(WaitFor(demo, 20s), 0);
+    EXPECT_EQ(ReadAll(result), "Hello 42");
+    const std::string image = ReadAll(png);
+    ASSERT_GT(image.size(), 1000u);
+    EXPECT_EQ(image.substr(1, 3), "PNG");
+    EXPECT_EQ(BigEndian(image, 16), 420u); // IHDR width and height: the window's size
+    EXPECT_EQ(BigEndian(image, 20), 330u);
+    fs::remove_all(dir);
+#endif
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "reuse/Messages.h"
 
-#include <cstdio>
+#include "platform/ui/Input.h"
+
 #include <mutex>
 #include <utility>
 
@@ -8,14 +9,13 @@ namespace FVReuse {
 
 namespace {
 
-int WriteToStandardError(const CString& text, const CString& caption, UINT) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return IDOK;
+int ShowWindowMessageBox(const CString& text, const CString& caption, UINT type) {
+    return ::MessageBox(GetActiveWindow(), text, caption, type);
 }
 
 struct HandlerSlot {
     std::mutex lock;
-    MessageBoxHandler handler = WriteToStandardError;
+    MessageBoxHandler handler = ShowWindowMessageBox;
 };
 
 // Built on first use, so a box shown during another library's start-up still has its handler.
@@ -30,7 +30,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     HandlerSlot& slot = Slot();
     std::lock_guard guard(slot.lock);
     MessageBoxHandler previous = std::move(slot.handler);
-    slot.handler = handler ? std::move(handler) : MessageBoxHandler(WriteToStandardError);
+    slot.handler = handler ? std::move(handler) : MessageBoxHandler(ShowWindowMessageBox);
     return previous;
 }
 

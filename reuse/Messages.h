@@ -1,29 +1,31 @@
 // Message boxes of the report modules and the error pattern of their entry points. Every box
 // goes through one replaceable handler: the window system installs the real message box, tests
-// install a recorder, and until then the text goes to stderr and the answer is OK.
+// install a recorder; by default it is the window system's message box (which its own hook can
+// answer) owned by the active window.
 #pragma once
 
 #include "reuse/FVException.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
+#include "platform/ui/MessageBox.h"
 
 #include <functional>
 
 namespace FVReuse {
 
-// The message-box flags and answers the report modules use.
-constexpr UINT MB_OK = 0x00;
-constexpr UINT MB_OKCANCEL = 0x01;
-constexpr UINT MB_YESNO = 0x04;
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONQUESTION = 0x20;
-constexpr UINT MB_ICONEXCLAMATION = 0x30;
-constexpr UINT MB_ICONINFORMATION = 0x40;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// The message-box flags and answers are the window system's.
+using ::IDCANCEL;
+using ::IDNO;
+using ::IDOK;
+using ::IDYES;
+using ::MB_ICONERROR;
+using ::MB_ICONEXCLAMATION;
+using ::MB_ICONINFORMATION;
+using ::MB_ICONQUESTION;
+using ::MB_OK;
+using ::MB_OKCANCEL;
+using ::MB_YESNO;
 
 // The caption of every box the report modules show.
 inline constexpr const char* kMessageCaption = "FolvoReport";

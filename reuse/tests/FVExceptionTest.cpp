@@ -76,10 +76,17 @@ TEST(Messages, BoxesReturnTheButtonPressed) {
     EXPECT_EQ(boxes.shown[2].text, "");
 }
 
-TEST(Messages, WithoutAHandlerTheAnswerIsOk) {
+// Without a handler of its own the module shows the window system's box, which its hook answers.
+TEST(Messages, WithoutAHandlerTheWindowSystemShowsTheBox) {
     const MessageBoxHandler previous = SetMessageBoxHandler(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ShowMessage("无窗口", MB_ICONERROR), IDOK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FolvoReport: 无窗口\n");
+    CString seen;
+    ui::MessageBoxHook hook = ui::SetMessageBoxHook(
+        [&](HWND, const char* text, const char* caption, UINT) {
+            seen = CString(caption) + ":" + text;
+            return IDYES;
+        });
+    EXPECT_EQ(ShowMessage("无窗口", MB_YESNO), IDYES);
+    EXPECT_EQ(seen, "FolvoReport:无窗口");
+    ui::SetMessageBoxHook(hook);
     SetMessageBoxHandler(previous);
 }

@@ -78,6 +78,13 @@ bool BmpDimensions(const Bytes& b, size_t header, long long& w, long long& h) {
     if (!b.Has(header, 4))
         return false;
     uint32_t headerSize = b.Le32(header);
+    // Only the header sizes the format defines, and only when the header is all there: the
+    // decoder allocates by this field before it looks further.
+    static constexpr uint32_t kHeaderSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) ==
+            std::end(kHeaderSizes) ||
+        !b.Has(header, headerSize))
+        return false;
     if (headerSize == 12) {
         if (!b.Has(header + 4, 4))
             return false;

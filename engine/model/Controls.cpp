@@ -1,0 +1,374 @@
+#include "engine/model/Controls.h"
+
+#include "engine/model/Collection.h"
+#include "engine/model/FolvoReport.h"
+#include "engine/model/Font.h"
+#include "engine/model/GraphicBoxes.h"
+#include "engine/model/TemplateReader.h"
+#include "engine/model/TemplateWriter.h"
+#include "engine/model/TextBoxes.h"
+
+#include "reuse/Units.h"
+
+namespace fvegn {
+
+namespace {
+
+using FVReuse::FVEnumKind;
+
+template <class Kind> HRESULT CreateKind(CFVControl** control) {
+    Kind* created = nullptr;
+    const HRESULT hr = CreateComObject(&created);
+    *control = created;
+    return hr;
+}
+
+} // namespace
+
+HRESULT CreateControl(FVControlType type, CFVControl** control) {
+    if (!control)
+        return E_POINTER;
+    *control = nullptr;
+    switch (type) {
+    case fvctStaticBox:
+        return CreateKind<CFVStaticBox>(control);
+    case fvctShapeBox:
+        return CreateKind<CFVShapeBox>(control);
+    case fvctFieldBox:
+        return CreateKind<CFVFieldBox>(control);
+    case fvctSummaryBox:
+        return CreateKind<CFVSummaryBox>(control);
+    case fvctRichTextBox:
+        return CreateKind<CFVRichTextBox>(control);
+    case fvctPictureBox:
+        return CreateKind<CFVPictureBox>(control);
+    case fvctMemoBox:
+        return CreateKind<CFVMemoBox>(control);
+    case fvctSubReport:
+        return CreateKind<CFVSubReport>(control);
+    case fvctLine:
+        return CreateKind<CFVLine>(control);
+    default:
+        return CreateKind<CFVSystemVarBox>(control);
+    }
+}
+
+// CFVControl.
+
+OLE_COLOR CFVControl::OwnerBackColor() const {
+    return m_owner ? m_owner->ControlOwnerBackColor() : kWindowColor;
+}
+
+FVUnit CFVControl::ReportUnit() const {
+    return m_report ? m_report->Unit() : fvmuCm;
+}
+
+HRESULT CFVControl::Attach(CFVControlOwner* owner, CFolvoReport* report) {
+    m_owner = owner;
+    m_report = report;
+    CFVFont* font = nullptr;
+    const HRESULT hr = CFVFont::Create(owner ? owner->ControlOwnerFont() : nullptr, &font);
+    if (FAILED(hr))
+        return hr;
+    m_font.Attach(font);
+    ApplySharedDefaults();
+    return S_OK;
+}
+
+void CFVControl::Detach() {
+    m_owner = nullptr;
+    m_report = nullptr;
+}
+
+void CFVControl::ApplySharedDefaults() {
+    const FVUnit unit = ReportUnit();
+    m_name.Empty();
+    m_tag.Empty();
+    m_left = 0;
+    m_top = 0;
+    m_width = m_type == fvctLine ? 0 : FVReuse::CmToUnitValue(2.4, unit);
+    m_height = m_type == fvctLine ? 0 : FVReuse::CmToUnitValue(0.5, unit);
+    m_anchor = FVAnchorStyles(fvasLeft | fvasTop);
+    m_alignColumn.Empty();
+    m_alignColumnSide = fvacsBoth;
+    m_center = fvcsNone;
+    m_dock = fvdsNone;
+    m_printType = fvptContent;
+    m_borderColor = 0;
+    m_borderWidth = 1;
+    m_borderStyles = FVBorderStyles(0);
+    m_backStyle = fvbkTransparent;
+    m_backColor = OwnerBackColor();
+    m_foreColor = kWindowTextColor;
+    m_visible = 1;
+}
+
+void CFVControl::ResetToDefaults() {
+    ApplySharedDefaults();
+    SetKindDefaults();
+    if (m_font)
+        m_font->SetOwnFont(nullptr);
+}
+
+void CFVControl::ConvertUnit(FVUnit from, FVUnit to) {
+    for (double* length : {&m_left, &m_top, &m_width, &m_height})
+        *length = FVReuse::ConvertUnitValue(*length, from, to);
+}
+
+void CFVControl::WriteItem(TemplateWriter& writer) const {
+    writer.BeginItem();
+    writer.WriteEnum("Type", FVEnumKind::ControlType, m_type);
+    WriteBody(writer);
+}
+
+void CFVControl::WriteBody(TemplateWriter& writer) const {
+    if (!m_name.IsEmpty())
+        writer.WriteString("Name", m_name.view());
+    if (!m_tag.IsEmpty())
+        writer.WriteString("Tag", m_tag.view());
+    if (m_backColor != OwnerBackColor())
+        writer.WriteColor("BackColor", m_backColor);
+    if (m_backStyle != fvbkTransparent)
+        writer.WriteEnum("BackStyle", FVEnumKind::BackStyle, m_backStyle);
+    if (m_foreColor != kWindowTextColor)
+        writer.WriteColor("ForeColor", m_foreColor);
+    if (m_font)
+        m_font->WriteTemplate(writer);
+    if (m_borderStyles != 0)
+        writer.WriteFlags("BorderStyles", FVEnumKind::BorderStyles, m_borderStyles);
+    if (m_borderColor != 0)
+        writer.WriteColor("BorderColor", m_borderColor);
+    if (m_borderWidth != 1)
+        writer.WriteInt("BorderWidth", m_borderWidth);
+    if (m_anchor != (fvasLeft | fvasTop))
+        writer.WriteFlags("Anchor", FVEnumKind::AnchorStyles, m_anchor);
+    if (m_alignColumnSide != fvacsBoth)
+        writer.WriteEnum("AlignColumnSide", FVEnumKind::AlignColumnStyle, m_alignColumnSide);
+    if (m_dock != fvdsNone)
+        writer.WriteEnum("Dock", FVEnumKind::DockStyle, m_dock);
+    if (m_center != fvcsNone)
+        writer.WriteEnum("Center", FVEnumKind::CenterStyle, m_center);
+    if (!m_alignColumn.IsEmpty())
+        writer.WriteString("AlignColumn", m_alignColumn.view());
+    if (m_left != 0)
+        writer.WriteDouble("Left", m_left);
+    if (m_top != 0)
+        writer.WriteDouble("Top", m_top);
+    // A docked side takes its length from the container. A length of 0 is left out only where
+    // a new control has it (a line): elsewhere the reader would give the control its default.
+    const bool zeroIsDefault = m_type == fvctLine;
+    if ((m_width != 0 || !zeroIsDefault) &&
+        (m_dock == fvdsNone || m_dock == fvdsLeft || m_dock == fvdsRight))
+        writer.WriteDouble("Width", m_width);
+    if ((m_height != 0 || !zeroIsDefault) &&
+        (m_dock == fvdsNone || m_dock == fvdsTop || m_dock == fvdsBottom))
+        writer.WriteDouble("Height", m_height);
+    if (!m_visible)
+        writer.WriteBool("Visible", m_visible);
+    if (m_printType != fvptContent)
+        writer.WriteEnum("PrintType", FVEnumKind::PrintType, m_printType);
+    WriteOwnKeys(writer);
+    writer.End();
+}
+
+bool CFVControl::ReadBody(TemplateReader& reader) {
+    BeforeReading(reader);
+    if (!PushForReading(reader))
+        return false;
+    // Every kind takes the font block its writer may write.
+    const bool read = ReadObjectBlock(reader, [this](TemplateReader& r) {
+        if (!r.IsObjectLine() || r.Value() != "Font" || !m_font)
+            return false;
+        CComPtr<IFont> font = ReadFontBlock(r);
+        if (!font)
+            return false;
+        m_font->SetOwnFont(font);
+        return true;
+    });
+    reader.PopObject();
+    AfterReading(reader);
+    return read;
+}
+
+// CFVControls.
+
+HRESULT CFVControls::Create(CFVControlOwner* owner, CFolvoReport* report, CFVControls** controls) {
+    const HRESULT hr = CreateComObject(controls);
+    if (SUCCEEDED(hr)) {
+        (*controls)->m_owner = owner;
+        (*controls)->m_report = report;
+    }
+    return hr;
+}
+
+CFVControls::~CFVControls() {
+    Detach();
+}
+
+void CFVControls::Detach() {
+    m_owner = nullptr;
+    m_report = nullptr;
+    for (Entry& entry : m_items)
+        entry.control->Detach();
+}
+
+void CFVControls::ForgetReport() {
+    m_report = nullptr;
+    for (Entry& entry : m_items)
+        entry.control->ForgetReport();
+}
+
+CFVControl* CFVControls::FindByName(std::string_view name) const {
+    for (const Entry& entry : m_items) {
+        if (EqualsIgnoreCase(entry.control->Name().view(), name))
+            return entry.control;
+    }
+    return nullptr;
+}
+
+HRESULT CFVControls::AddControl(FVControlType type, CFVControl** added) {
+    if (added)
+        *added = nullptr;
+    // A new control's size is in the report's unit.
+    if (!m_owner || !m_report)
+        return E_UNEXPECTED;
+    CFVControl* control = nullptr;
+    HRESULT hr = CreateControl(type, &control);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IFVControl> reference;
+    reference.Attach(control->Interface());
+    hr = control->Attach(m_owner, m_report);
+    if (FAILED(hr))
+        return hr;
+    m_items.push_back({std::move(reference), control});
+    if (added)
+        *added = control;
+    return S_OK;
+}
+
+HRESULT CFVControls::MoveControl(CFVControl* control, LONG orderNo) {
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [control](const Entry& e) { return e.control == control; });
+    if (found == m_items.end())
+        return E_INVALIDARG;
+    Entry entry = std::move(*found);
+    m_items.erase(found);
+    const LONG remaining = static_cast<LONG>(m_items.size());
+    size_t position = m_items.size();
+    if (orderNo != -1 && orderNo <= remaining)
+        position = orderNo < 1 ? 0 : static_cast<size_t>(orderNo - 1);
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+    return S_OK;
+}
+
+void CFVControls::RemoveAllControls() {
+    std::vector<Entry> removed = std::move(m_items);
+    m_items.clear();
+    for (Entry& entry : removed)
+        entry.control->Detach();
+}
+
+void CFVControls::ConvertUnit(FVUnit from, FVUnit to) {
+    for (Entry& entry : m_items)
+        entry.control->ConvertUnit(from, to);
+}
+
+void CFVControls::ForEach(const std::function<void(CFVControl&)>& visit) const {
+    for (const Entry& entry : m_items)
+        visit(*entry.control);
+}
+
+void CFVControls::WriteTemplate(TemplateWriter& writer) const {
+    if (m_items.empty())
+        return;
+    writer.BeginItems("Control");
+    for (const Entry& entry : m_items)
+        entry.control->WriteItem(writer);
+    writer.End();
+}
+
+bool CFVControls::ReadTemplate(TemplateReader& reader) {
+    while (true) {
+        if (!reader.ReadLine())
+            return false;
+        if (reader.IsEndLine())
+            return true;
+        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine())
+            return false;
+        int32_t type = 0;
+        if (!FVReuse::GetEnumTable(FVEnumKind::ControlType).ValueFromName(reader.Value(), type))
+            return false;
+        CFVControl* control = nullptr;
+        if (FAILED(AddControl(FVControlType(type), &control)) || !control->ReadBody(reader))
+            return false;
+    }
+}
+
+HRESULT CFVControls::get_Item(VARIANT index, IFVControl** control) {
+    if (!control)
+        return E_POINTER;
+    *control = nullptr;
+    size_t position = 0;
+    const HRESULT hr = LocateItem(
+        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
+        IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return m_items[position].reference.CopyTo(control);
+}
+
+HRESULT CFVControls::get__NewEnum(IUnknown** enumerator) {
+    std::vector<IFVControl*> items;
+    for (const Entry& entry : m_items)
+        items.push_back(entry.reference);
+    return EnumerateItems(items, enumerator);
+}
+
+HRESULT CFVControls::get_Count(LONG* count) {
+    return CopyValue(m_items.size(), count);
+}
+
+HRESULT CFVControls::Add(FVControlType type, IFVControl** control) {
+    if (control)
+        *control = nullptr;
+    CFVControl* added = nullptr;
+    const HRESULT hr = AddControl(type, &added);
+    if (FAILED(hr))
+        return hr;
+    if (control) {
+        *control = added->Interface();
+        (*control)->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT CFVControls::Remove(VARIANT index) {
+    size_t position = 0;
+    const HRESULT hr = LocateItem(
+        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
+        IndexUse::Remove, &position);
+    if (FAILED(hr))
+        return hr;
+    Entry removed = std::move(m_items[position]);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
+    removed.control->Detach();
+    return S_OK;
+}
+
+HRESULT CFVControls::RemoveAll() {
+    RemoveAllControls();
+    return S_OK;
+}
+
+HRESULT CFVControls::SetItemOrder(VARIANT index, LONG orderNo) {
+    size_t position = 0;
+    const HRESULT hr = LocateItem(
+        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
+        IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return MoveControl(m_items[position].control, orderNo);
+}
+
+} // namespace fvegn

@@ -1,0 +1,705 @@
+#include "engine/model/FolvoReport.h"
+
+#include "engine/model/Controls.h"
+#include "engine/model/GraphicBoxes.h"
+#include "engine/model/ImplCast.h"
+
+#include "reuse/FVException.h"
+#include "reuse/Messages.h"
+#include "reuse/Units.h"
+
+#include "platform/base/CheckedMath.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObjects.h"
+
+#include <set>
+
+namespace fvegn {
+
+namespace {
+
+// The title of a new report (string 135).
+constexpr const char* kDefaultTitle = "FolvoReport";
+constexpr const char* kTemplateVersion = "2.0";
+
+// The report font of a new report: the face of the stock GUI font, its cell height in points
+// plus 1.5 points, its weight and character set. The cell height is taken from the stock font's
+// description (its faces have no internal leading), not measured, so that a new report is the
+// same on every machine.
+CComPtr<IFont> MakeDefaultFont() {
+    LOGFONT gui;
+    if (GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui) != sizeof(gui))
+        return nullptr;
+    const int cellHeight = gui.lfHeight < 0 ? -gui.lfHeight : gui.lfHeight;
+    FONTDESC description;
+    description.lpstrName = gui.lfFaceName;
+    description.cySize.int64 = MulDiv(cellHeight, 720000, FVReuse::kScreenDpi) + 15000;
+    description.sWeight = static_cast<SHORT>(gui.lfWeight);
+    description.sCharset = gui.lfCharSet;
+    description.fItalic = gui.lfItalic != 0;
+    description.fUnderline = gui.lfUnderline != 0;
+    description.fStrikethrough = gui.lfStrikeOut != 0;
+    CComPtr<IFont> font;
+    if (FAILED(OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font))))
+        return nullptr;
+    return font;
+}
+
+template <class I> HRESULT SectionAs(CFVSection* section, I** out) {
+    *out = nullptr;
+    if (!section)
+        return S_OK;
+    return section->Interface()->QueryInterface(out);
+}
+
+} // namespace
+
+CFolvoReport::CFolvoReport() : m_events(this, DIID__IFolvoReportEvents) {}
+
+CFolvoReport::~CFolvoReport() {
+    if (m_sections)
+        m_sections->Detach();
+}
+
+HRESULT CFolvoReport::FinalConstruct() {
+    return Reset(true);
+}
+
+HRESULT CFolvoReport::QueryOtherInterface(REFIID riid, void** object) {
+    return AnswerImplementation(this, riid, object);
+}
+
+HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
+    m_font = nullptr;
+    if (m_sections)
+        m_sections->Detach();
+    m_sections = nullptr;
+    m_printer = nullptr;
+
+    m_name.Empty();
+    m_title = kDefaultTitle;
+    m_pageDivideSpacing = 0;
+    m_alignToGrid = 1;
+    m_gridColsPerUnit = 5;
+    m_gridRowsPerUnit = 5;
+    m_unit = fvmuCm;
+    m_backColor = kWindowColor;
+    m_showGrid = 1;
+    m_pageDivideCount = 1;
+    m_pageDivideLine = 0;
+    m_printAsDesignPaper = 0;
+    m_sharePrintSetupOptions = 0;
+
+    CFVFont* font = nullptr;
+    HRESULT hr = CFVFont::Create(nullptr, &font);
+    if (FAILED(hr))
+        return hr;
+    m_font.Attach(font);
+    // Without a font object the report font has none of its own; its getters then fail.
+    m_font->SetOwnFont(MakeDefaultFont());
+
+    CFVPrinter* printer = nullptr;
+    hr = CFVPrinter::Create(m_unit, withPrinterDevice, &printer);
+    if (FAILED(hr))
+        return hr;
+    m_printer.Attach(printer);
+
+    CFVSections* sections = nullptr;
+    hr = CFVSections::Create(this, &sections);
+    if (FAILED(hr))
+        return hr;
+    m_sections.Attach(sections);
+    return S_OK;
+}
+
+void CFolvoReport::ConvertUnit(FVUnit from, FVUnit to) {
+    if (m_printer)
+        m_printer->ConvertUnit(from, to);
+    if (m_sections)
+        m_sections->ConvertUnit(from, to);
+}
+
+void CFolvoReport::PrepareData() {
+    if (m_runDepth++ != 0)
+        return;
+    ++m_runSerial;
+    FVReuse::GuardEntryPoint(
+        [this] {
+            m_inInitialize = true;
+            try {
+                FireEvent(DISPID_FVREPORT_INITIALIZE);
+            } catch (...) {
+                m_inInitialize = false;
+                FVReuse::ShowMessageById(FVReuse::IDS_FV_UNKNOWN_ERROR, FVReuse::MB_ICONERROR);
+            }
+            m_inInitialize = false;
+            FireEvent(DISPID_FVREPORT_PROCESSBEGIN);
+            FireEvent(DISPID_FVREPORT_PROCESSEND);
+        },
+        FVReuse::MB_ICONINFORMATION);
+}
+
+void CFolvoReport::UnprepareData() {
+    if (m_runDepth > 0)
+        --m_runDepth;
+}
+
+double CFolvoReport::SystemVariableValue(FVSystemVarType variable) const {
+    // Page numbers come from page generation, row numbers from the detail grid's records.
+    switch (variable) {
+    case fvsvRowNo:
+    case fvsvGroup1RowNo:
+    case fvsvGroup2RowNo:
+    case fvsvGroup3RowNo:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+HRESULT CFolvoReport::FireEvent(DISPID event, std::initializer_list<VARIANT> arguments) {
+    return m_events.FireEvent(event, arguments);
+}
+
+void CFolvoReport::ForEachControl(const std::function<void(CFVControl&)>& visit) const {
+    if (!m_sections)
+        return;
+    for (size_t i = 0; i < m_sections->GetCount(); ++i) {
+        if (CFVControls* controls = m_sections->GetAt(i)->Controls())
+            controls->ForEach(visit);
+    }
+}
+
+CFVControl* CFolvoReport::FindControl(std::string_view name) const {
+    if (!m_sections)
+        return nullptr;
+    for (size_t i = 0; i < m_sections->GetCount(); ++i) {
+        CFVControls* controls = m_sections->GetAt(i)->Controls();
+        if (CFVControl* found = controls ? controls->FindByName(name) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+bool CFolvoReport::HoldsReport(const CFolvoReport* other) const {
+    // Every put of a sub-report is checked, so the reports form no cycle; the set only keeps a
+    // report held through several sub-reports from being walked again.
+    std::set<const CFolvoReport*> visited;
+    std::vector<const CFolvoReport*> pending{this};
+    while (!pending.empty()) {
+        const CFolvoReport* report = pending.back();
+        pending.pop_back();
+        if (report == other)
+            return true;
+        if (!visited.insert(report).second)
+            continue;
+        report->ForEachControl([&](CFVControl& control) {
+            if (control.Type() != fvctSubReport)
+                return;
+            auto* subReport = static_cast<CFVSubReport*>(control.Interface());
+            if (CFolvoReport* held = ImplementationOf<CFolvoReport>(subReport->SubReport()))
+                pending.push_back(held);
+        });
+    }
+    return false;
+}
+
+// Properties.
+
+HRESULT CFolvoReport::get_Version(BSTR* version) {
+    return CopyText(kTemplateVersion, version);
+}
+
+HRESULT CFolvoReport::get_Sections(IFVSections** sections) {
+    if (!sections)
+        return E_POINTER;
+    *sections = nullptr;
+    return m_sections ? m_sections->QueryInterface(sections) : E_FAIL;
+}
+
+HRESULT CFolvoReport::get_DetailGrid(IFVDetailGrid** grid) {
+    if (!grid)
+        return E_POINTER;
+    *grid = nullptr;
+    return S_OK;
+}
+
+HRESULT CFolvoReport::get_Unit(FVUnit* unit) {
+    return CopyValue(m_unit, unit);
+}
+
+HRESULT CFolvoReport::put_Unit(FVUnit unit) {
+    ConvertUnit(m_unit, unit);
+    m_unit = unit;
+    return S_OK;
+}
+
+HRESULT CFolvoReport::get_Name(BSTR* name) {
+    return CopyText(m_name, name);
+}
+HRESULT CFolvoReport::put_Name(BSTR name) {
+    m_name = BstrToCString(name);
+    return S_OK;
+}
+HRESULT CFolvoReport::get_GridColsPerUnit(SHORT* count) {
+    return CopyValue(m_gridColsPerUnit, count);
+}
+HRESULT CFolvoReport::put_GridColsPerUnit(SHORT count) {
+    m_gridColsPerUnit = count;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_GridRowsPerUnit(SHORT* count) {
+    return CopyValue(m_gridRowsPerUnit, count);
+}
+HRESULT CFolvoReport::put_GridRowsPerUnit(SHORT count) {
+    m_gridRowsPerUnit = count;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_BackColor(OLE_COLOR* color) {
+    return CopyValue(m_backColor, color);
+}
+HRESULT CFolvoReport::put_BackColor(OLE_COLOR color) {
+    m_backColor = color;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_Font(IFVFont** font) {
+    if (!font)
+        return E_POINTER;
+    *font = nullptr;
+    return m_font ? m_font->QueryInterface(font) : E_FAIL;
+}
+HRESULT CFolvoReport::get_AlignToGrid(BOOL* value) {
+    return CopyValue(m_alignToGrid, value);
+}
+HRESULT CFolvoReport::put_AlignToGrid(BOOL value) {
+    m_alignToGrid = static_cast<SHORT>(value);
+    return S_OK;
+}
+HRESULT CFolvoReport::get_ShowGrid(BOOL* value) {
+    return CopyValue(m_showGrid, value);
+}
+HRESULT CFolvoReport::put_ShowGrid(BOOL value) {
+    m_showGrid = static_cast<SHORT>(value);
+    return S_OK;
+}
+HRESULT CFolvoReport::get_Printer(IFVPrinter** printer) {
+    if (!printer)
+        return E_POINTER;
+    *printer = nullptr;
+    return m_printer ? m_printer->QueryInterface(printer) : E_FAIL;
+}
+HRESULT CFolvoReport::get_Title(BSTR* title) {
+    return CopyText(m_title, title);
+}
+HRESULT CFolvoReport::put_Title(BSTR title) {
+    m_title = BstrToCString(title);
+    return S_OK;
+}
+HRESULT CFolvoReport::get_Parameters(IFVParameters** parameters) {
+    if (!parameters)
+        return E_POINTER;
+    *parameters = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::get_PageDivideCount(SHORT* count) {
+    return CopyValue(m_pageDivideCount, count);
+}
+HRESULT CFolvoReport::put_PageDivideCount(SHORT count) {
+    m_pageDivideCount = count;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_PageDivideSpacing(double* spacing) {
+    return CopyValue(m_pageDivideSpacing, spacing);
+}
+HRESULT CFolvoReport::put_PageDivideSpacing(double spacing) {
+    m_pageDivideSpacing = spacing;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_PageDivideLine(BOOL* value) {
+    return CopyValue(m_pageDivideLine, value);
+}
+HRESULT CFolvoReport::put_PageDivideLine(BOOL value) {
+    m_pageDivideLine = static_cast<SHORT>(value);
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DisplayMode(FVReportDisplayMode* mode) {
+    if (!mode)
+        return E_FAIL;
+    *mode = m_displayMode;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_PrintAsDesignPaper(BOOL* value) {
+    return CopyValue(m_printAsDesignPaper, value);
+}
+HRESULT CFolvoReport::put_PrintAsDesignPaper(BOOL value) {
+    m_printAsDesignPaper = static_cast<SHORT>(value);
+    return S_OK;
+}
+
+// The design page is the printer's, read and written without the printer's own setters.
+HRESULT CFolvoReport::get_DesignLeftMargin(double* value) {
+    return CopyValue(m_printer->Design().leftMargin, value);
+}
+HRESULT CFolvoReport::put_DesignLeftMargin(double value) {
+    m_printer->Design().leftMargin = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignRightMargin(double* value) {
+    return CopyValue(m_printer->Design().rightMargin, value);
+}
+HRESULT CFolvoReport::put_DesignRightMargin(double value) {
+    m_printer->Design().rightMargin = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignTopMargin(double* value) {
+    return CopyValue(m_printer->Design().topMargin, value);
+}
+HRESULT CFolvoReport::put_DesignTopMargin(double value) {
+    m_printer->Design().topMargin = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignBottomMargin(double* value) {
+    return CopyValue(m_printer->Design().bottomMargin, value);
+}
+HRESULT CFolvoReport::put_DesignBottomMargin(double value) {
+    m_printer->Design().bottomMargin = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignPaperWidth(double* value) {
+    return CopyValue(m_printer->Design().paperWidth, value);
+}
+HRESULT CFolvoReport::put_DesignPaperWidth(double value) {
+    m_printer->Design().paperWidth = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignPaperLength(double* value) {
+    return CopyValue(m_printer->Design().paperLength, value);
+}
+HRESULT CFolvoReport::put_DesignPaperLength(double value) {
+    m_printer->Design().paperLength = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignPaperOrientation(FVPaperOrientation* value) {
+    return CopyValue(m_printer->Design().orientation, value);
+}
+HRESULT CFolvoReport::put_DesignPaperOrientation(FVPaperOrientation value) {
+    m_printer->Design().orientation = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignPaperSize(SHORT* value) {
+    return CopyValue(m_printer->Design().paperSize, value);
+}
+HRESULT CFolvoReport::put_DesignPaperSize(SHORT value) {
+    m_printer->Design().paperSize = value;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_DesignPaperName(BSTR* value) {
+    return CopyText(m_printer->Design().paperName, value);
+}
+HRESULT CFolvoReport::put_DesignPaperName(BSTR value) {
+    m_printer->Design().paperName = BstrToCString(value);
+    return S_OK;
+}
+
+HRESULT CFolvoReport::About() {
+    return E_NOTIMPL;
+}
+
+HRESULT CFolvoReport::PixelsToUnit(LONG pixels, double* unitValue) {
+    if (!unitValue)
+        return E_POINTER;
+    int dpiX = FVReuse::kScreenDpi;
+    int dpiY = FVReuse::kScreenDpi;
+    FVReuse::GetScreenDpi(dpiX, dpiY);
+    *unitValue = FVReuse::InchesToUnitValue(static_cast<double>(pixels) / dpiX, m_unit);
+    return S_OK;
+}
+
+// Structure and lookups.
+
+CFVSection* CFolvoReport::FirstSection(FVSectionType type, size_t* position) const {
+    for (size_t i = 0; m_sections && i < m_sections->GetCount(); ++i) {
+        if (m_sections->GetAt(i)->Type() != type)
+            continue;
+        if (position)
+            *position = i;
+        return m_sections->GetAt(i);
+    }
+    return nullptr;
+}
+
+HRESULT CFolvoReport::LocateReportSection(const VARIANT& index, FVSectionType type, IndexUse use,
+                                          size_t* position) const {
+    // A BSTR, or an index that is no number, names any section; a number counts the sections of
+    // the type.
+    CollectionIndex resolved;
+    if (index.vt == VT_BSTR || FAILED(ResolveCollectionIndex(index, &resolved)) ||
+        resolved.isName) {
+        return LocateItem(
+            index, m_sections->GetCount(),
+            [this](size_t i) { return m_sections->GetAt(i)->Name().view(); }, use, position);
+    }
+    LONG seen = 0;
+    for (size_t i = 0; i < m_sections->GetCount(); ++i) {
+        if (m_sections->GetAt(i)->Type() == type && ++seen == resolved.number) {
+            *position = i;
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT CFolvoReport::get_PageHeader(IFVPageHeader** section) {
+    if (!section)
+        return E_POINTER;
+    return SectionAs(FirstSection(fvstPageHeader), section);
+}
+
+HRESULT CFolvoReport::get_PageFooter(IFVPageFooter** section) {
+    if (!section)
+        return E_POINTER;
+    return SectionAs(FirstSection(fvstPageFooter), section);
+}
+
+HRESULT CFolvoReport::get_ReportHeader(VARIANT index, IFVReportHeader** section) {
+    if (!section)
+        return E_POINTER;
+    *section = nullptr;
+    size_t position = 0;
+    const HRESULT hr = LocateReportSection(index, fvstReportHeader, IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return m_sections->GetAt(position)->Interface()->QueryInterface(section);
+}
+
+HRESULT CFolvoReport::get_ReportFooter(VARIANT index, IFVReportFooter** section) {
+    if (!section)
+        return E_POINTER;
+    *section = nullptr;
+    size_t position = 0;
+    const HRESULT hr = LocateReportSection(index, fvstReportFooter, IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return m_sections->GetAt(position)->Interface()->QueryInterface(section);
+}
+
+HRESULT CFolvoReport::get_ReportHeaderCount(LONG* count) {
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    for (size_t i = 0; i < m_sections->GetCount(); ++i)
+        *count += m_sections->GetAt(i)->Type() == fvstReportHeader;
+    return S_OK;
+}
+
+HRESULT CFolvoReport::get_ReportFooterCount(LONG* count) {
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    for (size_t i = 0; i < m_sections->GetCount(); ++i)
+        *count += m_sections->GetAt(i)->Type() == fvstReportFooter;
+    return S_OK;
+}
+
+HRESULT CFolvoReport::InsertSection(FVSectionType type, bool reuseExisting, REFIID riid,
+                                    void** section) {
+    if (section)
+        *section = nullptr;
+    CFVSection* found = reuseExisting ? FirstSection(type) : nullptr;
+    if (!found) {
+        const HRESULT hr = m_sections->AddSection(type, &found);
+        if (FAILED(hr))
+            return hr;
+    }
+    if (!section)
+        return S_OK;
+    return found->Interface()->QueryInterface(riid, section);
+}
+
+HRESULT CFolvoReport::InsertPageHeader(IFVPageHeader** section) {
+    if (!section)
+        return E_POINTER;
+    return InsertSection(fvstPageHeader, true, IFVPageHeader::iid,
+                         reinterpret_cast<void**>(section));
+}
+
+HRESULT CFolvoReport::InsertPageFooter(IFVPageFooter** section) {
+    if (!section)
+        return E_POINTER;
+    return InsertSection(fvstPageFooter, true, IFVPageFooter::iid,
+                         reinterpret_cast<void**>(section));
+}
+
+HRESULT CFolvoReport::InsertReportHeader(IFVReportHeader** section) {
+    return InsertSection(fvstReportHeader, false, IFVReportHeader::iid,
+                         reinterpret_cast<void**>(section));
+}
+
+HRESULT CFolvoReport::InsertReportFooter(IFVReportFooter** section) {
+    return InsertSection(fvstReportFooter, false, IFVReportFooter::iid,
+                         reinterpret_cast<void**>(section));
+}
+
+HRESULT CFolvoReport::DeleteSection(const VARIANT* index, FVSectionType type) {
+    size_t position = m_sections->GetCount();
+    if (!index) {
+        FirstSection(type, &position);
+    } else {
+        const HRESULT hr = LocateReportSection(*index, type, IndexUse::Remove, &position);
+        if (FAILED(hr))
+            return hr;
+    }
+    if (position >= m_sections->GetCount())
+        return E_INVALIDARG;
+    m_sections->RemoveAt(position);
+    return S_OK;
+}
+
+HRESULT CFolvoReport::DeletePageHeader() {
+    return DeleteSection(nullptr, fvstPageHeader);
+}
+HRESULT CFolvoReport::DeletePageFooter() {
+    return DeleteSection(nullptr, fvstPageFooter);
+}
+HRESULT CFolvoReport::DeleteReportHeader(VARIANT index) {
+    return DeleteSection(&index, fvstReportHeader);
+}
+HRESULT CFolvoReport::DeleteReportFooter(VARIANT index) {
+    return DeleteSection(&index, fvstReportFooter);
+}
+
+HRESULT CFolvoReport::ControlByName(BSTR name, IFVControl** control) {
+    if (!control)
+        return E_POINTER;
+    *control = nullptr;
+    if (CFVControl* found = FindControl(BstrView(name))) {
+        *control = found->Interface();
+        (*control)->AddRef();
+    }
+    return S_OK;
+}
+
+// The detail grid's columns and records and the parameters join with the data module.
+HRESULT CFolvoReport::ColumnByName(BSTR, IFVColumn** column) {
+    return CopyValue(nullptr, column);
+}
+HRESULT CFolvoReport::FieldByName(BSTR, IFVField** field) {
+    return CopyValue(nullptr, field);
+}
+HRESULT CFolvoReport::ParameterByName(BSTR, IFVParameter** parameter) {
+    return CopyValue(nullptr, parameter);
+}
+HRESULT CFolvoReport::AddParameter(BSTR, FVParameterDataType, IFVParameter** parameter) {
+    if (parameter)
+        *parameter = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::InsertDetailGrid(IFVDetailGrid** grid) {
+    if (grid)
+        *grid = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::DeleteDetailGrid() {
+    return S_OK;
+}
+
+HRESULT CFolvoReport::Clear() {
+    if (IsRunOpen() && !m_inInitialize) {
+        FVReuse::ShowMessageById(FVReuse::IDS_FV_REPORT_RUNNING, FVReuse::MB_ICONERROR);
+        return E_FAIL;
+    }
+    return Reset(true);
+}
+
+// Output: printing, preview and export belong to the output module.
+HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle, BOOL* succeeded) {
+    if (succeeded)
+        *succeeded = FALSE;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::EndLoopPrint() {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::LoopPrint() {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::Print(BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::PrintEx(FVPrintGenerateStyle, BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::PrintPreview(BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::PrintPreviewEx(FVPrintGenerateStyle, BOOL, BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::ForceNewPage() {
+    return m_displayMode == fvrdmPrintGenerate ? E_NOTIMPL : E_FAIL;
+}
+HRESULT CFolvoReport::Export() {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::ExportDirect(FVExportType, BSTR, BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::PrepareExport(FVExportType, IFVExportOption** option) {
+    if (option)
+        *option = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::UnprepareExport() {
+    return E_NOTIMPL;
+}
+
+// The shared print setup.
+
+HRESULT CFolvoReport::get_SharePrintSetupOptions(LONG* options) {
+    return CopyValue(m_sharePrintSetupOptions, options);
+}
+HRESULT CFolvoReport::put_SharePrintSetupOptions(LONG options) {
+    m_sharePrintSetupOptions = options;
+    return S_OK;
+}
+HRESULT CFolvoReport::get_SharePrintSetupObject(IFVSharePrintSetupObject** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::SharePrintSetupSetOptionEnabled(FVSharePrintSetupOption option,
+                                                      BOOL enabled) {
+    if (enabled)
+        m_sharePrintSetupOptions |= option;
+    else
+        m_sharePrintSetupOptions &= ~option;
+    return S_OK;
+}
+HRESULT CFolvoReport::SharePrintSetupEnableAllOptions() {
+    m_sharePrintSetupOptions = 0xFFFF;
+    return S_OK;
+}
+HRESULT CFolvoReport::SharePrintSetupDisableAllOptions() {
+    m_sharePrintSetupOptions = 0;
+    return S_OK;
+}
+HRESULT CFolvoReport::SharePrintSetupGetOptionEnabled(FVSharePrintSetupOption option,
+                                                      BOOL* enabled) {
+    return CopyValue((m_sharePrintSetupOptions & option) != 0 ? 1 : 0, enabled);
+}
+
+HRESULT CFolvoReport::_RefreshPrinter() {
+    m_printer->ApplySettings();
+    return S_OK;
+}
+
+HRESULT CFolvoReport::EnumConnectionPoints(IEnumConnectionPoints** points) {
+    return EnumConnectionPointsIn({&m_events}, points);
+}
+
+HRESULT CFolvoReport::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
+    return FindConnectionPointIn({&m_events}, riid, point);
+}
+
+} // namespace fvegn

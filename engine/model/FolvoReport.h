@@ -1,0 +1,239 @@
+// CFolvoReport: the report object, top of the engine's object model. It owns the report's
+// sections, font and printer, carries the report-wide properties, is saved as and loaded from the
+// "Report" block of the template text, and is the source of the report's events.
+//
+// Parameters, the detail grid, the data run and the output entry points (print, preview, export)
+// belong to the data and output modules; until they are built the report has none of them and
+// their operations answer E_NOTIMPL (lookups answer "not found").
+#pragma once
+
+#include "engine/model/Font.h"
+#include "engine/model/Printer.h"
+#include "engine/model/Sections.h"
+
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/com/ConnectionPoint.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace fvegn {
+
+class CFVControl;
+class TemplateReader;
+class TemplateWriter;
+
+class CFolvoReport : public CDispatchImpl<IFolvoReport, IConnectionPointContainer> {
+public:
+    CFolvoReport();
+    ~CFolvoReport() override;
+    // The reset with a printer, as the object's last construction step.
+    HRESULT FinalConstruct();
+
+    // Empties the report and gives it the settings of a new one. Without a device the printer
+    // keeps the built-in A4 settings (the designer's proxy report).
+    HRESULT Reset(bool withPrinterDevice);
+
+    FVUnit Unit() const { return m_unit; }
+    OLE_COLOR BackColor() const { return m_backColor; }
+    CFVFont* Font() const { return m_font; }
+    CFVSections* Sections() const { return m_sections; }
+    CFVPrinter* Printer() const { return m_printer; }
+    // Converts every length of the report from one unit to the other.
+    void ConvertUnit(FVUnit from, FVUnit to);
+
+    // The data run. Loads and Clear are refused while a run is open, except from the handler of
+    // the Initialize event.
+    bool IsRunOpen() const { return m_runDepth > 0; }
+    bool IsInInitialize() const { return m_inInitialize; }
+    // Opens a data run (nested calls only count) and fires Initialize, ProcessBegin and
+    // ProcessEnd; the records, groups and parameters join with the data module.
+    void PrepareData();
+    void UnprepareData();
+    LONG RunSerial() const { return m_runSerial; }
+    // The value of a page or row variable while pages are generated; 0 outside generation.
+    double SystemVariableValue(FVSystemVarType variable) const;
+    // Fires an event to every advised sink, arguments in call order.
+    HRESULT FireEvent(DISPID event, std::initializer_list<VARIANT> arguments = {});
+
+    // Calls the visitor for every control of the report, in the lookup order of ControlByName.
+    void ForEachControl(const std::function<void(CFVControl&)>& visit) const;
+    // The first control of the name (ignoring case), in the order of ForEachControl.
+    CFVControl* FindControl(std::string_view name) const;
+    // True when this report is the other one or holds it, at any depth, through sub-reports.
+    bool HoldsReport(const CFolvoReport* other) const;
+
+    // The whole report as template text (UTF-8, line feeds), with its "Object Report" line.
+    std::string SaveTemplate() const;
+    void WriteTemplate(TemplateWriter& writer) const;
+    // Loads template text: the header check and the report block. A text that does not read
+    // leaves the report empty. Throws FVReuse::CFVException with message 145 while a run is
+    // open outside the Initialize event.
+    HRESULT LoadTemplate(std::string_view text);
+    // The keys of the "Report" block.
+    static const PropertyTable& Table();
+
+    // IFVObject
+    HRESULT _ObjSave() override;
+    HRESULT _ObjLoad() override;
+    // IFolvoReport
+    HRESULT get_Version(BSTR* version) override;
+    HRESULT get_Sections(IFVSections** sections) override;
+    HRESULT get_DetailGrid(IFVDetailGrid** grid) override;
+    HRESULT get_PageHeader(IFVPageHeader** section) override;
+    HRESULT get_PageFooter(IFVPageFooter** section) override;
+    HRESULT get_ReportHeader(VARIANT index, IFVReportHeader** section) override;
+    HRESULT get_ReportFooter(VARIANT index, IFVReportFooter** section) override;
+    HRESULT get_ReportHeaderCount(LONG* count) override;
+    HRESULT get_ReportFooterCount(LONG* count) override;
+    HRESULT get_Unit(FVUnit* unit) override;
+    HRESULT put_Unit(FVUnit unit) override;
+    HRESULT get_Name(BSTR* name) override;
+    HRESULT put_Name(BSTR name) override;
+    HRESULT get_GridColsPerUnit(SHORT* count) override;
+    HRESULT put_GridColsPerUnit(SHORT count) override;
+    HRESULT get_GridRowsPerUnit(SHORT* count) override;
+    HRESULT put_GridRowsPerUnit(SHORT count) override;
+    HRESULT get_BackColor(OLE_COLOR* color) override;
+    HRESULT put_BackColor(OLE_COLOR color) override;
+    HRESULT get_Font(IFVFont** font) override;
+    HRESULT get_AlignToGrid(BOOL* value) override;
+    HRESULT put_AlignToGrid(BOOL value) override;
+    HRESULT get_ShowGrid(BOOL* value) override;
+    HRESULT put_ShowGrid(BOOL value) override;
+    HRESULT get_Printer(IFVPrinter** printer) override;
+    HRESULT get_Title(BSTR* title) override;
+    HRESULT put_Title(BSTR title) override;
+    HRESULT get_Parameters(IFVParameters** parameters) override;
+    HRESULT get_PageDivideCount(SHORT* count) override;
+    HRESULT put_PageDivideCount(SHORT count) override;
+    HRESULT get_PageDivideSpacing(double* spacing) override;
+    HRESULT put_PageDivideSpacing(double spacing) override;
+    HRESULT get_PageDivideLine(BOOL* value) override;
+    HRESULT put_PageDivideLine(BOOL value) override;
+    HRESULT get_DisplayMode(FVReportDisplayMode* mode) override;
+    HRESULT get_PrintAsDesignPaper(BOOL* value) override;
+    HRESULT put_PrintAsDesignPaper(BOOL value) override;
+    HRESULT get_DesignLeftMargin(double* value) override;
+    HRESULT put_DesignLeftMargin(double value) override;
+    HRESULT get_DesignRightMargin(double* value) override;
+    HRESULT put_DesignRightMargin(double value) override;
+    HRESULT get_DesignTopMargin(double* value) override;
+    HRESULT put_DesignTopMargin(double value) override;
+    HRESULT get_DesignBottomMargin(double* value) override;
+    HRESULT put_DesignBottomMargin(double value) override;
+    HRESULT get_DesignPaperWidth(double* value) override;
+    HRESULT put_DesignPaperWidth(double value) override;
+    HRESULT get_DesignPaperLength(double* value) override;
+    HRESULT put_DesignPaperLength(double value) override;
+    HRESULT get_DesignPaperOrientation(FVPaperOrientation* value) override;
+    HRESULT put_DesignPaperOrientation(FVPaperOrientation value) override;
+    HRESULT get_DesignPaperSize(SHORT* value) override;
+    HRESULT put_DesignPaperSize(SHORT value) override;
+    HRESULT get_DesignPaperName(BSTR* value) override;
+    HRESULT put_DesignPaperName(BSTR value) override;
+    HRESULT About() override;
+    HRESULT PixelsToUnit(LONG pixels, double* unitValue) override;
+    HRESULT ControlByName(BSTR name, IFVControl** control) override;
+    HRESULT ColumnByName(BSTR name, IFVColumn** column) override;
+    HRESULT FieldByName(BSTR name, IFVField** field) override;
+    HRESULT ParameterByName(BSTR name, IFVParameter** parameter) override;
+    HRESULT AddParameter(BSTR name, FVParameterDataType dataType,
+                         IFVParameter** parameter) override;
+    HRESULT InsertDetailGrid(IFVDetailGrid** grid) override;
+    HRESULT InsertPageHeader(IFVPageHeader** section) override;
+    HRESULT InsertPageFooter(IFVPageFooter** section) override;
+    HRESULT InsertReportHeader(IFVReportHeader** section) override;
+    HRESULT InsertReportFooter(IFVReportFooter** section) override;
+    HRESULT Clear() override;
+    HRESULT DeleteDetailGrid() override;
+    HRESULT DeletePageHeader() override;
+    HRESULT DeletePageFooter() override;
+    HRESULT DeleteReportHeader(VARIANT index) override;
+    HRESULT DeleteReportFooter(VARIANT index) override;
+    HRESULT BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded) override;
+    HRESULT EndLoopPrint() override;
+    HRESULT LoopPrint() override;
+    HRESULT Print(BOOL showPrintDialog) override;
+    HRESULT PrintEx(FVPrintGenerateStyle style, BOOL showPrintDialog) override;
+    HRESULT PrintPreview(BOOL showModal) override;
+    HRESULT PrintPreviewEx(FVPrintGenerateStyle style, BOOL showModal,
+                           BOOL maximizeWindow) override;
+    HRESULT LoadFromFile(BSTR fileName, BOOL* succeeded) override;
+    HRESULT SaveToFile(BSTR fileName, BOOL* succeeded) override;
+    HRESULT LoadFromVariant(VARIANT buffer, BOOL* succeeded) override;
+    HRESULT SaveToVariant(VARIANT* buffer) override;
+    HRESULT LoadFromMemory(BYTE* data, ULONG byteCount, BOOL* succeeded) override;
+    HRESULT SaveToMemory(BYTE** data, ULONG* byteCount, BOOL* succeeded) override;
+    HRESULT LoadFromStr(BSTR data, BOOL* succeeded) override;
+    HRESULT SaveToStr(BSTR* data) override;
+    HRESULT ForceNewPage() override;
+    HRESULT Export() override;
+    HRESULT ExportDirect(FVExportType type, BSTR fileName, BOOL showOptionDialog) override;
+    HRESULT PrepareExport(FVExportType type, IFVExportOption** option) override;
+    HRESULT UnprepareExport() override;
+    HRESULT get_SharePrintSetupOptions(LONG* options) override;
+    HRESULT put_SharePrintSetupOptions(LONG options) override;
+    HRESULT get_SharePrintSetupObject(IFVSharePrintSetupObject** object) override;
+    HRESULT SharePrintSetupSetOptionEnabled(FVSharePrintSetupOption option, BOOL enabled) override;
+    HRESULT SharePrintSetupEnableAllOptions() override;
+    HRESULT SharePrintSetupDisableAllOptions() override;
+    HRESULT SharePrintSetupGetOptionEnabled(FVSharePrintSetupOption option, BOOL* enabled) override;
+    HRESULT _ObjSaveBegin() override;
+    HRESULT _ObjSaveEnd(BYTE** data, ULONG* byteCount) override;
+    HRESULT _ObjLoadBegin(BYTE* data, ULONG byteCount) override;
+    HRESULT _ObjLoadEnd() override;
+    HRESULT _ObjLoadEof(BOOL* eof) override;
+    HRESULT _CreateProxyReport(IFolvoReport** proxy) override;
+    HRESULT _DestroyProxyReport() override;
+    HRESULT _RefreshPrinter() override;
+    // IConnectionPointContainer
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
+
+protected:
+    HRESULT QueryOtherInterface(REFIID riid, void** object) override;
+
+private:
+    // The template's parts. The header check reads the "Object Report" and "Version" lines.
+    bool ReadHeader(TemplateReader& reader);
+    bool ReadBlock(TemplateReader& reader);
+    // Header and block; a text that does not read leaves the report empty (message 137 for a
+    // block that does not read).
+    HRESULT ReadTemplate(TemplateReader& reader);
+    HRESULT LoadText(std::string_view text, BOOL* succeeded);
+    // The n-th (1-based) section of the type, or the section an index names; null when none.
+    HRESULT LocateReportSection(const VARIANT& index, FVSectionType type, IndexUse use,
+                                size_t* position) const;
+    CFVSection* FirstSection(FVSectionType type, size_t* position = nullptr) const;
+    HRESULT InsertSection(FVSectionType type, bool reuseExisting, REFIID riid, void** section);
+    HRESULT DeleteSection(const VARIANT* index, FVSectionType type);
+
+    CConnectionPointImpl<IDispatch> m_events;
+    bool m_inInitialize = false;
+    LONG m_runDepth = 0;
+    LONG m_runSerial = 0;
+    FVReportDisplayMode m_displayMode = fvrdmIdle;
+
+    CString m_name;
+    CString m_title;
+    SHORT m_alignToGrid = 1;
+    SHORT m_gridColsPerUnit = 5;
+    SHORT m_gridRowsPerUnit = 5;
+    SHORT m_showGrid = 1;
+    FVUnit m_unit = fvmuCm;
+    OLE_COLOR m_backColor = kWindowColor;
+    CComPtr<CFVFont> m_font;
+    SHORT m_pageDivideCount = 1;
+    double m_pageDivideSpacing = 0;
+    SHORT m_pageDivideLine = 0;
+    SHORT m_printAsDesignPaper = 0;
+    LONG m_sharePrintSetupOptions = 0;
+    CComPtr<CFVSections> m_sections;
+    CComPtr<CFVPrinter> m_printer;
+};
+
+} // namespace fvegn

@@ -1,0 +1,275 @@
+#include "engine/model/Font.h"
+
+#include "engine/model/PropertyTable.h"
+#include "engine/model/TemplateReader.h"
+#include "engine/model/TemplateWriter.h"
+
+#include "platform/com/Bstr.h"
+
+namespace fvegn {
+
+namespace {
+
+// The font description a "Font" block fills.
+struct FontBlock {
+    CString name;
+    int32_t size[2] = {static_cast<int32_t>(kDefaultFontBlockSize), 0};
+    SHORT bold = 0;
+    SHORT italic = 0;
+    SHORT underline = 0;
+    SHORT strikethrough = 0;
+    SHORT weight = 700;
+    SHORT charset = 0;
+};
+
+PropertyTable BuildFontTable() {
+    PropertyTable table(typeid(FontBlock));
+    PropertyTableBuilder<FontBlock> b(table);
+    b.String("Name", &FontBlock::name);
+    b.Setter("Size", PropertyValueType::Pair, [](FontBlock& font, const PropertyValue& v) {
+        font.size[0] = v.pair[0];
+        font.size[1] = v.pair[1];
+    });
+    b.Bool("Bold", &FontBlock::bold);
+    b.Bool("Italic", &FontBlock::italic);
+    b.Bool("Underline", &FontBlock::underline);
+    b.Bool("Strikethrough", &FontBlock::strikethrough);
+    b.Short("Weight", &FontBlock::weight);
+    b.Short("Charset", &FontBlock::charset);
+    return table;
+}
+
+const PropertyTable& FontTable() {
+    static const PropertyTable table = BuildFontTable();
+    return table;
+}
+
+} // namespace
+
+void BuildFontPropertyTable() {
+    FontTable();
+}
+
+HRESULT CFVFont::Create(CFVFont* parent, CFVFont** font) {
+    HRESULT hr = CreateComObject(font);
+    if (SUCCEEDED(hr))
+        (*font)->m_parent = parent;
+    return hr;
+}
+
+CComPtr<IFont> CFVFont::UsingFont() const {
+    if (m_own)
+        return m_own;
+    if (m_parent)
+        return m_parent->UsingFont();
+    return nullptr;
+}
+
+IFont* CFVFont::MakeOwnFont() {
+    if (m_own)
+        return m_own;
+    CComPtr<IFont> copy;
+    if (CComPtr<IFont> using_ = UsingFont())
+        using_->Clone(&copy);
+    else
+        OleCreateFontIndirect(nullptr, IID_IFont, reinterpret_cast<void**>(&copy));
+    m_own = copy;
+    return m_own;
+}
+
+void CFVFont::WriteTemplate(TemplateWriter& writer) const {
+    if (m_own)
+        WriteFontBlock(writer, m_own);
+}
+
+HRESULT CFVFont::get_OleFont(IFont** font) {
+    if (!font)
+        return E_POINTER;
+    return m_own.CopyTo(font);
+}
+
+HRESULT CFVFont::put_OleFont(IFont* font) {
+    if (!font && !m_parent)
+        return E_INVALIDARG;
+    if (!font) {
+        m_own = nullptr;
+        return S_OK;
+    }
+    // A copy, so that later changes of the caller's font object do not reach this one.
+    CComPtr<IFont> copy;
+    const HRESULT hr = font->Clone(&copy);
+    if (FAILED(hr))
+        return hr;
+    m_own = copy;
+    return S_OK;
+}
+
+HRESULT CFVFont::get_UsingOleFont(IFont** font) {
+    if (!font)
+        return E_POINTER;
+    *font = UsingFont().Detach();
+    return S_OK;
+}
+
+HRESULT CFVFont::get_Name(BSTR* name) {
+    if (!name)
+        return E_POINTER;
+    CComPtr<IFont> font = UsingFont();
+    return font ? font->get_Name(name) : E_FAIL;
+}
+
+HRESULT CFVFont::put_Name(BSTR name) {
+    IFont* font = MakeOwnFont();
+    return font ? font->put_Name(name) : E_FAIL;
+}
+
+HRESULT CFVFont::get_Point(SHORT* point) {
+    if (!point)
+        return E_POINTER;
+    CComPtr<IFont> font = UsingFont();
+    if (!font)
+        return E_FAIL;
+    CY size{};
+    const HRESULT hr = font->get_Size(&size);
+    if (SUCCEEDED(hr))
+        *point = static_cast<SHORT>(size.int64 / 10000);
+    return hr;
+}
+
+HRESULT CFVFont::put_Point(SHORT point) {
+    IFont* font = MakeOwnFont();
+    return font ? font->put_Size(CY{LONGLONG{point} * 10000}) : E_FAIL;
+}
+
+HRESULT CFVFont::get_Charset(SHORT* charset) {
+    if (!charset)
+        return E_POINTER;
+    CComPtr<IFont> font = UsingFont();
+    return font ? font->get_Charset(charset) : E_FAIL;
+}
+
+HRESULT CFVFont::put_Charset(SHORT charset) {
+    IFont* font = MakeOwnFont();
+    return font ? font->put_Charset(charset) : E_FAIL;
+}
+
+HRESULT CFVFont::get_Weight(SHORT* weight) {
+    if (!weight)
+        return E_POINTER;
+    CComPtr<IFont> font = UsingFont();
+    return font ? font->get_Weight(weight) : E_FAIL;
+}
+
+HRESULT CFVFont::put_Weight(SHORT weight) {
+    IFont* font = MakeOwnFont();
+    return font ? font->put_Weight(weight) : E_FAIL;
+}
+
+template <class Get> HRESULT CFVFont::GetBool(VARIANT_BOOL* value, Get get) const {
+    if (!value)
+        return E_POINTER;
+    CComPtr<IFont> font = UsingFont();
+    if (!font)
+        return E_FAIL;
+    BOOL flag = FALSE;
+    const HRESULT hr = (font.p->*get)(&flag);
+    if (SUCCEEDED(hr))
+        *value = static_cast<VARIANT_BOOL>(flag);
+    return hr;
+}
+
+template <class Put> HRESULT CFVFont::PutBool(VARIANT_BOOL value, Put put) {
+    IFont* font = MakeOwnFont();
+    return font ? (font->*put)(static_cast<BOOL>(value)) : E_FAIL;
+}
+
+HRESULT CFVFont::get_Bold(VARIANT_BOOL* bold) {
+    return GetBool(bold, &IFont::get_Bold);
+}
+HRESULT CFVFont::put_Bold(VARIANT_BOOL bold) {
+    return PutBool(bold, &IFont::put_Bold);
+}
+HRESULT CFVFont::get_Italic(VARIANT_BOOL* italic) {
+    return GetBool(italic, &IFont::get_Italic);
+}
+HRESULT CFVFont::put_Italic(VARIANT_BOOL italic) {
+    return PutBool(italic, &IFont::put_Italic);
+}
+HRESULT CFVFont::get_Underline(VARIANT_BOOL* underline) {
+    return GetBool(underline, &IFont::get_Underline);
+}
+HRESULT CFVFont::put_Underline(VARIANT_BOOL underline) {
+    return PutBool(underline, &IFont::put_Underline);
+}
+HRESULT CFVFont::get_Strikethrough(VARIANT_BOOL* strikethrough) {
+    return GetBool(strikethrough, &IFont::get_Strikethrough);
+}
+HRESULT CFVFont::put_Strikethrough(VARIANT_BOOL strikethrough) {
+    return PutBool(strikethrough, &IFont::put_Strikethrough);
+}
+
+CComPtr<IFont> ReadFontBlock(TemplateReader& reader) {
+    FontBlock block;
+    if (!ReadObjectBlock(reader, &block, FontTable()))
+        return nullptr;
+    FONTDESC description;
+    description.lpstrName = const_cast<char*>(block.name.c_str());
+    description.cySize.int64 =
+        static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(block.size[1])) << 32) |
+                              static_cast<uint32_t>(block.size[0]));
+    description.sWeight = block.weight;
+    description.sCharset = block.charset;
+    description.fItalic = block.italic != 0;
+    description.fUnderline = block.underline != 0;
+    description.fStrikethrough = block.strikethrough != 0;
+    CComPtr<IFont> font;
+    if (FAILED(OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font))) ||
+        !font)
+        return nullptr;
+    // The description has a weight but no bold flag: "Bold" makes a lighter weight bold.
+    BOOL bold = FALSE;
+    if (block.bold && SUCCEEDED(font->get_Bold(&bold)) && !bold)
+        font->put_Bold(TRUE);
+    return font;
+}
+
+void WriteFontBlock(TemplateWriter& writer, IFont* font) {
+    CComBSTR name;
+    CY size{kDefaultFontBlockSize};
+    BOOL bold = FALSE;
+    BOOL italic = FALSE;
+    BOOL underline = FALSE;
+    BOOL strikethrough = FALSE;
+    SHORT weight = 700;
+    SHORT charset = 0;
+    font->get_Name(&name);
+    font->get_Size(&size);
+    font->get_Bold(&bold);
+    font->get_Italic(&italic);
+    font->get_Underline(&underline);
+    font->get_Strikethrough(&strikethrough);
+    font->get_Weight(&weight);
+    font->get_Charset(&charset);
+
+    writer.BeginObject("Font");
+    if (name.Length() > 0)
+        writer.WriteString("Name", name.view());
+    if (size.int64 != kDefaultFontBlockSize)
+        writer.WritePair("Size", static_cast<int32_t>(size.int64 & 0xFFFFFFFF),
+                         static_cast<int32_t>(size.int64 >> 32));
+    if (bold)
+        writer.WriteBool("Bold", bold);
+    if (italic)
+        writer.WriteBool("Italic", italic);
+    if (underline)
+        writer.WriteBool("Underline", underline);
+    if (strikethrough)
+        writer.WriteBool("Strikethrough", strikethrough);
+    if (weight != 700)
+        writer.WriteInt("Weight", weight);
+    if (charset != 0)
+        writer.WriteInt("Charset", charset);
+    writer.End();
+}
+
+} // namespace fvegn

@@ -1,0 +1,356 @@
+#include "engine/model/Sections.h"
+
+#include "engine/model/FolvoReport.h"
+
+#include "reuse/Units.h"
+
+namespace fvegn {
+
+namespace {
+
+using FVReuse::FVEnumKind;
+
+template <class Kind> PropertyTable MakeTable(void (*addKeys)(PropertyTableBuilder<Kind>&)) {
+    PropertyTable table(typeid(Kind));
+    PropertyTableBuilder<Kind> b(table);
+    addKeys(b);
+    return table;
+}
+
+template <class Kind> HRESULT CreateKind(CFVSection** section) {
+    Kind* created = nullptr;
+    const HRESULT hr = CreateComObject(&created);
+    *section = created;
+    return hr;
+}
+
+HRESULT CreateSection(FVSectionType type, CFVSection** section) {
+    switch (type) {
+    case fvstPageHeader:
+        return CreateKind<CFVPageHeader>(section);
+    case fvstReportHeader:
+        return CreateKind<CFVReportHeader>(section);
+    case fvstPageFooter:
+        return CreateKind<CFVPageFooter>(section);
+    default:
+        return CreateKind<CFVReportFooter>(section);
+    }
+}
+
+} // namespace
+
+// CFVSection.
+
+CFVSection::~CFVSection() {
+    // Controls a caller still holds must not reach this section.
+    if (m_controls)
+        m_controls->Detach();
+}
+
+OLE_COLOR CFVSection::DefaultBackColor() const {
+    return m_report ? m_report->BackColor() : kWindowColor;
+}
+
+double CFVSection::DefaultHeight() const {
+    return FVReuse::CmToUnitValue(3, m_report ? m_report->Unit() : fvmuCm);
+}
+
+CFVFont* CFVSection::ParentFont() const {
+    return m_report ? m_report->Font() : nullptr;
+}
+
+IUnknown* CFVSection::ParentUnknown() const {
+    return m_report ? m_report->GetUnknown() : nullptr;
+}
+
+HRESULT CFVSection::Init(CFolvoReport* report) {
+    m_report = report;
+    CFVFont* font = nullptr;
+    HRESULT hr = CFVFont::Create(ParentFont(), &font);
+    if (FAILED(hr))
+        return hr;
+    m_font.Attach(font);
+    CFVControls* controls = nullptr;
+    hr = CFVControls::Create(this, report, &controls);
+    if (FAILED(hr))
+        return hr;
+    m_controls.Attach(controls);
+    ResetToDefaults();
+    return S_OK;
+}
+
+void CFVSection::Detach() {
+    m_report = nullptr;
+    if (m_controls)
+        m_controls->ForgetReport();
+}
+
+void CFVSection::ResetToDefaults() {
+    m_name.Empty();
+    m_visible = 1;
+    m_canGrow = 0;
+    m_canShrink = 0;
+    m_backColor = DefaultBackColor();
+    m_height = DefaultHeight();
+    if (m_font)
+        m_font->SetOwnFont(nullptr);
+    if (m_controls)
+        m_controls->RemoveAllControls();
+    SetKindDefaults();
+}
+
+void CFVSection::ConvertUnit(FVUnit from, FVUnit to) {
+    m_height = FVReuse::ConvertUnitValue(m_height, from, to);
+    if (m_controls)
+        m_controls->ConvertUnit(from, to);
+}
+
+void CFVSection::WriteItem(TemplateWriter& writer) const {
+    writer.BeginItem();
+    writer.WriteEnum("Type", FVEnumKind::SectionType, m_sectionType);
+    WriteBody(writer);
+}
+
+void CFVSection::WriteBody(TemplateWriter& writer) const {
+    if (!m_name.IsEmpty())
+        writer.WriteString("Name", m_name.view());
+    if (m_visible != 1)
+        writer.WriteBool("Visible", m_visible);
+    if (m_canGrow)
+        writer.WriteBool("CanGrow", m_canGrow);
+    if (m_canShrink)
+        writer.WriteBool("CanShrink", m_canShrink);
+    if (m_backColor != DefaultBackColor())
+        writer.WriteColor("BackColor", m_backColor);
+    if (m_height != DefaultHeight())
+        writer.WriteDouble("Height", m_height);
+    if (m_font)
+        m_font->WriteTemplate(writer);
+    if (m_controls)
+        m_controls->WriteTemplate(writer);
+    WriteKindKeys(writer);
+    writer.End();
+}
+
+bool CFVSection::ReadBody(TemplateReader& reader) {
+    if (!PushForReading(reader))
+        return false;
+    const bool read = ReadObjectBlock(reader, [this](TemplateReader& r) {
+        if (r.IsObjectLine() && r.Value() == "Font") {
+            CComPtr<IFont> font = ReadFontBlock(r);
+            if (!font || !m_font)
+                return false;
+            m_font->SetOwnFont(font);
+            return true;
+        }
+        if (r.IsItemsLine() && r.Value() == "Control")
+            return m_controls && m_controls->ReadTemplate(r);
+        return false;
+    });
+    reader.PopObject();
+    return read;
+}
+
+// The four kinds.
+
+const PropertyTable& CFVPageHeader::Table() {
+    static const PropertyTable table = MakeTable<CFVPageHeader>([](auto& b) { AddSharedKeys(b); });
+    return table;
+}
+
+const PropertyTable& CFVPageFooter::Table() {
+    static const PropertyTable table = MakeTable<CFVPageFooter>([](auto& b) { AddSharedKeys(b); });
+    return table;
+}
+
+const PropertyTable& CFVReportHeader::Table() {
+    static const PropertyTable table = MakeTable<CFVReportHeader>([](auto& b) {
+        AddSharedKeys(b);
+        b.Bool("KeepTogether", &CFVReportHeader::m_keepTogether);
+        b.Enum("NewPage", FVEnumKind::NewPageStyle, &CFVReportHeader::m_newPage);
+        b.Bool("RepeatOnPage", &CFVReportHeader::m_repeatOnPage);
+    });
+    return table;
+}
+
+void CFVReportHeader::WriteKindKeys(TemplateWriter& writer) const {
+    if (m_keepTogether)
+        writer.WriteBool("KeepTogether", m_keepTogether);
+    if (m_newPage != fvnpsNone)
+        writer.WriteEnum("NewPage", FVEnumKind::NewPageStyle, m_newPage);
+    if (m_repeatOnPage)
+        writer.WriteBool("RepeatOnPage", m_repeatOnPage);
+}
+
+void CFVReportHeader::SetKindDefaults() {
+    m_keepTogether = 0;
+    m_newPage = fvnpsNone;
+    m_repeatOnPage = 0;
+}
+
+const PropertyTable& CFVReportFooter::Table() {
+    static const PropertyTable table = MakeTable<CFVReportFooter>([](auto& b) {
+        AddSharedKeys(b);
+        b.Bool("KeepTogether", &CFVReportFooter::m_keepTogether);
+        b.Bool("PrintAtBottom", &CFVReportFooter::m_printAtBottom);
+        b.Enum("NewPage", FVEnumKind::NewPageStyle, &CFVReportFooter::m_newPage);
+        b.Bool("RepeatOnPage", &CFVReportFooter::m_repeatOnPage);
+    });
+    return table;
+}
+
+void CFVReportFooter::WriteKindKeys(TemplateWriter& writer) const {
+    if (m_keepTogether)
+        writer.WriteBool("KeepTogether", m_keepTogether);
+    if (m_printAtBottom)
+        writer.WriteBool("PrintAtBottom", m_printAtBottom);
+    if (m_newPage != fvnpsNone)
+        writer.WriteEnum("NewPage", FVEnumKind::NewPageStyle, m_newPage);
+    if (m_repeatOnPage)
+        writer.WriteBool("RepeatOnPage", m_repeatOnPage);
+}
+
+void CFVReportFooter::SetKindDefaults() {
+    m_keepTogether = 0;
+    m_printAtBottom = 0;
+    m_newPage = fvnpsNone;
+    m_repeatOnPage = 0;
+}
+
+// CFVSections.
+
+HRESULT CFVSections::Create(CFolvoReport* report, CFVSections** sections) {
+    const HRESULT hr = CreateComObject(sections);
+    if (SUCCEEDED(hr))
+        (*sections)->m_report = report;
+    return hr;
+}
+
+CFVSections::~CFVSections() {
+    Detach();
+}
+
+void CFVSections::Detach() {
+    m_report = nullptr;
+    for (Entry& entry : m_items)
+        entry.section->Detach();
+}
+
+HRESULT CFVSections::AddSection(FVSectionType type, CFVSection** added) {
+    if (added)
+        *added = nullptr;
+    if (!m_report)
+        return E_UNEXPECTED;
+    CFVSection* section = nullptr;
+    HRESULT hr = CreateSection(type, &section);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IFVSection> reference;
+    reference.Attach(section->Interface());
+    hr = section->Init(m_report);
+    if (FAILED(hr))
+        return hr;
+    m_items.push_back({std::move(reference), section});
+    if (added)
+        *added = section;
+    return S_OK;
+}
+
+void CFVSections::RemoveAt(size_t index) {
+    Entry removed = std::move(m_items[index]);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    removed.section->Detach();
+}
+
+void CFVSections::ConvertUnit(FVUnit from, FVUnit to) {
+    for (Entry& entry : m_items)
+        entry.section->ConvertUnit(from, to);
+}
+
+void CFVSections::WriteTemplate(TemplateWriter& writer) const {
+    if (m_items.empty())
+        return;
+    writer.BeginItems("Section");
+    for (const Entry& entry : m_items)
+        entry.section->WriteItem(writer);
+    writer.End();
+}
+
+bool CFVSections::ReadTemplate(TemplateReader& reader) {
+    while (true) {
+        if (!reader.ReadLine())
+            return false;
+        if (reader.IsEndLine())
+            return true;
+        // The line after "Item" gives the kind by its value; its key is not looked at.
+        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine())
+            return false;
+        int32_t type = 0;
+        if (!FVReuse::GetEnumTable(FVEnumKind::SectionType).ValueFromName(reader.Value(), type))
+            return false;
+        CFVSection* section = nullptr;
+        if (FAILED(AddSection(FVSectionType(type), &section)) || !section->ReadBody(reader))
+            return false;
+    }
+}
+
+HRESULT CFVSections::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
+    return LocateItem(
+        index, m_items.size(), [this](size_t i) { return m_items[i].section->Name().view(); }, use,
+        position);
+}
+
+HRESULT CFVSections::get_Item(VARIANT index, IFVSection** section) {
+    if (!section)
+        return E_POINTER;
+    *section = nullptr;
+    size_t position = 0;
+    const HRESULT hr = Locate(index, IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return m_items[position].reference.CopyTo(section);
+}
+
+HRESULT CFVSections::get__NewEnum(IUnknown** enumerator) {
+    std::vector<IFVSection*> items;
+    for (const Entry& entry : m_items)
+        items.push_back(entry.reference);
+    return EnumerateItems(items, enumerator);
+}
+
+HRESULT CFVSections::get_Count(LONG* count) {
+    return CopyValue(m_items.size(), count);
+}
+
+HRESULT CFVSections::Add(FVSectionType type, IFVSection** section) {
+    if (section)
+        *section = nullptr;
+    CFVSection* added = nullptr;
+    const HRESULT hr = AddSection(type, &added);
+    if (FAILED(hr))
+        return hr;
+    if (section) {
+        *section = added->Interface();
+        (*section)->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT CFVSections::Remove(VARIANT index) {
+    size_t position = 0;
+    const HRESULT hr = Locate(index, IndexUse::Remove, &position);
+    if (FAILED(hr))
+        return hr;
+    RemoveAt(position);
+    return S_OK;
+}
+
+HRESULT CFVSections::RemoveAll() {
+    std::vector<Entry> removed = std::move(m_items);
+    m_items.clear();
+    for (Entry& entry : removed)
+        entry.section->Detach();
+    return S_OK;
+}
+
+} // namespace fvegn

@@ -1,0 +1,71 @@
+// Writes report template text: nested blocks ("Object Type", "Items Type", "Item" ... "End")
+// indented with one tab per open block, and Key=Value lines. The text is UTF-8 with line feeds;
+// TemplateEncoding.h turns it into the bytes of files and buffers.
+#pragma once
+
+#include "reuse/EnumTable.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fvegn {
+
+class TemplateWriter {
+public:
+    TemplateWriter() = default;
+    TemplateWriter(const TemplateWriter&) = delete;
+    TemplateWriter& operator=(const TemplateWriter&) = delete;
+
+    // The writer of the designer transfer that IFVObject::_ObjSave writes to; null outside one.
+    static TemplateWriter* Current();
+    static void SetCurrent(TemplateWriter* writer);
+
+    void BeginObject(std::string_view type);
+    void BeginItems(std::string_view type);
+    void BeginItem();
+    // Closes the innermost block (never unindents below the margin).
+    void End();
+
+    // A string on one line; its line breaks are written as a text with line breaks is.
+    void WriteString(std::string_view key, std::string_view text);
+    // Every line break (CR LF, CR or LF) as two CRs.
+    void WriteMultiLineString(std::string_view key, std::string_view text);
+    void WriteInt(std::string_view key, long long value);
+    // Up to six significant digits ("%g"): 21, 29.7, 0.123457.
+    void WriteDouble(std::string_view key, double value);
+    // "T" for any non-zero value, else "F".
+    void WriteBool(std::string_view key, int value);
+    void WriteColor(std::string_view key, DWORD color);
+    // The value's keyword; a value without one writes nothing.
+    void WriteEnum(std::string_view key, FVReuse::FVEnumKind kind, int32_t value);
+    // "[" the keywords of every entry that shares a bit with the value, "|"-separated, "]".
+    void WriteFlags(std::string_view key, FVReuse::FVEnumKind kind, int32_t value);
+    // "a,b", a unsigned and b signed.
+    void WritePair(std::string_view key, int32_t a, int32_t b);
+    // The byte count, then 48 bytes per line as upper-case hexadecimal, unindented.
+    void WriteBinary(std::string_view key, const BYTE* bytes, size_t count);
+    // "Key=" alone, the text's lines unindented, then the terminator line.
+    void WriteLongText(std::string_view key, std::string_view text);
+
+    const std::string& Text() const { return m_text; }
+    std::string TakeText();
+
+private:
+    void BeginLine();
+    void WriteKey(std::string_view key);
+
+    std::string m_text;
+    int m_depth = 0;
+};
+
+// The line that ends a long text.
+inline constexpr std::string_view kLongTextTerminator = "^~MLT@EOF";
+
+// The text's line breaks (CR LF, lone CR, lone LF) each as two CRs.
+std::string EncodeLineBreaks(std::string_view text);
+
+} // namespace fvegn

@@ -44,6 +44,8 @@ void CLombDoc::Serialize(CArchive& ar) {
              m_nNextGtId, m_nNextClbId, m_nNextTsfbId, m_nNextZlyslbId, m_nNextQfbId, m_nNextZxmId,
              m_nNextXmId, m_nNextDeId);
     m_docinfo.Serialize(ar);
+    if (ar.IsLoading())
+        m_dTotalCost = m_docinfo.m_fTotalCost;
     SerializeOwned(ar, m_arrGt);
     SerializeOwned(ar, m_arrClb);
     SerializeOwned(ar, m_arrTsfb);

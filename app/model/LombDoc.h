@@ -41,6 +41,11 @@ public:
     // the image read. A failed read leaves the document partly filled, every object owned once.
     void Serialize(CArchive& ar) override;
 
+    // The cost calculation: recomputes every total of every sub-project and project item and the
+    // document's total cost (the last sub-project's total), which it also copies into the header.
+    // The document is not marked modified.
+    void CalculateCosts();
+
     int m_nDocType = 0; // 文档类型: 0 shows towers and calculation tables
     CString m_strQuotaLib;
     CString m_strMaterialLib;
@@ -65,7 +70,9 @@ public:
     int m_nReserved3 = 1; // total pages
     int m_nReserved4 = 0; // total-pages mode: 0 count the pages, 1 take the given number
     docinfo m_docinfo;
-    float m_fTotalCost = 0;                              // of the last calculation; not stored
+    // The total cost of the last calculation in whole units; a loaded document starts from the
+    // header's copy (a float, which cannot hold every unit above 16,777,216).
+    double m_dTotalCost = 0;
     CTypedPtrArray<CObArray, PrintList*> m_arrPrintList; // the report list
     CTypedPtrArray<CObArray, PrintList*> m_arrPrintTask; // the continuous-print tasks
     dxxsb m_dxxsb;
@@ -78,7 +85,9 @@ public:
 
     // Not stored.
     CString m_strAutoSavePath;
-    CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar; // only while a calculation runs
+    // Empty: the cost calculation keeps its variables as one record of 34 values per object in
+    // its own state, which lives only while it runs.
+    CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar;
     // The current selection: pointers into the arrays above, set by the navigation tree.
     int m_bItemSelected = 0;
     gt* m_pCurGt = nullptr;
@@ -98,5 +107,16 @@ public:
     int m_nAutoSaveTicks = 0;
 
 private:
+    struct CostRun; // the variables and look-ahead memory of one running calculation
+
     void DeleteContents();
+    // The passes of the cost calculation. Each defines the variables of the objects it computes.
+    void CalcZxmItems(zxm& subProject, CostRun& run);
+    void CalcXmChildren(xm& parent, CostRun& run);
+    // The look-aheads for a formula that failed: they compute the objects after entry k of their
+    // list, retrying the formula after each, and give entry k the first result that succeeds.
+    void LookAheadZxm(int k, CostRun& run);
+    void LookAheadZxmItems(zxm& subProject, int k, CostRun& run);
+    void LookAheadXmChildren(xm& parent, int k, CostRun& run);
+    void LookAheadItems(xms& list, int k, CostRun& run);
 };

@@ -1,6 +1,7 @@
 #include "app/model/MaterialTables.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/MoneyMath.h"
 #include "app/model/Towers.h"
 
 #include "platform/base/CrtFormat.h"
@@ -54,32 +55,51 @@ double zzcl::GetLossQuantity() const {
     return m_fQuantity * (1 + m_fLoss * 0.01);
 }
 
+namespace {
+
+// The loss quantity on the figures as typed, so that a product decides its rounding on the
+// typed values: quantity x (1 + loss% x 0.01).
+Decimal TypedLossQuantity(float quantity, float loss) {
+    return Decimal::Typed(quantity) * (Decimal(1) + Decimal::Typed(loss) * Decimal::Hundredth());
+}
+
+} // namespace
+
 int zzcl::GetAmount() const {
     if (IsEquipment())
         return 0;
-    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+    return LineAmount();
 }
 
 int zzcl::GetEquipmentAmount() const {
     if (!IsEquipment())
         return 0;
-    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+    return LineAmount();
 }
 
 int zzcl::GetOwnerSuppliedAmount() const {
     if (!m_bOwnerSupplied)
         return 0;
-    return crt::RoundToInt(GetLossQuantity() * m_fCoef * m_fBudgetPrice);
+    return LineAmount();
+}
+
+int zzcl::LineAmount() const {
+    return (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fCoef) *
+            Decimal::Typed(m_fBudgetPrice))
+        .Round();
 }
 
 int zzcl::GetPriceDifference() const {
     if (IsEquipment() || !m_bPriceDiff)
         return 0;
-    return crt::RoundToInt(GetLossQuantity() * (m_fMarketPrice - m_fPlanPrice));
+    const Decimal difference =
+        Decimal::Typed(m_fMarketPrice) + Decimal(-1) * Decimal::Typed(m_fPlanPrice);
+    return (TypedLossQuantity(m_fQuantity, m_fLoss) * difference).Round();
 }
 
 int zzcl::GetWeight() {
-    m_nWeight = crt::RoundToInt(GetLossQuantity() * m_fUnitWeight);
+    m_nWeight =
+        (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fUnitWeight)).Round();
     return m_nWeight;
 }
 
@@ -148,9 +168,10 @@ void clb::CalcTotals() {
         m_nWeightTotal = AddWrapping(m_nWeightTotal, line->GetWeight());
         m_nEquipmentTotal = AddWrapping(m_nEquipmentTotal, line->GetEquipmentAmount());
     }
-    // In single precision and truncated, as the original computed them: 99 at 1.1 gives 108.
-    m_nInstallMaterialTotal = TruncateToInt(static_cast<float>(installMaterial) * m_fCoef);
-    m_nOwnerSuppliedTotal = TruncateToInt(static_cast<float>(ownerSupplied) * m_fCoef);
+    // Truncated, on the coefficient as typed: 99 at 1.1 gives 108 (108.9), 1000 at 0.7 gives 700.
+    const Decimal coef = Decimal::Typed(m_fCoef);
+    m_nInstallMaterialTotal = (Decimal(installMaterial) * coef).Truncate();
+    m_nOwnerSuppliedTotal = (Decimal(ownerSupplied) * coef).Truncate();
 }
 
 double clb::ColumnQuantity(int line) const {

@@ -39,6 +39,12 @@ public:
     // Loss quantity × unit weight, rounded; also kept in m_nWeight.
     int GetWeight();
 
+private:
+    // Loss quantity × coefficient × budget price on the figures as typed, rounded.
+    int LineAmount() const;
+
+public:
+
     int m_nId = 0;         // kept and stored; only copying and reading set it
     CString m_strCode;     // 材料编号
     CString m_strName;     // 材料名称及规格

@@ -13,6 +13,10 @@
 #include "platform/mfc/TypedPtrArray.h"
 
 class CArchive;
+class CFormulaEvaluator;
+class clb;
+class dxxsb;
+struct FeeLookAhead;
 
 // The totals that the cost calculation leaves in every project item and sub-project, in whole
 // currency units (the work-days in days). Which of them each class stores is its own image.
@@ -88,6 +92,24 @@ public:
     void CopyFrom(const de* source);
     void Serialize(CArchive& ar) override;
 
+    // Money of the row in whole units, each product rounded to the nearest unit (halves away
+    // from zero).
+    int GetLabourCost() const;       // labour coefficient × labour price × quantity
+    int GetMaterialCost() const;     // likewise
+    int GetMachineCost() const;      // likewise
+    int GetDirectCost() const;       // the three above, each rounded first
+    float GetUnitPrice() const;      // the three prices times their coefficients, unrounded
+    int GetEquipmentCost() const;    // equipment price × quantity
+    int GetEquipmentFreight() const; // transport rate % × equipment price × quantity
+    // The two above when the row's equipment kind is `kind` (0 to 3), else 0.
+    int GetEquipmentCostOfKind(int kind) const;
+    int GetEquipmentFreightOfKind(int kind) const;
+    float GetLabourDays() const; // labour-days per unit × quantity, unrounded
+    // (1 + loss %) × coefficient × installation-material price × quantity.
+    int GetInstallMaterialCost() const;
+    // (1 + loss %) × unit weight × quantity.
+    int GetInstallMaterialWeight() const;
+
     int m_nId = 0;
     CString m_strQuotaNo; // 定额号
     CString m_strName;    // 定额名称
@@ -161,6 +183,28 @@ public:
 
     bool IsLeaf() const { return m_xms.GetSize() == 0; }
 
+    // Derived totals (sums of the figures in m_totals).
+    int GetQuotaCost() const;         // quota labour + material + machine (DEAZ)
+    int GetTerrainAdjustCost() const; // the three terrain adjustments (DXAZ)
+    int GetOtherAdjustCost() const;   // the three pre-fee adjustments (QTAZ)
+    int GetInstallFee() const;        // DXAZ + DEAZ + QTAZ + regional labour + 装材 (AZF)
+    int GetLabourCost() const;        // quota, terrain, pre-fee and regional labour (RG)
+    int GetMaterialCost() const;      // quota, terrain and pre-fee material (CL)
+    int GetMachineCost() const;       // quota, terrain and pre-fee machine (JX)
+    int GetInstallCost() const;       // the three above (AZ)
+
+    // Sets every total and the four copied rates to 0.
+    void ResetTotals();
+    // Prices a leaf item: sums its quota rows and its material table into its figures, evaluates
+    // the items of its fee table over them, keeps a result per fee item and books the total in
+    // the column of the item's kind. Returns the total.
+    int ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& clbs,
+                            const CTypedPtrArray<CObArray, qfb*>& qfbs);
+    // Exchange the contents of quota rows i and i-1 (i and i+1); the row objects stay in place.
+    // FALSE, and nothing changes, when there is no such neighbour.
+    int MoveDeUp(int i);
+    int MoveDeDown(int i);
+
     int m_nId = 0;
     int m_nReserved1 = 0; // kept, copied and stored
     CString m_strSeq;     // 序号
@@ -190,6 +234,14 @@ public:
     // Stored: the total, 装材, 材差, the quota, terrain, pre-fee and regional adjustments, 设备,
     // 设备运杂费, 调试费 and 甲供. The others are the calculation's.
     CostTotals m_totals;
+
+private:
+    // The look-ahead for fee item `index`, whose formula failed: evaluates the items after it,
+    // retrying the failed formula after each success. TRUE when it resolved the formula and
+    // published its code.
+    int EvaluateFees(int index, const CTypedPtrArray<CObArray, qf*>& items,
+                     CFormulaEvaluator& evaluator, const CString& pendingFormula,
+                     const CString& pendingCode, FeeLookAhead& lookAhead);
 };
 
 // A sub-project (子项目).

@@ -61,6 +61,32 @@ TEST(MaterialLine, AmountsRoundHalvesAwayFromZero) {
     EXPECT_EQ(line.GetPriceDifference(), -6);
 }
 
+// Products are taken on the figures as typed: 0.35f is 0.3499999940 in binary, and the binary
+// product 10 x 0.35 would round down to 3.
+TEST(MaterialLine, AmountsDecideOnTheTypedFigures) {
+    zzcl line;
+    line.m_nTransportCategory = 3;
+    line.m_fQuantity = 10;
+    line.m_fBudgetPrice = 0.35f;
+    EXPECT_EQ(line.GetAmount(), 4);
+    line.m_fBudgetPrice = 1;
+    line.m_fCoef = 0.35f;
+    EXPECT_EQ(line.GetAmount(), 4);
+    line.m_fCoef = 1;
+    line.m_fQuantity = 1;
+    line.m_fLoss = 35; // 1 x 1.35 x 10.5 = 14.175
+    line.m_fBudgetPrice = 10.5f;
+    EXPECT_EQ(line.GetAmount(), 14);
+    line.m_fUnitWeight = 0.5f; // 1.35 x 0.5 = 0.675
+    EXPECT_EQ(line.GetWeight(), 1);
+    line.m_bPriceDiff = 1;
+    line.m_fQuantity = 10;
+    line.m_fLoss = 0;
+    line.m_fMarketPrice = 2.15f; // 10 x (2.15 - 1.8) = 3.5
+    line.m_fPlanPrice = 1.8f;
+    EXPECT_EQ(line.GetPriceDifference(), 4);
+}
+
 TEST(MaterialTable, TotalsTruncateAfterTheCoefficient) {
     clb table;
     table.m_fCoef = 1.1f;

@@ -1,0 +1,338 @@
+#include "app/model/ExprEvaluator.h"
+
+#include "app/model/MathErrors.h"
+
+#include "platform/base/CrtFormat.h"
+#include "platform/base/Gb18030.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Characters that no formula may hold.
+constexpr char kInvalidCharacters[] = ";': []{}\\|,\"=&%$@#!`~?";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Function names, tried in this order at every byte, also inside a variable's name.
+constexpr const char* kFunctions[] = {"sqrt", "log",  "sin",  "cos", "tan",
+                                      "cot",  "asin", "acos", "atan"};
+
+} // namespace
+
+CExprEvaluator::CExprEvaluator(const CString& expression)
+    : m_strErrorMessage("Good"), m_strExpression(expression) {
+    Compile();
+}
+
+void CExprEvaluator::SetExpression(const CString& expression) {
+    m_strExpression = expression;
+    m_operators.clear();
+    m_operands.clear();
+    m_variables.clear();
+    m_variableNames.clear();
+    m_variableByName.clear();
+    SetError(0, 0, "Good!");
+    Compile();
+}
+
+void CExprEvaluator::SetError(int code, int failed, const CString& message) {
+    m_nErrorCode = code;
+    m_bFailed = failed;
+    m_strErrorMessage = message;
+}
+
+void CExprEvaluator::SetVariable(double value, const CString& name) {
+    auto found = m_variableByName.find(name.str());
+    if (found == m_variableByName.end())
+        return;
+    Operand& variable = m_variables[size_t(found->second)];
+    variable.value = value;
+    variable.assigned = true;
+}
+
+CString CExprEvaluator::GetVariableName(int index) const {
+    return CString(m_variableNames.at(static_cast<size_t>(index)));
+}
+
+void CExprEvaluator::Compile() {
+    m_bytes = gb::FromUtf8(m_strExpression.view());
+    if (!CheckCharacters() || !CheckBrackets())
+        return;
+    std::vector<bool> taken(m_bytes.size(), false);
+    ScanOperators(&taken);
+    if (!ScanOperands(taken)) {
+        m_operators.clear();
+        m_operands.clear();
+        return;
+    }
+    std::unordered_map<std::string, int> byBytes;
+    for (Operand& operand : m_operands) {
+        if (operand.kind != kVariable)
+            continue;
+        auto [entry, added] = byBytes.try_emplace(operand.text, int(m_variables.size()));
+        operand.variable = entry->second;
+        if (!added)
+            continue;
+        m_variables.push_back(operand);
+        std::string text = gb::ToUtf8(operand.text);
+        if (gb::FromUtf8(text) == operand.text)
+            m_variableByName.emplace(text, operand.variable);
+        m_variableNames.push_back(std::move(text));
+    }
+}
+
+bool CExprEvaluator::CheckCharacters() {
+    for (size_t i = 0; i < m_bytes.size(); ++i) {
+        const char c = m_bytes[i];
+        if (c == '\0' || !std::strchr(kInvalidCharacters, c))
+            continue;
+        const int index = static_cast<int>(i);
+        SetError(-(index + 1), 1,
+                 CString(crt::Format("The %dth character,\"%c\" is invalidated!", index + 1, c)));
+        return false;
+    }
+    return true;
+}
+
+bool CExprEvaluator::CheckBrackets() {
+    size_t open = 0;
+    for (char c : m_bytes) {
+        if (c == '(') {
+            ++open;
+        } else if (c == ')') {
+            if (open == 0) {
+                SetError(1, 1, "There are some more right brackets!");
+                return false;
+            }
+            --open;
+        }
+    }
+    if (open != 0) {
+        SetError(2, 1, "There are some more left brackets!");
+        return false;
+    }
+    return true;
+}
+
+void CExprEvaluator::ScanOperators(std::vector<bool>* taken) {
+    int level = 0;
+    for (size_t i = 0; i < m_bytes.size(); ++i) {
+        const char c = m_bytes[i];
+        const int position = static_cast<int>(i);
+        switch (c) {
+        case '(':
+        case ')':
+            level += c == '(' ? 6 : -6;
+            (*taken)[i] = true;
+            continue;
+        case '+':
+        case '-': {
+            const bool unary = i == 0 || m_bytes[i - 1] == '(';
+            m_operators.push_back({std::string(1, c), level, !unary, position});
+            (*taken)[i] = true;
+            continue;
+        }
+        case '*':
+        case '/':
+        case '^':
+            m_operators.push_back({std::string(1, c), level + (c == '^' ? 2 : 1), true, position});
+            (*taken)[i] = true;
+            continue;
+        default:
+            break;
+        }
+        for (const char* function : kFunctions) {
+            const size_t length = std::strlen(function);
+            if (m_bytes.compare(i, length, function) != 0)
+                continue;
+            m_operators.push_back({function, level + 3, false, position});
+            for (size_t k = 0; k < length; ++k)
+                (*taken)[i + k] = true;
+            i += length - 1;
+            break;
+        }
+    }
+}
+
+bool CExprEvaluator::ScanOperands(const std::vector<bool>& taken) {
+    size_t i = 0;
+    while (i < m_bytes.size()) {
+        if (taken[i]) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < m_bytes.size() && !taken[i])
+            ++i;
+        Operand operand;
+        operand.text = m_bytes.substr(start, i - start);
+        operand.position = static_cast<int>(start);
+        const char first = operand.text[0];
+        operand.kind = IsDigit(first) || first == '.' ? kNumber : kVariable;
+        int points = 0;
+        for (char c : operand.text) {
+            if (c == '.' && ++points == 2) {
+                SetError(11, 1, "There are more than one point continuously!");
+                return false;
+            }
+            if (operand.kind == kNumber && c != '.' && !IsDigit(c)) {
+                SetError(
+                    11, 1,
+                    CString(crt::Format("Variant cann't start with digital (%d in expression)!",
+                                        operand.position + 1)));
+                return false;
+            }
+        }
+        if (operand.kind == kNumber)
+            operand.value = crt::atof(operand.text.c_str());
+        m_operands.push_back(std::move(operand));
+    }
+    return true;
+}
+
+double CExprEvaluator::Evaluate() {
+    if (m_nErrorCode != 0) {
+        if (m_bFailed)
+            return kFailedValue;
+        SetError(0, 0, "Good!");
+    }
+    std::deque<Operand> operands;
+    for (const Operand& operand : m_operands) {
+        operands.push_back(operand);
+        if (operand.kind != kVariable)
+            continue;
+        const Operand& variable = m_variables[size_t(operand.variable)];
+        if (!variable.assigned) {
+            SetError(20, 1, "存在没有付值的变量");
+            return kFailedValue;
+        }
+        operands.back().value = variable.value;
+    }
+    // Operators wait, with the left operand of a binary one, while the operator to their right
+    // binds tighter; the waiting ones form a run of rising priority.
+    std::vector<std::pair<Operator, std::optional<Operand>>> waiting;
+    size_t next = 0;
+    while (true) {
+        Operator candidate;
+        if (!waiting.empty()) {
+            candidate = waiting.back().first;
+            if (waiting.back().second)
+                operands.push_front(*waiting.back().second);
+            waiting.pop_back();
+        } else if (next < m_operators.size()) {
+            candidate = m_operators[next++];
+        } else {
+            break;
+        }
+        while (next < m_operators.size() && m_operators[next].priority > candidate.priority) {
+            std::optional<Operand> left;
+            if (candidate.binary && !operands.empty()) {
+                left = operands.front();
+                operands.pop_front();
+            }
+            waiting.emplace_back(std::move(candidate), std::move(left));
+            candidate = m_operators[next++];
+        }
+        if (!candidate.binary) {
+            if (operands.empty()) {
+                SetError(12, 1, "Oprand is less!");
+                return kFailedValue;
+            }
+            operands.front().value = ApplyUnary(candidate, operands.front());
+            continue;
+        }
+        if (operands.size() < 2) {
+            SetError(12, 1, "Oprand less!");
+            return kFailedValue;
+        }
+        const Operand left = operands.front();
+        operands.pop_front();
+        operands.front().value = ApplyBinary(candidate, left, operands.front());
+    }
+    if (operands.size() != 1) {
+        SetError(12, 1, "Oprand is less or more!");
+        return kFailedValue;
+    }
+    return operands.front().value;
+}
+
+double CExprEvaluator::ApplyUnary(const Operator& op, const Operand& operand) {
+    const double x = operand.value;
+    const std::string& name = op.text;
+    if (name == "-")
+        return -x;
+    if (name == "+")
+        return x;
+    if (name == "log") {
+        if (x > 0)
+            return std::log(x);
+        SetError(4, operand.kind, "log function exception. Argument domain error.");
+        return kFailedValue;
+    }
+    if (name == "sqrt") {
+        if (x >= 0)
+            return std::sqrt(x);
+        SetError(5, operand.kind, "Negative has no square root!");
+        return kFailedValue;
+    }
+    if (name == "sin")
+        return std::sin(x);
+    if (name == "cos")
+        return std::cos(x);
+    if (name == "cot") {
+        const double sine = std::sin(x);
+        if (std::fabs(sine) > 0.0000001)
+            return std::cos(x) / sine;
+        SetError(7, operand.kind, "Cotangent fonction exception!");
+        return kFailedValue;
+    }
+    if (name == "atan")
+        return std::atan(x);
+    double value = x;
+    if (name == "tan")
+        value = matherr::Tan(x);
+    else if (name == "asin")
+        value = matherr::Asin(x);
+    else if (name == "acos")
+        value = matherr::Acos(x);
+    TakePendingMathError(operand.kind);
+    return value;
+}
+
+double CExprEvaluator::ApplyBinary(const Operator& op, const Operand& left, const Operand& right) {
+    const double a = left.value;
+    const double b = right.value;
+    switch (op.text[0]) {
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    case '/':
+        if (std::fabs(b) > 0.0000001)
+            return a / b;
+        SetError(9, right.kind, "Divisor is zero!");
+        return kFailedValue;
+    default: {
+        const double value = matherr::Pow(a, b);
+        TakePendingMathError(right.kind);
+        return value;
+    }
+    }
+}
+
+// The guarded call cleared the pending error first, so what is pending is its own.
+void CExprEvaluator::TakePendingMathError(int failed) {
+    if (matherr::PendingCode() == matherr::kNone)
+        return;
+    SetError(matherr::PendingCode(), failed, CString(matherr::PendingMessage()));
+    matherr::ClearPending();
+}

@@ -1,0 +1,548 @@
+#include "app/model/FormulaEvaluator.h"
+
+#include "app/model/MathErrors.h"
+
+#include "platform/base/CrtFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Only ASCII letters change: the text may hold UTF-8 (which no token uses).
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+constexpr const char* kFunctions[] = {"ABS",  "ATAN", "COS",   "EXP", "LN",   "ROUND", "SIN",
+                                      "SQRT", "SQR",  "TRUNC", "NOT", "BOOL", "SGN"};
+
+// The number of records each production takes off the stack.
+int RightSideLength(int production) {
+    switch (production) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 14:
+    case 100:
+        return 3;
+    case 9:
+        return 2;
+    case 16:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+bool IsOperandState(int state) {
+    switch (state) {
+    case 0:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20:
+    case 40:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The state after reducing `production` with `state` on top; -1 where the tables have none.
+int Goto(int state, int production) {
+    switch (production) {
+    case 1:
+    case 2:
+    case 3: // E
+        return state == 0 ? 1 : state == 9 ? 19 : state == 20 ? 28 : -1;
+    case 4:
+    case 5:
+    case 6: // T
+        if (state == 0 || state == 9 || state == 20)
+            return 2;
+        return state == 12 ? 21 : state == 13 ? 22 : -1;
+    case 7:
+    case 8:
+    case 100: // X
+        switch (state) {
+        case 0:
+        case 9:
+        case 12:
+        case 13:
+        case 20:
+            return 3;
+        case 14:
+            return 23;
+        case 15:
+            return 24;
+        case 16:
+            return 25;
+        case 40:
+            return 80;
+        default:
+            return -1;
+        }
+    case 9:
+    case 10: // U
+        return IsOperandState(state) ? 4 : -1;
+    case 12: // V
+        return IsOperandState(state) ? 6 : state == 5 ? 17 : -1;
+    case 14:
+    case 15:
+    case 16: // W
+        return IsOperandState(state) || state == 5 ? 8 : -1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CFormulaEvaluator::SetVariable(double value, const CString& name) {
+    std::string upper = Upper(name.view());
+    if (Variable* known = const_cast<Variable*>(Find(upper))) {
+        known->value = value;
+        return;
+    }
+    // Keep the index at most half full.
+    if (2 * (m_variables.size() + 1) > m_slots.size()) {
+        m_variables.reserve(m_slots.empty() ? 32 : m_variables.size() * 2);
+        m_slots.assign(std::max<size_t>(64, 4 * m_variables.size()), -1);
+        for (size_t i = 0; i < m_variables.size(); ++i)
+            m_slots[Slot(m_variables[i].upper)] = int(i);
+    }
+    m_slots[Slot(upper)] = int(m_variables.size());
+    m_variables.push_back({name.str(), std::move(upper), value});
+}
+
+size_t CFormulaEvaluator::Slot(std::string_view upper) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = std::hash<std::string_view>()(upper) & mask;
+    while (m_slots[slot] >= 0 && m_variables[size_t(m_slots[slot])].upper != upper)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+int CFormulaEvaluator::GetVariable(const CString& name, double* value) const {
+    if (m_variables.empty())
+        return 0;
+    const Variable* variable = Find(Upper(name.view()));
+    if (!variable)
+        return 0;
+    *value = variable->value;
+    return 1;
+}
+
+const CFormulaEvaluator::Variable* CFormulaEvaluator::Find(std::string_view upper) const {
+    if (m_slots.empty())
+        return nullptr;
+    const int index = m_slots[Slot(upper)];
+    return index < 0 ? nullptr : &m_variables[size_t(index)];
+}
+
+void CFormulaEvaluator::Evaluate() {
+    for (char& c : m_strExpr.str()) { // ASCII letters only: the text may hold UTF-8
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    m_nTop = 0;
+    m_stack[0] = Record{};
+    m_nPos = 0;
+    m_nError = 0;
+    m_bMathError = 0;
+    m_bFailed = 0;
+    Scan();
+    bool done = false;
+    while (!done && !m_nError) {
+        const int state = m_stack[m_nTop].state;
+        auto fail = [&](int code) {
+            m_nError = code;
+            m_nPos -= m_nTokenLength;
+        };
+        if (IsOperandState(state)) {
+            switch (m_nToken) {
+            case kNum:
+                Shift(10);
+                break;
+            case kFunc:
+                Shift(11);
+                break;
+            case kMinus:
+                Shift(5);
+                break;
+            case kLParen:
+                Shift(9);
+                break;
+            case kBang:
+                m_bMathError = 1;
+                done = true;
+                break;
+            default:
+                fail(kOperandExpected);
+            }
+            continue;
+        }
+        switch (state) {
+        case 1:
+            if (m_nToken == kEnd)
+                done = true;
+            else if (m_nToken == kPlus)
+                Shift(12);
+            else if (m_nToken == kMinus)
+                Shift(13);
+            else
+                fail(kOperatorExpected);
+            break;
+        case 2:
+        case 21:
+        case 22:
+            // A product binds tighter than the sum or difference before it.
+            if (m_nToken == kTimes)
+                Shift(14);
+            else if (m_nToken == kDivide)
+                Shift(15);
+            else
+                Reduce(state == 2 ? 3 : state == 21 ? 1 : 2);
+            break;
+        case 3:
+            if (m_nToken == kMod)
+                Shift(40);
+            else
+                Reduce(6);
+            break;
+        case 4:
+            if (m_nToken == kPower)
+                Shift(16);
+            else
+                Reduce(8);
+            break;
+        case 5:
+            // A unary minus stands before a number, a variable or a function call only.
+            if (m_nToken == kNum)
+                Shift(10);
+            else if (m_nToken == kFunc)
+                Shift(11);
+            else
+                fail(kParenAfterFunction);
+            break;
+        case 11:
+            if (m_nToken == kLParen)
+                Shift(20);
+            else
+                fail(kParenAfterFunction);
+            break;
+        case 19:
+        case 28:
+            if (m_nToken == kPlus)
+                Shift(12);
+            else if (m_nToken == kMinus)
+                Shift(13);
+            else if (m_nToken == kRParen)
+                Shift(state == 19 ? 27 : 29);
+            else
+                fail(kCloseParenExpected);
+            break;
+        case 6:
+            Reduce(10);
+            break;
+        case 8:
+            Reduce(12);
+            break;
+        case 10:
+            Reduce(15);
+            break;
+        case 17:
+            Reduce(9);
+            break;
+        case 23:
+            Reduce(4);
+            break;
+        case 24:
+            Reduce(5);
+            break;
+        case 25:
+            Reduce(7);
+            break;
+        case 27:
+            Reduce(14);
+            break;
+        case 29:
+            Reduce(16);
+            break;
+        case 80:
+            Reduce(100);
+            break;
+        default:
+            fail(kOperatorExpected);
+        }
+    }
+    const double value = m_stack[m_nTop].value;
+    // An infinite or undefined value (a number beyond the double range) is no amount either.
+    if (!m_nError && !m_bMathError && !std::isfinite(value))
+        m_bMathError = 1;
+    if (m_nError || m_bMathError) {
+        m_bFailed = 1;
+        m_dResult = 0.0;
+        return;
+    }
+    m_dResult = value;
+}
+
+void CFormulaEvaluator::Scan() {
+    const std::string& text = m_strExpr.str();
+    while (m_nPos < text.size() && text[m_nPos] == ' ')
+        ++m_nPos;
+    m_nTokenLength = 0;
+    m_token.value = 0;
+    if (m_nPos >= text.size()) {
+        m_nToken = kEnd;
+        return;
+    }
+    const char c = text[m_nPos];
+    if (IsDigit(c) || c == '.') {
+        ScanNumber();
+        return;
+    }
+    if (IsUpper(c)) {
+        ScanIdentifier();
+        return;
+    }
+    static constexpr struct {
+        char ch;
+        Token token;
+    } kOperators[] = {{'+', kPlus},  {'-', kMinus},  {'*', kTimes}, {'/', kDivide},
+                      {'^', kPower}, {'(', kLParen}, {')', kRParen}};
+    for (const auto& op : kOperators) {
+        if (c == op.ch) {
+            m_nToken = op.token;
+            m_nTokenLength = 1;
+            ++m_nPos;
+            return;
+        }
+    }
+    m_nToken = c == '!' ? kBang : kBad;
+}
+
+void CFormulaEvaluator::ScanNumber() {
+    const std::string& text = m_strExpr.str();
+    const size_t start = m_nPos;
+    bool point = false;
+    while (m_nPos < text.size()) {
+        const char c = text[m_nPos];
+        if (c == '.' && !point)
+            point = true;
+        else if (!IsDigit(c))
+            break;
+        ++m_nPos;
+    }
+    if (m_nPos < text.size() && text[m_nPos] == 'E') {
+        ++m_nPos;
+        if (m_nPos < text.size() && (text[m_nPos] == '+' || text[m_nPos] == '-'))
+            ++m_nPos;
+        for (int digits = 0; digits < 4 && m_nPos < text.size() && IsDigit(text[m_nPos]); ++digits)
+            ++m_nPos;
+    }
+    m_nToken = kNum;
+    m_nTokenLength = m_nPos - start;
+    m_token.value = crt::atof(text.substr(start, m_nTokenLength).c_str());
+}
+
+void CFormulaEvaluator::ScanIdentifier() {
+    const std::string& text = m_strExpr.str();
+    const size_t start = m_nPos;
+    while (m_nPos < text.size() &&
+           (IsUpper(text[m_nPos]) || IsDigit(text[m_nPos]) || text[m_nPos] == '_'))
+        ++m_nPos;
+    const std::string_view name(text.data() + start, m_nPos - start);
+    m_nTokenLength = name.size();
+    if (name == "MOD") {
+        m_nToken = kMod;
+        return;
+    }
+    for (int function = 0; function < int(std::size(kFunctions)); ++function) {
+        if (name == kFunctions[function]) {
+            m_nToken = kFunc;
+            m_token.function = function;
+            return;
+        }
+    }
+    if (const Variable* variable = Find(name)) { // the text is upper case already
+        m_nToken = kNum;
+        m_token.value = variable->value;
+        return;
+    }
+    // An undefined name: the position stays after it.
+    m_nToken = kBad;
+    m_nTokenLength = 0;
+}
+
+bool CFormulaEvaluator::Push(int state) {
+    if (m_nTop + 1 >= kStackSize) {
+        m_nError = kStackFull;
+        return false;
+    }
+    ++m_nTop;
+    m_stack[m_nTop] = m_work;
+    m_stack[m_nTop].state = state;
+    return true;
+}
+
+void CFormulaEvaluator::Shift(int state) {
+    m_work = m_token;
+    if (Push(state))
+        Scan();
+}
+
+void CFormulaEvaluator::Reduce(int production) {
+    const int length = RightSideLength(production);
+    const Record* right = &m_stack[m_nTop - length + 1];
+    Apply(production, right);
+    m_nTop -= length;
+    const int state = Goto(m_stack[m_nTop].state, production);
+    if (state < 0) {
+        m_nError = kOperatorExpected;
+        return;
+    }
+    Push(state);
+}
+
+void CFormulaEvaluator::Apply(int production, const Record* right) {
+    if (RightSideLength(production) == 1) {
+        m_work = right[0];
+        return;
+    }
+    m_work = Record{};
+    const double a = right[0].value;
+    const double b = right[2].value;
+    switch (production) {
+    case 1:
+        m_work.value = a + b;
+        break;
+    case 2:
+        m_work.value = a - b;
+        break;
+    case 4:
+        m_work.value = a * b;
+        break;
+    case 5:
+        if (std::fabs(b) < 0.000001)
+            m_bMathError = 1;
+        else
+            m_work.value = a / b;
+        break;
+    case 7:
+        m_work.value = Power(a, b);
+        break;
+    case 100:
+        m_work.value = Modulo(a, b);
+        break;
+    case 9:
+        m_work.value = -right[1].value;
+        break;
+    case 14:
+        m_work.value = right[1].value;
+        break;
+    case 16:
+        m_work.value = Function(right[0].function, b);
+        break;
+    }
+}
+
+double CFormulaEvaluator::Power(double base, double exponent) {
+    if (base < 0) {
+        m_bMathError = 1;
+        return 0;
+    }
+    // The logarithm of 0 yields the handler's substitute, so 0^0 is 1 and 0^b fails for all but
+    // the tiniest exponents.
+    const double t = matherr::Log(base) * exponent;
+    if (t < -11356 || t > 11356) {
+        m_bMathError = 1;
+        return 0;
+    }
+    if (base == 0)
+        return matherr::Exp(t);
+    // The library's power is exact for whole exponents, where e^t is not (2^3 would be 7.99...).
+    return matherr::Pow(base, exponent);
+}
+
+double CFormulaEvaluator::Function(int function, double x) {
+    auto inRange = [&](double limit) {
+        if (x >= -limit && x <= limit)
+            return true;
+        m_bMathError = 1;
+        return false;
+    };
+    auto positive = [&](bool ok) {
+        if (!ok)
+            m_bMathError = 1;
+        return ok;
+    };
+    // In the order of kFunctions.
+    switch (function) {
+    case 0: // ABS
+        return std::fabs(x);
+    case 1: // ATAN
+        return std::atan(x);
+    case 2: // COS
+        return inRange(9e18) ? std::cos(x) : x;
+    case 3: // EXP
+        return inRange(11356) ? matherr::Exp(x) : x;
+    case 4: // LN
+        return positive(x > 0) ? matherr::Log(x) : x;
+    case 5: // ROUND: an exact half goes to the lower neighbour
+        return inRange(1e9) ? std::ceil(x - 0.5) : x;
+    case 6: // SIN
+        return inRange(9e18) ? std::sin(x) : x;
+    case 7: // SQRT
+        return positive(x >= 0) ? std::sqrt(x) : x;
+    case 8: // SQR: the square root; a negative argument yields the handler's substitute
+        return inRange(1e246) ? matherr::Sqrt(x) : x;
+    case 9: // TRUNC
+        return inRange(1e9) ? std::trunc(x) : x;
+    case 10: // NOT
+        return x > -0.001 && x < 0.001 ? 1 : 0;
+    case 11: // BOOL
+        return x > -0.001 && x < 0.001 ? 0 : 1;
+    case 12: // SGN
+        return x > 0 ? 1 : 0;
+    default:
+        return x;
+    }
+}
+
+double CFormulaEvaluator::Modulo(double a, double b) {
+    if (std::fabs(b) < 0.000001) {
+        m_bMathError = 1;
+        return 0;
+    }
+    const double m = std::ceil(a - 0.5);
+    const double n = std::ceil(b - 0.5);
+    if (n == 0) {
+        m_bMathError = 1;
+        return 0;
+    }
+    return std::fmod(m, n);
+}

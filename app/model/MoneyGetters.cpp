@@ -1,0 +1,510 @@
+// The money of quota rows and project items, and the fee calculation of a leaf project item.
+#include "app/model/ProjectStructure.h"
+
+#include "app/model/DataClassSupport.h"
+#include "app/model/FormulaEvaluator.h"
+#include "app/model/LookAheadLimits.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/MoneyMath.h"
+#include "app/model/TerrainTable.h"
+
+#include "platform/base/CrtFormat.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+using model::Decimal;
+
+namespace {
+
+// Sums of money are formed in 64 bits and held in the 32-bit range of the stored figures.
+int ClampToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+Decimal Typed(float value) {
+    return Decimal::Typed(value);
+}
+
+} // namespace
+
+// de
+
+int de::GetLabourCost() const {
+    return (Typed(m_fLabourCoef) * Typed(m_fLabourPrice) * Typed(m_fQuantity)).Round();
+}
+
+int de::GetMaterialCost() const {
+    return (Typed(m_fMaterialCoef) * Typed(m_fMaterialPrice) * Typed(m_fQuantity)).Round();
+}
+
+int de::GetMachineCost() const {
+    return (Typed(m_fMachineCoef) * Typed(m_fMachinePrice) * Typed(m_fQuantity)).Round();
+}
+
+int de::GetDirectCost() const {
+    return ClampToInt(int64_t{GetMachineCost()} + GetLabourCost() + GetMaterialCost());
+}
+
+float de::GetUnitPrice() const {
+    const Decimal price = Typed(m_fLabourPrice) * Typed(m_fLabourCoef) +
+                          Typed(m_fMaterialPrice) * Typed(m_fMaterialCoef) +
+                          Typed(m_fMachinePrice) * Typed(m_fMachineCoef);
+    return static_cast<float>(price.ToDouble());
+}
+
+int de::GetEquipmentCost() const {
+    return (Typed(m_fEquipmentPrice) * Typed(m_fQuantity)).Round();
+}
+
+int de::GetEquipmentFreight() const {
+    return (Typed(m_fFreightRate) * Typed(m_fEquipmentPrice) * Typed(m_fQuantity) *
+            Decimal::Hundredth())
+        .Round();
+}
+
+int de::GetEquipmentCostOfKind(int kind) const {
+    return m_nEquipmentKind == kind ? GetEquipmentCost() : 0;
+}
+
+int de::GetEquipmentFreightOfKind(int kind) const {
+    return m_nEquipmentKind == kind ? GetEquipmentFreight() : 0;
+}
+
+float de::GetLabourDays() const {
+    return static_cast<float>(double{m_fLabourDays} * m_fQuantity);
+}
+
+int de::GetInstallMaterialCost() const {
+    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
+    return (withLoss * Typed(m_fInstallMaterialCoef) * Typed(m_fInstallMaterialPrice) *
+            Typed(m_fQuantity))
+        .Round();
+}
+
+int de::GetInstallMaterialWeight() const {
+    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
+    return (withLoss * Typed(m_fUnitWeight) * Typed(m_fQuantity)).Round();
+}
+
+// xm
+
+int xm::GetQuotaCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nQuotaLabour} + t.m_nQuotaMaterial + t.m_nQuotaMachine);
+}
+
+int xm::GetTerrainAdjustCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nTerrainLabour} + t.m_nTerrainMaterial + t.m_nTerrainMachine);
+}
+
+int xm::GetOtherAdjustCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nPreFeeLabour} + t.m_nPreFeeMaterial + t.m_nPreFeeMachine);
+}
+
+int xm::GetInstallFee() const {
+    return ClampToInt(int64_t{GetTerrainAdjustCost()} + GetQuotaCost() + GetOtherAdjustCost() +
+                      m_totals.m_nRegionalLabour + m_totals.m_nInstallMaterial);
+}
+
+int xm::GetLabourCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nRegionalLabour} + t.m_nPreFeeLabour + t.m_nTerrainLabour +
+                      t.m_nQuotaLabour);
+}
+
+int xm::GetMaterialCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nPreFeeMaterial} + t.m_nTerrainMaterial + t.m_nQuotaMaterial);
+}
+
+int xm::GetMachineCost() const {
+    const CostTotals& t = m_totals;
+    return ClampToInt(int64_t{t.m_nPreFeeMachine} + t.m_nTerrainMachine + t.m_nQuotaMachine);
+}
+
+int xm::GetInstallCost() const {
+    return ClampToInt(int64_t{GetMaterialCost()} + GetMachineCost() + GetLabourCost());
+}
+
+void xm::ResetTotals() {
+    m_totals = CostTotals();
+    m_fLabourAdjustRate = 0;
+    m_fMaterialAdjustRate = 0;
+    m_fMachineAdjustRate = 0;
+    m_fRegionalLabourRate = 0;
+}
+
+int xm::MoveDeUp(int i) {
+    if (i < 1 || i >= m_arrDe.GetSize())
+        return 0;
+    de saved;
+    saved.CopyFrom(m_arrDe[i]); // the id included
+    m_arrDe[i]->CopyFrom(m_arrDe[i - 1]);
+    m_arrDe[i - 1]->CopyFrom(&saved);
+    return 1;
+}
+
+int xm::MoveDeDown(int i) {
+    if (i < 0 || i >= m_arrDe.GetSize() - 1)
+        return 0;
+    de saved;
+    saved.CopyFrom(m_arrDe[i]);
+    m_arrDe[i]->CopyFrom(m_arrDe[i + 1]);
+    m_arrDe[i + 1]->CopyFrom(&saved);
+    return 1;
+}
+
+namespace {
+
+// "(" base ")*" rate: the fee item's formula with its rate applied, the rate as a fraction with
+// five decimals.
+CString RatedFormula(const qf& item, float rate) {
+    const std::string rateText = (Decimal::Typed(rate) * Decimal::Hundredth()).Fixed(5);
+    std::string text;
+    text.reserve(size_t(item.m_strFormula.GetLength()) + rateText.size() + 3);
+    text.append("(").append(item.m_strFormula.str()).append(")*").append(rateText);
+    return CString(std::move(text));
+}
+
+} // namespace
+
+// The fee calculation of one item: its fee items with their codes and rated formulas, and the
+// memory of what it has evaluated, so that the look-ahead over fee items whose formulas fail
+// does not repeat work whose outcome it already knows. Every change of a published value
+// advances the version; an evaluation (and a look-ahead pass) repeated at the same version would
+// give the same outcome.
+struct FeeLookAhead {
+    struct Outcome {
+        uint64_t version;
+        bool ok;
+        double value;
+    };
+
+    struct Item {
+        float rate;           // the rate the item's rate scheme selects
+        CString code;         // blanks trimmed
+        CString ratedFormula; // empty for an empty formula
+        std::optional<Outcome> evaluated;
+        // The version at which its look-ahead ended as it began, without publishing.
+        std::optional<uint64_t> fruitlessPass;
+    };
+
+    FeeLookAhead(CFormulaEvaluator& e, const CTypedPtrArray<CObArray, qf*>& fees, int rateScheme)
+        : evaluator(e), items(static_cast<size_t>(fees.GetSize())) {
+        for (int i = 0; i < fees.GetSize(); ++i) {
+            const qf& fee = *fees[i];
+            Item& item = items[size_t(i)];
+            item.rate = rateScheme == 0 ? fee.m_fInstallRate : fee.m_fEarthworkRate;
+            item.code = fee.m_strCode;
+            item.code.Trim();
+            if (!fee.m_strFormula.IsEmpty())
+                item.ratedFormula = RatedFormula(fee, item.rate);
+        }
+    }
+
+    Item& At(int i) { return items[static_cast<size_t>(i)]; }
+
+    // Publishes a fee item's amount under its code; an empty code names nothing.
+    void Publish(const CString& code, double value) {
+        if (code.IsEmpty())
+            return;
+        double old;
+        if (evaluator.GetVariable(code, &old) && old == value)
+            return;
+        evaluator.SetVariable(value, code);
+        ++version;
+    }
+
+    // Evaluates a formula; its value is whole units, as it is published.
+    Outcome Evaluate(const CString& formula) {
+        evaluator.m_strExpr = formula;
+        evaluator.Evaluate();
+        if (evaluator.m_bFailed)
+            return {version, false, 0};
+        return {version, true, model::RoundWhole(evaluator.m_dResult)};
+    }
+
+    // The rated formula of fee item i, evaluated unless its outcome at this version is known.
+    Outcome EvaluateItem(int i) {
+        Item& item = At(i);
+        if (!item.evaluated || item.evaluated->version != version)
+            item.evaluated = Evaluate(item.ratedFormula);
+        return *item.evaluated;
+    }
+
+    CFormulaEvaluator& evaluator;
+    std::vector<Item> items;
+    uint64_t version = 0;
+    int depth = 0;
+    double resolvedValue = 0; // what the last successful look-ahead published
+};
+
+int xm::EvaluateFees(int index, const CTypedPtrArray<CObArray, qf*>& items,
+                     CFormulaEvaluator& evaluator, const CString& pendingFormula,
+                     const CString& pendingCode, FeeLookAhead& lookAhead) {
+    const uint64_t start = lookAhead.version;
+    const std::optional<uint64_t>& fruitless = lookAhead.At(index).fruitlessPass;
+    if (fruitless && *fruitless == start)
+        return 0;
+    uint64_t lastTry = start; // the pending formula has just failed at this version
+    for (int j = index + 1; j < items.GetSize(); ++j) {
+        const FeeLookAhead::Item& item = lookAhead.At(j);
+        if (item.ratedFormula.IsEmpty()) {
+            lookAhead.Publish(item.code, 0.0);
+            continue;
+        }
+        const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(j);
+        if (!outcome.ok) {
+            if (lookAhead.depth < model::kMaxLookAheadDepth) {
+                ++lookAhead.depth;
+                EvaluateFees(j, items, evaluator, item.ratedFormula, item.code, lookAhead);
+                --lookAhead.depth;
+            }
+            continue;
+        }
+        lookAhead.Publish(item.code, outcome.value);
+        if (lookAhead.version == lastTry)
+            continue; // nothing the pending formula reads has changed since it last failed
+        lastTry = lookAhead.version;
+        const FeeLookAhead::Outcome retry = lookAhead.Evaluate(pendingFormula);
+        if (retry.ok) {
+            lookAhead.Publish(pendingCode, retry.value);
+            lookAhead.resolvedValue = retry.value;
+            return 1;
+        }
+    }
+    if (lookAhead.version == start)
+        lookAhead.At(index).fruitlessPass = start;
+    return 0;
+}
+
+namespace {
+
+// The sums of a leaf item's quota rows and material table, formed in 64 bits.
+struct RowSums {
+    int64_t installMaterial = 0, priceDifference = 0, ownerSupplied = 0;
+    int64_t equipment = 0, freight = 0, commissioning = 0;
+    int64_t labour = 0, material = 0, machine = 0;
+    int64_t terrainLabour = 0, terrainMaterial = 0, terrainMachine = 0;
+    int64_t equipmentOfKind[4] = {}, freightOfKind[4] = {};
+    double labourDays = 0, commissioningDays = 0;
+};
+
+template <class T> T* FindById(const CTypedPtrArray<CObArray, T*>& tables, int id) {
+    for (int i = 0; i < tables.GetSize(); ++i) {
+        if (tables[i]->m_nId == id)
+            return tables[i];
+    }
+    return nullptr;
+}
+
+// round(amount × percent %), the percentage as typed.
+int64_t PercentOf(int64_t amount, float percent) {
+    return (Decimal(amount) * Decimal::Typed(percent) * Decimal::Hundredth()).Round();
+}
+
+} // namespace
+
+int xm::ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& clbs,
+                            const CTypedPtrArray<CObArray, qfb*>& qfbs) {
+    CFormulaEvaluator evaluator;
+    RowSums sums;
+    if (clb* table = FindById(clbs, m_nClbId)) {
+        table->CalcTotals();
+        sums.installMaterial = table->m_nInstallMaterialTotal;
+        sums.priceDifference = table->m_nPriceDiffTotal;
+        sums.ownerSupplied = table->m_nOwnerSuppliedTotal;
+        sums.equipment = table->m_nEquipmentTotal;
+        sums.equipmentOfKind[1] = table->m_nEquipmentTotal;
+    }
+    model::DeleteAll(m_arrQf);
+
+    for (int r = 0; r < m_arrDe.GetSize(); ++r) {
+        const de& row = *m_arrDe[r];
+        if (row.m_bNotCalculated)
+            continue;
+        sums.installMaterial += row.GetInstallMaterialCost();
+        const int equipment = row.GetEquipmentCost();
+        const int freight = row.GetEquipmentFreight();
+        sums.equipment += equipment;
+        sums.freight += freight;
+        if (row.m_nEquipmentKind >= 0 && row.m_nEquipmentKind < 4) {
+            sums.equipmentOfKind[row.m_nEquipmentKind] += equipment;
+            sums.freightOfKind[row.m_nEquipmentKind] += freight;
+        }
+        if (row.m_nCategory == 0) { // a commissioning quota stays out of the quota totals
+            sums.commissioning += row.GetDirectCost();
+            sums.commissioningDays += row.GetLabourDays();
+            continue;
+        }
+        const int labour = row.GetLabourCost();
+        const int material = row.GetMaterialCost();
+        const int machine = row.GetMachineCost();
+        sums.labour += labour;
+        sums.material += material;
+        sums.machine += machine;
+        sums.labourDays += row.GetLabourDays();
+        if (row.m_nTerrainRow < 1 || row.m_nTerrainRow > terrain.m_arrDxxs.GetSize())
+            continue;
+        const float percent = terrain.m_arrDxxs[row.m_nTerrainRow - 1]->m_fAdjustCoef;
+        if (row.m_bLabourTerrain)
+            sums.terrainLabour += PercentOf(labour, percent);
+        if (row.m_bMaterialTerrain)
+            sums.terrainMaterial += PercentOf(material, percent);
+        if (row.m_bMachineTerrain)
+            sums.terrainMachine += PercentOf(machine, percent);
+    }
+
+    CostTotals& t = m_totals;
+    t.m_nInstallMaterial = ClampToInt(sums.installMaterial);
+    t.m_nPriceDifference = ClampToInt(sums.priceDifference);
+    t.m_nOwnerSupplied = ClampToInt(sums.ownerSupplied);
+    t.m_nEquipment = ClampToInt(sums.equipment);
+    t.m_nEquipmentFreight = ClampToInt(sums.freight);
+    t.m_nCommissioning = ClampToInt(sums.commissioning);
+    t.m_nQuotaLabour = ClampToInt(sums.labour);
+    t.m_nQuotaMaterial = ClampToInt(sums.material);
+    t.m_nQuotaMachine = ClampToInt(sums.machine);
+    t.m_nTerrainLabour = ClampToInt(sums.terrainLabour);
+    t.m_nTerrainMaterial = ClampToInt(sums.terrainMaterial);
+    t.m_nTerrainMachine = ClampToInt(sums.terrainMachine);
+    int* equipmentOfKind[4] = {&t.m_nMainEquipment, &t.m_nOtherEquipment, &t.m_nImportedEquipment,
+                               &t.m_nNewEquipment};
+    int* freightOfKind[4] = {&t.m_nMainEquipmentFreight, &t.m_nOtherEquipmentFreight,
+                             &t.m_nImportedEquipmentFreight, &t.m_nNewEquipmentFreight};
+    for (int k = 0; k < 4; ++k) {
+        *equipmentOfKind[k] = ClampToInt(sums.equipmentOfKind[k]);
+        *freightOfKind[k] = ClampToInt(sums.freightOfKind[k]);
+    }
+    t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
+    t.m_fLabourDays = static_cast<float>(sums.labourDays);
+    t.m_fCommissioningDays = static_cast<float>(sums.commissioningDays);
+
+    auto publish = [&](const char* name, double value) { evaluator.SetVariable(value, name); };
+    publish("DERG", t.m_nQuotaLabour);
+    publish("DECL", t.m_nQuotaMaterial);
+    publish("DEJX", t.m_nQuotaMachine);
+    publish("DEAZ", GetQuotaCost());
+    publish("ZC", t.m_nInstallMaterial);
+    publish("CC", t.m_nPriceDifference);
+    publish("JG", t.m_nOwnerSupplied);
+    publish("DXRG", t.m_nTerrainLabour);
+    publish("DXCL", t.m_nTerrainMaterial);
+    publish("DXJX", t.m_nTerrainMachine);
+    publish("DXAZ", GetTerrainAdjustCost());
+    publish("SBF", t.m_nEquipmentColumn);
+    publish("SB", t.m_nEquipment);
+    publish("SBYZF", t.m_nEquipmentFreight);
+    publish("TSF", t.m_nCommissioning);
+    const char* equipmentNames[4] = {"ZSB", "QTSB", "JKSB", "XXSB"};
+    const char* freightNames[4] = {"ZSBYZF", "QTSBYZF", "JKSBYZF", "XXSBYZF"};
+    const char* purchaseNames[4] = {"ZSBF", "QTSBF", "JKSBF", "XXSBF"};
+    for (int k = 0; k < 4; ++k)
+        publish(equipmentNames[k], *equipmentOfKind[k]);
+    for (int k = 0; k < 4; ++k)
+        publish(freightNames[k], *freightOfKind[k]);
+    for (int k = 0; k < 4; ++k)
+        publish(purchaseNames[k], double(*equipmentOfKind[k]) + *freightOfKind[k]);
+    publish("GR", t.m_fLabourDays);
+    publish("TSGR", t.m_fCommissioningDays);
+
+    int64_t total = 0;
+    int64_t annualPriceDifference = 0;
+    const qfb* table = FindById(qfbs, m_nQfbId);
+    if (table) {
+        m_fLabourAdjustRate = table->m_fLabourAdjustRate;
+        m_fMaterialAdjustRate = table->m_fMaterialAdjustRate;
+        m_fMachineAdjustRate = table->m_fMachineAdjustRate;
+        m_fRegionalLabourRate = table->m_fRegionalLabourRate;
+        t.m_nPreFeeLabour = ClampToInt(
+            PercentOf(int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour, m_fLabourAdjustRate));
+        t.m_nPreFeeMaterial = ClampToInt(
+            PercentOf(int64_t{t.m_nQuotaMaterial} + t.m_nTerrainMaterial, m_fMaterialAdjustRate));
+        t.m_nPreFeeMachine = ClampToInt(
+            PercentOf(int64_t{t.m_nQuotaMachine} + t.m_nTerrainMachine, m_fMachineAdjustRate));
+        t.m_nRegionalLabour =
+            ClampToInt(PercentOf(int64_t{t.m_nPreFeeLabour} + t.m_nTerrainLabour + t.m_nQuotaLabour,
+                                 m_fRegionalLabourRate));
+        publish("QTRG", t.m_nPreFeeLabour);
+        publish("QTCL", t.m_nPreFeeMaterial);
+        publish("QTJX", t.m_nPreFeeMachine);
+        publish("QTAZ", GetOtherAdjustCost());
+        publish("DQTRG", t.m_nRegionalLabour);
+        publish("RG", GetLabourCost());
+        publish("CL", GetMaterialCost());
+        publish("JX", GetMachineCost());
+        publish("AZ", GetInstallCost());
+        publish("AZF", GetInstallFee());
+    }
+
+    if (!table || table->m_arrQf.GetSize() == 0) {
+        total = int64_t{GetInstallFee()} + t.m_nCommissioning;
+    } else {
+        FeeLookAhead lookAhead(evaluator, table->m_arrQf, m_nRateScheme);
+        bool haveTotalRow = false;
+        for (int i = 0; i < table->m_arrQf.GetSize(); ++i) {
+            const qf& item = *table->m_arrQf[i];
+            const FeeLookAhead::Item& fee = lookAhead.At(i);
+            // The amount is the value published for this item: its rated formula, or what the
+            // look-ahead resolved it to. An item whose formula stays unresolved shows its base.
+            std::optional<double> published;
+            if (fee.ratedFormula.IsEmpty()) {
+                published = 0.0;
+            } else {
+                const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(i);
+                if (outcome.ok)
+                    published = outcome.value;
+                else if (EvaluateFees(i, table->m_arrQf, evaluator, fee.ratedFormula, fee.code,
+                                      lookAhead))
+                    published = lookAhead.resolvedValue;
+            }
+            if (published)
+                lookAhead.Publish(fee.code, *published);
+
+            qf* result = new qf(item);
+            result->m_fInstallRate = fee.rate;
+            const FeeLookAhead::Outcome base = lookAhead.Evaluate(item.m_strFormula);
+            result->m_nBase = base.ok ? crt::RoundToInt(evaluator.m_dResult) : -1;
+            result->m_nAmount = crt::RoundToInt(published ? *published
+                                                : base.ok ? evaluator.m_dResult
+                                                          : 0.0);
+            m_arrQf.Add(result);
+            if (result->m_bTotal) {
+                total = result->m_nAmount;
+                haveTotalRow = true;
+            }
+            if (result->m_bAnnualPriceDiff)
+                annualPriceDifference += result->m_nAmount;
+            if (!haveTotalRow)
+                total = result->m_nAmount;
+        }
+    }
+
+    t.m_nTotal = ClampToInt(total);
+    t.m_nAnnualPriceDifference = ClampToInt(annualPriceDifference);
+    switch (m_nKind) {
+    case 0:
+        t.m_nBuilding = t.m_nTotal;
+        break;
+    case 1:
+        t.m_nLine = t.m_nTotal;
+        t.m_nInstall = t.m_nTotal;
+        break;
+    case 2:
+        t.m_nElectrical = t.m_nTotal;
+        t.m_nInstall = t.m_nTotal;
+        break;
+    case 3:
+        t.m_nOther = t.m_nTotal;
+        break;
+    default:
+        break;
+    }
+    return t.m_nTotal;
+}

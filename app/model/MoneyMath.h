@@ -1,0 +1,48 @@
+// Exact arithmetic on the figures users type, for the money computations of the model library.
+// Prices, quantities, coefficients and rates are kept as floats, and a float read as the shortest
+// decimal that gives the same float back is the number the user typed: 0.7f is 0.699999988 in
+// binary but 0.7 as typed. Products of such decimals are computed exactly, so that rounding and
+// truncation decide on the typed value (1000 × 0.7 is 700, not 699.99998; 10 × 0.35 is 3.5 and
+// rounds to 4). Only values far beyond any amount fall back to double arithmetic.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+class Decimal {
+public:
+    Decimal(long long whole = 0);
+    // The shortest decimal that reads back as `value`.
+    static Decimal Typed(float value);
+    // 0.01, for rates and coefficients in percent.
+    static Decimal Hundredth();
+
+    friend Decimal operator*(const Decimal& a, const Decimal& b);
+    friend Decimal operator+(const Decimal& a, const Decimal& b);
+
+    // The nearest whole number, halves away from zero, held in the int range.
+    int Round() const;
+    // Truncated toward zero, held in the int range.
+    int Truncate() const;
+    // The value rounded to `decimals` places (halves away from zero) as "%.Nf" writes it.
+    std::string Fixed(int decimals) const;
+    double ToDouble() const;
+
+private:
+    __extension__ using Int = __int128;
+
+    Int m_units = 0;
+    int m_exponent = 0; // the value is m_units × 10^m_exponent
+    bool m_exact = true;
+    double m_approx = 0; // the value in double precision, used once m_exact is false
+
+    // The value as whole units of 10^-decimals, rounded (halves away) or truncated; false when it
+    // does not fit.
+    bool ScaledTo(int decimals, bool round, Int* units) const;
+};
+
+// The nearest whole number, halves away from zero, as "%.0f" read back gives it.
+double RoundWhole(double value);
+
+} // namespace model

@@ -1,0 +1,559 @@
+#include "CalcFixtures.h"
+
+#include "app/model/ExprEvaluator.h"
+
+#include "platform/base/CrtFormat.h"
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+xm* ItemAt(const zxm& subProject, int i) {
+    return subProject.m_xms.GetAt(i);
+}
+
+// A line estimate in small: a body with a leaf item, a parent item with counted and uncounted
+// children and an equipment item; formula sub-projects for other costs and the contingency; an
+// excluded sub-project; the static investment last.
+class SummaryDocumentTest : public ::testing::Test {
+protected:
+    SummaryDocumentTest() {
+        body = SubProject(doc, " 本体工程 "); // published under the trimmed name
+        body->m_xms.Add(LeafItem("基础工程", 1, {QuotaRow(2, 100, 50, 25)}));
+        xm* towers = new xm(0, "杆塔工程");
+        towers->m_xms.Add(LeafItem("铁塔组立", 2, {QuotaRow(1, 1000)}));
+        towers->m_xms.Add(LeafItem("接地", 0, {QuotaRow(1, 300)}));
+        xm* uncounted = LeafItem("不汇总", 3, {QuotaRow(1, 999)});
+        uncounted->m_bNoRollUp = 1;
+        towers->m_xms.Add(uncounted);
+        body->m_xms.Add(towers);
+        de* equipment = QuotaRow(2, 0);
+        equipment->m_fEquipmentPrice = 1000;
+        equipment->m_fFreightRate = 3.5f;
+        body->m_xms.Add(LeafItem("设备", 2, {equipment}));
+
+        other = SubProject(doc, "其他费用");
+        other->m_xms.Add(FormulaItem("项目法人管理费", "本体工程.安装*0.017"));
+        other->m_xms.Add(FormulaItem("勘察设计费", "(本体工程.安装+本体工程.设备费)*0.05"));
+
+        reserve = SubProject(doc, "基本预备费", "(本体工程+其他费用)*0.03");
+        excluded = SubProject(doc, "不计算", "本体工程");
+        excluded->m_bExcluded = 1;
+        excluded->m_xms.Add(LeafItem("外线", 1, {QuotaRow(1, 500)}));
+        summary = SubProject(doc, "工程静态投资", "本体工程+其他费用+基本预备费+不计算");
+    }
+
+    CLombDoc doc;
+    zxm* body;
+    zxm* other;
+    zxm* reserve;
+    zxm* excluded;
+    zxm* summary;
+};
+
+TEST_F(SummaryDocumentTest, RollsUpItemsAndEvaluatesTheSummaryFormulas) {
+    doc.CalculateCosts();
+    // 基础工程: labour 200, material 100, machine 50, no fee table: 350 as line and installation.
+    // 杆塔工程: 铁塔组立 1000 (electrical), 接地 300 (building); 不汇总 999 is not added: 1300.
+    // 设备: equipment 2000 and transport 70, a total of 0 (no installation work).
+    const xm& towers = *ItemAt(*body, 1);
+    EXPECT_EQ(towers.m_totals.m_nTotal, 1300);
+    EXPECT_EQ(towers.m_totals.m_nInstall, 1000);
+    EXPECT_EQ(towers.m_totals.m_nBuilding, 300);
+    EXPECT_EQ(towers.m_totals.m_nQuotaLabour, 1300);
+    EXPECT_EQ(towers.m_xms.GetAt(2)->m_totals.m_nTotal, 999); // keeps its own total
+    // 本体工程 = building 300 + equipment 2070 + installation 350 + 1000 + other 0 = 3720.
+    const CostTotals& b = body->m_totals;
+    EXPECT_EQ(b.m_nTotal, 3720);
+    EXPECT_EQ(b.m_nBuilding, 300);
+    EXPECT_EQ(b.m_nEquipmentColumn, 2070);
+    EXPECT_EQ(b.m_nInstall, 1350);
+    EXPECT_EQ(b.m_nLine, 350);
+    EXPECT_EQ(b.m_nElectrical, 1000);
+    EXPECT_EQ(b.m_nQuotaLabour, 1500);
+    EXPECT_EQ(b.m_nQuotaMaterial, 100);
+    // 项目法人管理费 = 1350 x 0.017 = 22.95 -> 23; 勘察设计费 = (1350 + 2070) x 0.05 = 171.
+    EXPECT_EQ(ItemAt(*other, 0)->m_totals.m_nTotal, 23);
+    EXPECT_EQ(ItemAt(*other, 0)->m_totals.m_nOther, 23);
+    EXPECT_EQ(other->m_totals.m_nTotal, 194);
+    EXPECT_EQ(other->m_totals.m_nOther, 194);
+    // 基本预备费 = (3720 + 194) x 0.03 = 117.42 -> 117, in the other column only.
+    EXPECT_EQ(reserve->m_totals.m_nTotal, 117);
+    EXPECT_EQ(reserve->m_totals.m_nOther, 117);
+    EXPECT_EQ(reserve->m_totals.m_nInstall, 0);
+    // The excluded sub-project counts as zero; its item keeps its total.
+    EXPECT_EQ(excluded->m_totals.m_nTotal, 0);
+    EXPECT_EQ(excluded->m_totals.m_nQuotaLabour, 0);
+    EXPECT_EQ(ItemAt(*excluded, 0)->m_totals.m_nTotal, 500);
+    // 工程静态投资 = 3720 + 194 + 117 + 0 = 4031, the document's total cost.
+    EXPECT_EQ(summary->m_totals.m_nTotal, 4031);
+    EXPECT_EQ(doc.m_dTotalCost, 4031);
+    EXPECT_EQ(doc.m_docinfo.m_fTotalCost, 4031.0f);
+    EXPECT_EQ(doc.m_arrCalcVar.GetSize(), 0);
+}
+
+TEST_F(SummaryDocumentTest, ASecondCalculationGivesTheSameTotals) {
+    doc.CalculateCosts();
+    body->m_xms.GetAt(0)->m_arrDe[0]->m_fQuantity = 4; // 基础工程: 700
+    doc.CalculateCosts();
+    EXPECT_EQ(body->m_totals.m_nTotal, 4070);
+    doc.CalculateCosts();
+    EXPECT_EQ(body->m_totals.m_nTotal, 4070);
+    // (1700 + 2070) x 0.05 = 188.5 -> 189; 1700 x 0.017 = 28.9 -> 29.
+    EXPECT_EQ(other->m_totals.m_nTotal, 29 + 189);
+}
+
+TEST(Calculation, ADocumentWithoutSubProjectsKeepsItsTotal) {
+    CLombDoc doc;
+    doc.m_dTotalCost = 77;
+    doc.CalculateCosts();
+    EXPECT_EQ(doc.m_dTotalCost, 77);
+}
+
+TEST(Calculation, TheLastSubProjectGivesTheTotalEvenWhenExcluded) {
+    CLombDoc doc;
+    SubProject(doc, "一")->m_xms.Add(LeafItem("项", 1, {QuotaRow(1, 50)}));
+    zxm* empty = SubProject(doc, "二");
+    doc.CalculateCosts();
+    EXPECT_EQ(empty->m_totals.m_nTotal, 0);
+    EXPECT_EQ(doc.m_dTotalCost, 0);
+    empty->m_strFormula = "一*2";
+    doc.CalculateCosts();
+    EXPECT_EQ(doc.m_dTotalCost, 100);
+    empty->m_bExcluded = 1;
+    doc.CalculateCosts();
+    EXPECT_EQ(doc.m_dTotalCost, 0);
+}
+
+// Totals above 16,777,216 (where a float loses units) and above a million (where six significant
+// digits do) reach the formulas and the document total unit for unit.
+TEST(Calculation, LargeTotalsKeepEveryUnit) {
+    CLombDoc doc;
+    SubProject(doc, "本体")->m_xms.Add(LeafItem("架线", 1, {QuotaRow(3, 6666667)}));
+    SubProject(doc, "税金", "本体.安装*0.0348"); // 20000001 x 0.0348 = 696000.0348
+    SubProject(doc, "合计", "本体+税金");
+    doc.CalculateCosts();
+    EXPECT_EQ(doc.m_arrZxm[0]->m_totals.m_nTotal, 20000001);
+    EXPECT_EQ(doc.m_arrZxm[1]->m_totals.m_nTotal, 696000);
+    EXPECT_EQ(doc.m_dTotalCost, 20696001);
+    EXPECT_EQ(doc.m_docinfo.m_fTotalCost, 20696001.0f); // as near as a float comes
+
+    // A reopened document starts from the header's copy.
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    doc.Serialize(store);
+    store.Close();
+    CMemFile image(file.Bytes().data(), static_cast<UINT>(file.Bytes().size()));
+    CArchive load(&image, CArchive::load);
+    CLombDoc reopened;
+    reopened.Serialize(load);
+    EXPECT_EQ(reopened.m_dTotalCost, double(20696001.0f));
+}
+
+TEST(Calculation, FormulaResultsRoundHalvesAwayFromZeroAndFailuresGiveZero) {
+    CLombDoc doc;
+    zxm* s = SubProject(doc, "子项");
+    s->m_xms.Add(LeafItem("零项", 1, {}));
+    s->m_xms.Add(LeafItem("百项", 1, {QuotaRow(1, 100)}));
+    const char* formulas[] = {
+        "12.5*1",        // 13
+        "0-12.5",        // -13
+        "百项/零项",     // a division by a total of 0: failed, not 9999999
+        "百项/0",        // a division by zero written in the formula
+        "((1)",          // does not compile
+        "不存在.安装+1", // names nothing
+        "log(零项)",     // a domain error on a variable
+        "百项.安装*1.5", // 150
+    };
+    const int expected[] = {13, -13, 0, 0, 0, 0, 0, 150};
+    for (const char* formula : formulas)
+        s->m_xms.Add(FormulaItem(formula, formula));
+    doc.CalculateCosts();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(formulas[i]);
+        EXPECT_EQ(ItemAt(*s, i + 2)->m_totals.m_nTotal, expected[i]);
+        EXPECT_EQ(ItemAt(*s, i + 2)->m_totals.m_nOther, expected[i]);
+    }
+    EXPECT_EQ(s->m_totals.m_nTotal, 100 + 13 - 13 + 150);
+}
+
+// A formula item or sub-project keeps its formula's result alone, whatever its children give.
+TEST(Calculation, AFormulaReplacesWhatTheChildrenGive) {
+    CLombDoc doc;
+    zxm* s = SubProject(doc, "子项", "7");
+    xm* parent = FormulaItem("父项", "5");
+    parent->m_xms.Add(LeafItem("子", 1, {QuotaRow(1, 100)}));
+    s->m_xms.Add(parent);
+    SubProject(doc, "读", "父项+子项*10");
+    doc.CalculateCosts();
+    EXPECT_EQ(parent->m_totals.m_nTotal, 5);
+    EXPECT_EQ(parent->m_totals.m_nOther, 5);
+    EXPECT_EQ(parent->m_totals.m_nQuotaLabour, 0);
+    EXPECT_EQ(parent->m_xms.GetAt(0)->m_totals.m_nTotal, 100);
+    EXPECT_EQ(s->m_totals.m_nTotal, 7);
+    EXPECT_EQ(s->m_totals.m_nOther, 7);
+    EXPECT_EQ(doc.m_dTotalCost, 75);
+}
+
+// Two items of a sub-project that name each other: the first resolves with the second counted
+// as 0, and the second is then computed from the first.
+TEST(LookAhead, TwoItemsThatReferToEachOther) {
+    CLombDoc doc;
+    zxm* s = SubProject(doc, "子项");
+    s->m_xms.Add(FormulaItem("甲项", "乙项+100"));
+    s->m_xms.Add(FormulaItem("乙项", "甲项*2"));
+    doc.CalculateCosts();
+    EXPECT_EQ(ItemAt(*s, 0)->m_totals.m_nTotal, 100);
+    EXPECT_EQ(ItemAt(*s, 1)->m_totals.m_nTotal, 200);
+    EXPECT_EQ(s->m_totals.m_nTotal, 300);
+}
+
+// 甲 names 丁, three places on; 乙 names 甲, which has no value yet when 乙 is computed ahead.
+TEST(LookAhead, AFormulaNamingALaterSubProject) {
+    CLombDoc doc;
+    zxm* a = SubProject(doc, "甲", "丁*2");
+    zxm* b = SubProject(doc, "乙", "甲+1");
+    zxm* c = SubProject(doc, "丙");
+    c->m_xms.Add(LeafItem("项", 1, {QuotaRow(1, 40)}));
+    zxm* d = SubProject(doc, "丁", "丙.安装+10");
+    zxm* e = SubProject(doc, "戊", "不存在");
+    doc.CalculateCosts();
+    // Ahead: 乙 fails and its own look-ahead leaves it 0; 丙 = 40; 丁 = 50; 甲 = 100.
+    // Then the main pass: 乙 = 101, 丙 = 40, 丁 = 50; 戊 stays 0.
+    EXPECT_EQ(a->m_totals.m_nTotal, 100);
+    EXPECT_EQ(a->m_totals.m_nOther, 100);
+    EXPECT_EQ(b->m_totals.m_nTotal, 101);
+    EXPECT_EQ(c->m_totals.m_nTotal, 40);
+    EXPECT_EQ(d->m_totals.m_nTotal, 50);
+    EXPECT_EQ(e->m_totals.m_nTotal, 0);
+}
+
+TEST(LookAhead, ChildrenOfAnItemAndTheBlocksComputedAhead) {
+    CLombDoc doc;
+    qfb* fees = new qfb(1, "取费");
+    fees->m_fRegionalLabourRate = 10;
+    FeeItem(*fees, "HJ", "AZF", 100, 1);
+    doc.m_arrQfb.Add(fees);
+    zxm* s = SubProject(doc, "子项");
+    xm* parent = new xm(0, "父项");
+    parent->m_xms.Add(FormulaItem("前", "后.人工+后.其它+公式项.其它"));
+    parent->m_xms.Add(LeafItem("后", 1, {QuotaRow(1, 100)}, 1)); // labour 100, regional 10
+    parent->m_xms.Add(FormulaItem("公式项", "3"));
+    parent->m_xms.Add(FormulaItem("读", "后.人工+公式项.其它"));
+    s->m_xms.Add(parent);
+    doc.CalculateCosts();
+    // Computed ahead, 后.人工 lacks the regional labour adjustment (100, not 110) and a formula
+    // item publishes 0 under every kind: 前 = 100 + 0 + 0. Once computed by the main pass, the
+    // blocks are complete: 读 = 110 + 3.
+    EXPECT_EQ(parent->m_xms.GetAt(0)->m_totals.m_nTotal, 100);
+    EXPECT_EQ(parent->m_xms.GetAt(1)->m_totals.m_nTotal, 110);
+    EXPECT_EQ(parent->m_xms.GetAt(3)->m_totals.m_nTotal, 113);
+    EXPECT_EQ(parent->m_totals.m_nTotal, 100 + 110 + 3 + 113);
+}
+
+// Terrain and coefficient adjustments typed as decimals reach the totals as typed.
+TEST(Calculation, TerrainAndCoefficientAdjustments) {
+    CLombDoc doc;
+    doc.m_dxxsb.AddRow("一", "杆塔工程", {20, 70, 110, 70, 20})->m_fAdjustCoef = 0.35f;
+    clb* table = new clb(1, "装材表");
+    table->m_fCoef = 0.7f;
+    zzcl* line = new zzcl;
+    line->m_fQuantity = 100;
+    line->m_fBudgetPrice = 10;
+    table->m_arrZzcl.Add(line);
+    doc.m_arrClb.Add(table);
+    qfb* fees = new qfb(1, "取费");
+    fees->m_fMachineAdjustRate = 1.15f;
+    doc.m_arrQfb.Add(fees);
+    de* row = QuotaRow(1, 1000, 0, 100);
+    row->m_nTerrainRow = 1;
+    row->m_fLabourCoef = 1.05f;
+    xm* item = LeafItem("杆塔", 1, {row}, 1);
+    item->m_nClbId = 1;
+    SubProject(doc, "本体")->m_xms.Add(item);
+    doc.CalculateCosts();
+    const CostTotals& t = item->m_totals;
+    EXPECT_EQ(t.m_nQuotaLabour, 1050);    // 1000 x 1.05
+    EXPECT_EQ(t.m_nTerrainLabour, 4);     // 1050 x 0.35 % = 3.675
+    EXPECT_EQ(t.m_nTerrainMachine, 0);    // 100 x 0.35 % = 0.35
+    EXPECT_EQ(t.m_nInstallMaterial, 700); // 1000 x 0.7, not 699
+    EXPECT_EQ(t.m_nPreFeeMachine, 1);     // 100 x 1.15 % = 1.15
+    EXPECT_EQ(t.m_nTotal, 1050 + 100 + 4 + 1 + 700);
+    // A terrain row number beyond the table applies nothing.
+    row->m_nTerrainRow = 2;
+    doc.CalculateCosts();
+    EXPECT_EQ(t.m_nTerrainLabour, 0);
+}
+
+// Thirty sub-projects and thirty items whose formulas never resolve: the original look-ahead
+// went through about 2^30 formula steps for each list.
+TEST(LookAhead, ManyUnresolvedFormulas) {
+    CLombDoc doc;
+    zxm* items = SubProject(doc, "项目");
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        SubProject(doc, name.c_str(), ("F" + std::to_string(i + 1) + "+无").c_str());
+        items->m_xms.Add(FormulaItem(("I" + std::to_string(i)).c_str(),
+                                     ("I" + std::to_string(i + 1) + "+无").c_str()));
+    }
+    items->m_xms.Add(LeafItem("末项", 1, {QuotaRow(1, 9)}));
+    SubProject(doc, "合计", "项目+1");
+    doc.CalculateCosts();
+    EXPECT_EQ(items->m_totals.m_nTotal, 9);
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(doc.m_arrZxm[i]->m_totals.m_nTotal, 0);
+    EXPECT_EQ(doc.m_dTotalCost, 10);
+}
+
+// The calculation as the original ran it, recomputing whatever a look-ahead reaches: the oracle
+// for documents whose formulas use the total, "安装", "其它", "人工" and "设备费".
+class OriginalCalculation {
+public:
+    explicit OriginalCalculation(CLombDoc& doc) : m_doc(doc) {}
+
+    void Run() {
+        for (int k = 0; k < m_doc.m_arrZxm.GetSize(); ++k) {
+            zxm& s = *m_doc.m_arrZxm[k];
+            CostTotals& t = s.m_totals;
+            s.ResetTotals();
+            SubProjectItems(s);
+            if (s.m_bExcluded) {
+                s.ResetTotals();
+            } else if (!s.m_strFormula.IsEmpty()) {
+                s.ResetTotals();
+                if (auto n = Step(s.m_strFormula))
+                    t.m_nTotal = *n;
+                else
+                    AheadZxm(k);
+                t.m_nOther = t.m_nTotal;
+            }
+            t.m_nEquipmentColumn = t.m_nEquipment + t.m_nEquipmentFreight;
+            t.m_nTotal = t.m_nBuilding + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
+            Block(s.m_strName, t, kMain);
+            m_doc.m_dTotalCost = t.m_nTotal;
+        }
+    }
+
+private:
+    enum Kind { kMain, kAhead, kAheadResult };
+
+    std::optional<int> Step(const CString& formula) {
+        m_evaluator.SetExpression(formula);
+        for (const auto& [name, value] : m_variables)
+            m_evaluator.SetVariable(value, name);
+        const double value = m_evaluator.Evaluate();
+        if (m_evaluator.IsFailed() || m_evaluator.GetErrorCode() != 0)
+            return std::nullopt;
+        return crt::RoundToInt(value);
+    }
+
+    void Block(CString name, const CostTotals& t, Kind kind) {
+        name.Trim();
+        const bool ahead = kind != kMain;
+        const bool zero = kind == kAheadResult;
+        m_variables.emplace_back(name, t.m_nTotal);
+        m_variables.emplace_back(name + ".安装", zero ? 0 : t.m_nInstall);
+        m_variables.emplace_back(name + ".其它", zero ? 0 : t.m_nOther);
+        m_variables.emplace_back(name + ".人工", zero ? 0
+                                                      : t.m_nQuotaLabour + t.m_nTerrainLabour +
+                                                            t.m_nPreFeeLabour +
+                                                            (ahead ? 0 : t.m_nRegionalLabour));
+        m_variables.emplace_back(name + ".设备费", zero ? 0
+                                                   : ahead
+                                                       ? t.m_nEquipmentColumn
+                                                       : t.m_nEquipment + t.m_nEquipmentFreight);
+    }
+
+    static void Add(CostTotals& to, const CostTotals& from, int total) {
+        to.m_nTotal += total;
+        to.m_nBuilding += from.m_nBuilding;
+        to.m_nEquipmentColumn += from.m_nEquipmentColumn;
+        to.m_nInstall += from.m_nInstall;
+        to.m_nOther += from.m_nOther;
+        to.m_nQuotaLabour += from.m_nQuotaLabour;
+        to.m_nTerrainLabour += from.m_nTerrainLabour;
+        to.m_nPreFeeLabour += from.m_nPreFeeLabour;
+        to.m_nRegionalLabour += from.m_nRegionalLabour;
+        to.m_nEquipment += from.m_nEquipment;
+        to.m_nEquipmentFreight += from.m_nEquipmentFreight;
+    }
+
+    // The items of a sub-project (atSubProject) or the children of an item.
+    void List(xms& list, CostTotals& owner, bool atSubProject) {
+        for (int i = 0; i < list.GetSize(); ++i) {
+            xm& item = *list.GetAt(i);
+            CostTotals& t = item.m_totals;
+            item.ResetTotals();
+            Children(item);
+            if (!item.m_strFormula.IsEmpty()) {
+                item.ResetTotals();
+                if (auto n = Step(item.m_strFormula))
+                    t.m_nTotal = *n;
+                else
+                    AheadItems(list, i);
+                t.m_nOther = t.m_nTotal;
+            }
+            if (!item.m_bNoRollUp)
+                Add(owner, t,
+                    atSubProject ? t.m_nBuilding + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther
+                                 : t.m_nTotal);
+            Block(item.m_strName, t, kMain);
+        }
+    }
+
+    void Children(xm& parent) {
+        if (parent.IsLeaf()) {
+            parent.ComputeFeeVariables(m_doc.m_dxxsb, m_doc.m_arrClb, m_doc.m_arrQfb);
+            return;
+        }
+        List(parent.m_xms, parent.m_totals, false);
+    }
+
+    void AheadZxm(int k) {
+        for (int j = k + 1; j < m_doc.m_arrZxm.GetSize(); ++j) {
+            zxm& s = *m_doc.m_arrZxm[j];
+            s.ResetTotals();
+            if (s.m_strFormula.IsEmpty()) {
+                SubProjectItems(s);
+            } else if (auto n = Step(s.m_strFormula)) {
+                s.m_totals.m_nTotal = s.m_totals.m_nOther = s.m_bExcluded ? 0 : *n;
+            } else {
+                AheadZxm(j);
+            }
+            Block(s.m_strName, s.m_totals, kAhead);
+            if (auto n = Step(m_doc.m_arrZxm[k]->m_strFormula)) {
+                m_doc.m_arrZxm[k]->m_totals.m_nTotal = m_doc.m_arrZxm[k]->m_totals.m_nOther = *n;
+                return;
+            }
+        }
+    }
+
+    void AheadItems(xms& list, int k) {
+        for (int j = k + 1; j < list.GetSize(); ++j) {
+            xm& item = *list.GetAt(j);
+            item.ResetTotals();
+            if (item.m_strFormula.IsEmpty()) {
+                Children(item);
+                Block(item.m_strName, item.m_totals, kAhead);
+            } else {
+                if (auto n = Step(item.m_strFormula))
+                    item.m_totals.m_nTotal = item.m_totals.m_nOther = item.m_bNoRollUp ? 0 : *n;
+                else
+                    AheadItems(list, j);
+                Block(item.m_strName, item.m_totals, kAheadResult);
+            }
+            if (auto n = Step(list.GetAt(k)->m_strFormula)) {
+                list.GetAt(k)->m_totals.m_nTotal = list.GetAt(k)->m_totals.m_nOther = *n;
+                return;
+            }
+        }
+    }
+
+    void SubProjectItems(zxm& s) { List(s.m_xms, s.m_totals, true); }
+
+    CLombDoc& m_doc;
+    CExprEvaluator m_evaluator;
+    std::vector<std::pair<CString, double>> m_variables;
+};
+
+// Builds the same random document from the same seed: names that repeat, formulas that name
+// earlier and later objects, each other, kinds outside the oracle's and nothing at all.
+void BuildRandomDocument(CLombDoc& doc, unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    qfb* fees = new qfb(1, "取费");
+    fees->m_fRegionalLabourRate = 10;
+    fees->m_fLabourAdjustRate = 5;
+    FeeItem(*fees, "HJ", "AZF+SBF", 100, 1);
+    doc.m_arrQfb.Add(fees);
+    const char* subProjectNames[] = {"甲", "乙", "丙", "丁"};
+    const char* itemNames[] = {"子一", "子二", "甲.安装", "甲"};
+    const char* suffixes[] = {"", ".安装", ".其它", ".人工", ".设备费"};
+    auto formula = [&](bool items) {
+        std::string text;
+        const int terms = 1 + pick(3);
+        for (int t = 0; t < terms; ++t) {
+            if (t > 0)
+                text += pick(4) == 0 ? "*" : "+";
+            const int what = pick(10);
+            if (what == 0)
+                text += "无";
+            else if (what == 1)
+                text += std::to_string(1 + pick(9));
+            else
+                text +=
+                    std::string(items && pick(2) ? itemNames[pick(4)] : subProjectNames[pick(4)]) +
+                    suffixes[pick(5)];
+        }
+        return text;
+    };
+    std::function<xm*(int)> makeItem = [&](int depth) {
+        xm* item = new xm(0, itemNames[pick(4)]);
+        item->m_nKind = pick(4);
+        item->m_bNoRollUp = pick(6) == 0;
+        if (pick(3) == 0)
+            item->m_strFormula = formula(true).c_str();
+        const int children = depth < 2 ? pick(3) : 0;
+        for (int c = 0; c < children; ++c)
+            item->m_xms.Add(makeItem(depth + 1));
+        if (children == 0) {
+            de* row = QuotaRow(float(1 + pick(5)), float(10 * pick(30)));
+            if (pick(3) == 0)
+                row->m_fEquipmentPrice = float(100 * pick(10));
+            item->m_arrDe.Add(row);
+            item->m_nQfbId = pick(2);
+        }
+        return item;
+    };
+    const int subProjects = 1 + pick(5);
+    for (int k = 0; k < subProjects; ++k) {
+        zxm* s = SubProject(doc, subProjectNames[pick(4)]);
+        if (pick(3) == 0)
+            s->m_strFormula = formula(false).c_str();
+        s->m_bExcluded = pick(6) == 0;
+        const int items = pick(4);
+        for (int i = 0; i < items; ++i)
+            s->m_xms.Add(makeItem(0));
+    }
+}
+
+void ExpectSameTotals(const xm& a, const xm& b) {
+    EXPECT_EQ(a.m_totals.m_nTotal, b.m_totals.m_nTotal) << a.m_strName.c_str();
+    EXPECT_EQ(a.m_totals.m_nOther, b.m_totals.m_nOther) << a.m_strName.c_str();
+    EXPECT_EQ(a.m_totals.m_nInstall, b.m_totals.m_nInstall) << a.m_strName.c_str();
+    for (int i = 0; i < a.m_xms.GetSize(); ++i)
+        ExpectSameTotals(*a.m_xms.GetAt(i), *b.m_xms.GetAt(i));
+}
+
+TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheOriginalsResults) {
+    for (unsigned seed = 1; seed <= 600; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        CLombDoc calculated;
+        CLombDoc original;
+        BuildRandomDocument(calculated, seed);
+        BuildRandomDocument(original, seed);
+        calculated.CalculateCosts();
+        OriginalCalculation(original).Run();
+        EXPECT_EQ(calculated.m_dTotalCost, original.m_dTotalCost);
+        for (int k = 0; k < calculated.m_arrZxm.GetSize(); ++k) {
+            const zxm& a = *calculated.m_arrZxm[k];
+            const zxm& b = *original.m_arrZxm[k];
+            EXPECT_EQ(a.m_totals.m_nTotal, b.m_totals.m_nTotal) << "sub-project " << k;
+            EXPECT_EQ(a.m_totals.m_nOther, b.m_totals.m_nOther) << "sub-project " << k;
+            for (int i = 0; i < a.m_xms.GetSize(); ++i)
+                ExpectSameTotals(*a.m_xms.GetAt(i), *b.m_xms.GetAt(i));
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// Formula texts come from documents: both evaluators and the cost calculation must take any
+// bytes without crashing or hanging. The input is one formula; its first byte picks where it is
+// used.
+#include "app/model/ExprEvaluator.h"
+#include "app/model/FormulaEvaluator.h"
+#include "app/model/LombDoc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    const CString formula(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    CFormulaEvaluator fees;
+    fees.SetVariable(1000, "DERG");
+    fees.SetVariable(0, "ZC");
+    fees.m_strExpr = formula;
+    fees.Evaluate();
+
+    CExprEvaluator summary;
+    summary.SetExpression(formula);
+    for (int i = 0; i < summary.GetVariableCount(); ++i)
+        summary.SetVariable(double(i), summary.GetVariableName(i));
+    summary.Evaluate();
+
+    // As a fee item, a sub-project formula and item formulas that name each other.
+    CLombDoc doc;
+    qfb* table = new qfb(1, "取费");
+    for (int i = 0; i < 3; ++i) {
+        qf* item = new qf;
+        item->m_strCode = i == 0 ? "A" : i == 1 ? "B" : "C";
+        item->m_strFormula = i == data[0] % 3 ? formula : CString("A+B+C+DERG");
+        item->m_fInstallRate = 100;
+        table->m_arrQf.Add(item);
+    }
+    doc.m_arrQfb.Add(table);
+    zxm* first = new zxm(1, "", "甲", 0, data[0] & 4 ? formula : CString());
+    xm* leaf = new xm(1, "乙");
+    leaf->m_nQfbId = 1;
+    de* row = new de(1, "YX1-1", "quota");
+    row->m_fQuantity = 1;
+    row->m_fLabourPrice = 100;
+    leaf->m_arrDe.Add(row);
+    first->m_xms.Add(leaf);
+    xm* formulaItem = new xm(2, "丙");
+    formulaItem->m_strFormula = data[0] & 8 ? formula : CString("丁+乙.安装");
+    first->m_xms.Add(formulaItem);
+    xm* other = new xm(3, "丁");
+    other->m_strFormula = data[0] & 16 ? formula : CString("丙*2");
+    first->m_xms.Add(other);
+    doc.m_arrZxm.Add(first);
+    doc.m_arrZxm.Add(new zxm(2, "", "合计", 0, data[0] & 32 ? formula : CString("甲+合计")));
+    doc.CalculateCosts();
+    return 0;
+}

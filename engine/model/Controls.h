@@ -20,6 +20,7 @@ namespace fvegn {
 class CFolvoReport;
 class CFVControls;
 class CFVFont;
+class CFVGroupLinker;
 class PropertyTable;
 class TemplateReader;
 class TemplateWriter;
@@ -67,6 +68,10 @@ public:
     void Detach();
     void ForgetReport() { m_report = nullptr; }
     void ConvertUnit(FVUnit from, FVUnit to);
+    // The data run links the summaries and parameters a text box shows to the grouping pass
+    // (GroupLinks.h), and unlinks them when it ends. Other kinds show neither.
+    virtual void LinkForRun(CFVGroupLinker&) {}
+    virtual void UnlinkRun() {}
 
     // The control's item: "Item", "Type", its keys, "End".
     void WriteItem(TemplateWriter& writer) const;

@@ -1,9 +1,14 @@
 #include "engine/model/FolvoReport.h"
 
+#include "engine/generate/Parameters.h"
+#include "engine/generate/Recordset.h"
 #include "engine/model/Controls.h"
+#include "engine/model/DetailGrid.h"
 #include "engine/model/GraphicBoxes.h"
 #include "engine/model/ImplCast.h"
 
+#include "reuse/DateTimeFormat.h"
+#include "reuse/Drawing.h"
 #include "reuse/FVException.h"
 #include "reuse/Messages.h"
 #include "reuse/Units.h"
@@ -12,6 +17,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 
+#include <algorithm>
 #include <set>
 
 namespace fvegn {
@@ -59,6 +65,10 @@ CFolvoReport::CFolvoReport() : m_events(this, DIID__IFolvoReportEvents) {}
 CFolvoReport::~CFolvoReport() {
     if (m_sections)
         m_sections->Detach();
+    if (m_detailGrid)
+        m_detailGrid->Detach();
+    if (m_parameters)
+        m_parameters->Detach();
 }
 
 HRESULT CFolvoReport::FinalConstruct() {
@@ -71,9 +81,15 @@ HRESULT CFolvoReport::QueryOtherInterface(REFIID riid, void** object) {
 
 HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     m_font = nullptr;
+    if (m_detailGrid)
+        m_detailGrid->Detach();
+    m_detailGrid = nullptr;
     if (m_sections)
         m_sections->Detach();
     m_sections = nullptr;
+    if (m_parameters)
+        m_parameters->Detach();
+    m_parameters = nullptr;
     m_printer = nullptr;
 
     m_name.Empty();
@@ -109,52 +125,180 @@ HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     if (FAILED(hr))
         return hr;
     m_sections.Attach(sections);
+
+    CFVParameters* parameters = nullptr;
+    hr = CFVParameters::Create(this, &parameters);
+    if (FAILED(hr))
+        return hr;
+    m_parameters.Attach(parameters);
     return S_OK;
 }
 
 void CFolvoReport::ConvertUnit(FVUnit from, FVUnit to) {
     if (m_printer)
         m_printer->ConvertUnit(from, to);
+    if (m_detailGrid)
+        m_detailGrid->ConvertUnit(from, to);
     if (m_sections)
         m_sections->ConvertUnit(from, to);
+}
+
+CFVRecordset* CFolvoReport::Recordset() const {
+    return m_detailGrid ? m_detailGrid->Recordset() : nullptr;
+}
+
+CFVField* CFolvoReport::FindField(std::string_view name) const {
+    CFVRecordset* recordset = Recordset();
+    return recordset ? recordset->FindField(name) : nullptr;
+}
+
+CFVParameter* CFolvoReport::FindParameter(std::string_view name) const {
+    return m_parameters ? m_parameters->FindByName(name) : nullptr;
 }
 
 void CFolvoReport::PrepareData() {
     if (m_runDepth++ != 0)
         return;
+    // A handler may let the report go while the run lasts.
+    CComPtr<IFolvoReport> self(this);
+    FVReuse::GuardEntryPoint([this] { RunDataSteps(); }, FVReuse::MB_ICONINFORMATION);
+}
+
+void CFolvoReport::RunDataSteps() {
     ++m_runSerial;
-    FVReuse::GuardEntryPoint(
-        [this] {
-            m_inInitialize = true;
-            try {
-                FireEvent(DISPID_FVREPORT_INITIALIZE);
-            } catch (...) {
-                m_inInitialize = false;
-                FVReuse::ShowMessageById(FVReuse::IDS_FV_UNKNOWN_ERROR, FVReuse::MB_ICONERROR);
-            }
-            m_inInitialize = false;
-            FireEvent(DISPID_FVREPORT_PROCESSBEGIN);
-            FireEvent(DISPID_FVREPORT_PROCESSEND);
-        },
-        FVReuse::MB_ICONINFORMATION);
+    if (CFVRecordset* recordset = Recordset())
+        recordset->Empty();
+
+    m_inInitialize = true;
+    try {
+        FireEvent(DISPID_FVREPORT_INITIALIZE);
+    } catch (...) {
+        FVReuse::ShowMessageById(FVReuse::IDS_FV_UNKNOWN_ERROR, FVReuse::MB_ICONERROR);
+    }
+    m_inInitialize = false;
+
+    // The handler may have loaded another template: what follows works on the report as it is
+    // now. The run keeps its grid, so that its end releases what it prepared.
+    if (m_parameters)
+        m_parameters->PrepareFormats();
+    m_runGrid = m_detailGrid;
+    if (m_runGrid) {
+        m_runGrid->PrepareGroups();
+        CComPtr<CFVRecordset> recordset = m_runGrid->Recordset();
+        recordset->CreateRecordStore();
+        FVReuse::GuardEntryPoint(
+            [&] {
+                if (!recordset->SkipsQuery() && recordset->HasQuery())
+                    recordset->QueryDataSource();
+                else
+                    FetchRecords(*recordset);
+            },
+            FVReuse::MB_ICONERROR);
+    }
+
+    FireEvent(DISPID_FVREPORT_PROCESSBEGIN);
+    if (CComPtr<CFVDetailGrid> grid = m_detailGrid; grid && grid == m_runGrid)
+        grid->RunGroupingPass();
+
+    // Each file was loaded once for the records; later loads read it again.
+    m_pictureFiles.clear();
+    FireEvent(DISPID_FVREPORT_PROCESSEND);
+}
+
+void CFolvoReport::FetchRecords(CFVRecordset& recordset) {
+    // The flag is TRUE before the first event and keeps what the handler left: a handler that
+    // supplies a record sets it to FALSE; one that appends and posts every record itself in one
+    // call leaves it.
+    VARIANT_BOOL eof = VARIANT_TRUE;
+    while (true) {
+        recordset.AppendRecord();
+        VARIANT flag;
+        VariantInit(&flag);
+        flag.vt = VT_BYREF | VT_BOOL;
+        flag.pboolVal = &eof;
+        FireEvent(DISPID_FVREPORT_FETCHRECORD, {flag});
+        CString failure;
+        if (recordset.TakeStoreFailure(failure))
+            throw FVReuse::CFVException(failure);
+        // The record appended last is not posted.
+        if (eof)
+            break;
+        recordset.Post();
+        if (recordset.TakeStoreFailure(failure))
+            throw FVReuse::CFVException(failure);
+    }
 }
 
 void CFolvoReport::UnprepareData() {
-    if (m_runDepth > 0)
-        --m_runDepth;
+    // A call that matches no PrepareData does nothing: the depth never goes below 0.
+    if (m_runDepth <= 0 || --m_runDepth != 0)
+        return;
+    FVReuse::GuardEntryPoint([this] { ReleaseRun(); }, FVReuse::MB_ICONINFORMATION);
+}
+
+void CFolvoReport::ReleaseRun() {
+    const CComPtr<CFVDetailGrid> grid = std::move(m_runGrid);
+    if (grid) {
+        grid->ReleaseGroups();
+        if (CFVRecordset* recordset = grid->Recordset())
+            recordset->DestroyRecordStore();
+    }
+    m_runtimePictures.clear();
+    m_pictures.clear();
+    m_pictureFiles.clear();
 }
 
 double CFolvoReport::SystemVariableValue(FVSystemVarType variable) const {
-    // Page numbers come from page generation, row numbers from the detail grid's records.
-    switch (variable) {
-    case fvsvRowNo:
-    case fvsvGroup1RowNo:
-    case fvsvGroup2RowNo:
-    case fvsvGroup3RowNo:
-        return 1;
-    default:
+    // Page numbers come from page generation, which is not part of this build: 0 until then.
+    if (variable == fvsvCurrentDateTime)
+        return FVReuse::GetCurrentDateTime();
+    if (variable == fvsvPageCount || variable == fvsvPageNumber)
         return 0;
+    CFVRecordset* recordset = Recordset();
+    const double rowNo = recordset ? recordset->RecordNo() + 1.0 : 1.0;
+    if (variable == fvsvRowNo || !m_detailGrid)
+        return rowNo;
+    // Any other value counts rows within a group: 5, 6 and the rest are groups 1, 2 and 3.
+    const size_t group = variable == fvsvGroup1RowNo ? 0 : variable == fvsvGroup2RowNo ? 1 : 2;
+    CFVGroups* groups = m_detailGrid->Groups();
+    if (!groups || group >= groups->GetCount())
+        return rowNo;
+    const LONG begin = groups->GetAt(group)->InstanceBeginNo();
+    return begin < 0 ? rowNo : rowNo - begin;
+}
+
+HRESULT CFolvoReport::LoadRuntimePicture(IFVControl* box, LONG recordNo, const char* path) {
+    auto found = m_pictureFiles.find(path);
+    if (found == m_pictureFiles.end()) {
+        CComPtr<IPicture> picture;
+        const HRESULT hr = FVReuse::LoadPictureFromFile(&picture, path);
+        if (FAILED(hr))
+            return hr;
+        m_pictures.push_back(picture);
+        found = m_pictureFiles.emplace(path, m_pictures.size() - 1).first;
     }
+    // Kept sorted by box and record as entries come (a box looks its picture up by halving);
+    // an entry goes after those of the same key, so the first one loaded is found.
+    const auto key = std::pair(box, recordNo);
+    const auto position = std::upper_bound(
+        m_runtimePictures.begin(), m_runtimePictures.end(), key,
+        [](const std::pair<IFVControl*, LONG>& k, const RuntimePictureEntry& entry) {
+            return k < std::pair(entry.box.p, entry.recordNo);
+        });
+    m_runtimePictures.insert(position, {box, recordNo, found->second});
+    return S_OK;
+}
+
+IPicture* CFolvoReport::RuntimePicture(IFVControl* box, LONG recordNo) const {
+    const auto key = std::pair(box, recordNo);
+    const auto found = std::lower_bound(
+        m_runtimePictures.begin(), m_runtimePictures.end(), key,
+        [](const RuntimePictureEntry& entry, const std::pair<IFVControl*, LONG>& k) {
+            return std::pair(entry.box.p, entry.recordNo) < k;
+        });
+    if (found == m_runtimePictures.end() || found->box.p != box || found->recordNo != recordNo)
+        return nullptr;
+    return m_pictures[found->picture];
 }
 
 HRESULT CFolvoReport::FireEvent(DISPID event, std::initializer_list<VARIANT> arguments) {
@@ -168,6 +312,8 @@ void CFolvoReport::ForEachControl(const std::function<void(CFVControl&)>& visit)
         if (CFVControls* controls = m_sections->GetAt(i)->Controls())
             controls->ForEach(visit);
     }
+    if (m_detailGrid)
+        m_detailGrid->ForEachControl(visit);
 }
 
 CFVControl* CFolvoReport::FindControl(std::string_view name) const {
@@ -178,7 +324,7 @@ CFVControl* CFolvoReport::FindControl(std::string_view name) const {
         if (CFVControl* found = controls ? controls->FindByName(name) : nullptr)
             return found;
     }
-    return nullptr;
+    return m_detailGrid ? m_detailGrid->FindControl(name) : nullptr;
 }
 
 bool CFolvoReport::HoldsReport(const CFolvoReport* other) const {
@@ -220,7 +366,9 @@ HRESULT CFolvoReport::get_Sections(IFVSections** sections) {
 HRESULT CFolvoReport::get_DetailGrid(IFVDetailGrid** grid) {
     if (!grid)
         return E_POINTER;
-    *grid = nullptr;
+    *grid = m_detailGrid;
+    if (*grid)
+        (*grid)->AddRef();
     return S_OK;
 }
 
@@ -299,7 +447,7 @@ HRESULT CFolvoReport::get_Parameters(IFVParameters** parameters) {
     if (!parameters)
         return E_POINTER;
     *parameters = nullptr;
-    return E_NOTIMPL;
+    return m_parameters ? m_parameters->QueryInterface(parameters) : E_FAIL;
 }
 HRESULT CFolvoReport::get_PageDivideCount(SHORT* count) {
     return CopyValue(m_pageDivideCount, count);
@@ -579,27 +727,68 @@ HRESULT CFolvoReport::ControlByName(BSTR name, IFVControl** control) {
     return S_OK;
 }
 
-// The detail grid's columns and records and the parameters join with the data module.
-HRESULT CFolvoReport::ColumnByName(BSTR, IFVColumn** column) {
-    return CopyValue(nullptr, column);
+HRESULT CFolvoReport::ColumnByName(BSTR name, IFVColumn** column) {
+    if (!column)
+        return E_POINTER;
+    *column = nullptr;
+    if (m_detailGrid)
+        m_detailGrid->Columns()->get_Item(CComVariant(BstrView(name)), column);
+    return S_OK;
 }
-HRESULT CFolvoReport::FieldByName(BSTR, IFVField** field) {
-    return CopyValue(nullptr, field);
+
+HRESULT CFolvoReport::FieldByName(BSTR name, IFVField** field) {
+    if (!field)
+        return E_POINTER;
+    *field = FindField(BstrView(name));
+    if (*field)
+        (*field)->AddRef();
+    return S_OK;
 }
-HRESULT CFolvoReport::ParameterByName(BSTR, IFVParameter** parameter) {
-    return CopyValue(nullptr, parameter);
+
+HRESULT CFolvoReport::ParameterByName(BSTR name, IFVParameter** parameter) {
+    if (!parameter)
+        return E_POINTER;
+    *parameter = FindParameter(BstrView(name));
+    if (*parameter)
+        (*parameter)->AddRef();
+    return S_OK;
 }
-HRESULT CFolvoReport::AddParameter(BSTR, FVParameterDataType, IFVParameter** parameter) {
+
+HRESULT CFolvoReport::AddParameter(BSTR name, FVParameterDataType dataType,
+                                   IFVParameter** parameter) {
     if (parameter)
         *parameter = nullptr;
-    return E_NOTIMPL;
+    CComPtr<IFVParameter> added;
+    const HRESULT hr = m_parameters ? m_parameters->Add(&added) : E_FAIL;
+    if (FAILED(hr))
+        return hr;
+    added->put_Name(name);
+    added->put_DataType(dataType);
+    if (parameter)
+        *parameter = added.Detach();
+    return S_OK;
 }
 HRESULT CFolvoReport::InsertDetailGrid(IFVDetailGrid** grid) {
     if (grid)
         *grid = nullptr;
-    return E_NOTIMPL;
+    if (!m_detailGrid) {
+        CFVDetailGrid* created = nullptr;
+        const HRESULT hr = CFVDetailGrid::Create(this, &created);
+        if (FAILED(hr))
+            return hr;
+        m_detailGrid.Attach(created);
+    }
+    if (grid) {
+        *grid = m_detailGrid;
+        (*grid)->AddRef();
+    }
+    return S_OK;
 }
+
 HRESULT CFolvoReport::DeleteDetailGrid() {
+    if (m_detailGrid)
+        m_detailGrid->Detach();
+    m_detailGrid = nullptr;
     return S_OK;
 }
 

@@ -1,10 +1,10 @@
 // CFolvoReport: the report object, top of the engine's object model. It owns the report's
-// sections, font and printer, carries the report-wide properties, is saved as and loaded from the
-// "Report" block of the template text, and is the source of the report's events.
+// sections, parameters, detail grid, font and printer, carries the report-wide properties, is
+// saved as and loaded from the "Report" block of the template text, is the source of the
+// report's events and runs the data run that fills it with records.
 //
-// Parameters, the detail grid, the data run and the output entry points (print, preview, export)
-// belong to the data and output modules; until they are built the report has none of them and
-// their operations answer E_NOTIMPL (lookups answer "not found").
+// The output entry points (print, preview, export) belong to the output module; until it is
+// built they answer E_NOTIMPL.
 #pragma once
 
 #include "engine/model/Font.h"
@@ -14,15 +14,23 @@
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/PictureObject.h"
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fvegn {
 
 class CFVControl;
+class CFVDetailGrid;
+class CFVField;
+class CFVParameter;
+class CFVParameters;
+class CFVRecordset;
 class TemplateReader;
 class TemplateWriter;
 
@@ -42,6 +50,15 @@ public:
     CFVFont* Font() const { return m_font; }
     CFVSections* Sections() const { return m_sections; }
     CFVPrinter* Printer() const { return m_printer; }
+    // Null when the report has no detail grid.
+    CFVDetailGrid* DetailGrid() const { return m_detailGrid; }
+    CFVParameters* Parameters() const { return m_parameters; }
+    // The detail grid's recordset; null without a grid.
+    CFVRecordset* Recordset() const;
+    // The first field of the detail grid's recordset, and the first parameter, of the name
+    // (ignoring case); null when none has it.
+    CFVField* FindField(std::string_view name) const;
+    CFVParameter* FindParameter(std::string_view name) const;
     // Converts every length of the report from one unit to the other.
     void ConvertUnit(FVUnit from, FVUnit to);
 
@@ -49,13 +66,23 @@ public:
     // the Initialize event.
     bool IsRunOpen() const { return m_runDepth > 0; }
     bool IsInInitialize() const { return m_inInitialize; }
-    // Opens a data run (nested calls only count) and fires Initialize, ProcessBegin and
-    // ProcessEnd; the records, groups and parameters join with the data module.
+    // Opens a data run (nested calls only count): Initialize, the parameters' formats, the
+    // records (FetchRecord, or the recordset's query), ProcessBegin, the grouping pass and
+    // ProcessEnd. Failures are shown in message boxes; the run stays open until UnprepareData.
     void PrepareData();
+    // Closes the run opened by the matching PrepareData and lets its records, group datasets and
+    // runtime pictures go. A call without an open run does nothing.
     void UnprepareData();
+    // Increased at every start of a data run: text, picture and rich-text boxes bind their
+    // names again at their first use after it changed.
     LONG RunSerial() const { return m_runSerial; }
-    // The value of a page or row variable while pages are generated; 0 outside generation.
+    // The value of a page or row variable (the row variables from the detail grid's records).
     double SystemVariableValue(FVSystemVarType variable) const;
+    // Pictures loaded into picture boxes while a run is open go to the box's current record
+    // (the record number is 0 for a box outside the detail grid): each file is loaded once.
+    HRESULT LoadRuntimePicture(IFVControl* box, LONG recordNo, const char* path);
+    // The picture loaded for the box and record in this run; null when none was.
+    IPicture* RuntimePicture(IFVControl* box, LONG recordNo) const;
     // Fires an event to every advised sink, arguments in call order.
     HRESULT FireEvent(DISPID event, std::initializer_list<VARIANT> arguments = {});
 
@@ -211,6 +238,10 @@ private:
     CFVSection* FirstSection(FVSectionType type, size_t* position = nullptr) const;
     HRESULT InsertSection(FVSectionType type, bool reuseExisting, REFIID riid, void** section);
     HRESULT DeleteSection(const VARIANT* index, FVSectionType type);
+    // The data run's parts.
+    void RunDataSteps();
+    void FetchRecords(CFVRecordset& recordset);
+    void ReleaseRun();
 
     CConnectionPointImpl<IDispatch> m_events;
     bool m_inInitialize = false;
@@ -234,6 +265,21 @@ private:
     LONG m_sharePrintSetupOptions = 0;
     CComPtr<CFVSections> m_sections;
     CComPtr<CFVPrinter> m_printer;
+    CComPtr<CFVDetailGrid> m_detailGrid;
+    CComPtr<CFVParameters> m_parameters;
+    // The grid the open run prepared (released by the run's end even when it was deleted).
+    CComPtr<CFVDetailGrid> m_runGrid;
+
+    // The runtime pictures of the open run: the list (kept sorted by box and record), the
+    // loaded pictures, and the files loaded so far.
+    struct RuntimePictureEntry {
+        CComPtr<IFVControl> box;
+        LONG recordNo;
+        size_t picture;
+    };
+    std::vector<RuntimePictureEntry> m_runtimePictures;
+    std::vector<CComPtr<IPicture>> m_pictures;
+    std::map<std::string, size_t> m_pictureFiles;
 };
 
 } // namespace fvegn

@@ -1,5 +1,7 @@
 #include "engine/model/GraphicBoxes.h"
 
+#include "engine/generate/Parameters.h"
+#include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/ImplCast.h"
 
@@ -156,6 +158,10 @@ HRESULT CFVLine::put_Y2(double value) {
 
 // Picture box.
 
+CFVPictureBox::CFVPictureBox() : CFVControlImpl(fvctPictureBox) {}
+
+CFVPictureBox::~CFVPictureBox() = default;
+
 const PropertyTable& CFVPictureBox::Table() {
     static const PropertyTable table = MakeTable<CFVPictureBox>([](auto& b) {
         AddSharedKeys(b);
@@ -217,16 +223,49 @@ HRESULT CFVPictureBox::put_Picture(IPicture* picture) {
     return S_OK;
 }
 
+LONG CFVPictureBox::RuntimeRecordNo() const {
+    if (!m_owner || m_owner->ControlOwnerKind() == FVControlOwnerKind::Section)
+        return 0;
+    CFVRecordset* recordset = m_report ? m_report->Recordset() : nullptr;
+    return recordset ? recordset->RecordNo() : 0;
+}
+
 HRESULT CFVPictureBox::get__RuntimePicture(IPicture** picture) {
-    // Pictures of record fields and of a running report come with the data run.
     if (!picture)
         return E_POINTER;
-    return m_picture.CopyTo(picture);
+    *picture = nullptr;
+    // A picture loaded for this record while the report ran comes first.
+    if (m_report) {
+        if (IPicture* loaded = m_report->RuntimePicture(this, RuntimeRecordNo())) {
+            *picture = loaded;
+            loaded->AddRef();
+            return S_OK;
+        }
+    }
+    if (m_stamp.IsStale(m_report)) {
+        m_boundField = m_report ? m_report->FindField(m_dataField.view()) : nullptr;
+        m_stamp.Bound(m_report);
+    }
+    if (!IsFieldOf(m_report, m_boundField))
+        return m_picture.CopyTo(picture);
+    if (m_boundField->IsNull())
+        return S_OK;
+    // The record's bytes, copied: the record store moves them on.
+    LONG size = 0;
+    BYTE* data = nullptr;
+    if (FAILED(m_boundField->get_DataSize(&size)) || FAILED(m_boundField->get_DataBuffer(&data)) ||
+        size <= 0 || !data)
+        return S_OK;
+    const std::vector<BYTE> bytes(data, data + size);
+    return FVReuse::LoadPictureFromGlobal(picture, bytes.data(), bytes.size());
 }
 
 HRESULT CFVPictureBox::LoadFromFile(BSTR path) {
     if (!path)
         return E_INVALIDARG;
+    // While the report runs, the picture goes to the current record, not to the box.
+    if (m_report && m_report->IsRunOpen())
+        return m_report->LoadRuntimePicture(this, RuntimeRecordNo(), BstrToCString(path));
     CComPtr<IPicture> picture;
     const HRESULT hr = FVReuse::LoadPictureFromFile(&picture, BstrToCString(path));
     m_picture = picture;
@@ -244,6 +283,67 @@ HRESULT CFVPictureBox::LoadFromMemory(BYTE* buffer, LONG byteCount) {
 }
 
 // Rich-text box.
+
+namespace {
+
+// Longest name of a "[#name#]" reference, in characters.
+constexpr size_t kMaxReferenceName = 35;
+
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// Text put into RTF: the characters RTF reads as control characters escaped, line breaks as
+// paragraph marks, and every character outside ASCII as a Unicode escape (with "?" for readers
+// that skip it).
+std::string EscapeForRtf(std::string_view text) {
+    std::string escaped;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '{' || c == '}') {
+            escaped += '\\';
+            escaped += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            escaped += "\\par ";
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        if (c < 0x80) {
+            escaped += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence; a byte that starts none is taken as itself.
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? c : c & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const auto unit = [&](unsigned value) {
+            escaped += "\\u" + std::to_string(static_cast<int16_t>(value)) + "?";
+        };
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            unit(0xD800 + (code >> 10));
+            unit(0xDC00 + (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+CFVRichTextBox::CFVRichTextBox() : CFVControlImpl(fvctRichTextBox) {}
+
+CFVRichTextBox::~CFVRichTextBox() = default;
 
 const PropertyTable& CFVRichTextBox::Table() {
     static const PropertyTable table = MakeTable<CFVRichTextBox>([](auto& b) {
@@ -278,6 +378,90 @@ HRESULT CFVRichTextBox::LoadFromFile(BSTR path) {
     if (!path)
         return E_INVALIDARG;
     m_rtf = FVReuse::ReadFileAsBstr(BstrToCString(path)).value_or(CString());
+    return S_OK;
+}
+
+void CFVRichTextBox::Bind() {
+    if (!m_stamp.IsStale(m_report))
+        return;
+    m_stamp.Bound(m_report);
+    m_references.clear();
+    m_boundRtf = m_rtf;
+    m_boundField = m_report ? m_report->FindField(m_dataField.view()) : nullptr;
+    if (m_boundField || !m_report)
+        return;
+    const std::string_view text = m_boundRtf.view();
+    size_t position = 0;
+    while (true) {
+        const size_t open = text.find("[#", position);
+        if (open == std::string_view::npos)
+            return;
+        const size_t close = text.find("#]", open + 2);
+        if (close == std::string_view::npos)
+            return;
+        const std::string_view name = text.substr(open + 2, close - open - 2);
+        const size_t characters = CharacterCount(name);
+        if (characters < 1 || characters > kMaxReferenceName) {
+            position = open + 2;
+            continue;
+        }
+        Reference reference{open, close + 2, m_report->FindField(name), nullptr};
+        if (!reference.field)
+            reference.parameter = m_report->FindParameter(name);
+        if (reference.field || reference.parameter)
+            m_references.push_back(std::move(reference));
+        position = close;
+    }
+}
+
+HRESULT CFVRichTextBox::_Prepare() {
+    Bind();
+    m_content = Content();
+    if (m_boundField) {
+        // A field that has left the report shows nothing, as a null one does.
+        if (!IsFieldOf(m_report, m_boundField) || m_boundField->IsNull())
+            return S_OK;
+        if (m_boundField->Type() != fvftBinary) {
+            CComBSTR text;
+            if (SUCCEEDED(m_boundField->get_DisplayText(&text)))
+                m_content.text = text.ToCString();
+            return S_OK;
+        }
+        LONG size = 0;
+        BYTE* data = nullptr;
+        m_boundField->get_DataSize(&size);
+        m_boundField->get_DataBuffer(&data);
+        if (size <= 0 || !data)
+            return S_OK;
+        m_content.text = CString(gb::ToUtf8(
+            std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size))));
+        m_content.isRtf = m_content.text.view().starts_with("{");
+        return S_OK;
+    }
+    if (m_boundRtf.IsEmpty())
+        return S_OK;
+    m_content.isRtf = m_boundRtf.view().starts_with("{");
+    const std::string_view text = m_boundRtf.view();
+    std::string prepared;
+    size_t position = 0;
+    for (const Reference& reference : m_references) {
+        prepared += text.substr(position, reference.start - position);
+        CString shown;
+        if (IsFieldOf(m_report, reference.field)) {
+            CComBSTR display;
+            reference.field->get_DisplayText(&display);
+            shown = display.ToCString();
+        } else if (IsParameterOf(m_report, reference.parameter)) {
+            shown = reference.parameter->DisplayText();
+        } else {
+            // What it named has gone: the reference stays as written.
+            shown = CString(text.substr(reference.start, reference.end - reference.start));
+        }
+        prepared += m_content.isRtf ? EscapeForRtf(shown.view()) : std::string(shown.view());
+        position = reference.end;
+    }
+    prepared += text.substr(position);
+    m_content.text = CString(std::move(prepared));
     return S_OK;
 }
 

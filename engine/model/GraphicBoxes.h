@@ -2,13 +2,19 @@
 // rich-text box and the sub-report.
 #pragma once
 
+#include "engine/generate/Bindings.h"
 #include "engine/model/ControlImpl.h"
 
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/gdi/PictureObject.h"
 
+#include <vector>
+
 namespace fvegn {
+
+class CFVField;
+class CFVParameter;
 
 class CFVShapeBox : public CFVControlImpl<CFVShapeBox, IFVShapeBox> {
 public:
@@ -91,7 +97,8 @@ private:
 
 class CFVPictureBox : public CFVControlImpl<CFVPictureBox, IFVPictureBox> {
 public:
-    CFVPictureBox() : CFVControlImpl(fvctPictureBox) {}
+    CFVPictureBox();
+    ~CFVPictureBox() override;
     static const PropertyTable& Table();
 
     HRESULT get_Alignment(FVPictureAlignment* alignment) override {
@@ -117,16 +124,30 @@ protected:
     void AfterReading(TemplateReader& reader) override;
 
 private:
+    // The record a picture loaded during a data run belongs to: the current one for a box in
+    // the detail grid, 0 for a box of a report section.
+    LONG RuntimeRecordNo() const;
+
     FVPictureAlignment m_alignment = fvpaCenter;
     FVPictureSizeMode m_sizeMode = fvpsmZoom;
     CString m_dataField;
     CComPtr<IPicture> m_picture;
+    CFVBindingStamp m_stamp;
+    CComPtr<CFVField> m_boundField;
 };
 
 class CFVRichTextBox : public CFVControlImpl<CFVRichTextBox, IFVRichTextBox> {
 public:
-    CFVRichTextBox() : CFVControlImpl(fvctRichTextBox) {}
+    CFVRichTextBox();
+    ~CFVRichTextBox() override;
     static const PropertyTable& Table();
+
+    // What _Prepare made of the box for page generation to lay out: RTF text, or plain text.
+    struct Content {
+        CString text;
+        bool isRtf = false;
+    };
+    const Content& PreparedContent() const { return m_content; }
 
     HRESULT get_CanGrow(BOOL* value) override { return CopyValue(m_canGrow, value); }
     HRESULT put_CanGrow(BOOL value) override { return Put(m_canGrow, value); }
@@ -138,18 +159,33 @@ public:
     HRESULT put_RTF(BSTR text) override { return Put(m_rtf, BstrToCString(text)); }
     HRESULT LoadFromFile(BSTR path) override;
     HRESULT LoadFromMemory(BYTE* buffer, LONG byteCount) override;
-    // Filling the rich-text renderer belongs to page generation.
-    HRESULT _Prepare() override { return E_NOTIMPL; }
+    // The content for the current record: the bound field's, or the RTF text with every
+    // "[#name#]" of a field or parameter replaced by its display text.
+    HRESULT _Prepare() override;
 
 protected:
     void WriteOwnKeys(TemplateWriter& writer) const override;
     void SetKindDefaults() override;
 
 private:
+    // A "[#name#]" of the RTF text (byte positions of the whole reference) and what it names.
+    struct Reference {
+        size_t start;
+        size_t end;
+        CComPtr<CFVField> field;
+        CComPtr<CFVParameter> parameter;
+    };
+    void Bind();
+
     SHORT m_canGrow = 0;
     SHORT m_canShrink = 0;
     CString m_dataField;
     CString m_rtf;
+    CFVBindingStamp m_stamp;
+    CComPtr<CFVField> m_boundField;
+    CString m_boundRtf;
+    std::vector<Reference> m_references;
+    Content m_content;
 };
 
 class CFVSubReport : public CFVControlImpl<CFVSubReport, IFVSubReport> {

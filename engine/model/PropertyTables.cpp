@@ -1,3 +1,6 @@
+#include "engine/generate/Parameters.h"
+#include "engine/generate/Recordset.h"
+#include "engine/model/DetailGrid.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Font.h"
 #include "engine/model/GraphicBoxes.h"
@@ -29,6 +32,18 @@ void BuildPropertyTables() {
     CFVMemoBox::Table();
     CFVSubReport::Table();
     CFVLine::Table();
+    CFVDetailGrid::Table();
+    CFVColumnContent::Table();
+    CFVColumnTitle::Table();
+    CFVColumn::Table();
+    CFVColumnContentCell::Table();
+    CFVColumnTitleCell::Table();
+    CFVGroup::Table();
+    CFVGroupHeader::Table();
+    CFVGroupFooter::Table();
+    CFVRecordset::Table();
+    CFVField::Table();
+    CFVParameter::Table();
     BuildFontPropertyTable();
 }
 

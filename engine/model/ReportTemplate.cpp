@@ -2,6 +2,8 @@
 // buffers, strings and VARIANTs.
 #include "engine/model/FolvoReport.h"
 
+#include "engine/generate/Parameters.h"
+#include "engine/model/DetailGrid.h"
 #include "engine/model/TemplateEncoding.h"
 #include "engine/model/TemplateReader.h"
 #include "engine/model/TemplateWriter.h"
@@ -113,7 +115,10 @@ void CFolvoReport::WriteTemplate(TemplateWriter& writer) const {
         m_font->WriteTemplate(writer);
     if (m_printer)
         m_printer->WriteTemplate(writer);
-    // The parameters and the detail grid stand here once the data module adds them.
+    if (m_parameters)
+        m_parameters->WriteTemplate(writer);
+    if (m_detailGrid)
+        m_detailGrid->WriteTemplate(writer);
     if (m_sections)
         m_sections->WriteTemplate(writer);
     writer.End();
@@ -145,6 +150,10 @@ bool CFolvoReport::ReadBlock(TemplateReader& reader) {
         }
         if (r.IsObjectLine() && r.Value() == "Printer")
             return m_printer->ReadTemplate(r);
+        if (r.IsObjectLine() && r.Value() == "DetailGrid")
+            return SUCCEEDED(InsertDetailGrid(nullptr)) && m_detailGrid->ReadBody(r);
+        if (r.IsItemsLine() && r.Value() == "Parameter")
+            return m_parameters->ReadTemplate(r);
         if (r.IsItemsLine() && r.Value() == "Section")
             return m_sections->ReadTemplate(r);
         return false;

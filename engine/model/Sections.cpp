@@ -126,6 +126,7 @@ void CFVSection::WriteBody(TemplateWriter& writer) const {
         writer.WriteDouble("Height", m_height);
     if (m_font)
         m_font->WriteTemplate(writer);
+    WriteKeysBeforeControls(writer);
     if (m_controls)
         m_controls->WriteTemplate(writer);
     WriteKindKeys(writer);

@@ -60,6 +60,9 @@ protected:
     virtual CFVFont* ParentFont() const;
     // The section's Parent: the report (no reference added); null once it has gone.
     virtual IUnknown* ParentUnknown() const;
+    // The kind's keys between the font block and the controls (a group section's), and after
+    // the controls.
+    virtual void WriteKeysBeforeControls(TemplateWriter&) const {}
     virtual void WriteKindKeys(TemplateWriter&) const {}
     virtual void SetKindDefaults() {}
     virtual bool PushForReading(TemplateReader& reader) = 0;

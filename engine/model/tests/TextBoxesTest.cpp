@@ -72,10 +72,11 @@ TEST(TextBoxesTest, MemoThatNamesItselfOrItsNamerIsNotRecursedInto) {
     CComPtr<IFVTextBox> self = b.Add(fvctMemoBox, "Self", "自己：[#Self#]");
     EXPECT_EQ(Shown(self), "自己：[#Self#]");
 
+    // Each of two memos that name each other leads back to itself: neither part resolves.
     CComPtr<IFVTextBox> a = b.Add(fvctMemoBox, "A", "A=[#B#]");
     CComPtr<IFVTextBox> c = b.Add(fvctMemoBox, "B", "B=[#A#]");
-    EXPECT_EQ(Shown(a), "A=B=[#A#]");
-    EXPECT_EQ(Shown(c), "B=A=[#B#]");
+    EXPECT_EQ(Shown(a), "A=[#B#]");
+    EXPECT_EQ(Shown(c), "B=[#A#]");
 }
 
 TEST(TextBoxesTest, ExportDataCarriesValueAndType) {

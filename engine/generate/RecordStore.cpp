@@ -1,0 +1,295 @@
+#include "engine/generate/RecordStore.h"
+
+#include "engine/generate/FieldValues.h"
+
+#include "reuse/FVException.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace fvegn {
+
+namespace {
+
+constexpr size_t kOneBytePrefixMax = 254;
+constexpr size_t kShortPrefixMax = 0xFFFE;
+
+void WriteLe(BYTE* out, uint64_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+uint64_t ReadLe(const BYTE* in, size_t bytes) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        value |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return value;
+}
+
+[[noreturn]] void ThrowOutOfMemory() {
+    throw FVReuse::CFVException(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS);
+}
+
+// The buffer is mapped memory: growing it remaps the pages instead of copying the records, so
+// appending stays linear however many records a run holds.
+BYTE* MapBuffer(size_t size) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<BYTE*>(block);
+}
+
+BYTE* RemapBuffer(BYTE* buffer, size_t oldSize, size_t newSize) {
+    void* block = mremap(buffer, oldSize, newSize, MREMAP_MAYMOVE);
+    return block == MAP_FAILED ? nullptr : static_cast<BYTE*>(block);
+}
+
+} // namespace
+
+size_t LengthPrefixSize(size_t length) {
+    if (length <= kOneBytePrefixMax)
+        return 1;
+    if (length <= kShortPrefixMax)
+        return 3;
+    return 7;
+}
+
+size_t WriteLengthPrefix(BYTE* out, size_t length) {
+    if (length <= kOneBytePrefixMax) {
+        out[0] = static_cast<BYTE>(length);
+        return 1;
+    }
+    out[0] = 0xFF;
+    if (length <= kShortPrefixMax) {
+        WriteLe(out + 1, length, 2);
+        return 3;
+    }
+    WriteLe(out + 1, 0xFFFF, 2);
+    WriteLe(out + 3, length, 4);
+    return 7;
+}
+
+bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t& prefixSize) {
+    if (available < 1)
+        return false;
+    if (data[0] != 0xFF) {
+        length = data[0];
+        prefixSize = 1;
+        return true;
+    }
+    if (available < 3)
+        return false;
+    length = static_cast<size_t>(ReadLe(data + 1, 2));
+    prefixSize = 3;
+    if (length != 0xFFFF)
+        return true;
+    if (available < 7)
+        return false;
+    length = static_cast<size_t>(ReadLe(data + 3, 4));
+    prefixSize = 7;
+    return true;
+}
+
+CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields)
+    : m_fields(std::move(fields)), m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize) {
+    Reset();
+}
+
+CFVRecordStore::~CFVRecordStore() {
+    for (CFVField* field : m_fields)
+        field->ForgetPoolData();
+    FreeBuffer();
+}
+
+void CFVRecordStore::FreeBuffer() {
+    if (m_buffer)
+        munmap(m_buffer, m_capacity);
+    m_buffer = nullptr;
+    m_capacity = 0;
+    m_used = 0;
+}
+
+void CFVRecordStore::Reset() {
+    FreeBuffer();
+    m_offsets.assign(1, 0);
+    m_current = kResetPosition;
+    m_buffer = MapBuffer(kInitialCapacity);
+    if (!m_buffer)
+        ThrowOutOfMemory();
+    m_capacity = kInitialCapacity;
+}
+
+void CFVRecordStore::Empty() {
+    // Values that point at the records being discarded forget them first.
+    for (CFVField* field : m_fields)
+        field->ForgetPoolData();
+    Reset();
+}
+
+void CFVRecordStore::Reserve(size_t n) {
+    if (n <= m_capacity - m_used)
+        return;
+    if (n > std::numeric_limits<size_t>::max() / 2)
+        ThrowOutOfMemory();
+    const size_t growth = std::max(2 * n, std::min(m_capacity, kMaxGrowthStep));
+    if (growth > std::numeric_limits<size_t>::max() - m_capacity)
+        ThrowOutOfMemory();
+    const size_t capacity = m_capacity + growth;
+    BYTE* const old = m_buffer;
+    BYTE* grown = RemapBuffer(m_buffer, m_capacity, capacity);
+    if (!grown)
+        ThrowOutOfMemory();
+    m_buffer = grown;
+    // Values read in place from a record follow the records to their new address.
+    if (grown != old) {
+        for (CFVField* field : m_fields)
+            field->RebasePoolData(old, m_capacity, grown);
+    }
+    m_capacity = capacity;
+}
+
+void CFVRecordStore::AppendCurrent() {
+    // Record numbers are 32-bit and the count must stay below the reset position.
+    if (GetRecordCount() >= kResetPosition - 1)
+        ThrowOutOfMemory();
+    const size_t start = m_used;
+    std::fill(m_bitmap.begin(), m_bitmap.end(), 0);
+    Reserve(m_bitmapSize);
+    m_used += m_bitmapSize;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        CFVField* field = m_fields[i];
+        if (field->IsNull()) {
+            m_bitmap[i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
+            continue;
+        }
+        const FieldPostInfo info = field->Value().FetchValuePostInfo();
+        if (info.size > kMaxStoredValueBytes) {
+            m_used = start;
+            ThrowOutOfMemory();
+        }
+        try {
+            // Room for the value and the longest prefix.
+            Reserve(info.size + 8);
+        } catch (...) {
+            // The record is dropped whole: the ones stored before stay as they were.
+            m_used = start;
+            throw;
+        }
+        if (info.hasLengthPrefix)
+            m_used += WriteLengthPrefix(m_buffer + m_used, info.size);
+        if (info.size > 0)
+            std::memcpy(m_buffer + m_used, info.address, info.size);
+        m_used += info.size;
+    }
+    if (m_bitmapSize > 0)
+        std::memcpy(m_buffer + start, m_bitmap.data(), m_bitmapSize);
+    m_offsets.push_back(m_used);
+}
+
+void CFVRecordStore::LoadRecord() {
+    const LONG count = GetRecordCount();
+    if (count == 0) {
+        // Nothing to load: the fields read as null rather than as stale values.
+        for (CFVField* field : m_fields) {
+            field->ForgetPoolData();
+            field->SetNull(true);
+        }
+        return;
+    }
+    const LONG number = std::clamp<LONG>(m_current, 0, count - 1);
+    const BYTE* const record = m_buffer + m_offsets[number];
+    const size_t size = m_offsets[number + 1] - m_offsets[number];
+    size_t position = m_bitmapSize;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        CFVField* field = m_fields[i];
+        const bool isNull = (record[i / 8] & (0x80 >> (i % 8))) != 0;
+        size_t consumed = 0;
+        // A field whose type changed since the record was stored may not read it: it is null.
+        if (isNull || !field->CopyFromPool(record + position, size - position, consumed)) {
+            field->ForgetPoolData();
+            field->SetNull(true);
+            continue;
+        }
+        position += consumed;
+    }
+}
+
+void CFVRecordStore::First() {
+    const LONG previous = m_current;
+    m_current = 0;
+    if (previous > 0)
+        LoadRecord();
+}
+
+void CFVRecordStore::Next() {
+    const LONG count = GetRecordCount();
+    if (m_current < 0)
+        m_current = 0;
+    if (m_current >= count)
+        return;
+    ++m_current;
+    if (m_current < count)
+        LoadRecord();
+}
+
+void CFVRecordStore::Prior() {
+    const LONG count = GetRecordCount();
+    if (m_current >= count)
+        m_current = count - 1;
+    if (m_current < 0)
+        return;
+    --m_current;
+    if (m_current >= 0)
+        LoadRecord();
+}
+
+void CFVRecordStore::Last() {
+    const LONG count = GetRecordCount();
+    const bool load = m_current < count - 1;
+    m_current = count - 1;
+    if (load)
+        LoadRecord();
+}
+
+void CFVRecordStore::MoveBy(LONG count) {
+    const LONG records = GetRecordCount();
+    if (count == 0)
+        return;
+    // Sums are taken in 64 bits: a count near the 32-bit limits must not wrap.
+    if (count < 0) {
+        if (m_current <= 0) {
+            m_current = -1;
+            return;
+        }
+        m_current = static_cast<LONG>(std::max<LONGLONG>(LONGLONG(m_current) + count, -1));
+        LoadRecord();
+        return;
+    }
+    if (m_current >= records - 1) {
+        m_current = records;
+        return;
+    }
+    m_current = static_cast<LONG>(std::min<LONGLONG>(LONGLONG(m_current) + count, records));
+    LoadRecord();
+}
+
+void CFVRecordStore::MoveTo(LONG number) {
+    const LONG count = GetRecordCount();
+    if (number < 0) {
+        First();
+        Prior();
+        return;
+    }
+    if (number >= count) {
+        Last();
+        Next();
+        return;
+    }
+    if (number == m_current)
+        return;
+    m_current = number;
+    LoadRecord();
+}
+
+} // namespace fvegn

@@ -1,0 +1,910 @@
+#include "engine/model/ColumnCells.h"
+
+#include "engine/model/Columns.h"
+#include "engine/model/DetailGrid.h"
+#include "engine/model/TemplateReader.h"
+#include "engine/model/TemplateWriter.h"
+
+#include "platform/com/TextCompare.h"
+
+namespace fvegn {
+
+namespace {
+
+using FVReuse::FVEnumKind;
+
+// A value read from a template into one of the cell's own setters.
+template <class Cell, class V> auto Through(HRESULT (Cell::*put)(V)) {
+    return [put](Cell& cell, const PropertyValue& v) {
+        if constexpr (std::is_same_v<V, BSTR>) {
+            CComBSTR text(v.text.view());
+            (cell.*put)(text);
+        } else if constexpr (std::is_same_v<V, BOOL>) {
+            (cell.*put)(v.integer);
+        } else {
+            (cell.*put)(static_cast<V>(v.integer));
+        }
+    };
+}
+
+template <class I> HRESULT ReturnInterface(IUnknown* object, I** out) {
+    *out = nullptr;
+    return object ? object->QueryInterface(out) : S_OK;
+}
+
+// The text box keys of an ordinary cell, each when it is not at its default.
+void WriteTextBoxKeys(TemplateWriter& writer, IFVTextBox* box) {
+    BOOL flag = 0;
+    if (SUCCEEDED(box->get_WordWrap(&flag)) && flag)
+        writer.WriteBool("WordWrap", flag);
+    if (SUCCEEDED(box->get_EndEllipsis(&flag)) && flag)
+        writer.WriteBool("EndEllipsis", flag);
+    FVTextAlign align = fvtaMiddleLeft;
+    if (SUCCEEDED(box->get_TextAlign(&align)) && align != fvtaMiddleLeft)
+        writer.WriteEnum("TextAlign", FVEnumKind::TextAlign, align);
+    OLE_COLOR color = kWindowTextColor;
+    if (SUCCEEDED(box->get_ForeColor(&color)) && color != kWindowTextColor)
+        writer.WriteColor("ForeColor", color);
+}
+
+} // namespace
+
+CString CellName(const CFVColumnContentCell& cell) {
+    return cell.Column() ? cell.Column()->Name() : CString();
+}
+
+CString CellName(const CFVColumnTitleCell& cell) {
+    if (cell.IsGroupTitle())
+        return cell.OwnName();
+    return cell.Column() ? cell.Column()->Name() : CString();
+}
+
+// CFVColumnCell.
+
+CFVColumnCell::~CFVColumnCell() {
+    // Controls a caller still holds must not reach this cell.
+    if (m_controls)
+        m_controls->Detach();
+}
+
+CFVControl* CFVColumnCell::TextBox() const {
+    if (m_freeCell || !m_controls || m_controls->GetCount() == 0)
+        return nullptr;
+    return m_controls->GetAt(0);
+}
+
+void CFVColumnCell::ForgetReport() {
+    if (m_controls)
+        m_controls->ForgetReport();
+}
+
+void CFVColumnCell::ConvertUnit(FVUnit from, FVUnit to) {
+    if (m_controls)
+        m_controls->ConvertUnit(from, to);
+}
+
+HRESULT CFVColumnCell::Attach(CFVFont* rowFont, OLE_COLOR rowBackColor, CFolvoReport* report,
+                              CFVColumn* column) {
+    m_column = column;
+    CFVFont* font = nullptr;
+    HRESULT hr = CFVFont::Create(rowFont, &font);
+    if (FAILED(hr))
+        return hr;
+    m_font.Attach(font);
+    CFVControls* controls = nullptr;
+    hr = CFVControls::Create(this, report, &controls);
+    if (FAILED(hr))
+        return hr;
+    m_controls.Attach(controls);
+    m_backColor = rowBackColor;
+    m_freeCell = 1;
+    return SetFree(false);
+}
+
+HRESULT CFVColumnCell::SetFree(bool free) {
+    if (IsFree() == free)
+        return S_OK;
+    if (!m_controls)
+        return E_UNEXPECTED;
+    m_freeCell = free ? 1 : 0;
+    m_controls->RemoveAllControls();
+    if (free)
+        return S_OK;
+    CFVControl* box = nullptr;
+    const HRESULT hr = m_controls->AddControl(TextBoxType(), &box);
+    if (FAILED(hr))
+        return hr;
+    box->Interface()->put_Dock(fvdsFill);
+    CComPtr<IFVTextBox> text;
+    if (SUCCEEDED(box->Interface()->QueryInterface(&text)))
+        text->put_TextAlign(fvtaMiddleLeft);
+    return S_OK;
+}
+
+void CFVColumnCell::WriteSharedKeys(TemplateWriter& writer, OLE_COLOR rowBackColor) const {
+    if (m_backColor != rowBackColor)
+        writer.WriteColor("BackColor", m_backColor);
+    if (m_font)
+        m_font->WriteTemplate(writer);
+    if (m_freeCell)
+        writer.WriteBool("FreeCell", m_freeCell);
+}
+
+void CFVColumnCell::WriteFreeControls(TemplateWriter& writer) const {
+    if (m_controls)
+        m_controls->WriteTemplate(writer);
+}
+
+bool CFVColumnCell::ReadSharedBlock(TemplateReader& reader) {
+    if (reader.IsObjectLine() && reader.Value() == "Font") {
+        CComPtr<IFont> font = ReadFontBlock(reader);
+        if (!font || !m_font)
+            return false;
+        m_font->SetOwnFont(font);
+        return true;
+    }
+    if (reader.IsItemsLine() && reader.Value() == "Control")
+        return m_controls && m_controls->ReadTemplate(reader);
+    return false;
+}
+
+template <class Kind, class I>
+bool CFVColumnCellImpl<Kind, I>::PushForReading(TemplateReader& reader) {
+    return reader.PushObject(static_cast<Kind*>(this), Kind::Table());
+}
+
+// CFVColumnContentCell.
+
+HRESULT CFVColumnContentCell::Create(CFVColumnContent* row, CFVColumn* column,
+                                     CFVColumnContentCell** cell) {
+    *cell = nullptr;
+    CFVDetailGrid* grid = row ? row->Grid() : nullptr;
+    if (!grid)
+        return E_UNEXPECTED;
+    CComPtr<CFVColumnContentCell> created;
+    HRESULT hr = CreateComObject(&created.p);
+    if (FAILED(hr))
+        return hr;
+    created->m_row = row;
+    hr = created->Attach(row->Font(), row->BackColor(), grid->Report(), column);
+    if (FAILED(hr))
+        return hr;
+    row->Cells()->Append(created);
+    *cell = created.Detach();
+    return S_OK;
+}
+
+const PropertyTable& CFVColumnContentCell::Table() {
+    static const PropertyTable table = [] {
+        PropertyTable t(typeid(CFVColumnContentCell));
+        PropertyTableBuilder<CFVColumnContentCell> b(t);
+        using Cell = CFVColumnContentCell;
+        b.Color("BackColor", &Cell::m_backColor);
+        b.Setter("CanGrow", PropertyValueType::Bool, Through(&Cell::put_CanGrow));
+        b.Setter("CanShrink", PropertyValueType::Bool, Through(&Cell::put_CanShrink));
+        b.Setter("FreeCell", PropertyValueType::Bool, Through(&Cell::put_FreeCell));
+        b.Setter("WordWrap", PropertyValueType::Bool, Through(&Cell::put_WordWrap));
+        b.Setter("EndEllipsis", PropertyValueType::Bool, Through(&Cell::put_EndEllipsis));
+        b.Setter("TextAlign", PropertyValueType::Enum, Through(&Cell::put_TextAlign),
+                 FVEnumKind::TextAlign);
+        b.Setter("ForeColor", PropertyValueType::Color, Through(&Cell::put_ForeColor));
+        b.Setter("DataField", PropertyValueType::String, Through(&Cell::put_DataField));
+        return t;
+    }();
+    return table;
+}
+
+OLE_COLOR CFVColumnContentCell::RowBackColor() const {
+    return m_row ? m_row->BackColor() : m_backColor;
+}
+
+void CFVColumnContentCell::WriteItem(TemplateWriter& writer) const {
+    writer.BeginItem();
+    WriteBody(writer);
+}
+
+void CFVColumnContentCell::WriteBody(TemplateWriter& writer) const {
+    writer.WriteString("Column", CellName(*this).view());
+    WriteSharedKeys(writer, RowBackColor());
+    if (m_freeCell) {
+        if (m_canGrow)
+            writer.WriteBool("CanGrow", m_canGrow);
+        if (m_canShrink)
+            writer.WriteBool("CanShrink", m_canShrink);
+        WriteFreeControls(writer);
+        writer.End();
+        return;
+    }
+    CComPtr<IFVFieldBox> box;
+    if (SUCCEEDED(TextBoxAs(&box))) {
+        BOOL flag = 0;
+        if (SUCCEEDED(box->get_CanGrow(&flag)) && flag)
+            writer.WriteBool("CanGrow", flag);
+        if (SUCCEEDED(box->get_CanShrink(&flag)) && flag)
+            writer.WriteBool("CanShrink", flag);
+        WriteTextBoxKeys(writer, box);
+        CComBSTR field;
+        if (SUCCEEDED(box->get_DataField(&field)) && SysStringLen(field) > 0)
+            writer.WriteString("DataField", field.view());
+    }
+    writer.End();
+}
+
+bool CFVColumnContentCell::ReadBody(TemplateReader& reader) {
+    m_backColor = RowBackColor();
+    if (!PushForReading(reader))
+        return false;
+    const bool read =
+        ReadObjectBlock(reader, [this](TemplateReader& r) { return ReadSharedBlock(r); });
+    reader.PopObject();
+    return read;
+}
+
+HRESULT CFVColumnContentCell::_ObjSave() {
+    TemplateWriter* writer = TemplateWriter::Current();
+    if (!writer)
+        return E_UNEXPECTED;
+    if (!m_row)
+        return E_UNEXPECTED;
+    WriteBody(*writer);
+    return S_OK;
+}
+
+HRESULT CFVColumnContentCell::_ObjLoad() {
+    TemplateReader* reader = TemplateReader::Current();
+    if (!reader || !m_row)
+        return E_UNEXPECTED;
+    // The block names the cell's column; it is read into this cell whatever the name.
+    if (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "Column")
+        return E_FAIL;
+    m_canGrow = m_canShrink = 0;
+    if (m_font)
+        m_font->SetOwnFont(nullptr);
+    HRESULT hr = SetFree(true);
+    if (SUCCEEDED(hr))
+        hr = SetFree(false);
+    if (FAILED(hr))
+        return hr;
+    reader->ResetDroppedLines();
+    if (!ReadBody(*reader))
+        return E_FAIL;
+    ReportDroppedLines(*reader);
+    return S_OK;
+}
+
+HRESULT CFVColumnContentCell::get_Name(BSTR* name) {
+    if (!name)
+        return E_POINTER;
+    if (!m_column)
+        return E_UNEXPECTED;
+    return CopyText(m_column->Name(), name);
+}
+
+HRESULT CFVColumnContentCell::put_Name(BSTR name) {
+    if (!m_column)
+        return E_UNEXPECTED;
+    m_column->SetName(BstrToCString(name));
+    return S_OK;
+}
+
+HRESULT CFVColumnContentCell::get_Column(IFVColumn** column) {
+    if (!column)
+        return E_POINTER;
+    return ReturnInterface(m_column ? m_column->GetUnknown() : nullptr, column);
+}
+
+HRESULT CFVColumnContentCell::get_Parent(IFVColumnContent** row) {
+    if (!row)
+        return E_POINTER;
+    return ReturnInterface(m_row ? m_row->GetUnknown() : nullptr, row);
+}
+
+HRESULT CFVColumnContentCell::get_CanGrow(BOOL* value) {
+    if (m_freeCell)
+        return CopyValue(m_canGrow, value);
+    return Forward<IFVTextBox>(value, &IFVTextBox::get_CanGrow);
+}
+
+HRESULT CFVColumnContentCell::put_CanGrow(BOOL value) {
+    if (!m_freeCell)
+        return Forward<IFVTextBox>(value, &IFVTextBox::put_CanGrow);
+    m_canGrow = static_cast<SHORT>(value);
+    return S_OK;
+}
+
+HRESULT CFVColumnContentCell::get_CanShrink(BOOL* value) {
+    if (m_freeCell)
+        return CopyValue(m_canShrink, value);
+    return Forward<IFVTextBox>(value, &IFVTextBox::get_CanShrink);
+}
+
+HRESULT CFVColumnContentCell::put_CanShrink(BOOL value) {
+    if (!m_freeCell)
+        return Forward<IFVTextBox>(value, &IFVTextBox::put_CanShrink);
+    m_canShrink = static_cast<SHORT>(value);
+    return S_OK;
+}
+
+HRESULT CFVColumnContentCell::_GetFieldBox(IFVFieldBox** box) {
+    if (!box)
+        return E_POINTER;
+    *box = nullptr;
+    if (m_controls && m_controls->GetCount() > 0)
+        m_controls->GetAt(0)->Interface()->QueryInterface(box);
+    return S_OK;
+}
+
+// CFVColumnTitleCell.
+
+HRESULT CFVColumnTitleCell::CreatePlain(CFVColumnTitle* row, CFVColumn* column,
+                                        CFVColumnTitleCell** cell) {
+    *cell = nullptr;
+    CComPtr<CFVColumnTitleCell> created;
+    HRESULT hr = CreateComObject(&created.p);
+    if (FAILED(hr))
+        return hr;
+    hr = created->AttachToRow(row, column, false);
+    if (FAILED(hr))
+        return hr;
+    *cell = created.Detach();
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::CreateGroup(CFVColumnTitle* row, CFVColumnTitleCell** cell) {
+    *cell = nullptr;
+    CComPtr<CFVColumnTitleCell> created;
+    HRESULT hr = CreateComObject(&created.p);
+    if (FAILED(hr))
+        return hr;
+    hr = created->AttachToRow(row, nullptr, true);
+    if (FAILED(hr))
+        return hr;
+    *cell = created.Detach();
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::AttachToRow(CFVColumnTitle* row, CFVColumn* column, bool groupTitle) {
+    CFVDetailGrid* grid = row ? row->Grid() : nullptr;
+    if (!grid)
+        return E_UNEXPECTED;
+    m_row = row;
+    m_groupTitle = groupTitle ? 1 : 0;
+    m_visible = 1;
+    if (groupTitle) {
+        CFVColumnTitleCells* subTitles = nullptr;
+        const HRESULT hr = CFVColumnTitleCells::Create(row, &subTitles);
+        if (FAILED(hr))
+            return hr;
+        m_subTitles.Attach(subTitles);
+    }
+    return Attach(row->Font(), row->BackColor(), grid->Report(), column);
+}
+
+void CFVColumnTitleCell::ForgetRow() {
+    m_row = nullptr;
+    if (m_subTitles)
+        m_subTitles->ForgetRow();
+}
+
+const PropertyTable& CFVColumnTitleCell::Table() {
+    static const PropertyTable table = [] {
+        PropertyTable t(typeid(CFVColumnTitleCell));
+        PropertyTableBuilder<CFVColumnTitleCell> b(t);
+        using Cell = CFVColumnTitleCell;
+        b.Color("BackColor", &Cell::m_backColor);
+        b.String("Name", &Cell::m_name);
+        b.Bool("Visible", &Cell::m_visible);
+        b.Setter("FreeCell", PropertyValueType::Bool, Through(&Cell::put_FreeCell));
+        b.Setter("WordWrap", PropertyValueType::Bool, Through(&Cell::put_WordWrap));
+        b.Setter("EndEllipsis", PropertyValueType::Bool, Through(&Cell::put_EndEllipsis));
+        b.Setter("TextAlign", PropertyValueType::Enum, Through(&Cell::put_TextAlign),
+                 FVEnumKind::TextAlign);
+        b.Setter("ForeColor", PropertyValueType::Color, Through(&Cell::put_ForeColor));
+        b.Setter("Text", PropertyValueType::MultiLineString, Through(&Cell::put_Text));
+        return t;
+    }();
+    return table;
+}
+
+void CFVColumnTitleCell::WriteItem(TemplateWriter& writer) const {
+    writer.BeginItem();
+    WriteBody(writer);
+}
+
+void CFVColumnTitleCell::WriteBody(TemplateWriter& writer) const {
+    writer.WriteBool("GroupTitle", m_groupTitle);
+    if (m_groupTitle) {
+        if (!m_name.IsEmpty())
+            writer.WriteString("Name", m_name.view());
+        if (!m_visible)
+            writer.WriteBool("Visible", m_visible);
+        if (m_subTitles)
+            m_subTitles->WriteTemplate(writer);
+    } else {
+        writer.WriteString("Column", CellName(*this).view());
+    }
+    WriteSharedKeys(writer, m_row ? m_row->BackColor() : m_backColor);
+    if (m_freeCell) {
+        WriteFreeControls(writer);
+        writer.End();
+        return;
+    }
+    CComPtr<IFVStaticBox> box;
+    if (SUCCEEDED(TextBoxAs(&box))) {
+        WriteTextBoxKeys(writer, box);
+        CComBSTR text;
+        if (SUCCEEDED(box->get_Text(&text)) && SysStringLen(text) > 0)
+            writer.WriteMultiLineString("Text", text.view());
+    }
+    writer.End();
+}
+
+bool CFVColumnTitleCell::ReadBody(TemplateReader& reader, TitleCellReading& reading) {
+    if (m_row)
+        m_backColor = m_row->BackColor();
+    if (!PushForReading(reader))
+        return false;
+    const bool read = ReadObjectBlock(reader, [this, &reading](TemplateReader& r) {
+        if (r.IsItemsLine() && r.Value() == "ColumnTitleCell")
+            return m_subTitles && m_subTitles->ReadTemplate(r, reading);
+        return ReadSharedBlock(r);
+    });
+    reader.PopObject();
+    return read;
+}
+
+HRESULT CFVColumnTitleCell::_ObjSave() {
+    TemplateWriter* writer = TemplateWriter::Current();
+    if (!writer || !m_row)
+        return E_UNEXPECTED;
+    WriteBody(*writer);
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::_ObjLoad() {
+    TemplateReader* reader = TemplateReader::Current();
+    CFVDetailGrid* grid = m_row ? m_row->Grid() : nullptr;
+    if (!reader || !grid)
+        return E_UNEXPECTED;
+    // The block is read into this cell, whatever column it names; the kind stays.
+    if (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "GroupTitle")
+        return E_FAIL;
+    if (!m_groupTitle &&
+        (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "Column"))
+        return E_FAIL;
+    m_name.Empty();
+    m_visible = 1;
+    if (m_font)
+        m_font->SetOwnFont(nullptr);
+    HRESULT hr = SetFree(true);
+    if (SUCCEEDED(hr))
+        hr = SetFree(false);
+    if (FAILED(hr))
+        return hr;
+    // A group's sub-titles are the block's: the title cells under it go beside it first, as
+    // RemoveGroup leaves them, and the block takes back the ones it names.
+    if (CFVColumnTitleCells* holder = m_subTitles ? m_row->Cells()->FindHolder(this) : nullptr) {
+        std::vector<CComPtr<CFVColumnTitleCell>> plain;
+        m_subTitles->ForEachCell([&plain](CFVColumnTitleCell& cell) {
+            if (!cell.IsGroupTitle())
+                plain.emplace_back(&cell);
+        });
+        for (CFVColumnTitleCell* cell : plain) {
+            m_subTitles->FindHolder(cell)->RemoveCell(cell);
+            holder->Append(cell);
+        }
+        m_subTitles->RemoveAllCells();
+    }
+    reader->ResetDroppedLines();
+    TitleCellReading reading{grid, {}};
+    if (!ReadBody(*reader, reading))
+        return E_FAIL;
+    ReportDroppedLines(*reader);
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::get_Name(BSTR* name) {
+    if (!name)
+        return E_POINTER;
+    if (m_groupTitle)
+        return CopyText(m_name, name);
+    if (!m_column)
+        return E_UNEXPECTED;
+    return CopyText(m_column->Name(), name);
+}
+
+HRESULT CFVColumnTitleCell::put_Name(BSTR name) {
+    if (m_groupTitle) {
+        m_name = BstrToCString(name);
+        return S_OK;
+    }
+    if (!m_column)
+        return E_UNEXPECTED;
+    m_column->SetName(BstrToCString(name));
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::get_Column(IFVColumn** column) {
+    if (!column)
+        return E_POINTER;
+    return ReturnInterface(m_column ? m_column->GetUnknown() : nullptr, column);
+}
+
+HRESULT CFVColumnTitleCell::get_Visible(BOOL* value) {
+    if (!value)
+        return E_POINTER;
+    if (m_groupTitle)
+        return CopyValue(m_visible, value);
+    if (!m_column)
+        return E_UNEXPECTED;
+    return CopyValue(m_column->Visible(), value);
+}
+
+HRESULT CFVColumnTitleCell::put_Visible(BOOL value) {
+    if (m_groupTitle) {
+        m_visible = static_cast<SHORT>(value);
+        return S_OK;
+    }
+    if (!m_column)
+        return E_UNEXPECTED;
+    m_column->SetVisible(value);
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCell::get_Parent(IFVColumnTitle** row) {
+    if (!row)
+        return E_POINTER;
+    return ReturnInterface(m_row ? m_row->GetUnknown() : nullptr, row);
+}
+
+HRESULT CFVColumnTitleCell::get_SubTitles(IFVColumnTitleCells** cells) {
+    if (!cells)
+        return E_POINTER;
+    return ReturnInterface(m_subTitles ? m_subTitles->GetUnknown() : nullptr, cells);
+}
+
+HRESULT CFVColumnTitleCell::EncloseColumn(VARIANT columnIndex) {
+    if (!m_groupTitle || !m_subTitles)
+        return E_FAIL;
+    CFVDetailGrid* grid = m_row ? m_row->Grid() : nullptr;
+    if (!grid)
+        return E_UNEXPECTED;
+    CFVColumn* column = grid->Columns()->Find(columnIndex);
+    if (!column)
+        return E_FAIL;
+    return grid->MoveTitleCellToEnd(column, m_subTitles);
+}
+
+HRESULT CFVColumnTitleCell::AddSubGroupTitle(BSTR name, BSTR title, IFVColumnTitleCell** cell) {
+    if (cell)
+        *cell = nullptr;
+    if (!m_subTitles)
+        return E_FAIL;
+    return m_subTitles->AddGroup(name, title, cell);
+}
+
+HRESULT CFVColumnTitleCell::_GetStaticBox(IFVStaticBox** box) {
+    if (!box)
+        return E_POINTER;
+    *box = nullptr;
+    if (m_controls && m_controls->GetCount() > 0)
+        m_controls->GetAt(0)->Interface()->QueryInterface(box);
+    return S_OK;
+}
+
+// CFVColumnContentCells.
+
+HRESULT CFVColumnContentCells::Create(CFVColumnContentCells** cells) {
+    return CreateComObject(cells);
+}
+
+CFVColumnContentCells::~CFVColumnContentCells() {
+    RemoveAllCells();
+}
+
+void CFVColumnContentCells::Append(CFVColumnContentCell* cell) {
+    m_items.emplace_back(cell);
+}
+
+bool CFVColumnContentCells::RemoveCell(CFVColumnContentCell* cell) {
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (*it != cell)
+            continue;
+        cell->ForgetRow();
+        m_items.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void CFVColumnContentCells::RemoveAllCells() {
+    std::vector<CComPtr<CFVColumnContentCell>> removed = std::move(m_items);
+    m_items.clear();
+    for (CFVColumnContentCell* cell : removed)
+        cell->ForgetRow();
+}
+
+void CFVColumnContentCells::WriteTemplate(TemplateWriter& writer) const {
+    if (m_items.empty())
+        return;
+    writer.BeginItems("ColumnContentCell");
+    for (CFVColumnContentCell* cell : m_items)
+        cell->WriteItem(writer);
+    writer.End();
+}
+
+bool CFVColumnContentCells::ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid) {
+    // Items name their columns; columns of one name are taken in turn, so that every cell of
+    // such columns gets its own item back.
+    std::vector<const CFVColumn*> taken;
+    while (true) {
+        if (!reader.ReadLine())
+            return false;
+        if (reader.IsEndLine())
+            return true;
+        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine() ||
+            reader.Key() != "Column")
+            return false;
+        CFVColumn* column = grid.Columns()->FindForItem(reader.Value().view(), taken);
+        if (!column || !column->ContentCell() || column->ContentCell()->Row() == nullptr)
+            return false;
+        taken.push_back(column);
+        if (!column->ContentCell()->ReadBody(reader))
+            return false;
+    }
+}
+
+HRESULT CFVColumnContentCells::get_Item(VARIANT index, IFVColumnContentCell** cell) {
+    if (!cell)
+        return E_POINTER;
+    *cell = nullptr;
+    size_t position = 0;
+    const HRESULT hr = LocateItem(
+        index, m_items.size(), [this](size_t i) { return CellName(*m_items[i]); }, IndexUse::Item,
+        &position);
+    if (FAILED(hr))
+        return hr;
+    return m_items[position]->QueryInterface(cell);
+}
+
+HRESULT CFVColumnContentCells::get__NewEnum(IUnknown** enumerator) {
+    std::vector<IFVColumnContentCell*> items(m_items.begin(), m_items.end());
+    return EnumerateItems(items, enumerator);
+}
+
+HRESULT CFVColumnContentCells::get_Count(LONG* count) {
+    return CopyValue(m_items.size(), count);
+}
+
+HRESULT CFVColumnContentCells::IndexByName(BSTR name, LONG* index) {
+    if (!index)
+        return E_POINTER;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (EqualsIgnoreCase(CellName(*m_items[i]).view(), BstrView(name))) {
+            *index = static_cast<LONG>(i + 1);
+            return S_OK;
+        }
+    }
+    *index = -1;
+    return E_INVALIDARG;
+}
+
+HRESULT CFVColumnContentCells::_ItemByNumber(LONG number, IFVColumnContentCell** cell) {
+    return get_Item(CComVariant(number), cell);
+}
+
+// CFVColumnTitleCells.
+
+HRESULT CFVColumnTitleCells::Create(CFVColumnTitle* row, CFVColumnTitleCells** cells) {
+    const HRESULT hr = CreateComObject(cells);
+    if (SUCCEEDED(hr))
+        (*cells)->m_row = row;
+    return hr;
+}
+
+CFVColumnTitleCells::~CFVColumnTitleCells() {
+    ForgetRow();
+}
+
+void CFVColumnTitleCells::Append(CFVColumnTitleCell* cell) {
+    m_items.emplace_back(cell);
+}
+
+bool CFVColumnTitleCells::RemoveCell(CFVColumnTitleCell* cell) {
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (*it == cell) {
+            m_items.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+CFVColumnTitleCells* CFVColumnTitleCells::FindHolder(const CFVColumnTitleCell* cell) {
+    for (CFVColumnTitleCell* item : m_items) {
+        if (item == cell)
+            return this;
+        if (!item->SubTitles())
+            continue;
+        if (CFVColumnTitleCells* found = item->SubTitles()->FindHolder(cell))
+            return found;
+    }
+    return nullptr;
+}
+
+bool CFVColumnTitleCells::Holds(const CFVColumnTitleCells* collection) const {
+    if (collection == this)
+        return true;
+    for (CFVColumnTitleCell* item : m_items) {
+        if (item->SubTitles() && item->SubTitles()->Holds(collection))
+            return true;
+    }
+    return false;
+}
+
+CFVColumnTitleCell* CFVColumnTitleCells::FindGroupByName(std::string_view name) const {
+    for (CFVColumnTitleCell* item : m_items) {
+        if (item->IsGroupTitle() && EqualsIgnoreCase(item->OwnName().view(), name))
+            return item;
+    }
+    for (CFVColumnTitleCell* item : m_items) {
+        if (!item->SubTitles())
+            continue;
+        if (CFVColumnTitleCell* found = item->SubTitles()->FindGroupByName(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void CFVColumnTitleCells::ForEachCell(const std::function<void(CFVColumnTitleCell&)>& visit) const {
+    for (CFVColumnTitleCell* item : m_items) {
+        visit(*item);
+        if (item->SubTitles())
+            item->SubTitles()->ForEachCell(visit);
+    }
+}
+
+void CFVColumnTitleCells::ForgetRow() {
+    m_row = nullptr;
+    for (CFVColumnTitleCell* item : m_items)
+        item->ForgetRow();
+}
+
+void CFVColumnTitleCells::RemoveAllCells() {
+    std::vector<CComPtr<CFVColumnTitleCell>> removed = std::move(m_items);
+    m_items.clear();
+    for (CFVColumnTitleCell* cell : removed)
+        cell->ForgetRow();
+}
+
+HRESULT CFVColumnTitleCells::AddGroupCell(BSTR name, BSTR title, CFVColumnTitleCell** added) {
+    *added = nullptr;
+    if (!m_row)
+        return E_UNEXPECTED;
+    CComPtr<CFVColumnTitleCell> cell;
+    const HRESULT hr = CFVColumnTitleCell::CreateGroup(m_row, &cell.p);
+    if (FAILED(hr))
+        return hr;
+    cell->m_name = BstrToCString(name);
+    cell->put_Text(title);
+    m_items.push_back(cell);
+    *added = cell;
+    return S_OK;
+}
+
+void CFVColumnTitleCells::WriteTemplate(TemplateWriter& writer) const {
+    if (m_items.empty())
+        return;
+    writer.BeginItems("ColumnTitleCell");
+    for (CFVColumnTitleCell* cell : m_items)
+        cell->WriteItem(writer);
+    writer.End();
+}
+
+bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading& reading) {
+    if (!reading.grid)
+        return false;
+    while (true) {
+        if (!reader.ReadLine())
+            return false;
+        if (reader.IsEndLine())
+            return true;
+        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine() ||
+            reader.Key() != "GroupTitle")
+            return false;
+        CFVColumnTitleCell* cell = nullptr;
+        if (reader.Value() == "F") {
+            if (!reader.ReadLine() || !reader.IsPropertyLine() || reader.Key() != "Column")
+                return false;
+            // Columns of one name are taken in turn, as for the content cells.
+            CFVColumn* column =
+                reading.grid->Columns()->FindForItem(reader.Value().view(), reading.placed);
+            if (!column || FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
+                return false;
+            reading.placed.push_back(column);
+            cell = column->TitleCell();
+        } else if (FAILED(AddGroupCell(nullptr, nullptr, &cell))) {
+            return false;
+        }
+        if (!cell->ReadBody(reader, reading))
+            return false;
+    }
+}
+
+HRESULT CFVColumnTitleCells::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
+    return LocateItem(
+        index, m_items.size(), [this](size_t i) { return CellName(*m_items[i]); }, use, position);
+}
+
+HRESULT CFVColumnTitleCells::get_Count(LONG* count) {
+    return CopyValue(m_items.size(), count);
+}
+
+HRESULT CFVColumnTitleCells::get_Item(VARIANT index, IFVColumnTitleCell** cell) {
+    if (!cell)
+        return E_POINTER;
+    *cell = nullptr;
+    size_t position = 0;
+    const HRESULT hr = Locate(index, IndexUse::Item, &position);
+    if (FAILED(hr))
+        return hr;
+    return m_items[position]->QueryInterface(cell);
+}
+
+HRESULT CFVColumnTitleCells::get__NewEnum(IUnknown** enumerator) {
+    std::vector<IFVColumnTitleCell*> items(m_items.begin(), m_items.end());
+    return EnumerateItems(items, enumerator);
+}
+
+HRESULT CFVColumnTitleCells::IndexByName(BSTR name, LONG* index) {
+    if (!index)
+        return E_POINTER;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (EqualsIgnoreCase(CellName(*m_items[i]).view(), BstrView(name))) {
+            *index = static_cast<LONG>(i + 1);
+            return S_OK;
+        }
+    }
+    *index = -1;
+    return E_INVALIDARG;
+}
+
+HRESULT CFVColumnTitleCells::AddGroup(BSTR name, BSTR title, IFVColumnTitleCell** cell) {
+    if (cell)
+        *cell = nullptr;
+    CFVColumnTitleCell* added = nullptr;
+    const HRESULT hr = AddGroupCell(name, title, &added);
+    if (FAILED(hr) || !cell)
+        return hr;
+    return added->QueryInterface(cell);
+}
+
+HRESULT CFVColumnTitleCells::RemoveGroup(VARIANT index) {
+    size_t position = 0;
+    if (FAILED(Locate(index, IndexUse::Item, &position)) || !m_items[position]->IsGroupTitle())
+        return E_FAIL;
+    CComPtr<CFVColumnTitleCell> group = m_items[position];
+    // The plain title cells under the group, in depth-first order, come to this level.
+    std::vector<CComPtr<CFVColumnTitleCell>> plain;
+    group->SubTitles()->ForEachCell([&plain](CFVColumnTitleCell& cell) {
+        if (!cell.IsGroupTitle())
+            plain.emplace_back(&cell);
+    });
+    for (CFVColumnTitleCell* cell : plain) {
+        if (CFVColumnTitleCells* holder = group->SubTitles()->FindHolder(cell))
+            holder->RemoveCell(cell);
+        m_items.push_back(cell);
+    }
+    RemoveCell(group);
+    group->ForgetRow();
+    return S_OK;
+}
+
+HRESULT CFVColumnTitleCells::_ItemByNumber(LONG number, IFVColumnTitleCell** cell) {
+    return get_Item(CComVariant(number), cell);
+}
+
+template class CFVColumnCellImpl<CFVColumnContentCell, IFVColumnContentCell>;
+template class CFVColumnCellImpl<CFVColumnTitleCell, IFVColumnTitleCell>;
+
+} // namespace fvegn

@@ -1,0 +1,354 @@
+// The cells of the detail grid's columns: one content cell per column in the content row, one
+// title cell per column in the title row, and group title cells that span the title cells they
+// hold. The title row's cells form a tree whose leaves are the columns' title cells.
+//
+// A cell keeps plain pointers to its column and its row. A column forgets its cells when it goes
+// (ForgetColumn), a row when it lets them go (ForgetRow); a cell that a caller still holds then
+// answers E_UNEXPECTED where it would need them.
+#pragma once
+
+#include "engine/model/Collection.h"
+#include "engine/model/Controls.h"
+#include "engine/model/Font.h"
+#include "engine/model/OutParameters.h"
+#include "engine/model/PropertyTable.h"
+
+#include "fvegn30/FVColumns.h"
+#include "fvegn30/FVControls.h"
+
+#include "platform/com/Bstr.h"
+
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace fvegn {
+
+class CFVColumn;
+class CFVColumnContent;
+class CFVColumnTitle;
+class CFVColumnTitleCells;
+class CFVDetailGrid;
+class CFolvoReport;
+class TemplateReader;
+class TemplateWriter;
+struct TitleCellReading;
+
+// What both kinds of cell have: the owner of the controls, with its colour, font and free state.
+class CFVColumnCell : public CFVControlOwner {
+public:
+    CFVColumn* Column() const { return m_column; }
+    bool IsFree() const { return m_freeCell != 0; }
+    OLE_COLOR BackColor() const { return m_backColor; }
+    CFVFont* Font() const { return m_font; }
+    CFVControls* Controls() const { return m_controls; }
+    // The text box of an ordinary cell (its first control); null for a free cell or none.
+    CFVControl* TextBox() const;
+
+    void ForgetColumn() { m_column = nullptr; }
+    // The report has gone: the controls forget it.
+    void ForgetReport();
+    void ConvertUnit(FVUnit from, FVUnit to);
+
+    OLE_COLOR ControlOwnerBackColor() const override { return m_backColor; }
+    CFVFont* ControlOwnerFont() const override { return m_font; }
+    CFVControls* ControlOwnerControls() override { return m_controls; }
+
+protected:
+    CFVColumnCell() = default;
+    ~CFVColumnCell();
+
+    // Makes the font and the controls and gives the cell the row's colour; an ordinary cell gets
+    // its text box (a group title cell too: it shows its title).
+    HRESULT Attach(CFVFont* rowFont, OLE_COLOR rowBackColor, CFolvoReport* report,
+                   CFVColumn* column);
+    // FreeCell put: true empties the cell, false gives it a fresh text box.
+    HRESULT SetFree(bool free);
+    virtual FVControlType TextBoxType() const = 0;
+
+    // "BackColor" (not the row's), the font block and "FreeCell"; a free cell's controls are
+    // written by WriteFreeControls.
+    void WriteSharedKeys(TemplateWriter& writer, OLE_COLOR rowBackColor) const;
+    void WriteFreeControls(TemplateWriter& writer) const;
+    // The nested blocks every cell takes: "Object Font" and "Items Control".
+    bool ReadSharedBlock(TemplateReader& reader);
+
+    // The text box as the interface Q; E_FAIL for a free cell or a missing box.
+    template <class Q> HRESULT TextBoxAs(Q** box) const {
+        CFVControl* control = TextBox();
+        if (!control)
+            return E_FAIL;
+        return SUCCEEDED(control->Interface()->QueryInterface(box)) ? S_OK : E_FAIL;
+    }
+
+    CFVColumn* m_column = nullptr;
+    OLE_COLOR m_backColor = kWindowColor;
+    SHORT m_freeCell = 0;
+    CComPtr<CFVFont> m_font;
+    CComPtr<CFVControls> m_controls;
+};
+
+// IFVColumnCell for a kind of cell; Kind is the concrete class, I its interface.
+template <class Kind, class I>
+class CFVColumnCellImpl : public CDispatchImpl<I>, public CFVColumnCell {
+public:
+    IUnknown* ControlOwnerUnknown() override { return this->GetUnknown(); }
+
+    HRESULT get_BackColor(OLE_COLOR* color) override { return CopyValue(m_backColor, color); }
+    HRESULT put_BackColor(OLE_COLOR color) override {
+        m_backColor = color;
+        return S_OK;
+    }
+    HRESULT get_ForeColor(OLE_COLOR* color) override {
+        return Forward<IFVControl>(color, &IFVControl::get_ForeColor);
+    }
+    HRESULT put_ForeColor(OLE_COLOR color) override {
+        return Forward<IFVControl>(color, &IFVControl::put_ForeColor);
+    }
+    HRESULT get_Font(IFVFont** font) override {
+        if (!font)
+            return E_POINTER;
+        *font = nullptr;
+        return m_font ? m_font->QueryInterface(font) : E_FAIL;
+    }
+    HRESULT get_WordWrap(BOOL* value) override {
+        return Forward<IFVTextBox>(value, &IFVTextBox::get_WordWrap);
+    }
+    HRESULT put_WordWrap(BOOL value) override {
+        return Forward<IFVTextBox>(value, &IFVTextBox::put_WordWrap);
+    }
+    HRESULT get_EndEllipsis(BOOL* value) override {
+        return Forward<IFVTextBox>(value, &IFVTextBox::get_EndEllipsis);
+    }
+    HRESULT put_EndEllipsis(BOOL value) override {
+        return Forward<IFVTextBox>(value, &IFVTextBox::put_EndEllipsis);
+    }
+    HRESULT get_TextAlign(FVTextAlign* align) override {
+        return Forward<IFVTextBox>(align, &IFVTextBox::get_TextAlign);
+    }
+    HRESULT put_TextAlign(FVTextAlign align) override {
+        return Forward<IFVTextBox>(align, &IFVTextBox::put_TextAlign);
+    }
+    HRESULT get_FreeCell(BOOL* value) override { return CopyValue(m_freeCell, value); }
+    HRESULT put_FreeCell(BOOL value) override { return SetFree(value != 0); }
+    HRESULT get_Controls(IFVControls** controls) override {
+        if (!controls)
+            return E_POINTER;
+        *controls = nullptr;
+        return m_controls ? m_controls->QueryInterface(controls) : E_FAIL;
+    }
+    HRESULT get_PrintType(FVPrintType* type) override {
+        return Forward<IFVControl>(type, &IFVControl::get_PrintType);
+    }
+    HRESULT put_PrintType(FVPrintType type) override {
+        return Forward<IFVControl>(type, &IFVControl::put_PrintType);
+    }
+
+protected:
+    // Passes a member to the text box: E_FAIL for a free cell (nothing changes), E_POINTER for a
+    // null out-pointer.
+    template <class Q, class A, class B> HRESULT Forward(A argument, HRESULT (B::*member)(A)) {
+        if constexpr (std::is_pointer_v<A>) {
+            if (!argument)
+                return E_POINTER;
+        }
+        CComPtr<Q> box;
+        const HRESULT hr = TextBoxAs(&box);
+        if (FAILED(hr))
+            return hr;
+        return (box.p->*member)(argument);
+    }
+    bool PushForReading(TemplateReader& reader);
+};
+
+class CFVColumnContentCell : public CFVColumnCellImpl<CFVColumnContentCell, IFVColumnContentCell> {
+public:
+    // A new cell of the row for the column, with its field box, appended to the row's cells.
+    static HRESULT Create(CFVColumnContent* row, CFVColumn* column, CFVColumnContentCell** cell);
+    static const PropertyTable& Table();
+
+    CFVColumnContent* Row() const { return m_row; }
+    // The row lets the cell go.
+    void ForgetRow() { m_row = nullptr; }
+
+    // The cell's item of "Items ColumnContentCell": "Item", "Column", the body.
+    void WriteItem(TemplateWriter& writer) const;
+    // The body after the "Column" line, up to "End" (the colour starts as the row's).
+    bool ReadBody(TemplateReader& reader);
+
+    FVControlOwnerKind ControlOwnerKind() const override { return FVControlOwnerKind::ContentCell; }
+
+    HRESULT _ObjSave() override;
+    HRESULT _ObjLoad() override;
+    HRESULT get_Name(BSTR* name) override;
+    HRESULT put_Name(BSTR name) override;
+    HRESULT get_Column(IFVColumn** column) override;
+    HRESULT get_Parent(IFVColumnContent** row) override;
+    HRESULT get_DataField(BSTR* field) override {
+        return Forward<IFVFieldBox>(field, &IFVFieldBox::get_DataField);
+    }
+    HRESULT put_DataField(BSTR field) override {
+        return Forward<IFVFieldBox>(field, &IFVFieldBox::put_DataField);
+    }
+    HRESULT get_CanGrow(BOOL* value) override;
+    HRESULT put_CanGrow(BOOL value) override;
+    HRESULT get_CanShrink(BOOL* value) override;
+    HRESULT put_CanShrink(BOOL value) override;
+    HRESULT _GetFieldBox(IFVFieldBox** box) override;
+
+protected:
+    FVControlType TextBoxType() const override { return fvctFieldBox; }
+
+private:
+    void WriteBody(TemplateWriter& writer) const;
+    OLE_COLOR RowBackColor() const;
+
+    CFVColumnContent* m_row = nullptr;
+    SHORT m_canGrow = 0;
+    SHORT m_canShrink = 0;
+};
+
+class CFVColumnTitleCell : public CFVColumnCellImpl<CFVColumnTitleCell, IFVColumnTitleCell> {
+public:
+    // A plain title cell of the row for the column; not yet in a collection.
+    static HRESULT CreatePlain(CFVColumnTitle* row, CFVColumn* column, CFVColumnTitleCell** cell);
+    // A group title cell of the row with an empty collection of sub-titles.
+    static HRESULT CreateGroup(CFVColumnTitle* row, CFVColumnTitleCell** cell);
+    static const PropertyTable& Table();
+
+    bool IsGroupTitle() const { return m_groupTitle != 0; }
+    const CString& OwnName() const { return m_name; }
+    CFVColumnTitle* Row() const { return m_row; }
+    CFVColumnTitleCells* SubTitles() const { return m_subTitles; }
+    // The row lets the cell go: it, and the cells under it, forget the row.
+    void ForgetRow();
+
+    // The cell's item of "Items ColumnTitleCell", with its sub-titles.
+    void WriteItem(TemplateWriter& writer) const;
+
+    FVControlOwnerKind ControlOwnerKind() const override { return FVControlOwnerKind::TitleCell; }
+
+    HRESULT _ObjSave() override;
+    HRESULT _ObjLoad() override;
+    HRESULT get_Name(BSTR* name) override;
+    HRESULT put_Name(BSTR name) override;
+    HRESULT get_Column(IFVColumn** column) override;
+    HRESULT get_Visible(BOOL* value) override;
+    HRESULT put_Visible(BOOL value) override;
+    HRESULT get_GroupTitle(BOOL* value) override { return CopyValue(m_groupTitle, value); }
+    HRESULT get_Text(BSTR* text) override {
+        return Forward<IFVStaticBox>(text, &IFVStaticBox::get_Text);
+    }
+    HRESULT put_Text(BSTR text) override {
+        return Forward<IFVStaticBox>(text, &IFVStaticBox::put_Text);
+    }
+    HRESULT get_Parent(IFVColumnTitle** row) override;
+    HRESULT get_SubTitles(IFVColumnTitleCells** cells) override;
+    HRESULT EncloseColumn(VARIANT columnIndex) override;
+    HRESULT AddSubGroupTitle(BSTR name, BSTR title, IFVColumnTitleCell** cell) override;
+    HRESULT _GetStaticBox(IFVStaticBox** box) override;
+
+protected:
+    FVControlType TextBoxType() const override { return fvctStaticBox; }
+
+private:
+    friend class CFVColumnTitleCells;
+
+    HRESULT AttachToRow(CFVColumnTitle* row, CFVColumn* column, bool groupTitle);
+    void WriteBody(TemplateWriter& writer) const;
+    // The body after the item's first lines, up to "End".
+    bool ReadBody(TemplateReader& reader, TitleCellReading& reading);
+
+    CFVColumnTitle* m_row = nullptr;
+    CString m_name;
+    SHORT m_groupTitle = 0;
+    SHORT m_visible = 1;
+    CComPtr<CFVColumnTitleCells> m_subTitles;
+};
+
+class CFVColumnContentCells : public CDispatchImpl<IFVColumnContentCells> {
+public:
+    static HRESULT Create(CFVColumnContentCells** cells);
+    ~CFVColumnContentCells() override;
+
+    size_t GetCount() const { return m_items.size(); }
+    CFVColumnContentCell* GetAt(size_t index) const { return m_items[index]; }
+    void Append(CFVColumnContentCell* cell);
+    // Takes the cell out (the cell forgets the row); false when it is not here.
+    bool RemoveCell(CFVColumnContentCell* cell);
+    // Every cell forgets the row; the collection is emptied.
+    void RemoveAllCells();
+
+    // "Items ColumnContentCell" with one item per cell, when there is a cell.
+    void WriteTemplate(TemplateWriter& writer) const;
+    // The items after the "Items ColumnContentCell" line, up to its "End".
+    bool ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid);
+
+    HRESULT get_Item(VARIANT index, IFVColumnContentCell** cell) override;
+    HRESULT get__NewEnum(IUnknown** enumerator) override;
+    HRESULT get_Count(LONG* count) override;
+    HRESULT IndexByName(BSTR name, LONG* index) override;
+    HRESULT _ItemByNumber(LONG number, IFVColumnContentCell** cell) override;
+
+private:
+    std::vector<CComPtr<CFVColumnContentCell>> m_items;
+};
+
+// The reading of one title row block: the columns whose title cells an item has placed, so that
+// columns of one name are taken in turn.
+struct TitleCellReading {
+    CFVDetailGrid* grid = nullptr;
+    std::vector<const CFVColumn*> placed;
+};
+
+class CFVColumnTitleCells : public CDispatchImpl<IFVColumnTitleCells> {
+public:
+    // The row's top-level cells, or a group title cell's sub-titles.
+    static HRESULT Create(CFVColumnTitle* row, CFVColumnTitleCells** cells);
+    ~CFVColumnTitleCells() override;
+
+    CFVColumnTitle* Row() const { return m_row; }
+    size_t GetCount() const { return m_items.size(); }
+    CFVColumnTitleCell* GetAt(size_t index) const { return m_items[index]; }
+    void Append(CFVColumnTitleCell* cell);
+    // Takes the cell out of this collection; false when it is not here.
+    bool RemoveCell(CFVColumnTitleCell* cell);
+    // The collection, this one or one below it, that holds the cell; null when none does.
+    CFVColumnTitleCells* FindHolder(const CFVColumnTitleCell* cell);
+    // Whether the collection is this one or one below it.
+    bool Holds(const CFVColumnTitleCells* collection) const;
+    // The first group title cell of the name: at this level, then under each group title cell.
+    CFVColumnTitleCell* FindGroupByName(std::string_view name) const;
+    // Calls the visitor for every cell here and below, depth first, a group before its cells.
+    void ForEachCell(const std::function<void(CFVColumnTitleCell&)>& visit) const;
+    // The collection and every cell here and below forget the row.
+    void ForgetRow();
+    void RemoveAllCells();
+    // Makes a group title cell of the name and title and appends it.
+    HRESULT AddGroupCell(BSTR name, BSTR title, CFVColumnTitleCell** added);
+
+    // "Items ColumnTitleCell" with one item per cell, when there is a cell.
+    void WriteTemplate(TemplateWriter& writer) const;
+    // The items after the "Items ColumnTitleCell" line, up to its "End".
+    bool ReadTemplate(TemplateReader& reader, TitleCellReading& reading);
+
+    HRESULT get_Count(LONG* count) override;
+    HRESULT get_Item(VARIANT index, IFVColumnTitleCell** cell) override;
+    HRESULT get__NewEnum(IUnknown** enumerator) override;
+    HRESULT IndexByName(BSTR name, LONG* index) override;
+    HRESULT AddGroup(BSTR name, BSTR title, IFVColumnTitleCell** cell) override;
+    HRESULT RemoveGroup(VARIANT index) override;
+    HRESULT _ItemByNumber(LONG number, IFVColumnTitleCell** cell) override;
+
+private:
+    HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const;
+
+    std::vector<CComPtr<CFVColumnTitleCell>> m_items;
+    CFVColumnTitle* m_row = nullptr;
+};
+
+// The name a collection finds a cell by: its column's name; a group title cell's own.
+CString CellName(const CFVColumnContentCell& cell);
+CString CellName(const CFVColumnTitleCell& cell);
+
+} // namespace fvegn

@@ -1,0 +1,82 @@
+// What the detail grid's tests share: a report with a grid made by the registered server, columns,
+// and reading names back.
+#pragma once
+
+#include "ReportTestSupport.h"
+
+#include "fvegn30/FVRecordset.h"
+
+#include <string>
+#include <vector>
+
+namespace fvtest {
+
+inline CComPtr<IFVDetailGrid> InsertGrid(IFolvoReport* report) {
+    CComPtr<IFVDetailGrid> grid;
+    EXPECT_EQ(report->InsertDetailGrid(&grid), S_OK);
+    return grid;
+}
+
+inline CComPtr<IFVColumn> AddNamedColumn(IFVDetailGrid* grid, const char* name,
+                                         const char* field = "", const char* title = "") {
+    CComPtr<IFVColumn> column;
+    EXPECT_EQ(grid->AddColumn(CComBSTR(name), CComBSTR(title), CComBSTR(field), 2.5, &column),
+              S_OK);
+    return column;
+}
+
+inline CComPtr<IFVGroup> AddNamedGroup(IFVDetailGrid* grid, const char* name,
+                                       const char* byFields = "") {
+    CComPtr<IFVGroups> groups;
+    grid->get_Groups(&groups);
+    CComPtr<IFVGroup> group;
+    EXPECT_EQ(groups->Add(&group), S_OK);
+    group->put_Name(CComBSTR(name));
+    group->put_ByFields(CComBSTR(byFields));
+    return group;
+}
+
+template <class T> std::string NameOf(T* object) {
+    CComBSTR name;
+    if (FAILED(object->get_Name(&name)))
+        return "<failed>";
+    return std::string(name.view());
+}
+
+// The names of a title-cell collection's items, a group title cell as its name and its
+// sub-titles in brackets: "A,G[B,C],D".
+inline std::string TitleTree(IFVColumnTitleCells* cells) {
+    std::string text;
+    LONG count = 0;
+    cells->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IFVColumnTitleCell> cell;
+        cells->get_Item(Index(i), &cell);
+        if (!text.empty())
+            text += ",";
+        text += NameOf(cell.p);
+        CComPtr<IFVColumnTitleCells> subTitles;
+        cell->get_SubTitles(&subTitles);
+        if (subTitles)
+            text += "[" + TitleTree(subTitles) + "]";
+    }
+    return text;
+}
+
+inline CComPtr<IFVColumnTitleCells> TopTitleCells(IFVDetailGrid* grid) {
+    CComPtr<IFVColumnTitle> title;
+    grid->get_ColumnTitle(&title);
+    CComPtr<IFVColumnTitleCells> cells;
+    title->get_TitleCells(&cells);
+    return cells;
+}
+
+inline CComPtr<IFVColumnContentCells> ContentCells(IFVDetailGrid* grid) {
+    CComPtr<IFVColumnContent> content;
+    grid->get_ColumnContent(&content);
+    CComPtr<IFVColumnContentCells> cells;
+    content->get_ContentCells(&cells);
+    return cells;
+}
+
+} // namespace fvtest

@@ -16,6 +16,7 @@
 
 #include "app/model/ExprEvaluator.h"
 #include "app/model/LookAheadLimits.h"
+#include "app/model/MoneyMath.h"
 
 #include "platform/base/CrtFormat.h"
 
@@ -36,9 +37,8 @@
 
 namespace {
 
-int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
+using model::ClampToInt;
+
 
 // The 33 kinds of figures that follow an object's name and a point in a variable's name.
 constexpr const char* kKinds[] = {

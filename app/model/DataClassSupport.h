@@ -157,20 +157,4 @@ inline int TakeId(int* counter, int sourceId) {
     return id;
 }
 
-// Sums of 32-bit money wrap as they did in the original's 32-bit arithmetic, never overflow.
-inline int AddWrapping(int a, int b) {
-    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-// A value truncated toward zero, as a cast to int did, held inside the int range (NaN gives 0).
-inline int TruncateToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(value);
-}
-
 } // namespace model

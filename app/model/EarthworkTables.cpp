@@ -1,6 +1,7 @@
 #include "app/model/EarthworkTables.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/MoneyMath.h"
 
 #include <vector>
 
@@ -60,7 +61,7 @@ void tsfb::AddTowerEarthwork(const gt& tower, BOOL merge) {
             m_arrTsf.Add(new tsf(item));
             continue;
         }
-        same->m_nBaseCount = AddWrapping(same->m_nBaseCount, item.m_nBaseCount);
+        same->m_nBaseCount = AddClamped(same->m_nBaseCount, item.m_nBaseCount);
         same->m_fTotalVolume += item.m_fTotalVolume;
         same->m_fPeakVolume += item.m_fPeakVolume;
     }

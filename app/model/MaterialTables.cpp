@@ -162,11 +162,11 @@ void clb::CalcTotals() {
     m_nEquipmentTotal = 0;
     for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
         zzcl* line = m_arrZzcl[i];
-        installMaterial = AddWrapping(installMaterial, line->GetAmount());
-        m_nPriceDiffTotal = AddWrapping(m_nPriceDiffTotal, line->GetPriceDifference());
-        ownerSupplied = AddWrapping(ownerSupplied, line->GetOwnerSuppliedAmount());
-        m_nWeightTotal = AddWrapping(m_nWeightTotal, line->GetWeight());
-        m_nEquipmentTotal = AddWrapping(m_nEquipmentTotal, line->GetEquipmentAmount());
+        installMaterial = AddClamped(installMaterial, line->GetAmount());
+        m_nPriceDiffTotal = AddClamped(m_nPriceDiffTotal, line->GetPriceDifference());
+        ownerSupplied = AddClamped(ownerSupplied, line->GetOwnerSuppliedAmount());
+        m_nWeightTotal = AddClamped(m_nWeightTotal, line->GetWeight());
+        m_nEquipmentTotal = AddClamped(m_nEquipmentTotal, line->GetEquipmentAmount());
     }
     // Truncated, on the coefficient as typed: 99 at 1.1 gives 108 (108.9), 1000 at 0.7 gives 700.
     const Decimal coef = Decimal::Typed(m_fCoef);

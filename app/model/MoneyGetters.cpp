@@ -16,14 +16,11 @@
 #include <optional>
 #include <vector>
 
+using model::ClampToInt;
 using model::Decimal;
 
 namespace {
 
-// Sums of money are formed in 64 bits and held in the 32-bit range of the stored figures.
-int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
 
 Decimal Typed(float value) {
     return Decimal::Typed(value);

@@ -225,4 +225,8 @@ double RoundWhole(double value) {
     return crt::RoundTo(value, 0);
 }
 
+int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 } // namespace model

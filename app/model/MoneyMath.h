@@ -45,4 +45,9 @@ private:
 // The nearest whole number, halves away from zero, as "%.0f" read back gives it.
 double RoundWhole(double value);
 
+// Money figures are 32-bit: sums are formed in 64 bits and held at the int limits, never wrapped
+// into a wrong sign.
+int ClampToInt(long long value);
+inline int AddClamped(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+
 } // namespace model

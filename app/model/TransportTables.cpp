@@ -1,6 +1,7 @@
 #include "app/model/TransportTables.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/MoneyMath.h"
 #include "app/model/MaterialTables.h"
 
 #include "platform/base/CrtFormat.h"
@@ -48,7 +49,7 @@ void ysl::Serialize(CArchive& ar) {
 void ysl::CalcWeight() {
     int total = 0;
     for (int weight : m_nWeights)
-        total = AddWrapping(total, weight);
+        total = AddClamped(total, weight);
     m_nTotalWeight = total;
     // Single precision, then rounded through "%.3f" as the original did.
     const float product = static_cast<float>(m_nTotalWeight) * m_fPackingCoef;
@@ -102,7 +103,7 @@ void zlyslb::AddMaterialTable(clb& table, const TransportTableLookups& lookups) 
             // The line's totals are left to the arrangement.
             if (hasColumn)
                 line->m_nWeights[column - 1] =
-                    AddWrapping(line->m_nWeights[column - 1], material.GetWeight());
+                    AddClamped(line->m_nWeights[column - 1], material.GetWeight());
             continue;
         }
         line = new ysl(category, lookups.GetPackingCoefficient(material.m_nTransportCategory));
@@ -195,7 +196,7 @@ CString CodeText(const ysl& line, const TransportTableLookups& lookups) {
 void zlyslb::ArrangeLines(const TransportTableLookups& lookups) {
     GroupState groups[kGroupCount];
     auto addTo = [&groups](Group group, const ysl& line) {
-        groups[group].weight = AddWrapping(groups[group].weight, line.m_nTotalWeight);
+        groups[group].weight = AddClamped(groups[group].weight, line.m_nTotalWeight);
         groups[group].tonnes += line.m_fTransportWeight;
     };
 

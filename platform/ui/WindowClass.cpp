@@ -1,9 +1,11 @@
 #include "platform/ui/WindowClass.h"
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/impl/Core.h"
 
 #include <cctype>
 #include <map>
+#include <utility>
 
 using namespace ui::impl;
 
@@ -135,6 +137,15 @@ std::shared_ptr<ClassEntry> FindClass(const char* name) {
     auto& byName = TheClasses().byName;
     auto it = byName.find(Key(name));
     return it == byName.end() ? nullptr : it->second;
+}
+
+void RegisterControlClass(const char* name, WindowProc procedure, UINT style, LPCSTR cursor) {
+    WNDCLASS wc;
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = std::move(procedure);
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
 }
 
 } // namespace ui::impl

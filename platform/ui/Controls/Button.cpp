@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/ControlUtil.h"
+#include "platform/ui/impl/Core.h"
 
 #include <algorithm>
 
@@ -497,12 +498,7 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
 namespace ui::impl {
 
 void RegisterButtonClass() {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = ButtonProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "BUTTON";
-    RegisterClass(&wc);
+    RegisterControlClass("BUTTON", ButtonProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 
 } // namespace ui::impl

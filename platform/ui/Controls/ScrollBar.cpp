@@ -723,12 +723,7 @@ void PaintNonClientScrollBars(WindowObject* window, void* dcPointer) {
 }
 
 void RegisterScrollBarClass() {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "SCROLLBAR";
-    RegisterClass(&wc);
+    RegisterControlClass("SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW);
 }
 
 } // namespace ui::impl

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/ControlUtil.h"
+#include "platform/ui/impl/Core.h"
 
 using namespace ui::impl;
 
@@ -224,12 +225,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace ui::impl {
 
 void RegisterStaticClass() {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = StaticProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "STATIC";
-    RegisterClass(&wc);
+    RegisterControlClass("STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 
 } // namespace ui::impl

@@ -538,12 +538,7 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace ui::impl {
 
 void RegisterTooltipClass() {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-    wc.lpfnWndProc = TooltipProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = TOOLTIPS_CLASS;
-    RegisterClass(&wc);
+    RegisterControlClass(TOOLTIPS_CLASS, TooltipProc, CS_SAVEBITS, IDC_ARROW);
 }
 
 } // namespace ui::impl

@@ -77,6 +77,8 @@ void NonClientScrollCancel(HWND hwnd);
 
 // Classes (WindowClass.cpp).
 std::shared_ptr<ClassEntry> FindClass(const char* name);
+// Registers one of the system's own control classes: global, with the standard cursor given.
+void RegisterControlClass(const char* name, WindowProc procedure, UINT style, LPCSTR cursor);
 void RegisterScrollBarClass();
 void RegisterButtonClass();
 void RegisterStaticClass();

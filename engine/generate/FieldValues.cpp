@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace fvegn {
 
@@ -33,11 +34,9 @@ int64_t TruncateToInt64(double value) {
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
 }
-LONG LowLong(double value) {
-    return static_cast<LONG>(static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value))));
-}
-SHORT LowShort(double value) {
-    return static_cast<SHORT>(static_cast<uint16_t>(static_cast<uint64_t>(TruncateToInt64(value))));
+template <class T> T LowBits(double value) {
+    using Unsigned = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<Unsigned>(static_cast<uint64_t>(TruncateToInt64(value))));
 }
 
 // The value converted to another automation type; the conversion's failure otherwise.
@@ -177,30 +176,17 @@ private:
     CString m_kept;
 };
 
-// The numeric types share their display format.
-class CFVNumberValue : public CFVFieldValue {
-public:
-    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
-    CString GetDisplayText() const override { return m_format.Format(AsDoubleValue()); }
-
-protected:
-    FVReuse::CFVNumberFormat m_format;
-};
-
-class CFVIntegerValue : public CFVNumberValue {
+// A value held in its native type T (LONG, the SHORT of a boolean, a double) and stored in a record
+// as its bytes, with a display format of the class Format. A double given to an integer type
+// keeps the low bits of its value truncated toward zero; so does an integer given to a narrower
+// one.
+template <class T, class Format> class CFVScalarValue : public CFVFieldValue {
 public:
     HRESULT GetValue(VARIANT* value) const override {
         VariantClear(value);
-        value->vt = VT_I4;
-        value->lVal = m_value;
+        // A scalar owns nothing: the VARIANT is copied as it is.
+        *value = CComVariant(m_value);
         return S_OK;
-    }
-    HRESULT SetValue(const VARIANT& value) override {
-        CComVariant converted;
-        const HRESULT hr = ChangeType(value, VT_I4, converted);
-        if (SUCCEEDED(hr))
-            m_value = converted.lVal;
-        return hr;
     }
     HRESULT GetAsBoolean(BOOL* value) const override {
         *value = m_value != 0;
@@ -210,12 +196,17 @@ public:
         m_value = value != 0;
         return S_OK;
     }
-    HRESULT GetAsCurrency(CY* value) const override { return VarCyFromI4(m_value, value); }
+    HRESULT GetAsCurrency(CY* value) const override {
+        if constexpr (kIsReal)
+            return VarCyFromR8(m_value, value);
+        else
+            return VarCyFromI4(m_value, value);
+    }
     HRESULT SetAsCurrency(CY value) override {
         double number = 0;
         const HRESULT hr = VarR8FromCy(value, &number);
         if (SUCCEEDED(hr))
-            m_value = LowLong(number);
+            m_value = FromDouble(number);
         return hr;
     }
     HRESULT GetAsDateTime(DATE* value) const override {
@@ -223,15 +214,21 @@ public:
         return S_OK;
     }
     HRESULT SetAsDateTime(DATE value) override {
-        m_value = LowLong(value);
+        m_value = FromDouble(value);
         return S_OK;
     }
     HRESULT GetAsInteger(LONG* value) const override {
-        *value = m_value;
+        if constexpr (kIsReal)
+            *value = LowBits<LONG>(m_value);
+        else
+            *value = m_value;
         return S_OK;
     }
     HRESULT SetAsInteger(LONG value) override {
-        m_value = value;
+        if constexpr (kIsReal)
+            m_value = value;
+        else
+            m_value = static_cast<T>(static_cast<std::make_unsigned_t<T>>(value));
         return S_OK;
     }
     HRESULT GetAsFloat(double* value) const override {
@@ -239,84 +236,21 @@ public:
         return S_OK;
     }
     HRESULT SetAsFloat(double value) override {
-        m_value = LowLong(value);
-        return S_OK;
-    }
-    HRESULT GetAsString(BSTR* value) const override {
-        CComVariant number(static_cast<int>(m_value));
-        return NumberToText(number, value);
-    }
-    HRESULT SetAsString(std::string_view value) override {
-        double number = 0;
-        const HRESULT hr = TextToDouble(value, &number);
-        if (SUCCEEDED(hr))
-            m_value = LowLong(number);
-        return hr;
-    }
-    FieldPostInfo FetchValuePostInfo() const override {
-        return {reinterpret_cast<const BYTE*>(&m_value), sizeof(m_value), false};
-    }
-    bool CopyValueFromPool(const BYTE* address, size_t available, size_t& consumed) override {
-        return CopyFixed(address, available, consumed, m_value);
-    }
-    void KeepValue() override { m_kept = m_value; }
-    bool ValueChanged() const override { return m_kept != m_value; }
-    double AsDoubleValue() const override { return m_value; }
-
-private:
-    LONG m_value = 0;
-    LONG m_kept = 0;
-};
-
-// A double: the float value, and the date-time value, which differs in its VARIANT type on
-// assignment, its display format and nothing else.
-class CFVDoubleValue : public CFVFieldValue {
-public:
-    HRESULT GetValue(VARIANT* value) const override {
-        VariantClear(value);
-        value->vt = VT_R8;
-        value->dblVal = m_value;
-        return S_OK;
-    }
-    HRESULT GetAsBoolean(BOOL* value) const override {
-        *value = m_value != 0.0;
-        return S_OK;
-    }
-    HRESULT SetAsBoolean(BOOL value) override {
-        m_value = value ? 1.0 : 0.0;
-        return S_OK;
-    }
-    HRESULT GetAsCurrency(CY* value) const override { return VarCyFromR8(m_value, value); }
-    HRESULT SetAsCurrency(CY value) override { return VarR8FromCy(value, &m_value); }
-    HRESULT GetAsDateTime(DATE* value) const override {
-        *value = m_value;
-        return S_OK;
-    }
-    HRESULT SetAsDateTime(DATE value) override {
-        m_value = value;
-        return S_OK;
-    }
-    HRESULT GetAsInteger(LONG* value) const override {
-        *value = LowLong(m_value);
-        return S_OK;
-    }
-    HRESULT SetAsInteger(LONG value) override {
-        m_value = value;
-        return S_OK;
-    }
-    HRESULT GetAsFloat(double* value) const override {
-        *value = m_value;
-        return S_OK;
-    }
-    HRESULT SetAsFloat(double value) override {
-        m_value = value;
+        m_value = FromDouble(value);
         return S_OK;
     }
     HRESULT GetAsString(BSTR* value) const override {
         CComVariant number(m_value);
         return NumberToText(number, value);
     }
-    HRESULT SetAsString(std::string_view value) override { return TextToDouble(value, &m_value); }
+    HRESULT SetAsString(std::string_view value) override {
+        double number = 0;
+        const HRESULT hr = TextToDouble(value, &number);
+        if (SUCCEEDED(hr))
+            m_value = FromDouble(number);
+        return hr;
+    }
+    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
     FieldPostInfo FetchValuePostInfo() const override {
         return {reinterpret_cast<const BYTE*>(&m_value), sizeof(m_value), false};
     }
@@ -328,39 +262,63 @@ public:
     double AsDoubleValue() const override { return m_value; }
 
 protected:
-    HRESULT SetConverted(const VARIANT& value, VARTYPE type) {
+    static constexpr bool kIsReal = std::is_floating_point_v<T>;
+
+    static T FromDouble(double value) {
+        if constexpr (kIsReal)
+            return value;
+        else
+            return LowBits<T>(value);
+    }
+    // Assignment of a VARIANT: converted to the type, whose member holds the new value.
+    template <class M>
+    HRESULT SetConverted(const VARIANT& value, VARTYPE type, M VARIANT::*member) {
         CComVariant converted;
         const HRESULT hr = ChangeType(value, type, converted);
         if (SUCCEEDED(hr))
-            m_value = converted.dblVal;
+            m_value = converted.*member;
         return hr;
     }
 
-    double m_value = 0;
-    double m_kept = 0;
+    T m_value = 0;
+    T m_kept = 0;
+    Format m_format;
 };
 
-class CFVFloatValue : public CFVDoubleValue {
+class CFVIntegerValue : public CFVScalarValue<LONG, FVReuse::CFVNumberFormat> {
 public:
-    HRESULT SetValue(const VARIANT& value) override { return SetConverted(value, VT_R8); }
-    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
-    CString GetDisplayText() const override { return m_format.Format(m_value); }
-
-private:
-    FVReuse::CFVNumberFormat m_format;
+    HRESULT SetValue(const VARIANT& value) override {
+        return SetConverted(value, VT_I4, &VARIANT::lVal);
+    }
+    CString GetDisplayText() const override { return m_format.Format(AsDoubleValue()); }
 };
 
-class CFVDateTimeValue : public CFVDoubleValue {
+class CFVFloatValue : public CFVScalarValue<double, FVReuse::CFVNumberFormat> {
 public:
-    HRESULT SetValue(const VARIANT& value) override { return SetConverted(value, VT_DATE); }
-    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
+    HRESULT SetValue(const VARIANT& value) override {
+        return SetConverted(value, VT_R8, &VARIANT::dblVal);
+    }
     CString GetDisplayText() const override { return m_format.Format(m_value); }
-
-private:
-    FVReuse::CFVDateTimeFormat m_format;
 };
 
-class CFVCurrencyValue : public CFVNumberValue {
+// A double as the float value is, but for its VARIANT type on assignment and its display format.
+class CFVDateTimeValue : public CFVScalarValue<double, FVReuse::CFVDateTimeFormat> {
+public:
+    HRESULT SetValue(const VARIANT& value) override {
+        return SetConverted(value, VT_DATE, &VARIANT::dblVal);
+    }
+    CString GetDisplayText() const override { return m_format.Format(m_value); }
+};
+
+class CFVBooleanValue : public CFVScalarValue<SHORT, FVReuse::CFVBooleanFormat> {
+public:
+    HRESULT SetValue(const VARIANT& value) override {
+        return SetConverted(value, VT_BOOL, &VARIANT::boolVal);
+    }
+    CString GetDisplayText() const override { return m_format.Format(m_value != 0); }
+};
+
+class CFVCurrencyValue : public CFVFieldValue {
 public:
     HRESULT GetValue(VARIANT* value) const override {
         VariantClear(value);
@@ -414,94 +372,13 @@ public:
         VarR8FromCy(m_value, &value);
         return value;
     }
+    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
+    CString GetDisplayText() const override { return m_format.Format(AsDoubleValue()); }
 
 private:
     CY m_value{};
     CY m_kept{};
-};
-
-class CFVBooleanValue : public CFVFieldValue {
-public:
-    HRESULT GetValue(VARIANT* value) const override {
-        VariantClear(value);
-        value->vt = VT_I2;
-        value->iVal = m_value;
-        return S_OK;
-    }
-    HRESULT SetValue(const VARIANT& value) override {
-        CComVariant converted;
-        const HRESULT hr = ChangeType(value, VT_BOOL, converted);
-        if (SUCCEEDED(hr))
-            m_value = converted.boolVal;
-        return hr;
-    }
-    HRESULT GetAsBoolean(BOOL* value) const override {
-        *value = m_value != 0;
-        return S_OK;
-    }
-    HRESULT SetAsBoolean(BOOL value) override {
-        m_value = value != 0;
-        return S_OK;
-    }
-    HRESULT GetAsCurrency(CY* value) const override { return VarCyFromI2(m_value, value); }
-    HRESULT SetAsCurrency(CY value) override {
-        double number = 0;
-        const HRESULT hr = VarR8FromCy(value, &number);
-        if (SUCCEEDED(hr))
-            m_value = LowShort(number);
-        return hr;
-    }
-    HRESULT GetAsDateTime(DATE* value) const override {
-        *value = m_value;
-        return S_OK;
-    }
-    HRESULT SetAsDateTime(DATE value) override {
-        m_value = LowShort(value);
-        return S_OK;
-    }
-    HRESULT GetAsInteger(LONG* value) const override {
-        *value = m_value;
-        return S_OK;
-    }
-    HRESULT SetAsInteger(LONG value) override {
-        m_value = static_cast<SHORT>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
-        return S_OK;
-    }
-    HRESULT GetAsFloat(double* value) const override {
-        *value = m_value;
-        return S_OK;
-    }
-    HRESULT SetAsFloat(double value) override {
-        m_value = LowShort(value);
-        return S_OK;
-    }
-    HRESULT GetAsString(BSTR* value) const override {
-        CComVariant number(m_value);
-        return NumberToText(number, value);
-    }
-    HRESULT SetAsString(std::string_view value) override {
-        double number = 0;
-        const HRESULT hr = TextToDouble(value, &number);
-        if (SUCCEEDED(hr))
-            m_value = LowShort(number);
-        return hr;
-    }
-    void SetFormat(const char* format) override { m_format.Parse(format ? format : ""); }
-    CString GetDisplayText() const override { return m_format.Format(m_value != 0); }
-    FieldPostInfo FetchValuePostInfo() const override {
-        return {reinterpret_cast<const BYTE*>(&m_value), sizeof(m_value), false};
-    }
-    bool CopyValueFromPool(const BYTE* address, size_t available, size_t& consumed) override {
-        return CopyFixed(address, available, consumed, m_value);
-    }
-    void KeepValue() override { m_kept = m_value; }
-    bool ValueChanged() const override { return m_kept != m_value; }
-    double AsDoubleValue() const override { return m_value; }
-
-private:
-    SHORT m_value = 0;
-    SHORT m_kept = 0;
-    FVReuse::CFVBooleanFormat m_format;
+    FVReuse::CFVNumberFormat m_format;
 };
 
 } // namespace

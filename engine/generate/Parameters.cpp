@@ -1,9 +1,7 @@
 #include "engine/generate/Parameters.h"
 
-#include "engine/model/Collection.h"
+#include "engine/model/ObjectTransfer.h"
 #include "engine/model/PropertyTable.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
 
 #include <cmath>
 #include <limits>
@@ -277,22 +275,11 @@ bool CFVParameter::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVParameter::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVParameter::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) { return ReadBody(reader); });
 }
 
 // CFVParameters.
@@ -309,134 +296,22 @@ CFVParameters::~CFVParameters() {
         parameter->Detach();
 }
 
-CFVParameter* CFVParameters::FindByName(std::string_view name) const {
-    for (CFVParameter* parameter : m_items) {
-        if (EqualsIgnoreCase(parameter->Name().view(), name))
-            return parameter;
-    }
-    return nullptr;
-}
-
-CFVParameter* CFVParameters::AddParameter() {
+HRESULT CFVParameters::AddParameter(CFVParameter** added) {
+    *added = nullptr;
     CFVParameter* parameter = nullptr;
     if (FAILED(CFVParameter::Create(&parameter)))
-        return nullptr;
+        return E_OUTOFMEMORY;
     CComPtr<CFVParameter> held;
     held.Attach(parameter);
     parameter->Attach(this);
     m_items.push_back(held);
-    return parameter;
-}
-
-void CFVParameters::RemoveAllParameters() {
-    std::vector<CComPtr<CFVParameter>> removed;
-    removed.swap(m_items);
-    for (CFVParameter* parameter : removed)
-        parameter->Detach();
+    *added = parameter;
+    return S_OK;
 }
 
 void CFVParameters::PrepareFormats() {
     for (CFVParameter* parameter : m_items)
         parameter->PrepareFormats();
-}
-
-void CFVParameters::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("Parameter");
-    for (CFVParameter* parameter : m_items)
-        parameter->WriteItem(writer);
-    writer.End();
-}
-
-bool CFVParameters::ReadTemplate(TemplateReader& reader) {
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine())
-            return false;
-        CFVParameter* parameter = AddParameter();
-        if (!parameter || !parameter->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVParameters::get_Item(VARIANT index, IFVParameter** parameter) {
-    if (!parameter)
-        return E_POINTER;
-    *parameter = nullptr;
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); },
-        IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(parameter);
-}
-
-HRESULT CFVParameters::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVParameter*> items;
-    items.reserve(m_items.size());
-    for (CFVParameter* parameter : m_items)
-        items.push_back(parameter);
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVParameters::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVParameters::Add(IFVParameter** parameter) {
-    if (parameter)
-        *parameter = nullptr;
-    CFVParameter* added = AddParameter();
-    if (!added)
-        return E_OUTOFMEMORY;
-    return parameter ? added->QueryInterface(parameter) : S_OK;
-}
-
-HRESULT CFVParameters::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); },
-        IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    CComPtr<CFVParameter> removed = m_items[position];
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
-    removed->Detach();
-    return S_OK;
-}
-
-HRESULT CFVParameters::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(m_items[i]->Name().view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVParameters::RemoveAll() {
-    RemoveAllParameters();
-    return S_OK;
-}
-
-HRESULT CFVParameters::_ItemByNumber(LONG number, IFVParameter** parameter) {
-    if (!parameter)
-        return E_POINTER;
-    *parameter = nullptr;
-    if (number < 1)
-        return E_INVALIDARG;
-    if (static_cast<size_t>(number) > m_items.size())
-        return E_FAIL;
-    return m_items[static_cast<size_t>(number) - 1]->QueryInterface(parameter);
 }
 
 } // namespace fvegn

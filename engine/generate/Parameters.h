@@ -3,6 +3,7 @@
 // its report (cleared by the report when it lets the collection go).
 #pragma once
 
+#include "engine/model/Collection.h"
 #include "engine/model/OutParameters.h"
 
 #include "fvegn30/FVParameters.h"
@@ -109,7 +110,7 @@ private:
     CString m_falseText;
 };
 
-class CFVParameters : public CDispatchImpl<IFVParameters> {
+class CFVParameters : public CFVListImpl<CFVParameters, IFVParameters, CFVParameter, IFVParameter> {
 public:
     static HRESULT Create(CFolvoReport* report, CFVParameters** parameters);
     ~CFVParameters() override;
@@ -118,35 +119,26 @@ public:
     // The report lets the collection go; the parameters stay in it.
     void Detach() { m_report = nullptr; }
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVParameter* GetAt(size_t index) const { return m_items[index]; }
-    // The first parameter of the name (compared ignoring case); null when none has it.
-    CFVParameter* FindByName(std::string_view name) const;
-    // A new parameter at the end, without a reference of the caller's; null when memory runs out.
-    CFVParameter* AddParameter();
-    void RemoveAllParameters();
+    // A new parameter at the end; *added (when given) without a reference of its own.
+    HRESULT AddParameter(CFVParameter** added);
     // Every parameter parses its format (the data run's start).
     void PrepareFormats();
 
     // "Items Parameter" with one item per parameter, when there is one.
-    void WriteTemplate(TemplateWriter& writer) const;
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Parameter"); }
     // The items after an "Items Parameter" line, up to its "End".
-    bool ReadTemplate(TemplateReader& reader);
+    bool ReadTemplate(TemplateReader& reader) {
+        return ReadNewItems(reader, &CFVParameters::AddParameter);
+    }
 
-    HRESULT get_Item(VARIANT index, IFVParameter** parameter) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(IFVParameter** parameter) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT RemoveAll() override;
-    HRESULT _ItemByNumber(LONG number, IFVParameter** parameter) override;
+    HRESULT Add(IFVParameter** parameter) override {
+        return AddNewItem(parameter, &CFVParameters::AddParameter);
+    }
 
     CFVParameters() = default;
 
 private:
     CFolvoReport* m_report = nullptr;
-    std::vector<CComPtr<CFVParameter>> m_items;
 };
 
 } // namespace fvegn

@@ -2,11 +2,9 @@
 
 #include "engine/generate/FieldValues.h"
 #include "engine/generate/RecordStore.h"
-#include "engine/model/Collection.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/model/ObjectTransfer.h"
 #include "engine/model/PropertyTable.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
 
 #include "reuse/FVException.h"
 
@@ -366,22 +364,11 @@ bool CFVField::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVField::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVField::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) { return ReadBody(reader); });
 }
 
 // CFVFields.
@@ -394,8 +381,7 @@ HRESULT CFVFields::Create(CFVRecordset* recordset, CFVFields** fields) {
 }
 
 CFVFields::~CFVFields() {
-    for (CFVField* field : m_items)
-        field->Detach();
+    Detach();
 }
 
 void CFVFields::Detach() {
@@ -404,113 +390,22 @@ void CFVFields::Detach() {
         field->Detach();
 }
 
-CFVField* CFVFields::FindByName(std::string_view name) const {
-    for (CFVField* field : m_items) {
-        if (EqualsIgnoreCase(field->Name().view(), name))
-            return field;
-    }
-    return nullptr;
-}
-
-CFVField* CFVFields::AddField() {
+HRESULT CFVFields::AddField(CFVField** added) {
+    *added = nullptr;
+    // The fields of a recordset that has gone would belong to nothing.
     if (!m_recordset)
-        return nullptr;
+        return E_UNEXPECTED;
     CFVField* field = nullptr;
     if (FAILED(CFVField::Create(&field)))
-        return nullptr;
+        return E_OUTOFMEMORY;
     CComPtr<CFVField> held;
     held.Attach(field);
     // A new field has no value until one is assigned or a record is loaded.
     field->SetNull(true);
     field->Attach(m_recordset);
     m_items.push_back(held);
-    return field;
-}
-
-void CFVFields::RemoveAllFields() {
-    std::vector<CComPtr<CFVField>> removed;
-    removed.swap(m_items);
-    for (CFVField* field : removed)
-        field->Detach();
-}
-
-HRESULT CFVFields::get_Item(VARIANT index, IFVField** field) {
-    if (!field)
-        return E_POINTER;
-    *field = nullptr;
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); },
-        IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(field);
-}
-
-HRESULT CFVFields::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVField*> items;
-    items.reserve(m_items.size());
-    for (CFVField* field : m_items)
-        items.push_back(field);
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVFields::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVFields::Add(IFVField** field) {
-    if (field)
-        *field = nullptr;
-    // The fields of a recordset that has gone would belong to nothing.
-    if (!m_recordset)
-        return E_UNEXPECTED;
-    CFVField* added = AddField();
-    if (!added)
-        return E_OUTOFMEMORY;
-    return field ? added->QueryInterface(field) : S_OK;
-}
-
-HRESULT CFVFields::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); },
-        IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    CComPtr<CFVField> removed = m_items[position];
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
-    removed->Detach();
+    *added = field;
     return S_OK;
-}
-
-HRESULT CFVFields::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(m_items[i]->Name().view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVFields::RemoveAll() {
-    RemoveAllFields();
-    return S_OK;
-}
-
-HRESULT CFVFields::_ItemByNumber(LONG number, IFVField** field) {
-    if (!field)
-        return E_POINTER;
-    *field = nullptr;
-    if (number < 1)
-        return E_INVALIDARG;
-    if (static_cast<size_t>(number) > m_items.size())
-        return E_FAIL;
-    return m_items[static_cast<size_t>(number) - 1]->QueryInterface(field);
 }
 
 // CFVRecordset.
@@ -541,8 +436,8 @@ CFVRecordset::~CFVRecordset() {
 }
 
 CFVField* CFVRecordset::AddNewField(std::string_view name, FVFieldType type) {
-    CFVField* field = m_fields->AddField();
-    if (!field)
+    CFVField* field = nullptr;
+    if (FAILED(m_fields->AddField(&field)))
         return nullptr;
     field->SetType(type);
     field->SetName(name);
@@ -602,9 +497,7 @@ bool CFVRecordset::IsEof() const {
 }
 
 HRESULT CFVRecordset::get_Fields(IFVFields** fields) {
-    if (!fields)
-        return E_POINTER;
-    return m_fields->QueryInterface(fields);
+    return CopyInterface(m_fields, fields);
 }
 
 HRESULT CFVRecordset::get_ConnectionString(BSTR* text) {
@@ -760,12 +653,7 @@ void CFVRecordset::WriteBody(TemplateWriter& writer) const {
         writer.WriteLongText("QuerySQL", m_querySql.view());
     if (m_skipQuery)
         writer.WriteBool("SkipQuery", m_skipQuery);
-    if (m_fields->GetCount() > 0) {
-        writer.BeginItems("Field");
-        for (size_t i = 0; i < m_fields->GetCount(); ++i)
-            m_fields->GetAt(i)->WriteItem(writer);
-        writer.End();
-    }
+    m_fields->WriteTemplate(writer);
     writer.End();
 }
 
@@ -773,24 +661,12 @@ void CFVRecordset::ResetDefinition() {
     m_connectionString.Empty();
     m_querySql.Empty();
     m_skipQuery = 0;
-    m_fields->RemoveAllFields();
+    m_fields->RemoveAllItems();
 }
 
 bool CFVRecordset::ReadBlock(TemplateReader& reader) {
     return ReadObjectBlock(reader, this, Table(), [this](TemplateReader& r) {
-        if (!r.IsItemsLine() || r.Value() != "Field")
-            return false;
-        while (true) {
-            if (!r.ReadLine())
-                return false;
-            if (r.IsEndLine())
-                return true;
-            if (!r.IsItemLine())
-                return false;
-            CFVField* field = m_fields->AddField();
-            if (!field || !field->ReadBody(r))
-                return false;
-        }
+        return r.IsItemsLine() && r.Value() == "Field" && m_fields->ReadTemplate(r);
     });
 }
 
@@ -800,22 +676,11 @@ bool CFVRecordset::ReadTemplate(TemplateReader& reader) {
 }
 
 HRESULT CFVRecordset::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVRecordset::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    reader->ResetDroppedLines();
-    if (!ReadTemplate(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) { return ReadTemplate(reader); });
 }
 
 } // namespace fvegn

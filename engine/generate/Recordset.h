@@ -7,6 +7,7 @@
 // the recordset (the detail grid, a group) sets it and clears it before the report goes.
 #pragma once
 
+#include "engine/model/Collection.h"
 #include "engine/model/OutParameters.h"
 
 #include "fvegn30/FVRecordset.h"
@@ -137,7 +138,7 @@ private:
     CString m_falseText;
 };
 
-class CFVFields : public CDispatchImpl<IFVFields> {
+class CFVFields : public CFVListImpl<CFVFields, IFVFields, CFVField, IFVField> {
 public:
     static HRESULT Create(CFVRecordset* recordset, CFVFields** fields);
     ~CFVFields() override;
@@ -145,28 +146,21 @@ public:
     // The recordset has gone: the collection and its fields forget it.
     void Detach();
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVField* GetAt(size_t index) const { return m_items[index]; }
-    // The first field of the name (compared ignoring case); null when none has it.
-    CFVField* FindByName(std::string_view name) const;
-    // A new field at the end; without a reference of the caller's. Null when memory runs out.
-    CFVField* AddField();
-    void RemoveAllFields();
+    // A new field at the end; *added (when given) without a reference of its own. E_UNEXPECTED
+    // once the recordset has gone.
+    HRESULT AddField(CFVField** added);
 
-    HRESULT get_Item(VARIANT index, IFVField** field) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(IFVField** field) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT RemoveAll() override;
-    HRESULT _ItemByNumber(LONG number, IFVField** field) override;
+    // "Items Field" with one item per field, when there is one.
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Field"); }
+    // The items after an "Items Field" line, up to its "End".
+    bool ReadTemplate(TemplateReader& reader) { return ReadNewItems(reader, &CFVFields::AddField); }
+
+    HRESULT Add(IFVField** field) override { return AddNewItem(field, &CFVFields::AddField); }
 
     CFVFields() = default;
 
 private:
     CFVRecordset* m_recordset = nullptr;
-    std::vector<CComPtr<CFVField>> m_items;
 };
 
 class CFVRecordset : public CDispatchImpl<IFVRecordset> {

@@ -2,8 +2,7 @@
 
 #include "engine/model/Columns.h"
 #include "engine/model/DetailGrid.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
+#include "engine/model/ObjectTransfer.h"
 
 #include "platform/com/TextCompare.h"
 
@@ -27,11 +26,6 @@ template <class Cell, class V> auto Through(HRESULT (Cell::*put)(V)) {
     };
 }
 
-template <class I> HRESULT ReturnInterface(IUnknown* object, I** out) {
-    *out = nullptr;
-    return object ? object->QueryInterface(out) : S_OK;
-}
-
 // The text box keys of an ordinary cell, each when it is not at its default.
 void WriteTextBoxKeys(TemplateWriter& writer, IFVTextBox* box) {
     BOOL flag = 0;
@@ -48,16 +42,6 @@ void WriteTextBoxKeys(TemplateWriter& writer, IFVTextBox* box) {
 }
 
 } // namespace
-
-CString CellName(const CFVColumnContentCell& cell) {
-    return cell.Column() ? cell.Column()->Name() : CString();
-}
-
-CString CellName(const CFVColumnTitleCell& cell) {
-    if (cell.IsGroupTitle())
-        return cell.OwnName();
-    return cell.Column() ? cell.Column()->Name() : CString();
-}
 
 // CFVColumnCell.
 
@@ -107,7 +91,7 @@ HRESULT CFVColumnCell::SetFree(bool free) {
     if (!m_controls)
         return E_UNEXPECTED;
     m_freeCell = free ? 1 : 0;
-    m_controls->RemoveAllControls();
+    m_controls->RemoveAllItems();
     if (free)
         return S_OK;
     CFVControl* box = nullptr;
@@ -119,6 +103,13 @@ HRESULT CFVColumnCell::SetFree(bool free) {
     if (SUCCEEDED(box->Interface()->QueryInterface(&text)))
         text->put_TextAlign(fvtaMiddleLeft);
     return S_OK;
+}
+
+HRESULT CFVColumnCell::ResetForReading() {
+    if (m_font)
+        m_font->SetOwnFont(nullptr);
+    const HRESULT hr = SetFree(true);
+    return SUCCEEDED(hr) ? SetFree(false) : hr;
 }
 
 void CFVColumnCell::WriteSharedKeys(TemplateWriter& writer, OLE_COLOR rowBackColor) const {
@@ -194,6 +185,10 @@ const PropertyTable& CFVColumnContentCell::Table() {
     return table;
 }
 
+CString CFVColumnContentCell::Name() const {
+    return m_column ? m_column->Name() : CString();
+}
+
 OLE_COLOR CFVColumnContentCell::RowBackColor() const {
     return m_row ? m_row->BackColor() : m_backColor;
 }
@@ -204,7 +199,7 @@ void CFVColumnContentCell::WriteItem(TemplateWriter& writer) const {
 }
 
 void CFVColumnContentCell::WriteBody(TemplateWriter& writer) const {
-    writer.WriteString("Column", CellName(*this).view());
+    writer.WriteString("Column", Name().view());
     WriteSharedKeys(writer, RowBackColor());
     if (m_freeCell) {
         if (m_canGrow)
@@ -241,13 +236,9 @@ bool CFVColumnContentCell::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVColumnContentCell::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
     if (!m_row)
         return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumnContentCell::_ObjLoad() {
@@ -258,18 +249,10 @@ HRESULT CFVColumnContentCell::_ObjLoad() {
     if (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "Column")
         return E_FAIL;
     m_canGrow = m_canShrink = 0;
-    if (m_font)
-        m_font->SetOwnFont(nullptr);
-    HRESULT hr = SetFree(true);
-    if (SUCCEEDED(hr))
-        hr = SetFree(false);
+    const HRESULT hr = ResetForReading();
     if (FAILED(hr))
         return hr;
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return ReadTransferBody(*reader, [this](TemplateReader& r) { return ReadBody(r); });
 }
 
 HRESULT CFVColumnContentCell::get_Name(BSTR* name) {
@@ -288,15 +271,11 @@ HRESULT CFVColumnContentCell::put_Name(BSTR name) {
 }
 
 HRESULT CFVColumnContentCell::get_Column(IFVColumn** column) {
-    if (!column)
-        return E_POINTER;
-    return ReturnInterface(m_column ? m_column->GetUnknown() : nullptr, column);
+    return CopyInterface(m_column, column);
 }
 
 HRESULT CFVColumnContentCell::get_Parent(IFVColumnContent** row) {
-    if (!row)
-        return E_POINTER;
-    return ReturnInterface(m_row ? m_row->GetUnknown() : nullptr, row);
+    return CopyInterface(m_row, row);
 }
 
 HRESULT CFVColumnContentCell::get_CanGrow(BOOL* value) {
@@ -325,52 +304,30 @@ HRESULT CFVColumnContentCell::put_CanShrink(BOOL value) {
     return S_OK;
 }
 
-HRESULT CFVColumnContentCell::_GetFieldBox(IFVFieldBox** box) {
-    if (!box)
-        return E_POINTER;
-    *box = nullptr;
-    if (m_controls && m_controls->GetCount() > 0)
-        m_controls->GetAt(0)->Interface()->QueryInterface(box);
-    return S_OK;
-}
-
 // CFVColumnTitleCell.
 
-HRESULT CFVColumnTitleCell::CreatePlain(CFVColumnTitle* row, CFVColumn* column,
-                                        CFVColumnTitleCell** cell) {
+HRESULT CFVColumnTitleCell::Create(CFVColumnTitle* row, CFVColumn* column,
+                                   CFVColumnTitleCell** cell) {
     *cell = nullptr;
     CComPtr<CFVColumnTitleCell> created;
     HRESULT hr = CreateComObject(&created.p);
     if (FAILED(hr))
         return hr;
-    hr = created->AttachToRow(row, column, false);
+    hr = created->AttachToRow(row, column);
     if (FAILED(hr))
         return hr;
     *cell = created.Detach();
     return S_OK;
 }
 
-HRESULT CFVColumnTitleCell::CreateGroup(CFVColumnTitle* row, CFVColumnTitleCell** cell) {
-    *cell = nullptr;
-    CComPtr<CFVColumnTitleCell> created;
-    HRESULT hr = CreateComObject(&created.p);
-    if (FAILED(hr))
-        return hr;
-    hr = created->AttachToRow(row, nullptr, true);
-    if (FAILED(hr))
-        return hr;
-    *cell = created.Detach();
-    return S_OK;
-}
-
-HRESULT CFVColumnTitleCell::AttachToRow(CFVColumnTitle* row, CFVColumn* column, bool groupTitle) {
+HRESULT CFVColumnTitleCell::AttachToRow(CFVColumnTitle* row, CFVColumn* column) {
     CFVDetailGrid* grid = row ? row->Grid() : nullptr;
     if (!grid)
         return E_UNEXPECTED;
     m_row = row;
-    m_groupTitle = groupTitle ? 1 : 0;
+    m_groupTitle = column ? 0 : 1;
     m_visible = 1;
-    if (groupTitle) {
+    if (!column) {
         CFVColumnTitleCells* subTitles = nullptr;
         const HRESULT hr = CFVColumnTitleCells::Create(row, &subTitles);
         if (FAILED(hr))
@@ -378,6 +335,12 @@ HRESULT CFVColumnTitleCell::AttachToRow(CFVColumnTitle* row, CFVColumn* column, 
         m_subTitles.Attach(subTitles);
     }
     return Attach(row->Font(), row->BackColor(), grid->Report(), column);
+}
+
+CString CFVColumnTitleCell::Name() const {
+    if (m_groupTitle)
+        return m_name;
+    return m_column ? m_column->Name() : CString();
 }
 
 void CFVColumnTitleCell::ForgetRow() {
@@ -421,7 +384,7 @@ void CFVColumnTitleCell::WriteBody(TemplateWriter& writer) const {
         if (m_subTitles)
             m_subTitles->WriteTemplate(writer);
     } else {
-        writer.WriteString("Column", CellName(*this).view());
+        writer.WriteString("Column", Name().view());
     }
     WriteSharedKeys(writer, m_row ? m_row->BackColor() : m_backColor);
     if (m_freeCell) {
@@ -454,11 +417,9 @@ bool CFVColumnTitleCell::ReadBody(TemplateReader& reader, TitleCellReading& read
 }
 
 HRESULT CFVColumnTitleCell::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer || !m_row)
+    if (!m_row)
         return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumnTitleCell::_ObjLoad() {
@@ -474,33 +435,18 @@ HRESULT CFVColumnTitleCell::_ObjLoad() {
         return E_FAIL;
     m_name.Empty();
     m_visible = 1;
-    if (m_font)
-        m_font->SetOwnFont(nullptr);
-    HRESULT hr = SetFree(true);
-    if (SUCCEEDED(hr))
-        hr = SetFree(false);
+    const HRESULT hr = ResetForReading();
     if (FAILED(hr))
         return hr;
     // A group's sub-titles are the block's: the title cells under it go beside it first, as
     // RemoveGroup leaves them, and the block takes back the ones it names.
     if (CFVColumnTitleCells* holder = m_subTitles ? m_row->Cells()->FindHolder(this) : nullptr) {
-        std::vector<CComPtr<CFVColumnTitleCell>> plain;
-        m_subTitles->ForEachCell([&plain](CFVColumnTitleCell& cell) {
-            if (!cell.IsGroupTitle())
-                plain.emplace_back(&cell);
-        });
-        for (CFVColumnTitleCell* cell : plain) {
-            m_subTitles->FindHolder(cell)->RemoveCell(cell);
-            holder->Append(cell);
-        }
+        holder->TakePlainCells(*m_subTitles);
         m_subTitles->RemoveAllCells();
     }
-    reader->ResetDroppedLines();
     TitleCellReading reading{grid, {}};
-    if (!ReadBody(*reader, reading))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return ReadTransferBody(*reader,
+                            [this, &reading](TemplateReader& r) { return ReadBody(r, reading); });
 }
 
 HRESULT CFVColumnTitleCell::get_Name(BSTR* name) {
@@ -525,9 +471,7 @@ HRESULT CFVColumnTitleCell::put_Name(BSTR name) {
 }
 
 HRESULT CFVColumnTitleCell::get_Column(IFVColumn** column) {
-    if (!column)
-        return E_POINTER;
-    return ReturnInterface(m_column ? m_column->GetUnknown() : nullptr, column);
+    return CopyInterface(m_column, column);
 }
 
 HRESULT CFVColumnTitleCell::get_Visible(BOOL* value) {
@@ -552,15 +496,11 @@ HRESULT CFVColumnTitleCell::put_Visible(BOOL value) {
 }
 
 HRESULT CFVColumnTitleCell::get_Parent(IFVColumnTitle** row) {
-    if (!row)
-        return E_POINTER;
-    return ReturnInterface(m_row ? m_row->GetUnknown() : nullptr, row);
+    return CopyInterface(m_row, row);
 }
 
 HRESULT CFVColumnTitleCell::get_SubTitles(IFVColumnTitleCells** cells) {
-    if (!cells)
-        return E_POINTER;
-    return ReturnInterface(m_subTitles ? m_subTitles->GetUnknown() : nullptr, cells);
+    return CopyInterface(m_subTitles, cells);
 }
 
 HRESULT CFVColumnTitleCell::EncloseColumn(VARIANT columnIndex) {
@@ -583,15 +523,6 @@ HRESULT CFVColumnTitleCell::AddSubGroupTitle(BSTR name, BSTR title, IFVColumnTit
     return m_subTitles->AddGroup(name, title, cell);
 }
 
-HRESULT CFVColumnTitleCell::_GetStaticBox(IFVStaticBox** box) {
-    if (!box)
-        return E_POINTER;
-    *box = nullptr;
-    if (m_controls && m_controls->GetCount() > 0)
-        m_controls->GetAt(0)->Interface()->QueryInterface(box);
-    return S_OK;
-}
-
 // CFVColumnContentCells.
 
 HRESULT CFVColumnContentCells::Create(CFVColumnContentCells** cells) {
@@ -600,10 +531,6 @@ HRESULT CFVColumnContentCells::Create(CFVColumnContentCells** cells) {
 
 CFVColumnContentCells::~CFVColumnContentCells() {
     RemoveAllCells();
-}
-
-void CFVColumnContentCells::Append(CFVColumnContentCell* cell) {
-    m_items.emplace_back(cell);
 }
 
 bool CFVColumnContentCells::RemoveCell(CFVColumnContentCell* cell) {
@@ -618,79 +545,23 @@ bool CFVColumnContentCells::RemoveCell(CFVColumnContentCell* cell) {
 }
 
 void CFVColumnContentCells::RemoveAllCells() {
-    std::vector<CComPtr<CFVColumnContentCell>> removed = std::move(m_items);
-    m_items.clear();
-    for (CFVColumnContentCell* cell : removed)
+    for (CFVColumnContentCell* cell : TakeAllItems())
         cell->ForgetRow();
-}
-
-void CFVColumnContentCells::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("ColumnContentCell");
-    for (CFVColumnContentCell* cell : m_items)
-        cell->WriteItem(writer);
-    writer.End();
 }
 
 bool CFVColumnContentCells::ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid) {
     // Items name their columns; columns of one name are taken in turn, so that every cell of
     // such columns gets its own item back.
     std::vector<const CFVColumn*> taken;
-    while (true) {
-        if (!reader.ReadLine())
+    return ReadItemsBlock(reader, [&grid, &taken](TemplateReader& r) {
+        if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "Column")
             return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine() ||
-            reader.Key() != "Column")
-            return false;
-        CFVColumn* column = grid.Columns()->FindForItem(reader.Value().view(), taken);
+        CFVColumn* column = grid.Columns()->FindForItem(r.Value().view(), taken);
         if (!column || !column->ContentCell() || column->ContentCell()->Row() == nullptr)
             return false;
         taken.push_back(column);
-        if (!column->ContentCell()->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVColumnContentCells::get_Item(VARIANT index, IFVColumnContentCell** cell) {
-    if (!cell)
-        return E_POINTER;
-    *cell = nullptr;
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return CellName(*m_items[i]); }, IndexUse::Item,
-        &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(cell);
-}
-
-HRESULT CFVColumnContentCells::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVColumnContentCell*> items(m_items.begin(), m_items.end());
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVColumnContentCells::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVColumnContentCells::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(CellName(*m_items[i]).view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVColumnContentCells::_ItemByNumber(LONG number, IFVColumnContentCell** cell) {
-    return get_Item(CComVariant(number), cell);
+        return column->ContentCell()->ReadBody(r);
+    });
 }
 
 // CFVColumnTitleCells.
@@ -704,10 +575,6 @@ HRESULT CFVColumnTitleCells::Create(CFVColumnTitle* row, CFVColumnTitleCells** c
 
 CFVColumnTitleCells::~CFVColumnTitleCells() {
     ForgetRow();
-}
-
-void CFVColumnTitleCells::Append(CFVColumnTitleCell* cell) {
-    m_items.emplace_back(cell);
 }
 
 bool CFVColumnTitleCells::RemoveCell(CFVColumnTitleCell* cell) {
@@ -744,7 +611,7 @@ bool CFVColumnTitleCells::Holds(const CFVColumnTitleCells* collection) const {
 
 CFVColumnTitleCell* CFVColumnTitleCells::FindGroupByName(std::string_view name) const {
     for (CFVColumnTitleCell* item : m_items) {
-        if (item->IsGroupTitle() && EqualsIgnoreCase(item->OwnName().view(), name))
+        if (item->IsGroupTitle() && EqualsIgnoreCase(item->Name().view(), name))
             return item;
     }
     for (CFVColumnTitleCell* item : m_items) {
@@ -770,10 +637,21 @@ void CFVColumnTitleCells::ForgetRow() {
         item->ForgetRow();
 }
 
+void CFVColumnTitleCells::TakePlainCells(CFVColumnTitleCells& tree) {
+    std::vector<CComPtr<CFVColumnTitleCell>> plain;
+    tree.ForEachCell([&plain](CFVColumnTitleCell& cell) {
+        if (!cell.IsGroupTitle())
+            plain.emplace_back(&cell);
+    });
+    for (CFVColumnTitleCell* cell : plain) {
+        if (CFVColumnTitleCells* holder = tree.FindHolder(cell))
+            holder->RemoveCell(cell);
+        Append(cell);
+    }
+}
+
 void CFVColumnTitleCells::RemoveAllCells() {
-    std::vector<CComPtr<CFVColumnTitleCell>> removed = std::move(m_items);
-    m_items.clear();
-    for (CFVColumnTitleCell* cell : removed)
+    for (CFVColumnTitleCell* cell : TakeAllItems())
         cell->ForgetRow();
 }
 
@@ -782,7 +660,7 @@ HRESULT CFVColumnTitleCells::AddGroupCell(BSTR name, BSTR title, CFVColumnTitleC
     if (!m_row)
         return E_UNEXPECTED;
     CComPtr<CFVColumnTitleCell> cell;
-    const HRESULT hr = CFVColumnTitleCell::CreateGroup(m_row, &cell.p);
+    const HRESULT hr = CFVColumnTitleCell::Create(m_row, nullptr, &cell.p);
     if (FAILED(hr))
         return hr;
     cell->m_name = BstrToCString(name);
@@ -792,33 +670,19 @@ HRESULT CFVColumnTitleCells::AddGroupCell(BSTR name, BSTR title, CFVColumnTitleC
     return S_OK;
 }
 
-void CFVColumnTitleCells::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("ColumnTitleCell");
-    for (CFVColumnTitleCell* cell : m_items)
-        cell->WriteItem(writer);
-    writer.End();
-}
-
 bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading& reading) {
     if (!reading.grid)
         return false;
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine() ||
-            reader.Key() != "GroupTitle")
+    return ReadItemsBlock(reader, [this, &reading](TemplateReader& r) {
+        if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "GroupTitle")
             return false;
         CFVColumnTitleCell* cell = nullptr;
-        if (reader.Value() == "F") {
-            if (!reader.ReadLine() || !reader.IsPropertyLine() || reader.Key() != "Column")
+        if (r.Value() == "F") {
+            if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "Column")
                 return false;
             // Columns of one name are taken in turn, as for the content cells.
             CFVColumn* column =
-                reading.grid->Columns()->FindForItem(reader.Value().view(), reading.placed);
+                reading.grid->Columns()->FindForItem(r.Value().view(), reading.placed);
             if (!column || FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
                 return false;
             reading.placed.push_back(column);
@@ -826,57 +690,8 @@ bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading&
         } else if (FAILED(AddGroupCell(nullptr, nullptr, &cell))) {
             return false;
         }
-        if (!cell->ReadBody(reader, reading))
-            return false;
-    }
-}
-
-HRESULT CFVColumnTitleCells::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
-    return LocateItem(
-        index, m_items.size(), [this](size_t i) { return CellName(*m_items[i]); }, use, position);
-}
-
-HRESULT CFVColumnTitleCells::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVColumnTitleCells::get_Item(VARIANT index, IFVColumnTitleCell** cell) {
-    if (!cell)
-        return E_POINTER;
-    *cell = nullptr;
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(cell);
-}
-
-HRESULT CFVColumnTitleCells::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVColumnTitleCell*> items(m_items.begin(), m_items.end());
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVColumnTitleCells::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(CellName(*m_items[i]).view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVColumnTitleCells::AddGroup(BSTR name, BSTR title, IFVColumnTitleCell** cell) {
-    if (cell)
-        *cell = nullptr;
-    CFVColumnTitleCell* added = nullptr;
-    const HRESULT hr = AddGroupCell(name, title, &added);
-    if (FAILED(hr) || !cell)
-        return hr;
-    return added->QueryInterface(cell);
+        return cell->ReadBody(r, reading);
+    });
 }
 
 HRESULT CFVColumnTitleCells::RemoveGroup(VARIANT index) {
@@ -884,24 +699,11 @@ HRESULT CFVColumnTitleCells::RemoveGroup(VARIANT index) {
     if (FAILED(Locate(index, IndexUse::Item, &position)) || !m_items[position]->IsGroupTitle())
         return E_FAIL;
     CComPtr<CFVColumnTitleCell> group = m_items[position];
-    // The plain title cells under the group, in depth-first order, come to this level.
-    std::vector<CComPtr<CFVColumnTitleCell>> plain;
-    group->SubTitles()->ForEachCell([&plain](CFVColumnTitleCell& cell) {
-        if (!cell.IsGroupTitle())
-            plain.emplace_back(&cell);
-    });
-    for (CFVColumnTitleCell* cell : plain) {
-        if (CFVColumnTitleCells* holder = group->SubTitles()->FindHolder(cell))
-            holder->RemoveCell(cell);
-        m_items.push_back(cell);
-    }
+    // The plain title cells under the group come to this level.
+    TakePlainCells(*group->SubTitles());
     RemoveCell(group);
     group->ForgetRow();
     return S_OK;
-}
-
-HRESULT CFVColumnTitleCells::_ItemByNumber(LONG number, IFVColumnTitleCell** cell) {
-    return get_Item(CComVariant(number), cell);
 }
 
 template class CFVColumnCellImpl<CFVColumnContentCell, IFVColumnContentCell>;

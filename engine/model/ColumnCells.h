@@ -73,12 +73,25 @@ protected:
     // The nested blocks every cell takes: "Object Font" and "Items Control".
     bool ReadSharedBlock(TemplateReader& reader);
 
+    // Back to the font of the row and a fresh text box, before a transfer is read into the cell.
+    HRESULT ResetForReading();
+
     // The text box as the interface Q; E_FAIL for a free cell or a missing box.
     template <class Q> HRESULT TextBoxAs(Q** box) const {
         CFVControl* control = TextBox();
         if (!control)
             return E_FAIL;
         return SUCCEEDED(control->Interface()->QueryInterface(box)) ? S_OK : E_FAIL;
+    }
+    // The first control as the interface Q (null when there is none or it is no Q), whether or
+    // not the cell is free.
+    template <class Q> HRESULT FirstControlAs(Q** box) const {
+        if (!box)
+            return E_POINTER;
+        *box = nullptr;
+        if (m_controls && m_controls->GetCount() > 0)
+            m_controls->GetAt(0)->Interface()->QueryInterface(box);
+        return S_OK;
     }
 
     CFVColumn* m_column = nullptr;
@@ -105,12 +118,7 @@ public:
     HRESULT put_ForeColor(OLE_COLOR color) override {
         return Forward<IFVControl>(color, &IFVControl::put_ForeColor);
     }
-    HRESULT get_Font(IFVFont** font) override {
-        if (!font)
-            return E_POINTER;
-        *font = nullptr;
-        return m_font ? m_font->QueryInterface(font) : E_FAIL;
-    }
+    HRESULT get_Font(IFVFont** font) override { return CopyInterface(m_font, font, E_FAIL); }
     HRESULT get_WordWrap(BOOL* value) override {
         return Forward<IFVTextBox>(value, &IFVTextBox::get_WordWrap);
     }
@@ -132,10 +140,7 @@ public:
     HRESULT get_FreeCell(BOOL* value) override { return CopyValue(m_freeCell, value); }
     HRESULT put_FreeCell(BOOL value) override { return SetFree(value != 0); }
     HRESULT get_Controls(IFVControls** controls) override {
-        if (!controls)
-            return E_POINTER;
-        *controls = nullptr;
-        return m_controls ? m_controls->QueryInterface(controls) : E_FAIL;
+        return CopyInterface(m_controls, controls, E_FAIL);
     }
     HRESULT get_PrintType(FVPrintType* type) override {
         return Forward<IFVControl>(type, &IFVControl::get_PrintType);
@@ -170,6 +175,8 @@ public:
     CFVColumnContent* Row() const { return m_row; }
     // The row lets the cell go.
     void ForgetRow() { m_row = nullptr; }
+    // The name the collection finds the cell by: its column's.
+    CString Name() const;
 
     // The cell's item of "Items ColumnContentCell": "Item", "Column", the body.
     void WriteItem(TemplateWriter& writer) const;
@@ -194,7 +201,7 @@ public:
     HRESULT put_CanGrow(BOOL value) override;
     HRESULT get_CanShrink(BOOL* value) override;
     HRESULT put_CanShrink(BOOL value) override;
-    HRESULT _GetFieldBox(IFVFieldBox** box) override;
+    HRESULT _GetFieldBox(IFVFieldBox** box) override { return FirstControlAs(box); }
 
 protected:
     FVControlType TextBoxType() const override { return fvctFieldBox; }
@@ -210,14 +217,14 @@ private:
 
 class CFVColumnTitleCell : public CFVColumnCellImpl<CFVColumnTitleCell, IFVColumnTitleCell> {
 public:
-    // A plain title cell of the row for the column; not yet in a collection.
-    static HRESULT CreatePlain(CFVColumnTitle* row, CFVColumn* column, CFVColumnTitleCell** cell);
-    // A group title cell of the row with an empty collection of sub-titles.
-    static HRESULT CreateGroup(CFVColumnTitle* row, CFVColumnTitleCell** cell);
+    // A plain title cell of the row for the column, or (without a column) a group title cell with
+    // an empty collection of sub-titles; not yet in a collection.
+    static HRESULT Create(CFVColumnTitle* row, CFVColumn* column, CFVColumnTitleCell** cell);
     static const PropertyTable& Table();
 
     bool IsGroupTitle() const { return m_groupTitle != 0; }
-    const CString& OwnName() const { return m_name; }
+    // The name the collection finds the cell by: a group title cell's own, else its column's.
+    CString Name() const;
     CFVColumnTitle* Row() const { return m_row; }
     CFVColumnTitleCells* SubTitles() const { return m_subTitles; }
     // The row lets the cell go: it, and the cells under it, forget the row.
@@ -246,7 +253,7 @@ public:
     HRESULT get_SubTitles(IFVColumnTitleCells** cells) override;
     HRESULT EncloseColumn(VARIANT columnIndex) override;
     HRESULT AddSubGroupTitle(BSTR name, BSTR title, IFVColumnTitleCell** cell) override;
-    HRESULT _GetStaticBox(IFVStaticBox** box) override;
+    HRESULT _GetStaticBox(IFVStaticBox** box) override { return FirstControlAs(box); }
 
 protected:
     FVControlType TextBoxType() const override { return fvctStaticBox; }
@@ -254,7 +261,7 @@ protected:
 private:
     friend class CFVColumnTitleCells;
 
-    HRESULT AttachToRow(CFVColumnTitle* row, CFVColumn* column, bool groupTitle);
+    HRESULT AttachToRow(CFVColumnTitle* row, CFVColumn* column);
     void WriteBody(TemplateWriter& writer) const;
     // The body after the item's first lines, up to "End".
     bool ReadBody(TemplateReader& reader, TitleCellReading& reading);
@@ -266,32 +273,23 @@ private:
     CComPtr<CFVColumnTitleCells> m_subTitles;
 };
 
-class CFVColumnContentCells : public CDispatchImpl<IFVColumnContentCells> {
+class CFVColumnContentCells
+    : public CFVIndexedImpl<CFVCollectionImpl<CFVColumnContentCells, IFVColumnContentCells,
+                                              CFVColumnContentCell, IFVColumnContentCell>> {
 public:
     static HRESULT Create(CFVColumnContentCells** cells);
     ~CFVColumnContentCells() override;
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVColumnContentCell* GetAt(size_t index) const { return m_items[index]; }
-    void Append(CFVColumnContentCell* cell);
+    void Append(CFVColumnContentCell* cell) { m_items.emplace_back(cell); }
     // Takes the cell out (the cell forgets the row); false when it is not here.
     bool RemoveCell(CFVColumnContentCell* cell);
     // Every cell forgets the row; the collection is emptied.
     void RemoveAllCells();
 
     // "Items ColumnContentCell" with one item per cell, when there is a cell.
-    void WriteTemplate(TemplateWriter& writer) const;
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "ColumnContentCell"); }
     // The items after the "Items ColumnContentCell" line, up to its "End".
     bool ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid);
-
-    HRESULT get_Item(VARIANT index, IFVColumnContentCell** cell) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT _ItemByNumber(LONG number, IFVColumnContentCell** cell) override;
-
-private:
-    std::vector<CComPtr<CFVColumnContentCell>> m_items;
 };
 
 // The reading of one title row block: the columns whose title cells an item has placed, so that
@@ -301,16 +299,16 @@ struct TitleCellReading {
     std::vector<const CFVColumn*> placed;
 };
 
-class CFVColumnTitleCells : public CDispatchImpl<IFVColumnTitleCells> {
+class CFVColumnTitleCells
+    : public CFVIndexedImpl<CFVCollectionImpl<CFVColumnTitleCells, IFVColumnTitleCells,
+                                              CFVColumnTitleCell, IFVColumnTitleCell>> {
 public:
     // The row's top-level cells, or a group title cell's sub-titles.
     static HRESULT Create(CFVColumnTitle* row, CFVColumnTitleCells** cells);
     ~CFVColumnTitleCells() override;
 
     CFVColumnTitle* Row() const { return m_row; }
-    size_t GetCount() const { return m_items.size(); }
-    CFVColumnTitleCell* GetAt(size_t index) const { return m_items[index]; }
-    void Append(CFVColumnTitleCell* cell);
+    void Append(CFVColumnTitleCell* cell) { m_items.emplace_back(cell); }
     // Takes the cell out of this collection; false when it is not here.
     bool RemoveCell(CFVColumnTitleCell* cell);
     // The collection, this one or one below it, that holds the cell; null when none does.
@@ -324,31 +322,23 @@ public:
     // The collection and every cell here and below forget the row.
     void ForgetRow();
     void RemoveAllCells();
+    // Moves the plain title cells of the tree, depth first, to the end of this collection.
+    void TakePlainCells(CFVColumnTitleCells& tree);
     // Makes a group title cell of the name and title and appends it.
     HRESULT AddGroupCell(BSTR name, BSTR title, CFVColumnTitleCell** added);
 
     // "Items ColumnTitleCell" with one item per cell, when there is a cell.
-    void WriteTemplate(TemplateWriter& writer) const;
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "ColumnTitleCell"); }
     // The items after the "Items ColumnTitleCell" line, up to its "End".
     bool ReadTemplate(TemplateReader& reader, TitleCellReading& reading);
 
-    HRESULT get_Count(LONG* count) override;
-    HRESULT get_Item(VARIANT index, IFVColumnTitleCell** cell) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT AddGroup(BSTR name, BSTR title, IFVColumnTitleCell** cell) override;
+    HRESULT AddGroup(BSTR name, BSTR title, IFVColumnTitleCell** cell) override {
+        return AddNewItem(cell, &CFVColumnTitleCells::AddGroupCell, name, title);
+    }
     HRESULT RemoveGroup(VARIANT index) override;
-    HRESULT _ItemByNumber(LONG number, IFVColumnTitleCell** cell) override;
 
 private:
-    HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const;
-
-    std::vector<CComPtr<CFVColumnTitleCell>> m_items;
     CFVColumnTitle* m_row = nullptr;
 };
-
-// The name a collection finds a cell by: its column's name; a group title cell's own.
-CString CellName(const CFVColumnContentCell& cell);
-CString CellName(const CFVColumnTitleCell& cell);
 
 } // namespace fvegn

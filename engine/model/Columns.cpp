@@ -1,8 +1,7 @@
 #include "engine/model/Columns.h"
 
 #include "engine/model/DetailGrid.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
+#include "engine/model/ObjectTransfer.h"
 
 #include "reuse/Units.h"
 
@@ -22,13 +21,6 @@ constexpr double kRowHeightCm = 0.58;
 
 FVUnit GridUnit(const CFVDetailGrid* grid) {
     return grid ? grid->Unit() : fvmuCm;
-}
-
-template <class I> HRESULT ReturnInterface(IUnknown* object, I** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return object ? object->QueryInterface(out) : S_OK;
 }
 
 } // namespace
@@ -68,7 +60,7 @@ HRESULT CFVColumn::Attach(CFVDetailGrid* grid) {
     HRESULT hr = CFVColumnContentCell::Create(grid->ContentRow(), this, &m_contentCell.p);
     if (FAILED(hr))
         return hr;
-    hr = CFVColumnTitleCell::CreatePlain(grid->TitleRow(), this, &m_titleCell.p);
+    hr = CFVColumnTitleCell::Create(grid->TitleRow(), this, &m_titleCell.p);
     if (FAILED(hr))
         return hr;
     grid->TitleRow()->Cells()->Append(m_titleCell);
@@ -112,37 +104,28 @@ bool CFVColumn::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVColumn::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumn::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    m_name.Empty();
-    m_visible = 1;
-    m_width = DefaultWidth();
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) {
+        m_name.Empty();
+        m_visible = 1;
+        m_width = DefaultWidth();
+        return ReadBody(reader);
+    });
 }
 
 HRESULT CFVColumn::get_TitleCell(IFVColumnTitleCell** cell) {
-    return ReturnInterface(m_titleCell ? m_titleCell->GetUnknown() : nullptr, cell);
+    return CopyInterface(m_titleCell, cell);
 }
 
 HRESULT CFVColumn::get_ContentCell(IFVColumnContentCell** cell) {
-    return ReturnInterface(m_contentCell ? m_contentCell->GetUnknown() : nullptr, cell);
+    return CopyInterface(m_contentCell, cell);
 }
 
 HRESULT CFVColumn::get_Parent(IFVDetailGrid** grid) {
-    return ReturnInterface(m_grid ? m_grid->GetUnknown() : nullptr, grid);
+    return CopyInterface(m_grid, grid);
 }
 
 // CFVColumns.
@@ -156,13 +139,6 @@ HRESULT CFVColumns::Create(CFVDetailGrid* grid, CFVColumns** columns) {
 
 CFVColumns::~CFVColumns() {
     Detach();
-}
-
-CFVColumn* CFVColumns::Find(const VARIANT& index) const {
-    size_t position = 0;
-    if (FAILED(Locate(index, IndexUse::Item, &position)))
-        return nullptr;
-    return m_items[position];
 }
 
 CFVColumn* CFVColumns::FindForItem(std::string_view name,
@@ -180,30 +156,7 @@ CFVColumn* CFVColumns::FindForItem(std::string_view name,
 }
 
 HRESULT CFVColumns::AddColumn(CFVColumn** added) {
-    if (added)
-        *added = nullptr;
-    if (!m_grid)
-        return E_UNEXPECTED;
-    CComPtr<CFVColumn> column;
-    HRESULT hr = CreateComObject(&column.p);
-    if (FAILED(hr))
-        return hr;
-    hr = column->Attach(m_grid);
-    if (FAILED(hr)) {
-        column->Detach();
-        return hr;
-    }
-    m_items.push_back(column);
-    if (added)
-        *added = column;
-    return S_OK;
-}
-
-void CFVColumns::RemoveAllColumns() {
-    std::vector<CComPtr<CFVColumn>> removed = std::move(m_items);
-    m_items.clear();
-    for (CFVColumn* column : removed)
-        column->Detach();
+    return AddAttached(m_grid, added);
 }
 
 void CFVColumns::Detach() {
@@ -215,98 +168,6 @@ void CFVColumns::Detach() {
 void CFVColumns::ConvertUnit(FVUnit from, FVUnit to) {
     for (CFVColumn* column : m_items)
         column->ConvertUnit(from, to);
-}
-
-void CFVColumns::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("Column");
-    for (CFVColumn* column : m_items)
-        column->WriteItem(writer);
-    writer.End();
-}
-
-bool CFVColumns::ReadTemplate(TemplateReader& reader) {
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine())
-            return false;
-        CFVColumn* column = nullptr;
-        if (FAILED(AddColumn(&column)) || !column->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVColumns::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
-    return LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); }, use,
-        position);
-}
-
-HRESULT CFVColumns::get_Item(VARIANT index, IFVColumn** column) {
-    if (!column)
-        return E_POINTER;
-    *column = nullptr;
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(column);
-}
-
-HRESULT CFVColumns::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVColumn*> items(m_items.begin(), m_items.end());
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVColumns::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVColumns::Add(IFVColumn** column) {
-    if (column)
-        *column = nullptr;
-    CFVColumn* added = nullptr;
-    const HRESULT hr = AddColumn(&added);
-    if (FAILED(hr) || !column)
-        return hr;
-    return added->QueryInterface(column);
-}
-
-HRESULT CFVColumns::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    CComPtr<CFVColumn> removed = m_items[position];
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
-    removed->Detach();
-    return S_OK;
-}
-
-HRESULT CFVColumns::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(m_items[i]->Name().view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVColumns::RemoveAll() {
-    RemoveAllColumns();
-    return S_OK;
-}
-
-HRESULT CFVColumns::_ItemByNumber(LONG number, IFVColumn** column) {
-    return get_Item(CComVariant(number), column);
 }
 
 // CFVColumnSection.
@@ -373,16 +234,11 @@ bool CFVColumnSection::ReadFont(TemplateReader& reader) {
 }
 
 template <class I> HRESULT CFVColumnSectionImpl<I>::get_Parent(IUnknown** parent) {
-    if (!parent)
-        return E_POINTER;
-    *parent = m_grid ? m_grid->GetUnknown() : nullptr;
-    if (*parent)
-        (*parent)->AddRef();
-    return S_OK;
+    return CopyInterface(m_grid, parent);
 }
 
 template <class I> HRESULT CFVColumnSectionImpl<I>::get_DetailGrid(IFVDetailGrid** grid) {
-    return ReturnInterface(m_grid ? m_grid->GetUnknown() : nullptr, grid);
+    return CopyInterface(m_grid, grid);
 }
 
 template class CFVColumnSectionImpl<IFVColumnContent>;
@@ -475,27 +331,20 @@ bool CFVColumnContent::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVColumnContent::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumnContent::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader || !m_grid)
+    if (!m_grid)
         return E_UNEXPECTED;
-    ResetToDefaults();
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) {
+        ResetToDefaults();
+        return ReadBody(reader);
+    });
 }
 
 HRESULT CFVColumnContent::get_ContentCells(IFVColumnContentCells** cells) {
-    return ReturnInterface(m_cells ? m_cells->GetUnknown() : nullptr, cells);
+    return CopyInterface(m_cells, cells);
 }
 
 // CFVColumnTitle.
@@ -574,29 +423,22 @@ bool CFVColumnTitle::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVColumnTitle::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumnTitle::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader || !m_grid)
+    if (!m_grid)
         return E_UNEXPECTED;
-    // The block's title cells replace the row's: every column's title cell at the top level.
-    m_grid->ClearGroupTitles();
-    ResetToDefaults();
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) {
+        // The block's title cells replace the row's: every column's title cell at the top level.
+        m_grid->ClearGroupTitles();
+        ResetToDefaults();
+        return ReadBody(reader);
+    });
 }
 
 HRESULT CFVColumnTitle::get_TitleCells(IFVColumnTitleCells** cells) {
-    return ReturnInterface(m_cells ? m_cells->GetUnknown() : nullptr, cells);
+    return CopyInterface(m_cells, cells);
 }
 
 } // namespace fvegn

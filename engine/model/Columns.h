@@ -78,40 +78,28 @@ private:
     CFVDetailGrid* m_grid = nullptr;
 };
 
-class CFVColumns : public CDispatchImpl<IFVColumns> {
+class CFVColumns : public CFVListImpl<CFVColumns, IFVColumns, CFVColumn, IFVColumn> {
 public:
     static HRESULT Create(CFVDetailGrid* grid, CFVColumns** columns);
     ~CFVColumns() override;
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVColumn* GetAt(size_t index) const { return m_items[index]; }
-    // The column an index names (a number or a name); null when none.
-    CFVColumn* Find(const VARIANT& index) const;
     // The first column of the name, preferring one that is not among `taken`; null when none.
     CFVColumn* FindForItem(std::string_view name, const std::vector<const CFVColumn*>& taken) const;
+    // Adds a new column of the grid; *added (when given) without a reference of its own.
     HRESULT AddColumn(CFVColumn** added);
-    void RemoveAllColumns();
     // The grid lets the collection go: every column leaves it.
     void Detach();
     void ConvertUnit(FVUnit from, FVUnit to);
 
     // "Items Column" with one item per column, when there is a column.
-    void WriteTemplate(TemplateWriter& writer) const;
-    bool ReadTemplate(TemplateReader& reader);
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Column"); }
+    bool ReadTemplate(TemplateReader& reader) {
+        return ReadNewItems(reader, &CFVColumns::AddColumn);
+    }
 
-    HRESULT get_Item(VARIANT index, IFVColumn** column) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(IFVColumn** column) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT RemoveAll() override;
-    HRESULT _ItemByNumber(LONG number, IFVColumn** column) override;
+    HRESULT Add(IFVColumn** column) override { return AddNewItem(column, &CFVColumns::AddColumn); }
 
 private:
-    HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const;
-
-    std::vector<CComPtr<CFVColumn>> m_items;
     CFVDetailGrid* m_grid = nullptr;
 };
 
@@ -168,12 +156,7 @@ template <class I> class CFVColumnSectionImpl : public CDispatchImpl<I>, public 
 public:
     HRESULT get_BackColor(OLE_COLOR* color) override { return CopyValue(m_backColor, color); }
     HRESULT put_BackColor(OLE_COLOR color) override { return Put(m_backColor, color); }
-    HRESULT get_Font(IFVFont** font) override {
-        if (!font)
-            return E_POINTER;
-        *font = nullptr;
-        return m_font ? m_font->QueryInterface(font) : E_FAIL;
-    }
+    HRESULT get_Font(IFVFont** font) override { return CopyInterface(m_font, font, E_FAIL); }
     HRESULT get_Controls(IFVControls** controls) override {
         if (!controls)
             return E_POINTER;
@@ -198,11 +181,6 @@ public:
 
 protected:
     explicit CFVColumnSectionImpl(FVSectionType type) : CFVColumnSection(type) {}
-
-    template <class M, class V> static HRESULT Put(M& member, const V& value) {
-        member = static_cast<M>(value);
-        return S_OK;
-    }
 };
 
 class CFVColumnContent : public CFVColumnSectionImpl<IFVColumnContent> {

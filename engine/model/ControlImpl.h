@@ -3,12 +3,11 @@
 #pragma once
 
 #include "engine/model/Collection.h"
-#include "engine/model/OutParameters.h"
 #include "engine/model/Controls.h"
 #include "engine/model/Font.h"
+#include "engine/model/ObjectTransfer.h"
+#include "engine/model/OutParameters.h"
 #include "engine/model/PropertyTable.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
 
 #include "platform/com/Bstr.h"
 
@@ -42,22 +41,13 @@ public:
     IFVControl* Interface() override { return static_cast<I*>(this); }
 
     HRESULT _ObjSave() override {
-        TemplateWriter* writer = TemplateWriter::Current();
-        if (!writer)
-            return E_UNEXPECTED;
-        WriteBody(*writer);
-        return S_OK;
+        return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
     }
     HRESULT _ObjLoad() override {
-        TemplateReader* reader = TemplateReader::Current();
-        if (!reader)
-            return E_UNEXPECTED;
-        ResetToDefaults();
-        reader->ResetDroppedLines();
-        if (!ReadBody(*reader))
-            return E_FAIL;
-        ReportDroppedLines(*reader);
-        return S_OK;
+        return LoadFromTransfer([this](TemplateReader& reader) {
+            ResetToDefaults();
+            return ReadBody(reader);
+        });
     }
 
     HRESULT get_Name(BSTR* name) override { return CopyText(m_name, name); }
@@ -66,12 +56,7 @@ public:
     HRESULT put_BackColor(OLE_COLOR color) override { return Put(m_backColor, color); }
     HRESULT get_ForeColor(OLE_COLOR* color) override { return CopyValue(m_foreColor, color); }
     HRESULT put_ForeColor(OLE_COLOR color) override { return Put(m_foreColor, color); }
-    HRESULT get_Font(IFVFont** font) override {
-        if (!font)
-            return E_POINTER;
-        *font = nullptr;
-        return m_font ? m_font->QueryInterface(font) : E_FAIL;
-    }
+    HRESULT get_Font(IFVFont** font) override { return CopyInterface(m_font, font, E_FAIL); }
     HRESULT get_ControlType(FVControlType* type) override { return CopyValue(m_type, type); }
     HRESULT get_Left(double* value) override { return CopyValue(m_left, value); }
     HRESULT put_Left(double value) override { return Put(m_left, value); }
@@ -100,12 +85,7 @@ public:
         return Put(m_alignColumn, BstrToCString(column));
     }
     HRESULT get_Parent(IUnknown** parent) override {
-        if (!parent)
-            return E_POINTER;
-        *parent = m_owner ? m_owner->ControlOwnerUnknown() : nullptr;
-        if (*parent)
-            (*parent)->AddRef();
-        return S_OK;
+        return CopyInterface(m_owner ? m_owner->ControlOwnerUnknown() : nullptr, parent);
     }
     HRESULT get_AsTextBox(IFVTextBox** box) override {
         if (!box)
@@ -158,10 +138,6 @@ public:
 protected:
     explicit CFVControlImpl(FVControlType type) : CFVControl(type) {}
 
-    template <class M, class V> static HRESULT Put(M& member, const V& value) {
-        member = static_cast<M>(value);
-        return S_OK;
-    }
     template <class Q> HRESULT AsKind(FVControlType type, Q** box) {
         if (!box)
             return E_POINTER;
@@ -188,19 +164,19 @@ private:
 template <class Kind, class I> class CFVTextBoxImpl : public CFVControlImpl<Kind, I> {
 public:
     HRESULT get_WordWrap(BOOL* value) override { return CopyValue(m_wordWrap, value); }
-    HRESULT put_WordWrap(BOOL value) override { return this->Put(m_wordWrap, value); }
+    HRESULT put_WordWrap(BOOL value) override { return Put(m_wordWrap, value); }
     HRESULT get_EndEllipsis(BOOL* value) override { return CopyValue(m_endEllipsis, value); }
-    HRESULT put_EndEllipsis(BOOL value) override { return this->Put(m_endEllipsis, value); }
+    HRESULT put_EndEllipsis(BOOL value) override { return Put(m_endEllipsis, value); }
     HRESULT get_CanGrow(BOOL* value) override { return CopyValue(m_canGrow, value); }
-    HRESULT put_CanGrow(BOOL value) override { return this->Put(m_canGrow, value); }
+    HRESULT put_CanGrow(BOOL value) override { return Put(m_canGrow, value); }
     HRESULT get_CanShrink(BOOL* value) override { return CopyValue(m_canShrink, value); }
-    HRESULT put_CanShrink(BOOL value) override { return this->Put(m_canShrink, value); }
+    HRESULT put_CanShrink(BOOL value) override { return Put(m_canShrink, value); }
     HRESULT get_TextAlign(FVTextAlign* align) override { return CopyValue(m_textAlign, align); }
-    HRESULT put_TextAlign(FVTextAlign align) override { return this->Put(m_textAlign, align); }
+    HRESULT put_TextAlign(FVTextAlign align) override { return Put(m_textAlign, align); }
     HRESULT get_ShowMoneyLabel(BOOL* value) override { return CopyValue(m_showMoneyLabel, value); }
-    HRESULT put_ShowMoneyLabel(BOOL value) override { return this->Put(m_showMoneyLabel, value); }
+    HRESULT put_ShowMoneyLabel(BOOL value) override { return Put(m_showMoneyLabel, value); }
     HRESULT get_ShowMoneyLine(BOOL* value) override { return CopyValue(m_showMoneyLine, value); }
-    HRESULT put_ShowMoneyLine(BOOL value) override { return this->Put(m_showMoneyLine, value); }
+    HRESULT put_ShowMoneyLine(BOOL value) override { return Put(m_showMoneyLine, value); }
 
 protected:
     explicit CFVTextBoxImpl(FVControlType type) : CFVControlImpl<Kind, I>(type) {}

@@ -1,6 +1,5 @@
 #include "engine/model/Controls.h"
 
-#include "engine/model/Collection.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Font.h"
 #include "engine/model/GraphicBoxes.h"
@@ -15,13 +14,6 @@ namespace fvegn {
 namespace {
 
 using FVReuse::FVEnumKind;
-
-template <class Kind> HRESULT CreateKind(CFVControl** control) {
-    Kind* created = nullptr;
-    const HRESULT hr = CreateComObject(&created);
-    *control = created;
-    return hr;
-}
 
 } // namespace
 
@@ -208,22 +200,14 @@ CFVControls::~CFVControls() {
 void CFVControls::Detach() {
     m_owner = nullptr;
     m_report = nullptr;
-    for (Entry& entry : m_items)
-        entry.control->Detach();
+    for (const auto& entry : m_items)
+        entry.item->Detach();
 }
 
 void CFVControls::ForgetReport() {
     m_report = nullptr;
-    for (Entry& entry : m_items)
-        entry.control->ForgetReport();
-}
-
-CFVControl* CFVControls::FindByName(std::string_view name) const {
-    for (const Entry& entry : m_items) {
-        if (EqualsIgnoreCase(entry.control->Name().view(), name))
-            return entry.control;
-    }
-    return nullptr;
+    for (const auto& entry : m_items)
+        entry.item->ForgetReport();
 }
 
 HRESULT CFVControls::AddControl(FVControlType type, CFVControl** added) {
@@ -249,10 +233,10 @@ HRESULT CFVControls::AddControl(FVControlType type, CFVControl** added) {
 
 HRESULT CFVControls::MoveControl(CFVControl* control, LONG orderNo) {
     const auto found = std::find_if(m_items.begin(), m_items.end(),
-                                    [control](const Entry& e) { return e.control == control; });
+                                    [control](const auto& entry) { return entry.item == control; });
     if (found == m_items.end())
         return E_INVALIDARG;
-    Entry entry = std::move(*found);
+    auto entry = std::move(*found);
     m_items.erase(found);
     const LONG remaining = static_cast<LONG>(m_items.size());
     size_t position = m_items.size();
@@ -262,113 +246,22 @@ HRESULT CFVControls::MoveControl(CFVControl* control, LONG orderNo) {
     return S_OK;
 }
 
-void CFVControls::RemoveAllControls() {
-    std::vector<Entry> removed = std::move(m_items);
-    m_items.clear();
-    for (Entry& entry : removed)
-        entry.control->Detach();
-}
-
 void CFVControls::ConvertUnit(FVUnit from, FVUnit to) {
-    for (Entry& entry : m_items)
-        entry.control->ConvertUnit(from, to);
+    for (const auto& entry : m_items)
+        entry.item->ConvertUnit(from, to);
 }
 
 void CFVControls::ForEach(const std::function<void(CFVControl&)>& visit) const {
-    for (const Entry& entry : m_items)
-        visit(*entry.control);
-}
-
-void CFVControls::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("Control");
-    for (const Entry& entry : m_items)
-        entry.control->WriteItem(writer);
-    writer.End();
-}
-
-bool CFVControls::ReadTemplate(TemplateReader& reader) {
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine())
-            return false;
-        int32_t type = 0;
-        if (!FVReuse::GetEnumTable(FVEnumKind::ControlType).ValueFromName(reader.Value(), type))
-            return false;
-        CFVControl* control = nullptr;
-        if (FAILED(AddControl(FVControlType(type), &control)) || !control->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVControls::get_Item(VARIANT index, IFVControl** control) {
-    if (!control)
-        return E_POINTER;
-    *control = nullptr;
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
-        IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position].reference.CopyTo(control);
-}
-
-HRESULT CFVControls::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVControl*> items;
-    for (const Entry& entry : m_items)
-        items.push_back(entry.reference);
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVControls::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVControls::Add(FVControlType type, IFVControl** control) {
-    if (control)
-        *control = nullptr;
-    CFVControl* added = nullptr;
-    const HRESULT hr = AddControl(type, &added);
-    if (FAILED(hr))
-        return hr;
-    if (control) {
-        *control = added->Interface();
-        (*control)->AddRef();
-    }
-    return S_OK;
-}
-
-HRESULT CFVControls::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
-        IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    Entry removed = std::move(m_items[position]);
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
-    removed.control->Detach();
-    return S_OK;
-}
-
-HRESULT CFVControls::RemoveAll() {
-    RemoveAllControls();
-    return S_OK;
+    for (const auto& entry : m_items)
+        visit(*entry.item);
 }
 
 HRESULT CFVControls::SetItemOrder(VARIANT index, LONG orderNo) {
     size_t position = 0;
-    const HRESULT hr = LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i].control->Name().view(); },
-        IndexUse::Item, &position);
+    const HRESULT hr = Locate(index, IndexUse::Item, &position);
     if (FAILED(hr))
         return hr;
-    return MoveControl(m_items[position].control, orderNo);
+    return MoveControl(GetAt(position), orderNo);
 }
 
 } // namespace fvegn

@@ -5,6 +5,8 @@
 // reaches a freed owner.
 #pragma once
 
+#include "engine/model/Collection.h"
+
 #include "fvegn30/FVControls.h"
 
 #include "platform/base/CString.h"
@@ -132,7 +134,9 @@ protected:
 // attached to an owner; one reference through *control's interface.
 HRESULT CreateControl(FVControlType type, CFVControl** control);
 
-class CFVControls : public CDispatchImpl<IFVControls> {
+class CFVControls
+    : public CFVRemovableImpl<CFVCollectionImpl<CFVControls, IFVControls, CFVControl, IFVControl,
+                                                HeldItem<CFVControl, IFVControl>>> {
 public:
     static HRESULT Create(CFVControlOwner* owner, CFolvoReport* report, CFVControls** controls);
     ~CFVControls() override;
@@ -143,39 +147,27 @@ public:
     void ForgetReport();
     CFolvoReport* Report() const { return m_report; }
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVControl* GetAt(size_t index) const { return m_items[index].control; }
-    // The first control of the name (compared ignoring case); null when none has it.
-    CFVControl* FindByName(std::string_view name) const;
     // Adds a control as Add does; *added (when given) without a reference of its own.
     HRESULT AddControl(FVControlType type, CFVControl** added);
     // Moves the control to the position (see SetItemOrder); E_INVALIDARG when it is not here.
     HRESULT MoveControl(CFVControl* control, LONG orderNo);
-    void RemoveAllControls();
     void ConvertUnit(FVUnit from, FVUnit to);
     // Calls the visitor for every control in order.
     void ForEach(const std::function<void(CFVControl&)>& visit) const;
 
     // "Items Control" with one item per control, when there is a control.
-    void WriteTemplate(TemplateWriter& writer) const;
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Control"); }
     // The items after an "Items Control" line, up to its "End".
-    bool ReadTemplate(TemplateReader& reader);
+    bool ReadTemplate(TemplateReader& reader) {
+        return ReadNewItems(reader, FVReuse::FVEnumKind::ControlType, &CFVControls::AddControl);
+    }
 
-    HRESULT get_Item(VARIANT index, IFVControl** control) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(FVControlType type, IFVControl** control) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT RemoveAll() override;
+    HRESULT Add(FVControlType type, IFVControl** control) override {
+        return AddNewItem(control, &CFVControls::AddControl, type);
+    }
     HRESULT SetItemOrder(VARIANT index, LONG orderNo) override;
 
 private:
-    struct Entry {
-        CComPtr<IFVControl> reference;
-        CFVControl* control;
-    };
-
-    std::vector<Entry> m_items;
     CFVControlOwner* m_owner = nullptr;
     CFolvoReport* m_report = nullptr;
 };

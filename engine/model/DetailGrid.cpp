@@ -2,8 +2,7 @@
 
 #include "engine/model/FolvoReport.h"
 #include "engine/model/GroupingPass.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
+#include "engine/model/ObjectTransfer.h"
 
 #include "engine/generate/Recordset.h"
 
@@ -11,19 +10,11 @@
 
 #include "fvegn30/FVControls.h"
 
-
 namespace fvegn {
 
 namespace {
 
 using FVReuse::FVEnumKind;
-
-template <class I> HRESULT ReturnInterface(IUnknown* object, I** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return object ? object->QueryInterface(out) : E_FAIL;
-}
 
 // The object's identity, for comparing what a caller hands back with our own objects.
 IUnknown* Identity(IUnknown* object) {
@@ -312,31 +303,22 @@ bool CFVDetailGrid::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVDetailGrid::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVDetailGrid::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    ResetToDefaults();
-    m_columns->RemoveAllColumns();
-    m_groups->RemoveAllGroups();
-    // Without columns only group title cells are left.
-    m_titleRow->Cells()->RemoveAllCells();
-    m_contentRow->ResetToDefaults();
-    m_titleRow->ResetToDefaults();
-    m_recordset->ResetDefinition();
-    ClearRowLists();
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) {
+        ResetToDefaults();
+        m_columns->RemoveAllItems();
+        m_groups->RemoveAllItems();
+        // Without columns only group title cells are left.
+        m_titleRow->Cells()->RemoveAllCells();
+        m_contentRow->ResetToDefaults();
+        m_titleRow->ResetToDefaults();
+        m_recordset->ResetDefinition();
+        ClearRowLists();
+        return ReadBody(reader);
+    });
 }
 
 // Lookups.
@@ -459,27 +441,27 @@ HRESULT CFVDetailGrid::ClearColumns() {
 // Children.
 
 HRESULT CFVDetailGrid::get_Font(IFVFont** font) {
-    return ReturnInterface(m_font ? m_font->GetUnknown() : nullptr, font);
+    return CopyInterface(m_font, font, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::get_Columns(IFVColumns** columns) {
-    return ReturnInterface(m_columns->GetUnknown(), columns);
+    return CopyInterface(m_columns, columns, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::get_Groups(IFVGroups** groups) {
-    return ReturnInterface(m_groups->GetUnknown(), groups);
+    return CopyInterface(m_groups, groups, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::get_Recordset(IFVRecordset** recordset) {
-    return ReturnInterface(m_recordset ? m_recordset->GetUnknown() : nullptr, recordset);
+    return CopyInterface(m_recordset, recordset, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::get_ColumnContent(IFVColumnContent** row) {
-    return ReturnInterface(m_contentRow->GetUnknown(), row);
+    return CopyInterface(m_contentRow, row, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::get_ColumnTitle(IFVColumnTitle** row) {
-    return ReturnInterface(m_titleRow->GetUnknown(), row);
+    return CopyInterface(m_titleRow, row, E_FAIL);
 }
 
 HRESULT CFVDetailGrid::_GetReport(IFolvoReport** report) {

@@ -213,10 +213,6 @@ public:
     HRESULT _GetReport(IFolvoReport** report) override;
 
 private:
-    template <class M, class V> static HRESULT Put(M& member, const V& value) {
-        member = static_cast<M>(value);
-        return S_OK;
-    }
     HRESULT Init(CFolvoReport* report);
     void WriteBody(TemplateWriter& writer) const;
     // Every property back to a new grid's, without columns, groups or group title cells.

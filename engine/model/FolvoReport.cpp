@@ -357,19 +357,11 @@ HRESULT CFolvoReport::get_Version(BSTR* version) {
 }
 
 HRESULT CFolvoReport::get_Sections(IFVSections** sections) {
-    if (!sections)
-        return E_POINTER;
-    *sections = nullptr;
-    return m_sections ? m_sections->QueryInterface(sections) : E_FAIL;
+    return CopyInterface(m_sections, sections, E_FAIL);
 }
 
 HRESULT CFolvoReport::get_DetailGrid(IFVDetailGrid** grid) {
-    if (!grid)
-        return E_POINTER;
-    *grid = m_detailGrid;
-    if (*grid)
-        (*grid)->AddRef();
-    return S_OK;
+    return CopyInterface(m_detailGrid, grid);
 }
 
 HRESULT CFolvoReport::get_Unit(FVUnit* unit) {
@@ -411,10 +403,7 @@ HRESULT CFolvoReport::put_BackColor(OLE_COLOR color) {
     return S_OK;
 }
 HRESULT CFolvoReport::get_Font(IFVFont** font) {
-    if (!font)
-        return E_POINTER;
-    *font = nullptr;
-    return m_font ? m_font->QueryInterface(font) : E_FAIL;
+    return CopyInterface(m_font, font, E_FAIL);
 }
 HRESULT CFolvoReport::get_AlignToGrid(BOOL* value) {
     return CopyValue(m_alignToGrid, value);
@@ -431,10 +420,7 @@ HRESULT CFolvoReport::put_ShowGrid(BOOL value) {
     return S_OK;
 }
 HRESULT CFolvoReport::get_Printer(IFVPrinter** printer) {
-    if (!printer)
-        return E_POINTER;
-    *printer = nullptr;
-    return m_printer ? m_printer->QueryInterface(printer) : E_FAIL;
+    return CopyInterface(m_printer, printer, E_FAIL);
 }
 HRESULT CFolvoReport::get_Title(BSTR* title) {
     return CopyText(m_title, title);
@@ -444,10 +430,7 @@ HRESULT CFolvoReport::put_Title(BSTR title) {
     return S_OK;
 }
 HRESULT CFolvoReport::get_Parameters(IFVParameters** parameters) {
-    if (!parameters)
-        return E_POINTER;
-    *parameters = nullptr;
-    return m_parameters ? m_parameters->QueryInterface(parameters) : E_FAIL;
+    return CopyInterface(m_parameters, parameters, E_FAIL);
 }
 HRESULT CFolvoReport::get_PageDivideCount(SHORT* count) {
     return CopyValue(m_pageDivideCount, count);
@@ -583,9 +566,7 @@ HRESULT CFolvoReport::LocateReportSection(const VARIANT& index, FVSectionType ty
     CollectionIndex resolved;
     if (index.vt == VT_BSTR || FAILED(ResolveCollectionIndex(index, &resolved)) ||
         resolved.isName) {
-        return LocateItem(
-            index, m_sections->GetCount(),
-            [this](size_t i) { return m_sections->GetAt(i)->Name().view(); }, use, position);
+        return m_sections->Locate(index, use, position);
     }
     LONG seen = 0;
     for (size_t i = 0; i < m_sections->GetCount(); ++i) {
@@ -737,21 +718,11 @@ HRESULT CFolvoReport::ColumnByName(BSTR name, IFVColumn** column) {
 }
 
 HRESULT CFolvoReport::FieldByName(BSTR name, IFVField** field) {
-    if (!field)
-        return E_POINTER;
-    *field = FindField(BstrView(name));
-    if (*field)
-        (*field)->AddRef();
-    return S_OK;
+    return CopyInterface(FindField(BstrView(name)), field);
 }
 
 HRESULT CFolvoReport::ParameterByName(BSTR name, IFVParameter** parameter) {
-    if (!parameter)
-        return E_POINTER;
-    *parameter = FindParameter(BstrView(name));
-    if (*parameter)
-        (*parameter)->AddRef();
-    return S_OK;
+    return CopyInterface(FindParameter(BstrView(name)), parameter);
 }
 
 HRESULT CFolvoReport::AddParameter(BSTR name, FVParameterDataType dataType,

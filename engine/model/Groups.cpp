@@ -2,8 +2,7 @@
 
 #include "engine/model/DetailGrid.h"
 #include "engine/model/FolvoReport.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
+#include "engine/model/ObjectTransfer.h"
 
 #include "engine/generate/Parameters.h"
 #include "engine/generate/Recordset.h"
@@ -25,13 +24,6 @@ using FVReuse::FVEnumKind;
 
 // The height of a new group section, in centimetres.
 constexpr double kGroupSectionHeightCm = 1.2;
-
-template <class I> HRESULT ReturnInterface(IUnknown* object, I** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return object ? object->QueryInterface(out) : S_OK;
-}
 
 FVFieldType FieldTypeOf(FVParameterDataType type) {
     switch (type) {
@@ -345,35 +337,26 @@ bool CFVGroup::ReadBody(TemplateReader& reader) {
 }
 
 HRESULT CFVGroup::_ObjSave() {
-    TemplateWriter* writer = TemplateWriter::Current();
-    if (!writer)
-        return E_UNEXPECTED;
-    WriteBody(*writer);
-    return S_OK;
+    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVGroup::_ObjLoad() {
-    TemplateReader* reader = TemplateReader::Current();
-    if (!reader)
-        return E_UNEXPECTED;
-    ResetToDefaults();
-    reader->ResetDroppedLines();
-    if (!ReadBody(*reader))
-        return E_FAIL;
-    ReportDroppedLines(*reader);
-    return S_OK;
+    return LoadFromTransfer([this](TemplateReader& reader) {
+        ResetToDefaults();
+        return ReadBody(reader);
+    });
 }
 
 HRESULT CFVGroup::get_Header(IFVGroupHeader** header) {
-    return ReturnInterface(m_header->GetUnknown(), header);
+    return CopyInterface(m_header, header);
 }
 
 HRESULT CFVGroup::get_Footer(IFVGroupFooter** footer) {
-    return ReturnInterface(m_footer->GetUnknown(), footer);
+    return CopyInterface(m_footer, footer);
 }
 
 HRESULT CFVGroup::get_Parent(IFVDetailGrid** grid) {
-    return ReturnInterface(m_grid ? m_grid->GetUnknown() : nullptr, grid);
+    return CopyInterface(m_grid, grid);
 }
 
 // The data run.
@@ -503,12 +486,7 @@ HRESULT CFVGroup::_EndOneGroup() {
 }
 
 HRESULT CFVGroup::get__Dataset(IFVRecordset** dataset) {
-    if (!dataset)
-        return E_POINTER;
-    *dataset = m_dataset;
-    if (*dataset)
-        (*dataset)->AddRef();
-    return S_OK;
+    return CopyInterface(m_dataset, dataset);
 }
 
 // CFVGroups.
@@ -524,38 +502,8 @@ CFVGroups::~CFVGroups() {
     Detach();
 }
 
-CFVGroup* CFVGroups::Find(const VARIANT& index) const {
-    size_t position = 0;
-    if (FAILED(Locate(index, IndexUse::Item, &position)))
-        return nullptr;
-    return m_items[position];
-}
-
 HRESULT CFVGroups::AddGroup(CFVGroup** added) {
-    if (added)
-        *added = nullptr;
-    if (!m_grid)
-        return E_UNEXPECTED;
-    CComPtr<CFVGroup> group;
-    HRESULT hr = CreateComObject(&group.p);
-    if (FAILED(hr))
-        return hr;
-    hr = group->Attach(m_grid);
-    if (FAILED(hr)) {
-        group->Detach();
-        return hr;
-    }
-    m_items.push_back(group);
-    if (added)
-        *added = group;
-    return S_OK;
-}
-
-void CFVGroups::RemoveAllGroups() {
-    std::vector<CComPtr<CFVGroup>> removed = std::move(m_items);
-    m_items.clear();
-    for (CFVGroup* group : removed)
-        group->Detach();
+    return AddAttached(m_grid, added);
 }
 
 void CFVGroups::Detach() {
@@ -572,98 +520,6 @@ void CFVGroups::ForgetReport() {
 void CFVGroups::ConvertUnit(FVUnit from, FVUnit to) {
     for (CFVGroup* group : m_items)
         group->ConvertUnit(from, to);
-}
-
-void CFVGroups::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("Group");
-    for (CFVGroup* group : m_items)
-        group->WriteItem(writer);
-    writer.End();
-}
-
-bool CFVGroups::ReadTemplate(TemplateReader& reader) {
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        if (!reader.IsItemLine())
-            return false;
-        CFVGroup* group = nullptr;
-        if (FAILED(AddGroup(&group)) || !group->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVGroups::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
-    return LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i]->Name().view(); }, use,
-        position);
-}
-
-HRESULT CFVGroups::get_Item(VARIANT index, IFVGroup** group) {
-    if (!group)
-        return E_POINTER;
-    *group = nullptr;
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position]->QueryInterface(group);
-}
-
-HRESULT CFVGroups::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVGroup*> items(m_items.begin(), m_items.end());
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVGroups::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVGroups::Add(IFVGroup** group) {
-    if (group)
-        *group = nullptr;
-    CFVGroup* added = nullptr;
-    const HRESULT hr = AddGroup(&added);
-    if (FAILED(hr) || !group)
-        return hr;
-    return added->QueryInterface(group);
-}
-
-HRESULT CFVGroups::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    CComPtr<CFVGroup> removed = m_items[position];
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
-    removed->Detach();
-    return S_OK;
-}
-
-HRESULT CFVGroups::IndexByName(BSTR name, LONG* index) {
-    if (!index)
-        return E_POINTER;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (EqualsIgnoreCase(m_items[i]->Name().view(), BstrView(name))) {
-            *index = static_cast<LONG>(i + 1);
-            return S_OK;
-        }
-    }
-    *index = -1;
-    return E_INVALIDARG;
-}
-
-HRESULT CFVGroups::RemoveAll() {
-    RemoveAllGroups();
-    return S_OK;
-}
-
-HRESULT CFVGroups::_ItemByNumber(LONG number, IFVGroup** group) {
-    return get_Item(CComVariant(number), group);
 }
 
 } // namespace fvegn

@@ -71,13 +71,13 @@ public:
     HRESULT get_Name(BSTR* name) override { return GetGroupName(m_group, name); }
     HRESULT put_Name(BSTR name) override { return PutGroupName(m_group, name); }
     HRESULT get_KeepTogether(BOOL* value) override { return CopyValue(m_keepTogether, value); }
-    HRESULT put_KeepTogether(BOOL value) override { return this->Put(m_keepTogether, value); }
+    HRESULT put_KeepTogether(BOOL value) override { return Put(m_keepTogether, value); }
     HRESULT get_NewPage(FVNewPageStyle* style) override { return CopyValue(m_newPage, style); }
-    HRESULT put_NewPage(FVNewPageStyle style) override { return this->Put(m_newPage, style); }
+    HRESULT put_NewPage(FVNewPageStyle style) override { return Put(m_newPage, style); }
     HRESULT get_PrintGridBorder(BOOL* value) override {
         return CopyValue(m_printGridBorder, value);
     }
-    HRESULT put_PrintGridBorder(BOOL value) override { return this->Put(m_printGridBorder, value); }
+    HRESULT put_PrintGridBorder(BOOL value) override { return Put(m_printGridBorder, value); }
     HRESULT get_Group(IFVGroup** group) override {
         if (!group)
             return E_POINTER;
@@ -294,39 +294,25 @@ private:
     std::vector<LinkedBox> m_linkedBoxes;
 };
 
-class CFVGroups : public CDispatchImpl<IFVGroups> {
+class CFVGroups : public CFVListImpl<CFVGroups, IFVGroups, CFVGroup, IFVGroup> {
 public:
     static HRESULT Create(CFVDetailGrid* grid, CFVGroups** groups);
     ~CFVGroups() override;
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVGroup* GetAt(size_t index) const { return m_items[index]; }
-    // The group an index names; null when none.
-    CFVGroup* Find(const VARIANT& index) const;
+    // Adds a new group of the grid; *added (when given) without a reference of its own.
     HRESULT AddGroup(CFVGroup** added);
-    void RemoveAllGroups();
     // The grid lets the collection go.
     void Detach();
     void ForgetReport();
     void ConvertUnit(FVUnit from, FVUnit to);
 
     // "Items Group" with one item per group, when there is a group.
-    void WriteTemplate(TemplateWriter& writer) const;
-    bool ReadTemplate(TemplateReader& reader);
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Group"); }
+    bool ReadTemplate(TemplateReader& reader) { return ReadNewItems(reader, &CFVGroups::AddGroup); }
 
-    HRESULT get_Item(VARIANT index, IFVGroup** group) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(IFVGroup** group) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT IndexByName(BSTR name, LONG* index) override;
-    HRESULT RemoveAll() override;
-    HRESULT _ItemByNumber(LONG number, IFVGroup** group) override;
+    HRESULT Add(IFVGroup** group) override { return AddNewItem(group, &CFVGroups::AddGroup); }
 
 private:
-    HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const;
-
-    std::vector<CComPtr<CFVGroup>> m_items;
     CFVDetailGrid* m_grid = nullptr;
 };
 

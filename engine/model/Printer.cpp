@@ -1,5 +1,6 @@
 #include "engine/model/Printer.h"
 
+#include "engine/model/OutParameters.h"
 #include "engine/model/PropertyTable.h"
 #include "engine/model/TemplateReader.h"
 #include "engine/model/TemplateWriter.h"
@@ -47,20 +48,6 @@ SHORT TenthsOfMillimetre(double centimetres) {
     if (!(tenths >= -32768))
         return -32768;
     return static_cast<SHORT>(std::min(tenths, 32767.0));
-}
-
-template <class T> HRESULT Get(T* out, const T& value) {
-    if (!out)
-        return E_POINTER;
-    *out = value;
-    return S_OK;
-}
-
-HRESULT GetText(BSTR* out, const CString& text) {
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocString(text.view());
-    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 } // namespace
@@ -173,70 +160,70 @@ bool CFVPrinter::ReadTemplate(TemplateReader& reader) {
 }
 
 HRESULT CFVPrinter::get_PrintRangeType(FVPrintRangeType* type) {
-    return Get(type, m_printRangeType);
+    return CopyValue(m_printRangeType, type);
 }
 HRESULT CFVPrinter::put_PrintRangeType(FVPrintRangeType type) {
     m_printRangeType = type;
     return S_OK;
 }
 HRESULT CFVPrinter::get_PrintPageType(FVPrintPageType* type) {
-    return Get(type, m_printPageType);
+    return CopyValue(m_printPageType, type);
 }
 HRESULT CFVPrinter::put_PrintPageType(FVPrintPageType type) {
     m_printPageType = type;
     return S_OK;
 }
 HRESULT CFVPrinter::get_SelectionPrintPages(BSTR* pages) {
-    return GetText(pages, m_selectionPrintPages);
+    return CopyText(m_selectionPrintPages, pages);
 }
 HRESULT CFVPrinter::put_SelectionPrintPages(BSTR pages) {
     m_selectionPrintPages = BstrToCString(pages);
     return S_OK;
 }
 HRESULT CFVPrinter::get_PageCount(SHORT* count) {
-    return Get(count, m_pageCount);
+    return CopyValue(m_pageCount, count);
 }
 HRESULT CFVPrinter::put_PageCount(SHORT count) {
     m_pageCount = count;
     return S_OK;
 }
 HRESULT CFVPrinter::get_Copies(SHORT* copies) {
-    return Get(copies, m_deviceMode.copies);
+    return CopyValue(m_deviceMode.copies, copies);
 }
 HRESULT CFVPrinter::put_Copies(SHORT copies) {
     m_deviceMode.copies = copies;
     return S_OK;
 }
 HRESULT CFVPrinter::get_Collate(BOOL* collate) {
-    return Get(collate, BOOL{m_deviceMode.collate == 1});
+    return CopyValue(BOOL{m_deviceMode.collate == 1}, collate);
 }
 HRESULT CFVPrinter::put_Collate(BOOL collate) {
     m_deviceMode.collate = collate != 0 ? 1 : 0;
     return S_OK;
 }
 HRESULT CFVPrinter::get_LeftMargin(double* margin) {
-    return Get(margin, m_leftMargin);
+    return CopyValue(m_leftMargin, margin);
 }
 HRESULT CFVPrinter::put_LeftMargin(double margin) {
     m_leftMargin = margin;
     return S_OK;
 }
 HRESULT CFVPrinter::get_RightMargin(double* margin) {
-    return Get(margin, m_rightMargin);
+    return CopyValue(m_rightMargin, margin);
 }
 HRESULT CFVPrinter::put_RightMargin(double margin) {
     m_rightMargin = margin;
     return S_OK;
 }
 HRESULT CFVPrinter::get_TopMargin(double* margin) {
-    return Get(margin, m_topMargin);
+    return CopyValue(m_topMargin, margin);
 }
 HRESULT CFVPrinter::put_TopMargin(double margin) {
     m_topMargin = margin;
     return S_OK;
 }
 HRESULT CFVPrinter::get_BottomMargin(double* margin) {
-    return Get(margin, m_bottomMargin);
+    return CopyValue(m_bottomMargin, margin);
 }
 HRESULT CFVPrinter::put_BottomMargin(double margin) {
     m_bottomMargin = margin;
@@ -269,14 +256,14 @@ HRESULT CFVPrinter::put_PaperLength(double length) {
     return S_OK;
 }
 HRESULT CFVPrinter::get_PaperOrientation(FVPaperOrientation* orientation) {
-    return Get(orientation, m_deviceMode.orientation == 1 ? fvpoPortrait : fvpoLandscape);
+    return CopyValue(m_deviceMode.orientation == 1 ? fvpoPortrait : fvpoLandscape, orientation);
 }
 HRESULT CFVPrinter::put_PaperOrientation(FVPaperOrientation orientation) {
     m_deviceMode.orientation = orientation == fvpoPortrait ? 1 : 2;
     return S_OK;
 }
 HRESULT CFVPrinter::get_PaperSize(SHORT* size) {
-    return Get(size, m_deviceMode.paperSize);
+    return CopyValue(m_deviceMode.paperSize, size);
 }
 HRESULT CFVPrinter::put_PaperSize(SHORT size) {
     if (size == m_deviceMode.paperSize)
@@ -286,7 +273,7 @@ HRESULT CFVPrinter::put_PaperSize(SHORT size) {
     return S_OK;
 }
 HRESULT CFVPrinter::get_PaperName(BSTR* name) {
-    return GetText(name, m_deviceMode.formName);
+    return CopyText(m_deviceMode.formName, name);
 }
 HRESULT CFVPrinter::put_PaperName(BSTR name) {
     const CString text(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
@@ -295,14 +282,14 @@ HRESULT CFVPrinter::put_PaperName(BSTR name) {
     return S_OK;
 }
 HRESULT CFVPrinter::get_PrinterName(BSTR* name) {
-    return GetText(name, m_deviceMode.deviceName);
+    return CopyText(m_deviceMode.deviceName, name);
 }
 HRESULT CFVPrinter::put_PrinterName(BSTR name) {
     m_deviceMode.deviceName = CString(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
     return S_OK;
 }
 HRESULT CFVPrinter::get_PaperSource(SHORT* source) {
-    return Get(source, m_deviceMode.defaultSource);
+    return CopyValue(m_deviceMode.defaultSource, source);
 }
 HRESULT CFVPrinter::put_PaperSource(SHORT source) {
     m_deviceMode.defaultSource = source;

@@ -17,13 +17,6 @@ template <class Kind> PropertyTable MakeTable(void (*addKeys)(PropertyTableBuild
     return table;
 }
 
-template <class Kind> HRESULT CreateKind(CFVSection** section) {
-    Kind* created = nullptr;
-    const HRESULT hr = CreateComObject(&created);
-    *section = created;
-    return hr;
-}
-
 HRESULT CreateSection(FVSectionType type, CFVSection** section) {
     switch (type) {
     case fvstPageHeader:
@@ -95,7 +88,7 @@ void CFVSection::ResetToDefaults() {
     if (m_font)
         m_font->SetOwnFont(nullptr);
     if (m_controls)
-        m_controls->RemoveAllControls();
+        m_controls->RemoveAllItems();
     SetKindDefaults();
 }
 
@@ -233,8 +226,8 @@ CFVSections::~CFVSections() {
 
 void CFVSections::Detach() {
     m_report = nullptr;
-    for (Entry& entry : m_items)
-        entry.section->Detach();
+    for (const auto& entry : m_items)
+        entry.item->Detach();
 }
 
 HRESULT CFVSections::AddSection(FVSectionType type, CFVSection** added) {
@@ -257,101 +250,9 @@ HRESULT CFVSections::AddSection(FVSectionType type, CFVSection** added) {
     return S_OK;
 }
 
-void CFVSections::RemoveAt(size_t index) {
-    Entry removed = std::move(m_items[index]);
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
-    removed.section->Detach();
-}
-
 void CFVSections::ConvertUnit(FVUnit from, FVUnit to) {
-    for (Entry& entry : m_items)
-        entry.section->ConvertUnit(from, to);
-}
-
-void CFVSections::WriteTemplate(TemplateWriter& writer) const {
-    if (m_items.empty())
-        return;
-    writer.BeginItems("Section");
-    for (const Entry& entry : m_items)
-        entry.section->WriteItem(writer);
-    writer.End();
-}
-
-bool CFVSections::ReadTemplate(TemplateReader& reader) {
-    while (true) {
-        if (!reader.ReadLine())
-            return false;
-        if (reader.IsEndLine())
-            return true;
-        // The line after "Item" gives the kind by its value; its key is not looked at.
-        if (!reader.IsItemLine() || !reader.ReadLine() || !reader.IsPropertyLine())
-            return false;
-        int32_t type = 0;
-        if (!FVReuse::GetEnumTable(FVEnumKind::SectionType).ValueFromName(reader.Value(), type))
-            return false;
-        CFVSection* section = nullptr;
-        if (FAILED(AddSection(FVSectionType(type), &section)) || !section->ReadBody(reader))
-            return false;
-    }
-}
-
-HRESULT CFVSections::Locate(const VARIANT& index, IndexUse use, size_t* position) const {
-    return LocateItem(
-        index, m_items.size(), [this](size_t i) { return m_items[i].section->Name().view(); }, use,
-        position);
-}
-
-HRESULT CFVSections::get_Item(VARIANT index, IFVSection** section) {
-    if (!section)
-        return E_POINTER;
-    *section = nullptr;
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Item, &position);
-    if (FAILED(hr))
-        return hr;
-    return m_items[position].reference.CopyTo(section);
-}
-
-HRESULT CFVSections::get__NewEnum(IUnknown** enumerator) {
-    std::vector<IFVSection*> items;
-    for (const Entry& entry : m_items)
-        items.push_back(entry.reference);
-    return EnumerateItems(items, enumerator);
-}
-
-HRESULT CFVSections::get_Count(LONG* count) {
-    return CopyValue(m_items.size(), count);
-}
-
-HRESULT CFVSections::Add(FVSectionType type, IFVSection** section) {
-    if (section)
-        *section = nullptr;
-    CFVSection* added = nullptr;
-    const HRESULT hr = AddSection(type, &added);
-    if (FAILED(hr))
-        return hr;
-    if (section) {
-        *section = added->Interface();
-        (*section)->AddRef();
-    }
-    return S_OK;
-}
-
-HRESULT CFVSections::Remove(VARIANT index) {
-    size_t position = 0;
-    const HRESULT hr = Locate(index, IndexUse::Remove, &position);
-    if (FAILED(hr))
-        return hr;
-    RemoveAt(position);
-    return S_OK;
-}
-
-HRESULT CFVSections::RemoveAll() {
-    std::vector<Entry> removed = std::move(m_items);
-    m_items.clear();
-    for (Entry& entry : removed)
-        entry.section->Detach();
-    return S_OK;
+    for (const auto& entry : m_items)
+        entry.item->ConvertUnit(from, to);
 }
 
 } // namespace fvegn

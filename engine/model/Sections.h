@@ -4,12 +4,11 @@
 #pragma once
 
 #include "engine/model/Collection.h"
-#include "engine/model/OutParameters.h"
 #include "engine/model/Controls.h"
 #include "engine/model/Font.h"
+#include "engine/model/ObjectTransfer.h"
+#include "engine/model/OutParameters.h"
 #include "engine/model/PropertyTable.h"
-#include "engine/model/TemplateReader.h"
-#include "engine/model/TemplateWriter.h"
 
 #include "fvegn30/FVSections.h"
 
@@ -95,37 +94,20 @@ public:
     IUnknown* ControlOwnerUnknown() override { return this->GetUnknown(); }
 
     HRESULT _ObjSave() override {
-        TemplateWriter* writer = TemplateWriter::Current();
-        if (!writer)
-            return E_UNEXPECTED;
-        WriteBody(*writer);
-        return S_OK;
+        return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
     }
     HRESULT _ObjLoad() override {
-        TemplateReader* reader = TemplateReader::Current();
-        if (!reader)
-            return E_UNEXPECTED;
-        ResetToDefaults();
-        reader->ResetDroppedLines();
-        if (!ReadBody(*reader))
-            return E_FAIL;
-        ReportDroppedLines(*reader);
-        return S_OK;
+        return LoadFromTransfer([this](TemplateReader& reader) {
+            ResetToDefaults();
+            return ReadBody(reader);
+        });
     }
 
     HRESULT get_BackColor(OLE_COLOR* color) override { return CopyValue(m_backColor, color); }
     HRESULT put_BackColor(OLE_COLOR color) override { return Put(m_backColor, color); }
-    HRESULT get_Font(IFVFont** font) override {
-        if (!font)
-            return E_POINTER;
-        *font = nullptr;
-        return m_font ? m_font->QueryInterface(font) : E_FAIL;
-    }
+    HRESULT get_Font(IFVFont** font) override { return CopyInterface(m_font, font, E_FAIL); }
     HRESULT get_Controls(IFVControls** controls) override {
-        if (!controls)
-            return E_POINTER;
-        *controls = nullptr;
-        return m_controls ? m_controls->QueryInterface(controls) : E_FAIL;
+        return CopyInterface(m_controls, controls, E_FAIL);
     }
     HRESULT get_Height(double* height) override { return CopyValue(m_height, height); }
     HRESULT put_Height(double height) override { return Put(m_height, height); }
@@ -136,12 +118,7 @@ public:
     HRESULT get_CanShrink(BOOL* value) override { return CopyValue(m_canShrink, value); }
     HRESULT put_CanShrink(BOOL value) override { return Put(m_canShrink, value); }
     HRESULT get_Parent(IUnknown** parent) override {
-        if (!parent)
-            return E_POINTER;
-        *parent = ParentUnknown();
-        if (*parent)
-            (*parent)->AddRef();
-        return S_OK;
+        return CopyInterface(ParentUnknown(), parent);
     }
     HRESULT get_SectionType(FVSectionType* type) override { return CopyValue(m_sectionType, type); }
     HRESULT get_Visible(BOOL* value) override { return CopyValue(m_visible, value); }
@@ -150,10 +127,6 @@ public:
 protected:
     explicit CFVSectionImpl(FVSectionType type) : CFVSection(type) {}
 
-    template <class M, class V> static HRESULT Put(M& member, const V& value) {
-        member = static_cast<M>(value);
-        return S_OK;
-    }
     bool PushForReading(TemplateReader& reader) override {
         return reader.PushObject(static_cast<Kind*>(this), Kind::Table());
     }
@@ -218,7 +191,9 @@ private:
     SHORT m_repeatOnPage = 0;
 };
 
-class CFVSections : public CDispatchImpl<IFVSections> {
+class CFVSections
+    : public CFVRemovableImpl<CFVCollectionImpl<CFVSections, IFVSections, CFVSection, IFVSection,
+                                                HeldItem<CFVSection, IFVSection>>> {
 public:
     static HRESULT Create(CFolvoReport* report, CFVSections** sections);
     ~CFVSections() override;
@@ -226,34 +201,22 @@ public:
     // The report lets the collection go: it and its sections forget the report.
     void Detach();
 
-    size_t GetCount() const { return m_items.size(); }
-    CFVSection* GetAt(size_t index) const { return m_items[index].section; }
     // Adds a section as Add does; *added (when given) without a reference of its own.
     HRESULT AddSection(FVSectionType type, CFVSection** added);
-    void RemoveAt(size_t index);
     void ConvertUnit(FVUnit from, FVUnit to);
 
     // "Items Section" with one item per section, when there is a section.
-    void WriteTemplate(TemplateWriter& writer) const;
+    void WriteTemplate(TemplateWriter& writer) const { WriteItems(writer, "Section"); }
     // The items after an "Items Section" line, up to its "End".
-    bool ReadTemplate(TemplateReader& reader);
+    bool ReadTemplate(TemplateReader& reader) {
+        return ReadNewItems(reader, FVReuse::FVEnumKind::SectionType, &CFVSections::AddSection);
+    }
 
-    HRESULT get_Item(VARIANT index, IFVSection** section) override;
-    HRESULT get__NewEnum(IUnknown** enumerator) override;
-    HRESULT get_Count(LONG* count) override;
-    HRESULT Add(FVSectionType type, IFVSection** section) override;
-    HRESULT Remove(VARIANT index) override;
-    HRESULT RemoveAll() override;
+    HRESULT Add(FVSectionType type, IFVSection** section) override {
+        return AddNewItem(section, &CFVSections::AddSection, type);
+    }
 
 private:
-    struct Entry {
-        CComPtr<IFVSection> reference;
-        CFVSection* section;
-    };
-
-    HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const;
-
-    std::vector<Entry> m_items;
     CFolvoReport* m_report = nullptr;
 };
 

@@ -109,6 +109,20 @@ using NestedBlockReader = std::function<bool(TemplateReader& reader)>;
 // malformed: an unknown nested block, a stray word line, or the end of the text before "End".
 bool ReadObjectBlock(TemplateReader& reader, const NestedBlockReader& nested);
 
+// Reads the items of an "Items" block whose opening line is the reader's current line, up to its
+// "End": readItem(reader) reads each item after its "Item" line. False for any other line, an
+// item that does not read, or the end of the text before "End".
+template <class ReadItem> bool ReadItemsBlock(TemplateReader& reader, ReadItem readItem) {
+    while (true) {
+        if (!reader.ReadLine())
+            return false;
+        if (reader.IsEndLine())
+            return true;
+        if (!reader.IsItemLine() || !readItem(reader))
+            return false;
+    }
+}
+
 // Shows message 104 once for the lines the reader dropped: the first of them and their count.
 void ReportDroppedLines(const TemplateReader& reader);
 

@@ -103,10 +103,13 @@ HENHMETAFILE CloseEnhMetaFile(HDC handle) {
     data->device = SIZE{dc->caps.width, dc->caps.height};
     data->deviceMm = SIZE{dc->caps.widthMm, dc->caps.heightMm};
     if (recording->hasBounds) {
+        // Outlines may reach past the coordinate range; the bounds stop at its ends.
+        auto toLong = [](double value) {
+            return static_cast<LONG>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
+        };
         const gdi::RectD& b = recording->bounds;
-        data->bounds = RECT{
-            static_cast<LONG>(std::floor(b.left)), static_cast<LONG>(std::floor(b.top)),
-            static_cast<LONG>(std::ceil(b.right)) - 1, static_cast<LONG>(std::ceil(b.bottom)) - 1};
+        data->bounds = RECT{toLong(std::floor(b.left)), toLong(std::floor(b.top)),
+                            toLong(std::ceil(b.right) - 1), toLong(std::ceil(b.bottom) - 1)};
     } else {
         data->bounds = RECT{0, 0, -1, -1};
     }
@@ -114,12 +117,12 @@ HENHMETAFILE CloseEnhMetaFile(HDC handle) {
         data->frame = *dc->frame;
     } else {
         // The frame of what was drawn, in 0.01 mm.
-        auto toFrame = [](LONG pixels, int dpi) {
-            return static_cast<LONG>(std::lround(pixels * 2540.0 / dpi));
+        auto toFrame = [](double pixels, int dpi) {
+            return Saturate(std::llround(pixels * 2540.0 / dpi));
         };
         const RECT& b = data->bounds;
         data->frame = RECT{toFrame(b.left, data->dpiX), toFrame(b.top, data->dpiY),
-                           toFrame(b.right + 1, data->dpiX), toFrame(b.bottom + 1, data->dpiY)};
+                           toFrame(b.right + 1.0, data->dpiX), toFrame(b.bottom + 1.0, data->dpiY)};
     }
     UnregisterDC(handle);
     return RegisterMetafile(std::move(data));
@@ -134,7 +137,7 @@ BOOL PlayEnhMetaFile(HDC handle, HENHMETAFILE metafile, const RECT* rect) {
         return TRUE;
     // The frame in the reference device's pixels, scaled onto the destination.
     auto toPixels = [](LONG hundredthsMm, int dpi) {
-        return static_cast<double>(std::lround(hundredthsMm * dpi / 2540.0));
+        return std::round(static_cast<double>(hundredthsMm) * dpi / 2540.0);
     };
     double frameLeft = toPixels(data->frame.left, data->dpiX);
     double frameTop = toPixels(data->frame.top, data->dpiY);

@@ -454,7 +454,8 @@ HWND SetParent(HWND child, HWND newParent) {
     if (!window || window->IsDesktop())
         return nullptr;
     WindowObject* parent = newParent ? Find(newParent) : Desktop();
-    if (!parent)
+    // A window being destroyed has already listed the children it takes with it.
+    if (!parent || parent->destroying || parent->destroyed)
         return nullptr;
     for (WindowObject* up = parent; up; up = up->parent)
         if (up == window)
@@ -807,6 +808,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     window->rect = newRect;
     if (sized || moved || (flags & SWP_FRAMECHANGED))
         CalculateClient(window, &pos, oldRect, oldClient);
+    if (!IsWindow(hwnd))
+        return FALSE; // destroyed by its WM_NCCALCSIZE: it has no parent to repaint any more
 
     const bool visible = IsVisible(window);
     const bool clientSized =

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using namespace gdi::test;
@@ -169,6 +171,27 @@ TEST_F(MetafileTest, FrameFromTheDrawingWhenNoneIsGiven) {
     RECT dest{0, 0, 48, 24};
     PlayEnhMetaFile(target, metafile, &dest);
     EXPECT_EQ(Shapes(target).at(0)->rect, (gdi::RectD{0, 0, 48, 24}));
+    DeleteEnhMetaFile(metafile);
+}
+
+// Frames and drawings at the ends of the coordinate range are measured without overflowing.
+TEST_F(MetafileTest, ExtremeFramesAndDrawingsStayInRange) {
+    const RECT huge{0, 0, INT_MAX, INT_MAX}; // hundredths of a mm: far beyond any page
+    HDC dc = CreateEnhMetaFile(nullptr, nullptr, &huge, nullptr);
+    HPEN wide = CreatePen(PS_SOLID, 9, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, wide);
+    Rectangle(dc, INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX); // the outline reaches past
+    SelectObject(dc, old);
+    DeleteObject(wide);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(metafile);
+    ENHMETAHEADER header;
+    GetEnhMetaFileHeader(metafile, sizeof(header), &header);
+    EXPECT_EQ(header.rclBounds.right, INT_MAX);
+
+    OwnedDC target(gdi::CreateRecordingDC());
+    RECT dest{0, 0, 96, 96};
+    EXPECT_TRUE(PlayEnhMetaFile(target, metafile, &dest));
     DeleteEnhMetaFile(metafile);
 }
 

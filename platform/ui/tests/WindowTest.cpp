@@ -116,6 +116,25 @@ TEST_F(WindowTest, AnObjectThatDeletesItselfOnFinalMessageIsSafe) {
     EXPECT_EQ(finals, 1);
 }
 
+// A window on its way out takes no new children: they would outlive it, pointing at nothing.
+TEST_F(WindowTest, ADyingWindowTakesNoNewChildren) {
+    HWND top = Top("top");
+    HWND child = Child(top, "child", 1, RECT{0, 0, 10, 10});
+    HWND other = Top("other");
+    HWND stray = Child(other, "stray", 2, RECT{0, 0, 10, 10});
+    HWND moved = stray;
+    SetHandler(child, [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_DESTROY)
+            moved = SetParent(stray, top);
+        return false;
+    });
+    DestroyWindow(top);
+    EXPECT_EQ(moved, nullptr);
+    ASSERT_TRUE(IsWindow(stray));
+    EXPECT_EQ(GetParent(stray), other);
+    EXPECT_TRUE(IsWindowVisible(stray)); // walks up the parents
+}
+
 TEST_F(WindowTest, RelationsIdsAndZOrder) {
     HWND top = Top();
     HWND a = Child(top, "a", 10, RECT{0, 0, 10, 10});
@@ -203,6 +222,15 @@ TEST_F(WindowTest, MovingSendsSizeAndMoveOnlyForWhatChanged) {
     RECT rect;
     GetClientRect(child, &rect);
     EXPECT_EQ(rect.right, 33);
+
+    // A window that destroys itself while it is measured ends the move there.
+    SetHandler(child, [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_NCCALCSIZE)
+            DestroyWindow(hwnd);
+        return false;
+    });
+    EXPECT_FALSE(MoveWindow(child, 5, 5, 20, 20, TRUE));
+    EXPECT_FALSE(IsWindow(child));
 }
 
 TEST_F(WindowTest, VisibilityEnablingAndText) {

@@ -345,6 +345,7 @@ CString CFVColumnTitleCell::Name() const {
 
 void CFVColumnTitleCell::ForgetRow() {
     m_row = nullptr;
+    ForgetReport();
     if (m_subTitles)
         m_subTitles->ForgetRow();
 }

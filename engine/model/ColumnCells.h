@@ -173,8 +173,11 @@ public:
     static const PropertyTable& Table();
 
     CFVColumnContent* Row() const { return m_row; }
-    // The row lets the cell go.
-    void ForgetRow() { m_row = nullptr; }
+    // The row lets the cell go: out of the grid, its text box no longer reaches the report.
+    void ForgetRow() {
+        m_row = nullptr;
+        ForgetReport();
+    }
     // The name the collection finds the cell by: its column's.
     CString Name() const;
 
@@ -227,7 +230,7 @@ public:
     CString Name() const;
     CFVColumnTitle* Row() const { return m_row; }
     CFVColumnTitleCells* SubTitles() const { return m_subTitles; }
-    // The row lets the cell go: it, and the cells under it, forget the row.
+    // The row lets the cell go: it, and the cells under it, forget the row and the report.
     void ForgetRow();
 
     // The cell's item of "Items ColumnTitleCell", with its sub-titles.

@@ -140,7 +140,14 @@ void CFVGroupingPass::Run() {
         while (!m_recordset->IsEof()) {
             if (CFolvoReport* report = m_grid.Report())
                 report->FireEvent(DISPID_FVREPORT_PROCESSRECORD);
-            if (TestBreaks()) {
+            const bool broken = TestBreaks();
+            if (broken && records == 0) {
+                // A new instance asked for at the first record: the instances began here
+                // already. Ending them would step back before the first record, and the step
+                // forward would then skip it.
+                for (Runner& runner : m_runners)
+                    runner.broken = false;
+            } else if (broken) {
                 // The instances end at the record before this one.
                 m_recordset->Prior();
                 for (size_t i = m_runners.size(); i-- > 0;) {

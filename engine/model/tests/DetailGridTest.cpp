@@ -362,6 +362,42 @@ TEST(DetailGridTest, ObjectsTheGridLetGoAnswerWithoutReachingIt) {
     EXPECT_EQ(cells->AddGroup(CComBSTR("G"), nullptr, &groupCell), E_UNEXPECTED);
 }
 
+// Text boxes of cells taken out of the grid (a removed column's, a removed group title cell's)
+// look names up in the report: once the report has gone they must not reach it.
+TEST(DetailGridTest, TextBoxesOfRemovedCellsOutliveTheReport) {
+    // The caller holds the removed column and group title cell, and so their cells' boxes.
+    CComPtr<IFVColumn> column;
+    CComPtr<IFVColumnTitleCell> groupCell;
+    CComPtr<IFVTextBox> fieldBox;
+    CComPtr<IFVTextBox> groupTitleBox;
+    {
+        CComPtr<IFolvoReport> report = CreateReport();
+        CComPtr<IFVDetailGrid> grid = InsertGrid(report);
+        column = AddNamedColumn(grid, "A", "Amount");
+        CComPtr<IFVColumnContentCell> cell;
+        column->get_ContentCell(&cell);
+        CComPtr<IFVFieldBox> box;
+        ASSERT_EQ(cell->_GetFieldBox(&box), S_OK);
+        fieldBox = static_cast<IFVTextBox*>(box.p);
+
+        ASSERT_EQ(grid->AddGroupTitle(CComBSTR("G"), CComBSTR("Title"), &groupCell), S_OK);
+        CComPtr<IFVStaticBox> staticBox;
+        ASSERT_EQ(groupCell->_GetStaticBox(&staticBox), S_OK);
+        groupTitleBox = static_cast<IFVTextBox*>(staticBox.p);
+
+        CComPtr<IFVColumns> columns;
+        grid->get_Columns(&columns);
+        columns->RemoveAll();
+        EXPECT_EQ(TopTitleCells(grid)->RemoveGroup(Index(1)), S_OK);
+    }
+    CComBSTR text;
+    EXPECT_EQ(fieldBox->get_DisplayText(&text), S_OK);
+    EXPECT_EQ(text.Length(), 0u);
+    CComBSTR title;
+    EXPECT_EQ(groupTitleBox->get_DisplayText(&title), S_OK);
+    EXPECT_EQ(std::string(title.view()), "Title");
+}
+
 TEST(DetailGridTest, ReportLookupsReachTheGrid) {
     CComPtr<IFolvoReport> report = CreateReport();
     CComPtr<IFVDetailGrid> grid = InsertGrid(report);

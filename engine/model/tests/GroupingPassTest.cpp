@@ -221,19 +221,29 @@ TEST(GroupingPassTest, EmptyRecordsetFiresNothing) {
 }
 
 TEST(GroupingPassTest, StartNewGroupFromAnEventBreaksAtTheRecord) {
-    GroupingFixture run({"Dept"});
-    CFVGroup* all = run.AddGroup("All", "");
-    int records = 0;
-    HRESULT started = E_UNEXPECTED;
-    run.sink->onEvent = [&](DISPID event, IDispatch*) {
-        if (event == DISPID_FVREPORT_PROCESSRECORD && ++records == 3)
-            started = run.grid->StartNewGroup(CComVariant("all"));
+    struct Case {
+        int atRecord; // 1-based: the ProcessRecord event that asks for a new instance
+        const char* instances;
+        const char* rows;
     };
-    run.Run({{"a"}, {"a"}, {"a"}, {"a"}});
-    EXPECT_EQ(started, S_OK);
-    EXPECT_EQ(GroupingFixture::Instances(all), "0-1 2-3");
-    // Outside the pass the grid refuses.
-    EXPECT_EQ(run.grid->StartNewGroup(CComVariant("all")), E_FAIL);
+    // At the first record the instance begins there anyway: nothing ends, no record is lost.
+    for (const Case& c : {Case{3, "0-1 2-3", "H0.0 R0 R1 F0.0 H0.1 R2 R3 F0.1"},
+                          Case{1, "0-3", "H0.0 R0 R1 R2 R3 F0.0"}}) {
+        GroupingFixture run({"Dept"});
+        CFVGroup* all = run.AddGroup("All", "");
+        int records = 0;
+        HRESULT started = E_UNEXPECTED;
+        run.sink->onEvent = [&](DISPID event, IDispatch*) {
+            if (event == DISPID_FVREPORT_PROCESSRECORD && ++records == c.atRecord)
+                started = run.grid->StartNewGroup(CComVariant("all"));
+        };
+        run.Run({{"a"}, {"a"}, {"a"}, {"a"}});
+        EXPECT_EQ(started, S_OK);
+        EXPECT_EQ(GroupingFixture::Instances(all), c.instances) << "at record " << c.atRecord;
+        EXPECT_EQ(run.RowList(), c.rows) << "at record " << c.atRecord;
+        // Outside the pass the grid refuses.
+        EXPECT_EQ(run.grid->StartNewGroup(CComVariant("all")), E_FAIL);
+    }
 }
 
 TEST(GroupingPassTest, SummariesCountNullRecordsButTakeNoNullValue) {

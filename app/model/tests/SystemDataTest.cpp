@@ -121,7 +121,9 @@ TEST_F(SysDataFolder, StartUpReadsEveryFileAndReportsMissingOnes) {
                           "[包装系数]\n11=1.2\n21=0\n"
                           "[计量单位]\nt=ignored\nkm\n"
                           "[调整选项]\n不调整=0\n调整=1\n"
-                          "[方量计算公式]\n正方体=1\n圆台=2\n");
+                          "[方量计算公式]\n正方体=1\n圆台=2\n"
+                          "[杆塔类型]\n双杆=3\n[方量类型]\n拉线坑=7\n[构件类型]\n架线工程=4\n"
+                          "[材料损耗]\n钢筋=6.0\n");
     Write("Grid.dat", "[degrid]\n名称=80,0,2,0,mc,list\n序号=40\n"
                       "[DePropertyGrid]\n基本=a,b\n");
     Write("sysset.dat", "[缺省目录]\n预算=D:\\budget;old\n取费库=\n"
@@ -146,6 +148,18 @@ TEST_F(SysDataFolder, StartUpReadsEveryFileAndReportsMissingOnes) {
     EXPECT_EQ(GetAdjustOptionName(1), "调整");
     EXPECT_EQ(GetVolumeFormulaName(2), "圆台");
     EXPECT_EQ(GetVolumeFormulaCode("正方体"), 1);
+    // Each typed lookup reads its own section.
+    struct Code {
+        int (*lookup)(const char*);
+        const char* name;
+        int code;
+    };
+    const Code codes[] = {{GetTowerTypeCode, "双杆", 3},          {GetVolumeTypeCode, "拉线坑", 7},
+                          {GetComponentTypeCode, "架线工程", 4},  {GetAdjustOptionCode, "调整", 1},
+                          {GetTransportCategoryCode, "水泥", 11}, {GetTowerTypeCode, "拉线坑", 0}};
+    for (const Code& c : codes)
+        EXPECT_EQ(c.lookup(c.name), c.code) << c.name;
+    EXPECT_FLOAT_EQ(GetMaterialLossRate("钢筋"), 6.0f);
 
     const SysSection& units = GetSysSection(SysFile::lombdata, "计量单位");
     EXPECT_EQ(units.keys.GetSize(), 2);

@@ -193,6 +193,8 @@ HRESULT OleLoadPicture(IStream* stream, LONG size, BOOL, REFIID riid, void** obj
             return hr;
         if (read == 0)
             break;
+        // A stream that claims more than it was asked for must not make us copy past the chunk.
+        read = std::min(read, ask);
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + read);
         if (bytes.size() > gdi::detail::kMaxPictureBytes)
             return CTL_E_INVALIDPICTURE;

@@ -102,6 +102,9 @@ CString CFVNumberFormatSection::Format(double value) const {
     int decimalPoint = 0;
     bool negativeValue = false;
     std::string digits = crt::FcvtDigits(value, maxDecimals, &decimalPoint, &negativeValue);
+    // A value that rounds to nothing is zero as shown: no "-0.00" from a tiny negative remainder.
+    if (digits.find_first_not_of('0') == std::string::npos)
+        negativeValue = false;
     for (int dropped = 0;
          dropped < maxDecimals - minDecimals && !digits.empty() && digits.back() == '0'; ++dropped)
         digits.pop_back();
@@ -204,7 +207,10 @@ CString CFVNumberFormatSection::GetFormatText() const {
         std::string& part = signLeads ? lead : trail;
         part = currencyBeforeSign ? "$" + part : part + "$";
     }
-    if (space) {
+    // A blank of the literal text already sets the flag when the text is read again; a second
+    // one would make the format grow by a blank at every round trip through the dialog.
+    const bool literalBlank = prefix.Find(' ') >= 0 || suffix.Find(' ') >= 0;
+    if (space && !literalBlank) {
         if (signLeads)
             lead += ' ';
         else

@@ -81,6 +81,13 @@ TEST_F(NumberFormatTest, AValueThatRoundsToZeroKeepsItsDecimals) {
     EXPECT_EQ(Formatted("#,##0.00", 0.004), "0.00");
     EXPECT_EQ(Formatted("0.00", 0.0), "0.00");
     EXPECT_EQ(Formatted("0.0#", 0.001), "0.0");
+    // ... and without a sign: a negative remainder too small to show is not a negative amount.
+    EXPECT_EQ(Formatted("0.00", -0.001), "0.00");
+    EXPECT_EQ(Formatted("#,##0.00", -1e-12), "0.00");
+    EXPECT_EQ(Formatted("0.00;(0.00)", -0.004), "0.00");
+    EXPECT_EQ(Formatted("0.00-", -0.001), "0.00");
+    EXPECT_EQ(Formatted("0", -0.4), "0");
+    EXPECT_EQ(Formatted("0.00", -0.005), "-0.01");
 }
 
 // Digit counts are bounded, however many placeholders a template holds.
@@ -160,8 +167,8 @@ TEST_F(NumberFormatTest, UsesTheModuleSeparators) {
 TEST_F(NumberFormatTest, WritesTheFormatBackAsText) {
     CFVNumberFormat f;
     EXPECT_EQ(f.GetFormatText(), "0.#########");
-    const char* roundTrips[] = {"#,##0.00", "000,000", "0.00;(0.00)", "0%",
-                                "$#,##0",   "$$",      "0.00;;0",     "+0.0"};
+    const char* roundTrips[] = {"#,##0.00", "000,000", "0.00;(0.00)", "0%",      "$#,##0", "$$",
+                                "0.00;;0",  "+0.0",    "合计 0.00",   "0.00 元", "$ 0.00"};
     for (const char* text : roundTrips) {
         f.Parse(text);
         EXPECT_EQ(f.GetFormatText(), text);

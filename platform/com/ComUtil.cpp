@@ -95,10 +95,10 @@ _bstr_t::_bstr_t(const CString& text) : m_str(Checked(CComBSTR(text), true)) {}
 _bstr_t::_bstr_t(std::string_view text) : m_str(Checked(CComBSTR(text), true)) {}
 
 _bstr_t::_bstr_t(BSTR bstr, bool copy) {
-    if (copy)
-        m_str = Checked(CComBSTR(BstrView(bstr)), bstr != nullptr);
-    else
+    if (!copy)
         m_str.Attach(bstr);
+    else if (bstr)
+        m_str = Checked(CComBSTR(BstrView(bstr)), true);
 }
 
 _bstr_t::_bstr_t(const VARIANT& value) {

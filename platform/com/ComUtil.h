@@ -61,10 +61,10 @@ public:
     _bstr_t(const char* text);
     _bstr_t(const CString& text);
     _bstr_t(std::string_view text);
-    // Copies the BSTR, or takes it over when copy is false.
+    // Copies the BSTR, or takes it over when copy is false. A null BSTR stays null.
     _bstr_t(BSTR bstr, bool copy);
     _bstr_t(const VARIANT& value);
-    _bstr_t(const _bstr_t& other) : _bstr_t(other.m_str.view()) {}
+    _bstr_t(const _bstr_t& other) : _bstr_t(other.m_str.m_str, true) {}
     _bstr_t(_bstr_t&& other) noexcept = default;
     ~_bstr_t() = default;
 

@@ -87,9 +87,12 @@ public:
         const ULONGLONG size = m_bytes->size();
         const ULONGLONG available = m_position >= size ? 0 : size - m_position;
         const ULONG amount = static_cast<ULONG>(std::min(count.QuadPart, available));
-        // The bytes are copied first: the target may be a clone sharing this buffer.
-        std::vector<BYTE> chunk(m_bytes->begin() + static_cast<ptrdiff_t>(m_position),
-                                m_bytes->begin() + static_cast<ptrdiff_t>(m_position + amount));
+        // The bytes are copied first: the target may be a clone sharing this buffer. A position
+        // past the end copies nothing (and must not be added to the buffer's start).
+        std::vector<BYTE> chunk;
+        if (amount)
+            chunk.assign(m_bytes->begin() + static_cast<ptrdiff_t>(m_position),
+                         m_bytes->begin() + static_cast<ptrdiff_t>(m_position + amount));
         m_position += amount;
         ULONG done = 0;
         const HRESULT hr = target->Write(chunk.data(), amount, &done);

@@ -605,7 +605,9 @@ HRESULT ToBoolean(const Scalar& s, bool& result) {
     return DISP_E_TYPEMISMATCH;
 }
 
-HRESULT ToText(const Scalar& s, ULONG flags, std::string& text) {
+// VariantChangeType's flags and the VAR_* flags of the date conversion share bit values, so they
+// arrive apart: what booleans become, and the date conversion's flags.
+HRESULT ToText(const Scalar& s, bool booleanWords, ULONG dateFlags, std::string& text) {
     switch (s.kind) {
     case Scalar::Empty:
         text.clear();
@@ -614,7 +616,7 @@ HRESULT ToText(const Scalar& s, ULONG flags, std::string& text) {
         text = IntegerText(s.integer);
         return S_OK;
     case Scalar::Boolean:
-        if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
+        if (booleanWords)
             text = s.integer ? "True" : "False";
         else
             text = s.integer ? "-1" : "0";
@@ -629,7 +631,7 @@ HRESULT ToText(const Scalar& s, ULONG flags, std::string& text) {
         text = CurrencyText(static_cast<LONGLONG>(s.integer));
         return S_OK;
     case Scalar::Date:
-        return DateText(s.real, flags, text);
+        return DateText(s.real, dateFlags, text);
     case Scalar::Text:
         text.assign(s.text);
         return S_OK;
@@ -691,7 +693,8 @@ HRESULT ScalarToVariant(const Scalar& s, USHORT flags, VARTYPE vt, VARIANT& resu
     }
     case VT_BSTR: {
         std::string text;
-        const HRESULT hr = ToText(s, flags, text);
+        const HRESULT hr =
+            ToText(s, (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) != 0, 0, text);
         if (FAILED(hr))
             return hr;
         result.bstrVal = SysAllocString(std::string_view(text));
@@ -879,11 +882,11 @@ HRESULT ScalarToCurrency(const Scalar& s, CY* result) {
     return hr;
 }
 
-HRESULT ScalarToText(const Scalar& s, ULONG flags, BSTR* result) {
+HRESULT ScalarToText(const Scalar& s, bool booleanWords, ULONG dateFlags, BSTR* result) {
     if (!result)
         return E_INVALIDARG;
     std::string text;
-    const HRESULT hr = ToText(s, flags, text);
+    const HRESULT hr = ToText(s, booleanWords, dateFlags, text);
     if (FAILED(hr))
         return hr;
     *result = SysAllocString(std::string_view(text));
@@ -1004,27 +1007,27 @@ HRESULT VarBoolFromStr(LPCOLESTR text, LCID, ULONG, VARIANT_BOOL* result) {
     return hr;
 }
 
-HRESULT VarBstrFromI4(LONG value, LCID, ULONG flags, BSTR* result) {
-    return ScalarToText(IntegerScalar(value), flags, result);
+HRESULT VarBstrFromI4(LONG value, LCID, ULONG, BSTR* result) {
+    return ScalarToText(IntegerScalar(value), false, 0, result);
 }
 
-HRESULT VarBstrFromR8(DOUBLE value, LCID, ULONG flags, BSTR* result) {
-    return ScalarToText(RealScalar(value), flags, result);
+HRESULT VarBstrFromR8(DOUBLE value, LCID, ULONG, BSTR* result) {
+    return ScalarToText(RealScalar(value), false, 0, result);
 }
 
-HRESULT VarBstrFromCy(CY value, LCID, ULONG flags, BSTR* result) {
-    return ScalarToText(IntegerScalar(value.int64, Scalar::Currency), flags, result);
+HRESULT VarBstrFromCy(CY value, LCID, ULONG, BSTR* result) {
+    return ScalarToText(IntegerScalar(value.int64, Scalar::Currency), false, 0, result);
 }
 
 HRESULT VarBstrFromDate(DATE value, LCID, ULONG flags, BSTR* result) {
     Scalar s;
     s.kind = Scalar::Date;
     s.real = value;
-    return ScalarToText(s, flags, result);
+    return ScalarToText(s, false, flags, result);
 }
 
 HRESULT VarBstrFromBool(VARIANT_BOOL value, LCID, ULONG, BSTR* result) {
-    return ScalarToText(IntegerScalar(value ? -1 : 0, Scalar::Boolean), VARIANT_ALPHABOOL, result);
+    return ScalarToText(IntegerScalar(value ? -1 : 0, Scalar::Boolean), true, 0, result);
 }
 
 HRESULT VarBstrCmp(BSTR left, BSTR right, LCID, ULONG flags) {

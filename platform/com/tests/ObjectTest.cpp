@@ -201,6 +201,11 @@ TEST(ComUtil, BstrAndVariantWrappersRaiseOnFailedConversions) {
     _bstr_t empty;
     EXPECT_STREQ(static_cast<const char*>(empty), "");
     EXPECT_TRUE(empty == _bstr_t(""));
+    // Copies of a null string stay null; copies of an empty one stay empty, not null.
+    for (const _bstr_t& copy : {_bstr_t(empty), _bstr_t(empty.GetBSTR(), true)})
+        EXPECT_EQ(copy.GetBSTR(), nullptr);
+    const _bstr_t emptyText("");
+    EXPECT_NE(_bstr_t(emptyText).GetBSTR(), nullptr);
     EXPECT_EQ(_bstr_t("报表") + _bstr_t("1"), _bstr_t("报表1"));
     EXPECT_EQ((_bstr_t("报表") + _bstr_t("1")).length(), 7u);
 }

@@ -63,6 +63,11 @@ TEST(Stream, ReadsWritesSeeksAndShares) {
     ASSERT_EQ(stream->CopyTo(target, ULARGE_INTEGER{100}, &copied, nullptr), S_OK);
     EXPECT_EQ(copied.QuadPart, 4u);
     EXPECT_EQ(ReadAll(target), "hEad");
+    // From a position past the end nothing is copied.
+    stream->Seek(LARGE_INTEGER{10}, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(stream->CopyTo(target, ULARGE_INTEGER{100}, &copied, nullptr), S_OK);
+    EXPECT_EQ(copied.QuadPart, 0u);
+    EXPECT_EQ(ReadAll(target), "hEad");
 }
 
 TEST(PropertyBag, ReadsByNameIgnoringCaseAndConverts) {

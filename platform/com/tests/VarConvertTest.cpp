@@ -193,6 +193,15 @@ TEST(VarConvert, DatesAsTextAndBack) {
     };
     for (const Case& c : toText)
         Check(c);
+    // VariantChangeType's flags share bits with the date conversion's: they must not cut the text
+    // to the date or the time.
+    for (USHORT flags : {VARIANT_NOVALUEPROP, VARIANT_ALPHABOOL})
+        Check(toText[0], flags);
+    CComBSTR part;
+    ASSERT_EQ(VarBstrFromDate(45000.5, LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &part), S_OK);
+    EXPECT_EQ(part, "2023-3-15");
+    ASSERT_EQ(VarBstrFromDate(45000.5, LOCALE_USER_DEFAULT, VAR_TIMEVALUEONLY, &part), S_OK);
+    EXPECT_EQ(part, "12:00:00");
 
     const Case toDate[] = {
         {Text("2023-3-15"), VT_DATE, S_OK, Date(45000)},

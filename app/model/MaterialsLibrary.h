@@ -65,7 +65,8 @@ public:
 
     // The positions of the catalogue nodes under the node at `position` (-1 for the top), in list
     // order. A node's children are sought only among the nodes stored after it, so a node whose
-    // parent comes later in the list is in no one's children.
+    // parent comes later in the list is in no one's children. In a damaged library with repeated
+    // ids a node still has one parent at most: the nearest node before it with its parent id.
     std::vector<int> GetChildNodes(int position) const;
 
     CString m_strName;

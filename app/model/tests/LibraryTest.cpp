@@ -141,4 +141,42 @@ TEST(MaterialsLibrary, CatalogueTree) {
     EXPECT_EQ(library.GetChildNodes(4), std::vector<int>{}); // node 3 comes before its parent
 }
 
+// Repeated ids (a damaged library) give every node one parent at most, so walking the tree stays
+// linear instead of visiting a node once per path to it.
+TEST(MaterialsLibrary, RepeatedIdsStillMakeATree) {
+    CZcglDoc library;
+    const int ids[][2] = {{1, 0}, {1, 1}, {1, 1}, {0, 0}, {2, 0}, {3, 0}};
+    for (const auto& [id, parent] : ids) {
+        zcml* node = new zcml;
+        node->m_nId = id;
+        node->m_nParentId = parent;
+        library.m_arrZcml.Add(node);
+    }
+    EXPECT_EQ(library.GetChildNodes(-1), (std::vector<int>{0, 3, 4, 5}));
+    EXPECT_EQ(library.GetChildNodes(0), std::vector<int>{1});
+    EXPECT_EQ(library.GetChildNodes(1), std::vector<int>{2});
+    EXPECT_EQ(library.GetChildNodes(2), std::vector<int>{});
+    EXPECT_EQ(library.GetChildNodes(3), std::vector<int>{}); // id 0 is the top's
+
+    // A long chain of repeats: the walk visits each node once.
+    CZcglDoc chain;
+    for (int i = 0; i < 200; ++i) {
+        zcml* node = new zcml;
+        node->m_nId = 1;
+        node->m_nParentId = i == 0 ? 0 : 1;
+        chain.m_arrZcml.Add(node);
+    }
+    int visits = 0;
+    std::vector<int> pending{-1};
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        for (int child : chain.GetChildNodes(at)) {
+            ++visits;
+            pending.push_back(child);
+        }
+    }
+    EXPECT_EQ(visits, 200);
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 // files, and hostile images (truncated, corrupted) that must fail cleanly.
 #include "SampleDocument.h"
 
+#include "app/model/MaterialsLibrary.h"
+#include "app/model/QuotaLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -239,8 +242,50 @@ TEST(DocumentFile, CorruptedImagesFailWithTheirCause) {
         EXPECT_EQ(CauseOfLoading(DocumentImage(c.parts)), c.cause) << c.name;
 }
 
-// The seed corpus of the document fuzz target is generated from the fixtures; it must follow
-// the format. LOMB_WRITE_SEEDS=1 rewrites it.
+// A quota library of two chapters, the second holding two quotas.
+Bytes QuotaLibrarySeed() {
+    CDeglDoc library;
+    library.m_strName = "送电线路定额";
+    for (int c = 0; c < 2; ++c) {
+        deml* chapter = new deml;
+        chapter->m_nId = c + 1;
+        chapter->m_strName = "第一章";
+        library.m_arrDeml.Add(chapter);
+    }
+    for (int q = 0; q < 2; ++q) {
+        dexm* quota = new dexm;
+        quota->m_nId = q;
+        quota->m_strQuotaNo = "YX1-1";
+        quota->m_strName = "人工挖坑";
+        quota->m_dLabourPrice = 12.5;
+        library.m_arrDeml[1]->m_arrDexm.Add(quota);
+    }
+    return ImageOf(library);
+}
+
+// A materials library of a node with a child node, and two entries.
+Bytes MaterialsLibrarySeed() {
+    CZcglDoc library;
+    library.m_strName = "装材库";
+    for (int n = 0; n < 2; ++n) {
+        zcml* node = new zcml;
+        node->m_nId = n + 1;
+        node->m_nParentId = n;
+        node->m_strName = "线材";
+        library.m_arrZcml.Add(node);
+    }
+    for (int e = 0; e < 2; ++e) {
+        zcjg* entry = new zcjg;
+        entry->m_nId = e;
+        entry->m_strName = "钢绞线";
+        entry->m_fBudgetPrice = 4.5f;
+        library.m_arrZcml[1]->m_arrZcjg.Add(entry);
+    }
+    return ImageOf(library);
+}
+
+// The seed corpus of the document fuzz target, which reads documents and libraries, is
+// generated from the fixtures; it must follow the formats. LOMB_WRITE_SEEDS=1 rewrites it.
 TEST(DocumentFile, FuzzSeedsAreCurrent) {
     namespace fs = std::filesystem;
     CLombDoc empty;
@@ -253,6 +298,8 @@ TEST(DocumentFile, FuzzSeedsAreCurrent) {
         {"sample.tnd", StoreDocument(*small)},
         {"one-item.tnd", StoreDocument(one)},
         {"shared-earthwork.tnd", SharedEarthworkImage()},
+        {"quota-library.dek", QuotaLibrarySeed()},
+        {"materials-library.zck", MaterialsLibrarySeed()},
     };
     const fs::path folder = LOMB_DOCUMENT_SEEDS;
     const bool write = std::getenv("LOMB_WRITE_SEEDS") != nullptr;

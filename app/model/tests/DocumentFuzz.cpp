@@ -1,6 +1,8 @@
-// Reads a budget document from arbitrary bytes. Whatever loads must store, and load again to the
-// same image.
+// Reads arbitrary bytes as each outside file of the model: a budget document, a quota library
+// and a materials library. Whatever loads must store, and load again to the same image.
 #include "app/model/LombDoc.h"
+#include "app/model/MaterialsLibrary.h"
+#include "app/model/QuotaLibrary.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
@@ -12,35 +14,41 @@
 
 namespace {
 
-std::vector<BYTE> Store(CLombDoc& doc) {
+template <class T> std::vector<BYTE> Store(T& object) {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
-    doc.Serialize(ar);
+    object.Serialize(ar);
     ar.Close();
     return file.Bytes();
 }
 
-void Load(const BYTE* data, size_t size, CLombDoc& doc) {
+template <class T> void Load(const BYTE* data, size_t size, T& object) {
     CMemFile file(data, static_cast<UINT>(size));
     CArchive ar(&file, CArchive::load);
-    doc.Serialize(ar);
+    object.Serialize(ar);
+}
+
+template <class T> void ReadStoreRead(const uint8_t* data, size_t size) {
+    std::vector<BYTE> image;
+    try {
+        T object;
+        Load(data, size, object);
+        image = Store(object);
+    } catch (const CException&) {
+        return;
+    }
+
+    T again;
+    Load(image.data(), image.size(), again);
+    if (Store(again) != image)
+        std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<BYTE> image;
-    try {
-        CLombDoc doc;
-        Load(data, size, doc);
-        image = Store(doc);
-    } catch (const CException&) {
-        return 0;
-    }
-
-    CLombDoc again;
-    Load(image.data(), image.size(), again);
-    if (Store(again) != image)
-        std::abort();
+    ReadStoreRead<CLombDoc>(data, size);
+    ReadStoreRead<CDeglDoc>(data, size);
+    ReadStoreRead<CZcglDoc>(data, size);
     return 0;
 }

@@ -224,7 +224,11 @@ HRESULT CFVPictureBox::put_Picture(IPicture* picture) {
 }
 
 LONG CFVPictureBox::RuntimeRecordNo() const {
-    if (!m_owner || m_owner->ControlOwnerKind() == FVControlOwnerKind::Section)
+    // Titles and report sections are drawn apart from any one record.
+    const FVControlOwnerKind owner =
+        m_owner ? m_owner->ControlOwnerKind() : FVControlOwnerKind::Section;
+    if (owner != FVControlOwnerKind::ContentCell && owner != FVControlOwnerKind::GroupHeader &&
+        owner != FVControlOwnerKind::GroupFooter)
         return 0;
     CFVRecordset* recordset = m_report ? m_report->Recordset() : nullptr;
     return recordset ? recordset->RecordNo() : 0;

@@ -124,8 +124,8 @@ protected:
     void AfterReading(TemplateReader& reader) override;
 
 private:
-    // The record a picture loaded during a data run belongs to: the current one for a box in
-    // the detail grid, 0 for a box of a report section.
+    // The record a picture loaded during a data run belongs to: the current one for a box in a
+    // content cell or a group section, 0 for a box of a title cell or a report section.
     LONG RuntimeRecordNo() const;
 
     FVPictureAlignment m_alignment = fvpaCenter;

@@ -163,8 +163,20 @@ void TemplateWriter::WriteBinary(std::string_view key, const BYTE* bytes, size_t
 void TemplateWriter::WriteLongText(std::string_view key, std::string_view text) {
     WriteKey(key);
     m_text += '\n';
-    m_text += text;
-    m_text += '\n';
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        m_text += line;
+        // A line of the text that is the terminator would end the text there and the rest would
+        // read as template lines: it gets a CR, which RTF readers skip.
+        if (line == kLongTextTerminator)
+            m_text += '\r';
+        m_text += '\n';
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
     m_text += kLongTextTerminator;
     m_text += '\n';
 }

@@ -48,7 +48,8 @@ public:
     void WritePair(std::string_view key, int32_t a, int32_t b);
     // The byte count, then 48 bytes per line as upper-case hexadecimal, unindented.
     void WriteBinary(std::string_view key, const BYTE* bytes, size_t count);
-    // "Key=" alone, the text's lines unindented, then the terminator line.
+    // "Key=" alone, the text's lines unindented, then the terminator line. A text line that is
+    // the terminator itself is written with a CR after it, so that it does not end the text.
     void WriteLongText(std::string_view key, std::string_view text);
 
     const std::string& Text() const { return m_text; }

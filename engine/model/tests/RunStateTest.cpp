@@ -2,11 +2,18 @@
 // event's handler.
 #include "engine/model/FolvoReport.h"
 
+#include "fvegn30/FVColumns.h"
+#include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVRecordset.h"
+
 #include "reuse/tests/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 using fvegn::CFolvoReport;
 
@@ -109,4 +116,71 @@ TEST(RunStateTest, OpenRunRefusesLoadAndClearElsewhere) {
     run.report->UnprepareData();
     EXPECT_FALSE(run.report->IsRunOpen());
     EXPECT_TRUE(Load(run.report, kNamed));
+}
+
+TEST(RunStateTest, PicturesLoadedInARunGoToTheRecordOnlyInsideTheGridRows) {
+    // A 2 x 2 bitmap.
+    const char* hex = "424D46000000000000003600000028000000020000000200000001001800000000"
+                      "0010000000000000000000000000000000000000007677"
+                      "78797A7B7C7D7E7F808182838485";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "fvegn30_run_picture.bmp").string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        std::fputc(std::stoi(std::string(p, 2), nullptr, 16), file);
+    std::fclose(file);
+
+    MessageBoxRecorder boxes;
+    RunFixture run;
+    CComPtr<IFVDetailGrid> grid;
+    run.report->InsertDetailGrid(&grid);
+    CComPtr<IFVRecordset> recordset;
+    grid->get_Recordset(&recordset);
+    recordset->AddField(CComBSTR("Name"), fvftString, nullptr);
+    CComPtr<IFVColumn> column;
+    grid->AddColumn(CComBSTR("A"), CComBSTR("甲"), CComBSTR(""), 2, &column);
+    // A picture box in the column's title cell (drawn once per page) and one in its content cell
+    // (drawn once per record).
+    const auto addBox = [](IFVColumnCell* cell) {
+        cell->put_FreeCell(TRUE);
+        CComPtr<IFVControls> controls;
+        cell->get_Controls(&controls);
+        CComPtr<IFVControl> control;
+        controls->Add(fvctPictureBox, &control);
+        CComPtr<IFVPictureBox> box;
+        control->get_AsPictureBox(&box);
+        return box;
+    };
+    CComPtr<IFVColumnTitleCell> titleCell;
+    column->get_TitleCell(&titleCell);
+    CComPtr<IFVColumnContentCell> contentCell;
+    column->get_ContentCell(&contentCell);
+    CComPtr<IFVPictureBox> titleBox = addBox(titleCell);
+    CComPtr<IFVPictureBox> contentBox = addBox(contentCell);
+    run.sink->onEvent = [&](DISPID event) {
+        if (event != DISPID_FVREPORT_FETCHRECORD)
+            return;
+        for (int i = 0; i < 3; ++i) {
+            recordset->Append();
+            recordset->Post();
+        }
+    };
+    run.report->PrepareData();
+    ASSERT_EQ(recordset->MoveTo(2), S_OK);
+    ASSERT_EQ(titleBox->LoadFromFile(CComBSTR(path.c_str())), S_OK);
+    ASSERT_EQ(contentBox->LoadFromFile(CComBSTR(path.c_str())), S_OK);
+
+    const auto shown = [](IFVPictureBox* box) {
+        CComPtr<IPicture> picture;
+        box->get__RuntimePicture(&picture);
+        return picture != nullptr;
+    };
+    EXPECT_TRUE(shown(titleBox));
+    EXPECT_TRUE(shown(contentBox));
+    recordset->MoveTo(0);
+    EXPECT_TRUE(shown(titleBox)); // a title belongs to no record
+    EXPECT_FALSE(shown(contentBox));
+    run.report->UnprepareData();
+    std::remove(path.c_str());
+    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -245,6 +245,15 @@ TEST(TemplateReaderTest, LongTextComesBackLineForLine) {
     EXPECT_EQ(read.sample.rtf, CString(text));
     EXPECT_EQ(read.sample.name, "after");
 
+    // A text line that is the terminator itself does not end the text: it comes back with a CR.
+    TemplateWriter holdsTerminator;
+    holdsTerminator.WriteLongText("RTF", "{\\rtf1\n^~MLT@EOF\nName='x'\n}");
+    holdsTerminator.End();
+    const BlockRead kept = ReadBlock(holdsTerminator.TakeText());
+    ASSERT_TRUE(kept.ok);
+    EXPECT_EQ(kept.sample.rtf, "{\\rtf1\n^~MLT@EOF\r\nName='x'\n}");
+    EXPECT_EQ(kept.sample.name, "");
+
     EXPECT_EQ(ReadBlock("RTF=\n^~MLT@EOF\nEnd\n").sample.rtf, "");
     const BlockRead unterminated = ReadBlock("RTF=\nabc\nEnd\n");
     EXPECT_FALSE(unterminated.ok); // the text runs to the end of the input

@@ -62,10 +62,11 @@ public:
     Item* GetAt(size_t index) const { return ItemOf(m_items[index]); }
     // The 0-based position of the item the index names.
     HRESULT Locate(const VARIANT& index, IndexUse use, size_t* position) const {
+        // An index that is neither a number nor text (VT_NULL, an object without a value) is a
+        // bad argument: collection members answer only E_POINTER, E_INVALIDARG and E_FAIL.
         CollectionIndex resolved;
-        const HRESULT hr = ResolveCollectionIndex(index, &resolved);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(ResolveCollectionIndex(index, &resolved)))
+            return E_INVALIDARG;
         if (resolved.isName) {
             for (size_t i = 0; i < m_items.size(); ++i) {
                 if (HasName(i, resolved.name.view())) {

@@ -374,6 +374,10 @@ TEST(ControlsTest, CollectionItemsByNumberAndName) {
     control.Release();
     EXPECT_EQ(f.controls->get_Item(Index(3), &control), E_FAIL);
     EXPECT_EQ(f.controls->Remove(Index(3)), E_INVALIDARG);
+    CComVariant null;
+    null.vt = VT_NULL;
+    EXPECT_EQ(f.controls->get_Item(null, &control), E_INVALIDARG);
+    EXPECT_EQ(f.controls->Remove(null), E_INVALIDARG);
 
     CComPtr<IUnknown> enumerator;
     ASSERT_EQ(f.controls->get__NewEnum(&enumerator), S_OK);

@@ -39,7 +39,6 @@ namespace {
 
 using model::ClampToInt;
 
-
 // The 33 kinds of figures that follow an object's name and a point in a variable's name.
 constexpr const char* kKinds[] = {
     "设备费",         "建筑",           "安装",           "其它",     "电气",       "线路",
@@ -202,6 +201,7 @@ struct CLombDoc::CostRun {
     bool StillValid(AheadRecord& record) const;
     bool ReadsHold(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
+    void ReassertSharedNames(AheadRecord& record);
 };
 
 // The formula step: the formula over the latest value of each variable it names, rounded to a
@@ -363,20 +363,50 @@ bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
 // Makes the values a reused object defined the latest of their names again, where other blocks
 // have since hidden them, as computing the object again would.
 void CLombDoc::CostRun::Reassert(AheadRecord& record) {
+    if (variables.HasKindNamedObjects()) {
+        ReassertSharedNames(record);
+        return;
+    }
     if (record.hiddenTail == 0)
         return;
+    // Each name belongs to one object: a tail block is hidden by a later block of its name alone.
     for (int& index : record.tail) {
         const Block& own = variables.At(index);
         const int latest = variables.Latest(own.name.view());
-        bool differs = latest != index && variables.At(latest).values != own.values;
-        for (int k = 1; k < kBlockSize && !differs && variables.HasKindNamedObjects(); ++k) {
-            const CString name = own.name + "." + kKinds[k - 1];
-            differs = !(variables.Find(name.view()) == Lookup{index, own.values[size_t(k)]});
-        }
-        if (differs)
+        if (latest != index && variables.At(latest).values != own.values)
             Define(Block(own));
         index = variables.Latest(variables.At(index).name.view());
         tailOwners[index].push_back(&record);
+    }
+    record.hiddenTail = 0;
+}
+
+// Where an object is named like another's figure ("甲.安装"), one name has two sources, and of
+// the tail blocks the later gives it. A block defined since may hide either (a block of 甲 hides
+// the object 甲.安装 too), so every name is checked; from the first tail block whose values no
+// longer show, the tail is defined again in its order, so the later source still wins.
+void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
+    auto eachName = [](const Block& block, const auto& visit) {
+        visit(block.name.str(), 0);
+        for (int k = 1; k < kBlockSize; ++k)
+            visit(block.name.str() + "." + kKinds[k - 1], k);
+    };
+    std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
+    for (size_t p = 0; p < record.tail.size(); ++p)
+        eachName(variables.At(record.tail[p]),
+                 [&](const std::string& name, int) { giver[name] = p; });
+    size_t first = record.tail.size();
+    for (size_t p = 0; p < record.tail.size() && first == record.tail.size(); ++p) {
+        const Block& own = variables.At(record.tail[p]);
+        eachName(own, [&](const std::string& name, int k) {
+            if (first == record.tail.size() && giver[name] == p &&
+                !(variables.Find(name) == Lookup{0, own.values[size_t(k)]}))
+                first = p;
+        });
+    }
+    for (size_t p = first; p < record.tail.size(); ++p) {
+        Define(Block(variables.At(record.tail[p])));
+        record.tail[p] = variables.Size() - 1;
     }
     record.hiddenTail = 0;
 }
@@ -404,7 +434,9 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
     compute();
     active.pop_back();
     record->end = variables.Size();
-    record->validAt = record->end;
+    // Its own blocks count as well: computed again, it would see them, and they may hide what it
+    // read from before it began.
+    record->validAt = record->begin;
     // A name "P.kind" is given by the blocks of P and of "P.kind".
     auto affects = [&](std::string_view name) {
         record->affectedBy.insert(name);

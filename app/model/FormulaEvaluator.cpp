@@ -435,7 +435,8 @@ void CFormulaEvaluator::Apply(int production, const Record* right) {
     }
     m_work = Record{};
     const double a = right[0].value;
-    const double b = right[2].value;
+    // The unary minus takes two records: with a full stack a third would lie beyond it.
+    const double b = RightSideLength(production) > 2 ? right[2].value : 0;
     switch (production) {
     case 1:
         m_work.value = a + b;

@@ -1,6 +1,7 @@
 #include "CalcFixtures.h"
 
 #include "app/model/ExprEvaluator.h"
+#include "app/model/MoneyMath.h"
 
 #include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -259,6 +261,37 @@ TEST(LookAhead, ChildrenOfAnItemAndTheBlocksComputedAhead) {
     EXPECT_EQ(parent->m_totals.m_nTotal, 100 + 110 + 3 + 113);
 }
 
+// 丙 is computed ahead twice: inside 乙's look-ahead, then by 甲's. The first time its formula
+// item reads X from the sub-project X (10), and its own item X (100) comes after; computed
+// again, the item reads 100. 甲's first retry divides by 丙 - 110 = 0, its second gives
+// 1000 / (200 - 110).
+TEST(LookAhead, AnObjectComputedAgainSeesItsOwnEarlierBlocks) {
+    CLombDoc doc;
+    SubProject(doc, "X")->m_xms.Add(LeafItem("x", 3, {QuotaRow(1, 10)}));
+    zxm* a = SubProject(doc, "甲", "1000/(丙-110)");
+    SubProject(doc, "乙", "无");
+    zxm* c = SubProject(doc, "丙");
+    c->m_xms.Add(FormulaItem("读", "X"));
+    c->m_xms.Add(LeafItem("X", 3, {QuotaRow(1, 100)}));
+    doc.CalculateCosts();
+    EXPECT_EQ(a->m_totals.m_nTotal, 11);
+    EXPECT_EQ(c->m_totals.m_nTotal, 200);
+}
+
+// An item named like another object's figure: of 乙's item P (安装 100) and its item "P.安装"
+// (7), the later gives "P.安装". The sub-project P defined after them hides both (0), so 甲's
+// first retry divides by zero; 乙 computed again makes "P.安装" 7 once more.
+TEST(LookAhead, ANameGivenByTwoObjectsComesFromTheLaterAgain) {
+    CLombDoc doc;
+    zxm* a = SubProject(doc, "甲", "100/P.安装");
+    SubProject(doc, "P", "无");
+    zxm* b = SubProject(doc, "乙");
+    b->m_xms.Add(LeafItem("P", 1, {QuotaRow(1, 100)}));
+    b->m_xms.Add(LeafItem("P.安装", 3, {QuotaRow(1, 7)}));
+    doc.CalculateCosts();
+    EXPECT_EQ(a->m_totals.m_nTotal, 14);
+}
+
 // Terrain and coefficient adjustments typed as decimals reach the totals as typed.
 TEST(Calculation, TerrainAndCoefficientAdjustments) {
     CLombDoc doc;
@@ -335,8 +368,8 @@ public:
                     AheadZxm(k);
                 t.m_nOther = t.m_nTotal;
             }
-            t.m_nEquipmentColumn = t.m_nEquipment + t.m_nEquipmentFreight;
-            t.m_nTotal = t.m_nBuilding + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
+            t.m_nEquipmentColumn = model::AddClamped(t.m_nEquipment, t.m_nEquipmentFreight);
+            t.m_nTotal = ColumnSum(t);
             Block(s.m_strName, t, kMain);
             m_doc.m_dTotalCost = t.m_nTotal;
         }
@@ -363,27 +396,29 @@ private:
         m_variables.emplace_back(name + ".安装", zero ? 0 : t.m_nInstall);
         m_variables.emplace_back(name + ".其它", zero ? 0 : t.m_nOther);
         m_variables.emplace_back(name + ".人工", zero ? 0
-                                                      : t.m_nQuotaLabour + t.m_nTerrainLabour +
-                                                            t.m_nPreFeeLabour +
+                                                      : int64_t{t.m_nQuotaLabour} +
+                                                            t.m_nTerrainLabour + t.m_nPreFeeLabour +
                                                             (ahead ? 0 : t.m_nRegionalLabour));
-        m_variables.emplace_back(name + ".设备费", zero ? 0
-                                                   : ahead
-                                                       ? t.m_nEquipmentColumn
-                                                       : t.m_nEquipment + t.m_nEquipmentFreight);
+        m_variables.emplace_back(name + ".设备费",
+                                 zero    ? 0
+                                 : ahead ? t.m_nEquipmentColumn
+                                         : int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
     }
 
+    // Sums are held at the int limits, as the calculation holds them.
     static void Add(CostTotals& to, const CostTotals& from, int total) {
-        to.m_nTotal += total;
-        to.m_nBuilding += from.m_nBuilding;
-        to.m_nEquipmentColumn += from.m_nEquipmentColumn;
-        to.m_nInstall += from.m_nInstall;
-        to.m_nOther += from.m_nOther;
-        to.m_nQuotaLabour += from.m_nQuotaLabour;
-        to.m_nTerrainLabour += from.m_nTerrainLabour;
-        to.m_nPreFeeLabour += from.m_nPreFeeLabour;
-        to.m_nRegionalLabour += from.m_nRegionalLabour;
-        to.m_nEquipment += from.m_nEquipment;
-        to.m_nEquipmentFreight += from.m_nEquipmentFreight;
+        auto add = [](int& sum, int value) { sum = model::AddClamped(sum, value); };
+        add(to.m_nTotal, total);
+        add(to.m_nBuilding, from.m_nBuilding);
+        add(to.m_nEquipmentColumn, from.m_nEquipmentColumn);
+        add(to.m_nInstall, from.m_nInstall);
+        add(to.m_nOther, from.m_nOther);
+        add(to.m_nQuotaLabour, from.m_nQuotaLabour);
+        add(to.m_nTerrainLabour, from.m_nTerrainLabour);
+        add(to.m_nPreFeeLabour, from.m_nPreFeeLabour);
+        add(to.m_nRegionalLabour, from.m_nRegionalLabour);
+        add(to.m_nEquipment, from.m_nEquipment);
+        add(to.m_nEquipmentFreight, from.m_nEquipmentFreight);
     }
 
     // The items of a sub-project (atSubProject) or the children of an item.
@@ -402,9 +437,7 @@ private:
                 t.m_nOther = t.m_nTotal;
             }
             if (!item.m_bNoRollUp)
-                Add(owner, t,
-                    atSubProject ? t.m_nBuilding + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther
-                                 : t.m_nTotal);
+                Add(owner, t, atSubProject ? ColumnSum(t) : t.m_nTotal);
             Block(item.m_strName, t, kMain);
         }
     }
@@ -458,6 +491,11 @@ private:
     }
 
     void SubProjectItems(zxm& s) { List(s.m_xms, s.m_totals, true); }
+
+    static int ColumnSum(const CostTotals& t) {
+        return model::ClampToInt(int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall +
+                                 t.m_nOther);
+    }
 
     CLombDoc& m_doc;
     CExprEvaluator m_evaluator;

@@ -26,20 +26,6 @@ struct Decimal {
     bool IsZero() const { return digits.empty() || digits[0] == '0'; }
 };
 
-// |value| written out to 17 significant digits (the runtime's intermediate form).
-Decimal SeventeenDigits(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
-    // "d.dddddddddddddddde+XX"
-    if (buffer[0] == '0')
-        return Decimal{"0", 0};
-    char digits[kSignificant];
-    digits[0] = buffer[0];
-    std::memcpy(digits + 1, buffer + 2, kSignificant - 1);
-    const char* e = std::strchr(buffer, 'e');
-    return Decimal{std::string(digits, kSignificant), e ? std::atoi(e + 1) : 0};
-}
-
 // Keeps the first `keep` digits, rounding on the next one with halves away from zero; the
 // result has exactly `keep` digits unless the carry adds one in front (then the exponent grows)
 // or keep <= 0 and nothing is left (then it is zero).
@@ -75,6 +61,43 @@ Decimal RoundToDigits(const Decimal& d, int keep) {
         ++r.exponent;
     }
     return r;
+}
+
+// The 18th significant digit of a magnitude whose rounded 18th digit shows 5: rounding may have
+// turned a 4 followed by nines into that 5. Some more digits tell, unless they all show 0; then
+// only the exact expansion (a double has at most 767 significant digits) tells a true half from
+// a value just below it. Rare, so the cost stays off the common path.
+char TrueDigitAfterSeventeen(double magnitude) {
+    constexpr int kMoreDigits = 40;
+    char more[64];
+    std::snprintf(more, sizeof more, "%.*e", kMoreDigits, magnitude);
+    // "d.ddd...": the 18th digit stands at index 18, the digits after it follow.
+    const char* after = more + kSignificant + 2;
+    if (std::strspn(after, "0") < static_cast<size_t>(kMoreDigits - kSignificant))
+        return more[kSignificant + 1];
+    char exact[800];
+    std::snprintf(exact, sizeof exact, "%.767e", magnitude);
+    return exact[kSignificant + 1];
+}
+
+// |value| written out to 17 significant digits, halves away from zero (the runtime's
+// intermediate form). The C library would round an exact half to even, so it is asked for one
+// digit more, and that digit decides.
+Decimal SeventeenDigits(double value) {
+    const double magnitude = std::fabs(value);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificant, magnitude);
+    // "d.ddddddddddddddddde+XX"
+    if (buffer[0] == '0')
+        return Decimal{"0", 0};
+    char digits[kSignificant + 1];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, kSignificant);
+    const char* e = std::strchr(buffer, 'e');
+    if (digits[kSignificant] == '5')
+        digits[kSignificant] = TrueDigitAfterSeventeen(magnitude);
+    const Decimal longer{std::string(digits, kSignificant + 1), e ? std::atoi(e + 1) : 0};
+    return RoundToDigits(longer, kSignificant);
 }
 
 char DigitAt(const Decimal& d, int index) {
@@ -502,11 +525,10 @@ std::string FormatV(const char* format, va_list args) {
                 break;
         }
         if (*p == '*') {
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
-            }
+            // A negative width means left alignment; INT_MIN has no positive counterpart.
+            const int width = va_arg(ap, int);
+            spec.left = spec.left || width < 0;
+            spec.width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
             ++p;
         } else {
             while (IsDigit(*p)) {
@@ -657,8 +679,10 @@ long long atoll(const char* text) {
         negative = *p++ == '-';
     unsigned long long value = 0;
     constexpr unsigned long long kLimit = static_cast<unsigned long long>(LLONG_MAX) + 1;
-    while (IsDigit(*p)) {
-        value = std::min(value * 10 + static_cast<unsigned>(*p++ - '0'), kLimit);
+    // Once at the limit the value stays there: multiplying on would wrap around.
+    for (; IsDigit(*p); ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
     }
     if (negative)
         return value >= kLimit ? LLONG_MIN : -static_cast<long long>(value);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
@@ -254,8 +255,18 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
         if (exists && ::access(target, W_OK) != 0)
             return fail(errno);
 
-        const std::string_view name = FileNameOf(target.view());
-        std::string temp(FolderPrefixOf(target.view()));
+        // Saving through a symbolic link updates the file it names and keeps the link.
+        CString commitPath = target;
+        struct stat linkStatus {};
+        if (exists && ::lstat(target, &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+            if (char* resolved = ::realpath(target, nullptr)) {
+                commitPath = resolved;
+                std::free(resolved);
+            }
+        }
+
+        const std::string_view name = FileNameOf(commitPath.view());
+        std::string temp(FolderPrefixOf(commitPath.view()));
         temp += '.';
         temp += name.substr(0, kMaxTempNameBase);
         temp += ".XXXXXX";
@@ -273,9 +284,11 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
         }
         m_fd = fd;
         m_strTempPath = temp;
+        m_strCommitPath = commitPath;
     }
     m_openFlags = openFlags;
     m_strPath = target;
+    m_writeError = 0;
     m_uncaughtAtOpen = std::uncaught_exceptions();
     return TRUE;
 }
@@ -289,14 +302,15 @@ void CFile::Close() {
         return;
     }
     const CString temp = std::exchange(m_strTempPath, CString());
-    int error = 0;
-    if (::fchmod(fd, CommitMode(m_strPath)) != 0)
+    // A write that failed left the copy incomplete, even if the caller went on.
+    int error = std::exchange(m_writeError, 0);
+    if (!error && ::fchmod(fd, CommitMode(m_strCommitPath)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temp, m_strPath) != 0)
+    if (!error && ::rename(temp, m_strCommitPath) != 0)
         error = errno;
     if (error) {
         ::unlink(temp);
@@ -339,8 +353,10 @@ UINT CFile::Read(void* buffer, UINT count) {
 
 void CFile::Write(const void* buffer, UINT count) {
     CheckWritable();
-    if (const int error = WriteAll(m_fd, static_cast<const char*>(buffer), count))
+    if (const int error = WriteAll(m_fd, static_cast<const char*>(buffer), count)) {
+        m_writeError = error;
         CFileException::ThrowOsError(error, m_strPath);
+    }
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
@@ -377,8 +393,10 @@ void CFile::SetLength(ULONGLONG length) {
     CheckWritable();
     if (length > static_cast<ULONGLONG>(std::numeric_limits<off_t>::max()))
         CFileException::ThrowOsError(EFBIG, m_strPath);
-    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
-        CFileException::ThrowOsError(errno, m_strPath);
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+        m_writeError = errno;
+        CFileException::ThrowOsError(m_writeError, m_strPath);
+    }
 }
 
 // Written data reaches the target only on Close, which syncs it; nothing to do before.

@@ -1,7 +1,8 @@
 // Files with the framework's interface. Every file opened for writing is written to a temporary
 // file in the target's folder and renamed over the target when it is closed, so a failed write
-// never destroys the previous file. A writer destroyed while an exception is in flight, or
-// aborted, leaves the target as it was.
+// never destroys the previous file. A writer destroyed while an exception is in flight, aborted,
+// or one of whose writes failed, leaves the target as it was. Writing through a symbolic link
+// replaces the file the link names.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -70,7 +71,8 @@ public:
 
     // Returns FALSE and fills *error (when given) on failure.
     virtual BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr);
-    // Commits a write (rename over the target); throws CFileException when that fails.
+    // Commits a write (rename over the target); throws CFileException when that fails, and
+    // discards the write when one of its writes failed before.
     virtual void Close();
     // Closes without committing a write; never throws.
     virtual void Abort();
@@ -107,9 +109,11 @@ protected:
 
     int m_fd = -1;
     UINT m_openFlags = 0;
-    CString m_strPath;     // the target
-    CString m_strTempPath; // the file written, for a writer; renamed over the target on Close
+    CString m_strPath;       // the target
+    CString m_strTempPath;   // the file written, for a writer; renamed over the target on Close
+    CString m_strCommitPath; // what a writer replaces: the target, or the file it links to
     int m_uncaughtAtOpen = 0;
+    int m_writeError = 0; // the first failed write of a writer: Close then keeps the target
 };
 
 // Text lines over a file. Lines end with LF or CR LF (the end is not part of the text). Text is

@@ -29,6 +29,11 @@ TEST(CrtFormat, FixedRoundsTiesAwayFromZeroOnSeventeenDigits) {
         {1180591620717411303424.0, 0, "1180591620717411300000"},
         {0.1, 20, "0.10000000000000001000"},
         {12345678.0, 0, "12345678"}, {3.0, 1, "3.0"},  {1234.5678, 3, "1234.568"},
+        // The 17-digit form itself rounds halves away from zero: this value is exactly
+        // 12345678901234.5625, its 17 digits ...234.563. The next one is 14130682817199.43945...:
+        // a rounded 18th digit would show 5, the true one is 4.
+        {12345678901234.5625, 3, "12345678901234.563"},
+        {14130682817199.439453125, 3, "14130682817199.439"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(crt::FormatFixed(c.value, c.decimals), c.text) << c.value << " %." << c.decimals;
@@ -55,6 +60,7 @@ TEST(CrtFormat, GeneralAndExponentForms) {
     EXPECT_EQ(crt::FormatExponent(0, 2), "0.00e+00");
     EXPECT_EQ(crt::FormatExponent(-9.995, 2, true), "-9.99E+00");
     EXPECT_EQ(crt::FormatExponent(9.9951, 2), "1.00e+01");
+    EXPECT_EQ(crt::FormatExponent(std::ldexp(1.0, -25), 16), "2.9802322387695313e-08");
     EXPECT_EQ(crt::FormatGeneral(1.5, 6, true), "1.50000");
 }
 
@@ -114,6 +120,9 @@ TEST(CrtFormat, AtofAndAtoiTakeTheLeadingNumber) {
         {"inf", 0.0, 0},         {"nan", 0.0, 0},              {"1,5", 1.0, 1},
         {"99999999999", 99999999999.0, INT_MAX}, {"-99999999999", -99999999999.0, INT_MIN},
         {"\t\n42", 42.0, 42},
+        // Digits past the limit keep the value clamped instead of wrapping around.
+        {"99999999999999999999", 99999999999999999999.0, INT_MAX},
+        {"-184467440737095516160", -184467440737095516160.0, INT_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(crt::atof(c.text), c.number) << c.text;
@@ -129,6 +138,10 @@ TEST(CrtFormat, RoundToIntAgreesWithFormattedRounding) {
                              12345.4999, 12345.5, 0.49999999999999994, 1e15 + 0.5, 7.0 / 2};
     for (double v : values)
         EXPECT_EQ(crt::RoundToInt(v), crt::atoi(crt::FormatFixed(v, 0).c_str())) << v;
+    // Figures far beyond the int range saturate with their sign.
+    EXPECT_EQ(crt::RoundToInt(1e300), INT_MAX);
+    EXPECT_EQ(crt::RoundToInt(-1e20), INT_MIN);
+    EXPECT_EQ(crt::atoll("99999999999999999999"), LLONG_MAX);
     for (int i = -20000; i <= 20000; ++i) {
         double v = i * 0.25;
         ASSERT_EQ(crt::RoundToInt(v), crt::atoi(crt::FormatFixed(v, 0).c_str())) << v;

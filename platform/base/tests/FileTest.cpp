@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -59,6 +61,23 @@ struct WriterDuringUnwind {
         CFile file(path.c_str(), kCreate);
         file.Write("new", 3);
     }
+};
+
+// Makes writes past `bytes` of any file fail (with EFBIG) for one scope, as a full disk would.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
 };
 
 TEST_F(FileTest, TargetChangesOnlyWhenTheWriteIsCommitted) {
@@ -112,6 +131,16 @@ TEST_F(FileTest, TargetChangesOnlyWhenTheWriteIsCommitted) {
                  throw std::runtime_error("failed half-way");
              } catch (const std::runtime_error&) {
              }
+         },
+         "old"},
+        {"a writer whose write failed keeps the old file, though the failure was caught",
+         [](const char* path) {
+             CFile file(path, kCreate);
+             {
+                 FileSizeLimit full(2);
+                 EXPECT_THROW(file.Write("new", 3), CFileException);
+             }
+             EXPECT_THROW(file.Close(), CFileException);
          },
          "old"},
         {"a writer opened while unwinding commits",
@@ -190,6 +219,25 @@ TEST_F(FileTest, CommittedFileKeepsTheTargetsModeOrFollowsTheUmask) {
     CFile(created.c_str(), kCreate).Close();
     ::umask(saved);
     EXPECT_EQ(fs::status(created).permissions(), fs::perms(0640));
+}
+
+// A document saved through a link lands in the file the link names, beside it, and the link
+// stays a link.
+TEST_F(FileTest, SavingThroughALinkUpdatesTheLinkedFile) {
+    fs::create_directory(m_folder / "real");
+    const std::string real = PathOf("real/doc.tnd");
+    const std::string link = PathOf("link.tnd");
+    WriteBytes(real, "old");
+    fs::create_symlink("real/doc.tnd", link);
+
+    CFile file(link.c_str(), kCreate);
+    file.Write("new", 3);
+    file.Close();
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"link.tnd", "real"}));
+    EXPECT_EQ(fs::directory_iterator(m_folder / "real")->path().filename(), "doc.tnd");
 }
 
 TEST_F(FileTest, FailedOpensReportTheCauseAndLeaveNothingBehind) {

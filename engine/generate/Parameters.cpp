@@ -209,9 +209,7 @@ HRESULT CFVParameter::put_IsNull(BOOL) {
 // Template.
 
 const PropertyTable& CFVParameter::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVParameter));
-        PropertyTableBuilder<CFVParameter> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVParameter>([](auto& b) {
         b.String("Name", &CFVParameter::m_name);
         b.Enum("DataType", FVEnumKind::ParameterDataType, &CFVParameter::m_dataType);
         b.String("Format", &CFVParameter::m_format);
@@ -221,8 +219,7 @@ const PropertyTable& CFVParameter::Table() {
                  });
         b.String("TrueText", &CFVParameter::m_trueText);
         b.String("FalseText", &CFVParameter::m_falseText);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -298,13 +295,11 @@ CFVParameters::~CFVParameters() {
 
 HRESULT CFVParameters::AddParameter(CFVParameter** added) {
     *added = nullptr;
-    CFVParameter* parameter = nullptr;
+    CComPtr<CFVParameter> parameter;
     if (FAILED(CFVParameter::Create(&parameter)))
         return E_OUTOFMEMORY;
-    CComPtr<CFVParameter> held;
-    held.Attach(parameter);
     parameter->Attach(this);
-    m_items.push_back(held);
+    m_items.push_back(parameter);
     *added = parameter;
     return S_OK;
 }

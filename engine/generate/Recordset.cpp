@@ -311,16 +311,13 @@ HRESULT CFVField::_AsDoubleValue(double* value) {
 // Template.
 
 const PropertyTable& CFVField::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVField));
-        PropertyTableBuilder<CFVField> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVField>([](auto& b) {
         b.String("Name", &CFVField::m_name);
         b.Enum("Type", FVEnumKind::FieldType, &CFVField::m_type);
         b.String("Format", &CFVField::m_format);
         b.String("TrueText", &CFVField::m_trueText);
         b.String("FalseText", &CFVField::m_falseText);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -395,15 +392,13 @@ HRESULT CFVFields::AddField(CFVField** added) {
     // The fields of a recordset that has gone would belong to nothing.
     if (!m_recordset)
         return E_UNEXPECTED;
-    CFVField* field = nullptr;
+    CComPtr<CFVField> field;
     if (FAILED(CFVField::Create(&field)))
         return E_OUTOFMEMORY;
-    CComPtr<CFVField> held;
-    held.Attach(field);
     // A new field has no value until one is assigned or a record is loaded.
     field->SetNull(true);
     field->Attach(m_recordset);
-    m_items.push_back(held);
+    m_items.push_back(field);
     *added = field;
     return S_OK;
 }
@@ -413,19 +408,15 @@ HRESULT CFVFields::AddField(CFVField** added) {
 HRESULT CFVRecordset::Create(CFolvoReport* report, CFVRecordset** recordset) {
     if (!recordset)
         return E_POINTER;
-    CFVRecordset* created = nullptr;
+    CComPtr<CFVRecordset> created;
     HRESULT hr = CreateComObject(&created);
     if (FAILED(hr))
         return hr;
-    CComPtr<CFVRecordset> held;
-    held.Attach(created);
-    CFVFields* fields = nullptr;
-    hr = CFVFields::Create(created, &fields);
+    hr = CFVFields::Create(created, &created->m_fields);
     if (FAILED(hr))
         return hr;
-    created->m_fields.Attach(fields);
     created->m_report = report;
-    *recordset = held.Detach();
+    *recordset = created.Detach();
     return S_OK;
 }
 
@@ -630,14 +621,11 @@ HRESULT CFVRecordset::RemoveAllFields() {
 // Template.
 
 const PropertyTable& CFVRecordset::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVRecordset));
-        PropertyTableBuilder<CFVRecordset> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVRecordset>([](auto& b) {
         b.LongText("ConnectionString", &CFVRecordset::m_connectionString);
         b.LongText("QuerySQL", &CFVRecordset::m_querySql);
         b.Bool("SkipQuery", &CFVRecordset::m_skipQuery);
-        return t;
-    }();
+    });
     return table;
 }
 

@@ -26,6 +26,16 @@ template <class Cell, class V> auto Through(HRESULT (Cell::*put)(V)) {
     };
 }
 
+// The keys both kinds of cell read through their setters, which pass the text box's on to it.
+template <class Cell> void AddCellKeys(PropertyTableBuilder<Cell>& b) {
+    b.Setter("FreeCell", PropertyValueType::Bool, Through(&Cell::put_FreeCell));
+    b.Setter("WordWrap", PropertyValueType::Bool, Through(&Cell::put_WordWrap));
+    b.Setter("EndEllipsis", PropertyValueType::Bool, Through(&Cell::put_EndEllipsis));
+    b.Setter("TextAlign", PropertyValueType::Enum, Through(&Cell::put_TextAlign),
+             FVEnumKind::TextAlign);
+    b.Setter("ForeColor", PropertyValueType::Color, Through(&Cell::put_ForeColor));
+}
+
 // The text box keys of an ordinary cell, each when it is not at its default.
 void WriteTextBoxKeys(TemplateWriter& writer, IFVTextBox* box) {
     BOOL flag = 0;
@@ -70,16 +80,12 @@ void CFVColumnCell::ConvertUnit(FVUnit from, FVUnit to) {
 HRESULT CFVColumnCell::Attach(CFVFont* rowFont, OLE_COLOR rowBackColor, CFolvoReport* report,
                               CFVColumn* column) {
     m_column = column;
-    CFVFont* font = nullptr;
-    HRESULT hr = CFVFont::Create(rowFont, &font);
+    HRESULT hr = CFVFont::Create(rowFont, &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
-    CFVControls* controls = nullptr;
-    hr = CFVControls::Create(this, report, &controls);
+    hr = CFVControls::Create(this, report, &m_controls);
     if (FAILED(hr))
         return hr;
-    m_controls.Attach(controls);
     m_backColor = rowBackColor;
     m_freeCell = 1;
     return SetFree(false);
@@ -112,6 +118,21 @@ HRESULT CFVColumnCell::ResetForReading() {
     return SUCCEEDED(hr) ? SetFree(false) : hr;
 }
 
+HRESULT CFVColumnCell::GetColumnName(BSTR* name) const {
+    if (!name)
+        return E_POINTER;
+    if (!m_column)
+        return E_UNEXPECTED;
+    return CopyText(m_column->Name(), name);
+}
+
+HRESULT CFVColumnCell::PutColumnName(BSTR name) {
+    if (!m_column)
+        return E_UNEXPECTED;
+    m_column->SetName(BstrToCString(name));
+    return S_OK;
+}
+
 void CFVColumnCell::WriteSharedKeys(TemplateWriter& writer, OLE_COLOR rowBackColor) const {
     if (m_backColor != rowBackColor)
         writer.WriteColor("BackColor", m_backColor);
@@ -126,22 +147,17 @@ void CFVColumnCell::WriteFreeControls(TemplateWriter& writer) const {
         m_controls->WriteTemplate(writer);
 }
 
-bool CFVColumnCell::ReadSharedBlock(TemplateReader& reader) {
-    if (reader.IsObjectLine() && reader.Value() == "Font") {
-        CComPtr<IFont> font = ReadFontBlock(reader);
-        if (!font || !m_font)
-            return false;
-        m_font->SetOwnFont(font);
-        return true;
-    }
-    if (reader.IsItemsLine() && reader.Value() == "Control")
-        return m_controls && m_controls->ReadTemplate(reader);
-    return false;
+template <class Kind, class I> HRESULT CFVColumnCellImpl<Kind, I>::_ObjSave() {
+    const Kind* self = static_cast<const Kind*>(this);
+    if (!self->Row())
+        return E_UNEXPECTED;
+    return SaveToTransfer([self](TemplateWriter& writer) { self->WriteBody(writer); });
 }
 
 template <class Kind, class I>
-bool CFVColumnCellImpl<Kind, I>::PushForReading(TemplateReader& reader) {
-    return reader.PushObject(static_cast<Kind*>(this), Kind::Table());
+bool CFVColumnCellImpl<Kind, I>::ReadCellBlock(TemplateReader& reader,
+                                               const NestedBlockReader& nested) {
+    return ReadObjectBlock(reader, static_cast<Kind*>(this), Kind::Table(), nested);
 }
 
 // CFVColumnContentCell.
@@ -166,22 +182,14 @@ HRESULT CFVColumnContentCell::Create(CFVColumnContent* row, CFVColumn* column,
 }
 
 const PropertyTable& CFVColumnContentCell::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVColumnContentCell));
-        PropertyTableBuilder<CFVColumnContentCell> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVColumnContentCell>([](auto& b) {
         using Cell = CFVColumnContentCell;
         b.Color("BackColor", &Cell::m_backColor);
         b.Setter("CanGrow", PropertyValueType::Bool, Through(&Cell::put_CanGrow));
         b.Setter("CanShrink", PropertyValueType::Bool, Through(&Cell::put_CanShrink));
-        b.Setter("FreeCell", PropertyValueType::Bool, Through(&Cell::put_FreeCell));
-        b.Setter("WordWrap", PropertyValueType::Bool, Through(&Cell::put_WordWrap));
-        b.Setter("EndEllipsis", PropertyValueType::Bool, Through(&Cell::put_EndEllipsis));
-        b.Setter("TextAlign", PropertyValueType::Enum, Through(&Cell::put_TextAlign),
-                 FVEnumKind::TextAlign);
-        b.Setter("ForeColor", PropertyValueType::Color, Through(&Cell::put_ForeColor));
+        AddCellKeys(b);
         b.Setter("DataField", PropertyValueType::String, Through(&Cell::put_DataField));
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -227,18 +235,7 @@ void CFVColumnContentCell::WriteBody(TemplateWriter& writer) const {
 
 bool CFVColumnContentCell::ReadBody(TemplateReader& reader) {
     m_backColor = RowBackColor();
-    if (!PushForReading(reader))
-        return false;
-    const bool read =
-        ReadObjectBlock(reader, [this](TemplateReader& r) { return ReadSharedBlock(r); });
-    reader.PopObject();
-    return read;
-}
-
-HRESULT CFVColumnContentCell::_ObjSave() {
-    if (!m_row)
-        return E_UNEXPECTED;
-    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
+    return ReadCellBlock(reader, [this](TemplateReader& r) { return ReadOwnerBlock(r); });
 }
 
 HRESULT CFVColumnContentCell::_ObjLoad() {
@@ -246,7 +243,7 @@ HRESULT CFVColumnContentCell::_ObjLoad() {
     if (!reader || !m_row)
         return E_UNEXPECTED;
     // The block names the cell's column; it is read into this cell whatever the name.
-    if (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "Column")
+    if (!reader->ReadPropertyLine("Column"))
         return E_FAIL;
     m_canGrow = m_canShrink = 0;
     const HRESULT hr = ResetForReading();
@@ -255,53 +252,8 @@ HRESULT CFVColumnContentCell::_ObjLoad() {
     return ReadTransferBody(*reader, [this](TemplateReader& r) { return ReadBody(r); });
 }
 
-HRESULT CFVColumnContentCell::get_Name(BSTR* name) {
-    if (!name)
-        return E_POINTER;
-    if (!m_column)
-        return E_UNEXPECTED;
-    return CopyText(m_column->Name(), name);
-}
-
-HRESULT CFVColumnContentCell::put_Name(BSTR name) {
-    if (!m_column)
-        return E_UNEXPECTED;
-    m_column->SetName(BstrToCString(name));
-    return S_OK;
-}
-
-HRESULT CFVColumnContentCell::get_Column(IFVColumn** column) {
-    return CopyInterface(m_column, column);
-}
-
 HRESULT CFVColumnContentCell::get_Parent(IFVColumnContent** row) {
     return CopyInterface(m_row, row);
-}
-
-HRESULT CFVColumnContentCell::get_CanGrow(BOOL* value) {
-    if (m_freeCell)
-        return CopyValue(m_canGrow, value);
-    return Forward<IFVTextBox>(value, &IFVTextBox::get_CanGrow);
-}
-
-HRESULT CFVColumnContentCell::put_CanGrow(BOOL value) {
-    if (!m_freeCell)
-        return Forward<IFVTextBox>(value, &IFVTextBox::put_CanGrow);
-    m_canGrow = static_cast<SHORT>(value);
-    return S_OK;
-}
-
-HRESULT CFVColumnContentCell::get_CanShrink(BOOL* value) {
-    if (m_freeCell)
-        return CopyValue(m_canShrink, value);
-    return Forward<IFVTextBox>(value, &IFVTextBox::get_CanShrink);
-}
-
-HRESULT CFVColumnContentCell::put_CanShrink(BOOL value) {
-    if (!m_freeCell)
-        return Forward<IFVTextBox>(value, &IFVTextBox::put_CanShrink);
-    m_canShrink = static_cast<SHORT>(value);
-    return S_OK;
 }
 
 // CFVColumnTitleCell.
@@ -328,11 +280,9 @@ HRESULT CFVColumnTitleCell::AttachToRow(CFVColumnTitle* row, CFVColumn* column) 
     m_groupTitle = column ? 0 : 1;
     m_visible = 1;
     if (!column) {
-        CFVColumnTitleCells* subTitles = nullptr;
-        const HRESULT hr = CFVColumnTitleCells::Create(row, &subTitles);
+        const HRESULT hr = CFVColumnTitleCells::Create(row, &m_subTitles);
         if (FAILED(hr))
             return hr;
-        m_subTitles.Attach(subTitles);
     }
     return Attach(row->Font(), row->BackColor(), grid->Report(), column);
 }
@@ -351,22 +301,14 @@ void CFVColumnTitleCell::ForgetRow() {
 }
 
 const PropertyTable& CFVColumnTitleCell::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVColumnTitleCell));
-        PropertyTableBuilder<CFVColumnTitleCell> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVColumnTitleCell>([](auto& b) {
         using Cell = CFVColumnTitleCell;
         b.Color("BackColor", &Cell::m_backColor);
         b.String("Name", &Cell::m_name);
         b.Bool("Visible", &Cell::m_visible);
-        b.Setter("FreeCell", PropertyValueType::Bool, Through(&Cell::put_FreeCell));
-        b.Setter("WordWrap", PropertyValueType::Bool, Through(&Cell::put_WordWrap));
-        b.Setter("EndEllipsis", PropertyValueType::Bool, Through(&Cell::put_EndEllipsis));
-        b.Setter("TextAlign", PropertyValueType::Enum, Through(&Cell::put_TextAlign),
-                 FVEnumKind::TextAlign);
-        b.Setter("ForeColor", PropertyValueType::Color, Through(&Cell::put_ForeColor));
+        AddCellKeys(b);
         b.Setter("Text", PropertyValueType::MultiLineString, Through(&Cell::put_Text));
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -406,21 +348,11 @@ void CFVColumnTitleCell::WriteBody(TemplateWriter& writer) const {
 bool CFVColumnTitleCell::ReadBody(TemplateReader& reader, TitleCellReading& reading) {
     if (m_row)
         m_backColor = m_row->BackColor();
-    if (!PushForReading(reader))
-        return false;
-    const bool read = ReadObjectBlock(reader, [this, &reading](TemplateReader& r) {
+    return ReadCellBlock(reader, [this, &reading](TemplateReader& r) {
         if (r.IsItemsLine() && r.Value() == "ColumnTitleCell")
             return m_subTitles && m_subTitles->ReadTemplate(r, reading);
-        return ReadSharedBlock(r);
+        return ReadOwnerBlock(r);
     });
-    reader.PopObject();
-    return read;
-}
-
-HRESULT CFVColumnTitleCell::_ObjSave() {
-    if (!m_row)
-        return E_UNEXPECTED;
-    return SaveToTransfer([this](TemplateWriter& writer) { WriteBody(writer); });
 }
 
 HRESULT CFVColumnTitleCell::_ObjLoad() {
@@ -429,10 +361,9 @@ HRESULT CFVColumnTitleCell::_ObjLoad() {
     if (!reader || !grid)
         return E_UNEXPECTED;
     // The block is read into this cell, whatever column it names; the kind stays.
-    if (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "GroupTitle")
+    if (!reader->ReadPropertyLine("GroupTitle"))
         return E_FAIL;
-    if (!m_groupTitle &&
-        (!reader->ReadLine() || !reader->IsPropertyLine() || reader->Key() != "Column"))
+    if (!m_groupTitle && !reader->ReadPropertyLine("Column"))
         return E_FAIL;
     m_name.Empty();
     m_visible = 1;
@@ -448,31 +379,6 @@ HRESULT CFVColumnTitleCell::_ObjLoad() {
     TitleCellReading reading{grid, {}};
     return ReadTransferBody(*reader,
                             [this, &reading](TemplateReader& r) { return ReadBody(r, reading); });
-}
-
-HRESULT CFVColumnTitleCell::get_Name(BSTR* name) {
-    if (!name)
-        return E_POINTER;
-    if (m_groupTitle)
-        return CopyText(m_name, name);
-    if (!m_column)
-        return E_UNEXPECTED;
-    return CopyText(m_column->Name(), name);
-}
-
-HRESULT CFVColumnTitleCell::put_Name(BSTR name) {
-    if (m_groupTitle) {
-        m_name = BstrToCString(name);
-        return S_OK;
-    }
-    if (!m_column)
-        return E_UNEXPECTED;
-    m_column->SetName(BstrToCString(name));
-    return S_OK;
-}
-
-HRESULT CFVColumnTitleCell::get_Column(IFVColumn** column) {
-    return CopyInterface(m_column, column);
 }
 
 HRESULT CFVColumnTitleCell::get_Visible(BOOL* value) {
@@ -555,7 +461,7 @@ bool CFVColumnContentCells::ReadTemplate(TemplateReader& reader, CFVDetailGrid& 
     // such columns gets its own item back.
     std::vector<const CFVColumn*> taken;
     return ReadItemsBlock(reader, [&grid, &taken](TemplateReader& r) {
-        if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "Column")
+        if (!r.ReadPropertyLine("Column"))
             return false;
         CFVColumn* column = grid.Columns()->FindForItem(r.Value().view(), taken);
         if (!column || !column->ContentCell() || column->ContentCell()->Row() == nullptr)
@@ -675,11 +581,11 @@ bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading&
     if (!reading.grid)
         return false;
     return ReadItemsBlock(reader, [this, &reading](TemplateReader& r) {
-        if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "GroupTitle")
+        if (!r.ReadPropertyLine("GroupTitle"))
             return false;
         CFVColumnTitleCell* cell = nullptr;
         if (r.Value() == "F") {
-            if (!r.ReadLine() || !r.IsPropertyLine() || r.Key() != "Column")
+            if (!r.ReadPropertyLine("Column"))
                 return false;
             // Columns of one name are taken in turn, as for the content cells.
             CFVColumn* column =

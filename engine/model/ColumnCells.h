@@ -62,6 +62,9 @@ protected:
     // its text box (a group title cell too: it shows its title).
     HRESULT Attach(CFVFont* rowFont, OLE_COLOR rowBackColor, CFolvoReport* report,
                    CFVColumn* column);
+    // The Name of a cell named by its column; E_UNEXPECTED once the column has gone.
+    HRESULT GetColumnName(BSTR* name) const;
+    HRESULT PutColumnName(BSTR name);
     // FreeCell put: true empties the cell, false gives it a fresh text box.
     HRESULT SetFree(bool free);
     virtual FVControlType TextBoxType() const = 0;
@@ -70,8 +73,6 @@ protected:
     // written by WriteFreeControls.
     void WriteSharedKeys(TemplateWriter& writer, OLE_COLOR rowBackColor) const;
     void WriteFreeControls(TemplateWriter& writer) const;
-    // The nested blocks every cell takes: "Object Font" and "Items Control".
-    bool ReadSharedBlock(TemplateReader& reader);
 
     // Back to the font of the row and a fresh text box, before a transfer is read into the cell.
     HRESULT ResetForReading();
@@ -107,6 +108,8 @@ class CFVColumnCellImpl : public CDispatchImpl<I>, public CFVColumnCell {
 public:
     IUnknown* ControlOwnerUnknown() override { return this->GetUnknown(); }
 
+    // The cell's body (Kind::WriteBody); E_UNEXPECTED once the cell is out of its row.
+    HRESULT _ObjSave() override;
     HRESULT get_BackColor(OLE_COLOR* color) override { return CopyValue(m_backColor, color); }
     HRESULT put_BackColor(OLE_COLOR color) override {
         m_backColor = color;
@@ -119,6 +122,7 @@ public:
         return Forward<IFVControl>(color, &IFVControl::put_ForeColor);
     }
     HRESULT get_Font(IFVFont** font) override { return CopyInterface(m_font, font, E_FAIL); }
+    HRESULT get_Column(IFVColumn** column) override { return CopyInterface(m_column, column); }
     HRESULT get_WordWrap(BOOL* value) override {
         return Forward<IFVTextBox>(value, &IFVTextBox::get_WordWrap);
     }
@@ -163,7 +167,9 @@ protected:
             return hr;
         return (box.p->*member)(argument);
     }
-    bool PushForReading(TemplateReader& reader);
+    // Reads the rest of the cell's block through its kind's property table; the nested blocks
+    // every cell takes are read by ReadOwnerBlock.
+    bool ReadCellBlock(TemplateReader& reader, const NestedBlockReader& nested);
 };
 
 class CFVColumnContentCell : public CFVColumnCellImpl<CFVColumnContentCell, IFVColumnContentCell> {
@@ -183,16 +189,16 @@ public:
 
     // The cell's item of "Items ColumnContentCell": "Item", "Column", the body.
     void WriteItem(TemplateWriter& writer) const;
+    // The item without its "Item" line.
+    void WriteBody(TemplateWriter& writer) const;
     // The body after the "Column" line, up to "End" (the colour starts as the row's).
     bool ReadBody(TemplateReader& reader);
 
     FVControlOwnerKind ControlOwnerKind() const override { return FVControlOwnerKind::ContentCell; }
 
-    HRESULT _ObjSave() override;
     HRESULT _ObjLoad() override;
-    HRESULT get_Name(BSTR* name) override;
-    HRESULT put_Name(BSTR name) override;
-    HRESULT get_Column(IFVColumn** column) override;
+    HRESULT get_Name(BSTR* name) override { return GetColumnName(name); }
+    HRESULT put_Name(BSTR name) override { return PutColumnName(name); }
     HRESULT get_Parent(IFVColumnContent** row) override;
     HRESULT get_DataField(BSTR* field) override {
         return Forward<IFVFieldBox>(field, &IFVFieldBox::get_DataField);
@@ -200,17 +206,29 @@ public:
     HRESULT put_DataField(BSTR field) override {
         return Forward<IFVFieldBox>(field, &IFVFieldBox::put_DataField);
     }
-    HRESULT get_CanGrow(BOOL* value) override;
-    HRESULT put_CanGrow(BOOL value) override;
-    HRESULT get_CanShrink(BOOL* value) override;
-    HRESULT put_CanShrink(BOOL value) override;
+    // A free cell keeps CanGrow and CanShrink itself; an ordinary cell's text box keeps them.
+    HRESULT get_CanGrow(BOOL* value) override {
+        return m_freeCell ? CopyValue(m_canGrow, value)
+                          : Forward<IFVTextBox>(value, &IFVTextBox::get_CanGrow);
+    }
+    HRESULT put_CanGrow(BOOL value) override {
+        return m_freeCell ? Put(m_canGrow, value)
+                          : Forward<IFVTextBox>(value, &IFVTextBox::put_CanGrow);
+    }
+    HRESULT get_CanShrink(BOOL* value) override {
+        return m_freeCell ? CopyValue(m_canShrink, value)
+                          : Forward<IFVTextBox>(value, &IFVTextBox::get_CanShrink);
+    }
+    HRESULT put_CanShrink(BOOL value) override {
+        return m_freeCell ? Put(m_canShrink, value)
+                          : Forward<IFVTextBox>(value, &IFVTextBox::put_CanShrink);
+    }
     HRESULT _GetFieldBox(IFVFieldBox** box) override { return FirstControlAs(box); }
 
 protected:
     FVControlType TextBoxType() const override { return fvctFieldBox; }
 
 private:
-    void WriteBody(TemplateWriter& writer) const;
     OLE_COLOR RowBackColor() const;
 
     CFVColumnContent* m_row = nullptr;
@@ -235,14 +253,19 @@ public:
 
     // The cell's item of "Items ColumnTitleCell", with its sub-titles.
     void WriteItem(TemplateWriter& writer) const;
+    // The item without its "Item" line.
+    void WriteBody(TemplateWriter& writer) const;
 
     FVControlOwnerKind ControlOwnerKind() const override { return FVControlOwnerKind::TitleCell; }
 
-    HRESULT _ObjSave() override;
     HRESULT _ObjLoad() override;
-    HRESULT get_Name(BSTR* name) override;
-    HRESULT put_Name(BSTR name) override;
-    HRESULT get_Column(IFVColumn** column) override;
+    // A group title cell has a name of its own.
+    HRESULT get_Name(BSTR* name) override {
+        return m_groupTitle ? CopyText(m_name, name) : GetColumnName(name);
+    }
+    HRESULT put_Name(BSTR name) override {
+        return m_groupTitle ? Put(m_name, BstrToCString(name)) : PutColumnName(name);
+    }
     HRESULT get_Visible(BOOL* value) override;
     HRESULT put_Visible(BOOL value) override;
     HRESULT get_GroupTitle(BOOL* value) override { return CopyValue(m_groupTitle, value); }
@@ -265,7 +288,6 @@ private:
     friend class CFVColumnTitleCells;
 
     HRESULT AttachToRow(CFVColumnTitle* row, CFVColumn* column);
-    void WriteBody(TemplateWriter& writer) const;
     // The body after the item's first lines, up to "End".
     bool ReadBody(TemplateReader& reader, TitleCellReading& reading);
 

@@ -28,14 +28,11 @@ FVUnit GridUnit(const CFVDetailGrid* grid) {
 // CFVColumn.
 
 const PropertyTable& CFVColumn::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVColumn));
-        PropertyTableBuilder<CFVColumn> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVColumn>([](auto& b) {
         b.String("Name", &CFVColumn::m_name);
         b.Double("Width", &CFVColumn::m_width);
         b.Bool("Visible", &CFVColumn::m_visible);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -174,11 +171,9 @@ void CFVColumns::ConvertUnit(FVUnit from, FVUnit to) {
 
 HRESULT CFVColumnSection::Attach(CFVDetailGrid* grid) {
     m_grid = grid;
-    CFVFont* font = nullptr;
-    const HRESULT hr = CFVFont::Create(grid ? grid->Font() : nullptr, &font);
+    const HRESULT hr = CFVFont::Create(grid ? grid->Font() : nullptr, &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
     ApplySharedDefaults();
     return S_OK;
 }
@@ -225,14 +220,6 @@ void CFVColumnSection::WriteSharedKeys(TemplateWriter& writer) const {
         m_font->WriteTemplate(writer);
 }
 
-bool CFVColumnSection::ReadFont(TemplateReader& reader) {
-    CComPtr<IFont> font = ReadFontBlock(reader);
-    if (!font || !m_font)
-        return false;
-    m_font->SetOwnFont(font);
-    return true;
-}
-
 template <class I> HRESULT CFVColumnSectionImpl<I>::get_Parent(IUnknown** parent) {
     return CopyInterface(m_grid, parent);
 }
@@ -251,15 +238,12 @@ CFVColumnContent::~CFVColumnContent() {
 }
 
 const PropertyTable& CFVColumnContent::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVColumnContent));
-        PropertyTableBuilder<CFVColumnContent> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVColumnContent>([](auto& b) {
         AddSharedKeys(b);
         b.Bool("AdjustRowHeight", &CFVColumnContent::m_adjustRowHeight);
         b.Color("AlternatingBackColor", &CFVColumnContent::m_alternatingBackColor);
         b.Short("RowsPerPage", &CFVColumnContent::m_rowsPerPage);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -267,11 +251,9 @@ HRESULT CFVColumnContent::Init(CFVDetailGrid* grid) {
     HRESULT hr = Attach(grid);
     if (FAILED(hr))
         return hr;
-    CFVColumnContentCells* cells = nullptr;
-    hr = CFVColumnContentCells::Create(&cells);
+    hr = CFVColumnContentCells::Create(&m_cells);
     if (FAILED(hr))
         return hr;
-    m_cells.Attach(cells);
     ResetToDefaults();
     return S_OK;
 }
@@ -320,14 +302,13 @@ void CFVColumnContent::WriteBody(TemplateWriter& writer) const {
 bool CFVColumnContent::ReadBody(TemplateReader& reader) {
     m_backColor = DefaultBackColor();
     m_alternatingBackColor = DefaultBackColor();
-    const bool read = ReadObjectBlock(reader, this, Table(), [this](TemplateReader& r) {
+    return ReadObjectBlock(reader, this, Table(), [this](TemplateReader& r) {
         if (r.IsObjectLine() && r.Value() == "Font")
-            return ReadFont(r);
+            return m_font && m_font->ReadTemplate(r);
         if (r.IsItemsLine() && r.Value() == "ColumnContentCell")
             return m_grid && m_cells && m_cells->ReadTemplate(r, *m_grid);
         return false;
     });
-    return read;
 }
 
 HRESULT CFVColumnContent::_ObjSave() {
@@ -354,13 +335,10 @@ CFVColumnTitle::~CFVColumnTitle() {
 }
 
 const PropertyTable& CFVColumnTitle::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVColumnTitle));
-        PropertyTableBuilder<CFVColumnTitle> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVColumnTitle>([](auto& b) {
         AddSharedKeys(b);
         b.Enum("RepeatStyle", FVEnumKind::RepeatStyle, &CFVColumnTitle::m_repeatStyle);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -368,11 +346,9 @@ HRESULT CFVColumnTitle::Init(CFVDetailGrid* grid) {
     HRESULT hr = Attach(grid);
     if (FAILED(hr))
         return hr;
-    CFVColumnTitleCells* cells = nullptr;
-    hr = CFVColumnTitleCells::Create(this, &cells);
+    hr = CFVColumnTitleCells::Create(this, &m_cells);
     if (FAILED(hr))
         return hr;
-    m_cells.Attach(cells);
     ResetToDefaults();
     return S_OK;
 }
@@ -415,7 +391,7 @@ bool CFVColumnTitle::ReadBody(TemplateReader& reader) {
     TitleCellReading reading{m_grid, {}};
     return ReadObjectBlock(reader, this, Table(), [this, &reading](TemplateReader& r) {
         if (r.IsObjectLine() && r.Value() == "Font")
-            return ReadFont(r);
+            return m_font && m_font->ReadTemplate(r);
         if (r.IsItemsLine() && r.Value() == "ColumnTitleCell")
             return m_cells && m_cells->ReadTemplate(r, reading);
         return false;

@@ -127,7 +127,6 @@ protected:
     void ApplySharedDefaults();
     // "Name" to the font block.
     void WriteSharedKeys(TemplateWriter& writer) const;
-    bool ReadFont(TemplateReader& reader);
 
     template <class Builder> static void AddSharedKeys(Builder& b) {
         b.String("Name", &CFVColumnSection::m_name);

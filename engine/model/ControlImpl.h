@@ -146,8 +146,8 @@ protected:
             return E_FAIL;
         return this->QueryInterface(box);
     }
-    bool PushForReading(TemplateReader& reader) override {
-        return reader.PushObject(static_cast<Kind*>(this), Kind::Table());
+    bool ReadKindBlock(TemplateReader& reader, const NestedBlockReader& nested) override {
+        return ReadObjectBlock(reader, static_cast<Kind*>(this), Kind::Table(), nested);
     }
 
 private:

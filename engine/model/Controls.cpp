@@ -45,6 +45,20 @@ HRESULT CreateControl(FVControlType type, CFVControl** control) {
     }
 }
 
+// CFVControlOwner.
+
+bool CFVControlOwner::ReadOwnerBlock(TemplateReader& reader) {
+    if (reader.IsObjectLine() && reader.Value() == "Font") {
+        CFVFont* font = ControlOwnerFont();
+        return font && font->ReadTemplate(reader);
+    }
+    if (reader.IsItemsLine() && reader.Value() == "Control") {
+        CFVControls* controls = ControlOwnerControls();
+        return controls && controls->ReadTemplate(reader);
+    }
+    return false;
+}
+
 // CFVControl.
 
 OLE_COLOR CFVControl::OwnerBackColor() const {
@@ -58,11 +72,9 @@ FVUnit CFVControl::ReportUnit() const {
 HRESULT CFVControl::Attach(CFVControlOwner* owner, CFolvoReport* report) {
     m_owner = owner;
     m_report = report;
-    CFVFont* font = nullptr;
-    const HRESULT hr = CFVFont::Create(owner ? owner->ControlOwnerFont() : nullptr, &font);
+    const HRESULT hr = CFVFont::Create(owner ? owner->ControlOwnerFont() : nullptr, &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
     ApplySharedDefaults();
     return S_OK;
 }
@@ -165,19 +177,10 @@ void CFVControl::WriteBody(TemplateWriter& writer) const {
 
 bool CFVControl::ReadBody(TemplateReader& reader) {
     BeforeReading(reader);
-    if (!PushForReading(reader))
-        return false;
     // Every kind takes the font block its writer may write.
-    const bool read = ReadObjectBlock(reader, [this](TemplateReader& r) {
-        if (!r.IsObjectLine() || r.Value() != "Font" || !m_font)
-            return false;
-        CComPtr<IFont> font = ReadFontBlock(r);
-        if (!font)
-            return false;
-        m_font->SetOwnFont(font);
-        return true;
+    const bool read = ReadKindBlock(reader, [this](TemplateReader& r) {
+        return r.IsObjectLine() && r.Value() == "Font" && m_font && m_font->ReadTemplate(r);
     });
-    reader.PopObject();
     AfterReading(reader);
     return read;
 }

@@ -48,6 +48,10 @@ public:
 
 protected:
     ~CFVControlOwner() = default;
+
+    // The nested blocks of the owner's block: "Object Font" into its font and "Items Control"
+    // into its controls; false for any other block.
+    bool ReadOwnerBlock(TemplateReader& reader);
 };
 
 // The back colour of a control whose owner has gone, and of a new report.
@@ -90,8 +94,8 @@ protected:
 
     // The kind's own keys, after the shared ones.
     virtual void WriteOwnKeys(TemplateWriter& writer) const = 0;
-    // Pushes the object with its kind's property table.
-    virtual bool PushForReading(TemplateReader& reader) = 0;
+    // Reads the rest of the block into the control through its kind's property table.
+    virtual bool ReadKindBlock(TemplateReader& reader, const NestedBlockReader& nested) = 0;
     // After the item was read (a picture box takes the picture read with it).
     virtual void AfterReading(TemplateReader&) {}
     // Clears what the reader leaves behind before an item is read into the control.

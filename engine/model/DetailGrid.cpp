@@ -60,11 +60,9 @@ HRESULT CFVDetailGrid::Create(CFolvoReport* report, CFVDetailGrid** grid) {
 
 HRESULT CFVDetailGrid::Init(CFolvoReport* report) {
     m_report = report;
-    CFVFont* font = nullptr;
-    HRESULT hr = CFVFont::Create(report ? report->Font() : nullptr, &font);
+    HRESULT hr = CFVFont::Create(report ? report->Font() : nullptr, &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
     ResetToDefaults();
     hr = CFVColumns::Create(this, &m_columns.p);
     if (FAILED(hr))
@@ -102,9 +100,7 @@ CFVDetailGrid::~CFVDetailGrid() {
 }
 
 const PropertyTable& CFVDetailGrid::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVDetailGrid));
-        PropertyTableBuilder<CFVDetailGrid> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVDetailGrid>([](auto& b) {
         using G = CFVDetailGrid;
         b.String("Name", &G::m_name);
         b.Color("BackColor", &G::m_backColor);
@@ -133,8 +129,7 @@ const PropertyTable& CFVDetailGrid::Table() {
         b.Bool("PrintAdaptRepeat", &G::m_printAdaptRepeat);
         b.Enum("NewPage", FVEnumKind::NewPageStyle, &G::m_newPage);
         b.Bool("AppendBlankRow", &G::m_appendBlankRow);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -281,13 +276,8 @@ void CFVDetailGrid::WriteBody(TemplateWriter& writer) const {
 
 bool CFVDetailGrid::ReadBody(TemplateReader& reader) {
     return ReadObjectBlock(reader, this, Table(), [this](TemplateReader& r) {
-        if (r.IsObjectLine() && r.Value() == "Font") {
-            CComPtr<IFont> font = ReadFontBlock(r);
-            if (!font)
-                return false;
-            m_font->SetOwnFont(font);
-            return true;
-        }
+        if (r.IsObjectLine() && r.Value() == "Font")
+            return m_font->ReadTemplate(r);
         if (r.IsObjectLine() && r.Value() == "Recordset")
             return m_recordset->ReadTemplate(r);
         if (r.IsObjectLine() && r.Value() == "ColumnContent")

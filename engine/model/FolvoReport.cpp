@@ -106,31 +106,23 @@ HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     m_printAsDesignPaper = 0;
     m_sharePrintSetupOptions = 0;
 
-    CFVFont* font = nullptr;
-    HRESULT hr = CFVFont::Create(nullptr, &font);
+    HRESULT hr = CFVFont::Create(nullptr, &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
     // Without a font object the report font has none of its own; its getters then fail.
     m_font->SetOwnFont(MakeDefaultFont());
 
-    CFVPrinter* printer = nullptr;
-    hr = CFVPrinter::Create(m_unit, withPrinterDevice, &printer);
+    hr = CFVPrinter::Create(m_unit, withPrinterDevice, &m_printer);
     if (FAILED(hr))
         return hr;
-    m_printer.Attach(printer);
 
-    CFVSections* sections = nullptr;
-    hr = CFVSections::Create(this, &sections);
+    hr = CFVSections::Create(this, &m_sections);
     if (FAILED(hr))
         return hr;
-    m_sections.Attach(sections);
 
-    CFVParameters* parameters = nullptr;
-    hr = CFVParameters::Create(this, &parameters);
+    hr = CFVParameters::Create(this, &m_parameters);
     if (FAILED(hr))
         return hr;
-    m_parameters.Attach(parameters);
     return S_OK;
 }
 
@@ -743,11 +735,9 @@ HRESULT CFolvoReport::InsertDetailGrid(IFVDetailGrid** grid) {
     if (grid)
         *grid = nullptr;
     if (!m_detailGrid) {
-        CFVDetailGrid* created = nullptr;
-        const HRESULT hr = CFVDetailGrid::Create(this, &created);
+        const HRESULT hr = CFVDetailGrid::Create(this, &m_detailGrid);
         if (FAILED(hr))
             return hr;
-        m_detailGrid.Attach(created);
     }
     if (grid) {
         *grid = m_detailGrid;

@@ -22,25 +22,20 @@ struct FontBlock {
     SHORT charset = 0;
 };
 
-PropertyTable BuildFontTable() {
-    PropertyTable table(typeid(FontBlock));
-    PropertyTableBuilder<FontBlock> b(table);
-    b.String("Name", &FontBlock::name);
-    b.Setter("Size", PropertyValueType::Pair, [](FontBlock& font, const PropertyValue& v) {
-        font.size[0] = v.pair[0];
-        font.size[1] = v.pair[1];
-    });
-    b.Bool("Bold", &FontBlock::bold);
-    b.Bool("Italic", &FontBlock::italic);
-    b.Bool("Underline", &FontBlock::underline);
-    b.Bool("Strikethrough", &FontBlock::strikethrough);
-    b.Short("Weight", &FontBlock::weight);
-    b.Short("Charset", &FontBlock::charset);
-    return table;
-}
-
 const PropertyTable& FontTable() {
-    static const PropertyTable table = BuildFontTable();
+    static const PropertyTable table = MakePropertyTable<FontBlock>([](auto& b) {
+        b.String("Name", &FontBlock::name);
+        b.Setter("Size", PropertyValueType::Pair, [](FontBlock& font, const PropertyValue& v) {
+            font.size[0] = v.pair[0];
+            font.size[1] = v.pair[1];
+        });
+        b.Bool("Bold", &FontBlock::bold);
+        b.Bool("Italic", &FontBlock::italic);
+        b.Bool("Underline", &FontBlock::underline);
+        b.Bool("Strikethrough", &FontBlock::strikethrough);
+        b.Short("Weight", &FontBlock::weight);
+        b.Short("Charset", &FontBlock::charset);
+    });
     return table;
 }
 
@@ -111,16 +106,31 @@ HRESULT CFVFont::get_UsingOleFont(IFont** font) {
     return S_OK;
 }
 
-HRESULT CFVFont::get_Name(BSTR* name) {
-    if (!name)
+template <class T, class U>
+HRESULT CFVFont::GetProperty(T* value, HRESULT (IFont::*get)(U*)) const {
+    if (!value)
         return E_POINTER;
     CComPtr<IFont> font = UsingFont();
-    return font ? font->get_Name(name) : E_FAIL;
+    if (!font)
+        return E_FAIL;
+    U read{};
+    const HRESULT hr = (font.p->*get)(&read);
+    if (SUCCEEDED(hr))
+        *value = static_cast<T>(read);
+    return hr;
+}
+
+template <class T, class U> HRESULT CFVFont::PutProperty(T value, HRESULT (IFont::*put)(U)) {
+    IFont* font = MakeOwnFont();
+    return font ? (font->*put)(static_cast<U>(value)) : E_FAIL;
+}
+
+HRESULT CFVFont::get_Name(BSTR* name) {
+    return GetProperty(name, &IFont::get_Name);
 }
 
 HRESULT CFVFont::put_Name(BSTR name) {
-    IFont* font = MakeOwnFont();
-    return font ? font->put_Name(name) : E_FAIL;
+    return PutProperty(name, &IFont::put_Name);
 }
 
 HRESULT CFVFont::get_Point(SHORT* point) {
@@ -142,70 +152,52 @@ HRESULT CFVFont::put_Point(SHORT point) {
 }
 
 HRESULT CFVFont::get_Charset(SHORT* charset) {
-    if (!charset)
-        return E_POINTER;
-    CComPtr<IFont> font = UsingFont();
-    return font ? font->get_Charset(charset) : E_FAIL;
+    return GetProperty(charset, &IFont::get_Charset);
 }
 
 HRESULT CFVFont::put_Charset(SHORT charset) {
-    IFont* font = MakeOwnFont();
-    return font ? font->put_Charset(charset) : E_FAIL;
+    return PutProperty(charset, &IFont::put_Charset);
 }
 
 HRESULT CFVFont::get_Weight(SHORT* weight) {
-    if (!weight)
-        return E_POINTER;
-    CComPtr<IFont> font = UsingFont();
-    return font ? font->get_Weight(weight) : E_FAIL;
+    return GetProperty(weight, &IFont::get_Weight);
 }
 
 HRESULT CFVFont::put_Weight(SHORT weight) {
-    IFont* font = MakeOwnFont();
-    return font ? font->put_Weight(weight) : E_FAIL;
-}
-
-template <class Get> HRESULT CFVFont::GetBool(VARIANT_BOOL* value, Get get) const {
-    if (!value)
-        return E_POINTER;
-    CComPtr<IFont> font = UsingFont();
-    if (!font)
-        return E_FAIL;
-    BOOL flag = FALSE;
-    const HRESULT hr = (font.p->*get)(&flag);
-    if (SUCCEEDED(hr))
-        *value = static_cast<VARIANT_BOOL>(flag);
-    return hr;
-}
-
-template <class Put> HRESULT CFVFont::PutBool(VARIANT_BOOL value, Put put) {
-    IFont* font = MakeOwnFont();
-    return font ? (font->*put)(static_cast<BOOL>(value)) : E_FAIL;
+    return PutProperty(weight, &IFont::put_Weight);
 }
 
 HRESULT CFVFont::get_Bold(VARIANT_BOOL* bold) {
-    return GetBool(bold, &IFont::get_Bold);
+    return GetProperty(bold, &IFont::get_Bold);
 }
 HRESULT CFVFont::put_Bold(VARIANT_BOOL bold) {
-    return PutBool(bold, &IFont::put_Bold);
+    return PutProperty(bold, &IFont::put_Bold);
 }
 HRESULT CFVFont::get_Italic(VARIANT_BOOL* italic) {
-    return GetBool(italic, &IFont::get_Italic);
+    return GetProperty(italic, &IFont::get_Italic);
 }
 HRESULT CFVFont::put_Italic(VARIANT_BOOL italic) {
-    return PutBool(italic, &IFont::put_Italic);
+    return PutProperty(italic, &IFont::put_Italic);
 }
 HRESULT CFVFont::get_Underline(VARIANT_BOOL* underline) {
-    return GetBool(underline, &IFont::get_Underline);
+    return GetProperty(underline, &IFont::get_Underline);
 }
 HRESULT CFVFont::put_Underline(VARIANT_BOOL underline) {
-    return PutBool(underline, &IFont::put_Underline);
+    return PutProperty(underline, &IFont::put_Underline);
 }
 HRESULT CFVFont::get_Strikethrough(VARIANT_BOOL* strikethrough) {
-    return GetBool(strikethrough, &IFont::get_Strikethrough);
+    return GetProperty(strikethrough, &IFont::get_Strikethrough);
 }
 HRESULT CFVFont::put_Strikethrough(VARIANT_BOOL strikethrough) {
-    return PutBool(strikethrough, &IFont::put_Strikethrough);
+    return PutProperty(strikethrough, &IFont::put_Strikethrough);
+}
+
+bool CFVFont::ReadTemplate(TemplateReader& reader) {
+    CComPtr<IFont> font = ReadFontBlock(reader);
+    if (!font)
+        return false;
+    SetOwnFont(font);
+    return true;
 }
 
 CComPtr<IFont> ReadFontBlock(TemplateReader& reader) {

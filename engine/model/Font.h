@@ -25,6 +25,9 @@ public:
     CComPtr<IFont> UsingFont() const;
     // The "Object Font" block, when the font has one of its own.
     void WriteTemplate(TemplateWriter& writer) const;
+    // Reads a "Font" block after its opening line into the font's own; false when it does not
+    // read.
+    bool ReadTemplate(TemplateReader& reader);
 
     HRESULT get_OleFont(IFont** font) override;
     HRESULT put_OleFont(IFont* font) override;
@@ -50,8 +53,10 @@ private:
     // The own font, made first as a copy of the font in effect (a new default font when there is
     // none), so that changing one property keeps the others.
     IFont* MakeOwnFont();
-    template <class Get> HRESULT GetBool(VARIANT_BOOL* value, Get get) const;
-    template <class Put> HRESULT PutBool(VARIANT_BOOL value, Put put);
+    // A property of the font in effect, or of the own font, through IFont's member; E_FAIL
+    // without a font.
+    template <class T, class U> HRESULT GetProperty(T* value, HRESULT (IFont::*get)(U*)) const;
+    template <class T, class U> HRESULT PutProperty(T value, HRESULT (IFont::*put)(U));
 
     CComPtr<IFont> m_own;
     // Held with a reference, so that a font a caller keeps never points at a freed parent.

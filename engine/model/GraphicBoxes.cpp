@@ -19,11 +19,14 @@ namespace {
 
 using FVReuse::FVEnumKind;
 
-template <class Kind> PropertyTable MakeTable(void (*addKeys)(PropertyTableBuilder<Kind>&)) {
-    PropertyTable table(typeid(Kind));
-    PropertyTableBuilder<Kind> b(table);
-    addKeys(b);
-    return table;
+// The pen of the shape box and the line, each key when it is not at its default.
+void WritePenKeys(TemplateWriter& writer, OLE_COLOR color, SHORT width, FVPenStyle style) {
+    if (color != 0)
+        writer.WriteColor("PenColor", color);
+    if (width != 1)
+        writer.WriteInt("PenWidth", width);
+    if (style != fvpsSolid)
+        writer.WriteEnum("PenStyle", FVEnumKind::PenStyle, style);
 }
 
 } // namespace
@@ -31,7 +34,7 @@ template <class Kind> PropertyTable MakeTable(void (*addKeys)(PropertyTableBuild
 // Shape box.
 
 const PropertyTable& CFVShapeBox::Table() {
-    static const PropertyTable table = MakeTable<CFVShapeBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVShapeBox>([](auto& b) {
         AddSharedKeys(b);
         b.Enum("ShapeType", FVEnumKind::ShapeType, &CFVShapeBox::m_shapeType);
         b.Color("PenColor", &CFVShapeBox::m_penColor);
@@ -49,12 +52,7 @@ const PropertyTable& CFVShapeBox::Table() {
 void CFVShapeBox::WriteOwnKeys(TemplateWriter& writer) const {
     if (m_shapeType != fvsbtRoundRect)
         writer.WriteEnum("ShapeType", FVEnumKind::ShapeType, m_shapeType);
-    if (m_penColor != 0)
-        writer.WriteColor("PenColor", m_penColor);
-    if (m_penWidth != 1)
-        writer.WriteInt("PenWidth", m_penWidth);
-    if (m_penStyle != fvpsSolid)
-        writer.WriteEnum("PenStyle", FVEnumKind::PenStyle, m_penStyle);
+    WritePenKeys(writer, m_penColor, m_penWidth, m_penStyle);
     if (m_fillColor != 0)
         writer.WriteColor("FillColor", m_fillColor);
     if (m_fillStyle != fvbkTransparent)
@@ -83,7 +81,7 @@ void CFVShapeBox::SetKindDefaults() {
 // Line.
 
 const PropertyTable& CFVLine::Table() {
-    static const PropertyTable table = MakeTable<CFVLine>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVLine>([](auto& b) {
         AddSharedKeys(b);
         b.Color("PenColor", &CFVLine::m_penColor);
         b.Short("PenWidth", &CFVLine::m_penWidth);
@@ -95,12 +93,7 @@ const PropertyTable& CFVLine::Table() {
 }
 
 void CFVLine::WriteOwnKeys(TemplateWriter& writer) const {
-    if (m_penColor != 0)
-        writer.WriteColor("PenColor", m_penColor);
-    if (m_penWidth != 1)
-        writer.WriteInt("PenWidth", m_penWidth);
-    if (m_penStyle != fvpsSolid)
-        writer.WriteEnum("PenStyle", FVEnumKind::PenStyle, m_penStyle);
+    WritePenKeys(writer, m_penColor, m_penWidth, m_penStyle);
     if (!m_l2r)
         writer.WriteBool("L2R", m_l2r);
     if (!m_u2d)
@@ -163,7 +156,7 @@ CFVPictureBox::CFVPictureBox() : CFVControlImpl(fvctPictureBox) {}
 CFVPictureBox::~CFVPictureBox() = default;
 
 const PropertyTable& CFVPictureBox::Table() {
-    static const PropertyTable table = MakeTable<CFVPictureBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVPictureBox>([](auto& b) {
         AddSharedKeys(b);
         b.Enum("Alignment", FVEnumKind::PictureAlignment, &CFVPictureBox::m_alignment);
         b.Enum("SizeMode", FVEnumKind::PictureSizeMode, &CFVPictureBox::m_sizeMode);
@@ -350,7 +343,7 @@ CFVRichTextBox::CFVRichTextBox() : CFVControlImpl(fvctRichTextBox) {}
 CFVRichTextBox::~CFVRichTextBox() = default;
 
 const PropertyTable& CFVRichTextBox::Table() {
-    static const PropertyTable table = MakeTable<CFVRichTextBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVRichTextBox>([](auto& b) {
         AddSharedKeys(b);
         b.Bool("CanGrow", &CFVRichTextBox::m_canGrow);
         b.Bool("CanShrink", &CFVRichTextBox::m_canShrink);
@@ -480,7 +473,7 @@ HRESULT CFVRichTextBox::LoadFromMemory(BYTE* buffer, LONG byteCount) {
 // Sub-report.
 
 const PropertyTable& CFVSubReport::Table() {
-    static const PropertyTable table = MakeTable<CFVSubReport>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVSubReport>([](auto& b) {
         AddSharedKeys(b);
         b.Bool("CanGrow", &CFVSubReport::m_canGrow);
         b.Bool("CanShrink", &CFVSubReport::m_canShrink);

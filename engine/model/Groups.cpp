@@ -131,9 +131,7 @@ HRESULT PutGroupName(CFVGroup* group, BSTR name) {
 }
 
 const PropertyTable& CFVGroupHeader::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVGroupHeader));
-        PropertyTableBuilder<CFVGroupHeader> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVGroupHeader>([](auto& b) {
         using H = CFVGroupHeader;
         AddGroupSectionKeys(b);
         b.Bool("OccupyColumn", &H::m_occupyColumn);
@@ -144,8 +142,7 @@ const PropertyTable& CFVGroupHeader::Table() {
         b.Enum("VAlign", FVEnumKind::OCGroupHeaderVAlign, &H::m_vAlign);
         b.Enum("NewPageColumn", FVEnumKind::NewPageColumnStyle, &H::m_newPageColumn);
         b.Enum("RepeatStyle", FVEnumKind::RepeatStyle, &H::m_repeatStyle);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -184,13 +181,10 @@ void CFVGroupHeader::SetKindDefaults() {
 }
 
 const PropertyTable& CFVGroupFooter::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVGroupFooter));
-        PropertyTableBuilder<CFVGroupFooter> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVGroupFooter>([](auto& b) {
         AddGroupSectionKeys(b);
         b.Bool("PrintAtBottom", &CFVGroupFooter::m_printAtBottom);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -247,14 +241,11 @@ private:
 };
 
 const PropertyTable& CFVGroup::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFVGroup));
-        PropertyTableBuilder<CFVGroup> b(t);
+    static const PropertyTable table = MakePropertyTable<CFVGroup>([](auto& b) {
         b.String("Name", &CFVGroup::m_name);
         b.String("ByFields", &CFVGroup::m_byFields);
         b.Bool("PageGroup", &CFVGroup::m_pageGroup);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -370,13 +361,11 @@ HRESULT CFVGroup::PrepareRun(CFVRecordset* mainRecordset, LONG position) {
     m_position = position;
     m_instanceCount = 0;
     m_instanceRecordCount = 0;
-    CFVRecordset* dataset = nullptr;
-    HRESULT hr = CFVRecordset::Create(report, &dataset);
+    HRESULT hr = CFVRecordset::Create(report, &m_dataset);
     if (FAILED(hr))
         return hr;
-    m_dataset.Attach(dataset);
-    m_beginNo = dataset->AddNewField("BeginNo", fvftInteger);
-    m_endNo = dataset->AddNewField("EndNo", fvftInteger);
+    m_beginNo = m_dataset->AddNewField("BeginNo", fvftInteger);
+    m_endNo = m_dataset->AddNewField("EndNo", fvftInteger);
     if (!m_beginNo || !m_endNo) {
         ReleaseRun();
         return E_OUTOFMEMORY;
@@ -389,7 +378,7 @@ HRESULT CFVGroup::PrepareRun(CFVRecordset* mainRecordset, LONG position) {
             control.LinkForRun(linker);
         });
     }
-    dataset->CreateRecordStore();
+    m_dataset->CreateRecordStore();
     return S_OK;
 }
 

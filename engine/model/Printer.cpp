@@ -22,23 +22,18 @@ namespace {
 // Device mode names hold 31 bytes and a terminator.
 constexpr size_t kDeviceNameBytes = 31;
 
-PropertyTable BuildPrinterTable() {
-    PropertyTable table(typeid(FVDesignPage));
-    PropertyTableBuilder<FVDesignPage> b(table);
-    b.String("Name", &FVDesignPage::paperName);
-    b.Short("Size", &FVDesignPage::paperSize);
-    b.Double("Width", &FVDesignPage::paperWidth);
-    b.Double("Height", &FVDesignPage::paperLength);
-    b.Enum("Oriention", FVReuse::FVEnumKind::PaperOrientation, &FVDesignPage::orientation);
-    b.Double("LeftMargin", &FVDesignPage::leftMargin);
-    b.Double("TopMargin", &FVDesignPage::topMargin);
-    b.Double("RightMargin", &FVDesignPage::rightMargin);
-    b.Double("BottomMargin", &FVDesignPage::bottomMargin);
-    return table;
-}
-
 const PropertyTable& PrinterTable() {
-    static const PropertyTable table = BuildPrinterTable();
+    static const PropertyTable table = MakePropertyTable<FVDesignPage>([](auto& b) {
+        b.String("Name", &FVDesignPage::paperName);
+        b.Short("Size", &FVDesignPage::paperSize);
+        b.Double("Width", &FVDesignPage::paperWidth);
+        b.Double("Height", &FVDesignPage::paperLength);
+        b.Enum("Oriention", FVReuse::FVEnumKind::PaperOrientation, &FVDesignPage::orientation);
+        b.Double("LeftMargin", &FVDesignPage::leftMargin);
+        b.Double("TopMargin", &FVDesignPage::topMargin);
+        b.Double("RightMargin", &FVDesignPage::rightMargin);
+        b.Double("BottomMargin", &FVDesignPage::bottomMargin);
+    });
     return table;
 }
 

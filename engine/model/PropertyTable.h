@@ -163,6 +163,14 @@ private:
     PropertyTable& m_table;
 };
 
+// The table of the class T with the keys addKeys(builder) registers; for a class's static table.
+template <class T, class AddKeys> PropertyTable MakePropertyTable(AddKeys addKeys) {
+    PropertyTable table(typeid(T));
+    PropertyTableBuilder<T> builder(table);
+    addKeys(builder);
+    return table;
+}
+
 // Builds every class's table, so that none is built in the middle of a load.
 void BuildPropertyTables();
 

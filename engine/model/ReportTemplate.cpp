@@ -46,9 +46,7 @@ bool ReadWholeFile(const char* path, std::string& bytes) {
 } // namespace
 
 const PropertyTable& CFolvoReport::Table() {
-    static const PropertyTable table = [] {
-        PropertyTable t(typeid(CFolvoReport));
-        PropertyTableBuilder<CFolvoReport> b(t);
+    static const PropertyTable table = MakePropertyTable<CFolvoReport>([](auto& b) {
         // "Version" is read by the header check.
         b.Ignored("Version", PropertyValueType::String);
         b.String("Name", &CFolvoReport::m_name);
@@ -76,8 +74,7 @@ const PropertyTable& CFolvoReport::Table() {
         // Keys of older templates.
         b.Ignored("ApplyGlobalPrinter", PropertyValueType::Bool);
         b.Ignored("SharePrintSetup", PropertyValueType::Bool);
-        return t;
-    }();
+    });
     return table;
 }
 
@@ -133,21 +130,13 @@ std::string CFolvoReport::SaveTemplate() const {
 bool CFolvoReport::ReadHeader(TemplateReader& reader) {
     if (!reader.ReadLine() || !reader.IsObjectLine() || reader.Value() != "Report")
         return false;
-    return reader.ReadLine() && reader.IsPropertyLine() && reader.Key() == "Version" &&
-           reader.Value() == kTemplateVersion;
+    return reader.ReadPropertyLine("Version") && reader.Value() == kTemplateVersion;
 }
 
 bool CFolvoReport::ReadBlock(TemplateReader& reader) {
-    if (!reader.PushObject(this, Table()))
-        return false;
-    const bool read = ReadObjectBlock(reader, [this](TemplateReader& r) {
-        if (r.IsObjectLine() && r.Value() == "Font") {
-            CComPtr<IFont> font = ReadFontBlock(r);
-            if (!font)
-                return false;
-            m_font->SetOwnFont(font);
-            return true;
-        }
+    const bool read = ReadObjectBlock(reader, this, Table(), [this](TemplateReader& r) {
+        if (r.IsObjectLine() && r.Value() == "Font")
+            return m_font->ReadTemplate(r);
         if (r.IsObjectLine() && r.Value() == "Printer")
             return m_printer->ReadTemplate(r);
         if (r.IsObjectLine() && r.Value() == "DetailGrid")
@@ -158,7 +147,6 @@ bool CFolvoReport::ReadBlock(TemplateReader& reader) {
             return m_sections->ReadTemplate(r);
         return false;
     });
-    reader.PopObject();
     // The design page just read becomes the printer's live settings, read or not.
     m_printer->ApplySettings();
     return read;

@@ -10,13 +10,6 @@ namespace {
 
 using FVReuse::FVEnumKind;
 
-template <class Kind> PropertyTable MakeTable(void (*addKeys)(PropertyTableBuilder<Kind>&)) {
-    PropertyTable table(typeid(Kind));
-    PropertyTableBuilder<Kind> b(table);
-    addKeys(b);
-    return table;
-}
-
 HRESULT CreateSection(FVSectionType type, CFVSection** section) {
     switch (type) {
     case fvstPageHeader:
@@ -58,16 +51,12 @@ IUnknown* CFVSection::ParentUnknown() const {
 
 HRESULT CFVSection::Init(CFolvoReport* report) {
     m_report = report;
-    CFVFont* font = nullptr;
-    HRESULT hr = CFVFont::Create(ParentFont(), &font);
+    HRESULT hr = CFVFont::Create(ParentFont(), &m_font);
     if (FAILED(hr))
         return hr;
-    m_font.Attach(font);
-    CFVControls* controls = nullptr;
-    hr = CFVControls::Create(this, report, &controls);
+    hr = CFVControls::Create(this, report, &m_controls);
     if (FAILED(hr))
         return hr;
-    m_controls.Attach(controls);
     ResetToDefaults();
     return S_OK;
 }
@@ -127,38 +116,25 @@ void CFVSection::WriteBody(TemplateWriter& writer) const {
 }
 
 bool CFVSection::ReadBody(TemplateReader& reader) {
-    if (!PushForReading(reader))
-        return false;
-    const bool read = ReadObjectBlock(reader, [this](TemplateReader& r) {
-        if (r.IsObjectLine() && r.Value() == "Font") {
-            CComPtr<IFont> font = ReadFontBlock(r);
-            if (!font || !m_font)
-                return false;
-            m_font->SetOwnFont(font);
-            return true;
-        }
-        if (r.IsItemsLine() && r.Value() == "Control")
-            return m_controls && m_controls->ReadTemplate(r);
-        return false;
-    });
-    reader.PopObject();
-    return read;
+    return ReadKindBlock(reader, [this](TemplateReader& r) { return ReadOwnerBlock(r); });
 }
 
 // The four kinds.
 
 const PropertyTable& CFVPageHeader::Table() {
-    static const PropertyTable table = MakeTable<CFVPageHeader>([](auto& b) { AddSharedKeys(b); });
+    static const PropertyTable table =
+        MakePropertyTable<CFVPageHeader>([](auto& b) { AddSharedKeys(b); });
     return table;
 }
 
 const PropertyTable& CFVPageFooter::Table() {
-    static const PropertyTable table = MakeTable<CFVPageFooter>([](auto& b) { AddSharedKeys(b); });
+    static const PropertyTable table =
+        MakePropertyTable<CFVPageFooter>([](auto& b) { AddSharedKeys(b); });
     return table;
 }
 
 const PropertyTable& CFVReportHeader::Table() {
-    static const PropertyTable table = MakeTable<CFVReportHeader>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVReportHeader>([](auto& b) {
         AddSharedKeys(b);
         b.Bool("KeepTogether", &CFVReportHeader::m_keepTogether);
         b.Enum("NewPage", FVEnumKind::NewPageStyle, &CFVReportHeader::m_newPage);
@@ -183,7 +159,7 @@ void CFVReportHeader::SetKindDefaults() {
 }
 
 const PropertyTable& CFVReportFooter::Table() {
-    static const PropertyTable table = MakeTable<CFVReportFooter>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVReportFooter>([](auto& b) {
         AddSharedKeys(b);
         b.Bool("KeepTogether", &CFVReportFooter::m_keepTogether);
         b.Bool("PrintAtBottom", &CFVReportFooter::m_printAtBottom);

@@ -64,7 +64,8 @@ protected:
     virtual void WriteKeysBeforeControls(TemplateWriter&) const {}
     virtual void WriteKindKeys(TemplateWriter&) const {}
     virtual void SetKindDefaults() {}
-    virtual bool PushForReading(TemplateReader& reader) = 0;
+    // Reads the rest of the block into the section through its kind's property table.
+    virtual bool ReadKindBlock(TemplateReader& reader, const NestedBlockReader& nested) = 0;
 
     template <class Builder> static void AddSharedKeys(Builder& b) {
         b.String("Name", &CFVSection::m_name);
@@ -127,8 +128,8 @@ public:
 protected:
     explicit CFVSectionImpl(FVSectionType type) : CFVSection(type) {}
 
-    bool PushForReading(TemplateReader& reader) override {
-        return reader.PushObject(static_cast<Kind*>(this), Kind::Table());
+    bool ReadKindBlock(TemplateReader& reader, const NestedBlockReader& nested) override {
+        return ReadObjectBlock(reader, static_cast<Kind*>(this), Kind::Table(), nested);
     }
 };
 

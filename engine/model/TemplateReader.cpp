@@ -52,8 +52,6 @@ int HexValue(char c) {
     return -1;
 }
 
-constexpr size_t kBinaryBytesPerLine = 48;
-
 } // namespace
 
 TemplateReader* TemplateReader::Current() {
@@ -270,7 +268,7 @@ bool TemplateReader::ReadBinary(PropertyValue&) {
         std::string_view line;
         if (!ReadRawLine(line))
             return false;
-        const size_t onLine = std::min(kBinaryBytesPerLine, size - done);
+        const size_t onLine = std::min(kTemplateBinaryBytesPerLine, size - done);
         if (line.size() < onLine * 2)
             return false;
         for (size_t i = 0; i < onLine; ++i) {

@@ -31,6 +31,8 @@ public:
     // Reads and splits the next line that is not empty; false at the end of the text or for a
     // line of more than three words.
     bool ReadLine();
+    // Reads the next line; true when it is a property line of the key.
+    bool ReadPropertyLine(const char* key) { return ReadLine() && m_isProperty && m_key == key; }
     bool IsPropertyLine() const { return m_isProperty; }
     bool IsObjectLine() const { return IsWord("Object"); }
     bool IsItemsLine() const { return IsWord("Items"); }

@@ -9,7 +9,6 @@ namespace fvegn {
 namespace {
 TemplateWriter* g_current = nullptr;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr size_t kBinaryBytesPerLine = 48;
 } // namespace
 
 TemplateWriter* TemplateWriter::Current() {
@@ -155,7 +154,7 @@ void TemplateWriter::WriteBinary(std::string_view key, const BYTE* bytes, size_t
     for (size_t i = 0; i < count; ++i) {
         m_text += kHexDigits[bytes[i] >> 4];
         m_text += kHexDigits[bytes[i] & 0x0F];
-        if ((i + 1) % kBinaryBytesPerLine == 0 || i + 1 == count)
+        if ((i + 1) % kTemplateBinaryBytesPerLine == 0 || i + 1 == count)
             m_text += '\n';
     }
 }

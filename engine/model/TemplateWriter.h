@@ -14,6 +14,10 @@
 
 namespace fvegn {
 
+// The bytes of a binary value on each of its lines of hexadecimal digits (the last may hold
+// fewer); the reader takes the lines as the writer cuts them.
+inline constexpr size_t kTemplateBinaryBytesPerLine = 48;
+
 class TemplateWriter {
 public:
     TemplateWriter() = default;

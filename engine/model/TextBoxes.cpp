@@ -365,16 +365,7 @@ private:
     std::vector<std::unique_ptr<CMemoSource>> m_sources;
 };
 
-namespace {
-
-template <class Kind> PropertyTable MakeTable(void (*addOwnKeys)(PropertyTableBuilder<Kind>&)) {
-    PropertyTable table(typeid(Kind));
-    PropertyTableBuilder<Kind> b(table);
-    addOwnKeys(b);
-    return table;
-}
-
-} // namespace
+namespace {} // namespace
 
 // Static box.
 
@@ -387,7 +378,7 @@ void CFVStaticBox::UnlinkRun() {
 }
 
 const PropertyTable& CFVStaticBox::Table() {
-    static const PropertyTable table = MakeTable<CFVStaticBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVStaticBox>([](auto& b) {
         AddTextBoxKeys(b);
         b.MultiLineString("Text", &CFVStaticBox::m_text);
         b.String("Parameter", &CFVStaticBox::m_parameter);
@@ -450,7 +441,7 @@ CFVFieldBox::CFVFieldBox() : CFVTextBoxImpl(fvctFieldBox) {}
 CFVFieldBox::~CFVFieldBox() = default;
 
 const PropertyTable& CFVFieldBox::Table() {
-    static const PropertyTable table = MakeTable<CFVFieldBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVFieldBox>([](auto& b) {
         AddTextBoxKeys(b);
         b.String("DataField", &CFVFieldBox::m_dataField);
     });
@@ -513,7 +504,7 @@ void CFVSummaryBox::UnlinkRun() {
 }
 
 const PropertyTable& CFVSummaryBox::Table() {
-    static const PropertyTable table = MakeTable<CFVSummaryBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVSummaryBox>([](auto& b) {
         AddTextBoxKeys(b);
         b.String("DataField", &CFVSummaryBox::m_dataField);
         b.Enum("SummaryFun", FVEnumKind::SummaryFun, &CFVSummaryBox::m_summaryFun);
@@ -603,7 +594,7 @@ HRESULT CFVSummaryBox::_FetchExportData(VARIANT* value, BSTR* displayText, BSTR*
 // System-variable box.
 
 const PropertyTable& CFVSystemVarBox::Table() {
-    static const PropertyTable table = MakeTable<CFVSystemVarBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVSystemVarBox>([](auto& b) {
         AddTextBoxKeys(b);
         b.String("Format", &CFVSystemVarBox::m_format);
         b.Enum("SystemVar", FVEnumKind::SystemVarType, &CFVSystemVarBox::m_systemVar);
@@ -678,7 +669,7 @@ CFVMemoBox::CFVMemoBox() : CFVTextBoxImpl(fvctMemoBox) {}
 CFVMemoBox::~CFVMemoBox() = default;
 
 const PropertyTable& CFVMemoBox::Table() {
-    static const PropertyTable table = MakeTable<CFVMemoBox>([](auto& b) {
+    static const PropertyTable table = MakePropertyTable<CFVMemoBox>([](auto& b) {
         AddTextBoxKeys(b);
         b.MultiLineString("Text", &CFVMemoBox::m_text);
     });

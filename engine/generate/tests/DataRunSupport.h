@@ -103,11 +103,9 @@ private:
 };
 
 inline CComPtr<EventSink> MakeSink() {
-    EventSink* sink = nullptr;
+    CComPtr<EventSink> sink;
     EXPECT_EQ(CreateComObject(&sink), S_OK);
-    CComPtr<EventSink> held;
-    held.Attach(sink);
-    return held;
+    return sink;
 }
 
 // Answers and records the message boxes shown while it lives.

@@ -48,17 +48,13 @@ struct GroupingFixture {
     std::string events;
 
     explicit GroupingFixture(std::initializer_list<const char*> fields) {
-        CFolvoReport* created = nullptr;
-        EXPECT_EQ(CreateComObject(&created), S_OK);
-        report.Attach(created);
+        EXPECT_EQ(CreateComObject(&report), S_OK);
         report->InsertDetailGrid(nullptr);
         grid = report->DetailGrid();
         records = grid->Recordset();
         for (const char* name : fields)
             records->AddNewField(name, fvftString);
-        CEventSink* made = nullptr;
-        EXPECT_EQ(CreateComObject(&made), S_OK);
-        sink.Attach(made);
+        EXPECT_EQ(CreateComObject(&sink), S_OK);
         report->FindConnectionPoint(DIID__IFolvoReportEvents, &point);
         point->Advise(sink->GetUnknown(), &cookie);
         sink->onEvent = [this](DISPID event, IDispatch* sender) { Record(event, sender); };

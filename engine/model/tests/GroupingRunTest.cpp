@@ -2,60 +2,20 @@
 // the report made by its ProgID appends every record in FetchRecord; then the grid's rows, the
 // group instances, the summaries over values with nulls and what every text box shows on each row
 // are checked, with the data positioned on each row as page filling and the display viewer do.
-#include "engine/model/FolvoReport.h"
-#include "engine/model/ImplCast.h"
+#include "engine/generate/tests/DataRunSupport.h"
 
 #include "fvegn30/FVParameters.h"
 #include "fvegn30/FVRecordset.h"
-#include "fvegn30/fvegn30.h"
 
 #include "reuse/tests/MessageBoxRecorder.h"
 
-#include "platform/com/ClassFactory.h"
-#include "platform/com/ComServer.h"
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Makes the ProgID create reports of this test's copy of the engine, whose data run the test can
-// start (the output entry points that start it come with the output module).
-class InProcessReports {
-public:
-    InProcessReports() {
-        CComPtr<IUnknown> factory;
-        EXPECT_EQ(
-            GetClassObjectOf<fvegn::CFolvoReport>(IID_IUnknown, reinterpret_cast<void**>(&factory)),
-            S_OK);
-        EXPECT_EQ(CoRegisterClassObject(CLSID_FolvoReport, factory, CLSCTX_INPROC_SERVER,
-                                        REGCLS_MULTIPLEUSE, &m_cookie),
-                  S_OK);
-    }
-    ~InProcessReports() { CoRevokeClassObject(m_cookie); }
-    InProcessReports(const InProcessReports&) = delete;
-    InProcessReports& operator=(const InProcessReports&) = delete;
-
-private:
-    DWORD m_cookie = 0;
-};
-
-class Sink : public CDispatchSink {
-public:
-    Sink() : CDispatchSink(DIID__IFolvoReportEvents) {}
-    std::function<void(DISPID, DISPPARAMS*)> handler;
-
-protected:
-    HRESULT OnEvent(DISPID member, DISPPARAMS* params) override {
-        if (handler)
-            handler(member, params);
-        return S_OK;
-    }
-};
 
 CComPtr<IFVControl> Add(IFVSection* section, FVControlType type, const char* name) {
     CComPtr<IFVControls> controls;
@@ -101,10 +61,10 @@ struct Record {
 
 TEST(GroupingRunTest, TwoGroupLevelsThroughTheDataRun) {
     MessageBoxRecorder boxes;
-    InProcessReports registered;
-    CComPtr<IFolvoReport> report;
-    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
-    fvegn::CFolvoReport* object = fvegn::ImplementationOf<fvegn::CFolvoReport>(report);
+    fvtest::InProcessReports registered;
+    CComPtr<IFolvoReport> report = registered.Create();
+    ASSERT_TRUE(report);
+    fvegn::CFolvoReport* object = fvtest::ReportObject(report);
     ASSERT_NE(object, nullptr);
 
     CComPtr<IFVDetailGrid> grid;
@@ -172,12 +132,8 @@ TEST(GroupingRunTest, TwoGroupLevelsThroughTheDataRun) {
         {"D1", "T2", 20}, {"D2", "T3", std::nullopt},
         {"D2", "T3", 5},  {"D2", "T3", 7},
     };
-    CComPtr<Sink> sink;
-    {
-        Sink* made = nullptr;
-        ASSERT_EQ(CreateComObject(&made), S_OK);
-        sink.Attach(made);
-    }
+    CComPtr<fvtest::EventSink> sink = fvtest::MakeSink();
+    ASSERT_TRUE(sink);
     const auto field = [&](const char* name) {
         CComPtr<IFVFields> fields;
         records->get_Fields(&fields);
@@ -202,10 +158,7 @@ TEST(GroupingRunTest, TwoGroupLevelsThroughTheDataRun) {
         if (event != DISPID_FVREPORT_GROUPEND)
             return;
         // At a group's end the records stand on its last one, the last group's too.
-        VARIANT* sender = DispArgument(params, 0);
-        CComPtr<IFVGroup> group;
-        sender->pdispVal->QueryInterface(&group);
-        if (group != byDept)
+        if (fvtest::EventSink::Sender<IFVGroup>(params) != byDept)
             return;
         LONG recordNo = -1;
         records->get_RecordNo(&recordNo);
@@ -215,12 +168,7 @@ TEST(GroupingRunTest, TwoGroupLevelsThroughTheDataRun) {
         stage->put_AsString(CComBSTR(value.c_str()));
         stagesAtEnd.push_back(value);
     };
-    CComPtr<IConnectionPointContainer> container;
-    report->QueryInterface(&container);
-    CComPtr<IConnectionPoint> point;
-    container->FindConnectionPoint(DIID__IFolvoReportEvents, &point);
-    DWORD cookie = 0;
-    point->Advise(static_cast<IDispatch*>(sink), &cookie);
+    fvtest::Advised advised(report, sink);
 
     object->PrepareData();
     EXPECT_EQ(stagesAtEnd, (std::vector<std::string>{"D1@2", "D2@5"}));
@@ -310,6 +258,5 @@ TEST(GroupingRunTest, TwoGroupLevelsThroughTheDataRun) {
     CComPtr<IFVRecordset> dataset;
     byDept->get__Dataset(&dataset);
     EXPECT_FALSE(dataset);
-    point->Unadvise(cookie);
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -39,12 +39,8 @@ struct RunFixture {
     DWORD cookie = 0;
 
     RunFixture() {
-        CFolvoReport* created = nullptr;
-        EXPECT_EQ(CreateComObject(&created), S_OK);
-        report.Attach(created);
-        CEventSink* made = nullptr;
-        EXPECT_EQ(CreateComObject(&made), S_OK);
-        sink.Attach(made);
+        EXPECT_EQ(CreateComObject(&report), S_OK);
+        EXPECT_EQ(CreateComObject(&sink), S_OK);
         EXPECT_EQ(report->FindConnectionPoint(DIID__IFolvoReportEvents, &point), S_OK);
         EXPECT_EQ(point->Advise(sink->GetUnknown(), &cookie), S_OK);
     }

@@ -29,9 +29,7 @@ struct Sample {
     CString rtf;
 
     static const PropertyTable& Table() {
-        static const PropertyTable table = [] {
-            PropertyTable t(typeid(Sample));
-            PropertyTableBuilder<Sample> b(t);
+        static const PropertyTable table = MakePropertyTable<Sample>([](auto& b) {
             b.String("Name", &Sample::name);
             b.MultiLineString("Text", &Sample::text);
             b.Short("Count", &Sample::count);
@@ -46,8 +44,7 @@ struct Sample {
             });
             b.LongText("RTF", &Sample::rtf);
             b.Binary("Picture");
-            return t;
-        }();
+        });
         return table;
     }
 };

@@ -1,6 +1,12 @@
 // Loading and saving a large budget document (100,000 quota rows in 1,000 project items), beside
 // copying the same number of bytes in memory. The document is held in memory; one variant reads
 // it through a file.
+//
+// Like the copy, the main figures move bytes between buffers that exist already: saving writes
+// into a memory file that keeps its storage from one round to the next, loading reads from a
+// memory file filled once. The variants that build a new buffer each round show what the
+// allocator adds on top (fresh pages and the growing buffer's copies), which varies with the
+// heap's state.
 #include "app/model/LombDoc.h"
 
 #include "platform/base/File.h"
@@ -83,6 +89,21 @@ const std::vector<BYTE>& Image() {
 
 void BM_SaveDocument(benchmark::State& state) {
     auto doc = MakeLargeDocument();
+    CMemFile file;
+    for (auto _ : state) {
+        file.SetLength(0); // empty again, with the storage of the last round
+        CArchive ar(&file, CArchive::store);
+        doc->Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(file.GetData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.GetLength()));
+    state.counters["bytes"] = double(file.GetLength());
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDocumentToNewBuffer(benchmark::State& state) {
+    auto doc = MakeLargeDocument();
     size_t bytes = 0;
     for (auto _ : state) {
         std::vector<BYTE> image = Store(*doc);
@@ -90,11 +111,26 @@ void BM_SaveDocument(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocumentToNewBuffer)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State& state) {
+    const std::vector<BYTE>& image = Image();
+    CMemFile file(image.data(), UINT(image.size()));
+    for (auto _ : state) {
+        auto doc = std::make_unique<CLombDoc>();
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        doc->Serialize(ar);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocumentFromNewBuffer(benchmark::State& state) {
     const std::vector<BYTE>& image = Image();
     for (auto _ : state) {
         auto doc = std::make_unique<CLombDoc>();
@@ -107,7 +143,7 @@ void BM_LoadDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocumentFromNewBuffer)->Unit(benchmark::kMillisecond);
 
 // Through an open file: what opening a document from disk costs with the archive reading the
 // file directly.

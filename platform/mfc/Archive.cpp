@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
@@ -86,20 +87,109 @@ CString Printable(std::string_view name) {
     return CString(std::move(text));
 }
 
+// Storing: the numbers of the classes and objects written so far. Open addressing over a
+// power-of-two table, so that the lookup for every object written is one probe run in one block
+// instead of a node allocation per object. Numbers start at 1; 0 marks a free slot.
+class StoredNumbers {
+public:
+    // Where a key that is not present would go; valid for the next Insert of that key.
+    struct Hint {
+        size_t slot = 0;
+        size_t generation = 0;
+    };
+
+    // The key's number, or 0 with *hint set for inserting the key.
+    DWORD Find(const void* key, Hint* hint = nullptr) const {
+        if (m_slots.empty())
+            return 0;
+        for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.number != 0 && slot.key != key)
+                continue;
+            if (hint)
+                *hint = {i, m_generation};
+            return slot.number;
+        }
+    }
+
+    // Starts loading the key's first slot into the cache, for a Find shortly after.
+    void Prefetch(const void* key) const {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(key)]);
+    }
+
+    // The key must not be present yet. A hint from Find saves probing again: the table is the
+    // same as long as it has not grown, and the hinted free slot is still where the key goes
+    // unless another insert took it.
+    void Insert(const void* key, DWORD number, const Hint* hint = nullptr) {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        ++m_count;
+        if (hint && hint->generation == m_generation && m_slots[hint->slot].number == 0) {
+            m_slots[hint->slot] = {key, number};
+            return;
+        }
+        Place(key, number);
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        DWORD number = 0;
+    };
+
+    size_t Home(const void* key) const {
+        // Fibonacci hashing of the address; the low bits are alignment and carry nothing.
+        const auto bits = uint64_t(reinterpret_cast<uintptr_t>(key) >> 3);
+        return size_t((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    void Place(const void* key, DWORD number) {
+        size_t i = Home(key);
+        while (m_slots[i].number != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {key, number};
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::exchange(m_slots, {});
+        const size_t size = old.empty() ? 64 : 2 * old.size();
+        m_slots.resize(size);
+        m_mask = size - 1;
+        m_shift = 64 - std::countr_zero(size);
+        ++m_generation;
+        for (const Slot& slot : old) {
+            if (slot.number != 0)
+                Place(slot.key, slot.number);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    size_t m_mask = 0;
+    int m_shift = 64;
+    size_t m_generation = 0;
+};
+
 } // namespace
 
 struct CArchive::State {
-    std::vector<BYTE> buffer;
-    size_t pos = 0; // loading: next unread byte; storing: bytes waiting
-    size_t end = 0; // loading: end of the bytes read into the buffer
+    // Left uninitialised: only bytes read from the file or written by the archive are looked at.
+    struct Buffer {
+        std::unique_ptr<BYTE[]> bytes;
+        size_t length = 0;
+        BYTE* data() const { return bytes.get(); }
+        size_t size() const { return length; }
+    } buffer;
     int uncaughtAtStart = 0;
     // Loading: bytes of the file not yet taken into the buffer. Known from the start, so that
     // bounding counts by the bytes that remain costs no file calls.
     ULONGLONG fileRemaining = 0;
 
     // Storing: classes and objects written so far and their numbers.
-    std::unordered_map<const void*, DWORD> stored;
+    StoredNumbers stored;
     DWORD storeCount = 1;
+    std::string gbText; // storing: the GB18030 form of the string being written
 
     // Loading: what each number stands for; number 0 is the null reference.
     enum class Kind { null, cls, object, objectInProgress };
@@ -139,12 +229,18 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     if (!file)
         ThrowError(CArchiveException::genericException, "no file");
     m_strFileName = file->GetFilePath();
-    m_state->buffer.resize(size_t(std::max(bufferSize, 512)));
+    State::Buffer& buffer = m_state->buffer;
+    buffer.length = size_t(std::max(bufferSize, 512));
+    buffer.bytes = std::make_unique_for_overwrite<BYTE[]>(buffer.length);
     m_state->uncaughtAtStart = std::uncaught_exceptions();
     if (IsLoading()) {
         ULONGLONG length = file->GetLength();
         ULONGLONG position = file->GetPosition();
         m_state->fileRemaining = length > position ? length - position : 0;
+        m_readPos = m_readEnd = buffer.data();
+    } else {
+        m_writePos = buffer.data();
+        m_writeEnd = buffer.data() + buffer.size();
     }
 }
 
@@ -175,16 +271,23 @@ void CArchive::RequireStoring() const {
 }
 
 bool CArchive::IsBufferEmpty() const {
-    return m_state->pos == (IsLoading() ? m_state->end : 0);
+    if (IsLoading())
+        return m_readPos == m_readEnd;
+    return m_writePos == nullptr || m_writePos == m_state->buffer.data();
 }
 
 void CArchive::FlushBuffer() {
-    State& s = *m_state;
-    if (s.pos == 0)
+    BYTE* start = m_state->buffer.data();
+    if (!m_writePos || m_writePos == start)
         return;
-    UINT count = UINT(s.pos);
-    s.pos = 0;
-    m_pFile->Write(s.buffer.data(), count);
+    UINT count = UINT(m_writePos - start);
+    m_writePos = start;
+    m_pFile->Write(start, count);
+}
+
+void CArchive::DetachBuffer() {
+    m_pFile = nullptr;
+    m_readPos = m_readEnd = m_writePos = m_writeEnd = nullptr;
 }
 
 void CArchive::Flush() {
@@ -194,21 +297,21 @@ void CArchive::Flush() {
         FlushBuffer();
         return;
     }
-    State& s = *m_state;
-    if (s.end > s.pos) {
-        m_pFile->Seek(-LONGLONG(s.end - s.pos), CFile::current);
-        s.fileRemaining += s.end - s.pos;
+    if (m_readEnd > m_readPos) {
+        const size_t unread = size_t(m_readEnd - m_readPos);
+        m_pFile->Seek(-LONGLONG(unread), CFile::current);
+        m_state->fileRemaining += unread;
     }
-    s.pos = s.end = 0;
+    m_readPos = m_readEnd = m_state->buffer.data();
 }
 
 void CArchive::Close() {
     Flush();
-    m_pFile = nullptr;
+    DetachBuffer();
 }
 
 void CArchive::Abort() {
-    m_pFile = nullptr;
+    DetachBuffer();
 }
 
 UINT CArchive::Read(void* buffer, UINT count) {
@@ -217,10 +320,10 @@ UINT CArchive::Read(void* buffer, UINT count) {
     auto* dest = static_cast<BYTE*>(buffer);
     UINT done = 0;
     while (done < count) {
-        if (s.pos < s.end) {
-            size_t n = std::min(size_t(count - done), s.end - s.pos);
-            std::memcpy(dest + done, s.buffer.data() + s.pos, n);
-            s.pos += n;
+        if (m_readPos < m_readEnd) {
+            size_t n = std::min(size_t(count - done), size_t(m_readEnd - m_readPos));
+            std::memcpy(dest + done, m_readPos, n);
+            m_readPos += n;
             done += UINT(n);
             continue;
         }
@@ -234,25 +337,17 @@ UINT CArchive::Read(void* buffer, UINT count) {
             s.fileRemaining -= std::min<ULONGLONG>(got, s.fileRemaining);
             continue;
         }
-        s.pos = 0;
-        s.end = m_pFile->Read(s.buffer.data(), UINT(s.buffer.size()));
-        s.fileRemaining -= std::min<ULONGLONG>(s.end, s.fileRemaining);
-        if (s.end == 0)
+        UINT got = m_pFile->Read(s.buffer.data(), UINT(s.buffer.size()));
+        m_readPos = s.buffer.data();
+        m_readEnd = m_readPos + got;
+        s.fileRemaining -= std::min<ULONGLONG>(got, s.fileRemaining);
+        if (got == 0)
             break;
     }
     return done;
 }
 
-void CArchive::ReadExactly(void* buffer, size_t count) {
-    // Most reads are small and lie in the buffer already.
-    if (count == 0)
-        return;
-    State& s = *m_state;
-    if (m_pFile && IsLoading() && s.end - s.pos >= count) {
-        std::memcpy(buffer, s.buffer.data() + s.pos, count);
-        s.pos += count;
-        return;
-    }
+void CArchive::ReadExactlySlow(void* buffer, size_t count) {
     auto* dest = static_cast<BYTE*>(buffer);
     while (count > 0) {
         UINT chunk = UINT(std::min<size_t>(count, 0x40000000));
@@ -263,28 +358,21 @@ void CArchive::ReadExactly(void* buffer, size_t count) {
     }
 }
 
-void CArchive::Write(const void* buffer, UINT count) {
-    if (count == 0)
-        return;
-    State& s = *m_state;
-    // Most writes are small and fit the buffer.
-    if (m_pFile && IsStoring() && s.buffer.size() - s.pos >= count) {
-        std::memcpy(s.buffer.data() + s.pos, buffer, count);
-        s.pos += count;
-        return;
-    }
+void CArchive::WriteSlow(const void* buffer, UINT count) {
     RequireStoring();
+    BYTE* start = m_state->buffer.data();
+    const size_t size = m_state->buffer.size();
     auto* src = static_cast<const BYTE*>(buffer);
     while (count > 0) {
-        if (s.pos == s.buffer.size())
+        if (m_writePos == m_writeEnd)
             FlushBuffer();
-        if (s.pos == 0 && count >= s.buffer.size()) {
+        if (m_writePos == start && count >= size) {
             m_pFile->Write(src, count);
             return;
         }
-        size_t n = std::min(size_t(count), s.buffer.size() - s.pos);
-        std::memcpy(s.buffer.data() + s.pos, src, n);
-        s.pos += n;
+        size_t n = std::min(size_t(count), size_t(m_writeEnd - m_writePos));
+        std::memcpy(m_writePos, src, n);
+        m_writePos += n;
         src += n;
         count -= UINT(n);
     }
@@ -292,95 +380,17 @@ void CArchive::Write(const void* buffer, UINT count) {
 
 ULONGLONG CArchive::GetRemainingBytes() const {
     RequireLoading();
-    const State& s = *m_state;
-    return (s.end - s.pos) + s.fileRemaining;
+    return ULONGLONG(m_readEnd - m_readPos) + m_state->fileRemaining;
 }
 
-void CArchive::RequireRemaining(ULONGLONG count, ULONGLONG bytesEach) const {
+void CArchive::RequireRemainingSlow(ULONGLONG count, ULONGLONG bytesEach) const {
     if (bytesEach != 0 && count > GetRemainingBytes() / bytesEach)
         ThrowError(CArchiveException::endOfFile, "count or length beyond the end");
 }
 
-// Scalars. The host is little-endian, so a value's bytes are its archive bytes.
-
-CArchive& CArchive::operator<<(BYTE value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(char value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(WORD value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(SHORT value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(int value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(unsigned value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(bool value) {
-    return *this << BYTE(value ? 1 : 0);
-}
-CArchive& CArchive::operator<<(float value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator<<(double value) {
-    Write(&value, sizeof value);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(BYTE& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(char& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(WORD& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(SHORT& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(int& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(unsigned& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(bool& value) {
-    BYTE byte = 0;
-    *this >> byte;
-    value = byte != 0;
-    return *this;
-}
-CArchive& CArchive::operator>>(float& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-CArchive& CArchive::operator>>(double& value) {
-    ReadExactly(&value, sizeof value);
-    return *this;
-}
-
 // Strings: the prefix counts the GB18030 bytes that follow.
 
-void CArchive::WriteStringBytes(const std::string& bytes) {
+void CArchive::WriteStringBytes(std::string_view bytes) {
     const size_t length = bytes.size();
     if (length < kLongStringByte) {
         *this << BYTE(length);
@@ -395,12 +405,19 @@ void CArchive::WriteStringBytes(const std::string& bytes) {
 }
 
 CArchive& CArchive::operator<<(const CString& text) {
-    WriteStringBytes(gb::FromUtf8(text.view()));
+    if (text.IsEmpty()) // most optional texts are
+        return *this << BYTE(0);
+    std::string& bytes = m_state->gbText;
+    gb::FromUtf8(text.view(), bytes);
+    WriteStringBytes(bytes);
     return *this;
 }
 
 CArchive& CArchive::operator<<(const char* text) {
-    return *this << CString(text);
+    std::string& bytes = m_state->gbText;
+    gb::FromUtf8(text ? std::string_view(text) : std::string_view(), bytes);
+    WriteStringBytes(bytes);
+    return *this;
 }
 
 // Returns the number of characters; wide strings (written by a Unicode build of the framework)
@@ -429,7 +446,22 @@ ULONGLONG CArchive::ReadStringLength(bool& wide) {
 
 CArchive& CArchive::operator>>(CString& text) {
     bool wide = false;
-    ULONGLONG length = ReadStringLength(wide);
+    ULONGLONG length = 0;
+    if (m_readPos < m_readEnd && *m_readPos < kLongStringByte)
+        length = *m_readPos++; // the one-byte prefix of nearly every text
+    else
+        length = ReadStringLength(wide);
+    if (length == 0) {
+        text.Empty();
+        return *this;
+    }
+    if (!wide && length <= ULONGLONG(m_readEnd - m_readPos)) {
+        // The usual case: the whole text lies in the buffer and converts from there.
+        gb::ToUtf8(std::string_view(reinterpret_cast<const char*>(m_readPos), size_t(length)),
+                   text.str());
+        m_readPos += length;
+        return *this;
+    }
     RequireRemaining(length, wide ? 2 : 1);
     std::string bytes(size_t(length * (wide ? 2 : 1)), '\0');
     ReadExactly(bytes.data(), bytes.size());
@@ -473,9 +505,8 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
         ThrowError(CArchiveException::badClass,
                    CString("not serial: ") + runtimeClass->m_lpszClassName);
     State& s = *m_state;
-    auto it = s.stored.find(runtimeClass);
-    if (it != s.stored.end()) {
-        WriteReferenceTag(it->second, true);
+    if (DWORD number = s.stored.Find(runtimeClass)) {
+        WriteReferenceTag(number, true);
         return;
     }
     if (s.storeCount >= kMaxMapCount)
@@ -483,7 +514,7 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
     const size_t nameLength = std::strlen(runtimeClass->m_lpszClassName);
     *this << kNewClassTag << WORD(runtimeClass->m_wSchema & 0xFFFF) << WORD(nameLength);
     Write(runtimeClass->m_lpszClassName, UINT(nameLength));
-    s.stored.emplace(runtimeClass, s.storeCount++);
+    s.stored.Insert(runtimeClass, s.storeCount++);
 }
 
 void CArchive::WriteObject(const CObject* object) {
@@ -493,17 +524,29 @@ void CArchive::WriteObject(const CObject* object) {
         *this << kNullTag;
         return;
     }
-    auto it = s.stored.find(object);
-    if (it != s.stored.end()) {
-        WriteReferenceTag(it->second, false);
+    StoredNumbers::Hint hint;
+    if (DWORD number = s.stored.Find(object, &hint)) {
+        WriteReferenceTag(number, false);
         return;
     }
     WriteClass(object->GetRuntimeClass());
     if (s.storeCount >= kMaxMapCount)
         ThrowError(CArchiveException::badIndex, "too many objects");
-    s.stored.emplace(object, s.storeCount++);
+    s.stored.Insert(object, s.storeCount++, &hint);
     // Storing does not change the object; Serialize is one function for both directions.
     const_cast<CObject*>(object)->Serialize(*this);
+}
+
+void CArchive::WriteObjects(const CObject* const* objects, size_t count) {
+    // The lookup of each object is a cache miss in a large table; asking for the slots of the
+    // objects a few places ahead overlaps those misses with the writing of the objects between.
+    constexpr size_t kAhead = 4;
+    const StoredNumbers& stored = m_state->stored;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            stored.Prefetch(objects[i + kAhead]);
+        WriteObject(objects[i]);
+    }
 }
 
 const CRuntimeClass* CArchive::ReadNewClass(UINT& schema) {

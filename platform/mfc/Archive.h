@@ -12,7 +12,9 @@
 #include "platform/base/Types.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 class CDocument;
 class CFile;
@@ -47,8 +49,8 @@ public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };
 
     // The file stays the caller's; it must outlive the archive. The buffer size has no effect on
-    // the bytes.
-    CArchive(CFile* file, UINT mode, int bufferSize = 4096);
+    // the bytes; a large one saves calls to the file.
+    CArchive(CFile* file, UINT mode, int bufferSize = 65536);
     // A storing archive that was not closed writes out its buffer, unless an exception is passing
     // (then the caller's file is abandoned anyway) or bNoFlushOnDelete was given. Call Close to
     // see write errors where they happen.
@@ -71,18 +73,39 @@ public:
 
     // Raw blocks. Read returns fewer bytes at the end of the file; ReadExactly throws endOfFile.
     UINT Read(void* buffer, UINT count);
-    void ReadExactly(void* buffer, size_t count);
-    void Write(const void* buffer, UINT count);
+    void ReadExactly(void* buffer, size_t count) {
+        // Most reads are small and lie in the buffer already.
+        if (count == 0)
+            return;
+        if (count <= size_t(m_readEnd - m_readPos)) {
+            std::memcpy(buffer, m_readPos, count);
+            m_readPos += count;
+            return;
+        }
+        ReadExactlySlow(buffer, count);
+    }
+    void Write(const void* buffer, UINT count) {
+        // Most writes are small and fit the buffer.
+        if (count == 0)
+            return;
+        if (count <= size_t(m_writeEnd - m_writePos)) {
+            std::memcpy(m_writePos, buffer, count);
+            m_writePos += count;
+            return;
+        }
+        WriteSlow(buffer, count);
+    }
 
-    CArchive& operator<<(BYTE value);
-    CArchive& operator<<(char value);
-    CArchive& operator<<(WORD value);
-    CArchive& operator<<(SHORT value);
-    CArchive& operator<<(int value);      // also LONG and BOOL: 4 bytes
-    CArchive& operator<<(unsigned value); // also DWORD and UINT: 4 bytes
-    CArchive& operator<<(bool value);     // 1 byte, 0 or 1
-    CArchive& operator<<(float value);
-    CArchive& operator<<(double value);
+    // Scalars: the host is little-endian, so a value's bytes are its archive bytes.
+    CArchive& operator<<(BYTE value) { return PutScalar(value); }
+    CArchive& operator<<(char value) { return PutScalar(value); }
+    CArchive& operator<<(WORD value) { return PutScalar(value); }
+    CArchive& operator<<(SHORT value) { return PutScalar(value); }
+    CArchive& operator<<(int value) { return PutScalar(value); }      // also LONG and BOOL: 4 bytes
+    CArchive& operator<<(unsigned value) { return PutScalar(value); } // DWORD and UINT: 4 bytes
+    CArchive& operator<<(bool value) { return PutScalar(BYTE(value ? 1 : 0)); } // 1 byte, 0 or 1
+    CArchive& operator<<(float value) { return PutScalar(value); }
+    CArchive& operator<<(double value) { return PutScalar(value); }
     CArchive& operator<<(const CString& text);
     CArchive& operator<<(const char* text);
     CArchive& operator<<(const CObject* object) {
@@ -90,15 +113,20 @@ public:
         return *this;
     }
 
-    CArchive& operator>>(BYTE& value);
-    CArchive& operator>>(char& value);
-    CArchive& operator>>(WORD& value);
-    CArchive& operator>>(SHORT& value);
-    CArchive& operator>>(int& value);
-    CArchive& operator>>(unsigned& value);
-    CArchive& operator>>(bool& value);
-    CArchive& operator>>(float& value);
-    CArchive& operator>>(double& value);
+    CArchive& operator>>(BYTE& value) { return GetScalar(value); }
+    CArchive& operator>>(char& value) { return GetScalar(value); }
+    CArchive& operator>>(WORD& value) { return GetScalar(value); }
+    CArchive& operator>>(SHORT& value) { return GetScalar(value); }
+    CArchive& operator>>(int& value) { return GetScalar(value); }
+    CArchive& operator>>(unsigned& value) { return GetScalar(value); }
+    CArchive& operator>>(bool& value) {
+        BYTE byte = 0;
+        GetScalar(byte);
+        value = byte != 0;
+        return *this;
+    }
+    CArchive& operator>>(float& value) { return GetScalar(value); }
+    CArchive& operator>>(double& value) { return GetScalar(value); }
     CArchive& operator>>(CString& text);
     CArchive& operator>>(CObject*& object) {
         object = ReadObject(nullptr);
@@ -119,6 +147,8 @@ public:
 
     // Object references with class information, numbered once per archive.
     void WriteObject(const CObject* object);
+    // WriteObject for each of a run of objects in turn.
+    void WriteObjects(const CObject* const* objects, size_t count);
     // Reads a reference; the object must be of `expected` or derived from it (nullptr accepts any
     // class). A new object belongs to the caller; a back-reference yields the object read earlier,
     // which someone else already holds, and *wasReference (when given) says which it was.
@@ -135,7 +165,14 @@ public:
     ULONGLONG GetRemainingBytes() const;
     // Loading: throws endOfFile unless count elements of bytesEach bytes can still follow. Call it
     // before allocating for any count a class reads itself.
-    void RequireRemaining(ULONGLONG count, ULONGLONG bytesEach = 1) const;
+    void RequireRemaining(ULONGLONG count, ULONGLONG bytesEach = 1) const {
+        // What the buffer holds already needs no look further.
+        ULONGLONG bytes = 0;
+        if (m_readPos && !__builtin_mul_overflow(count, bytesEach, &bytes) &&
+            bytes <= ULONGLONG(m_readEnd - m_readPos))
+            return;
+        RequireRemainingSlow(count, bytesEach);
+    }
 
     // Throws a CArchiveException naming this archive's file; for classes that find their own
     // data inconsistent while loading.
@@ -147,15 +184,46 @@ public:
 private:
     struct State;
 
+    template <class T> CArchive& PutScalar(T value) {
+        if (sizeof value <= size_t(m_writeEnd - m_writePos)) {
+            std::memcpy(m_writePos, &value, sizeof value);
+            m_writePos += sizeof value;
+            return *this;
+        }
+        WriteSlow(&value, sizeof value);
+        return *this;
+    }
+    template <class T> CArchive& GetScalar(T& value) {
+        if (sizeof value <= size_t(m_readEnd - m_readPos)) {
+            std::memcpy(&value, m_readPos, sizeof value);
+            m_readPos += sizeof value;
+            return *this;
+        }
+        ReadExactlySlow(&value, sizeof value);
+        return *this;
+    }
+
+    void ReadExactlySlow(void* buffer, size_t count);
+    void RequireRemainingSlow(ULONGLONG count, ULONGLONG bytesEach) const;
+    void WriteSlow(const void* buffer, UINT count);
     void RequireLoading() const;
     void RequireStoring() const;
     void FlushBuffer();
-    void WriteStringBytes(const std::string& bytes);
+    void DetachBuffer();
+    void WriteStringBytes(std::string_view bytes);
     ULONGLONG ReadStringLength(bool& wide);
     void WriteClass(const CRuntimeClass* runtimeClass);
     void WriteReferenceTag(DWORD number, bool isClass);
     const CRuntimeClass* ReadNewClass(UINT& schema);
 
+    // The buffer windows of the inline paths above. Loading: [m_readPos, m_readEnd) are the
+    // buffered bytes not yet read; storing: [m_writePos, m_writeEnd) is the buffer's free room.
+    // The other mode's window stays empty, and both are emptied when the file is detached, so
+    // any misuse falls through to the checked paths.
+    BYTE* m_readPos = nullptr;
+    BYTE* m_readEnd = nullptr;
+    BYTE* m_writePos = nullptr;
+    BYTE* m_writeEnd = nullptr;
     CFile* m_pFile;
     UINT m_nMode;
     CString m_strFileName;

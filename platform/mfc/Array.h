@@ -72,7 +72,7 @@ public:
         m_data.insert(m_data.begin() + index, static_cast<size_t>(count), value);
     }
     void RemoveAt(int index, int count = 1) {
-        if (index < 0 || count < 0 || index + count > GetSize())
+        if (index < 0 || count < 0 || count > GetSize() - index)
             throw std::out_of_range("CArray::RemoveAt");
         m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
     }

@@ -54,7 +54,7 @@ void CObArray::InsertAt(int startIndex, const CObArray* source) {
 }
 
 void CObArray::RemoveAt(int index, int count) {
-    if (index < 0 || count < 0 || index + count > GetSize())
+    if (index < 0 || count < 0 || count > GetSize() - index)
         throw std::out_of_range("CObArray::RemoveAt");
     m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
 }
@@ -62,8 +62,7 @@ void CObArray::RemoveAt(int index, int count) {
 void CObArray::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(m_data.size());
-        for (CObject* element : m_data)
-            ar.WriteObject(element);
+        ar.WriteObjects(m_data.data(), m_data.size());
         return;
     }
     std::vector<int> referenceSlots;

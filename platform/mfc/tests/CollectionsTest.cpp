@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,7 @@ TEST(Collections, ObArrayEditsKeepOrder) {
     EXPECT_EQ(items.GetData()[6], &two);
     EXPECT_THROW(items.GetAt(7), std::out_of_range);
     EXPECT_THROW(items.RemoveAt(6, 2), std::out_of_range);
+    EXPECT_THROW(items.RemoveAt(1, INT_MAX), std::out_of_range);
     items.RemoveAll();
     EXPECT_EQ(items.GetCount(), 0);
 }
@@ -60,6 +62,7 @@ TEST(Collections, ArrayInsertsAndRemovesValues) {
     values.SetAtGrow(4, 5);
     EXPECT_EQ(values[3], 0); // new elements are zero
     EXPECT_THROW(values.SetSize(-1), std::out_of_range);
+    EXPECT_THROW(values.RemoveAt(2, INT_MAX), std::out_of_range);
 }
 
 std::vector<int> Walk(const CPtrList& list) {

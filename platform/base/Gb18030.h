@@ -15,6 +15,11 @@ std::string FromUtf8(std::string_view utf8);
 // GB18030 bytes to UTF-8. A byte that starts no valid character becomes U+FFFD; never fails.
 std::string ToUtf8(std::string_view gbBytes);
 
+// The same conversions into a caller's string, whose content they replace; for loops that convert
+// many texts and would rather reuse a string's storage.
+void FromUtf8(std::string_view utf8, std::string& out);
+void ToUtf8(std::string_view gbBytes, std::string& out);
+
 // The number of GB18030 bytes of a UTF-8 text, without converting it.
 size_t ByteLength(std::string_view utf8);
 

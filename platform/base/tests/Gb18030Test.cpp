@@ -5,8 +5,13 @@
 namespace {
 
 TEST(Gb18030, RoundTripsChineseAndLatinText) {
-    const char* texts[] = {"", "abc", "架空线路本体工程", "钢芯铝绞线 LGJ-240/30", "m³ ￥ Φ12 °C",
-                           "𠀀", "零壹贰叁肆伍陆柒捌玖"};
+    const char* texts[] = {"",
+                           "abc",
+                           "架空线路本体工程",
+                           "钢芯铝绞线 LGJ-240/30",
+                           "m³ ￥ Φ12 °C",
+                           "𠀀",
+                           "零壹贰叁肆伍陆柒捌玖"};
     for (const char* text : texts) {
         std::string bytes = gb::FromUtf8(text);
         EXPECT_EQ(bytes.size(), gb::ByteLength(text)) << text;
@@ -32,8 +37,12 @@ TEST(Gb18030, DamagedInputNeverFails) {
     EXPECT_EQ(gb::FromUtf8("a\xC3(b"), "a?(b");
     EXPECT_EQ(gb::FromUtf8("\xED\xA0\x80"), "???");
     // A private-use character the converter refuses is written as '?' and counted as one byte.
-    EXPECT_EQ(gb::FromUtf8("a\xEE\x9E\x8D" "b"), "a?b");
-    EXPECT_EQ(gb::ByteLength("a\xEE\x9E\x8D" "b"), 3u);
+    EXPECT_EQ(gb::FromUtf8("a\xEE\x9E\x8D"
+                           "b"),
+              "a?b");
+    EXPECT_EQ(gb::ByteLength("a\xEE\x9E\x8D"
+                             "b"),
+              3u);
 }
 
 TEST(Gb18030, CutNeverSplitsACharacter) {
@@ -43,12 +52,28 @@ TEST(Gb18030, CutNeverSplitsACharacter) {
         const char* cut;
     };
     const Case cases[] = {
-        {"中文字", 0, ""},   {"中文字", 1, ""},     {"中文字", 3, "中"},  {"中文字", 4, "中文"},
-        {"a中b", 2, "a"},    {"a中b", 3, "a中"},    {"abc", 10, "abc"},   {"a³b", 4, "a"},
-        {"a³b", 5, "a³"},
+        {"中文字", 0, ""},     {"中文字", 1, ""}, {"中文字", 3, "中"},
+        {"中文字", 4, "中文"}, {"a中b", 2, "a"},  {"a中b", 3, "a中"},
+        {"abc", 10, "abc"},    {"a³b", 4, "a"},   {"a³b", 5, "a³"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gb::CutToBytes(c.text, c.bytes), c.cut) << c.text << " / " << c.bytes;
+}
+
+// Six two-byte codes (FE51, FE52, FE53, FE6C, FE76, FE91) stand for characters beyond the basic
+// plane. Stored text holding them must read as one character each and write back unchanged, and
+// the byte count of that character must agree with what is written.
+TEST(Gb18030, TwoByteCodesOfSupplementaryCharactersRoundTrip) {
+    for (const char* code :
+         {"\xFE\x51", "\xFE\x52", "\xFE\x53", "\xFE\x6C", "\xFE\x76", "\xFE\x91"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(code)));
+        const std::string text = gb::ToUtf8(code);
+        EXPECT_EQ(text.size(), 4u) << "one character beyond the basic plane";
+        EXPECT_EQ(gb::FromUtf8(text), code);
+        EXPECT_EQ(gb::ByteLength(text), 2u);
+        EXPECT_EQ(gb::CutToBytes("a" + text, 2), "a");
+        EXPECT_EQ(gb::CutToBytes("a" + text, 3), "a" + text);
+    }
 }
 
 } // namespace

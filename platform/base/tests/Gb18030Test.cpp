@@ -76,4 +76,24 @@ TEST(Gb18030, TwoByteCodesOfSupplementaryCharactersRoundTrip) {
     }
 }
 
+// Converting into a string replaces what it held, also when the input is a view of that string.
+TEST(Gb18030, ConversionIntoAStringReplacesItsContent) {
+    const std::string chinese = "工程造价 abc 线路";
+    const std::string bytes = gb::FromUtf8(chinese);
+
+    std::string out(200, 'x');
+    gb::FromUtf8(chinese, out);
+    EXPECT_EQ(out, bytes);
+    gb::ToUtf8(bytes, out);
+    EXPECT_EQ(out, chinese);
+
+    out = chinese;
+    gb::FromUtf8(out, out);
+    EXPECT_EQ(out, bytes);
+    gb::ToUtf8(out, out);
+    EXPECT_EQ(out, chinese);
+    gb::FromUtf8(std::string_view(out).substr(0, 3), out); // the first character only
+    EXPECT_EQ(out, gb::FromUtf8("工"));
+}
+
 } // namespace

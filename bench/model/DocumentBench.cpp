@@ -114,17 +114,22 @@ void BM_SaveDocumentToNewBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocumentToNewBuffer)->Unit(benchmark::kMillisecond);
 
+// Loads a document from the file; releasing it is not timed.
+void LoadUntimedRelease(benchmark::State& state, CFile& file) {
+    auto doc = std::make_unique<CLombDoc>();
+    CArchive ar(&file, CArchive::load);
+    doc->Serialize(ar);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+}
+
 void BM_LoadDocument(benchmark::State& state) {
     const std::vector<BYTE>& image = Image();
     CMemFile file(image.data(), UINT(image.size()));
     for (auto _ : state) {
-        auto doc = std::make_unique<CLombDoc>();
         file.SeekToBegin();
-        CArchive ar(&file, CArchive::load);
-        doc->Serialize(ar);
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+        LoadUntimedRelease(state, file);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
@@ -133,13 +138,8 @@ BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 void BM_LoadDocumentFromNewBuffer(benchmark::State& state) {
     const std::vector<BYTE>& image = Image();
     for (auto _ : state) {
-        auto doc = std::make_unique<CLombDoc>();
         CMemFile file(image.data(), UINT(image.size()));
-        CArchive ar(&file, CArchive::load);
-        doc->Serialize(ar);
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+        LoadUntimedRelease(state, file);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
@@ -157,13 +157,8 @@ void BM_LoadDocumentFromFile(benchmark::State& state) {
         std::fclose(out);
     }
     for (auto _ : state) {
-        auto doc = std::make_unique<CLombDoc>();
         CFile file(path.c_str(), CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
-        doc->Serialize(ar);
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+        LoadUntimedRelease(state, file);
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));

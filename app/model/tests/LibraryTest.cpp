@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,16 +127,20 @@ TEST(MaterialsLibrary, ClassTagsOfTheFile) {
     EXPECT_EQ(fresh.m_strName, "new zck");
 }
 
-// Children are found only after their parent in the list.
-TEST(MaterialsLibrary, CatalogueTree) {
-    CZcglDoc library;
-    const int ids[][2] = {{1, 0}, {2, 1}, {3, 5}, {4, 1}, {5, 0}, {6, 2}};
-    for (const auto& [id, parent] : ids) {
+// Appends catalogue nodes given as {id, parent id}.
+void AddNodes(CZcglDoc& library, std::initializer_list<std::pair<int, int>> nodes) {
+    for (const auto& [id, parent] : nodes) {
         zcml* node = new zcml;
         node->m_nId = id;
         node->m_nParentId = parent;
         library.m_arrZcml.Add(node);
     }
+}
+
+// Children are found only after their parent in the list.
+TEST(MaterialsLibrary, CatalogueTree) {
+    CZcglDoc library;
+    AddNodes(library, {{1, 0}, {2, 1}, {3, 5}, {4, 1}, {5, 0}, {6, 2}});
     EXPECT_EQ(library.GetChildNodes(-1), (std::vector<int>{0, 4}));
     EXPECT_EQ(library.GetChildNodes(0), (std::vector<int>{1, 3}));
     EXPECT_EQ(library.GetChildNodes(1), (std::vector<int>{5}));
@@ -145,13 +151,7 @@ TEST(MaterialsLibrary, CatalogueTree) {
 // linear instead of visiting a node once per path to it.
 TEST(MaterialsLibrary, RepeatedIdsStillMakeATree) {
     CZcglDoc library;
-    const int ids[][2] = {{1, 0}, {1, 1}, {1, 1}, {0, 0}, {2, 0}, {3, 0}};
-    for (const auto& [id, parent] : ids) {
-        zcml* node = new zcml;
-        node->m_nId = id;
-        node->m_nParentId = parent;
-        library.m_arrZcml.Add(node);
-    }
+    AddNodes(library, {{1, 0}, {1, 1}, {1, 1}, {0, 0}, {2, 0}, {3, 0}});
     EXPECT_EQ(library.GetChildNodes(-1), (std::vector<int>{0, 3, 4, 5}));
     EXPECT_EQ(library.GetChildNodes(0), std::vector<int>{1});
     EXPECT_EQ(library.GetChildNodes(1), std::vector<int>{2});
@@ -160,12 +160,9 @@ TEST(MaterialsLibrary, RepeatedIdsStillMakeATree) {
 
     // A long chain of repeats: the walk visits each node once.
     CZcglDoc chain;
-    for (int i = 0; i < 200; ++i) {
-        zcml* node = new zcml;
-        node->m_nId = 1;
-        node->m_nParentId = i == 0 ? 0 : 1;
-        chain.m_arrZcml.Add(node);
-    }
+    AddNodes(chain, {{1, 0}});
+    for (int i = 1; i < 200; ++i)
+        AddNodes(chain, {{1, 1}});
     int visits = 0;
     std::vector<int> pending{-1};
     while (!pending.empty()) {

@@ -189,8 +189,14 @@ void CFolvoReport::RunDataSteps() {
     }
 
     FireEvent(DISPID_FVREPORT_PROCESSBEGIN);
-    if (CComPtr<CFVDetailGrid> grid = m_detailGrid; grid && grid == m_runGrid)
+    if (CComPtr<CFVDetailGrid> grid = m_detailGrid; grid && grid == m_runGrid) {
+        // The pass groups the records as they were stored. Moving to the first record loads
+        // nothing when the records stand on it or before it, so values a handler changed there
+        // would be grouped as the first record's; from past the end the move loads it.
+        if (CFVRecordset* recordset = grid->Recordset())
+            recordset->MoveTo(recordset->RecordCount());
         grid->RunGroupingPass();
+    }
 
     // Each file was loaded once for the records; later loads read it again.
     m_pictureFiles.clear();

@@ -12,6 +12,9 @@
 #include "platform/com/TaskMem.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace fvegn {
 
@@ -336,6 +339,104 @@ std::string EscapeForRtf(std::string_view text) {
     return escaped;
 }
 
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The name of a reference in RTF text as it reads on the page: RTF writes every character
+// outside ASCII as an escape (\'hh bytes of the GB code page, or \uN with a one-character
+// fallback), and may break source lines anywhere. Nothing when the name holds other RTF (a group
+// or a control word): such a reference is not one name.
+std::optional<std::string> RtfReferenceName(std::string_view source) {
+    std::string name;
+    std::string bytes; // escaped GB bytes not yet converted
+    const auto flush = [&] {
+        if (!bytes.empty())
+            name += gb::ToUtf8(bytes);
+        bytes.clear();
+    };
+    size_t i = 0;
+    const auto hexByte = [&](size_t at) {
+        const int high = at + 1 < source.size() ? HexDigit(source[at]) : -1;
+        const int low = high >= 0 ? HexDigit(source[at + 1]) : -1;
+        return low < 0 ? -1 : high * 16 + low;
+    };
+    while (i < source.size()) {
+        const char c = source[i];
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '{' || c == '}')
+            return std::nullopt;
+        if (c != '\\') {
+            flush();
+            name += c;
+            ++i;
+            continue;
+        }
+        const char next = i + 1 < source.size() ? source[i + 1] : '\0';
+        if (next == '\\' || next == '{' || next == '}') {
+            flush();
+            name += next;
+            i += 2;
+            continue;
+        }
+        if (next == '\'') {
+            const int byte = hexByte(i + 2);
+            if (byte < 0)
+                return std::nullopt;
+            bytes += static_cast<char>(byte);
+            i += 4;
+            continue;
+        }
+        size_t end = i + 2;
+        if (next == 'u' && end < source.size() && source[end] == '-')
+            ++end;
+        const size_t digits = end;
+        while (end < source.size() && end - digits < 6 && source[end] >= '0' && source[end] <= '9')
+            ++end;
+        if (next != 'u' || end == digits)
+            return std::nullopt;
+        long code =
+            std::strtol(std::string(source.substr(i + 2, end - i - 2)).c_str(), nullptr, 10);
+        if (code < 0)
+            code += 65536;
+        // Characters beyond the basic plane (surrogate pairs) do not occur in names.
+        if (code <= 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        i = end < source.size() && source[end] == ' ' ? end + 1 : end;
+        // The fallback for readers without Unicode: one character, or one escaped byte.
+        if (i + 1 < source.size() && source[i] == '\\' && source[i + 1] == '\'')
+            i += 4;
+        else if (i < source.size() && source[i] != '\\')
+            ++i;
+        flush();
+        AppendUtf8(name, static_cast<char32_t>(code));
+    }
+    flush();
+    return name;
+}
+
 } // namespace
 
 CFVRichTextBox::CFVRichTextBox() : CFVControlImpl(fvctRichTextBox) {}
@@ -388,6 +489,7 @@ void CFVRichTextBox::Bind() {
     if (m_boundField || !m_report)
         return;
     const std::string_view text = m_boundRtf.view();
+    const bool isRtf = text.starts_with("{");
     size_t position = 0;
     while (true) {
         const size_t open = text.find("[#", position);
@@ -396,15 +498,17 @@ void CFVRichTextBox::Bind() {
         const size_t close = text.find("#]", open + 2);
         if (close == std::string_view::npos)
             return;
-        const std::string_view name = text.substr(open + 2, close - open - 2);
-        const size_t characters = CharacterCount(name);
+        const std::string_view source = text.substr(open + 2, close - open - 2);
+        const std::optional<std::string> name =
+            isRtf ? RtfReferenceName(source) : std::optional<std::string>(source);
+        const size_t characters = name ? CharacterCount(*name) : 0;
         if (characters < 1 || characters > kMaxReferenceName) {
             position = open + 2;
             continue;
         }
-        Reference reference{open, close + 2, m_report->FindField(name), nullptr};
+        Reference reference{open, close + 2, m_report->FindField(*name), nullptr};
         if (!reference.field)
-            reference.parameter = m_report->FindParameter(name);
+            reference.parameter = m_report->FindParameter(*name);
         if (reference.field || reference.parameter)
             m_references.push_back(std::move(reference));
         position = close;

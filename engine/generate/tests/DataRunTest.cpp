@@ -459,6 +459,47 @@ TEST(DataRunTest, RowNumbersWithinGroups) {
     f.object->UnprepareData();
 }
 
+// Grouping reads the records as stored, whatever a ProcessBegin handler left in the fields.
+TEST(DataRunTest, GroupingStartsFromTheStoredFirstRecord) {
+    for (LONG standOn : {0L, -1L}) {
+        SCOPED_TRACE(standOn);
+        RunFixture f;
+        CComPtr<IFVField> dept = AddField(f.recordset, "Dept", fvftString);
+        CComPtr<IFVField> amount = AddField(f.recordset, "Amount", fvftFloat);
+        CComPtr<IFVDetailGrid> grid;
+        f.report->get_DetailGrid(&grid);
+        CComPtr<IFVGroups> groups;
+        grid->get_Groups(&groups);
+        CComPtr<IFVGroup> group;
+        groups->Add(&group);
+        group->put_ByFields(CComBSTR("Dept"));
+        CComPtr<IFVSummaryBox> sum;
+        AddControl(f.controls, fvctSummaryBox, "Sum")->get_AsSummaryBox(&sum);
+        sum->put_DataField(CComBSTR("Amount"));
+        f.sink->handler = [&](DISPID event, DISPPARAMS*) {
+            if (event == DISPID_FVREPORT_FETCHRECORD) {
+                for (auto [name, value] : {std::pair{"A", 1.0}, {"A", 2.0}, {"B", 4.0}}) {
+                    f.recordset->Append();
+                    dept->put_AsString(CComBSTR(name));
+                    amount->put_AsFloat(value);
+                    f.recordset->Post();
+                }
+            }
+            if (event == DISPID_FVREPORT_PROCESSBEGIN) {
+                // Stands on (or before) the first record and changes what the fields hold.
+                f.recordset->MoveTo(standOn);
+                dept->put_AsString(CComBSTR("B"));
+                amount->put_AsFloat(100);
+            }
+        };
+        Advised advised(f.report, f.sink);
+        f.object->PrepareData();
+        EXPECT_EQ(f.Count(DISPID_FVREPORT_GROUPEND), 2u);
+        EXPECT_EQ(DisplayTextOf(CComQIPtr<IFVTextBox>(sum.p)), "7");
+        f.object->UnprepareData();
+    }
+}
+
 TEST(DataRunTest, DatesComeFromTheClock) {
     SYSTEMTIME now{};
     now.wYear = 2024;

@@ -227,5 +227,27 @@ TEST(RuntimeBoxesTest, RichTextReferencesShowDisplayTexts) {
     f.object->UnprepareData();
 }
 
+// RTF writes the characters of a Chinese name as escapes; the reference is found by the name as
+// it reads.
+TEST(RuntimeBoxesTest, RichTextReferencesByEscapedNames) {
+    GridFixture f;
+    CComPtr<IFVParameter> project;
+    f.report->AddParameter(CComBSTR("工程"), fvptString, &project);
+    project->put_AsString(CComBSTR("变电站"));
+    CComPtr<IFVControl> control;
+    f.headerControls->Add(fvctRichTextBox, &control);
+    CComPtr<IFVRichTextBox> rich;
+    control->get_AsRichTextBox(&rich);
+    rich->put_RTF(CComBSTR("{\\rtf1\\ansicpg936 [#\\'b9\\'a4\\'b3\\'cc#]/[#\\u24037?\\u31243?#]/"
+                           "[#\\'b9\\'a4\r\n\\'b3\\'cc#]/[#{\\b \\'b9\\'a4\\'b3\\'cc}#]}"));
+    f.object->PrepareData();
+    EXPECT_EQ(rich->_Prepare(), S_OK);
+    const std::string value = "\\u21464?\\u30005?\\u31449?";
+    EXPECT_EQ(std::string(static_cast<CFVRichTextBox*>(rich.p)->PreparedContent().text.view()),
+              "{\\rtf1\\ansicpg936 " + value + "/" + value + "/" + value +
+                  "/[#{\\b \\'b9\\'a4\\'b3\\'cc}#]}");
+    f.object->UnprepareData();
+}
+
 } // namespace
 } // namespace fvtest

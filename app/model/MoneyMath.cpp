@@ -50,8 +50,9 @@ bool ScaleUp(Int* value, int n) {
 }
 
 // The decimal with the fewest places (up to 7) that reads back as `value`, without formatting:
-// the nearest whole number of 10^-d for d = 1, 2 ... checked by reading it back.
-bool FewestPlaces(float value, Int* units, int* exponent) {
+// the nearest whole number of 10^-d for d = 1, 2 ... checked by reading it back. `nearest` is
+// the double nearest that decimal.
+bool FewestPlaces(float value, Int* units, int* exponent, double* nearest) {
     const double v = value;
     if (!(std::fabs(v) < 1e9))
         return false;
@@ -68,6 +69,7 @@ bool FewestPlaces(float value, Int* units, int* exponent) {
         if (static_cast<float>(quotient) == value) {
             *units = static_cast<Int>(whole);
             *exponent = -places;
+            *nearest = quotient;
             return true;
         }
     }
@@ -89,7 +91,7 @@ Decimal Decimal::Typed(float value) {
         d.m_units = static_cast<long long>(value);
         return d;
     }
-    if (FewestPlaces(value, &d.m_units, &d.m_exponent))
+    if (FewestPlaces(value, &d.m_units, &d.m_exponent, &d.m_approx))
         return d;
     char text[48];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -122,6 +124,8 @@ Decimal Decimal::Typed(float value) {
     }
     d.m_units = negative ? -d.m_units : d.m_units;
     d.m_exponent = exponent - decimals;
+    // Should a product overflow, the double fallback starts from the typed value too.
+    std::from_chars(text, end, d.m_approx);
     return d;
 }
 
@@ -170,8 +174,9 @@ bool Decimal::ScaledTo(int decimals, bool round, Int* units) const {
     const Int divisor = PowerOfTen(-shift);
     const Int remainder = m_units % divisor;
     *units = m_units / divisor;
-    const Int twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    if (round && twice >= divisor)
+    // A half or more of the divisor rounds away from zero; twice the remainder may not fit.
+    const Int dropped = remainder < 0 ? -remainder : remainder;
+    if (round && dropped >= divisor - dropped)
         *units += m_units < 0 ? -1 : 1;
     return true;
 }

@@ -3,7 +3,8 @@
 // decimal that gives the same float back is the number the user typed: 0.7f is 0.699999988 in
 // binary but 0.7 as typed. Products of such decimals are computed exactly, so that rounding and
 // truncation decide on the typed value (1000 × 0.7 is 700, not 699.99998; 10 × 0.35 is 3.5 and
-// rounds to 4). Only values far beyond any amount fall back to double arithmetic.
+// rounds to 4). Only a result whose exact digits outgrow 128 bits (figures of extreme magnitude,
+// such as 1e-25 beside 1e8) falls back to double arithmetic, on the typed values.
 #pragma once
 
 #include <string>
@@ -48,6 +49,8 @@ double RoundWhole(double value);
 // Money figures are 32-bit: sums are formed in 64 bits and held at the int limits, never wrapped
 // into a wrong sign.
 int ClampToInt(long long value);
-inline int AddClamped(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+inline int AddClamped(int a, int b) {
+    return ClampToInt(static_cast<long long>(a) + b);
+}
 
 } // namespace model

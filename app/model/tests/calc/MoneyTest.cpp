@@ -45,6 +45,30 @@ TEST(TypedDecimal, IsTheShortestTextOfTheFloat) {
     EXPECT_EQ(model::Decimal::Typed(1e30f).Round(), 2147483647);
 }
 
+// A loss of a tiny fraction of a percent makes (1 + loss x 0.01) a long decimal: the products
+// below reach 38 digits, or outgrow 128 bits and are computed in double precision.
+TEST(TypedDecimal, ProductsOfFiguresOfExtremeMagnitude) {
+    using model::Decimal;
+    struct Case {
+        float loss, a, b, c;
+        int rounded;
+    } cases[] = {
+        // 1.00000012345678 x 0.99999994^3 = 0.99999994..., in 38 digits under 10^-38
+        {1.2345678e-5f, 0.99999994f, 0.99999994f, 0.99999994f, 1},
+        {1.2345678e-5f, -0.99999994f, 0.99999994f, 0.99999994f, -1},
+        // (1 + 1e-32) x 0.7 x 123456792 = 86419754.4: past 128 bits, still on the typed 0.7
+        {1e-30f, 0.7f, 123456792, 1, 86419754},
+        {1e-30f, -0.7f, 123456792, 1, -86419754},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loss << " " << c.a << " " << c.b << " " << c.c);
+        const Decimal withLoss = Decimal(1) + Decimal::Typed(c.loss) * Decimal::Hundredth();
+        EXPECT_EQ(
+            (withLoss * Decimal::Typed(c.a) * Decimal::Typed(c.b) * Decimal::Typed(c.c)).Round(),
+            c.rounded);
+    }
+}
+
 // Quota row money: each product rounded to the unit, halves away from zero, on the figures as
 // they were typed.
 TEST(QuotaRowMoney, RoundsProductsOfTheTypedFigures) {

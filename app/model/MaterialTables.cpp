@@ -98,8 +98,7 @@ int zzcl::GetPriceDifference() const {
 }
 
 int zzcl::GetWeight() {
-    m_nWeight =
-        (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fUnitWeight)).Round();
+    m_nWeight = (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fUnitWeight)).Round();
     return m_nWeight;
 }
 
@@ -155,19 +154,24 @@ void clb::Serialize(CArchive& ar) {
 }
 
 void clb::CalcTotals() {
-    int installMaterial = 0;
-    int ownerSupplied = 0;
-    m_nPriceDiffTotal = 0;
-    m_nWeightTotal = 0;
-    m_nEquipmentTotal = 0;
+    // Summed wide and clamped once, so that a total that fits comes out right whatever the order
+    // of large lines of both signs.
+    long long installMaterial = 0;
+    long long priceDiff = 0;
+    long long ownerSupplied = 0;
+    long long weight = 0;
+    long long equipment = 0;
     for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
         zzcl* line = m_arrZzcl[i];
-        installMaterial = AddClamped(installMaterial, line->GetAmount());
-        m_nPriceDiffTotal = AddClamped(m_nPriceDiffTotal, line->GetPriceDifference());
-        ownerSupplied = AddClamped(ownerSupplied, line->GetOwnerSuppliedAmount());
-        m_nWeightTotal = AddClamped(m_nWeightTotal, line->GetWeight());
-        m_nEquipmentTotal = AddClamped(m_nEquipmentTotal, line->GetEquipmentAmount());
+        installMaterial += line->GetAmount();
+        priceDiff += line->GetPriceDifference();
+        ownerSupplied += line->GetOwnerSuppliedAmount();
+        weight += line->GetWeight();
+        equipment += line->GetEquipmentAmount();
     }
+    m_nPriceDiffTotal = ClampToInt(priceDiff);
+    m_nWeightTotal = ClampToInt(weight);
+    m_nEquipmentTotal = ClampToInt(equipment);
     // Truncated, on the coefficient as typed: 99 at 1.1 gives 108 (108.9), 1000 at 0.7 gives 700.
     const Decimal coef = Decimal::Typed(m_fCoef);
     m_nInstallMaterialTotal = (Decimal(installMaterial) * coef).Truncate();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <utility>
@@ -104,6 +105,30 @@ TEST(MaterialTable, TotalsTruncateAfterTheCoefficient) {
     EXPECT_EQ(table.m_nWeightTotal, 3); // 2.5 rounds up
     EXPECT_EQ(table.m_arrZzcl[0]->m_nWeight, 3);
     EXPECT_EQ(table.m_nEquipmentTotal, 20);
+}
+
+// Lines are summed wide and clamped once: a total that fits is right whatever the order of large
+// lines of both signs.
+TEST(MaterialTable, TotalsOfLargeLinesOfBothSigns) {
+    struct Case {
+        std::vector<float> prices;
+        float coef;
+        int total;
+    };
+    const Case cases[] = {
+        {{2e9f, 2e9f, -2e9f}, 1, 2000000000},
+        {{-2e9f, -2e9f, 2e9f}, 1, -2000000000},
+        {{2e9f, 2e9f}, 0.5f, 2000000000},
+        {{2e9f, 2e9f}, 1, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        clb table;
+        table.m_fCoef = c.coef;
+        for (float price : c.prices)
+            table.m_arrZzcl.Add(Line(1, 0, 1, price));
+        table.CalcTotals();
+        EXPECT_EQ(table.m_nInstallMaterialTotal, c.total) << c.prices.size() << " at " << c.coef;
+    }
 }
 
 TEST(MaterialTable, QuantitiesFromColumns) {

@@ -104,15 +104,11 @@ struct Line {
 
 class Layout {
 public:
-    Layout(DeviceContext& dc, std::string_view source, UINT format, const DRAWTEXTPARAMS* params)
+    // tabChars: the distance between tab stops in average character widths.
+    Layout(DeviceContext& dc, std::string_view source, UINT format, int tabChars)
         : m_format(format), m_font(dc.Font()), m_measurer(gdi::CurrentTextMeasurer()) {
         metrics = m_measurer->Metrics(m_font);
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
-        int tabChars = 8;
-        if (params && params->iTabLength > 0)
-            tabChars = params->iTabLength;
-        else if ((format & DT_TABSTOP) && ((format >> 8) & 0xFF) != 0)
-            tabChars = static_cast<int>((format >> 8) & 0xFF);
         m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
         RemovePrefixes(source);
         for (size_t pos = 0; pos < text.size();) {
@@ -355,6 +351,11 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     auto dc = FindDC(handle);
     if (!dc || !text || !rect)
         return 0;
+    int tabChars = 8;
+    if (params && params->iTabLength > 0)
+        tabChars = params->iTabLength;
+    else if ((format & DT_TABSTOP) && ((format >> 8) & 0xFF) != 0)
+        tabChars = static_cast<int>((format >> 8) & 0xFF);
     if (format & DT_TABSTOP)
         format &= ~0xFF00u; // the tab length lives in these bits
     std::string_view source(text, ClampTextLength(text, count));
@@ -363,7 +364,7 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     int available = rect->right - rect->left - leftMargin - rightMargin;
     bool singleLine = format & DT_SINGLELINE;
 
-    Layout layout(*dc, source, format, params);
+    Layout layout(*dc, source, format, tabChars);
     layout.Break(available);
     int lineCount = static_cast<int>(layout.lines.size());
     int height = lineCount * layout.lineHeight;

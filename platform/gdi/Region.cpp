@@ -116,6 +116,14 @@ void Region::Offset(int dx, int dy) {
         r.top = detail::Saturate(static_cast<long long>(r.top) + dy);
         r.bottom = detail::Saturate(static_cast<long long>(r.bottom) + dy);
     }
+    // Rectangles pushed against the coordinate limit flatten to nothing; rebuilding also merges
+    // what the flattening made equal, so equal areas keep equal rectangle lists.
+    if (std::any_of(m_rects.begin(), m_rects.end(),
+                    [](const RECT& r) { return r.left >= r.right || r.top >= r.bottom; })) {
+        std::erase_if(m_rects,
+                      [](const RECT& r) { return r.left >= r.right || r.top >= r.bottom; });
+        *this = Combine(*this, Region(), RGN_OR);
+    }
 }
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {

@@ -10,6 +10,7 @@
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -174,14 +175,20 @@ bool NeedsPaint(const WindowObject* window) {
     return window->redraw && (!window->update.IsEmpty() || window->frameDirty);
 }
 
-WindowObject* FindPending(WindowObject* window, bool inFilter, HWND filter) {
+// The first window at or under window that needs painting; a window in framed (its frame was
+// painted already) counts only when its client area needs painting.
+WindowObject* FindPending(WindowObject* window, bool inFilter, HWND filter,
+                          const std::vector<HWND>& framed) {
     if (!(window->style & WS_VISIBLE) || !window->redraw)
         return nullptr;
     inFilter = inFilter || !filter || window->handle == filter;
-    if (inFilter && NeedsPaint(window))
-        return window;
+    if (inFilter && NeedsPaint(window)) {
+        const bool frameOnly = window->update.IsEmpty();
+        if (!frameOnly || std::find(framed.begin(), framed.end(), window->handle) == framed.end())
+            return window;
+    }
     for (WindowObject* child : window->children)
-        if (WindowObject* found = FindPending(child, inFilter, filter))
+        if (WindowObject* found = FindPending(child, inFilter, filter, framed))
             return found;
     return nullptr;
 }
@@ -280,10 +287,13 @@ void PaintForgetWindow(HWND hwnd) {
 }
 
 WindowObject* NextWindowToPaint(HWND filter) {
+    // Each frame is painted at most once per call: a WM_NCPAINT handler that marks its own frame
+    // dirty again is painted on the next call instead of keeping this one going for ever.
+    std::vector<HWND> framed;
     for (;;) {
         WindowObject* found = nullptr;
         for (WindowObject* top : Desktop()->children)
-            if ((found = FindPending(top, false, filter)))
+            if ((found = FindPending(top, false, filter, framed)))
                 break;
         if (!found)
             return nullptr;
@@ -291,6 +301,7 @@ WindowObject* NextWindowToPaint(HWND filter) {
             return found;
         // Only the frame needs painting: that takes no WM_PAINT.
         found->frameDirty = false;
+        framed.push_back(found->handle);
         auto hold = Hold(found->handle);
         Deliver(found, WM_NCPAINT, 1, 0);
     }

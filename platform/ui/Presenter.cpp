@@ -3,6 +3,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/X11Presenter.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +39,17 @@ std::unique_ptr<Presenter> CreateNullPresenter() {
 const char* UseDefaultPresenter() {
     const char* wanted = std::getenv("LOMB_PRESENTER");
     const char* display = std::getenv("DISPLAY");
-    if ((!wanted || std::strcmp(wanted, "null") != 0) && display && *display) {
+    const bool nullWanted = wanted && std::strcmp(wanted, "null") == 0;
+    // Unless asked for no screen, say why nothing will show rather than run invisibly.
+    if (!nullWanted && (!display || !*display)) {
+        std::fprintf(stderr, "no X display (DISPLAY is not set); running without a screen\n");
+    } else if (!nullWanted) {
         if (auto x11 = CreateX11Presenter(display)) {
             SetPresenter(std::move(x11));
             return GetPresenter().Name();
         }
+        std::fprintf(stderr, "cannot open the X display \"%s\"; running without a screen\n",
+                     display);
     }
     SetPresenter(CreateNullPresenter());
     return GetPresenter().Name();

@@ -57,7 +57,8 @@ Presenter& GetPresenter();
 void SetPresenter(std::unique_ptr<Presenter> presenter);
 std::unique_ptr<Presenter> CreateNullPresenter();
 // The X11 presenter when the environment has a display (DISPLAY) and LOMB_PRESENTER is not
-// "null"; otherwise the null presenter. Returns the name of the presenter chosen.
+// "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
+// could be opened. Returns the name of the presenter chosen.
 const char* UseDefaultPresenter();
 
 } // namespace ui

@@ -147,6 +147,9 @@ TEST_F(DrawTextTest, PrefixesTabsAndClipping) {
 
     // Tabs go to stops every eight average widths (40) with DT_EXPANDTABS.
     EXPECT_EQ(Draw("a\tb", RECT{0, 0, 100, 10}, DT_EXPANDTABS), (Runs{"a@0,0", "b@40,0"}));
+    // DT_TABSTOP carries the stop distance (here 2 widths) in the high byte of the flags.
+    EXPECT_EQ(Draw("a\tb", RECT{0, 0, 100, 10}, DT_EXPANDTABS | DT_TABSTOP | (2 << 8)),
+              (Runs{"a@0,0", "b@10,0"}));
 
     // Text is clipped to the rectangle unless DT_NOCLIP; DT_EDITCONTROL drops a partial line.
     Draw("a b c", RECT{0, 0, 5, 25}, DT_WORDBREAK);

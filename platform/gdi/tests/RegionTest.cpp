@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using gdi::Region;
@@ -67,6 +69,12 @@ TEST(RegionTest, HandlesAnswerLikeTheRegion) {
     DeleteObject(b);
     DeleteObject(both);
     EXPECT_EQ(OffsetRgn(both, 1, 1), ERROR); // deleted
+
+    // Moved past the coordinate limit, what is left of the region is still a region.
+    HRGN edge = CreateRectRgn(INT_MAX - 10, 0, INT_MAX - 5, 10);
+    EXPECT_EQ(OffsetRgn(edge, 100, 0), NULLREGION);
+    EXPECT_EQ(GetRgnBox(edge, &box), NULLREGION);
+    DeleteObject(edge);
 }
 
 } // namespace

@@ -581,8 +581,9 @@ void KeyDown(HWND hwnd, EditState* state, UINT vk) {
             Cut(hwnd, state);
             return;
         }
-        state->buffer.DeleteCharacter(false);
-        TextChanged(hwnd, state);
+        // Nothing to delete changes nothing: no EN_CHANGE.
+        if (state->buffer.DeleteCharacter(false))
+            TextChanged(hwnd, state);
         return;
     case VK_INSERT:
         if (ctrl)
@@ -619,8 +620,8 @@ void Char(HWND hwnd, EditState* state, char32_t ch) {
     case 8: // Backspace
         if (IsReadOnly(hwnd))
             return;
-        state->buffer.DeleteCharacter(true);
-        TextChanged(hwnd, state);
+        if (state->buffer.DeleteCharacter(true))
+            TextChanged(hwnd, state);
         return;
     default:
         break;

@@ -66,23 +66,23 @@ bool EditBuffer::ReplaceSelection(std::u32string text, bool undoable, int maxLen
     return cut;
 }
 
-void EditBuffer::DeleteCharacter(bool backward) {
+bool EditBuffer::DeleteCharacter(bool backward) {
     if (HasSelection()) {
         ReplaceSelection(U"", true, -1, false);
-        return;
+        return true;
     }
     int start = m_caret;
     int end = m_caret;
     if (backward) {
         if (start == 0)
-            return;
+            return false;
         start -= (start >= 2 && m_text[static_cast<size_t>(start) - 2] == U'\r' &&
                   m_text[static_cast<size_t>(start) - 1] == U'\n')
                      ? 2
                      : 1;
     } else {
         if (end >= Length())
-            return;
+            return false;
         end += (m_text[static_cast<size_t>(end)] == U'\r' && end + 1 < Length() &&
                 m_text[static_cast<size_t>(end) + 1] == U'\n')
                    ? 2
@@ -91,6 +91,7 @@ void EditBuffer::DeleteCharacter(bool backward) {
     m_anchor = start;
     m_caret = end;
     ReplaceSelection(U"", true, -1, false);
+    return true;
 }
 
 bool EditBuffer::Undo() {

@@ -112,7 +112,7 @@ Geometry Layout(const RECT& bar, bool vertical, const ScrollData& d, bool tracki
     const int pos = tracking ? d.trackPos : d.pos;
     const int free = track - thumbLength;
     const int offset =
-        maxPos > d.min ? static_cast<int>(long(pos - d.min) * free / long(maxPos - d.min)) : 0;
+        maxPos > d.min ? static_cast<int>((long(pos) - d.min) * free / (long(maxPos) - d.min)) : 0;
     const int thumbStart = trackStart + std::clamp(offset, 0, free);
     g.page1 = span(trackStart, thumbStart);
     g.thumb = span(thumbStart, thumbStart + thumbLength);
@@ -337,9 +337,9 @@ void TrackMove(const Target& t, POINT local) {
     const int maxPos = MaxPos(*d);
     int pos = d->min;
     if (free > 0)
-        pos =
-            d->min + static_cast<int>(
-                         (long(std::clamp(wanted, 0, free)) * (maxPos - d->min) + free / 2) / free);
+        pos = static_cast<int>(
+            d->min +
+            (long(std::clamp(wanted, 0, free)) * (long(maxPos) - d->min) + free / 2) / free);
     pos = std::clamp(pos, d->min, maxPos);
     if (pos == d->trackPos)
         return;

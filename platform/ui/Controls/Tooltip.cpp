@@ -119,21 +119,31 @@ std::string TextOf(HWND tooltip, const Tool& tool) {
     return info.szText;
 }
 
-void Pop(HWND hwnd, TooltipState* state) {
+// Hides the tip of a tool that is no longer state->shown and tells the tool's owner.
+void Hide(HWND hwnd, const Tool& tool) {
     KillSystemTimer(hwnd, kShowTimer);
     KillSystemTimer(hwnd, kPopTimer);
-    if (state->shown < 0)
-        return;
-    const Tool tool = state->tools[static_cast<size_t>(state->shown)];
-    state->shown = -1;
     ShowWindow(hwnd, SW_HIDE);
     Notify(hwnd, tool, TTN_POP);
 }
 
+// Hides the tip on show, if any. The owner may delete tools or the tooltip itself while it
+// handles TTN_POP: returns the state afterwards, nullptr when the tooltip is gone.
+TooltipState* Pop(HWND hwnd, TooltipState* state) {
+    KillSystemTimer(hwnd, kShowTimer);
+    KillSystemTimer(hwnd, kPopTimer);
+    if (state->shown < 0)
+        return state;
+    const Tool tool = state->tools[static_cast<size_t>(state->shown)];
+    state->shown = -1;
+    Hide(hwnd, tool);
+    return StateOf(hwnd);
+}
+
 void AutoPop(HWND hwnd, UINT_PTR) {
     if (TooltipState* state = StateOf(hwnd)) {
-        Pop(hwnd, state);
-        state->clicked = true; // shown long enough: not again until the tool is left
+        if ((state = Pop(hwnd, state)))
+            state->clicked = true; // shown long enough: not again until the tool is left
     }
 }
 
@@ -215,8 +225,8 @@ void Relay(HWND hwnd, TooltipState* state, const MSG& msg) {
         const bool wasShown = state->shown >= 0;
         state->hover = tool;
         state->clicked = false;
-        Pop(hwnd, state);
-        if (tool >= 0)
+        state = Pop(hwnd, state);
+        if (state && state->hover >= 0)
             SetSystemTimer(hwnd, kShowTimer, wasShown ? ReshowDelay(state) : InitialDelay(state),
                            ShowDue);
         return;
@@ -353,8 +363,9 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const int index = FindTool(state, info);
         if (index < 0)
             return 0;
-        if (state->shown == index)
-            Pop(hwnd, state);
+        // The indexes are mended before TTN_POP: its handler may delete tools too.
+        const Tool removed = state->tools[static_cast<size_t>(index)];
+        const bool wasShown = state->shown == index;
         state->tools.erase(state->tools.begin() + index);
         auto adjust = [&](int& i) {
             if (i == index)
@@ -364,6 +375,8 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         };
         adjust(state->shown);
         adjust(state->hover);
+        if (wasShown)
+            Hide(hwnd, removed);
         return 0;
     }
     case TTM_UPDATETIPTEXT: {
@@ -453,8 +466,8 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case TTM_ACTIVATE:
         state->active = wParam != 0;
         if (!state->active) {
-            Pop(hwnd, state);
             state->hover = -1;
+            Pop(hwnd, state);
         }
         return 0;
     case TTM_POP:

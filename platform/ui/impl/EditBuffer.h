@@ -27,8 +27,9 @@ public:
     // within it. A typed insertion right after the previous typed one joins its undo step.
     // Returns whether the insertion was cut.
     bool ReplaceSelection(std::u32string text, bool undoable, int maxLength, bool typing);
-    // Removes the character before (backward) or after the caret; a "\r\n" goes as one.
-    void DeleteCharacter(bool backward);
+    // Removes the selection, or else the character before (backward) or after the caret; a
+    // "\r\n" goes as one. False when there was nothing to remove.
+    bool DeleteCharacter(bool backward);
 
     bool CanUndo() const { return m_undo.valid; }
     bool Undo();

@@ -71,6 +71,12 @@ TEST_F(EditTest, TypingReplacesTheSelectionAndNotifiesUpdateThenChange) {
     driver.Press(VK_BACK);
     EXPECT_EQ(Text(edit), "llo ther");
     EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    // Deleting at either end of the text changes nothing and says nothing.
+    notes->Clear();
+    driver.Press(VK_DELETE);
+    driver.Press(VK_HOME);
+    driver.Press(VK_BACK);
+    EXPECT_TRUE(notes->Codes(WM_COMMAND, 100).empty());
 }
 
 TEST_F(EditTest, PositionsCountCharactersNotBytes) {

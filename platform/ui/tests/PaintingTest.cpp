@@ -101,6 +101,31 @@ TEST_F(PaintingTest, AProcedureThatIgnoresPaintDoesNotStallTheQueue) {
     EXPECT_EQ(log.Of(WM_PAINT).size(), 1u);
 }
 
+TEST_F(PaintingTest, AFrameThatDirtiesItselfWhilePaintingDoesNotStallTheQueue) {
+    HWND framed = Top("framed", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    HWND other = Top("other", WS_POPUP | WS_VISIBLE, RECT{60, 0, 110, 50});
+    int frames = 0;
+    SetHandler(framed, [&frames](HWND h, UINT message, WPARAM, LPARAM, LRESULT* r) {
+        if (message != WM_NCPAINT)
+            return false;
+        ++frames;
+        const RECT none{};
+        RedrawWindow(h, &none, nullptr, RDW_FRAME | RDW_INVALIDATE); // the frame alone
+        *r = 0;
+        return true;
+    });
+    driver.Pump();
+    log.Clear();
+    frames = 0;
+    const RECT none{};
+    RedrawWindow(framed, &none, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    InvalidateRect(other, nullptr, TRUE);
+    driver.Pump(); // returns although the frame is never left clean
+    EXPECT_EQ(log.Names({WM_PAINT}), (Names{"other:WM_PAINT"}));
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 3);
+}
+
 TEST_F(PaintingTest, HiddenWindowsCollectNoUpdateAndShowingPaintsThem) {
     HWND top = Top("top", WS_POPUP, RECT{0, 0, 100, 100});
     InvalidateRect(top, nullptr, TRUE);

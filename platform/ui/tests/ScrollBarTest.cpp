@@ -3,7 +3,10 @@
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
+
+#include <climits>
 
 using namespace uitest;
 
@@ -97,6 +100,21 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
         EXPECT_GT(all[i].pos, all[i - 1].pos); // each track step reports a new position
     // The bar does not move by itself: the receiver sets the position.
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+}
+
+TEST_F(ScrollBarTest, TheWholeIntegerRangeDrawsAndDrags) {
+    SetScrollRange(bar, SB_CTL, INT_MIN, INT_MAX, FALSE);
+    SetScrollPos(bar, SB_CTL, 0, TRUE);
+    UpdateWindow(bar);
+    // The thumb (the shortest, for a page of 10) sits in the middle of the track; dragged to the
+    // end it gives the last position a page can start at.
+    driver.MouseDown(bar, POINT{8, 100});
+    driver.MouseMove(bar, POINT{8, 199});
+    SCROLLINFO info;
+    info.fMask = SIF_TRACKPOS;
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &info));
+    EXPECT_EQ(info.nTrackPos, INT_MAX - 9);
+    driver.MouseUp(bar, POINT{8, 199});
 }
 
 TEST_F(ScrollBarTest, KeysScrollAFocusedBar) {

@@ -122,4 +122,51 @@ TEST_F(StaticTooltipTest, TooltipTextOnDemandAndUpdates) {
     EXPECT_EQ(query.lpszText, nullptr); // text is given out by TTM_GETTEXT, not here
 }
 
+TEST_F(StaticTooltipTest, TooltipOwnersMayDeleteToolsOrTheTooltipOnPop) {
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                              dialog, nullptr, nullptr, nullptr);
+    char text[] = "提示";
+    auto info = [&](UINT_PTR id) {
+        TOOLINFO tool;
+        tool.hwnd = dialog;
+        tool.uId = id;
+        tool.rect = RECT{0, 0, 10, 10};
+        tool.lpszText = text;
+        return tool;
+    };
+    for (UINT_PTR id : {1, 2, 3}) {
+        TOOLINFO tool = info(id);
+        SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    bool destroyOnPop = false;
+    SetHandler(dialog, [&](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TTN_POP)
+            return false;
+        if (destroyOnPop) {
+            DestroyWindow(tip);
+            return false;
+        }
+        TOOLINFO first = info(1);
+        SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&first));
+        return false;
+    });
+    // Deleting the tool on show pops it; the owner deletes another tool meanwhile.
+    TOOLINFO second = info(2);
+    SendMessage(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&second));
+    ASSERT_TRUE(IsWindowVisible(tip));
+    SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&second));
+    ASSERT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    TOOLINFO left;
+    ASSERT_TRUE(SendMessage(tip, TTM_ENUMTOOLS, 0, reinterpret_cast<LPARAM>(&left)));
+    EXPECT_EQ(left.uId, 3u);
+
+    // Deactivating pops the tip; the owner destroys the tooltip meanwhile.
+    destroyOnPop = true;
+    TOOLINFO third = info(3);
+    SendMessage(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&third));
+    ASSERT_TRUE(IsWindowVisible(tip));
+    SendMessage(tip, TTM_ACTIVATE, FALSE, 0);
+    EXPECT_FALSE(IsWindow(tip));
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 // The X11 presenter end to end: ui_demo runs under Xvfb, XTest types into its edit control and
 // clicks its OK button, and the program reports the text and renders its window.
+#include "platform/ui/X11Presenter.h"
+#include "platform/ui/Presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -262,6 +265,25 @@ void ClickAt(Display* display, int x, int y) {
 }
 #endif
 
+TEST(X11PresenterTest, WithoutADisplayTheNullPresenterTakesOver) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string previous = saved ? saved : "";
+    unsetenv("LOMB_PRESENTER");
+    for (const char* display : {"", ":9999"}) {
+        if (*display)
+            setenv("DISPLAY", display, 1);
+        else
+            unsetenv("DISPLAY");
+        EXPECT_EQ(ui::CreateX11Presenter(display), nullptr) << display;
+        EXPECT_STREQ(ui::UseDefaultPresenter(), "null") << display;
+    }
+    if (saved)
+        setenv("DISPLAY", previous.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    ui::SetPresenter(ui::CreateNullPresenter());
+}
+
 TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
 #ifndef LOMB_HAVE_XTEST
     GTEST_SKIP() << "built without the XTest library";
@@ -279,7 +301,8 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     const fs::path png = dir / "window.png";
     const pid_t demo = Spawn({LOMB_UI_DEMO, "--ready", ready.string(), "--result", result.string(),
                               "--png", png.string()},
-                             {"DISPLAY=" + server.Name()});
+                             // An input method that is not there: typing still works.
+                             {"DISPLAY=" + server.Name(), "XMODIFIERS=@im=absent"});
     ASSERT_GT(demo, 0);
     for (int i = 0; i < 400 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(25ms);

@@ -90,14 +90,20 @@ void RunIdleHandlers() {
 
 // Waits until something may be in the queue. False when nothing can ever arrive.
 bool WaitForWork(ULONGLONG* virtualWaited) {
+    // A presenter that lost its screen (while it last waited or showed) is replaced here, and the
+    // loop goes on to the notice that the replacement posted.
+    if (ReplaceLostPresenter())
+        return true;
     ui::Presenter& presenter = ui::GetPresenter();
     presenter.Flush();
+    if (ReplaceLostPresenter())
+        return true;
     const long timeout = MillisecondsToNextTimer();
     if (timeout == 0)
         return true;
     if (virtualclock::IsEnabled()) {
         presenter.Wait(0);
-        if (!TheQueue().entries.empty())
+        if (ReplaceLostPresenter() || !TheQueue().entries.empty())
             return true;
         if (RunStallHandlers()) {
             *virtualWaited = 0;
@@ -337,6 +343,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
         return TRUE;
     // Nothing ready: take what the presenter has without waiting, and look again.
     ui::GetPresenter().Wait(0);
+    ReplaceLostPresenter();
     return PeekInternal(msg, hwnd, first, last, remove) ? TRUE : FALSE;
 }
 
@@ -388,6 +395,10 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg)
         return 0;
+    if (msg->message == WM_SCREENLOST && !msg->hwnd) {
+        RunScreenLostHandler();
+        return 0;
+    }
     if (msg->message == WM_TIMER || msg->message == WM_SYSTIMER) {
         if (RunTimerCallback(*msg) || msg->message == WM_SYSTIMER)
             return 0;
@@ -553,6 +564,7 @@ bool IsInModalLoop(HWND window) {
 bool PumpMessages() {
     MSG msg;
     GetPresenter().Wait(0);
+    impl::ReplaceLostPresenter();
     while (PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));

@@ -1,11 +1,14 @@
 #include "platform/ui/Presenter.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/X11Presenter.h"
+#include "platform/ui/impl/Core.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -22,10 +25,50 @@ std::unique_ptr<Presenter>& Current() {
     return presenter;
 }
 
+// Presenters whose screen was lost. A call into one may still be under way when it is replaced
+// (the loss is noticed inside its own Wait, whose input handling asks for the presenter), so
+// they live until the process ends.
+std::vector<std::unique_ptr<Presenter>>& Retired() {
+    static std::vector<std::unique_ptr<Presenter>> retired;
+    return retired;
+}
+
+std::function<void()>& ScreenLostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 } // namespace
 
+namespace impl {
+
+bool ReplaceLostPresenter() {
+    std::unique_ptr<Presenter>& current = Current();
+    if (!current->ScreenLost())
+        return false;
+    std::fprintf(stderr, "the %s screen was lost; running without a screen\n", current->Name());
+    Retired().push_back(std::move(current));
+    current = CreateNullPresenter();
+    // Told through the queue, so that the handler runs from a loop and not inside a presenter.
+    PostThreadMessage(0, WM_SCREENLOST, 0, 0);
+    return true;
+}
+
+void RunScreenLostHandler() {
+    // A copy: the handler may replace itself.
+    if (std::function<void()> handler = ScreenLostHandler())
+        handler();
+}
+
+} // namespace impl
+
 Presenter& GetPresenter() {
+    impl::ReplaceLostPresenter();
     return *Current();
+}
+
+void SetScreenLostHandler(std::function<void()> handler) {
+    ScreenLostHandler() = std::move(handler);
 }
 
 void SetPresenter(std::unique_ptr<Presenter> presenter) {

@@ -4,10 +4,15 @@
 //
 // The null presenter shows nothing and has no input of its own: tests and programs without a
 // display use it. The X11 presenter (X11Presenter.h) shows each top-level window as an X window.
+//
+// A screen can go away while the program runs (the X server ends, a forwarded connection drops).
+// The program goes on without it: the null presenter takes over, windows keep existing and
+// messages keep flowing, and the application is told once so that it can save its work.
 #pragma once
 
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +54,10 @@ public:
     // false when no input can ever come (the null presenter), so that a waiting loop knows it
     // would wait forever.
     virtual bool Wait(long timeoutMs) = 0;
+
+    // True once the screen is gone for good; the presenter then leaves it alone and the window
+    // system replaces the presenter with the null one the next time it asks for the presenter.
+    virtual bool ScreenLost() const { return false; }
 };
 
 // The process's presenter; the null presenter until another is set. Setting one destroys the
@@ -60,5 +69,11 @@ std::unique_ptr<Presenter> CreateNullPresenter();
 // "null"; otherwise the null presenter, with a line on stderr when a display was wanted but none
 // could be opened. Returns the name of the presenter chosen.
 const char* UseDefaultPresenter();
+
+// Called once each time the presenter's screen is lost, from the message loop (as a posted
+// message is), after the null presenter took over: the application saves its work here (or posts
+// itself a message that does). A program with nothing left to wait for (no timers) then sees its
+// main loop end, as any loop with nothing to wait for does. An empty handler removes it.
+void SetScreenLostHandler(std::function<void()> handler);
 
 } // namespace ui

@@ -42,6 +42,14 @@ int IgnoreXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib's own handler of a broken connection ends the process. This one only says so and returns;
+// Xlib then calls the display's exit handler, which for the presenter's display records the loss
+// (X11Presenter::ConnectionLost) and for any other display ends the process as before.
+int ReportBrokenConnection(Display* display) {
+    std::fprintf(stderr, "the connection to the X server \"%s\" broke\n", DisplayString(display));
+    return 0;
+}
+
 struct XWin {
     HWND hwnd = nullptr;
     ::Window window = 0;
@@ -221,6 +229,8 @@ class X11Presenter : public Presenter {
 public:
     explicit X11Presenter(Display* display) : m_display(display) {
         XSetErrorHandler(IgnoreXError);
+        XSetIOErrorHandler(ReportBrokenConnection);
+        XSetIOErrorExitHandler(display, ConnectionLost, this);
         m_screen = DefaultScreen(display);
         m_root = RootWindow(display, m_screen);
         Bool supported = False;
@@ -240,6 +250,11 @@ public:
     }
 
     ~X11Presenter() override {
+        // A broken connection allows nothing but closing it, which frees Xlib's memory.
+        if (m_lost) {
+            XCloseDisplay(m_display);
+            return;
+        }
         for (auto& [window, entry] : m_windows) {
             if (entry.ic)
                 XDestroyIC(entry.ic);
@@ -256,12 +271,15 @@ public:
     }
 
     const char* Name() const override { return "x11"; }
+    bool ScreenLost() const override { return m_lost; }
 
     SIZE ScreenSize() const override {
         return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
     }
 
     void WindowCreated(HWND hwnd) override {
+        if (m_lost)
+            return;
         RECT rect;
         GetWindowRect(hwnd, &rect);
         const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -352,6 +370,8 @@ public:
     }
 
     void WindowDestroyed(HWND hwnd) override {
+        if (m_lost)
+            return;
         auto it = m_byHandle.find(hwnd);
         if (it == m_byHandle.end())
             return;
@@ -372,15 +392,20 @@ public:
 
     void Flush() override {
         for (auto& [window, entry] : m_windows) {
+            if (m_lost)
+                return;
             if (!entry.mapped || entry.dirty.right <= entry.dirty.left ||
                 entry.dirty.bottom <= entry.dirty.top)
                 continue;
             Present(entry);
         }
-        XFlush(m_display);
+        if (!m_lost)
+            XFlush(m_display);
     }
 
     void CursorChanged(HICON__* cursor) override {
+        if (m_lost)
+            return;
         ::Cursor shape = cursor ? GlyphCursor(CursorGlyph(CursorShape(cursor))) : BlankCursor();
         for (auto& [window, entry] : m_windows)
             XDefineCursor(m_display, window, shape);
@@ -388,6 +413,8 @@ public:
     }
 
     void CaptureChanged(HWND capture) override {
+        if (m_lost)
+            return;
         if (!capture) {
             XUngrabPointer(m_display, CurrentTime);
             return;
@@ -401,11 +428,15 @@ public:
     }
 
     void MoveCursor(POINT screen) override {
+        if (m_lost)
+            return;
         XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, screen.x, screen.y);
         XFlush(m_display);
     }
 
     void ClipboardOwned(bool owned) override {
+        if (m_lost)
+            return;
         if (owned) {
             XSetSelectionOwner(m_display, m_clipboard, m_utility, CurrentTime);
             m_ownsClipboard = XGetSelectionOwner(m_display, m_clipboard) == m_utility;
@@ -417,7 +448,7 @@ public:
     }
 
     std::optional<std::string> ReadClipboardText() override {
-        if (m_ownsClipboard)
+        if (m_ownsClipboard || m_lost)
             return std::nullopt;
         if (XGetSelectionOwner(m_display, m_clipboard) == None)
             return std::nullopt;
@@ -426,7 +457,7 @@ public:
             XConvertSelection(m_display, m_clipboard, target, m_transfer, m_utility, CurrentTime);
             XFlush(m_display);
             XEvent event;
-            if (!WaitForEvent(SelectionNotify, &event, 1000))
+            if (!WaitForEvent(SelectionNotify, &event, 1000) || m_lost)
                 return std::nullopt;
             if (event.xselection.property == None)
                 continue;
@@ -438,12 +469,15 @@ public:
     }
 
     bool Wait(long timeoutMs) override {
+        // Lost: the caller will find the null presenter in this one's place when it asks again.
         Flush();
-        if (!XPending(m_display)) {
+        if (m_lost)
+            return true;
+        if (!XPending(m_display) && !m_lost) {
             pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
             poll(&descriptor, 1, timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
         }
-        while (XPending(m_display)) {
+        while (!m_lost && XPending(m_display)) {
             XEvent event;
             XNextEvent(m_display, &event);
             Handle(event);
@@ -453,6 +487,12 @@ public:
     }
 
 private:
+    // Called by Xlib once the connection broke, inside whatever Xlib call noticed it. Returning
+    // keeps the process alive; from then on the display is only closed (see the destructor).
+    static void ConnectionLost(Display*, void* presenter) {
+        static_cast<X11Presenter*>(presenter)->m_lost = true;
+    }
+
     void OpenInputMethod() {
         // XIM needs a character-type locale; the numeric locale stays "C".
         const char* ctype = std::setlocale(LC_CTYPE, "");
@@ -490,7 +530,11 @@ private:
         }
     }
 
+    // Null for a window without an X window, and for every window once the connection broke: each
+    // call that uses the display for a window starts here.
     XWin* Entry(HWND hwnd) {
+        if (m_lost)
+            return nullptr;
         auto it = m_byHandle.find(hwnd);
         if (it == m_byHandle.end())
             return nullptr;
@@ -568,6 +612,8 @@ private:
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
+            if (m_lost)
+                return false;
             if (XCheckTypedWindowEvent(m_display, m_utility, type, out))
                 return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -672,7 +718,10 @@ private:
             int x = 0;
             int y = 0;
             ::Window child = 0;
-            XTranslateCoordinates(m_display, entry->window, m_root, 0, 0, &x, &y, &child);
+            // A round trip: when the connection breaks here, there is no place to apply.
+            if (!XTranslateCoordinates(m_display, entry->window, m_root, 0, 0, &x, &y, &child) ||
+                m_lost)
+                break;
             entry->width = event.xconfigure.width;
             entry->height = event.xconfigure.height;
             RECT rect;
@@ -809,6 +858,7 @@ private:
     Atom m_plainUtf8 = 0;
     Atom m_transfer = 0;
     Atom m_netWmName = 0;
+    bool m_lost = false;
     bool m_ownsClipboard = false;
     bool m_applyingConfigure = false;
     ::Window m_activeWanted = 0;

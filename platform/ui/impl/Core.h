@@ -20,6 +20,15 @@ constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 // A message of the window system itself, never seen by window procedures: timers of the system
 // (scroll bar repeat, tooltips, caret, mouse hover) travel as this message.
 constexpr UINT WM_SYSTIMER = 0x0118;
+// Posted for no window when the presenter's screen was lost; dispatching it runs the
+// application's screen-lost handler (Presenter.h).
+constexpr UINT WM_SCREENLOST = 0x03FE;
+
+// Presenter (Presenter.cpp).
+// Puts the null presenter in place of one whose screen was lost and posts WM_SCREENLOST; true
+// when it did.
+bool ReplaceLostPresenter();
+void RunScreenLostHandler();
 
 // Queue (MessageLoop.cpp).
 void QueueForgetWindow(HWND hwnd);

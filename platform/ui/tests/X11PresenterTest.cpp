@@ -1,6 +1,9 @@
 // The X11 presenter end to end: ui_demo runs under Xvfb, XTest types into its edit control and
-// clicks its OK button, and the program reports the text and renders its window.
+// clicks its OK button, and the program reports the text and renders its window. The program
+// also outlives an X server that goes away.
 #include "platform/ui/X11Presenter.h"
+#include "TestWindows.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +340,48 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     EXPECT_EQ(BigEndian(image, 20), 330u);
     fs::remove_all(dir);
 #endif
+}
+
+// Losing the display must not end the program (Xlib's default is to exit): the null presenter
+// takes over, windows keep answering, and the application hears of it once, so it can save.
+using X11ScreenLossTest = uitest::UiTest;
+
+TEST_F(X11ScreenLossTest, TheProgramOutlivesItsXServer) {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    int notices = 0;
+    ui::SetScreenLostHandler([&notices] { ++notices; });
+    ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
+    ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+    HWND top = Top("top");
+    SetWindowText(top, "estimate");
+    driver.Pump();
+
+    server.Stop();
+    for (int i = 0; i < 100 && notices == 0; ++i) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_STREQ(ui::GetPresenter().Name(), "null");
+    EXPECT_EQ(notices, 1);
+
+    // Headless from now on: sent and posted messages and painting still reach the window, and a
+    // new window needs no screen either.
+    EXPECT_STREQ(ui::GetWindowText(top).c_str(), "estimate");
+    log.Clear();
+    PostMessage(top, WM_USER + 7, 1, 2);
+    InvalidateRect(top, nullptr, TRUE);
+    driver.Pump();
+    EXPECT_EQ(log.Of(WM_USER + 7).size(), 1u);
+    EXPECT_FALSE(log.Of(WM_PAINT).empty());
+    HWND later = Top("later");
+    driver.Pump();
+    EXPECT_TRUE(IsWindowVisible(later));
+    EXPECT_EQ(notices, 1);
+    ui::SetScreenLostHandler(nullptr);
 }
 
 } // namespace

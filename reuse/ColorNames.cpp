@@ -1,6 +1,7 @@
 #include "reuse/ColorNames.h"
 
 #include "platform/base/CrtFormat.h"
+#include "platform/base/HexDigit.h"
 
 #include <cstdint>
 
@@ -60,16 +61,6 @@ constexpr ColorRow kColors[] = {
     {"White", 0xFFFFFF},
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The leading hexadecimal number of the text, as strtoul reads it with base 16 and a 32-bit
 // result: blanks, a sign, an optional "0x", digits.
 COLORREF ReadHex(const char* p) {
@@ -78,11 +69,11 @@ COLORREF ReadHex(const char* p) {
     bool negate = false;
     if (*p == '+' || *p == '-')
         negate = *p++ == '-';
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0)
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0)
         p += 2;
     uint64_t value = 0;
-    for (; HexDigit(*p) >= 0; ++p) {
-        value = value * 16 + static_cast<uint64_t>(HexDigit(*p));
+    for (; HexDigitValue(*p) >= 0; ++p) {
+        value = value * 16 + static_cast<uint64_t>(HexDigitValue(*p));
         if (value > 0xFFFFFFFFu)
             return 0xFFFFFFFFu;
     }

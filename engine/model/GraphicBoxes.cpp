@@ -9,6 +9,7 @@
 #include "reuse/TextHelpers.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/base/HexDigit.h"
 #include "platform/com/TaskMem.h"
 
 #include <algorithm>
@@ -352,16 +353,6 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The name of a reference in RTF text as it reads on the page: RTF writes every character
 // outside ASCII as an escape (\'hh bytes of the GB code page, or \uN with a one-character
 // fallback), and may break source lines anywhere. Nothing when the name holds other RTF (a group
@@ -376,8 +367,8 @@ std::optional<std::string> RtfReferenceName(std::string_view source) {
     };
     size_t i = 0;
     const auto hexByte = [&](size_t at) {
-        const int high = at + 1 < source.size() ? HexDigit(source[at]) : -1;
-        const int low = high >= 0 ? HexDigit(source[at + 1]) : -1;
+        const int high = at + 1 < source.size() ? HexDigitValue(source[at]) : -1;
+        const int low = high >= 0 ? HexDigitValue(source[at + 1]) : -1;
         return low < 0 ? -1 : high * 16 + low;
     };
     while (i < source.size()) {

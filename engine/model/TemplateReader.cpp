@@ -6,6 +6,7 @@
 #include "reuse/Messages.h"
 
 #include "platform/base/CrtFormat.h"
+#include "platform/base/HexDigit.h"
 
 #include <cmath>
 
@@ -40,16 +41,6 @@ CString DecodeLineBreaks(std::string_view text) {
         decoded += text[i];
     }
     return CString(std::move(decoded));
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -272,8 +263,8 @@ bool TemplateReader::ReadBinary(PropertyValue&) {
         if (line.size() < onLine * 2)
             return false;
         for (size_t i = 0; i < onLine; ++i) {
-            const int high = HexValue(line[2 * i]);
-            const int low = HexValue(line[2 * i + 1]);
+            const int high = HexDigitValue(line[2 * i]);
+            const int low = HexDigitValue(line[2 * i + 1]);
             if (high < 0 || low < 0)
                 return false;
             bytes[done + i] = static_cast<BYTE>(high * 16 + low);

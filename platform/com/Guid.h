@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Types.h"
 #include "platform/com/HResult.h"
 
@@ -29,16 +30,6 @@ using REFCLSID = const CLSID&;
 
 namespace guid_detail {
 
-constexpr int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Parses "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", with or without braces; false on any other text.
 constexpr bool Parse(std::string_view text, GUID& guid) {
     if (text.size() == 38 && text.front() == '{' && text.back() == '}')
@@ -52,7 +43,7 @@ constexpr bool Parse(std::string_view text, GUID& guid) {
         if (part > 0 && text[pos++] != '-')
             return false;
         for (int i = 0; i < lengths[part]; ++i) {
-            const int digit = HexValue(text[pos++]);
+            const int digit = HexDigitValue(text[pos++]);
             if (digit < 0)
                 return false;
             parts[part] = parts[part] * 16 + static_cast<unsigned>(digit);

@@ -65,6 +65,17 @@ CComPtr<IFVTextBox> AddSystemVar(IFVControls* controls, const char* name, FVSyst
     return AsTextBox(control);
 }
 
+// Adds a group of the grid's rows that breaks on the fields.
+void AddGroupByFields(IFolvoReport* report, const char* fields) {
+    CComPtr<IFVDetailGrid> grid;
+    report->get_DetailGrid(&grid);
+    CComPtr<IFVGroups> groups;
+    grid->get_Groups(&groups);
+    CComPtr<IFVGroup> group;
+    groups->Add(&group);
+    group->put_ByFields(CComBSTR(fields));
+}
+
 CComPtr<IFVField> AddField(IFVRecordset* recordset, const char* name, FVFieldType type,
                            const char* format = "") {
     CComPtr<IFVField> field;
@@ -430,13 +441,7 @@ TEST(DataRunTest, MemoThatLeadsBackToItselfIsUnresolvedWhicheverIsAskedFirst) {
 TEST(DataRunTest, RowNumbersWithinGroups) {
     RunFixture f;
     CComPtr<IFVField> dept = AddField(f.recordset, "Dept", fvftString);
-    CComPtr<IFVDetailGrid> grid;
-    f.report->get_DetailGrid(&grid);
-    CComPtr<IFVGroups> groups;
-    grid->get_Groups(&groups);
-    CComPtr<IFVGroup> group;
-    groups->Add(&group);
-    group->put_ByFields(CComBSTR("Dept"));
+    AddGroupByFields(f.report, "Dept");
     CComPtr<IFVTextBox> inGroup = AddSystemVar(f.controls, "InGroup", fvsvGroup1RowNo, "");
     // A grid with fewer groups than the variable names counts all rows.
     CComPtr<IFVTextBox> noGroup = AddSystemVar(f.controls, "NoGroup", fvsvGroup2RowNo, "");
@@ -466,13 +471,7 @@ TEST(DataRunTest, GroupingStartsFromTheStoredFirstRecord) {
         RunFixture f;
         CComPtr<IFVField> dept = AddField(f.recordset, "Dept", fvftString);
         CComPtr<IFVField> amount = AddField(f.recordset, "Amount", fvftFloat);
-        CComPtr<IFVDetailGrid> grid;
-        f.report->get_DetailGrid(&grid);
-        CComPtr<IFVGroups> groups;
-        grid->get_Groups(&groups);
-        CComPtr<IFVGroup> group;
-        groups->Add(&group);
-        group->put_ByFields(CComBSTR("Dept"));
+        AddGroupByFields(f.report, "Dept");
         CComPtr<IFVSummaryBox> sum;
         AddControl(f.controls, fvctSummaryBox, "Sum")->get_AsSummaryBox(&sum);
         sum->put_DataField(CComBSTR("Amount"));

@@ -10,6 +10,7 @@
 
 #include "platform/base/Gb18030.h"
 #include "platform/base/HexDigit.h"
+#include "platform/base/Utf8.h"
 #include "platform/com/TaskMem.h"
 
 #include <algorithm>
@@ -338,19 +339,6 @@ std::string EscapeForRtf(std::string_view text) {
         }
     }
     return escaped;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The name of a reference in RTF text as it reads on the page: RTF writes every character

@@ -1,6 +1,7 @@
 #include "platform/base/CrtFormat.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/base/Utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -128,8 +129,8 @@ std::string FixedBody(const Decimal& r, int decimals, bool alternate) {
 
 std::string ExponentText(int exponent, bool upperCase) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%c%c%02d", upperCase ? 'E' : 'e', exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
+    std::snprintf(buffer, sizeof buffer, "%c%c%02d", upperCase ? 'E' : 'e',
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
     return buffer;
 }
 
@@ -212,7 +213,9 @@ struct Spec {
     char conversion = 0;
 };
 
-void Pad(std::string& out, size_t count, char ch) { out.append(count, ch); }
+void Pad(std::string& out, size_t count, char ch) {
+    out.append(count, ch);
+}
 
 // Writes a numeric body with its sign and the width rules; zero padding goes after the sign.
 void EmitNumber(std::string& out, const Spec& spec, bool negative, const std::string& body,
@@ -287,22 +290,9 @@ void EmitText(std::string& out, const Spec& spec, std::string_view text) {
 std::string WideToUtf8(const wchar_t* text) {
     std::string out;
     for (; *text; ++text) {
-        auto cp = static_cast<uint32_t>(*text);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x110000) {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        const auto cp = static_cast<uint32_t>(*text);
+        if (cp < 0x110000)
+            AppendUtf8(out, cp);
     }
     return out;
 }
@@ -443,8 +433,12 @@ const char* ParseLength(const char* p, Spec& spec) {
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 locale_t CLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
@@ -710,6 +704,8 @@ int RoundToInt(double value) {
     return atoi(FormatFixed(value, 0).c_str());
 }
 
-double RoundTo(double value, int decimals) { return atof(FormatFixed(value, decimals).c_str()); }
+double RoundTo(double value, int decimals) {
+    return atof(FormatFixed(value, decimals).c_str());
+}
 
 } // namespace crt

@@ -2,6 +2,7 @@
 
 #include "platform/base/File.h"
 #include "platform/base/Gb18030.h"
+#include "platform/base/Utf8.h"
 #include "platform/mfc/Object.h"
 
 #include <algorithm>
@@ -37,24 +38,6 @@ constexpr DWORD kLongestLength = 0xFFFFFFFE; // 0xFFFFFFFF announced a 64-bit le
 constexpr int kMaxNesting = 256;
 
 constexpr UINT kNoSchema = UINT(-1);
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // Unpaired surrogates become U+FFFD, as everywhere text is converted.
 std::string Utf16LeToUtf8(const std::string& bytes) {

@@ -1,5 +1,6 @@
 #include "platform/ui/X11Presenter.h"
 
+#include "platform/base/Utf8.h"
 #include "platform/gdi/Image.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
@@ -213,15 +214,8 @@ unsigned CursorGlyph(WORD shape) {
 // Latin-1 (XLookupString without an input method) to UTF-8.
 std::string Latin1ToUtf8(const char* text, int length) {
     std::string out;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (int i = 0; i < length; ++i)
+        AppendUtf8(out, static_cast<unsigned char>(text[i]));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/model/DetailGrid.h"
 
 #include "engine/model/FolvoReport.h"
-#include "engine/model/GroupingPass.h"
+#include "engine/generate/GroupingPass.h"
 #include "engine/model/ObjectTransfer.h"
 
 #include "engine/generate/Recordset.h"

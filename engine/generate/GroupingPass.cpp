@@ -1,4 +1,4 @@
-#include "engine/model/GroupingPass.h"
+#include "engine/generate/GroupingPass.h"
 
 #include "engine/model/DetailGrid.h"
 #include "engine/model/FolvoReport.h"

@@ -87,8 +87,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool IsValid(const SYSTEMTIME& time) {
-    if (time.wYear < 100 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 ||
-        time.wDay > 31)
+    if (time.wYear < 100 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 || time.wDay > 31)
         return false;
     const year_month_day ymd{year{time.wYear}, month{time.wMonth}, day{time.wDay}};
     return ymd.ok() && time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60;

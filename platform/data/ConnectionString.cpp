@@ -29,8 +29,8 @@ std::string AsciiLower(std::string_view text) {
 
 // Words that make a key's value a secret, or a broken item suspect.
 bool MentionsSecret(std::string_view text) {
-    static constexpr std::array<std::string_view, 6> kWords = {
-        "password", "pwd", "secret", "token", "key", "credential"};
+    static constexpr std::array<std::string_view, 6> kWords = {"password", "pwd", "secret",
+                                                               "token",    "key", "credential"};
     const std::string lower = AsciiLower(text);
     return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
         return lower.find(word) != std::string::npos;

@@ -74,8 +74,7 @@ bool IsCodeLoadingFunction(const char* name) {
 }
 
 // Decides, while a statement is prepared, what it may do: read and compute, nothing else.
-int Authorize(void*, int action, const char* first, const char* second, const char*,
-              const char*) {
+int Authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
@@ -189,7 +188,9 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connectionString,
     if (path.empty())
         return ConnectFailure(error, "the current folder is not known");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // A connection serves one thread (the report's or the designer's): no locking per call.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The connection closes the handle, which SQLite gives even when opening failed.
     std::unique_ptr<Connection> connection(new Connection(db));
     if (rc != SQLITE_OK || !db)
@@ -224,14 +225,13 @@ std::vector<std::string> Connection::TableNames() {
 
 std::vector<ColumnInfo> Connection::TableColumns(std::string_view table) {
     std::vector<ColumnInfo> columns;
-    ForEachRow(m_db, "SELECT name, type FROM pragma_table_info(?1)", table,
-               [&](sqlite3_stmt* row) {
-                   ColumnInfo column;
-                   column.name = ColumnText(row, 0);
-                   column.declaredType = ColumnText(row, 1);
-                   column.type = ColumnTypeFromDeclaration(column.declaredType);
-                   columns.push_back(std::move(column));
-               });
+    ForEachRow(m_db, "SELECT name, type FROM pragma_table_info(?1)", table, [&](sqlite3_stmt* row) {
+        ColumnInfo column;
+        column.name = ColumnText(row, 0);
+        column.declaredType = ColumnText(row, 1);
+        column.type = ColumnTypeFromDeclaration(column.declaredType);
+        columns.push_back(std::move(column));
+    });
     return columns;
 }
 
@@ -340,7 +340,8 @@ StorageClass Rowset::Storage(size_t column) const {
 }
 
 const char* Rowset::Text(size_t column) const {
-    return reinterpret_cast<const char*>(sqlite3_column_text(m_statement, static_cast<int>(column)));
+    return reinterpret_cast<const char*>(
+        sqlite3_column_text(m_statement, static_cast<int>(column)));
 }
 
 bool Rowset::IntegerValue(size_t column, int64_t& value) const {
@@ -353,8 +354,7 @@ bool Rowset::IntegerValue(size_t column, int64_t& value) const {
         return IntegerFromReal(sqlite3_column_double(m_statement, index), value);
     case StorageClass::Text: {
         double real = 0;
-        return SUCCEEDED(VarR8FromStr(Text(column), 0, 0, &real)) &&
-               IntegerFromReal(real, value);
+        return SUCCEEDED(VarR8FromStr(Text(column), 0, 0, &real)) && IntegerFromReal(real, value);
     }
     default:
         return false;

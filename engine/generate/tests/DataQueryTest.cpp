@@ -105,7 +105,7 @@ TEST(DataQueryTest, ColumnsFillTheFieldsOfTheirNamesByTheColumnType) {
         {"At", fvftDateTime, CComVariant(45356.0 + (9 * 3600 + 30 * 60 + 15) / 86400.0)},
         {"Clock", fvftDateTime, CComVariant(0.75)},
         {"Note", fvftString, CComVariant("n")},
-        {"Exp15", fvftFloat, CComVariant(30.0)},         // weight * qty, no name of its own
+        {"Exp15", fvftFloat, CComVariant(30.0)}, // weight * qty, no name of its own
         {"double_price", fvftCurrency, CComVariant(CY{24691356})},
         {"Missing", fvftString, CComVariant()},
     };
@@ -303,9 +303,9 @@ TEST(DataQueryTest, RelativeFilesAreTakenFromTheTemplateFolder) {
     ASSERT_TRUE(loaded);
     f.Rebind();
     f.object->PrepareData();
-    EXPECT_EQ(f.Messages(), (std::vector<std::string>{Message(
-                                FVReuse::IDS_FV_CANNOT_CONNECT,
-                                "Provider=SQLite;Data Source=工程.db")}));
+    EXPECT_EQ(f.Messages(),
+              (std::vector<std::string>{
+                  Message(FVReuse::IDS_FV_CANNOT_CONNECT, "Provider=SQLite;Data Source=工程.db")}));
     f.object->UnprepareData();
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(db.Folder());

@@ -14,8 +14,11 @@ TEST(ConnectionStringTest, ReadsPairsAsDataLinkStringsAreWritten) {
         Pairs pairs;
     };
     const Case cases[] = {
-        {"Provider=SQLite;Data Source=a.db", true, {{"Provider", "SQLite"}, {"Data Source", "a.db"}}},
-        {"  Provider = SQLite ;  Data Source =  预算 数据.db  ;", true,
+        {"Provider=SQLite;Data Source=a.db",
+         true,
+         {{"Provider", "SQLite"}, {"Data Source", "a.db"}}},
+        {"  Provider = SQLite ;  Data Source =  预算 数据.db  ;",
+         true,
          {{"Provider", "SQLite"}, {"Data Source", "预算 数据.db"}}},
         {"Data Source=\"a;b.db\"", true, {{"Data Source", "a;b.db"}}},
         {"Data Source='it''s.db' ; X=1", true, {{"Data Source", "it's.db"}, {"X", "1"}}},

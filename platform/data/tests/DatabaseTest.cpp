@@ -187,10 +187,11 @@ TEST(DatabaseTest, ColumnsAreTypedByTheirDeclaration) {
 
 // Each reader on each kind of stored value: what converts, and to what.
 TEST(DatabaseTest, StoredValuesConvertToTheKindAskedFor) {
-    TempDatabase db("CREATE TABLE v(x, day DATE, clock TIME);"
-                    "INSERT INTO v VALUES(42, NULL, NULL), (-2.5, NULL, NULL), (' 1,234.5 ', NULL, NULL),"
-                    "('True', NULL, NULL), (x'4142', NULL, NULL), (NULL, NULL, NULL),"
-                    "(0.1, NULL, NULL), ('12.34567', NULL, NULL);");
+    TempDatabase db(
+        "CREATE TABLE v(x, day DATE, clock TIME);"
+        "INSERT INTO v VALUES(42, NULL, NULL), (-2.5, NULL, NULL), (' 1,234.5 ', NULL, NULL),"
+        "('True', NULL, NULL), (x'4142', NULL, NULL), (NULL, NULL, NULL),"
+        "(0.1, NULL, NULL), ('12.34567', NULL, NULL);");
     std::unique_ptr<Connection> connection = Open(db.ConnectionString());
     ASSERT_TRUE(connection);
     std::unique_ptr<Rowset> rows = Execute(*connection, "SELECT x FROM v ORDER BY rowid");
@@ -209,8 +210,8 @@ TEST(DatabaseTest, StoredValuesConvertToTheKindAskedFor) {
         {StorageClass::Real, -2, -2.5, -25000, true, "-2.5", std::nullopt},
         {StorageClass::Text, 1234, 1234.5, 12345000, true, " 1,234.5 ", " 1,234.5 "},
         {StorageClass::Text, std::nullopt, std::nullopt, std::nullopt, true, "True", "True"},
-        {StorageClass::Bytes, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-         std::nullopt, "AB"},
+        {StorageClass::Bytes, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+         "AB"},
         {StorageClass::Null, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
          std::nullopt},
         {StorageClass::Real, 0, 0.1, 1000, true, "0.1", std::nullopt},
@@ -244,12 +245,13 @@ TEST(DatabaseTest, StoredValuesConvertToTheKindAskedFor) {
 }
 
 TEST(DatabaseTest, DatesInEachStoredForm) {
-    TempDatabase db("CREATE TABLE d(day DATE, at DATETIME, clock TIME);"
-                    "INSERT INTO d VALUES('2024-03-05 18:00', '2024-03-05 18:00:30.9', '2024-03-05 18:00'),"
-                    "(2460375.25, 2460375.25, 2460375.25),"   // 2024-03-05 18:00 as Julian day
-                    "(1709661600, 1709661600, 1709661600),"   // ... as Unix seconds
-                    "('2024/3/5 18:00', '2024年3月5日', '6:00 PM'),"
-                    "('someday', x'00', 1e300);");
+    TempDatabase db(
+        "CREATE TABLE d(day DATE, at DATETIME, clock TIME);"
+        "INSERT INTO d VALUES('2024-03-05 18:00', '2024-03-05 18:00:30.9', '2024-03-05 18:00'),"
+        "(2460375.25, 2460375.25, 2460375.25)," // 2024-03-05 18:00 as Julian day
+        "(1709661600, 1709661600, 1709661600)," // ... as Unix seconds
+        "('2024/3/5 18:00', '2024年3月5日', '6:00 PM'),"
+        "('someday', x'00', 1e300);");
     std::unique_ptr<Connection> connection = Open(db.ConnectionString());
     ASSERT_TRUE(connection);
     std::unique_ptr<Rowset> rows = Execute(*connection, "SELECT day, at, clock FROM d");

@@ -37,8 +37,8 @@ public:
         sqlite3* db = nullptr;
         const int opened = sqlite3_open(m_path.c_str(), &db);
         char* message = nullptr;
-        const int ran = opened == SQLITE_OK ? sqlite3_exec(db, sql, nullptr, nullptr, &message)
-                                            : opened;
+        const int ran =
+            opened == SQLITE_OK ? sqlite3_exec(db, sql, nullptr, nullptr, &message) : opened;
         const std::string why = message ? message : "";
         sqlite3_free(message);
         sqlite3_close(db);

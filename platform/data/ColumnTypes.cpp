@@ -1,5 +1,7 @@
 #include "platform/data/ColumnTypes.h"
 
+#include "platform/base/CString.h"
+
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -78,14 +80,6 @@ private:
     size_t m_pos = 0;
 };
 
-std::string_view TrimBlanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 bool IsValid(const SYSTEMTIME& time) {
     if (time.wYear < 100 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 || time.wDay > 31)
         return false;
@@ -96,11 +90,9 @@ bool IsValid(const SYSTEMTIME& time) {
 } // namespace
 
 ColumnType ColumnTypeFromDeclaration(std::string_view declared) {
-    std::string upper(declared);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    CString folded(declared);
+    folded.MakeUpper();
+    const std::string& upper = folded.str();
     if (HoldsAny(upper, {"BOOL"}))
         return ColumnType::Boolean;
     if (HoldsAny(upper, {"BIGINT", "INT8", "BIG INT"}))
@@ -128,7 +120,9 @@ ColumnType ColumnTypeFromDeclaration(std::string_view declared) {
 
 bool ParseDateTimeText(std::string_view text, SYSTEMTIME& time) {
     time = SYSTEMTIME{};
-    text = TrimBlanks(text);
+    CString trimmed(text);
+    trimmed.Trim();
+    text = trimmed.view();
     Reader reader(text);
     // A date has its '-' at the fifth character; anything else can only be a time alone.
     if (text.size() >= 5 && text[4] == '-') {

@@ -1,5 +1,7 @@
 #include "platform/data/ConnectionString.h"
 
+#include "platform/base/CString.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,28 +12,23 @@ namespace {
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::string_view kMask = "***";
 
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
+std::string Trimmed(std::string_view text) {
+    CString trimmed(text);
+    trimmed.Trim();
+    return std::move(trimmed.str());
 }
 
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+std::string Lowered(std::string_view text) {
+    CString lower(text);
+    lower.MakeLower();
+    return std::move(lower.str());
 }
 
 // Words that make a key's value a secret, or a broken item suspect.
 bool MentionsSecret(std::string_view text) {
     static constexpr std::array<std::string_view, 6> kWords = {"password", "pwd", "secret",
                                                                "token",    "key", "credential"};
-    const std::string lower = AsciiLower(text);
+    const std::string lower = Lowered(text);
     return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
         return lower.find(word) != std::string::npos;
     });
@@ -40,7 +37,7 @@ bool MentionsSecret(std::string_view text) {
 // One ';'-separated item.
 struct Item {
     std::string_view raw; // the item's text without its ';'
-    std::string_view key;
+    std::string key;
     std::string value;
     bool hasEquals = false;
     bool wellFormed = false;
@@ -56,7 +53,7 @@ size_t ReadItem(std::string_view text, size_t pos, Item& item) {
     item = Item{};
     const size_t start = pos;
     const size_t keyEnd = EndOrNext(text, text.find_first_of("=;", pos));
-    item.key = TrimBlanks(text.substr(start, keyEnd - start));
+    item.key = Trimmed(text.substr(start, keyEnd - start));
     if (keyEnd == text.size() || text[keyEnd] == ';') {
         item.raw = text.substr(start, keyEnd - start);
         return keyEnd;
@@ -86,7 +83,7 @@ size_t ReadItem(std::string_view text, size_t pos, Item& item) {
         pos = EndOrNext(text, text.find(';', pos));
     } else {
         const size_t end = EndOrNext(text, text.find(';', pos));
-        item.value = TrimBlanks(text.substr(pos, end - pos));
+        item.value = Trimmed(text.substr(pos, end - pos));
         pos = end;
     }
     item.raw = text.substr(start, pos - start);
@@ -122,7 +119,7 @@ std::optional<std::vector<ConnectionProperty>> ParseConnectionProperties(std::st
             readable = false;
             return;
         }
-        properties.push_back({std::string(item.key), std::move(item.value)});
+        properties.push_back({std::move(item.key), std::move(item.value)});
     });
     if (!readable)
         return std::nullopt;
@@ -136,7 +133,7 @@ std::optional<std::string> SqliteDatabaseFile(std::string_view connectionString)
     std::optional<std::string> provider;
     std::optional<std::string> file;
     for (const ConnectionProperty& property : *properties) {
-        const std::string key = AsciiLower(property.key);
+        const std::string key = Lowered(property.key);
         if (key == "provider" || key == "data source") {
             std::optional<std::string>& slot = key == "provider" ? provider : file;
             // A key given twice is ambiguous: which one the user meant is not known.
@@ -148,7 +145,7 @@ std::optional<std::string> SqliteDatabaseFile(std::string_view connectionString)
         if (key != "user id" && key != "password" && key != "persist security info")
             return std::nullopt;
     }
-    if (!provider || AsciiLower(*provider) != "sqlite" || !file || file->empty())
+    if (!provider || Lowered(*provider) != "sqlite" || !file || file->empty())
         return std::nullopt;
     return file;
 }

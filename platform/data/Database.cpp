@@ -32,25 +32,12 @@ std::unique_ptr<Connection> ConnectFailure(Error* error, std::string detail) {
     return nullptr;
 }
 
-bool EqualsNoCase(const char* text, std::string_view word) {
+bool IsOneOf(const char* text, std::initializer_list<const char*> words) {
     if (!text)
         return false;
-    const std::string_view view(text);
-    if (view.size() != word.size())
-        return false;
-    for (size_t i = 0; i < view.size(); ++i) {
-        char c = view[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i])
-            return false;
-    }
-    return true;
-}
-
-bool IsOneOf(const char* text, std::initializer_list<std::string_view> words) {
-    for (std::string_view word : words) {
-        if (EqualsNoCase(text, word))
+    const CString name(text);
+    for (const char* word : words) {
+        if (name.CompareNoCase(word) == 0)
             return true;
     }
     return false;

@@ -23,24 +23,13 @@ constexpr const char* kItems =
     " 1, '2024-03-05', '2024-03-05 09:30:15', '18:00:00', x'00FF10', 'n');"
     "INSERT INTO items(id) VALUES(2);";
 
-// A report with a detail grid and a report header, and a sink advised on it.
-struct QueryFixture {
+// A report with a detail grid, a report header and a sink advised on it, whose recordset runs a
+// query.
+struct QueryFixture : RunFixture {
     MessageBoxRecorder boxes;
-    InProcessReports reports;
-    CComPtr<IFolvoReport> report = reports.Create();
-    fvegn::CFolvoReport* object = ReportObject(report);
-    CComPtr<IFVRecordset> recordset;
-    CComPtr<IFVControls> controls;
-    CComPtr<EventSink> sink = MakeSink();
     Advised advised{report, sink};
 
     QueryFixture(const std::string& connectionString, const char* sql) {
-        CComPtr<IFVDetailGrid> grid;
-        EXPECT_EQ(report->InsertDetailGrid(&grid), S_OK);
-        grid->get_Recordset(&recordset);
-        CComPtr<IFVReportHeader> header;
-        report->InsertReportHeader(&header);
-        header->get_Controls(&controls);
         SetQuery(connectionString, sql);
     }
     // After a template load: the grid and its recordset are new.
@@ -60,14 +49,6 @@ struct QueryFixture {
         return field;
     }
     fvegn::CFVRecordset& Records() { return *object->Recordset(); }
-    LONG RecordCount() {
-        LONG count = -1;
-        recordset->get_RecordCount(&count);
-        return count;
-    }
-    size_t Count(DISPID event) const {
-        return static_cast<size_t>(std::count(sink->events.begin(), sink->events.end(), event));
-    }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
         for (const ShownMessage& shown : boxes.shown)

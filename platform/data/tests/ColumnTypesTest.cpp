@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using data::ColumnType;
@@ -58,64 +60,65 @@ bool operator==(const Moment& a, const Moment& b) {
            a.minute == b.minute && a.second == b.second;
 }
 
+// The moment a reader gave, or nothing when it refused.
+template <class Read> std::optional<Moment> MomentRead(Read read) {
+    SYSTEMTIME time;
+    if (!read(time))
+        return std::nullopt;
+    return MomentOf(time);
+}
+
 TEST(ColumnTypesTest, DateTexts) {
     struct Case {
         const char* text;
-        bool reads;
-        Moment moment;
+        std::optional<Moment> moment;
     };
     const Case cases[] = {
-        {"2024-03-05", true, {2024, 3, 5, 0, 0, 0}},
-        {" 2024-03-05 09:30 ", true, {2024, 3, 5, 9, 30, 0}},
-        {"2024-03-05T09:30:15", true, {2024, 3, 5, 9, 30, 15}},
-        {"2024-03-05 09:30:15.987Z", true, {2024, 3, 5, 9, 30, 15}},
-        {"2024-02-29 23:59:59", true, {2024, 2, 29, 23, 59, 59}},
-        {"17:45:01", true, {1899, 12, 30, 17, 45, 1}},
-        {"2023-02-29", false, {}},
-        {"2024-13-01", false, {}},
-        {"2024-03-05 24:00", false, {}},
-        {"2024-03-05 09:60", false, {}},
-        {"0099-12-31", false, {}},
-        {"2024-3-5", false, {}},
-        {"2024-03-05 09:30+08:00", false, {}},
-        {"2024-03-05 09:30:15.", false, {}},
-        {"2024-03-05x", false, {}},
-        {"9:30", false, {}},
-        {"", false, {}},
+        {"2024-03-05", Moment{2024, 3, 5, 0, 0, 0}},
+        {" 2024-03-05 09:30 ", Moment{2024, 3, 5, 9, 30, 0}},
+        {"2024-03-05T09:30:15", Moment{2024, 3, 5, 9, 30, 15}},
+        {"2024-03-05 09:30:15.987Z", Moment{2024, 3, 5, 9, 30, 15}},
+        {"2024-02-29 23:59:59", Moment{2024, 2, 29, 23, 59, 59}},
+        {"17:45:01", Moment{1899, 12, 30, 17, 45, 1}},
+        {"2023-02-29", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-03-05 24:00", std::nullopt},
+        {"2024-03-05 09:60", std::nullopt},
+        {"0099-12-31", std::nullopt},
+        {"2024-3-5", std::nullopt},
+        {"2024-03-05 09:30+08:00", std::nullopt},
+        {"2024-03-05 09:30:15.", std::nullopt},
+        {"2024-03-05x", std::nullopt},
+        {"9:30", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        SYSTEMTIME time;
-        ASSERT_EQ(data::ParseDateTimeText(c.text, time), c.reads);
-        if (c.reads) {
-            EXPECT_EQ(MomentOf(time), c.moment);
-        }
+        EXPECT_EQ(MomentRead([&](SYSTEMTIME& t) { return data::ParseDateTimeText(c.text, t); }),
+                  c.moment);
     }
 }
 
 TEST(ColumnTypesTest, UnixSecondsWithinTheDateRange) {
     struct Case {
         int64_t seconds;
-        bool reads;
-        Moment moment;
+        std::optional<Moment> moment;
     };
     const Case cases[] = {
-        {0, true, {1970, 1, 1, 0, 0, 0}},
-        {-1, true, {1969, 12, 31, 23, 59, 59}},
-        {1709631015, true, {2024, 3, 5, 9, 30, 15}},
-        {253402300799, true, {9999, 12, 31, 23, 59, 59}},
-        {253402300800, false, {}},
-        {-59011459201, false, {}}, // 0099-12-31 23:59:59
-        {INT64_MIN, false, {}},
-        {INT64_MAX, false, {}},
+        {0, Moment{1970, 1, 1, 0, 0, 0}},
+        {-1, Moment{1969, 12, 31, 23, 59, 59}},
+        {1709631015, Moment{2024, 3, 5, 9, 30, 15}},
+        {253402300799, Moment{9999, 12, 31, 23, 59, 59}},
+        {253402300800, std::nullopt},
+        {-59011459201, std::nullopt}, // 0099-12-31 23:59:59
+        {INT64_MIN, std::nullopt},
+        {INT64_MAX, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        SYSTEMTIME time;
-        ASSERT_EQ(data::SystemTimeFromUnixSeconds(c.seconds, time), c.reads);
-        if (c.reads) {
-            EXPECT_EQ(MomentOf(time), c.moment);
-        }
+        EXPECT_EQ(MomentRead(
+                      [&](SYSTEMTIME& t) { return data::SystemTimeFromUnixSeconds(c.seconds, t); }),
+                  c.moment);
     }
 }
 

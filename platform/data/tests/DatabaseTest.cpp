@@ -55,6 +55,18 @@ std::unique_ptr<Rowset> Execute(Connection& connection, const std::string& sql,
     return rows;
 }
 
+// A query on a database of its own, ready to fetch.
+struct Query {
+    TempDatabase db;
+    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
+    std::unique_ptr<Rowset> rows;
+
+    Query(const char* script, const char* sql) : db(script) {
+        if (connection)
+            rows = Execute(*connection, sql);
+    }
+};
+
 TEST(DatabaseTest, OpensTheNamedFileReadOnly) {
     TempDatabase db(kItems, "预算.db");
     struct Case {
@@ -153,13 +165,10 @@ TEST(DatabaseTest, QueriesOnlyRead) {
 }
 
 TEST(DatabaseTest, ColumnsAreTypedByTheirDeclaration) {
-    TempDatabase db(kItems);
-    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
-    ASSERT_TRUE(connection);
-    std::unique_ptr<Rowset> rows = Execute(
-        *connection, "SELECT name AS 名称, price, weight * qty, weight * qty AS total, note, "
-                     "'x' AS \"\" FROM items");
-    ASSERT_TRUE(rows);
+    Query query(kItems, "SELECT name AS 名称, price, weight * qty, weight * qty AS total, note, "
+                        "'x' AS \"\" FROM items");
+    ASSERT_TRUE(query.rows);
+    const Rowset* rows = query.rows.get();
     struct Expected {
         const char* name;
         const char* declared;
@@ -187,15 +196,12 @@ TEST(DatabaseTest, ColumnsAreTypedByTheirDeclaration) {
 
 // Each reader on each kind of stored value: what converts, and to what.
 TEST(DatabaseTest, StoredValuesConvertToTheKindAskedFor) {
-    TempDatabase db(
-        "CREATE TABLE v(x, day DATE, clock TIME);"
-        "INSERT INTO v VALUES(42, NULL, NULL), (-2.5, NULL, NULL), (' 1,234.5 ', NULL, NULL),"
-        "('True', NULL, NULL), (x'4142', NULL, NULL), (NULL, NULL, NULL),"
-        "(0.1, NULL, NULL), ('12.34567', NULL, NULL);");
-    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
-    ASSERT_TRUE(connection);
-    std::unique_ptr<Rowset> rows = Execute(*connection, "SELECT x FROM v ORDER BY rowid");
-    ASSERT_TRUE(rows);
+    Query query("CREATE TABLE v(x);"
+                "INSERT INTO v VALUES(42), (-2.5), (' 1,234.5 '), ('True'), (x'4142'), (NULL),"
+                " (0.1), ('12.34567');",
+                "SELECT x FROM v ORDER BY rowid");
+    ASSERT_TRUE(query.rows);
+    Rowset* rows = query.rows.get();
     struct Expected {
         StorageClass storage;
         std::optional<int64_t> integer;
@@ -245,17 +251,16 @@ TEST(DatabaseTest, StoredValuesConvertToTheKindAskedFor) {
 }
 
 TEST(DatabaseTest, DatesInEachStoredForm) {
-    TempDatabase db(
+    Query query(
         "CREATE TABLE d(day DATE, at DATETIME, clock TIME);"
         "INSERT INTO d VALUES('2024-03-05 18:00', '2024-03-05 18:00:30.9', '2024-03-05 18:00'),"
         "(2460375.25, 2460375.25, 2460375.25)," // 2024-03-05 18:00 as Julian day
         "(1709661600, 1709661600, 1709661600)," // ... as Unix seconds
         "('2024/3/5 18:00', '2024年3月5日', '6:00 PM'),"
-        "('someday', x'00', 1e300);");
-    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
-    ASSERT_TRUE(connection);
-    std::unique_ptr<Rowset> rows = Execute(*connection, "SELECT day, at, clock FROM d");
-    ASSERT_TRUE(rows);
+        "('someday', x'00', 1e300);",
+        "SELECT day, at, clock FROM d");
+    ASSERT_TRUE(query.rows);
+    Rowset* rows = query.rows.get();
     using Dates = std::vector<std::optional<double>>;
     const Dates expected[] = {
         {45356.0, 45356.75 + 30.0 / 86400, 0.75},

@@ -231,6 +231,8 @@ std::unique_ptr<Rowset> Connection::Execute(std::string_view sql, const QueryLim
             *error = {failure, std::move(detail)};
         return std::unique_ptr<Rowset>();
     };
+    if (sql.empty())
+        return fail(Failure::Statement, "there is no statement", nullptr);
     if (sql.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return fail(Failure::Statement, "the statement is too long", nullptr);
 
@@ -424,7 +426,9 @@ bool Rowset::DateValue(size_t column, DATE& value) const {
     }
     case StorageClass::Text: {
         const char* text = Text(column);
-        if (ParseDateTimeText(text ? text : "", time))
+        if (!text)
+            return false;
+        if (ParseDateTimeText(text, time))
             break;
         DATE automation = 0;
         if (FAILED(VarDateFromStr(text, 0, 0, &automation)) ||

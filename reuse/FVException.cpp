@@ -34,6 +34,9 @@ StringTable& ModuleTable() {
             {IDS_FV_OPEN_FILE_FOR_READ, "打开文件 '%S' 失败，检查文件名及文件路径是否正确。"},
             {IDS_FV_REPORT_RUNNING, "报表正在运行中，不能重新载入模板数据。"},
             {IDS_FV_NO_FILE_NAME, "没有设定文件名，任务已经中止。"},
+            {IDS_FV_CANNOT_CONNECT, "未能用指定的连接串 '%s' 连接到数据源。 "},
+            {IDS_FV_CANNOT_OPEN_QUERY, "未能用指定的查询 SQL 语句 '%s' 打开数据。 "},
+            {IDS_FV_QUERY_TOO_LONG, "查询数据的时间超过了限定的时间，任务已经中止。"},
         },
     };
     return table;

@@ -28,6 +28,9 @@ enum FVStringId : UINT {
     IDS_FV_OPEN_FILE_FOR_READ = 139, // '%S': the file name
     IDS_FV_REPORT_RUNNING = 145,
     IDS_FV_NO_FILE_NAME = 146,
+    IDS_FV_CANNOT_CONNECT = 30003,    // '%s': the connection string, its secrets masked
+    IDS_FV_CANNOT_OPEN_QUERY = 30004, // '%s': the query text
+    IDS_FV_QUERY_TOO_LONG = 30005,
 };
 
 struct FVStringEntry {

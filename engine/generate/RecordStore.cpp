@@ -91,8 +91,9 @@ bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t
     return true;
 }
 
-CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields)
-    : m_fields(std::move(fields)), m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize) {
+CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields, size_t capacityLimit)
+    : m_fields(std::move(fields)), m_capacityLimit(std::min(capacityLimit, kCapacityLimit)),
+      m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize) {
     Reset();
 }
 
@@ -128,14 +129,14 @@ void CFVRecordStore::Empty() {
 }
 
 void CFVRecordStore::Reserve(size_t n) {
+    // The limit holds below the first buffer's size too; it is far below the range of size_t,
+    // so the sums below cannot wrap.
+    if (m_used > m_capacityLimit || n > m_capacityLimit - m_used)
+        ThrowOutOfMemory();
     if (n <= m_capacity - m_used)
         return;
-    if (n > std::numeric_limits<size_t>::max() / 2)
-        ThrowOutOfMemory();
     const size_t growth = std::max(2 * n, std::min(m_capacity, kMaxGrowthStep));
-    if (growth > std::numeric_limits<size_t>::max() - m_capacity)
-        ThrowOutOfMemory();
-    const size_t capacity = m_capacity + growth;
+    const size_t capacity = std::min(m_capacity + growth, m_capacityLimit);
     BYTE* const old = m_buffer;
     BYTE* grown = RemapBuffer(m_buffer, m_capacity, capacity);
     if (!grown)

@@ -24,8 +24,13 @@ bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t
 
 class CFVRecordStore {
 public:
-    // The store of the fields as they stand (a reference is held on each).
-    explicit CFVRecordStore(std::vector<CComPtr<CFVField>> fields);
+    // The largest buffer a store grows to: records are addressed by 32-bit offsets.
+    static constexpr size_t kCapacityLimit = 0xFFFFFFFF;
+
+    // The store of the fields as they stand (a reference is held on each), whose buffer grows to
+    // at most capacityLimit bytes.
+    explicit CFVRecordStore(std::vector<CComPtr<CFVField>> fields,
+                            size_t capacityLimit = kCapacityLimit);
     ~CFVRecordStore();
     CFVRecordStore(const CFVRecordStore&) = delete;
     CFVRecordStore& operator=(const CFVRecordStore&) = delete;
@@ -39,7 +44,7 @@ public:
     // Discards every record; the fields stay.
     void Empty();
     // Appends a record of the fields' current values. Throws FVReuse::CFVException (message 126)
-    // when the buffer cannot grow; the records stored before stay.
+    // when the buffer cannot grow (memory, or the capacity limit); the records stored before stay.
     void AppendCurrent();
 
     LONG GetRecordCount() const { return static_cast<LONG>(m_offsets.size() - 1); }
@@ -69,6 +74,7 @@ private:
     void LoadRecord();
 
     std::vector<CComPtr<CFVField>> m_fields;
+    size_t m_capacityLimit;
     LONG m_current = kResetPosition;
     size_t m_bitmapSize;
     size_t m_capacity = 0;

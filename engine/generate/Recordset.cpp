@@ -28,10 +28,6 @@ bool IsBinaryType(FVFieldType type) {
     }
 }
 
-// The text of a database query's connection failure (the query itself needs a data provider,
-// which this build of the engine does not carry).
-constexpr const char* kCannotConnect = "未能用指定的连接串 '%s' 连接到数据源。 ";
-
 } // namespace
 
 // CFVField.
@@ -207,7 +203,10 @@ HRESULT CFVField::get_AsString(BSTR* value) {
     return value ? m_value->GetAsString(value) : E_POINTER;
 }
 HRESULT CFVField::put_AsString(BSTR value) {
-    return Assigned(m_value->SetAsString(BstrView(value)));
+    return AssignString(BstrView(value));
+}
+HRESULT CFVField::AssignString(std::string_view text) {
+    return Assigned(m_value->SetAsString(text));
 }
 
 HRESULT CFVField::get_DataSize(LONG* size) {
@@ -250,12 +249,18 @@ HRESULT CFVField::LoadFromFile(BSTR path) {
 }
 
 HRESULT CFVField::LoadFromMemory(BYTE* data, LONG byteCount) {
+    if (!data || byteCount <= 0)
+        return IsBinaryType(m_type) ? E_INVALIDARG : E_FAIL;
+    return LoadBytes(std::span<const BYTE>(data, static_cast<size_t>(byteCount)));
+}
+
+HRESULT CFVField::LoadBytes(std::span<const BYTE> bytes) {
     if (!IsBinaryType(m_type))
         return E_FAIL;
-    if (byteCount <= 0)
+    if (bytes.empty())
         return E_INVALIDARG;
     const HRESULT hr =
-        static_cast<CFVBinaryValue&>(*m_value).LoadFromMemory(data, static_cast<size_t>(byteCount));
+        static_cast<CFVBinaryValue&>(*m_value).LoadFromMemory(bytes.data(), bytes.size());
     if (SUCCEEDED(hr))
         m_isNull = false;
     else if (hr == E_OUTOFMEMORY)
@@ -435,11 +440,6 @@ CFVField* CFVRecordset::AddNewField(std::string_view name, FVFieldType type) {
     return field;
 }
 
-void CFVRecordset::QueryDataSource() {
-    throw FVReuse::CFVException(
-        FVReuse::FormatMessageText(kCannotConnect, m_connectionString.c_str()));
-}
-
 void CFVRecordset::CreateRecordStore() {
     m_store.reset();
     m_recordPending = false;
@@ -447,7 +447,8 @@ void CFVRecordset::CreateRecordStore() {
     fields.reserve(m_fields->GetCount());
     for (size_t i = 0; i < m_fields->GetCount(); ++i)
         fields.emplace_back(m_fields->GetAt(i));
-    m_store = std::make_unique<CFVRecordStore>(std::move(fields));
+    m_store = std::make_unique<CFVRecordStore>(
+        std::move(fields), m_storeCapacityLimit.value_or(CFVRecordStore::kCapacityLimit));
 }
 
 void CFVRecordset::DestroyRecordStore() {

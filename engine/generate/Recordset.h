@@ -16,8 +16,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Dispatch.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +56,10 @@ public:
     // The value through the format, without the FieldGetDisplayText event; empty for null.
     CString FormattedText() const;
     CFVFieldValue& Value() const { return *m_value; }
+
+    // Typed assignments as the puts make them, without a BSTR or a COM call (the query's).
+    HRESULT AssignString(std::string_view text);
+    HRESULT LoadBytes(std::span<const BYTE> bytes);
 
     // Sets the definition, as AddField and the template do.
     void SetName(std::string_view name) { m_name = CString(name); }
@@ -183,9 +190,17 @@ public:
     // Both the connection string and the query text are set.
     bool HasQuery() const { return !m_connectionString.IsEmpty() && !m_querySql.IsEmpty(); }
     bool SkipsQuery() const { return m_skipQuery != 0; }
-    // Runs the database query into the store; throws FVReuse::CFVException when the data source
-    // or the query cannot be opened.
+    // Runs the database query into the store: one record per row, appended and posted as the
+    // FetchRecord handler does. The connection string names a SQLite file, a relative one taken
+    // from the folder of the report's template file (the current folder when it has none).
+    // Throws FVReuse::CFVException when the data source or the query cannot be opened (messages
+    // 30003, 30004), when reading the rows fails (30004) or takes too long (30005), or when the
+    // store cannot take them (126); the store then holds no record of the query.
     void QueryDataSource();
+    // How long a query may run (the provider's default until set), and how large the store of a
+    // data run may grow (CFVRecordStore's limit until set).
+    void SetQueryTimeLimit(std::chrono::milliseconds limit) { m_queryTimeLimit = limit; }
+    void SetStoreCapacityLimit(size_t bytes) { m_storeCapacityLimit = bytes; }
 
     // The store of one data run, over the fields that exist when it is made.
     void CreateRecordStore();
@@ -256,6 +271,8 @@ private:
     CComPtr<CFVFields> m_fields;
     bool m_recordPending = false;
     std::unique_ptr<CFVRecordStore> m_store;
+    std::optional<std::chrono::milliseconds> m_queryTimeLimit;
+    std::optional<size_t> m_storeCapacityLimit;
     bool m_hasStoreFailure = false;
     CString m_storeFailure;
 };

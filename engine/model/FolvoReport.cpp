@@ -180,7 +180,7 @@ void CFolvoReport::RunDataSteps() {
         recordset->CreateRecordStore();
         FVReuse::GuardEntryPoint(
             [&] {
-                if (!recordset->SkipsQuery() && recordset->HasQuery())
+                if (m_allowDatabaseQuery && !recordset->SkipsQuery() && recordset->HasQuery())
                     recordset->QueryDataSource();
                 else
                     FetchRecords(*recordset);
@@ -847,6 +847,15 @@ HRESULT CFolvoReport::SharePrintSetupGetOptionEnabled(FVSharePrintSetupOption op
 
 HRESULT CFolvoReport::_RefreshPrinter() {
     m_printer->ApplySettings();
+    return S_OK;
+}
+
+HRESULT CFolvoReport::get_AllowDatabaseQuery(BOOL* allow) {
+    return CopyValue(m_allowDatabaseQuery ? 1 : 0, allow);
+}
+
+HRESULT CFolvoReport::put_AllowDatabaseQuery(BOOL allow) {
+    m_allowDatabaseQuery = allow != FALSE;
     return S_OK;
 }
 

@@ -62,6 +62,11 @@ public:
     // Converts every length of the report from one unit to the other.
     void ConvertUnit(FVUnit from, FVUnit to);
 
+    // The folder of the template file the report was last loaded from or saved to; empty after
+    // a load from memory or text. Relative database files of the query are taken from it.
+    const CString& TemplateFolder() const { return m_templateFolder; }
+    bool AllowsDatabaseQuery() const { return m_allowDatabaseQuery; }
+
     // The data run. Loads and Clear are refused while a run is open, except from the handler of
     // the Initialize event.
     bool IsRunOpen() const { return m_runDepth > 0; }
@@ -217,6 +222,8 @@ public:
     HRESULT _CreateProxyReport(IFolvoReport** proxy) override;
     HRESULT _DestroyProxyReport() override;
     HRESULT _RefreshPrinter() override;
+    HRESULT get_AllowDatabaseQuery(BOOL* allow) override;
+    HRESULT put_AllowDatabaseQuery(BOOL allow) override;
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
@@ -248,6 +255,9 @@ private:
     LONG m_runDepth = 0;
     LONG m_runSerial = 0;
     FVReportDisplayMode m_displayMode = fvrdmIdle;
+    // Settings of the object, not of its template: loads and Clear keep them.
+    bool m_allowDatabaseQuery = true;
+    CString m_templateFolder;
 
     CString m_name;
     CString m_title;

@@ -16,6 +16,7 @@
 #include "platform/com/TaskMem.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace fvegn {
 
@@ -41,6 +42,14 @@ bool ReadWholeFile(const char* path, std::string& bytes) {
     } catch (const CFileException&) {
         return false;
     }
+}
+
+// The folder of a template file as an absolute path, so that a later change of the current
+// folder does not move it; empty when it cannot be known.
+CString FolderOfFile(const CString& path) {
+    std::error_code failed;
+    const std::filesystem::path file = std::filesystem::absolute(path.str(), failed);
+    return failed ? CString() : CString(file.parent_path().string());
 }
 
 } // namespace
@@ -187,6 +196,8 @@ HRESULT CFolvoReport::LoadTemplate(std::string_view text) {
 }
 
 HRESULT CFolvoReport::LoadText(std::string_view text, BOOL* succeeded) {
+    // A template from memory has no folder of its own.
+    m_templateFolder.Empty();
     HRESULT hr = E_FAIL;
     FVReuse::GuardEntryPoint([&] { hr = LoadTemplate(text); }, FVReuse::MB_ICONERROR,
                              FVReuse::IDS_FV_TEMPLATE_READ_FAILED);
@@ -237,6 +248,7 @@ HRESULT CFolvoReport::LoadFromFile(BSTR fileName, BOOL* succeeded) {
             if (!ReadWholeFile(path, bytes))
                 throw FVReuse::CFVException(FVReuse::IDS_FV_OPEN_FILE_FOR_READ, path);
             hr = LoadTemplate(TemplateTextFromFileBytes(bytes));
+            m_templateFolder = SUCCEEDED(hr) ? FolderOfFile(path) : CString();
         },
         FVReuse::MB_ICONERROR, FVReuse::IDS_FV_TEMPLATE_READ_FAILED);
     if (succeeded)
@@ -260,6 +272,7 @@ HRESULT CFolvoReport::SaveToFile(BSTR fileName, BOOL* succeeded) {
             file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
             file.Close();
             written = true;
+            m_templateFolder = FolderOfFile(path);
         },
         FVReuse::MB_ICONERROR, FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
     if (succeeded)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,33 @@ public:
 
 private:
     ui::MessageBoxHook m_previous;
+};
+
+// A report with a detail grid and a report header, made by its ProgID.
+struct RunFixture {
+    InProcessReports reports;
+    CComPtr<IFolvoReport> report = reports.Create();
+    fvegn::CFolvoReport* object = ReportObject(report);
+    CComPtr<IFVRecordset> recordset;
+    CComPtr<IFVControls> controls;
+    CComPtr<EventSink> sink = MakeSink();
+
+    RunFixture() {
+        CComPtr<IFVDetailGrid> grid;
+        EXPECT_EQ(report->InsertDetailGrid(&grid), S_OK);
+        grid->get_Recordset(&recordset);
+        CComPtr<IFVReportHeader> header;
+        report->InsertReportHeader(&header);
+        header->get_Controls(&controls);
+    }
+    LONG RecordCount() {
+        LONG count = -1;
+        recordset->get_RecordCount(&count);
+        return count;
+    }
+    size_t Count(DISPID event) const {
+        return static_cast<size_t>(std::count(sink->events.begin(), sink->events.end(), event));
+    }
 };
 
 inline std::string Text(const CComBSTR& text) {

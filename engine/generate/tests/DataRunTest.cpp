@@ -92,33 +92,6 @@ CComPtr<IFVField> Field(IFVRecordset* recordset, const char* name) {
     return field;
 }
 
-// A report with a detail grid and a report header, made by its ProgID.
-struct RunFixture {
-    InProcessReports reports;
-    CComPtr<IFolvoReport> report = reports.Create();
-    CFolvoReport* object = ReportObject(report);
-    CComPtr<IFVRecordset> recordset;
-    CComPtr<IFVControls> controls;
-    CComPtr<EventSink> sink = MakeSink();
-
-    RunFixture() {
-        CComPtr<IFVDetailGrid> grid;
-        EXPECT_EQ(report->InsertDetailGrid(&grid), S_OK);
-        grid->get_Recordset(&recordset);
-        CComPtr<IFVReportHeader> header;
-        report->InsertReportHeader(&header);
-        header->get_Controls(&controls);
-    }
-    LONG RecordCount() {
-        LONG count = -1;
-        recordset->get_RecordCount(&count);
-        return count;
-    }
-    size_t Count(DISPID event) const {
-        return static_cast<size_t>(std::count(sink->events.begin(), sink->events.end(), event));
-    }
-};
-
 struct Row {
     const char* name;
     std::optional<double> amount;

@@ -213,6 +213,39 @@ TEST_F(RecordStoreTest, BufferGrowsBeforeWritingAndKeepsRecords) {
     EXPECT_EQ(buffer[0], static_cast<BYTE>(12344));
 }
 
+// The buffer never grows past the store's limit, below the first buffer's size as well; a record
+// that does not fit is refused whole and the ones before stay readable.
+TEST_F(RecordStoreTest, CapacityLimitRefusesTheRecordThatDoesNotFit) {
+    for (size_t limit : {size_t(1000), size_t(70000)}) {
+        SCOPED_TRACE(limit);
+        CFVField* field = Add(fvftBinary);
+        recordset->SetStoreCapacityLimit(limit);
+        recordset->CreateRecordStore();
+        BYTE bytes[100] = {};
+        LONG stored = 0;
+        bool refused = false;
+        while (!refused) {
+            bytes[0] = static_cast<BYTE>(stored);
+            recordset->Append();
+            field->LoadFromMemory(bytes, sizeof(bytes));
+            refused = recordset->Post() == E_OUTOFMEMORY;
+            stored += refused ? 0 : 1;
+        }
+        CString failure;
+        ASSERT_TRUE(recordset->TakeStoreFailure(failure));
+        EXPECT_EQ(failure, FVReuse::LoadModuleString(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS));
+        EXPECT_EQ(recordset->RecordCount(), stored);
+        // Full, not stopped early.
+        EXPECT_LE(Store().Used(), limit);
+        EXPECT_GT(Store().Used() + 2 * (sizeof(bytes) + 8), limit);
+        recordset->MoveTo(stored - 1);
+        BYTE* buffer = nullptr;
+        field->get_DataBuffer(&buffer);
+        EXPECT_EQ(buffer[0], static_cast<BYTE>(stored - 1));
+        recordset->RemoveAllFields();
+    }
+}
+
 // A binary field reads its bytes in place; growing the buffer must not leave it reading freed
 // memory (the sanitizer build checks the reads).
 TEST_F(RecordStoreTest, BinaryValueFollowsTheGrowingBuffer) {

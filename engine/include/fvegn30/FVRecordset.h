@@ -19,7 +19,14 @@ struct IFVRecordset : IFVObject {
 
     virtual HRESULT get_Fields(IFVFields** fields) = 0;
     // The database query the report runs in place of the FetchRecord event when both texts are
-    // set and SkipQuery is false.
+    // set, SkipQuery is false and the report allows it (IFolvoReport::AllowDatabaseQuery). The
+    // connection string names a SQLite database file, "Provider=SQLite;Data Source=<file>"; a
+    // relative file is taken from the folder of the template file the report was loaded from or
+    // saved to (the current folder for a report that has none). The file is opened read-only and
+    // the query text must be one statement that only reads. Each row becomes a record: its columns
+    // fill the fields of their names (ignoring case), "Exp" and the two-digit column number naming
+    // a column without a name; other fields stay null. A query that fails or runs too long shows
+    // the engine's message and leaves no records.
     virtual HRESULT get_ConnectionString(BSTR* text) = 0;
     virtual HRESULT put_ConnectionString(BSTR text) = 0;
     virtual HRESULT get_QuerySQL(BSTR* text) = 0;

@@ -184,6 +184,15 @@ struct IFolvoReport : IFVObject {
     virtual HRESULT _DestroyProxyReport() = 0;
     // Puts the design page into the printer's live settings.
     virtual HRESULT _RefreshPrinter() = 0;
+
+    // Whether the data run may run the detail grid's database query (its recordset's
+    // ConnectionString and QuerySQL, see FVRecordset.h). TRUE for a new report; loading a template
+    // and Clear leave it as it is. A host that prints templates from elsewhere sets it to FALSE
+    // before the first data run: the budget application does for every report it prints, since
+    // its templates travel inside budget documents. The records then come through FetchRecord, as
+    // for a report without a query.
+    virtual HRESULT get_AllowDatabaseQuery(BOOL* allow) = 0;
+    virtual HRESULT put_AllowDatabaseQuery(BOOL allow) = 0;
 };
 
 // The report's events, delivered to IDispatch sinks by DISPID.

@@ -1,0 +1,209 @@
+#include "PrintingTestSupport.h"
+
+#include "app/model/SystemData.h"
+#include "app/printing/FormFields.h"
+#include "app/printing/ReportCatalogue.h"
+
+#include "platform/base/CrtFormat.h"
+#include "platform/base/Paths.h"
+
+namespace printtest {
+
+std::string_view PutsOfKind(int kind) {
+    switch (kind) {
+    case kSubProjectSummary:
+        return "SSFFFFFFF";
+    case kSubProjectItemList:
+        return "SSSIS";
+    case kSubProjectCostBreakdown:
+        return "SSIIIIIIIIII";
+    case kItemBudget:
+        return "SSSFXFFFFIIIIIIIFI";
+    case kItemFees:
+        return "SSSSFIISSIIIII";
+    case kItemMaterials:
+    case kMaterialTable:
+        return "SSSFFFFII";
+    case kEarthworkTable:
+        return "-SSSFFFIFIFIFIFIFF";
+    case kWeightTable:
+        return "SSIIIIIIIIFF";
+    case kTransportTable:
+        return "SSFFFFFFFFF";
+    case kTerrainTable:
+        return "SSIIIIIFFFFFFFFFFF";
+    case kTowerList:
+        return "SSFFIIIIIIIS";
+    default:
+        return "";
+    }
+}
+
+FVFieldType FieldTypeForPut(char put) {
+    switch (put) {
+    case 'I':
+        return fvftInteger;
+    case 'F':
+    case 'X':
+        return fvftFloat;
+    default:
+        return fvftString;
+    }
+}
+
+bool FieldTypeTakesPut(FVFieldType type, char put) {
+    const bool number = type == fvftFloat || type == fvftCurrency;
+    switch (put) {
+    case 'S':
+        return type == fvftString;
+    case 'F':
+    case 'X':
+        return number;
+    case 'I':
+        return number || type == fvftInteger;
+    default:
+        return true;
+    }
+}
+
+const std::vector<const char*>& TextParameterNames() {
+    static const std::vector<const char*> names = {
+        "检索编号",   "工程名称",     "造价类型",     "编制日期",       "施工单位",
+        "设计单位",   "编制单位",     "建设单位",     "编制人",         "审核人",
+        "负责人",     "电压等级",     "线路长度",     "变压器容量",     "总造价(元)",
+        "总造价(万元)", "单位投资(元)", "单位投资(万元)", "项目名称"};
+    return names;
+}
+
+zxm& AddSubProject(CLombDoc& doc, int id, const char* seq, const char* name) {
+    zxm* subProject = new zxm(id, seq, name, 0, "");
+    doc.m_arrZxm.Add(subProject);
+    return *subProject;
+}
+
+xm& AddItem(xms& parent, int id, const char* seq, const char* name) {
+    xm* item = new xm(id, name);
+    item->m_strSeq = seq;
+    parent.Add(item);
+    return *item;
+}
+
+void LoadProgramSystemData() {
+    static const bool loaded = [] {
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+        return true;
+    }();
+    (void)loaded;
+}
+
+FormRun::FormRun() : m_report(m_reports.Create()) {}
+
+void FormRun::UseTestReport(int kind) {
+    ASSERT_EQ(m_report->Clear(), S_OK);
+    CComPtr<IFVDetailGrid> grid;
+    ASSERT_EQ(m_report->InsertDetailGrid(&grid), S_OK);
+    CComPtr<IFVRecordset> recordset;
+    ASSERT_EQ(grid->get_Recordset(&recordset), S_OK);
+    const std::string_view puts = PutsOfKind(kind);
+    const std::span<const char* const> names = forms::FieldNamesOfKind(kind);
+    ASSERT_EQ(puts.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        CComPtr<IFVField> field;
+        ASSERT_EQ(recordset->AddField(CComBSTR(names[i]), FieldTypeForPut(puts[i]), &field), S_OK);
+    }
+    for (const char* name : TextParameterNames()) {
+        CComPtr<IFVParameter> parameter;
+        ASSERT_EQ(m_report->AddParameter(CComBSTR(name), fvptString, &parameter), S_OK);
+    }
+    CComPtr<IFVParameter> total;
+    ASSERT_EQ(m_report->AddParameter(CComBSTR(kTotalParameter), fvptFloat, &total), S_OK);
+}
+
+void FormRun::UseShippedTemplate(int kind) {
+    LoadProgramSystemData();
+    for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
+        if (entry.m_nReportKind != kind)
+            continue;
+        BOOL loaded = FALSE;
+        ASSERT_EQ(m_report->LoadFromFile(CComBSTR(GetReportTemplatePath(entry)), &loaded), S_OK);
+        ASSERT_TRUE(loaded) << entry.m_strName.c_str();
+        return;
+    }
+    FAIL() << "the catalogue has no form of kind " << kind;
+}
+
+void FormRun::Connect(CLombDoc& doc, const PrintSelection& selection) {
+    ASSERT_EQ(m_connection.Connect(m_report, &doc, selection), S_OK);
+}
+
+namespace {
+
+std::string ValueText(IFVField* field) {
+    BOOL isNull = TRUE;
+    field->get_IsNull(&isNull);
+    if (isNull)
+        return {};
+    FVFieldType type = fvftString;
+    field->get_FieldType(&type);
+    if (type == fvftInteger) {
+        LONG value = 0;
+        field->get_AsInteger(&value);
+        return std::to_string(value);
+    }
+    if (type == fvftFloat || type == fvftCurrency) {
+        double value = 0;
+        field->get_AsFloat(&value);
+        return crt::FormatGeneral(value, 10);
+    }
+    CComBSTR text;
+    field->get_AsString(&text);
+    return std::string(text.view());
+}
+
+} // namespace
+
+std::vector<std::string> FormRun::Records() {
+    fvegn::CFolvoReport* object = fvtest::ReportObject(m_report);
+    object->PrepareData();
+    std::vector<std::string> records;
+    CComPtr<IFVDetailGrid> grid;
+    m_report->get_DetailGrid(&grid);
+    if (grid) {
+        CComPtr<IFVRecordset> recordset;
+        grid->get_Recordset(&recordset);
+        CComPtr<IFVFields> fields;
+        recordset->get_Fields(&fields);
+        LONG fieldCount = 0, recordCount = 0;
+        fields->get_Count(&fieldCount);
+        recordset->get_RecordCount(&recordCount);
+        for (LONG r = 0; r < recordCount; ++r) {
+            recordset->MoveTo(r);
+            std::string record;
+            for (LONG f = 1; f <= fieldCount; ++f) {
+                CComPtr<IFVField> field;
+                fields->_ItemByNumber(f, &field);
+                const std::string value = ValueText(field);
+                if (value.empty())
+                    continue;
+                CComBSTR name;
+                field->get_Name(&name);
+                record += (record.empty() ? "" : " | ") + std::string(name.view()) + "=" + value;
+            }
+            records.push_back(record);
+        }
+    }
+    object->UnprepareData();
+    return records;
+}
+
+std::string FormRun::Parameter(const char* name) {
+    CComPtr<IFVParameter> parameter;
+    m_report->ParameterByName(CComBSTR(name), &parameter);
+    if (!parameter)
+        return "<none>";
+    CComBSTR text;
+    parameter->get_AsString(&text);
+    return std::string(text.view());
+}
+
+} // namespace printtest

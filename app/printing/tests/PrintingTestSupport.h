@@ -1,0 +1,70 @@
+// What the printing tests share: a report of the test's own copy of the engine, fed by the event
+// sink through the real data run, with its records read back field by field; the put each form
+// makes into each of its fields (from which the test reports take their field types and against
+// which the shipped templates are checked); and the system data of the program folder.
+#pragma once
+
+#include "engine/generate/tests/DataRunSupport.h"
+
+#include "app/model/LombDoc.h"
+#include "app/printing/FormConnection.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace printtest {
+
+using fvtest::InProcessReports;
+using fvtest::MessageBoxes;
+
+// How a form puts values into each field of its kind, in binding order: 'S' text, 'F' a measure
+// or rate, 'I' whole units or counts, 'X' either of the last two, '-' never put.
+std::string_view PutsOfKind(int kind);
+// The field type a template gives a field for those puts.
+FVFieldType FieldTypeForPut(char put);
+// Whether a template's field type takes those puts.
+bool FieldTypeTakesPut(FVFieldType type, char put);
+
+// The parameters the sink fills, as text (every one) or as a number ("总造价").
+const std::vector<const char*>& TextParameterNames();
+constexpr const char* kTotalParameter = "总造价";
+
+// Small documents built in code: a sub-project and project items under a parent, with the given
+// id and totals; the document owns them.
+zxm& AddSubProject(CLombDoc& doc, int id, const char* seq, const char* name);
+xm& AddItem(xms& parent, int id, const char* seq, const char* name);
+
+// Reads the system data of the program folder once (the catalogue and the page-number formats).
+void LoadProgramSystemData();
+
+// A report of the engine fed by a document through the sink.
+class FormRun {
+public:
+    FormRun();
+
+    IFolvoReport* Report() const { return m_report; }
+    // A report with a detail grid holding every field of the kind (typed for its puts) and every
+    // parameter the sink fills.
+    void UseTestReport(int kind);
+    // The kind's template as the program ships it, from the report folder through the catalogue.
+    void UseShippedTemplate(int kind);
+    // Connects the sink for the document and selection to the report as it stands.
+    void Connect(CLombDoc& doc, const PrintSelection& selection);
+
+    // One data run: the records as "name=value" lines of their non-null fields in field order,
+    // joined by " | "; an empty record is "".
+    std::vector<std::string> Records();
+    // The parameter's text after the last run's Initialize; "<none>" when the report lacks it.
+    std::string Parameter(const char* name);
+
+    const std::vector<fvtest::MessageBoxes::Shown>& Messages() const { return m_boxes.shown; }
+
+private:
+    InProcessReports m_reports;
+    CComPtr<IFolvoReport> m_report;
+    CFormConnection m_connection;
+    MessageBoxes m_boxes;
+};
+
+} // namespace printtest

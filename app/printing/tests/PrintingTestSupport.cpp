@@ -4,8 +4,9 @@
 #include "app/printing/FormFields.h"
 #include "app/printing/ReportCatalogue.h"
 
-#include "platform/base/CrtFormat.h"
 #include "platform/base/Paths.h"
+
+#include <charconv>
 
 namespace printtest {
 
@@ -138,6 +139,17 @@ void FormRun::Connect(CLombDoc& doc, const PrintSelection& selection) {
 
 namespace {
 
+// The shortest text that reads back as the value; a stored float widened to double reads as the
+// float it was (5.2f as 5.2).
+std::string ShortestText(double value) {
+    char text[64];
+    const float narrow = static_cast<float>(value);
+    const auto result = double{narrow} == value
+                            ? std::to_chars(text, text + sizeof text, narrow)
+                            : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 std::string ValueText(IFVField* field) {
     BOOL isNull = TRUE;
     field->get_IsNull(&isNull);
@@ -153,7 +165,7 @@ std::string ValueText(IFVField* field) {
     if (type == fvftFloat || type == fvftCurrency) {
         double value = 0;
         field->get_AsFloat(&value);
-        return crt::FormatGeneral(value, 10);
+        return ShortestText(value);
     }
     CComBSTR text;
     field->get_AsString(&text);
@@ -194,6 +206,23 @@ std::vector<std::string> FormRun::Records() {
     }
     object->UnprepareData();
     return records;
+}
+
+std::vector<std::string> RunForm(CLombDoc& doc, const PrintSelection& selection) {
+    FormRun run;
+    run.UseTestReport(selection.m_nReportKind);
+    run.Connect(doc, selection);
+    std::vector<std::string> records = run.Records();
+    EXPECT_TRUE(run.Messages().empty());
+    return records;
+}
+
+PrintSelection Selection(int kind, int objectId, bool topLevel) {
+    PrintSelection selection;
+    selection.m_nReportKind = kind;
+    selection.m_nObjectId = objectId;
+    selection.m_bTopLevel = topLevel;
+    return selection;
 }
 
 std::string FormRun::Parameter(const char* name) {

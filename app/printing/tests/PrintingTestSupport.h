@@ -67,4 +67,9 @@ private:
     MessageBoxes m_boxes;
 };
 
+// The records of one data run of the kind's test report for the document and selection (no
+// message expected).
+std::vector<std::string> RunForm(CLombDoc& doc, const PrintSelection& selection);
+PrintSelection Selection(int kind, int objectId = 0, bool topLevel = false);
+
 } // namespace printtest

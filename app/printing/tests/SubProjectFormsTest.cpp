@@ -10,21 +10,8 @@ namespace {
 
 using Records = std::vector<std::string>;
 
-Records RunForm(CLombDoc& doc, const PrintSelection& selection) {
-    FormRun run;
-    run.UseTestReport(selection.m_nReportKind);
-    run.Connect(doc, selection);
-    Records records = run.Records();
-    EXPECT_TRUE(run.Messages().empty());
-    return records;
-}
-
-PrintSelection Kind(int kind, int objectId = 0) {
-    PrintSelection selection;
-    selection.m_nReportKind = kind;
-    selection.m_nObjectId = objectId;
-    selection.m_bTopLevel = objectId != 0;
-    return selection;
+PrintSelection Kind(int kind, int subProjectId = 0) {
+    return Selection(kind, subProjectId, true);
 }
 
 zxm& SubProjectWithTotals(CLombDoc& doc, const char* seq, const char* name, int install,

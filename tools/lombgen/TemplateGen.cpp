@@ -16,8 +16,8 @@ namespace {
 
 class TemplateReader {
 public:
-    TemplateReader(const std::string& path, const Vocabulary& vocabulary)
-        : m_text(path), m_vocabulary(vocabulary) {}
+    TemplateReader(const SectionedText& text, const Vocabulary& vocabulary)
+        : m_text(text), m_vocabulary(vocabulary) {}
 
     void Read(CLombDoc& doc) {
         ReadDocument(doc);
@@ -172,17 +172,21 @@ private:
         }
     }
 
-    SectionedText m_text;
+    const SectionedText& m_text;
     const Vocabulary& m_vocabulary;
     std::map<int, qfb*> m_tables; // owned by the document
 };
 
 } // namespace
 
+void ReadTemplateSource(const SectionedText& source, const Vocabulary& vocabulary, CLombDoc& doc) {
+    TemplateReader(source, vocabulary).Read(doc);
+}
+
 void WriteTemplate(const std::string& sourcePath, const Vocabulary& vocabulary,
                    const std::string& outPath) {
     CLombDoc doc;
-    TemplateReader(sourcePath, vocabulary).Read(doc);
+    ReadTemplateSource(SectionedText(sourcePath), vocabulary, doc);
     StoreImage(doc, outPath);
 }
 

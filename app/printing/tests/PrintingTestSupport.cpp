@@ -174,7 +174,7 @@ std::string ValueText(IFVField* field) {
 
 } // namespace
 
-std::vector<std::string> FormRun::Records() {
+std::vector<std::string> FormRun::Records(const std::function<void()>& whileOpen) {
     fvegn::CFolvoReport* object = fvtest::ReportObject(m_report);
     object->PrepareData();
     std::vector<std::string> records;
@@ -204,6 +204,8 @@ std::vector<std::string> FormRun::Records() {
             records.push_back(record);
         }
     }
+    if (whileOpen)
+        whileOpen();
     object->UnprepareData();
     return records;
 }
@@ -223,6 +225,15 @@ PrintSelection Selection(int kind, int objectId, bool topLevel) {
     selection.m_nObjectId = objectId;
     selection.m_bTopLevel = topLevel;
     return selection;
+}
+
+std::string FormRun::DisplayText(const char* name) {
+    CComPtr<IFVControl> control;
+    m_report->ControlByName(CComBSTR(name), &control);
+    CComPtr<IFVTextBox> box;
+    if (!control || FAILED(control->get_AsTextBox(&box)))
+        return "<none>";
+    return fvtest::DisplayTextOf(box);
 }
 
 std::string FormRun::Parameter(const char* name) {

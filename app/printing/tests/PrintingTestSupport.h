@@ -9,6 +9,7 @@
 #include "app/model/LombDoc.h"
 #include "app/printing/FormConnection.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,10 @@ public:
     void Connect(CLombDoc& doc, const PrintSelection& selection);
 
     // One data run: the records as "name=value" lines of their non-null fields in field order,
-    // joined by " | "; an empty record is "".
-    std::vector<std::string> Records();
+    // joined by " | "; an empty record is "". `whileOpen` runs before the run ends.
+    std::vector<std::string> Records(const std::function<void()>& whileOpen = nullptr);
+    // What a text box of the report shows (while a run is open).
+    std::string DisplayText(const char* control);
     // The parameter's text after the last run's Initialize; "<none>" when the report lacks it.
     std::string Parameter(const char* name);
 

@@ -159,17 +159,27 @@ void CReportEventSink::AppendBudgetTable(const xm& item) {
         adjusted = true;
     }
     // The coefficient adjustments before the fees and the regional labour adjustment, each with
-    // its rate and the column it adds to.
+    // its rate and the column it adds to. The rates are those of the item's fee table, which the
+    // calculation applies: the item's copies of them are not stored, so a document opened and
+    // not calculated since would show 0 % beside its adjustments.
+    const qfb* feeTable = FindById(m_document->m_arrQfb, item.m_nQfbId);
+    const auto rate = [&](float qfb::*tableRate, float itemRate) {
+        return feeTable ? feeTable->*tableRate : itemRate;
+    };
     const struct {
         const char* caption;
         int amount;
         float rate;
         int column;
     } adjustments[] = {
-        {"  人工系数调整", t.m_nPreFeeLabour, item.m_fLabourAdjustRate, rgh},
-        {"  材料系数调整", t.m_nPreFeeMaterial, item.m_fMaterialAdjustRate, clh},
-        {"  机械系数调整", t.m_nPreFeeMachine, item.m_fMachineAdjustRate, jxh},
-        {"  人工费地区调整", t.m_nRegionalLabour, item.m_fRegionalLabourRate, rgh},
+        {"  人工系数调整", t.m_nPreFeeLabour,
+         rate(&qfb::m_fLabourAdjustRate, item.m_fLabourAdjustRate), rgh},
+        {"  材料系数调整", t.m_nPreFeeMaterial,
+         rate(&qfb::m_fMaterialAdjustRate, item.m_fMaterialAdjustRate), clh},
+        {"  机械系数调整", t.m_nPreFeeMachine,
+         rate(&qfb::m_fMachineAdjustRate, item.m_fMachineAdjustRate), jxh},
+        {"  人工费地区调整", t.m_nRegionalLabour,
+         rate(&qfb::m_fRegionalLabourRate, item.m_fRegionalLabourRate), rgh},
     };
     for (const auto& adjustment : adjustments) {
         if (adjustment.amount == 0)

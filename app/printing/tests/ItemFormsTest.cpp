@@ -62,7 +62,12 @@ struct BudgetDocument {
         t.m_nTerrainLabour = 30;
         t.m_nPreFeeLabour = 12;
         t.m_nInstallMaterial = 4500;
-        foundations.m_fLabourAdjustRate = 3.5f;
+        // The rate comes from the item's fee table: the item's copy is 0 in a document opened
+        // and not calculated since.
+        qfb* feeTable = new qfb(7, "基础取费");
+        feeTable->m_fLabourAdjustRate = 3.5f;
+        doc.m_arrQfb.Add(feeTable);
+        foundations.m_nQfbId = 7;
         foundations.m_nClbId = 1;
         foundations.m_arrQf.Add(Fee("一", "ZJF", "直接费", "AZF", 100, 520, 520, 7));
         foundations.m_arrQf.Add(Fee("1", "RGF", "人工费", "RG", 100, 337, 337, 2));

@@ -2,6 +2,8 @@
 // slots, and the failure that stops a form's records. Internal to the printing library.
 #pragma once
 
+#include "app/model/ProjectStructure.h"
+
 #include "platform/base/CString.h"
 #include "platform/com/HResult.h"
 #include "platform/mfc/ObArray.h"
@@ -63,6 +65,12 @@ template <class T> T* FindById(const CTypedPtrArray<CObArray, T*>& tables, int i
             return tables[i];
     }
     return nullptr;
+}
+
+// An item's equipment with its freight. Both are stored with the document, unlike the
+// calculation's column of their sum, so a document opened and not calculated since has it too.
+inline long long EquipmentTotal(const CostTotals& totals) {
+    return 0LL + totals.m_nEquipment + totals.m_nEquipmentFreight;
 }
 
 // The product of two stored figures as typed (0.7 × 1000 is 700, not 699.99998).

@@ -62,10 +62,8 @@ void CReportEventSink::FillItemForm(ItemFiller fillItem, ItemFiller fillListedLe
         }
         list = &selected->m_xms;
     }
-    if (list->GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(list->GetSize()))
         return;
-    }
     for (int i = 0; i < list->GetSize(); ++i) {
         if (i > 0)
             AppendEmptyRecord(); // between the blocks of two items
@@ -81,6 +79,20 @@ void CReportEventSink::AppendItemHeading(const xm& item, int seqSlot, int nameSl
     PostRecord();
 }
 
+void CReportEventSink::FillItemRecords(const xm& item, int seqSlot, int nameSlot,
+                                       ItemFiller leafRecords) {
+    if (!m_bSelectedItemIsLeaf)
+        AppendItemHeading(item, seqSlot, nameSlot);
+    if (item.m_arrDe.GetSize() == 0 && m_bSelectedItemIsLeaf)
+        AppendEmptyRecord();
+    if (item.IsLeaf()) {
+        (this->*leafRecords)(item);
+        return;
+    }
+    for (int i = 0; i < item.m_xms.GetSize(); ++i)
+        FillItemRecords(*item.m_xms.GetAt(i), seqSlot, nameSlot, leafRecords);
+}
+
 // Kind 4.
 
 void CReportEventSink::FillItemBudgetForm() {
@@ -88,16 +100,7 @@ void CReportEventSink::FillItemBudgetForm() {
 }
 
 void CReportEventSink::FillItemBudget(const xm& item) {
-    if (!m_bSelectedItemIsLeaf)
-        AppendItemHeading(item, budgetForm::deh, budgetForm::dename);
-    if (item.m_arrDe.GetSize() == 0 && m_bSelectedItemIsLeaf)
-        AppendEmptyRecord();
-    if (!item.IsLeaf()) {
-        for (int i = 0; i < item.m_xms.GetSize(); ++i)
-            FillItemBudget(*item.m_xms.GetAt(i));
-        return;
-    }
-    AppendBudgetTable(item);
+    FillItemRecords(item, budgetForm::deh, budgetForm::dename, &CReportEventSink::AppendBudgetTable);
 }
 
 void CReportEventSink::AppendBudgetTable(const xm& item) {
@@ -145,7 +148,7 @@ void CReportEventSink::AppendBudgetTable(const xm& item) {
     PutInteger(clh, t.m_nQuotaMaterial);
     PutInteger(jxh, t.m_nQuotaMachine);
     PutInteger(zch, quotaMaterial);
-    PutInteger(sbh, t.m_nEquipmentColumn);
+    PutInteger(sbh, EquipmentTotal(t));
     PostRecord();
 
     bool adjusted = false;
@@ -231,7 +234,7 @@ void CReportEventSink::AppendBudgetTable(const xm& item) {
         PutInteger(clh, item.GetMaterialCost());
         PutInteger(jxh, item.GetMachineCost());
         PutInteger(zch, t.m_nInstallMaterial);
-        PutInteger(sbh, t.m_nEquipmentColumn);
+        PutInteger(sbh, EquipmentTotal(t));
         PostRecord();
     }
 
@@ -256,18 +259,23 @@ void CReportEventSink::AppendFeeRecord(const xm& item, const qf& fee) {
     }
     PutInteger(az, fee.m_nBase);
     PutInteger(azh, fee.m_nAmount);
-    const int costColumns[] = {-1, -1, rgh, clh, jxh, sbh, zch};
-    if (fee.m_nClassMark >= 2 && fee.m_nClassMark <= 6)
-        PutInteger(costColumns[fee.m_nClassMark], fee.m_nAmount);
-    if (fee.m_bTotal) {
-        const CostTotals& t = item.m_totals;
-        PutInteger(rgh, item.GetLabourCost());
-        PutInteger(clh, item.GetMaterialCost());
-        PutInteger(jxh, item.GetMachineCost());
-        PutInteger(zch, t.m_nInstallMaterial);
-        PutInteger(sbh, t.m_nEquipmentColumn);
-    }
+    PutFeeCostColumns(item, fee, {rgh, clh, jxh, sbh, zch});
     PostRecord();
+}
+
+void CReportEventSink::PutFeeCostColumns(const xm& item, const qf& fee,
+                                         const CostColumns& columns) {
+    const int byCostKind[] = {columns.labour, columns.material, columns.machine, columns.equipment,
+                              columns.installMaterial};
+    if (fee.m_nClassMark >= 2 && fee.m_nClassMark <= 6)
+        PutInteger(byCostKind[fee.m_nClassMark - 2], fee.m_nAmount);
+    if (!fee.m_bTotal)
+        return;
+    PutInteger(columns.labour, item.GetLabourCost());
+    PutInteger(columns.material, item.GetMaterialCost());
+    PutInteger(columns.machine, item.GetMachineCost());
+    PutInteger(columns.installMaterial, item.m_totals.m_nInstallMaterial);
+    PutInteger(columns.equipment, EquipmentTotal(item.m_totals));
 }
 
 // Kind 5.
@@ -277,21 +285,11 @@ void CReportEventSink::FillItemFeeForm() {
 }
 
 void CReportEventSink::FillItemFees(const xm& item) {
-    if (!m_bSelectedItemIsLeaf)
-        AppendItemHeading(item, feeForm::seq, feeForm::name);
-    if (item.m_arrDe.GetSize() == 0 && m_bSelectedItemIsLeaf)
-        AppendEmptyRecord();
-    if (!item.IsLeaf()) {
-        for (int i = 0; i < item.m_xms.GetSize(); ++i)
-            FillItemFees(*item.m_xms.GetAt(i));
-        return;
-    }
-    AppendFeeItemRecords(item);
+    FillItemRecords(item, feeForm::seq, feeForm::name, &CReportEventSink::AppendFeeItemRecords);
 }
 
 void CReportEventSink::AppendFeeItemRecords(const xm& item) {
     using namespace feeForm;
-    const CostTotals& t = item.m_totals;
     for (int i = 0; i < item.m_arrQf.GetSize(); ++i) {
         const qf& fee = *item.m_arrQf[i];
         if (fee.m_nClassMark == 0)
@@ -307,16 +305,7 @@ void CReportEventSink::AppendFeeItemRecords(const xm& item) {
         PutInteger(amount, fee.m_nAmount);
         PutString(explanation, fee.m_strExplanation);
         PutString(remark, fee.m_strRemark);
-        const int costColumns[] = {-1, -1, labour, material, machine, equipment, installMaterial};
-        if (fee.m_nClassMark >= 2 && fee.m_nClassMark <= 6)
-            PutInteger(costColumns[fee.m_nClassMark], fee.m_nAmount);
-        if (fee.m_bTotal) {
-            PutInteger(labour, item.GetLabourCost());
-            PutInteger(installMaterial, t.m_nInstallMaterial);
-            PutInteger(equipment, 0LL + t.m_nEquipment + t.m_nEquipmentFreight);
-            PutInteger(material, item.GetMaterialCost());
-            PutInteger(machine, item.GetMachineCost());
-        }
+        PutFeeCostColumns(item, fee, {labour, material, machine, equipment, installMaterial});
         PostRecord();
     }
 }

@@ -36,15 +36,11 @@ void CReportEventSink::FillListedLeafMaterials(const xm& item) {
 }
 
 void CReportEventSink::FillItemMaterials(const xm& item) {
-    if (!m_bSelectedItemIsLeaf)
-        AppendItemHeading(item, materialForm::seq, materialForm::name);
-    if (item.m_arrDe.GetSize() == 0 && m_bSelectedItemIsLeaf)
-        AppendEmptyRecord();
-    if (!item.IsLeaf()) {
-        for (int i = 0; i < item.m_xms.GetSize(); ++i)
-            FillItemMaterials(*item.m_xms.GetAt(i));
-        return;
-    }
+    FillItemRecords(item, materialForm::seq, materialForm::name,
+                    &CReportEventSink::AppendNestedLeafMaterials);
+}
+
+void CReportEventSink::AppendNestedLeafMaterials(const xm& item) {
     AppendItemMaterialBlock(item, false);
 }
 
@@ -60,19 +56,10 @@ void CReportEventSink::AppendItemMaterialBlock(const xm& item, bool listed) {
             continue;
         quotaCost += cost;
         const int rowWeight = row.GetInstallMaterialWeight();
-        AppendRecord();
-        PutString(seq, crt::Format("%d", j + 1));
-        PutString(name, row.m_strName);
-        PutString(unit, row.m_strUnit);
-        PutFloat(unitWeight, row.m_fUnitWeight);
-        PutFloat(price, TypedProduct(row.m_fInstallMaterialCoef, row.m_fInstallMaterialPrice));
-        if (row.m_fQuantity != 0.0f)
-            PutFloat(quantity, row.m_fQuantity);
-        PutFloat(loss, row.m_fInstallMaterialLoss);
-        PutInteger(weight, rowWeight);
-        PutInteger(amount, cost);
         quotaWeight += rowWeight;
-        PostRecord();
+        AppendMaterialRecord(j + 1, row.m_strName, row.m_strUnit, row.m_fUnitWeight,
+                             TypedProduct(row.m_fInstallMaterialCoef, row.m_fInstallMaterialPrice),
+                             row.m_fQuantity, row.m_fInstallMaterialLoss, rowWeight, cost);
     }
     if (quotaCost != 0)
         AppendMaterialSummary(captions.quotaSubtotal, "元", quotaWeight, quotaCost);
@@ -97,18 +84,9 @@ void CReportEventSink::AppendMaterialLines(clb& table, long long* weightSum) {
     for (int k = 0; k < table.m_arrZzcl.GetSize(); ++k) {
         zzcl& line = *table.m_arrZzcl[k];
         const int lineWeight = line.GetWeight();
-        AppendRecord();
-        PutString(seq, crt::Format("%d", k + 1));
-        PutString(name, line.m_strName);
-        PutString(unit, line.m_strUnit);
-        PutFloat(unitWeight, line.m_fUnitWeight);
-        PutFloat(price, TypedProduct(line.m_fBudgetPrice, line.m_fCoef));
-        if (line.m_fQuantity != 0.0f)
-            PutFloat(quantity, line.m_fQuantity);
-        PutFloat(loss, line.m_fLoss);
-        PutInteger(weight, lineWeight);
-        PutInteger(amount, line.GetAmount());
-        PostRecord();
+        AppendMaterialRecord(k + 1, line.m_strName, line.m_strUnit, line.m_fUnitWeight,
+                             TypedProduct(line.m_fBudgetPrice, line.m_fCoef), line.m_fQuantity,
+                             line.m_fLoss, lineWeight, line.GetAmount());
         *weightSum += lineWeight;
     }
 }
@@ -117,16 +95,33 @@ void CReportEventSink::FillMaterialTableForm() {
     clb* table = FindById(m_document->m_arrClb, m_selection.m_nObjectId);
     if (!table)
         return;
-    if (table->m_arrZzcl.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(table->m_arrZzcl.GetSize()))
         return;
-    }
     long long weightSum = 0;
     AppendMaterialLines(*table, &weightSum);
     if (table->m_nInstallMaterialTotal == 0 && table->m_nWeightTotal == 0)
         return;
     AppendMaterialSummary(kListedCaptions.tableSubtotal, "", table->m_nWeightTotal,
                           table->m_nInstallMaterialTotal);
+}
+
+void CReportEventSink::AppendMaterialRecord(int number, const CString& materialName,
+                                            const CString& unitText, float unitWeightValue,
+                                            double priceValue, float quantityValue,
+                                            float lossValue, int weightValue, int amountValue) {
+    using namespace materialForm;
+    AppendRecord();
+    PutString(seq, crt::Format("%d", number));
+    PutString(name, materialName);
+    PutString(unit, unitText);
+    PutFloat(unitWeight, unitWeightValue);
+    PutFloat(price, priceValue);
+    if (quantityValue != 0.0f)
+        PutFloat(quantity, quantityValue);
+    PutFloat(loss, lossValue);
+    PutInteger(weight, weightValue);
+    PutInteger(amount, amountValue);
+    PostRecord();
 }
 
 void CReportEventSink::AppendMaterialSummary(const char* caption, const char* unit,

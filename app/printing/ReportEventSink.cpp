@@ -311,6 +311,13 @@ void CReportEventSink::AppendEmptyRecord() {
     PostRecord();
 }
 
+bool CReportEventSink::AppendEmptyIfNone(int rows) {
+    if (rows != 0)
+        return false;
+    AppendEmptyRecord();
+    return true;
+}
+
 IFVField* CReportEventSink::BoundField(int slot) {
     IFVField* field = m_fields[static_cast<size_t>(slot)];
     if (!field) {

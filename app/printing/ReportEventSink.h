@@ -105,9 +105,11 @@ private:
     void FillTerrainCoefficientForm();
     void FillTowerForm();
 
-    // Kinds 2 and 3: the records of every descendant of an item, parents before children.
-    void FillItemListChildren(const xm& item);
-    void FillItemCostChildren(const xm& item);
+    using ItemFiller = void (CReportEventSink::*)(const xm& item);
+
+    // Kinds 2 and 3.
+    const zxm* AppendSubProjectItems(ItemFiller appendRecord);
+    void AppendItemTree(const xms& items, ItemFiller appendRecord);
     void AppendItemListRecord(const xm& item);
     void AppendItemCostRecord(const xm& item);
     zxm* FindSelectedSubProject() const;
@@ -115,21 +117,34 @@ private:
     // Kinds 4 to 6: the selected sub-project or project item, and the walk over the items to
     // print: a selected leaf goes to `fillItem` alone; otherwise each item of the list, an empty
     // record between two, goes to `fillItem`, or to `fillListedLeaf` when it is a leaf.
-    using ItemFiller = void (CReportEventSink::*)(const xm& item);
     void FillItemForm(ItemFiller fillItem, ItemFiller fillListedLeaf);
     const xm* FindItemInSubtree(const xm& item);
+    // An item under the selected object: its heading (not for the selected leaf), an empty
+    // record for a selected leaf without quota rows, then its children the same way or, for a
+    // leaf, `leafRecords`.
+    void FillItemRecords(const xm& item, int seqSlot, int nameSlot, ItemFiller leafRecords);
     void FillItemBudget(const xm& item);
     void AppendBudgetTable(const xm& item);
     void AppendFeeRecord(const xm& item, const qf& fee);
+    // A fee's amount in the column of its cost kind (2 labour, 3 material, 4 machine, 5
+    // equipment, 6 installation materials); the item's totals in all five for its total row.
+    struct CostColumns {
+        int labour, material, machine, equipment, installMaterial;
+    };
+    void PutFeeCostColumns(const xm& item, const qf& fee, const CostColumns& columns);
     void FillItemFees(const xm& item);
     void AppendFeeItemRecords(const xm& item);
     void FillItemMaterials(const xm& item);
     void FillListedLeafMaterials(const xm& item);
+    void AppendNestedLeafMaterials(const xm& item);
     // The installation materials of a leaf item: its quota rows that carry them and the lines of
     // its material table, with subtotals and its total. `listed` selects the captions of an item
     // of the printed list.
     void AppendItemMaterialBlock(const xm& item, bool listed);
     void AppendMaterialLines(clb& table, long long* weightSum);
+    void AppendMaterialRecord(int number, const CString& name, const CString& unit,
+                              float unitWeight, double price, float quantity, float loss,
+                              int weight, int amount);
     void AppendMaterialSummary(const char* caption, const char* unit, long long weight,
                                long long amount);
     void AppendItemHeading(const xm& item, int seqSlot, int nameSlot);
@@ -140,6 +155,8 @@ private:
     void AppendRecord();
     void PostRecord();
     void AppendEmptyRecord();
+    // A form whose object has no rows prints one empty record: true when it was appended.
+    bool AppendEmptyIfNone(int rows);
     IFVField* BoundField(int slot);
     void PutString(int slot, const CString& text);
     void PutFloat(int slot, double value);

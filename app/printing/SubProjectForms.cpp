@@ -16,10 +16,8 @@ using namespace forms;
 
 void CReportEventSink::FillSubProjectSummary() {
     const CLombDoc& doc = *m_document;
-    if (doc.m_arrZxm.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(doc.m_arrZxm.GetSize()))
         return;
-    }
     const double documentTotal = doc.m_dTotalCost;
     double divisor = 0;
     if (doc.m_nDocType == 0)
@@ -69,29 +67,28 @@ void CReportEventSink::AppendItemListRecord(const xm& item) {
     PostRecord();
 }
 
-void CReportEventSink::FillItemListChildren(const xm& item) {
-    for (int i = 0; i < item.m_xms.GetSize(); ++i) {
-        const xm& child = *item.m_xms.GetAt(i);
-        AppendItemListRecord(child);
-        if (!child.IsLeaf())
-            FillItemListChildren(child);
+// Kinds 2 and 3: one record per item of the selected sub-project, parents before children; the
+// sub-project when a total record is to follow.
+const zxm* CReportEventSink::AppendSubProjectItems(ItemFiller appendRecord) {
+    const zxm* subProject = FindSelectedSubProject();
+    if (!subProject || AppendEmptyIfNone(subProject->m_xms.GetSize()))
+        return nullptr;
+    AppendItemTree(subProject->m_xms, appendRecord);
+    return subProject;
+}
+
+void CReportEventSink::AppendItemTree(const xms& items, ItemFiller appendRecord) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const xm& item = *items.GetAt(i);
+        (this->*appendRecord)(item);
+        AppendItemTree(item.m_xms, appendRecord);
     }
 }
 
 void CReportEventSink::FillSubProjectItemList() {
-    const zxm* subProject = FindSelectedSubProject();
+    const zxm* subProject = AppendSubProjectItems(&CReportEventSink::AppendItemListRecord);
     if (!subProject)
         return;
-    if (subProject->m_xms.GetSize() == 0) {
-        AppendEmptyRecord();
-        return;
-    }
-    for (int i = 0; i < subProject->m_xms.GetSize(); ++i) {
-        const xm& item = *subProject->m_xms.GetAt(i);
-        AppendItemListRecord(item);
-        if (!item.IsLeaf())
-            FillItemListChildren(item);
-    }
     AppendRecord();
     PutString(itemListForm::name, kTotalCaption);
     PutInteger(itemListForm::total, subProject->m_totals.m_nTotal);
@@ -104,7 +101,7 @@ void CReportEventSink::AppendItemCostRecord(const xm& item) {
     PutString(itemCostForm::seq, item.m_strSeq);
     PutString(itemCostForm::name, item.m_strName);
     PutInteger(itemCostForm::building, t.m_nBuilding);
-    PutInteger(itemCostForm::equipment, t.m_nEquipmentColumn);
+    PutInteger(itemCostForm::equipment, EquipmentTotal(t));
     PutInteger(itemCostForm::installMaterial, t.m_nInstallMaterial);
     PutInteger(itemCostForm::install, item.GetInstallCost());
     PutInteger(itemCostForm::labour, item.GetLabourCost());
@@ -116,29 +113,10 @@ void CReportEventSink::AppendItemCostRecord(const xm& item) {
     PostRecord();
 }
 
-void CReportEventSink::FillItemCostChildren(const xm& item) {
-    for (int i = 0; i < item.m_xms.GetSize(); ++i) {
-        const xm& child = *item.m_xms.GetAt(i);
-        AppendItemCostRecord(child);
-        if (!child.IsLeaf())
-            FillItemCostChildren(child);
-    }
-}
-
 void CReportEventSink::FillSubProjectCostSummary() {
-    const zxm* subProject = FindSelectedSubProject();
+    const zxm* subProject = AppendSubProjectItems(&CReportEventSink::AppendItemCostRecord);
     if (!subProject)
         return;
-    if (subProject->m_xms.GetSize() == 0) {
-        AppendEmptyRecord();
-        return;
-    }
-    for (int i = 0; i < subProject->m_xms.GetSize(); ++i) {
-        const xm& item = *subProject->m_xms.GetAt(i);
-        AppendItemCostRecord(item);
-        if (!item.IsLeaf())
-            FillItemCostChildren(item);
-    }
     // The sub-project's own totals, which leave out items not summed upward: not the sum of the
     // rows above.
     const CostTotals& t = subProject->m_totals;

@@ -30,10 +30,8 @@ void CReportEventSink::FillEarthworkForm() {
     const tsfb* table = FindById(m_document->m_arrTsfb, m_selection.m_nObjectId);
     if (!table)
         return;
-    if (table->m_arrTsf.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(table->m_arrTsf.GetSize()))
         return;
-    }
     const int classSlots[4][2] = {{within2Count, within2Volume},
                                   {within3Count, within3Volume},
                                   {within4Count, within4Volume},
@@ -72,10 +70,8 @@ void CReportEventSink::FillWeightForm() {
     const zlyslb* table = FindById(m_document->m_arrZlyslb, m_selection.m_nObjectId);
     if (!table)
         return;
-    if (table->m_arrYsl.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(table->m_arrYsl.GetSize()))
         return;
-    }
     const int columns[7] = {earthwork, foundations, towers, stringing, fittings, cables,
                             opticalCables};
     for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
@@ -97,10 +93,8 @@ void CReportEventSink::FillTransportForm() {
     const zlyslb* table = FindById(m_document->m_arrZlyslb, m_selection.m_nObjectId);
     if (!table)
         return;
-    if (table->m_arrYsl.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(table->m_arrYsl.GetSize()))
         return;
-    }
     for (int i = 0; i < table->m_arrYsl.GetSize(); ++i) {
         const ysl& line = *table->m_arrYsl[i];
         AppendRecord();
@@ -122,10 +116,8 @@ void CReportEventSink::FillTransportForm() {
 void CReportEventSink::FillTerrainCoefficientForm() {
     using namespace terrainForm;
     const dxxsb& table = m_document->m_dxxsb;
-    if (table.m_arrDxxs.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(table.m_arrDxxs.GetSize()))
         return;
-    }
     for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i) {
         const dxxs& row = *table.m_arrDxxs[i];
         AppendRecord();
@@ -148,10 +140,8 @@ void CReportEventSink::FillTerrainCoefficientForm() {
 void CReportEventSink::FillTowerForm() {
     using namespace towerForm;
     const CLombDoc& doc = *m_document;
-    if (doc.m_arrGt.GetSize() == 0) {
-        AppendEmptyRecord();
+    if (AppendEmptyIfNone(doc.m_arrGt.GetSize()))
         return;
-    }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
         AppendRecord();

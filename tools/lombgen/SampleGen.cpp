@@ -98,23 +98,6 @@ public:
     }
 
 private:
-    std::string Where(const SourceLine& line) const {
-        return m_text.Path() + ":" + std::to_string(line.number);
-    }
-
-    std::vector<std::string> Fields(const SourceLine& line, size_t count) const {
-        std::vector<std::string> fields;
-        try {
-            fields = SplitCsv(line.text);
-        } catch (const SourceError& e) {
-            m_text.Fail(line, e.what());
-        }
-        if (fields.size() != count)
-            m_text.Fail(line, std::to_string(fields.size()) + " fields where " +
-                                  std::to_string(count) + " are expected");
-        return fields;
-    }
-
     void ReadHeader() {
         const std::string section = "文档";
         docinfo& header = m_doc.m_docinfo;
@@ -183,12 +166,12 @@ private:
         const auto& lines = m_text.Lines("地形比例");
         if (lines.size() != 1)
             throw SourceError(m_text.Path() + ": [地形比例] needs one row");
-        const auto f = Fields(lines[0], 5);
+        const auto f = m_text.Fields(lines[0], 5);
         for (int r = 0; r < m_doc.m_dxxsb.m_arrDxxs.GetSize(); ++r) {
             dxxs& row = *m_doc.m_dxxsb.m_arrDxxs[r];
             double adjustment = 0;
             for (size_t c = 0; c < 5; ++c) {
-                row.m_fIncreases[c] = ToFloat(f[c], Where(lines[0]));
+                row.m_fIncreases[c] = ToFloat(f[c], m_text.Where(lines[0]));
                 adjustment += row.m_nProportions[c] * double{row.m_fIncreases[c]} * 0.01;
             }
             row.m_fAdjustCoef = static_cast<float>(crt::RoundTo(adjustment, 2));
@@ -197,8 +180,8 @@ private:
 
     void ReadQuotaRows() {
         for (const SourceLine& line : m_text.Lines("定额")) {
-            const auto f = Fields(line, 6);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 6);
+            const std::string where = m_text.Where(line);
             xm& item = Item(line, f[0], true);
             auto quota = m_quotas.find(f[1]);
             if (quota == m_quotas.end())
@@ -237,8 +220,8 @@ private:
 
     void ReadMaterialTables() {
         for (const SourceLine& line : m_text.Lines("材料表")) {
-            const auto f = Fields(line, 4);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 4);
+            const std::string where = m_text.Where(line);
             const int id = ToInt(f[0], where);
             if (id <= 0 || m_tables.count(id))
                 m_text.Fail(line, "material table id not positive or repeated");
@@ -251,19 +234,19 @@ private:
             m_doc.m_nNextClbId = std::max(m_doc.m_nNextClbId, id + 1);
         }
         for (const SourceLine& line : m_text.Lines("材料表明细")) {
-            const auto f = Fields(line, 3);
+            const auto f = m_text.Fields(line, 3);
             Table(line, f[0]).m_arrZzcl.Add(
-                MaterialLine(Material(line, f[1]), ToFloat(f[2], Where(line))));
+                MaterialLine(Material(line, f[1]), ToFloat(f[2], m_text.Where(line))));
         }
         for (const SourceLine& line : m_text.Lines("项目材料表")) {
-            const auto f = Fields(line, 2);
+            const auto f = m_text.Fields(line, 2);
             Item(line, f[0], true).m_nClbId = Table(line, f[1]).m_nId;
         }
         for (const auto& [id, table] : m_tables)
             table->CalcTotals();
     }
     clb& Table(const SourceLine& line, const std::string& id) {
-        auto found = m_tables.find(ToInt(id, Where(line)));
+        auto found = m_tables.find(ToInt(id, m_text.Where(line)));
         if (found == m_tables.end())
             m_text.Fail(line, "no material table " + id);
         return *found->second;
@@ -271,8 +254,8 @@ private:
 
     void ReadTowers() {
         for (const SourceLine& line : m_text.Lines("杆塔")) {
-            const auto f = Fields(line, 18);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 18);
+            const std::string where = m_text.Where(line);
             const int id = ToInt(f[0], where);
             if (id <= 0 || m_towers.count(id))
                 m_text.Fail(line, "tower id not positive or repeated");
@@ -302,8 +285,8 @@ private:
         }
         // Lines of one component follow each other.
         for (const SourceLine& line : m_text.Lines("杆塔构件")) {
-            const auto f = Fields(line, 7);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 7);
+            const std::string where = m_text.Where(line);
             gt& tower = Tower(line, f[0]);
             gj* component = tower.m_arrGj.GetSize() ? tower.m_arrGj[tower.m_arrGj.GetSize() - 1]
                                                     : nullptr;
@@ -319,8 +302,8 @@ private:
             component->m_arrZzcl.Add(MaterialLine(Material(line, f[5]), ToFloat(f[6], where)));
         }
         for (const SourceLine& line : m_text.Lines("杆塔土石方")) {
-            const auto f = Fields(line, 12);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 12);
+            const std::string where = m_text.Where(line);
             gt& tower = Tower(line, f[0]);
             m_vocabulary.Code("方量计算公式", f[1], where);
             m_vocabulary.Code("方量类型", f[2], where);
@@ -348,7 +331,7 @@ private:
         }
     }
     gt& Tower(const SourceLine& line, const std::string& id) {
-        auto found = m_towers.find(ToInt(id, Where(line)));
+        auto found = m_towers.find(ToInt(id, m_text.Where(line)));
         if (found == m_towers.end())
             m_text.Fail(line, "no tower " + id);
         return *found->second;
@@ -356,8 +339,8 @@ private:
 
     void ReadEarthworkTables() {
         for (const SourceLine& line : m_text.Lines("土石方表")) {
-            const auto f = Fields(line, 3);
-            const int id = ToInt(f[0], Where(line));
+            const auto f = m_text.Fields(line, 3);
+            const int id = ToInt(f[0], m_text.Where(line));
             auto table = std::make_unique<tsfb>(id, CString(f[1]));
             for (const std::string& tower : SplitList(f[2]))
                 table->AddTowerEarthwork(Tower(line, tower), FALSE);
@@ -369,8 +352,8 @@ private:
     void ReadTransportTables() {
         std::map<int, zlyslb*> tables;
         for (const SourceLine& line : m_text.Lines("运输量表")) {
-            const auto f = Fields(line, 3);
-            const int id = ToInt(f[0], Where(line));
+            const auto f = m_text.Fields(line, 3);
+            const int id = ToInt(f[0], m_text.Where(line));
             auto table = std::make_unique<zlyslb>(id, CString(f[1]));
             table->ResetLines(m_lookups);
             for (const std::string& materials : SplitList(f[2]))
@@ -381,8 +364,8 @@ private:
             m_doc.m_nNextZlyslbId = std::max(m_doc.m_nNextZlyslbId, id + 1);
         }
         for (const SourceLine& line : m_text.Lines("运输距离")) {
-            const auto f = Fields(line, 7);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 7);
+            const std::string where = m_text.Where(line);
             auto table = tables.find(ToInt(f[0], where));
             if (table == tables.end())
                 m_text.Fail(line, "no transport table " + f[0]);

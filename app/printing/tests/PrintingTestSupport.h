@@ -1,13 +1,14 @@
 // What the printing tests share: a report of the test's own copy of the engine, fed by the event
-// sink through the real data run, with its records read back field by field; the put each form
-// makes into each of its fields (from which the test reports take their field types and against
-// which the shipped templates are checked); and the system data of the program folder.
+// sink through the real data run, with its records read back field by field; small documents;
+// and the system data of the program folder.
 #pragma once
 
 #include "engine/generate/tests/DataRunSupport.h"
 
 #include "app/model/LombDoc.h"
 #include "app/printing/FormConnection.h"
+
+#include "FormPuts.h"
 
 #include <functional>
 #include <string>
@@ -18,18 +19,6 @@ namespace printtest {
 
 using fvtest::InProcessReports;
 using fvtest::MessageBoxes;
-
-// How a form puts values into each field of its kind, in binding order: 'S' text, 'F' a measure
-// or rate, 'I' whole units or counts, 'X' either of the last two, '-' never put.
-std::string_view PutsOfKind(int kind);
-// The field type a template gives a field for those puts.
-FVFieldType FieldTypeForPut(char put);
-// Whether a template's field type takes those puts.
-bool FieldTypeTakesPut(FVFieldType type, char put);
-
-// The parameters the sink fills, as text (every one) or as a number ("总造价").
-const std::vector<const char*>& TextParameterNames();
-constexpr const char* kTotalParameter = "总造价";
 
 // Small documents built in code: a sub-project and project items under a parent, with the given
 // id and totals; the document owns them.

@@ -121,7 +121,10 @@ TEST(SubProjectCostBreakdown, ItemRowsAndATotalRowFromTheSubProjectsTotals) {
     zxm& subProject = AddSubProject(doc, 6000, "一", "本体");
     xm& item = AddItem(subProject.m_xms, 1, "1", "架线");
     CostTotals& t = item.m_totals;
-    t.m_nEquipmentColumn = 120;
+    // The equipment column is the calculation's and not stored: the stored cost and freight
+    // give it.
+    t.m_nEquipment = 100;
+    t.m_nEquipmentFreight = 20;
     t.m_nInstallMaterial = 80;
     t.m_nQuotaLabour = 100;
     t.m_nQuotaMaterial = 40;
@@ -133,6 +136,7 @@ TEST(SubProjectCostBreakdown, ItemRowsAndATotalRowFromTheSubProjectsTotals) {
     t.m_nTotal = 520;
     // The sub-project's sums leave the regional labour adjustment out.
     subProject.m_totals = t;
+    subProject.m_totals.m_nEquipmentColumn = 120;
     AddItem(subProject.m_xms, 2, "2", "未计算");
     EXPECT_EQ(RunForm(doc, Kind(kSubProjectCostBreakdown, 6000)),
               (Records{"序号=1 | 名称=架线 | 建筑=0 | 设备=120 | 装材=80 | 安装=187 | 人工=117 | "

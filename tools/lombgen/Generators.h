@@ -6,7 +6,10 @@
 
 #include <string>
 
+class CDeglDoc;
+class CLombDoc;
 class CObject;
+class CZcglDoc;
 
 namespace lombgen {
 
@@ -22,6 +25,10 @@ public:
     bool HasCode(const std::string& section, int code) const;
     // The names of a section, in order.
     std::vector<std::string> Names(const std::string& section) const;
+    // The "name=value" entries of a section, in order.
+    std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const {
+        return m_text.Entries(section);
+    }
 
 private:
     SectionedText m_text;
@@ -31,14 +38,26 @@ private:
 void StoreImage(CObject& object, const std::string& outPath);
 
 // A quota library from library.txt, chapters.csv, quotas.csv and quota_lines.csv.
+void BuildQuotaLibrary(const std::string& sourceFolder, const Vocabulary& vocabulary,
+                       CDeglDoc& library);
 void WriteQuotaLibrary(const std::string& sourceFolder, const Vocabulary& vocabulary,
                        const std::string& outPath);
 // A materials library from library.txt, nodes.csv and materials.csv.
+void BuildMaterialsLibrary(const std::string& sourceFolder, const Vocabulary& vocabulary,
+                           CZcglDoc& library);
 void WriteMaterialsLibrary(const std::string& sourceFolder, const Vocabulary& vocabulary,
                            const std::string& outPath);
+// The sections of a document template's source ([文档], [取费表], [取费项目], [地形调整系数],
+// [工程]) read into a document: its settings, fee tables, terrain rows and project skeleton.
+void ReadTemplateSource(const SectionedText& source, const Vocabulary& vocabulary, CLombDoc& doc);
 // A document template ("*.tmt") from its sectioned source.
 void WriteTemplate(const std::string& sourcePath, const Vocabulary& vocabulary,
                    const std::string& outPath);
+// The sample estimate ("*.tnd"): a template source with the estimate's figures (quota rows from
+// the sample quota library, material tables from the materials library, towers, earthwork and
+// transport tables, the route's terrain mix), calculated before it is stored.
+void WriteSample(const std::string& sourcePath, const Vocabulary& vocabulary,
+                 const std::string& outPath);
 
 // Plain text (UTF-8, one paragraph per line) as RTF in the Chinese code page, the form the notes
 // and cover texts of a document hold: the first line a centred title, lines that start with a

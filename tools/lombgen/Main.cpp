@@ -4,6 +4,7 @@
 //   lombgen quota-library     <source folder> <lombdata.dat> <out.dek>
 //   lombgen materials-library <source folder> <lombdata.dat> <out.zck>
 //   lombgen template          <source.txt>    <lombdata.dat> <out.tmt>
+//   lombgen sample            <source.txt>    <lombdata.dat> <out.tnd>
 //
 // lombdata.dat is the UTF-8 source of the system vocabulary; codes are checked against it.
 
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: lombgen quota-library|materials-library|template "
+        std::fprintf(stderr, "usage: lombgen quota-library|materials-library|template|sample "
                              "<source> <lombdata.dat> <output>\n");
         return 2;
     }
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             lombgen::WriteMaterialsLibrary(argv[2], vocabulary, argv[4]);
         else if (std::strcmp(argv[1], "template") == 0)
             lombgen::WriteTemplate(argv[2], vocabulary, argv[4]);
+        else if (std::strcmp(argv[1], "sample") == 0)
+            lombgen::WriteSample(argv[2], vocabulary, argv[4]);
         else {
             std::fprintf(stderr, "lombgen: unknown command %s\n", argv[1]);
             return 2;

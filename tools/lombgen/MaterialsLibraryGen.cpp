@@ -21,15 +21,14 @@ float ToFloatOrZero(const std::string& text, const std::string& where) {
 
 } // namespace
 
-void WriteMaterialsLibrary(const std::string& folder, const Vocabulary& vocabulary,
-                           const std::string& outPath) {
+void BuildMaterialsLibrary(const std::string& folder, const Vocabulary& vocabulary,
+                           CZcglDoc& library) {
     SectionedText about(folder + "/library.txt");
     CsvTable nodes = ReadCsv(folder + "/nodes.csv");
     CsvTable materials = ReadCsv(folder + "/materials.csv");
     if (nodes.header.size() != 4 || materials.header.size() != 13)
         throw SourceError(folder + ": unexpected columns");
 
-    CZcglDoc library;
     library.m_strName = about.Value("", "名称");
     library.m_strText = about.Value("", "说明");
 
@@ -77,7 +76,12 @@ void WriteMaterialsLibrary(const std::string& folder, const Vocabulary& vocabula
         entry->m_fConvDensity = ToFloatOrZero(f[12], where);
         node->second->m_arrZcjg.Add(entry.release());
     }
+}
 
+void WriteMaterialsLibrary(const std::string& folder, const Vocabulary& vocabulary,
+                           const std::string& outPath) {
+    CZcglDoc library;
+    BuildMaterialsLibrary(folder, vocabulary, library);
     StoreImage(library, outPath);
 }
 

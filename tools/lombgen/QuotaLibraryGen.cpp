@@ -53,8 +53,8 @@ std::map<std::string, Prices> SumLines(const CsvTable& lines,
 
 } // namespace
 
-void WriteQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
-                       const std::string& outPath) {
+void BuildQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
+                       CDeglDoc& library) {
     SectionedText about(folder + "/library.txt");
     CsvTable chapters = ReadCsv(folder + "/chapters.csv");
     CsvTable quotas = ReadCsv(folder + "/quotas.csv");
@@ -62,7 +62,6 @@ void WriteQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
     if (chapters.header.size() != 4 || quotas.header.size() != 9 || lines.header.size() != 7)
         throw SourceError(folder + ": unexpected columns");
 
-    CDeglDoc library;
     library.m_strName = about.Value("", "名称");
     library.m_strText = about.Value("", "说明");
 
@@ -125,7 +124,12 @@ void WriteQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
             RoundPrice(quota->m_dLabourPrice + quota->m_dMaterialPrice + quota->m_dMachinePrice);
         chapter->second->m_arrDexm.Add(quota.release());
     }
+}
 
+void WriteQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
+                       const std::string& outPath) {
+    CDeglDoc library;
+    BuildQuotaLibrary(folder, vocabulary, library);
     StoreImage(library, outPath);
 }
 

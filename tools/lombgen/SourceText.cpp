@@ -69,6 +69,23 @@ void SectionedText::Fail(const SourceLine& line, const std::string& what) const 
     throw SourceError(m_path + ":" + std::to_string(line.number) + ": " + what);
 }
 
+std::string SectionedText::Where(const SourceLine& line) const {
+    return m_path + ":" + std::to_string(line.number);
+}
+
+std::vector<std::string> SectionedText::Fields(const SourceLine& line, size_t count) const {
+    std::vector<std::string> fields;
+    try {
+        fields = SplitCsv(line.text);
+    } catch (const SourceError& e) {
+        Fail(line, e.what());
+    }
+    if (fields.size() != count)
+        Fail(line, std::to_string(fields.size()) + " fields where " + std::to_string(count) +
+                       " are expected");
+    return fields;
+}
+
 const std::vector<SourceLine>& SectionedText::Lines(const std::string& section) const {
     auto it = m_sections.find(section);
     if (it == m_sections.end())

@@ -36,6 +36,10 @@ public:
     std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
 
     [[noreturn]] void Fail(const SourceLine& line, const std::string& what) const;
+    // Where a line stands, "path:number".
+    std::string Where(const SourceLine& line) const;
+    // The CSV fields of a line; an error naming the line unless there are `count`.
+    std::vector<std::string> Fields(const SourceLine& line, size_t count) const;
 
 private:
     std::string m_path;

@@ -16,8 +16,8 @@ namespace {
 
 class TemplateReader {
 public:
-    TemplateReader(const std::string& path, const Vocabulary& vocabulary)
-        : m_text(path), m_vocabulary(vocabulary) {}
+    TemplateReader(const SectionedText& text, const Vocabulary& vocabulary)
+        : m_text(text), m_vocabulary(vocabulary) {}
 
     void Read(CLombDoc& doc) {
         ReadDocument(doc);
@@ -28,23 +28,6 @@ public:
     }
 
 private:
-    std::string Where(const SourceLine& line) const {
-        return m_text.Path() + ":" + std::to_string(line.number);
-    }
-
-    std::vector<std::string> Fields(const SourceLine& line, size_t count) const {
-        std::vector<std::string> fields;
-        try {
-            fields = SplitCsv(line.text);
-        } catch (const SourceError& e) {
-            m_text.Fail(line, e.what());
-        }
-        if (fields.size() != count)
-            m_text.Fail(line, std::to_string(fields.size()) + " fields where " +
-                                  std::to_string(count) + " are expected");
-        return fields;
-    }
-
     void ReadDocument(CLombDoc& doc) {
         const std::string section = "文档";
         doc.m_nDocType = ToInt(m_text.Value(section, "文档类型"), m_text.Path() + " [文档]");
@@ -59,8 +42,8 @@ private:
 
     void ReadFeeTables(CLombDoc& doc) {
         for (const SourceLine& line : m_text.Lines("取费表")) {
-            const auto f = Fields(line, 7);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 7);
+            const std::string where = m_text.Where(line);
             const int id = ToInt(f[0], where);
             if (id <= 0 || m_tables.count(id))
                 m_text.Fail(line, "fee table id not positive or repeated");
@@ -81,8 +64,8 @@ private:
         std::map<int, std::set<std::string>> codes;
         std::map<int, int> totals;
         for (const SourceLine& line : m_text.Lines("取费项目")) {
-            const auto f = Fields(line, 11);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 11);
+            const std::string where = m_text.Where(line);
             auto table = m_tables.find(ToInt(f[0], where));
             if (table == m_tables.end())
                 m_text.Fail(line, "no fee table " + f[0]);
@@ -116,12 +99,12 @@ private:
         if (lines.size() != names.size())
             throw SourceError(m_text.Path() + ": [地形调整系数] needs one row per 地形调整 name");
         for (size_t i = 0; i < lines.size(); ++i) {
-            const auto f = Fields(lines[i], 7);
+            const auto f = m_text.Fields(lines[i], 7);
             if (f[1] != names[i])
                 m_text.Fail(lines[i], "row name differs from 地形调整: " + names[i]);
             std::array<int, 5> values{};
             for (size_t k = 0; k < values.size(); ++k)
-                values[k] = ToInt(f[2 + k], Where(lines[i]));
+                values[k] = ToInt(f[2 + k], m_text.Where(lines[i]));
             doc.m_dxxsb.AddRow(CString(f[0]), CString(f[1]), values);
         }
     }
@@ -134,8 +117,8 @@ private:
         zxm* project = nullptr;
         xm* parent = nullptr;
         for (const SourceLine& line : m_text.Lines("工程")) {
-            const auto f = Fields(line, 8);
-            const std::string where = Where(line);
+            const auto f = m_text.Fields(line, 8);
+            const std::string where = m_text.Where(line);
             const int level = ToInt(f[0], where);
             const std::string& formula = f[6];
             if (level == 0) {
@@ -172,17 +155,21 @@ private:
         }
     }
 
-    SectionedText m_text;
+    const SectionedText& m_text;
     const Vocabulary& m_vocabulary;
     std::map<int, qfb*> m_tables; // owned by the document
 };
 
 } // namespace
 
+void ReadTemplateSource(const SectionedText& source, const Vocabulary& vocabulary, CLombDoc& doc) {
+    TemplateReader(source, vocabulary).Read(doc);
+}
+
 void WriteTemplate(const std::string& sourcePath, const Vocabulary& vocabulary,
                    const std::string& outPath) {
     CLombDoc doc;
-    TemplateReader(sourcePath, vocabulary).Read(doc);
+    ReadTemplateSource(SectionedText(sourcePath), vocabulary, doc);
     StoreImage(doc, outPath);
 }
 

@@ -1,0 +1,67 @@
+// What the printing tests share: a report of the test's own copy of the engine, fed by the event
+// sink through the real data run, with its records read back field by field; small documents;
+// and the system data of the program folder.
+#pragma once
+
+#include "engine/generate/tests/DataRunSupport.h"
+
+#include "app/model/LombDoc.h"
+#include "app/printing/FormConnection.h"
+
+#include "FormPuts.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace printtest {
+
+using fvtest::InProcessReports;
+using fvtest::MessageBoxes;
+
+// Small documents built in code: a sub-project and project items under a parent, with the given
+// id and totals; the document owns them.
+zxm& AddSubProject(CLombDoc& doc, int id, const char* seq, const char* name);
+xm& AddItem(xms& parent, int id, const char* seq, const char* name);
+
+// Reads the system data of the program folder once (the catalogue and the page-number formats).
+void LoadProgramSystemData();
+
+// A report of the engine fed by a document through the sink.
+class FormRun {
+public:
+    FormRun();
+
+    IFolvoReport* Report() const { return m_report; }
+    // A report with a detail grid holding every field of the kind (typed for its puts) and every
+    // parameter the sink fills.
+    void UseTestReport(int kind);
+    // The kind's template as the program ships it, from the report folder through the catalogue.
+    void UseShippedTemplate(int kind);
+    // Connects the sink for the document and selection to the report as it stands.
+    void Connect(CLombDoc& doc, const PrintSelection& selection);
+
+    // One data run: the records as "name=value" lines of their non-null fields in field order,
+    // joined by " | "; an empty record is "". `whileOpen` runs before the run ends.
+    std::vector<std::string> Records(const std::function<void()>& whileOpen = nullptr);
+    // What a text box of the report shows (while a run is open).
+    std::string DisplayText(const char* control);
+    // The parameter's text after the last run's Initialize; "<none>" when the report lacks it.
+    std::string Parameter(const char* name);
+
+    const std::vector<fvtest::MessageBoxes::Shown>& Messages() const { return m_boxes.shown; }
+
+private:
+    InProcessReports m_reports;
+    CComPtr<IFolvoReport> m_report;
+    CFormConnection m_connection;
+    MessageBoxes m_boxes;
+};
+
+// The records of one data run of the kind's test report for the document and selection (no
+// message expected).
+std::vector<std::string> RunForm(CLombDoc& doc, const PrintSelection& selection);
+PrintSelection Selection(int kind, int objectId = 0, bool topLevel = false);
+
+} // namespace printtest

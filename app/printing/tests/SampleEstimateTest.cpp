@@ -1,0 +1,124 @@
+// The sample estimate of the program folder: generated already calculated, with plausible totals
+// for its 110 kV line, and every form printing its figures through the shipped template.
+#include "PrintingTestSupport.h"
+
+#include "app/printing/ReportCatalogue.h"
+
+#include "data/tests/ContentLoading.h"
+
+#include "reuse/NumberFormat.h"
+
+#include "platform/base/CrtFormat.h"
+
+#include <functional>
+
+using namespace printtest;
+
+namespace {
+
+struct SampleEstimate {
+    CLombDoc doc;
+    SampleEstimate() { content::LoadImage(doc, "Samples", "sample.tnd"); }
+};
+
+std::vector<int> SubProjectTotals(const CLombDoc& doc) {
+    std::vector<int> totals;
+    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k)
+        totals.push_back(doc.m_arrZxm[k]->m_totals.m_nTotal);
+    return totals;
+}
+
+TEST(SampleEstimate, IsStoredCalculatedWithPlausibleTotals) {
+    SampleEstimate sample;
+    CLombDoc& doc = sample.doc;
+    const std::vector<int> stored = SubProjectTotals(doc);
+    const double storedTotal = doc.m_docinfo.m_fTotalCost;
+    doc.CalculateCosts();
+    EXPECT_EQ(SubProjectTotals(doc), stored);
+    EXPECT_EQ(doc.m_docinfo.m_fTotalCost, storedTotal);
+
+    // 一 本体, 二 辅助设施, 三 年价差, 四 其他费用, 五 基本预备费, 六 静态投资.
+    ASSERT_EQ(stored.size(), 6u);
+    const double total = doc.m_dTotalCost;
+    EXPECT_EQ(total, stored[5]);
+    EXPECT_EQ(stored[5], stored[0] + stored[1] + stored[2] + stored[3] + stored[4]);
+    // A 110 kV single-circuit line of 18.6 km: some hundred thousand yuan a kilometre.
+    const double perKilometre = total / doc.m_docinfo.m_fLineLength;
+    EXPECT_GT(perKilometre, 250000);
+    EXPECT_LT(perKilometre, 1500000);
+    EXPECT_GT(stored[0], stored[1]);
+    EXPECT_NEAR(stored[4], 0.03 * (stored[0] + stored[1] + stored[3]), 1);
+
+    // The body's materials are in its total, and every item with quota rows is priced.
+    EXPECT_GT(doc.m_arrZxm[0]->m_totals.m_nInstallMaterial, 0);
+    const xms& body = doc.m_arrZxm[0]->m_xms;
+    ASSERT_EQ(body.GetSize(), 6);
+    EXPECT_EQ(body.GetAt(4)->m_xms.GetSize(), 3); // 架线工程 with its three parts
+    for (int i = 0; i < body.GetSize(); ++i)
+        EXPECT_GT(body.GetAt(i)->m_totals.m_nTotal, 0) << body.GetAt(i)->m_strName.c_str();
+    EXPECT_EQ(doc.m_arrGt.GetSize(), 4);
+    EXPECT_EQ(doc.m_arrClb.GetSize(), 4);
+    EXPECT_EQ(doc.m_arrTsfb.GetSize(), 1);
+    EXPECT_EQ(doc.m_arrZlyslb.GetSize(), 1);
+}
+
+// The print objects a kind is shown for: every sub-project, every table of its kind, or none.
+std::vector<int> PrintObjects(const CLombDoc& doc, int kind) {
+    std::vector<int> ids;
+    const auto add = [&](const auto& list) {
+        for (int i = 0; i < list.GetSize(); ++i)
+            ids.push_back(list[i]->m_nId);
+    };
+    if (kind >= kSubProjectItemList && kind <= kItemMaterials)
+        add(doc.m_arrZxm);
+    else if (kind == kMaterialTable)
+        add(doc.m_arrClb);
+    else if (kind == kEarthworkTable)
+        add(doc.m_arrTsfb);
+    else if (kind == kWeightTable || kind == kTransportTable)
+        add(doc.m_arrZlyslb);
+    else
+        ids.push_back(0);
+    return ids;
+}
+
+TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
+    SampleEstimate sample;
+    CLombDoc& doc = sample.doc;
+    LoadProgramSystemData();
+    for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
+        const int kind = entry.m_nReportKind;
+        for (int id : PrintObjects(doc, kind)) {
+            FormRun run;
+            run.UseShippedTemplate(kind);
+            PrintSelection selection = Selection(kind, id, id != 0);
+            selection.m_bAppendClb = selection.m_bAppendQfb = kind == kItemBudget;
+            selection.m_strObjectCaption = "一、架空线路本体工程";
+            run.Connect(doc, selection);
+            std::string amountInWords, amountInFigures;
+            const std::vector<std::string> records = run.Records([&] {
+                amountInWords = run.DisplayText("合计大写");
+                amountInFigures = run.DisplayText("合计小写");
+            });
+            EXPECT_TRUE(run.Messages().empty())
+                << entry.m_strName.c_str() << " " << id << ": " << run.Messages()[0].text;
+            EXPECT_EQ(run.Parameter("工程名称"), "东岭—石湾110kV送电线路工程");
+            if (kind == kCompilationNotes) {
+                EXPECT_TRUE(records.empty());
+                continue;
+            }
+            EXPECT_FALSE(records.empty()) << entry.m_strName.c_str() << " " << id;
+            if (kind != kSubProjectSummary)
+                continue;
+            // The last row is the static investment, in ten-thousands; the footer gives it in
+            // words.
+            EXPECT_NE(records.back().find("名称=工程静态投资"), std::string::npos);
+            EXPECT_NE(records.back().find("比例=100"), std::string::npos) << records.back();
+            EXPECT_EQ(amountInWords, "工程总投资（大写）：" +
+                                         FVReuse::FormatChineseMoney(doc.m_dTotalCost).str());
+            EXPECT_EQ(amountInFigures, crt::Format("%.0f元", doc.m_dTotalCost));
+        }
+    }
+}
+
+} // namespace

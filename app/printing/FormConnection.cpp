@@ -10,13 +10,15 @@
 namespace {
 
 // A template from a document never runs a database query on this road: its connection string
-// and query are the document's, not ours.
-//
-// This is the one place where printing switches queries off. When the report object gets its own
-// switch for refusing queries, call it here, before the recordset's.
+// and query are the document's, not ours. This is the one place where printing switches queries
+// off: the report refuses them, and the recordset skips its own as well, so that a template saved
+// from here keeps the query switched off.
 HRESULT KeepQueriesOff(IFolvoReport* report) {
+    HRESULT hr = report->put_AllowDatabaseQuery(FALSE);
+    if (FAILED(hr))
+        return hr;
     CComPtr<IFVDetailGrid> grid;
-    HRESULT hr = report->get_DetailGrid(&grid);
+    hr = report->get_DetailGrid(&grid);
     if (FAILED(hr) || !grid)
         return hr;
     CComPtr<IFVRecordset> recordset;

@@ -219,6 +219,9 @@ TEST(FormConnection, LoadFormSwitchesTheTemplatesQueryOffAndConnectsTheSink) {
     BOOL skip = FALSE;
     RecordsetOf(report)->get_SkipQuery(&skip);
     EXPECT_TRUE(skip);
+    BOOL allow = TRUE;
+    report->get_AllowDatabaseQuery(&allow);
+    EXPECT_FALSE(allow);
     fvtest::MessageBoxes boxes;
     fvtest::ReportObject(report)->PrepareData();
     LONG count = 0;

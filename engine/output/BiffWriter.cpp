@@ -185,7 +185,9 @@ std::u16string CutUnits(std::u16string text, size_t count) {
 void WriteFont(std::vector<BYTE>& out, const FVBiffFont& font) {
     CRecord record(out, kFont);
     Put16(out, unsigned(std::clamp(font.heightTwips, 20, 8180)));
-    Put16(out, (font.italic ? 0x0002 : 0) | (font.strikeOut ? 0x0008 : 0));
+    // Option bits 1 bold, 2 italic, 4 underline, 8 strike-out; weight and underline style follow.
+    Put16(out, (font.bold ? 0x0001 : 0) | (font.italic ? 0x0002 : 0) |
+                   (font.underline ? 0x0004 : 0) | (font.strikeOut ? 0x0008 : 0));
     Put16(out, unsigned(font.color));
     Put16(out, font.bold ? 700 : 400);
     Put16(out, 0); // no escapement

@@ -37,42 +37,51 @@ bool IsDateValue(double value) {
     return std::isfinite(value) && value >= 1 && value < 2958466;
 }
 
-// A literal in a number format: in double quotes, a quote itself escaped.
+// Literal text in a number format: in double quotes, a quote itself escaped outside them.
 void AppendLiteral(std::string& code, std::string_view text) {
-    for (char c : text) {
-        if (c == '"')
-            code += "\\\"";
-        else
-            (code += '"', code += c, code += '"');
+    for (size_t start = 0;;) {
+        const size_t quote = text.find('"', start);
+        const std::string_view part = text.substr(start, quote - start);
+        if (!part.empty())
+            (code += '"', code += part, code += '"');
+        if (quote == std::string_view::npos)
+            return;
+        code += "\\\"";
+        start = quote + 1;
     }
 }
 
-// The spreadsheet number format that shows a date as the report's date format does.
+// The spreadsheet number format that shows a date as the report's date format does: the pattern
+// letters become the format's codes, everything else literal text.
 CString SpreadsheetDateFormat(const CString& format, bool withTime) {
     const FVReuse::FVLocaleSeparators& separators = FVReuse::GetLocaleSeparators();
-    std::string code;
     const std::string_view text = format.view();
-    if (text.empty()) {
-        code = "yyyy";
-        AppendLiteral(code, separators.date.view());
-        code += "m";
-        AppendLiteral(code, separators.date.view());
-        code += "d";
-        if (withTime) {
-            code += " h";
-            AppendLiteral(code, separators.time.view());
-            code += "mm";
-            AppendLiteral(code, separators.time.view());
-            code += "ss";
-        }
-        return CString(std::move(code));
-    }
+    if (text.empty())
+        return SpreadsheetDateFormat(withTime ? "yyyy/M/d H:mm:ss" : "yyyy/M/d", false);
+    std::string code;
+    std::string literal;
+    auto flush = [&] {
+        AppendLiteral(code, literal);
+        literal.clear();
+    };
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
+        if (std::string_view("dMyHhmst").find(c) == std::string_view::npos) {
+            if (c == '/')
+                literal += separators.date.view();
+            else if (c == ':')
+                literal += separators.time.view();
+            else
+                literal += c;
+            ++i;
+            continue;
+        }
+        flush();
         size_t end = i;
         while (end < text.size() && text[end] == c)
             ++end;
         const size_t run = end - i;
+        i = end;
         switch (c) {
         case 'd':
             code.append(std::min<size_t>(run, 4), 'd');
@@ -83,36 +92,15 @@ CString SpreadsheetDateFormat(const CString& format, bool withTime) {
         case 'y':
             code += run <= 2 ? "yy" : "yyyy";
             break;
-        case 'H':
-        case 'h':
-            if (run <= 2)
-                code.append(run, 'h');
-            break;
-        case 'm':
-            if (run <= 2)
-                code.append(run, 'm');
-            break;
-        case 's':
-            if (run <= 2)
-                code.append(run, 's');
-            break;
         case 't':
             code += "AM/PM";
             break;
-        case '/':
-            AppendLiteral(code, separators.date.view());
-            end = i + 1;
-            break;
-        case ':':
-            AppendLiteral(code, separators.time.view());
-            end = i + 1;
-            break;
-        default:
-            AppendLiteral(code, text.substr(i, 1));
-            end = i + 1;
+        default: // hours, minutes and seconds of one or two digits
+            if (run <= 2)
+                code.append(run, c == 'H' ? 'h' : c);
         }
-        i = end;
     }
+    flush();
     return CString(std::move(code));
 }
 

@@ -2,6 +2,8 @@
 // aligned to the nearest edges; the exporters of the export types and the file names.
 #include "ExportDriver.h"
 
+#include <gtest/gtest.h>
+
 #include "reuse/FVException.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// What the exporter tests share: doubles of the sections and controls an export pass hands to
-// the exporters, a small report table described by its cells, and a driver that calls an
-// exporter's operations in the order of the export pass: columns, styles and fonts, the document,
-// then section by section every export row, column by column.
+// What the exporter tests and benchmarks share: doubles of the sections and controls an export
+// pass hands to the exporters, a small report table described by its cells, and a driver that
+// calls an exporter's operations in the order of the export pass: columns, styles and fonts, the
+// document, then section by section every export row, column by column.
 #pragma once
 
 #include "engine/output/ExportOptions.h"
@@ -11,8 +11,6 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/FontObject.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,8 +32,7 @@ inline CComPtr<IFont> MakeFont(const char* name, int points, bool bold = false) 
     description.sWeight = bold ? 700 : 400;
     description.sCharset = 134;
     CComPtr<IFont> font;
-    EXPECT_EQ(OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font)),
-              S_OK);
+    OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font));
     return font;
 }
 
@@ -130,108 +127,137 @@ inline FVPageMetrics TestMetrics() {
     return metrics;
 }
 
-// Runs an export of the document into the exporter of the option's type.
-inline void RunExport(IFVExportOption* option, const ExportDocument& document,
-                      IFolvoReport* report = nullptr, const FVPageMetrics& metrics = TestMetrics()) {
-    FVExportType type = fvetXLS;
-    option->get_ExportType(&type);
-    std::unique_ptr<CFVExporter> exporter = CreateExporter(type);
-    exporter->Begin(option, metrics);
-    for (const FVColumnEdge& edge : document.edges)
-        exporter->AddColumnEdge(edge.x, edge.value, edge.kind);
-    exporter->BuildColumns();
-
-    std::vector<const TableSection*> sections;
-    for (const Step& step : document.steps)
-        if (step.kind == Step::section)
-            sections.push_back(step.table);
-    auto exported = [&](const PlacedCell& cell) {
-        return exporter->ExportsControlType(cell.control->GetControlType());
-    };
-    exporter->SetReportFont(document.reportFont);
-    exporter->AddFont(document.reportFont);
-    if (document.gridFont) {
-        exporter->SetGridFont(document.gridFont);
-        exporter->AddFont(document.gridFont);
+// Drives one export: the exporter of the option's type gets the document's columns, the styles
+// and fonts of the sections it is prepared with, then every step it is given, in the order of the
+// export pass.
+class ExportRun {
+public:
+    ExportRun(IFVExportOption* option, const ExportDocument& document,
+              const FVPageMetrics& metrics = TestMetrics())
+        : m_document(document) {
+        FVExportType type = fvetXLS;
+        option->get_ExportType(&type);
+        m_exporter = CreateExporter(type);
+        m_exporter->Begin(option, metrics);
+        for (const FVColumnEdge& edge : document.edges)
+            m_exporter->AddColumnEdge(edge.x, edge.value, edge.kind);
+        m_exporter->BuildColumns();
+        m_columns = m_exporter->GetColumnCount();
     }
-    for (const TableSection* table : sections) {
-        exporter->PrepareSectionStyle(*table->section);
-        for (const PlacedCell& cell : table->cells)
-            if (exported(cell)) {
-                exporter->PrepareControlStyle(*cell.control, *table->section);
-                exporter->AddFont(cell.control->GetFont());
-            }
-    }
-    exporter->SetContentRowHeight(document.contentRowHeight);
-    exporter->BeginDocument(report);
 
-    const int columns = exporter->GetColumnCount();
-    for (const Step& step : document.steps) {
+    void Prepare(const std::vector<const TableSection*>& sections, IFolvoReport* report) {
+        m_exporter->SetReportFont(m_document.reportFont);
+        m_exporter->AddFont(m_document.reportFont);
+        if (m_document.gridFont) {
+            m_exporter->SetGridFont(m_document.gridFont);
+            m_exporter->AddFont(m_document.gridFont);
+        }
+        for (const TableSection* table : sections) {
+            m_exporter->PrepareSectionStyle(*table->section);
+            for (const PlacedCell& cell : table->cells)
+                if (Exported(cell)) {
+                    m_exporter->PrepareControlStyle(*cell.control, *table->section);
+                    m_exporter->AddFont(cell.control->GetFont());
+                }
+        }
+        m_exporter->SetContentRowHeight(m_document.contentRowHeight);
+        m_exporter->BeginDocument(report);
+    }
+
+    void Run(const Step& step) {
         switch (step.kind) {
         case Step::beginGrid:
-            exporter->BeginGrid(document.contentRowHeight, document.gridColor);
-            continue;
+            m_exporter->BeginGrid(m_document.contentRowHeight, m_document.gridColor);
+            return;
         case Step::endGrid:
-            exporter->EndGrid();
-            continue;
+            m_exporter->EndGrid();
+            return;
         case Step::pageBreak:
-            exporter->PageBreak();
-            continue;
+            m_exporter->PageBreak();
+            return;
         case Step::section:
-            break;
+            Section(*step.table);
+            return;
         }
-        const TableSection& table = *step.table;
+    }
+
+    void Finish() { m_exporter->EndDocument(); }
+
+private:
+    bool Exported(const PlacedCell& cell) const {
+        return m_exporter->ExportsControlType(cell.control->GetControlType());
+    }
+
+    void Separator(RowKind kind, int column) {
+        if (kind == RowKind::report)
+            m_exporter->WriteSeparator();
+        else if (kind == RowKind::grid)
+            m_exporter->WriteGridRowEdge(column);
+        else
+            m_exporter->WriteGroupRowEdge(column, false);
+    }
+
+    void Section(const TableSection& table) {
         const int rows = int(table.rowHeights.size());
         // The cell matrix: the placed cell covering each export cell, if any.
-        std::vector<const PlacedCell*> matrix(size_t(rows * columns), nullptr);
+        m_matrix.assign(size_t(rows * m_columns), nullptr);
         for (const PlacedCell& cell : table.cells) {
-            if (!exported(cell))
+            if (!Exported(cell))
                 continue;
             for (int r = cell.row; r < cell.row + cell.rows; ++r)
                 for (int c = cell.column; c < cell.column + cell.columns; ++c)
-                    matrix[size_t(r * columns + c)] = &cell;
+                    m_matrix[size_t(r * m_columns + c)] = &cell;
         }
         std::vector<FVExportRowEdge> edges{{0, 0}};
         for (int height : table.rowHeights)
             edges.push_back({edges.back().y + height, table.kind == RowKind::report ? 0 : 1});
-        exporter->SetSectionRows(edges);
-        exporter->BeginSection(*table.section);
-        auto separator = [&](int column) {
-            if (table.kind == RowKind::report)
-                exporter->WriteSeparator();
-            else if (table.kind == RowKind::grid)
-                exporter->WriteGridRowEdge(column);
-            else
-                exporter->WriteGroupRowEdge(column, false);
-        };
+        m_exporter->SetSectionRows(std::move(edges));
+        m_exporter->BeginSection(*table.section);
         const COLORREF rowColor = table.section->GetBackColor();
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const PlacedCell* cell = matrix[size_t(r * columns + c)];
+            for (int c = 0; c < m_columns; ++c) {
+                const PlacedCell* cell = m_matrix[size_t(r * m_columns + c)];
                 if (cell && c != cell->column)
                     continue; // covered by a span
-                separator(c);
+                Separator(table.kind, c);
                 if (!cell) {
-                    exporter->SetCurrentCell({c, r, c, r, c, r});
-                    exporter->SetCurrentColor(rowColor);
-                    exporter->EmptyCell();
+                    m_exporter->SetCurrentCell({c, r, c, r, c, r});
+                    m_exporter->SetCurrentColor(rowColor);
+                    m_exporter->EmptyCell();
                     continue;
                 }
-                const int lastColumn = cell->column + cell->columns - 1;
-                const int lastRow = cell->row + cell->rows - 1;
-                if (r != cell->row && !exporter->WritesContinuationRows())
+                if (r != cell->row && !m_exporter->WritesContinuationRows())
                     continue;
-                exporter->SetCurrentCell({c, r, c, cell->row, lastColumn, lastRow});
-                exporter->SetCurrentColor(cell->control->IsTransparent()
-                                              ? rowColor
-                                              : cell->control->GetBackColor());
-                exporter->WriteCell(*cell->control);
+                m_exporter->SetCurrentCell({c, r, c, cell->row, cell->column + cell->columns - 1,
+                                            cell->row + cell->rows - 1});
+                m_exporter->SetCurrentColor(cell->control->IsTransparent()
+                                                ? rowColor
+                                                : cell->control->GetBackColor());
+                m_exporter->WriteCell(*cell->control);
             }
-            separator(columns);
-            exporter->EndRow(*table.section);
+            Separator(table.kind, m_columns);
+            m_exporter->EndRow(*table.section);
         }
     }
-    exporter->EndDocument();
+
+    const ExportDocument& m_document;
+    std::unique_ptr<CFVExporter> m_exporter;
+    int m_columns = 0;
+    std::vector<const PlacedCell*> m_matrix;
+};
+
+// Runs an export of the whole document.
+inline void RunExport(IFVExportOption* option, const ExportDocument& document,
+                      IFolvoReport* report = nullptr, const FVPageMetrics& metrics = TestMetrics()) {
+    ExportRun run(option, document, metrics);
+    std::vector<const TableSection*> sections;
+    for (const Step& step : document.steps)
+        if (step.kind == Step::section)
+            sections.push_back(step.table);
+    run.Prepare(sections, report);
+    for (const Step& step : document.steps)
+        run.Run(step);
+    run.Finish();
 }
 
 // A folder of its own for the files a test writes, removed afterwards.
@@ -259,8 +285,7 @@ inline std::string ReadBytes(const std::string& path) {
 
 inline CComPtr<IFVExportOption> MakeOption(FVExportType type, const std::string& fileName) {
     CComPtr<IFVExportOption> option;
-    EXPECT_EQ(CreateExportOption(type, &option), S_OK);
-    if (option)
+    if (SUCCEEDED(CreateExportOption(type, &option)))
         option->put_FileName(CComBSTR(fileName.c_str()));
     return option;
 }

@@ -3,6 +3,8 @@
 // the cases of each exporter that the form does not show.
 #include "ExportDriver.h"
 
+#include <gtest/gtest.h>
+
 #include "reuse/FVException.h"
 
 #include <cstdlib>

@@ -41,10 +41,9 @@ public:
 
 protected:
     void ReadOptions() override {
-        CComQIPtr<IFVE2CSVOption> option(m_option.p);
+        CComQIPtr<IFVE2CSVOption> option = ReadSwitches<IFVE2CSVOption>();
         if (!option)
             return;
-        ReadSwitches(option.p);
         CHAR delimiter = ',';
         option->get_DelimiterChar(&delimiter);
         m_delimiter = UsableDelimiter(delimiter);

@@ -154,8 +154,12 @@ protected:
     virtual void WriteCellText(const CString&, FVTextAlign, bool /*wordWrap*/,
                                bool /*endEllipsis*/) {}
 
-    // The four switches of the table exports, from the option's interface of the exporter's type.
-    template <class Option> void ReadSwitches(Option* option) {
+    // The option's interface of the exporter's type, with the four switches of the table exports
+    // read from it; null when the option is of another type.
+    template <class Option> CComQIPtr<Option> ReadSwitches() {
+        CComQIPtr<Option> option(m_option.p);
+        if (!option)
+            return option;
         auto read = [](auto get, bool& value) {
             VARIANT_BOOL flag = VARIANT_FALSE;
             if (SUCCEEDED(get(&flag)))
@@ -168,6 +172,7 @@ protected:
              m_onlyExportDetailGrid);
         read([&](VARIANT_BOOL* f) { return option->get_SupressEmptyLines(f); },
              m_supressEmptyLines);
+        return option;
     }
     // The option's file name with the default extension of the export type; exception 146 when
     // it is empty.

@@ -184,10 +184,9 @@ public:
 
 protected:
     void ReadOptions() override {
-        CComQIPtr<IFVE2HTMOption> option(m_option.p);
+        CComQIPtr<IFVE2HTMOption> option = ReadSwitches<IFVE2HTMOption>();
         if (!option)
             return;
-        ReadSwitches(option.p);
         CComBSTR title;
         if (SUCCEEDED(option->get_Title(&title)))
             m_title = title.ToCString();
@@ -245,28 +244,19 @@ private:
         m_file->WriteLine("<!--");
         const auto& fonts = Fonts();
         for (size_t i = 0; i < fonts.size(); ++i) {
-            IFont* font = fonts[i];
-            CComBSTR name;
-            CY size{};
-            BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
-            font->get_Name(&name);
-            font->get_Size(&size);
-            font->get_Bold(&bold);
-            font->get_Italic(&italic);
-            font->get_Underline(&underline);
-            font->get_Strikethrough(&strike);
+            const FontProperties font = GetFontProperties(fonts[i]);
             std::string line = ".FVCSS" + std::to_string(i + 1) + " { font-family: ";
-            AppendCssString(line, name.view());
+            AppendCssString(line, font.name.view());
             const LONGLONG hundredths =
-                (size.int64 * m_screenDpiY / std::max(1, m_metrics.logPixelsY) + 50) / 100;
+                (font.size.int64 * m_screenDpiY / std::max(1, m_metrics.logPixelsY) + 50) / 100;
             line += "; font-size: " + PointsText(hundredths) + "pt";
-            if (italic)
+            if (font.italic)
                 line += ";  font-style: italic";
-            if (bold)
+            if (font.bold)
                 line += ";  font-weight: bold";
-            if (underline)
+            if (font.underline)
                 line += "; text-decoration: underline";
-            else if (strike)
+            else if (font.strikethrough)
                 line += "; text-decoration: line-through";
             line += " }";
             m_file->WriteLine(line);

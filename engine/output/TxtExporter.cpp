@@ -224,10 +224,9 @@ public:
 
 protected:
     void ReadOptions() override {
-        CComQIPtr<IFVE2TXTOption> option(m_option.p);
+        CComQIPtr<IFVE2TXTOption> option = ReadSwitches<IFVE2TXTOption>();
         if (!option)
             return;
-        ReadSwitches(option.p);
         VARIANT_BOOL flag = VARIANT_FALSE;
         if (SUCCEEDED(option->get_WriteDetailGridLine(&flag)))
             m_gridLines = flag != VARIANT_FALSE;

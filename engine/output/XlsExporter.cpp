@@ -108,26 +108,16 @@ FVBiffFont BiffFont(IFont* font, COLORREF color, int screenDpiY, int logPixelsY)
     FVBiffFont out;
     if (!font)
         return out;
-    CComBSTR name;
-    CY size{};
-    BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
-    SHORT charset = 0;
-    font->get_Name(&name);
-    font->get_Size(&size);
-    font->get_Bold(&bold);
-    font->get_Italic(&italic);
-    font->get_Underline(&underline);
-    font->get_Strikethrough(&strike);
-    font->get_Charset(&charset);
-    out.name = name.ToCString();
+    const FontProperties attributes = GetFontProperties(font);
+    out.name = attributes.name;
     // Points x 10,000 to twips, at the screen's resolution against the page's.
-    out.heightTwips =
-        int((size.int64 * 20 * screenDpiY / std::max(1, logPixelsY) + 5000) / 10000);
-    out.bold = bold != FALSE;
-    out.italic = italic != FALSE;
-    out.underline = underline != FALSE;
-    out.strikeOut = strike != FALSE;
-    out.charset = charset;
+    out.heightTwips = int(
+        (attributes.size.int64 * 20 * screenDpiY / std::max(1, logPixelsY) + 5000) / 10000);
+    out.bold = attributes.bold;
+    out.italic = attributes.italic;
+    out.underline = attributes.underline;
+    out.strikeOut = attributes.strikethrough;
+    out.charset = attributes.charset;
     out.color = CFVBiffWriter::MatchColor(color);
     return out;
 }
@@ -275,10 +265,9 @@ public:
 
 protected:
     void ReadOptions() override {
-        CComQIPtr<IFVE2XLSOption> option(m_option.p);
+        CComQIPtr<IFVE2XLSOption> option = ReadSwitches<IFVE2XLSOption>();
         if (!option)
             return;
-        ReadSwitches(option.p);
         option->get_MinColumnWidth(&m_minColumnCharacters);
         option->get_MinRowHeight(&m_minRowCharacters);
     }

@@ -4,6 +4,8 @@
 // export's time and the process's peak memory.
 #include "engine/output/tests/ExportDriver.h"
 
+#include "reuse/NumberFormat.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +22,14 @@ const char* const kNames[] = {"挖填土方", "混凝土基础", "铁塔组立",
                               "绝缘子串安装", "光缆架设", "跨越架搭拆", "基础护坡", "杆塔标志牌"};
 const char* const kUnits[] = {"m³", "t", "km", "基", "组"};
 
-// A formatted amount as the report shows it: thousands separators, two decimals.
-std::string Money(double value) {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.2f", value);
-    std::string text = digits;
-    const size_t point = text.find('.');
-    for (long i = long(point) - 3; i > 0; i -= 3)
-        text.insert(size_t(i), ",");
-    return text;
+// An amount as the report shows it: thousands separators, two decimals.
+CString Money(double value) {
+    static const FVReuse::CFVNumberFormat format = [] {
+        FVReuse::CFVNumberFormat f;
+        f.Parse("#,##0.00");
+        return f;
+    }();
+    return format.Format(value);
 }
 
 FakeControl Field(IFont* font, FVFieldType type, FVTextAlign align) {
@@ -108,11 +109,11 @@ int main(int argc, char** argv) {
         name.text = (std::string(kNames[i % 10]) + " " + std::to_string(i % 500)).c_str();
         unit.text = kUnits[i % 5];
         quantity.value = CComVariant(q);
-        quantity.text = Money(q).c_str();
+        quantity.text = Money(q);
         price.value = CComVariant(p);
-        price.text = Money(p).c_str();
+        price.text = Money(p);
         amount.value = CComVariant(q * p);
-        amount.text = Money(q * p).c_str();
+        amount.text = Money(q * p);
         run.Run({Step::section, &record});
     }
     run.Run({Step::endGrid, nullptr});

@@ -233,7 +233,8 @@ protected:
         if (SUCCEEDED(option->get_UsingCNGraphChar(&flag)))
             m_boxChars = flag != VARIANT_FALSE;
         if (SUCCEEDED(option->get_UsingTabChar(&flag)))
-            m_line = CLine(flag != VARIANT_FALSE);
+            m_tabs = flag != VARIANT_FALSE;
+        m_line = CLine(m_tabs);
     }
 
     void WriteCellText(const CString& text, FVTextAlign align, bool wordWrap, bool) override {
@@ -297,7 +298,7 @@ private:
         };
         const char* run = m_boxChars ? "─" : "-";
         const int runWidth = m_boxChars ? 2 : 1;
-        CLine rule(m_tabsInRules);
+        CLine rule(m_tabs);
         for (int edge = 0; edge <= right; ++edge) {
             if (edge < first) {
                 rule.AddBlanks(m_separatorWidth + m_widths[edge]);
@@ -343,7 +344,7 @@ private:
     std::optional<CFVExportTextFile> m_file;
     bool m_gridLines = false;
     bool m_boxChars = false;
-    bool m_tabsInRules = true;
+    bool m_tabs = true;
     int m_separatorWidth = 1;
     std::vector<int> m_widths;
     CLine m_line{true};

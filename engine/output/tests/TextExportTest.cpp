@@ -7,8 +7,11 @@
 
 #include "reuse/FVException.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -449,6 +452,48 @@ TEST(TextExport, FailedExportLeavesThePreviousFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A write that fails (here: the file size limit) is reported, and the previous file stays.
+TEST(TextExport, FailedWritesAreReportedAndKeepThePreviousFile) {
+    TempFolder folder;
+    SmallTable table(RowKind::report, std::vector<int>(2000, 20), 1);
+    for (int row = 0; row < 2000; ++row)
+        table.Place(table.Text("一行足够长的文字，让文件超过限制"), row, 0);
+    const struct {
+        FVExportType type;
+        const char* message;
+    } cases[] = {
+        {fvetCSV, nullptr},
+        {fvetTXT, nullptr},
+        {fvetHTM, nullptr},
+        {fvetXLS, "导出 Excel 失败，遇到未知的错误！"},
+    };
+    rlimit previousLimit{};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        const std::string path = folder.File("out.dat");
+        std::ofstream(path) << "previous";
+        CComPtr<IFVExportOption> option = MakeOption(c.type, path);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CString message;
+        try {
+            RunExport(option, table.document);
+        } catch (const FVReuse::CFVException& e) {
+            message = e.GetText();
+        }
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        EXPECT_EQ(message, c.message ? CString(c.message)
+                                     : FVReuse::FormatMessageText(FVReuse::LoadModuleString(
+                                                                      FVReuse::IDS_FV_WRITE_FILE_FAILED),
+                                                                  path.c_str()))
+            << c.type;
+        EXPECT_EQ(ReadBytes(path), "previous") << c.type;
+    }
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST(TextExport, MissingOrUnwritableFileNamesStopTheExport) {

@@ -252,8 +252,7 @@ bool FVBiffXF::HasBorder() const {
 }
 
 CFVBiffWriter::CFVBiffWriter() {
-    const FVBiffFont standard{"宋体", 180, false, false, false, false, 134, 8};
-    m_fonts.assign(4, standard);
+    m_fonts.assign(4, FVBiffFont());
 }
 
 void CFVBiffWriter::SetDefaultFont(const FVBiffFont& font) {

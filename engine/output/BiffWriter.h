@@ -14,14 +14,15 @@
 
 namespace fvegn {
 
+// A font of the workbook; by default the system's 9-point GUI font.
 struct FVBiffFont {
-    CString name;
+    CString name = "宋体";
     int heightTwips = 180;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int charset = 0;
+    int charset = 134;
     int color = 8; // palette index
 
     friend bool operator==(const FVBiffFont&, const FVBiffFont&) = default;

@@ -279,6 +279,23 @@ TEST(TextExport, CsvQuotesFieldsAsRfc4180) {
               "\"他说\"\"好\"\"\",\"1,5\",\"两\r\n行\",\"span\"\r\n");
 }
 
+// A delimiter that would break the file (a quote, a line end, a byte of a Chinese character)
+// falls back to the comma.
+TEST(TextExport, CsvDelimiterIsOneSafeCharacter) {
+    SmallTable table(RowKind::grid, {20}, 2);
+    table.Place(table.Text("a"), 0, 0);
+    table.Place(table.Text("b"), 0, 1);
+    for (CHAR delimiter : {'"', '\n', '\0', CHAR(0xB6)}) {
+        TempFolder folder;
+        CComPtr<IFVExportOption> option = MakeOption(fvetCSV, folder.File("out.csv"));
+        CComPtr<IFVE2CSVOption> csv;
+        option->get_AsE2CSVOption(&csv);
+        csv->put_DelimiterChar(delimiter);
+        RunExport(option, table.document);
+        EXPECT_EQ(ReadBytes(folder.File("out.csv")), "\"a\",\"b\"\r\n") << int(delimiter);
+    }
+}
+
 TEST(TextExport, CsvSpanInTheGridKeepsItsColumns) {
     SmallTable table(RowKind::grid, {20}, 4);
     table.Place(table.Text("小计"), 0, 0, 1, 3);

@@ -15,6 +15,15 @@ enum FVStringId : UINT {
     IDS_FV_UNPARSABLE_DATA_LINE = 104, // '%s': the offending line
     IDS_FV_UNKNOWN_ERROR = 112,
     IDS_FV_OPEN_FILE_FOR_WRITE = 113, // '%S': the file name
+    IDS_FV_EXT_TXT = 115,
+    IDS_FV_EXT_CSV = 116,
+    IDS_FV_EXT_HTM = 117,
+    IDS_FV_EXT_XLS = 118,
+    IDS_FV_FILTER_TXT = 119,
+    IDS_FV_FILTER_CSV = 120,
+    IDS_FV_FILTER_HTM = 121,
+    IDS_FV_FILTER_XLS = 122,
+    IDS_FV_FILTER_ALL = 123,
     IDS_FV_CSV_SEPARATOR_EMPTY = 124,
     IDS_FV_MIN_CELL_SIZE_RANGE = 125,
     IDS_FV_OUT_OF_MEMORY_RECORDS = 126,
@@ -22,6 +31,7 @@ enum FVStringId : UINT {
     IDS_FV_DESIGN_PAGE_SETUP = 128,
     IDS_FV_PAGE_TOO_SMALL = 129,
     IDS_FV_SAVE_TEMPLATE_FAILED = 130,
+    IDS_FV_DEFAULT_TITLE = 135,
     IDS_FV_NO_PRINTER = 136,
     IDS_FV_TEMPLATE_UNPARSABLE = 137,
     IDS_FV_TEMPLATE_READ_FAILED = 138,
@@ -31,6 +41,10 @@ enum FVStringId : UINT {
     IDS_FV_CANNOT_CONNECT = 30003,    // '%s': the connection string, its secrets masked
     IDS_FV_CANNOT_OPEN_QUERY = 30004, // '%s': the query text
     IDS_FV_QUERY_TOO_LONG = 30005,
+    IDS_FV_EXPORT_TYPE_UNSUPPORTED = 180,
+    IDS_FV_OPTION_DIALOG_UNAVAILABLE = 181,
+    IDS_FV_XLS_LIMIT = 182,          // '%s': what is beyond the limit
+    IDS_FV_WRITE_FILE_FAILED = 183,  // '%S': the file name
 };
 
 struct FVStringEntry {

@@ -226,41 +226,26 @@ CComPtr<IFont> ReadFontBlock(TemplateReader& reader) {
 }
 
 void WriteFontBlock(TemplateWriter& writer, IFont* font) {
-    CComBSTR name;
-    CY size{kDefaultFontBlockSize};
-    BOOL bold = FALSE;
-    BOOL italic = FALSE;
-    BOOL underline = FALSE;
-    BOOL strikethrough = FALSE;
-    SHORT weight = 700;
-    SHORT charset = 0;
-    font->get_Name(&name);
-    font->get_Size(&size);
-    font->get_Bold(&bold);
-    font->get_Italic(&italic);
-    font->get_Underline(&underline);
-    font->get_Strikethrough(&strikethrough);
-    font->get_Weight(&weight);
-    font->get_Charset(&charset);
-
+    const FontProperties attributes = GetFontProperties(font);
     writer.BeginObject("Font");
-    if (name.Length() > 0)
-        writer.WriteString("Name", name.view());
+    if (!attributes.name.IsEmpty())
+        writer.WriteString("Name", attributes.name.view());
+    const CY size = attributes.size;
     if (size.int64 != kDefaultFontBlockSize)
         writer.WritePair("Size", static_cast<int32_t>(size.int64 & 0xFFFFFFFF),
                          static_cast<int32_t>(size.int64 >> 32));
-    if (bold)
-        writer.WriteBool("Bold", bold);
-    if (italic)
-        writer.WriteBool("Italic", italic);
-    if (underline)
-        writer.WriteBool("Underline", underline);
-    if (strikethrough)
-        writer.WriteBool("Strikethrough", strikethrough);
-    if (weight != 700)
-        writer.WriteInt("Weight", weight);
-    if (charset != 0)
-        writer.WriteInt("Charset", charset);
+    if (attributes.bold)
+        writer.WriteBool("Bold", TRUE);
+    if (attributes.italic)
+        writer.WriteBool("Italic", TRUE);
+    if (attributes.underline)
+        writer.WriteBool("Underline", TRUE);
+    if (attributes.strikethrough)
+        writer.WriteBool("Strikethrough", TRUE);
+    if (attributes.weight != 700)
+        writer.WriteInt("Weight", attributes.weight);
+    if (attributes.charset != 0)
+        writer.WriteInt("Charset", attributes.charset);
     writer.End();
 }
 

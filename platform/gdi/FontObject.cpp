@@ -354,6 +354,26 @@ private:
 
 } // namespace
 
+FontProperties GetFontProperties(IFont* font) {
+    FontProperties attributes;
+    CComBSTR name;
+    BOOL bold = FALSE, italic = FALSE, underline = FALSE, strikethrough = FALSE;
+    font->get_Name(&name);
+    font->get_Size(&attributes.size);
+    font->get_Bold(&bold);
+    font->get_Italic(&italic);
+    font->get_Underline(&underline);
+    font->get_Strikethrough(&strikethrough);
+    font->get_Weight(&attributes.weight);
+    font->get_Charset(&attributes.charset);
+    attributes.name = name.ToCString();
+    attributes.bold = bold != FALSE;
+    attributes.italic = italic != FALSE;
+    attributes.underline = underline != FALSE;
+    attributes.strikethrough = strikethrough != FALSE;
+    return attributes;
+}
+
 HRESULT OleCreateFontIndirect(const FONTDESC* description, REFIID riid, void** object) {
     if (!object)
         return E_POINTER;

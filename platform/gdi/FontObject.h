@@ -4,6 +4,7 @@
 // while a font object uses it or while it is locked with AddRefHfont.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/com/ComTypes.h"
 #include "platform/com/Dispatch.h"
 #include "platform/gdi/Handles.h"
@@ -80,6 +81,19 @@ using LPFONTDESC = FONTDESC*;
 // A new font object from the description (the face of DEFAULT_GUI_FONT at 9 points when null),
 // returned as riid (IFont, IFontDisp, IDispatch or IUnknown).
 HRESULT OleCreateFontIndirect(const FONTDESC* description, REFIID riid, void** object);
+
+// Every property of a font object, read at once.
+struct FontProperties {
+    CString name;
+    CY size{0};
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    SHORT weight = 400;
+    SHORT charset = 0;
+};
+FontProperties GetFontProperties(IFont* font);
 
 namespace gdi {
 // Font handles the font objects hold (tests check that none stays behind).

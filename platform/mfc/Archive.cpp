@@ -2,7 +2,7 @@
 
 #include "platform/base/File.h"
 #include "platform/base/Gb18030.h"
-#include "platform/base/Utf8.h"
+#include "platform/base/Utf16.h"
 #include "platform/mfc/Object.h"
 
 #include <algorithm>
@@ -41,25 +41,10 @@ constexpr UINT kNoSchema = UINT(-1);
 
 // Unpaired surrogates become U+FFFD, as everywhere text is converted.
 std::string Utf16LeToUtf8(const std::string& bytes) {
-    auto unit = [&](size_t i) {
-        return char16_t(BYTE(bytes[2 * i]) | (BYTE(bytes[2 * i + 1]) << 8));
-    };
-    const size_t units = bytes.size() / 2;
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
-    for (size_t i = 0; i < units; ++i) {
-        char16_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) < 0xE000) {
-            AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return out;
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = char16_t(BYTE(bytes[2 * i]) | (BYTE(bytes[2 * i + 1]) << 8));
+    return Utf16ToUtf8(units);
 }
 
 // Class names come from the file: keep what a message can show.

@@ -5,6 +5,7 @@
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVEnums.h"
+#include "fvegn30/FVExportOptions.h"
 #include "fvegn30/FVFont.h"
 #include "fvegn30/FVGroups.h"
 #include "fvegn30/FVObject.h"

@@ -330,6 +330,66 @@ void Normalize(ParaFormat& format) {
         tabs.resize(static_cast<size_t>(kMaxTabStops));
 }
 
+// ---- Numbering ---------------------------------------------------------------------------------
+
+std::vector<int> ParagraphNumbers(const Document& document) {
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(document.ParagraphCount()));
+    int number = 0;
+    int previous = kNumberNone;
+    for (const Paragraph& paragraph : document.Paragraphs()) {
+        const int kind = paragraph.format.numbering;
+        if (kind > kNumberBullet)
+            number = previous == kind ? number + 1 : paragraph.format.numberingStart;
+        numbers.push_back(kind > kNumberBullet ? number : 0);
+        previous = kind;
+    }
+    return numbers;
+}
+
+std::string NumberingText(const ParaFormat& format, int number) {
+    std::string text;
+    switch (format.numbering) {
+    case kNumberNone:
+        return text;
+    case kNumberBullet:
+        return "\u2022";
+    case kNumberLowerLetter:
+    case kNumberUpperLetter: {
+        const char base = format.numbering == kNumberLowerLetter ? 'a' : 'A';
+        for (int n = std::max(number, 1); n > 0; n = (n - 1) / 26)
+            text.insert(text.begin(), static_cast<char>(base + (n - 1) % 26));
+        break;
+    }
+    case kNumberLowerRoman:
+    case kNumberUpperRoman: {
+        static constexpr std::pair<int, const char*> kDigits[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        for (int n = std::clamp(number, 1, 3999); const auto& [value, digits] : kDigits)
+            for (; n >= value; n -= value)
+                text += digits;
+        if (format.numbering == kNumberUpperRoman)
+            for (char& c : text)
+                c = static_cast<char>(c - 'a' + 'A');
+        break;
+    }
+    default:
+        text = std::to_string(number);
+        break;
+    }
+    switch (format.numberingStyle) {
+    case 0x000:
+        return text + ")";
+    case 0x100:
+        return "(" + text + ")";
+    case 0x200:
+        return text + ".";
+    default:
+        return text;
+    }
+}
+
 // ---- Plain text --------------------------------------------------------------------------------
 
 std::u32string DecodeUtf8(std::string_view text) {

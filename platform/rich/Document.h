@@ -187,6 +187,14 @@ void Normalize(ParaFormat& format);
 constexpr int kMaxLength = 31680; // twips: 22 inches
 constexpr int kMaxHeight = 16380; // twips: 819 points
 
+// The number each paragraph shows (0 for those without a number): a numbered paragraph goes on
+// from the paragraph before it when that one is numbered the same way, else starts at its
+// numberingStart.
+std::vector<int> ParagraphNumbers(const Document& document);
+// What a numbered or bulleted paragraph shows before its text: a bullet, or its number in its
+// kind and style ("3.", "(c)", "iv)"); empty without numbering.
+std::string NumberingText(const ParaFormat& format, int number);
+
 // Runs of a paragraph: appending text in a format joins the last run when the format is the same.
 void AppendRun(Paragraph& paragraph, std::u32string_view text, const CharFormat& format);
 // Splits runs so that a run boundary falls at offset.

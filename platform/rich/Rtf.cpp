@@ -26,14 +26,18 @@ constexpr std::array<char16_t, 32> kLatinHigh = {
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
+// Documents hold no NUL characters: text ends at them in the rest of the system.
 void DecodeBytes(std::string_view bytes, int codePage, std::u32string& out) {
     if (codePage == kCodePageGb) {
-        out += DecodeUtf8(gb::ToUtf8(bytes));
+        for (const char32_t c : DecodeUtf8(gb::ToUtf8(bytes)))
+            if (c != 0)
+                out += c;
         return;
     }
     for (const char b : bytes) {
         const auto c = static_cast<unsigned char>(b);
-        out += c >= 0x80 && c < 0xA0 ? char32_t(kLatinHigh[c - 0x80]) : char32_t(c);
+        if (c != 0)
+            out += c >= 0x80 && c < 0xA0 ? char32_t(kLatinHigh[c - 0x80]) : char32_t(c);
     }
 }
 
@@ -109,8 +113,8 @@ struct NumberingGroup {
 
 class Reader {
 public:
-    Reader(std::string_view input, const CharFormat& defaultFormat)
-        : m_input(input), m_default(defaultFormat), m_document(defaultFormat),
+    Reader(std::string_view input, const CharFormat& defaultFormat, RtfScope scope)
+        : m_input(input), m_default(defaultFormat), m_document(defaultFormat), m_scope(scope),
           m_rawUtf8(IsValidUtf8(input)) {
         // Text the RTF does not format is in the default face and size, and otherwise plain.
         const CharFormat plain;
@@ -845,6 +849,8 @@ private:
     }
 
     void FinishDocument() {
+        if (m_scope == RtfScope::Piece)
+            CommitPendingParagraph();
         if (m_pendingParagraph) {
             m_document.SetLastParagraphFormats(m_pendingParagraph->first,
                                                m_pendingParagraph->second);
@@ -857,6 +863,7 @@ private:
     size_t m_pos = 0;
     CharFormat m_default;
     Document m_document;
+    RtfScope m_scope;
     bool m_rawUtf8;
     std::string m_message;
     bool m_stopped = false;
@@ -902,41 +909,10 @@ bool WritesGbBytes(int charset) {
     return charset == 134 || charset == 1;
 }
 
-// Numbers as numbered paragraphs show them.
-std::string NumberText(int numbering, int number) {
-    switch (numbering) {
-    case kNumberLowerLetter:
-    case kNumberUpperLetter: {
-        std::string text;
-        const char base = numbering == kNumberLowerLetter ? 'a' : 'A';
-        for (int n = std::max(number, 1); n > 0; n = (n - 1) / 26)
-            text.insert(text.begin(), static_cast<char>(base + (n - 1) % 26));
-        return text;
-    }
-    case kNumberLowerRoman:
-    case kNumberUpperRoman: {
-        static constexpr std::pair<int, const char*> kDigits[] = {
-            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-        std::string text;
-        int n = std::clamp(number, 1, 3999);
-        for (const auto& [value, digits] : kDigits)
-            for (; n >= value; n -= value)
-                text += digits;
-        if (numbering == kNumberUpperRoman)
-            for (char& c : text)
-                c = static_cast<char>(c - 'a' + 'A');
-        return text;
-    }
-    default:
-        return std::to_string(number);
-    }
-}
-
 class Writer {
 public:
-    Writer(const Document& document, int start, int end)
-        : m_document(document), m_start(start), m_end(end) {}
+    Writer(const Document& document, int start, int end, bool whole)
+        : m_document(document), m_start(start), m_end(end), m_whole(whole) {}
 
     std::string Write() {
         CollectTables();
@@ -1096,10 +1072,8 @@ private:
     void Body() {
         const Place first = m_document.PlaceOf(m_start);
         const Place last = m_document.PlaceOf(m_end);
-        const bool toTheEnd = m_end >= m_document.Length();
         std::optional<ParaFormat> written;
-        int number = 0;
-        int previousNumbering = kNumberNone;
+        const std::vector<int> numbers = ParagraphNumbers(m_document);
         for (int i = first.paragraph; i <= last.paragraph; ++i) {
             const rich::Paragraph& paragraph = m_document.ParagraphAt(i);
             const ParaFormat& format = paragraph.format;
@@ -1107,12 +1081,8 @@ private:
                 ParagraphFormat(format);
                 written = format;
             }
-            if (format.numbering > kNumberBullet)
-                number = previousNumbering == format.numbering ? number + 1
-                                                                : format.numberingStart;
-            previousNumbering = format.numbering;
             if (format.numbering != kNumberNone)
-                NumberingText(format, number,
+                NumberingText(format, numbers[static_cast<size_t>(i)],
                               paragraph.runs.empty() ? paragraph.markFormat
                                                      : paragraph.runs.front().format);
             const int from = i == first.paragraph ? first.offset : 0;
@@ -1129,8 +1099,9 @@ private:
                 }
                 at += run.length;
             }
-            if (i < last.paragraph || toTheEnd) {
-                CharacterFormat(paragraph.markFormat);
+            // The open end of a piece still says its mark's format.
+            CharacterFormat(paragraph.markFormat);
+            if (i < last.paragraph || m_whole) {
                 Word("\\par");
                 m_out += "\r\n";
                 m_delimit = false;
@@ -1214,13 +1185,7 @@ private:
             m_delimit = false;
             return;
         }
-        std::string text = NumberText(format.numbering, number);
-        if (format.numberingStyle == 0x000)
-            text += ")";
-        else if (format.numberingStyle == 0x100)
-            text = "(" + text + ")";
-        else if (format.numberingStyle == 0x200)
-            text += ".";
+        const std::string text = rich::NumberingText(format, number);
         m_out += "{\\pntext\\f" + std::to_string(m_fontIndexes[KeyOf(font)]) + " " + text +
                  "\\tab}";
         m_delimit = false;
@@ -1264,6 +1229,7 @@ private:
     const Document& m_document;
     int m_start;
     int m_end;
+    bool m_whole;
     std::string m_out;
     bool m_delimit = false;
     std::map<FontKey, int> m_fontIndexes;
@@ -1278,28 +1244,33 @@ bool LooksLikeRtf(std::string_view bytes) {
     return bytes.starts_with("{\\rtf");
 }
 
-RtfReadResult ReadRtf(std::string_view bytes, const CharFormat& defaultFormat) {
+RtfReadResult ReadRtf(std::string_view bytes, const CharFormat& defaultFormat, RtfScope scope) {
     if (!LooksLikeRtf(bytes)) {
         RtfReadResult result;
         result.document = ReadPlainText(bytes, defaultFormat);
         return result;
     }
-    return Reader(bytes, defaultFormat).Read();
+    return Reader(bytes, defaultFormat, scope).Read();
 }
 
-std::string WriteRtf(const Document& document, int start, int end) {
-    if (end < 0 || end > document.Length())
-        end = document.Length();
+std::string WriteRtf(const Document& document) {
+    return Writer(document, 0, document.Length(), true).Write();
+}
+
+std::string WriteRtfPiece(const Document& document, int start, int end) {
+    if (start > end)
+        std::swap(start, end);
+    end = std::clamp(end, 0, document.Length());
     start = std::clamp(start, 0, end);
-    return Writer(document, start, end).Write();
+    return Writer(document, start, end, false).Write();
 }
 
 Document ReadPlainText(std::string_view bytes, const CharFormat& format) {
     CharFormat normalized = format;
     Normalize(normalized);
     Document document(normalized);
-    const std::u32string text =
-        IsValidUtf8(bytes) ? DecodeUtf8(bytes) : DecodeUtf8(gb::ToUtf8(bytes));
+    std::u32string text = IsValidUtf8(bytes) ? DecodeUtf8(bytes) : DecodeUtf8(gb::ToUtf8(bytes));
+    std::erase(text, U'\0');
     document.Insert(0, text, normalized);
     return document;
 }

@@ -29,13 +29,21 @@ struct RtfReadResult {
 // True when the bytes begin as RTF does ("{\rtf").
 bool LooksLikeRtf(std::string_view bytes);
 
-// Reads RTF. Text that does not begin as RTF is read as plain text. defaultFormat is the format
-// of text the RTF does not format (and of an empty result).
-RtfReadResult ReadRtf(std::string_view bytes, const CharFormat& defaultFormat = CharFormat());
+// What RTF stands for. A whole document's last \par closes its last paragraph, as the RTF of a
+// whole document ends with one; in a piece (pasted, or streamed into a selection) every \par
+// ends a paragraph, so a piece that ends with a paragraph mark ends with an empty paragraph.
+enum class RtfScope { Document, Piece };
 
-// Writes the range [start, end) of the document (all of it by default). A range that ends inside
-// a paragraph ends without a paragraph mark, so that pasting it joins the paragraph it lands in.
-std::string WriteRtf(const Document& document, int start = 0, int end = -1);
+// Reads RTF. Text that does not begin as RTF is read as plain text. defaultFormat gives the face
+// and size of text the RTF does not format (and the format of an empty result).
+RtfReadResult ReadRtf(std::string_view bytes, const CharFormat& defaultFormat = CharFormat(),
+                      RtfScope scope = RtfScope::Document);
+
+// Writes a whole document; its last paragraph ends with \par.
+std::string WriteRtf(const Document& document);
+// Writes the range [start, end) as a piece: \par stands for the marks inside the range only, so
+// the piece reads back (as RtfScope::Piece) to Extract(start, end).
+std::string WriteRtfPiece(const Document& document, int start, int end);
 
 // Plain text as a document: line breaks end paragraphs.
 Document ReadPlainText(std::string_view utf8, const CharFormat& format = CharFormat());

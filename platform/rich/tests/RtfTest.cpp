@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 #include <iterator>
 
 namespace {
@@ -238,11 +239,16 @@ TEST(RtfWriterTest, RoundTripsEveryFormat) {
     }
     doc.EndParagraph(ParaFormat(), CharFormat());
     ExpectRoundTrip(doc);
-    // A range written alone carries its formats and no mark after its last paragraph.
-    const std::string part = WriteRtf(doc, 1, 4);
-    const Document read = ReadRtf(part).document;
-    EXPECT_EQ(Utf8(read), ";b\\");
-    EXPECT_TRUE(read == doc.Extract(1, 4));
+    // A piece carries its formats, and marks only where the range holds them: a piece ending
+    // with a mark pastes as a paragraph of its own.
+    for (const auto& [start, end, text] : {std::tuple{1, 4, ";b\\"}, std::tuple{1, 8, ";b\\c\td\r"},
+                                           std::tuple{8, 10, "x\r"}}) {
+        const Document read =
+            ReadRtf(rich::WriteRtfPiece(doc, start, end), CharFormat(), rich::RtfScope::Piece)
+                .document;
+        EXPECT_EQ(Utf8(read), text);
+        EXPECT_TRUE(read == doc.Extract(start, end)) << start << ".." << end;
+    }
 }
 
 TEST(DocumentTest, ReplacingARangeWithWhatItHeldChangesNothing) {

@@ -79,6 +79,10 @@ bool NoBreakAfter(char32_t c) {
 
 } // namespace
 
+bool IsWideCharacter(char32_t c) {
+    return detail::IsWideChar(c);
+}
+
 bool CanBreakBetween(char32_t previous, char32_t current) {
     if (IsBreakingBlank(previous))
         return !IsBreakingBlank(current);

@@ -8,6 +8,9 @@ namespace gdi {
 // True when a line may break between the two characters (before current).
 bool CanBreakBetween(char32_t previous, char32_t current);
 
+// Chinese and other wide characters: lines may break before and after each of them.
+bool IsWideCharacter(char32_t c);
+
 // Blank characters, at which lines break and which are dropped at a break.
 constexpr bool IsBreakingBlank(char32_t c) {
     return c == ' ' || c == '\t';

@@ -212,7 +212,8 @@ std::optional<Editor::Change> Editor::Delete(bool backward) {
     return change;
 }
 
-template <class Edit> std::optional<Editor::Change> Editor::EditFormats(int start, int end, Edit edit) {
+template <class Edit>
+std::optional<Editor::Change> Editor::EditFormats(int start, int end, Edit edit, bool undoable) {
     const int first = m_document.PlaceOf(std::min(start, end)).paragraph;
     const int last = m_document.PlaceOf(std::max(start, end)).paragraph;
     Step step;
@@ -223,6 +224,8 @@ template <class Edit> std::optional<Editor::Change> Editor::EditFormats(int star
     step.after = m_document.CopyParagraphs(first, last - first + 1);
     if (step.before == step.after)
         return std::nullopt;
+    if (!undoable)
+        return change;
     step.anchorBefore = step.anchorAfter = m_anchor;
     step.caretBefore = step.caretAfter = m_caret;
     Push(std::move(step));
@@ -250,12 +253,16 @@ std::optional<Editor::Change> Editor::SetSelectionCharFormat(const CHARFORMAT& r
     });
 }
 
-std::optional<Editor::Change> Editor::SetAllCharFormat(const CHARFORMAT& record) {
+std::optional<Editor::Change> Editor::SetAllCharFormat(const CHARFORMAT& record,
+                                                       bool undoable) {
     m_insertion.reset();
-    return EditFormats(0, Length(), [&] {
-        return m_document.EditCharFormats(0, Length(),
-                                          [&](CharFormat& f) { ApplyRecord(record, f); });
-    });
+    return EditFormats(
+        0, Length(),
+        [&] {
+            return m_document.EditCharFormats(0, Length(),
+                                              [&](CharFormat& f) { ApplyRecord(record, f); });
+        },
+        undoable);
 }
 
 std::optional<Editor::Change> Editor::SetSelectionParaFormat(const PARAFORMAT& record) {

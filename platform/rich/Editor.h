@@ -65,7 +65,9 @@ public:
 
     // Formats. With an empty selection a character format only changes what is typed next.
     std::optional<Change> SetSelectionCharFormat(const CHARFORMAT& record);
-    std::optional<Change> SetAllCharFormat(const CHARFORMAT& record);
+    // Every character and mark; a change that is not undoable (a font given to the control) is
+    // no step of the history.
+    std::optional<Change> SetAllCharFormat(const CHARFORMAT& record, bool undoable = true);
     std::optional<Change> SetSelectionParaFormat(const PARAFORMAT& record);
     void ReadSelectionCharFormat(CHARFORMAT& record) const;
     void ReadSelectionParaFormat(PARAFORMAT& record) const;
@@ -110,7 +112,8 @@ private:
     };
     void Push(Step step);
     std::optional<Change> Replace(const Document& piece, bool undoable, bool typing, bool* cut);
-    template <class Edit> std::optional<Change> EditFormats(int start, int end, Edit edit);
+    template <class Edit>
+    std::optional<Change> EditFormats(int start, int end, Edit edit, bool undoable = true);
 
     CharFormat m_defaultFormat;
     Document m_document;

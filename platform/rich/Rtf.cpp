@@ -560,6 +560,7 @@ private:
     void FlushFontName() {
         if (m_fontName.empty())
             return;
+        EndLoneSurrogate(m_fontNameText);
         const int codePage = m_font.codePage == kCodePageGb  ? kCodePageGb
                              : m_font.codePage != 0          ? kCodePageLatin
                                                              : CodePageOf(m_font.charset, m_codePage);
@@ -752,6 +753,7 @@ private:
             return;
         case Destination::FontTable:
             FlushFontName();
+            EndLoneSurrogate(m_fontNameText);
             m_fontNameText += c;
             return;
         default:

@@ -178,8 +178,9 @@ struct EDITSTREAM {
 };
 
 // EM_FORMATRANGE: rc and rcPage in twips of hdc's resolution; chrg the characters to place
-// (cpMax -1: to the end). The answer is the first character not placed (the text length when
-// everything was). A null FORMATRANGE forgets the formatted range.
+// (cpMax -1: to the end). The lines that fit wholly into rc are placed; the answer is the first
+// character not placed (the text length when everything was, cpMin when not even one line
+// fits). A null FORMATRANGE forgets the formatted range.
 struct FORMATRANGE {
     HDC hdc = nullptr;
     HDC hdcTarget = nullptr;
@@ -229,5 +230,8 @@ void RegisterRichEditClasses();
 std::string RichEditStreamMessage(HWND richEdit);
 // The text of [start, end) (end -1: to the end) with '\r' for paragraph marks.
 std::string RichEditTextRange(HWND richEdit, int start, int end);
+// The height in units of the context that the content from the character on needs at the width
+// (units of the context too), laid out at the context's resolution; 0 for no content.
+int RichEditContentHeight(HWND richEdit, HDC dc, int width, int firstChar = 0);
 
 } // namespace rich

@@ -42,7 +42,6 @@ constexpr size_t kMaxStreamBytes = 256u << 20;
 // A range laid out by EM_FORMATRANGE, for EM_DISPLAYBAND.
 struct Band {
     TextLayout layout;
-    const void* documentSeen = nullptr;
     int revision = -1;
     int firstLine = 0;
     int endLine = 0;
@@ -793,6 +792,18 @@ void HorizontalScroll(HWND hwnd, RichEditState* state, WORD code) {
 
 // ---- Formatting ranges for printing ------------------------------------------------------------
 
+// The band's layout of the document at a width and resolution, laid out again only when either
+// or the document changed.
+TextLayout& BandLayout(RichEditState* state, int width, int dpiX, int dpiY) {
+    Band& band = state->band;
+    if (band.revision != state->revision || band.layout.Width() != width ||
+        band.layout.DpiX() != dpiX || band.layout.DpiY() != dpiY) {
+        band.layout.Build(state->editor.GetDocument(), width, dpiX, dpiY);
+        band.revision = state->revision;
+    }
+    return band.layout;
+}
+
 LRESULT FormatRange(RichEditState* state, bool render, const FORMATRANGE* range) {
     Band& band = state->band;
     if (!range) {
@@ -807,16 +818,14 @@ LRESULT FormatRange(RichEditState* state, bool render, const FORMATRANGE* range)
     const int width = std::max(1, rich::TwipsToUnits(range->rc.right - range->rc.left, dpiX));
     const int height = rich::TwipsToUnits(range->rc.bottom - range->rc.top, dpiY);
     const Document& document = state->editor.GetDocument();
-    if (band.revision != state->revision || band.layout.Width() != width ||
-        band.layout.DpiX() != dpiX || band.layout.DpiY() != dpiY) {
-        band.layout.Build(document, width, dpiX, dpiY);
-        band.revision = state->revision;
-    }
+    BandLayout(state, width, dpiX, dpiY);
     const int length = document.Length();
     const int cpMin = std::clamp<int>(range->chrg.cpMin, 0, length);
     const int cpMax = range->chrg.cpMax < 0 ? length : std::clamp<int>(range->chrg.cpMax, 0, length);
     band.firstLine = band.layout.LineOf(cpMin);
     band.endLine = band.firstLine + band.layout.LinesFitting(band.firstLine, height);
+    if (cpMin >= length && length > 0)
+        band.endLine = band.firstLine; // nothing is left to place
     while (band.endLine > band.firstLine + 1 && band.layout.Line(band.endLine - 1).first >= cpMax)
         --band.endLine;
     band.dc = dc;
@@ -1453,6 +1462,16 @@ void RegisterRichEditClasses() {
         wc.lpszClassName = name;
         RegisterClass(&wc);
     }
+}
+
+int RichEditContentHeight(HWND richEdit, HDC dc, int width, int firstChar) {
+    RichEditState* state = StateOf(richEdit);
+    if (!state || !dc || state->editor.GetDocument().Empty())
+        return 0;
+    const TextLayout& layout =
+        BandLayout(state, std::max(1, width), std::max(1, GetDeviceCaps(dc, LOGPIXELSX)),
+                   std::max(1, GetDeviceCaps(dc, LOGPIXELSY)));
+    return layout.Height() - layout.Line(layout.LineOf(std::max(0, firstChar))).top;
 }
 
 std::string RichEditStreamMessage(HWND richEdit) {

@@ -725,6 +725,7 @@ private:
     // \uN: a signed 16-bit value; surrogate pairs come as two escapes.
     void AppendCodePoint(std::u32string& out, int value) {
         if (value < -32768 || value > 65535) {
+            EndLoneSurrogate(out);
             out += U'\uFFFD';
             return;
         }

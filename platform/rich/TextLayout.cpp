@@ -639,7 +639,7 @@ int TextLayout::LinesFitting(int firstLine, int height) const {
     if (firstLine < 0 || firstLine >= count)
         return 0;
     const int top = Line(firstLine).top;
-    int fitting = 1;
+    int fitting = 0;
     while (firstLine + fitting < count) {
         const LayoutLine line = Line(firstLine + fitting);
         if (line.top + line.height - top > height)

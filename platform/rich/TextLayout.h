@@ -68,8 +68,8 @@ public:
     POINT CaretPoint(int position) const;
     // The position nearest to a point (the document's coordinates).
     int PositionAt(POINT point) const;
-    // The number of lines from firstLine on that fit into height, and at least one while lines are
-    // left, so that text always goes on.
+    // The number of lines from firstLine on that fit wholly into height (0 when not even the
+    // first does).
     int LinesFitting(int firstLine, int height) const;
 
     // Draws lines [firstLine, endLine) with the top of firstLine at y; x is the layout's 0. The

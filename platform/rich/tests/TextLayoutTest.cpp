@@ -143,7 +143,8 @@ TEST_F(TextLayoutTest, FindsCharactersAtPointsAndLinesThatFit) {
     EXPECT_EQ(layout.PositionAt(POINT{99, 99}), 10);
     EXPECT_EQ(layout.LineOf(4), 1) << "where a wrapped line ends the next begins";
     EXPECT_EQ(layout.LinesFitting(0, 30), 2);
-    EXPECT_EQ(layout.LinesFitting(1, 5), 1) << "at least one line, so that text goes on";
+    EXPECT_EQ(layout.LinesFitting(1, 12), 1);
+    EXPECT_EQ(layout.LinesFitting(1, 11), 0) << "only whole lines";
     EXPECT_EQ(layout.LinesFitting(3, 100), 0);
 }
 

@@ -30,6 +30,13 @@ DWORD ReadBytes(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
     return 0;
 }
 
+DWORD WriteBytes(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer),
+                                                   static_cast<size_t>(std::max<LONG>(cb, 0)));
+    *pcb = cb;
+    return 0;
+}
+
 LONG TextLength(HWND hidden) {
     GETTEXTLENGTHEX request;
     return static_cast<LONG>(
@@ -82,6 +89,19 @@ void SetRichText(const char* text, int length, BOOL plainText) {
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(&bytes);
     stream.pfnCallback = ReadBytes;
     SendMessage(hidden, EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+}
+
+std::string GetRichText(BOOL plainText) {
+    std::string text;
+    HWND hidden = HiddenRichEdit();
+    if (!hidden)
+        return text;
+    EDITSTREAM stream;
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&text);
+    stream.pfnCallback = WriteBytes;
+    SendMessage(hidden, EM_STREAMOUT, plainText ? SF_TEXT : SF_RTF,
+                reinterpret_cast<LPARAM>(&stream));
+    return text;
 }
 
 void SetRichTextColor(COLORREF color) {

@@ -12,6 +12,8 @@
 #include "platform/base/Types.h"
 #include "platform/gdi/Handles.h"
 
+#include <string>
+
 struct HWND__;
 
 namespace FVReuse {
@@ -27,6 +29,8 @@ HWND__* HiddenRichEdit();
 // Streams the text (length bytes, -1 up to its NUL) in: as plain text when asked or when it does
 // not begin with '{', else as RTF. A null text empties the window.
 void SetRichText(const char* text, int length, BOOL plainText);
+// The content streamed out: RTF, or plain text with "\r\n" between paragraphs.
+std::string GetRichText(BOOL plainText);
 // Gives all of the content the text colour.
 void SetRichTextColor(COLORREF color);
 // The height the content needs at the width, plus one pixel; 0 when there is no content.

@@ -63,6 +63,7 @@ struct RichEditState : ui::WindowExtension {
     bool selecting = false;
     bool hideSelection = false;
     std::optional<COLORREF> background;
+    bool layoutStale = true; // the screen layout waits until something shows or asks for it
     CHARRANGE notified; // the selection last told with EN_SELCHANGE
     int revision = 0;   // counts edits, so that a band knows when to lay out again
     Band band;
@@ -116,7 +117,29 @@ void ResetFormatRect(HWND hwnd, RichEditState* state) {
 void Relayout(HWND hwnd, RichEditState* state) {
     state->layout.Build(state->editor.GetDocument(), LayoutWidth(hwnd, state), gdi::kScreenDpi,
                         gdi::kScreenDpi);
+    state->layoutStale = false;
     state->firstLine = std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
+}
+
+// A control nobody sees (the report modules' hidden one) lays its text out for the screen only
+// when it is shown or asked where its text stands: content streamed in to be measured or printed
+// is laid out only at the resolution it is printed at.
+bool Shown(HWND hwnd) {
+    return IsWindowVisible(hwnd) || GetFocus() == hwnd;
+}
+
+// The screen layout is up to date.
+void Freshen(HWND hwnd, RichEditState* state) {
+    if (state->layoutStale)
+        Relayout(hwnd, state);
+}
+
+// Lays out again now when the control shows, else when it is next needed.
+void LayoutChanged(HWND hwnd, RichEditState* state) {
+    if (Shown(hwnd))
+        Relayout(hwnd, state);
+    else
+        state->layoutStale = true;
 }
 
 int VisibleHeight(const RichEditState* state) {
@@ -256,8 +279,10 @@ void NotifySelection(HWND hwnd, RichEditState* state) {
 
 // After the selection moved.
 void SelectionMoved(HWND hwnd, RichEditState* state) {
-    ScrollToCaret(hwnd, state);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (!state->layoutStale) {
+        ScrollToCaret(hwnd, state);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
     NotifySelection(hwnd, state);
 }
 
@@ -266,11 +291,19 @@ void Changed(HWND hwnd, RichEditState* state, const std::optional<Document::Chan
     if (!change)
         return;
     ++state->revision;
-    state->layout.Update(state->editor.GetDocument(), *change);
-    state->firstLine = std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
     state->goalX = -1;
-    ScrollToCaret(hwnd, state);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (!Shown(hwnd)) {
+        state->layoutStale = true;
+    } else {
+        if (state->layoutStale)
+            Relayout(hwnd, state);
+        else
+            state->layout.Update(state->editor.GetDocument(), *change);
+        state->firstLine =
+            std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
+        ScrollToCaret(hwnd, state);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
     if (state->eventMask & ENM_UPDATE)
         Notify(hwnd, EN_UPDATE);
     if (IsWindow(hwnd) && (state = StateOf(hwnd)) && (state->eventMask & ENM_CHANGE))
@@ -930,11 +963,45 @@ void SetFont(HWND hwnd, RichEditState* state, HFONT font, bool redraw) {
     rich::ToRecord(format, record);
     record.dwMask &= ~CFM_COLOR;
     state->editor.SetAllCharFormat(record, false);
-    Relayout(hwnd, state);
     ++state->revision;
+    LayoutChanged(hwnd, state);
+    if (state->layoutStale)
+        return;
     ScrollToCaret(hwnd, state);
     if (redraw)
         InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Messages that read or move what the screen shows (painting, the caret, lines, points, input).
+bool ReadsScreenLayout(UINT message) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_SETFOCUS:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_SHOWWINDOW:
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_EXLINEFROMCHAR:
+    case EM_GETLINE:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_SCROLL:
+    case EM_LINESCROLL:
+    case EM_SCROLLCARET:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -953,12 +1020,16 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
+    if (state->layoutStale && ReadsScreenLayout(message))
+        Freshen(hwnd, state);
     Editor& editor = state->editor;
     switch (message) {
     case WM_CREATE:
     case WM_SIZE:
         ResetFormatRect(hwnd, state);
-        Relayout(hwnd, state);
+        LayoutChanged(hwnd, state);
+        if (state->layoutStale)
+            return 0;
         ScrollToCaret(hwnd, state);
         if (message == WM_SIZE)
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -1317,10 +1388,12 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_SETTARGETDEVICE:
         state->targetWidth = static_cast<int>(lParam);
-        Relayout(hwnd, state);
         ++state->revision;
-        ScrollToCaret(hwnd, state);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        LayoutChanged(hwnd, state);
+        if (!state->layoutStale) {
+            ScrollToCaret(hwnd, state);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
         return TRUE;
     case EM_FORMATRANGE:
         return FormatRange(state, wParam != 0, reinterpret_cast<const FORMATRANGE*>(lParam));
@@ -1416,11 +1489,12 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             state->customRect = false;
             ResetFormatRect(hwnd, state);
         }
-        Relayout(hwnd, state);
-        ++state->revision;
-        ScrollToCaret(hwnd, state);
-        if (message == EM_SETRECT)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        LayoutChanged(hwnd, state);
+        if (!state->layoutStale) {
+            ScrollToCaret(hwnd, state);
+            if (message == EM_SETRECT)
+                InvalidateRect(hwnd, nullptr, TRUE);
+        }
         return 0;
     case EM_SETMARGINS:
         if (!state->customRect) {
@@ -1429,7 +1503,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 state->format.left += LOWORD(lParam) - kMargin;
             if (wParam & EC_RIGHTMARGIN)
                 state->format.right -= HIWORD(lParam) - kMargin;
-            Relayout(hwnd, state);
+            LayoutChanged(hwnd, state);
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;

@@ -195,9 +195,16 @@ Document::Change Document::Replace(int start, int end, const Document& piece) {
         made.push_back(std::move(paragraph));
     }
     const auto from = m_paragraphs.begin() + first.paragraph;
-    m_paragraphs.erase(from, m_paragraphs.begin() + last.paragraph + 1);
-    m_paragraphs.insert(m_paragraphs.begin() + first.paragraph,
-                        std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    const size_t replaced = static_cast<size_t>(last.paragraph - first.paragraph + 1);
+    if (made.size() == replaced) {
+        // Typing within paragraphs moves no others.
+        std::move(made.begin(), made.end(), from);
+    } else {
+        m_paragraphs.erase(from, from + static_cast<long>(replaced));
+        m_paragraphs.insert(m_paragraphs.begin() + first.paragraph,
+                            std::make_move_iterator(made.begin()),
+                            std::make_move_iterator(made.end()));
+    }
     Reindex();
     return Change{first.paragraph, last.paragraph - first.paragraph + 1,
                   static_cast<int>(parts.size())};

@@ -947,6 +947,7 @@ public:
             m_out += "}\r\n";
         }
         m_out += "\\viewkind4\\uc1";
+        m_out.reserve(m_out.size() + static_cast<size_t>(m_end - m_start) * 6 + 1024);
         Body();
         m_out += "}\r\n";
         return std::move(m_out);
@@ -1002,54 +1003,67 @@ private:
             m_symbolFont = static_cast<int>(order.size());
     }
 
-    void Word(const std::string& word) {
+    void Word(std::string_view word) {
         m_out += word;
         m_delimit = true;
     }
 
-    // Characters in a font of the character set.
+    // Characters in a font of the character set. Under a Chinese font every character the GB
+    // code page has in two bytes goes as two \'hh escapes, any other as \uN.
     void Text(std::u32string_view text, int charset, bool body) {
+        const bool gbFont = WritesGbBytes(charset);
+        std::string bytes;
+        if (gbFont)
+            gb::FromUtf8(EncodeUtf8(text), bytes);
+        size_t at = 0; // in bytes
         for (const char32_t c : text) {
             if (c < 0x80) {
-                switch (c) {
-                case '\\':
-                case '{':
-                case '}':
-                    Delimit();
-                    m_out += '\\';
-                    m_out += static_cast<char>(c);
-                    continue;
-                case '\t':
-                    Word("\\tab");
-                    continue;
-                case kLineBreak:
-                    Word("\\line");
-                    continue;
-                default:
-                    break;
-                }
-                if (c >= 0x20 && c != 0x7F && !(c == ';' && !body)) {
-                    Delimit();
-                    m_out += static_cast<char>(c);
-                    continue;
-                }
-            } else if (WritesGbBytes(charset)) {
-                std::string utf8;
-                AppendUtf8(utf8, c);
-                const std::string bytes = gb::FromUtf8(utf8);
-                if (bytes.size() == 2) {
-                    for (const char b : bytes) {
-                        char escape[5];
-                        std::snprintf(escape, sizeof escape, "\\'%02x",
-                                      static_cast<unsigned char>(b));
-                        m_out += escape;
-                    }
-                    m_delimit = false;
-                    continue;
-                }
+                ++at;
+                Ascii(c, body);
+                continue;
             }
-            UnicodeEscape(c);
+            // GB18030 writes a character in four bytes exactly when its second byte is a digit.
+            const bool twoBytes = gbFont && at + 1 < bytes.size() &&
+                                  !(bytes[at + 1] >= '0' && bytes[at + 1] <= '9');
+            if (twoBytes) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                for (size_t k = 0; k < 2; ++k) {
+                    const auto b = static_cast<unsigned char>(bytes[at + k]);
+                    const char escape[] = {'\\', '\'', kHex[b >> 4], kHex[b & 15]};
+                    m_out.append(escape, sizeof escape);
+                }
+                m_delimit = false;
+            } else {
+                UnicodeEscape(c);
+            }
+            at += gbFont ? (twoBytes ? 2 : 4) : 0;
         }
+    }
+
+    void Ascii(char32_t c, bool body) {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            Delimit();
+            m_out += '\\';
+            m_out += static_cast<char>(c);
+            return;
+        case '\t':
+            Word("\\tab");
+            return;
+        case kLineBreak:
+            Word("\\line");
+            return;
+        default:
+            break;
+        }
+        if (c >= 0x20 && c != 0x7F && !(c == ';' && !body)) {
+            Delimit();
+            m_out += static_cast<char>(c);
+            return;
+        }
+        UnicodeEscape(c);
     }
 
     void UnicodeEscape(char32_t c) {

@@ -57,6 +57,7 @@ struct Font {
 };
 
 struct ParagraphLayout {
+    int number = 0; // the paragraph's number when it was laid out
     std::u32string text;
     std::vector<LineBox> lines;
     std::vector<Font> fonts;
@@ -383,16 +384,6 @@ private:
     int m_right = 0;
 };
 
-std::vector<std::string> Markers(const Document& document) {
-    const std::vector<int> numbers = ParagraphNumbers(document);
-    std::vector<std::string> markers;
-    markers.reserve(numbers.size());
-    for (int i = 0; i < document.ParagraphCount(); ++i)
-        markers.push_back(
-            NumberingText(document.ParagraphAt(i).format, numbers[static_cast<size_t>(i)]));
-    return markers;
-}
-
 // Fonts made for one drawing call, by format.
 class DrawingFonts {
 public:
@@ -441,17 +432,19 @@ struct TextLayout::Impl {
     int dpiX = 96;
     int dpiY = 96;
     std::vector<ParagraphLayout> paragraphs;
-    std::vector<std::string> markers;
     std::vector<int> starts;     // positions where paragraphs start
     std::vector<int> tops;       // of paragraphs
     std::vector<int> lineStarts; // index of each paragraph's first line
     int height = 0;
     int lineCount = 0;
 
-    ParagraphLayout LayOut(const Document& document, int index) const {
-        return ParagraphBuilder(document.ParagraphAt(index),
-                                markers[static_cast<size_t>(index)], width, dpiX, dpiY)
-            .Build();
+    ParagraphLayout LayOut(const Document& document, int index, int number) const {
+        const Paragraph& paragraph = document.ParagraphAt(index);
+        ParagraphLayout layout =
+            ParagraphBuilder(paragraph, NumberingText(paragraph.format, number), width, dpiX, dpiY)
+                .Build();
+        layout.number = number;
+        return layout;
     }
 
     void Reindex(const Document& document) {
@@ -496,11 +489,11 @@ void TextLayout::Build(const Document& document, int width, int dpiX, int dpiY) 
     impl.width = width;
     impl.dpiX = std::max(1, dpiX);
     impl.dpiY = std::max(1, dpiY);
-    impl.markers = Markers(document);
+    const std::vector<int> numbers = ParagraphNumbers(document);
     impl.paragraphs.clear();
     impl.paragraphs.reserve(static_cast<size_t>(document.ParagraphCount()));
     for (int i = 0; i < document.ParagraphCount(); ++i)
-        impl.paragraphs.push_back(impl.LayOut(document, i));
+        impl.paragraphs.push_back(impl.LayOut(document, i, numbers[static_cast<size_t>(i)]));
     impl.Reindex(document);
 }
 
@@ -511,23 +504,24 @@ void TextLayout::Update(const Document& document, const Document::Change& change
         Build(document, impl.width, impl.dpiX, impl.dpiY);
         return;
     }
-    const std::vector<std::string> markers = Markers(document);
+    const std::vector<int> numbers = ParagraphNumbers(document);
     std::vector<ParagraphLayout> made;
-    impl.markers = markers;
     for (int i = 0; i < change.newCount; ++i)
-        made.push_back(impl.LayOut(document, change.first + i));
+        made.push_back(impl.LayOut(document, change.first + i,
+                                   numbers[static_cast<size_t>(change.first + i)]));
     const auto from = impl.paragraphs.begin() + change.first;
-    impl.paragraphs.erase(from, from + change.oldCount);
-    impl.paragraphs.insert(impl.paragraphs.begin() + change.first,
-                           std::make_move_iterator(made.begin()),
-                           std::make_move_iterator(made.end()));
-    // Paragraphs outside the edit whose numbers changed.
-    for (size_t i = 0; i < impl.paragraphs.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const bool edited = index >= change.first && index < change.first + change.newCount;
-        if (!edited && impl.paragraphs[i].marker != markers[i])
-            impl.paragraphs[i] = impl.LayOut(document, index);
+    if (change.oldCount == change.newCount) {
+        std::move(made.begin(), made.end(), from);
+    } else {
+        impl.paragraphs.erase(from, from + change.oldCount);
+        impl.paragraphs.insert(impl.paragraphs.begin() + change.first,
+                               std::make_move_iterator(made.begin()),
+                               std::make_move_iterator(made.end()));
     }
+    // Paragraphs outside the edit whose numbers it changed.
+    for (size_t i = 0; i < impl.paragraphs.size(); ++i)
+        if (impl.paragraphs[i].number != numbers[i])
+            impl.paragraphs[i] = impl.LayOut(document, static_cast<int>(i), numbers[i]);
     impl.Reindex(document);
 }
 

@@ -281,41 +281,30 @@ void Editor::ReadSelectionParaFormat(PARAFORMAT& record) const {
 }
 
 std::optional<Editor::Change> Editor::Undo() {
-    if (!CanUndo())
-        return std::nullopt;
-    const Step& step = m_steps[--m_done];
-    Change change;
-    if (step.format) {
-        m_document.RestoreParagraphs(step.first, step.before);
-        change = Change{step.first, static_cast<int>(step.before.size()),
-                        static_cast<int>(step.before.size())};
-    } else {
-        change = m_document.Replace(step.position, step.position + step.inserted.Length(),
-                                    step.removed);
-    }
-    m_anchor = step.anchorBefore;
-    m_caret = step.caretBefore;
-    m_insertion.reset();
-    m_typing = false;
-    m_modified = true;
-    return change;
+    return Travel(true);
 }
 
 std::optional<Editor::Change> Editor::Redo() {
-    if (!CanRedo())
+    return Travel(false);
+}
+
+std::optional<Editor::Change> Editor::Travel(bool back) {
+    if (back ? !CanUndo() : !CanRedo())
         return std::nullopt;
-    const Step& step = m_steps[m_done++];
+    const Step& step = back ? m_steps[--m_done] : m_steps[m_done++];
     Change change;
     if (step.format) {
-        m_document.RestoreParagraphs(step.first, step.after);
-        change = Change{step.first, static_cast<int>(step.after.size()),
-                        static_cast<int>(step.after.size())};
+        const std::vector<Paragraph>& paragraphs = back ? step.before : step.after;
+        m_document.RestoreParagraphs(step.first, paragraphs);
+        const int count = static_cast<int>(paragraphs.size());
+        change = Change{step.first, count, count};
     } else {
-        change = m_document.Replace(step.position, step.position + step.removed.Length(),
-                                    step.inserted);
+        const Document& present = back ? step.inserted : step.removed;
+        const Document& restored = back ? step.removed : step.inserted;
+        change = m_document.Replace(step.position, step.position + present.Length(), restored);
     }
-    m_anchor = step.anchorAfter;
-    m_caret = step.caretAfter;
+    m_anchor = back ? step.anchorBefore : step.anchorAfter;
+    m_caret = back ? step.caretBefore : step.caretAfter;
     m_insertion.reset();
     m_typing = false;
     m_modified = true;

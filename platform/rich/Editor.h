@@ -111,6 +111,8 @@ private:
         int caretAfter = 0;
     };
     void Push(Step step);
+    // Undoes (back) or redoes one step.
+    std::optional<Change> Travel(bool back);
     std::optional<Change> Replace(const Document& piece, bool undoable, bool typing, bool* cut);
     template <class Edit>
     std::optional<Change> EditFormats(int start, int end, Edit edit, bool undoable = true);

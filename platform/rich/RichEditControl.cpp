@@ -12,6 +12,7 @@
 #include "platform/rich/TextLayout.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
@@ -84,13 +85,6 @@ bool IsMultiLine(HWND hwnd) {
 
 bool IsReadOnly(HWND hwnd, const RichEditState* state) {
     return (StyleOf(hwnd) & ES_READONLY) || (state->options & ECO_READONLY);
-}
-
-void Notify(HWND hwnd, WORD code) {
-    HWND parent = GetParent(hwnd);
-    if (parent)
-        SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-                    reinterpret_cast<LPARAM>(hwnd));
 }
 
 // ---- Layout ------------------------------------------------------------------------------------
@@ -305,9 +299,9 @@ void Changed(HWND hwnd, RichEditState* state, const std::optional<Document::Chan
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     if (state->eventMask & ENM_UPDATE)
-        Notify(hwnd, EN_UPDATE);
+        ui::NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd) && (state = StateOf(hwnd)) && (state->eventMask & ENM_CHANGE))
-        Notify(hwnd, EN_CHANGE);
+        ui::NotifyParent(hwnd, EN_CHANGE);
     if (IsWindow(hwnd) && (state = StateOf(hwnd)))
         NotifySelection(hwnd, state);
 }
@@ -332,7 +326,7 @@ void Load(HWND hwnd, RichEditState* state, Document document) {
 void Insert(HWND hwnd, RichEditState* state, std::optional<Document::Change> change, bool cut) {
     Changed(hwnd, state, change);
     if (cut && IsWindow(hwnd))
-        Notify(hwnd, EN_MAXTEXT);
+        ui::NotifyParent(hwnd, EN_MAXTEXT);
 }
 
 // ---- Text in and out ---------------------------------------------------------------------------
@@ -366,18 +360,6 @@ Document ReadGiven(RichEditState* state, std::string_view text, rich::RtfScope s
     }
     state->streamMessage.clear();
     return rich::ReadPlainText(text, format);
-}
-
-std::string CopyOut(const std::string& text, char* buffer, size_t size) {
-    if (!buffer || size == 0)
-        return text;
-    size_t length = std::min(text.size(), size - 1);
-    while (length > 0 && length < text.size() &&
-           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
-    return text.substr(0, length);
 }
 
 LRESULT StreamIn(HWND hwnd, RichEditState* state, WPARAM flags, EDITSTREAM* stream) {
@@ -781,7 +763,7 @@ LRESULT VerticalScroll(HWND hwnd, RichEditState* state, WORD code, bool notify) 
         return 0;
     }
     if (notify && before != state->firstLine && (state->eventMask & ENM_SCROLL))
-        Notify(hwnd, EN_VSCROLL);
+        ui::NotifyParent(hwnd, EN_VSCROLL);
     return MAKELRESULT(static_cast<WORD>(state->firstLine - before), TRUE);
 }
 
@@ -820,7 +802,7 @@ void HorizontalScroll(HWND hwnd, RichEditState* state, WORD code) {
     PlaceCaret(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
     if (state->eventMask & ENM_SCROLL)
-        Notify(hwnd, EN_HSCROLL);
+        ui::NotifyParent(hwnd, EN_HSCROLL);
 }
 
 // ---- Formatting ranges for printing ------------------------------------------------------------
@@ -1054,14 +1036,8 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
              ReadGiven(state, lParam ? reinterpret_cast<const char*>(lParam) : "",
                        rich::RtfScope::Document, editor.DefaultFormat()));
         return TRUE;
-    case WM_GETTEXT: {
-        if (!lParam || wParam == 0)
-            return 0;
-        const std::string copied =
-            CopyOut(editor.GetDocument().Utf8(0, editor.Length(), true),
-                    reinterpret_cast<char*>(lParam), wParam);
-        return static_cast<LRESULT>(copied.size());
-    }
+    case WM_GETTEXT:
+        return ui::CopyTextOut(editor.GetDocument().Utf8(0, editor.Length(), true), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(editor.GetDocument().Utf8(0, editor.Length(), true).size());
     case WM_GETDLGCODE:
@@ -1072,7 +1048,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PlaceCaret(hwnd, state);
         ShowCaret(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, EN_SETFOCUS);
+        ui::NotifyParent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         if (ui::CaretOwner() == hwnd)
@@ -1080,7 +1056,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         state->selecting = false;
         editor.StopTyping();
         InvalidateRect(hwnd, nullptr, TRUE);
-        Notify(hwnd, EN_KILLFOCUS);
+        ui::NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
         KeyDown(hwnd, state, static_cast<UINT>(wParam));
@@ -1179,17 +1155,8 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_STOPGROUPTYPING:
         editor.StopTyping();
         return 0;
-    case EM_GETSEL: {
-        const DWORD start = static_cast<DWORD>(editor.SelectionStart());
-        const DWORD end = static_cast<DWORD>(editor.SelectionEnd());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = end;
-        if (start > 0xFFFF || end > 0xFFFF)
-            return -1;
-        return MAKELRESULT(static_cast<WORD>(start), static_cast<WORD>(end));
-    }
+    case EM_GETSEL:
+        return ui::AnswerGetSel(wParam, lParam, editor.SelectionStart(), editor.SelectionEnd());
     case EM_SETSEL:
     case EM_EXSETSEL: {
         int start = 0;
@@ -1262,8 +1229,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const std::string text = editor.GetDocument().Utf8(
             selection ? editor.SelectionStart() : 0,
             selection ? editor.SelectionEnd() : editor.Length(), request->flags & GT_USECRLF);
-        return static_cast<LRESULT>(
-            CopyOut(text, reinterpret_cast<char*>(lParam), request->cb).size());
+        return ui::CopyTextOut(text, request->cb, lParam);
     }
     case EM_GETTEXTLENGTHEX:
         return GetTextLengthEx(state, reinterpret_cast<const GETTEXTLENGTHEX*>(wParam));

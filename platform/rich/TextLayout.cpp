@@ -573,34 +573,37 @@ LayoutLine TextLayout::Line(int index) const {
     return result;
 }
 
+namespace {
+
+// The line whose key (its first position, or its top) is the last one at or before value: the
+// paragraph by its key among paragraphs, then the line inside it.
+template <class Key>
+int FindLine(const std::vector<int>& paragraphKeys, const std::vector<int>& lineStarts,
+             const std::vector<ParagraphLayout>& paragraphs, int value, Key key) {
+    if (paragraphs.empty())
+        return 0;
+    const auto it = std::upper_bound(paragraphKeys.begin(), paragraphKeys.end(), value);
+    const size_t paragraph = static_cast<size_t>(std::max(0L, it - paragraphKeys.begin() - 1));
+    const std::vector<LineBox>& lines = paragraphs[paragraph].lines;
+    const int inside = value - paragraphKeys[paragraph];
+    size_t local = 0;
+    while (local + 1 < lines.size() && key(lines[local + 1]) <= inside)
+        ++local;
+    return lineStarts[paragraph] + static_cast<int>(local);
+}
+
+} // namespace
+
 int TextLayout::LineOf(int position) const {
     const Impl& impl = *m_impl;
-    if (impl.paragraphs.empty())
-        return 0;
-    const auto it = std::upper_bound(impl.starts.begin(), impl.starts.end(), position);
-    const int paragraph = std::max(0, static_cast<int>(it - impl.starts.begin()) - 1);
-    const std::vector<LineBox>& lines = impl.paragraphs[static_cast<size_t>(paragraph)].lines;
-    const int offset = position - impl.starts[static_cast<size_t>(paragraph)];
-    int local = 0;
-    while (local + 1 < static_cast<int>(lines.size()) &&
-           lines[static_cast<size_t>(local) + 1].first <= offset)
-        ++local;
-    return impl.lineStarts[static_cast<size_t>(paragraph)] + local;
+    return FindLine(impl.starts, impl.lineStarts, impl.paragraphs, position,
+                    [](const LineBox& line) { return line.first; });
 }
 
 int TextLayout::LineAt(int y) const {
     const Impl& impl = *m_impl;
-    if (impl.paragraphs.empty())
-        return 0;
-    const auto it = std::upper_bound(impl.tops.begin(), impl.tops.end(), y);
-    const int paragraph = std::max(0, static_cast<int>(it - impl.tops.begin()) - 1);
-    const std::vector<LineBox>& lines = impl.paragraphs[static_cast<size_t>(paragraph)].lines;
-    const int inside = y - impl.tops[static_cast<size_t>(paragraph)];
-    int local = 0;
-    while (local + 1 < static_cast<int>(lines.size()) &&
-           lines[static_cast<size_t>(local) + 1].top <= inside)
-        ++local;
-    return impl.lineStarts[static_cast<size_t>(paragraph)] + local;
+    return FindLine(impl.tops, impl.lineStarts, impl.paragraphs, y,
+                    [](const LineBox& line) { return line.top; });
 }
 
 POINT TextLayout::CaretPoint(int position) const {

@@ -14,7 +14,6 @@
 
 #include "platform/base/Types.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -20,7 +20,10 @@
 //
 // Keyboard: the edit keys with Shift to select and Ctrl for words; Ctrl+A, C, X, V, Z, Y; Ctrl+B,
 // I, U switch bold, italic and underline; Enter opens a paragraph in a multi-line control.
-// Undo keeps 100 steps unless EM_SETUNDOLIMIT says otherwise; a run of typing is one step.
+// Undo keeps 100 steps unless EM_SETUNDOLIMIT says otherwise; a run of typing is one step; an
+// EM_REPLACESEL that cannot be undone empties the history. The text has no limit until
+// EM_LIMITTEXT or EM_EXLIMITTEXT sets one (0 takes it away); typing and pasting stop there with
+// EN_MAXTEXT.
 #pragma once
 
 #include "platform/rich/RichFormat.h"

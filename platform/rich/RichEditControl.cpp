@@ -2,7 +2,6 @@
 // it shows, painting, caret, scrolling, keyboard, mouse, clipboard and streams.
 #include "platform/rich/RichEdit.h"
 
-#include "platform/base/Utf8.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
@@ -1304,8 +1303,9 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EXLIMITTEXT: {
         const long long limit = message == EM_LIMITTEXT ? static_cast<long long>(wParam)
                                                          : static_cast<long long>(lParam);
-        editor.SetLimit(limit <= 0 ? (message == EM_LIMITTEXT ? 0x7FFFFFFE : 32767)
-                                   : static_cast<int>(std::min<long long>(limit, 0x7FFFFFFE)));
+        // 0 takes the limit away again.
+        editor.SetLimit(static_cast<int>(limit <= 0 ? 0x7FFFFFFE
+                                                    : std::min<long long>(limit, 0x7FFFFFFE)));
         return 0;
     }
     case EM_GETLIMITTEXT:

@@ -1,11 +1,9 @@
 #include "platform/rich/TextLayout.h"
 
-#include "platform/base/Utf8.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/LineBreaking.h"
-#include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextMeasurer.h"

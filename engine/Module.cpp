@@ -3,6 +3,7 @@
 #include "engine/model/PropertyTable.h"
 
 #include "reuse/LocaleSeparators.h"
+#include "reuse/RichText.h"
 
 #include "platform/com/ComServer.h"
 
@@ -13,10 +14,12 @@ const ComServerClass kClasses[] = {
      "FolvoReport Class", "Apartment", &GetClassObjectOf<fvegn::CFolvoReport>},
 };
 
-// Runs when the library is loaded: the locale separators are read and the property tables built.
+// Runs when the library is loaded: the locale separators are read, the rich-edit classes
+// registered and the property tables built.
 struct ModuleStartUp {
     ModuleStartUp() {
         FVReuse::LoadLocaleSeparators();
+        FVReuse::LoadRichEditLibrary();
         fvegn::BuildPropertyTables();
     }
 };

@@ -6,11 +6,12 @@
 #include "engine/model/ImplCast.h"
 
 #include "reuse/Drawing.h"
+#include "reuse/RichText.h"
 #include "reuse/TextHelpers.h"
 
+#include "platform/rich/RichEdit.h"
+
 #include "platform/base/Gb18030.h"
-#include "platform/base/HexDigit.h"
-#include "platform/base/Utf8.h"
 #include "platform/com/TaskMem.h"
 
 #include <algorithm>
@@ -289,131 +290,24 @@ HRESULT CFVPictureBox::LoadFromMemory(BYTE* buffer, LONG byteCount) {
 namespace {
 
 // Longest name of a "[#name#]" reference, in characters.
-constexpr size_t kMaxReferenceName = 35;
+constexpr LONG kMaxReferenceName = 35;
 
-size_t CharacterCount(std::string_view text) {
-    size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+// Where the text stands in the hidden rich-edit window's content from a position on (forwards,
+// matching case).
+std::optional<CHARRANGE> FindInRichText(HWND hidden, const char* text, LONG from) {
+    FINDTEXTEX find;
+    find.chrg = CHARRANGE{from, -1};
+    find.lpstrText = text;
+    if (SendMessage(hidden, EM_FINDTEXTEX, FR_DOWN | FR_MATCHCASE,
+                    reinterpret_cast<LPARAM>(&find)) < 0)
+        return std::nullopt;
+    return find.chrgText;
 }
 
-// Text put into RTF: the characters RTF reads as control characters escaped, line breaks as
-// paragraph marks, and every character outside ASCII as a Unicode escape (with "?" for readers
-// that skip it).
-std::string EscapeForRtf(std::string_view text) {
-    std::string escaped;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\\' || c == '{' || c == '}') {
-            escaped += '\\';
-            escaped += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            escaped += "\\par ";
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            continue;
-        }
-        if (c < 0x80) {
-            escaped += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        // A UTF-8 sequence; a byte that starts none is taken as itself.
-        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        char32_t code = length == 1 ? c : c & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        const auto unit = [&](unsigned value) {
-            escaped += "\\u" + std::to_string(static_cast<int16_t>(value)) + "?";
-        };
-        if (code > 0xFFFF) {
-            code -= 0x10000;
-            unit(0xD800 + (code >> 10));
-            unit(0xDC00 + (code & 0x3FF));
-        } else {
-            unit(code);
-        }
-    }
-    return escaped;
-}
-
-// The name of a reference in RTF text as it reads on the page: RTF writes every character
-// outside ASCII as an escape (\'hh bytes of the GB code page, or \uN with a one-character
-// fallback), and may break source lines anywhere. Nothing when the name holds other RTF (a group
-// or a control word): such a reference is not one name.
-std::optional<std::string> RtfReferenceName(std::string_view source) {
-    std::string name;
-    std::string bytes; // escaped GB bytes not yet converted
-    const auto flush = [&] {
-        if (!bytes.empty())
-            name += gb::ToUtf8(bytes);
-        bytes.clear();
-    };
-    size_t i = 0;
-    const auto hexByte = [&](size_t at) {
-        const int high = at + 1 < source.size() ? HexDigitValue(source[at]) : -1;
-        const int low = high >= 0 ? HexDigitValue(source[at + 1]) : -1;
-        return low < 0 ? -1 : high * 16 + low;
-    };
-    while (i < source.size()) {
-        const char c = source[i];
-        if (c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        if (c == '{' || c == '}')
-            return std::nullopt;
-        if (c != '\\') {
-            flush();
-            name += c;
-            ++i;
-            continue;
-        }
-        const char next = i + 1 < source.size() ? source[i + 1] : '\0';
-        if (next == '\\' || next == '{' || next == '}') {
-            flush();
-            name += next;
-            i += 2;
-            continue;
-        }
-        if (next == '\'') {
-            const int byte = hexByte(i + 2);
-            if (byte < 0)
-                return std::nullopt;
-            bytes += static_cast<char>(byte);
-            i += 4;
-            continue;
-        }
-        size_t end = i + 2;
-        if (next == 'u' && end < source.size() && source[end] == '-')
-            ++end;
-        const size_t digits = end;
-        while (end < source.size() && end - digits < 6 && source[end] >= '0' && source[end] <= '9')
-            ++end;
-        if (next != 'u' || end == digits)
-            return std::nullopt;
-        long code =
-            std::strtol(std::string(source.substr(i + 2, end - i - 2)).c_str(), nullptr, 10);
-        if (code < 0)
-            code += 65536;
-        // Characters beyond the basic plane (surrogate pairs) do not occur in names.
-        if (code <= 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return std::nullopt;
-        i = end < source.size() && source[end] == ' ' ? end + 1 : end;
-        // The fallback for readers without Unicode: one character, or one escaped byte.
-        if (i + 1 < source.size() && source[i] == '\\' && source[i + 1] == '\'')
-            i += 4;
-        else if (i < source.size() && source[i] != '\\')
-            ++i;
-        flush();
-        AppendUtf8(name, static_cast<char32_t>(code));
-    }
-    flush();
-    return name;
+LONG RichTextLength(HWND hidden) {
+    GETTEXTLENGTHEX request;
+    return static_cast<LONG>(
+        SendMessage(hidden, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
 }
 
 } // namespace
@@ -465,32 +359,31 @@ void CFVRichTextBox::Bind() {
     m_references.clear();
     m_boundRtf = m_rtf;
     m_boundField = m_report ? m_report->FindField(m_dataField.view()) : nullptr;
-    if (m_boundField || !m_report)
+    if (m_boundField || !m_report || m_boundRtf.IsEmpty())
         return;
-    const std::string_view text = m_boundRtf.view();
-    const bool isRtf = text.starts_with("{");
-    size_t position = 0;
-    while (true) {
-        const size_t open = text.find("[#", position);
-        if (open == std::string_view::npos)
+    // References are looked for in the text as it reads, whatever escapes or formatting the RTF
+    // writes them with.
+    FVReuse::SetRichText(m_boundRtf.c_str(), m_boundRtf.GetLength(), FALSE);
+    HWND hidden = FVReuse::HiddenRichEdit();
+    if (!hidden)
+        return;
+    LONG from = 0;
+    while (const std::optional<CHARRANGE> open = FindInRichText(hidden, "[#", from)) {
+        const std::optional<CHARRANGE> close = FindInRichText(hidden, "#]", open->cpMax);
+        if (!close)
             return;
-        const size_t close = text.find("#]", open + 2);
-        if (close == std::string_view::npos)
-            return;
-        const std::string_view source = text.substr(open + 2, close - open - 2);
-        const std::optional<std::string> name =
-            isRtf ? RtfReferenceName(source) : std::optional<std::string>(source);
-        const size_t characters = name ? CharacterCount(*name) : 0;
+        const LONG characters = close->cpMin - open->cpMax;
         if (characters < 1 || characters > kMaxReferenceName) {
-            position = open + 2;
+            from = open->cpMax;
             continue;
         }
-        Reference reference{open, close + 2, m_report->FindField(*name), nullptr};
+        const std::string name = rich::RichEditTextRange(hidden, open->cpMax, close->cpMin);
+        Reference reference{open->cpMin, close->cpMax, m_report->FindField(name), nullptr};
         if (!reference.field)
-            reference.parameter = m_report->FindParameter(*name);
+            reference.parameter = m_report->FindParameter(name);
         if (reference.field || reference.parameter)
             m_references.push_back(std::move(reference));
-        position = close;
+        from = close->cpMin;
     }
 }
 
@@ -499,33 +392,43 @@ HRESULT CFVRichTextBox::_Prepare() {
     m_content = Content();
     if (m_boundField) {
         // A field that has left the report shows nothing, as a null one does.
-        if (!IsFieldOf(m_report, m_boundField) || m_boundField->IsNull())
+        if (!IsFieldOf(m_report, m_boundField) || m_boundField->IsNull()) {
+            FVReuse::SetRichText(nullptr, 0, FALSE);
             return S_OK;
+        }
         if (m_boundField->Type() != fvftBinary) {
             CComBSTR text;
             if (SUCCEEDED(m_boundField->get_DisplayText(&text)))
                 m_content.text = text.ToCString();
+            FVReuse::SetRichText(m_content.text.c_str(), m_content.text.GetLength(), TRUE);
             return S_OK;
         }
         LONG size = 0;
         BYTE* data = nullptr;
         m_boundField->get_DataSize(&size);
         m_boundField->get_DataBuffer(&data);
-        if (size <= 0 || !data)
-            return S_OK;
-        m_content.text = CString(gb::ToUtf8(
-            std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size))));
-        m_content.isRtf = m_content.text.view().starts_with("{");
+        if (size > 0 && data) {
+            m_content.text = CString(gb::ToUtf8(
+                std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size))));
+            m_content.isRtf = m_content.text.view().starts_with("{");
+        }
+        FVReuse::SetRichText(m_content.text.c_str(), m_content.text.GetLength(), FALSE);
         return S_OK;
     }
-    if (m_boundRtf.IsEmpty())
+    if (m_boundRtf.IsEmpty()) {
+        FVReuse::SetRichText(nullptr, 0, FALSE);
         return S_OK;
+    }
     m_content.isRtf = m_boundRtf.view().starts_with("{");
-    const std::string_view text = m_boundRtf.view();
-    std::string prepared;
-    size_t position = 0;
+    m_content.text = m_boundRtf;
+    FVReuse::SetRichText(m_boundRtf.c_str(), m_boundRtf.GetLength(), FALSE);
+    HWND hidden = FVReuse::HiddenRichEdit();
+    if (m_references.empty() || !hidden)
+        return S_OK;
+    // Each reference is replaced where it stands, in the format of its first character; later
+    // ones have moved by what the earlier replacements added.
+    LONG shift = 0;
     for (const Reference& reference : m_references) {
-        prepared += text.substr(position, reference.start - position);
         CString shown;
         if (IsFieldOf(m_report, reference.field)) {
             CComBSTR display;
@@ -534,14 +437,15 @@ HRESULT CFVRichTextBox::_Prepare() {
         } else if (IsParameterOf(m_report, reference.parameter)) {
             shown = reference.parameter->DisplayText();
         } else {
-            // What it named has gone: the reference stays as written.
-            shown = CString(text.substr(reference.start, reference.end - reference.start));
+            continue; // what it named has gone: the reference stays as written
         }
-        prepared += m_content.isRtf ? EscapeForRtf(shown.view()) : std::string(shown.view());
-        position = reference.end;
+        const LONG before = RichTextLength(hidden);
+        CHARRANGE range{reference.start + shift, reference.end + shift};
+        SendMessage(hidden, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SendMessage(hidden, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));
+        shift += RichTextLength(hidden) - before;
     }
-    prepared += text.substr(position);
-    m_content.text = CString(std::move(prepared));
+    m_content.text = CString(FVReuse::GetRichText(!m_content.isRtf));
     return S_OK;
 }
 

@@ -142,7 +142,9 @@ public:
     ~CFVRichTextBox() override;
     static const PropertyTable& Table();
 
-    // What _Prepare made of the box for page generation to lay out: RTF text, or plain text.
+    // What _Prepare put into the report library's hidden rich-edit window, where page generation
+    // measures and draws it (FVReuse::MeasureRichTextHeight, DrawRichText): RTF text, or plain
+    // text.
     struct Content {
         CString text;
         bool isRtf = false;
@@ -168,10 +170,11 @@ protected:
     void SetKindDefaults() override;
 
 private:
-    // A "[#name#]" of the RTF text (byte positions of the whole reference) and what it names.
+    // A "[#name#]" of the text as it reads (character positions of the whole reference) and what
+    // it names.
     struct Reference {
-        size_t start;
-        size_t end;
+        LONG start;
+        LONG end;
         CComPtr<CFVField> field;
         CComPtr<CFVParameter> parameter;
     };

@@ -25,40 +25,55 @@ inline void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 character at text[pos]; returns its length (0 when invalid).
-inline size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* cp) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(pos);
+// One character read from UTF-8: its code point and its length in bytes.
+struct Utf8Char {
+    char32_t code;
     size_t length;
-    char32_t value;
-    if (lead < 0x80) {
-        *cp = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
+};
+
+// Reads the character at text[pos] (pos < text.size()). A byte that starts no valid character
+// (overlong forms, surrogates, truncated sequences) is one character of its own, U+FFFD.
+inline Utf8Char DecodeUtf8Char(std::string_view text, size_t pos) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80)
+        return {lead, 1};
+    size_t length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
         length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
         length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
         length = 4;
-        value = lead & 0x07;
+        code = lead & 0x07;
+        minimum = 0x10000;
     } else {
-        return 0;
+        return {0xFFFD, 1};
     }
     if (pos + length > text.size())
-        return 0;
+        return {0xFFFD, 1};
     for (size_t i = 1; i < length; ++i) {
-        unsigned char c = byte(pos + i);
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (c & 0x3F);
+        const unsigned char next = byte(pos + i);
+        if ((next & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        code = (code << 6) | (next & 0x3F);
     }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {0xFFFD, 1};
+    return {code, length};
+}
+
+// Decodes one UTF-8 character at text[pos]; returns its length (0 when invalid).
+inline size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* cp) {
+    const Utf8Char c = DecodeUtf8Char(text, pos);
+    if (c.code == 0xFFFD && c.length == 1)
         return 0;
-    *cp = value;
-    return length;
+    *cp = c.code;
+    return c.length;
 }

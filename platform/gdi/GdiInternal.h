@@ -2,6 +2,7 @@
 // that checks handles, the surfaces records go to, and the device context itself.
 #pragma once
 
+#include "platform/base/Utf8.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/Font.h"
@@ -178,10 +179,7 @@ private:
 // ---- Text --------------------------------------------------------------------------------------
 
 // UTF-8 decoding that never fails: an invalid byte is one character of its own (U+FFFD).
-struct Utf8Char {
-    char32_t code;
-    size_t length; // bytes
-};
+using ::Utf8Char;
 Utf8Char DecodeUtf8(std::string_view text, size_t pos);
 // The length of text[0, count) cut back to a character boundary; count < 0 means the whole text
 // up to a NUL.

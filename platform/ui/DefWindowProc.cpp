@@ -6,6 +6,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -20,21 +21,6 @@
 using namespace ui::impl;
 
 namespace {
-
-// Copies as much of the text as fits, never part of a character.
-LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer) {
-    char* out = reinterpret_cast<char*>(buffer);
-    if (!out || size == 0)
-        return 0;
-    size_t length = std::min(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size) - 1);
-    const std::string& bytes = text.str();
-    while (length > 0 && length < bytes.size() &&
-           (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(out, bytes.data(), length);
-    out[length] = '\0';
-    return static_cast<LRESULT>(length);
-}
 
 HBRUSH ClassBrush(const WindowObject* window) {
     if (!window->windowClass)
@@ -186,7 +172,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
         return TRUE;
     case WM_GETTEXT:
-        return CopyText(window->text, wParam, lParam);
+        return ui::CopyTextOut(window->text.view(), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return window->text.GetLength();
     case WM_CLOSE:
@@ -325,3 +311,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
 }
+
+namespace ui {
+
+LRESULT CopyTextOut(std::string_view text, WPARAM size, LPARAM buffer) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    size_t length = std::min(text.size(), static_cast<size_t>(size) - 1);
+    while (length > 0 && length < text.size() &&
+           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+    return static_cast<LRESULT>(length);
+}
+
+} // namespace ui

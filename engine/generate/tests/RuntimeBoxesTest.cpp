@@ -4,7 +4,11 @@
 
 #include "engine/model/GraphicBoxes.h"
 
+#include "reuse/RichText.h"
+
 #include "platform/base/File.h"
+#include "platform/rich/RichEdit.h"
+#include "platform/rich/Rtf.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +17,12 @@ namespace fvtest {
 namespace {
 
 using fvegn::CFVRichTextBox;
+
+// The text RTF (or plain text) reads as.
+std::string RenderedText(const CString& text) {
+    const rich::Document document = rich::ReadRtf(text.view()).document;
+    return document.Utf8(0, document.Length());
+}
 
 // A 2 x 2 bitmap of 70 bytes; `shade` sets its first pixel.
 std::vector<BYTE> Bitmap(BYTE shade) {
@@ -213,9 +223,10 @@ TEST(RuntimeBoxesTest, RichTextReferencesShowDisplayTexts) {
     };
     CFVRichTextBox::Content content = prepared(rich);
     EXPECT_TRUE(content.isRtf);
-    EXPECT_EQ(std::string(content.text.view()),
-              "{\\rtf1 \\u21464?\\u30005?\\{\\u31449?\\}: \\u23548?\\u32447?\\\\A [#NoSuch#] [#" +
-                  longName + "#]}");
+    const std::string shown = "变电{站}: 导线\\A [#NoSuch#] [#" + longName + "#]";
+    EXPECT_EQ(RenderedText(content.text), shown);
+    EXPECT_EQ(rich::RichEditTextRange(FVReuse::HiddenRichEdit(), 0, -1), shown)
+        << "the hidden window holds what page generation draws";
     content = prepared(plain);
     EXPECT_FALSE(content.isRtf);
     EXPECT_EQ(std::string(content.text.view()), "名称：导线\\A");
@@ -227,9 +238,10 @@ TEST(RuntimeBoxesTest, RichTextReferencesShowDisplayTexts) {
     f.object->UnprepareData();
 }
 
-// RTF writes the characters of a Chinese name as escapes; the reference is found by the name as
-// it reads.
-TEST(RuntimeBoxesTest, RichTextReferencesByEscapedNames) {
+// RTF writes the characters of a Chinese name as escapes, may break its source lines anywhere and
+// may format parts of a name; the reference is found by the name as it reads, and its
+// replacement takes the reference's formatting.
+TEST(RuntimeBoxesTest, RichTextReferencesByTheirRenderedNames) {
     GridFixture f;
     CComPtr<IFVParameter> project;
     f.report->AddParameter(CComBSTR("工程"), fvptString, &project);
@@ -239,13 +251,15 @@ TEST(RuntimeBoxesTest, RichTextReferencesByEscapedNames) {
     CComPtr<IFVRichTextBox> rich;
     control->get_AsRichTextBox(&rich);
     rich->put_RTF(CComBSTR("{\\rtf1\\ansicpg936 [#\\'b9\\'a4\\'b3\\'cc#]/[#\\u24037?\\u31243?#]/"
-                           "[#\\'b9\\'a4\r\n\\'b3\\'cc#]/[#{\\b \\'b9\\'a4\\'b3\\'cc}#]}"));
+                           "[#\\'b9\\'a4\r\n\\'b3\\'cc#]/{\\b [#\\'b9\\'a4}\\'b3\\'cc#]}"));
     f.object->PrepareData();
     EXPECT_EQ(rich->_Prepare(), S_OK);
-    const std::string value = "\\u21464?\\u30005?\\u31449?";
-    EXPECT_EQ(std::string(static_cast<CFVRichTextBox*>(rich.p)->PreparedContent().text.view()),
-              "{\\rtf1\\ansicpg936 " + value + "/" + value + "/" + value +
-                  "/[#{\\b \\'b9\\'a4\\'b3\\'cc}#]}");
+    const CFVRichTextBox::Content& content =
+        static_cast<CFVRichTextBox*>(rich.p)->PreparedContent();
+    EXPECT_EQ(RenderedText(content.text), "变电站/变电站/变电站/变电站");
+    const rich::Document document = rich::ReadRtf(content.text.view()).document;
+    EXPECT_FALSE(document.FormatAt(0).bold);
+    EXPECT_TRUE(document.FormatAt(12).bold) << "the last reference began in bold";
     f.object->UnprepareData();
 }
 

@@ -8,6 +8,9 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RecordingContext.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,38 @@ inline std::vector<const ShapeRecord*> Shapes(HDC dc) {
             shapes.push_back(shape);
     }
     return shapes;
+}
+
+// Poppler's tools on files the tests made.
+inline bool HaveTool(const char* name) {
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs a poppler tool on a file we made; returns its standard output.
+inline std::string RunTool(const char* tool, const std::filesystem::path& file) {
+    std::string command = std::string(tool) + " '" + file.string() + "' - 2>/dev/null";
+    if (std::string(tool) == "pdfinfo")
+        command = std::string(tool) + " '" + file.string() + "' 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+// The value of a "Name: value" line of pdfinfo.
+inline std::string InfoField(const std::string& info, const std::string& name) {
+    size_t start = info.find(name + ":");
+    if (start == std::string::npos)
+        return "";
+    start = info.find_first_not_of(' ', start + name.size() + 1);
+    return info.substr(start, info.find('\n', start) - start);
 }
 
 inline std::string DescribeAll(HDC dc) {

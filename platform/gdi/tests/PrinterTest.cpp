@@ -23,37 +23,6 @@ namespace {
 using namespace gdi::test;
 namespace fs = std::filesystem;
 
-bool HaveTool(const char* name) {
-    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// Runs a poppler tool on a file we made; returns its standard output.
-std::string RunTool(const char* tool, const fs::path& file) {
-    std::string command = std::string(tool) + " '" + file.string() + "' - 2>/dev/null";
-    if (std::string(tool) == "pdfinfo")
-        command = std::string(tool) + " '" + file.string() + "' 2>/dev/null";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-// The value of a "Name: value" line of pdfinfo.
-std::string InfoField(const std::string& info, const std::string& name) {
-    size_t start = info.find(name + ":");
-    if (start == std::string::npos)
-        return "";
-    start = info.find_first_not_of(' ', start + name.size() + 1);
-    return info.substr(start, info.find('\n', start) - start);
-}
-
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {

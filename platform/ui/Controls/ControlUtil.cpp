@@ -1,5 +1,7 @@
 #include "platform/ui/impl/ControlUtil.h"
 
+#include "platform/ui/Controls/ControlMessages.h"
+
 #include "platform/gdi/GdiObjects.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
@@ -13,11 +15,7 @@ HFONT ControlFont(const ControlState* state) {
 }
 
 void NotifyParent(HWND control, WORD code) {
-    HWND parent = GetParent(control);
-    if (!parent)
-        return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                reinterpret_cast<LPARAM>(control));
+    ui::NotifyParent(control, code);
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message) {
@@ -54,3 +52,25 @@ DWORD StyleOf(HWND hwnd) {
 }
 
 } // namespace ui::impl
+
+namespace ui {
+
+void NotifyParent(HWND control, WORD code) {
+    HWND parent = GetParent(control);
+    if (!parent)
+        return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT AnswerGetSel(WPARAM wParam, LPARAM lParam, int start, int end) {
+    if (wParam)
+        *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+    if (lParam)
+        *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+    if (start > 0xFFFF || end > 0xFFFF)
+        return -1;
+    return MAKELRESULT(static_cast<WORD>(start), static_cast<WORD>(end));
+}
+
+} // namespace ui

@@ -9,6 +9,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -874,19 +875,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
-    case WM_GETTEXT: {
-        char* out = reinterpret_cast<char*>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        const std::string bytes = ToUtf8(state->buffer.Text());
-        size_t length = std::min(bytes.size(), static_cast<size_t>(wParam) - 1);
-        while (length > 0 && length < bytes.size() &&
-               (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(out, bytes.data(), length);
-        out[length] = '\0';
-        return static_cast<LRESULT>(length);
-    }
+    case WM_GETTEXT:
+        return ui::CopyTextOut(ToUtf8(state->buffer.Text()), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(ToUtf8(state->buffer.Text()).size());
     case WM_GETDLGCODE:
@@ -995,17 +985,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER:
         state->buffer.EmptyUndo();
         return 0;
-    case EM_GETSEL: {
-        const DWORD start = static_cast<DWORD>(state->buffer.SelectionStart());
-        const DWORD end = static_cast<DWORD>(state->buffer.SelectionEnd());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = end;
-        if (start > 0xFFFF || end > 0xFFFF)
-            return -1;
-        return MAKELRESULT(static_cast<WORD>(start), static_cast<WORD>(end));
-    }
+    case EM_GETSEL:
+        return ui::AnswerGetSel(wParam, lParam, state->buffer.SelectionStart(),
+                                state->buffer.SelectionEnd());
     case EM_SETSEL: {
         int start = static_cast<int>(static_cast<intptr_t>(wParam));
         int end = static_cast<int>(lParam);

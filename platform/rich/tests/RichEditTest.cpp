@@ -1,0 +1,336 @@
+#include "platform/rich/RichEdit.h"
+
+#include "platform/gdi/RecordingContext.h"
+#include "platform/rich/Rtf.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/tests/TestWindows.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using namespace uitest;
+
+namespace {
+
+using Keys = ui::TestDriver::Modifiers;
+
+constexpr int kId = 1132;
+
+// Streams a string in pieces of at most `piece` bytes.
+struct Source {
+    std::string bytes;
+    size_t at = 0;
+    LONG piece = 4096;
+};
+
+DWORD ReadSource(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+    auto* source = reinterpret_cast<Source*>(cookie);
+    const size_t count = std::min<size_t>({static_cast<size_t>(cb), static_cast<size_t>(source->piece),
+                                           source->bytes.size() - source->at});
+    std::memcpy(buffer, source->bytes.data() + source->at, count);
+    source->at += count;
+    *pcb = static_cast<LONG>(count);
+    return 0;
+}
+
+DWORD WriteSink(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buffer),
+                                                   static_cast<size_t>(cb));
+    *pcb = cb;
+    return 0;
+}
+
+class RichEditTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        rich::RegisterRichEditClasses();
+        dialog = Top("dialog", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400});
+        notes = driver.RecordNotifications(dialog);
+    }
+    HWND Rich(RECT rect = RECT{10, 10, 210, 110}, DWORD style = ES_MULTILINE) {
+        HWND edit = Control(RICHEDIT_CLASS, dialog, "", kId, rect, WS_CHILD | WS_VISIBLE | style);
+        SetFocus(edit);
+        driver.Pump();
+        notes->Clear();
+        return edit;
+    }
+    static std::string Text(HWND edit) { return rich::RichEditTextRange(edit, 0, -1); }
+    static CHARRANGE Selection(HWND edit) {
+        CHARRANGE range;
+        SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        return range;
+    }
+    static void Select(HWND edit, int start, int end) {
+        CHARRANGE range{start, end};
+        SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    }
+    static POINT PointOf(HWND edit, int index) {
+        POINTL point;
+        SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), index);
+        return POINT{point.x, point.y};
+    }
+    static CHARFORMAT2 SelectionFormat(HWND edit) {
+        CHARFORMAT2 format;
+        SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format;
+    }
+    static LRESULT StreamIn(HWND edit, std::string bytes, WPARAM flags, EDITSTREAM* stream,
+                            LONG piece = 4096) {
+        Source source{std::move(bytes), 0, piece};
+        stream->dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+        stream->pfnCallback = ReadSource;
+        return SendMessage(edit, EM_STREAMIN, flags, reinterpret_cast<LPARAM>(stream));
+    }
+    static std::string StreamOut(HWND edit, WPARAM flags) {
+        std::string out;
+        EDITSTREAM stream;
+        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&out);
+        stream.pfnCallback = WriteSink;
+        SendMessage(edit, EM_STREAMOUT, flags, reinterpret_cast<LPARAM>(&stream));
+        return out;
+    }
+    static void PutOnClipboard(HWND owner, UINT format, const std::string& bytes) {
+        ASSERT_TRUE(OpenClipboard(owner));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+        std::memcpy(GlobalLock(block), bytes.c_str(), bytes.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+        CloseClipboard();
+    }
+
+    HWND dialog = nullptr;
+    std::shared_ptr<ui::NotificationLog> notes;
+};
+
+TEST_F(RichEditTest, TypingSelectingWithTheKeyboardAndUndoing) {
+    HWND edit = Rich();
+    SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE);
+    driver.Type("工程 abc");
+    EXPECT_EQ(Text(edit), "工程 abc");
+    EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(notes->Count(WM_COMMAND, kId, EN_CHANGE), 6);
+    EXPECT_EQ(notes->Count(WM_NOTIFY, kId, EN_SELCHANGE), 6);
+
+    // Select "abc" with Shift+Ctrl+Left and make it bold with Ctrl+B.
+    driver.Press(VK_LEFT, Keys::Shift | Keys::Ctrl);
+    EXPECT_EQ(Selection(edit).cpMin, 3);
+    EXPECT_EQ(Selection(edit).cpMax, 6);
+    EXPECT_EQ(SendMessage(edit, EM_SELECTIONTYPE, 0, 0), SEL_TEXT | SEL_MULTICHAR);
+    driver.Press('B', Keys::Ctrl);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, CFE_BOLD);
+    EXPECT_EQ(Text(edit), "工程 abc") << "Ctrl+B types nothing";
+
+    // Home, Shift+Right twice, Delete; Enter opens a paragraph.
+    driver.Press(VK_HOME);
+    driver.Press(VK_RIGHT, Keys::Shift);
+    driver.Press(VK_RIGHT, Keys::Shift);
+    driver.Press(VK_DELETE);
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(Text(edit), "\r abc");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+
+    // Undo goes back step by step to the typed text; redo goes forward again.
+    driver.Press('Z', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), " abc");
+    driver.Press('Z', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "工程 abc");
+    driver.Press('Z', Keys::Ctrl);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, 0u) << "the bold undone";
+    driver.Press('Z', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "");
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_TRUE(SendMessage(edit, EM_REDO, 0, 0));
+    EXPECT_EQ(Text(edit), "工程 abc");
+}
+
+TEST_F(RichEditTest, SelectingWithTheMouse) {
+    HWND edit = Rich();
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("送电线路 工程 110kV"));
+    SendMessage(edit, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+    // Press before the second character and drag to the middle of the sixth.
+    const POINT from = PointOf(edit, 1);
+    POINT to = PointOf(edit, 6);
+    to.x += 2;
+    driver.Drag(edit, POINT{from.x + 1, from.y + 3}, POINT{to.x, to.y + 3});
+    EXPECT_EQ(Selection(edit).cpMin, 1);
+    EXPECT_EQ(Selection(edit).cpMax, 6);
+    EXPECT_GE(notes->Count(WM_NOTIFY, kId, EN_SELCHANGE), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Shift+click extends from the anchor; a double click takes a word with its blanks.
+    const POINT end = PointOf(edit, 12);
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(edit, POINT{end.x + 1, end.y + 3});
+    driver.KeyUp(VK_SHIFT);
+    EXPECT_EQ(Selection(edit).cpMin, 1);
+    EXPECT_EQ(Selection(edit).cpMax, 12);
+    const POINT word = PointOf(edit, 10);
+    driver.DoubleClick(edit, POINT{word.x + 1, word.y + 3});
+    EXPECT_EQ(Selection(edit).cpMin, 8);
+    EXPECT_EQ(Selection(edit).cpMax, 13);
+}
+
+TEST_F(RichEditTest, PastesRtfWithItsFormatsAndPlainTextInTheTypingFormat) {
+    HWND edit = Rich();
+    driver.Type("ab");
+    driver.Press(VK_LEFT);
+    // RTF from the clipboard keeps its formats; its paragraph mark splits the paragraph.
+    PutOnClipboard(dialog, RichTextClipboardFormat(),
+                   "{\\rtf1\\ansi\\ansicpg936{\\colortbl ;\\red255\\green0\\blue0;}"
+                   "\\cf1\\'b9\\'a4\\'b3\\'cc\\par}");
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "a工程\rb");
+    Select(edit, 1, 3);
+    CHARFORMAT2 pasted = SelectionFormat(edit);
+    EXPECT_EQ(pasted.dwMask & CFM_COLOR, CFM_COLOR);
+    EXPECT_EQ(pasted.crTextColor, RGB(255, 0, 0));
+    EXPECT_EQ(pasted.dwEffects & CFE_AUTOCOLOR, 0u);
+
+    // Plain text takes the format of the text it is typed into.
+    Select(edit, 5, 5);
+    CHARFORMAT2 bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+    ui::SetClipboardText(dialog, "x\r\ny");
+    driver.Press('V', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "a工程\rbx\ry");
+    Select(edit, 5, 8);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, CFE_BOLD);
+
+    // Copying puts both forms on the clipboard; the RTF pastes back to the same.
+    Select(edit, 0, 4);
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(ui::GetClipboardText(dialog).value_or(""), "a工程\r\n");
+    EXPECT_TRUE(SendMessage(edit, EM_CANPASTE, RichTextClipboardFormat(), 0));
+    Select(edit, 0, 0);
+    driver.Press(VK_INSERT, Keys::Shift);
+    EXPECT_EQ(Text(edit), "a工程\ra工程\rbx\ry");
+    Select(edit, 5, 7);
+    EXPECT_EQ(SelectionFormat(edit).crTextColor, RGB(255, 0, 0));
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "a工程\rbx\ry");
+}
+
+TEST_F(RichEditTest, StreamsRtfInAndOut) {
+    HWND edit = Rich();
+    std::ifstream in(std::string(LOMB_RICH_TEST_DATA) + "/notes.rtf", std::ios::binary);
+    const std::string fixture((std::istreambuf_iterator<char>(in)), {});
+    SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    EDITSTREAM stream;
+    const LRESULT read = StreamIn(edit, fixture, SF_RTF, &stream, 7);
+    EXPECT_EQ(stream.dwError, 0u);
+    EXPECT_EQ(read, 61);
+    EXPECT_EQ(notes->Count(WM_COMMAND, kId, EN_CHANGE), 1);
+    SendMessage(edit, EM_SETMODIFY, FALSE, 0);
+    GETTEXTLENGTHEX length;
+    EXPECT_EQ(SendMessage(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 61);
+    length.flags = GTL_USECRLF;
+    EXPECT_EQ(SendMessage(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 65);
+
+    const std::string out = StreamOut(edit, SF_RTF);
+    EXPECT_TRUE(rich::ReadRtf(out).document == rich::ReadRtf(fixture).document);
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0)) << "streaming out changes nothing";
+
+    // A damaged stream loads what was read and says why.
+    StreamIn(edit, "{\\rtf1 kept{\\b bold", SF_RTF, &stream);
+    EXPECT_EQ(stream.dwError, kStreamDamaged);
+    EXPECT_EQ(Text(edit), "keptbold");
+    EXPECT_NE(rich::RichEditStreamMessage(edit).find("open groups"), std::string::npos);
+
+    // Into the selection, plain text in GB bytes as from a file.
+    Select(edit, 4, 4);
+    StreamIn(edit, "\xb5\xe7", SF_TEXT | SFF_SELECTION, &stream);
+    EXPECT_EQ(Text(edit), "kept电bold");
+    EXPECT_EQ(StreamOut(edit, SF_TEXT), "kept电bold");
+    Select(edit, 4, 5);
+    EXPECT_EQ(rich::ReadRtf(StreamOut(edit, SF_RTF | SFF_SELECTION)).document.Utf8(0, 1), "电");
+}
+
+TEST_F(RichEditTest, FindsAndReplacesThroughMessages) {
+    HWND edit = Rich();
+    SendMessage(edit, WM_SETTEXT, 0,
+                reinterpret_cast<LPARAM>("{\\rtf1 Title: {\\b [#Name#]} and [#Name#]}"));
+    FINDTEXTEX find;
+    find.chrg = CHARRANGE{0, -1};
+    find.lpstrText = "[#";
+    int replaced = 0;
+    while (SendMessage(edit, EM_FINDTEXTEX, FR_DOWN | FR_MATCHCASE,
+                       reinterpret_cast<LPARAM>(&find)) >= 0) {
+        FINDTEXTEX close;
+        close.chrg = CHARRANGE{find.chrgText.cpMax, -1};
+        close.lpstrText = "#]";
+        ASSERT_GE(SendMessage(edit, EM_FINDTEXTEX, FR_DOWN | FR_MATCHCASE,
+                              reinterpret_cast<LPARAM>(&close)),
+                  0);
+        Select(edit, find.chrgText.cpMin, close.chrgText.cpMax);
+        SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("导线"));
+        find.chrg.cpMin = find.chrgText.cpMin + 2;
+        ++replaced;
+    }
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(Text(edit), "Title: 导线 and 导线");
+    Select(edit, 7, 9);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, CFE_BOLD) << "the reference was bold";
+    Select(edit, 14, 16);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, 0u);
+}
+
+TEST_F(RichEditTest, ScrollsByLinesAndKeepsTheCaretInView) {
+    HWND edit = Rich(RECT{10, 10, 210, 50}, ES_MULTILINE | WS_VSCROLL);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessage(edit, EM_SETEVENTMASK, 0, ENM_SCROLL);
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 21);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessage(edit, EM_LINESCROLL, 0, 5);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+    EXPECT_EQ(SendMessage(edit, EM_SCROLL, SB_LINEUP, 0), MAKELRESULT(static_cast<WORD>(-1), TRUE));
+    SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(notes->Count(WM_COMMAND, kId, EN_VSCROLL), 1);
+    EXPECT_GT(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    // Ctrl+End shows the last line.
+    driver.Press(VK_END, Keys::Ctrl);
+    const int first = static_cast<int>(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GE(first, 17);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 20, 0), 150);
+}
+
+TEST_F(RichEditTest, FormatsRangesForPagesAndDrawsThem) {
+    HWND edit = Rich();
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "第" + std::to_string(i) + "行\r\n";
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    HDC dc = gdi::CreateRecordingDC();
+    // Lines are 11 pixels (the default 8.5-point font): 3 fit into 540 twips (36 pixels).
+    FORMATRANGE range;
+    range.hdc = range.hdcTarget = dc;
+    range.rc = RECT{0, 0, 1440, 540};
+    range.rcPage = range.rc;
+    range.chrg = CHARRANGE{0, -1};
+    const LRESULT next = SendMessage(edit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(next, 12);
+    RECT band{10, 20, 106, 56};
+    EXPECT_TRUE(SendMessage(edit, EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(&band)));
+    std::vector<std::string> drawn;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(dc))
+        if (const gdi::TextRecord* t = record.Text())
+            drawn.push_back(t->text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"第0行", "第1行", "第2行"}));
+    // The next page goes on where this one stopped, to the end.
+    range.chrg.cpMin = static_cast<LONG>(next);
+    range.rc.bottom = 14400;
+    EXPECT_EQ(SendMessage(edit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range)), 40);
+    SendMessage(edit, EM_FORMATRANGE, FALSE, 0);
+    DeleteDC(dc);
+}
+
+} // namespace

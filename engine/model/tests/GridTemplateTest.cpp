@@ -368,6 +368,49 @@ TEST(GridTemplateTest, CellsOfColumnsWithRepeatedOrEmptyNamesComeBackToTheirOwnC
     }
 }
 
+// Names may hold line breaks, which the text writes encoded; objects that name others by such a
+// name (cells their column, a group its fields) find them again after a load.
+TEST(GridTemplateTest, NamesWithLineBreaksStillNameTheirObjects) {
+    const char* const kColumn = "金额\r\n(元)";
+    const char* const kField = "部门\r\n名称";
+    const char* const kParameter = "工程\r\n名称";
+    CComPtr<IFolvoReport> report = CreateReport();
+    CComPtr<IFVDetailGrid> grid = InsertGrid(report);
+    AddNamedColumn(grid, "plain", "first", "一");
+    AddNamedColumn(grid, kColumn, "amount", "合计\r\n金额");
+    AddNamedGroup(grid, "分组\r\n一", kField);
+    CComPtr<IFVRecordset> recordset;
+    grid->get_Recordset(&recordset);
+    ASSERT_EQ(recordset->AddField(CComBSTR(kField), fvftString, nullptr), S_OK);
+    CComPtr<IFVParameters> parameters;
+    report->get_Parameters(&parameters);
+    CComPtr<IFVParameter> parameter;
+    ASSERT_EQ(parameters->Add(&parameter), S_OK);
+    parameter->put_Name(CComBSTR(kParameter));
+
+    const std::string text = SaveText(report);
+    CComPtr<IFolvoReport> copy = CreateReport();
+    ASSERT_TRUE(LoadText(copy, text));
+    EXPECT_EQ(SaveText(copy), text);
+
+    CComPtr<IFVColumn> column;
+    ASSERT_EQ(copy->ColumnByName(CComBSTR(kColumn), &column), S_OK);
+    CComPtr<IFVColumnContentCell> content;
+    column->get_ContentCell(&content);
+    CComBSTR field;
+    content->get_DataField(&field);
+    EXPECT_EQ(field, "amount");
+    CComPtr<IFVColumnTitleCell> title;
+    column->get_TitleCell(&title);
+    CComBSTR caption;
+    title->get_Text(&caption);
+    EXPECT_EQ(caption, "合计\r\n金额");
+    CComPtr<IFVField> loadedField;
+    EXPECT_EQ(copy->FieldByName(CComBSTR(kField), &loadedField), S_OK);
+    CComPtr<IFVParameter> loadedParameter;
+    EXPECT_EQ(copy->ParameterByName(CComBSTR(kParameter), &loadedParameter), S_OK);
+}
+
 TEST(GridTemplateTest, TwoTitleItemsOfOneColumnLeaveItWhereTheSecondPutIt) {
     CComPtr<IFolvoReport> report = CreateReport();
     const std::string text = std::string(kReportStart) +

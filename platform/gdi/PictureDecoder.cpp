@@ -129,8 +129,7 @@ bool ReadDibHeader(const Bytes& b, size_t header, DibHeader& dib) {
     static constexpr uint32_t kDepths[] = {1, 4, 8, 16, 24, 32};
     if (std::find(std::begin(kDepths), std::end(kDepths), dib.depth) == std::end(kDepths))
         return false;
-    const bool fits = dib.compression == kBiRgb ||
-                      (dib.compression == kBiRle8 && dib.depth == 8) ||
+    const bool fits = dib.compression == kBiRgb || (dib.compression == kBiRle8 && dib.depth == 8) ||
                       (dib.compression == kBiRle4 && dib.depth == 4) ||
                       (dib.compression == kBiBitfields && (dib.depth == 16 || dib.depth == 32));
     if (!fits)

@@ -280,11 +280,7 @@ TEST(GridTemplateTest, GridWithEveryBlockReadsAndWritesBackTheSameText) {
     EXPECT_EQ(TitleTree(TopTitleCells(grid)), "G1[Dept,G2[Amount]],Note,");
     CComPtr<IFVColumn> amount;
     report->ColumnByName(CComBSTR("amount"), &amount);
-    CComPtr<IFVColumnTitleCell> title;
-    amount->get_TitleCell(&title);
-    CComBSTR caption;
-    title->get_Text(&caption);
-    EXPECT_EQ(caption, "金额\r\n（元）");
+    EXPECT_EQ(TitleTextOf(amount), "金额\r\n（元）");
     CComPtr<IFVControl> note;
     report->ControlByName(CComBSTR("备注"), &note);
     EXPECT_TRUE(note);
@@ -355,16 +351,8 @@ TEST(GridTemplateTest, CellsOfColumnsWithRepeatedOrEmptyNamesComeBackToTheirOwnC
     for (LONG i = 1; i <= 4; ++i) {
         CComPtr<IFVColumn> column;
         columns->get_Item(Index(i), &column);
-        CComPtr<IFVColumnContentCell> content;
-        column->get_ContentCell(&content);
-        CComBSTR field;
-        content->get_DataField(&field);
-        EXPECT_EQ(field, fields[i - 1]);
-        CComPtr<IFVColumnTitleCell> title;
-        column->get_TitleCell(&title);
-        CComBSTR caption;
-        title->get_Text(&caption);
-        EXPECT_EQ(caption, titles[i - 1]);
+        EXPECT_EQ(ContentFieldOf(column), fields[i - 1]);
+        EXPECT_EQ(TitleTextOf(column), titles[i - 1]);
     }
 }
 
@@ -395,16 +383,8 @@ TEST(GridTemplateTest, NamesWithLineBreaksStillNameTheirObjects) {
 
     CComPtr<IFVColumn> column;
     ASSERT_EQ(copy->ColumnByName(CComBSTR(kColumn), &column), S_OK);
-    CComPtr<IFVColumnContentCell> content;
-    column->get_ContentCell(&content);
-    CComBSTR field;
-    content->get_DataField(&field);
-    EXPECT_EQ(field, "amount");
-    CComPtr<IFVColumnTitleCell> title;
-    column->get_TitleCell(&title);
-    CComBSTR caption;
-    title->get_Text(&caption);
-    EXPECT_EQ(caption, "合计\r\n金额");
+    EXPECT_EQ(ContentFieldOf(column), "amount");
+    EXPECT_EQ(TitleTextOf(column), "合计\r\n金额");
     CComPtr<IFVField> loadedField;
     EXPECT_EQ(copy->FieldByName(CComBSTR(kField), &loadedField), S_OK);
     CComPtr<IFVParameter> loadedParameter;

@@ -33,17 +33,22 @@ struct Image {
     Image& NodeFields() { return NodeHead().Word(0); }
 };
 
-void ReadItems(CArchive& ar) {
-    CTypedPtrArray<CObArray, TItem*> items;
+// Reads an owning list of T and deletes what it read, also when the read fails.
+template <class T> void ReadOwnedList(CArchive& ar) {
+    CTypedPtrArray<CObArray, T*> list;
     try {
-        items.Serialize(ar);
+        list.Serialize(ar);
     } catch (...) {
-        for (int i = 0; i < items.GetSize(); ++i)
-            delete items[i];
+        for (int i = 0; i < list.GetSize(); ++i)
+            delete list[i];
         throw;
     }
-    for (int i = 0; i < items.GetSize(); ++i)
-        delete items[i];
+    for (int i = 0; i < list.GetSize(); ++i)
+        delete list[i];
+}
+
+void ReadItems(CArchive& ar) {
+    ReadOwnedList<TItem>(ar);
 }
 
 // One object of any class, then one that must be a TOther.
@@ -214,16 +219,7 @@ TEST(ArchiveReadSafety, CopiesOfSharedObjectsAreBounded) {
     auto causeOfReading = [](const Bytes& bytes, const CArchive::CopyLimits& limits) {
         return CauseOfReading(bytes, [&](CArchive& ar) {
             ar.SetCopyLimits(limits);
-            CTypedPtrArray<CObArray, CObject*> list;
-            try {
-                list.Serialize(ar);
-            } catch (...) {
-                for (int i = 0; i < list.GetSize(); ++i)
-                    delete list[i];
-                throw;
-            }
-            for (int i = 0; i < list.GetSize(); ++i)
-                delete list[i];
+            ReadOwnedList<CObject>(ar);
         });
     };
     const CArchive::CopyLimits limits;

@@ -393,7 +393,8 @@ std::shared_ptr<Image> DecodePicture(const uint8_t* data, size_t size, PictureFo
     if (!ReadPictureDimensions(format, data, size, width, height))
         return nullptr;
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide ||
-        width * height > Image::kMaxPixels) {
+        width * height > Image::kMaxPixels ||
+        width * height > std::max(kPixelsWithoutBacking, kMaxPixelsPerByte * static_cast<long long>(size))) {
         return nullptr;
     }
     if (format == PictureFormat::Png && !PngComplete(Bytes(data, size)))

@@ -20,6 +20,13 @@ enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico };
 // Inputs beyond this many bytes are refused.
 constexpr size_t kMaxPictureBytes = 256u << 20;
 
+// The pixels a picture announces must be backed by its bytes: beyond a small picture, at most
+// this many pixels per byte of input, about the most that any of the five formats packs into a
+// byte (deflate's 1032 to 1 over 1-bit rows). A few bytes cannot make the decoder fill a
+// picture of many megapixels.
+constexpr long long kPixelsWithoutBacking = 1'000'000;
+constexpr long long kMaxPixelsPerByte = 8'256;
+
 PictureFormat SniffPictureFormat(const uint8_t* data, size_t size);
 
 // The largest width and height the file's headers announce (over all frames of a GIF and all

@@ -113,6 +113,17 @@ Bytes PaletteBmp(uint32_t colorsUsed = 2, uint32_t pixelOffset = 14 + 40 + 2 * 4
     return bmp;
 }
 
+// A GIF of one red pixel at the top left of a logical screen of the given size.
+Bytes OnePixelGif(int screenWidth, int screenHeight) {
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    gif.insert(gif.end(), {BYTE(screenWidth), BYTE(screenWidth >> 8), BYTE(screenHeight),
+                           BYTE(screenHeight >> 8), 0x80, 0, 0});
+    gif.insert(gif.end(), {255, 0, 0, 0, 0, 255});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2});
+    gif.insert(gif.end(), {2, 0x44, 0x01, 0, 0x3B}); // clear, pixel 0, end in 3-bit codes
+    return gif;
+}
+
 class OwnedPicture {
 public:
     ~OwnedPicture() {
@@ -138,6 +149,9 @@ TEST(PictureObjectTest, EveryFormatLoadsAndReportsItsSize) {
         {"bmp", Encode("bmp"), PICTYPE_BITMAP}, {"ico", Encode("ico"), PICTYPE_ICON},
         {"gif", EncodeGif(), PICTYPE_BITMAP},
     };
+    // A small picture needs few bytes.
+    OwnedPicture onePixel;
+    EXPECT_EQ(Load(OnePixelGif(1, 1), onePixel), S_OK);
     // A palette bitmap with exactly the fields its bytes back loads too.
     OwnedPicture palette;
     ASSERT_EQ(Load(PaletteBmp(), palette), S_OK);
@@ -221,6 +235,8 @@ TEST(PictureObjectTest, HostileBytesFailCleanly) {
     const size_t dib = hugeIconPalette[18] | hugeIconPalette[19] << 8;
     hugeIconPalette[dib + 32] = 0xFF, hugeIconPalette[dib + 33] = 0xFF;
     hugeIconPalette[dib + 34] = 0xFF, hugeIconPalette[dib + 35] = 0x1F;
+    // Megapixels that a few bytes announce.
+    Bytes screenWithoutPixels = OnePixelGif(2000, 1000);
     // These are refused by their headers, before the decoder sees them.
     for (const Bytes* bytes :
          {&farPixels, &wrappingPalette, &pixelsBeforePalette, &cutRows, &hugeIconPalette}) {
@@ -232,7 +248,7 @@ TEST(PictureObjectTest, HostileBytesFailCleanly) {
     }
     for (const Bytes* bytes :
          {&huge, &svg, &tiff, &truncated, &headerOnly, &farPixels, &wrappingPalette,
-          &pixelsBeforePalette, &cutRows, &hugeIconPalette}) {
+          &pixelsBeforePalette, &cutRows, &hugeIconPalette, &screenWithoutPixels}) {
         OwnedPicture picture;
         EXPECT_EQ(Load(*bytes, picture), CTL_E_INVALIDPICTURE);
         EXPECT_EQ(picture.p, nullptr);

@@ -105,6 +105,7 @@ const std::vector<BYTE>& Image() {
 void BM_SaveDocument(benchmark::State& state) {
     auto doc = MakeLargeDocument();
     CMemFile file;
+    const long faults = PageFaults();
     for (auto _ : state) {
         file.SetLength(0); // empty again, with the storage of the last round
         CArchive ar(&file, CArchive::store);
@@ -114,6 +115,7 @@ void BM_SaveDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.GetLength()));
     state.counters["bytes"] = double(file.GetLength());
+    CountFaultsPerRound(state, faults);
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 

@@ -58,7 +58,7 @@ private:
     CString m_falseText;
 };
 
-// The C library's strftime as the original runtime read it, with the names of this system's
+// The C library's strftime conversions as templates use them, with the names of this system's
 // users' locale (星期一, 周一, 一月, 上午/下午) and the module's separators:
 //   %a %A %b %B %p   names;  %d %H %I %j %m %M %S %U %w %W %y %Y   numbers;  %% a percent sign;
 //   %c date and time (2024-3-5 9:05:07), %x the date, %X the time; %z %Z nothing.

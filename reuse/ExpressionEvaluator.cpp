@@ -24,6 +24,25 @@ CString Trimmed(std::string_view text) {
     return out;
 }
 
+// The tokens that shape the expression, by index. Empty brackets add nothing: a pair with
+// nothing but empty pairs inside, a "(" that nothing follows (it closes at the end) and a ")"
+// where nothing is open yet are left out.
+std::vector<size_t> ShapingTokens(const std::vector<CFVExpressionToken>& tokens) {
+    std::vector<size_t> kept;
+    kept.reserve(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == fvtkClose && (kept.empty() || tokens[kept.back()].kind == fvtkOpen)) {
+            if (!kept.empty())
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(i);
+    }
+    while (!kept.empty() && tokens[kept.back()].kind == fvtkOpen)
+        kept.pop_back();
+    return kept;
+}
+
 } // namespace
 
 double CFVExpressionToken::OperandValue() const {
@@ -125,7 +144,9 @@ bool CFVExpressionEvaluator::Tokenize() {
 }
 
 // Operator precedence over the token list, checking the shape as it goes: operands and binary
-// operators alternate, a sign only starts a group, and the expression ends on an operand.
+// operators alternate, a sign only starts a group, a "*" or "/" before the first operand only
+// introduces it, and the expression ends on an operand. Stored templates hold such texts, so
+// they stay valid.
 bool CFVExpressionEvaluator::Compile() {
     enum class Op { add, subtract, multiply, divide, negate, plus, open };
     auto precedence = [](Op op) {
@@ -172,12 +193,16 @@ bool CFVExpressionEvaluator::Compile() {
         }
     };
 
+    const std::vector<size_t> shaping = ShapingTokens(m_tokens);
+    if (shaping.empty())
+        return true; // nothing but empty brackets: the value is 0
     std::vector<Op> pending;
     bool expectOperand = true;
-    for (size_t i = 0; i < m_tokens.size(); ++i) {
+    for (size_t k = 0; k < shaping.size(); ++k) {
+        const size_t i = shaping[k];
         const FVTokenKind kind = m_tokens[i].kind;
         if (expectOperand) {
-            const bool groupStart = i == 0 || m_tokens[i - 1].kind == fvtkOpen;
+            const bool groupStart = k == 0 || m_tokens[shaping[k - 1]].kind == fvtkOpen;
             switch (kind) {
             case fvtkNumber:
             case fvtkName:
@@ -194,6 +219,13 @@ bool CFVExpressionEvaluator::Compile() {
                 if (!groupStart)
                     return false;
                 pending.push_back(kind == fvtkMinus ? Op::negate : Op::plus);
+                break;
+            case fvtkMultiply:
+            case fvtkDivide:
+                // "*4" is 4: the operator takes the operand that follows.
+                if (k != 0)
+                    return false;
+                pending.push_back(Op::plus);
                 break;
             default:
                 return false;

@@ -5,8 +5,11 @@
 //
 // Arithmetic is the ordinary one: * and / bind tighter than + and -, operators of one level
 // apply left to right, a bracketed group is one operand, and a leading sign (at the start or
-// after "(") applies to its term. A missing ")" is closed at the end; a surplus ")" closes
-// everything before it as one group. A division by zero leaves the left operand.
+// after "(") applies to its term. Texts that stored templates hold stay valid: a "*" or "/" at
+// the start takes the operand that follows ("*4" is 4); a missing ")" is closed at the end; a
+// surplus ")" closes everything before it as one group; empty brackets add nothing. Two
+// operands in a row, an operator at the end and a name that means nothing are invalid. A
+// division by zero leaves the left operand.
 #pragma once
 
 #include "platform/base/CString.h"

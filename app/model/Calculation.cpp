@@ -4,11 +4,11 @@
 // object computed before it publishes (its name alone for its total, "name.kind" for 33 kinds).
 //
 // A formula that names an object computed later is resolved by a look-ahead that computes the
-// following objects of the same list and retries the formula after each. The look-ahead of the
-// original recomputed the same objects again and again (about 2^k formula steps for k formulas
-// that stay unresolved); here the calculation remembers what it computed ahead and which
-// variables that computation read, and reuses it while those variables keep their values, so the
-// results are the same and the work is linear.
+// following objects of the same list and retries the formula after each. Computed afresh each
+// time, the look-ahead would take about 2^k formula steps for k formulas that stay unresolved;
+// so the calculation remembers what it computed ahead and which variables that computation
+// read, and reuses it while those variables keep their values: the results are those of
+// computing afresh, and the work is linear.
 //
 // The variables of an object are kept as one block of 34 values, not as 34 named entries: a
 // formula sees, for every name it uses, the value of the block defined last that holds it.

@@ -134,8 +134,8 @@ template <class T> void RequireNoEmptySlots(CArchive& ar, const OwnedArray<T>& a
 }
 
 // An owned array's image. Loading replaces the elements held before (deleting them) and takes
-// only new objects of the element class; when the read fails the array holds what was read so
-// far, which its holder deletes as usual.
+// only objects of the element class, an object named twice as two equal objects; when the read
+// fails the array holds what was read so far, which its holder deletes as usual.
 template <class T> void SerializeOwned(CArchive& ar, OwnedArray<T>& array) {
     if (ar.IsStoring()) {
         array.Serialize(ar);

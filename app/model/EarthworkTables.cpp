@@ -3,8 +3,6 @@
 #include "app/model/DataClassSupport.h"
 #include "app/model/MoneyMath.h"
 
-#include <vector>
-
 IMPLEMENT_SERIAL(tsftj, CObject, 0)
 IMPLEMENT_SERIAL(tsfb, CObject, 0)
 
@@ -71,35 +69,10 @@ void tsfb::DetachItems() {
     DeleteAll(m_arrTsf);
 }
 
-// Files of the original program may hold an item as a back-reference to an earthwork item of a
-// tower stored earlier, so that both places would hold one object. Such an item is replaced by a
-// copy as soon as it is read: the object referred to was read completely before (the archive
-// refuses references to objects still being read) and reading never changes an object once
-// read, so the copy is the same as one taken after the whole document is read. Copying at once
-// means the table never holds an object it does not own, so a read that fails later deletes
-// nothing twice and leaks nothing.
+// Stored documents may hold an item as a back-reference to an earthwork item of a tower stored
+// earlier; the archive reads it as a copy of that item, so that the table owns every item.
 void tsfb::Serialize(CArchive& ar) {
     Exchange(ar, m_nId, m_strName, m_nReserved, m_strRemark);
-    if (ar.IsStoring()) {
-        m_arrTsf.Serialize(ar);
-        m_arrTsftj.Serialize(ar);
-        return;
-    }
-    DeleteAll(m_arrTsf);
-    std::vector<int> shared;
-    size_t copied = 0;
-    try {
-        m_arrTsf.SerializeShared(ar, shared);
-        for (; copied < shared.size(); ++copied) {
-            tsf*& slot = m_arrTsf.ElementAt(shared[copied]);
-            slot = new tsf(*slot);
-        }
-    } catch (...) {
-        // The slots not yet replaced belong to others.
-        for (size_t i = copied; i < shared.size(); ++i)
-            m_arrTsf.ElementAt(shared[i]) = nullptr;
-        throw;
-    }
-    RequireNoEmptySlots(ar, m_arrTsf);
+    SerializeOwned(ar, m_arrTsf);
     SerializeOwned(ar, m_arrTsftj);
 }

@@ -35,10 +35,24 @@ void CLombDoc::DeleteContents() {
     DeleteAll(m_arrPrintTask);
 }
 
-// The fee-table counter is stored before the three project-structure counters.
+// A load that fails keeps none of the objects it read.
 void CLombDoc::Serialize(CArchive& ar) {
-    if (ar.IsLoading())
+    if (ar.IsStoring()) {
+        SerializeImage(ar);
+        return;
+    }
+    DeleteContents();
+    try {
+        SerializeImage(ar);
+    } catch (...) {
         DeleteContents();
+        DeleteAll(m_dxxsb.m_arrDxxs);
+        throw;
+    }
+}
+
+// The fee-table counter is stored before the three project-structure counters.
+void CLombDoc::SerializeImage(CArchive& ar) {
     Exchange(ar, m_nDocType, m_strQuotaLib, m_strMaterialLib, m_strEquipmentLib, m_strCoverText,
              m_strNotesText, m_strIndicatorsText, m_strPassword, m_strReserved, m_nReserved1,
              m_nNextGtId, m_nNextClbId, m_nNextTsfbId, m_nNextZlyslbId, m_nNextQfbId, m_nNextZxmId,

@@ -38,7 +38,8 @@ public:
     CLombDoc(const CLombDoc&) = delete;
 
     // Storing writes the document's image; loading replaces the document's stored members by
-    // the image read. A failed read leaves the document partly filled, every object owned once.
+    // the image read. A failed read leaves the document without objects (no tables, towers,
+    // sub-projects, report entries or terrain rows).
     void Serialize(CArchive& ar) override;
 
     // The cost calculation: recomputes every total of every sub-project and project item and the
@@ -110,6 +111,7 @@ private:
     struct CostRun; // the variables and look-ahead memory of one running calculation
 
     void DeleteContents();
+    void SerializeImage(CArchive& ar);
     // The passes of the cost calculation. Each defines the variables of the objects it computes.
     void CalcZxmItems(zxm& subProject, CostRun& run);
     void CalcXmChildren(xm& parent, CostRun& run);

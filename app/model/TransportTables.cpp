@@ -51,7 +51,7 @@ void ysl::CalcWeight() {
     for (int weight : m_nWeights)
         total = AddClamped(total, weight);
     m_nTotalWeight = total;
-    // Single precision, then rounded through "%.3f" as the original did.
+    // Single precision, then rounded through "%.3f": stored tables hold the weight so.
     const float product = static_cast<float>(m_nTotalWeight) * m_fPackingCoef;
     const float tonnes = static_cast<float>(product * 0.001);
     m_fTransportWeight = static_cast<float>(crt::RoundTo(tonnes, 3));

@@ -2,8 +2,8 @@
 // body sub-project, a line fee table of 15 items (one of which names two later ones), material
 // tables, terrain rows, and the summary sub-projects of a real estimate ("其他费用" with formula
 // items, "基本预备费", "工程静态投资"). The time should grow with the number of rows, and 25
-// formulas that never resolve should cost next to nothing: the original look-ahead needed about
-// 2^25 formula steps for them.
+// formulas that never resolve should cost next to nothing: a look-ahead that computed afresh
+// each time would need about 2^25 formula steps for them.
 #include "app/model/LombDoc.h"
 
 #include <benchmark/benchmark.h>

@@ -1,19 +1,22 @@
 // Loading and saving a large budget document (100,000 quota rows in 1,000 project items), beside
 // copying the same number of bytes in memory. The document is held in memory; one variant reads
-// it through a file.
+// it through a file, and one saves it to a file as a user's save does.
 //
 // Like the copy, the main figures move bytes between buffers that exist already: saving writes
 // into a memory file that keeps its storage from one round to the next, loading reads from a
 // memory file filled once. The variants that build a new buffer each round show what the
-// allocator adds on top (fresh pages and the growing buffer's copies), which varies with the
-// heap's state.
+// allocator adds on top (fresh pages and the growing buffer), which varies with the heap's
+// state; their "faults" counter gives the page faults of one round, and copying the bytes into
+// a new buffer is their baseline.
 #include "app/model/LombDoc.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +74,18 @@ std::unique_ptr<CLombDoc> MakeLargeDocument() {
     return doc;
 }
 
+// Page faults of the process so far: first touches of fresh memory among them.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void CountFaultsPerRound(benchmark::State& state, long faultsAtStart) {
+    state.counters["faults"] =
+        double(PageFaults() - faultsAtStart) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
 std::vector<BYTE> Store(CLombDoc& doc) {
     CMemFile file(1 << 20);
     CArchive ar(&file, CArchive::store);
@@ -90,6 +105,7 @@ const std::vector<BYTE>& Image() {
 void BM_SaveDocument(benchmark::State& state) {
     auto doc = MakeLargeDocument();
     CMemFile file;
+    const long faults = PageFaults();
     for (auto _ : state) {
         file.SetLength(0); // empty again, with the storage of the last round
         CArchive ar(&file, CArchive::store);
@@ -99,20 +115,44 @@ void BM_SaveDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.GetLength()));
     state.counters["bytes"] = double(file.GetLength());
+    CountFaultsPerRound(state, faults);
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDocumentToNewBuffer(benchmark::State& state) {
     auto doc = MakeLargeDocument();
     size_t bytes = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
-        std::vector<BYTE> image = Store(*doc);
-        bytes = image.size();
-        benchmark::DoNotOptimize(image.data());
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        doc->Serialize(ar);
+        ar.Close();
+        bytes = file.GetLength();
+        benchmark::DoNotOptimize(file.GetData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    CountFaultsPerRound(state, faults);
 }
 BENCHMARK(BM_SaveDocumentToNewBuffer)->Unit(benchmark::kMillisecond);
+
+// What a user's save does: the archive writes through the file's atomic writer, which writes a
+// temporary file beside the target, flushes it to the disk and renames it over the target.
+void BM_SaveDocumentToFile(benchmark::State& state) {
+    auto doc = MakeLargeDocument();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "lomb-model-bench-save.tnd").string();
+    for (auto _ : state) {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        doc->Serialize(ar);
+        ar.Close();
+        file.Close();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image().size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_SaveDocumentToFile)->Unit(benchmark::kMillisecond);
 
 // Loads a document from the file; releasing it is not timed.
 void LoadUntimedRelease(benchmark::State& state, CFile& file) {
@@ -177,5 +217,20 @@ void BM_CopyDocumentBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 BENCHMARK(BM_CopyDocumentBytes)->Unit(benchmark::kMillisecond);
+
+// The baseline of the new-buffer variants: copying the bytes into memory that is new each round.
+void BM_CopyDocumentBytesToNewBuffer(benchmark::State& state) {
+    const std::vector<BYTE>& image = Image();
+    const long faults = PageFaults();
+    for (auto _ : state) {
+        std::unique_ptr<BYTE[]> target = std::make_unique_for_overwrite<BYTE[]>(image.size());
+        std::memcpy(target.get(), image.data(), image.size());
+        benchmark::DoNotOptimize(target.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+    CountFaultsPerRound(state, faults);
+}
+BENCHMARK(BM_CopyDocumentBytesToNewBuffer)->Unit(benchmark::kMillisecond);
 
 } // namespace

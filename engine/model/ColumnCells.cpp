@@ -463,7 +463,7 @@ bool CFVColumnContentCells::ReadTemplate(TemplateReader& reader, CFVDetailGrid& 
     return ReadItemsBlock(reader, [&grid, &taken](TemplateReader& r) {
         if (!r.ReadPropertyLine("Column"))
             return false;
-        CFVColumn* column = grid.Columns()->FindForItem(r.Value().view(), taken);
+        CFVColumn* column = grid.Columns()->FindForItem(r.TextValue().view(), taken);
         if (!column || !column->ContentCell() || column->ContentCell()->Row() == nullptr)
             return false;
         taken.push_back(column);
@@ -589,7 +589,7 @@ bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading&
                 return false;
             // Columns of one name are taken in turn, as for the content cells.
             CFVColumn* column =
-                reading.grid->Columns()->FindForItem(r.Value().view(), reading.placed);
+                reading.grid->Columns()->FindForItem(r.TextValue().view(), reading.placed);
             if (!column || FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
                 return false;
             reading.placed.push_back(column);

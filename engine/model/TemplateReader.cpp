@@ -113,6 +113,10 @@ void TemplateReader::SplitLine() {
     }
 }
 
+CString TemplateReader::TextValue() const {
+    return DecodeLineBreaks(m_value.view());
+}
+
 bool TemplateReader::PushObject(void* object, const PropertyTable& table,
                                 const std::type_info& type) {
     if (m_objects.size() >= kMaxTemplateNesting)
@@ -173,7 +177,7 @@ bool TemplateReader::ParseValue(const PropertyDescriptor& descriptor, PropertyVa
     switch (descriptor.type) {
     case PropertyValueType::String:
     case PropertyValueType::MultiLineString:
-        value.text = DecodeLineBreaks(text);
+        value.text = TextValue();
         return true;
     case PropertyValueType::Short:
     case PropertyValueType::Long:

@@ -45,6 +45,9 @@ public:
     const CString& Value() const { return m_value; }
     const CString& ThirdWord() const { return m_third; }
     int WordCount() const { return m_wordCount; }
+    // The current property line's value read as a text, its line breaks decoded as in every text
+    // property: for lines that name another object, so that they find it by its name as read.
+    CString TextValue() const;
 
     // A new object block starts; false when blocks nest too deep.
     template <class T> bool PushObject(T* object, const PropertyTable& table) {

@@ -86,7 +86,8 @@ public:
     int Delete(int index, int count = 1);
 
     // printf-style formatting through the system's own formatter: floating-point conversions
-    // round as the original runtime did (CrtFormat.h), and "%s" widths count GB18030 bytes.
+    // round halves away from zero on the 17-digit text (CrtFormat.h), and "%s" widths count
+    // GB18030 bytes.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* format, va_list args);
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,6 +1,6 @@
 // Math functions that report errors to their caller instead of through a runtime hook. The error
-// codes are those of the original runtime's math-error record; the formula evaluators map them
-// to their own substitutes and messages.
+// codes are the math-error kinds 1 to 4 (domain, singularity, overflow, underflow); the formula
+// evaluators map them to their own substitutes and messages.
 #pragma once
 
 namespace checked {

@@ -62,7 +62,7 @@ ULONGLONG GetTickCount64() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Wraps after 49.7 days, as the original's did.
+// A 32-bit count of milliseconds: wraps after 49.7 days.
 DWORD GetTickCount() {
     return static_cast<DWORD>(GetTickCount64());
 }

@@ -4,7 +4,7 @@
 
 #include "platform/base/Types.h"
 
-// Milliseconds since an arbitrary start, as the original's tick count.
+// Milliseconds since an arbitrary start, the 32-bit tick count.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 // Local wall-clock time.

@@ -1,5 +1,5 @@
-// Number formatting and parsing as the original C runtime did it. Every place that formats a
-// number for rounding or display uses these, never the C library's printf.
+// Number formatting and parsing with this system's rules. Every place that formats a number
+// for rounding or display uses these, never the C library's printf.
 //
 // Rounding: the value is written out to 17 significant digits and that digit string is rounded
 // with halves away from zero. So "%.0f" of 2.5 is "3" and of -2.5 is "-3"; "%.2f" of 0.125 is
@@ -29,8 +29,8 @@ std::string FcvtDigits(double value, int decimals, int* decimalPoint, bool* nega
 
 // printf with the conversions the system uses: d i u o x X c s f F e E g G p %, flags, width,
 // precision (also '*'), and the length modifiers hh h l ll L j z t I I32 I64. Floating-point
-// conversions use the rounding above; "%s" widths and precisions count GB18030 bytes, as the
-// original counted bytes of its ANSI text, and never cut a character.
+// conversions use the rounding above; "%s" widths and precisions count GB18030 bytes, the
+// bytes of the text as stored, and never cut a character.
 std::string FormatV(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -602,24 +602,39 @@ void CStdioFile::WriteString(const char* text) {
 
 // ---- CMemFile
 
-CMemFile::CMemFile(UINT) {}
+CMemFile::CMemFile(UINT growBytes) : m_growBytes(std::max<UINT>(growBytes, 1)) {}
 
-CMemFile::CMemFile(const BYTE* data, UINT size) {
+CMemFile::CMemFile(const BYTE* data, UINT size) : CMemFile() {
     Attach(data, size);
 }
 
 CMemFile::~CMemFile() = default;
 
 void CMemFile::Close() {
-    m_data = {};
+    m_data.reset();
+    m_size = m_capacity = 0;
     m_position = 0;
 }
 
+void CMemFile::Reserve(ULONGLONG size) {
+    if (size <= m_capacity)
+        return;
+    if (size > std::numeric_limits<size_t>::max() / 2)
+        throw CMemoryException();
+    const size_t capacity = std::max({size_t(size), 2 * m_capacity, m_growBytes});
+    auto* block = static_cast<BYTE*>(std::realloc(m_data.get(), capacity));
+    if (!block)
+        throw CMemoryException();
+    (void)m_data.release(); // realloc took it over
+    m_data.reset(block);
+    m_capacity = capacity;
+}
+
 UINT CMemFile::Read(void* buffer, UINT count) {
-    if (m_position >= m_data.size())
+    if (m_position >= m_size)
         return 0;
-    const size_t n = std::min<size_t>(count, m_data.size() - m_position);
-    std::memcpy(buffer, m_data.data() + m_position, n);
+    const size_t n = std::min<size_t>(count, m_size - m_position);
+    std::memcpy(buffer, m_data.get() + m_position, n);
     m_position += n;
     return static_cast<UINT>(n);
 }
@@ -628,18 +643,12 @@ void CMemFile::Write(const void* buffer, UINT count) {
     if (count == 0)
         return;
     const ULONGLONG endPosition = m_position + count;
-    if (endPosition > m_data.max_size())
-        throw CMemoryException();
-    try {
-        if (endPosition > m_data.size())
-            m_data.resize(endPosition);
-    } catch (const std::bad_alloc&) {
-        throw CMemoryException();
-    } catch (const std::length_error&) {
-        throw CMemoryException();
-    }
-    std::memcpy(m_data.data() + m_position, buffer, count);
+    Reserve(endPosition);
+    if (m_position > m_size) // a gap left by a seek past the end reads as zeros
+        std::memset(m_data.get() + m_size, 0, m_position - m_size);
+    std::memcpy(m_data.get() + m_position, buffer, count);
     m_position = endPosition;
+    m_size = std::max<size_t>(m_size, endPosition);
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
@@ -647,7 +656,7 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
     if (from == current)
         base = m_position;
     else if (from == end)
-        base = m_data.size();
+        base = m_size;
     else if (from != begin)
         throw CFileException(CFileException::badSeek, EINVAL);
     // Positions stay within what a signed offset can name.
@@ -661,28 +670,25 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
 }
 
 void CMemFile::SetLength(ULONGLONG length) {
-    if (length > m_data.max_size())
-        throw CMemoryException();
-    try {
-        m_data.resize(length);
-    } catch (const std::bad_alloc&) {
-        throw CMemoryException();
-    } catch (const std::length_error&) {
-        throw CMemoryException();
-    }
+    Reserve(length);
+    if (length > m_size)
+        std::memset(m_data.get() + m_size, 0, length - m_size);
+    m_size = length;
     m_position = std::min(m_position, length);
 }
 
 void CMemFile::Attach(const BYTE* data, UINT size) {
-    if (data && size > 0)
-        m_data.assign(data, data + size);
-    else
-        m_data.clear();
+    m_size = 0;
     m_position = 0;
+    if (!data || size == 0)
+        return;
+    Reserve(size);
+    std::memmove(m_data.get(), data, size); // the bytes may be this file's own
+    m_size = size;
 }
 
 std::vector<BYTE> CMemFile::Detach() {
-    std::vector<BYTE> data = std::exchange(m_data, {});
-    m_position = 0;
+    std::vector<BYTE> data = Bytes();
+    Close();
     return data;
 }

@@ -9,6 +9,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Types.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -157,7 +158,9 @@ private:
     std::string m_writeBuffer;
 };
 
-// A file in memory. Reads past the end return fewer bytes; writes grow the buffer.
+// A file in memory. Reads past the end return fewer bytes; writes grow the buffer. The buffer
+// grows geometrically (to twice its room, and by growBytes at least), so writing n bytes in
+// small pieces costs O(n); large buffers are moved by the allocator, not copied.
 class CMemFile : public CFile {
 public:
     explicit CMemFile(UINT growBytes = 1024);
@@ -171,16 +174,28 @@ public:
     void Write(const void* buffer, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override { return m_position; }
-    ULONGLONG GetLength() const override { return m_data.size(); }
+    ULONGLONG GetLength() const override { return m_size; }
     void SetLength(ULONGLONG length) override;
     void Flush() override {}
 
+    // Attach copies the bytes; Detach hands a copy over and empties the file.
     void Attach(const BYTE* data, UINT size);
     std::vector<BYTE> Detach();
-    const BYTE* GetData() const { return m_data.data(); }
-    const std::vector<BYTE>& Bytes() const { return m_data; }
+    const BYTE* GetData() const { return m_data.get(); }
+    // A copy of the file's bytes.
+    std::vector<BYTE> Bytes() const { return {GetData(), GetData() + m_size}; }
 
 private:
-    std::vector<BYTE> m_data;
+    // Makes room for `size` bytes; the bytes beyond the old length are not set.
+    void Reserve(ULONGLONG size);
+
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    // A block from malloc, so that growing a large one remaps its pages instead of copying them.
+    std::unique_ptr<BYTE, FreeBlock> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    size_t m_growBytes;
     ULONGLONG m_position = 0;
 };

@@ -1,4 +1,4 @@
-// Rendering of drawing records with cairo, following the pixel rules of the original platform:
+// Rendering of drawing records with cairo, following the pixel rules the drawing code relies on:
 // a one-pixel line covers the pixels from its first point up to, not including, its last; a
 // rectangle's outline lies on its outermost pixels; thin pens are drawn without anti-aliasing so
 // that grid lines stay crisp.
@@ -62,7 +62,7 @@ void SetupStroke(cairo_t* cr, const LinePen& pen, double patternScale) {
         break;
     }
     cairo_set_miter_limit(cr, 10);
-    // Geometric pens have dashes in units of their width; the others the original's cosmetic
+    // Geometric pens have dashes in units of their width; the others their style's cosmetic
     // patterns, in device pixels (scaled for printers) or, once scaled, in units of their width.
     double unit = pen.cosmetic ? patternScale : width;
     std::vector<double> dashes;

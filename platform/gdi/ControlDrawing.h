@@ -1,7 +1,7 @@
 // The standard control decorations: 3-D edges, frame-control glyphs (buttons, check boxes, radio
 // buttons, scroll arrows, menu marks) and the dotted focus rectangle, in the system colours.
-// The focus rectangle is drawn, not inverted: the window layer shows what the original drew with
-// XOR as an overlay.
+// The focus rectangle is drawn, not inverted: what is meant to be drawn with XOR, the window layer
+// shows as an overlay.
 #pragma once
 
 #include "platform/base/Types.h"

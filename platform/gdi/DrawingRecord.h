@@ -43,8 +43,8 @@ struct LinePen {
     COLORREF color = 0;
     int endCap = 0; // PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE or PS_ENDCAP_FLAT
     int join = 0;   // PS_JOIN_ROUND, PS_JOIN_BEVEL or PS_JOIN_MITER
-    // Made by ExtCreatePen with PS_GEOMETRIC: dashes in units of the width; other pens have the
-    // original's cosmetic patterns (a dash of 18 pixels) at their width.
+    // Made by ExtCreatePen with PS_GEOMETRIC: dashes in units of the width; other pens have their
+    // style's cosmetic patterns (a dash of 18 pixels) at their width.
     bool geometric = false;
     friend bool operator==(const LinePen&, const LinePen&) = default;
 };

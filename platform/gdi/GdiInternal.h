@@ -143,7 +143,7 @@ public:
 };
 
 // Renders records with cairo; text through pango. The dashes of thin pens are patternScale device
-// pixels per pixel of the original's patterns, so that they look alike on the screen and on a
+// pixels per pixel of their cosmetic patterns, so that they look alike on the screen and on a
 // printer.
 void RenderRecord(cairo_t* cr, const DrawingRecord& record, double patternScale = 1);
 void RenderText(cairo_t* cr, const TextRecord& text);

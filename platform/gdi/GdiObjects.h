@@ -99,7 +99,7 @@ struct BITMAP {
 };
 
 // A pen of width 0 or 1 is one device pixel wide at any scale; wider pens of the dashed and
-// dotted styles are drawn solid, as on the original platform.
+// dotted styles are drawn solid: only thin pens have dash patterns.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 // Geometric pens keep their style at any width and take their colour from a solid brush; the

@@ -69,7 +69,7 @@ Description Describe(const TextFont& font, double em) {
 }
 
 // The text pango is given: valid UTF-8 without control characters, and for each character of
-// the original its byte offset in that text (or -1 for characters left out).
+// the caller's text its byte offset in that text (or -1 for characters left out).
 struct CleanText {
     std::string text;
     std::vector<int> offsets;

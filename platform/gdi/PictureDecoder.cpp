@@ -50,9 +50,11 @@ long long Magnitude(uint32_t value) {
     return v < 0 ? -v : v;
 }
 
+// The header chunk comes first, 13 bytes long and whole with its checksum.
 bool PngDimensions(const Bytes& b, size_t start, long long& w, long long& h) {
+    constexpr size_t kHeaderChunkEnd = 8 + 8 + 13 + 4;
     if (!b.Matches(start, kPngSignature, 8) || !b.Matches(start + 12, "IHDR", 4) ||
-        !b.Has(start + 16, 8)) {
+        !b.Has(start, kHeaderChunkEnd) || b.Be32(start + 8) != 13) {
         return false;
     }
     w = b.Be32(start + 16);
@@ -74,28 +76,96 @@ bool PngComplete(const Bytes& b) {
     return false;
 }
 
-bool BmpDimensions(const Bytes& b, size_t header, long long& w, long long& h) {
+// What a device-independent bitmap's header announces, as the decoder reads it.
+struct DibHeader {
+    uint32_t size = 0; // of the header
+    long long width = 0;
+    long long height = 0; // rows of the whole bitmap (an icon's counts its mask too)
+    uint32_t depth = 0;
+    uint32_t compression = 0;
+    uint64_t colors = 0; // palette entries
+    uint32_t paletteEntryBytes = 4;
+    uint32_t maskBytes = 0; // colour masks after a 40-byte header
+};
+
+// The bytes from the start of the header to the end of its masks and palette.
+uint64_t DibHeaderEnd(const DibHeader& dib) {
+    return uint64_t(dib.size) + dib.maskBytes + dib.colors * dib.paletteEntryBytes;
+}
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kBiBitfields = 3;
+
+// Reads the header at `header` and checks each field: a header size the format defines, wholly
+// present; a depth the format defines; a compression that fits the depth; a palette no larger
+// than the depth allows (2^depth entries); the header, palette and masks within the input. All
+// in 64 bits: the decoder sizes its buffers by these fields before it looks further.
+bool ReadDibHeader(const Bytes& b, size_t header, DibHeader& dib) {
     if (!b.Has(header, 4))
         return false;
-    uint32_t headerSize = b.Le32(header);
-    // Only the header sizes the format defines, and only when the header is all there: the
-    // decoder allocates by this field before it looks further.
+    dib.size = b.Le32(header);
     static constexpr uint32_t kHeaderSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
-    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) ==
+    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), dib.size) ==
             std::end(kHeaderSizes) ||
-        !b.Has(header, headerSize))
+        !b.Has(header, dib.size))
         return false;
-    if (headerSize == 12) {
-        if (!b.Has(header + 4, 4))
-            return false;
-        w = b.Le16(header + 4);
-        h = b.Le16(header + 6);
-        return true;
+    uint64_t colorsUsed = 0;
+    if (dib.size == 12) {
+        dib.width = b.Le16(header + 4);
+        dib.height = b.Le16(header + 6);
+        dib.depth = b.Le16(header + 10);
+        dib.paletteEntryBytes = 3;
+    } else {
+        dib.width = Magnitude(b.Le32(header + 4));
+        dib.height = Magnitude(b.Le32(header + 8));
+        dib.depth = b.Le16(header + 14);
+        if (dib.size >= 40) {
+            dib.compression = b.Le32(header + 16);
+            colorsUsed = b.Le32(header + 32);
+        }
     }
-    if (headerSize < 16 || !b.Has(header + 4, 8))
+    static constexpr uint32_t kDepths[] = {1, 4, 8, 16, 24, 32};
+    if (std::find(std::begin(kDepths), std::end(kDepths), dib.depth) == std::end(kDepths))
         return false;
-    w = Magnitude(b.Le32(header + 4));
-    h = Magnitude(b.Le32(header + 8));
+    const bool fits = dib.compression == kBiRgb || (dib.compression == kBiRle8 && dib.depth == 8) ||
+                      (dib.compression == kBiRle4 && dib.depth == 4) ||
+                      (dib.compression == kBiBitfields && (dib.depth == 16 || dib.depth == 32));
+    if (!fits)
+        return false;
+    const uint64_t mostColors = uint64_t(1) << dib.depth;
+    if (colorsUsed > mostColors)
+        return false;
+    // Up to 8 bits a pixel indexes the palette, whose size 0 means all the depth allows; above,
+    // a palette is optional.
+    dib.colors = colorsUsed != 0 || dib.depth > 8 ? colorsUsed : mostColors;
+    if (dib.compression == kBiBitfields && dib.size == 40)
+        dib.maskBytes = 12;
+    return b.Has(header, DibHeaderEnd(dib));
+}
+
+bool BmpDimensions(const Bytes& b, long long& w, long long& h) {
+    constexpr size_t kFileHeader = 14;
+    DibHeader dib;
+    if (!b.Has(0, kFileHeader) || !ReadDibHeader(b, kFileHeader, dib))
+        return false;
+    // The pixels lie between the end of the palette and the end of the input, and they are all
+    // there for an uncompressed bitmap (the last row may lack its padding).
+    const uint64_t pixels = b.Le32(10);
+    if (pixels < kFileHeader + DibHeaderEnd(dib) || pixels > b.Size())
+        return false;
+    if (dib.compression == kBiRgb || dib.compression == kBiBitfields) {
+        const uint64_t rowBits = uint64_t(dib.width) * dib.depth;
+        const uint64_t stride = (rowBits + 31) / 32 * 4;
+        const uint64_t rows = uint64_t(dib.height);
+        uint64_t before = 0; // the bytes of the rows before the last
+        if (rows > 0 && (__builtin_mul_overflow(stride, rows - 1, &before) ||
+                         before + (rowBits + 7) / 8 > b.Size() - pixels))
+            return false;
+    }
+    w = dib.width;
+    h = dib.height;
     return true;
 }
 
@@ -121,7 +191,11 @@ bool JpegDimensions(const Bytes& b, long long& w, long long& h) {
         bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (!b.Has(pos + 5, 4))
+            // The frame header is whole and as long as its components make it.
+            if (!b.Has(pos + 2, length) || length < 8)
+                return false;
+            const uint32_t components = b.At(pos + 9);
+            if (components == 0 || components > 4 || length != 8 + 3 * components)
                 return false;
             h = b.Be16(pos + 5);
             w = b.Be16(pos + 7);
@@ -155,6 +229,8 @@ bool GifLayout(const Bytes& b, long long& w, long long& h, size_t& firstFrameEnd
     size_t pos = 13;
     if (packed & 0x80)
         pos += 3u * (1u << ((packed & 7) + 1));
+    if (pos > b.Size()) // the global palette is cut
+        return false;
     while (b.Has(pos, 1)) {
         uint8_t block = b.At(pos);
         if (block == 0x3B)
@@ -182,6 +258,8 @@ bool GifLayout(const Bytes& b, long long& w, long long& h, size_t& firstFrameEnd
     return true;
 }
 
+// Each entry's image lies within the input: a PNG, or a bitmap whose header, palette and masks
+// are all there (the decoder reads the 40-byte header and the palette of the entry it picks).
 bool IcoDimensions(const Bytes& b, long long& w, long long& h) {
     if (!b.Has(0, 6) || b.Le16(0) != 0 || b.Le16(2) != 1)
         return false;
@@ -193,17 +271,22 @@ bool IcoDimensions(const Bytes& b, long long& w, long long& h) {
         size_t entry = 6 + 16 * i;
         if (!b.Has(entry, 16))
             return false;
+        const size_t offset = b.Le32(entry + 12);
+        if (!b.Has(offset, b.Le32(entry + 8)))
+            return false;
         long long entryW = b.At(entry) ? b.At(entry) : 256;
         long long entryH = b.At(entry + 1) ? b.At(entry + 1) : 256;
-        size_t offset = b.Le32(entry + 12);
         long long imageW = 0;
         long long imageH = 0;
+        DibHeader dib;
         if (PngDimensions(b, offset, imageW, imageH)) {
             entryW = std::max(entryW, imageW);
             entryH = std::max(entryH, imageH);
-        } else if (BmpDimensions(b, offset, imageW, imageH)) {
-            entryW = std::max(entryW, imageW);
-            entryH = std::max(entryH, imageH / 2); // the image and its mask
+        } else if (ReadDibHeader(b, offset, dib) && dib.size >= 40) {
+            entryW = std::max(entryW, dib.width);
+            entryH = std::max(entryH, dib.height / 2); // the image and its mask
+        } else {
+            return false;
         }
         w = std::max(w, entryW);
         h = std::max(h, entryH);
@@ -288,7 +371,7 @@ bool ReadPictureDimensions(PictureFormat format, const uint8_t* data, size_t siz
     case PictureFormat::Png:
         return PngDimensions(b, 0, width, height);
     case PictureFormat::Bmp:
-        return BmpDimensions(b, 14, width, height);
+        return BmpDimensions(b, width, height);
     case PictureFormat::Jpeg:
         return JpegDimensions(b, width, height);
     case PictureFormat::Gif:
@@ -310,7 +393,8 @@ std::shared_ptr<Image> DecodePicture(const uint8_t* data, size_t size, PictureFo
     if (!ReadPictureDimensions(format, data, size, width, height))
         return nullptr;
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide ||
-        width * height > Image::kMaxPixels) {
+        width * height > Image::kMaxPixels ||
+        width * height > std::max(kPixelsWithoutBacking, kMaxPixelsPerByte * static_cast<long long>(size))) {
         return nullptr;
     }
     if (format == PictureFormat::Png && !PngComplete(Bytes(data, size)))

@@ -7,7 +7,7 @@
 // 5080 x 2540.
 //
 // Render's source rectangle is in HIMETRIC with the vertical axis running upwards from the
-// picture's bottom edge, as on the original platform: ySrc is where the destination's top row
+// picture's bottom edge, as its callers give it: ySrc is where the destination's top row
 // comes from, measured from the bottom, and cySrc runs from there to the destination's bottom row.
 // The whole picture upright is therefore Render(dc, x, y, cx, cy, 0, height, width, -height,
 // bounds); a positive cySrc draws it upside down.
@@ -58,7 +58,7 @@ struct IPicture : IUnknown {
     virtual HRESULT set_hPal(OLE_HANDLE palette) = 0;
     virtual HRESULT get_CurDC(HDC* dc) = 0;
     virtual HRESULT SelectPicture(HDC dcIn, HDC* dcOut, OLE_HANDLE* bitmapOut) = 0;
-    // The original bytes are always kept.
+    // The bytes the picture was loaded from are always kept.
     virtual HRESULT get_KeepOriginalFormat(BOOL* keep) = 0;
     virtual HRESULT put_KeepOriginalFormat(BOOL keep) = 0;
     virtual HRESULT PictureChanged() = 0;

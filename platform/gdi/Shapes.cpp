@@ -23,7 +23,7 @@ void EmitShape(DeviceContext& dc, const char* call, ShapeRecord shape) {
 }
 
 // Rectangle-like shapes: the pen outlines and the brush fills. Without a pen the filled area is
-// one unit smaller to the right and below, as on the original platform.
+// one unit smaller to the right and below: the right and bottom edges are outside the shape.
 BOOL DrawBox(HDC handle, ShapeRecord::Kind kind, const char* call, int left, int top, int right,
              int bottom, PointD corner = {}) {
     auto dc = FindDC(handle);

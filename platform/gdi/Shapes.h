@@ -1,6 +1,6 @@
 // Lines and shapes. Coordinates are logical. Outlines use the selected pen and interiors the
 // selected brush; a rectangle covers left <= x < right and top <= y < bottom, and a line does not
-// draw its last point, as on the original platform.
+// draw its last point.
 #pragma once
 
 #include "platform/base/Types.h"

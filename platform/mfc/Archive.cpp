@@ -157,6 +157,7 @@ struct CArchive::State {
     // Storing: classes and objects written so far and their numbers.
     StoredNumbers stored;
     DWORD storeCount = 1;
+    ULONGLONG objectsStored = 0;
     std::string gbText; // storing: the GB18030 form of the string being written
 
     // Loading: what each number stands for; number 0 is the null reference.
@@ -168,6 +169,15 @@ struct CArchive::State {
         UINT schema; // for classes: the schema the file holds
     };
     std::vector<Loaded> loaded{{Kind::null, nullptr, nullptr, 0}};
+    // Loading: what copies of shared objects may still add. The archive that reads a copy's image
+    // draws on the allowance of the archive the copy is made for.
+    struct CopyAllowance {
+        ULONGLONG bytes = 0;
+        ULONGLONG objects = 0;
+    };
+    ULONGLONG bytesAtStart = 0;
+    CopyAllowance ownAllowance;
+    CopyAllowance* allowance = &ownAllowance;
     int nesting = 0;
     UINT objectSchema = kNoSchema;
     bool lastWasReference = false;
@@ -205,6 +215,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
         ULONGLONG length = file->GetLength();
         ULONGLONG position = file->GetPosition();
         m_state->fileRemaining = length > position ? length - position : 0;
+        m_state->bytesAtStart = m_state->fileRemaining;
+        SetCopyLimits({});
         m_readPos = m_readEnd = buffer.data();
     } else {
         m_writePos = buffer.data();
@@ -501,6 +513,7 @@ void CArchive::WriteObject(const CObject* object) {
     if (s.storeCount >= kMaxMapCount)
         ThrowError(CArchiveException::badIndex, "too many objects");
     s.stored.Insert(object, s.storeCount++, &hint);
+    ++s.objectsStored;
     // Storing does not change the object; Serialize is one function for both directions.
     const_cast<CObject*>(object)->Serialize(*this);
 }
@@ -612,6 +625,51 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* wasReference)
     if (wasReference)
         *wasReference = false;
     return object;
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* expected) {
+    bool wasReference = false;
+    CObject* object = ReadObject(expected, &wasReference);
+    return wasReference ? CopyOfLoaded(*object) : object;
+}
+
+void CArchive::SetCopyLimits(const CopyLimits& limits) {
+    State& s = *m_state;
+    ULONGLONG bytes = 0;
+    if (__builtin_mul_overflow(s.bytesAtStart, limits.bytesPerFileByte, &bytes))
+        bytes = ~ULONGLONG(0);
+    s.ownAllowance = {bytes, limits.objects};
+}
+
+// The copy is the object's image read back, so it equals what a reader of a file holding the
+// object twice in full would build. The image is written first: its size and object count are
+// charged before anything of the copy is created.
+CObject* CArchive::CopyOfLoaded(const CObject& object) {
+    State& s = *m_state;
+    constexpr int kCopyBufferSize = 4096;
+    CMemFile image;
+    ULONGLONG objects = 0;
+    {
+        CArchive out(&image, store, kCopyBufferSize);
+        out.m_pDocument = m_pDocument;
+        out.WriteObject(&object);
+        out.Close();
+        objects = out.m_state->objectsStored;
+    }
+    State::CopyAllowance& allowance = *s.allowance;
+    if (image.GetLength() > allowance.bytes || objects > allowance.objects)
+        ThrowError(CArchiveException::badIndex, "shared objects copied beyond the file's bound");
+    allowance.bytes -= image.GetLength();
+    allowance.objects -= objects;
+
+    image.SeekToBegin();
+    CArchive in(&image, load, kCopyBufferSize);
+    in.m_pDocument = m_pDocument;
+    in.m_strFileName = m_strFileName;
+    in.m_state->allowance = s.allowance;
+    // The copy sits as deep as the reference it replaces.
+    in.m_state->nesting = s.nesting;
+    return in.ReadObject(object.GetRuntimeClass());
 }
 
 bool CArchive::LastObjectWasReference() const {

@@ -133,7 +133,7 @@ public:
         return *this;
     }
 
-    // On the original platform `long` was 32 bits and here it is 64 (and is LONGLONG): say int or
+    // Archive fields of `long` are 4 bytes, and `long` here is 64 bits (LONGLONG): say int or
     // LONG for a 4-byte field.
     CArchive& operator<<(long) = delete;
     CArchive& operator<<(unsigned long) = delete;
@@ -153,6 +153,21 @@ public:
     // class). A new object belongs to the caller; a back-reference yields the object read earlier,
     // which someone else already holds, and *wasReference (when given) says which it was.
     CObject* ReadObject(const CRuntimeClass* expected, bool* wasReference = nullptr);
+    // Reads a reference for an owner: a new object as read, and for a back-reference a copy of
+    // the object read earlier, made from that object's own image, so that each object has one
+    // owner. Null stays null. Copies are bounded (SetCopyLimits): beyond the bound the read fails
+    // with badIndex.
+    CObject* ReadOwnedObject(const CRuntimeClass* expected);
+
+    // What copies of shared objects may add to one load: their images together at most
+    // bytesPerFileByte times the bytes the archive had to read, and at most `objects` objects.
+    // A file that names one object many times cannot make the reader build far more than the
+    // file holds.
+    struct CopyLimits {
+        ULONGLONG bytesPerFileByte = 16;
+        ULONGLONG objects = 1'000'000;
+    };
+    void SetCopyLimits(const CopyLimits& limits);
     // Whether the last completed ReadObject returned an object read earlier.
     bool LastObjectWasReference() const;
 
@@ -215,6 +230,7 @@ private:
     void WriteClass(const CRuntimeClass* runtimeClass);
     void WriteReferenceTag(DWORD number, bool isClass);
     const CRuntimeClass* ReadNewClass(UINT& schema);
+    CObject* CopyOfLoaded(const CObject& object);
 
     // The buffer windows of the inline paths above. Loading: [m_readPos, m_readEnd) are the
     // buffered bytes not yet read; storing: [m_writePos, m_writeEnd) is the buffer's free room.

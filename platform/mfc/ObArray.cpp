@@ -95,11 +95,12 @@ void CObArray::Load(CArchive& ar, const CRuntimeClass* elementClass,
         ar.ThrowError(CArchiveException::badIndex, "count too large");
     SetSize(static_cast<int>(count));
     for (int i = 0; i < static_cast<int>(count); ++i) {
+        if (!referenceSlots) {
+            m_data[static_cast<size_t>(i)] = ar.ReadOwnedObject(elementClass);
+            continue;
+        }
         bool wasReference = false;
-        CObject* element = ar.ReadObject(elementClass, &wasReference);
-        if (wasReference && !referenceSlots)
-            ar.ThrowError(CArchiveException::badIndex, "an owned element is also held elsewhere");
-        m_data[static_cast<size_t>(i)] = element;
+        m_data[static_cast<size_t>(i)] = ar.ReadObject(elementClass, &wasReference);
         if (wasReference)
             referenceSlots->push_back(i);
     }

@@ -45,9 +45,9 @@ public:
     // come; it accepts any class and references to objects read earlier.
     void Serialize(CArchive& ar) override;
 
-    // For an owning array: loading accepts only new objects of elementClass (or derived; nullptr
-    // accepts any class); a reference to an object read earlier fails with badIndex, so that no
-    // object gets two owners. Storing is Serialize's.
+    // For an owning array: loading accepts objects of elementClass (or derived; nullptr accepts
+    // any class), and a reference to an object read earlier becomes a copy of that object
+    // (CArchive::ReadOwnedObject), so that no object gets two owners. Storing is Serialize's.
     void SerializeOwned(CArchive& ar, const CRuntimeClass* elementClass);
     // Loading also accepts references to objects read earlier: those elements belong to someone
     // else, and the indexes of their slots are appended to referenceSlots as they are read (also

@@ -5,7 +5,6 @@
 #include "platform/mfc/ObArray.h"
 
 #include <type_traits>
-#include <vector>
 
 template <class BASE_CLASS, class TYPE> class CTypedPtrArray : public BASE_CLASS {
     static_assert(std::is_pointer_v<TYPE>, "CTypedPtrArray holds pointers");
@@ -33,14 +32,10 @@ public:
         BASE_CLASS::InsertAt(startIndex, source);
     }
 
-    // The array's image is its base's. Loading accepts only new objects of T (or derived), since
-    // a typed array owns its elements and its holder casts them to T.
+    // The array's image is its base's. Loading accepts only objects of T (or derived), since its
+    // holder casts them to T, and reads a reference to an object read earlier as a copy, since a
+    // typed array owns its elements.
     void Serialize(CArchive& ar) override {
         BASE_CLASS::SerializeOwned(ar, Element::GetThisClass());
-    }
-    // For the one holder that takes references to objects owned elsewhere: see
-    // CObArray::SerializeShared.
-    void SerializeShared(CArchive& ar, std::vector<int>& referenceSlots) {
-        BASE_CLASS::SerializeShared(ar, Element::GetThisClass(), referenceSlots);
     }
 };

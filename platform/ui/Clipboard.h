@@ -2,7 +2,7 @@
 // terminating NUL - in-process text is UTF-8 - and goes to and from the system clipboard through
 // the presenter (the X CLIPBOARD selection). Private formats (RegisterClipboardFormat) live in
 // this process only. When another program takes the system clipboard, the data of every format
-// here is dropped, as on the original platform where one clipboard holds one owner's data.
+// here is dropped: one clipboard holds one owner's data.
 #pragma once
 
 #include "platform/ui/GlobalMemory.h"

@@ -41,7 +41,7 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// The owner is disabled while the box is up. A null caption shows "Error", as the original did.
+// The owner is disabled while the box is up. A null caption shows "Error".
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 namespace ui {

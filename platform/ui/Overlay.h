@@ -1,4 +1,4 @@
-// The overlay: what the original drew on the screen with exclusive-or (rubber bands, drag
+// The overlay: what is meant to be drawn on the screen with exclusive-or (rubber bands, drag
 // rectangles, trackers, focus rectangles drawn outside painting, the caret). Shapes are kept per
 // top-level window and shown inverted over the painted window whenever it is presented or
 // rendered. As with exclusive-or, drawing the same shape again removes it.

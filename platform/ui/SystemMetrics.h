@@ -1,6 +1,6 @@
 // Sizes and settings of the window system: scroll bar and border widths, double-click time and
-// distance, wheel lines. They are fixed values (those of the original platform's default
-// settings at 96 dots per inch), so layouts are the same on every machine.
+// distance, wheel lines. They are fixed values (the default settings of a screen of 96 dots
+// per inch), so layouts are the same on every machine.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -53,7 +53,7 @@ constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 // are refused.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
 
-// 500 ms, as the original's default; a click this soon after the previous one, within
+// 500 ms, the default; a click this soon after the previous one, within
 // SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels, is a double click.
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);

@@ -13,7 +13,7 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 constexpr UINT USER_TIMER_MINIMUM = 10;
 
 // Starts or restarts a timer. With a window, the id names the timer and is returned. Without a
-// window the system picks a new id (the given one is ignored, as the original did) and the proc
+// window the system picks a new id (the given one is ignored) and the proc
 // is required. Periods below USER_TIMER_MINIMUM are raised to it.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);

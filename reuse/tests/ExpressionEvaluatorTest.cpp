@@ -89,8 +89,22 @@ TEST(ExpressionEvaluator, EvaluatesOrdinaryArithmetic) {
         {"(2+3", true, 5},
         {"2+(3+4", true, 9},
         {"2*(3+(4", true, 14},
-        // A surplus ")" closes everything before it.
+        // A surplus ")" closes everything before it; where nothing is open it adds nothing.
         {"2+3)*4", true, 20},
+        {"2+3))", true, 5},
+        {")2", true, 2},
+        // Empty brackets add nothing.
+        {"()", true, 0},
+        {"(())", true, 0},
+        {"(", true, 0},
+        {"()+2", true, 2},
+        {"2()", true, 2},
+        {"(2)()*3", true, 6},
+        // A "*" or "/" at the start takes the operand that follows.
+        {"*4", true, 4},
+        {"/x", true, 3},
+        {"*(2+3)*2", true, 10},
+        {"()*4", true, 4},
         // A division by zero leaves the left operand.
         {"7/0", true, 7},
         {"1+7/(2-2)", true, 8},
@@ -109,8 +123,9 @@ TEST(ExpressionEvaluator, EvaluatesOrdinaryArithmetic) {
 
 TEST(ExpressionEvaluator, MalformedExpressionsAreInvalidAndZero) {
     const char* cases[] = {
-        "1 2",  "2*", "2*-3",   "3+",      "5--3", "2(3)", "()",     "(",           "", "   ", "*2",
-        "2+*3", "-",  "(2)(3)", "Sum(a)3", "1-+2", "nope", "x+nope", "Avg(Amount)",
+        "1 2",  "2*",  "2*-3",   "3+",      "5--3", "2(3)", "",       "   ",
+        "2+*3", "-",   "(2)(3)", "Sum(a)3", "1-+2", "nope", "x+nope", "Avg(Amount)",
+        "2*()", "2+(", "**4",    "(*4)",    "*",    "2+)",
     };
     for (const char* expression : cases) {
         TestEvaluator e;

@@ -21,9 +21,9 @@ TEST(FVException, TakesItsTextFromTheStringTable) {
     // An id the table lacks gives an empty text.
     EXPECT_EQ(CFVException(9999u).GetText(), "");
 
-    const CFVException original(IDS_FV_NO_PRINTER);
-    const CFVException copy = original;
-    EXPECT_EQ(copy.GetText(), original.GetText());
+    const CFVException source(IDS_FV_NO_PRINTER);
+    const CFVException copy = source;
+    EXPECT_EQ(copy.GetText(), source.GetText());
 }
 
 TEST(FVException, AModuleAddsItsOwnStrings) {

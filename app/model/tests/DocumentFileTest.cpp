@@ -1,5 +1,5 @@
-// Reading and writing whole budget documents: round trips, the earthwork back-references of old
-// files, and hostile images (truncated, corrupted) that must fail cleanly.
+// Reading and writing whole budget documents: round trips, objects that stored documents name
+// twice, and hostile images (truncated, corrupted, copying without end) that must fail cleanly.
 #include "SampleDocument.h"
 
 #include "app/model/MaterialsLibrary.h"
@@ -66,6 +66,53 @@ TEST(DocumentFile, EarthworkBackReferencesBecomeCopies) {
     CLombDoc again;
     LoadDocument(rewritten, again);
     EXPECT_EQ(StoreDocument(again), rewritten);
+}
+
+// An object that two owning slots name (a report entry in both report lists, a material table
+// listed twice) reads as two equal objects, each with one owner.
+TEST(DocumentFile, SharedObjectsReadAsEqualCopies) {
+    auto doc = MakeSmallSampleDocument();
+    PrintList* entry = doc->m_arrPrintList[0];
+    clb* table = doc->m_arrClb[0];
+    doc->m_arrPrintTask.Add(entry);
+    doc->m_arrClb.Add(table);
+    const Bytes image = StoreDocument(*doc);
+    doc->m_arrPrintTask.RemoveAt(doc->m_arrPrintTask.GetUpperBound());
+    doc->m_arrClb.RemoveAt(doc->m_arrClb.GetUpperBound());
+
+    CLombDoc read;
+    LoadDocument(image, read);
+    const PrintList* task = read.m_arrPrintTask[read.m_arrPrintTask.GetUpperBound()];
+    const clb* second = read.m_arrClb[read.m_arrClb.GetUpperBound()];
+    EXPECT_NE(task, read.m_arrPrintList[0]);
+    EXPECT_EQ(ImageOf(*task), ImageOf(*entry));
+    EXPECT_NE(second, read.m_arrClb[0]);
+    EXPECT_EQ(ImageOf(*second), ImageOf(*table));
+}
+
+// A document that names one long earthwork item over and over would make the reader copy far
+// more than the file holds: it fails with the archive error and keeps none of its objects.
+TEST(DocumentFile, CopiesOfSharedItemsAreBoundedByTheFile) {
+    for (const int references : {3, 20000}) {
+        CLombDoc doc;
+        const Bytes image = RepeatedEarthworkImage(references, 4000);
+        int cause = CArchiveException::none;
+        try {
+            LoadDocument(image, doc);
+        } catch (const CArchiveException& e) {
+            cause = e.m_cause;
+        }
+        if (references == 3) {
+            EXPECT_EQ(cause, CArchiveException::none);
+            ASSERT_EQ(doc.m_arrTsfb.GetSize(), 1);
+            EXPECT_EQ(doc.m_arrTsfb[0]->m_arrTsf.GetSize(), references);
+            continue;
+        }
+        EXPECT_EQ(cause, CArchiveException::badIndex);
+        EXPECT_EQ(doc.m_arrGt.GetSize(), 0);
+        EXPECT_EQ(doc.m_arrTsfb.GetSize(), 0);
+        EXPECT_EQ(doc.m_dxxsb.m_arrDxxs.GetSize(), 0);
+    }
 }
 
 // A side file or clipboard payload is one object's image with no tag in front, read into a new
@@ -172,9 +219,6 @@ TEST(DocumentFile, CorruptedImagesFailWithTheirCause) {
         {"a material table among the towers",
          {.towers = ImageBuilder().Word(1).NewClass("clb").Append(table).bytes},
          E::badClass},
-        {"one material table in two slots",
-         {.materialTables = ImageBuilder().Word(2).NewClass("clb").Append(table).Word(2).bytes},
-         E::badIndex},
         {"an empty slot among the towers",
          {.towers = ImageBuilder().Word(1).Word(0).bytes},
          E::badIndex},
@@ -298,6 +342,7 @@ TEST(DocumentFile, FuzzSeedsAreCurrent) {
         {"sample.tnd", StoreDocument(*small)},
         {"one-item.tnd", StoreDocument(one)},
         {"shared-earthwork.tnd", SharedEarthworkImage()},
+        {"repeated-earthwork.tnd", RepeatedEarthworkImage(3, 40)},
         {"quota-library.dek", QuotaLibrarySeed()},
         {"materials-library.zck", MaterialsLibrarySeed()},
     };

@@ -374,6 +374,21 @@ Bytes SharedEarthworkImage() {
     return image;
 }
 
+Bytes RepeatedEarthworkImage(int references, int nameLength) {
+    CLombDoc doc;
+    gt* tower = MakeTower(doc.m_nNextGtId++, "ZM1");
+    doc.m_arrGt.Add(tower);
+    tsf* item = tower->m_arrTsf[0];
+    item->m_strName = CString(std::string(size_t(nameLength), 'x'));
+    tsfb* table = new tsfb(doc.m_nNextTsfbId++, "土石方表");
+    doc.m_arrTsfb.Add(table);
+    for (int i = 0; i < references; ++i)
+        table->m_arrTsf.Add(item);
+    const Bytes image = StoreDocument(doc);
+    table->m_arrTsf.RemoveAll(); // the item goes with the tower
+    return image;
+}
+
 // ImageBuilder
 
 ImageBuilder& ImageBuilder::Byte(BYTE value) {

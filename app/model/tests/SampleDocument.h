@@ -47,8 +47,11 @@ void LoadDocument(const Bytes& image, CLombDoc& doc);
 std::unique_ptr<CLombDoc> MakeSmallSampleDocument();
 
 // The image of a document whose earthwork table holds two earthwork items of its tower as
-// back-references (the table of the original program shared them) and one item of its own.
+// back-references (stored documents may share them so) and one item of its own.
 Bytes SharedEarthworkImage();
+// The image of a document whose earthwork table names the first earthwork item of its tower
+// `references` times, the item's name being `nameLength` bytes long.
+Bytes RepeatedEarthworkImage(int references, int nameLength);
 
 // A quota row with labour, material and machine lines.
 de* MakeSampleQuotaRow(int id);

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary "sysdata" folder whose files are written as GB18030 with CR LF line ends, as the
-// files made on the original system are.
+// A temporary "sysdata" folder whose files are written as GB18030 with CR LF line ends, as
+// files written on Windows are.
 class SysDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -280,11 +280,7 @@ TEST(GridTemplateTest, GridWithEveryBlockReadsAndWritesBackTheSameText) {
     EXPECT_EQ(TitleTree(TopTitleCells(grid)), "G1[Dept,G2[Amount]],Note,");
     CComPtr<IFVColumn> amount;
     report->ColumnByName(CComBSTR("amount"), &amount);
-    CComPtr<IFVColumnTitleCell> title;
-    amount->get_TitleCell(&title);
-    CComBSTR caption;
-    title->get_Text(&caption);
-    EXPECT_EQ(caption, "金额\r\n（元）");
+    EXPECT_EQ(TitleTextOf(amount), "金额\r\n（元）");
     CComPtr<IFVControl> note;
     report->ControlByName(CComBSTR("备注"), &note);
     EXPECT_TRUE(note);
@@ -355,17 +351,44 @@ TEST(GridTemplateTest, CellsOfColumnsWithRepeatedOrEmptyNamesComeBackToTheirOwnC
     for (LONG i = 1; i <= 4; ++i) {
         CComPtr<IFVColumn> column;
         columns->get_Item(Index(i), &column);
-        CComPtr<IFVColumnContentCell> content;
-        column->get_ContentCell(&content);
-        CComBSTR field;
-        content->get_DataField(&field);
-        EXPECT_EQ(field, fields[i - 1]);
-        CComPtr<IFVColumnTitleCell> title;
-        column->get_TitleCell(&title);
-        CComBSTR caption;
-        title->get_Text(&caption);
-        EXPECT_EQ(caption, titles[i - 1]);
+        EXPECT_EQ(ContentFieldOf(column), fields[i - 1]);
+        EXPECT_EQ(TitleTextOf(column), titles[i - 1]);
     }
+}
+
+// Names may hold line breaks, which the text writes encoded; objects that name others by such a
+// name (cells their column, a group its fields) find them again after a load.
+TEST(GridTemplateTest, NamesWithLineBreaksStillNameTheirObjects) {
+    const char* const kColumn = "金额\r\n(元)";
+    const char* const kField = "部门\r\n名称";
+    const char* const kParameter = "工程\r\n名称";
+    CComPtr<IFolvoReport> report = CreateReport();
+    CComPtr<IFVDetailGrid> grid = InsertGrid(report);
+    AddNamedColumn(grid, "plain", "first", "一");
+    AddNamedColumn(grid, kColumn, "amount", "合计\r\n金额");
+    AddNamedGroup(grid, "分组\r\n一", kField);
+    CComPtr<IFVRecordset> recordset;
+    grid->get_Recordset(&recordset);
+    ASSERT_EQ(recordset->AddField(CComBSTR(kField), fvftString, nullptr), S_OK);
+    CComPtr<IFVParameters> parameters;
+    report->get_Parameters(&parameters);
+    CComPtr<IFVParameter> parameter;
+    ASSERT_EQ(parameters->Add(&parameter), S_OK);
+    parameter->put_Name(CComBSTR(kParameter));
+
+    const std::string text = SaveText(report);
+    CComPtr<IFolvoReport> copy = CreateReport();
+    ASSERT_TRUE(LoadText(copy, text));
+    EXPECT_EQ(SaveText(copy), text);
+
+    CComPtr<IFVColumn> column;
+    ASSERT_EQ(copy->ColumnByName(CComBSTR(kColumn), &column), S_OK);
+    EXPECT_EQ(ContentFieldOf(column), "amount");
+    EXPECT_EQ(TitleTextOf(column), "合计\r\n金额");
+    CComPtr<IFVField> loadedField;
+    EXPECT_EQ(copy->FieldByName(CComBSTR(kField), &loadedField), S_OK);
+    CComPtr<IFVParameter> loadedParameter;
+    EXPECT_EQ(copy->ParameterByName(CComBSTR(kParameter), &loadedParameter), S_OK);
 }
 
 TEST(GridTemplateTest, TwoTitleItemsOfOneColumnLeaveItWhereTheSecondPutIt) {

@@ -79,4 +79,21 @@ inline CComPtr<IFVColumnContentCells> ContentCells(IFVDetailGrid* grid) {
     return cells;
 }
 
+// The data field of a column's content cell and the text of its title cell.
+inline std::string ContentFieldOf(IFVColumn* column) {
+    CComPtr<IFVColumnContentCell> content;
+    column->get_ContentCell(&content);
+    CComBSTR field;
+    content->get_DataField(&field);
+    return std::string(field.view());
+}
+
+inline std::string TitleTextOf(IFVColumn* column) {
+    CComPtr<IFVColumnTitleCell> title;
+    column->get_TitleCell(&title);
+    CComBSTR caption;
+    title->get_Text(&caption);
+    return std::string(caption.view());
+}
+
 } // namespace fvtest

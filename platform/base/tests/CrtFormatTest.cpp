@@ -25,7 +25,7 @@ TEST(CrtFormat, FixedRoundsTiesAwayFromZeroOnSeventeenDigits) {
         {9.9951, 2, "10.00"},   {999.5, 0, "1000"},     {0.006, 2, "0.01"},
         {0.004, 2, "0.00"},     {123456789.125, 2, "123456789.13"},
         {1e20, 0, "100000000000000000000"},
-        // Digits past the 17th come out as zeros, as in the original runtime.
+        // Digits past the 17th come out as zeros: the decision is on 17 digits.
         {1180591620717411303424.0, 0, "1180591620717411300000"},
         {0.1, 20, "0.10000000000000001000"},
         {12345678.0, 0, "12345678"}, {3.0, 1, "3.0"},  {1234.5678, 3, "1234.568"},

@@ -451,6 +451,9 @@ TEST(MemFile, GrowsSeeksAndHandsItsBytesOver) {
 
     file.SetLength(2);
     EXPECT_EQ(file.GetPosition(), 2u);
+    file.SetLength(4); // the new bytes are zeros
+    EXPECT_EQ(AsText(file.Bytes()), std::string("ab\0\0", 4));
+    file.SetLength(2);
     EXPECT_EQ(AsText(file.Detach()), "ab");
     EXPECT_EQ(file.GetLength(), 0u);
     EXPECT_EQ(file.GetPosition(), 0u);

@@ -2,6 +2,7 @@
 
 #include "platform/com/Stream.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/PictureDecoder.h"
 #include "platform/gdi/PictureObject.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -83,6 +84,46 @@ Bytes EncodeGif() {
     return gif;
 }
 
+// An 8-bit bitmap of kWidth x 2 pixels with a palette of two colours (red, blue) and the test
+// picture's halves; the header fields that size the decoder's buffers are given.
+Bytes PaletteBmp(uint32_t colorsUsed = 2, uint32_t pixelOffset = 14 + 40 + 2 * 4) {
+    constexpr uint32_t kRows = 2;
+    Bytes bmp;
+    auto put16 = [&](uint32_t v) { bmp.insert(bmp.end(), {BYTE(v), BYTE(v >> 8)}); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    bmp.insert(bmp.end(), {'B', 'M'});
+    put32(14 + 40 + 8 + kWidth * kRows); // file size
+    put32(0);
+    put32(pixelOffset);
+    put32(40);
+    put32(kWidth);
+    put32(kRows);
+    put16(1);
+    put16(8);
+    put32(0); // no compression
+    put32(kWidth * kRows);
+    put32(0), put32(0);
+    put32(colorsUsed);
+    put32(0);
+    bmp.insert(bmp.end(), {0, 0, 255, 0, 255, 0, 0, 0}); // red, blue as blue-green-red-0
+    for (uint32_t y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            bmp.push_back(IsLeft(x) ? 0 : 1);
+    }
+    return bmp;
+}
+
+// A GIF of one red pixel at the top left of a logical screen of the given size.
+Bytes OnePixelGif(int screenWidth, int screenHeight) {
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    gif.insert(gif.end(), {BYTE(screenWidth), BYTE(screenWidth >> 8), BYTE(screenHeight),
+                           BYTE(screenHeight >> 8), 0x80, 0, 0});
+    gif.insert(gif.end(), {255, 0, 0, 0, 0, 255});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2});
+    gif.insert(gif.end(), {2, 0x44, 0x01, 0, 0x3B}); // clear, pixel 0, end in 3-bit codes
+    return gif;
+}
+
 class OwnedPicture {
 public:
     ~OwnedPicture() {
@@ -108,6 +149,17 @@ TEST(PictureObjectTest, EveryFormatLoadsAndReportsItsSize) {
         {"bmp", Encode("bmp"), PICTYPE_BITMAP}, {"ico", Encode("ico"), PICTYPE_ICON},
         {"gif", EncodeGif(), PICTYPE_BITMAP},
     };
+    // A small picture needs few bytes.
+    OwnedPicture onePixel;
+    EXPECT_EQ(Load(OnePixelGif(1, 1), onePixel), S_OK);
+    // A palette bitmap with exactly the fields its bytes back loads too.
+    OwnedPicture palette;
+    ASSERT_EQ(Load(PaletteBmp(), palette), S_OK);
+    auto paletteImage = gdi::PictureImage(palette.p);
+    ASSERT_TRUE(paletteImage);
+    EXPECT_EQ(paletteImage->Pixel(10, 1), RGB(255, 0, 0));
+    EXPECT_EQ(paletteImage->Pixel(180, 0), RGB(0, 0, 255));
+
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.name;
         OwnedPicture picture;
@@ -169,7 +221,34 @@ TEST(PictureObjectTest, HostileBytesFailCleanly) {
     Bytes tiff = {'I', 'I', '*', 0, 8, 0, 0, 0};
     Bytes truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     Bytes headerOnly(png.begin(), png.begin() + 20);
-    for (const Bytes* bytes : {&huge, &svg, &tiff, &truncated, &headerOnly}) {
+    // Header fields the bytes do not back: pixels far past the end of a 54-byte file; a palette
+    // count beyond 256 entries whose size in bytes wraps past 32 bits; pixel rows cut short.
+    Bytes farPixels = Encode("bmp");
+    farPixels.resize(54);
+    farPixels[10] = 0x36, farPixels[11] = 0, farPixels[12] = 0, farPixels[13] = 0x80;
+    Bytes wrappingPalette = PaletteBmp(0xFF019696);
+    Bytes pixelsBeforePalette = PaletteBmp(2, 14 + 40);
+    Bytes cutRows = PaletteBmp();
+    cutRows.resize(cutRows.size() - kWidth);
+    // An icon whose bitmap announces a palette of half a billion entries.
+    Bytes hugeIconPalette = Encode("ico");
+    const size_t dib = hugeIconPalette[18] | hugeIconPalette[19] << 8;
+    hugeIconPalette[dib + 32] = 0xFF, hugeIconPalette[dib + 33] = 0xFF;
+    hugeIconPalette[dib + 34] = 0xFF, hugeIconPalette[dib + 35] = 0x1F;
+    // Megapixels that a few bytes announce.
+    Bytes screenWithoutPixels = OnePixelGif(2000, 1000);
+    // These are refused by their headers, before the decoder sees them.
+    for (const Bytes* bytes :
+         {&farPixels, &wrappingPalette, &pixelsBeforePalette, &cutRows, &hugeIconPalette}) {
+        long long width = 0;
+        long long height = 0;
+        EXPECT_FALSE(gdi::detail::ReadPictureDimensions(
+            gdi::detail::SniffPictureFormat(bytes->data(), bytes->size()), bytes->data(),
+            bytes->size(), width, height));
+    }
+    for (const Bytes* bytes :
+         {&huge, &svg, &tiff, &truncated, &headerOnly, &farPixels, &wrappingPalette,
+          &pixelsBeforePalette, &cutRows, &hugeIconPalette, &screenWithoutPixels}) {
         OwnedPicture picture;
         EXPECT_EQ(Load(*bytes, picture), CTL_E_INVALIDPICTURE);
         EXPECT_EQ(picture.p, nullptr);
@@ -188,7 +267,7 @@ TEST(PictureObjectTest, HostileBytesFailCleanly) {
     }
 }
 
-// Render's source is in HIMETRIC measured upwards from the bottom, as the original's.
+// Render's source is in HIMETRIC measured upwards from the bottom of the picture.
 TEST(PictureObjectTest, RendersTheSourceRectangleIntoTheDestination) {
     OwnedPicture picture;
     ASSERT_EQ(Load(Encode("png"), picture), S_OK);

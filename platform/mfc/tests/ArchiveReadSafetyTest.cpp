@@ -27,27 +27,40 @@ struct Image {
         return Word(0xFFFF).Word(schema).Word(WORD(name.size())).Raw(name);
     }
     Image& Item(int value) { return Dword(DWORD(value)); }
+    // A TNode body up to its children; the children and links follow.
+    Image& NodeHead() { return Item(1).Dword(0).Dword(0).Dword(0).Raw(std::string(5, '\0')); }
     // A TNode body without lists; the links follow.
-    Image& NodeFields() { return Item(1).Dword(0).Dword(0).Dword(0).Raw(std::string(7, '\0')); }
+    Image& NodeFields() { return NodeHead().Word(0); }
 };
 
-void ReadItems(CArchive& ar) {
-    CTypedPtrArray<CObArray, TItem*> items;
+// Reads an owning list of T and deletes what it read, also when the read fails.
+template <class T> void ReadOwnedList(CArchive& ar) {
+    CTypedPtrArray<CObArray, T*> list;
     try {
-        items.Serialize(ar);
+        list.Serialize(ar);
     } catch (...) {
-        for (int i = 0; i < items.GetSize(); ++i)
-            delete items[i];
+        for (int i = 0; i < list.GetSize(); ++i)
+            delete list[i];
         throw;
     }
-    for (int i = 0; i < items.GetSize(); ++i)
-        delete items[i];
+    for (int i = 0; i < list.GetSize(); ++i)
+        delete list[i];
+}
+
+void ReadItems(CArchive& ar) {
+    ReadOwnedList<TItem>(ar);
 }
 
 // One object of any class, then one that must be a TOther.
 void ReadAnyThenOther(CArchive& ar) {
     std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
     ar.ReadObject(RUNTIME_CLASS(TOther));
+}
+
+// One object of any class, then a list of items.
+void ReadAnyThenItems(CArchive& ar) {
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+    ReadItems(ar);
 }
 
 void ReadNode(CArchive& ar) {
@@ -96,8 +109,10 @@ TEST(ArchiveReadSafety, MalformedImagesFailWithTheirCause) {
          E::badClass},
         {"reference of another class than expected",
          Image().NewClass("TItem").Item(3).Word(2).bytes, ReadAnyThenOther, E::badClass},
-        {"owned element held twice", Image().Word(2).NewClass("TItem").Item(7).Word(2).bytes,
-         ReadItems, E::badIndex},
+        {"owned element of another class read before",
+         Image().NewClass("TOther").Item(3).Word(1).Word(2).bytes, ReadAnyThenItems, E::badClass},
+        {"owned element holding its holder",
+         Image().NewClass("TNode").NodeHead().Word(1).Word(2).bytes, ReadNode, E::badIndex},
         {"reference to an unknown number", Image().Word(1).Word(5).bytes, ReadItems, E::badIndex},
         {"class tag of an unknown class", Image().Word(1).Word(0x8001).Item(7).bytes, ReadItems,
          E::badIndex},
@@ -162,6 +177,73 @@ TEST(ArchiveReadSafety, ReferencesAreReportedToTheCaller) {
         EXPECT_FALSE(wasReference);
         delete item;
     });
+}
+
+// An object that an owning array names a second time reads as a copy of it: equal to it, with
+// children of its own, so that every object has one owner.
+TEST(ArchiveReadSafety, SharedElementsOfOwningArraysReadAsCopies) {
+    TNode root;
+    TNode* shared = root.AddChild(new TNode);
+    shared->m_name = "共用节点";
+    shared->m_values.Add(1.5f);
+    shared->AddChild(new TNode)->m_id = 7;
+    root.m_children.Add(shared);
+    const Bytes bytes = Stored([&](CArchive& ar) { root.Serialize(ar); });
+    root.m_children.RemoveAt(1);
+
+    Loaded(bytes, [&](CArchive& ar) {
+        TNode read;
+        read.Serialize(ar);
+        ASSERT_EQ(read.m_children.GetSize(), 2);
+        TNode* first = read.m_children[0];
+        TNode* second = read.m_children[1];
+        ASSERT_NE(first, second);
+        ASSERT_EQ(second->m_children.GetSize(), 1);
+        EXPECT_NE(first->m_children[0], second->m_children[0]);
+        EXPECT_EQ(second->m_children[0]->m_id, 7);
+        EXPECT_EQ(Stored([&](CArchive& out) { second->Serialize(out); }),
+                  Stored([&](CArchive& out) { first->Serialize(out); }));
+    });
+}
+
+// Copies may add at most a fixed multiple of the file's bytes and a fixed number of objects: a
+// file that names one object over and over fails instead of growing without bound.
+TEST(ArchiveReadSafety, CopiesOfSharedObjectsAreBounded) {
+    // A list of one object followed by `references` back-references to it.
+    auto sharedList = [](CObject* object, int references) {
+        CObArray list;
+        for (int i = 0; i <= references; ++i)
+            list.Add(object);
+        return Stored([&](CArchive& ar) { list.Serialize(ar); });
+    };
+    auto causeOfReading = [](const Bytes& bytes, const CArchive::CopyLimits& limits) {
+        return CauseOfReading(bytes, [&](CArchive& ar) {
+            ar.SetCopyLimits(limits);
+            ReadOwnedList<CObject>(ar);
+        });
+    };
+    const CArchive::CopyLimits limits;
+
+    // Bytes: each copy costs the object's whole image, the file two bytes per reference.
+    TNode big;
+    big.m_name = CString(std::string(1000, 'x'));
+    const ULONGLONG copyBytes = Stored([&](CArchive& ar) { ar << &big; }).size();
+    auto fits = [&](ULONGLONG references) {
+        const ULONGLONG fileBytes = 2 + copyBytes + 2 * references;
+        return references * copyBytes <= limits.bytesPerFileByte * fileBytes;
+    };
+    int most = 0;
+    while (fits(ULONGLONG(most) + 1))
+        ++most;
+    EXPECT_EQ(causeOfReading(sharedList(&big, most), limits), CArchiveException::none);
+    EXPECT_EQ(causeOfReading(sharedList(&big, most + 1), limits), CArchiveException::badIndex);
+
+    // Objects: each copy of the node counts its child too.
+    TNode parent;
+    parent.AddChild(new TNode);
+    const CArchive::CopyLimits fourObjects{.objects = 4};
+    EXPECT_EQ(causeOfReading(sharedList(&parent, 2), fourObjects), CArchiveException::none);
+    EXPECT_EQ(causeOfReading(sharedList(&parent, 3), fourObjects), CArchiveException::badIndex);
 }
 
 TNode* Chain(int depth) {

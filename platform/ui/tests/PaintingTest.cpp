@@ -148,7 +148,7 @@ TEST_F(PaintingTest, RenderingPaintsTheWindowWithItsChildrenAndOverlay) {
     EXPECT_EQ(image->Pixel(60, 20), GetSysColor(COLOR_WINDOWFRAME)); // the child's border
     EXPECT_EQ(image->Pixel(70, 30), RGB(0, 0, 255));
 
-    // What the original drew with exclusive-or shows inverted; drawing it again removes it.
+    // What is drawn with exclusive-or shows inverted; drawing it again removes it.
     ui::OverlayToggleInvertRect(top, RECT{0, 0, 20, 20});
     image = ui::RenderWindow(top);
     EXPECT_EQ(image->Pixel(10, 10), RGB(0, 255, 255));

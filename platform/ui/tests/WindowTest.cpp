@@ -262,8 +262,8 @@ TEST_F(WindowTest, VisibilityEnablingAndText) {
 TEST_F(WindowTest, SubclassingChainsAndMayReplaceTheRunningProcedure) {
     HWND top = Top();
     std::vector<std::string> calls;
-    WindowProc original = ui::SubclassWindow(top, nullptr);
-    ui::SubclassWindow(top, original);
+    WindowProc previous = ui::SubclassWindow(top, nullptr);
+    ui::SubclassWindow(top, previous);
     auto first = std::make_shared<WindowProc>();
     *first = ui::SubclassWindow(top, [&, first](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_USER) {

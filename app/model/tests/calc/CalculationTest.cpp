@@ -326,8 +326,8 @@ TEST(Calculation, TerrainAndCoefficientAdjustments) {
     EXPECT_EQ(t.m_nTerrainLabour, 0);
 }
 
-// Thirty sub-projects and thirty items whose formulas never resolve: the original look-ahead
-// went through about 2^30 formula steps for each list.
+// Thirty sub-projects and thirty items whose formulas never resolve: a look-ahead that computed
+// afresh each time would go through about 2^30 formula steps for each list.
 TEST(LookAhead, ManyUnresolvedFormulas) {
     CLombDoc doc;
     zxm* items = SubProject(doc, "项目");
@@ -346,11 +346,11 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
     EXPECT_EQ(doc.m_dTotalCost, 10);
 }
 
-// The calculation as the original ran it, recomputing whatever a look-ahead reaches: the oracle
+// The calculation that recomputes whatever a look-ahead reaches, remembering nothing: the oracle
 // for documents whose formulas use the total, "安装", "其它", "人工" and "设备费".
-class OriginalCalculation {
+class RecomputingCalculation {
 public:
-    explicit OriginalCalculation(CLombDoc& doc) : m_doc(doc) {}
+    explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {}
 
     void Run() {
         for (int k = 0; k < m_doc.m_arrZxm.GetSize(); ++k) {
@@ -571,19 +571,19 @@ void ExpectSameTotals(const xm& a, const xm& b) {
         ExpectSameTotals(*a.m_xms.GetAt(i), *b.m_xms.GetAt(i));
 }
 
-TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheOriginalsResults) {
+TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheResultsOfComputingAfresh) {
     for (unsigned seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         CLombDoc calculated;
-        CLombDoc original;
+        CLombDoc recomputed;
         BuildRandomDocument(calculated, seed);
-        BuildRandomDocument(original, seed);
+        BuildRandomDocument(recomputed, seed);
         calculated.CalculateCosts();
-        OriginalCalculation(original).Run();
-        EXPECT_EQ(calculated.m_dTotalCost, original.m_dTotalCost);
+        RecomputingCalculation(recomputed).Run();
+        EXPECT_EQ(calculated.m_dTotalCost, recomputed.m_dTotalCost);
         for (int k = 0; k < calculated.m_arrZxm.GetSize(); ++k) {
             const zxm& a = *calculated.m_arrZxm[k];
-            const zxm& b = *original.m_arrZxm[k];
+            const zxm& b = *recomputed.m_arrZxm[k];
             EXPECT_EQ(a.m_totals.m_nTotal, b.m_totals.m_nTotal) << "sub-project " << k;
             EXPECT_EQ(a.m_totals.m_nOther, b.m_totals.m_nOther) << "sub-project " << k;
             for (int i = 0; i < a.m_xms.GetSize(); ++i)

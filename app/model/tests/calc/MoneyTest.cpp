@@ -375,8 +375,8 @@ TEST(FeeCalculation, AnUnresolvedFormulaShowsItsBaseAndFailsItsUsers) {
     EXPECT_EQ(f.item->m_totals.m_nTotal, 0);
 }
 
-// Thirty fee items whose formulas never resolve, each naming the next: the look-ahead of the
-// original went through about 2^30 evaluations here.
+// Thirty fee items whose formulas never resolve, each naming the next: a look-ahead that
+// computed afresh each time would go through about 2^30 evaluations here.
 TEST(FeeCalculation, ManyUnresolvedFormulasAreCheap) {
     FeeTableItem f;
     for (int i = 0; i < 30; ++i) {
@@ -389,15 +389,15 @@ TEST(FeeCalculation, ManyUnresolvedFormulasAreCheap) {
         EXPECT_EQ(f.Result(i).m_nBase, -1);
 }
 
-// The look-ahead as the original ran it, without memory: the oracle for the fee calculation on
-// tables whose codes are distinct, not empty and without blanks.
-class OriginalFeeCalculation {
+// The look-ahead that computes afresh each time, without memory: the oracle for the fee
+// calculation on tables whose codes are distinct, not empty and without blanks.
+class RecomputingFeeCalculation {
 public:
     struct Result {
         int base, amount;
     };
 
-    explicit OriginalFeeCalculation(int scheme) : m_scheme(scheme) {}
+    explicit RecomputingFeeCalculation(int scheme) : m_scheme(scheme) {}
 
     std::vector<Result> Run(const qfb& table, double derg) {
         m_evaluator.SetVariable(derg, "DERG");
@@ -463,8 +463,8 @@ private:
 };
 
 // Random tables of forward and backward references, cycles, self-references, undefined codes
-// and empty formulas: the look-ahead with memory gives what the original gave.
-TEST(FeeCalculation, LookAheadGivesTheOriginalsResults) {
+// and empty formulas: the look-ahead with memory gives what computing afresh gives.
+TEST(FeeCalculation, LookAheadGivesTheResultsOfComputingAfresh) {
     std::mt19937 random(20240607);
     const char* terms[] = {"DERG", "NOPE", "3", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7"};
     const float rates[] = {100, 50, 3.5f, 12};
@@ -484,7 +484,7 @@ TEST(FeeCalculation, LookAheadGivesTheOriginalsResults) {
         }
         f.item->m_nRateScheme = int(random() % 2);
         f.Compute();
-        const auto expected = OriginalFeeCalculation(f.item->m_nRateScheme).Run(*f.table, 1000);
+        const auto expected = RecomputingFeeCalculation(f.item->m_nRateScheme).Run(*f.table, 1000);
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", item " << i << ": "
                                             << f.table->m_arrQf[i]->m_strFormula.c_str());

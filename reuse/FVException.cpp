@@ -34,6 +34,9 @@ StringTable& ModuleTable() {
             {IDS_FV_OPEN_FILE_FOR_READ, "打开文件 '%S' 失败，检查文件名及文件路径是否正确。"},
             {IDS_FV_REPORT_RUNNING, "报表正在运行中，不能重新载入模板数据。"},
             {IDS_FV_NO_FILE_NAME, "没有设定文件名，任务已经中止。"},
+            {IDS_FV_TOO_MANY_PAGES, "生成的页数超过上限，生成打印页面的过程被终止。"},
+            {IDS_FV_SUBREPORT_TOO_DEEP, "子报表嵌套层数过多，嵌套的子报表不再生成。"},
+            {IDS_FV_PREVIEW_NOT_AVAILABLE, "打印预览功能尚未提供，请直接打印。"},
         },
     };
     return table;

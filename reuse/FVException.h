@@ -28,6 +28,9 @@ enum FVStringId : UINT {
     IDS_FV_OPEN_FILE_FOR_READ = 139, // '%S': the file name
     IDS_FV_REPORT_RUNNING = 145,
     IDS_FV_NO_FILE_NAME = 146,
+    IDS_FV_TOO_MANY_PAGES = 160,
+    IDS_FV_SUBREPORT_TOO_DEEP = 161,
+    IDS_FV_PREVIEW_NOT_AVAILABLE = 162,
 };
 
 struct FVStringEntry {

@@ -4,7 +4,7 @@
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Font.h"
 #include "engine/model/GraphicBoxes.h"
-#include "engine/model/Printer.h"
+#include "engine/output/Printer.h"
 #include "engine/model/PropertyTable.h"
 #include "engine/model/Sections.h"
 #include "engine/model/TextBoxes.h"

@@ -283,6 +283,8 @@ void CFVColumnContentLayout::Generate() {
     if (!IsSectionVisible())
         return;
     m_grid.NoteRowPlaced(true);
+    // The record counts on the page it was placed on, before a page break after it.
+    m_grid.CountPageGroupRecord();
     if (!m_adjustRowHeight && m_rowsPerPage > 0 && m_grid.RowsOnPage() >= m_rowsPerPage &&
         m_grid.HasRowsAfterCurrent())
         m_grid.NextPageColumn();
@@ -1141,11 +1143,6 @@ void CFVDetailGridLayout::PrintGridRow(int rowIndex) {
             recordset->MoveTo(dataNo);
         job.FireEvent(DISPID_FVREPORT_PAGEPROCESSRECORD);
         m_content->Generate();
-        // Page groups count the records of their page.
-        for (GroupLayout* group : m_pageGroups) {
-            if (m_pageGroupsActive && !m_pageGroupsFinished)
-                group->group->_ProcessGroupRecord();
-        }
         if (acrossDown) {
             m_lineBottom = std::max(m_lineBottom, job.Cursor());
             if (++m_pageColumn >= m_pageColumnCount) {
@@ -1175,6 +1172,13 @@ void CFVDetailGridLayout::PrintGridRow(int rowIndex) {
     if (acrossDown)
         m_lineTop = m_lineBottom = job.Cursor();
     SetPageColumnBand(m_pageColumn);
+}
+
+void CFVDetailGridLayout::CountPageGroupRecord() {
+    if (!m_pageGroupsActive || m_pageGroupsFinished)
+        return;
+    for (GroupLayout* group : m_pageGroups)
+        group->group->_ProcessGroupRecord();
 }
 
 void CFVDetailGridLayout::BeginPageGroups() {

@@ -266,6 +266,8 @@ public:
     int RowCount() const { return m_rowCount; }
     int CurrentRow() const { return m_rowIndex; }
     void NoteRowPlaced(bool record);
+    // Page groups sum the records of their page.
+    void CountPageGroupRecord();
     // Ends the page column and takes the next one, or a new page after the last.
     void NextPageColumn();
     // Ends the page column and opens a new page.

@@ -106,6 +106,51 @@ TEST_F(OutputJobTest, PageNumbersAndCountsOnEveryPage) {
     EXPECT_EQ(TextsOnly(2), (std::vector<std::string>{"3", "3"}));
 }
 
+TEST_F(OutputJobTest, EventsComeInPageOrderInBothPasses) {
+    AddSection(fvstReportHeader, 0.5);
+    AddSection(fvstPageHeader, 0.5);
+    AddSection(fvstPageFooter, 0.5);
+    AddGrid({"N"});
+    rows = {{"a"}, {"b"}};
+    std::vector<std::string> seen;
+    onEvent = [&](DISPID event, DISPPARAMS* params) {
+        switch (event) {
+        case DISPID_FVREPORT_PAGESTART:
+            seen.push_back("Start");
+            break;
+        case DISPID_FVREPORT_PAGEEND:
+            seen.push_back("End");
+            break;
+        case DISPID_FVREPORT_PAGEPROCESSRECORD: {
+            CComPtr<IFVField> field;
+            report->FieldByName(CComBSTR("N"), &field);
+            CComBSTR value;
+            field->get_AsString(&value);
+            seen.push_back("Record " + std::string(value.view()));
+            break;
+        }
+        case DISPID_FVREPORT_SECTIONFORMAT: {
+            FVSectionType type{};
+            EventSink::Sender<IFVSection>(params)->get_SectionType(&type);
+            seen.push_back("Format " + std::to_string(type));
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    ASSERT_EQ(Generate(), 1);
+    // The measuring pass, then the drawing pass, which also formats the page header and footer
+    // when the page ends.
+    const std::vector<std::string> body = {"Start",     "Format 2", "Format 6", "Record a",
+                                           "Format 7",  "Record b", "Format 7"};
+    std::vector<std::string> expected = body;
+    expected.push_back("End");
+    expected.insert(expected.end(), body.begin(), body.end());
+    expected.insert(expected.end(), {"Format 1", "Format 5", "End"});
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(OutputJobTest, DividingByZeroOrLessIsOneStripPerPage) {
     for (SHORT count : {SHORT(0), SHORT(-3)}) {
         report->put_PageDivideCount(count);

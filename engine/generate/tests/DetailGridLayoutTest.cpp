@@ -194,6 +194,23 @@ TEST_F(DetailGridLayoutTest, GroupHeadersAndFootersShowTheirInstancesRecords) {
                                                       "y", "3", "y", "4", "4"}));
 }
 
+TEST_F(DetailGridLayoutTest, AUnitChangeKeepsThePrintedLayout) {
+    AddGrid({"G", "V"});
+    CComPtr<IFVGroup> group = AddGroup("ByG", "G");
+    CComPtr<IFVGroupHeader> header;
+    group->get_Header(&header);
+    header->put_Height(0.5);
+    AddFieldBox(header, "G", 0);
+    rows = {{"x", "1"}, {"x", "2"}, {"y", "3"}};
+    ASSERT_EQ(Generate(), 1);
+    const std::vector<PageText> inInches = Texts(0);
+    // Group sections and rows convert their heights with every other length: the page is the
+    // same in centimetres.
+    report->put_Unit(fvmuCm);
+    ASSERT_EQ(Generate(), 1);
+    EXPECT_EQ(Texts(0), inInches);
+}
+
 TEST_F(DetailGridLayoutTest, PageBreaksBeforeAndAfterTheGrid) {
     struct Case {
         bool reportHeader;

@@ -33,10 +33,14 @@ namespace {
 // never overflow.
 constexpr double kMaxPixels = 1 << 22;
 
+// Truncated toward zero; a value a hair short of a whole pixel is that pixel, so that a length
+// converted between centimetres and inches keeps its pixels.
 int ToPixels(double inches, int dpi, double rounding) {
-    const double pixels = inches * dpi + rounding;
+    constexpr double kHair = 1e-6;
+    double pixels = inches * dpi + rounding;
     if (!std::isfinite(pixels))
         return 0;
+    pixels = pixels >= 0 ? std::floor(pixels + kHair) : std::ceil(pixels - kHair);
     return static_cast<int>(std::clamp(pixels, -kMaxPixels, kMaxPixels));
 }
 

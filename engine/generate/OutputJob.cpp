@@ -44,6 +44,10 @@ int ToPixels(double inches, int dpi, double rounding) {
     return static_cast<int>(std::clamp(pixels, -kMaxPixels, kMaxPixels));
 }
 
+// The longest side of a page: past any paper a form is printed on (a roll 5 m long), so that a
+// damaged template's paper cannot make a page that takes ages to fill.
+constexpr int kMaxPageSide = 20000;
+
 // Sub-reports inside sub-reports end at this depth, whatever the reports hold.
 constexpr int kMaxSubReportDepth = 4;
 int g_subReportDepth = 0;
@@ -199,6 +203,9 @@ void CFVOutputJob::ComputeGeometry() {
         m_metrics.topMargin = ToPixels(inches(design.topMargin), m_metrics.dpiY, 0);
         m_metrics.bottomMargin = ToPixels(inches(design.bottomMargin), m_metrics.dpiY, 0);
     }
+
+    m_metrics.pageWidth = std::min(m_metrics.pageWidth, kMaxPageSide);
+    m_metrics.pageHeight = std::min(m_metrics.pageHeight, kMaxPageSide);
 
     // The report font's average character width.
     m_metrics.aveCharWidth = 0;

@@ -145,8 +145,8 @@ public:
         const CString text = DisplayText();
         RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
         if (!IsTopAlign(m_textAlign)) {
-            const SIZE size = canvas.MeasureText(text, m_wordWrap, IsUnderlined(m_font),
-                                                 std::max<int>(rect.right - rect.left, 0));
+            const SIZE size{0, canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
+                                                 std::max<int>(rect.right - rect.left, 0))};
             if (IsMiddleAlign(m_textAlign)) {
                 rect.top += std::max<LONG>(0, (rect.bottom - rect.top - size.cy) / 2);
                 if (rect.top + size.cy + 1 < rect.bottom)

@@ -21,6 +21,7 @@
 #include "platform/gdi/OleColor.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace fvegn {
@@ -151,6 +152,14 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
     const int colLine = m_grid.ColLineWidth();
     const int lastColumn = m_grid.ColumnCount() - 1;
     const COLORREF lineColor = m_grid.LineColor();
+    // Row lines of cells side by side make one line: {y, x0, x1}.
+    std::vector<std::array<int, 3>> rowLines;
+    const auto addRowLine = [&](int y, int x0, int x1) {
+        if (!rowLines.empty() && rowLines.back()[0] == y && rowLines.back()[2] == x0)
+            rowLines.back()[2] = x1;
+        else
+            rowLines.push_back({y, x0, x1});
+    };
     canvas.SelectFont(m_grid.Font(), true);
     if (strategy)
         strategy->BeginBand(arrangement);
@@ -161,6 +170,7 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
             const int left = m_grid.ColumnX(band.first);
             canvas.IntersectClip({left, 0, left + band.width, m_height});
         }
+        rowLines.clear();
         for (Cell& cell : m_cells) {
             const int first = std::max(cell.firstColumn, band.first);
             const int last = std::min(cell.lastColumn, band.last);
@@ -177,15 +187,15 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
             if (!drawsForm)
                 continue;
             if (rowLine > 0 && !(cell.level == 0 && m_grid.TopBorderAbove()))
-                job.DrawHorizontalLine(rect.left, rect.right + colLine, rect.top - rowLine,
-                                       rowLine, lineColor);
+                addRowLine(rect.top - rowLine, rect.left, rect.right + colLine);
             if (rowLine > 0 && arrangement.bands.size() >= 2)
-                job.DrawHorizontalLine(rect.left, rect.right + colLine, rect.bottom, rowLine,
-                                       lineColor);
+                addRowLine(rect.bottom, rect.left, rect.right + colLine);
             if (colLine > 0 && !(last == lastColumn && m_grid.RightBorderReplacesLastLine()))
                 job.DrawVerticalLine(rect.right, rect.top - rowLine, rect.bottom, colLine,
                                      lineColor);
         }
+        for (const auto& [y, x0, x1] : rowLines)
+            job.DrawHorizontalLine(x0, x1, y, rowLine, lineColor);
         if (clipToBand)
             canvas.PopClip();
         job.OffsetOrigin(band.width, -m_height);

@@ -10,6 +10,9 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Text.h"
+
+#include <cstring>
 
 namespace fvegn {
 
@@ -115,6 +118,19 @@ void CFVMetafileCanvas::FillRect(const RECT& rect, COLORREF color) {
 SIZE CFVMetafileCanvas::MeasureText(const char* text, bool wordWrap, bool externalLeading,
                                     int width) {
     return FVReuse::MeasureText(m_dc, text, wordWrap, externalLeading, width);
+}
+
+int CFVMetafileCanvas::TextHeight(const char* text, bool wordWrap, bool externalLeading,
+                                  int width) {
+    const bool oneLine = !wordWrap && std::strpbrk(text ? text : "", "\r\n") == nullptr;
+    if (!oneLine)
+        return MeasureText(text, wordWrap, externalLeading, width).cy;
+    if (!text || !*text)
+        return 0;
+    TEXTMETRIC metrics{};
+    if (!GetTextMetrics(m_dc, &metrics))
+        return MeasureText(text, wordWrap, externalLeading, width).cy;
+    return metrics.tmHeight + (externalLeading ? metrics.tmExternalLeading : 0);
 }
 
 void CFVMetafileCanvas::DrawPicture(IPicture* picture, int alignment, int sizeMode,

@@ -37,6 +37,7 @@ public:
     void FillBackground(const RECT& rect, COLORREF color) override;
     void FillRect(const RECT& rect, COLORREF color) override;
     SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading, int width) override;
+    int TextHeight(const char* text, bool wordWrap, bool externalLeading, int width) override;
     void DrawPicture(IPicture* picture, int alignment, int sizeMode, const RECT& rect,
                      COLORREF backColor, int backStyle, const RECT* bounds) override;
     void MoveTo(int x, int y) override;

@@ -5,6 +5,7 @@
 #include "engine/generate/MetafileCanvas.h"
 #include "engine/generate/ReportLayout.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/output/PrintDocument.h"
 #include "engine/output/Printer.h"
 
 #include "fvegn30/FolvoReport.h"
@@ -395,6 +396,11 @@ void CFVOutputJob::ClosePhysicalPage() {
             m_canvas->PlayPage(*underlay, 0, 0, m_metrics.pageWidth, m_metrics.pageHeight);
     }
     m_target->EndPage(continuation);
+    if (m_pageSink && !m_underlay && m_pages && !m_pages->empty()) {
+        CFVPageEntry page = std::move(m_pages->back());
+        m_pages->pop_back();
+        m_pageSink(std::move(page));
+    }
 }
 
 void CFVOutputJob::FireEvent(DISPID event, IUnknown* sender) {
@@ -477,6 +483,13 @@ HRESULT CFVOutputJob::Generate(FVPrintGenerateStyle style) {
     return S_OK;
 }
 
+HRESULT CFVOutputJob::GenerateInto(FVPrintGenerateStyle style, PageSink sink) {
+    m_pageSink = std::move(sink);
+    const HRESULT hr = Generate(style);
+    m_pageSink = nullptr;
+    return hr;
+}
+
 HRESULT CFVOutputJob::FreePages() {
     if (m_running)
         return E_FAIL;
@@ -523,21 +536,7 @@ HRESULT CFVOutputJob::PrintPage(IFVPrinter* printer, int pageNumber) {
     HENHMETAFILE page = GetPage(pageNumber - 1);
     if (!printer || !page)
         return E_INVALIDARG;
-    HDC dc = nullptr;
-    printer->get__PrinterDC(&dc);
-    if (!dc)
-        return E_FAIL;
-    if (StartPage(dc) <= 0)
-        return E_FAIL;
-    const int saved = SaveDC(dc);
-    // The page covers the whole sheet: the context's origin is the printable area's corner.
-    const int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
-    const int offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    const RECT sheet{-offsetX, -offsetY, GetDeviceCaps(dc, PHYSICALWIDTH) - offsetX,
-                     GetDeviceCaps(dc, PHYSICALHEIGHT) - offsetY};
-    PlayEnhMetaFile(dc, page, &sheet);
-    RestoreDC(dc, saved);
-    return EndPage(dc) > 0 ? S_OK : E_FAIL;
+    return PrintSheet(printer, page);
 }
 
 HRESULT CFVOutputJob::Export() {

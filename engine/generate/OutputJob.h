@@ -23,6 +23,7 @@
 #include "platform/com/HResult.h"
 #include "platform/gdi/Handles.h"
 
+#include <functional>
 #include <memory>
 
 struct IFolvoReport;
@@ -83,6 +84,10 @@ public:
     HRESULT EndLoopPrint();
     // Runs all passes once more inside an open loop print, adding pages to the same list.
     HRESULT LoopPrint();
+    // Generates as Generate does, but hands every physical page to the sink when it is closed
+    // instead of keeping it, so that a print keeps one page at a time.
+    using PageSink = std::function<void(CFVPageEntry&& page)>;
+    HRESULT GenerateInto(FVPrintGenerateStyle style, PageSink sink);
     // Plays page pageNumber (1-based) over the whole sheet of the printer's open document.
     // E_INVALIDARG for a page that is not in the list.
     HRESULT PrintPage(IFVPrinter* printer, int pageNumber);
@@ -274,6 +279,7 @@ private:
     int m_noBreakDepth = 0;
     int m_pageLimit = 1000000;
     CFVPageBreaker* m_pageBreaker = nullptr;
+    PageSink m_pageSink;
     bool m_hasPendingError = false;
     CString m_pendingError;
 };

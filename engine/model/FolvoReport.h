@@ -251,6 +251,8 @@ private:
     HRESULT DeleteSection(const VARIANT* index, FVSectionType type);
     // Prints the pages of the job, generating them when no viewer has.
     HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
+    // Generates all pages straight onto the printer.
+    HRESULT PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // The data run's parts.
     void RunDataSteps();
     void FetchRecords(CFVRecordset& recordset);

@@ -6,6 +6,8 @@
 #include "reuse/Messages.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/Printer.h"
 
 #include <algorithm>
@@ -29,6 +31,11 @@ long long LeadingInteger(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool TakesPage(FVPrintPageType type, int page) {
+    return type == fvpptAllSelectionPages || (type == fvpptOddSelectionPages && page % 2 == 1) ||
+           (type == fvpptEvenSelectionPages && page % 2 == 0);
+}
+
 void ShowFileFailure(const CString& path) {
     FVReuse::ShowMessage(
         FVReuse::FormatMessageText(FVReuse::LoadModuleString(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE),
@@ -37,6 +44,22 @@ void ShowFileFailure(const CString& path) {
 }
 
 } // namespace
+
+HRESULT PrintSheet(IFVPrinter* printer, HENHMETAFILE page) {
+    HDC dc = nullptr;
+    printer->get__PrinterDC(&dc);
+    if (!dc || StartPage(dc) <= 0)
+        return E_FAIL;
+    const int saved = SaveDC(dc);
+    // The context's origin is the printable area's corner: the page starts at the sheet's.
+    const int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const RECT sheet{-offsetX, -offsetY, GetDeviceCaps(dc, PHYSICALWIDTH) - offsetX,
+                     GetDeviceCaps(dc, PHYSICALHEIGHT) - offsetY};
+    PlayEnhMetaFile(dc, page, &sheet);
+    RestoreDC(dc, saved);
+    return EndPage(dc) > 0 ? S_OK : E_FAIL;
+}
 
 void ForEachSelectedPage(std::string_view selection, int pageCount,
                          const std::function<void(int page)>& function) {
@@ -110,10 +133,7 @@ void CFVPrintDocument::PrintSelectedPages(CFVOutputJob& job) {
     m_printer->get_PrintRangeType(&range);
     m_printer->get_PrintPageType(&pageType);
     const auto print = [&](int page) {
-        const bool wanted = pageType == fvpptAllSelectionPages ||
-                            (pageType == fvpptOddSelectionPages && page % 2 == 1) ||
-                            (pageType == fvpptEvenSelectionPages && page % 2 == 0);
-        if (wanted)
+        if (TakesPage(pageType, page))
             job.PrintPage(m_printer, page);
     };
     switch (range) {
@@ -136,6 +156,15 @@ void CFVPrintDocument::PrintSelectedPages(CFVOutputJob& job) {
     default:
         break;
     }
+}
+
+void CFVPrintDocument::PrintNumberedPage(int number, HENHMETAFILE page) {
+    if (!m_printer)
+        return;
+    FVPrintPageType pageType = fvpptAllSelectionPages;
+    m_printer->get_PrintPageType(&pageType);
+    if (TakesPage(pageType, number))
+        PrintSheet(m_printer, page);
 }
 
 bool CFVPrintDocument::End() {

@@ -6,7 +6,10 @@
 #include "fvegn30/FVEnums.h"
 
 #include "platform/base/CString.h"
+#include "platform/com/HResult.h"
 #include "platform/gdi/Handles.h"
+
+struct IFVPrinter;
 
 #include <functional>
 #include <string_view>
@@ -15,6 +18,9 @@ namespace fvegn {
 
 class CFVOutputJob;
 class CFVPrinter;
+
+// Prints a page on the printer's open document, stretched over the whole sheet.
+HRESULT PrintSheet(IFVPrinter* printer, HENHMETAFILE page);
 
 // Calls the function for each page a selection text names, in text order ("1-3, 5": 1, 2, 3, 5).
 // Tokens are separated by blanks or commas; "a-b" is a range, "a" one page. A start beyond the
@@ -36,6 +42,8 @@ public:
     bool Start(CFVPrinter& printer, const CString& title);
     // The pages the printer's print range, page type and selection choose.
     void PrintSelectedPages(CFVOutputJob& job);
+    // The page numbered so when the printer's page type takes it (all pages of the range).
+    void PrintNumberedPage(int number, HENHMETAFILE page);
     // Ends the document, closes the printer and resets the job options; false when the
     // document could not be finished (a file that could not be written is said).
     bool End();

@@ -36,6 +36,10 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
         return E_FAIL;
     SHORT hasPages = 0;
     job.IsGenerated(&hasPages);
+    FVPrintRangeType range = fvprtAllPages;
+    m_printer->get_PrintRangeType(&range);
+    if (!hasPages && range == fvprtAllPages)
+        return PrintAsGenerated(style, showPrintDialog);
     // Pages a viewer generated are printed and left in place; others are made for the print.
     const bool generated = !hasPages;
     HRESULT result = S_OK;
@@ -63,6 +67,28 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
     if (generated)
         job.FreePages();
     return result;
+}
+
+HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog) {
+    // Every page prints: each goes to the printer as soon as it is made, so a print of
+    // thousands of pages keeps one page at a time.
+    if (showPrintDialog) {
+        ApplySharedPrintSetup();
+        StoreSharedPrintSetup();
+    }
+    CFVPrintDocument document;
+    if (!document.Start(*m_printer, m_title))
+        return E_FAIL;
+    CFVOutputJob& job = *m_outputJob;
+    int number = 0;
+    PrepareData();
+    job.GenerateInto(style, [&](CFVPageEntry&& page) {
+        document.PrintNumberedPage(++number, page.Metafile());
+    });
+    UnprepareData();
+    job.FreePages();
+    m_printer->put_PageCount(static_cast<SHORT>(std::min(number, 32767)));
+    return document.End() ? S_OK : E_FAIL;
 }
 
 HRESULT CFolvoReport::PrintPreview(BOOL showModal) {

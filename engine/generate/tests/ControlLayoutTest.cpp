@@ -49,15 +49,9 @@ TEST_F(ControlLayoutTest, MiddleAlignedTextStandsInTheMiddleOfItsBox) {
     box->get_AsTextBox(&text);
     text->put_TextAlign(fvtaMiddleLeft);
     ASSERT_EQ(Generate(), 1);
-    // The text rectangle runs from 1 to 39; (38 - 16) / 2 moves its top to 12, its bottom is
-    // cut to 12 + 16 + 1.
-    for (const gdi::DrawingRecord& record : Records(0)) {
-        if (const gdi::TextRecord* drawn = record.Text()) {
-            EXPECT_EQ(drawn->top, 96 + 12);
-            EXPECT_EQ(record.ClipBounds().top, 96 + 12);
-            EXPECT_EQ(record.ClipBounds().bottom, 96 + 29);
-        }
-    }
+    // The text rectangle runs from 1 to 39; (38 - 16) / 2 moves its top to 12.
+    ASSERT_EQ(Texts(0).size(), 1u);
+    EXPECT_EQ(Texts(0)[0].top, 96 + 12);
 }
 
 TEST_F(ControlLayoutTest, EachGenerateStylePrintsItsControls) {

@@ -163,6 +163,24 @@ TEST_F(DetailGridLayoutTest, AKeptTogetherGroupMovesToTheNextPageColumn) {
     EXPECT_GT(headB->left, heads.front().left);
 }
 
+TEST_F(DetailGridLayoutTest, AGroupKeptTogetherButTallerThanAPageIsSplit) {
+    AddGrid({"G", "N"});
+    CComPtr<IFVGroup> group = AddGroup("ByG", "G");
+    CComPtr<IFVGroupHeader> header;
+    group->get_Header(&header);
+    header->put_Height(0.25);
+    header->put_GroupKeepTogether(fvgktsAll);
+    // A first small group, then one of 70 rows that no page can hold: it moves once to a fresh
+    // page and runs on over the next.
+    rows = {{"A", "1"}};
+    for (int i = 0; i < 70; ++i)
+        rows.push_back({"B", std::to_string(100 + i)});
+    ASSERT_EQ(Generate(), 4);
+    EXPECT_EQ(CountTexts(0, [](const std::string& t) { return t == "B"; }), 0);
+    EXPECT_EQ(TextsOnly(1).front(), "B");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(DetailGridLayoutTest, TitleRepeatedOnEveryPage) {
     AddGrid({"N"});
     CComPtr<IFVColumnTitle> title;

@@ -2,6 +2,7 @@
 
 #include "engine/generate/Canvas.h"
 #include "engine/generate/DetailGridLayout.h"
+#include "engine/generate/LayoutReads.h"
 #include "engine/generate/OutputJob.h"
 #include "engine/generate/RichTextRendering.h"
 #include "engine/generate/SectionLayout.h"
@@ -34,19 +35,7 @@ constexpr int kBorderTop = 2;
 constexpr int kBorderRight = 4;
 constexpr int kBorderBottom = 8;
 
-COLORREF Translate(OLE_COLOR color) {
-    COLORREF result = 0;
-    if (FAILED(OleTranslateColor(color, nullptr, &result)))
-        return 0;
-    return result;
-}
 
-template <class T, class I, class G> T Read(I* object, G getter, T fallback) {
-    T value = fallback;
-    if (!object || FAILED((object->*getter)(&value)))
-        return fallback;
-    return value;
-}
 
 bool IsTopAlign(int align) {
     return align == fvtaTopLeft || align == fvtaTopCenter || align == fvtaTopRight;
@@ -105,11 +94,11 @@ public:
     CFVTextControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVControl& control)
         : CFVControlLayout(job, row, control) {
         m_control->QueryInterface(&m_box);
-        m_canGrow = Read<BOOL>(m_box.p, &IFVTextBox::get_CanGrow, FALSE) != FALSE;
-        m_canShrink = Read<BOOL>(m_box.p, &IFVTextBox::get_CanShrink, FALSE) != FALSE;
-        m_wordWrap = Read<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE) != FALSE;
-        m_endEllipsis = Read<BOOL>(m_box.p, &IFVTextBox::get_EndEllipsis, FALSE) != FALSE;
-        m_textAlign = Read<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign, fvtaMiddleLeft);
+        m_canGrow = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_CanGrow, FALSE) != FALSE;
+        m_canShrink = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_CanShrink, FALSE) != FALSE;
+        m_wordWrap = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE) != FALSE;
+        m_endEllipsis = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_EndEllipsis, FALSE) != FALSE;
+        m_textAlign = ReadProperty<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign, fvtaMiddleLeft);
     }
 
     CString DisplayText() const override {
@@ -175,25 +164,25 @@ public:
         : CFVControlLayout(job, row, control) {
         CComPtr<IFVShapeBox> shape;
         m_control->QueryInterface(&shape);
-        m_shape = Read<FVShapeType>(shape.p, &IFVShapeBox::get_ShapeType, fvsbtRoundRect);
-        m_penColor = Read<OLE_COLOR>(shape.p, &IFVShapeBox::get_PenColor, 0);
-        m_penStyle = Read<FVPenStyle>(shape.p, &IFVShapeBox::get_PenStyle, fvpsSolid);
-        m_penWidth = Read<SHORT>(shape.p, &IFVShapeBox::get_PenWidth, 1);
-        m_fillColor = Read<OLE_COLOR>(shape.p, &IFVShapeBox::get_FillColor, 0);
-        m_fillStyle = Read<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkTransparent);
-        m_lineType = Read<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToTopRight);
-        m_cornerDx = Read<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4);
-        m_cornerDy = Read<SHORT>(shape.p, &IFVShapeBox::get_CornerDy, 4);
+        m_shape = ReadProperty<FVShapeType>(shape.p, &IFVShapeBox::get_ShapeType, fvsbtRoundRect);
+        m_penColor = ReadProperty<OLE_COLOR>(shape.p, &IFVShapeBox::get_PenColor, 0);
+        m_penStyle = ReadProperty<FVPenStyle>(shape.p, &IFVShapeBox::get_PenStyle, fvpsSolid);
+        m_penWidth = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_PenWidth, 1);
+        m_fillColor = ReadProperty<OLE_COLOR>(shape.p, &IFVShapeBox::get_FillColor, 0);
+        m_fillStyle = ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkTransparent);
+        m_lineType = ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToTopRight);
+        m_cornerDx = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4);
+        m_cornerDy = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDy, 4);
     }
 
     void DrawContent(const RECT& inner) override {
         FVReuse::ShapeBoxDrawInfo info;
         info.rect = inner;
         info.shape = m_shape;
-        info.penColor = Translate(m_penColor);
+        info.penColor = TranslatedColor(m_penColor);
         info.penStyle = m_penStyle;
         info.penWidth = m_penWidth;
-        info.fillColor = Translate(m_fillColor);
+        info.fillColor = TranslatedColor(m_fillColor);
         info.fillStyle = m_fillStyle;
         info.lineType = m_lineType;
         info.cornerWidth = static_cast<WORD>(std::max<SHORT>(m_cornerDx, 0));
@@ -232,13 +221,13 @@ public:
     void DrawContent(const RECT& rect) override {
         CComPtr<IFVLine> line;
         m_control->QueryInterface(&line);
-        const COLORREF color = Translate(Read<OLE_COLOR>(line.p, &IFVLine::get_PenColor, 0));
-        const FVPenStyle style = Read<FVPenStyle>(line.p, &IFVLine::get_PenStyle, fvpsSolid);
-        const SHORT width = Read<SHORT>(line.p, &IFVLine::get_PenWidth, 1);
-        const double x1 = Read<double>(line.p, &IFVLine::get_X1, 0.0);
-        const double x2 = Read<double>(line.p, &IFVLine::get_X2, 0.0);
-        const double y1 = Read<double>(line.p, &IFVLine::get_Y1, 0.0);
-        const double y2 = Read<double>(line.p, &IFVLine::get_Y2, 0.0);
+        const COLORREF color = TranslatedColor(ReadProperty<OLE_COLOR>(line.p, &IFVLine::get_PenColor, 0));
+        const FVPenStyle style = ReadProperty<FVPenStyle>(line.p, &IFVLine::get_PenStyle, fvpsSolid);
+        const SHORT width = ReadProperty<SHORT>(line.p, &IFVLine::get_PenWidth, 1);
+        const double x1 = ReadProperty<double>(line.p, &IFVLine::get_X1, 0.0);
+        const double x2 = ReadProperty<double>(line.p, &IFVLine::get_X2, 0.0);
+        const double y1 = ReadProperty<double>(line.p, &IFVLine::get_Y1, 0.0);
+        const double y2 = ReadProperty<double>(line.p, &IFVLine::get_Y2, 0.0);
         const int fromX = x1 <= x2 ? rect.left : rect.right;
         const int toX = x1 <= x2 ? rect.right : rect.left;
         const int fromY = y1 <= y2 ? rect.top : rect.bottom;
@@ -256,9 +245,9 @@ public:
     CFVPictureControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVControl& control)
         : CFVControlLayout(job, row, control) {
         m_control->QueryInterface(&m_picture);
-        m_alignment = Read<FVPictureAlignment>(m_picture.p, &IFVPictureBox::get_Alignment,
+        m_alignment = ReadProperty<FVPictureAlignment>(m_picture.p, &IFVPictureBox::get_Alignment,
                                                fvpaCenter);
-        m_sizeMode = Read<FVPictureSizeMode>(m_picture.p, &IFVPictureBox::get_SizeMode,
+        m_sizeMode = ReadProperty<FVPictureSizeMode>(m_picture.p, &IFVPictureBox::get_SizeMode,
                                              fvpsmZoom);
     }
 
@@ -270,8 +259,8 @@ public:
         if (m_picture)
             m_picture->get__RuntimePicture(&picture);
         const FVBackStyle backStyle =
-            Read<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkTransparent);
-        const COLORREF back = Translate(Read<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
+            ReadProperty<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkTransparent);
+        const COLORREF back = TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
         const RECT bounds = m_row.Rect();
         Job().Canvas()->DrawPicture(picture, m_alignment, m_sizeMode, inner, back, backStyle,
                                     &bounds);
@@ -288,9 +277,9 @@ public:
     CFVRichTextControlLayout(CFVOutputJob& job, CFVRichTextBox& box, CFVControlRow& row,
                              CFVControl& control)
         : CFVControlLayout(job, row, control), m_box(&box) {
-        m_canGrow = Read<BOOL>(static_cast<IFVRichTextBox*>(m_box), &IFVRichTextBox::get_CanGrow,
+        m_canGrow = ReadProperty<BOOL>(static_cast<IFVRichTextBox*>(m_box), &IFVRichTextBox::get_CanGrow,
                                FALSE) != FALSE;
-        m_canShrink = Read<BOOL>(static_cast<IFVRichTextBox*>(m_box),
+        m_canShrink = ReadProperty<BOOL>(static_cast<IFVRichTextBox*>(m_box),
                                  &IFVRichTextBox::get_CanShrink, FALSE) != FALSE;
     }
 
@@ -336,9 +325,9 @@ public:
     CFVSubReportControlLayout(CFVOutputJob& job, CFVSubReport& box, CFVControlRow& row,
                               CFVControl& control)
         : CFVControlLayout(job, row, control) {
-        m_canGrow = Read<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanGrow,
+        m_canGrow = ReadProperty<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanGrow,
                                TRUE) != FALSE;
-        m_canShrink = Read<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanShrink,
+        m_canShrink = ReadProperty<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanShrink,
                                  FALSE) != FALSE;
         m_report = box.SubReport();
     }
@@ -468,7 +457,7 @@ COLORREF CFVControlRow::ReadBackColor() const {
         m_cell->get_BackColor(&color);
     else if (m_owner)
         m_owner->get_BackColor(&color);
-    return Translate(color);
+    return TranslatedColor(color);
 }
 
 void CFVControlRow::DrawRow() {
@@ -516,19 +505,19 @@ CFVControlLayout::CFVControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVCon
     m_name = control.Name();
     m_type = control.Type();
     IFVControl* c = m_control;
-    m_left = job.InchesToPixelsX(Read<double>(c, &IFVControl::get_Left, 0.0));
-    m_top = job.InchesToPixelsY(Read<double>(c, &IFVControl::get_Top, 0.0));
-    m_width = job.InchesToPixelsX(Read<double>(c, &IFVControl::get_Width, 0.0));
-    m_height = job.InchesToPixelsY(Read<double>(c, &IFVControl::get_Height, 0.0));
+    m_left = job.InchesToPixelsX(ReadProperty<double>(c, &IFVControl::get_Left, 0.0));
+    m_top = job.InchesToPixelsY(ReadProperty<double>(c, &IFVControl::get_Top, 0.0));
+    m_width = job.InchesToPixelsX(ReadProperty<double>(c, &IFVControl::get_Width, 0.0));
+    m_height = job.InchesToPixelsY(ReadProperty<double>(c, &IFVControl::get_Height, 0.0));
     m_designHeight = m_height;
-    m_borderWidth = std::max<SHORT>(Read<SHORT>(c, &IFVControl::get_BorderWidth, 1), 0);
-    m_borderColor = Translate(Read<OLE_COLOR>(c, &IFVControl::get_BorderColor, 0));
-    m_borderStyles = Read<FVBorderStyles>(c, &IFVControl::get_BorderStyles, FVBorderStyles(0));
-    m_alignColumnSide = Read<FVAlignColumnStyle>(c, &IFVControl::get_AlignColumnSide, fvacsBoth);
-    m_anchor = Read<FVAnchorStyles>(c, &IFVControl::get_Anchor, FVAnchorStyles(3));
-    m_center = Read<FVCenterStyle>(c, &IFVControl::get_Center, fvcsNone);
-    m_dock = Read<FVDockStyle>(c, &IFVControl::get_Dock, fvdsNone);
-    m_printType = Read<FVPrintType>(c, &IFVControl::get_PrintType, fvptContent);
+    m_borderWidth = std::max<SHORT>(ReadProperty<SHORT>(c, &IFVControl::get_BorderWidth, 1), 0);
+    m_borderColor = TranslatedColor(ReadProperty<OLE_COLOR>(c, &IFVControl::get_BorderColor, 0));
+    m_borderStyles = ReadProperty<FVBorderStyles>(c, &IFVControl::get_BorderStyles, FVBorderStyles(0));
+    m_alignColumnSide = ReadProperty<FVAlignColumnStyle>(c, &IFVControl::get_AlignColumnSide, fvacsBoth);
+    m_anchor = ReadProperty<FVAnchorStyles>(c, &IFVControl::get_Anchor, FVAnchorStyles(3));
+    m_center = ReadProperty<FVCenterStyle>(c, &IFVControl::get_Center, fvcsNone);
+    m_dock = ReadProperty<FVDockStyle>(c, &IFVControl::get_Dock, fvdsNone);
+    m_printType = ReadProperty<FVPrintType>(c, &IFVControl::get_PrintType, fvptContent);
     c->get_Font(&m_font);
     if (const CFVDetailGridLayout* grid = row.Grid()) {
         CComBSTR column;
@@ -558,15 +547,15 @@ CString CFVControlLayout::DisplayText() const {
 }
 
 COLORREF CFVControlLayout::BackColor() const {
-    return Translate(Read<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
+    return TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
 }
 
 COLORREF CFVControlLayout::ForeColor() const {
-    return Translate(Read<OLE_COLOR>(m_control.p, &IFVControl::get_ForeColor, 0));
+    return TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_ForeColor, 0));
 }
 
 bool CFVControlLayout::IsTransparent() const {
-    return Read<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkTransparent) ==
+    return ReadProperty<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkTransparent) ==
            fvbkTransparent;
 }
 
@@ -639,7 +628,7 @@ void CFVControlLayout::PushDownAndGrow(int pushDown) {
 }
 
 void CFVControlLayout::DrawControl() {
-    const BOOL visible = Read<BOOL>(m_control.p, &IFVControl::get_Visible, TRUE);
+    const BOOL visible = ReadProperty<BOOL>(m_control.p, &IFVControl::get_Visible, TRUE);
     if (!visible)
         return;
     const FVPrintGenerateStyle style = Job().Style();

@@ -1,6 +1,7 @@
 #include "engine/generate/DetailGridLayout.h"
 
 #include "engine/generate/Canvas.h"
+#include "engine/generate/LayoutReads.h"
 #include "engine/generate/Recordset.h"
 #include "engine/generate/ReportLayout.h"
 #include "engine/model/ColumnCells.h"
@@ -35,17 +36,7 @@ constexpr int kBottom = 8;
 // Page columns side by side on one page: more would leave none a usable width.
 constexpr int kMaxPageColumns = 100;
 
-COLORREF Translate(OLE_COLOR color) {
-    COLORREF result = 0;
-    return SUCCEEDED(OleTranslateColor(color, nullptr, &result)) ? result : 0;
-}
 
-template <class T, class I, class G> T Read(I* object, G getter, T fallback) {
-    T value = fallback;
-    if (!object || FAILED((object->*getter)(&value)))
-        return fallback;
-    return value;
-}
 
 bool Flag(BOOL value) {
     return value != FALSE;
@@ -131,6 +122,20 @@ RECT CFVColumnSectionLayout::CellRect(const Cell& cell, int height) const {
     rect.top = cell.level * height / depth + rowLine;
     rect.bottom = cell.leaf ? height : (cell.level + 1) * height / depth;
     return rect;
+}
+
+int CFVColumnSectionLayout::GrownHeight() {
+    // The design height and the largest height delta of the cells' controls.
+    int delta = 0;
+    bool first = true;
+    for (Cell& cell : m_cells) {
+        const int cellDelta = cell.row->MayChangeHeight()
+                                  ? cell.row->LayoutControls(CellRect(cell, m_designHeight), 0)
+                                  : 0;
+        delta = first ? cellDelta : std::max(delta, cellDelta);
+        first = false;
+    }
+    return std::max(0, m_designHeight + delta);
 }
 
 void CFVColumnSectionLayout::PlaceCells(int height, int heightDelta) {
@@ -241,17 +246,7 @@ void CFVColumnContentLayout::PrepareLayout() {
 }
 
 int CFVColumnContentLayout::DesignRowHeight() {
-    int delta = 0;
-    bool first = true;
-    for (Cell& cell : m_cells) {
-        const int cellDelta =
-            cell.row->MayChangeHeight()
-                ? cell.row->LayoutControls(CellRect(cell, m_designHeight), 0)
-                : 0;
-        delta = first ? cellDelta : std::max(delta, cellDelta);
-        first = false;
-    }
-    return std::max(0, m_designHeight + delta);
+    return GrownHeight();
 }
 
 int CFVColumnContentLayout::AdjustedRowHeight() {
@@ -416,17 +411,7 @@ bool CFVColumnTitleLayout::AddTitleCell(CFVColumnTitleCell& cell, int level, int
 }
 
 void CFVColumnTitleLayout::Measure() {
-    int delta = 0;
-    bool first = true;
-    for (Cell& cell : m_cells) {
-        const int cellDelta =
-            cell.row->MayChangeHeight()
-                ? cell.row->LayoutControls(CellRect(cell, m_designHeight), 0)
-                : 0;
-        delta = first ? cellDelta : std::max(delta, cellDelta);
-        first = false;
-    }
-    m_height = std::max(0, m_designHeight + delta);
+    m_height = GrownHeight();
     PlaceCells(m_height, m_height - m_designHeight);
 }
 
@@ -771,28 +756,28 @@ void CFVDetailGridLayout::Build() {
     CFVOutputJob& job = Job();
     IFVDetailGrid* grid = m_grid;
     grid->get_Font(&m_font);
-    m_borderWidth = std::max<SHORT>(Read<SHORT>(grid, &IFVDetailGrid::get_BorderWidth, 1), 0);
-    m_borderColor = Translate(Read<OLE_COLOR>(grid, &IFVDetailGrid::get_BorderColor, 0));
-    m_borderStyles = Read<FVBorderStyles>(grid, &IFVDetailGrid::get_BorderStyles, FVBorderStyles(15));
-    m_centerView = Flag(Read<BOOL>(grid, &IFVDetailGrid::get_CenterView, TRUE));
-    m_printAdaptRepeat = Flag(Read<BOOL>(grid, &IFVDetailGrid::get_PrintAdaptRepeat, TRUE));
-    m_showColLine = Flag(Read<BOOL>(grid, &IFVDetailGrid::get_ShowColLine, TRUE));
-    m_showRowLine = Flag(Read<BOOL>(grid, &IFVDetailGrid::get_ShowRowLine, TRUE));
-    m_colLineWidth = std::max<SHORT>(Read<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
-    m_rowLineWidth = std::max<SHORT>(Read<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
-    m_lineColor = Translate(Read<OLE_COLOR>(grid, &IFVDetailGrid::get_LineColor, 0));
-    m_newPage = Read<FVNewPageStyle>(grid, &IFVDetailGrid::get_NewPage, fvnpsNone);
-    const int method = Read<FVColumnPrintAdaptMethod>(grid, &IFVDetailGrid::get_PrintAdaptMethod,
+    m_borderWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_BorderWidth, 1), 0);
+    m_borderColor = TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_BorderColor, 0));
+    m_borderStyles = ReadProperty<FVBorderStyles>(grid, &IFVDetailGrid::get_BorderStyles, FVBorderStyles(15));
+    m_centerView = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_CenterView, TRUE));
+    m_printAdaptRepeat = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_PrintAdaptRepeat, TRUE));
+    m_showColLine = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_ShowColLine, TRUE));
+    m_showRowLine = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_ShowRowLine, TRUE));
+    m_colLineWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
+    m_rowLineWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
+    m_lineColor = TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_LineColor, 0));
+    m_newPage = ReadProperty<FVNewPageStyle>(grid, &IFVDetailGrid::get_NewPage, fvnpsNone);
+    const int method = ReadProperty<FVColumnPrintAdaptMethod>(grid, &IFVDetailGrid::get_PrintAdaptMethod,
                                                       fvcpamShrinkToFit);
-    m_appendBlankRow = Flag(Read<BOOL>(grid, &IFVDetailGrid::get_AppendBlankRow, FALSE));
-    m_fixCols = Read<SHORT>(grid, &IFVDetailGrid::get_FixCols, 0);
+    m_appendBlankRow = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_AppendBlankRow, FALSE));
+    m_fixCols = ReadProperty<SHORT>(grid, &IFVDetailGrid::get_FixCols, 0);
     m_pageColumnCount =
-        std::clamp<int>(Read<SHORT>(grid, &IFVDetailGrid::get_PageColumnCount, 1), 1,
+        std::clamp<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_PageColumnCount, 1), 1,
                         kMaxPageColumns);
     m_pageColumnSpacing =
-        std::max(0, job.InchesToPixelsX(Read<double>(grid, &IFVDetailGrid::get_PageColumnSpacing, 0.0)));
+        std::max(0, job.InchesToPixelsX(ReadProperty<double>(grid, &IFVDetailGrid::get_PageColumnSpacing, 0.0)));
     m_pageColumnDirection =
-        Read<FVPageColumnDirection>(grid, &IFVDetailGrid::get_PageColumnDirection, fvpcdDownAcross);
+        ReadProperty<FVPageColumnDirection>(grid, &IFVDetailGrid::get_PageColumnDirection, fvpcdDownAcross);
 
     m_title = std::make_unique<CFVColumnTitleLayout>(*this, *m_grid->TitleRow());
     m_content = std::make_unique<CFVColumnContentLayout>(*this, *m_grid->ContentRow());

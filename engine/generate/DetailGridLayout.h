@@ -73,6 +73,8 @@ protected:
         int level = 0;
         bool leaf = true;
     };
+    // The height of the row for the current data: its design height grown with its cells.
+    int GrownHeight();
     // Places the cells' rows for a row of the height.
     void PlaceCells(int height, int heightDelta);
     RECT CellRect(const Cell& cell, int height) const;

@@ -26,6 +26,18 @@ template <class I> CComPtr<I> As(IFVSection* section) {
     return result;
 }
 
+// What report headers and footers share: KeepTogether, NewPage and RepeatOnPage.
+template <class I>
+void ReadBreakSettings(I* section, bool& keepTogether, FVNewPageStyle& newPage, bool& repeat) {
+    BOOL keep = FALSE;
+    BOOL repeatOnPage = FALSE;
+    section->get_KeepTogether(&keep);
+    section->get_NewPage(&newPage);
+    section->get_RepeatOnPage(&repeatOnPage);
+    keepTogether = keep != FALSE;
+    repeat = repeatOnPage != FALSE;
+}
+
 bool ContainsSubReport(CFVControls* controls) {
     bool found = false;
     if (controls)
@@ -266,14 +278,9 @@ CFVReportHeaderLayout::CFVReportHeaderLayout(CFVReportLayout& report, IFVSection
     CComPtr<IFVReportHeader> header = As<IFVReportHeader>(section);
     if (!header)
         return;
-    BOOL keepTogether = FALSE;
-    BOOL repeat = FALSE;
-    header->get_KeepTogether(&keepTogether);
-    header->get_NewPage(&m_newPage);
-    header->get_RepeatOnPage(&repeat);
-    m_keepTogether = keepTogether != FALSE;
+    ReadBreakSettings(header.p, m_keepTogether, m_newPage, m_repeatOnPage);
     // A sub-report's height is its own run's: such a section never repeats on every page.
-    m_repeatOnPage = repeat != FALSE && !ContainsSubReport(controls);
+    m_repeatOnPage = m_repeatOnPage && !ContainsSubReport(controls);
 }
 
 bool CFVReportHeaderLayout::HasFollower() const {
@@ -287,15 +294,10 @@ CFVReportFooterLayout::CFVReportFooterLayout(CFVReportLayout& report, IFVSection
     CComPtr<IFVReportFooter> footer = As<IFVReportFooter>(section);
     if (!footer)
         return;
-    BOOL keepTogether = FALSE;
-    BOOL repeat = FALSE;
+    ReadBreakSettings(footer.p, m_keepTogether, m_newPage, m_repeatOnPage);
+    m_repeatOnPage = m_repeatOnPage && !ContainsSubReport(controls);
     BOOL atBottom = FALSE;
-    footer->get_KeepTogether(&keepTogether);
-    footer->get_NewPage(&m_newPage);
-    footer->get_RepeatOnPage(&repeat);
     footer->get_PrintAtBottom(&atBottom);
-    m_keepTogether = keepTogether != FALSE;
-    m_repeatOnPage = repeat != FALSE && !ContainsSubReport(controls);
     m_printAtBottom = atBottom != FALSE;
 }
 

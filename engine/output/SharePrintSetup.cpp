@@ -76,7 +76,10 @@ CFVSharePrintSetupObject* SharedPrintSetup() {
     return shared;
 }
 
-void ApplySharedPrintSetup(LONG options, CFVPrinter& printer) {
+namespace {
+
+// The chosen groups between the shared setup (made on first use) and the printer.
+void TransferShared(LONG options, CFVPrinter& printer, bool toPrinter) {
     if (options == 0)
         return;
     CFVSharePrintSetupObject* shared = SharedPrintSetup();
@@ -84,20 +87,22 @@ void ApplySharedPrintSetup(LONG options, CFVPrinter& printer) {
         return;
     FVUnit unit = fvmuCm;
     shared->get_Unit(&unit);
-    TransferSettings(options, *static_cast<IFVSharePrintSetupObject*>(shared), unit,
-                     *static_cast<IFVPrinter*>(&printer), printer.Unit());
+    IFVSharePrintSetupObject& setup = *shared;
+    IFVPrinter& own = printer;
+    if (toPrinter)
+        TransferSettings(options, setup, unit, own, printer.Unit());
+    else
+        TransferSettings(options, own, printer.Unit(), setup, unit);
+}
+
+} // namespace
+
+void ApplySharedPrintSetup(LONG options, CFVPrinter& printer) {
+    TransferShared(options, printer, true);
 }
 
 void StoreSharedPrintSetup(LONG options, CFVPrinter& printer) {
-    if (options == 0)
-        return;
-    CFVSharePrintSetupObject* shared = SharedPrintSetup();
-    if (!shared)
-        return;
-    FVUnit unit = fvmuCm;
-    shared->get_Unit(&unit);
-    TransferSettings(options, *static_cast<IFVPrinter*>(&printer), printer.Unit(),
-                     *static_cast<IFVSharePrintSetupObject*>(shared), unit);
+    TransferShared(options, printer, false);
 }
 
 // The settings are the owned printer's, in the object's unit.

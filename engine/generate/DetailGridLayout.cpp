@@ -196,7 +196,7 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
             if (rowLine > 0 && arrangement.bands.size() >= 2)
                 addRowLine(rect.bottom, rect.left, rect.right + colLine);
             if (colLine > 0 && !(last == lastColumn && m_grid.RightBorderReplacesLastLine()))
-                job.DrawVerticalLine(rect.right, rect.top - rowLine, rect.bottom, colLine,
+                m_grid.AddColumnLine(rect.right, rect.top - rowLine, rect.bottom, colLine,
                                      lineColor);
         }
         for (const auto& [y, x0, x1] : rowLines)
@@ -1256,6 +1256,7 @@ void CFVDetailGridLayout::ClosePageColumn(bool pageEnds) {
     m_columnClosed = true;
     for (CFVOCGroupHeaderLayout* header : m_openHeaders)
         header->EndPart();
+    DrawColumnLines();
     (void)pageEnds;
     {
         CFVOutputJob::NoPageBreaks noBreaks(job);
@@ -1315,6 +1316,44 @@ void CFVDetailGridLayout::DrawSectionBorders(int height, bool printGridBorder) {
         job.DrawVerticalLine(m_arrangement.leftBorder, 0, height, ColLineWidth(), m_lineColor);
     if ((m_borderStyles & kRight) && m_borderWidth > 0)
         job.DrawVerticalLine(GridWidth() - m_borderWidth, 0, height, m_borderWidth, m_borderColor);
+}
+
+void CFVDetailGridLayout::AddColumnLine(int x, int y0, int y1, int width, COLORREF color) {
+    CFVOutputJob& job = Job();
+    if (!job.Draws())
+        return;
+    const POINT top = job.SectionToPage(x, y0);
+    const POINT bottom = job.SectionToPage(x, y1);
+    // Only the part of the section on this page.
+    const RECT& clip = job.ClipRect();
+    const int from = std::max<int>(top.y, clip.top);
+    const int to = std::min<int>(bottom.y, clip.bottom);
+    if (to <= from)
+        return;
+    for (ColumnLine& line : m_columnLines) {
+        if (!line.open || line.x != top.x)
+            continue;
+        if (line.y1 == from && line.width == width && line.color == color) {
+            line.y1 = to;
+            return;
+        }
+        // The line at this x ends; a new one starts.
+        line.open = false;
+        break;
+    }
+    m_columnLines.push_back({top.x, from, to, width, color, true});
+}
+
+void CFVDetailGridLayout::DrawColumnLines() {
+    if (m_columnLines.empty())
+        return;
+    CFVOutputJob& job = Job();
+    // A placement at the page's top, unclipped: lines in page coordinates.
+    job.PlaceAt(0, 0, 0, false, 0);
+    for (const ColumnLine& line : m_columnLines)
+        job.DrawVerticalLine(line.x - job.SectionRect().left, line.y0, line.y1, line.width,
+                             line.color);
+    m_columnLines.clear();
 }
 
 void CFVDetailGridLayout::NextPageColumn() {
@@ -1416,6 +1455,7 @@ void CFVDetailGridLayout::FillPages() {
     m_pageGroupsActive = false;
     m_pageGroupsFinished = false;
     m_lastSection = nullptr;
+    m_columnLines.clear();
     m_skipCount.assign(m_columnNames.size(), 0);
     SetPageColumnBand(0);
     if ((m_borderStyles & kTop) && m_borderWidth >= GetAvailableRowSpace()) {

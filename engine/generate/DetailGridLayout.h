@@ -288,6 +288,10 @@ public:
     bool IsColumnSkipped(int column) const;
     // Draws the vertical borders beside one section when the grid draws them per section.
     void DrawSectionBorders(int height, bool printGridBorder);
+    // A column line of a cell (section coordinates). The lines of a column in rows one below
+    // the other join into one, drawn when the page column closes: nothing is drawn over them,
+    // since cells fill only inside their lines.
+    void AddColumnLine(int x, int y0, int y1, int width, COLORREF color);
     // Whether the top border was drawn just above the next row (no row line there then).
     bool TopBorderAbove() const { return m_topBorderAbove; }
     void SetTopBorderAbove(bool above) { m_topBorderAbove = above; }
@@ -339,6 +343,7 @@ private:
     void ClosePageColumn(bool pageEnds);
     void BeginPageGroups();
     void EndPageGroups();
+    void DrawColumnLines();
     void WalkRows();
     void WalkOccupyingRows();
     GroupLayout* GroupByOrdinal(int ordinal);
@@ -392,6 +397,15 @@ private:
     bool m_columnClosed = false;
     const CFVSectionLayout* m_lastSection = nullptr;
     std::vector<int> m_skipCount; // per column: occupying headers leaving it free
+    struct ColumnLine {
+        int x;
+        int y0;
+        int y1;
+        int width;
+        COLORREF color;
+        bool open; // rows below may still join it
+    };
+    std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet
     std::vector<CFVOCGroupHeaderLayout*> m_openHeaders;
 };
 

@@ -179,6 +179,12 @@ public:
         m_bandRight = right;
     }
     const RECT& SectionRect() const { return m_sectionRect; }
+    // The part of the placed section on this page, in page coordinates.
+    const RECT& ClipRect() const { return m_clipRect; }
+    // A point of the placed section (shifted by OffsetOrigin) in page coordinates.
+    POINT SectionToPage(int x, int y) const {
+        return {x - m_offsetX + m_sectionRect.left, y - m_offsetY + m_sectionRect.top};
+    }
     // Places the next h pixels of a section of design height H, carried c pixels up (the part
     // an earlier page showed), and moves the cursor down by h.
     void PlaceSection(int height, int designHeight, bool forceClip, int carry);

@@ -7,6 +7,7 @@
 #include "fvegn30/FVGroups.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace fvtest;
 
@@ -179,6 +180,33 @@ TEST_F(DetailGridLayoutTest, AGroupKeptTogetherButTallerThanAPageIsSplit) {
     EXPECT_EQ(CountTexts(0, [](const std::string& t) { return t == "B"; }), 0);
     EXPECT_EQ(TextsOnly(1).front(), "B");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DetailGridLayoutTest, ColumnLinesJoinDownTheRowsBesideEachOther) {
+    AddGrid({"G", "N"});
+    CComPtr<IFVGroup> group = AddGroup("ByG", "G");
+    CComPtr<IFVGroupHeader> header;
+    group->get_Header(&header);
+    header->put_Height(0.25);
+    CComPtr<IFVGroupFooter> footer;
+    group->get_Footer(&footer);
+    footer->put_Visible(FALSE);
+    rows = {{"a", "1"}, {"a", "2"}, {"b", "3"}};
+    ASSERT_EQ(Generate(), 1);
+    // The first column's line (x 383) runs down the title and header, breaks at the next
+    // group's header and goes on beside its record; the right border replaces the last one.
+    std::vector<std::array<int, 3>> lines;
+    for (const gdi::DrawingRecord& record : Records(0)) {
+        const gdi::ShapeRecord* shape = record.Shape();
+        if (shape && shape->points.size() == 2 && shape->points[0].x == shape->points[1].x &&
+            shape->pen && shape->pen->color != 0)
+            lines.push_back({static_cast<int>(shape->points[0].x),
+                             static_cast<int>(shape->points[0].y),
+                             static_cast<int>(shape->points[1].y)});
+    }
+    // Title 97-121, header 121-145 (no column lines), records 145-193, header, record 217-241.
+    EXPECT_EQ(lines, (std::vector<std::array<int, 3>>{{383, 97, 121}, {383, 145, 193},
+                                                      {383, 217, 241}}));
 }
 
 TEST_F(DetailGridLayoutTest, TitleRepeatedOnEveryPage) {

@@ -150,8 +150,6 @@ public:
     }
 
 private:
-    int BorderSide(int side) const { return (m_borderStyles & side) ? m_borderWidth : 0; }
-
     CComPtr<IFVTextBox> m_box;
     bool m_wordWrap = false;
     bool m_endEllipsis = false;
@@ -315,8 +313,6 @@ public:
     }
 
 private:
-    int BorderSide(int side) const { return (m_borderStyles & side) ? m_borderWidth : 0; }
-
     CFVRichTextBox* m_box; // held through m_control
 };
 

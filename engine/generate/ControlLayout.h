@@ -139,6 +139,8 @@ public:
 
 protected:
     CFVControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVControl& control);
+    // The border's width on a side (FVBorderStyles bit) that has one, else 0.
+    int BorderSide(int side) const { return (m_borderStyles & side) ? m_borderWidth : 0; }
 
     CFVControlRow& m_row;
     CComPtr<IFVControl> m_control;

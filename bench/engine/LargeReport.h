@@ -16,8 +16,8 @@
 
 namespace bench {
 
-inline const char* const kColumns[9] = {"序号", "项目名称", "单位", "数量", "单价",
-                                        "合价", "人工费", "材料费", "分部"};
+inline const char* const kColumns[9] = {"序号", "项目名称", "单位",   "数量", "单价",
+                                        "合价", "人工费",   "材料费", "分部"};
 
 // The record's values, in column order.
 inline void RecordValues(long record, std::string (&values)[9]) {
@@ -83,7 +83,8 @@ public:
         title->put_Text(CComBSTR("送电线路安装工程预算表"));
         CComPtr<IFVMemoBox> pageOf;
         AddBox(header, fvctMemoBox, 11, 5)->get_AsMemoBox(&pageOf);
-        pageOf->put_Text(CComBSTR("第[#SystemVar(PageNumber):0#]页 共[#SystemVar(PageCount):0#]页"));
+        pageOf->put_Text(
+            CComBSTR("第[#SystemVar(PageNumber):0#]页 共[#SystemVar(PageCount):0#]页"));
 
         CComPtr<IFVDetailGrid> grid;
         report->InsertDetailGrid(&grid);

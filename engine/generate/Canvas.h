@@ -33,8 +33,7 @@ public:
     // Fills unless the colour is white: white counts as no background.
     virtual void FillBackground(const RECT& rect, COLORREF color) = 0;
     virtual void FillRect(const RECT& rect, COLORREF color) = 0;
-    virtual SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading,
-                             int width) = 0;
+    virtual SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading, int width) = 0;
     // The height MeasureText gives; a single line is the font's line height without measuring.
     virtual int TextHeight(const char* text, bool wordWrap, bool externalLeading, int width) = 0;
     virtual void DrawPicture(IPicture* picture, int alignment, int sizeMode, const RECT& rect,

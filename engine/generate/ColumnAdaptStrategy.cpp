@@ -44,8 +44,8 @@ std::vector<FVColumnBand> SplitIntoBands(const std::vector<int>& widths, int fir
         sum += widths[static_cast<size_t>(i)];
         if (sum >= available && i > bandFirst) {
             const long long without = sum - widths[static_cast<size_t>(i)];
-            bands.push_back({static_cast<int>(std::min<long long>(without, 0x3FFFFFFF)),
-                             bandFirst, i - 1});
+            bands.push_back(
+                {static_cast<int>(std::min<long long>(without, 0x3FFFFFFF)), bandFirst, i - 1});
             bandFirst = i;
             sum = widths[static_cast<size_t>(i)];
         }
@@ -76,7 +76,8 @@ public:
         if (total > 0 && !columns.widths.empty()) {
             long long others = 0;
             for (size_t i = 0; i + 1 < columns.widths.size(); ++i) {
-                columns.widths[i] = std::max(0, MulDiv(columns.widths[i], columns.available, total));
+                columns.widths[i] =
+                    std::max(0, MulDiv(columns.widths[i], columns.available, total));
                 others += columns.widths[i];
             }
             columns.widths.back() =
@@ -137,8 +138,8 @@ public:
         if (!m_job || m_job->BandIndex() <= 0 || m_bands.empty())
             return;
         m_job->ResetOrigin();
-        m_job->OffsetOrigin(columns.x[static_cast<size_t>(CurrentBand().first)] - columns.leftBorder,
-                            0);
+        m_job->OffsetOrigin(
+            columns.x[static_cast<size_t>(CurrentBand().first)] - columns.leftBorder, 0);
     }
     bool PrintsRepeatedSections() const override {
         return !m_job || m_job->BandIndex() == 0 || m_adaptRepeat;
@@ -148,8 +149,8 @@ protected:
     explicit CFVToNewPageStrategy(int method) : CFVColumnAdaptStrategy(method) {}
 
     FVColumnBand CurrentBand() const {
-        const int index = std::clamp(m_job ? m_job->BandIndex() : 0, 0,
-                                     static_cast<int>(m_bands.size()) - 1);
+        const int index =
+            std::clamp(m_job ? m_job->BandIndex() : 0, 0, static_cast<int>(m_bands.size()) - 1);
         return m_bands[static_cast<size_t>(index)];
     }
 

@@ -35,8 +35,6 @@ constexpr int kBorderTop = 2;
 constexpr int kBorderRight = 4;
 constexpr int kBorderBottom = 8;
 
-
-
 bool IsTopAlign(int align) {
     return align == fvtaTopLeft || align == fvtaTopCenter || align == fvtaTopRight;
 }
@@ -98,7 +96,8 @@ public:
         m_canShrink = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_CanShrink, FALSE) != FALSE;
         m_wordWrap = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE) != FALSE;
         m_endEllipsis = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_EndEllipsis, FALSE) != FALSE;
-        m_textAlign = ReadProperty<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign, fvtaMiddleLeft);
+        m_textAlign =
+            ReadProperty<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign, fvtaMiddleLeft);
     }
 
     CString DisplayText() const override {
@@ -118,10 +117,10 @@ public:
         HDC dc = Job().ReferenceDC();
         ScopedFont font(dc, m_font);
         const CString text = DisplayText();
-        const int width = (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) -
-                          BorderSide(kBorderRight) - 3;
-        const SIZE size = FVReuse::MeasureText(dc, text, m_wordWrap, IsUnderlined(m_font),
-                                               std::max(width, 0));
+        const int width =
+            (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3;
+        const SIZE size =
+            FVReuse::MeasureText(dc, text, m_wordWrap, IsUnderlined(m_font), std::max(width, 0));
         const int needed = size.cy + BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
         return (m_rect.top + needed) - m_rect.bottom;
     }
@@ -167,8 +166,10 @@ public:
         m_penStyle = ReadProperty<FVPenStyle>(shape.p, &IFVShapeBox::get_PenStyle, fvpsSolid);
         m_penWidth = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_PenWidth, 1);
         m_fillColor = ReadProperty<OLE_COLOR>(shape.p, &IFVShapeBox::get_FillColor, 0);
-        m_fillStyle = ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkTransparent);
-        m_lineType = ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToTopRight);
+        m_fillStyle =
+            ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkTransparent);
+        m_lineType =
+            ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToTopRight);
         m_cornerDx = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4);
         m_cornerDy = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDy, 4);
     }
@@ -219,8 +220,10 @@ public:
     void DrawContent(const RECT& rect) override {
         CComPtr<IFVLine> line;
         m_control->QueryInterface(&line);
-        const COLORREF color = TranslatedColor(ReadProperty<OLE_COLOR>(line.p, &IFVLine::get_PenColor, 0));
-        const FVPenStyle style = ReadProperty<FVPenStyle>(line.p, &IFVLine::get_PenStyle, fvpsSolid);
+        const COLORREF color =
+            TranslatedColor(ReadProperty<OLE_COLOR>(line.p, &IFVLine::get_PenColor, 0));
+        const FVPenStyle style =
+            ReadProperty<FVPenStyle>(line.p, &IFVLine::get_PenStyle, fvpsSolid);
         const SHORT width = ReadProperty<SHORT>(line.p, &IFVLine::get_PenWidth, 1);
         const double x1 = ReadProperty<double>(line.p, &IFVLine::get_X1, 0.0);
         const double x2 = ReadProperty<double>(line.p, &IFVLine::get_X2, 0.0);
@@ -244,9 +247,9 @@ public:
         : CFVControlLayout(job, row, control) {
         m_control->QueryInterface(&m_picture);
         m_alignment = ReadProperty<FVPictureAlignment>(m_picture.p, &IFVPictureBox::get_Alignment,
-                                               fvpaCenter);
-        m_sizeMode = ReadProperty<FVPictureSizeMode>(m_picture.p, &IFVPictureBox::get_SizeMode,
-                                             fvpsmZoom);
+                                                       fvpaCenter);
+        m_sizeMode =
+            ReadProperty<FVPictureSizeMode>(m_picture.p, &IFVPictureBox::get_SizeMode, fvpsmZoom);
     }
 
     // The picture passes the back colour to the picture drawing instead.
@@ -258,7 +261,8 @@ public:
             m_picture->get__RuntimePicture(&picture);
         const FVBackStyle backStyle =
             ReadProperty<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkTransparent);
-        const COLORREF back = TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
+        const COLORREF back =
+            TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0));
         const RECT bounds = m_row.Rect();
         Job().Canvas()->DrawPicture(picture, m_alignment, m_sizeMode, inner, back, backStyle,
                                     &bounds);
@@ -275,10 +279,10 @@ public:
     CFVRichTextControlLayout(CFVOutputJob& job, CFVRichTextBox& box, CFVControlRow& row,
                              CFVControl& control)
         : CFVControlLayout(job, row, control), m_box(&box) {
-        m_canGrow = ReadProperty<BOOL>(static_cast<IFVRichTextBox*>(m_box), &IFVRichTextBox::get_CanGrow,
-                               FALSE) != FALSE;
+        m_canGrow = ReadProperty<BOOL>(static_cast<IFVRichTextBox*>(m_box),
+                                       &IFVRichTextBox::get_CanGrow, FALSE) != FALSE;
         m_canShrink = ReadProperty<BOOL>(static_cast<IFVRichTextBox*>(m_box),
-                                 &IFVRichTextBox::get_CanShrink, FALSE) != FALSE;
+                                         &IFVRichTextBox::get_CanShrink, FALSE) != FALSE;
     }
 
     CString DisplayText() const override {
@@ -290,12 +294,12 @@ public:
         m_box->_Prepare();
         HDC dc = Job().ReferenceDC();
         ScopedFont font(dc, m_font);
-        const int width = (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) -
-                          BorderSide(kBorderRight) - 3;
+        const int width =
+            (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3;
         const CFVRichTextBox::Content& content = m_box->PreparedContent();
-        const int height = MeasureRichTextHeight(dc, content.text, content.isRtf,
-                                                 std::max(width, 0)) +
-                           BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
+        const int height =
+            MeasureRichTextHeight(dc, content.text, content.isRtf, std::max(width, 0)) +
+            BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
         return height - (m_rect.bottom - m_rect.top);
     }
 
@@ -322,9 +326,9 @@ public:
                               CFVControl& control)
         : CFVControlLayout(job, row, control) {
         m_canGrow = ReadProperty<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanGrow,
-                               TRUE) != FALSE;
-        m_canShrink = ReadProperty<BOOL>(static_cast<IFVSubReport*>(&box), &IFVSubReport::get_CanShrink,
-                                 FALSE) != FALSE;
+                                       TRUE) != FALSE;
+        m_canShrink = ReadProperty<BOOL>(static_cast<IFVSubReport*>(&box),
+                                         &IFVSubReport::get_CanShrink, FALSE) != FALSE;
         m_report = box.SubReport();
     }
 
@@ -418,9 +422,8 @@ int CFVControlRow::LayoutControls(const RECT& rect, int widthDelta) {
     order.reserve(m_controls.size());
     for (auto& control : m_controls)
         order.push_back(control.get());
-    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
-        return a->Rect().top < b->Rect().top;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return a->Rect().top < b->Rect().top; });
     for (size_t i = 0; i < order.size(); ++i) {
         const RECT& mine = order[i]->Rect();
         int pushDown = 0;
@@ -508,8 +511,10 @@ CFVControlLayout::CFVControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVCon
     m_designHeight = m_height;
     m_borderWidth = std::max<SHORT>(ReadProperty<SHORT>(c, &IFVControl::get_BorderWidth, 1), 0);
     m_borderColor = TranslatedColor(ReadProperty<OLE_COLOR>(c, &IFVControl::get_BorderColor, 0));
-    m_borderStyles = ReadProperty<FVBorderStyles>(c, &IFVControl::get_BorderStyles, FVBorderStyles(0));
-    m_alignColumnSide = ReadProperty<FVAlignColumnStyle>(c, &IFVControl::get_AlignColumnSide, fvacsBoth);
+    m_borderStyles =
+        ReadProperty<FVBorderStyles>(c, &IFVControl::get_BorderStyles, FVBorderStyles(0));
+    m_alignColumnSide =
+        ReadProperty<FVAlignColumnStyle>(c, &IFVControl::get_AlignColumnSide, fvacsBoth);
     m_anchor = ReadProperty<FVAnchorStyles>(c, &IFVControl::get_Anchor, FVAnchorStyles(3));
     m_center = ReadProperty<FVCenterStyle>(c, &IFVControl::get_Center, fvcsNone);
     m_dock = ReadProperty<FVDockStyle>(c, &IFVControl::get_Dock, fvdsNone);
@@ -573,7 +578,8 @@ void CFVControlLayout::PositionControl(RECT& container, int widthDelta, int heig
     const CFVDetailGridLayout* grid = m_row.Grid();
     if (grid && m_alignedColumn >= 0) {
         // Rows outside the grid are drawn from the body's left: the grid's offset counts.
-        const int columnLeft = grid->ColumnX(m_alignedColumn) + (m_row.InGrid() ? 0 : grid->XOffset());
+        const int columnLeft =
+            grid->ColumnX(m_alignedColumn) + (m_row.InGrid() ? 0 : grid->XOffset());
         const int columnRight =
             columnLeft + grid->ColumnWidth(m_alignedColumn) - grid->RightBorderExcess();
         if (m_alignColumnSide == fvacsLeft) {

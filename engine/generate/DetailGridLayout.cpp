@@ -10,10 +10,10 @@
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Groups.h"
 
-#include "fvegn30/FolvoReport.h"
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVGroups.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "reuse/FVException.h"
 
@@ -35,8 +35,6 @@ constexpr int kRight = 4;
 constexpr int kBottom = 8;
 // Page columns side by side on one page: more would leave none a usable width.
 constexpr int kMaxPageColumns = 100;
-
-
 
 bool Flag(BOOL value) {
     return value != FALSE;
@@ -232,9 +230,9 @@ void CFVColumnContentLayout::AddColumnCell(CFVColumnContentCell& cell, int colum
     object->get_CanGrow(&canGrow);
     object->get_CanShrink(&canShrink);
     Cell added;
-    added.row = std::make_unique<CFVControlRow>(Job(), this, CFVControlRow::kCellRow, nullptr,
-                                                object, cell.Font(), Flag(canGrow),
-                                                Flag(canShrink), &m_grid, true);
+    added.row =
+        std::make_unique<CFVControlRow>(Job(), this, CFVControlRow::kCellRow, nullptr, object,
+                                        cell.Font(), Flag(canGrow), Flag(canShrink), &m_grid, true);
     added.row->AddControls(cell.Controls());
     added.firstColumn = added.lastColumn = column;
     m_cells.push_back(std::move(added));
@@ -254,7 +252,8 @@ int CFVColumnContentLayout::AdjustedRowHeight() {
     if (m_grid.RowsOnPage() == 0)
         m_pageRowSpace = std::max(0, m_grid.GetAvailableRowSpace());
     const int row = std::min(m_grid.RowsOnPage(), m_rowsPerPage - 1);
-    return MulDiv(m_pageRowSpace, row + 1, m_rowsPerPage) - MulDiv(m_pageRowSpace, row, m_rowsPerPage);
+    return MulDiv(m_pageRowSpace, row + 1, m_rowsPerPage) -
+           MulDiv(m_pageRowSpace, row, m_rowsPerPage);
 }
 
 void CFVColumnContentLayout::Measure() {
@@ -364,8 +363,8 @@ void CFVColumnTitleLayout::BuildTree(CFVColumnTitle& row, const AddColumn& addCo
     }
 }
 
-bool CFVColumnTitleLayout::AddTitleCell(CFVColumnTitleCell& cell, int level, int& first,
-                                        int& last, const AddColumn& addColumn) {
+bool CFVColumnTitleLayout::AddTitleCell(CFVColumnTitleCell& cell, int level, int& first, int& last,
+                                        const AddColumn& addColumn) {
     // Title trees are bounded by what a template can hold; a deep one is cut off.
     constexpr int kMaxLevels = 32;
     if (level >= kMaxLevels)
@@ -402,8 +401,7 @@ bool CFVColumnTitleLayout::AddTitleCell(CFVColumnTitleCell& cell, int level, int
     added.lastColumn = last;
     added.row = std::make_unique<CFVControlRow>(Job(), this, CFVControlRow::kCellRow, nullptr,
                                                 static_cast<IFVColumnTitleCell*>(&cell),
-                                                cell.Font(), m_canGrow, m_canShrink, &m_grid,
-                                                true);
+                                                cell.Font(), m_canGrow, m_canShrink, &m_grid, true);
     added.row->AddControls(cell.Controls());
     m_depth = std::max(m_depth, level + 1);
     m_cells.push_back(std::move(added));
@@ -444,17 +442,17 @@ CFVGroupSectionLayout::CFVGroupSectionLayout(CFVDetailGridLayout& grid, IFVSecti
         section->get_CanShrink(&canShrink);
         section->get_Font(&font);
     }
-    m_row = std::make_unique<CFVControlRow>(Job(), this, CFVControlRow::kSectionRow, section,
-                                            nullptr, font, Flag(canGrow), Flag(canShrink), &grid,
-                                            true);
+    m_row =
+        std::make_unique<CFVControlRow>(Job(), this, CFVControlRow::kSectionRow, section, nullptr,
+                                        font, Flag(canGrow), Flag(canShrink), &grid, true);
     m_row->AddControls(controls);
 }
 
 RECT CFVGroupSectionLayout::RowRect(int height) const {
     const FVColumnArrangement& arrangement = m_grid.Arrangement();
     const int right = m_grid.GridWidth() - m_grid.RightBorderExcess() - m_grid.ColLineWidth();
-    return {arrangement.leftBorder, m_grid.RowLineWidth(), std::max<int>(right, arrangement.leftBorder),
-            height};
+    return {arrangement.leftBorder, m_grid.RowLineWidth(),
+            std::max<int>(right, arrangement.leftBorder), height};
 }
 
 void CFVGroupSectionLayout::PrepareLayout() {
@@ -531,16 +529,14 @@ void CFVGroupHeaderLayout::GenerateRow(int rowIndex) {
     }
     Generate();
     m_grid.NoteRowPlaced(false);
-    if ((m_newPageColumn == fvncsAfter || m_newPageColumn == fvncsBeforeAfter) &&
-        HasFollower())
+    if ((m_newPageColumn == fvncsAfter || m_newPageColumn == fvncsBeforeAfter) && HasFollower())
         m_grid.NextPageColumn();
     if (m_grid.Title().RepeatStyle() == fvrsOnGroupHeader)
         m_grid.Title().Generate();
 }
 
 CFVGroupFooterLayout::CFVGroupFooterLayout(CFVDetailGridLayout& grid, IFVSection* section,
-                                           CFVControls* controls, bool pageGroup,
-                                           bool breaksPages)
+                                           CFVControls* controls, bool pageGroup, bool breaksPages)
     : CFVGroupSectionLayout(grid, section, controls), m_pageGroup(pageGroup),
       m_breaksPages(breaksPages) {
     CComPtr<IFVGroupFooter> footer;
@@ -756,28 +752,32 @@ void CFVDetailGridLayout::Build() {
     CFVOutputJob& job = Job();
     IFVDetailGrid* grid = m_grid;
     grid->get_Font(&m_font);
-    m_borderWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_BorderWidth, 1), 0);
-    m_borderColor = TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_BorderColor, 0));
-    m_borderStyles = ReadProperty<FVBorderStyles>(grid, &IFVDetailGrid::get_BorderStyles, FVBorderStyles(15));
+    m_borderWidth =
+        std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_BorderWidth, 1), 0);
+    m_borderColor =
+        TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_BorderColor, 0));
+    m_borderStyles =
+        ReadProperty<FVBorderStyles>(grid, &IFVDetailGrid::get_BorderStyles, FVBorderStyles(15));
     m_centerView = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_CenterView, TRUE));
     m_printAdaptRepeat = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_PrintAdaptRepeat, TRUE));
     m_showColLine = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_ShowColLine, TRUE));
     m_showRowLine = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_ShowRowLine, TRUE));
-    m_colLineWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
-    m_rowLineWidth = std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
+    m_colLineWidth =
+        std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
+    m_rowLineWidth =
+        std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
     m_lineColor = TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_LineColor, 0));
     m_newPage = ReadProperty<FVNewPageStyle>(grid, &IFVDetailGrid::get_NewPage, fvnpsNone);
-    const int method = ReadProperty<FVColumnPrintAdaptMethod>(grid, &IFVDetailGrid::get_PrintAdaptMethod,
-                                                      fvcpamShrinkToFit);
+    const int method = ReadProperty<FVColumnPrintAdaptMethod>(
+        grid, &IFVDetailGrid::get_PrintAdaptMethod, fvcpamShrinkToFit);
     m_appendBlankRow = Flag(ReadProperty<BOOL>(grid, &IFVDetailGrid::get_AppendBlankRow, FALSE));
     m_fixCols = ReadProperty<SHORT>(grid, &IFVDetailGrid::get_FixCols, 0);
-    m_pageColumnCount =
-        std::clamp<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_PageColumnCount, 1), 1,
-                        kMaxPageColumns);
-    m_pageColumnSpacing =
-        std::max(0, job.InchesToPixelsX(ReadProperty<double>(grid, &IFVDetailGrid::get_PageColumnSpacing, 0.0)));
-    m_pageColumnDirection =
-        ReadProperty<FVPageColumnDirection>(grid, &IFVDetailGrid::get_PageColumnDirection, fvpcdDownAcross);
+    m_pageColumnCount = std::clamp<int>(
+        ReadProperty<SHORT>(grid, &IFVDetailGrid::get_PageColumnCount, 1), 1, kMaxPageColumns);
+    m_pageColumnSpacing = std::max(0, job.InchesToPixelsX(ReadProperty<double>(
+                                          grid, &IFVDetailGrid::get_PageColumnSpacing, 0.0)));
+    m_pageColumnDirection = ReadProperty<FVPageColumnDirection>(
+        grid, &IFVDetailGrid::get_PageColumnDirection, fvpcdDownAcross);
 
     m_title = std::make_unique<CFVColumnTitleLayout>(*this, *m_grid->TitleRow());
     m_content = std::make_unique<CFVColumnContentLayout>(*this, *m_grid->ContentRow());
@@ -786,8 +786,8 @@ void CFVDetailGridLayout::Build() {
 
     m_arrangement.leftBorder = (m_borderStyles & kLeft) ? m_borderWidth : 0;
     const RECT column = GetPageColumnRect(0);
-    m_arrangement.available =
-        std::max<int>(0, column.right - column.left - m_arrangement.leftBorder - RightBorderExcess());
+    m_arrangement.available = std::max<int>(0, column.right - column.left -
+                                                   m_arrangement.leftBorder - RightBorderExcess());
     m_arrangement.centerView = m_centerView;
     m_arrangement.adaptRepeat = m_printAdaptRepeat;
     FVAdaptMethodInputs inputs;
@@ -880,9 +880,8 @@ void CFVDetailGridLayout::BuildGroups() {
     for (size_t i = 0; i + 1 < m_occupyingHeaders.size(); ++i)
         m_occupyingHeaders[i]->SetInner(m_occupyingHeaders[i + 1]);
     for (GroupLayout& layout : m_groups) {
-        for (auto* section :
-             {static_cast<CFVGroupSectionLayout*>(layout.header.get()),
-              static_cast<CFVGroupSectionLayout*>(layout.footer.get())}) {
+        for (auto* section : {static_cast<CFVGroupSectionLayout*>(layout.header.get()),
+                              static_cast<CFVGroupSectionLayout*>(layout.footer.get())}) {
             if (section && !section->PrintsGridBorder())
                 m_sectionsWithoutBorder.push_back(section);
         }
@@ -946,8 +945,7 @@ int CFVDetailGridLayout::RightBorderExcess() const {
 }
 
 bool CFVDetailGridLayout::RightBorderReplacesLastLine() const {
-    return (m_borderStyles & kRight) && m_borderWidth >= ColLineWidth() &&
-           !Job().IsUnderlayPass();
+    return (m_borderStyles & kRight) && m_borderWidth >= ColLineWidth() && !Job().IsUnderlayPass();
 }
 
 bool CFVDetailGridLayout::IsColumnSkipped(int column) const {
@@ -1102,10 +1100,10 @@ int CFVDetailGridLayout::MeasureRowHeight(int rowIndex) {
     if (type == fvgrtRecord)
         return m_content->MeasureRecordHeight(dataNo);
     GroupLayout* group = GroupByOrdinal(groupIndex);
-    CFVGroupSectionLayout* section =
-        !group ? nullptr
-               : type == fvgrtGroupHeader ? group->header.get()
-                                          : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = !group ? nullptr
+                                     : type == fvgrtGroupHeader
+                                         ? group->header.get()
+                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
     if (!section)
         return 0;
     PositionOn(rowIndex);
@@ -1157,9 +1155,9 @@ void CFVDetailGridLayout::PrintGridRow(int rowIndex) {
     GroupLayout* group = GroupByOrdinal(groupIndex);
     if (!group)
         return;
-    CFVGroupSectionLayout* section =
-        type == fvgrtGroupHeader ? group->header.get()
-                                 : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = type == fvgrtGroupHeader
+                                         ? group->header.get()
+                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
     if (!section)
         return;
     PositionOn(rowIndex);
@@ -1282,8 +1280,9 @@ void CFVDetailGridLayout::ClosePageColumn(bool pageEnds) {
                     for (int column = band.first; column <= band.last; ++column) {
                         if (IsColumnSkipped(column))
                             continue;
-                        job.DrawHorizontalLine(ColumnX(column), ColumnX(column) + ColumnWidth(column),
-                                               0, RowLineWidth(), m_lineColor);
+                        job.DrawHorizontalLine(ColumnX(column),
+                                               ColumnX(column) + ColumnWidth(column), 0,
+                                               RowLineWidth(), m_lineColor);
                     }
                 }
             }

@@ -54,7 +54,8 @@ void CFVMetafileCanvas::BeginPage(HDC referenceDC, int pageWidth, int pageHeight
     const int vertRes = GetDeviceCaps(referenceDC, VERTRES);
     RECT frame{0, 0, 0, 0};
     if (horzRes > 0 && vertRes > 0) {
-        frame.right = static_cast<LONG>(static_cast<long long>(pageWidth) * horzSize * 100 / horzRes);
+        frame.right =
+            static_cast<LONG>(static_cast<long long>(pageWidth) * horzSize * 100 / horzRes);
         frame.bottom =
             static_cast<LONG>(static_cast<long long>(pageHeight) * vertSize * 100 / vertRes);
     }
@@ -156,8 +157,7 @@ void CFVMetafileCanvas::SelectFont(IFVFont* font, bool inherited) {
             font->get_OleFont(&selected.font);
     }
     // The font object's cached handle, locked while it is selected.
-    if (selected.font && SUCCEEDED(selected.font->get_hFont(&selected.handle)) &&
-        selected.handle) {
+    if (selected.font && SUCCEEDED(selected.font->get_hFont(&selected.handle)) && selected.handle) {
         selected.font->AddRefHfont(selected.handle);
         selected.previous = SelectObject(m_dc, selected.handle);
     } else {

@@ -8,8 +8,8 @@
 #include "engine/output/PrintDocument.h"
 #include "engine/output/Printer.h"
 
-#include "fvegn30/FolvoReport.h"
 #include "fvegn30/FVPrinter.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "reuse/Messages.h"
 #include "reuse/Units.h"
@@ -167,8 +167,8 @@ void CFVOutputJob::ComputeGeometry() {
     double designLength = design.paperLength;
     if (design.orientation == fvpoLandscape)
         std::swap(designWidth, designLength);
-    m_printableWidth = ToPixels(inches(designWidth - design.leftMargin - design.rightMargin),
-                                m_metrics.dpiX, 0.5);
+    m_printableWidth =
+        ToPixels(inches(designWidth - design.leftMargin - design.rightMargin), m_metrics.dpiX, 0.5);
     m_printableHeight = ToPixels(inches(designLength - design.topMargin - design.bottomMargin),
                                  m_metrics.dpiY, 0.5);
 
@@ -177,10 +177,10 @@ void CFVOutputJob::ComputeGeometry() {
     int pageWidth = 0;
     int pageHeight = 0;
     if (printerDpiX > 0 && printerDpiY > 0) {
-        pageWidth = std::max(0, MulDiv(GetDeviceCaps(printerDC, PHYSICALWIDTH), m_metrics.dpiX,
-                                       printerDpiX));
-        pageHeight = std::max(0, MulDiv(GetDeviceCaps(printerDC, PHYSICALHEIGHT), m_metrics.dpiY,
-                                        printerDpiY));
+        pageWidth = std::max(
+            0, MulDiv(GetDeviceCaps(printerDC, PHYSICALWIDTH), m_metrics.dpiX, printerDpiX));
+        pageHeight = std::max(
+            0, MulDiv(GetDeviceCaps(printerDC, PHYSICALHEIGHT), m_metrics.dpiY, printerDpiY));
     }
     BOOL asDesign = FALSE;
     m_report->get_PrintAsDesignPaper(&asDesign);
@@ -708,10 +708,12 @@ void CFVOutputJob::GenerateSubReport(const CFVOutputJob& parent, const RECT& inn
         const auto inches = [this](double value) {
             return FVReuse::ConvertUnitValue(value, m_report->Printer()->Unit(), fvmuInch);
         };
-        m_printableWidth = ToPixels(inches(design.paperWidth - design.leftMargin - design.rightMargin),
-                                    m_metrics.dpiX, 0.5);
-        m_printableHeight = ToPixels(
-            inches(design.paperLength - design.topMargin - design.bottomMargin), m_metrics.dpiY, 0.5);
+        m_printableWidth =
+            ToPixels(inches(design.paperWidth - design.leftMargin - design.rightMargin),
+                     m_metrics.dpiX, 0.5);
+        m_printableHeight =
+            ToPixels(inches(design.paperLength - design.topMargin - design.bottomMargin),
+                     m_metrics.dpiY, 0.5);
     }
     if (g_subReportDepth >= kMaxSubReportDepth || m_running) {
         FVReuse::ShowMessageById(FVReuse::IDS_FV_SUBREPORT_TOO_DEEP, FVReuse::MB_ICONINFORMATION);

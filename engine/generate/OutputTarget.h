@@ -13,9 +13,8 @@ public:
     // A physical page begins: the reference context, the page size in generation pixels and
     // their resolution, the number of the first page and whether it continues a page of a
     // parent (sub-report pages, underlay pages).
-    virtual void BeginPage(HDC /*referenceDC*/, int /*pageWidth*/, int /*pageHeight*/,
-                           int /*dpiX*/, int /*dpiY*/, int /*firstPageNumber*/,
-                           bool /*continuation*/) {}
+    virtual void BeginPage(HDC /*referenceDC*/, int /*pageWidth*/, int /*pageHeight*/, int /*dpiX*/,
+                           int /*dpiY*/, int /*firstPageNumber*/, bool /*continuation*/) {}
     virtual void EndPage(bool /*continuation*/) {}
 };
 

@@ -18,11 +18,18 @@ bool IsLetter(char c) {
 
 // Groups whose content is no text of the document.
 bool IsSkippedDestination(std::string_view word) {
-    for (std::string_view skipped :
-         {"fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "header", "footer",
-          "headerl", "headerr", "footerl", "footerr", "listtable", "listoverridetable",
-          "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles",
-          "datastore", "xmlnstbl", "fldinst", "filetbl", "revtbl"}) {
+    for (std::string_view skipped : {"fonttbl",      "colortbl",
+                                     "stylesheet",   "info",
+                                     "pict",         "object",
+                                     "header",       "footer",
+                                     "headerl",      "headerr",
+                                     "footerl",      "footerr",
+                                     "listtable",    "listoverridetable",
+                                     "rsidtbl",      "generator",
+                                     "themedata",    "colorschememapping",
+                                     "latentstyles", "datastore",
+                                     "xmlnstbl",     "fldinst",
+                                     "filetbl",      "revtbl"}) {
         if (word == skipped)
             return true;
     }

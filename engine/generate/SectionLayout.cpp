@@ -8,8 +8,8 @@
 #include "engine/model/Controls.h"
 #include "engine/model/Font.h"
 
-#include "fvegn30/FolvoReport.h"
 #include "fvegn30/FVSections.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "reuse/FVException.h"
 
@@ -259,8 +259,7 @@ void CFVPageFooterLayout::Place() {
 // Report headers and footers.
 
 CFVReportHeaderFooterLayout::CFVReportHeaderFooterLayout(CFVReportLayout& report,
-                                                         IFVSection* section,
-                                                         CFVControls* controls)
+                                                         IFVSection* section, CFVControls* controls)
     : CFVReportSectionLayout(report, section, controls) {}
 
 int CFVReportHeaderFooterLayout::GetFreeHeight() const {

@@ -37,10 +37,9 @@ bool TakesPage(FVPrintPageType type, int page) {
 }
 
 void ShowFileFailure(const CString& path) {
-    FVReuse::ShowMessage(
-        FVReuse::FormatMessageText(FVReuse::LoadModuleString(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE),
-                                   path),
-        FVReuse::MB_ICONERROR);
+    FVReuse::ShowMessage(FVReuse::FormatMessageText(
+                             FVReuse::LoadModuleString(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE), path),
+                         FVReuse::MB_ICONERROR);
 }
 
 } // namespace
@@ -79,8 +78,8 @@ void ForEachSelectedPage(std::string_view selection, int pageCount,
             pageCount);
         long long to = from;
         if (dash != std::string_view::npos) {
-            const long long end = std::min<long long>(LeadingInteger(token.substr(dash + 1)),
-                                                      pageCount);
+            const long long end =
+                std::min<long long>(LeadingInteger(token.substr(dash + 1)), pageCount);
             if (end > from)
                 to = end;
         }
@@ -104,8 +103,8 @@ bool CFVPrintDocument::Start(CFVPrinter& printer, const CString& title) {
         return false;
     }
     // The document name is at most 127 bytes of the GB code page.
-    const std::string name(
-        title.IsEmpty() ? std::string_view("FolvoReport") : gb::CutToBytes(title.view(), 127));
+    const std::string name(title.IsEmpty() ? std::string_view("FolvoReport")
+                                           : gb::CutToBytes(title.view(), 127));
     DOCINFO info;
     info.lpszDocName = name.c_str();
     m_outputFile.Empty();

@@ -94,8 +94,8 @@ bool CFVPrinter::TakePrinter(const CString& name) {
         return false;
     m_deviceNames = name;
     m_deviceMode.deviceName = CString(gb::CutToBytes(name.view(), kDeviceNameBytes));
-    m_deviceMode.fields = mode.dmFields & (FVDeviceMode::kPaperLengthField |
-                                           FVDeviceMode::kPaperWidthField);
+    m_deviceMode.fields =
+        mode.dmFields & (FVDeviceMode::kPaperLengthField | FVDeviceMode::kPaperWidthField);
     m_deviceMode.orientation = mode.dmOrientation;
     m_deviceMode.paperSize = mode.dmPaperSize;
     m_deviceMode.paperWidth = mode.dmPaperWidth;

@@ -82,9 +82,8 @@ HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrin
     CFVOutputJob& job = *m_outputJob;
     int number = 0;
     PrepareData();
-    job.GenerateInto(style, [&](CFVPageEntry&& page) {
-        document.PrintNumberedPage(++number, page.Metafile());
-    });
+    job.GenerateInto(
+        style, [&](CFVPageEntry&& page) { document.PrintNumberedPage(++number, page.Metafile()); });
     UnprepareData();
     job.FreePages();
     m_printer->put_PageCount(static_cast<SHORT>(std::min(number, 32767)));

@@ -88,7 +88,8 @@ TEST_F(ControlLayoutTest, RichTextDrawsItsPlainText) {
     CComPtr<IFVSection> section = AddSection(fvstReportHeader, 1);
     CComPtr<IFVRichTextBox> rich;
     AddControl(section, fvctRichTextBox, "rich", 0, 0, 3, 0.75)->get_AsRichTextBox(&rich);
-    rich->put_RTF(CComBSTR("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par W\\'d6\\'d0orld}"));
+    rich->put_RTF(
+        CComBSTR("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par W\\'d6\\'d0orld}"));
     ASSERT_EQ(Generate(), 1);
     EXPECT_EQ(TextsOnly(0), (std::vector<std::string>{"Hello", "W中orld"}));
 }

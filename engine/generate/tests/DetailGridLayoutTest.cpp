@@ -157,8 +157,8 @@ TEST_F(DetailGridLayoutTest, AKeptTogetherGroupMovesToTheNextPageColumn) {
             heads.push_back(text);
     }
     // Each header's field box, then the records' group column.
-    const auto headB = std::find_if(heads.begin(), heads.end(),
-                                    [](const PageText& t) { return t.text == "B"; });
+    const auto headB =
+        std::find_if(heads.begin(), heads.end(), [](const PageText& t) { return t.text == "B"; });
     ASSERT_NE(headB, heads.end());
     EXPECT_EQ(headB->top, 97 + 2); // the top of the second page column
     EXPECT_GT(headB->left, heads.front().left);
@@ -205,8 +205,8 @@ TEST_F(DetailGridLayoutTest, ColumnLinesJoinDownTheRowsBesideEachOther) {
                              static_cast<int>(shape->points[1].y)});
     }
     // Title 97-121, header 121-145 (no column lines), records 145-193, header, record 217-241.
-    EXPECT_EQ(lines, (std::vector<std::array<int, 3>>{{383, 97, 121}, {383, 145, 193},
-                                                      {383, 217, 241}}));
+    EXPECT_EQ(lines,
+              (std::vector<std::array<int, 3>>{{383, 97, 121}, {383, 145, 193}, {383, 217, 241}}));
 }
 
 TEST_F(DetailGridLayoutTest, TitleRepeatedOnEveryPage) {

@@ -100,9 +100,8 @@ TEST_F(OutputJobTest, PageNumbersAndCountsOnEveryPage) {
     EXPECT_EQ(TextsOnly(0), (std::vector<std::string>{"Top", "1", "3"}));
     // A section taller than a page continues on the next one, each page its next slice: the
     // text 960 pixels down stands 192 below the second page's body top.
-    EXPECT_EQ(Texts(1), (std::vector<PageText>{{"Middle", 98, 96 + 192 + 1},
-                                               {"2", 98, 865},
-                                               {"3", 194 + 96, 865}}));
+    EXPECT_EQ(Texts(1), (std::vector<PageText>{
+                            {"Middle", 98, 96 + 192 + 1}, {"2", 98, 865}, {"3", 194 + 96, 865}}));
     EXPECT_EQ(TextsOnly(2), (std::vector<std::string>{"3", "3"}));
 }
 
@@ -142,8 +141,8 @@ TEST_F(OutputJobTest, EventsComeInPageOrderInBothPasses) {
     ASSERT_EQ(Generate(), 1);
     // The measuring pass, then the drawing pass, which also formats the page header and footer
     // when the page ends.
-    const std::vector<std::string> body = {"Start",     "Format 2", "Format 6", "Record a",
-                                           "Format 7",  "Record b", "Format 7"};
+    const std::vector<std::string> body = {"Start",    "Format 2", "Format 6", "Record a",
+                                           "Format 7", "Record b", "Format 7"};
     std::vector<std::string> expected = body;
     expected.push_back("End");
     expected.insert(expected.end(), body.begin(), body.end());

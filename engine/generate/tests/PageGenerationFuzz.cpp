@@ -35,8 +35,8 @@ protected:
         for (int record = 0; record < kRecords; ++record) {
             recordset->Append();
             for (size_t i = 0; i < recordset->FieldCount(); ++i) {
-                const std::string value =
-                    i % 2 ? std::to_string(record / 3 * 7 + 1) + ".5" : "甲乙 " + std::to_string(record / 3);
+                const std::string value = i % 2 ? std::to_string(record / 3 * 7 + 1) + ".5"
+                                                : "甲乙 " + std::to_string(record / 3);
                 recordset->FieldAt(i)->put_AsString(CComBSTR(value.c_str()));
             }
             recordset->Post();

@@ -69,9 +69,8 @@ public:
         section->put_Height(height);
         return section;
     }
-    static CComPtr<IFVControl> AddControl(IFVSection* section, FVControlType type,
-                                          const char* name, double left, double top,
-                                          double width, double height) {
+    static CComPtr<IFVControl> AddControl(IFVSection* section, FVControlType type, const char* name,
+                                          double left, double top, double width, double height) {
         CComPtr<IFVControls> controls;
         section->get_Controls(&controls);
         CComPtr<IFVControl> control;
@@ -92,8 +91,7 @@ public:
     }
     static CComPtr<IFVSystemVarBox> AddPageNumber(IFVSection* section, FVSystemVarType variable,
                                                   double left, double top) {
-        CComPtr<IFVControl> control =
-            AddControl(section, fvctSystemVarBox, "", left, top, 1, 0.25);
+        CComPtr<IFVControl> control = AddControl(section, fvctSystemVarBox, "", left, top, 1, 0.25);
         CComPtr<IFVSystemVarBox> box;
         control->get_AsSystemVarBox(&box);
         box->put_SystemVar(variable);
@@ -147,8 +145,8 @@ public:
         std::vector<PageText> texts;
         for (const gdi::DrawingRecord& record : Records(page)) {
             if (const gdi::TextRecord* text = record.Text(); text && !text->text.empty())
-                texts.push_back({text->text, static_cast<int>(text->x),
-                                 static_cast<int>(text->top)});
+                texts.push_back(
+                    {text->text, static_cast<int>(text->x), static_cast<int>(text->top)});
         }
         return texts;
     }

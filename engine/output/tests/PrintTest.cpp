@@ -66,8 +66,7 @@ public:
             const std::string text = PdfText(output, page);
             const size_t end = text.find_last_of("0123456789");
             const size_t start = text.find_last_not_of("0123456789", end);
-            numbers.push_back(end == std::string::npos ? -1
-                                                       : std::atoi(text.c_str() + start + 1));
+            numbers.push_back(end == std::string::npos ? -1 : std::atoi(text.c_str() + start + 1));
         }
         return numbers;
     }
@@ -272,8 +271,7 @@ TEST_F(EstimatePrintTest, FormWithTwoGroupLevelsPrintsToPdf) {
     sections->Add(fvstPageFooter, &pageFooter);
     pageFooter->put_Height(1.2);
     PageTest::AddText(pageFooter, "编制：", 0, 0.2, 2, 0.6);
-    CComPtr<IFVSystemVarBox> number =
-        PageTest::AddPageNumber(pageFooter, fvsvPageNumber, 14, 0.2);
+    CComPtr<IFVSystemVarBox> number = PageTest::AddPageNumber(pageFooter, fvsvPageNumber, 14, 0.2);
 
     CComPtr<IFVDetailGrid> grid;
     report->InsertDetailGrid(&grid);
@@ -303,8 +301,7 @@ TEST_F(EstimatePrintTest, FormWithTwoGroupLevelsPrintsToPdf) {
         group->get_Footer(&footer);
         CComPtr<IFVMemoBox> total;
         PageTest::AddControl(footer, fvctMemoBox, "", 0, 0, 10, 0.6)->get_AsMemoBox(&total);
-        total->put_Text(
-            CComBSTR((std::string(field) + "小计 [#Sum(金额):0.00#]").c_str()));
+        total->put_Text(CComBSTR((std::string(field) + "小计 [#Sum(金额):0.00#]").c_str()));
     }
 
     CComPtr<EventSink> sink = MakeSink();

@@ -718,10 +718,13 @@ void CFVOutputJob::GenerateSubReport(const CFVOutputJob& parent, const RECT& inn
     if (g_subReportDepth >= kMaxSubReportDepth || m_running) {
         FVReuse::ShowMessageById(FVReuse::IDS_FV_SUBREPORT_TOO_DEEP, FVReuse::MB_ICONINFORMATION);
         m_pages.reset();
+        m_isSubReport = false;
         return;
     }
     SubReportDepth depth;
     Generate(fvpgsAll);
+    // The pages stay for the parent to play; the report prints as a report of its own again.
+    m_isSubReport = false;
 }
 
 int CFVOutputJob::SubReportUsedHeight() const {

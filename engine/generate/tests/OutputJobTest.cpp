@@ -266,6 +266,11 @@ TEST_F(OutputJobTest, SubReportsStopAtTheirDepthLimit) {
     EXPECT_EQ(Generate(), 1);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown[0].text, "子报表嵌套层数过多，嵌套的子报表不再生成。");
+    // A report that ran as a sub-report prints as a report of its own afterwards.
+    fvegn::CFVOutputJob& inner = ReportObject(chain[1])->OutputJob();
+    EXPECT_FALSE(inner.IsSubReport());
+    inner.Generate(fvpgsAll);
+    EXPECT_EQ(inner.Metrics().pageHeight, 1123); // its own printer's A4, not the parent's strip
 }
 
 } // namespace

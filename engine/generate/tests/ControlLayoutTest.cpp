@@ -84,6 +84,25 @@ TEST_F(ControlLayoutTest, ALineRunsBetweenTheCornersItsEndsName) {
     EXPECT_EQ(drawn->points[1], (gdi::PointD{96 + 192, 96 + 48}));
 }
 
+TEST_F(ControlLayoutTest, ASubReportPrintsItsReportInItsPlace) {
+    CComPtr<IFolvoReport> inner = registered.Create();
+    inner->put_Unit(fvmuInch);
+    CComPtr<IFVReportHeader> innerHeader;
+    inner->InsertReportHeader(&innerHeader);
+    innerHeader->put_Height(0.5);
+    AddText(innerHeader, "Inner", 0, 0, 2, 0.25);
+
+    CComPtr<IFVSection> section = AddSection(fvstReportHeader, 1);
+    CComPtr<IFVSubReport> subReport;
+    AddControl(section, fvctSubReport, "sub", 1, 0.25, 3, 0.5)->get_AsSubReport(&subReport);
+    ASSERT_EQ(subReport->put_Report(inner), S_OK);
+    AddText(AddSection(fvstReportHeader, 0.5), "After", 0, 0, 1, 0.25);
+    ASSERT_EQ(Generate(), 1);
+    // The inner report starts at the control's top left; the section grows to hold it.
+    EXPECT_EQ(Texts(0), (std::vector<PageText>{{"Inner", 96 + 96 + 2, 96 + 24 + 1},
+                                               {"After", 96 + 2, 96 + 96 + 1}}));
+}
+
 TEST_F(ControlLayoutTest, RichTextDrawsItsPlainText) {
     CComPtr<IFVSection> section = AddSection(fvstReportHeader, 1);
     CComPtr<IFVRichTextBox> rich;

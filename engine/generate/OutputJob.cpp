@@ -370,11 +370,19 @@ void CFVOutputJob::NewPage() {
 }
 
 void CFVOutputJob::EndCurrentPage() {
-    if (!m_pageOpen)
+    if (!m_pageOpen || m_endingPage)
         return;
-    m_pageOpen = false;
     {
+        // The page is open while what ends it prints: repeated footers, page header and footer.
+        m_endingPage = true;
         NoPageBreaks noBreaks(*this);
+        struct Ended {
+            CFVOutputJob& job;
+            ~Ended() {
+                job.m_endingPage = false;
+                job.m_pageOpen = false;
+            }
+        } ended{*this};
         m_layout->OnPageEnd();
     }
     if (m_pageCount % m_pageDivideCount == 0 && !m_measuring)

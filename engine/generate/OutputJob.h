@@ -282,6 +282,7 @@ private:
     bool m_running = false;
     bool m_printerOpen = false;
     bool m_pageOpen = false;
+    bool m_endingPage = false;
     int m_noBreakDepth = 0;
     int m_pageLimit = 1000000;
     CFVPageBreaker* m_pageBreaker = nullptr;

@@ -280,6 +280,8 @@ TEST_F(DetailGridLayoutTest, PageBreaksBeforeAndAfterTheGrid) {
         rows = {{"r"}};
         EXPECT_EQ(Generate(), c.pages);
         EXPECT_EQ(TextsOnly(0), c.firstPage);
+        // The page footer stands at the body's left, not at the centred grid's.
+        EXPECT_EQ(Texts(c.pages - 1).back().left, 98);
     }
 }
 

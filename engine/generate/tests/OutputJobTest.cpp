@@ -150,6 +150,22 @@ TEST_F(OutputJobTest, EventsComeInPageOrderInBothPasses) {
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(OutputJobTest, RepeatedReportFootersFindTheirRoomOnEveryPage) {
+    CComPtr<IFVReportFooter> footer;
+    AddSection(fvstReportFooter, 1)->QueryInterface(&footer);
+    footer->put_RepeatOnPage(TRUE);
+    AddText(footer, "Carried", 0, 0, 1, 0.25);
+    // The body keeps the footer's 96 pixels free: the header runs over 1920 / 672 = 3 pages.
+    AddSection(fvstReportHeader, 20);
+    ASSERT_EQ(Generate(), 3);
+    // Full pages end with it at the bottom; the last, below the header's last 576 pixels.
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(Texts(page),
+                  (std::vector<PageText>{{"Carried", 98, 96 + (page < 2 ? 672 : 576) + 1}}))
+            << page;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(OutputJobTest, DividingByZeroOrLessIsOneStripPerPage) {
     for (SHORT count : {SHORT(0), SHORT(-3)}) {
         report->put_PageDivideCount(count);

@@ -139,6 +139,9 @@ TEST_F(PrintTest, PagesAViewerGeneratedStayAfterPrinting) {
     Generate();
     EXPECT_EQ(report->Print(FALSE), S_OK);
     EXPECT_EQ(job.GetPageCount(), 2);
+    // Pages outside the list are refused, never read.
+    EXPECT_EQ(job.PrintPage(printer, 0), E_INVALIDARG);
+    EXPECT_EQ(job.PrintPage(printer, 3), E_INVALIDARG);
     SHORT count = 0;
     printer->get_PageCount(&count);
     EXPECT_EQ(count, -1); // reset after the print: the highest page the dialog offers

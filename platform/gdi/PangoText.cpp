@@ -147,7 +147,7 @@ public:
         Measure(font, text, positions);
         if (!cacheable)
             return;
-        if (m_advances.size() > 65536)
+        if (m_advances.size() > 32768)
             m_advances.clear();
         m_advances.emplace(std::move(key), positions);
     }

@@ -22,6 +22,7 @@
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Cursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +316,11 @@ void CFVOutputJob::RunAllPasses() {
 bool CFVOutputJob::RunPass() {
     m_pagesInPass = 0;
     m_pageOpen = false;
+    // The wait cursor while the pass runs, the previous one again afterwards.
+    struct WaitCursor {
+        HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        ~WaitCursor() { ::SetCursor(previous); }
+    } waitCursor;
     try {
         m_layout->RunPass();
         EndCurrentPage();

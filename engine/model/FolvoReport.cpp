@@ -1,11 +1,14 @@
 #include "engine/model/FolvoReport.h"
 
+#include "engine/generate/OutputJob.h"
 #include "engine/generate/Parameters.h"
 #include "engine/generate/Recordset.h"
 #include "engine/model/Controls.h"
 #include "engine/model/DetailGrid.h"
 #include "engine/model/GraphicBoxes.h"
 #include "engine/model/ImplCast.h"
+#include "engine/output/PrintDocument.h"
+#include "engine/output/SharePrintSetup.h"
 
 #include "reuse/DateTimeFormat.h"
 #include "reuse/Drawing.h"
@@ -63,6 +66,8 @@ template <class I> HRESULT SectionAs(CFVSection* section, I** out) {
 CFolvoReport::CFolvoReport() : m_events(this, DIID__IFolvoReportEvents) {}
 
 CFolvoReport::~CFolvoReport() {
+    m_printDocument.reset();
+    m_outputJob.reset();
     if (m_sections)
         m_sections->Detach();
     if (m_detailGrid)
@@ -123,6 +128,9 @@ HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     hr = CFVParameters::Create(this, &m_parameters);
     if (FAILED(hr))
         return hr;
+    // A job that is generating or loop printing stays: it holds what it works on.
+    if (!m_outputJob || (!m_outputJob->IsRunning() && !m_outputJob->IsLoopPrinting()))
+        m_outputJob = std::make_unique<CFVOutputJob>(this);
     return S_OK;
 }
 
@@ -247,11 +255,12 @@ void CFolvoReport::ReleaseRun() {
 }
 
 double CFolvoReport::SystemVariableValue(FVSystemVarType variable) const {
-    // Page numbers come from page generation, which is not part of this build: 0 until then.
     if (variable == fvsvCurrentDateTime)
         return FVReuse::GetCurrentDateTime();
-    if (variable == fvsvPageCount || variable == fvsvPageNumber)
-        return 0;
+    if (variable == fvsvPageCount)
+        return m_outputJob ? m_outputJob->PageEstimate() : 0;
+    if (variable == fvsvPageNumber)
+        return m_outputJob ? m_outputJob->PageNumber() : 0;
     CFVRecordset* recordset = Recordset();
     const double rowNo = recordset ? recordset->RecordNo() + 1.0 : 1.0;
     if (variable == fvsvRowNo || !m_detailGrid)
@@ -530,10 +539,6 @@ HRESULT CFolvoReport::put_DesignPaperName(BSTR value) {
     return S_OK;
 }
 
-HRESULT CFolvoReport::About() {
-    return E_NOTIMPL;
-}
-
 HRESULT CFolvoReport::PixelsToUnit(LONG pixels, double* unitValue) {
     if (!unitValue)
         return E_POINTER;
@@ -767,48 +772,6 @@ HRESULT CFolvoReport::Clear() {
     return Reset(true);
 }
 
-// Output: printing, preview and export belong to the output module.
-HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle, BOOL* succeeded) {
-    if (succeeded)
-        *succeeded = FALSE;
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::EndLoopPrint() {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::LoopPrint() {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::Print(BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::PrintEx(FVPrintGenerateStyle, BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::PrintPreview(BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::PrintPreviewEx(FVPrintGenerateStyle, BOOL, BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::ForceNewPage() {
-    return m_displayMode == fvrdmPrintGenerate ? E_NOTIMPL : E_FAIL;
-}
-HRESULT CFolvoReport::Export() {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::ExportDirect(FVExportType, BSTR, BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::PrepareExport(FVExportType, IFVExportOption** option) {
-    if (option)
-        *option = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::UnprepareExport() {
-    return E_NOTIMPL;
-}
-
 // The shared print setup.
 
 HRESULT CFolvoReport::get_SharePrintSetupOptions(LONG* options) {
@@ -819,10 +782,18 @@ HRESULT CFolvoReport::put_SharePrintSetupOptions(LONG options) {
     return S_OK;
 }
 HRESULT CFolvoReport::get_SharePrintSetupObject(IFVSharePrintSetupObject** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    return CopyInterface(static_cast<IFVSharePrintSetupObject*>(SharedPrintSetup()), object,
+                         E_OUTOFMEMORY);
+}
+
+void CFolvoReport::ApplySharedPrintSetup() {
+    if (m_printer)
+        fvegn::ApplySharedPrintSetup(m_sharePrintSetupOptions, *m_printer);
+}
+
+void CFolvoReport::StoreSharedPrintSetup() {
+    if (m_printer)
+        fvegn::StoreSharedPrintSetup(m_sharePrintSetupOptions, *m_printer);
 }
 HRESULT CFolvoReport::SharePrintSetupSetOptionEnabled(FVSharePrintSetupOption option,
                                                       BOOL enabled) {

@@ -3,13 +3,13 @@
 // saved as and loaded from the "Report" block of the template text, is the source of the
 // report's events and runs the data run that fills it with records.
 //
-// The output entry points (print, preview, export) belong to the output module; until it is
-// built they answer E_NOTIMPL.
+// The report owns one output job, which generates its pages; the print entry points print them
+// (engine/output/ReportPrinting.cpp). Export is not built yet: its entry points answer E_NOTIMPL.
 #pragma once
 
 #include "engine/model/Font.h"
-#include "engine/model/Printer.h"
 #include "engine/model/Sections.h"
+#include "engine/output/Printer.h"
 
 #include "fvegn30/FolvoReport.h"
 
@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ namespace fvegn {
 
 class CFVControl;
 class CFVDetailGrid;
+class CFVOutputJob;
+class CFVPrintDocument;
 class CFVField;
 class CFVParameter;
 class CFVParameters;
@@ -81,8 +84,16 @@ public:
     // Increased at every start of a data run: text, picture and rich-text boxes bind their
     // names again at their first use after it changed.
     LONG RunSerial() const { return m_runSerial; }
-    // The value of a page or row variable (the row variables from the detail grid's records).
+    // The value of a page or row variable: page numbers from the output job, row numbers from
+    // the detail grid's records.
     double SystemVariableValue(FVSystemVarType variable) const;
+    // The job that generates the report's pages.
+    CFVOutputJob& OutputJob() const { return *m_outputJob; }
+    void SetDisplayMode(FVReportDisplayMode mode) { m_displayMode = mode; }
+    // The groups of settings SharePrintSetupOptions chooses, from the process's shared print
+    // setup into the printer, and back.
+    void ApplySharedPrintSetup();
+    void StoreSharedPrintSetup();
     // Pictures loaded into picture boxes while a run is open go to the box's current record
     // (the record number is 0 for a box outside the detail grid): each file is loaded once.
     HRESULT LoadRuntimePicture(IFVControl* box, LONG recordNo, const char* path);
@@ -245,6 +256,10 @@ private:
     CFVSection* FirstSection(FVSectionType type, size_t* position = nullptr) const;
     HRESULT InsertSection(FVSectionType type, bool reuseExisting, REFIID riid, void** section);
     HRESULT DeleteSection(const VARIANT* index, FVSectionType type);
+    // Prints the pages of the job, generating them when no viewer has.
+    HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
+    // Generates all pages straight onto the printer.
+    HRESULT PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // The data run's parts.
     void RunDataSteps();
     void FetchRecords(CFVRecordset& recordset);
@@ -277,6 +292,9 @@ private:
     CComPtr<CFVPrinter> m_printer;
     CComPtr<CFVDetailGrid> m_detailGrid;
     CComPtr<CFVParameters> m_parameters;
+    std::unique_ptr<CFVOutputJob> m_outputJob;
+    // The print document a loop print keeps open.
+    std::unique_ptr<CFVPrintDocument> m_printDocument;
     // The grid the open run prepared (released by the run's end even when it was deleted).
     CComPtr<CFVDetailGrid> m_runGrid;
 

@@ -4,10 +4,10 @@
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Font.h"
 #include "engine/model/GraphicBoxes.h"
-#include "engine/model/Printer.h"
 #include "engine/model/PropertyTable.h"
 #include "engine/model/Sections.h"
 #include "engine/model/TextBoxes.h"
+#include "engine/output/Printer.h"
 
 namespace fvegn {
 

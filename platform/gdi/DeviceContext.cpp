@@ -93,7 +93,7 @@ void DeviceContext::Emit(DrawingRecord record, const RectD* extraClip) {
     if (clip && clip->rects.empty())
         return; // nothing of it is visible
     record.clip = std::move(clip);
-    surface->Draw(record);
+    surface->Take(std::move(record));
 }
 
 TextFont DeviceContext::Font() const {

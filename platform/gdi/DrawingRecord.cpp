@@ -110,6 +110,10 @@ std::string Describe(const DrawingRecord& record) {
 namespace gdi::detail {
 
 void RecordingSurface::Draw(const DrawingRecord& record) {
+    Take(DrawingRecord(record));
+}
+
+void RecordingSurface::Take(DrawingRecord&& record) {
     RectD box = record.Bounds();
     RectD clip = record.ClipBounds();
     box = RectD{std::max(box.left, clip.left), std::max(box.top, clip.top),
@@ -118,7 +122,7 @@ void RecordingSurface::Draw(const DrawingRecord& record) {
         bounds = hasBounds ? Union(bounds, box) : box;
         hasBounds = true;
     }
-    records.push_back(record);
+    records.push_back(std::move(record));
 }
 
 DrawingRecord TransformRecord(const DrawingRecord& record, double sx, double sy, double tx,

@@ -128,6 +128,8 @@ class Surface {
 public:
     virtual ~Surface() = default;
     virtual void Draw(const DrawingRecord& record) = 0;
+    // A record the caller gives up: surfaces that keep records keep it without a copy.
+    virtual void Take(DrawingRecord&& record) { Draw(record); }
     // The pixels, for contexts that have them (BitBlt sources, GetPixel).
     virtual std::shared_ptr<Image> Pixels() { return nullptr; }
 };
@@ -136,6 +138,7 @@ public:
 class RecordingSurface final : public Surface {
 public:
     void Draw(const DrawingRecord& record) override;
+    void Take(DrawingRecord&& record) override;
 
     std::vector<DrawingRecord> records;
     RectD bounds; // of everything drawn, clipped

@@ -154,12 +154,20 @@ BOOL PlayEnhMetaFile(HDC handle, HENHMETAFILE metafile, const RECT* rect) {
     auto clip = IntersectClip(dc->Clip(), gdi::ToRectD(dest));
     if (clip->rects.empty())
         return TRUE;
+    // A record that lies inside a rectangular clip keeps its own clip: the destination cuts
+    // nothing off it (most records of a page), and no clip is made for it.
+    const RectD* area = clip->rects.size() == 1 ? &clip->rects.front() : nullptr;
     for (const DrawingRecord& record : data->records) {
         DrawingRecord played = TransformRecord(record, sx, sy, tx, ty);
-        played.clip = IntersectClip(played.clip, clip);
-        if (played.clip->rects.empty())
-            continue;
-        dc->surface->Draw(played);
+        const RectD bounds = played.Bounds();
+        const bool inside = area && bounds.left >= area->left && bounds.top >= area->top &&
+                            bounds.right <= area->right && bounds.bottom <= area->bottom;
+        if (!inside) {
+            played.clip = IntersectClip(played.clip, clip);
+            if (played.clip->rects.empty())
+                continue;
+        }
+        dc->surface->Take(std::move(played));
     }
     return TRUE;
 }

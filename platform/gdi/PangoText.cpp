@@ -147,7 +147,7 @@ public:
         Measure(font, text, positions);
         if (!cacheable)
             return;
-        if (m_advances.size() > 8192)
+        if (m_advances.size() > 32768)
             m_advances.clear();
         m_advances.emplace(std::move(key), positions);
     }
@@ -267,27 +267,73 @@ private:
 
 } // namespace
 
+namespace {
+
+// Laid-out texts by font and text: pages repeat their texts (units, names, column titles), and a
+// layout shapes its text once. Layouts follow the render context when it changes.
+class LayoutCache {
+public:
+    ~LayoutCache() { Clear(); }
+
+    PangoLayout* Find(const TextRecord& text, const std::string& clean, PangoContext* context) {
+        std::string& key = m_key;
+        key.clear();
+        key.append(text.font.face).push_back('\n');
+        key.append(std::to_string(text.font.charset)).push_back('/');
+        key.append(std::to_string(std::lround(text.font.emHeight * 64))).push_back('/');
+        key.append(std::to_string(text.font.weight));
+        key.push_back(text.font.italic ? 'i' : 'r');
+        key.push_back(text.font.underline ? 'u' : '-');
+        key.push_back(text.font.strikeOut ? 's' : '-');
+        key.push_back('\n');
+        key.append(clean);
+        auto found = m_layouts.find(key);
+        if (found != m_layouts.end())
+            return found->second;
+        if (m_layouts.size() >= kMaxLayouts)
+            Clear();
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        Description d = Describe(text.font, text.font.emHeight);
+        pango_layout_set_font_description(layout, d.get());
+        pango_layout_set_text(layout, clean.c_str(), static_cast<int>(clean.size()));
+        if (text.font.underline || text.font.strikeOut) {
+            PangoAttrList* attrs = pango_attr_list_new();
+            if (text.font.underline)
+                pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            if (text.font.strikeOut)
+                pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+            pango_layout_set_attributes(layout, attrs);
+            pango_attr_list_unref(attrs);
+        }
+        m_layouts.emplace(key, layout);
+        return layout;
+    }
+
+private:
+    static constexpr size_t kMaxLayouts = 16384;
+
+    void Clear() {
+        for (auto& [key, layout] : m_layouts)
+            g_object_unref(layout);
+        m_layouts.clear();
+    }
+
+    std::string m_key;
+    std::unordered_map<std::string, PangoLayout*> m_layouts;
+};
+
+} // namespace
+
 void RenderText(cairo_t* cr, const TextRecord& text) {
     CleanText clean = Clean(text.text);
     if (clean.text.empty())
         return;
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
+    static auto* cache = new LayoutCache; // lives as long as the engine
     pango_cairo_update_context(cr, engine.renderContext);
-    PangoLayout* layout = pango_layout_new(engine.renderContext);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    Description d = Describe(text.font, text.font.emHeight);
-    pango_layout_set_font_description(layout, d.get());
-    pango_layout_set_text(layout, clean.text.c_str(), static_cast<int>(clean.text.size()));
-    if (text.font.underline || text.font.strikeOut) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (text.font.underline)
-            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (text.font.strikeOut)
-            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
-    }
+    PangoLayout* layout = cache->Find(text, clean.text, engine.renderContext);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_translate(cr, text.x, text.baseline);
@@ -297,7 +343,6 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     cairo_move_to(cr, 0, -baseline);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 std::shared_ptr<TextMeasurer> MakePangoMeasurer() {

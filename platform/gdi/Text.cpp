@@ -12,6 +12,10 @@ void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std:
                  double width, const FontMetrics& metrics, const RectD* clip) {
     if (text.empty())
         return;
+    // A run that lies inside the clip rectangle needs no clip of its own.
+    if (clip && x >= clip->left && top >= clip->top && x + width <= clip->right &&
+        top + metrics.height <= clip->bottom)
+        clip = nullptr;
     if (dc.state.bkMode == OPAQUE) {
         ShapeRecord cell;
         cell.kind = ShapeRecord::Rectangle;

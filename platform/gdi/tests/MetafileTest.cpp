@@ -79,7 +79,8 @@ TEST_F(MetafileTest, PlaysScaledIntoAnyRectangle) {
     const gdi::ShapeRecord* rect = records[0].Shape();
     EXPECT_EQ(rect->rect, (gdi::RectD{120, 220, 200, 260}));
     EXPECT_EQ(rect->pen->width, 6) << "geometric pens scale";
-    EXPECT_EQ(records[0].ClipBounds(), (gdi::RectD{100, 200, 292, 392}));
+    // Inside the destination: nothing to cut, no clip of its own.
+    EXPECT_FALSE(records[0].clip);
     const gdi::TextRecord* text = records[1].Text();
     EXPECT_EQ(text->x, 100 + 2 * 43);
     EXPECT_EQ(text->top, 200 + 2 * 40);
@@ -91,6 +92,16 @@ TEST_F(MetafileTest, PlaysScaledIntoAnyRectangle) {
     PlayEnhMetaFile(target, metafile, &wideDest);
     EXPECT_EQ(Texts(target).at(0)->font.emHeight, 10);
     EXPECT_EQ(Texts(target).at(0)->font.widthScale, 2);
+    DeleteEnhMetaFile(metafile);
+
+    // What reaches out of the frame is cut at the destination.
+    dc = CreateEnhMetaFile(nullptr, nullptr, &kInchFrame, nullptr);
+    Rectangle(dc, 80, 80, 200, 90);
+    metafile = CloseEnhMetaFile(dc);
+    ClearRecordedDrawing(target);
+    PlayEnhMetaFile(target, metafile, &dest);
+    ASSERT_EQ(RecordedDrawing(target).size(), 1u);
+    EXPECT_EQ(RecordedDrawing(target)[0].ClipBounds(), (gdi::RectD{100, 200, 292, 392}));
     DeleteEnhMetaFile(metafile);
 }
 

@@ -1,5 +1,9 @@
 // The report's printer: live settings, the design page and its template block.
-#include "ReportTestSupport.h"
+#include "engine/model/tests/ReportTestSupport.h"
+
+#include "platform/base/CheckedMath.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Printer.h"
 
 using namespace fvtest;
 
@@ -43,23 +47,35 @@ TEST(PrinterTest, PaperSizesAreTenthsOfMillimetres) {
     EXPECT_EQ(orientation, fvpoPortrait);
 }
 
-TEST(PrinterTest, DeviceLessPrinterRefusesDialogsAndCountsOpens) {
+TEST(PrinterTest, WithoutAQueueTheBuiltInPdfPrinterIsTheDefault) {
+    gdi::SetCupsEnabled(false);
     MessageBoxes boxes;
     CComPtr<IFolvoReport> report = CreateReport();
     CComPtr<IFVPrinter> printer = PrinterOf(report);
-    BOOL accepted = TRUE;
-    EXPECT_EQ(printer->PrintDialog(&accepted), S_OK);
-    EXPECT_FALSE(accepted);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "未安装打印机，任务不能继续进行。");
+    CComBSTR name;
+    printer->get_PrinterName(&name);
+    EXPECT_EQ(name, "PDF");
+    SHORT size = 0;
+    printer->get_PaperSize(&size);
+    EXPECT_EQ(size, 9);
 
+    // The dialogs come with the window system's print dialogs; no message, nothing accepted.
+    BOOL accepted = TRUE;
+    EXPECT_EQ(printer->PrintDialog(&accepted), E_NOTIMPL);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Nested opens: the device context lives until the last close.
     HDC dc = nullptr;
     printer->_OpenPrinter();
     printer->_OpenPrinter();
     printer->_ClosePrinter();
     EXPECT_EQ(printer->get__PrinterDC(&dc), S_OK);
-    EXPECT_TRUE(dc);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(2100, GetDeviceCaps(dc, LOGPIXELSX), 254));
     printer->_ClosePrinter();
+    printer->get__PrinterDC(&dc);
+    EXPECT_FALSE(dc);
 
     SHORT copies = 0;
     BOOL collate = FALSE;
@@ -69,10 +85,20 @@ TEST(PrinterTest, DeviceLessPrinterRefusesDialogsAndCountsOpens) {
     printer->get_Collate(&collate);
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(collate);
+
+    // A printer that is not installed keeps its name, bounded, and opens no device.
     printer->put_PrinterName(CComBSTR("一台名字非常非常长的打印机一台名字非常非常长的打印机"));
-    CComBSTR name;
     printer->get_PrinterName(&name);
     EXPECT_EQ(name, "一台名字非常非常长的打印机一台"); // 31 bytes of the GB code page at most
+    printer->_OpenPrinter();
+    printer->get__PrinterDC(&dc);
+    EXPECT_FALSE(dc);
+    printer->_ClosePrinter();
+    printer->put_PrinterName(CComBSTR("PDF"));
+    printer->_OpenPrinter();
+    printer->get__PrinterDC(&dc);
+    EXPECT_TRUE(dc);
+    printer->_ClosePrinter();
 }
 
 TEST(PrinterTest, PrinterBlockKeepsTheDesignPage) {

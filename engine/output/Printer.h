@@ -1,14 +1,16 @@
 // The report's printer object. It keeps the design page that the template stores (paper, its
 // size and name, orientation and margins, in the report's unit) and the live settings the output
-// uses, which start from the design page (ApplySettings). Printer devices, the print dialogs and
-// the device context of a real printer are the output module's part; this object works as the
-// engine does without an installed printer: A4 live settings and the screen's device context.
+// uses, which start from the design page (ApplySettings): the chosen printer's device mode, the
+// live margins, the print range and the copies. The printers are the drawing layer's: CUPS
+// queues where CUPS runs, and the built-in PDF printer, which writes the pages to a PDF file.
 #pragma once
 
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/CString.h"
 #include "platform/com/Dispatch.h"
+
+struct DEVMODE;
 
 namespace fvegn {
 
@@ -47,6 +49,8 @@ struct FVDeviceMode {
 
 class CFVPrinter : public CDispatchImpl<IFVPrinter> {
 public:
+    ~CFVPrinter() override;
+
     // A printer in the unit. With a device it takes the live settings of the default printer;
     // without one (the designer's proxy report) the built-in A4 settings.
     static HRESULT Create(FVUnit unit, bool withDevice, CFVPrinter** printer);
@@ -56,6 +60,7 @@ public:
     void SetUnit(FVUnit unit) { m_unit = unit; }
     // Converts every length to the new unit.
     void ConvertUnit(FVUnit from, FVUnit to);
+    SHORT CurrentPage() const { return m_currentPage; }
     FVDesignPage& Design() { return m_design; }
     const FVDesignPage& Design() const { return m_design; }
     const FVDeviceMode& DeviceMode() const { return m_deviceMode; }
@@ -65,6 +70,19 @@ public:
     void ResetJobOptions();
     // Whether a printer device is present; without one, and asked to, shows message 136.
     bool CheckPrinter(bool show) const;
+    // The printer the device names name: the chosen one while it exists; empty without one.
+    const CString& DeviceName() const { return m_deviceNames; }
+    // The live settings as the drawing layer's device mode.
+    void FillDevMode(DEVMODE& mode) const;
+    // Whether the chosen printer is the built-in PDF printer, whose jobs write a file.
+    bool IsPdfPrinter() const;
+    // The file a job of the PDF printer writes. A file given here wins; otherwise the
+    // environment variable LOMB_PRINT_OUTPUT names the file, or a folder for it; otherwise the
+    // file goes to the user's documents folder (XDG_DOCUMENTS_DIR, ~/Documents) or, without one,
+    // the current folder. It is named after the document title, with a number added when a file
+    // of that name exists already.
+    void SetOutputFile(const CString& path) { m_outputFile = path; }
+    CString PdfOutputFile(const CString& title) const;
 
     // The "Object Printer" block.
     void WriteTemplate(TemplateWriter& writer) const;
@@ -117,9 +135,11 @@ public:
 private:
     void LoadDefaultPrinter();
     void SetBuiltInSettings();
+    // Takes a printer's own device mode; false for a printer the drawing layer does not know.
+    bool TakePrinter(const CString& name);
     void FixPaperSizeFlags();
     void RefreshPaperSize();
-    HRESULT RefuseDialog(BOOL* accepted) const;
+    HRESULT Dialog(BOOL* accepted) const;
 
     SHORT m_currentPage = 0;
     SHORT m_pageCount = 9999;
@@ -134,7 +154,10 @@ private:
     FVDesignPage m_design;
     int m_openCount = 0;
     bool m_printerPresent = false;
+    CString m_deviceNames;
+    HDC m_printerDC = nullptr;
     HDC m_screenDC = nullptr;
+    CString m_outputFile;
     FVUnit m_unit = fvmuCm;
 };
 

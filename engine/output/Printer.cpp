@@ -1,4 +1,4 @@
-#include "engine/model/Printer.h"
+#include "engine/output/Printer.h"
 
 #include "engine/model/OutParameters.h"
 #include "engine/model/PropertyTable.h"
@@ -9,11 +9,16 @@
 #include "reuse/Units.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/TextCompare.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Printer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace fvegn {
 
@@ -63,21 +68,124 @@ HRESULT CFVPrinter::Create(FVUnit unit, bool withDevice, CFVPrinter** printer) {
     return S_OK;
 }
 
+CFVPrinter::~CFVPrinter() {
+    if (m_printerDC)
+        DeleteDC(m_printerDC);
+}
+
 void CFVPrinter::SetBuiltInSettings() {
     m_printerPresent = false;
+    m_deviceNames.Empty();
     m_deviceMode = FVDeviceMode();
     const double margin = FVReuse::CmToUnitValue(2.5, m_unit);
     m_leftMargin = m_rightMargin = m_topMargin = m_bottomMargin = margin;
 }
 
 void CFVPrinter::LoadDefaultPrinter() {
-    // Printer devices join with the output module; until then every machine is one without an
-    // installed printer.
     SetBuiltInSettings();
+    // The drawing layer always has a printer: a CUPS queue, or the built-in PDF printer.
+    m_printerPresent = TakePrinter(CString(gdi::DefaultPrinterName()));
     RefreshPaperSize();
 }
 
+bool CFVPrinter::TakePrinter(const CString& name) {
+    DEVMODE mode;
+    if (!gdi::GetDefaultDevMode(name.c_str(), mode))
+        return false;
+    m_deviceNames = name;
+    m_deviceMode.deviceName = CString(gb::CutToBytes(name.view(), kDeviceNameBytes));
+    m_deviceMode.fields =
+        mode.dmFields & (FVDeviceMode::kPaperLengthField | FVDeviceMode::kPaperWidthField);
+    m_deviceMode.orientation = mode.dmOrientation;
+    m_deviceMode.paperSize = mode.dmPaperSize;
+    m_deviceMode.paperWidth = mode.dmPaperWidth;
+    m_deviceMode.paperLength = mode.dmPaperLength;
+    m_deviceMode.copies = mode.dmCopies;
+    m_deviceMode.collate = mode.dmCollate;
+    m_deviceMode.defaultSource = mode.dmDefaultSource;
+    m_deviceMode.formName = CString(gb::CutToBytes(mode.dmFormName, kDeviceNameBytes));
+    return true;
+}
+
+void CFVPrinter::FillDevMode(DEVMODE& mode) const {
+    mode = DEVMODE{};
+    // Names are cut, at whole characters, to the fields' sizes.
+    const std::string_view device = gb::CutToBytes(m_deviceNames.view(), CCHDEVICENAME - 1);
+    std::memcpy(mode.dmDeviceName, device.data(),
+                std::min(device.size(), size_t{CCHDEVICENAME - 1}));
+    const std::string_view form = gb::CutToBytes(m_deviceMode.formName.view(), CCHFORMNAME - 1);
+    std::memcpy(mode.dmFormName, form.data(), std::min(form.size(), size_t{CCHFORMNAME - 1}));
+    mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_DEFAULTSOURCE |
+                    DM_FORMNAME | (m_deviceMode.fields & (DM_PAPERLENGTH | DM_PAPERWIDTH));
+    mode.dmOrientation =
+        m_deviceMode.orientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode.dmPaperSize = m_deviceMode.paperSize;
+    mode.dmPaperWidth = m_deviceMode.paperWidth;
+    mode.dmPaperLength = m_deviceMode.paperLength;
+    mode.dmCopies = std::max<SHORT>(m_deviceMode.copies, 1);
+    mode.dmCollate = m_deviceMode.collate;
+    mode.dmDefaultSource = m_deviceMode.defaultSource;
+}
+
+bool CFVPrinter::IsPdfPrinter() const {
+    gdi::PrinterInfo info;
+    return !m_deviceNames.IsEmpty() && gdi::FindPrinter(m_deviceNames.str(), info) && info.isPdf;
+}
+
+namespace {
+
+// A file name from a title: no folders, no control characters, no leading dot.
+CString SafeFileTitle(const CString& title) {
+    std::string name(gb::CutToBytes(title.view(), 120));
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    }
+    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
+        name.erase(name.begin());
+    return CString(name.empty() ? std::string("FolvoReport") : name);
+}
+
+CString DocumentsFolder() {
+    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+        documents && *documents && FolderExists(documents))
+        return documents;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        CString folder = JoinPath(home, "Documents");
+        if (FolderExists(folder))
+            return folder;
+    }
+    return ".";
+}
+
+} // namespace
+
+CString CFVPrinter::PdfOutputFile(const CString& title) const {
+    if (!m_outputFile.IsEmpty())
+        return m_outputFile;
+    CString folder = DocumentsFolder();
+    if (const char* output = std::getenv("LOMB_PRINT_OUTPUT"); output && *output) {
+        if (!FolderExists(output))
+            return output;
+        folder = output;
+    }
+    const CString base = JoinPath(folder, SafeFileTitle(title));
+    CString path = base + ".pdf";
+    for (int n = 1; FileExists(path) && n < 1000; ++n)
+        path = base + "-" + CString(std::to_string(n)) + ".pdf";
+    return path;
+}
+
 void CFVPrinter::RefreshPaperSize() {
+    // The paper of the device mode, portrait, from its number (or its own size).
+    if (m_printerPresent && !m_deviceNames.IsEmpty()) {
+        DEVMODE mode;
+        FillDevMode(mode);
+        mode.dmOrientation = DMORIENT_PORTRAIT;
+        const SIZE paper = gdi::PaperSizeOf(mode);
+        m_deviceMode.paperWidth = static_cast<SHORT>(std::clamp<LONG>(paper.cx, 0, 32767));
+        m_deviceMode.paperLength = static_cast<SHORT>(std::clamp<LONG>(paper.cy, 0, 32767));
+    }
     if (m_deviceMode.paperWidth <= 0)
         m_deviceMode.paperWidth = 2100;
     if (m_deviceMode.paperLength <= 0)
@@ -272,15 +380,34 @@ HRESULT CFVPrinter::get_PaperName(BSTR* name) {
 }
 HRESULT CFVPrinter::put_PaperName(BSTR name) {
     const CString text(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
-    // With a printer device the paper number would follow the name; there is none to ask.
+    if (text == m_deviceMode.formName)
+        return S_OK;
     m_deviceMode.formName = text;
+    // The paper number follows the name when the printer has a paper of that name.
+    gdi::PrinterInfo info;
+    if (!m_printerPresent || text.IsEmpty() || m_deviceNames.IsEmpty() ||
+        !gdi::FindPrinter(m_deviceNames.str(), info))
+        return S_OK;
+    for (const gdi::PaperInfo& paper : info.papers) {
+        if (EqualsIgnoreCase(paper.name, text.view())) {
+            m_deviceMode.paperSize = paper.paper;
+            break;
+        }
+    }
     return S_OK;
 }
 HRESULT CFVPrinter::get_PrinterName(BSTR* name) {
     return CopyText(m_deviceMode.deviceName, name);
 }
 HRESULT CFVPrinter::put_PrinterName(BSTR name) {
-    m_deviceMode.deviceName = CString(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
+    const CString text(gb::CutToBytes(BstrView(name), kDeviceNameBytes));
+    if (text == m_deviceMode.deviceName)
+        return S_OK;
+    if (m_printerPresent && !TakePrinter(BstrToCString(name))) {
+        // A printer that is not installed keeps the name but leaves no device to open.
+        m_deviceNames.Empty();
+    }
+    m_deviceMode.deviceName = text;
     return S_OK;
 }
 HRESULT CFVPrinter::get_PaperSource(SHORT* source) {
@@ -291,33 +418,35 @@ HRESULT CFVPrinter::put_PaperSource(SHORT source) {
     return S_OK;
 }
 
-HRESULT CFVPrinter::RefuseDialog(BOOL* accepted) const {
+HRESULT CFVPrinter::Dialog(BOOL* accepted) const {
     if (!accepted)
         return E_POINTER;
     *accepted = FALSE;
-    CheckPrinter(true);
-    return S_OK;
+    if (!CheckPrinter(true))
+        return S_OK;
+    // The printer dialogs come with the window system's common print dialogs.
+    return E_NOTIMPL;
 }
 HRESULT CFVPrinter::PrintDialog(BOOL* accepted) {
-    return RefuseDialog(accepted);
+    return Dialog(accepted);
 }
 HRESULT CFVPrinter::PrinterSetupDialog(BOOL* accepted) {
-    return RefuseDialog(accepted);
+    return Dialog(accepted);
 }
 HRESULT CFVPrinter::PageSetupDialog(BOOL* accepted) {
-    return RefuseDialog(accepted);
+    return Dialog(accepted);
 }
 
 HRESULT CFVPrinter::get__PrinterDC(HDC* dc) {
     if (!dc)
         return E_POINTER;
-    *dc = m_screenDC ? m_screenDC : gdi::ScreenDC();
+    *dc = m_printerPresent ? m_printerDC : (m_screenDC ? m_screenDC : gdi::ScreenDC());
     return S_OK;
 }
 HRESULT CFVPrinter::get__PrinterHandle(void** handle) {
     if (!handle)
         return E_POINTER;
-    *handle = nullptr;
+    *handle = m_printerDC;
     return S_OK;
 }
 HRESULT CFVPrinter::put__CurPageNo(SHORT page) {
@@ -325,13 +454,29 @@ HRESULT CFVPrinter::put__CurPageNo(SHORT page) {
     return S_OK;
 }
 HRESULT CFVPrinter::_OpenPrinter() {
-    if (m_openCount++ == 0)
+    if (m_openCount++ != 0)
+        return S_OK;
+    if (!m_printerPresent) {
         m_screenDC = gdi::ScreenDC();
+        return S_OK;
+    }
+    if (m_printerDC)
+        DeleteDC(m_printerDC);
+    m_printerDC = nullptr;
+    if (m_deviceNames.IsEmpty())
+        return S_OK;
+    DEVMODE mode;
+    FillDevMode(mode);
+    m_printerDC = CreateDC(nullptr, m_deviceNames.c_str(), nullptr, &mode);
     return S_OK;
 }
 HRESULT CFVPrinter::_ClosePrinter() {
-    if (m_openCount > 0 && --m_openCount == 0)
-        m_screenDC = nullptr;
+    if (m_openCount <= 0 || --m_openCount != 0)
+        return S_OK;
+    if (m_printerDC)
+        DeleteDC(m_printerDC);
+    m_printerDC = nullptr;
+    m_screenDC = nullptr;
     return S_OK;
 }
 

@@ -1,0 +1,294 @@
+// CFVOutputJob: turns a report whose data has been prepared into pages. It computes the page
+// geometry, builds the report's layout tree and the column adapt strategy, and runs generation
+// passes over the whole report: a measuring pass that only counts pages, then one drawing pass
+// per column band. Each physical page is recorded once as a metafile through the metafile
+// canvas; preview and printing replay them.
+//
+// Lengths are generation pixels: report-unit values converted to inches times the reference
+// context's resolution (the screen's, 96 per inch), truncated. A physical page holds
+// PageDivideCount logical pages (strips); logical page n is strip (n - 1) mod PageDivideCount.
+//
+// Generation is bounded: every placement moves on by at least one pixel or ends the pass with
+// "page too small", sections placed while a page starts or ends are cut at the page's end
+// instead of opening pages, and a pass stops at a page limit.
+#pragma once
+
+#include "engine/generate/PageList.h"
+
+#include "fvegn30/FVEnums.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+#include "platform/com/ComTypes.h"
+#include "platform/com/HResult.h"
+#include "platform/gdi/Handles.h"
+
+#include <functional>
+#include <memory>
+
+struct IFolvoReport;
+struct IUnknown;
+struct IFVPrinter;
+
+namespace fvegn {
+
+class CFolvoReport;
+class CFVCanvas;
+class CFVColumnAdaptStrategy;
+class CFVMetafileCanvas;
+class CFVOutputTarget;
+class CFVReportLayout;
+
+// The page metrics, copied as one block by the exporters and by sub-report jobs.
+struct FVPageMetrics {
+    int aveCharWidth = 0;
+    int dpiX = 96;
+    int dpiY = 96;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int leftMargin = 0;
+    int rightMargin = 0;
+    int topMargin = 0;
+    int bottomMargin = 0;
+};
+
+// Breaks the page for whatever fills it (the detail grid closes its page column first); the
+// report's ForceNewPage goes through it.
+class CFVPageBreaker {
+public:
+    virtual void BreakPage() = 0;
+
+protected:
+    ~CFVPageBreaker() = default;
+};
+
+class CFVOutputJob {
+public:
+    explicit CFVOutputJob(CFolvoReport* report);
+    ~CFVOutputJob();
+    CFVOutputJob(const CFVOutputJob&) = delete;
+    CFVOutputJob& operator=(const CFVOutputJob&) = delete;
+
+    HRESULT GetReport(IFolvoReport** report);
+    HRESULT SetReport(CFolvoReport* report);
+    // 1 when a page list exists.
+    HRESULT IsGenerated(SHORT* generated);
+    // Full generation into a new page list; errors are shown, S_OK always (E_FAIL only when
+    // called while the job is already running).
+    HRESULT Generate(FVPrintGenerateStyle style);
+    HRESULT FreePages();
+    // Opens a loop print: a new page list and canvas, and the layout built. E_FAIL after an
+    // error (shown), leaving no canvas.
+    HRESULT BeginLoopPrint(FVPrintGenerateStyle style);
+    // Closes an open loop print; nothing without one.
+    HRESULT EndLoopPrint();
+    // Runs all passes once more inside an open loop print, adding pages to the same list.
+    HRESULT LoopPrint();
+    // Generates as Generate does, but hands every physical page to the sink when it is closed
+    // instead of keeping it, so that a print keeps one page at a time.
+    using PageSink = std::function<void(CFVPageEntry&& page)>;
+    HRESULT GenerateInto(FVPrintGenerateStyle style, PageSink sink);
+    // Plays page pageNumber (1-based) over the whole sheet of the printer's open document.
+    // E_INVALIDARG for a page that is not in the list.
+    HRESULT PrintPage(IFVPrinter* printer, int pageNumber);
+    // The export driver. Export is not built yet: E_NOTIMPL.
+    HRESULT Export();
+
+    bool IsRunning() const { return m_running; }
+    bool IsLoopPrinting() const { return m_loopPrint; }
+    // Pages in the list; 0 when there is none.
+    int GetPageCount() const;
+    // The metafile of a 0-based page; null outside the list.
+    HENHMETAFILE GetPage(int index) const;
+    // The page size at the screen's resolution.
+    SIZE GetPageSize() const;
+    const FVPageMetrics& Metrics() const { return m_metrics; }
+
+    // The page-number system variables: pages opened since the drawing passes began, and the
+    // estimate of the measuring pass (band count times its pages).
+    int PageNumber() const { return m_pagesInRun; }
+    int PageEstimate() const { return m_pageEstimate; }
+
+    // Asked by the report's ForceNewPage while passes run. E_FAIL while a page starts or ends
+    // (a page break there would never end); a failure of the new page ends the pass once the
+    // event handler has returned.
+    HRESULT ForceNewPage();
+    // A pass stops with an error after this many logical pages (tests and the fuzz target set a
+    // low one).
+    void SetPageLimit(int pages) { m_pageLimit = pages; }
+
+    // ---- What the layouts use while a pass runs ----
+    CFolvoReport* Report() const { return m_report; }
+    CFVReportLayout* Layout() const { return m_layout.get(); }
+    CFVCanvas* Canvas() const { return m_canvas; }
+    CFVOutputTarget* Target() const { return m_target; }
+    CFVColumnAdaptStrategy* Strategy() const { return m_strategy.get(); }
+    HDC ReferenceDC() const { return m_referenceDC; }
+    FVPrintGenerateStyle Style() const { return m_style; }
+    bool IsMeasuring() const { return m_measuring; }
+    bool IsCanvasOutput() const { return m_canvasOutput; }
+    // Drawing happens only outside the measuring pass and with the canvas as the output.
+    bool Draws() const { return m_canvasOutput && m_canvas && !m_measuring; }
+    bool IsUnderlayPass() const { return m_underlay; }
+    bool IsSubReport() const { return m_isSubReport; }
+    int BandCount() const { return m_bandCount; }
+    int BandIndex() const { return m_bandIndex; }
+    void SetBandCount(int count) { m_bandCount = count < 1 ? 1 : count; }
+    int PagesInPass() const { return m_pagesInPass; }
+    int PageDivideCount() const { return m_pageDivideCount; }
+    int PrintableWidth() const { return m_printableWidth; }
+    int PrintableHeight() const { return m_printableHeight; }
+
+    // A length in the report's unit, in generation pixels (kept within a sane range).
+    int InchesToPixelsX(double length) const;
+    int InchesToPixelsY(double length) const;
+
+    // Ends the current page and opens the next one.
+    void NewPage();
+    // Fires a report event; an error a handler's call left (ForceNewPage) is thrown here.
+    void FireEvent(DISPID event, IUnknown* sender = nullptr);
+    // The detail grid breaks pages while it fills them.
+    void SetPageBreaker(CFVPageBreaker* breaker) { m_pageBreaker = breaker; }
+
+    // While a page starts or ends, sections are placed where they fit and cut at the page's end;
+    // nothing opens a page. The grid does the same while it restarts on a new page.
+    class NoPageBreaks {
+    public:
+        explicit NoPageBreaks(CFVOutputJob& job) : m_job(job) { ++m_job.m_noBreakDepth; }
+        ~NoPageBreaks() { --m_job.m_noBreakDepth; }
+        NoPageBreaks(const NoPageBreaks&) = delete;
+        NoPageBreaks& operator=(const NoPageBreaks&) = delete;
+
+    private:
+        CFVOutputJob& m_job;
+    };
+    bool PageBreaksSuspended() const { return m_noBreakDepth > 0; }
+
+    // Placement.
+    RECT GetStripRect() const;
+    RECT GetBandRect() const;
+    int GetFreeHeight() const;
+    bool IsAtBandTop() const;
+    bool IsPageOpen() const { return m_pageOpen; }
+    int Cursor() const { return m_cursor; }
+    void SetCursor(int y) { m_cursor = y; }
+    int BandLeft() const { return m_bandLeft; }
+    int BandRight() const { return m_bandRight; }
+    void SetBand(int left, int right) {
+        m_bandLeft = left;
+        m_bandRight = right;
+    }
+    const RECT& SectionRect() const { return m_sectionRect; }
+    // The part of the placed section on this page, in page coordinates.
+    const RECT& ClipRect() const { return m_clipRect; }
+    // A point of the placed section (shifted by OffsetOrigin) in page coordinates.
+    POINT SectionToPage(int x, int y) const {
+        return {x - m_offsetX + m_sectionRect.left, y - m_offsetY + m_sectionRect.top};
+    }
+    // Places the next h pixels of a section of design height H, carried c pixels up (the part
+    // an earlier page showed), and moves the cursor down by h.
+    void PlaceSection(int height, int designHeight, bool forceClip, int carry);
+    // Places a section of height h with its top at y - shift, clipped to [y, bottom]; the cursor
+    // stays.
+    void PlaceAt(int y, int bottom, int height, bool clip, int shift);
+    // The page header in the top margin, the page footer in the bottom margin.
+    void PlacePageHeader(int height, bool clip);
+    void PlacePageFooter(int height, bool clip);
+
+    // Drawing helpers in the coordinates of the section placed last.
+    void DrawFrameBox(const RECT& rect, int width, COLORREF color, int borders);
+    void DrawHorizontalLine(int x0, int x1, int y, int width, COLORREF color);
+    void DrawVerticalLine(int x, int y0, int y1, int width, COLORREF color);
+    void OffsetOrigin(int dx, int dy);
+    void ResetOrigin();
+    // Whether a rectangle of the placed section shows in its clip.
+    bool IsVisible(const RECT& rect) const;
+
+    // ---- Sub-report jobs ----
+    // Generates this job's report inside the inner rectangle of a sub-report control (page
+    // coordinates of the parent's strip) during the parent's measuring pass.
+    void GenerateSubReport(const CFVOutputJob& parent, const RECT& inner, int startY);
+    // The height the sub-report's pages use below its start.
+    int SubReportUsedHeight() const;
+    // Plays the sub-report page that belongs to the parent's current page.
+    void PlaySubReportPage(CFVOutputJob& parent) const;
+
+private:
+    friend class NoPageBreaks;
+
+    void ComputeGeometry();
+    void Begin(FVPrintGenerateStyle style);
+    void End();
+    // What End releases, also after a failure.
+    void ReleaseRun() noexcept;
+    void RunAllPasses();
+    bool RunPass();
+    void EndCurrentPage();
+    void FinishLastPage();
+    void ClosePhysicalPage();
+    void SetDrawOrigin(bool clip);
+    void ThrowPendingError();
+    // The new page list and canvas of a run, and letting the canvas go.
+    void StartCanvas();
+    void DropCanvas() noexcept;
+    // Begin with the error shown; false after an error.
+    bool GuardedBegin(FVPrintGenerateStyle style);
+
+    // Geometry.
+    int m_printableWidth = 0;
+    int m_printableHeight = 0;
+    int m_screenDpiX = 96;
+    int m_screenDpiY = 96;
+    // Counters.
+    int m_pagesInRun = 0;
+    int m_pagesInPass = 0;
+    int m_pageCount = 0;
+    int m_pageEstimate = 0;
+    bool m_measuring = false;
+    bool m_canvasOutput = true;
+    FVPageMetrics m_metrics;
+    FVPrintGenerateStyle m_style = fvpgsAll;
+    HDC m_referenceDC = nullptr;
+    CFolvoReport* m_report = nullptr;
+    std::unique_ptr<CFVReportLayout> m_layout;
+    CFVOutputTarget* m_target = nullptr;
+    CFVCanvas* m_canvas = nullptr;
+    // The exporter of an export run (not built yet).
+    std::unique_ptr<CFVOutputTarget> m_exporter;
+    std::unique_ptr<CFVMetafileCanvas> m_metafileCanvas;
+    std::unique_ptr<CFVPageList> m_pages;
+    std::unique_ptr<CFVColumnAdaptStrategy> m_strategy;
+    // Placement.
+    int m_cursor = 0;
+    int m_offsetX = 0;
+    int m_offsetY = 0;
+    int m_bandLeft = 0;
+    int m_bandRight = 0;
+    bool m_loopPrint = false;
+    RECT m_sectionRect{0, 0, 0, 0};
+    RECT m_clipRect{0, 0, 0, 0};
+    int m_bandCount = 1;
+    int m_bandIndex = 0;
+    bool m_underlay = false;
+    FVUnit m_unit = fvmuCm;
+    int m_pageDivideCount = 1;
+    int m_pageDivideSpacing = 0;
+    bool m_pageDivideLine = false;
+    // Sub-report state.
+    int m_subReportStartY = 0;
+    int m_parentPageCount = 0;
+    bool m_isSubReport = false;
+    // Run state.
+    bool m_running = false;
+    bool m_printerOpen = false;
+    bool m_pageOpen = false;
+    bool m_endingPage = false;
+    int m_noBreakDepth = 0;
+    int m_pageLimit = 1000000;
+    CFVPageBreaker* m_pageBreaker = nullptr;
+    PageSink m_pageSink;
+    bool m_hasPendingError = false;
+    CString m_pendingError;
+};
+
+} // namespace fvegn

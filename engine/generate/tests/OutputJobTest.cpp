@@ -1,0 +1,292 @@
+// The output job: page geometry, strips of divided pages, page numbers, and generation that
+// always ends, whatever a template asks for.
+#include "engine/generate/tests/PageTestSupport.h"
+
+#include "fvegn30/FVPrinter.h"
+
+#include "platform/gdi/GdiObjects.h"
+
+using namespace fvtest;
+
+namespace {
+
+class OutputJobTest : public PageTest {
+protected:
+    // The horizontal lines of a page drawn with the pen style, as {y, x0, x1}.
+    std::vector<std::array<int, 3>> Lines(int page, int penStyle) {
+        std::vector<std::array<int, 3>> lines;
+        for (const gdi::DrawingRecord& record : Records(page)) {
+            const gdi::ShapeRecord* shape = record.Shape();
+            if (!shape || shape->kind != gdi::ShapeRecord::Polyline || !shape->pen ||
+                shape->pen->style != penStyle || shape->points.size() != 2)
+                continue;
+            lines.push_back({static_cast<int>(shape->points[0].y),
+                             static_cast<int>(shape->points[0].x),
+                             static_cast<int>(shape->points[1].x)});
+        }
+        return lines;
+    }
+};
+
+TEST_F(OutputJobTest, ReportHeaderAndPageNumbersOnADesignPage) {
+    CComPtr<IFVSection> header = AddSection(fvstReportHeader, 1);
+    AddText(header, "Title", 0.5, 0.25, 2, 0.25);
+    CComPtr<IFVSection> footer = AddSection(fvstPageFooter, 0.5);
+    AddPageNumber(footer, fvsvPageNumber, 0, 0);
+    AddPageNumber(footer, fvsvPageCount, 2, 0);
+    ASSERT_EQ(Generate(), 1);
+    // The body starts at the margins (96, 96); texts sit 2 and 1 pixels inside their boxes.
+    EXPECT_EQ(Texts(0), (std::vector<PageText>{
+                            {"Title", 96 + 48 + 2, 96 + 24 + 1},
+                            {"1", 96 + 2, 96 + 768 + 1},
+                            {"1", 96 + 192 + 2, 96 + 768 + 1},
+                        }));
+    EXPECT_EQ(object->OutputJob().GetPageSize().cx, 768);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(OutputJobTest, DividedPagesHoldTwoStripsWithALineBetween) {
+    // 960 pixels, 48 between the strips: strips of 456, the second starting at 504. Each
+    // strip's body is 456 less the two margins: 264 pixels.
+    report->put_PageDivideCount(2);
+    report->put_PageDivideSpacing(0.5);
+    report->put_PageDivideLine(TRUE);
+    CComPtr<IFVSection> pageHeader = AddSection(fvstPageHeader, 0.5);
+    AddPageNumber(pageHeader, fvsvPageNumber, 0, 0);
+    // 672 pixels of report header: three logical pages, so two sheets, the second half empty.
+    CComPtr<IFVSection> header = AddSection(fvstReportHeader, 7);
+    AddText(header, "Start", 0, 0, 1, 0.25);
+    ASSERT_EQ(Generate(), 2);
+    EXPECT_EQ(Texts(0), (std::vector<PageText>{{"Start", 98, 97}, {"1", 98, 49}, {"2", 98, 553}}));
+    EXPECT_EQ(Texts(1), (std::vector<PageText>{{"3", 98, 49}}));
+    EXPECT_EQ(Lines(0, PS_DASHDOTDOT), (std::vector<std::array<int, 3>>{{504, 0, 768}}));
+    EXPECT_TRUE(Lines(1, PS_DASHDOTDOT).empty());
+}
+
+TEST_F(OutputJobTest, PagesComeFromThePrinterOrTheDesignPaper) {
+    struct Case {
+        BOOL asDesign;
+        const char* printer;
+        FVPaperOrientation orientation;
+        SIZE page;
+    };
+    // The PDF printer's A4 at 600 dots per inch is 4961 x 7016 dots: 794 x 1123 at 96.
+    const Case cases[] = {
+        {FALSE, "PDF", fvpoPortrait, {794, 1123}},
+        {FALSE, "没有这台打印机", fvpoPortrait, {768, 960}},
+        {TRUE, "PDF", fvpoLandscape, {960, 768}},
+    };
+    for (const Case& c : cases) {
+        report->put_PrintAsDesignPaper(c.asDesign);
+        report->put_DesignPaperOrientation(c.orientation);
+        CComPtr<IFVPrinter> printer;
+        report->get_Printer(&printer);
+        printer->put_PrinterName(CComBSTR(c.printer));
+        Generate();
+        const fvegn::FVPageMetrics& metrics = object->OutputJob().Metrics();
+        EXPECT_EQ(metrics.pageWidth, c.page.cx) << c.printer << " " << c.asDesign;
+        EXPECT_EQ(metrics.pageHeight, c.page.cy) << c.printer << " " << c.asDesign;
+    }
+}
+
+TEST_F(OutputJobTest, PageNumbersAndCountsOnEveryPage) {
+    CComPtr<IFVSection> header = AddSection(fvstReportHeader, 20); // 1920 pixels: 3 pages
+    AddText(header, "Top", 0, 0, 1, 0.25);
+    AddText(header, "Middle", 0, 10, 1, 0.25);
+    CComPtr<IFVSection> footer = AddSection(fvstPageFooter, 0.5);
+    AddPageNumber(footer, fvsvPageNumber, 0, 0);
+    AddPageNumber(footer, fvsvPageCount, 2, 0);
+    ASSERT_EQ(Generate(), 3);
+    EXPECT_EQ(TextsOnly(0), (std::vector<std::string>{"Top", "1", "3"}));
+    // A section taller than a page continues on the next one, each page its next slice: the
+    // text 960 pixels down stands 192 below the second page's body top.
+    EXPECT_EQ(Texts(1), (std::vector<PageText>{
+                            {"Middle", 98, 96 + 192 + 1}, {"2", 98, 865}, {"3", 194 + 96, 865}}));
+    EXPECT_EQ(TextsOnly(2), (std::vector<std::string>{"3", "3"}));
+}
+
+TEST_F(OutputJobTest, EventsComeInPageOrderInBothPasses) {
+    AddSection(fvstReportHeader, 0.5);
+    AddSection(fvstPageHeader, 0.5);
+    AddSection(fvstPageFooter, 0.5);
+    AddGrid({"N"});
+    rows = {{"a"}, {"b"}};
+    std::vector<std::string> seen;
+    onEvent = [&](DISPID event, DISPPARAMS* params) {
+        switch (event) {
+        case DISPID_FVREPORT_PAGESTART:
+            seen.push_back("Start");
+            break;
+        case DISPID_FVREPORT_PAGEEND:
+            seen.push_back("End");
+            break;
+        case DISPID_FVREPORT_PAGEPROCESSRECORD: {
+            CComPtr<IFVField> field;
+            report->FieldByName(CComBSTR("N"), &field);
+            CComBSTR value;
+            field->get_AsString(&value);
+            seen.push_back("Record " + std::string(value.view()));
+            break;
+        }
+        case DISPID_FVREPORT_SECTIONFORMAT: {
+            FVSectionType type{};
+            EventSink::Sender<IFVSection>(params)->get_SectionType(&type);
+            seen.push_back("Format " + std::to_string(type));
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    ASSERT_EQ(Generate(), 1);
+    // The measuring pass, then the drawing pass, which also formats the page header and footer
+    // when the page ends.
+    const std::vector<std::string> body = {"Start",    "Format 2", "Format 6", "Record a",
+                                           "Format 7", "Record b", "Format 7"};
+    std::vector<std::string> expected = body;
+    expected.push_back("End");
+    expected.insert(expected.end(), body.begin(), body.end());
+    expected.insert(expected.end(), {"Format 1", "Format 5", "End"});
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(OutputJobTest, RepeatedReportFootersFindTheirRoomOnEveryPage) {
+    CComPtr<IFVReportFooter> footer;
+    AddSection(fvstReportFooter, 1)->QueryInterface(&footer);
+    footer->put_RepeatOnPage(TRUE);
+    AddText(footer, "Carried", 0, 0, 1, 0.25);
+    // The body keeps the footer's 96 pixels free: the header runs over 1920 / 672 = 3 pages.
+    AddSection(fvstReportHeader, 20);
+    ASSERT_EQ(Generate(), 3);
+    // Full pages end with it at the bottom; the last, below the header's last 576 pixels.
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(Texts(page),
+                  (std::vector<PageText>{{"Carried", 98, 96 + (page < 2 ? 672 : 576) + 1}}))
+            << page;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(OutputJobTest, DividingByZeroOrLessIsOneStripPerPage) {
+    for (SHORT count : {SHORT(0), SHORT(-3)}) {
+        report->put_PageDivideCount(count);
+        AddSection(fvstReportHeader, 1);
+        EXPECT_EQ(Generate(), 1);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+// Templates that would make pages without end, or no page at all: every generation ends, with
+// "page too small" where nothing can ever fit.
+TEST_F(OutputJobTest, GenerationAlwaysEnds) {
+    const std::string tooSmall = "打印页面尺寸太小，生成打印页面的过程被终止。";
+    struct Case {
+        const char* name;
+        std::function<void(OutputJobTest&)> build;
+        int pages;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"margins as large as the page",
+         [](OutputJobTest& t) {
+             t.report->put_DesignTopMargin(5);
+             t.report->put_DesignBottomMargin(5);
+             t.AddSection(fvstReportHeader, 1);
+         },
+         0, tooSmall},
+        {"a repeated report header taller than the page",
+         [](OutputJobTest& t) {
+             CComPtr<IFVReportHeader> header;
+             t.AddSection(fvstReportHeader, 12)->QueryInterface(&header);
+             header->put_RepeatOnPage(TRUE);
+             // Its first print fills the first page and part of the second; this footer does
+             // not fit there, and the page that starts fills with the repeated header again.
+             t.AddSection(fvstReportFooter, 7);
+         },
+         0, tooSmall},
+        {"a repeated report footer taller than the page",
+         [](OutputJobTest& t) {
+             CComPtr<IFVReportFooter> footer;
+             t.AddSection(fvstReportFooter, 12)->QueryInterface(&footer);
+             footer->put_RepeatOnPage(TRUE);
+             t.AddSection(fvstReportHeader, 1);
+         },
+         0, tooSmall},
+        {"thousands of strips on a page",
+         [](OutputJobTest& t) {
+             t.report->put_PageDivideCount(32767);
+             t.AddSection(fvstReportHeader, 1);
+         },
+         0, tooSmall},
+        {"a page limit",
+         [](OutputJobTest& t) {
+             t.object->OutputJob().SetPageLimit(3);
+             t.AddSection(fvstReportHeader, 100);
+         },
+         0, "生成的页数超过上限，生成打印页面的过程被终止。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.build(*this);
+        boxes.shown.clear();
+        EXPECT_EQ(Generate(), c.pages);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.message.c_str());
+    }
+}
+
+TEST_F(OutputJobTest, ForcedPageBreaksWorkBetweenRecordsButNotWhileAPageStarts) {
+    AddGrid({"Name"});
+    rows = {{"a"}, {"b"}, {"c"}};
+    HRESULT atPageStart = S_OK;
+    onEvent = [&](DISPID event, DISPPARAMS*) {
+        if (event == DISPID_FVREPORT_PAGESTART)
+            atPageStart = report->ForceNewPage();
+        if (event == DISPID_FVREPORT_PAGEPROCESSRECORD)
+            report->ForceNewPage();
+    };
+    EXPECT_EQ(report->ForceNewPage(), E_FAIL); // only while pages are generated
+    // Each record opens a page of its own; the first one also leaves its page empty of rows.
+    EXPECT_EQ(Generate(), 4);
+    EXPECT_EQ(atPageStart, E_FAIL);
+    for (int page = 1; page < 4; ++page)
+        EXPECT_EQ(TextsOnly(page).back(), std::string(1, static_cast<char>('a' + page - 1)));
+}
+
+TEST_F(OutputJobTest, SubReportsStopAtTheirDepthLimit) {
+    // A chain of reports, each holding the next in a sub-report of its report header.
+    std::vector<CComPtr<IFolvoReport>> chain{report};
+    for (int i = 0; i < 6; ++i)
+        chain.push_back(registered.Create());
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        CComPtr<IFVSections> sections;
+        chain[i]->get_Sections(&sections);
+        CComPtr<IFVSection> header;
+        sections->Add(fvstReportHeader, &header);
+        header->put_Height(0.5);
+        CComPtr<IFVControl> control = AddControl(header, fvctSubReport, "sub", 0, 0, 2, 0.25);
+        CComPtr<IFVSubReport> subReport;
+        control->get_AsSubReport(&subReport);
+        EXPECT_EQ(subReport->put_Report(chain[i + 1]), S_OK);
+    }
+    // The last one holds the first: a cycle is refused where it is made.
+    CComPtr<IFVSections> sections;
+    chain.back()->get_Sections(&sections);
+    CComPtr<IFVSection> header;
+    sections->Add(fvstReportHeader, &header);
+    CComPtr<IFVSubReport> cycle;
+    AddControl(header, fvctSubReport, "cycle", 0, 0, 1, 0.25)->get_AsSubReport(&cycle);
+    EXPECT_EQ(cycle->put_Report(report), E_INVALIDARG);
+
+    EXPECT_EQ(Generate(), 1);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].text, "子报表嵌套层数过多，嵌套的子报表不再生成。");
+    // A report that ran as a sub-report prints as a report of its own afterwards.
+    fvegn::CFVOutputJob& inner = ReportObject(chain[1])->OutputJob();
+    EXPECT_FALSE(inner.IsSubReport());
+    inner.Generate(fvpgsAll);
+    EXPECT_EQ(inner.Metrics().pageHeight, 1123); // its own printer's A4, not the parent's strip
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The report's output entry points: printing with or without the print dialog, loop printing
+// (several data runs printed as one document), preview, the About box and the page break a
+// handler asks for. Export is not built yet.
+#include "engine/generate/OutputJob.h"
+#include "engine/model/FolvoReport.h"
+#include "engine/output/PrintDocument.h"
+#include "engine/output/Printer.h"
+
+#include "reuse/Messages.h"
+
+#include "platform/ui/Input.h"
+#include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+
+namespace fvegn {
+
+HRESULT CFolvoReport::Print(BOOL showPrintDialog) {
+    return PrintEx(fvpgsAll, showPrintDialog);
+}
+
+HRESULT CFolvoReport::PrintEx(FVPrintGenerateStyle style, BOOL showPrintDialog) {
+    // A handler may let the report go while it prints.
+    CComPtr<IFolvoReport> self(this);
+    HRESULT result = E_FAIL;
+    if (!FVReuse::GuardEntryPoint([&] { result = PrintPages(style, showPrintDialog); }))
+        return E_FAIL;
+    return result;
+}
+
+HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog) {
+    if (!m_printer->CheckPrinter(true))
+        return S_OK;
+    CFVOutputJob& job = *m_outputJob;
+    if (job.IsRunning() || m_printDocument)
+        return E_FAIL;
+    SHORT hasPages = 0;
+    job.IsGenerated(&hasPages);
+    FVPrintRangeType range = fvprtAllPages;
+    m_printer->get_PrintRangeType(&range);
+    if (!hasPages && range == fvprtAllPages)
+        return PrintAsGenerated(style, showPrintDialog);
+    // Pages a viewer generated are printed and left in place; others are made for the print.
+    const bool generated = !hasPages;
+    HRESULT result = S_OK;
+    if (generated) {
+        PrepareData();
+        result = job.Generate(style);
+        UnprepareData();
+    }
+    m_printer->put_PageCount(static_cast<SHORT>(std::min(job.GetPageCount(), 32767)));
+    if (SUCCEEDED(result)) {
+        if (showPrintDialog) {
+            // The common print dialog comes with the window system; until then the print goes
+            // on as if it was confirmed with the printer's current settings, which the shared
+            // print setup keeps, as a confirmed dialog's.
+            ApplySharedPrintSetup();
+            StoreSharedPrintSetup();
+        }
+        result = E_FAIL;
+        CFVPrintDocument document;
+        if (document.Start(*m_printer, m_title)) {
+            document.PrintSelectedPages(job);
+            result = document.End() ? S_OK : E_FAIL;
+        }
+    }
+    if (generated)
+        job.FreePages();
+    return result;
+}
+
+HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog) {
+    // Every page prints: each goes to the printer as soon as it is made, so a print of
+    // thousands of pages keeps one page at a time.
+    if (showPrintDialog) {
+        ApplySharedPrintSetup();
+        StoreSharedPrintSetup();
+    }
+    CFVPrintDocument document;
+    if (!document.Start(*m_printer, m_title))
+        return E_FAIL;
+    CFVOutputJob& job = *m_outputJob;
+    int number = 0;
+    PrepareData();
+    job.GenerateInto(
+        style, [&](CFVPageEntry&& page) { document.PrintNumberedPage(++number, page.Metafile()); });
+    UnprepareData();
+    job.FreePages();
+    m_printer->put_PageCount(static_cast<SHORT>(std::min(number, 32767)));
+    return document.End() ? S_OK : E_FAIL;
+}
+
+HRESULT CFolvoReport::PrintPreview(BOOL showModal) {
+    return PrintPreviewEx(fvpgsAll, showModal, TRUE);
+}
+
+HRESULT CFolvoReport::PrintPreviewEx(FVPrintGenerateStyle, BOOL, BOOL) {
+    // The preview dialog hosts the print viewer, which is not built yet: say so, never a silent
+    // success.
+    FVReuse::ShowMessageById(FVReuse::IDS_FV_PREVIEW_NOT_AVAILABLE, FVReuse::MB_ICONINFORMATION);
+    return S_OK;
+}
+
+HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded) {
+    if (succeeded)
+        *succeeded = FALSE;
+    CComPtr<IFolvoReport> self(this);
+    if (!m_printer->CheckPrinter(true) || IsRunOpen() || m_printDocument)
+        return S_OK;
+    CFVOutputJob& job = *m_outputJob;
+    SHORT hasPages = 0;
+    job.IsGenerated(&hasPages);
+    if (hasPages || job.IsRunning())
+        return S_OK;
+    auto document = std::make_unique<CFVPrintDocument>();
+    if (!document->Start(*m_printer, m_title))
+        return S_OK;
+    if (FAILED(job.BeginLoopPrint(style))) {
+        // Nothing is left open after a failed start.
+        document->Abort();
+        return S_OK;
+    }
+    m_printDocument = std::move(document);
+    if (succeeded)
+        *succeeded = TRUE;
+    return S_OK;
+}
+
+HRESULT CFolvoReport::LoopPrint() {
+    if (!m_printDocument)
+        return E_FAIL;
+    CComPtr<IFolvoReport> self(this);
+    PrepareData();
+    const HRESULT hr = m_outputJob->LoopPrint();
+    UnprepareData();
+    return hr;
+}
+
+HRESULT CFolvoReport::EndLoopPrint() {
+    if (!m_printDocument)
+        return S_OK;
+    CComPtr<IFolvoReport> self(this);
+    // The job ends first, so that a last, partly filled sheet is closed before it prints.
+    CFVOutputJob& job = *m_outputJob;
+    job.EndLoopPrint();
+    std::unique_ptr<CFVPrintDocument> document = std::move(m_printDocument);
+    document->PrintSelectedPages(job);
+    const bool ended = document->End();
+    // The pages were made for this print: the next loop print starts afresh.
+    job.FreePages();
+    return ended ? S_OK : E_FAIL;
+}
+
+HRESULT CFolvoReport::ForceNewPage() {
+    if (m_displayMode != fvrdmPrintGenerate || !m_outputJob)
+        return E_FAIL;
+    return m_outputJob->ForceNewPage();
+}
+
+HRESULT CFolvoReport::About() {
+    ::MessageBox(GetActiveWindow(), "FolvoReport V3.1.0.1", "关于 FolvoReport V3.1",
+                 FVReuse::MB_OK | FVReuse::MB_ICONINFORMATION);
+    return S_OK;
+}
+
+// Export is not built yet: the exporters, their options and the export pass come with it.
+HRESULT CFolvoReport::Export() {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::ExportDirect(FVExportType, BSTR, BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::PrepareExport(FVExportType, IFVExportOption** option) {
+    if (option)
+        *option = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFolvoReport::UnprepareExport() {
+    return E_NOTIMPL;
+}
+
+} // namespace fvegn

@@ -247,6 +247,7 @@ void ForgetWindow(HWND hwnd) {
     OverlayForgetWindow(hwnd);
     CaretForgetWindow(hwnd);
     ClipboardForgetWindow(hwnd);
+    MenuForgetWindow(hwnd);
 }
 
 RECT DefaultClientRect(const WindowObject* window, const RECT& windowRect) {
@@ -276,6 +277,8 @@ RECT DefaultClientRect(const WindowObject* window, const RECT& windowRect) {
     if (window->exStyle & WS_EX_STATICEDGE)
         frame += 1;
     InflateRect(&r, -frame, -frame);
+    if (topLevel)
+        r.top += MenuBarHeight(window->handle);
     if (style & WS_VSCROLL)
         r.right -= GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL)

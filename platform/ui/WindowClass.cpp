@@ -38,6 +38,11 @@ void EnsureStandardClasses() {
     RegisterEditClass();
     RegisterScrollBarClass();
     RegisterTooltipClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterTabControlClass();
+    RegisterTreeViewClass();
+    RegisterListViewClass();
 }
 
 } // namespace

@@ -43,6 +43,10 @@ void EnsureStandardClasses() {
     RegisterTabControlClass();
     RegisterTreeViewClass();
     RegisterListViewClass();
+    RegisterToolbarClass();
+    RegisterStatusBarClass();
+    RegisterUpDownClass();
+    RegisterProgressClass();
 }
 
 } // namespace

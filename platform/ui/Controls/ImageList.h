@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/gdi/Handles.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/Messages.h"
 
 #include <memory>
 
@@ -34,9 +34,6 @@ constexpr UINT ILD_BLEND50 = 0x0004;
 constexpr UINT ILD_SELECTED = ILD_BLEND50;
 constexpr UINT ILD_BLEND = ILD_BLEND50;
 constexpr UINT ILD_MASK = 0x0010;
-
-constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 // initial and grow only size the storage ahead; the list grows as images are added.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);

@@ -111,5 +111,9 @@ void RegisterComboBoxClass();
 void RegisterTabControlClass();
 void RegisterTreeViewClass();
 void RegisterListViewClass();
+void RegisterToolbarClass();
+void RegisterStatusBarClass();
+void RegisterUpDownClass();
+void RegisterProgressClass();
 
 } // namespace ui::impl

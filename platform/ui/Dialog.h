@@ -20,6 +20,7 @@
 // keys it asks for with WM_GETDLGCODE.
 #pragma once
 
+#include "platform/ui/MessageBox.h" // IDOK, IDCANCEL ...
 #include "platform/ui/Messages.h"
 
 #include <functional>

@@ -115,5 +115,6 @@ void RegisterToolbarClass();
 void RegisterStatusBarClass();
 void RegisterUpDownClass();
 void RegisterProgressClass();
+void RegisterDialogClass();
 
 } // namespace ui::impl

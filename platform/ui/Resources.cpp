@@ -85,7 +85,7 @@ HINSTANCE RegisterResources(const char* module, ModuleResources resources, bool 
     slot->resources = std::move(resources);
     for (const auto& [id, shape] : slot->resources.cursors)
         MapCursorResource(id, shape);
-    if (main || !modules.main)
+    if (main)
         modules.main = slot.get();
     return slot.get();
 }

@@ -74,8 +74,8 @@ struct ModuleResources {
 };
 
 // Registers a module's resources under its name and returns the module's instance handle (the
-// same handle for the same name; registering again replaces the resources). The main module is
-// the one a null instance handle names.
+// same handle for the same name; registering again replaces the resources). The main module (the
+// program's) is the one a null instance handle names.
 HINSTANCE RegisterResources(const char* module, ModuleResources resources, bool main = false);
 HINSTANCE ModuleInstance(const char* module);
 

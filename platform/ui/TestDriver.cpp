@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -119,6 +120,16 @@ TestDriver::TestDriver() {
             m_answers.erase(m_answers.begin());
             return answer;
         });
+    m_previousDialogHook = SetCommonDialogHook([this](CommonDialogKind kind, HWND dialog) {
+        m_dialogs.push_back(CommonDialogRecord{kind, GetWindowText(dialog).str()});
+        if (m_dialogAnswers.empty()) {
+            CancelCommonDialog(dialog);
+            return;
+        }
+        CommonDialogAnswer answer = std::move(m_dialogAnswers.front());
+        m_dialogAnswers.erase(m_dialogAnswers.begin());
+        answer(kind, dialog);
+    });
 }
 
 TestDriver::~TestDriver() {
@@ -149,6 +160,7 @@ TestDriver::~TestDriver() {
     }
     RemoveStallHandler(m_stallHandler);
     SetMessageBoxHook(std::move(m_previousHook));
+    SetCommonDialogHook(std::move(m_previousDialogHook));
     m_metrics.reset();
     if (m_ownsClock)
         virtualclock::Disable();
@@ -389,6 +401,10 @@ std::shared_ptr<NotificationLog> TestDriver::RecordNotifications(HWND parent) {
 
 void TestDriver::AnswerMessageBox(int answer) {
     m_answers.push_back(answer);
+}
+
+void TestDriver::AnswerCommonDialog(CommonDialogAnswer answer) {
+    m_dialogAnswers.push_back(std::move(answer));
 }
 
 } // namespace ui

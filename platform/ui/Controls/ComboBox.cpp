@@ -343,6 +343,9 @@ void Create(HWND hwnd, ComboState* state, const CREATESTRUCT* cs) {
         state->list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
                                      "ComboLBox", nullptr, WS_POPUP | WS_BORDER | listStyle, 0, 0,
                                      0, 0, hwnd, nullptr, nullptr, hwnd);
+        // Owned pop-ups go before their owner's WM_DESTROY, but the list holds the items a
+        // dialog may still read then: it belongs to the combo alone, which destroys it.
+        SetWindowLongPtr(state->list, GWLP_HWNDPARENT, 0);
     }
     if (kind != CBS_DROPDOWNLIST) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_LEFT;

@@ -191,4 +191,26 @@ TEST_F(ComboBoxTest, SimpleComboShowsItsListAlways) {
     EXPECT_EQ(codes.back(), CBN_DBLCLK);
 }
 
+// A dialog reads its controls while it is destroyed; the drop-down list with the items is
+// still there then.
+TEST_F(ComboBoxTest, ItemsStayReadableWhileTheDialogIsDestroyed) {
+    HWND combo = Combo(CBS_DROPDOWNLIST);
+    SendMessage(combo, CB_SETCURSEL, 2, 0);
+    LRESULT count = -1;
+    LRESULT selected = -1;
+    SetHandler(dialog, [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_DESTROY) {
+            count = SendMessage(combo, CB_GETCOUNT, 0, 0);
+            selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
+        }
+        return false;
+    });
+    DestroyWindow(dialog);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(DroppedList(), nullptr);
+    for (HWND top : ui::TopLevelWindows())
+        EXPECT_NE(ui::GetClassName(top), "ComboLBox");
+}
+
 } // namespace

@@ -231,13 +231,23 @@ void TestDriver::DoubleClick(HWND hwnd, POINT point) {
 }
 
 void TestDriver::Drag(HWND hwnd, POINT from, POINT to, int steps) {
+    Drag(hwnd, from, hwnd, to, steps);
+}
+
+void TestDriver::Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, int steps) {
     ++m_inStep;
-    MouseDown(hwnd, from);
+    MouseDown(fromWindow, from);
+    const POINT start = ToScreen(fromWindow, from);
+    const POINT end = ToScreen(toWindow, to);
     steps = std::max(1, steps);
-    for (int i = 1; i <= steps; ++i)
-        MouseMove(hwnd, POINT{from.x + (to.x - from.x) * i / steps,
-                              from.y + (to.y - from.y) * i / steps});
-    MouseUp(hwnd, to);
+    for (int i = 1; i <= steps; ++i) {
+        InputEvent move;
+        move.kind = InputEvent::Kind::MouseMove;
+        move.screen = POINT{start.x + (end.x - start.x) * i / steps,
+                            start.y + (end.y - start.y) * i / steps};
+        Post(move);
+    }
+    MouseUp(toWindow, to);
     --m_inStep;
     AfterInput();
 }

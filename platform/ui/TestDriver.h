@@ -85,6 +85,8 @@ public:
     void DoubleClick(HWND hwnd, POINT point);
     // Press at from, move in steps, release at to.
     void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+    // The same from a point of one window to a point of another (drag and drop).
+    void Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, int steps = 4);
     void Wheel(HWND hwnd, POINT point, int delta);
     // Press at a screen point, for points outside any window's client area (scroll bars ...).
     void ScreenMouse(POINT screen, bool down, int button = 0);

@@ -247,6 +247,7 @@ void ForgetWindow(HWND hwnd) {
     OverlayForgetWindow(hwnd);
     CaretForgetWindow(hwnd);
     ClipboardForgetWindow(hwnd);
+    DragDropForgetWindow(hwnd);
     MenuForgetWindow(hwnd);
 }
 

@@ -86,6 +86,7 @@ void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic);
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam);
 void MenuForgetWindow(HWND hwnd);
 void ClipboardForgetWindow(HWND hwnd);
+void DragDropForgetWindow(HWND hwnd);
 
 // Scroll bars of windows (ScrollBar.cpp).
 void ScrollBarsForget(WindowObject* window);

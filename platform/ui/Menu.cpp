@@ -1331,8 +1331,15 @@ bool MenuKey(HWND hwnd, UINT message, WPARAM wParam) {
     return false;
 }
 
+// A window's menu goes with the window.
 void MenuForgetWindow(HWND hwnd) {
-    WindowMenus().erase(hwnd);
+    auto& menus = WindowMenus();
+    auto it = menus.find(hwnd);
+    if (it == menus.end())
+        return;
+    HMENU menu = it->second;
+    menus.erase(it);
+    DestroyMenu(menu);
 }
 
 } // namespace ui::impl

@@ -10,6 +10,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
@@ -112,14 +113,17 @@ void Step(HWND hwnd, UpDownState* state, int direction) {
     SendScroll(hwnd, SB_THUMBPOSITION, state->position);
 }
 
-// Places the control at the buddy's edge, narrowing the buddy by the control's width.
+// Places the control at the buddy's edge, narrowing the buddy by the control's width (a scroll
+// arrow's width for a control made without one, as templates often do).
 void AlignToBuddy(HWND hwnd, UpDownState* state) {
     const DWORD style = StyleOf(hwnd);
     if (!(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || !state->buddy)
         return;
     RECT buddy = ui::GetWindowPlacementRect(state->buddy);
     RECT self = ui::GetWindowPlacementRect(hwnd);
-    const int width = self.right - self.left;
+    int width = self.right - self.left;
+    if (width <= 0)
+        width = GetSystemMetrics(SM_CXVSCROLL);
     if (style & UDS_ALIGNRIGHT) {
         buddy.right -= width;
         MoveWindow(hwnd, buddy.right, buddy.top, width, buddy.bottom - buddy.top, TRUE);

@@ -216,6 +216,12 @@ TEST_F(MenuTest, AMenuBarTakesRoomAndOpensWithTheMouseAndAlt) {
     SetMenu(frame, nullptr);
     GetClientRect(frame, &after);
     EXPECT_EQ(after, before);
+    // A menu bar goes with its window; one taken off it stays the caller's.
+    HMENU other = ui::CreateMenuFromTemplate({{"视图(&V)", 300}}, false);
+    SetMenu(frame, other);
+    DestroyWindow(frame);
+    EXPECT_FALSE(IsMenu(other));
+    EXPECT_TRUE(IsMenu(bar));
     DestroyMenu(bar);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <string>
 #include <vector>
@@ -130,6 +131,13 @@ TEST_F(UpDownTest, AlignedToTheRightItSitsInsideItsBuddy) {
     RECT spinRect = ui::GetWindowPlacementRect(spin);
     EXPECT_EQ(editRect, (RECT{10, 10, 44, 30}));
     EXPECT_EQ(spinRect, (RECT{44, 10, 60, 30}));
+    // Templates often make the control without a size: it takes a scroll arrow's width.
+    HWND field = Control("EDIT", dialog, "", 7, RECT{100, 10, 160, 30}, WS_CHILD | WS_VISIBLE);
+    HWND sized = Control(UPDOWN_CLASS, dialog, "", 8, RECT{0, 0, 0, 0},
+                         WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT);
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(ui::GetWindowPlacementRect(field), (RECT{100, 10, 160 - arrow, 30}));
+    EXPECT_EQ(ui::GetWindowPlacementRect(sized), (RECT{160 - arrow, 10, 160, 30}));
 }
 
 using StatusProgressTest = UiTest;

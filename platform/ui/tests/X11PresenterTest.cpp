@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +341,51 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     EXPECT_EQ(BigEndian(image, 20), 330u);
     fs::remove_all(dir);
 #endif
+}
+
+// The window size the structure's first line records ("dialog "caption" window WxH ...").
+std::pair<unsigned, unsigned> RecordedWindowSize(const std::string& structure) {
+    const size_t at = structure.find(" window ");
+    unsigned width = 0;
+    unsigned height = 0;
+    if (at != std::string::npos)
+        std::sscanf(structure.c_str() + at, " window %ux%u", &width, &height);
+    return {width, height};
+}
+
+// The demo dialog with every control, shown by the X11 presenter, holds what the structure kept
+// under docs/ui records, and the picture kept there is of that dialog
+// (tools/regenerate-ui-demo.sh makes both).
+TEST(X11PresenterTest, TheDemoDialogHoldsItsRecordedStructure) {
+    const fs::path docs = LOMB_UI_DOCS;
+    const std::string recorded = ReadAll(docs / "demo-dialog.txt");
+    ASSERT_FALSE(recorded.empty());
+    const auto [width, height] = RecordedWindowSize(recorded);
+    const std::string kept = ReadAll(docs / "demo-dialog.png");
+    ASSERT_GT(kept.size(), 24u);
+    EXPECT_EQ(kept.substr(1, 3), "PNG");
+    EXPECT_EQ(BigEndian(kept, 16), width);
+    EXPECT_EQ(BigEndian(kept, 20), height);
+
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    const fs::path dir = fs::path(testing::TempDir()) / ("ui-dialog-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const pid_t demo = Spawn({LOMB_UI_DIALOG_DEMO, "--fake-metrics", "--png",
+                              (dir / "dialog.png").string(), "--structure",
+                              (dir / "dialog.txt").string()},
+                             {"DISPLAY=" + server.Name()});
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitFor(demo, 30s), 0);
+    EXPECT_EQ(ReadAll(dir / "dialog.txt"), recorded);
+    const std::string image = ReadAll(dir / "dialog.png");
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(BigEndian(image, 16), width);
+    EXPECT_EQ(BigEndian(image, 20), height);
+    fs::remove_all(dir);
 }
 
 // Losing the display must not end the program (Xlib's default is to exit): the null presenter

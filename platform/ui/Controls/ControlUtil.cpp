@@ -168,6 +168,30 @@ int WheelRows(WPARAM wParam) {
     return -GET_WHEEL_DELTA_WPARAM(wParam) * static_cast<int>(lines) / WHEEL_DELTA;
 }
 
+int ScrollPixels(WPARAM wParam, int offset, int page) {
+    switch (LOWORD(wParam)) {
+    case SB_LINELEFT:
+        return offset - 8;
+    case SB_LINERIGHT:
+        return offset + 8;
+    case SB_PAGELEFT:
+        return offset - page;
+    case SB_PAGERIGHT:
+        return offset + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return static_cast<SHORT>(HIWORD(wParam));
+    default:
+        return offset;
+    }
+}
+
+RECT ClientRectOf(HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return client;
+}
+
 namespace {
 
 std::string FoldAscii(std::string text) {

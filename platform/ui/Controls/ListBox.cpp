@@ -83,15 +83,9 @@ int RowHeight(HWND hwnd, const ListBoxState* state, int index) {
     return state->itemHeight;
 }
 
-RECT Client(HWND hwnd) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client;
-}
-
 // The rectangle of a row in client coordinates (rows above the top one lie above the client).
 RECT RowRect(HWND hwnd, const ListBoxState* state, int index) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     int y = 0;
     if (index >= state->top) {
         for (int i = state->top; i < index; ++i)
@@ -107,7 +101,7 @@ RECT RowRect(HWND hwnd, const ListBoxState* state, int index) {
 
 // Rows that fit wholly in the client area from the top row (at least one).
 int PageRows(HWND hwnd, const ListBoxState* state) {
-    const int height = Client(hwnd).bottom;
+    const int height = ClientRectOf(hwnd).bottom;
     int rows = 0;
     int y = 0;
     for (int i = state->top; i < Count(state); ++i) {
@@ -122,7 +116,7 @@ int PageRows(HWND hwnd, const ListBoxState* state) {
 }
 
 int MaxTop(HWND hwnd, const ListBoxState* state) {
-    const int height = Client(hwnd).bottom;
+    const int height = ClientRectOf(hwnd).bottom;
     int y = 0;
     int first = Count(state);
     while (first > 0 && y + RowHeight(hwnd, state, first - 1) <= height) {
@@ -140,7 +134,7 @@ void UpdateScrollBars(HWND hwnd, ListBoxState* state) {
         SCROLLINFO info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         info.nMax = std::max(0, state->extent - 1);
-        info.nPage = static_cast<UINT>(Client(hwnd).right);
+        info.nPage = static_cast<UINT>(ClientRectOf(hwnd).right);
         info.nPos = state->left;
         SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
     }
@@ -162,7 +156,7 @@ void EnsureVisible(HWND hwnd, ListBoxState* state, int index) {
         SetTop(hwnd, state, index);
         return;
     }
-    const int height = Client(hwnd).bottom;
+    const int height = ClientRectOf(hwnd).bottom;
     int top = state->top;
     auto bottomOf = [&](int first) {
         int y = 0;
@@ -332,7 +326,7 @@ int Find(const ListBoxState* state, int start, const char* text, bool exact) {
 }
 
 int RowAt(HWND hwnd, const ListBoxState* state, POINT point, bool* outside) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     *outside = !PtInRect(&client, point);
     if (Count(state) == 0)
         return -1;
@@ -398,7 +392,7 @@ void PaintRow(HWND hwnd, HDC dc, ListBoxState* state, int index, const RECT& rec
 }
 
 void Paint(HWND hwnd, HDC dc, ListBoxState* state) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     HBRUSH background = ControlColors(hwnd, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, background ? background : GetSysColorBrush(COLOR_WINDOW));
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(state));
@@ -562,7 +556,7 @@ void MouseMove(HWND hwnd, ListBoxState* state, POINT point) {
     }
     if (outside && state->tracking) {
         // Dragging past an edge scrolls.
-        const RECT client = Client(hwnd);
+        const RECT client = ClientRectOf(hwnd);
         if (point.y < 0)
             index = std::max(0, state->top - 1);
         else if (point.y >= client.bottom)
@@ -650,14 +644,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -700,7 +688,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                           PageRows(hwnd, state)));
         return 0;
     case WM_HSCROLL: {
-        const int width = Client(hwnd).right;
+        const int width = ClientRectOf(hwnd).right;
         int left = state->left;
         switch (LOWORD(wParam)) {
         case SB_LINELEFT:

@@ -76,10 +76,6 @@ struct ListViewState : ControlState {
     TypeAhead typeAhead;
 };
 
-ListViewState* StateOf(HWND hwnd) {
-    return ui::GetWindowExtension<ListViewState>(hwnd);
-}
-
 int Count(const ListViewState* state) {
     return static_cast<int>(state->items.size());
 }
@@ -114,14 +110,8 @@ void Remeasure(HWND hwnd, ListViewState* state) {
     }
 }
 
-RECT Client(HWND hwnd) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client;
-}
-
 int PageRows(HWND hwnd, const ListViewState* state) {
-    const int height = Client(hwnd).bottom - state->headerHeight;
+    const int height = ClientRectOf(hwnd).bottom - state->headerHeight;
     return std::max(1, height / std::max(1, state->rowHeight));
 }
 
@@ -146,7 +136,7 @@ void UpdateScrollBars(HWND hwnd, ListViewState* state) {
     state->top = std::clamp(state->top, 0, std::max(0, Count(state) - page));
     if (Count(state) > page || GetScrollPos(hwnd, SB_VERT) != 0)
         SetRowScroll(hwnd, SB_VERT, state->top, Count(state), page);
-    const int width = Client(hwnd).right;
+    const int width = ClientRectOf(hwnd).right;
     const int total = TotalWidth(state);
     state->left = std::clamp(state->left, 0, std::max(0, total - width));
     if (total > width || state->left > 0) {
@@ -163,7 +153,7 @@ void UpdateScrollBars(HWND hwnd, ListViewState* state) {
 
 RECT RowRect(HWND hwnd, const ListViewState* state, int index) {
     const int y = state->headerHeight + (index - state->top) * state->rowHeight;
-    return RECT{-state->left, y, std::max<LONG>(TotalWidth(state) - state->left, Client(hwnd).right),
+    return RECT{-state->left, y, std::max<LONG>(TotalWidth(state) - state->left, ClientRectOf(hwnd).right),
                 y + state->rowHeight};
 }
 
@@ -242,7 +232,7 @@ void SetTop(HWND hwnd, ListViewState* state, int top) {
 }
 
 void SetLeft(HWND hwnd, ListViewState* state, int left) {
-    left = std::clamp(left, 0, std::max<int>(0, TotalWidth(state) - Client(hwnd).right));
+    left = std::clamp(left, 0, std::max<int>(0, TotalWidth(state) - ClientRectOf(hwnd).right));
     if (left == state->left)
         return;
     state->left = left;
@@ -369,7 +359,7 @@ void ToggleCheck(HWND hwnd, ListViewState* state, int index) {
 
 // Hit testing: the item and sub-item under a client point.
 int HitTest(HWND hwnd, ListViewState* state, POINT point, UINT* flags, int* column) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     *flags = 0;
     *column = 0;
     if (point.y < state->headerHeight)
@@ -416,7 +406,7 @@ int HitTest(HWND hwnd, ListViewState* state, POINT point, UINT* flags, int* colu
 // Painting.
 
 void PaintHeader(HWND hwnd, HDC dc, ListViewState* state) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     RECT band{0, 0, client.right, state->headerHeight};
     FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -472,7 +462,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewState* state, int index, bool focused) 
         state->textColor != CLR_NONE ? state->textColor : GetSysColor(COLOR_WINDOWTEXT);
     for (int c = 0; c < static_cast<int>(state->columns.size()); ++c) {
         RECT cell = CellRect(state, row, c);
-        if (cell.right <= 0 || cell.left >= Client(hwnd).right)
+        if (cell.right <= 0 || cell.left >= ClientRectOf(hwnd).right)
             continue;
         const Column& column = state->columns[static_cast<size_t>(c)];
         RECT text = cell;
@@ -531,7 +521,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewState* state, int index, bool focused) 
 }
 
 void PaintGrid(HWND hwnd, HDC dc, ListViewState* state) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     HGDIOBJ old = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE)));
     int x = -state->left;
     for (const Column& column : state->columns) {
@@ -548,7 +538,7 @@ void PaintGrid(HWND hwnd, HDC dc, ListViewState* state) {
 }
 
 void Paint(HWND hwnd, HDC dc, ListViewState* state, const RECT& area) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     HBRUSH brush = state->background != CLR_NONE ? CreateSolidBrush(state->background) : nullptr;
     FillRect(dc, &area, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
     if (brush)
@@ -1007,11 +997,7 @@ int AutoWidth(HWND hwnd, ListViewState* state, int column, bool header) {
 }
 
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<ListViewState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ListViewState* state = StateOf(hwnd);
+    ListViewState* state = ControlStateFor<ListViewState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_SETFONT) {
@@ -1040,14 +1026,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state, ps.rcPaint);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT& area) { Paint(hwnd, dc, state, area); });
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             POINT point;
@@ -1101,30 +1081,9 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                ScrollRows(hwnd, SB_VERT, LOWORD(wParam), state->top, Count(state),
                           PageRows(hwnd, state)));
         return 0;
-    case WM_HSCROLL: {
-        const int width = Client(hwnd).right;
-        switch (LOWORD(wParam)) {
-        case SB_LINELEFT:
-            SetLeft(hwnd, state, state->left - 8);
-            break;
-        case SB_LINERIGHT:
-            SetLeft(hwnd, state, state->left + 8);
-            break;
-        case SB_PAGELEFT:
-            SetLeft(hwnd, state, state->left - width);
-            break;
-        case SB_PAGERIGHT:
-            SetLeft(hwnd, state, state->left + width);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            SetLeft(hwnd, state, static_cast<SHORT>(HIWORD(wParam)));
-            break;
-        default:
-            break;
-        }
+    case WM_HSCROLL:
+        SetLeft(hwnd, state, ScrollPixels(wParam, state->left, ClientRectOf(hwnd).right));
         return 0;
-    }
     case LVM_GETITEMCOUNT:
         return Count(state);
     case LVM_SETITEMCOUNT:

@@ -26,10 +26,6 @@ struct ProgressState : ui::WindowExtension {
     COLORREF background = kDefaultColor;
 };
 
-ProgressState* StateOf(HWND hwnd) {
-    return ui::GetWindowExtension<ProgressState>(hwnd);
-}
-
 int SetPosition(HWND hwnd, ProgressState* state, long long position) {
     const int old = state->position;
     state->position = static_cast<int>(std::clamp<long long>(position, state->low, state->high));
@@ -84,24 +80,14 @@ void Paint(HWND hwnd, HDC dc, const ProgressState* state) {
 }
 
 LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<ProgressState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ProgressState* state = StateOf(hwnd);
+    ProgressState* state = ControlStateFor<ProgressState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case PBM_SETRANGE:
         return SetRange(hwnd, state, static_cast<SHORT>(LOWORD(lParam)),
                         static_cast<SHORT>(HIWORD(lParam)));

@@ -38,10 +38,6 @@ struct StatusState : ControlState {
     COLORREF background = CLR_DEFAULT;
 };
 
-StatusState* StateOf(HWND hwnd) {
-    return ui::GetWindowExtension<StatusState>(hwnd);
-}
-
 int BarHeight(const StatusState* state) {
     return std::max(state->minHeight, FontHeight(ControlFont(state)) + 9);
 }
@@ -153,11 +149,7 @@ void NotifyMouse(HWND hwnd, const StatusState* state, UINT code, LPARAM lParam) 
 }
 
 LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<StatusState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    StatusState* state = StateOf(hwnd);
+    StatusState* state = ControlStateFor<StatusState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     LRESULT result = 0;
@@ -179,14 +171,8 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case WM_NCHITTEST: {
         if (StyleOf(hwnd) & SBARS_SIZEGRIP) {
             POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -47,10 +47,6 @@ struct TabState : ControlState {
     HWND tooltip = nullptr;
 };
 
-TabState* StateOf(HWND hwnd) {
-    return ui::GetWindowExtension<TabState>(hwnd);
-}
-
 int Count(const TabState* state) {
     return static_cast<int>(state->tabs.size());
 }
@@ -309,11 +305,7 @@ void SetItem(Tab& tab, const TCITEM& item) {
 }
 
 LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<TabState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    TabState* state = StateOf(hwnd);
+    TabState* state = ControlStateFor<TabState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     LRESULT result = 0;
@@ -336,14 +328,8 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

@@ -88,10 +88,6 @@ struct TreeState : ControlState {
     TypeAhead typeAhead;
 };
 
-TreeState* StateOf(HWND hwnd) {
-    return ui::GetWindowExtension<TreeState>(hwnd);
-}
-
 Node* Item(TreeState* state, HTREEITEM handle) {
     if (handle == TVI_ROOT || handle == nullptr)
         return nullptr;
@@ -131,14 +127,8 @@ int ItemHeight(HWND hwnd, TreeState* state) {
     return state->defaultHeight;
 }
 
-RECT Client(HWND hwnd) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client;
-}
-
 int PageRows(HWND hwnd, TreeState* state) {
-    return std::max(1, static_cast<int>(Client(hwnd).bottom / ItemHeight(hwnd, state)));
+    return std::max(1, static_cast<int>(ClientRectOf(hwnd).bottom / ItemHeight(hwnd, state)));
 }
 
 void RebuildVisible(TreeState* state) {
@@ -181,7 +171,7 @@ void UpdateScrollBars(HWND hwnd, TreeState* state) {
         SetRowScroll(hwnd, SB_VERT, state->top, count, page);
     if (style & TVS_NOHSCROLL)
         return;
-    const int width = Client(hwnd).right;
+    const int width = ClientRectOf(hwnd).right;
     if (state->widest > width || state->left > 0) {
         SCROLLINFO info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -268,7 +258,7 @@ int MeasureText(HWND hwnd, TreeState* state, Node* node) {
 RECT RowRect(HWND hwnd, TreeState* state, const Node* node) {
     const int height = ItemHeight(hwnd, state);
     const int y = (node->row - state->top) * height;
-    return RECT{0, y, Client(hwnd).right, y + height};
+    return RECT{0, y, ClientRectOf(hwnd).right, y + height};
 }
 
 RECT LabelRect(HWND hwnd, TreeState* state, Node* node) {
@@ -298,7 +288,7 @@ void SetTop(HWND hwnd, TreeState* state, int top) {
 }
 
 void SetLeft(HWND hwnd, TreeState* state, int left) {
-    left = std::clamp(left, 0, std::max(0, state->widest - static_cast<int>(Client(hwnd).right)));
+    left = std::clamp(left, 0, std::max(0, state->widest - static_cast<int>(ClientRectOf(hwnd).right)));
     if (left == state->left)
         return;
     state->left = left;
@@ -628,7 +618,7 @@ Node* NextItem(HWND hwnd, TreeState* state, UINT flag, Node* node) {
 }
 
 Node* HitTest(HWND hwnd, TreeState* state, POINT point, UINT* flags) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     *flags = 0;
     if (point.y < 0)
         *flags |= TVHT_ABOVE;
@@ -802,7 +792,7 @@ void PaintRow(HWND hwnd, HDC dc, TreeState* state, Node* node, bool focused) {
 }
 
 void Paint(HWND hwnd, HDC dc, TreeState* state, const RECT& area) {
-    const RECT client = Client(hwnd);
+    const RECT client = ClientRectOf(hwnd);
     HBRUSH brush = state->background != CLR_NONE ? CreateSolidBrush(state->background) : nullptr;
     FillRect(dc, &area, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
     if (brush)
@@ -1033,11 +1023,7 @@ void Sort(HWND hwnd, TreeState* state, Node* parent, bool recurse,
 }
 
 LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<TreeState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    TreeState* state = StateOf(hwnd);
+    TreeState* state = ControlStateFor<TreeState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_SETFONT) {
@@ -1067,14 +1053,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state, ps.rcPaint);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT& area) { Paint(hwnd, dc, state, area); });
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -1125,30 +1105,9 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                ScrollRows(hwnd, SB_VERT, LOWORD(wParam), state->top, VisibleCount(state),
                           PageRows(hwnd, state)));
         return 0;
-    case WM_HSCROLL: {
-        const int width = Client(hwnd).right;
-        switch (LOWORD(wParam)) {
-        case SB_LINELEFT:
-            SetLeft(hwnd, state, state->left - 8);
-            break;
-        case SB_LINERIGHT:
-            SetLeft(hwnd, state, state->left + 8);
-            break;
-        case SB_PAGELEFT:
-            SetLeft(hwnd, state, state->left - width);
-            break;
-        case SB_PAGERIGHT:
-            SetLeft(hwnd, state, state->left + width);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            SetLeft(hwnd, state, static_cast<SHORT>(HIWORD(wParam)));
-            break;
-        default:
-            break;
-        }
+    case WM_HSCROLL:
+        SetLeft(hwnd, state, ScrollPixels(wParam, state->left, ClientRectOf(hwnd).right));
         return 0;
-    }
     case TVM_INSERTITEM:
         return lParam ? reinterpret_cast<LRESULT>(
                             Handle(Insert(hwnd, state, *reinterpret_cast<const TVINSERTSTRUCT*>(lParam))))

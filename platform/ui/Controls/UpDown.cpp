@@ -203,11 +203,7 @@ void Release(HWND hwnd, UpDownState* state) {
 }
 
 LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ui::SetWindowExtension(hwnd, std::make_unique<UpDownState>());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    UpDownState* state = StateOf(hwnd);
+    UpDownState* state = ControlStateFor<UpDownState>(hwnd, message);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
@@ -217,14 +213,8 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, state);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -3,8 +3,10 @@
 
 #include "platform/gdi/Handles.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/WindowClass.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,28 @@ struct ControlState : WindowExtension {
 };
 
 HFONT ControlFont(const ControlState* state);
+
+// A control's state: made with its window (WM_NCCREATE), then looked up. Null at WM_NCCREATE and
+// for a window without one: such a message goes to DefWindowProc.
+template <class State> State* ControlStateFor(HWND hwnd, UINT message) {
+    if (message == WM_NCCREATE) {
+        SetWindowExtension(hwnd, std::make_unique<State>());
+        return nullptr;
+    }
+    return GetWindowExtension<State>(hwnd);
+}
+
+// WM_PAINT: the painter draws on BeginPaint's context, given the area to paint; returns 0.
+template <class Painter> LRESULT PaintControl(HWND hwnd, Painter paint) {
+    PAINTSTRUCT ps;
+    if (HDC dc = BeginPaint(hwnd, &ps))
+        paint(dc, ps.rcPaint);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// (0, 0, width, height) of the client area.
+RECT ClientRectOf(HWND hwnd);
 // WM_COMMAND with the notification code to the control's parent.
 void NotifyParent(HWND control, WORD code);
 // Asks the parent for the colours (WM_CTLCOLOR*), setting them on dc; the default colours when
@@ -39,6 +63,9 @@ int ScrollRows(HWND hwnd, int bar, WORD code, int top, int count, int page);
 void SetRowScroll(HWND hwnd, int bar, int top, int count, int page);
 // The rows the wheel message scrolls (positive: towards the end).
 int WheelRows(WPARAM wParam);
+// The horizontal offset in pixels after a WM_HSCROLL: lines of 8 pixels, pages of page pixels,
+// or the thumb's position.
+int ScrollPixels(WPARAM wParam, int offset, int page);
 
 // Texts of lists compare as the user's Chinese locale sorts: by their GB18030 bytes (pinyin order
 // for the common characters), ASCII letters without case.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #ifdef LOMB_HAVE_XTEST
@@ -179,6 +180,60 @@ void PressWithControl(Display* display, KeySym sym) {
     std::this_thread::sleep_for(100ms);
 }
 
+void PressKey(Display* display, KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+}
+
+// Another program copies the text: it takes the CLIPBOARD selection and hands the text out as
+// UTF8_STRING while the action runs and for a while after.
+void OfferClipboard(Display* display, const std::string& text, void (*action)(Display*)) {
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, clipboard, owner, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms); // the demo hears that it lost the selection
+    action(display);
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != SelectionRequest)
+                continue;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = request.requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.time = request.time;
+            reply.property = request.property;
+            if (request.target == utf8) {
+                XChangeProperty(display, request.requestor, request.property, utf8, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+            } else if (request.target == targets) {
+                XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&utf8), 1);
+            } else {
+                reply.property = None;
+            }
+            XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+            XFlush(display);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    XDestroyWindow(display, owner);
+    XSync(display, False);
+}
+
 // The CLIPBOARD selection's text as another program sees it, once the demo has taken it.
 std::string ReadClipboard(Display* display) {
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
@@ -329,11 +384,16 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     PressWithControl(display, XK_a);
     PressWithControl(display, XK_c);
     EXPECT_EQ(ReadClipboard(display), "Hello 42");
+    // Text another program copied comes in the same way: pasted after what was typed.
+    OfferClipboard(display, "，杆塔 N1", [](Display* d) {
+        PressKey(d, XK_End);
+        PressWithControl(d, XK_v);
+    });
     ClickAt(display, okX, okY);
     XCloseDisplay(display);
 
     EXPECT_EQ(WaitFor(demo, 20s), 0);
-    EXPECT_EQ(ReadAll(result), "Hello 42");
+    EXPECT_EQ(ReadAll(result), "Hello 42，杆塔 N1");
     const std::string image = ReadAll(png);
     ASSERT_GT(image.size(), 1000u);
     EXPECT_EQ(image.substr(1, 3), "PNG");

@@ -461,7 +461,7 @@ SIZE DialogBaseUnits(const std::string& face, int points) {
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(font);
-    // The average width of the letters, rounded as the original platform rounds it.
+    // The average width of the 52 letters, rounded half up: dialog layouts are drawn to it.
     return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 

@@ -1,7 +1,7 @@
 // The up-down control ("msctls_updown32", a spin button): two arrows that step a position within
 // a range, usually beside a buddy edit that shows it. The up arrow moves towards the range's
 // upper end, which may be below the lower one (the default range is 100 down to 0, so that up
-// decreases, as on the original platform).
+// decreases: templates that set no range rely on it).
 //
 // UDS_AUTOBUDDY takes the sibling made just before as the buddy; UDS_SETBUDDYINT writes each new
 // position into the buddy as a plain decimal number (no thousands separator, so that

@@ -393,4 +393,13 @@ std::shared_ptr<Image> BitmapImage(HBITMAP handle) {
     return bitmap ? bitmap->image : nullptr;
 }
 
+HBITMAP CreateBitmapFromImage(std::shared_ptr<Image> image) {
+    if (!image)
+        return nullptr;
+    auto bitmap = std::make_shared<BitmapObject>();
+    bitmap->image = std::move(image);
+    Register(bitmap);
+    return bitmap.get();
+}
+
 } // namespace gdi

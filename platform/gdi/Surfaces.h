@@ -19,5 +19,7 @@ HDC CreateCairoSurfaceDC(cairo_surface_t* surface, int width, int height, int dp
 HDC CreateImageDC(std::shared_ptr<Image> image, int dpi = kScreenDpi);
 // The pixels of a bitmap (shared, not copied); null for an invalid handle.
 std::shared_ptr<Image> BitmapImage(HBITMAP bitmap);
+// A bitmap over the image's pixels (shared, not copied); delete it with DeleteObject.
+HBITMAP CreateBitmapFromImage(std::shared_ptr<Image> image);
 
 } // namespace gdi

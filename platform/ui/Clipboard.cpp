@@ -14,7 +14,11 @@ struct ClipboardState {
     HWND opener = nullptr;
     HWND owner = nullptr;
     bool changed = false;
+    DWORD sequence = 1;
     std::map<UINT, HGLOBAL> data;
+    // Another program's text, fetched while the clipboard is open and dropped when it closes:
+    // that program may copy something else at any time.
+    HGLOBAL external = nullptr;
     std::map<std::string, UINT> formatsByName; // lower-case name
     std::map<UINT, std::string> formatNames;
     UINT nextFormat = 0xC000;
@@ -25,10 +29,18 @@ ClipboardState& State() {
     return state;
 }
 
+void DropExternal(ClipboardState& state) {
+    if (state.external)
+        GlobalFree(state.external);
+    state.external = nullptr;
+}
+
 void DropAll(ClipboardState& state) {
     for (auto& [format, block] : state.data)
         GlobalFree(block);
     state.data.clear();
+    DropExternal(state);
+    ++state.sequence;
 }
 
 HGLOBAL TextBlock(const std::string& text) {
@@ -54,18 +66,16 @@ std::optional<std::string> BlockText(HGLOBAL block) {
     return text;
 }
 
-// Text of another program, when this process has none.
-bool FetchExternalText(ClipboardState& state) {
-    if (state.data.count(CF_TEXT))
-        return true;
+// Text of another program, when this process has none; kept until the clipboard closes.
+HGLOBAL FetchExternalText(ClipboardState& state) {
     if (!state.data.empty())
-        return false; // our own data stands
+        return nullptr; // our own data stands
+    if (state.external)
+        return state.external;
     std::optional<std::string> text = ui::GetPresenter().ReadClipboardText();
-    if (!text)
-        return false;
-    if (HGLOBAL block = TextBlock(*text))
-        state.data[CF_TEXT] = block;
-    return true;
+    if (text)
+        state.external = TextBlock(*text);
+    return state.external;
 }
 
 } // namespace
@@ -86,6 +96,7 @@ BOOL CloseClipboard() {
         return FALSE;
     state.open = false;
     state.opener = nullptr;
+    DropExternal(state);
     if (state.changed)
         ui::GetPresenter().ClipboardOwned(state.data.count(CF_TEXT) != 0);
     state.changed = false;
@@ -109,11 +120,13 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     HGLOBAL block = static_cast<HGLOBAL>(data);
     if (GlobalSize(block) == 0 && !GlobalLock(block))
         return nullptr; // not a block of ours
+    DropExternal(state);
     auto& slot = state.data[format];
     if (slot && slot != block)
         GlobalFree(slot);
     slot = block;
     state.changed = true;
+    ++state.sequence;
     return data;
 }
 
@@ -121,10 +134,10 @@ HANDLE GetClipboardData(UINT format) {
     ClipboardState& state = State();
     if (!state.open)
         return nullptr;
-    if (format == CF_TEXT || format == CF_OEMTEXT) {
-        FetchExternalText(state);
+    if (format == CF_OEMTEXT)
         format = CF_TEXT;
-    }
+    if (format == CF_TEXT && state.data.empty())
+        return FetchExternalText(state);
     auto it = state.data.find(format);
     return it == state.data.end() ? nullptr : it->second;
 }
@@ -135,9 +148,11 @@ BOOL IsClipboardFormatAvailable(UINT format) {
         format = CF_TEXT;
     if (state.data.count(format))
         return TRUE;
-    if (format == CF_TEXT && state.data.empty())
+    if (format != CF_TEXT || !state.data.empty())
+        return FALSE;
+    if (state.open)
         return FetchExternalText(state) ? TRUE : FALSE;
-    return FALSE;
+    return ui::GetPresenter().ReadClipboardText() ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
@@ -179,6 +194,10 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     std::memcpy(buffer, it->second.data(), static_cast<size_t>(length));
     buffer[length] = '\0';
     return length;
+}
+
+DWORD GetClipboardSequenceNumber() {
+    return State().sequence;
 }
 
 HWND GetClipboardOwner() {

@@ -39,6 +39,8 @@ UINT EnumClipboardFormats(UINT format);
 UINT RegisterClipboardFormat(LPCSTR name);
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size);
 HWND GetClipboardOwner();
+// Grows with every change of the clipboard's contents.
+DWORD GetClipboardSequenceNumber();
 HWND GetOpenClipboardWindow();
 
 namespace ui {

@@ -23,7 +23,7 @@ CursorState& State() {
 }
 
 bool IsStandard(WORD id) {
-    return id >= 32512 && id <= 32651;
+    return (id >= 32512 && id <= 32651) || (id >= 32760 && id <= 32762);
 }
 
 } // namespace

@@ -43,6 +43,11 @@ BOOL DestroyCursor(HCURSOR cursor);
 
 namespace ui {
 
+// The shapes drag and drop shows by default for the effect under the pointer (none shows IDC_NO).
+inline const LPCSTR IDC_DRAGMOVE = MAKEINTRESOURCE(32760);
+inline const LPCSTR IDC_DRAGCOPY = MAKEINTRESOURCE(32761);
+inline const LPCSTR IDC_DRAGLINK = MAKEINTRESOURCE(32762);
+
 // The standard shape (IDC_ id) that stands for a program's cursor resource, e.g. the split-bar
 // cursors as IDC_SIZEWE and IDC_SIZENS.
 void MapCursorResource(WORD resourceId, LPCSTR standardId);

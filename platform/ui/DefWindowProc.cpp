@@ -39,6 +39,8 @@ void PaintFrame(WindowObject* window) {
     RECT r{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
     const DWORD style = window->style;
     const bool topLevel = window->parent && window->parent->IsDesktop();
+    if (topLevel)
+        PaintMenuBar(window->handle, dc);
     const bool decorated =
         topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME));
     if (!decorated) {
@@ -96,6 +98,8 @@ LRESULT HitTest(WindowObject* window, LPARAM lParam) {
         return HTNOWHERE;
     if (PtInRect(&window->client, local))
         return HTCLIENT;
+    if (MenuBarHitTest(window->handle, screen) == HTMENU)
+        return HTMENU;
     if (const LRESULT bar = NonClientScrollHitTest(window, screen); bar != HTNOWHERE)
         return bar;
     const bool topLevel = window->parent && window->parent->IsDesktop();
@@ -249,6 +253,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             break;
+        case SC_KEYMENU:
+            TrackMenuBarWithKey(hwnd, static_cast<char32_t>(lParam));
+            break;
         default:
             break;
         }
@@ -269,7 +276,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_APPS)
             SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
+    case WM_SYSCHAR:
+        // Alt and a letter opens the menu bar item with that mnemonic.
+        if (HWND top = GetAncestor(hwnd, GA_ROOT); top && wParam >= 0x20)
+            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    case WM_SYSKEYUP:
+        MenuKey(hwnd, message, wParam);
+        return 0;
     case WM_SYSKEYDOWN:
+        MenuKey(hwnd, message, wParam);
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0) {
+            if (HWND top = GetAncestor(hwnd, GA_ROOT))
+                SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return 0;
+        }
         if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
             SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
             return 0;
@@ -288,6 +309,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
+        if (wParam == static_cast<WPARAM>(HTMENU)) {
+            TrackMenuBarWithMouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
             NonClientScrollButtonDown(window, static_cast<LRESULT>(wParam),
                                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

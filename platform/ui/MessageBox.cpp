@@ -6,6 +6,7 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Static.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kClassName = "LombMessageBox";
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kGap = 8;
@@ -61,32 +61,6 @@ int EscapeAnswer(UINT type) {
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : 0;
 }
 
-LRESULT BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
-            ui::EndModalLoop(hwnd, LOWORD(wParam));
-        return 0;
-    case WM_CLOSE: {
-        const int answer = EscapeAnswer(static_cast<UINT>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
-        if (answer)
-            ui::EndModalLoop(hwnd, answer);
-        return 0;
-    }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-}
-
-void RegisterBoxClass() {
-    WNDCLASS wc;
-    wc.lpfnWndProc = BoxProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = kClassName;
-    RegisterClass(&wc);
-}
-
 SIZE MeasureText(const char* text) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -97,81 +71,63 @@ SIZE MeasureText(const char* text) {
     return SIZE{area.right - area.left, area.bottom - area.top};
 }
 
+// The box is a dialog: Enter answers with the focused button, Escape cancels, Tab and the arrows
+// move between the buttons and the mnemonics ("是(&Y)") choose. Its controls are laid out in
+// pixels around the measured text when it opens.
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
-    RegisterBoxClass();
     const std::vector<Choice> buttons = ButtonsOf(type);
     const SIZE textSize = MeasureText(text);
     const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kGap) - kGap;
     const int width = std::max<int>(textSize.cx, buttonsWidth) + 2 * kMargin;
     const int height = kMargin + textSize.cy + kMargin + kButtonHeight + kMargin;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND top = GetAncestor(owner, GA_ROOT); top && IsWindowVisible(top))
-        GetWindowRect(top, &area);
-    const int x = area.left + (area.right - area.left - width) / 2;
-    const int y = area.top + (area.bottom - area.top - height) / 2;
-    HWND box =
-        CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                       x, y, width, height, owner, nullptr, nullptr, nullptr);
-    if (!box)
-        return 0;
-    SetWindowLongPtr(box, GWLP_USERDATA, static_cast<LONG_PTR>(type));
-    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
-    HWND label = CreateWindowEx(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, kMargin,
-                                kMargin, textSize.cx, textSize.cy, box, nullptr, nullptr, nullptr);
-    SendMessage(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     const size_t defaultIndex = std::min<size_t>(((type & MB_DEFMASK) >> 8), buttons.size() - 1);
-    int bx = (width - buttonsWidth) / 2;
-    const int by = height - kMargin - kButtonHeight;
-    std::vector<HWND> handles;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                            (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowEx(
-            0, "BUTTON", buttons[i].label, style, bx, by, kButtonWidth, kButtonHeight, box,
-            reinterpret_cast<HMENU>(static_cast<uintptr_t>(buttons[i].id)), nullptr, nullptr);
-        SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-        handles.push_back(button);
-        bx += kButtonWidth + kGap;
-    }
-    // Enter answers with the focused button, Escape cancels, Tab and the arrows move between the
-    // buttons.
-    ui::SetPreTranslateHandler(box, [box, handles, type](MSG& msg) {
-        if (msg.message != WM_KEYDOWN)
-            return false;
-        HWND focus = GetFocus();
-        auto at = std::find(handles.begin(), handles.end(), focus);
-        switch (msg.wParam) {
-        case VK_RETURN:
-            if (at != handles.end())
-                ui::EndModalLoop(box, GetDlgCtrlID(*at));
-            return true;
-        case VK_ESCAPE:
-            if (const int answer = EscapeAnswer(type))
-                ui::EndModalLoop(box, answer);
-            return true;
-        case VK_TAB:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN: {
-            if (handles.empty())
-                return true;
-            const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP ||
-                              (msg.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
-            size_t index = at == handles.end() ? 0 : static_cast<size_t>(at - handles.begin());
-            index =
-                back ? (index + handles.size() - 1) % handles.size() : (index + 1) % handles.size();
-            SetFocus(handles[index]);
-            return true;
+    ui::DialogTemplate box;
+    box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+    box.exStyle = WS_EX_DLGMODALFRAME;
+    box.caption = caption;
+    // The size in dialog units; the controls go in by pixels in WM_INITDIALOG.
+    const SIZE base = ui::DialogBaseUnits(box.fontFace, box.fontPoints);
+    box.cx = (width * 4 + base.cx - 1) / base.cx;
+    box.cy = (height * 8 + base.cy - 1) / base.cy;
+    auto proc = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+            HWND label = CreateWindowEx(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                                        kMargin, kMargin, textSize.cx, textSize.cy, dialog,
+                                        nullptr, nullptr, nullptr);
+            SendMessage(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+            RECT client;
+            GetClientRect(dialog, &client);
+            int bx = (client.right - buttonsWidth) / 2;
+            const int by = client.bottom - kMargin - kButtonHeight;
+            HWND focus = nullptr;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                                    (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                HWND button = CreateWindowEx(
+                    0, "BUTTON", buttons[i].label, style, bx, by, kButtonWidth, kButtonHeight,
+                    dialog, reinterpret_cast<HMENU>(static_cast<uintptr_t>(buttons[i].id)),
+                    nullptr, nullptr);
+                SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+                if (i == defaultIndex)
+                    focus = button;
+                bx += kButtonWidth + kGap;
+            }
+            SendMessage(dialog, DM_SETDEFID, static_cast<WPARAM>(buttons[defaultIndex].id), 0);
+            SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+            return FALSE;
         }
-        default:
-            return false;
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            int answer = LOWORD(wParam);
+            if (answer == IDCANCEL)
+                answer = EscapeAnswer(type);
+            if (answer)
+                EndDialog(dialog, answer);
+            return TRUE;
         }
-    });
-    ShowWindow(box, SW_SHOW);
-    SetFocus(handles[defaultIndex]);
-    const INT_PTR result = ui::RunModalLoop(box);
-    DestroyWindow(box);
+        return FALSE;
+    };
+    const INT_PTR result = DialogBoxIndirectParam(nullptr, &box, owner, proc, 0);
     return result > 0 ? static_cast<int>(result) : EscapeAnswer(type);
 }
 
@@ -183,9 +139,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (!caption)
         caption = "Error";
     if (Hook()) {
+        // A hook answers, or declines with 0 and lets the box show, with or without a screen.
         ui::MessageBoxHook hook = Hook();
         if (const int answer = hook(owner, text, caption, type))
             return answer;
+        return ShowBox(owner, text, caption, type);
     }
     if (std::strcmp(ui::GetPresenter().Name(), "null") == 0) {
         std::fprintf(stderr, "[%s] %s\n", caption, text);

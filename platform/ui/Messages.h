@@ -224,6 +224,14 @@ struct MSG {
     DWORD lPrivate = 0; // the window system's own; callers leave it alone
 };
 
+// Colours the common controls take besides real ones: none (transparent), and the default one.
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+// A text that its owner supplies on demand, through the control's display-info notification
+// (TTN_GETDISPINFO, TVN_GETDISPINFO, LVN_GETDISPINFO).
+inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(-1);
+
 // The header of every WM_NOTIFY record; controls send larger records that begin with it.
 struct NMHDR {
     HWND hwndFrom = nullptr;

@@ -19,6 +19,8 @@ namespace {
 struct Overlays {
     std::map<HWND, std::vector<ui::OverlayShape>> shapes; // by top-level window
     std::map<HWND, RECT> carets;                          // by top-level window
+    std::shared_ptr<const gdi::Image> dragImage;
+    RECT dragRect; // screen
 };
 
 Overlays& TheOverlays() {
@@ -108,9 +110,58 @@ void DrawShape(cairo_t* cr, const ui::OverlayShape& shape) {
     }
 }
 
+// Tells the presenter which parts of the top-level windows a screen rectangle covers.
+void ScreenAreaChanged(const RECT& screen) {
+    for (HWND top : ui::TopLevelWindows()) {
+        if (!IsWindowVisible(top))
+            continue;
+        RECT window, part;
+        GetWindowRect(top, &window);
+        if (!IntersectRect(&part, &window, &screen))
+            continue;
+        OffsetRect(&part, -window.left, -window.top);
+        ui::GetPresenter().SurfaceChanged(top, part);
+    }
+}
+
+void DrawDragImage(cairo_t* cr, HWND topLevel, const Overlays& overlays) {
+    RECT window;
+    GetWindowRect(topLevel, &window);
+    RECT part;
+    if (!IntersectRect(&part, &window, &overlays.dragRect))
+        return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, overlays.dragImage->Surface(),
+                             overlays.dragRect.left - window.left,
+                             overlays.dragRect.top - window.top);
+    cairo_paint_with_alpha(cr, 0.6);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 namespace ui {
+
+void OverlaySetDragImage(std::shared_ptr<const gdi::Image> image, POINT screenTopLeft) {
+    Overlays& overlays = TheOverlays();
+    if (overlays.dragImage)
+        ScreenAreaChanged(overlays.dragRect);
+    overlays.dragImage = std::move(image);
+    if (!overlays.dragImage)
+        return;
+    overlays.dragRect = RECT{screenTopLeft.x, screenTopLeft.y,
+                             screenTopLeft.x + overlays.dragImage->Width(),
+                             screenTopLeft.y + overlays.dragImage->Height()};
+    ScreenAreaChanged(overlays.dragRect);
+}
+
+std::optional<RECT> OverlayDragImageRect() {
+    const Overlays& overlays = TheOverlays();
+    if (!overlays.dragImage)
+        return std::nullopt;
+    return overlays.dragRect;
+}
 
 void OverlayToggleInvertRect(HWND hwnd, const RECT& rect) {
     Toggle(hwnd, OverlayKind::InvertRect, rect, SIZE{});
@@ -158,7 +209,7 @@ void DrawOverlay(HWND topLevel, const std::shared_ptr<gdi::Image>& image, POINT 
     auto shapes = overlays.shapes.find(topLevel);
     auto caret = overlays.carets.find(topLevel);
     const bool anyShape = shapes != overlays.shapes.end() && !shapes->second.empty();
-    if (!anyShape && caret == overlays.carets.end())
+    if (!anyShape && caret == overlays.carets.end() && !overlays.dragImage)
         return;
     cairo_surface_t* surface = image->Surface();
     cairo_surface_flush(surface);
@@ -187,6 +238,8 @@ void DrawOverlay(HWND topLevel, const std::shared_ptr<gdi::Image>& image, POINT 
         const RECT& r = caret->second;
         InvertBox(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
+    if (overlays.dragImage)
+        DrawDragImage(cr, topLevel, overlays);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(surface);
 }

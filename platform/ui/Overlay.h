@@ -8,7 +8,13 @@
 
 #include "platform/ui/Window.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace gdi {
+class Image;
+}
 
 namespace ui {
 
@@ -36,5 +42,11 @@ void OverlayToggleLine(HWND hwnd, POINT from, POINT to, int width = 1);
 void OverlayClear(HWND hwnd);
 // The shapes over a top-level window, in the order they were drawn.
 std::vector<OverlayShape> OverlayShapes(HWND topLevel);
+
+// The drag image: one picture over the whole screen that follows the pointer while something is
+// dragged, drawn half transparent over every top-level window it covers. A null image hides it.
+void OverlaySetDragImage(std::shared_ptr<const gdi::Image> image, POINT screenTopLeft);
+// Its screen rectangle while it is shown.
+std::optional<RECT> OverlayDragImageRect();
 
 } // namespace ui

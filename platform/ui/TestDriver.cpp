@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -119,6 +120,16 @@ TestDriver::TestDriver() {
             m_answers.erase(m_answers.begin());
             return answer;
         });
+    m_previousDialogHook = SetCommonDialogHook([this](CommonDialogKind kind, HWND dialog) {
+        m_dialogs.push_back(CommonDialogRecord{kind, GetWindowText(dialog).str()});
+        if (m_dialogAnswers.empty()) {
+            CancelCommonDialog(dialog);
+            return;
+        }
+        CommonDialogAnswer answer = std::move(m_dialogAnswers.front());
+        m_dialogAnswers.erase(m_dialogAnswers.begin());
+        answer(kind, dialog);
+    });
 }
 
 TestDriver::~TestDriver() {
@@ -149,6 +160,7 @@ TestDriver::~TestDriver() {
     }
     RemoveStallHandler(m_stallHandler);
     SetMessageBoxHook(std::move(m_previousHook));
+    SetCommonDialogHook(std::move(m_previousDialogHook));
     m_metrics.reset();
     if (m_ownsClock)
         virtualclock::Disable();
@@ -219,13 +231,23 @@ void TestDriver::DoubleClick(HWND hwnd, POINT point) {
 }
 
 void TestDriver::Drag(HWND hwnd, POINT from, POINT to, int steps) {
+    Drag(hwnd, from, hwnd, to, steps);
+}
+
+void TestDriver::Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, int steps) {
     ++m_inStep;
-    MouseDown(hwnd, from);
+    MouseDown(fromWindow, from);
+    const POINT start = ToScreen(fromWindow, from);
+    const POINT end = ToScreen(toWindow, to);
     steps = std::max(1, steps);
-    for (int i = 1; i <= steps; ++i)
-        MouseMove(hwnd, POINT{from.x + (to.x - from.x) * i / steps,
-                              from.y + (to.y - from.y) * i / steps});
-    MouseUp(hwnd, to);
+    for (int i = 1; i <= steps; ++i) {
+        InputEvent move;
+        move.kind = InputEvent::Kind::MouseMove;
+        move.screen = POINT{start.x + (end.x - start.x) * i / steps,
+                            start.y + (end.y - start.y) * i / steps};
+        Post(move);
+    }
+    MouseUp(toWindow, to);
     --m_inStep;
     AfterInput();
 }
@@ -389,6 +411,10 @@ std::shared_ptr<NotificationLog> TestDriver::RecordNotifications(HWND parent) {
 
 void TestDriver::AnswerMessageBox(int answer) {
     m_answers.push_back(answer);
+}
+
+void TestDriver::AnswerCommonDialog(CommonDialogAnswer answer) {
+    m_dialogAnswers.push_back(std::move(answer));
 }
 
 } // namespace ui

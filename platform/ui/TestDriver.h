@@ -4,7 +4,8 @@
 // and fixed fake text metrics, so geometry and timing are the same on every machine. Input calls
 // queue input events as a presenter would and then pump the queue until nothing is ready; inside
 // a scripted step (WhenStalled) they only queue, and the loop that ran the step takes them.
-// Destroying the driver destroys every window and empties the clipboard.
+// Message boxes and common dialogs are answered from queues. Destroying the driver destroys every
+// window and empties the clipboard.
 //
 //     ui::TestDriver driver;
 //     HWND edit = CreateWindowEx(...);
@@ -26,6 +27,7 @@
 namespace ui {
 
 struct InputEvent;
+enum class CommonDialogKind;
 
 // Messages a window received from its children: WM_COMMAND (code = notification code),
 // WM_NOTIFY (code = NMHDR::code), WM_HSCROLL and WM_VSCROLL (code = SB_ code, pos = its
@@ -59,6 +61,12 @@ struct MessageBoxRecord {
     UINT type = 0;
 };
 
+struct CommonDialogRecord {
+    CommonDialogKind kind;
+    std::string caption;
+};
+using CommonDialogAnswer = std::function<void(CommonDialogKind kind, HWND dialog)>;
+
 class TestDriver {
 public:
     enum Modifiers { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };
@@ -77,6 +85,8 @@ public:
     void DoubleClick(HWND hwnd, POINT point);
     // Press at from, move in steps, release at to.
     void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+    // The same from a point of one window to a point of another (drag and drop).
+    void Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, int steps = 4);
     void Wheel(HWND hwnd, POINT point, int delta);
     // Press at a screen point, for points outside any window's client area (scroll bars ...).
     void ScreenMouse(POINT screen, bool down, int button = 0);
@@ -108,6 +118,12 @@ public:
     void AnswerMessageBox(int answer);
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_boxes; }
 
+    // Common dialogs (file, colour, font, print, page setup) are answered from the queue of
+    // answers, each acting on the dialog as a person would (the ui::Answer... helpers), and are
+    // cancelled when the queue is empty; each is recorded.
+    void AnswerCommonDialog(CommonDialogAnswer answer);
+    const std::vector<CommonDialogRecord>& CommonDialogs() const { return m_dialogs; }
+
     POINT ToScreen(HWND hwnd, POINT client) const;
 
 private:
@@ -123,6 +139,9 @@ private:
     std::vector<int> m_answers;
     std::vector<MessageBoxRecord> m_boxes;
     std::function<int(HWND, const char*, const char*, UINT)> m_previousHook;
+    std::vector<CommonDialogAnswer> m_dialogAnswers;
+    std::vector<CommonDialogRecord> m_dialogs;
+    CommonDialogAnswer m_previousDialogHook;
 };
 
 } // namespace ui

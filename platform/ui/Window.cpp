@@ -247,6 +247,8 @@ void ForgetWindow(HWND hwnd) {
     OverlayForgetWindow(hwnd);
     CaretForgetWindow(hwnd);
     ClipboardForgetWindow(hwnd);
+    DragDropForgetWindow(hwnd);
+    MenuForgetWindow(hwnd);
 }
 
 RECT DefaultClientRect(const WindowObject* window, const RECT& windowRect) {
@@ -276,6 +278,8 @@ RECT DefaultClientRect(const WindowObject* window, const RECT& windowRect) {
     if (window->exStyle & WS_EX_STATICEDGE)
         frame += 1;
     InflateRect(&r, -frame, -frame);
+    if (topLevel)
+        r.top += MenuBarHeight(window->handle);
     if (style & WS_VSCROLL)
         r.right -= GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL)

@@ -38,6 +38,15 @@ void EnsureStandardClasses() {
     RegisterEditClass();
     RegisterScrollBarClass();
     RegisterTooltipClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterTabControlClass();
+    RegisterTreeViewClass();
+    RegisterListViewClass();
+    RegisterToolbarClass();
+    RegisterStatusBarClass();
+    RegisterUpDownClass();
+    RegisterProgressClass();
 }
 
 } // namespace

@@ -206,6 +206,12 @@ unsigned CursorGlyph(WORD shape) {
         return XC_hand2;
     case 32651:
         return XC_question_arrow;
+    case 32760: // drag and drop: move, copy, link
+        return XC_fleur;
+    case 32761:
+        return XC_plus;
+    case 32762:
+        return XC_exchange;
     default:
         return XC_left_ptr;
     }

@@ -1,10 +1,23 @@
 #include "platform/ui/impl/ControlUtil.h"
 
-#include "platform/ui/Controls/ControlMessages.h"
-
+#include "platform/base/Clock.h"
+#include "platform/base/Gb18030.h"
+#include "platform/base/Utf8.h"
+#include "platform/gdi/ControlDrawing.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/gdi/Text.h"
+#include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Controls/ControlMessages.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
+
+#include <algorithm>
 
 namespace ui::impl {
 
@@ -49,6 +62,198 @@ bool HandleFontMessage(HWND hwnd, ControlState* state, UINT message, WPARAM wPar
 
 DWORD StyleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+}
+
+LRESULT SendNotify(HWND control, UINT code, NMHDR* record) {
+    HWND parent = GetParent(control);
+    if (!parent || !record)
+        return 0;
+    record->hwndFrom = control;
+    record->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    record->code = code;
+    return SendMessage(parent, WM_NOTIFY, record->idFrom, reinterpret_cast<LPARAM>(record));
+}
+
+LRESULT SendNotify(HWND control, UINT code) {
+    NMHDR header;
+    return SendNotify(control, code, &header);
+}
+
+int NavigateRows(UINT vk, int current, int count, int page) {
+    if (count <= 0)
+        return -1;
+    page = std::max(1, page);
+    int target;
+    switch (vk) {
+    case VK_UP:
+    case VK_LEFT:
+        target = current - 1;
+        break;
+    case VK_DOWN:
+    case VK_RIGHT:
+        target = current + 1;
+        break;
+    case VK_PRIOR:
+        target = current - (page - 1 > 0 ? page - 1 : 1);
+        break;
+    case VK_NEXT:
+        target = current + (page - 1 > 0 ? page - 1 : 1);
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = count - 1;
+        break;
+    default:
+        return -1;
+    }
+    if (current < 0 && (vk == VK_UP || vk == VK_LEFT || vk == VK_PRIOR))
+        target = 0;
+    return std::clamp(target, 0, count - 1);
+}
+
+int ScrollRows(HWND hwnd, int bar, WORD code, int top, int count, int page) {
+    page = std::max(1, page);
+    int target = top;
+    switch (code) {
+    case SB_LINEUP:
+        target = top - 1;
+        break;
+    case SB_LINEDOWN:
+        target = top + 1;
+        break;
+    case SB_PAGEUP:
+        target = top - page;
+        break;
+    case SB_PAGEDOWN:
+        target = top + page;
+        break;
+    case SB_TOP:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+        target = count;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        if (GetScrollInfo(hwnd, bar, &info))
+            target = info.nTrackPos;
+        break;
+    }
+    default:
+        break;
+    }
+    return std::clamp(target, 0, std::max(0, count - page));
+}
+
+void SetRowScroll(HWND hwnd, int bar, int top, int count, int page) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = std::max(0, count - 1);
+    info.nPage = static_cast<UINT>(std::max(0, page));
+    info.nPos = top;
+    SetScrollInfo(hwnd, bar, &info, TRUE);
+}
+
+int WheelRows(WPARAM wParam) {
+    UINT lines = 3;
+    SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    return -GET_WHEEL_DELTA_WPARAM(wParam) * static_cast<int>(lines) / WHEEL_DELTA;
+}
+
+int ScrollPixels(WPARAM wParam, int offset, int page) {
+    switch (LOWORD(wParam)) {
+    case SB_LINELEFT:
+        return offset - 8;
+    case SB_LINERIGHT:
+        return offset + 8;
+    case SB_PAGELEFT:
+        return offset - page;
+    case SB_PAGERIGHT:
+        return offset + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return static_cast<SHORT>(HIWORD(wParam));
+    default:
+        return offset;
+    }
+}
+
+RECT ClientRectOf(HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return client;
+}
+
+namespace {
+
+std::string FoldAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+int CompareItemText(std::string_view a, std::string_view b) {
+    const std::string left = FoldAscii(gb::FromUtf8(a));
+    const std::string right = FoldAscii(gb::FromUtf8(b));
+    const int order = left.compare(right);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (prefix.empty() || text.size() < prefix.size())
+        return false;
+    return FoldAscii(std::string(text.substr(0, prefix.size()))) == FoldAscii(std::string(prefix));
+}
+
+const std::string& TypeAhead::Add(char32_t c) {
+    const DWORD now = GetTickCount();
+    if (now - m_last > 1000)
+        m_characters.clear();
+    m_last = now;
+    m_characters.push_back(c);
+    m_repeating = m_characters.size() > 1 &&
+                  m_characters.find_first_not_of(m_characters[0]) == std::u32string::npos;
+    m_text.clear();
+    if (m_repeating)
+        AppendUtf8(m_text, c);
+    else
+        for (char32_t typed : m_characters)
+            AppendUtf8(m_text, typed);
+    return m_text;
+}
+
+int FontHeight(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC metrics;
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return metrics.tmHeight;
+}
+
+void DrawRow(HDC dc, const RECT& rect, std::string_view text, bool selected, bool enabled,
+             bool focused) {
+    FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(!enabled  ? COLOR_GRAYTEXT
+                                 : selected ? COLOR_HIGHLIGHTTEXT
+                                            : COLOR_WINDOWTEXT));
+    RECT area = rect;
+    area.left += 2;
+    const std::string copy(text);
+    DrawText(dc, copy.c_str(), static_cast<int>(copy.size()), &area,
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    if (focused)
+        DrawFocusRect(dc, &rect);
 }
 
 } // namespace ui::impl

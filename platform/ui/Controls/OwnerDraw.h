@@ -10,6 +10,8 @@ constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODT_TAB = 101;
+constexpr UINT ODT_LISTVIEW = 102;
 
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODA_SELECT = 0x0002;
@@ -24,6 +26,7 @@ constexpr UINT ODS_DEFAULT = 0x0020;
 constexpr UINT ODS_HOTLIGHT = 0x0040;
 constexpr UINT ODS_NOACCEL = 0x0100;
 constexpr UINT ODS_NOFOCUSRECT = 0x0200;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000; // the selection field of a combo box
 
 // WM_DRAWITEM: wParam is the control id, lParam points to this record.
 struct DRAWITEMSTRUCT {
@@ -45,5 +48,14 @@ struct MEASUREITEMSTRUCT {
     UINT itemID = 0;
     UINT itemWidth = 0;
     UINT itemHeight = 0;
+    ULONG_PTR itemData = 0;
+};
+
+// WM_DELETEITEM: an owner-drawn list or combo box lost a row; wParam is the control id.
+struct DELETEITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    HWND hwndItem = nullptr;
     ULONG_PTR itemData = 0;
 };

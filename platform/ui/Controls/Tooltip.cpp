@@ -8,6 +8,7 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/impl/ControlUtil.h"
 #include "platform/ui/impl/Core.h"
@@ -103,6 +104,13 @@ void Notify(HWND tooltip, const Tool& tool, UINT code) {
     SendMessage(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&header));
 }
 
+// A text given as a string number of a module (MAKEINTRESOURCE with the module's instance).
+std::string StringResource(HINSTANCE instance, LPCSTR id) {
+    const std::string* text =
+        ui::FindStringResource(instance, static_cast<UINT>(reinterpret_cast<uintptr_t>(id)));
+    return text ? *text : std::string();
+}
+
 std::string TextOf(HWND tooltip, const Tool& tool) {
     if (!tool.callback)
         return tool.text;
@@ -113,6 +121,8 @@ std::string TextOf(HWND tooltip, const Tool& tool) {
     info.uFlags = tool.flags;
     info.lParam = tool.lParam;
     SendMessage(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&info));
+    if (info.lpszText && IS_INTRESOURCE(info.lpszText))
+        return StringResource(info.hinst, info.lpszText);
     if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK)
         return info.lpszText;
     info.szText[sizeof(info.szText) - 1] = '\0';
@@ -348,8 +358,9 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         tool.rect = info->rect;
         tool.lParam = info->lParam;
         tool.callback = info->lpszText == LPSTR_TEXTCALLBACK;
-        if (!tool.callback && info->lpszText && !IS_INTRESOURCE(info->lpszText))
-            tool.text = info->lpszText;
+        if (!tool.callback && info->lpszText)
+            tool.text = IS_INTRESOURCE(info->lpszText) ? StringResource(info->hinst, info->lpszText)
+                                                       : info->lpszText;
         const int existing = FindTool(state, info);
         if (existing >= 0)
             state->tools[static_cast<size_t>(existing)] = tool;

@@ -61,9 +61,6 @@ constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
 constexpr UINT TTN_SHOW = TTN_FIRST - 1;
 constexpr UINT TTN_POP = TTN_FIRST - 2;
 
-// The text of a tool whose owner supplies it on demand (TTN_GETDISPINFO).
-inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(-1);
-
 struct TOOLINFO {
     UINT cbSize = sizeof(TOOLINFO);
     UINT uFlags = 0;

@@ -2,6 +2,7 @@
 // presenter). Not part of the public interface.
 #pragma once
 
+#include "platform/gdi/Handles.h"
 #include "platform/ui/impl/WindowObject.h"
 
 #include <string>
@@ -72,7 +73,20 @@ void SurfaceResized(WindowObject* topLevel);
 HDC WindowDCFor(WindowObject* window, bool wholeWindow);
 
 void CaretForgetWindow(HWND hwnd);
+
+// Menu bars (Menu.cpp): room, painting and hit testing in a window's non-client area, and the
+// menu loops that the mouse and the keyboard start.
+int MenuBarHeight(HWND hwnd);
+RECT MenuBarRect(HWND hwnd); // window coordinates
+void PaintMenuBar(HWND hwnd, HDC windowDC);
+LRESULT MenuBarHitTest(HWND hwnd, POINT screen);
+void TrackMenuBarWithMouse(HWND hwnd, POINT screen);
+void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic);
+// Watches Alt: pressed and released alone it opens the menu bar. True when it did.
+bool MenuKey(HWND hwnd, UINT message, WPARAM wParam);
+void MenuForgetWindow(HWND hwnd);
 void ClipboardForgetWindow(HWND hwnd);
+void DragDropForgetWindow(HWND hwnd);
 
 // Scroll bars of windows (ScrollBar.cpp).
 void ScrollBarsForget(WindowObject* window);
@@ -93,5 +107,15 @@ void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterTooltipClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterTabControlClass();
+void RegisterTreeViewClass();
+void RegisterListViewClass();
+void RegisterToolbarClass();
+void RegisterStatusBarClass();
+void RegisterUpDownClass();
+void RegisterProgressClass();
+void RegisterDialogClass();
 
 } // namespace ui::impl

@@ -2,8 +2,11 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Presenter.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 using namespace uitest;
 
@@ -50,6 +53,37 @@ TEST_F(ClipboardTest, PrivateFormatsLiveBesideTextInThisProcess) {
     EXPECT_EQ(ui::LocalClipboardText(), "预算表");
     ui::ClipboardTakenByOtherProgram();
     EXPECT_EQ(CountClipboardFormats(), 0);
+}
+
+// Stands for a screen whose clipboard another program holds.
+class ForeignClipboardPresenter : public ui::Presenter {
+public:
+    explicit ForeignClipboardPresenter(std::optional<std::string>* text) : m_text(text) {}
+    const char* Name() const override { return "foreign-clipboard"; }
+    SIZE ScreenSize() const override { return SIZE{1024, 768}; }
+    bool Wait(long) override { return false; }
+    std::optional<std::string> ReadClipboardText() override { return *m_text; }
+
+private:
+    std::optional<std::string>* m_text;
+};
+
+TEST_F(ClipboardTest, AnotherProgramsTextIsReadAfreshEachTime) {
+    HWND window = Top("window");
+    std::optional<std::string> foreign = "第一次";
+    ui::SetPresenter(std::make_unique<ForeignClipboardPresenter>(&foreign));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(ui::GetClipboardText(window), "第一次");
+    foreign = "第二次"; // the other program copied again
+    EXPECT_EQ(ui::GetClipboardText(window), "第二次");
+    foreign.reset(); // and then emptied its clipboard
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(ui::GetClipboardText(window), std::nullopt);
+    // Our own data stands over the other program's.
+    foreign = "外部";
+    EXPECT_TRUE(ui::SetClipboardText(window, "本程序"));
+    EXPECT_EQ(ui::GetClipboardText(window), "本程序");
+    ui::SetPresenter(ui::CreateNullPresenter());
 }
 
 TEST_F(ClipboardTest, GlobalBlocksRefuseStaleHandles) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #ifdef LOMB_HAVE_XTEST
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +180,60 @@ void PressWithControl(Display* display, KeySym sym) {
     std::this_thread::sleep_for(100ms);
 }
 
+void PressKey(Display* display, KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+}
+
+// Another program copies the text: it takes the CLIPBOARD selection and hands the text out as
+// UTF8_STRING while the action runs and for a while after.
+void OfferClipboard(Display* display, const std::string& text, void (*action)(Display*)) {
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, clipboard, owner, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms); // the demo hears that it lost the selection
+    action(display);
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != SelectionRequest)
+                continue;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = request.requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.time = request.time;
+            reply.property = request.property;
+            if (request.target == utf8) {
+                XChangeProperty(display, request.requestor, request.property, utf8, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+            } else if (request.target == targets) {
+                XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&utf8), 1);
+            } else {
+                reply.property = None;
+            }
+            XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+            XFlush(display);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    XDestroyWindow(display, owner);
+    XSync(display, False);
+}
+
 // The CLIPBOARD selection's text as another program sees it, once the demo has taken it.
 std::string ReadClipboard(Display* display) {
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
@@ -328,11 +384,16 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     PressWithControl(display, XK_a);
     PressWithControl(display, XK_c);
     EXPECT_EQ(ReadClipboard(display), "Hello 42");
+    // Text another program copied comes in the same way: pasted after what was typed.
+    OfferClipboard(display, "，杆塔 N1", [](Display* d) {
+        PressKey(d, XK_End);
+        PressWithControl(d, XK_v);
+    });
     ClickAt(display, okX, okY);
     XCloseDisplay(display);
 
     EXPECT_EQ(WaitFor(demo, 20s), 0);
-    EXPECT_EQ(ReadAll(result), "Hello 42");
+    EXPECT_EQ(ReadAll(result), "Hello 42，杆塔 N1");
     const std::string image = ReadAll(png);
     ASSERT_GT(image.size(), 1000u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
@@ -340,6 +401,51 @@ TEST(X11PresenterTest, TypesIntoTheDemoAndClicksItsButton) {
     EXPECT_EQ(BigEndian(image, 20), 330u);
     fs::remove_all(dir);
 #endif
+}
+
+// The window size the structure's first line records ("dialog "caption" window WxH ...").
+std::pair<unsigned, unsigned> RecordedWindowSize(const std::string& structure) {
+    const size_t at = structure.find(" window ");
+    unsigned width = 0;
+    unsigned height = 0;
+    if (at != std::string::npos)
+        std::sscanf(structure.c_str() + at, " window %ux%u", &width, &height);
+    return {width, height};
+}
+
+// The demo dialog with every control, shown by the X11 presenter, holds what the structure kept
+// under docs/ui records, and the picture kept there is of that dialog
+// (tools/regenerate-ui-demo.sh makes both).
+TEST(X11PresenterTest, TheDemoDialogHoldsItsRecordedStructure) {
+    const fs::path docs = LOMB_UI_DOCS;
+    const std::string recorded = ReadAll(docs / "demo-dialog.txt");
+    ASSERT_FALSE(recorded.empty());
+    const auto [width, height] = RecordedWindowSize(recorded);
+    const std::string kept = ReadAll(docs / "demo-dialog.png");
+    ASSERT_GT(kept.size(), 24u);
+    EXPECT_EQ(kept.substr(1, 3), "PNG");
+    EXPECT_EQ(BigEndian(kept, 16), width);
+    EXPECT_EQ(BigEndian(kept, 20), height);
+
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    const fs::path dir = fs::path(testing::TempDir()) / ("ui-dialog-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const pid_t demo = Spawn({LOMB_UI_DIALOG_DEMO, "--fake-metrics", "--png",
+                              (dir / "dialog.png").string(), "--structure",
+                              (dir / "dialog.txt").string()},
+                             {"DISPLAY=" + server.Name()});
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitFor(demo, 30s), 0);
+    EXPECT_EQ(ReadAll(dir / "dialog.txt"), recorded);
+    const std::string image = ReadAll(dir / "dialog.png");
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(BigEndian(image, 16), width);
+    EXPECT_EQ(BigEndian(image, 20), height);
+    fs::remove_all(dir);
 }
 
 // Losing the display must not end the program (Xlib's default is to exit): the null presenter

@@ -1,0 +1,52 @@
+// What the common dialogs share: their module's templates, the run with the caller's hook and
+// the answering hook, the extended error, and the device blocks of the printing dialogs. Internal.
+#pragma once
+
+#include "platform/gdi/Printer.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialog.h"
+
+#include <string>
+
+namespace ui::impl {
+
+// The ui module's resources, registered on first use.
+HINSTANCE CommonDialogModule();
+
+struct CommonDialogCall {
+    CommonDialogKind kind = CommonDialogKind::Open;
+    // The caller's template when its flags ask for one, else the ui module's of this name.
+    HINSTANCE instance = nullptr;
+    LPCSTR callerTemplate = nullptr;
+    const char* ownTemplate = nullptr;
+    HWND owner = nullptr;
+    LPCCHOOKPROC hook = nullptr; // the caller's
+    LPARAM record = 0;           // the caller's record: the hook's WM_INITDIALOG lParam
+    DialogProc proc;             // the dialog's own handling
+};
+
+// Runs the dialog modally; true when it ended with IDOK.
+bool RunCommonDialog(CommonDialogCall call);
+void SetCommonDialogError(DWORD error);
+
+// The device mode and names of the printing dialogs, read from and written to global blocks.
+struct Device {
+    std::string name;
+    DEVMODE mode;
+};
+// The device of the blocks (any may be null), or the default printer's.
+Device ReadDevice(HGLOBAL devMode, HGLOBAL devNames);
+// Replaces the blocks' contents (allocating them when null).
+void WriteDevice(const Device& device, HGLOBAL* devMode, HGLOBAL* devNames);
+// A device for another printer, keeping the copies, collation and orientation chosen.
+Device SwitchPrinter(const Device& current, const std::string& printer);
+
+// The printer part of the print dialogs: the list of printers and their status lines.
+void FillPrinters(HWND dialog, const Device& device);
+void ShowPrinterStatus(HWND dialog, const std::string& printer);
+std::string SelectedPrinter(HWND dialog);
+// The paper part: the printer's papers (item data: the paper number) and the orientation.
+void FillPapers(HWND dialog, const Device& device);
+void ReadPapers(HWND dialog, Device* device);
+
+} // namespace ui::impl

@@ -1,0 +1,15 @@
+// A hook for the next modal dialog: the common dialogs use it so that a test (or any answering
+// code) can act on the dialog once it is up, before its loop runs. Internal.
+#pragma once
+
+#include "platform/ui/Window.h"
+
+#include <functional>
+
+namespace ui::impl {
+
+// Runs once, for the next modal dialog only (a dialog that dialog opens does not take it).
+void SetNextDialogShownHook(std::function<void(HWND dialog)> hook);
+void RunDialogShownHook(HWND dialog);
+
+} // namespace ui::impl

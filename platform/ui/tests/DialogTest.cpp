@@ -1,0 +1,357 @@
+#include "TestWindows.h"
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+#include <string>
+
+using namespace uitest;
+
+namespace {
+
+enum : int { kName = 100, kQuantity = 101, kExcluded = 102, kLine = 103, kStation = 104, kUnit = 105 };
+
+// 宋体 9 point measures 6 x 12 pixels with the test metrics: a dialog unit is 1.5 pixels both ways.
+const ui::DialogTemplate kItemDialog{
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    .x = 20,
+    .y = 20,
+    .cx = 200,
+    .cy = 120,
+    .caption = "工程项目",
+    .items =
+        {
+            ui::LText("名称(&N):", -1, 6, 8, 40, 10),
+            ui::EditText(kName, 50, 6, 140, 14),
+            ui::LText("数量(&Q):", -1, 6, 28, 40, 10),
+            ui::EditText(kQuantity, 50, 26, 60, 14),
+            ui::AutoCheckBox("不计算(&X)", kExcluded, 6, 46, 80, 12),
+            ui::AutoRadioButton("线路(&L)", kLine, 6, 62, 50, 12, WS_GROUP | WS_TABSTOP),
+            ui::AutoRadioButton("变电(&B)", kStation, 60, 62, 50, 12),
+            ui::ComboBox(kUnit, 120, 62, 70, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP),
+            ui::DefPushButton("确定", IDOK, 80, 100, 50, 14),
+            ui::PushButton("取消", IDCANCEL, 140, 100, 50, 14),
+        },
+};
+
+struct ItemData {
+    std::string name;
+    int quantity = 0;
+    bool excluded = false;
+    int kind = kLine;
+    int unit = 0;
+};
+
+// The dialog's data exchange: the record goes into the controls when the dialog opens and comes
+// back, validated, on OK.
+DialogProc ItemDialogProc(ItemData* data) {
+    return [data](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        switch (message) {
+        case WM_INITDIALOG:
+            SetDlgItemText(dialog, kName, data->name.c_str());
+            SetDlgItemInt(dialog, kQuantity, static_cast<UINT>(data->quantity), TRUE);
+            CheckDlgButton(dialog, kExcluded, data->excluded ? BST_CHECKED : BST_UNCHECKED);
+            CheckRadioButton(dialog, kLine, kStation, data->kind);
+            for (const char* unit : {"基", "米", "吨"})
+                SendDlgItemMessage(dialog, kUnit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
+            SendDlgItemMessage(dialog, kUnit, CB_SETCURSEL, static_cast<WPARAM>(data->unit), 0);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                BOOL valid = FALSE;
+                const int quantity = static_cast<int>(GetDlgItemInt(dialog, kQuantity, &valid, TRUE));
+                if (!valid) {
+                    MessageBox(dialog, "请输入整数。", nullptr, MB_OK | MB_ICONEXCLAMATION);
+                    SendMessage(dialog, WM_NEXTDLGCTL,
+                                reinterpret_cast<WPARAM>(GetDlgItem(dialog, kQuantity)), TRUE);
+                    return TRUE;
+                }
+                data->name = ui::GetWindowText(GetDlgItem(dialog, kName)).str();
+                data->quantity = quantity;
+                data->excluded = IsDlgButtonChecked(dialog, kExcluded) == BST_CHECKED;
+                data->kind = IsDlgButtonChecked(dialog, kStation) ? kStation : kLine;
+                data->unit = static_cast<int>(SendDlgItemMessage(dialog, kUnit, CB_GETCURSEL, 0, 0));
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    };
+}
+
+class DialogTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        owner = Top("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 700, 600});
+    }
+    // Runs the dialog modally with the given keyboard steps, one step per stall.
+    INT_PTR Run(ItemData* data, std::vector<std::function<void()>> steps) {
+        for (auto& step : steps)
+            driver.WhenStalled(std::move(step));
+        return DialogBoxIndirectParam(nullptr, &kItemDialog, owner, ItemDialogProc(data), 0);
+    }
+    static HWND Dialog() { return GetActiveWindow(); }
+    static int FocusId() { return GetDlgCtrlID(GetFocus()); }
+
+    HWND owner = nullptr;
+};
+
+TEST_F(DialogTest, TemplatesAreLaidOutInDialogUnitsOfTheirFont) {
+    EXPECT_EQ(ui::DialogBaseUnits("宋体", 9), (SIZE{6, 12}));
+    HWND dialog = CreateDialogIndirectParam(nullptr, &kItemDialog, owner,
+                                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client, (RECT{0, 0, 300, 180}));
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    POINT ownerOrigin{0, 0};
+    ClientToScreen(owner, &ownerOrigin);
+    EXPECT_EQ(origin.x - ownerOrigin.x, 30); // relative to the owner's client area
+    EXPECT_EQ(ui::GetWindowPlacementRect(GetDlgItem(dialog, kQuantity)), (RECT{75, 39, 165, 60}));
+    RECT units{6, 8, 46, 18};
+    MapDialogRect(dialog, &units);
+    EXPECT_EQ(units, (RECT{9, 12, 69, 27}));
+    // Every control has the template's font; the default button is the template's.
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, kName), WM_GETFONT, 0, 0), SendMessage(dialog, WM_GETFONT, 0, 0));
+    EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    EXPECT_FALSE(IsWindowVisible(dialog)); // not WS_VISIBLE
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, DataComesInAndGoesBackThroughTheKeyboard) {
+    ItemData data{"架线", 3, false, kLine, 0};
+    const INT_PTR result = Run(&data, {
+        [&] {
+            EXPECT_EQ(FocusId(), kName); // the first tab stop, its text selected
+            driver.Type("线路工程");
+            driver.Press(VK_TAB);
+            driver.Type("12x");
+            driver.Press(VK_RETURN); // OK: "12x" is no number
+        },
+        [&] {
+            EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+            EXPECT_EQ(FocusId(), kQuantity); // back where the fault is, selected
+            driver.Type("25");
+            driver.Press('X', ui::TestDriver::Alt); // the mnemonic toggles the check box
+            driver.Press('B', ui::TestDriver::Alt); // and chooses the radio button
+            driver.Press(VK_TAB);                  // to the combo box
+            driver.Press(VK_DOWN);
+            driver.Press(VK_RETURN);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(data.name, "线路工程");
+    EXPECT_EQ(data.quantity, 25);
+    EXPECT_TRUE(data.excluded);
+    EXPECT_EQ(data.kind, kStation);
+    EXPECT_EQ(data.unit, 1);
+    EXPECT_TRUE(IsWindowEnabled(owner)); // the owner is back
+}
+
+TEST_F(DialogTest, EscapeCancelsAndLeavesTheDataAlone) {
+    ItemData data{"架线", 3, false, kLine, 2};
+    EXPECT_EQ(Run(&data,
+                  {[&] {
+                      EXPECT_FALSE(IsWindowEnabled(owner)); // modal: the owner waits
+                      driver.Type("变更");
+                      driver.Press(VK_ESCAPE);
+                  }}),
+              IDCANCEL);
+    EXPECT_EQ(data.name, "架线");
+    EXPECT_EQ(data.unit, 2);
+}
+
+TEST_F(DialogTest, TabArrowsAndEnterFollowTheControls) {
+    ItemData data;
+    struct Key {
+        UINT vk;
+        int modifiers;
+        int focus; // the control with the focus afterwards
+    };
+    const Key keys[] = {
+        {VK_TAB, 0, kQuantity},
+        {VK_TAB, 0, kExcluded},
+        {VK_TAB, 0, kLine},                        // the group's tab stop
+        {VK_RIGHT, 0, kStation},                   // the arrows move within the group
+        {VK_RIGHT, 0, kLine},                      // and wrap round
+        {VK_TAB, 0, kUnit},
+        {VK_TAB, 0, IDOK},
+        {VK_TAB, 0, IDCANCEL},
+        {VK_TAB, 0, kName},                        // round to the first
+        {VK_TAB, ui::TestDriver::Shift, IDCANCEL}, // and back
+    };
+    Run(&data, {[&] {
+        for (const Key& key : keys) {
+            driver.Press(key.vk, key.modifiers);
+            driver.WhenStalled([] {});
+        }
+        driver.WhenStalled([&] {
+            // The arrows chose the radio buttons they reached.
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), kLine), BST_CHECKED);
+            EXPECT_EQ(FocusId(), IDCANCEL);
+            // The focused push button shows as the default and takes Enter.
+            EXPECT_EQ(SendMessage(GetFocus(), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
+                      DLGC_DEFPUSHBUTTON);
+            EXPECT_FALSE(SendMessage(GetDlgItem(Dialog(), IDOK), WM_GETDLGCODE, 0, 0) &
+                         DLGC_DEFPUSHBUTTON);
+            driver.Press(VK_RETURN);
+        });
+    }});
+    // Stepping through the keys one per stall, checking each.
+    ItemData again;
+    size_t step = 0;
+    std::vector<std::function<void()>> steps;
+    for (const Key& key : keys) {
+        steps.push_back([&, key] {
+            if (step > 0) {
+                EXPECT_EQ(FocusId(), keys[step - 1].focus) << "before key " << step;
+            }
+            ++step;
+            driver.Press(key.vk, key.modifiers);
+        });
+    }
+    steps.push_back([&] {
+        EXPECT_EQ(FocusId(), keys[step - 1].focus);
+        // A disabled default button does not answer Enter.
+        EnableWindow(GetDlgItem(Dialog(), IDOK), FALSE);
+        SendMessage(Dialog(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Dialog(), kName)), TRUE);
+        driver.Press(VK_RETURN);
+    });
+    steps.push_back([&] {
+        EXPECT_TRUE(IsWindow(Dialog()));
+        driver.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(&again, std::move(steps)), IDCANCEL);
+}
+
+TEST_F(DialogTest, ModelessDialogsComeFromResourcesAndTakeKeysInTheMainLoop) {
+    ui::ModuleResources resources;
+    resources.dialogs.emplace("IDD_ITEM", kItemDialog);
+    HINSTANCE module = ui::RegisterResources("dialog-test", std::move(resources));
+    ItemData data{"塔", 7, true, kStation, 1};
+    HWND dialog = CreateDialogParam(module, "idd_item", owner, ItemDialogProc(&data), 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(CreateDialogParam(module, "IDD_MISSING", owner, ItemDialogProc(&data), 0), nullptr);
+    EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(7), owner, ItemDialogProc(&data), 0), -1);
+    ShowWindow(dialog, SW_SHOW);
+    SetFocus(GetDlgItem(dialog, kName));
+    EXPECT_EQ(GetDlgItemInt(dialog, kQuantity, nullptr, TRUE), 7u);
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, kExcluded));
+    driver.Press(VK_TAB);
+    EXPECT_EQ(FocusId(), kQuantity);
+    driver.Type("9");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(data.quantity, 9);
+    EXPECT_FALSE(IsWindowVisible(dialog)); // EndDialog hides a modeless dialog
+    EXPECT_TRUE(IsWindow(dialog));
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, GetDlgItemIntReadsWholeNumbersOnly) {
+    HWND dialog = CreateDialogIndirectParam(nullptr, &kItemDialog, owner,
+                                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL translated;
+    };
+    const Case cases[] = {
+        {"42", FALSE, 42, TRUE},          {" 42 ", FALSE, 42, TRUE},      {"-7", TRUE, static_cast<UINT>(-7), TRUE},
+        {"-7", FALSE, 0, FALSE},          {"4 2", FALSE, 0, FALSE},       {"", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},   {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},  {"1,000", FALSE, 0, FALSE},
+    };
+    for (const Case& test : cases) {
+        SetDlgItemText(dialog, kQuantity, test.text);
+        BOOL translated = !test.translated;
+        EXPECT_EQ(GetDlgItemInt(dialog, kQuantity, &translated, test.isSigned), test.value) << test.text;
+        EXPECT_EQ(translated, test.translated) << test.text;
+    }
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, AShownMessageBoxAnswersTheKeyboard) {
+    // A hook that declines lets the box show, as a person would see it.
+    auto previous = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    struct Case {
+        UINT type;
+        std::vector<UINT> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, {VK_RETURN}, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+        {MB_YESNO, {VK_RIGHT, VK_RETURN}, IDNO},
+        {MB_YESNOCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {MB_OK, {VK_ESCAPE}, IDOK},
+        {MB_YESNO, {'N'}, IDNO},
+    };
+    for (const Case& test : cases) {
+        driver.WhenStalled([&] {
+            for (UINT key : test.keys)
+                driver.Press(key);
+        });
+        EXPECT_EQ(MessageBox(owner, "继续？", "预算", test.type), test.answer) << test.type;
+    }
+    ui::SetMessageBoxHook(std::move(previous));
+}
+
+TEST_F(DialogTest, ResourcesAreFoundByModuleNumberAndName) {
+    ui::ModuleResources resources;
+    resources.strings = {{136, "未安装打印机，任务不能继续进行。"}, {109, "适应页面"}};
+    resources.menus.emplace(228, ui::MenuTemplate{{"导出", {{"Excel", 1}, {"文本", 2}}}});
+    resources.accelerators.emplace("MAIN", std::vector<ACCEL>{{FVIRTKEY | FCONTROL, 'P', 57607}});
+    resources.images.emplace(5, ui::ImageResource{2, 2, {{'r', RGB(255, 0, 0)}, {'.', RGB(192, 192, 192)}},
+                                                  {"r.", ".r"}});
+    resources.images.emplace(6, ui::ImageResource{2, 2, {{'r', RGB(255, 0, 0)}}, {"r?", "rr"}});
+    resources.cursors = {{282, IDC_SIZEALL}};
+    HINSTANCE module = ui::RegisterResources("engine-test", std::move(resources), true);
+    char buffer[16];
+    EXPECT_EQ(LoadString(module, 109, buffer, sizeof(buffer)), 12);
+    EXPECT_STREQ(buffer, "适应页面");
+    EXPECT_EQ(LoadString(module, 109, buffer, 8), 6); // whole characters only
+    EXPECT_STREQ(buffer, "适应");
+    EXPECT_EQ(LoadString(nullptr, 136, buffer, sizeof(buffer)), 15); // the main module
+    EXPECT_EQ(LoadString(module, 999, buffer, sizeof(buffer)), 0);
+    const char* direct = nullptr;
+    EXPECT_EQ(LoadString(module, 136, reinterpret_cast<LPSTR>(&direct), 0), 48);
+    EXPECT_STREQ(direct, "未安装打印机，任务不能继续进行。");
+    HMENU menu = LoadMenu(module, MAKEINTRESOURCE(228));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 2);
+    DestroyMenu(menu);
+    HACCEL table = LoadAccelerators(module, "main");
+    EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 1);
+    DestroyAcceleratorTable(table);
+    HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(5));
+    auto image = gdi::BitmapImage(bitmap);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(image->Pixel(1, 0), RGB(192, 192, 192));
+    DeleteObject(bitmap);
+    EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(6)), nullptr); // a character without a colour
+    EXPECT_EQ(ui::CursorShape(LoadCursor(module, MAKEINTRESOURCE(282))),
+              static_cast<WORD>(reinterpret_cast<uintptr_t>(IDC_SIZEALL)));
+}
+
+} // namespace

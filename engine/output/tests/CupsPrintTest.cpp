@@ -70,12 +70,18 @@ void WriteFile(const std::filesystem::path& path, const std::string& text, mode_
     chmod(path.c_str(), mode);
 }
 
-// A port of the loopback nobody listens on now.
-int FreePort() {
-    const int socketId = socket(AF_INET, SOCK_STREAM, 0);
+sockaddr_in Loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
+// A port of the loopback nobody listens on now.
+int FreePort() {
+    const int socketId = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
     socklen_t size = sizeof(address);
     int port = 0;
     if (bind(socketId, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
@@ -87,12 +93,9 @@ int FreePort() {
 
 bool Answers(int port) {
     const int socketId = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    const sockaddr_in address = Loopback(port);
     const bool connected =
-        connect(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        connect(socketId, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     close(socketId);
     return connected;
 }

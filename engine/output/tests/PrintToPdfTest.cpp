@@ -122,8 +122,8 @@ TEST_F(PrintToPdfTest, RichTextNotesGoOnToTheNextPageInWholeLines) {
     for (int i = 1; i <= kClauses; ++i) {
         const std::string line = Clause(i) + " 铁塔基础";
         EXPECT_EQ(Occurrences(first, line) + Occurrences(second, line), 1) << i;
-        EXPECT_EQ(Occurrences(first + second, "超挖，回填土应分层夯实。"), kClauses);
     }
+    EXPECT_EQ(Occurrences(first + second, "超挖，回填土应分层夯实。"), kClauses);
     EXPECT_NE(first.find(Clause(1) + " "), std::string::npos);
     EXPECT_NE(second.find(Clause(kClauses) + " "), std::string::npos);
     // The heading's bold face and the clauses' regular one.

@@ -8,7 +8,6 @@
 
 #include "reuse/Drawing.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 struct IFVFont;
@@ -28,8 +27,9 @@ public:
     virtual void DrawText(const char* text, const RECT& rect, int textAlign, bool wordWrap,
                           bool endEllipsis) = 0;
     virtual void DrawShape(FVReuse::ShapeBoxDrawInfo info) = 0;
-    // A rich-text box's content (RTF when isRtf, else plain text) in the rectangle.
-    virtual void DrawRichText(const CString& content, bool isRtf, const RECT& rect) = 0;
+    // The rich text the report library's hidden window holds, from the character on: the lines
+    // that fit wholly into the rectangle. The first character after them.
+    virtual LONG DrawRichText(const RECT& rect, LONG firstChar) = 0;
     // Fills unless the colour is white: white counts as no background.
     virtual void FillBackground(const RECT& rect, COLORREF color) = 0;
     virtual void FillRect(const RECT& rect, COLORREF color) = 0;

@@ -17,6 +17,7 @@
 #include "fvegn30/FVSections.h"
 
 #include "reuse/Drawing.h"
+#include "reuse/RichText.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/FontObject.h"
@@ -25,6 +26,8 @@
 #include "platform/gdi/Rects.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace fvegn {
 
@@ -286,38 +289,66 @@ public:
     }
 
     CString DisplayText() const override {
-        const CFVRichTextBox::Content& content = m_box->PreparedContent();
-        return CString(RichTextPlainText(content.text.view(), content.isRtf));
+        m_box->_Prepare();
+        return CString(FVReuse::GetRichText(TRUE));
     }
+
+    bool DependsOnPagePosition() const override { return m_canGrow; }
 
     int GetGrowDelta() override {
         m_box->_Prepare();
-        HDC dc = Job().ReferenceDC();
-        ScopedFont font(dc, m_font);
         const int width =
             (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3;
-        const CFVRichTextBox::Content& content = m_box->PreparedContent();
+        CFVHiddenRichText text(Job().ReferenceDC(), std::max(width, 0));
+        m_pieces = LayOutRichText(text, PageRoom(m_rect.top + BorderSide(kBorderTop) + 1));
         const int height =
-            MeasureRichTextHeight(dc, content.text, content.isRtf, std::max(width, 0)) +
-            BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
+            RichTextHeight(*m_pieces) + BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
         return height - (m_rect.bottom - m_rect.top);
     }
 
     void DrawContent(const RECT& inner) override {
         m_box->_Prepare();
-        const CFVRichTextBox::Content& content = m_box->PreparedContent();
-        const RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        const RECT text{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        // A box that was not measured shows the lines that fit into it.
+        const std::vector<FVRichTextPiece> whole{{0, 0, text.bottom - text.top}};
+        const std::vector<FVRichTextPiece>& pieces = m_pieces ? *m_pieces : whole;
+        const RECT visible = Job().VisiblePart();
         CFVCanvas& canvas = *Job().Canvas();
-        const bool ownFont = HasOwnFont(m_font);
-        if (ownFont)
-            canvas.SelectFont(m_font, false);
-        canvas.DrawRichText(content.text, content.isRtf, rect);
-        if (ownFont)
-            canvas.RestoreFont();
+        for (const FVRichTextPiece& piece : pieces) {
+            const RECT rect{text.left, text.top + piece.top, text.right,
+                            std::min<LONG>(text.bottom, text.top + piece.top + piece.height)};
+            if (rect.top >= text.bottom)
+                break;
+            // A page shows the pieces laid out for it, and any piece its end cuts.
+            if (rect.bottom > visible.top && rect.top < visible.bottom)
+                canvas.DrawRichText(rect, piece.first);
+        }
     }
 
 private:
+    // The room below a top of the row on the page its section is placed on, and on the pages
+    // after it; no end where the section is never split (while a page starts or ends, and in
+    // exports).
+    FVRichTextRoom PageRoom(int top) const {
+        constexpr FVRichTextRoom kNoEnd{std::numeric_limits<int>::max(), 0};
+        const CFVOutputJob& job = Job();
+        const CFVSectionLayout* section = m_row.Section();
+        if (!section || !job.IsCanvasOutput() || !job.IsPageOpen() || job.PageBreaksSuspended())
+            return kNoEnd;
+        const int free = section->GetFreeHeight();
+        // What the section keeps free at every page's end (repeated footers, the grid's
+        // border) is kept on the next pages as well.
+        const int page = std::max(job.FreshPageFreeHeight() - (job.GetFreeHeight() - free), 1);
+        // A section without room here starts on the next page.
+        int end = free > 0 ? free : page;
+        if (top >= end)
+            end += ((top - end) / page + 1) * page;
+        return {end - top, page};
+    }
+
     CFVRichTextBox* m_box; // held through m_control
+    // The layout of the last measure, from the text's top; none before one.
+    std::optional<std::vector<FVRichTextPiece>> m_pieces;
 };
 
 class CFVSubReportControlLayout : public CFVControlLayout {
@@ -393,6 +424,7 @@ void CFVControlRow::AddControls(CFVControls* controls) {
         const CFVControlLayout& added = *m_controls.back();
         if (added.CanGrow() || added.CanShrink() || added.ControlType() == fvctSubReport)
             m_mayChangeHeight = true;
+        m_dependsOnPagePosition |= added.DependsOnPagePosition();
     });
 }
 

@@ -57,6 +57,8 @@ public:
     const std::vector<std::unique_ptr<CFVControlLayout>>& Controls() const { return m_controls; }
     // Whether measuring the row can change its height.
     bool MayChangeHeight() const { return m_mayChangeHeight; }
+    // Whether the row's height depends on where the page ends (see the control's).
+    bool DependsOnPagePosition() const { return m_dependsOnPagePosition; }
 
     // Lays the controls out in the rectangle (row coordinates) with the width delta: pushes
     // controls down below growing ones and grows or shrinks them; the row's height delta.
@@ -82,6 +84,7 @@ private:
     bool m_inGrid;
     const CFVDetailGridLayout* m_grid;
     bool m_mayChangeHeight = false;
+    bool m_dependsOnPagePosition = false;
     CComPtr<IFVSection> m_owner;
     CComPtr<IFVColumnCell> m_cell;
     CComPtr<IFVFont> m_font;
@@ -133,6 +136,9 @@ public:
 
     virtual void Prepare() {}
     virtual int GetGrowDelta() { return 0; }
+    // Whether the grown height depends on where the page ends: content continued on the next
+    // page leaves the rest of this one free.
+    virtual bool DependsOnPagePosition() const { return false; }
     virtual bool DrawsBackground() const;
     virtual void Render();
     virtual void DrawContent(const RECT& inner) = 0;

@@ -1,8 +1,8 @@
 #include "engine/generate/MetafileCanvas.h"
 
-#include "engine/generate/RichTextRendering.h"
-
 #include "fvegn30/FVFont.h"
+
+#include "reuse/RichText.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
@@ -99,10 +99,8 @@ void CFVMetafileCanvas::DrawShape(FVReuse::ShapeBoxDrawInfo info) {
     FVReuse::DrawShapeBox(info);
 }
 
-void CFVMetafileCanvas::DrawRichText(const CString& content, bool isRtf, const RECT& rect) {
-    const int saved = SaveDC(m_dc);
-    fvegn::DrawRichText(m_dc, content, isRtf, rect);
-    RestoreDC(m_dc, saved);
+LONG CFVMetafileCanvas::DrawRichText(const RECT& rect, LONG firstChar) {
+    return FVReuse::DrawRichTextRange(m_dc, rect, firstChar);
 }
 
 void CFVMetafileCanvas::FillBackground(const RECT& rect, COLORREF color) {

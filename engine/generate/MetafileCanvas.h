@@ -33,7 +33,7 @@ public:
     void DrawText(const char* text, const RECT& rect, int textAlign, bool wordWrap,
                   bool endEllipsis) override;
     void DrawShape(FVReuse::ShapeBoxDrawInfo info) override;
-    void DrawRichText(const CString& content, bool isRtf, const RECT& rect) override;
+    LONG DrawRichText(const RECT& rect, LONG firstChar) override;
     void FillBackground(const RECT& rect, COLORREF color) override;
     void FillRect(const RECT& rect, COLORREF color) override;
     SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading, int width) override;

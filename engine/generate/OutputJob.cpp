@@ -316,6 +316,8 @@ void CFVOutputJob::RunAllPasses() {
 bool CFVOutputJob::RunPass() {
     m_pagesInPass = 0;
     m_pageOpen = false;
+    const RECT band = GetBandRect();
+    m_freshPageFreeHeight = band.bottom - band.top;
     // The wait cursor while the pass runs, the previous one again afterwards.
     struct WaitCursor {
         HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -373,6 +375,8 @@ void CFVOutputJob::NewPage() {
     // A page whose body has no room, after what starts it, can never take anything.
     if (!subReportStart && GetFreeHeight() <= 0)
         throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+    if (!subReportStart)
+        m_freshPageFreeHeight = GetFreeHeight();
 }
 
 void CFVOutputJob::EndCurrentPage() {
@@ -696,6 +700,12 @@ void CFVOutputJob::ResetOrigin() {
     m_offsetY = 0;
     if (Draws())
         m_canvas->SetOrigin(-m_sectionRect.left, -m_sectionRect.top);
+}
+
+RECT CFVOutputJob::VisiblePart() const {
+    RECT visible = m_clipRect;
+    OffsetRect(&visible, m_offsetX - m_sectionRect.left, m_offsetY - m_sectionRect.top);
+    return visible;
 }
 
 bool CFVOutputJob::IsVisible(const RECT& rect) const {

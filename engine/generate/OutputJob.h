@@ -203,6 +203,11 @@ public:
     void ResetOrigin();
     // Whether a rectangle of the placed section shows in its clip.
     bool IsVisible(const RECT& rect) const;
+    // The part of the placed section that shows on this page, in the section's coordinates.
+    RECT VisiblePart() const;
+    // The free height the last page had once its start was printed: what a section that goes
+    // on over the page's end meets on the next one.
+    int FreshPageFreeHeight() const { return m_freshPageFreeHeight; }
 
     // ---- Sub-report jobs ----
     // Generates this job's report inside the inner rectangle of a sub-report control (page
@@ -264,6 +269,7 @@ private:
     int m_offsetY = 0;
     int m_bandLeft = 0;
     int m_bandRight = 0;
+    int m_freshPageFreeHeight = 0;
     bool m_loopPrint = false;
     RECT m_sectionRect{0, 0, 0, 0};
     RECT m_clipRect{0, 0, 0, 0};

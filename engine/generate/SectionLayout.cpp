@@ -93,6 +93,14 @@ bool CFVSectionLayout::NeedsClip() const {
     return false;
 }
 
+bool CFVSectionLayout::DependsOnPagePosition() const {
+    for (int i = 0; i < GetRowCount(); ++i) {
+        if (const CFVControlRow* row = GetRow(i); row && row->DependsOnPagePosition())
+            return true;
+    }
+    return false;
+}
+
 bool CFVSectionLayout::IsAtTop() const {
     return Job().IsAtBandTop();
 }
@@ -128,6 +136,9 @@ void CFVSectionLayout::BreakBeforeAndMeasure() {
     if (GetFreeHeight() < GetHeight()) {
         MoveOn();
         m_brokePage = true;
+        // Measured where the section no longer goes.
+        if (DependsOnPagePosition())
+            Measure();
     }
 }
 

@@ -48,6 +48,8 @@ public:
     virtual bool HasFollower() const { return false; }
     // Lays the controls out for the current data and sets the height.
     virtual void Measure() = 0;
+    // Whether the measured height depends on where the section stands on its page.
+    bool DependsOnPagePosition() const;
     virtual bool NeedsClip() const;
     virtual void BreakAfter();
     virtual void BreakBeforeAndMeasure();

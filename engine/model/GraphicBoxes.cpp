@@ -389,7 +389,6 @@ void CFVRichTextBox::Bind() {
 
 HRESULT CFVRichTextBox::_Prepare() {
     Bind();
-    m_content = Content();
     if (m_boundField) {
         // A field that has left the report shows nothing, as a null one does.
         if (!IsFieldOf(m_report, m_boundField) || m_boundField->IsNull()) {
@@ -398,29 +397,26 @@ HRESULT CFVRichTextBox::_Prepare() {
         }
         if (m_boundField->Type() != fvftBinary) {
             CComBSTR text;
-            if (SUCCEEDED(m_boundField->get_DisplayText(&text)))
-                m_content.text = text.ToCString();
-            FVReuse::SetRichText(m_content.text.c_str(), m_content.text.GetLength(), TRUE);
+            m_boundField->get_DisplayText(&text);
+            const CString shown = text.ToCString();
+            FVReuse::SetRichText(shown.c_str(), shown.GetLength(), TRUE);
             return S_OK;
         }
         LONG size = 0;
         BYTE* data = nullptr;
         m_boundField->get_DataSize(&size);
         m_boundField->get_DataBuffer(&data);
-        if (size > 0 && data) {
-            m_content.text = CString(gb::ToUtf8(
-                std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size))));
-            m_content.isRtf = m_content.text.view().starts_with("{");
-        }
-        FVReuse::SetRichText(m_content.text.c_str(), m_content.text.GetLength(), FALSE);
+        std::string content;
+        if (size > 0 && data)
+            content = gb::ToUtf8(
+                std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)));
+        FVReuse::SetRichText(content.c_str(), static_cast<int>(content.size()), FALSE);
         return S_OK;
     }
     if (m_boundRtf.IsEmpty()) {
         FVReuse::SetRichText(nullptr, 0, FALSE);
         return S_OK;
     }
-    m_content.isRtf = m_boundRtf.view().starts_with("{");
-    m_content.text = m_boundRtf;
     FVReuse::SetRichText(m_boundRtf.c_str(), m_boundRtf.GetLength(), FALSE);
     HWND hidden = FVReuse::HiddenRichEdit();
     if (m_references.empty() || !hidden)
@@ -445,7 +441,6 @@ HRESULT CFVRichTextBox::_Prepare() {
         SendMessage(hidden, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));
         shift += RichTextLength(hidden) - before;
     }
-    m_content.text = CString(FVReuse::GetRichText(!m_content.isRtf));
     return S_OK;
 }
 

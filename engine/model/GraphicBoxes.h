@@ -142,15 +142,6 @@ public:
     ~CFVRichTextBox() override;
     static const PropertyTable& Table();
 
-    // What _Prepare put into the report library's hidden rich-edit window, where page generation
-    // measures and draws it (FVReuse::MeasureRichTextHeight, DrawRichText): RTF text, or plain
-    // text.
-    struct Content {
-        CString text;
-        bool isRtf = false;
-    };
-    const Content& PreparedContent() const { return m_content; }
-
     HRESULT get_CanGrow(BOOL* value) override { return CopyValue(m_canGrow, value); }
     HRESULT put_CanGrow(BOOL value) override { return Put(m_canGrow, value); }
     HRESULT get_CanShrink(BOOL* value) override { return CopyValue(m_canShrink, value); }
@@ -161,8 +152,9 @@ public:
     HRESULT put_RTF(BSTR text) override { return Put(m_rtf, BstrToCString(text)); }
     HRESULT LoadFromFile(BSTR path) override;
     HRESULT LoadFromMemory(BYTE* buffer, LONG byteCount) override;
-    // The content for the current record: the bound field's, or the RTF text with every
-    // "[#name#]" of a field or parameter replaced by its display text.
+    // Fills the report library's hidden rich-edit window, where page generation measures and
+    // draws the box, with the content for the current record: the bound field's, or the RTF text
+    // with every "[#name#]" of a field or parameter replaced by its display text.
     HRESULT _Prepare() override;
 
 protected:
@@ -188,7 +180,6 @@ private:
     CComPtr<CFVField> m_boundField;
     CString m_boundRtf;
     std::vector<Reference> m_references;
-    Content m_content;
 };
 
 class CFVSubReport : public CFVControlImpl<CFVSubReport, IFVSubReport> {

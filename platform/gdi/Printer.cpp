@@ -94,6 +94,19 @@ PaperInfo PaperFromCups(const cups_size_t& size, short& nextNumber) {
     return info;
 }
 
+// The paper a printer prints on unless asked otherwise: the user's choice (lpoptions), else the
+// printer's own default. Without a choice libcups answers Letter for every printer.
+bool DefaultMedia(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
+    const char* media = cupsGetOption("media", dest->num_options, dest->options);
+    if (!media) {
+        ipp_attribute_t* own = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
+        media = own ? ippGetString(own, 0, nullptr) : nullptr;
+    }
+    if (media && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media, 0, &size))
+        return true;
+    return cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0;
+}
+
 void AddCupsPrinters(std::vector<PrinterInfo>& printers) {
     cups_dest_t* dests = nullptr;
     int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
@@ -114,7 +127,7 @@ void AddCupsPrinters(std::vector<PrinterInfo>& printers) {
                     printer.papers.push_back(PaperFromCups(size, next));
             }
             cups_size_t size;
-            if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size)) {
+            if (DefaultMedia(dest, info, size)) {
                 for (const PaperInfo& paper : printer.papers) {
                     if (paper.media == size.media)
                         printer.defaultPaper = paper.paper;

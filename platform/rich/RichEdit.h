@@ -183,7 +183,8 @@ struct EDITSTREAM {
 // EM_FORMATRANGE: rc and rcPage in twips of hdc's resolution; chrg the characters to place
 // (cpMax -1: to the end). The lines that fit wholly into rc are placed; the answer is the first
 // character not placed (the text length when everything was, cpMin when not even one line
-// fits). A null FORMATRANGE forgets the formatted range.
+// fits). A null FORMATRANGE forgets the formatted range; the text's layout is kept while neither
+// the text nor the width and resolution change.
 struct FORMATRANGE {
     HDC hdc = nullptr;
     HDC hdcTarget = nullptr;

@@ -821,7 +821,10 @@ TextLayout& BandLayout(RichEditState* state, int width, int dpiX, int dpiY) {
 LRESULT FormatRange(RichEditState* state, bool render, const FORMATRANGE* range) {
     Band& band = state->band;
     if (!range) {
-        band = Band();
+        // The range is forgotten; the text's layout stays for the next range, which content
+        // placed page by page asks for once a page.
+        band.dc = nullptr;
+        band.firstLine = band.endLine = 0;
         return 0;
     }
     HDC dc = range->hdc ? range->hdc : range->hdcTarget;

@@ -1,6 +1,11 @@
 // Control layouts: controls pushed down below growing ones, docking, growing sections, text
-// placed by its alignment, what each generate style prints, lines by their ends, rich text.
+// placed by its alignment, what each generate style prints, lines by their ends, rich text in its
+// own formatting and over pages.
 #include "engine/generate/tests/PageTestSupport.h"
+
+#include "fvegn30/FVSections.h"
+
+#include <tuple>
 
 using namespace fvtest;
 
@@ -103,14 +108,85 @@ TEST_F(ControlLayoutTest, ASubReportPrintsItsReportInItsPlace) {
                                                {"After", 96 + 2, 96 + 96 + 1}}));
 }
 
-TEST_F(ControlLayoutTest, RichTextDrawsItsPlainText) {
-    CComPtr<IFVSection> section = AddSection(fvstReportHeader, 1);
+// RTF as rich-edit controls write it: the GB code page, a font table with charset 134, a colour
+// table, bold and colour switched within a line.
+const char* const kNotesRtf =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+    "\\'cb\\'ce\\'cc\\'e5;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs24 \\'b9\\'a4\\'b3\\'cc\\b \\'cb\\'b5\\'c3\\'f7\\b0\\par\r\n"
+    "\\cf1 red\\cf0  text\\par\r\n}\r\n";
+
+CComPtr<IFVRichTextBox> AddRichText(IFVSection* section, const std::string& rtf, double top,
+                                    double height) {
     CComPtr<IFVRichTextBox> rich;
-    AddControl(section, fvctRichTextBox, "rich", 0, 0, 3, 0.75)->get_AsRichTextBox(&rich);
-    rich->put_RTF(
-        CComBSTR("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par W\\'d6\\'d0orld}"));
+    PageTest::AddControl(section, fvctRichTextBox, "rich", 0, top, 3, height)
+        ->get_AsRichTextBox(&rich);
+    rich->put_RTF(CComBSTR(rtf.c_str()));
+    rich->put_CanGrow(TRUE);
+    return rich;
+}
+
+// Paragraphs "line0", "line1" ... of 16 pixels each.
+std::string NumberedLines(int count) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\f0\\fs24 ";
+    for (int i = 0; i < count; ++i)
+        rtf += "line" + std::to_string(i) + (i + 1 < count ? "\\par " : "");
+    return rtf + "}";
+}
+
+TEST_F(ControlLayoutTest, RichTextGrowsToItsLinesInItsOwnFormatting) {
+    CComPtr<IFVSection> section = AddSection(fvstReportHeader, 0.25);
+    section->put_CanGrow(TRUE);
+    AddRichText(section, kNotesRtf, 0, 0.25);
+    AddText(AddSection(fvstReportHeader, 0.25), "Next", 0, 0, 1, 0.25);
     ASSERT_EQ(Generate(), 1);
-    EXPECT_EQ(TextsOnly(0), (std::vector<std::string>{"Hello", "W中orld"}));
+    std::vector<std::tuple<std::string, int, COLORREF, bool>> drawn;
+    for (const gdi::DrawingRecord& record : Records(0)) {
+        if (const gdi::TextRecord* text = record.Text(); text && !text->text.empty())
+            drawn.emplace_back(text->text, static_cast<int>(text->top), text->color,
+                               text->font.weight >= 700);
+    }
+    // Two lines from one pixel below the box's top; the box grows to them, one pixel and the
+    // insets: 2 * 16 + 1 + 2.
+    EXPECT_EQ(drawn, (std::vector<std::tuple<std::string, int, COLORREF, bool>>{
+                         {"工程", 97, 0, false},
+                         {"说明", 97, 0, true},
+                         {"red", 113, RGB(255, 0, 0), false},
+                         {" text", 113, 0, false},
+                         {"Next", 96 + 35 + 1, 0, false}}));
+}
+
+// The body is 768 pixels high from 96; a first header of 672 leaves 96 for the notes.
+TEST_F(ControlLayoutTest, RichTextGoesOnOverPagesInWholeLines) {
+    for (BOOL keepTogether : {FALSE, TRUE}) {
+        TearDown();
+        SetUp();
+        AddText(AddSection(fvstReportHeader, 7), "Top", 0, 0, 1, 0.25);
+        CComPtr<IFVSection> notes = AddSection(fvstReportHeader, 0.25);
+        notes->put_CanGrow(TRUE);
+        CComPtr<IFVReportHeader> header;
+        notes->QueryInterface(&header);
+        header->put_KeepTogether(keepTogether);
+        AddRichText(notes, NumberedLines(20), 0, 0.25);
+        AddText(AddSection(fvstReportHeader, 0.25), "After", 0, 0, 1, 0.25);
+        ASSERT_EQ(Generate(), 2);
+        using Line = std::tuple<std::string, int, int>; // text, page, top
+        std::vector<Line> lines;
+        for (int page = 0; page < 2; ++page) {
+            for (const PageText& text : Texts(page))
+                lines.emplace_back(text.text, page, text.top);
+        }
+        std::vector<Line> expected{{"Top", 0, 97}};
+        // Split: the five lines that fit wholly below 769, the rest from the next page's top.
+        // Kept together: the notes start the next page, laid out for it.
+        const int onFirst = keepTogether ? 0 : 5;
+        for (int i = 0; i < 20; ++i) {
+            const int top = i < onFirst ? 769 + 16 * i : (keepTogether ? 97 : 96) + 16 * (i - onFirst);
+            expected.emplace_back("line" + std::to_string(i), i < onFirst ? 0 : 1, top);
+        }
+        expected.emplace_back("After", 1, std::get<2>(expected.back()) + 16 + 2 + 1);
+        EXPECT_EQ(lines, expected) << keepTogether;
+    }
 }
 
 } // namespace

@@ -16,14 +16,6 @@
 namespace fvtest {
 namespace {
 
-using fvegn::CFVRichTextBox;
-
-// The text RTF (or plain text) reads as.
-std::string RenderedText(const CString& text) {
-    const rich::Document document = rich::ReadRtf(text.view()).document;
-    return document.Utf8(0, document.Length());
-}
-
 // A 2 x 2 bitmap of 70 bytes; `shade` sets its first pixel.
 std::vector<BYTE> Bitmap(BYTE shade) {
     const char* hex = "424D46000000000000003600000028000000020000000200000001001800000000"
@@ -217,24 +209,16 @@ TEST(RuntimeBoxesTest, RichTextReferencesShowDisplayTexts) {
     Advised advised(f.report, sink);
     f.object->PrepareData();
     f.recordset->MoveTo(0);
+    // What _Prepare leaves in the hidden window, where page generation draws it.
     const auto prepared = [](IFVRichTextBox* box) {
         EXPECT_EQ(box->_Prepare(), S_OK);
-        return static_cast<CFVRichTextBox*>(box)->PreparedContent();
+        return rich::RichEditTextRange(FVReuse::HiddenRichEdit(), 0, -1);
     };
-    CFVRichTextBox::Content content = prepared(rich);
-    EXPECT_TRUE(content.isRtf);
-    const std::string shown = "变电{站}: 导线\\A [#NoSuch#] [#" + longName + "#]";
-    EXPECT_EQ(RenderedText(content.text), shown);
-    EXPECT_EQ(rich::RichEditTextRange(FVReuse::HiddenRichEdit(), 0, -1), shown)
-        << "the hidden window holds what page generation draws";
-    content = prepared(plain);
-    EXPECT_FALSE(content.isRtf);
-    EXPECT_EQ(std::string(content.text.view()), "名称：导线\\A");
-    content = prepared(bound);
-    EXPECT_EQ(std::string(content.text.view()), "导线\\A");
+    EXPECT_EQ(prepared(rich), "变电{站}: 导线\\A [#NoSuch#] [#" + longName + "#]");
+    EXPECT_EQ(prepared(plain), "名称：导线\\A") << "plain text is never read as RTF";
+    EXPECT_EQ(prepared(bound), "导线\\A");
     f.recordset->MoveTo(1);
-    content = prepared(bound);
-    EXPECT_EQ(std::string(content.text.view()), "") << "a null field leaves the box empty";
+    EXPECT_EQ(prepared(bound), "") << "a null field leaves the box empty";
     f.object->UnprepareData();
 }
 
@@ -254,10 +238,8 @@ TEST(RuntimeBoxesTest, RichTextReferencesByTheirRenderedNames) {
                            "[#\\'b9\\'a4\r\n\\'b3\\'cc#]/{\\b [#\\'b9\\'a4}\\'b3\\'cc#]}"));
     f.object->PrepareData();
     EXPECT_EQ(rich->_Prepare(), S_OK);
-    const CFVRichTextBox::Content& content =
-        static_cast<CFVRichTextBox*>(rich.p)->PreparedContent();
-    EXPECT_EQ(RenderedText(content.text), "变电站/变电站/变电站/变电站");
-    const rich::Document document = rich::ReadRtf(content.text.view()).document;
+    const rich::Document document = rich::ReadRtf(FVReuse::GetRichText(FALSE)).document;
+    EXPECT_EQ(document.Utf8(0, document.Length()), "变电站/变电站/变电站/变电站");
     EXPECT_FALSE(document.FormatAt(0).bold);
     EXPECT_TRUE(document.FormatAt(12).bold) << "the last reference began in bold";
     f.object->UnprepareData();

@@ -384,7 +384,7 @@ private:
     void ToggleInvertLine();
     BOOL BlockRect(int row, int col, RECT* rect, bool raiseBothEdges, int* ownerRow,
                    int* ownerCol) const;
-    void PaintCellTextAndImage(HDC dc, const CGridCtrlCell& cell, RECT rect);
+    void PaintCellText(HDC dc, const CString& text, UINT format, RECT rect);
     void StoreIntoCell(int row, int col, const CString& text);
     int PageRowsFor(int firstRow) const;
 

@@ -72,26 +72,31 @@ const char* PickListSection(const CString& field) {
 
 int ApplyGridLayout(CVirtualGridCtrl& grid, const SysSection& layout, const char* layoutName,
                     const GridLayoutOptions& options, const GridLayoutMessage& showMessage) {
+    // Field n of line i; empty when the field list is shorter than the key list.
+    auto field = [&layout](int i, int n) {
+        const CStringArray& list = layout.Field(n);
+        return i < list.GetSize() ? list[i] : CString();
+    };
     std::vector<LayoutLine> lines;
     for (int i = 0; i < layout.keys.GetSize(); ++i) {
         LayoutLine line;
         line.caption = layout.keys[i];
-        const CString width = GetField(layout.values, i, 1);
-        line.kind = KindOf(GetField(layout.values, i, 6).view());
-        if (!ParseWidth(width.view(), &line.width) || line.kind == EditorKind::Unknown) {
+        line.kind = KindOf(field(i, 6).view());
+        if (!ParseWidth(field(i, 1).view(), &line.width) || line.kind == EditorKind::Unknown) {
             if (showMessage) {
                 CString message;
-                message.Format("bad column in the Grid.dat: [%s] %s=%s", layoutName,
-                               layout.keys[i].c_str(),
-                               i < layout.values.GetSize() ? layout.values[i].c_str() : "");
+                message.Format("bad column in the Grid.dat: [%s] %s=", layoutName,
+                               layout.keys[i].c_str());
+                for (int n = 1; n <= 6; ++n)
+                    message += (n > 1 ? "," : "") + field(i, n);
                 showMessage(message);
             }
             continue;
         }
-        line.alignment = Alignment(GetField(layout.values, i, 2));
-        line.headerAlignment = Alignment(GetField(layout.values, i, 3));
-        line.hidden = std::atoi(GetField(layout.values, i, 4).c_str()) != 0;
-        line.field = GetField(layout.values, i, 5);
+        line.alignment = Alignment(field(i, 2));
+        line.headerAlignment = Alignment(field(i, 3));
+        line.hidden = std::atoi(field(i, 4).c_str()) != 0;
+        line.field = field(i, 5);
         lines.push_back(line);
     }
     const int first = grid.GetColumns()->GetCount();

@@ -29,6 +29,15 @@ constexpr int kGridId = 1653;
 // A layout in the shape of the shipped ones: row number, plain text, a number, a "list" column
 // (pick list only), a "listbox" column (pick list or typing), a check-box-only column, an ellipsis
 // button and a check box beside editable text.
+// The lists the start-up keeps of a "Grid.dat" layout: its captions and six field lists.
+void AddLayoutLine(SysSection& layout, const char* caption, const char* value) {
+    CStringArray values;
+    values.Add(value);
+    layout.keys.Add(caption);
+    for (int n = 1; n <= 6; ++n)
+        layout.fields[n - 1].Add(GetField(values, 0, n));
+}
+
 void FillTestLayout(SysSection& layout) {
     const char* lines[][2] = {
         {"#", "30,2,2,0,#,textbox"},           {"名称", "120,0,2,0,名称,textbox"},
@@ -36,10 +45,8 @@ void FillTestLayout(SysSection& layout) {
         {"类别", "80,0,2,0,类别,listbox"},     {"不计算", "50,2,2,0,不计算,checkbox"},
         {"计算公式", "90,0,2,0,公式,buttom"}, {"甲供", "50,2,2,0,甲供,check"},
     };
-    for (auto& line : lines) {
-        layout.keys.Add(line[0]);
-        layout.values.Add(line[1]);
-    }
+    for (auto& line : lines)
+        AddLayoutLine(layout, line[0], line[1]);
 }
 
 enum Column { kNo, kName, kQuantity, kUnit, kKind, kExcluded, kFormula, kOwnerSupplied };
@@ -169,10 +176,8 @@ TEST_F(VirtualGridTest, BadLayoutLinesAreSkippedWholeWithAMessage) {
         {"类别", "80,0,2,0,类别,combo"},   {"隐藏", "60,0,2,1,备注,textbox"},
         {"只宽", "70"},
     };
-    for (auto& line : lines) {
-        layout.keys.Add(line[0]);
-        layout.values.Add(line[1]);
-    }
+    for (auto& line : lines)
+        AddLayoutLine(layout, line[0], line[1]);
     CVirtualGridCtrl other;
     ASSERT_TRUE(other.Create(WS_VISIBLE, RECT{0, 0, 300, 200}, parent.Window(), 2));
     std::vector<std::string> messages;
@@ -187,6 +192,7 @@ TEST_F(VirtualGridTest, BadLayoutLinesAreSkippedWholeWithAMessage) {
     EXPECT_EQ(other.GetHeader()->GetSections()->GetItem(1)->GetCaption(), "隐藏");
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], "bad column in the Grid.dat: [BadGrid] 名称=abc,0,2,0,名称,textbox");
+    EXPECT_EQ(messages[2], "bad column in the Grid.dat: [BadGrid] 数量=99999,1,2,0,数量,textbox");
     EXPECT_EQ(messages[3], "bad column in the Grid.dat: [BadGrid] 类别=80,0,2,0,类别,combo");
 }
 

@@ -110,7 +110,8 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
             StopSelectTimer();
-            if (m_bSizing) {
+            // Another window took the mouse: the sizing ends without a new width.
+            if (m_bSizing && lParam) {
                 ToggleSizingLine();
                 m_bSizing = FALSE;
             }

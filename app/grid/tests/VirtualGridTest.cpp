@@ -102,6 +102,13 @@ protected:
     CVirtualGridCtrl grid;
 };
 
+HWND FindWindowByClass(const char* name) {
+    for (HWND window : ui::TopLevelWindows())
+        if (ui::GetClassName(window) == name)
+            return window;
+    return nullptr;
+}
+
 // ---- Set-up -----------------------------------------------------------------------------------
 
 TEST_F(VirtualGridTest, CountsAndIndexesAreClampedNotTrusted) {
@@ -596,6 +603,47 @@ TEST_F(VirtualGridTest, TheFocusScrollsIntoViewAndTheCountKeepsIt) {
     grid.SetRowCount(5);
     grid.SetFocusCell(CGridCoord(kName, 3));
     EXPECT_EQ(grid.GetFocusRow(), 3);
+}
+
+// ---- Header, right click, title tip ----------------------------------------------------------
+
+TEST_F(VirtualGridTest, HeaderClicksAndRightClicksReachTheParent) {
+    const RECT header = grid.GetHeaderRect();
+    const RECT name = grid.GetCellRect(CGridCoord(kName, 0));
+    driver.Click(grid.m_hWnd, POINT{(name.left + name.right) / 2, header.bottom / 2});
+    EXPECT_EQ(parent.Heard("SECTIONCLICK").size(), 1u);
+    Click(kQuantity, 3);
+    parent.Clear();
+    driver.Click(grid.m_hWnd, At(kName, 6), 1);
+    EXPECT_EQ(parent.Heard("RBUTTONDOWN"), std::vector<std::string>{"RBUTTONDOWN 2,3"})
+        << "the right button reports the focus cell, not the cell under the mouse";
+}
+
+TEST_F(VirtualGridTest, DraggingASectionBorderSizesItsColumn) {
+    const RECT header = grid.GetHeaderRect();
+    const int border = grid.GetColumnRight(kName);
+    driver.Drag(grid.m_hWnd, POINT{border - 2, header.bottom / 2},
+                POINT{border + 38, header.bottom / 2});
+    EXPECT_EQ(grid.GetColumn(kName)->GetWidth(), 160);
+    EXPECT_EQ(grid.GetColumnLeft(kQuantity), border + 40);
+}
+
+TEST_F(VirtualGridTest, TheTitleTipShowsTextThatDoesNotFitAndPassesClicksOn) {
+    grid.SetCellTips(TRUE);
+    parent.data.SetCell(4, kName, "220kV 架空线路导线架设张力放线 LGJ-400/35");
+    Click(kQuantity, 0);
+    driver.MouseMove(grid.m_hWnd, At(kName, 3));
+    HWND tip = FindWindowByClass("ZTitleTip");
+    EXPECT_TRUE(tip == nullptr || !IsWindowVisible(tip)) << "a text that fits shows no tip";
+    driver.MouseMove(grid.m_hWnd, At(kName, 4));
+    tip = FindWindowByClass("ZTitleTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    // A click on the tip reaches the cell under it.
+    driver.Click(tip, POINT{12, 5});
+    driver.Pump();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_EQ(Focus(), CGridCoord(kName, 4));
 }
 
 } // namespace

@@ -637,8 +637,11 @@ void CVirtualGridCtrl::SetRowSelect(BOOL wholeRow) {
     m_bRowSelect = wholeRow ? TRUE : FALSE;
     if (!m_bRowSelect)
         m_bAllowSelect = TRUE;
-    if (m_bRowSelect)
-        m_bAllowEdit = FALSE, m_bAlwaysEdit = FALSE, CloseEditor();
+    if (m_bRowSelect) { // a whole-row cursor has no cell to edit
+        m_bAllowEdit = FALSE;
+        m_bAlwaysEdit = FALSE;
+        CloseEditor();
+    }
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -4,6 +4,8 @@
 
 #include "app/grid/GridCtrl.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RecordingContext.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/DataObject.h"
@@ -420,6 +422,40 @@ TEST_F(GridCtrlTest, DoubleClickOnADividerFitsTheColumn) {
     driver.DoubleClick(grid.m_hWnd, divider);
     EXPECT_EQ(grid.GetColumnWidth(kName), grid.GetTextExtent("一个很长很长的基坑名称").cx +
                                                2 * grid.GetCellMargin());
+}
+
+// ---- Printing -------------------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, PrintingCountsPagesOfRowsUnderTheHeadings) {
+    grid.SetRowCount(121);
+    for (int row = 13; row < 121; ++row) {
+        grid.SetRowHeight(row, kRowHeight);
+        grid.SetItemText(row, kName, ("基坑" + std::to_string(row)).c_str());
+    }
+    HDC printer = gdi::CreateRecordingDC(794, 1123); // A4 at 96 dots per inch
+    CGridPrintInfo info;
+    grid.OnBeginPrinting(printer, &info);
+    // The page is as wide as the grid and its margins, as high as A4's proportions make it.
+    EXPECT_GT(info.m_nMaxPage, 1u);
+    EXPECT_LT(info.m_nMaxPage, 120u);
+    info.m_nCurPage = 2;
+    grid.OnPrint(printer, &info);
+    std::string page;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(printer))
+        if (const gdi::TextRecord* text = record.Text())
+            page += text->text + "|";
+    EXPECT_NE(page.find("名称|"), std::string::npos) << "the headings on every page";
+    EXPECT_NE(page.find("Page 2 of " + std::to_string(info.m_nMaxPage)), std::string::npos);
+    EXPECT_EQ(page.find("基坑1|"), std::string::npos) << "the first page's rows are not here";
+    grid.OnEndPrinting(printer, &info);
+    DeleteDC(printer);
+    // A grid of headings only has no pages.
+    CGridCtrl headings(1, 3, 1, 0);
+    CGridPrintInfo none;
+    HDC other = gdi::CreateRecordingDC();
+    headings.OnBeginPrinting(other, &none);
+    EXPECT_EQ(none.m_nMaxPage, 0u);
+    DeleteDC(other);
 }
 
 } // namespace

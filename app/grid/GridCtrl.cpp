@@ -229,26 +229,23 @@ BOOL CGridCtrl::SetColumnCount(int cols) {
 }
 
 BOOL CGridCtrl::SetFixedRowCount(int fixedRows) {
-    if (fixedRows < 0)
-        return FALSE;
-    if (fixedRows > m_nRows && !SetRowCount(fixedRows))
-        return FALSE;
-    if (m_idCurrentCell.row >= 0 && m_idCurrentCell.row < fixedRows)
-        m_idCurrentCell = CGridCellPos();
-    m_nFixedRows = fixedRows;
-    if (m_hWnd && m_bAllowDraw)
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-    return TRUE;
+    return SetFixedCount(fixedRows, true);
 }
 
 BOOL CGridCtrl::SetFixedColumnCount(int fixedCols) {
-    if (fixedCols < 0)
+    return SetFixedCount(fixedCols, false);
+}
+
+// Heading rows (or columns): the grid grows to hold them; a focus among them is cleared.
+BOOL CGridCtrl::SetFixedCount(int fixed, bool rows) {
+    if (fixed < 0)
         return FALSE;
-    if (fixedCols > m_nCols && !SetColumnCount(fixedCols))
+    if (fixed > (rows ? m_nRows : m_nCols) && !(rows ? SetRowCount(fixed) : SetColumnCount(fixed)))
         return FALSE;
-    if (m_idCurrentCell.col >= 0 && m_idCurrentCell.col < fixedCols)
+    const int focus = rows ? m_idCurrentCell.row : m_idCurrentCell.col;
+    if (focus >= 0 && focus < fixed)
         m_idCurrentCell = CGridCellPos();
-    m_nFixedCols = fixedCols;
+    (rows ? m_nFixedRows : m_nFixedCols) = fixed;
     if (m_hWnd && m_bAllowDraw)
         InvalidateRect(m_hWnd, nullptr, TRUE);
     return TRUE;

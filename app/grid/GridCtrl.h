@@ -355,6 +355,7 @@ private:
     static uint64_t CellKey(int row, int col) {
         return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
     }
+    BOOL SetFixedCount(int fixed, bool rows);
     // Whether rows x cols cells may be held.
     static bool FitsLimits(int rows, int cols);
 
@@ -363,6 +364,7 @@ private:
     void OnSize();
     void OnHScroll(UINT code);
     void OnVScroll(UINT code);
+    void Scroll(int bar, UINT code);
     void OnMouseWheel(int delta);
     void OnSysColorChange();
     void OnLButtonDown(UINT flags, POINT point);
@@ -381,7 +383,10 @@ private:
     void ShowTitleTip(POINT point);
     BOOL MouseOverColumnResizeArea(POINT point) const;
     BOOL MouseOverRowResizeArea(POINT point) const;
+    BOOL MouseOverResizeArea(POINT point, bool columns) const;
     void ToggleInvertLine();
+    void ShowSizingLine(POINT point, bool column);
+    void SetDropHighlight(CGridCellPos cell, bool on);
     BOOL BlockRect(int row, int col, RECT* rect, bool raiseBothEdges, int* ownerRow,
                    int* ownerCol) const;
     void PaintCellText(HDC dc, const CString& text, UINT format, RECT rect);

@@ -27,11 +27,6 @@ bool KeyHeld(int key) {
     return GetKeyState(key) < 0;
 }
 
-constexpr WORD kIdEditCopy = 57634;
-constexpr WORD kIdEditCut = 57635;
-constexpr WORD kIdEditPaste = 57637;
-constexpr WORD kIdEditSelectAll = 57642;
-
 // A drag source with the usual answers, for dragging cell text.
 class TextDragSource final : public CUnknownImpl<IDropSource> {
 public:
@@ -116,16 +111,16 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (lParam == 0) {
             switch (LOWORD(wParam)) {
-            case kIdEditCopy:
+            case gridcmd::kEditCopy:
                 OnEditCopy();
                 return 0;
-            case kIdEditCut:
+            case gridcmd::kEditCut:
                 OnEditCut();
                 return 0;
-            case kIdEditPaste:
+            case gridcmd::kEditPaste:
                 OnEditPaste();
                 return 0;
-            case kIdEditSelectAll:
+            case gridcmd::kEditSelectAll:
                 OnEditSelectAll();
                 return 0;
             default:
@@ -473,29 +468,18 @@ void CGridCtrl::OnChar(UINT ch) {
 // ---- Mouse -----------------------------------------------------------------------------------
 
 BOOL CGridCtrl::MouseOverColumnResizeArea(POINT point) const {
-    if (point.y >= GetFixedRowHeight())
-        return FALSE;
-    const CGridCellPos cell = GetCellFromPt(point, TRUE);
-    if (!IsValid(cell))
-        return FALSE;
-    CGridCellPos test = cell;
-    if (const CGridCtrlCell* object = GetCell(cell.row, cell.col); object && object->m_bCovered) {
-        const CGridCtrlCell* owner = GetCell(object->m_nOwnerRow, object->m_nOwnerCol);
-        if (owner && owner->m_nRowSpan == 0)
-            test.col = 0;
-        if (owner && owner->m_nColSpan == 0)
-            test.row = 0;
-    }
-    POINT origin;
-    if (!GetCellOrigin(test.row, test.col, &origin))
-        return FALSE;
-    const int width = GetColumnWidth(test.col);
-    return (point.x - origin.x <= m_nResizeCaptureRange && test.col != 0) ||
-           (origin.x + width - point.x <= m_nResizeCaptureRange);
+    return MouseOverResizeArea(point, true);
 }
 
 BOOL CGridCtrl::MouseOverRowResizeArea(POINT point) const {
-    if (point.x >= GetFixedColumnWidth())
+    return MouseOverResizeArea(point, false);
+}
+
+// Near a column divider within the heading rows, or a row divider within the heading columns.
+// Inside the covered cells of a block that spans columns only, every point counts as over a
+// divider.
+BOOL CGridCtrl::MouseOverResizeArea(POINT point, bool columns) const {
+    if (columns ? point.y >= GetFixedRowHeight() : point.x >= GetFixedColumnWidth())
         return FALSE;
     const CGridCellPos cell = GetCellFromPt(point, TRUE);
     if (!IsValid(cell))
@@ -511,15 +495,28 @@ BOOL CGridCtrl::MouseOverRowResizeArea(POINT point) const {
     POINT origin;
     if (!GetCellOrigin(test.row, test.col, &origin))
         return FALSE;
-    const int height = GetRowHeight(test.row);
-    return (point.y - origin.y <= m_nResizeCaptureRange && test.row != 0) ||
-           (origin.y + height - point.y <= m_nResizeCaptureRange);
+    const int offset = columns ? point.x - origin.x : point.y - origin.y;
+    const int size = columns ? GetColumnWidth(test.col) : GetRowHeight(test.row);
+    const int index = columns ? test.col : test.row;
+    return (offset <= m_nResizeCaptureRange && index != 0) ||
+           (size - offset <= m_nResizeCaptureRange);
 }
 
 // The inverted sizing line, an overlay: showing it again removes it.
 void CGridCtrl::ToggleInvertLine() {
     ui::OverlayToggleLine(m_hWnd, m_lineFrom, m_lineTo, 2);
     m_bLineShown = !m_bLineShown;
+}
+
+// The sizing line at the point, across the client area: vertical for a column, else horizontal.
+void CGridCtrl::ShowSizingLine(POINT point, bool column) {
+    if (m_bLineShown)
+        ToggleInvertLine();
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    m_lineFrom = column ? POINT{point.x, client.top} : POINT{client.left, point.y};
+    m_lineTo = column ? POINT{point.x, client.bottom} : POINT{client.right, point.y};
+    ToggleInvertLine();
 }
 
 void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
@@ -561,9 +558,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
         if (point.x - start.x <= m_nResizeCaptureRange && m_LeftClickDownCell.col > 0)
             if (!GetCellOrigin(0, --m_LeftClickDownCell.col, &start))
                 return;
-        m_lineFrom = POINT{point.x, client.top};
-        m_lineTo = POINT{point.x, client.bottom};
-        ToggleInvertLine();
+        ShowSizingLine(point, true);
         RECT confine{start.x, client.top, client.right, client.bottom};
         MapWindowPoints(m_hWnd, nullptr, &confine);
         ClipCursor(&confine);
@@ -575,9 +570,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
         if (point.y - start.y <= m_nResizeCaptureRange && m_LeftClickDownCell.row > 0)
             if (!GetCellOrigin(--m_LeftClickDownCell.row, 0, &start))
                 return;
-        m_lineFrom = POINT{client.left, point.y};
-        m_lineTo = POINT{client.right, point.y};
-        ToggleInvertLine();
+        ShowSizingLine(point, false);
         RECT confine{client.left, start.y, client.right, client.bottom};
         MapWindowPoints(m_hWnd, nullptr, &confine);
         ClipCursor(&confine);
@@ -718,18 +711,8 @@ void CGridCtrl::OnMouseMove(UINT flags, POINT point) {
         break;
     }
     case MOUSE_SIZING_COL:
-        if (m_bLineShown)
-            ToggleInvertLine();
-        m_lineFrom = POINT{point.x, client.top};
-        m_lineTo = POINT{point.x, client.bottom};
-        ToggleInvertLine();
-        break;
     case MOUSE_SIZING_ROW:
-        if (m_bLineShown)
-            ToggleInvertLine();
-        m_lineFrom = POINT{client.left, point.y};
-        m_lineTo = POINT{client.right, point.y};
-        ToggleInvertLine();
+        ShowSizingLine(point, m_MouseMode == MOUSE_SIZING_COL);
         break;
     case MOUSE_PREPARE_DRAG:
         OnBeginDrag();
@@ -972,6 +955,14 @@ void CGridCtrl::OnBeginDrag() {
     data->Release();
 }
 
+void CGridCtrl::SetDropHighlight(CGridCellPos cell, bool on) {
+    if (!IsValid(cell))
+        return;
+    const UINT state = GetItemState(cell.row, cell.col);
+    SetItemState(cell.row, cell.col, on ? state | GVIS_DROPHILITED : state & ~GVIS_DROPHILITED);
+    RedrawCell(cell.row, cell.col);
+}
+
 DWORD CGridCtrl::OnDragEnter(IDataObject* data, DWORD keyState, POINT point) {
     if (!gridtext::OffersText(data))
         return DROPEFFECT_NONE;
@@ -979,9 +970,7 @@ DWORD CGridCtrl::OnDragEnter(IDataObject* data, DWORD keyState, POINT point) {
     if (!IsValid(m_LastDragOverCell) ||
         !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
         return DROPEFFECT_NONE;
-    SetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col,
-                 GetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col) | GVIS_DROPHILITED);
-    RedrawCell(m_LastDragOverCell.row, m_LastDragOverCell.col);
+    SetDropHighlight(m_LastDragOverCell, true);
     return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
@@ -989,36 +978,23 @@ DWORD CGridCtrl::OnDragOver(IDataObject* data, DWORD keyState, POINT point) {
     if (!m_bEditable || !gridtext::OffersText(data))
         return DROPEFFECT_NONE;
     const CGridCellPos cell = GetCellFromPt(point, FALSE);
-    auto unlight = [this] {
-        if (!IsValid(m_LastDragOverCell))
-            return;
-        SetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col,
-                     GetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col) &
-                         ~GVIS_DROPHILITED);
-        RedrawCell(m_LastDragOverCell.row, m_LastDragOverCell.col);
-    };
     if (!IsValid(cell)) {
-        unlight();
+        SetDropHighlight(m_LastDragOverCell, false);
         m_LastDragOverCell = CGridCellPos();
         return DROPEFFECT_NONE;
     }
     if (!IsCellEditable(cell.row, cell.col))
         return DROPEFFECT_NONE;
     if (!(cell == m_LastDragOverCell)) {
-        unlight();
+        SetDropHighlight(m_LastDragOverCell, false);
         m_LastDragOverCell = cell;
-        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_DROPHILITED);
-        RedrawCell(cell.row, cell.col);
+        SetDropHighlight(cell, true);
     }
     return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
 void CGridCtrl::OnDragLeave() {
-    if (!IsValid(m_LastDragOverCell))
-        return;
-    SetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col,
-                 GetItemState(m_LastDragOverCell.row, m_LastDragOverCell.col) & ~GVIS_DROPHILITED);
-    RedrawCell(m_LastDragOverCell.row, m_LastDragOverCell.col);
+    SetDropHighlight(m_LastDragOverCell, false);
 }
 
 BOOL CGridCtrl::OnDrop(IDataObject* data, DWORD, POINT) {

@@ -3,6 +3,7 @@
 // cells inside the area to paint.
 #include "app/grid/GridCtrl.h"
 
+#include "app/grid/GridDrawing.h"
 #include "app/grid/TitleTip.h"
 #include "platform/base/OleDate.h"
 #include "platform/gdi/ControlDrawing.h"
@@ -24,24 +25,9 @@
 #include <cstring>
 #include <ctime>
 
+using griddraw::FillSolid;
+
 namespace {
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-    if (IsRectEmpty(&rect))
-        return;
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
-    HPEN pen = CreatePen(PS_SOLID, 0, color);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
 
 bool SameFont(const LOGFONT& a, const LOGFONT& b) {
     return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
@@ -149,83 +135,71 @@ BOOL CGridCtrl::GetCellRangeRect(const CGridCellRange& range, RECT* rect) const 
     return TRUE;
 }
 
+namespace {
+
+// The row or column at a coordinate along one axis: the fixed ones from 0, then the scrollable
+// ones from the first shown; -1 before 0, in the fixed band when it is not allowed, or beyond the
+// last.
+int IndexAt(long at, const std::vector<UINT>& sizes, int fixed, int firstShown, BOOL allowFixed) {
+    long fixedExtent = 0;
+    for (int i = 0; i < fixed; ++i)
+        fixedExtent += sizes[size_t(i)];
+    if (at < 0 || (!allowFixed && at < fixedExtent))
+        return -1;
+    const bool inFixed = at < fixedExtent;
+    const int end = inFixed ? fixed : int(sizes.size());
+    long edge = inFixed ? 0 : fixedExtent;
+    for (int i = inFixed ? 0 : firstShown; i < end; ++i) {
+        edge += sizes[size_t(i)];
+        if (edge > at)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 CGridCellPos CGridCtrl::GetCellFromPt(POINT point, BOOL allowFixed) const {
     const CGridCellPos topLeft = GetTopleftNonFixedCell();
-    CGridCellPos cell;
-    const int fixedWidth = GetFixedColumnWidth();
-    if (point.x < 0 || (!allowFixed && point.x < fixedWidth)) {
-        cell.col = -1;
-    } else if (point.x < fixedWidth) {
-        long x = 0;
-        int col = 0;
-        for (; col < m_nFixedCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x)
-                break;
-        }
-        cell.col = col < m_nFixedCols ? col : -1;
-    } else {
-        long x = fixedWidth;
-        int col = topLeft.col;
-        for (; col < m_nCols; ++col) {
-            x += m_arColWidths[size_t(col)];
-            if (x > point.x)
-                break;
-        }
-        cell.col = col < m_nCols ? col : -1;
-    }
-    const int fixedHeight = GetFixedRowHeight();
-    if (point.y < 0 || (!allowFixed && point.y < fixedHeight)) {
-        cell.row = -1;
-    } else if (point.y < fixedHeight) {
-        long y = 0;
-        int row = 0;
-        for (; row < m_nFixedRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y)
-                break;
-        }
-        cell.row = row < m_nFixedRows ? row : -1;
-    } else {
-        long y = fixedHeight;
-        int row = topLeft.row;
-        for (; row < m_nRows; ++row) {
-            y += m_arRowHeights[size_t(row)];
-            if (y > point.y)
-                break;
-        }
-        cell.row = row < m_nRows ? row : -1;
-    }
-    return cell;
+    return CGridCellPos(IndexAt(point.y, m_arRowHeights, m_nFixedRows, topLeft.row, allowFixed),
+                        IndexAt(point.x, m_arColWidths, m_nFixedCols, topLeft.col, allowFixed));
 }
+
+namespace {
+
+// How far the rows (columns) from the first shown reach into the client area: the last one that
+// starts inside it, its end edge, and whether it ends beyond the area.
+struct Reach {
+    int last;
+    long end;
+    bool cut;
+};
+
+Reach ReachInto(const std::vector<UINT>& sizes, int first, long start, long limit) {
+    const int count = int(sizes.size());
+    long end = start;
+    int index = first;
+    for (; index < count; ++index) {
+        end += sizes[size_t(index)];
+        if (end >= limit)
+            break;
+    }
+    return Reach{std::min(index, count - 1), end, index < count && end > limit};
+}
+
+} // namespace
 
 CGridCellRange CGridCtrl::GetVisibleNonFixedCellRange(RECT* rect) const {
     RECT client{0, 0, 0, 0};
     if (m_hWnd)
         GetClientRect(m_hWnd, &client);
     const CGridCellPos topLeft = GetTopleftNonFixedCell();
-    long bottom = GetFixedRowHeight();
-    int row = topLeft.row;
-    for (; row < m_nRows; ++row) {
-        bottom += m_arRowHeights[size_t(row)];
-        if (bottom >= client.bottom) {
-            bottom = client.bottom;
-            break;
-        }
-    }
-    long right = GetFixedColumnWidth();
-    int col = topLeft.col;
-    for (; col < m_nCols; ++col) {
-        right += m_arColWidths[size_t(col)];
-        if (right >= client.right) {
-            right = client.right;
-            break;
-        }
-    }
+    const Reach rows = ReachInto(m_arRowHeights, topLeft.row, GetFixedRowHeight(), client.bottom);
+    const Reach cols = ReachInto(m_arColWidths, topLeft.col, GetFixedColumnWidth(), client.right);
     if (rect)
-        *rect = RECT{0, 0, int(right), int(bottom)};
-    return CGridCellRange(topLeft.row, topLeft.col, std::min(row, m_nRows - 1),
-                          std::min(col, m_nCols - 1));
+        *rect = RECT{0, 0, int(std::min<long>(cols.end, client.right)),
+                     int(std::min<long>(rows.end, client.bottom))};
+    return CGridCellRange(topLeft.row, topLeft.col, rows.last, cols.last);
 }
 
 CGridCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const {
@@ -233,27 +207,12 @@ CGridCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const {
     if (m_hWnd)
         GetClientRect(m_hWnd, &client);
     const CGridCellPos topLeft = GetTopleftNonFixedCell();
-    long bottom = GetFixedRowHeight();
-    int row = topLeft.row;
-    for (; row < m_nRows; ++row) {
-        bottom += m_arRowHeights[size_t(row)];
-        if (bottom >= client.bottom)
-            break;
-    }
-    int maxRow = std::min(row, m_nRows - 1);
-    if (row < m_nRows && bottom > client.bottom && maxRow > topLeft.row)
-        --maxRow;
-    long right = GetFixedColumnWidth();
-    int col = topLeft.col;
-    for (; col < m_nCols; ++col) {
-        right += m_arColWidths[size_t(col)];
-        if (right >= client.right)
-            break;
-    }
-    int maxCol = std::min(col, m_nCols - 1);
-    if (col < m_nCols && right > client.right && maxCol > topLeft.col)
-        --maxCol;
-    return CGridCellRange(topLeft.row, topLeft.col, maxRow, maxCol);
+    const Reach rows = ReachInto(m_arRowHeights, topLeft.row, GetFixedRowHeight(), client.bottom);
+    const Reach cols = ReachInto(m_arColWidths, topLeft.col, GetFixedColumnWidth(), client.right);
+    // A last row or column that does not fit wholly is left out (unless it is the first).
+    return CGridCellRange(topLeft.row, topLeft.col,
+                          rows.cut && rows.last > topLeft.row ? rows.last - 1 : rows.last,
+                          cols.cut && cols.last > topLeft.col ? cols.last - 1 : cols.last);
 }
 
 BOOL CGridCtrl::IsCellVisible(int row, int col) const {
@@ -375,98 +334,65 @@ long StartOf(const std::vector<UINT>& sizes, int fixed, int index) {
 } // namespace
 
 void CGridCtrl::OnHScroll(UINT code) {
-    if (GetFocus() != m_hWnd)
-        SetFocus(m_hWnd);
-    if (m_pTitleTip)
-        m_pTitleTip->Hide();
-    const int pos = GetScrollPos32(SB_HORZ);
-    const CGridCellPos topLeft = GetTopleftNonFixedCell();
-    RECT area;
-    GetClientRect(m_hWnd, &area);
-    area.left = GetFixedColumnWidth();
-    const int width = area.right - area.left;
-    switch (code) {
-    case SB_LINERIGHT:
-        if (pos < m_nHScrollMax)
-            SetScrollPos32(SB_HORZ, pos + GetColumnWidth(topLeft.col));
-        break;
-    case SB_LINELEFT:
-        if (pos > 0 && topLeft.col > m_nFixedCols)
-            SetScrollPos32(SB_HORZ, std::max(0, pos - GetColumnWidth(topLeft.col - 1)));
-        break;
-    case SB_PAGERIGHT:
-        if (pos < m_nHScrollMax)
-            SetScrollPos32(SB_HORZ, std::min(m_nHScrollMax, pos + width));
-        break;
-    case SB_PAGELEFT:
-        SetScrollPos32(SB_HORZ, std::max(0, pos - width));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, TRUE));
-        if (GetTopleftNonFixedCell() == topLeft)
-            return;
-        break;
-    case SB_LEFT:
-        SetScrollPos32(SB_HORZ, 0);
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-        return;
-    case SB_RIGHT:
-        SetScrollPos32(SB_HORZ, m_nHScrollMax);
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-        return;
-    default:
-        return;
-    }
-    if (GetScrollPos32(SB_HORZ) != pos)
-        InvalidateRect(m_hWnd, &area, TRUE);
+    Scroll(SB_HORZ, code);
 }
 
 void CGridCtrl::OnVScroll(UINT code) {
+    Scroll(SB_VERT, code);
+}
+
+// Scrolling along one bar. A line is the first visible scrollable column (row), a page the
+// scrollable area; the codes of both bars have the same numbers (SB_LINEUP is SB_LINELEFT ...).
+void CGridCtrl::Scroll(int bar, UINT code) {
     if (GetFocus() != m_hWnd)
         SetFocus(m_hWnd);
     if (m_pTitleTip)
         m_pTitleTip->Hide();
-    const int pos = GetScrollPos32(SB_VERT);
+    const bool horz = bar == SB_HORZ;
+    const int pos = GetScrollPos32(bar);
     const CGridCellPos topLeft = GetTopleftNonFixedCell();
+    const int first = horz ? topLeft.col : topLeft.row;
+    const int fixed = horz ? m_nFixedCols : m_nFixedRows;
+    const int max = horz ? m_nHScrollMax : m_nVScrollMax;
+    auto size = [&](int index) { return horz ? GetColumnWidth(index) : GetRowHeight(index); };
     RECT area;
     GetClientRect(m_hWnd, &area);
-    area.top = GetFixedRowHeight();
-    const int height = area.bottom - area.top;
+    if (horz)
+        area.left = GetFixedColumnWidth();
+    else
+        area.top = GetFixedRowHeight();
+    const int page = horz ? area.right - area.left : area.bottom - area.top;
     switch (code) {
     case SB_LINEDOWN:
-        if (pos < m_nVScrollMax)
-            SetScrollPos32(SB_VERT, pos + GetRowHeight(topLeft.row));
+        if (pos < max)
+            SetScrollPos32(bar, pos + size(first));
         break;
     case SB_LINEUP:
-        if (pos > 0 && topLeft.row > m_nFixedRows)
-            SetScrollPos32(SB_VERT, std::max(0, pos - GetRowHeight(topLeft.row - 1)));
+        if (pos > 0 && first > fixed)
+            SetScrollPos32(bar, std::max(0, pos - size(first - 1)));
         break;
     case SB_PAGEDOWN:
-        if (pos < m_nVScrollMax)
-            SetScrollPos32(SB_VERT, std::min(m_nVScrollMax, pos + height));
+        if (pos < max)
+            SetScrollPos32(bar, std::min(max, pos + page));
         break;
     case SB_PAGEUP:
-        SetScrollPos32(SB_VERT, std::max(0, pos - height));
+        SetScrollPos32(bar, std::max(0, pos - page));
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+        SetScrollPos32(bar, GetScrollPos32(bar, TRUE));
         if (GetTopleftNonFixedCell() == topLeft)
             return;
         break;
     case SB_TOP:
-        SetScrollPos32(SB_VERT, 0);
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-        return;
     case SB_BOTTOM:
-        SetScrollPos32(SB_VERT, m_nVScrollMax);
+        SetScrollPos32(bar, code == SB_TOP ? 0 : max);
         InvalidateRect(m_hWnd, nullptr, TRUE);
         return;
     default:
         return;
     }
-    if (GetScrollPos32(SB_VERT) != pos)
+    if (GetScrollPos32(bar) != pos)
         InvalidateRect(m_hWnd, &area, TRUE);
 }
 
@@ -475,26 +401,20 @@ void CGridCtrl::EnsureVisible(int row, int col) {
         return;
     // As many line steps as the cell lies beyond the visible range, taken at once.
     const CGridCellRange range = GetVisibleNonFixedCellRange();
-    if (col >= m_nFixedCols) {
-        int first = range.minCol;
-        if (col > range.maxCol)
-            first += col - range.maxCol;
-        else if (col < range.minCol)
-            first = col;
-        first = std::clamp(first, m_nFixedCols, std::max(m_nFixedCols, m_nCols - 1));
-        SetScrollPos32(SB_HORZ,
-                       int(std::min<long>(StartOf(m_arColWidths, m_nFixedCols, first), m_nHScrollMax)));
-    }
-    if (row >= m_nFixedRows) {
-        int first = range.minRow;
-        if (row > range.maxRow)
-            first += row - range.maxRow;
-        else if (row < range.minRow)
-            first = row;
-        first = std::clamp(first, m_nFixedRows, std::max(m_nFixedRows, m_nRows - 1));
-        SetScrollPos32(SB_VERT,
-                       int(std::min<long>(StartOf(m_arRowHeights, m_nFixedRows, first), m_nVScrollMax)));
-    }
+    auto bring = [this](int bar, int index, int shownFirst, int shownLast, int fixed,
+                        const std::vector<UINT>& sizes, int max) {
+        if (index < fixed)
+            return;
+        int first = shownFirst;
+        if (index > shownLast)
+            first += index - shownLast;
+        else if (index < shownFirst)
+            first = index;
+        first = std::clamp(first, fixed, std::max(fixed, int(sizes.size()) - 1));
+        SetScrollPos32(bar, int(std::min<long>(StartOf(sizes, fixed, first), max)));
+    };
+    bring(SB_HORZ, col, range.minCol, range.maxCol, m_nFixedCols, m_arColWidths, m_nHScrollMax);
+    bring(SB_VERT, row, range.minRow, range.maxRow, m_nFixedRows, m_arRowHeights, m_nVScrollMax);
     RECT client;
     GetClientRect(m_hWnd, &client);
     RECT rect;
@@ -552,31 +472,14 @@ void CGridCtrl::OnSysColorChange() {
 void CGridCtrl::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
-    if (!dc) {
-        EndPaint(m_hWnd, &ps);
-        return;
+    if (dc) {
+        RECT clip;
+        GetClipBox(dc, &clip);
+        if (!m_bDoubleBuffer || IsRectEmpty(&clip))
+            OnDraw(dc);
+        else
+            griddraw::PaintOffScreen(dc, clip, [this](HDC memory) { OnDraw(memory); });
     }
-    RECT clip;
-    GetClipBox(dc, &clip);
-    if (!m_bDoubleBuffer || IsRectEmpty(&clip)) {
-        OnDraw(dc);
-        EndPaint(m_hWnd, &ps);
-        return;
-    }
-    // Off screen: the clip box drawn into a bitmap and copied once.
-    const int width = clip.right - clip.left;
-    const int height = clip.bottom - clip.top;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SetWindowOrgEx(memory, clip.left, clip.top, nullptr);
-    IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
-    OnDraw(memory);
-    SetWindowOrgEx(memory, 0, 0, nullptr);
-    BitBlt(dc, clip.left, clip.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     EndPaint(m_hWnd, &ps);
 }
 
@@ -655,14 +558,14 @@ void CGridCtrl::OnDraw(HDC dc) {
         int x = fixedWidth;
         for (int col = visible.minCol; col <= visible.maxCol; ++col) {
             x += GetColumnWidth(col);
-            Line(dc, x - 1, fixedHeight, x - 1, visibleRect.bottom, m_crGridColour);
+            griddraw::DrawLine(dc, x - 1, fixedHeight, x - 1, visibleRect.bottom, m_crGridColour);
         }
     }
     if (m_nGridLines & GVL_HORZ) {
         int y = fixedHeight;
         for (int row = visible.minRow; row <= visible.maxRow; ++row) {
             y += GetRowHeight(row);
-            Line(dc, fixedWidth, y - 1, visibleRect.right, y - 1, m_crGridColour);
+            griddraw::DrawLine(dc, fixedWidth, y - 1, visibleRect.right, y - 1, m_crGridColour);
         }
     }
 }
@@ -749,10 +652,10 @@ BOOL CGridCtrl::DrawFixedCell(HDC dc, int row, int col, RECT rect, BOOL) {
         if (!focusHeading) {
             const COLORREF light = GetSysColor(COLOR_3DHIGHLIGHT);
             const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
-            Line(dc, rect.right, rect.top, rect.left, rect.top, light);
-            Line(dc, rect.left, rect.top, rect.left, rect.bottom, light);
-            Line(dc, rect.right, rect.top, rect.right, rect.bottom, dark);
-            Line(dc, rect.right, rect.bottom, rect.left, rect.bottom, dark);
+            griddraw::DrawLine(dc, rect.right, rect.top, rect.left, rect.top, light);
+            griddraw::DrawLine(dc, rect.left, rect.top, rect.left, rect.bottom, light);
+            griddraw::DrawLine(dc, rect.right, rect.top, rect.right, rect.bottom, dark);
+            griddraw::DrawLine(dc, rect.right, rect.bottom, rect.left, rect.bottom, dark);
             InflateRect(&rect, -1, -1);
         } else {
             RECT edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
@@ -931,14 +834,14 @@ void CGridCtrl::PrintHeader(HDC dc, CGridPrintInfo* info) {
                  DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         break;
     }
-    Line(dc, rect.left, rect.bottom, rect.right, rect.bottom, RGB(0, 0, 0));
+    griddraw::DrawLine(dc, rect.left, rect.bottom, rect.right, rect.bottom, RGB(0, 0, 0));
     SelectObject(dc, old);
     DeleteObject(bold);
 }
 
 void CGridCtrl::PrintFooter(HDC dc, CGridPrintInfo* info) {
     RECT rect = info->m_rectDraw;
-    Line(dc, rect.left, rect.top, rect.right, rect.top, RGB(0, 0, 0));
+    griddraw::DrawLine(dc, rect.left, rect.top, rect.right, rect.top, RGB(0, 0, 0));
     OffsetRect(&rect, 0, m_CharSize.cy / 2);
     LOGFONT font;
     GetObject(m_hPrinterFont, sizeof(font), &font);

@@ -7,6 +7,14 @@
 
 #include "platform/ui/Messages.h"
 
+// The framework's edit commands, which the grids answer when they come as WM_COMMAND.
+namespace gridcmd {
+constexpr WORD kEditCopy = 57634;
+constexpr WORD kEditCut = 57635;
+constexpr WORD kEditPaste = 57637;
+constexpr WORD kEditSelectAll = 57642;
+} // namespace gridcmd
+
 class CGridWindow {
 public:
     CGridWindow() = default;

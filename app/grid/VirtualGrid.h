@@ -18,6 +18,7 @@
 #include "platform/mfc/Object.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CVirtualGridCtrl;
@@ -247,6 +248,7 @@ public:
 private:
     friend class CVirtualGridCtrl;
     int ComputedSectionHeight() const;
+    void Changed();
     static int LayOut(CGridHeaderSections* sections, int x, int top, int bottom,
                       int sectionHeight, int& nextColumn);
 
@@ -467,6 +469,7 @@ public:
     void RowsChanged();
     void FixedChanged();
     void HeaderChanged();
+    void Repaint();
 
     // Sends the record with the code to the parent (synchronously); the parent's answers stay
     // in the record.
@@ -517,10 +520,6 @@ public:
     static constexpr int kCheckHeight = 16;
     static constexpr int kHorzLine = 8;
     static constexpr int kHorzPage = 100;
-    // The framework's edit commands, which the grid answers as WM_COMMAND.
-    static constexpr WORD kIdEditCopy = 57634;
-    static constexpr WORD kIdEditCut = 57635;
-    static constexpr WORD kIdEditPaste = 57637;
 
 protected:
     void PreSubclassWindow() override;
@@ -575,6 +574,8 @@ private:
     class RecordLease {
     public:
         explicit RecordLease(CVirtualGridCtrl* grid);
+        // With the cell's column and row filled in.
+        RecordLease(CVirtualGridCtrl* grid, CGridCoord cell);
         ~RecordLease() { --m_grid->m_nNotifyDepth; }
         RecordLease(const RecordLease&) = delete;
         RecordLease& operator=(const RecordLease&) = delete;
@@ -593,6 +594,7 @@ private:
     void OnSize();
     void OnKeyDown(UINT key);
     void OnChar(UINT ch);
+    bool PressCell(CGridCoord cell, UINT flags, POINT point);
     void OnLButtonDown(UINT flags, POINT point);
     void OnLButtonUp(UINT flags, POINT point);
     void OnLButtonDblClk(UINT flags, POINT point);
@@ -609,6 +611,7 @@ private:
     LRESULT OnGetDlgCode();
 
     void ScrollTo(int topRow, int horzPos);
+    std::optional<int> ScrollTarget(int bar, UINT code, int pos, int line) const;
     void SetVertPos(int pos);
     void SetHorzPos(int pos);
     void SetSelectionBlock(CGridCoord anchor, CGridCoord end);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 IMPLEMENT_DYNAMIC(CGridColumn, CObject)
@@ -318,8 +319,7 @@ void CGridHeader::SetSectionHeight(int height) {
         return;
     m_nSectionHeight = height;
     UpdateSectionsBounds();
-    if (m_pGrid)
-        m_pGrid->HeaderChanged();
+    Changed();
 }
 
 void CGridHeader::SetAutoHeight(BOOL autoHeight) {
@@ -342,14 +342,17 @@ void CGridHeader::SetAutoSynchronize(BOOL keepFollowing) {
 
 void CGridHeader::SetFlat(BOOL flat) {
     m_bFlat = flat;
+    Changed();
+}
+
+void CGridHeader::Changed() {
     if (m_pGrid)
         m_pGrid->HeaderChanged();
 }
 
 void CGridHeader::SetGridColor(BOOL useLineColor) {
     m_bGridColor = useLineColor;
-    if (m_pGrid)
-        m_pGrid->HeaderChanged();
+    Changed();
 }
 
 void CGridHeader::SetColor(COLORREF color) {
@@ -360,8 +363,7 @@ void CGridHeader::SetColor(COLORREF color) {
 
 void CGridHeader::SetImages(HIMAGELIST images) {
     m_hImages = images;
-    if (m_pGrid)
-        m_pGrid->HeaderChanged();
+    Changed();
 }
 
 void CGridHeader::SynchronizeSections() {
@@ -623,8 +625,7 @@ void CVirtualGridCtrl::SetAllowEdit(BOOL allow) {
         m_bAlwaysEdit = FALSE;
         CloseEditor();
     }
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetAlwaysEdit(BOOL stayOpen) {
@@ -642,24 +643,21 @@ void CVirtualGridCtrl::SetRowSelect(BOOL wholeRow) {
         m_bAlwaysEdit = FALSE;
         CloseEditor();
     }
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetAllowSelect(BOOL cellSelection) {
     m_bAllowSelect = cellSelection ? TRUE : FALSE;
     if (!m_bAllowSelect)
         m_bRowSelect = TRUE;
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetCheckBoxes(BOOL checkBoxes) {
     m_bCheckBoxes = checkBoxes ? TRUE : FALSE;
     RecalcRowHeight();
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetCheckStyle(int style) {
@@ -676,22 +674,19 @@ void CVirtualGridCtrl::SetShowHeader(BOOL show) {
 void CVirtualGridCtrl::SetGridLines(BOOL lines) {
     m_bGridLines = lines ? TRUE : FALSE;
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetGridStyle(int style) {
     m_nGridStyle = style;
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::SetImages(HIMAGELIST images) {
     m_hImages = images;
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 // ---- Refresh sequences -----------------------------------------------------------------------
@@ -699,12 +694,7 @@ void CVirtualGridCtrl::SetImages(HIMAGELIST images) {
 void CVirtualGridCtrl::ColumnsChanged() {
     ReclampFixedCount();
     RefreshHeader();
-    RecalcScrollBars();
-    RecalcVisibleRange();
-    RevalidateCursor();
-    PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    RowsChanged();
 }
 
 void CVirtualGridCtrl::RowsChanged() {
@@ -712,16 +702,15 @@ void CVirtualGridCtrl::RowsChanged() {
     RecalcVisibleRange();
     RevalidateCursor();
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::FixedChanged() {
     RecalcRowHeight();
-    RecalcScrollBars();
-    RecalcVisibleRange();
-    RevalidateCursor();
-    PlaceEditor();
+    RowsChanged();
+}
+
+void CVirtualGridCtrl::Repaint() {
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -731,8 +720,7 @@ void CVirtualGridCtrl::HeaderChanged() {
     RecalcScrollBars();
     RecalcVisibleRange();
     PlaceEditor();
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Repaint();
 }
 
 void CVirtualGridCtrl::ReclampFixedCount() {
@@ -1041,44 +1029,42 @@ void CVirtualGridCtrl::ScrollTo(int topRow, int horzPos) {
     PlaceEditor();
 }
 
-void CVirtualGridCtrl::OnVScroll(UINT code) {
-    HideTitleTip();
-    int pos = m_nTopRow;
+// The position a scroll code asks for along a bar (the codes of both bars have the same numbers);
+// none for a code that moves nothing.
+std::optional<int> CVirtualGridCtrl::ScrollTarget(int bar, UINT code, int pos, int line) const {
     switch (code) {
     case SB_LINEUP:
-        if (pos == 0)
-            return;
-        --pos;
-        break;
+        return pos - line;
     case SB_LINEDOWN:
-        ++pos;
-        break;
+        return pos + line;
     case SB_PAGEUP:
-        if (pos == 0)
-            return;
-        pos -= kHorzPage;
-        break;
+        return pos - kHorzPage;
     case SB_PAGEDOWN:
-        pos += kHorzPage;
-        break;
+        return pos + kHorzPage;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO info;
         info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(m_hWnd, SB_VERT, &info);
-        pos = info.nTrackPos;
-        break;
+        GetScrollInfo(m_hWnd, bar, &info);
+        return info.nTrackPos;
     }
     case SB_TOP:
-        pos = 0;
-        break;
+        return 0;
     case SB_BOTTOM:
-        pos = INT_MAX / 2;
-        break;
+        return INT_MAX / 2;
     default:
-        return;
+        return std::nullopt;
     }
-    SetVertPos(pos);
+}
+
+void CVirtualGridCtrl::OnVScroll(UINT code) {
+    HideTitleTip();
+    if ((code == SB_LINEUP || code == SB_PAGEUP) && m_nTopRow == 0)
+        return;
+    const std::optional<int> pos = ScrollTarget(SB_VERT, code, m_nTopRow, 1);
+    if (!pos)
+        return;
+    SetVertPos(std::max(*pos, 0));
     InvalidateRect(m_hWnd, nullptr, FALSE);
     RecalcVisibleRange();
     PlaceEditor();
@@ -1086,40 +1072,12 @@ void CVirtualGridCtrl::OnVScroll(UINT code) {
 
 void CVirtualGridCtrl::OnHScroll(UINT code) {
     HideTitleTip();
-    int pos = m_nHorzPos;
-    bool lineStep = false;
-    switch (code) {
-    case SB_LINELEFT:
-        pos -= kHorzLine, lineStep = true;
-        break;
-    case SB_LINERIGHT:
-        pos += kHorzLine, lineStep = true;
-        break;
-    case SB_PAGELEFT:
-        pos -= kHorzPage;
-        break;
-    case SB_PAGERIGHT:
-        pos += kHorzPage;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-        SCROLLINFO info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(m_hWnd, SB_HORZ, &info);
-        pos = info.nTrackPos;
-        break;
-    }
-    case SB_LEFT:
-        pos = 0;
-        break;
-    case SB_RIGHT:
-        pos = INT_MAX / 2;
-        break;
-    default:
+    const std::optional<int> pos = ScrollTarget(SB_HORZ, code, m_nHorzPos, kHorzLine);
+    if (!pos)
         return;
-    }
-    SetHorzPos(std::max(pos, 0));
-    if (lineStep) {
+    SetHorzPos(std::max(*pos, 0));
+    if (code == SB_LINELEFT || code == SB_LINERIGHT) {
+        // A line step repaints only the part right of the fixed band.
         RECT scrolling;
         GetClientRect(m_hWnd, &scrolling);
         scrolling.left = GetDataRect().left + GetFixedWidth();
@@ -1174,6 +1132,12 @@ void CVirtualGridCtrl::MakeCellVisible(CGridCoord cell) {
 
 // ---- Notifications and cell queries ---------------------------------------------------------
 
+CVirtualGridCtrl::RecordLease::RecordLease(CVirtualGridCtrl* grid, CGridCoord cell)
+    : RecordLease(grid) {
+    m_record->col = cell.col;
+    m_record->row = cell.row;
+}
+
 CVirtualGridCtrl::RecordLease::RecordLease(CVirtualGridCtrl* grid) : m_grid(grid) {
     const int depth = grid->m_nNotifyDepth++;
     if (depth == 0) {
@@ -1203,20 +1167,16 @@ void CVirtualGridCtrl::SendNotify(NMVGRID& record, UINT code) {
 }
 
 CString CVirtualGridCtrl::CellText(CGridCoord cell) {
-    RecordLease record(this);
+    RecordLease record(this, cell);
     record->kind = VGCD_TEXT;
-    record->col = cell.col;
-    record->row = cell.row;
     record->text.Empty();
     SendNotify(*record, VGN_GETCELLDATA);
     return record->text;
 }
 
 int CVirtualGridCtrl::CellImage(CGridCoord cell) {
-    RecordLease record(this);
+    RecordLease record(this, cell);
     record->kind = VGCD_IMAGE;
-    record->col = cell.col;
-    record->row = cell.row;
     record->image = -1;
     SendNotify(*record, VGN_GETCELLDATA);
     if (!m_hImages)
@@ -1228,9 +1188,7 @@ int CVirtualGridCtrl::CellImage(CGridCoord cell) {
 BOOL CVirtualGridCtrl::IsCellReadOnly(CGridCoord cell) {
     if (!IsColumnUsable(cell.col))
         return TRUE;
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->readOnly = m_bReadOnly || cell.col < GetFixedCount() || GetColumn(cell.col)->GetReadOnly();
     SendNotify(*record, VGN_GETREADONLY);
     return record->readOnly != 0;
@@ -1240,9 +1198,7 @@ int CVirtualGridCtrl::CellEditStyle(CGridCoord cell) {
     const CGridColumn* column = GetColumn(cell.col);
     if (!column)
         return 0;
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->editStyle = column->GetEditStyle();
     SendNotify(*record, VGN_GETEDITSTYLE);
     return record->editStyle;
@@ -1251,9 +1207,7 @@ int CVirtualGridCtrl::CellEditStyle(CGridCoord cell) {
 void CVirtualGridCtrl::CellPickList(CGridCoord cell, CStringArray& list) {
     list.RemoveAll();
     const CGridColumn* column = GetColumn(cell.col);
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     if (column)
         record->pickList.Copy(column->GetPickList());
     else
@@ -1266,18 +1220,14 @@ int CVirtualGridCtrl::CellCheckKind(CGridCoord cell) {
     const CGridColumn* column = GetColumn(cell.col);
     if (!m_bCheckBoxes || !column)
         return 0;
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->checkKind = column->GetCheckBox() ? 1 : 0;
     SendNotify(*record, VGN_GETCHECKKIND);
     return record->checkKind;
 }
 
 int CVirtualGridCtrl::CellCheckState(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->checkState = 0;
     SendNotify(*record, VGN_GETCHECKSTATE);
     return record->checkState;
@@ -1286,18 +1236,14 @@ int CVirtualGridCtrl::CellCheckState(CGridCoord cell) {
 BOOL CVirtualGridCtrl::CanFocusCell(CGridCoord cell) {
     if (cell.row < 0 || cell.row >= m_pRows->m_nCount || !IsColumnUsable(cell.col))
         return FALSE;
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->allowed = cell.col >= GetFixedCount() && GetColumn(cell.col)->GetTabStop();
     SendNotify(*record, VGN_CANFOCUSCELL);
     return record->allowed != 0;
 }
 
 POINT CVirtualGridCtrl::CellTextOffset(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->xOffset = kTextLeft;
     record->yOffset = kTextTop;
     if (CellCheckKind(cell) != 0 || (m_hImages && CellImage(cell) >= 0)) {
@@ -1310,9 +1256,7 @@ POINT CVirtualGridCtrl::CellTextOffset(CGridCoord cell) {
 }
 
 POINT CVirtualGridCtrl::CellImageOffset(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->xOffset = kImageLeft;
     record->yOffset = kImageTop + (GetFixedCount() > 0 && !m_pFixed->m_bFlat ? 1 : 0);
     SendNotify(*record, VGN_GETIMAGEOFFSET);
@@ -1320,25 +1264,19 @@ POINT CVirtualGridCtrl::CellImageOffset(CGridCoord cell) {
 }
 
 int CVirtualGridCtrl::QueryCellUsable(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     record->usable = IsColumnUsable(cell.col) ? 1 : 0;
     SendNotify(*record, VGN_QUERYCELLUSABLE);
     return record->usable;
 }
 
 void CVirtualGridCtrl::NotifyCell(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     SendNotify(*record, VGN_NOTIFYCELL);
 }
 
 void CVirtualGridCtrl::OnCheckClick(CGridCoord cell) {
-    RecordLease record(this);
-    record->col = cell.col;
-    record->row = cell.row;
+    RecordLease record(this, cell);
     SendNotify(*record, VGN_CHECKCLICK);
 }
 

@@ -123,13 +123,13 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (lParam == 0) {
             switch (LOWORD(wParam)) {
-            case kIdEditCopy:
+            case gridcmd::kEditCopy:
                 Copy();
                 return 0;
-            case kIdEditCut:
+            case gridcmd::kEditCut:
                 Cut();
                 return 0;
-            case kIdEditPaste:
+            case gridcmd::kEditPaste:
                 Paste();
                 return 0;
             default:
@@ -337,9 +337,7 @@ void CVirtualGridCtrl::MoveCursor(CGridCoord cell, BOOL selected, BOOL show) {
         EditStep(FALSE);
         HideFocusOrEditor();
         if (cell.row != m_focus.row && cell.row >= 0) {
-            RecordLease record(this);
-            record->col = cell.col;
-            record->row = cell.row;
+            RecordLease record(this, cell);
             SendNotify(*record, VGN_ROWCHANGED);
         }
         m_focus = cell;
@@ -503,9 +501,7 @@ void CVirtualGridCtrl::StoreEditText() {
         return;
     const CString text = m_pEdit->GetText();
     try {
-        RecordLease record(this);
-        record->col = cell.col;
-        record->row = cell.row;
+        RecordLease record(this, cell);
         record->text = text;
         SendNotify(*record, VGN_SETCELLTEXT);
         if (record->text != text)
@@ -677,6 +673,21 @@ void CVirtualGridCtrl::StopSelectTimer() {
     m_nSelectTimer = 0;
 }
 
+// A press on a cell: the cursor moves there, and a press in its check area toggles the check box
+// (true then).
+bool CVirtualGridCtrl::PressCell(CGridCoord cell, UINT flags, POINT point) {
+    MoveCursor(cell, TRUE, TRUE);
+    OnCellClick(cell, flags, point.x, point.y);
+    if (CellCheckKind(cell) == 0)
+        return false;
+    const RECT rect = GetCellRect(cell);
+    const RECT check{rect.left, rect.top, rect.left + kCheckWidth, rect.bottom};
+    if (!PtInRect(&check, point))
+        return false;
+    OnCheckClick(cell);
+    return true;
+}
+
 void CVirtualGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     HideTitleTip();
     if (!TryTakeFocus()) {
@@ -720,16 +731,9 @@ void CVirtualGridCtrl::OnLButtonDown(UINT flags, POINT point) {
             EditStep(FALSE);
             MoveCursor(m_focus, FALSE, FALSE);
         } else {
-            MoveCursor(cell, TRUE, TRUE);
-            OnCellClick(cell, flags, point.x, point.y);
-            if (CellCheckKind(cell) != 0) {
-                const RECT rect = GetCellRect(cell);
-                const RECT check{rect.left, rect.top, rect.left + kCheckWidth, rect.bottom};
-                if (PtInRect(&check, point)) {
-                    OnCheckClick(cell);
-                    UpdateWindow(m_hWnd);
-                    return;
-                }
+            if (PressCell(cell, flags, point)) {
+                UpdateWindow(m_hWnd);
+                return;
             }
             const CGridColumn* column = GetColumn(m_focus.col);
             if (column && column->GetReadOnly() && column->GetCheckBox() &&
@@ -800,16 +804,8 @@ void CVirtualGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
     if (!cell.IsValid())
         return;
     const bool wasFocus = cell == m_focus;
-    MoveCursor(cell, TRUE, TRUE);
-    OnCellClick(cell, flags, point.x, point.y);
-    if (CellCheckKind(cell) != 0) {
-        const RECT rect = GetCellRect(cell);
-        const RECT check{rect.left, rect.top, rect.left + kCheckWidth, rect.bottom};
-        if (PtInRect(&check, point)) {
-            OnCheckClick(cell);
-            return;
-        }
-    }
+    if (PressCell(cell, flags, point))
+        return;
     const CGridColumn* column = GetColumn(cell.col);
     if (wasFocus && m_bAllowEdit && column &&
         (!column->GetReadOnly() || column->GetEditStyle() != 0)) {
@@ -822,9 +818,7 @@ void CVirtualGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CVirtualGridCtrl::OnRButtonDown(UINT, POINT) {
     HideTitleTip();
-    RecordLease record(this);
-    record->col = m_focus.col;
-    record->row = m_focus.row;
+    RecordLease record(this, m_focus);
     SendNotify(*record, VGN_RBUTTONDOWN);
 }
 
@@ -856,9 +850,7 @@ void CVirtualGridCtrl::OnMouseMove(UINT flags, POINT point) {
                 SetDragSource(this);
                 m_bDragStartedHere = TRUE;
             }
-            RecordLease record(this);
-            record->col = m_selection.bottom;
-            record->row = m_selection.top;
+            RecordLease record(this, CGridCoord(m_selection.bottom, m_selection.top));
             SendNotify(*record, VGN_BEGINDRAGROWS);
             return;
         }
@@ -1209,9 +1201,7 @@ void CVirtualGridCtrl::ClearSelectedCells() {
         return;
     for (int row = m_selection.top; row <= m_selection.bottom; ++row)
         for (int col = m_selection.left; col <= m_selection.right; ++col) {
-            RecordLease record(this);
-            record->col = col;
-            record->row = row;
+            RecordLease record(this, CGridCoord(col, row));
             record->text.Empty();
             SendNotify(*record, VGN_SETCELLTEXT);
         }
@@ -1242,9 +1232,7 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
             if (pendingText) {
                 pendingText = false;
                 ++column;
-                RecordLease record(this);
-                record->col = cell.col;
-                record->row = cell.row;
+                RecordLease record(this, cell);
                 record->text = value;
                 SendNotify(*record, VGN_SETCELLTEXT);
                 return true;
@@ -1253,9 +1241,7 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
                 ++column;
                 if (IsCellReadOnly(cell))
                     return true;
-                RecordLease record(this);
-                record->col = cell.col;
-                record->row = cell.row;
+                RecordLease record(this, cell);
                 record->text = value;
                 SendNotify(*record, VGN_SETCELLTEXT);
                 return true;

@@ -4,6 +4,7 @@
 // a paint costs the same whatever the number of rows.
 #include "app/grid/VirtualGrid.h"
 
+#include "app/grid/GridDrawing.h"
 #include "app/grid/VirtualGridEditor.h"
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
@@ -19,29 +20,13 @@
 #include <algorithm>
 #include <vector>
 
+using griddraw::FillSolid;
+
 namespace {
 
 bool Intersects(const RECT& a, const RECT& b) {
     RECT both;
     return IntersectRect(&both, &a, &b) != FALSE;
-}
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-    if (IsRectEmpty(&rect))
-        return;
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, int style = PS_SOLID,
-          int width = 1) {
-    HPEN pen = CreatePen(style, width, color);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
 UINT AlignmentFormat(int alignment) {
@@ -57,30 +42,14 @@ BOOL CVirtualGridCtrl::IsFocusShown() const {
 void CVirtualGridCtrl::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
-    if (!dc) {
-        EndPaint(m_hWnd, &ps);
-        return;
+    if (dc) {
+        const RECT area = ps.rcPaint;
+        if (!m_bDoubleBuffered || IsRectEmpty(&area))
+            PaintAll(dc, area);
+        else
+            griddraw::PaintOffScreen(dc, area,
+                                     [this, &area](HDC memory) { PaintAll(memory, area); });
     }
-    const RECT area = ps.rcPaint;
-    if (!m_bDoubleBuffered || IsRectEmpty(&area)) {
-        PaintAll(dc, area);
-        EndPaint(m_hWnd, &ps);
-        return;
-    }
-    // Off screen: a bitmap of the paint area, filled with the background first, copied once.
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    SetWindowOrgEx(memory, area.left, area.top, nullptr);
-    FillSolid(memory, area, GetBkColor(dc));
-    PaintAll(memory, area);
-    SetWindowOrgEx(memory, 0, 0, nullptr);
-    BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     EndPaint(m_hWnd, &ps);
 }
 
@@ -164,11 +133,11 @@ void CVirtualGridCtrl::PaintHeaderBand(HDC dc, BOOL fixedPart) {
     const int left = fixedPart ? header.left : fixedRight;
     const int end = fixedPart ? fixedRight : header.right;
     if (m_pHeader->GetGridColor()) {
-        Line(dc, left, header.bottom - 1, end, header.bottom - 1, GetSysColor(COLOR_ACTIVEBORDER),
+        griddraw::DrawLine(dc, left, header.bottom - 1, end, header.bottom - 1, GetSysColor(COLOR_ACTIVEBORDER),
              PS_SOLID, m_nGridLineWidth);
     } else {
-        Line(dc, left, header.bottom - 2, end, header.bottom - 2, GetSysColor(COLOR_BTNSHADOW));
-        Line(dc, left, header.bottom - 1, end, header.bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        griddraw::DrawLine(dc, left, header.bottom - 2, end, header.bottom - 2, GetSysColor(COLOR_BTNSHADOW));
+        griddraw::DrawLine(dc, left, header.bottom - 1, end, header.bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     }
 }
 
@@ -230,16 +199,16 @@ void CVirtualGridCtrl::DrawSectionDefault(HDC dc, CGridHeaderSection* section, R
     }
     if (m_pHeader->GetGridColor()) {
         const COLORREF line = GetSysColor(COLOR_ACTIVEBORDER);
-        Line(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1, line);
-        Line(dc, rect.right - 1, rect.top, rect.right - 1, rect.bottom, line);
+        griddraw::DrawLine(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1, line);
+        griddraw::DrawLine(dc, rect.right - 1, rect.top, rect.right - 1, rect.bottom, line);
         return;
     }
-    Line(dc, rect.left, rect.bottom - 2, rect.right, rect.bottom - 2, GetSysColor(COLOR_BTNSHADOW));
-    Line(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1,
+    griddraw::DrawLine(dc, rect.left, rect.bottom - 2, rect.right, rect.bottom - 2, GetSysColor(COLOR_BTNSHADOW));
+    griddraw::DrawLine(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1,
          GetSysColor(COLOR_BTNHIGHLIGHT));
-    Line(dc, rect.right - 2, rect.top, rect.right - 2, rect.bottom - 1,
+    griddraw::DrawLine(dc, rect.right - 2, rect.top, rect.right - 2, rect.bottom - 1,
          GetSysColor(COLOR_BTNSHADOW));
-    Line(dc, rect.right - 1, rect.top, rect.right - 1, rect.bottom,
+    griddraw::DrawLine(dc, rect.right - 1, rect.top, rect.right - 1, rect.bottom,
          GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
@@ -291,19 +260,19 @@ void CVirtualGridCtrl::PaintFixedLines(HDC dc) {
     const COLORREF lineColor = GetSysColor(COLOR_ACTIVEBORDER);
     auto vertical = [&](int x) {
         if (follow) {
-            Line(dc, x - 1, fixed.top, x - 1, bottom, lineColor, lineStyle);
+            griddraw::DrawLine(dc, x - 1, fixed.top, x - 1, bottom, lineColor, lineStyle);
             return;
         }
-        Line(dc, x - 2, fixed.top, x - 2, bottom, shadow);
-        Line(dc, x - 1, fixed.top, x - 1, bottom, highlight);
+        griddraw::DrawLine(dc, x - 2, fixed.top, x - 2, bottom, shadow);
+        griddraw::DrawLine(dc, x - 1, fixed.top, x - 1, bottom, highlight);
     };
     auto horizontal = [&](int y) {
         if (follow) {
-            Line(dc, fixed.left, y - 1, fixed.right, y - 1, lineColor, lineStyle);
+            griddraw::DrawLine(dc, fixed.left, y - 1, fixed.right, y - 1, lineColor, lineStyle);
             return;
         }
-        Line(dc, fixed.left, y - 2, fixed.right, y - 2, shadow);
-        Line(dc, fixed.left, y - 1, fixed.right, y - 1, highlight);
+        griddraw::DrawLine(dc, fixed.left, y - 2, fixed.right, y - 2, shadow);
+        griddraw::DrawLine(dc, fixed.left, y - 1, fixed.right, y - 1, highlight);
     };
     for (int col = 0; col < GetFixedCount(); ++col)
         if (GetColumn(col)->GetWidth() > 0)
@@ -313,7 +282,7 @@ void CVirtualGridCtrl::PaintFixedLines(HDC dc) {
     for (int i = 1; i <= rows; ++i)
         horizontal(fixed.top + i * height);
     if (follow)
-        Line(dc, fixed.right - 1, fixed.top, fixed.right - 1, bottom,
+        griddraw::DrawLine(dc, fixed.right - 1, fixed.top, fixed.right - 1, bottom,
              (m_nGridStyle & GLS_DOTTED) ? lineColor : shadow, lineStyle);
     else
         vertical(fixed.right);
@@ -361,10 +330,8 @@ void CVirtualGridCtrl::PrepareCellColors(HDC dc, CGridCoord cell) {
     SelectObject(dc, GetFont());
     if (highlighted)
         return;
-    RecordLease record(this);
+    RecordLease record(this, cell);
     record->kind = VGCD_COLORS;
-    record->col = cell.col;
-    record->row = cell.row;
     record->dc = dc;
     SendNotify(*record, VGN_GETCELLDATA);
 }
@@ -373,9 +340,7 @@ void CVirtualGridCtrl::PaintOneCell(HDC dc, CGridCoord cell, const RECT& rect) {
     PrepareCellColors(dc, cell);
     bool defaultDraw = true;
     {
-        RecordLease record(this);
-        record->col = cell.col;
-        record->row = cell.row;
+        RecordLease record(this, cell);
         record->cellRect = rect;
         record->dc = dc;
         record->defaultDraw = 1;

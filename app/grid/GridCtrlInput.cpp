@@ -964,7 +964,7 @@ void CGridCtrl::SetDropHighlight(CGridCellPos cell, bool on) {
 }
 
 DWORD CGridCtrl::OnDragEnter(IDataObject* data, DWORD keyState, POINT point) {
-    if (!gridtext::OffersText(data))
+    if (!m_bAllowDragAndDrop || !gridtext::OffersText(data))
         return DROPEFFECT_NONE;
     m_LastDragOverCell = GetCellFromPt(point, FALSE);
     if (!IsValid(m_LastDragOverCell) ||
@@ -975,7 +975,7 @@ DWORD CGridCtrl::OnDragEnter(IDataObject* data, DWORD keyState, POINT point) {
 }
 
 DWORD CGridCtrl::OnDragOver(IDataObject* data, DWORD keyState, POINT point) {
-    if (!m_bEditable || !gridtext::OffersText(data))
+    if (!m_bAllowDragAndDrop || !m_bEditable || !gridtext::OffersText(data))
         return DROPEFFECT_NONE;
     const CGridCellPos cell = GetCellFromPt(point, FALSE);
     if (!IsValid(cell)) {
@@ -998,7 +998,7 @@ void CGridCtrl::OnDragLeave() {
 }
 
 BOOL CGridCtrl::OnDrop(IDataObject* data, DWORD, POINT) {
-    if (!IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
+    if (!m_bAllowDragAndDrop || !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
         return FALSE;
     m_MouseMode = MOUSE_NOTHING;
     OnDragLeave();

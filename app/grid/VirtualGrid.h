@@ -645,8 +645,8 @@ private:
     std::vector<std::unique_ptr<NMVGRID>> m_nested;
     BOOL m_bInSize = FALSE;
     HIMAGELIST m_hImages = nullptr;
-    HFONT m_hFont = nullptr;
-    bool m_bOwnFont = false;
+    HFONT m_hFont = nullptr;    // the font drawn with (WM_SETFONT)
+    HFONT m_hOwnFont = nullptr; // the copy of the parent's font the grid made, deleted with it
 
     // Settings.
     BOOL m_bAllowEdit = FALSE;

@@ -525,8 +525,8 @@ CVirtualGridCtrl::~CVirtualGridCtrl() {
     DestroyWindow();
     m_pEdit.reset();
     m_pTitleTip.reset();
-    if (m_bOwnFont && m_hFont)
-        DeleteObject(m_hFont);
+    if (m_hOwnFont)
+        DeleteObject(m_hOwnFont);
     if (CVirtualGridDropTarget* target = m_pDropTarget.release()) {
         target->Detach();
         target->Release();
@@ -550,12 +550,11 @@ void CVirtualGridCtrl::PreSubclassWindow() {
         parentFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONT description;
     if (GetObject(parentFont, sizeof(description), &description)) {
-        if (m_bOwnFont && m_hFont)
-            DeleteObject(m_hFont);
-        m_hFont = CreateFontIndirect(&description);
-        m_bOwnFont = m_hFont != nullptr;
+        if (m_hOwnFont)
+            DeleteObject(m_hOwnFont);
+        m_hOwnFont = CreateFontIndirect(&description);
     }
-    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
+    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOwnFont), FALSE);
     m_pTitleTip->SetOwnerWindow(m_hWnd);
     m_pHeader->UpdateSectionsBounds();
     RecalcScrollBars();

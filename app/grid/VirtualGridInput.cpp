@@ -48,9 +48,6 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_SETFONT:
         m_hFont = reinterpret_cast<HFONT>(wParam);
-        if (m_hFont && m_bOwnFont) {
-            // A font given from outside replaces the grid's own copy only when it is another.
-        }
         RecalcRowHeight();
         HeaderChanged();
         return 0;

@@ -9,6 +9,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/DataObject.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -456,6 +457,49 @@ TEST_F(GridCtrlTest, PrintingCountsPagesOfRowsUnderTheHeadings) {
     headings.OnBeginPrinting(other, &none);
     EXPECT_EQ(none.m_nMaxPage, 0u);
     DeleteDC(other);
+}
+
+// ---- Drag and drop ---------------------------------------------------------------------------
+
+// Text dragged from another window onto the grid: dropped into the cell under the pointer only
+// while the host allows drag and drop.
+TEST_F(GridCtrlTest, DroppedTextLandsOnlyWhenDragAndDropIsAllowed) {
+    class Source final : public CUnknownImpl<IDropSource> {
+    public:
+        HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+            return ui::StandardContinueDrag(escape, keys);
+        }
+        HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    };
+    HWND from = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 600, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    DWORD effect = DROPEFFECT_NONE;
+    auto drag = [&] {
+        ui::SubclassWindow(from, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message != WM_LBUTTONDOWN)
+                return DefWindowProc(hwnd, message, wParam, lParam);
+            IDataObject* data = nullptr;
+            ui::CreateDataObject(&data);
+            ui::SetDataBytes(data, CF_TEXT, std::string("1.75\0", 5));
+            Source* source = nullptr;
+            CreateComObject(&source);
+            DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+            source->Release();
+            data->Release();
+            return LRESULT(0);
+        });
+        driver.Advance(1000);
+        driver.Drag(from, POINT{50, 50}, grid.m_hWnd, At(7, kQuantity));
+    };
+    drag();
+    EXPECT_EQ(effect, DROPEFFECT_NONE) << "the hosts turn drag and drop off";
+    EXPECT_EQ(Text(7, kQuantity), "1.50");
+    grid.EnableDragAndDrop(TRUE);
+    drag();
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_EQ(Text(7, kQuantity), "1.75");
+    EXPECT_FALSE(grid.GetItemState(7, kQuantity) & GVIS_DROPHILITED);
+    DestroyWindow(from);
 }
 
 } // namespace

@@ -377,7 +377,14 @@ void CVirtualGridCtrl::SetSelectionBlock(CGridCoord anchor, CGridCoord end) {
 }
 
 void CVirtualGridCtrl::SetSelection(CGridCoord from, CGridCoord to) {
-    SetSelectionBlock(from.IsValid() ? from : m_anchor, to.IsValid() ? to : m_end);
+    // Cells beyond the grid are taken at its edge: the block never reaches past the data.
+    auto clamp = [this](CGridCoord cell) {
+        if (!cell.IsValid())
+            return cell;
+        return CGridCoord(std::min(cell.col, std::max(m_pColumns->GetLastIndex(), 0)),
+                          std::min(cell.row, std::max(m_pRows->GetCount() - 1, 0)));
+    };
+    SetSelectionBlock(from.IsValid() ? clamp(from) : m_anchor, to.IsValid() ? clamp(to) : m_end);
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -133,6 +133,10 @@ TEST_F(VirtualGridTest, CountsAndIndexesAreClampedNotTrusted) {
     EXPECT_EQ(empty.GetColumn(0)->GetWidth(), 0);
     empty.GetColumn(0)->SetWidth(1 << 30);
     EXPECT_EQ(empty.GetColumn(0)->GetWidth(), 10000);
+    empty.SetRowCount(5);
+    empty.SetSelection(CGridCoord(1, 2), CGridCoord(INT_MAX, INT_MAX));
+    EXPECT_EQ(empty.GetSelectionRect().right, 2) << "a block ends at the grid's edge";
+    EXPECT_EQ(empty.GetSelectionRect().bottom, 4);
     // Adding a column after the sections follow appends a matching section at once.
     EXPECT_EQ(empty.GetHeader()->GetSections()->GetCount(), 3);
     empty.AddColumn("d", 40, 1);

@@ -124,6 +124,16 @@ TEST_F(GridCtrlTest, SizesAndCountsFromCallersAreChecked) {
     EXPECT_FALSE(other.SetItem(nullptr));
 }
 
+TEST_F(GridCtrlTest, SelectedCellsBeyondSixtyFiveThousandRowsStayApart) {
+    CGridCtrl tall(70000, 2, 1, 1);
+    tall.SetSelectedRange(1, 1, 1, 1);
+    tall.SetItemState(65537, 1, tall.GetItemState(65537, 1) | GVIS_SELECTED);
+    EXPECT_EQ(tall.GetSelectedCellRange(), CGridCellRange(1, 1, 65537, 1));
+    tall.SetSelectedRange(-1, -1, -1, -1);
+    EXPECT_FALSE(tall.GetItemState(65537, 1) & GVIS_SELECTED);
+    EXPECT_FALSE(tall.GetItemState(1, 1) & GVIS_SELECTED);
+}
+
 TEST_F(GridCtrlTest, InsertAndDeleteRowsClearTheFocus) {
     CGridCtrl other;
     ASSERT_TRUE(other.Create(WS_VISIBLE, RECT{0, 0, 200, 100}, parent.Window(), 2));

@@ -1,0 +1,21 @@
+// Drawing steps both grids paint with: a solid fill and a line in one colour, each with objects
+// made and deleted for the call.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/gdi/Handles.h"
+
+#include <functional>
+
+namespace griddraw {
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+// style is a pen style (PS_SOLID, PS_DOT ...); widths 0 and 1 are one pixel.
+void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, int style = 0, int width = 1);
+
+// Paints the area off screen and copies it to the context in one step: the painter draws into a
+// memory context whose logical coordinates are the target's, clipped to the area and filled with
+// the target's background colour first.
+void PaintOffScreen(HDC dc, const RECT& area, const std::function<void(HDC memory)>& paint);
+
+} // namespace griddraw

@@ -1,0 +1,114 @@
+#include "app/grid/GridText.h"
+
+#include "platform/base/Gb18030.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DataObject.h"
+
+#include <cstring>
+
+namespace gridtext {
+
+namespace {
+
+// The bounded text of a locked block.
+std::string CopyBlock(HGLOBAL block) {
+    const void* data = GlobalLock(block);
+    if (!data)
+        return {};
+    std::string text(BoundedText(
+        std::string_view(static_cast<const char*>(data), GlobalSize(block))));
+    GlobalUnlock(block);
+    return text;
+}
+
+} // namespace
+
+std::string_view BoundedText(std::string_view block, size_t maxBytes) {
+    const size_t zero = block.find('\0');
+    if (zero != std::string_view::npos)
+        block = block.substr(0, zero);
+    if (block.size() <= maxBytes)
+        return block;
+    const size_t lineEnd = block.rfind('\n', maxBytes - 1);
+    if (lineEnd != std::string_view::npos)
+        return block.substr(0, lineEnd + 1);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(block[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return block.substr(0, cut);
+}
+
+std::optional<std::string> ReadClipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(owner))
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT)))
+        text = CopyBlock(block);
+    CloseClipboard();
+    return text;
+}
+
+bool OffersText(IDataObject* data) {
+    if (!data)
+        return false;
+    FORMATETC format;
+    format.cfFormat = CF_TEXT;
+    format.tymed = TYMED_HGLOBAL;
+    return data->QueryGetData(&format) == S_OK;
+}
+
+std::optional<std::string> ReadDataObjectText(IDataObject* data) {
+    if (!data)
+        return std::nullopt;
+    FORMATETC format;
+    format.cfFormat = CF_TEXT;
+    format.tymed = TYMED_HGLOBAL;
+    STGMEDIUM medium;
+    if (FAILED(data->GetData(&format, &medium)))
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal)
+        text = CopyBlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    return text;
+}
+
+HGLOBAL TextBlock(std::string_view text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, text.size() + 1);
+    if (!block)
+        return nullptr;
+    auto* bytes = static_cast<char*>(GlobalLock(block));
+    if (!text.empty())
+        std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = '\0';
+    GlobalUnlock(block);
+    return block;
+}
+
+bool WriteClipboardText(HWND owner, std::string_view text) {
+    if (!OpenClipboard(owner))
+        return false;
+    EmptyClipboard();
+    HGLOBAL block = TextBlock(text);
+    const bool written = block && SetClipboardData(CF_TEXT, block);
+    if (block && !written)
+        GlobalFree(block);
+    CloseClipboard();
+    return written;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+int CompareGbBytes(std::string_view a, std::string_view b) {
+    const std::string ga = gb::FromUtf8(a);
+    const std::string gb_ = gb::FromUtf8(b);
+    return ga.compare(gb_) < 0 ? -1 : (ga == gb_ ? 0 : 1);
+}
+
+} // namespace gridtext

@@ -1,0 +1,87 @@
+// Cell text exchanged with the clipboard and by drag and drop: cells separated by tabs, rows by
+// line feeds, the whole ending with a zero byte (CF_TEXT). Text that comes in, from another
+// program too, is read bounded: at most kMaxPasteBytes, the lines and fields beyond the grid are
+// never looked at, and nothing is allocated for the text as a whole beyond the bounded copy.
+#pragma once
+
+#include "platform/ui/GlobalMemory.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct IDataObject;
+using HWND = struct HWND__*;
+
+namespace gridtext {
+
+// The most bytes of pasted or dropped text a grid reads.
+constexpr size_t kMaxPasteBytes = size_t(16) << 20;
+
+// The text of a block: up to its first zero byte; beyond kMaxPasteBytes (maxBytes) it is cut
+// after the last line feed within the bound, or at a character boundary when there is none.
+std::string_view BoundedText(std::string_view block, size_t maxBytes = kMaxPasteBytes);
+
+// CF_TEXT of the clipboard, bounded; nullopt when it holds none or cannot be opened.
+std::optional<std::string> ReadClipboardText(HWND owner);
+// CF_TEXT of a data object in global memory, bounded; nullopt when it offers none.
+std::optional<std::string> ReadDataObjectText(IDataObject* data);
+// Whether the data object offers CF_TEXT in global memory.
+bool OffersText(IDataObject* data);
+// Puts the text (and its zero byte) on the clipboard as CF_TEXT in a moveable shared block.
+bool WriteClipboardText(HWND owner, std::string_view text);
+// A moveable shared block holding the text and its zero byte; null when it cannot be made.
+HGLOBAL TextBlock(std::string_view text);
+
+// Calls line(index, text) for each line (split at line feeds) while index < maxLines and line
+// returns true. A text that ends with a line feed has no empty last line.
+template <class Function>
+void ForEachLine(std::string_view text, int maxLines, Function line) {
+    size_t start = 0;
+    for (int index = 0; index < maxLines && start < text.size(); ++index) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!line(index, text.substr(start, end - start)))
+            return;
+        start = end + 1;
+    }
+}
+
+// Calls field(index, text) for the fields of a line split at each tab (two tabs in a row give an
+// empty field) while field returns true.
+template <class Function> void ForEachField(std::string_view line, Function field) {
+    size_t start = 0;
+    for (int index = 0;; ++index) {
+        size_t end = line.find('\t', start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = line.size();
+        if (!field(index, line.substr(start, end - start)) || last)
+            return;
+        start = end + 1;
+    }
+}
+
+// Calls token(index, text) for the runs of characters between separators (a run of separators
+// counts as one; there are no empty tokens) while token returns true.
+template <class Function>
+void ForEachToken(std::string_view text, std::string_view separators, Function token) {
+    size_t start = text.find_first_not_of(separators);
+    for (int index = 0; start != std::string_view::npos; ++index) {
+        size_t end = text.find_first_of(separators, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!token(index, text.substr(start, end - start)))
+            return;
+        start = text.find_first_not_of(separators, end);
+    }
+}
+
+// The text without the blanks (spaces, tabs, carriage returns, line feeds) around it.
+std::string_view TrimBlanks(std::string_view text);
+
+// Compares two texts by their GB18030 bytes, as the user's stored text sorts.
+int CompareGbBytes(std::string_view a, std::string_view b);
+
+} // namespace gridtext

@@ -1,0 +1,515 @@
+// The cell grid driven through messages, hosted as the table editors host it: a heading row and a
+// row-number column, editor kinds per column, and a parent that listens for the end of each edit.
+#include "GridTestSupport.h"
+
+#include "app/grid/GridCtrl.h"
+#include "platform/base/CrtFormat.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RecordingContext.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/DataObject.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace gridtest;
+
+namespace {
+
+constexpr int kGridId = 1229;
+constexpr int kRowHeight = 20;
+const int kWidths[] = {40, 90, 80, 80, 80, 60};
+
+enum Column { kNo, kName, kQuantity, kSoil, kKind, kLocked };
+
+class GridCtrlTest : public GridTest {
+protected:
+    void SetUp() override {
+        soils.Add("普通土");
+        soils.Add("坚土");
+        soils.Add("岩石");
+        ASSERT_TRUE(grid.Create(WS_VISIBLE, RECT{10, 10, 510, 310}, parent.Window(), kGridId));
+        grid.SetEditable(TRUE);
+        grid.EnableDragAndDrop(FALSE);
+        grid.SetHeaderSort(FALSE);
+        grid.SetColumnCount(6);
+        grid.SetFixedColumnCount(1);
+        grid.SetRowCount(13);
+        grid.SetFixedRowCount(1);
+        const char* headings[] = {"", "名称", "数量", "土质", "方量类型", "锁定"};
+        for (int col = 0; col < 6; ++col) {
+            grid.SetColumnWidth(col, kWidths[col]);
+            grid.SetItemText(0, col, headings[col]);
+        }
+        for (int row = 0; row < 13; ++row) {
+            grid.SetRowHeight(row, kRowHeight);
+            if (row > 0) {
+                grid.SetItemText(row, kNo, std::to_string(row).c_str());
+                grid.SetItemText(row, kName, ("基坑" + std::to_string(row)).c_str());
+                grid.SetItemText(row, kQuantity, "1.50");
+            }
+        }
+        grid.SetColumnEditType(kSoil, GVET_DROPDOWNLIST, &soils);
+        grid.SetColumnEditType(kKind, GVET_DROPDOWN, &soils);
+        grid.SetColumnEditType(kLocked, 3);
+        grid.ResetScrollBars();
+        // The host stores numbers with two decimals when an edit ends.
+        parent.extra = [this](NMHDR* header) {
+            if (header->code != LVN_ENDLABELEDITA || header->idFrom != kGridId)
+                return;
+            auto* record = reinterpret_cast<NMGRIDCTRL*>(header);
+            if (record->iColumn == kQuantity) {
+                const CString text = grid.GetItemText(record->iRow, record->iColumn);
+                grid.SetItemText(record->iRow, record->iColumn,
+                                 crt::FormatFixed(std::atof(text.c_str()), 2).c_str());
+            }
+        };
+        driver.Pump();
+        parent.Clear();
+    }
+
+    POINT At(int row, int col) {
+        RECT rect;
+        EXPECT_TRUE(grid.GetCellRect(row, col, &rect));
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    void Click(int row, int col) {
+        driver.Advance(1000); // never a double click with the click before
+        driver.Click(grid.m_hWnd, At(row, col));
+    }
+    void Focus(int row, int col) {
+        grid.SetFocusCell(row, col);
+        SetFocus(grid.m_hWnd);
+        parent.Clear();
+    }
+    std::string Text(int row, int col) { return grid.GetItemText(row, col).str(); }
+    HWND Editor() const { return GetFocus() != grid.m_hWnd ? GetFocus() : nullptr; }
+
+    CStringArray soils;
+    CGridCtrl grid;
+};
+
+// ---- Structure -------------------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, SizesAndCountsFromCallersAreChecked) {
+    CGridCtrl other;
+    EXPECT_FALSE(other.SetRowCount(-1));
+    EXPECT_FALSE(other.SetColumnCount(-5));
+    EXPECT_TRUE(other.SetColumnCount(20));
+    EXPECT_FALSE(other.SetRowCount(CGridCtrl::kMaxCells)) << "too many cells are refused";
+    EXPECT_EQ(other.GetRowCount(), 0);
+    EXPECT_FALSE(other.SetFixedRowCount(-1));
+    EXPECT_TRUE(other.SetRowCount(3));
+    EXPECT_TRUE(other.SetFixedRowCount(2));
+    EXPECT_TRUE(other.SetRowCount(1));
+    EXPECT_EQ(other.GetFixedRowCount(), 1) << "fixed rows follow the row count down";
+    EXPECT_EQ(other.GetRowHeight(-1), -1);
+    EXPECT_EQ(other.GetColumnWidth(20), -1);
+    EXPECT_FALSE(other.SetColumnWidth(0, -4));
+    EXPECT_FALSE(other.SetColumnWidth(0, 1 << 20));
+    EXPECT_FALSE(other.SetRowHeight(5, 10));
+    EXPECT_EQ(other.GetCell(1, 0), nullptr);
+    EXPECT_FALSE(other.SetItemText(9, 9, "x"));
+    EXPECT_EQ(other.GetItemText(9, 9), "");
+    EXPECT_FALSE(other.SetColumnEditType(25, 1));
+    EXPECT_FALSE(other.SetColumnEditType(2, -1));
+    EXPECT_EQ(other.GetColumnEditType(-1), -1);
+    EXPECT_FALSE(other.SetItem(nullptr));
+}
+
+TEST_F(GridCtrlTest, SelectedCellsBeyondSixtyFiveThousandRowsStayApart) {
+    CGridCtrl tall(70000, 2, 1, 1);
+    tall.SetSelectedRange(1, 1, 1, 1);
+    tall.SetItemState(65537, 1, tall.GetItemState(65537, 1) | GVIS_SELECTED);
+    EXPECT_EQ(tall.GetSelectedCellRange(), CGridCellRange(1, 1, 65537, 1));
+    tall.SetSelectedRange(-1, -1, -1, -1);
+    EXPECT_FALSE(tall.GetItemState(65537, 1) & GVIS_SELECTED);
+    EXPECT_FALSE(tall.GetItemState(1, 1) & GVIS_SELECTED);
+}
+
+TEST_F(GridCtrlTest, InsertAndDeleteRowsClearTheFocus) {
+    CGridCtrl other;
+    ASSERT_TRUE(other.Create(WS_VISIBLE, RECT{0, 0, 200, 100}, parent.Window(), 2));
+    EXPECT_EQ(other.InsertRow("合计"), 0);
+    EXPECT_EQ(other.GetColumnCount(), 1) << "a row needs a column";
+    EXPECT_EQ(other.GetItemText(0, 0), "合计");
+    EXPECT_EQ(other.GetRowHeight(0), other.GetTextExtent("合计", TRUE).cy);
+    EXPECT_EQ(other.InsertRow("x", 5), -1);
+    other.SetFocusCell(0, 0);
+    EXPECT_EQ(other.InsertRow("首", 0), 0);
+    EXPECT_EQ(other.GetItemText(1, 0), "合计");
+    EXPECT_FALSE(other.GetFocusCell().IsValid());
+    other.SetFixedRowCount(1);
+    other.SetFocusCell(1, 0);
+    EXPECT_TRUE(other.DeleteRow(0));
+    EXPECT_EQ(other.GetFixedRowCount(), 0);
+    EXPECT_FALSE(other.GetFocusCell().IsValid());
+    EXPECT_FALSE(other.DeleteRow(3));
+}
+
+TEST_F(GridCtrlTest, MergedBlocksLieInTheHeadings) {
+    struct Case {
+        const char* name;
+        int fixedRows, fixedCols;
+        int row, col, rowSpan, colSpan;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"two heading rows of a fixed column", 1, 1, 0, 0, 1, 0, true},
+        {"reaching a scrollable cell", 1, 0, 0, 0, 1, 0, false},
+        {"heading over columns", 1, 0, 0, 1, 0, 3, true},
+        {"negative spans", 2, 0, 0, 2, -1, -3, true},
+        {"beyond the grid", 1, 1, 0, 4, 0, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridCtrl other(5, 8, c.fixedRows, c.fixedCols);
+        other.MergeCells(c.row, c.col, c.rowSpan, c.colSpan);
+        const CGridCtrlCell* owner = other.GetCell(c.row, c.col);
+        EXPECT_EQ(owner->OwnsBlock() != FALSE, c.merged);
+        const int lastRow = c.row + std::abs(c.rowSpan);
+        const int lastCol = c.col + std::abs(c.colSpan);
+        if (const CGridCtrlCell* last = other.GetCell(lastRow, lastCol); last && c.merged) {
+            EXPECT_TRUE(last->m_bCovered);
+            EXPECT_EQ(last->m_nOwnerRow, c.row);
+            EXPECT_EQ(last->m_nOwnerCol, c.col);
+        }
+        if (!c.merged)
+            continue;
+        // A block overlapping another changes nothing.
+        other.MergeCells(c.row, c.col, 0, 1);
+        EXPECT_EQ(owner->m_nColSpan, std::abs(c.colSpan));
+        EXPECT_EQ(owner->m_nRowSpan, std::abs(c.rowSpan));
+    }
+}
+
+TEST_F(GridCtrlTest, ModifiedBitsAndTheGridWideFlag) {
+    grid.SetModified(TRUE, 2, 3);
+    EXPECT_TRUE(grid.GetModified(2, 3));
+    EXPECT_TRUE(grid.GetModified());
+    EXPECT_TRUE(grid.GetModified(0, 5)) << "a heading row asks the grid-wide flag";
+    grid.SetModified(FALSE);
+    EXPECT_FALSE(grid.GetModified(2, 3)) << "clearing the flag clears every cell's bit";
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, KeysMoveTheFocusWithinTheScrollableCells) {
+    Focus(1, kName);
+    struct Step {
+        UINT key;
+        int modifiers;
+        CGridCellPos expected;
+    };
+    const Step steps[] = {
+        {VK_LEFT, ui::TestDriver::None, {1, kName}},
+        {VK_UP, ui::TestDriver::None, {1, kName}},
+        {VK_RIGHT, ui::TestDriver::None, {1, kQuantity}},
+        {VK_DOWN, ui::TestDriver::None, {2, kQuantity}},
+        {VK_TAB, ui::TestDriver::Shift, {2, kName}},
+        {VK_TAB, ui::TestDriver::Shift, {1, kLocked}}, // a line change
+        {VK_TAB, ui::TestDriver::None, {2, kName}},
+        {VK_END, ui::TestDriver::None, {12, kName}},
+        {VK_HOME, ui::TestDriver::None, {1, kName}},
+        {VK_NEXT, ui::TestDriver::None, {12, kName}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        driver.Press(step.key, step.modifiers);
+        EXPECT_EQ(grid.GetFocusCell(), step.expected);
+    }
+    Focus(12, kLocked);
+    driver.Press(VK_TAB);
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(12, kLocked)) << "Tab stops at the last cell";
+    EXPECT_EQ(parent.Heard("ITEMCHANGED"), std::vector<std::string>{});
+}
+
+TEST_F(GridCtrlTest, TheFocusMoveIsReported) {
+    Focus(1, kName);
+    driver.Press(VK_DOWN);
+    EXPECT_EQ(parent.heard, (std::vector<std::string>{"ITEMCHANGING 1,1", "ITEMCHANGED 2,1"}));
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, TypingEditsAndTheHostSeesTheStoredText) {
+    struct Case {
+        int col;
+        const char* typed;
+        UINT endKey;
+        const char* stored;
+        CGridCellPos focusAfter;
+        bool editingAfter;
+    };
+    const Case cases[] = {
+        {kName, "5", VK_RETURN, "5", {3, kName}, false},
+        {kName, "基础", VK_ESCAPE, "5", {3, kName}, false},
+        {kQuantity, "12.5", VK_TAB, "12.50", {3, kSoil}, true},
+        {kKind, "淤泥", VK_RETURN, "淤泥", {3, kKind}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Focus(3, c.col);
+        driver.Type(c.typed);
+        ASSERT_NE(Editor(), nullptr) << "typing opens the editor";
+        driver.Press(c.endKey);
+        driver.Pump();
+        EXPECT_EQ(Text(3, c.col), c.stored);
+        EXPECT_EQ(grid.GetFocusCell(), c.focusAfter);
+        EXPECT_EQ(Editor() != nullptr, c.editingAfter) << "Tab goes on editing the next cell";
+        EXPECT_EQ(parent.Heard("BEGINLABELEDIT 3," + std::to_string(c.col)).size(), 1u);
+        EXPECT_EQ(parent.Heard("ENDLABELEDIT 3," + std::to_string(c.col)).size(), 1u);
+        if (c.endKey == VK_ESCAPE)
+            EXPECT_EQ(parent.Heard("ENDLABELEDIT").size(), 1u) << "the host hears of it anyway";
+        else
+            EXPECT_TRUE(grid.GetModified(3, c.col));
+        if (Editor())
+            driver.Press(VK_ESCAPE);
+        driver.Pump();
+    }
+}
+
+TEST_F(GridCtrlTest, DropDownListsChooseAndKeepTextThatIsNoOption) {
+    grid.SetItemText(4, kSoil, "淤泥");
+    Focus(4, kSoil);
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, At(4, kSoil)); // a click on the focus cell opens its editor
+    HWND combo = Editor() ? GetParent(Editor()) == grid.m_hWnd ? Editor() : GetParent(Editor())
+                          : nullptr;
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), -1);
+    driver.Press(VK_TAB); // leaving without a choice keeps the text
+    driver.Pump();
+    EXPECT_EQ(Text(4, kSoil), "淤泥");
+    EXPECT_FALSE(grid.GetModified(4, kSoil));
+    Focus(4, kSoil);
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, At(4, kSoil));
+    combo = GetFocus();
+    driver.Press(VK_DOWN);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(Text(4, kSoil), "坚土");
+    EXPECT_TRUE(grid.GetModified(4, kSoil));
+}
+
+TEST_F(GridCtrlTest, OtherEditorKindsAndReadOnlyCellsOpenNothing) {
+    Focus(2, kLocked);
+    driver.Type("7");
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(parent.Heard("BEGINLABELEDIT").size(), 1u) << "the begin notice still comes";
+    EXPECT_EQ(Text(2, kLocked), "");
+    grid.GetCell(2, kName)->m_bReadOnly = TRUE;
+    Focus(2, kName);
+    driver.Type("7");
+    EXPECT_EQ(Editor(), nullptr);
+    driver.Press(VK_DELETE);
+    EXPECT_EQ(Text(2, kName), "基坑2");
+    EXPECT_TRUE(parent.heard.empty());
+}
+
+TEST_F(GridCtrlTest, DeleteClearsAnEditableCell) {
+    Focus(5, kName);
+    driver.Press(VK_DELETE);
+    EXPECT_EQ(Text(5, kName), "");
+    EXPECT_TRUE(grid.GetModified(5, kName));
+    EXPECT_EQ(parent.heard, (std::vector<std::string>{"BEGINLABELEDIT 5,1", "ENDLABELEDIT 5,1"}));
+}
+
+TEST_F(GridCtrlTest, DoubleClickEditsWithTheCaretAfterTheText) {
+    Click(6, kName);
+    driver.Advance(1000);
+    driver.DoubleClick(grid.m_hWnd, At(6, kName));
+    ASSERT_NE(Editor(), nullptr);
+    driver.Type("号");
+    driver.Press(VK_LEFT); // arrows move in the text after a mouse start
+    EXPECT_NE(Editor(), nullptr);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(Text(6, kName), "基坑6号");
+}
+
+// ---- Selection and the clipboard -------------------------------------------------------------
+
+TEST_F(GridCtrlTest, MouseSelectsCellsColumnsAndBlocks) {
+    Click(0, kQuantity);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellRange(1, kQuantity, 12, kQuantity));
+    Click(2, kName);
+    driver.KeyDown(VK_SHIFT);
+    Click(4, kSoil);
+    driver.KeyUp(VK_SHIFT);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellRange(2, kName, 4, kSoil));
+    driver.KeyDown(VK_CONTROL);
+    Click(8, kLocked);
+    driver.KeyUp(VK_CONTROL);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellRange(2, kName, 8, kLocked));
+    EXPECT_FALSE(grid.GetItemState(6, kLocked) & GVIS_SELECTED);
+    Click(3, kNo);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellRange(3, kName, 3, kLocked));
+}
+
+TEST_F(GridCtrlTest, CopyGivesTheSelectionWithABlankForEmptyCells) {
+    grid.SetItemText(1, kQuantity, "");
+    grid.SetSelectedRange(1, kName, 2, kQuantity);
+    grid.OnEditCopy();
+    EXPECT_EQ(ui::GetClipboardText(nullptr).value_or("?"), "基坑1\t \n基坑2\t1.50");
+}
+
+TEST_F(GridCtrlTest, PasteFollowsTheTextsLinesAndFields) {
+    grid.GetCell(4, kQuantity)->m_bReadOnly = TRUE;
+    Focus(2, kName);
+    ui::SetClipboardText(nullptr, "x\t7\n\nz\tro\na\t\t8");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(Text(2, kName), "x");
+    EXPECT_EQ(Text(2, kQuantity), "7.00") << "the host hears each pasted cell";
+    EXPECT_EQ(Text(3, kName), "") << "an empty line is one blank field, trimmed";
+    EXPECT_EQ(Text(4, kName), "z");
+    EXPECT_EQ(Text(4, kQuantity), "1.50") << "read-only cells are skipped";
+    EXPECT_EQ(Text(5, kName), "a");
+    EXPECT_EQ(Text(5, kQuantity), "8.00") << "separators in a row count as one";
+    EXPECT_TRUE(grid.GetModified(2, kName));
+    // A paste larger than the grid stops at its edges.
+    Focus(12, kKind);
+    ui::SetClipboardText(nullptr, "p\tq\tr\ts\nbeyond");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(Text(12, kKind), "p");
+    EXPECT_EQ(Text(12, kLocked), "q");
+    EXPECT_EQ(grid.GetRowCount(), 13);
+    EXPECT_EQ(grid.GetColumnCount(), 6);
+}
+
+TEST_F(GridCtrlTest, CutEmptiesTheEditableSelectedCells) {
+    grid.GetCell(2, kName)->m_bReadOnly = TRUE;
+    grid.SetSelectedRange(1, kName, 2, kName);
+    Focus(1, kName);
+    grid.SetSelectedRange(1, kName, 2, kName);
+    driver.Press('X', ui::TestDriver::Ctrl);
+    EXPECT_EQ(ui::GetClipboardText(nullptr).value_or("?"), "基坑1\n基坑2");
+    EXPECT_EQ(Text(1, kName), "");
+    EXPECT_EQ(Text(2, kName), "基坑2");
+}
+
+// ---- Scrolling and sizing -------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, HeadingsStayWhileTheCellsScroll) {
+    for (int col = 1; col < 6; ++col)
+        grid.SetColumnWidth(col, 150);
+    grid.SetRowCount(60);
+    for (int row = 13; row < 60; ++row)
+        grid.SetRowHeight(row, kRowHeight);
+    grid.ResetScrollBars();
+    Focus(1, kName);
+    driver.Press(VK_END);
+    driver.Press(VK_RIGHT);
+    driver.Press(VK_RIGHT);
+    driver.Press(VK_RIGHT);
+    driver.Press(VK_RIGHT);
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(59, kLocked));
+    EXPECT_TRUE(grid.IsCellVisible(59, kLocked));
+    POINT origin;
+    ASSERT_TRUE(grid.GetCellOrigin(59, kNo, &origin));
+    EXPECT_EQ(origin.x, 0) << "the row numbers stay at the left";
+    ASSERT_TRUE(grid.GetCellOrigin(0, kLocked, &origin));
+    EXPECT_EQ(origin.y, 0) << "the heading stays at the top";
+    EXPECT_FALSE(grid.GetCellOrigin(1, kName, &origin)) << "scrolled out";
+    EXPECT_EQ(grid.GetCellFromPt(POINT{5, 30}).col, kNo);
+}
+
+TEST_F(GridCtrlTest, DoubleClickOnADividerFitsTheColumn) {
+    grid.SetItemText(3, kName, "一个很长很长的基坑名称");
+    RECT heading;
+    grid.GetCellRect(0, kName, &heading);
+    const POINT divider{heading.right, (heading.top + heading.bottom) / 2};
+    driver.MouseMove(grid.m_hWnd, divider);
+    driver.DoubleClick(grid.m_hWnd, divider);
+    EXPECT_EQ(grid.GetColumnWidth(kName), grid.GetTextExtent("一个很长很长的基坑名称").cx +
+                                               2 * grid.GetCellMargin());
+}
+
+// ---- Printing -------------------------------------------------------------------------------
+
+TEST_F(GridCtrlTest, PrintingCountsPagesOfRowsUnderTheHeadings) {
+    grid.SetRowCount(121);
+    for (int row = 13; row < 121; ++row) {
+        grid.SetRowHeight(row, kRowHeight);
+        grid.SetItemText(row, kName, ("基坑" + std::to_string(row)).c_str());
+    }
+    HDC printer = gdi::CreateRecordingDC(794, 1123); // A4 at 96 dots per inch
+    CGridPrintInfo info;
+    grid.OnBeginPrinting(printer, &info);
+    // The page is as wide as the grid and its margins, as high as A4's proportions make it.
+    EXPECT_GT(info.m_nMaxPage, 1u);
+    EXPECT_LT(info.m_nMaxPage, 120u);
+    info.m_nCurPage = 2;
+    grid.OnPrint(printer, &info);
+    std::string page;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(printer))
+        if (const gdi::TextRecord* text = record.Text())
+            page += text->text + "|";
+    EXPECT_NE(page.find("名称|"), std::string::npos) << "the headings on every page";
+    EXPECT_NE(page.find("Page 2 of " + std::to_string(info.m_nMaxPage)), std::string::npos);
+    EXPECT_EQ(page.find("基坑1|"), std::string::npos) << "the first page's rows are not here";
+    grid.OnEndPrinting(printer, &info);
+    DeleteDC(printer);
+    // A grid of headings only has no pages.
+    CGridCtrl headings(1, 3, 1, 0);
+    CGridPrintInfo none;
+    HDC other = gdi::CreateRecordingDC();
+    headings.OnBeginPrinting(other, &none);
+    EXPECT_EQ(none.m_nMaxPage, 0u);
+    DeleteDC(other);
+}
+
+// ---- Drag and drop ---------------------------------------------------------------------------
+
+// Text dragged from another window onto the grid: dropped into the cell under the pointer only
+// while the host allows drag and drop.
+TEST_F(GridCtrlTest, DroppedTextLandsOnlyWhenDragAndDropIsAllowed) {
+    class Source final : public CUnknownImpl<IDropSource> {
+    public:
+        HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+            return ui::StandardContinueDrag(escape, keys);
+        }
+        HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    };
+    HWND from = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 600, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    DWORD effect = DROPEFFECT_NONE;
+    auto drag = [&] {
+        ui::SubclassWindow(from, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message != WM_LBUTTONDOWN)
+                return DefWindowProc(hwnd, message, wParam, lParam);
+            IDataObject* data = nullptr;
+            ui::CreateDataObject(&data);
+            ui::SetDataBytes(data, CF_TEXT, std::string("1.75\0", 5));
+            Source* source = nullptr;
+            CreateComObject(&source);
+            DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+            source->Release();
+            data->Release();
+            return LRESULT(0);
+        });
+        driver.Advance(1000);
+        driver.Drag(from, POINT{50, 50}, grid.m_hWnd, At(7, kQuantity));
+    };
+    drag();
+    EXPECT_EQ(effect, DROPEFFECT_NONE) << "the hosts turn drag and drop off";
+    EXPECT_EQ(Text(7, kQuantity), "1.50");
+    grid.EnableDragAndDrop(TRUE);
+    drag();
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_EQ(Text(7, kQuantity), "1.75");
+    EXPECT_FALSE(grid.GetItemState(7, kQuantity) & GVIS_DROPHILITED);
+    DestroyWindow(from);
+}
+
+} // namespace

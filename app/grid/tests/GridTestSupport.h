@@ -1,0 +1,76 @@
+// The grids' test parent: a window that answers the grids' notifications from a table of data,
+// as a list view answers them from its records, and writes down what it hears.
+#pragma once
+
+#include "app/grid/VirtualGridNotify.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gridtest {
+
+// The data behind a virtual grid: cells by row and column, check states, read-only cells, pick
+// lists by column, columns whose texts are numbers (stored with two decimals, as prices are).
+struct TableData {
+    std::vector<std::vector<std::string>> cells;
+    std::map<std::pair<int, int>, int> checks; // (row, col) -> state
+    std::set<std::pair<int, int>> readOnly;    // (row, col)
+    std::set<std::pair<int, int>> refuseFocus; // (row, col)
+    std::map<int, std::vector<std::string>> pickLists;
+    std::set<int> numberColumns;
+
+    std::string Cell(int row, int col) const;
+    void SetCell(int row, int col, const std::string& text);
+};
+
+class TableParent {
+public:
+    TableParent();
+    ~TableParent();
+    TableParent(const TableParent&) = delete;
+    TableParent& operator=(const TableParent&) = delete;
+
+    HWND Window() const { return m_hwnd; }
+
+    TableData data;
+    // What the parent heard, one line per notification of interest:
+    // "SETCELLTEXT 2,1 12.50", "CHECKCLICK 3,0", "ROWCHANGED 1,4 focus 3", "EDITBUTTON 2,1",
+    // "RBUTTONDOWN 1,2", "BEGINDRAGROWS 1-3", "DROPROWS 5 DROPEFFECT_COPY", "ENDLABELEDIT 2,1",
+    // "BEGINLABELEDIT 2,1", "ITEMCHANGED 2,1" ... (virtual grid cells as col,row; cell grid
+    // cells as row,col).
+    std::vector<std::string> heard;
+    // Runs for every WM_NOTIFY after the table's own answer (grid operations from a handler).
+    std::function<void(NMHDR*)> extra;
+    // Every WM_NOTIFY code, in order.
+    std::vector<UINT> codes;
+    // The focus row the grid reported while VGN_ROWCHANGED was handled.
+    std::function<int()> focusRowDuringRowChange;
+
+    std::vector<std::string> Heard(const std::string& prefix) const;
+    LRESULT OnNotifyFor(NMHDR* header);
+    void Clear() {
+        heard.clear();
+        codes.clear();
+    }
+
+private:
+    void AnswerVirtualGrid(NMVGRID& record);
+
+    HWND m_hwnd = nullptr;
+};
+
+// A fixture with the test driver (null presenter, virtual clock, fake text metrics) and a parent.
+class GridTest : public ::testing::Test {
+protected:
+    ui::TestDriver driver;
+    TableParent parent;
+};
+
+} // namespace gridtest

@@ -107,10 +107,21 @@ public:
         return BstrToCString(text);
     }
     int TextAlign() const override { return m_textAlign; }
-    HRESULT FetchExportData(VARIANT* value, BSTR* displayText, BSTR* formatText,
-                            FVFieldType* dataType) const override {
-        return m_box ? m_box->_FetchExportData(value, displayText, formatText, dataType)
-                     : E_NOTIMPL;
+    bool WordWrap() const override { return m_wordWrap; }
+    bool EndEllipsis() const override { return m_endEllipsis; }
+    FVExportData FetchExportData() const override {
+        if (!m_box)
+            return CFVControlLayout::FetchExportData();
+        FVExportData data;
+        CComBSTR display;
+        CComBSTR format;
+        FVFieldType type = fvftString;
+        if (FAILED(m_box->_FetchExportData(&data.value, &display, &format, &type)))
+            return CFVControlLayout::FetchExportData();
+        data.displayText = BstrToCString(display);
+        data.formatText = BstrToCString(format);
+        data.dataType = type;
+        return data;
     }
 
     int GetGrowDelta() override {
@@ -560,8 +571,32 @@ bool CFVControlLayout::IsTransparent() const {
            fvbkTransparent;
 }
 
-HRESULT CFVControlLayout::FetchExportData(VARIANT*, BSTR*, BSTR*, FVFieldType*) const {
-    return E_NOTIMPL;
+bool CFVControlLayout::IsShown() const {
+    return ReadProperty<BOOL>(m_control.p, &IFVControl::get_Visible, TRUE) != FALSE;
+}
+
+FVExportData CFVControlLayout::FetchExportData() const {
+    FVExportData data;
+    data.displayText = DisplayText();
+    return data;
+}
+
+IFont* CFVControlLayout::GetFont() const {
+    if (!m_exportFont)
+        m_exportFont = UsingOleFont(m_font);
+    return m_exportFont;
+}
+
+COLORREF CFVControlLayout::GetBackColor() const {
+    return IsTransparent() ? m_row.ReadBackColor() : BackColor();
+}
+
+FVExportBorder CFVControlLayout::GetBorder() const {
+    FVExportBorder border;
+    border.width = static_cast<SHORT>(std::clamp(m_borderWidth, 0, 0x7FFF));
+    border.sides = m_borderStyles;
+    border.color = m_borderColor;
+    return border;
 }
 
 bool CFVControlLayout::DrawsBackground() const {

@@ -120,7 +120,7 @@ struct ExportDocument {
 
 inline FVPageMetrics TestMetrics() {
     FVPageMetrics metrics;
-    metrics.averageCharWidth = 8;
+    metrics.aveCharWidth = 8;
     metrics.pageWidth = 794;
     metrics.pageHeight = 1123;
     metrics.leftMargin = metrics.rightMargin = metrics.topMargin = metrics.bottomMargin = 94;

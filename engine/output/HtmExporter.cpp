@@ -5,6 +5,7 @@
 #include "engine/output/ExporterKinds.h"
 
 #include "fvegn30/FVExportOptions.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "platform/base/CheckedMath.h"
 #include "platform/com/Bstr.h"
@@ -109,7 +110,11 @@ class CFVHtmExporter : public CFVExporter {
 public:
     bool SupportsSpans() const override { return true; }
 
-    void BeginDocument(IFolvoReport*) override {
+    void BeginDocument(IFolvoReport* report) override {
+        // Without a title of the option's the page takes the report's.
+        CComBSTR reportTitle;
+        if (m_title.IsEmpty() && report && SUCCEEDED(report->get_Title(&reportTitle)))
+            m_title = reportTitle.ToCString();
         m_file.emplace(ExportFileName("htm"));
         const auto& edges = ColumnEdges();
         m_tableWidth = edges.size() < 2 ? 0

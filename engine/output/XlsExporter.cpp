@@ -156,9 +156,10 @@ public:
         FVBiffXF xf;
         SetFill(xf, section.GetBackColor());
         FVExportGridLines lines;
-        if (section.GetGridLines(lines))
+        const bool grid = section.GetGridLines(lines);
+        if (grid)
             SetBorders(xf, GridBorder(lines));
-        m_sectionXFs[&section] = xf == FVBiffXF() ? -1 : m_book.FindOrAddXF(xf);
+        m_sectionXFs[&section] = {xf == FVBiffXF() ? -1 : m_book.FindOrAddXF(xf), grid};
     }
 
     void PrepareControlStyle(const CFVExportControl& control,
@@ -208,13 +209,17 @@ public:
 
     void BeginSection(const CFVExportSection& section) override {
         auto found = m_sectionXFs.find(&section);
-        m_sectionXF = found == m_sectionXFs.end() ? -1 : found->second;
+        m_sectionXF = found == m_sectionXFs.end() ? SectionStyle{} : found->second;
     }
 
-    // Blank cells carry only a section's fill or grid lines; without them the cell stays unwritten.
+    // Blank cells carry only a section's fill or grid lines; without them the cell stays
+    // unwritten. Grid lines belong to the grid's columns, not to the margins beside a centred grid.
     void EmptyCell() override {
-        if (m_sectionXF >= 0)
-            m_book.AddBlank(m_sheetRow, m_cell.column, m_sectionXF);
+        if (m_sectionXF.xf < 0)
+            return;
+        if (m_sectionXF.grid && (m_cell.column < FirstGridEdge() || m_cell.column >= GridRightEdge()))
+            return;
+        m_book.AddBlank(m_sheetRow, m_cell.column, m_sectionXF.xf);
     }
 
     void WriteCell(const CFVExportControl& control) override {
@@ -437,9 +442,13 @@ private:
     CFVBiffWriter m_book;
     CString m_path;
     CString m_sheetName;
-    std::unordered_map<const CFVExportSection*, int> m_sectionXFs;
+    struct SectionStyle {
+        int xf = -1;
+        bool grid = false;
+    };
+    std::unordered_map<const CFVExportSection*, SectionStyle> m_sectionXFs;
     std::unordered_map<const CFVExportControl*, ControlStyle> m_controlStyles;
-    int m_sectionXF = -1;
+    SectionStyle m_sectionXF;
     bool m_inBlock = false;
     std::vector<const CFVExportControl*> m_block;
     int m_sheetRow = 0;

@@ -12,6 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/FontObject.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,6 +283,25 @@ inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+#ifdef LOMB_SYSTEM_PYTHON
+// What independent readers (olefile and xlrd, read_xls.py) see in a workbook, and the readers'
+// exit status.
+inline std::string ReadWorkbookBack(const std::string& path, int& status) {
+    const std::string command = std::string(LOMB_SYSTEM_PYTHON) + " " + LOMB_OUTPUT_TEST_DIR +
+                                "/read_xls.py '" + path + "' 2>&1";
+    status = -1;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "cannot run the readers";
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    status = pclose(pipe);
+    return output;
+}
+#endif
 
 inline CComPtr<IFVExportOption> MakeOption(FVExportType type, const std::string& fileName) {
     CComPtr<IFVExportOption> option;

@@ -2,6 +2,7 @@
 // loop printing, the shared print setup, and a whole estimate form checked with poppler's tools.
 #include "engine/generate/tests/PageTestSupport.h"
 #include "engine/output/PrintDocument.h"
+#include "engine/output/tests/PdfTools.h"
 
 #include "fvegn30/FVGroups.h"
 #include "fvegn30/FVPrinter.h"
@@ -15,28 +16,6 @@
 using namespace fvtest;
 
 namespace {
-
-std::string RunTool(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (size_t read = fread(buffer, 1, sizeof(buffer), pipe.get()))
-        output.append(buffer, read);
-    return output;
-}
-
-int PdfPages(const std::string& path) {
-    const std::string info = RunTool("pdfinfo '" + path + "'");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PdfText(const std::string& path, int page) {
-    const std::string number = std::to_string(page);
-    return RunTool("pdftotext -f " + number + " -l " + number + " -layout '" + path + "' -");
-}
 
 class PrintTest : public PageTest {
 public:

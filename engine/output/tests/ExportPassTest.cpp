@@ -9,6 +9,8 @@
 #include "fvegn30/FVExportOptions.h"
 #include "fvegn30/FVGroups.h"
 
+#include "reuse/FVException.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -336,6 +338,133 @@ TEST_F(ExportFormTest, WorkbookIsReadBackByIndependentReaders) {
                     "cell 9 5 blank \n"
                     "cell 10 0 text 编制：张工\n"
                     "cell 10 3 text 审核：李工\n");
+}
+
+// What the entry points refuse: no prepared option, formats without an exporter, a cancelled
+// option dialog, file names that are missing or cannot be written. Each but the first says why,
+// and none leaves a file.
+TEST_F(ExportFormTest, EntryPointsSayWhyNothingIsWritten) {
+    BuildForm();
+    EXPECT_EQ(report->Export(), E_FAIL) << "no option prepared";
+    EXPECT_TRUE(boxes.shown.empty());
+    const auto text = [](FVReuse::FVStringId id, const std::string& argument = "") {
+        return std::string(FVReuse::FormatMessageText(FVReuse::LoadModuleString(id),
+                                                       argument.c_str())
+                               .view());
+    };
+    const std::string missing = "/nonexistent-folder/out";
+    const struct {
+        const char* what;
+        FVExportType type;
+        std::string file;
+        BOOL dialog;
+        HRESULT result;
+        std::string message;
+    } cases[] = {
+        {"RTF has an option but no exporter", fvetRTF, File("out"), FALSE, E_UNEXPECTED,
+         text(FVReuse::IDS_FV_EXPORT_TYPE_UNSUPPORTED)},
+        {"type 7 has not even an option", fvetJPG, File("out"), FALSE, E_UNEXPECTED,
+         text(FVReuse::IDS_FV_EXPORT_TYPE_UNSUPPORTED)},
+        {"the option dialog cannot be shown: the export is cancelled", fvetCSV, File("out"), TRUE,
+         S_OK, text(FVReuse::IDS_FV_OPTION_DIALOG_UNAVAILABLE)},
+        {"no file name", fvetXLS, "", FALSE, E_UNEXPECTED, text(FVReuse::IDS_FV_NO_FILE_NAME)},
+        {"no file name for PDF", fvetPDF, "", FALSE, E_UNEXPECTED,
+         text(FVReuse::IDS_FV_NO_FILE_NAME)},
+        {"a folder that does not exist", fvetCSV, missing, FALSE, E_UNEXPECTED,
+         text(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE, missing + ".csv")},
+        {"a PDF in a folder that does not exist", fvetPDF, missing, FALSE, E_UNEXPECTED,
+         text(FVReuse::IDS_FV_OPEN_FILE_FOR_WRITE, missing + ".pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        EXPECT_EQ(report->ExportDirect(c.type, CComBSTR(c.file.c_str()), c.dialog), c.result);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(std::string(boxes.shown[0].text.view()), c.message);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+}
+
+// A run that fails (here a footer repeated on every page is taller than a page) says why and
+// writes nothing: the previous file stays as it was.
+TEST_F(ExportFormTest, AFailedRunKeepsThePreviousFile) {
+    BuildForm();
+    CComPtr<IFVSection> tall = AddSection(fvstReportFooter, 9);
+    CComQIPtr<IFVReportFooter>(tall.p)->put_RepeatOnPage(TRUE);
+    for (FVExportType type : {fvetCSV, fvetXLS, fvetPDF}) {
+        SCOPED_TRACE(type);
+        const std::string path = File("form.out");
+        std::ofstream(path) << "previous";
+        boxes.shown.clear();
+        EXPECT_EQ(report->ExportDirect(type, CComBSTR(path.c_str()), FALSE), E_UNEXPECTED);
+        EXPECT_EQ(exporttest::ReadBytes(path), "previous");
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0].text, FVReuse::LoadModuleString(FVReuse::IDS_FV_PAGE_TOO_SMALL));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// PDF holds the pages as a print makes them, in the file the option names with ".pdf" added.
+// Pages a viewer made are written as they are and stay.
+TEST_F(ExportFormTest, PdfHoldsThePrintedPages) {
+    BuildForm();
+    const std::string pdf = File("form.pdf");
+    ASSERT_EQ(report->ExportDirect(fvetPDF, CComBSTR(File("form").c_str()), FALSE), S_OK);
+    ASSERT_EQ(PdfPages(pdf), 2);
+    EXPECT_NE(PdfText(pdf, 1).find("26,400.00"), std::string::npos) << PdfText(pdf, 1);
+    EXPECT_NE(PdfText(pdf, 2).find("118,860.25"), std::string::npos) << PdfText(pdf, 2);
+    EXPECT_EQ(object->OutputJob().GetPageCount(), 0) << "pages made for the file are let go";
+    EXPECT_TRUE(boxes.shown.empty());
+
+    std::filesystem::remove(pdf);
+    ASSERT_EQ(Generate(), 2);
+    rows.clear(); // a data run now would find no records
+    ASSERT_EQ(report->ExportDirect(fvetPDF, CComBSTR(pdf.c_str()), FALSE), S_OK);
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_NE(PdfText(pdf, 2).find("118,860.25"), std::string::npos);
+    EXPECT_EQ(object->OutputJob().GetPageCount(), 2);
+}
+
+// A group header occupying a column stands beside its group's rows: one cell over them where the
+// export writes spans (HTML, Excel), its text in the group's first row where it does not (CSV).
+TEST_F(ExportFormTest, OccupyingGroupHeadersStandBesideTheirRows) {
+    AddGrid({"G", "N"});
+    CComPtr<IFVGroup> group = AddGroup("ByG", "G");
+    CComPtr<IFVGroupHeader> header;
+    group->get_Header(&header);
+    header->put_OccupyColumn(TRUE);
+    header->put_OccupiedColumns(CComBSTR("G"));
+    header->put_Height(0.25);
+    CComPtr<IFVFieldBox> caption;
+    AddControl(header, fvctFieldBox, "Caption", 0, 0, 1, 0.25)->get_AsFieldBox(&caption);
+    caption->put_DataField(CComBSTR("G"));
+    caption->put_TextAlign(fvtaTopLeft);
+    CComPtr<IFVGroupFooter> footer;
+    group->get_Footer(&footer);
+    footer->put_Visible(FALSE);
+    rows = {{"a", "1"}, {"a", "2"}, {"b", "3"}};
+
+    ASSERT_EQ(Export(fvetCSV, File("g.csv")), S_OK);
+    EXPECT_EQ(ReadText(File("g.csv")), "\"G\",\"N\"\r\n\"a\",\"1\"\r\n,\"2\"\r\n\"b\",\"3\"\r\n");
+
+    ASSERT_EQ(Export(fvetHTM, File("g.htm")), S_OK);
+    const std::string html = ReadText(File("g.htm"));
+    EXPECT_NE(html.find("<td width=\"96\" valign=\"top\" rowspan=\"2\"><p>a</p></td>"
+                        "<td width=\"96\"><p>1</p></td>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td width=\"192\">\u3000</td><td width=\"96\"><p>2</p></td>"),
+              std::string::npos)
+        << "the second row leaves the header's column to it";
+
+    ASSERT_EQ(Export(fvetXLS, File("g.xls")), S_OK);
+    int status = 0;
+    const std::string read = exporttest::ReadWorkbookBack(File("g.xls"), status);
+    EXPECT_NE(read.find("merge rows 1-2 columns 1-1\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("cell 1 1 text a\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("cell 3 1 text b\n"), std::string::npos) << read;
 }
 
 } // namespace

@@ -109,15 +109,16 @@ public:
     int TextAlign() const override { return m_textAlign; }
     bool WordWrap() const override { return m_wordWrap; }
     bool EndEllipsis() const override { return m_endEllipsis; }
-    FVExportData FetchExportData() const override {
+    FVExportData FetchExportData(bool withDisplayText) const override {
         if (!m_box)
-            return CFVControlLayout::FetchExportData();
+            return CFVControlLayout::FetchExportData(withDisplayText);
         FVExportData data;
         CComBSTR display;
         CComBSTR format;
         FVFieldType type = fvftString;
-        if (FAILED(m_box->_FetchExportData(&data.value, &display, &format, &type)))
-            return CFVControlLayout::FetchExportData();
+        if (FAILED(m_box->_FetchExportData(&data.value, withDisplayText ? &display : nullptr,
+                                           &format, &type)))
+            return CFVControlLayout::FetchExportData(withDisplayText);
         data.displayText = BstrToCString(display);
         data.formatText = BstrToCString(format);
         data.dataType = type;
@@ -575,9 +576,10 @@ bool CFVControlLayout::IsShown() const {
     return ReadProperty<BOOL>(m_control.p, &IFVControl::get_Visible, TRUE) != FALSE;
 }
 
-FVExportData CFVControlLayout::FetchExportData() const {
+FVExportData CFVControlLayout::FetchExportData(bool withDisplayText) const {
     FVExportData data;
-    data.displayText = DisplayText();
+    if (withDisplayText)
+        data.displayText = DisplayText();
     return data;
 }
 

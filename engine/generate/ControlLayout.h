@@ -129,7 +129,7 @@ public:
     CString GetDisplayText() const override { return DisplayText(); }
     // A text box's value, display text and format (its _FetchExportData); the display text as a
     // string for other controls.
-    FVExportData FetchExportData() const override;
+    FVExportData FetchExportData(bool withDisplayText) const override;
     FVTextAlign GetTextAlign() const override { return FVTextAlign(TextAlign()); }
     bool GetWordWrap() const override { return WordWrap(); }
     bool GetEndEllipsis() const override { return EndEllipsis(); }

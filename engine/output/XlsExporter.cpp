@@ -245,7 +245,7 @@ public:
         const int xf = m_block.empty() ? int(CFVBiffWriter::kDefaultCellXF) : StyleOf(*m_block.front());
         CString text;
         for (const CFVExportControl* control : m_block) {
-            const CString line = control->FetchExportData().displayText;
+            const CString line = control->GetDisplayText();
             if (line.IsEmpty())
                 continue;
             if (!text.IsEmpty())
@@ -310,15 +310,15 @@ private:
     void WriteControl(const CFVExportControl& control) {
         const int xf = StyleOf(control);
         const int column = m_cell.firstColumn;
-        const FVExportData data = control.FetchExportData();
+        const FVExportData data = control.FetchExportData(false);
         double number = 0;
         if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, number)) {
             m_book.AddNumber(m_sheetRow, column, xf, number);
         } else if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, number) &&
                    IsDateValue(number)) {
             m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, number), number);
-        } else if (!data.displayText.IsEmpty()) {
-            m_book.AddString(m_sheetRow, column, xf, data.displayText);
+        } else if (const CString text = control.GetDisplayText(); !text.IsEmpty()) {
+            m_book.AddString(m_sheetRow, column, xf, text);
         } else {
             m_book.AddBlank(m_sheetRow, column, xf);
         }

@@ -66,7 +66,7 @@ struct FakeControl : CFVExportControl {
 
     FVControlType GetControlType() const override { return type; }
     CString GetDisplayText() const override { return text; }
-    FVExportData FetchExportData() const override {
+    FVExportData FetchExportData(bool) const override {
         FVExportData data;
         data.value = value;
         data.displayText = text;

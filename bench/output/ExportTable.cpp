@@ -5,6 +5,7 @@
 // its records come through the FetchRecord event, and the data run, the page generation passes
 // and the writing of the file all count. Prints the time and the process's peak memory.
 // Usage: export_table <xls|csv> <records> <file>
+#include "bench/engine/LargeReport.h"
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
 
@@ -51,36 +52,20 @@ CY Currency(double value) {
     return CY{static_cast<LONGLONG>(std::llround(value * 10000))};
 }
 
-// Feeds the records in the one FetchRecord call, as the application's event sink does.
-class RecordSupplier : public CDispatchSink {
-public:
-    RecordSupplier() : CDispatchSink(DIID__IFolvoReportEvents) {}
-    fvegn::CFolvoReport* report = nullptr;
-    long records = 0;
-
-protected:
-    HRESULT OnEvent(DISPID member, DISPPARAMS*) override {
-        fvegn::CFVRecordset* recordset = report->Recordset();
-        if (member != DISPID_FVREPORT_FETCHRECORD || !recordset)
-            return S_OK;
-        for (long i = 0; i < records; ++i) {
-            const double quantity = double(i % 97) * 0.25 + 1;
-            const double price = double(i % 1000) * 3.5 + 12.75;
-            recordset->Append();
-            recordset->FieldAt(0)->put_AsInteger(LONG(i + 1));
-            const std::string name = std::string(kNames[i % 10]) + " " + std::to_string(i % 500);
-            recordset->FieldAt(1)->put_AsString(CComBSTR(name.c_str()));
-            recordset->FieldAt(2)->put_AsString(CComBSTR(kUnits[i % 5]));
-            recordset->FieldAt(3)->put_AsFloat(quantity);
-            recordset->FieldAt(4)->put_AsCurrency(Currency(price));
-            recordset->FieldAt(5)->put_AsCurrency(Currency(quantity * price));
-            // Days of 2024 (45292 is its first).
-            recordset->FieldAt(6)->put_AsDateTime(DATE(45292 + i % 366));
-            recordset->Post();
-        }
-        return S_OK;
-    }
-};
+// A record's values: a code, a quota name, a unit, a quantity, a unit price, its amount and a day
+// of 2024 (45292 is its first).
+void FillRecord(fvegn::CFVRecordset& recordset, long i) {
+    const double quantity = double(i % 97) * 0.25 + 1;
+    const double price = double(i % 1000) * 3.5 + 12.75;
+    recordset.FieldAt(0)->put_AsInteger(LONG(i + 1));
+    const std::string name = std::string(kNames[i % 10]) + " " + std::to_string(i % 500);
+    recordset.FieldAt(1)->put_AsString(CComBSTR(name.c_str()));
+    recordset.FieldAt(2)->put_AsString(CComBSTR(kUnits[i % 5]));
+    recordset.FieldAt(3)->put_AsFloat(quantity);
+    recordset.FieldAt(4)->put_AsCurrency(Currency(price));
+    recordset.FieldAt(5)->put_AsCurrency(Currency(quantity * price));
+    recordset.FieldAt(6)->put_AsDateTime(DATE(45292 + i % 366));
+}
 
 // The form, in inches, on 8.5 x 11 inch paper with half-inch margins: a 7.5-inch body that the
 // grid's columns fill.
@@ -155,10 +140,11 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     CComPtr<fvegn::CFolvoReport> report = BuildReport();
-    CComPtr<RecordSupplier> supplier;
+    CComPtr<bench::RecordSupplier> supplier;
     CreateComObject(&supplier);
     supplier->report = report;
     supplier->records = std::atol(argv[2]);
+    supplier->fill = FillRecord;
     CComPtr<IConnectionPoint> point;
     report->FindConnectionPoint(DIID__IFolvoReportEvents, &point);
     DWORD cookie = 0;

@@ -1125,14 +1125,11 @@ int CFVDetailGridLayout::ExportRowsOf(int rowIndex) const {
         return 0;
     if (type == fvgrtRecord)
         return m_content->ExportTable().RowCount();
-    if (groupIndex < 0 || groupIndex >= static_cast<int>(m_rowGroups.size()))
-        return 0;
-    const GroupLayout& group = *m_rowGroups[static_cast<size_t>(groupIndex)];
     // An occupying header writes beside the rows, not a row of its own.
-    const CFVSectionLayout* section =
-        type == fvgrtGroupHeader ? (group.occupies ? nullptr : group.header.get())
-                                 : static_cast<const CFVSectionLayout*>(group.footer.get());
-    return section ? section->ExportTable().RowCount() : 0;
+    const CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
+    if (!section || dynamic_cast<const CFVOCGroupHeaderLayout*>(section))
+        return 0;
+    return section->ExportTable().RowCount();
 }
 
 int CFVDetailGridLayout::FindColumn(std::string_view name) const {
@@ -1275,6 +1272,14 @@ CFVDetailGridLayout::GroupLayout* CFVDetailGridLayout::GroupByOrdinal(int ordina
     return m_rowGroups[static_cast<size_t>(ordinal)];
 }
 
+CFVGroupSectionLayout* CFVDetailGridLayout::GroupSectionOf(int type, int groupIndex) const {
+    if (groupIndex < 0 || groupIndex >= static_cast<int>(m_rowGroups.size()))
+        return nullptr;
+    const GroupLayout& group = *m_rowGroups[static_cast<size_t>(groupIndex)];
+    return type == fvgrtGroupHeader ? group.header.get()
+                                    : static_cast<CFVGroupSectionLayout*>(group.footer.get());
+}
+
 void CFVDetailGridLayout::NoteRowPlaced(bool record) {
     m_placedInPageColumn = true;
     m_topBorderAbove = false;
@@ -1315,11 +1320,7 @@ int CFVDetailGridLayout::MeasureRowHeight(int rowIndex) {
         return 0;
     if (type == fvgrtRecord)
         return m_content->MeasureRecordHeight(dataNo);
-    GroupLayout* group = GroupByOrdinal(groupIndex);
-    CFVGroupSectionLayout* section = !group ? nullptr
-                                     : type == fvgrtGroupHeader
-                                         ? group->header.get()
-                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
     if (!section)
         return 0;
     PositionOn(rowIndex);
@@ -1368,12 +1369,7 @@ void CFVDetailGridLayout::PrintGridRow(int rowIndex) {
         m_pageColumn = 0;
         SetPageColumnBand(0);
     }
-    GroupLayout* group = GroupByOrdinal(groupIndex);
-    if (!group)
-        return;
-    CFVGroupSectionLayout* section = type == fvgrtGroupHeader
-                                         ? group->header.get()
-                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
     if (!section)
         return;
     PositionOn(rowIndex);

@@ -402,6 +402,8 @@ private:
     void WalkRows();
     void WalkOccupyingRows();
     GroupLayout* GroupByOrdinal(int ordinal);
+    // The header or footer layout of a group row (null when the group has none).
+    CFVGroupSectionLayout* GroupSectionOf(int type, int groupIndex) const;
 
     CFVReportLayout& m_report;
     CComPtr<CFVDetailGrid> m_grid;

@@ -43,7 +43,7 @@ void ExpectGolden(const std::string& exportedPath, const std::string& goldenName
 // a page header with the form's name and the page number, a title repeated on every page, a grid
 // of five columns 552 pixels wide (centred: 12 pixels in) grouped by the part of the work, each
 // group with its caption and subtotal, three records a page and the column titles on each, a
-// footer with the signatures and a page footer.
+// footer with the signatures and the volume and a page footer.
 class ExportFormTest : public PageTest {
 public:
     void SetUp() override {
@@ -68,6 +68,8 @@ public:
         CComPtr<IFVSection> title = AddSection(fvstReportHeader, 0.4);
         CComQIPtr<IFVReportHeader>(title.p)->put_RepeatOnPage(TRUE);
         Align(AddText(title, "110kV 线路工程预算表", 0, 0.05, 6, 0.3), fvtaMiddleCenter);
+        // A rule under the title: lines are never exported, nor make columns.
+        AddControl(title, fvctLine, "Rule", 1.5, 0.35, 3, 0.02);
 
         report->InsertDetailGrid(&grid);
         grid->get_Recordset(&recordset);
@@ -115,6 +117,10 @@ public:
         CComPtr<IFVSection> signatures = AddSection(fvstReportFooter, 0.25);
         AddText(signatures, "编制：张工", 0, 0, 2, 0.25);
         AddText(signatures, "审核：李工", 3, 0, 2, 0.25);
+        // A memo box: only the workbook writes it.
+        CComPtr<IFVMemoBox> volume;
+        AddControl(signatures, fvctMemoBox, "Volume", 5, 0, 0.75, 0.25)->get_AsMemoBox(&volume);
+        volume->put_Text(CComBSTR("第1册"));
         CComPtr<IFVSection> pageFooter = AddSection(fvstPageFooter, 0.3);
         AddText(pageFooter, "金额单位：元", 0, 0, 3, 0.25);
 
@@ -276,7 +282,7 @@ TEST_F(ExportFormTest, WorkbookIsReadBackByIndependentReaders) {
     const std::string read = exporttest::ReadWorkbookBack(File("form.xls"), status);
     EXPECT_EQ(status, 0) << read;
     // Six columns: the grid's five, the second cut where a footer's control ends. Column widths
-    // are 256ths of the width of "0" (8 pixels here).
+    // are 256ths of the width of "0" (8 pixels here). The memo box is the workbook's alone.
     EXPECT_EQ(read, "streams Workbook\n"
                     "sheet 送电线路工程 预算表 rows=11 cols=6\n"
                     "width 0 2304\n"
@@ -337,7 +343,8 @@ TEST_F(ExportFormTest, WorkbookIsReadBackByIndependentReaders) {
                     "cell 9 4 number 118860.25 format=General\n"
                     "cell 9 5 blank \n"
                     "cell 10 0 text 编制：张工\n"
-                    "cell 10 3 text 审核：李工\n");
+                    "cell 10 3 text 审核：李工\n"
+                    "cell 10 5 text 第1册\n");
 }
 
 // What the entry points refuse: no prepared option, formats without an exporter, a cancelled

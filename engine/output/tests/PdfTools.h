@@ -1,5 +1,4 @@
-// What the printing and export tests read of a PDF file with poppler's tools: its page count
-// and the text of a page, laid out as it stands.
+// Reading printed PDF files back with poppler's tools, for the print tests.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 namespace fvtest {
 
+// What a command writes to its standard output.
 inline std::string RunTool(const std::string& command) {
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -20,15 +20,26 @@ inline std::string RunTool(const std::string& command) {
     return output;
 }
 
+// The page count pdfinfo gives; -1 when it gives none.
 inline int PdfPages(const std::string& path) {
     const std::string info = RunTool("pdfinfo '" + path + "'");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The text of a page (1-based), laid out as it stands.
 inline std::string PdfText(const std::string& path, int page) {
     const std::string number = std::to_string(page);
     return RunTool("pdftotext -f " + number + " -l " + number + " -layout '" + path + "' -");
+}
+
+// How often a text occurs in another.
+inline int Occurrences(const std::string& text, const std::string& wanted) {
+    int count = 0;
+    for (size_t at = text.find(wanted); at != std::string::npos;
+         at = text.find(wanted, at + wanted.size()))
+        ++count;
+    return count;
 }
 
 } // namespace fvtest

@@ -7,8 +7,9 @@
 // control styles and the fonts; BeginDocument; per placed section SetSectionRows and
 // BeginSection, then per export row, for every column not covered by a span, the separator before
 // it and EmptyCell or WriteCell (after SetCurrentCell and SetCurrentColor), the separator after
-// the last column and EndRow; BeginGrid and EndGrid around the detail grid on each page; PageBreak
-// at each page end when page breaks are exported; EndDocument. A failure throws
+// the last column and EndRow; BeginGrid and EndGrid around the detail grid on each page (around
+// the whole grid when pages are not exported); PageBreak at each page end when page breaks are
+// exported; EndDocument. A failure throws
 // FVReuse::CFVException; an exporter destroyed before EndDocument leaves no file behind.
 #pragma once
 

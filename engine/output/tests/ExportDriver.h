@@ -1,4 +1,4 @@
-// What the exporter tests and benchmarks share: doubles of the sections and controls an export
+// What the exporter tests share: doubles of the sections and controls an export
 // pass hands to the exporters, a small report table described by its cells, and a driver that
 // calls an exporter's operations in the order of the export pass: columns, styles and fonts, the
 // document, then section by section every export row, column by column.

@@ -266,8 +266,14 @@ TEST_F(ExportFormTest, WithoutPagesTheFormIsOneTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool defaults = !c.switches.pageBreak && !c.switches.pageHeaderFooter;
+        // The option's defaults through ExportDirect, other switches on a prepared option.
         ASSERT_EQ(Export(fvetCSV, File("form.csv"),
-                         [&](IFVExportOption* option) { SetSwitches(option, c.switches); }),
+                         defaults ? nullptr
+                                  : std::function<void(IFVExportOption*)>(
+                                        [&](IFVExportOption* option) {
+                                            SetSwitches(option, c.switches);
+                                        })),
                   S_OK);
         EXPECT_EQ(ReadText(File("form.csv")), c.csv);
     }

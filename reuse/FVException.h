@@ -45,6 +45,7 @@ enum FVStringId : UINT {
     IDS_FV_OPTION_DIALOG_UNAVAILABLE = 181,
     IDS_FV_XLS_LIMIT = 182,          // '%s': what is beyond the limit
     IDS_FV_WRITE_FILE_FAILED = 183,  // '%S': the file name
+    IDS_FV_EXPORT_TABLE_TOO_LARGE = 184,
     IDS_FV_TOO_MANY_PAGES = 160,
     IDS_FV_SUBREPORT_TOO_DEEP = 161,
     IDS_FV_PREVIEW_NOT_AVAILABLE = 162,

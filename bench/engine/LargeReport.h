@@ -12,6 +12,7 @@
 #include "platform/com/ConnectionPoint.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -33,23 +34,29 @@ inline void RecordValues(long record, std::string (&values)[9]) {
     values[8] = "第" + std::to_string(part + 1) + "分部";
 }
 
+// Appends and posts the records in the one FetchRecord call, as the application's event sink
+// does; fill sets the fields of a record (by default the large form's values, as texts).
 class RecordSupplier : public CDispatchSink {
 public:
     RecordSupplier() : CDispatchSink(DIID__IFolvoReportEvents) {}
     fvegn::CFolvoReport* report = nullptr;
     long records = 0;
+    std::function<void(fvegn::CFVRecordset& recordset, long record)> fill =
+        [](fvegn::CFVRecordset& recordset, long record) {
+            std::string values[9];
+            RecordValues(record, values);
+            for (size_t i = 0; i < 9; ++i)
+                recordset.FieldAt(i)->put_AsString(CComBSTR(values[i].c_str()));
+        };
 
 protected:
     HRESULT OnEvent(DISPID member, DISPPARAMS*) override {
         fvegn::CFVRecordset* recordset = report->Recordset();
         if (member != DISPID_FVREPORT_FETCHRECORD || !recordset)
             return S_OK;
-        std::string values[9];
         for (long record = 0; record < records; ++record) {
-            RecordValues(record, values);
             recordset->Append();
-            for (size_t i = 0; i < 9; ++i)
-                recordset->FieldAt(i)->put_AsString(CComBSTR(values[i].c_str()));
+            fill(*recordset, record);
             recordset->Post();
         }
         return S_OK;

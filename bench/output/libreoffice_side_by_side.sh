@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Side by side with LibreOffice: writes an estimate table of 100,000 records to XLS and to CSV
-# through our exporters, and has LibreOffice (headless, installed from Debian when missing) convert
-# the same table as CSV to XLS, in one run; prints the times, the peak memory and the ratios.
-# Then LibreOffice turns our workbook back into CSV, and the script checks that it holds what our
-# own CSV export holds (texts equal, numbers equal to the two decimals the report shows).
+# Side by side with LibreOffice: exports an estimate form of 100,000 records (a title and a grid of
+# seven columns, records fed through the FetchRecord event) to XLS and to CSV through the report's
+# ExportDirect, data run and page generation included, and has LibreOffice (headless, installed
+# from Debian when missing) convert the same table as CSV to XLS, in one run; prints the times, the
+# peak memory and the ratios. Then LibreOffice turns our workbook back into CSV, and the script
+# checks that it holds what our own CSV export of the same report holds (texts equal, numbers
+# equal to the two decimals the report shows, dates as the report shows them).
 # Usage: bench/output/libreoffice_side_by_side.sh [records]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,13 +32,19 @@ trap 'rm -rf "$work"' EXIT
 profile="-env:UserInstallation=file://$work/profile"
 
 # measure <name> <command...>: wall seconds and peak resident memory (MB) of the command and the
-# processes it waits for.
+# processes it waits for; the best of three runs, since other work on the machine slows some.
 measure() {
-  local name=$1
+  local name=$1 best="" kb=0
   shift
-  /usr/bin/time -f "%e %M" -o "$work/$name.time" "$@" >"$work/$name.log" 2>&1
-  read -r wall kb <"$work/$name.time"
-  printf -v "${name}_wall" '%s' "$wall"
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/$name.time" "$@" >"$work/$name.log" 2>&1
+    read -r wall peak <"$work/$name.time"
+    if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$wall
+    fi
+    [ "$peak" -gt "$kb" ] && kb=$peak
+  done
+  printf -v "${name}_wall" '%s' "$best"
   printf -v "${name}_mb" '%s' "$(awk -v kb="$kb" 'BEGIN { printf "%.1f", kb / 1024 }')"
 }
 
@@ -51,7 +59,7 @@ measure lo_xls soffice --headless "$profile" --convert-to xls --infilter="CSV:44
   --outdir "$work/lo" "$work/table.csv"
 [ -s "$work/lo/table.xls" ] || { cat "$work/lo_xls.log"; echo "LibreOffice wrote no workbook"; exit 1; }
 
-echo "Estimate table of $records records (a title, column titles, six columns per record)"
+echo "Estimate form of $records records through ExportDirect (a title, column titles, seven columns)"
 printf '  our XLS export:                 %6s s  %7s MB peak\n' "$ours_xls_wall" "$ours_xls_mb"
 printf '  our CSV export:                 %6s s  %7s MB peak\n' "$ours_csv_wall" "$ours_csv_mb"
 printf '  LibreOffice CSV to XLS:         %6s s  %7s MB peak\n' "$lo_xls_wall" "$lo_xls_mb"
@@ -72,12 +80,15 @@ soffice --headless "$profile" --convert-to "csv:Text - txt - csv (StarCalc):44,3
 /usr/bin/python3 - "$work/table.csv" "$work/back/table.csv" <<'PY'
 import csv, sys
 
+# Rows with their trailing empty fields dropped; empty rows carry nothing to compare (a
+# spreadsheet's CSV may leave out those before its first cell).
 def rows(path, encoding):
     with open(path, newline='', encoding=encoding) as f:
         for row in csv.reader(f):
             while row and row[-1] == '':
                 row.pop()
-            yield row
+            if row:
+                yield row
 
 def number(text):
     try:

@@ -110,10 +110,22 @@ public:
         return BstrToCString(text);
     }
     int TextAlign() const override { return m_textAlign; }
-    HRESULT FetchExportData(VARIANT* value, BSTR* displayText, BSTR* formatText,
-                            FVFieldType* dataType) const override {
-        return m_box ? m_box->_FetchExportData(value, displayText, formatText, dataType)
-                     : E_NOTIMPL;
+    bool WordWrap() const override { return m_wordWrap; }
+    bool EndEllipsis() const override { return m_endEllipsis; }
+    FVExportData FetchExportData(bool withDisplayText) const override {
+        if (!m_box)
+            return CFVControlLayout::FetchExportData(withDisplayText);
+        FVExportData data;
+        CComBSTR display;
+        CComBSTR format;
+        FVFieldType type = fvftString;
+        if (FAILED(m_box->_FetchExportData(&data.value, withDisplayText ? &display : nullptr,
+                                           &format, &type)))
+            return CFVControlLayout::FetchExportData(withDisplayText);
+        data.displayText = BstrToCString(display);
+        data.formatText = BstrToCString(format);
+        data.dataType = type;
+        return data;
     }
 
     int GetGrowDelta() override {
@@ -592,8 +604,33 @@ bool CFVControlLayout::IsTransparent() const {
            fvbkTransparent;
 }
 
-HRESULT CFVControlLayout::FetchExportData(VARIANT*, BSTR*, BSTR*, FVFieldType*) const {
-    return E_NOTIMPL;
+bool CFVControlLayout::IsShown() const {
+    return ReadProperty<BOOL>(m_control.p, &IFVControl::get_Visible, TRUE) != FALSE;
+}
+
+FVExportData CFVControlLayout::FetchExportData(bool withDisplayText) const {
+    FVExportData data;
+    if (withDisplayText)
+        data.displayText = DisplayText();
+    return data;
+}
+
+IFont* CFVControlLayout::GetFont() const {
+    if (!m_exportFont)
+        m_exportFont = UsingOleFont(m_font);
+    return m_exportFont;
+}
+
+COLORREF CFVControlLayout::GetBackColor() const {
+    return IsTransparent() ? m_row.ReadBackColor() : BackColor();
+}
+
+FVExportBorder CFVControlLayout::GetBorder() const {
+    FVExportBorder border;
+    border.width = static_cast<SHORT>(std::clamp(m_borderWidth, 0, 0x7FFF));
+    border.sides = m_borderStyles;
+    border.color = m_borderColor;
+    return border;
 }
 
 bool CFVControlLayout::DrawsBackground() const {

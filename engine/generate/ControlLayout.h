@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/generate/LayoutNode.h"
+#include "engine/output/ExportSource.h"
 
 #include "fvegn30/FVEnums.h"
 
@@ -92,7 +93,9 @@ private:
     std::vector<std::unique_ptr<CFVControlLayout>> m_controls;
 };
 
-class CFVControlLayout : public CFVLayoutNode {
+// A control layout is also what an export writes of the control: its text and value as the
+// record being placed shows them, its font, alignment, colours and frame.
+class CFVControlLayout : public CFVLayoutNode, public CFVExportControl {
 public:
     // The layout of the control's kind, appended to the row.
     static std::unique_ptr<CFVControlLayout> Create(CFVOutputJob& job, CFVControlRow& row,
@@ -112,17 +115,33 @@ public:
     // The rectangle less the border width on each side that has a border.
     RECT InnerRect() const;
 
-    // What an exporter writes for a text control: its text, font, alignment, colours and value.
-    // Controls of the other kinds have an empty text and the middle-left alignment.
+    // The text a text control shows; controls of the other kinds have an empty text, the
+    // middle-left alignment and no wrapping.
     virtual CString DisplayText() const;
     IFVFont* Font() const { return m_font; }
     virtual int TextAlign() const { return fvtaMiddleLeft; }
+    virtual bool WordWrap() const { return false; }
+    virtual bool EndEllipsis() const { return false; }
     COLORREF BackColor() const;
     COLORREF ForeColor() const;
-    bool IsTransparent() const;
-    // The control's export data (IFVTextBox::_FetchExportData); E_NOTIMPL for the other kinds.
-    virtual HRESULT FetchExportData(VARIANT* value, BSTR* displayText, BSTR* formatText,
-                                    FVFieldType* dataType) const;
+    // Whether the control's Visible is set now (a handler may change it between placements).
+    bool IsShown() const;
+
+    // CFVExportControl
+    FVControlType GetControlType() const override { return m_type; }
+    CString GetDisplayText() const override { return DisplayText(); }
+    // A text box's value, display text and format (its _FetchExportData); the display text as a
+    // string for other controls.
+    FVExportData FetchExportData(bool withDisplayText) const override;
+    FVTextAlign GetTextAlign() const override { return FVTextAlign(TextAlign()); }
+    bool GetWordWrap() const override { return WordWrap(); }
+    bool GetEndEllipsis() const override { return EndEllipsis(); }
+    IFont* GetFont() const override;
+    COLORREF GetForeColor() const override { return ForeColor(); }
+    COLORREF GetBackColor() const override;
+    bool IsTransparent() const override;
+    FVDockStyle GetDock() const override { return m_dock; }
+    FVExportBorder GetBorder() const override;
 
     // Row layout.
     void ResetShift() { m_shift = 0; }
@@ -172,6 +191,8 @@ protected:
     FVDockStyle m_dock = fvdsNone;
     FVPrintType m_printType = fvptContent;
     CComPtr<IFVFont> m_font;
+    // The OLE font an export writes the control with, found at its first use.
+    mutable CComPtr<IFont> m_exportFont;
 };
 
 } // namespace fvegn

@@ -9,6 +9,7 @@
 #include "engine/model/DetailGrid.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Groups.h"
+#include "engine/output/Exporter.h"
 
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVDetailGrid.h"
@@ -83,8 +84,19 @@ bool CFVGridSectionLayout::HasFollower() const {
 }
 
 bool CFVGridSectionLayout::CanPrint() const {
-    // An export asks its exporter (export pass).
-    return Job().IsCanvasOutput();
+    // The grid is in every export.
+    return true;
+}
+
+bool CFVGridSectionLayout::GetGridLines(FVExportGridLines& lines) const {
+    lines.columnLines = m_grid.ShowsColLine();
+    lines.rowLines = m_grid.ShowsRowLine();
+    lines.color = m_grid.LineColor();
+    return true;
+}
+
+int CFVGridSectionLayout::ExportOffsetX() const {
+    return m_grid.XOffset();
 }
 
 // ---- Column sections ----
@@ -97,6 +109,16 @@ CFVColumnSectionLayout::CFVColumnSectionLayout(CFVDetailGridLayout& grid, IFVSec
     if (section && SUCCEEDED(section->QueryInterface(&columnSection)))
         columnSection->get_KeepTogether(&keepTogether);
     m_keepTogether = Flag(keepTogether);
+}
+
+bool CFVColumnSectionLayout::ExportsRow(int index) const {
+    return index >= 0 && index < static_cast<int>(m_cells.size()) &&
+           m_cells[static_cast<size_t>(index)].firstColumn < m_grid.ExportedColumnCount();
+}
+
+void CFVColumnSectionLayout::WriteColumnSeparator(CFVExporter& exporter, int column,
+                                                  const FVExportOverlay*) {
+    exporter.WriteGridRowEdge(column);
 }
 
 int CFVColumnSectionLayout::GetHeight() const {
@@ -294,6 +316,14 @@ void CFVColumnContentLayout::Generate() {
         m_grid.NextPageColumn();
 }
 
+const FVExportOverlay* CFVColumnContentLayout::ExportOverlay() {
+    return m_grid.ExportOverlay();
+}
+
+void CFVColumnContentLayout::NoteExportRow() {
+    m_grid.NoteExportRow();
+}
+
 void CFVColumnContentLayout::PlaceBlankRow(int height) {
     CFVOutputJob& job = Job();
     BeforePrint();
@@ -453,6 +483,23 @@ RECT CFVGroupSectionLayout::RowRect(int height) const {
     const int right = m_grid.GridWidth() - m_grid.RightBorderExcess() - m_grid.ColLineWidth();
     return {arrangement.leftBorder, m_grid.RowLineWidth(),
             std::max<int>(right, arrangement.leftBorder), height};
+}
+
+void CFVGroupSectionLayout::WriteColumnSeparator(CFVExporter& exporter, int column,
+                                                 const FVExportOverlay* overlay) {
+    const auto occupied = [overlay](int c) {
+        return overlay && c >= 0 && c < static_cast<int>(overlay->size()) &&
+               (*overlay)[static_cast<size_t>(c)].what != FVExportOverlayCell::kNone;
+    };
+    exporter.WriteGroupRowEdge(column, occupied(column - 1) || occupied(column));
+}
+
+const FVExportOverlay* CFVGroupSectionLayout::ExportOverlay() {
+    return m_grid.ExportOverlay();
+}
+
+void CFVGroupSectionLayout::NoteExportRow() {
+    m_grid.NoteExportRow();
 }
 
 void CFVGroupSectionLayout::PrepareLayout() {
@@ -628,6 +675,8 @@ void CFVOCGroupHeaderLayout::PrintOccurrence(Occurrence& occurrence) {
     m_carried = 0;
     m_openHeight = occurrence.height;
     m_grid.OpenOccurrence(this);
+    if (!job.IsCanvasOutput() && !job.IsMeasuring())
+        BeginExportOccurrence(occurrence, *job.Exporter());
     if (m_keepTogether && m_openHeight > m_grid.GetAvailableRowSpace() &&
         !m_grid.IsAtPageColumnTop())
         MoveOn();
@@ -733,6 +782,115 @@ void CFVOCGroupHeaderLayout::Draw() {
     canvas.RestoreFont();
 }
 
+void CFVOCGroupHeaderLayout::AddExportColumnEdges(CFVExporter& exporter) {
+    // The controls stand in the area of the occupied columns, as they are drawn there.
+    if (m_columns.empty())
+        return;
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (int column : m_columns) {
+        left = std::min(left, m_grid.ColumnX(column));
+        right = std::max(right, m_grid.ColumnX(column) + m_grid.ColumnWidth(column));
+    }
+    const int rowLine = m_grid.RowLineWidth();
+    m_row->PlaceControls({left, rowLine, std::max(left, right - m_grid.ColLineWidth()),
+                          rowLine + m_designHeight},
+                         0, 0);
+    CFVGroupSectionLayout::AddExportColumnEdges(exporter);
+}
+
+void CFVOCGroupHeaderLayout::BuildExportTable(CFVExporter& exporter) {
+    CFVGroupSectionLayout::BuildExportTable(exporter);
+    m_exportColumns.clear();
+    const int offset = ExportOffsetX();
+    for (int column : m_columns) {
+        const int x = m_grid.ColumnX(column) + offset;
+        const int first = exporter.FindColumnStart(x);
+        const int last = exporter.FindColumnEnd(x + m_grid.ColumnWidth(column));
+        for (int c = std::max(first, 0); c <= last && c < exporter.GetColumnCount(); ++c)
+            m_exportColumns.push_back(c);
+    }
+    std::sort(m_exportColumns.begin(), m_exportColumns.end());
+    m_exportColumns.erase(std::unique(m_exportColumns.begin(), m_exportColumns.end()),
+                          m_exportColumns.end());
+}
+
+void CFVOCGroupHeaderLayout::BeginExportOccurrence(const Occurrence& occurrence,
+                                                   const CFVExporter& exporter) {
+    m_exportFirst = m_grid.ExportRowCount();
+    m_exportRows = 0;
+    for (int row = occurrence.firstRow; row <= occurrence.lastRow; ++row)
+        m_exportRows += m_grid.ExportRowsOf(row);
+    // A page break inside the occurrence would cut a block that spans its rows: with pages the
+    // block stands in the first row only.
+    m_exportBlockRows = exporter.ExportPageBreak() ? std::min(m_exportRows, 1) : m_exportRows;
+    const int own = m_exportTable.RowCount();
+    const int room = std::max(0, m_exportRows - own);
+    m_exportHeaderStart = m_vAlign == fvbaBottom   ? room
+                          : m_vAlign == fvbaMiddle ? std::min(m_exportRows / 2, room)
+                                                   : 0;
+}
+
+int CFVOCGroupHeaderLayout::OccupiedRunEnd(int column) const {
+    auto at = std::find(m_exportColumns.begin(), m_exportColumns.end(), column);
+    if (at == m_exportColumns.end())
+        return column;
+    while (at + 1 != m_exportColumns.end() && *(at + 1) == *at + 1)
+        ++at;
+    return *at;
+}
+
+void CFVOCGroupHeaderLayout::OverlayExportRow(const CFVExporter& exporter, int exportRow,
+                                              FVExportOverlay& overlay) const {
+    const int k = exportRow - m_exportFirst;
+    if (!m_open || k < 0 || k >= m_exportRows || m_exportColumns.empty())
+        return;
+    const COLORREF color = m_row->ReadBackColor();
+    for (int column : m_exportColumns)
+        overlay[static_cast<size_t>(column)] = {FVExportOverlayCell::kEmpty, this, {}, column, 1,
+                                                color};
+    if (exporter.SupportsSpans()) {
+        if (k >= m_exportBlockRows)
+            return;
+        for (int column : m_exportColumns)
+            overlay[static_cast<size_t>(column)].what = FVExportOverlayCell::kSkip;
+        if (k == 0) {
+            const int first = m_exportColumns.front();
+            overlay[static_cast<size_t>(first)] = {FVExportOverlayCell::kBlock, this, {},
+                                                   OccupiedRunEnd(first), m_exportBlockRows, color};
+        }
+        return;
+    }
+    // The header's own rows laid into the grid's rows, each span cut to its row and its columns.
+    const int row = k - m_exportHeaderStart;
+    if (row < 0 || row >= m_exportTable.RowCount())
+        return;
+    for (int column : m_exportColumns) {
+        const FVExportTableCell& cell = m_exportTable.At(row, column);
+        if (cell.kind != fveckOrigin)
+            continue;
+        FVExportOverlayCell& over = overlay[static_cast<size_t>(column)];
+        over.what = FVExportOverlayCell::kCell;
+        over.cell = cell;
+        over.cell.lastColumn = std::min(cell.lastColumn, OccupiedRunEnd(column));
+        for (int covered = column + 1; covered <= over.cell.lastColumn; ++covered)
+            overlay[static_cast<size_t>(covered)].what = FVExportOverlayCell::kSkip;
+    }
+}
+
+void CFVOCGroupHeaderLayout::WriteExportBlock(CFVExporter& exporter) const {
+    const FVTextAlign align = m_vAlign == fvbaMiddle ? fvtaMiddleLeft
+                              : m_vAlign == fvbaTop  ? fvtaTopLeft
+                                                     : fvtaBottomLeft;
+    exporter.BeginCellBlock(align);
+    for (const CFVControlLayout* control : ExportedControls(exporter, *m_row)) {
+        exporter.BeginParagraph();
+        exporter.WriteCell(*control);
+        exporter.EndParagraph();
+    }
+    exporter.EndCellBlock();
+}
+
 // ---- The grid ----
 
 CFVDetailGridLayout::CFVDetailGridLayout(CFVReportLayout& report, CFVDetailGrid& grid)
@@ -767,6 +925,8 @@ void CFVDetailGridLayout::Build() {
     m_rowLineWidth =
         std::max<SHORT>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
     m_lineColor = TranslatedColor(ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_LineColor, 0));
+    m_backColor = TranslatedColor(
+        ReadProperty<OLE_COLOR>(grid, &IFVDetailGrid::get_BackColor, OLE_COLOR(0xFFFFFF)));
     m_newPage = ReadProperty<FVNewPageStyle>(grid, &IFVDetailGrid::get_NewPage, fvnpsNone);
     const int method = ReadProperty<FVColumnPrintAdaptMethod>(
         grid, &IFVDetailGrid::get_PrintAdaptMethod, fvcpamShrinkToFit);
@@ -919,6 +1079,59 @@ void CFVDetailGridLayout::ForEachSection(
     }
 }
 
+void CFVDetailGridLayout::AddExportColumnEdges(CFVExporter& exporter) const {
+    const int columns = ExportedColumnCount();
+    if (columns <= 0)
+        return;
+    for (int column = 0; column < columns; ++column)
+        exporter.AddColumnEdge(XOffset() + ColumnX(column), column,
+                               column == 0 ? fvcekFirstGridColumn : fvcekGridColumn);
+    const int last = columns - 1;
+    exporter.AddColumnEdge(XOffset() + ColumnX(last) + ColumnWidth(last), columns, fvcekGridRight);
+}
+
+int CFVDetailGridLayout::ExportedColumnCount() const {
+    int count = 0;
+    for (const FVColumnBand& band : m_arrangement.bands)
+        count = std::max(count, band.last + 1);
+    return std::min(count, ColumnCount());
+}
+
+bool CFVDetailGridLayout::RestartsOnNewPage() const {
+    const CFVOutputJob& job = Job();
+    return job.IsCanvasOutput() || job.Exporter()->ExportPageBreak();
+}
+
+CFVExporter* CFVDetailGridLayout::ExportTarget() const {
+    const CFVOutputJob& job = Job();
+    return job.IsCanvasOutput() || job.IsMeasuring() ? nullptr : job.Exporter();
+}
+
+const FVExportOverlay* CFVDetailGridLayout::ExportOverlay() {
+    const CFVExporter* exporter = Job().Exporter();
+    if (m_openHeaders.empty() || !exporter)
+        return nullptr;
+    m_exportOverlay.assign(static_cast<size_t>(exporter->GetColumnCount()), {});
+    for (const CFVOCGroupHeaderLayout* header : m_openHeaders)
+        header->OverlayExportRow(*exporter, m_exportRowCount, m_exportOverlay);
+    return &m_exportOverlay;
+}
+
+int CFVDetailGridLayout::ExportRowsOf(int rowIndex) const {
+    LONG dataNo = 0;
+    int type = 0;
+    int groupIndex = 0;
+    if (!RowAt(rowIndex, dataNo, type, groupIndex))
+        return 0;
+    if (type == fvgrtRecord)
+        return m_content->ExportTable().RowCount();
+    // An occupying header writes beside the rows, not a row of its own.
+    const CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
+    if (!section || dynamic_cast<const CFVOCGroupHeaderLayout*>(section))
+        return 0;
+    return section->ExportTable().RowCount();
+}
+
 int CFVDetailGridLayout::FindColumn(std::string_view name) const {
     for (size_t i = 0; i < m_columnNames.size(); ++i) {
         if (EqualsIgnoreCase(m_columnNames[i].view(), name))
@@ -1059,6 +1272,14 @@ CFVDetailGridLayout::GroupLayout* CFVDetailGridLayout::GroupByOrdinal(int ordina
     return m_rowGroups[static_cast<size_t>(ordinal)];
 }
 
+CFVGroupSectionLayout* CFVDetailGridLayout::GroupSectionOf(int type, int groupIndex) const {
+    if (groupIndex < 0 || groupIndex >= static_cast<int>(m_rowGroups.size()))
+        return nullptr;
+    const GroupLayout& group = *m_rowGroups[static_cast<size_t>(groupIndex)];
+    return type == fvgrtGroupHeader ? group.header.get()
+                                    : static_cast<CFVGroupSectionLayout*>(group.footer.get());
+}
+
 void CFVDetailGridLayout::NoteRowPlaced(bool record) {
     m_placedInPageColumn = true;
     m_topBorderAbove = false;
@@ -1099,11 +1320,7 @@ int CFVDetailGridLayout::MeasureRowHeight(int rowIndex) {
         return 0;
     if (type == fvgrtRecord)
         return m_content->MeasureRecordHeight(dataNo);
-    GroupLayout* group = GroupByOrdinal(groupIndex);
-    CFVGroupSectionLayout* section = !group ? nullptr
-                                     : type == fvgrtGroupHeader
-                                         ? group->header.get()
-                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
     if (!section)
         return 0;
     PositionOn(rowIndex);
@@ -1152,12 +1369,7 @@ void CFVDetailGridLayout::PrintGridRow(int rowIndex) {
         m_pageColumn = 0;
         SetPageColumnBand(0);
     }
-    GroupLayout* group = GroupByOrdinal(groupIndex);
-    if (!group)
-        return;
-    CFVGroupSectionLayout* section = type == fvgrtGroupHeader
-                                         ? group->header.get()
-                                         : static_cast<CFVGroupSectionLayout*>(group->footer.get());
+    CFVGroupSectionLayout* section = GroupSectionOf(type, groupIndex);
     if (!section)
         return;
     PositionOn(rowIndex);
@@ -1209,7 +1421,9 @@ void CFVDetailGridLayout::StartOnPage(bool firstStart, bool newPage) {
     m_rowsOnPage = 0;
     m_gridTopY = job.Cursor();
     m_topBorderAbove = false;
-    // An export that writes page breaks is told that a grid begins here (export pass).
+    const bool restarts = firstStart || RestartsOnNewPage();
+    if (CFVExporter* exporter = ExportTarget(); exporter && restarts)
+        exporter->BeginGrid(m_content->DesignHeight(), m_backColor);
     if ((m_borderStyles & kTop) && m_borderWidth > 0 && job.GetFreeHeight() >= m_borderWidth) {
         job.PlaceSection(m_borderWidth, m_borderWidth, false, 0);
         const CFVColumnAdaptStrategy* strategy = job.Strategy();
@@ -1228,7 +1442,8 @@ void CFVDetailGridLayout::StartOnPage(bool firstStart, bool newPage) {
             m_title->Generate();
         return;
     }
-    {
+    // An export without pages goes on with the same grid: no title again, no new page groups.
+    if (restarts) {
         CFVOutputJob::NoPageBreaks noBreaks(job);
         if (m_title->RepeatStyle() == fvrsOnPageColumn) {
             m_title->Generate();
@@ -1247,16 +1462,16 @@ void CFVDetailGridLayout::StartOnPage(bool firstStart, bool newPage) {
         throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
 }
 
-void CFVDetailGridLayout::ClosePageColumn(bool pageEnds) {
+void CFVDetailGridLayout::ClosePageColumn(bool gridEnds) {
     CFVOutputJob& job = Job();
     if (m_columnClosed)
         return;
     m_columnClosed = true;
+    const bool ends = gridEnds || RestartsOnNewPage();
     for (CFVOCGroupHeaderLayout* header : m_openHeaders)
         header->EndPart();
     DrawColumnLines();
-    (void)pageEnds;
-    {
+    if (ends) {
         CFVOutputJob::NoPageBreaks noBreaks(job);
         EndPageGroups();
     }
@@ -1300,7 +1515,8 @@ void CFVDetailGridLayout::ClosePageColumn(bool pageEnds) {
             job.DrawVerticalLine(GridWidth() - m_borderWidth, 0, height, m_borderWidth,
                                  m_borderColor);
     }
-    // An export is told that the grid ends here (export pass).
+    if (CFVExporter* exporter = ExportTarget(); exporter && ends)
+        exporter->EndGrid();
 }
 
 void CFVDetailGridLayout::DrawSectionBorders(int height, bool printGridBorder) {
@@ -1371,7 +1587,7 @@ void CFVDetailGridLayout::NextPageColumn() {
 
 void CFVDetailGridLayout::NewGridPage() {
     CFVOutputJob& job = Job();
-    ClosePageColumn(true);
+    ClosePageColumn(false);
     job.NewPage();
     m_pageColumn = 0;
     SetPageColumnBand(0);
@@ -1454,6 +1670,7 @@ void CFVDetailGridLayout::FillPages() {
     m_pageGroupsActive = false;
     m_pageGroupsFinished = false;
     m_lastSection = nullptr;
+    m_exportRowCount = 0;
     m_columnLines.clear();
     m_skipCount.assign(m_columnNames.size(), 0);
     SetPageColumnBand(0);

@@ -45,9 +45,13 @@ public:
     void StartNewPage() override;
     bool HasFollower() const override;
     bool CanPrint() const override;
+    bool GetGridLines(FVExportGridLines& lines) const override;
 
 protected:
     CFVGridSectionLayout(CFVDetailGridLayout& grid, IFVSection* section);
+    // Grid rows are laid out from the grid's left, which stands XOffset into the body.
+    int ExportOffsetX() const override;
+    int ExportRowEdgeKind() const override { return 1; }
 
     CFVDetailGridLayout& m_grid;
 };
@@ -64,6 +68,10 @@ public:
 
 protected:
     CFVColumnSectionLayout(CFVDetailGridLayout& grid, IFVSection* section);
+    // The cells of the columns the export writes (a discarding grid drops the last ones).
+    bool ExportsRow(int index) const override;
+    void WriteColumnSeparator(CFVExporter& exporter, int column,
+                              const FVExportOverlay* overlay) override;
 
     // A cell's row and the columns it spans (a group title cell spans several).
     struct Cell {
@@ -102,6 +110,10 @@ public:
     // Places an empty row of the height: backgrounds and lines, no content.
     void PlaceBlankRow(int height);
     int RowsPerPage() const { return m_rowsPerPage; }
+
+protected:
+    const FVExportOverlay* ExportOverlay() override;
+    void NoteExportRow() override;
 
 private:
     int DesignRowHeight();
@@ -151,6 +163,11 @@ public:
 protected:
     CFVGroupSectionLayout(CFVDetailGridLayout& grid, IFVSection* section, CFVControls* controls);
     RECT RowRect(int height) const;
+    // Group rows draw lines only at the grid's outer edges and beside occupied columns.
+    void WriteColumnSeparator(CFVExporter& exporter, int column,
+                              const FVExportOverlay* overlay) override;
+    const FVExportOverlay* ExportOverlay() override;
+    void NoteExportRow() override;
 
     std::unique_ptr<CFVControlRow> m_row;
     bool m_printGridBorder = true;
@@ -207,6 +224,16 @@ public:
     void ContinuePart();
     bool IsOpen() const { return m_open; }
 
+    // Export: the header's controls stand in its occupied columns; it writes them beside the
+    // rows of its occurrences, as one cell block that spans the occurrence's export rows where the
+    // exporter writes spans, or laid into the rows (its own export table) where it does not.
+    void AddExportColumnEdges(CFVExporter& exporter) override;
+    void BuildExportTable(CFVExporter& exporter) override;
+    void WriteExportBlock(CFVExporter& exporter) const override;
+    // What the open occurrence writes into the grid's export row (counted from the grid start).
+    void OverlayExportRow(const CFVExporter& exporter, int exportRow,
+                          FVExportOverlay& overlay) const;
+
 private:
     struct Occurrence {
         int firstRow;
@@ -217,6 +244,10 @@ private:
     void PrintOccurrence(Occurrence& occurrence);
     void MoveOn();
     void DrawPart();
+    // The occurrence's export rows: where they start, how many, where the header's own rows go.
+    void BeginExportOccurrence(const Occurrence& occurrence, const CFVExporter& exporter);
+    // The last export column of the run of occupied columns that holds the column.
+    int OccupiedRunEnd(int column) const;
 
     int m_groupOrdinal;
     CFVOCGroupHeaderLayout* m_inner = nullptr;
@@ -229,6 +260,12 @@ private:
     int m_startY = 0;
     int m_carried = 0;
     int m_openHeight = 0;
+    // Export: the export columns occupied (sorted), and the open occurrence's export rows.
+    std::vector<int> m_exportColumns;
+    int m_exportFirst = 0;
+    int m_exportRows = 0;
+    int m_exportBlockRows = 0;
+    int m_exportHeaderStart = 0;
 };
 
 class CFVDetailGridLayout : public CFVLayoutNode, private CFVPageBreaker {
@@ -319,6 +356,22 @@ public:
     }
     // Whether the grid appends blank rows.
     bool AppendsBlankRows() const { return m_appendBlankRow; }
+
+    // ---- Export ----
+    // The edges of the exported columns: the first column's left (kind 1), the others' (kind 3),
+    // the grid's right (kind 2), in the body's coordinates.
+    void AddExportColumnEdges(CFVExporter& exporter) const;
+    // The columns an export writes: those of the bands (a discarding grid drops the last ones).
+    int ExportedColumnCount() const;
+    // The grid starts again on every page and page column, unless an export writes no pages.
+    bool RestartsOnNewPage() const;
+    // The export rows written for the grid in this pass (rows of records and of groups), and
+    // what open occupying headers write into the next one.
+    int ExportRowCount() const { return m_exportRowCount; }
+    void NoteExportRow() { ++m_exportRowCount; }
+    const FVExportOverlay* ExportOverlay();
+    // The export rows a row of the row list writes.
+    int ExportRowsOf(int rowIndex) const;
     // The footers of the groups that are not page groups: count and height.
     int ClosingFooterCount() const;
     int ClosingFootersHeight() const;
@@ -339,14 +392,18 @@ private:
     // The grid starts on a page or page column: top border, title, page groups.
     void StartOnPage(bool firstStart, bool newPage);
     // Ends the page column: open occupying headers draw their part, page groups end, the
-    // bottom border and the vertical borders close it.
-    void ClosePageColumn(bool pageEnds);
+    // bottom border and the vertical borders close it. gridEnds: the grid's last page column.
+    void ClosePageColumn(bool gridEnds);
+    // The exporter of an export's drawing passes; null otherwise.
+    CFVExporter* ExportTarget() const;
     void BeginPageGroups();
     void EndPageGroups();
     void DrawColumnLines();
     void WalkRows();
     void WalkOccupyingRows();
     GroupLayout* GroupByOrdinal(int ordinal);
+    // The header or footer layout of a group row (null when the group has none).
+    CFVGroupSectionLayout* GroupSectionOf(int type, int groupIndex) const;
 
     CFVReportLayout& m_report;
     CComPtr<CFVDetailGrid> m_grid;
@@ -362,6 +419,7 @@ private:
     int m_colLineWidth = 1;
     int m_rowLineWidth = 1;
     COLORREF m_lineColor = 0;
+    COLORREF m_backColor = 0xFFFFFF;
     FVNewPageStyle m_newPage = fvnpsNone;
     int m_adaptMethod = kColumnsFitMethod;
     bool m_appendBlankRow = false;
@@ -407,6 +465,8 @@ private:
     };
     std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet
     std::vector<CFVOCGroupHeaderLayout*> m_openHeaders;
+    int m_exportRowCount = 0;
+    FVExportOverlay m_exportOverlay;
 };
 
 } // namespace fvegn

@@ -2,6 +2,9 @@
 // fallback when the getter fails, and OLE colours as the colours drawn.
 #pragma once
 
+#include "fvegn30/FVFont.h"
+
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/OleColor.h"
 
@@ -18,6 +21,14 @@ template <class T, class I, class G> T ReadProperty(I* object, G getter, T fallb
 inline COLORREF TranslatedColor(OLE_COLOR color) {
     COLORREF result = 0;
     return SUCCEEDED(OleTranslateColor(color, nullptr, &result)) ? result : 0;
+}
+
+// The OLE font a font object prints with: its own or the one it inherits; null without one.
+inline CComPtr<IFont> UsingOleFont(IFVFont* font) {
+    CComPtr<IFont> using_;
+    if (font)
+        font->get_UsingOleFont(&using_);
+    return using_;
 }
 
 } // namespace fvegn

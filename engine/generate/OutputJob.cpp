@@ -4,10 +4,13 @@
 #include "engine/generate/DetailGridLayout.h"
 #include "engine/generate/MetafileCanvas.h"
 #include "engine/generate/ReportLayout.h"
+#include "engine/generate/SectionLayout.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/output/Exporter.h"
 #include "engine/output/PrintDocument.h"
 #include "engine/output/Printer.h"
 
+#include "fvegn30/FVExportOptions.h"
 #include "fvegn30/FVPrinter.h"
 #include "fvegn30/FolvoReport.h"
 
@@ -75,6 +78,12 @@ public:
 private:
     CFolvoReport* m_report;
 };
+
+// An exported table has no page width: columns that a print spreads over several passes or
+// below each other (wrap, to new page, to new page with fixed columns) stand side by side.
+int ExportAdaptMethod(int method) {
+    return method == 2 || method == 3 || method == 5 ? kColumnsFitMethod : method;
+}
 
 class RunningScope {
 public:
@@ -253,7 +262,8 @@ void CFVOutputJob::Begin(FVPrintGenerateStyle style) {
     m_layout = std::make_unique<CFVReportLayout>(*this);
     m_layout->Build();
     const CFVDetailGridLayout* grid = m_layout->GridLayout();
-    m_strategy = CreateColumnAdaptStrategy(grid ? grid->AdaptMethod() : kColumnsFitMethod);
+    const int method = grid ? grid->AdaptMethod() : kColumnsFitMethod;
+    m_strategy = CreateColumnAdaptStrategy(m_exporter ? ExportAdaptMethod(method) : method);
     m_strategy->SetJob(this);
     m_layout->Prepare();
 }
@@ -280,6 +290,7 @@ void CFVOutputJob::ReleaseRun() noexcept {
 
 void CFVOutputJob::RunAllPasses() {
     DisplayModeScope displayMode(m_report);
+    m_runFailed = false;
     try {
         const int countBefore = m_pageCount;
         m_measuring = true;
@@ -331,6 +342,7 @@ bool CFVOutputJob::RunPass() {
         m_pageBreaker = nullptr;
         m_noBreakDepth = 0;
         m_pageOpen = false;
+        m_runFailed = true;
         FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONINFORMATION);
         return false;
     }
@@ -489,13 +501,14 @@ HRESULT CFVOutputJob::Generate(FVPrintGenerateStyle style) {
     if (!m_isSubReport)
         m_report->ApplySharedPrintSetup();
     StartCanvas();
-    FVReuse::GuardEntryPoint(
-        [&] {
-            Begin(style);
-            RunAllPasses();
-            End();
-        },
-        FVReuse::MB_ICONERROR);
+    if (!FVReuse::GuardEntryPoint(
+            [&] {
+                Begin(style);
+                RunAllPasses();
+                End();
+            },
+            FVReuse::MB_ICONERROR))
+        m_runFailed = true;
     ReleaseRun();
     DropCanvas();
     return S_OK;
@@ -557,9 +570,40 @@ HRESULT CFVOutputJob::PrintPage(IFVPrinter* printer, int pageNumber) {
     return PrintSheet(printer, page);
 }
 
-HRESULT CFVOutputJob::Export() {
-    // Export is not built yet: its pass, exporters and options come with the exporters.
-    return E_NOTIMPL;
+HRESULT CFVOutputJob::Export(IFVExportOption* option) {
+    if (m_running || m_loopPrint || !m_report || !option)
+        return E_FAIL;
+    RunningScope running(m_running);
+    FVExportType type = fvetXLS;
+    option->get_ExportType(&type);
+    bool written = false;
+    FVReuse::GuardEntryPoint(
+        [&] {
+            m_exporter = CreateExporter(type);
+            Begin(fvpgsAll);
+            m_canvasOutput = false;
+            m_exporter->Begin(option, m_metrics);
+            m_target = m_exporter.get();
+            m_layout->BeginExport(*m_exporter);
+            m_exporter->BeginDocument(m_report);
+            RunAllPasses();
+            m_canvasOutput = true;
+            m_layout->ForEachSection([](CFVSectionLayout& section) { section.ClearExportTable(); },
+                                     m_layout->GetExportSectionMask(*m_exporter));
+            // A pass that failed said why; its file is not written.
+            if (m_runFailed)
+                return;
+            m_exporter->EndDocument();
+            written = true;
+            End();
+        },
+        FVReuse::MB_ICONERROR);
+    // An exporter that did not reach its end leaves no file and the previous one as it was.
+    m_canvasOutput = true;
+    m_target = nullptr;
+    m_exporter.reset();
+    ReleaseRun();
+    return written ? S_OK : E_UNEXPECTED;
 }
 
 // ---- Placement ----

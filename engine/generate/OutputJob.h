@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/generate/PageList.h"
+#include "engine/generate/PageMetrics.h"
 
 #include "fvegn30/FVEnums.h"
 
@@ -28,6 +29,7 @@
 
 struct IFolvoReport;
 struct IUnknown;
+struct IFVExportOption;
 struct IFVPrinter;
 
 namespace fvegn {
@@ -35,22 +37,10 @@ namespace fvegn {
 class CFolvoReport;
 class CFVCanvas;
 class CFVColumnAdaptStrategy;
+class CFVExporter;
 class CFVMetafileCanvas;
 class CFVOutputTarget;
 class CFVReportLayout;
-
-// The page metrics, copied as one block by the exporters and by sub-report jobs.
-struct FVPageMetrics {
-    int aveCharWidth = 0;
-    int dpiX = 96;
-    int dpiY = 96;
-    int pageWidth = 0;
-    int pageHeight = 0;
-    int leftMargin = 0;
-    int rightMargin = 0;
-    int topMargin = 0;
-    int bottomMargin = 0;
-};
 
 // Breaks the page for whatever fills it (the detail grid closes its page column first); the
 // report's ForceNewPage goes through it.
@@ -91,10 +81,15 @@ public:
     // Plays page pageNumber (1-based) over the whole sheet of the printer's open document.
     // E_INVALIDARG for a page that is not in the list.
     HRESULT PrintPage(IFVPrinter* printer, int pageNumber);
-    // The export driver. Export is not built yet: E_NOTIMPL.
-    HRESULT Export();
+    // Exports the report to the file the option names, with the exporter of the option's type:
+    // the passes run as for printing, and every section they place goes to the exporter as rows
+    // of cells instead of being drawn. S_OK when the file was written; E_UNEXPECTED after an
+    // error (shown), leaving any previous file as it was; E_FAIL while the job is running.
+    HRESULT Export(IFVExportOption* option);
 
     bool IsRunning() const { return m_running; }
+    // Whether a pass of the last run failed (its message was shown).
+    bool LastRunFailed() const { return m_runFailed; }
     bool IsLoopPrinting() const { return m_loopPrint; }
     // Pages in the list; 0 when there is none.
     int GetPageCount() const;
@@ -122,6 +117,8 @@ public:
     CFVReportLayout* Layout() const { return m_layout.get(); }
     CFVCanvas* Canvas() const { return m_canvas; }
     CFVOutputTarget* Target() const { return m_target; }
+    // The exporter of an export run; null otherwise.
+    CFVExporter* Exporter() const { return m_exporter.get(); }
     CFVColumnAdaptStrategy* Strategy() const { return m_strategy.get(); }
     HDC ReferenceDC() const { return m_referenceDC; }
     FVPrintGenerateStyle Style() const { return m_style; }
@@ -258,8 +255,7 @@ private:
     std::unique_ptr<CFVReportLayout> m_layout;
     CFVOutputTarget* m_target = nullptr;
     CFVCanvas* m_canvas = nullptr;
-    // The exporter of an export run (not built yet).
-    std::unique_ptr<CFVOutputTarget> m_exporter;
+    std::unique_ptr<CFVExporter> m_exporter;
     std::unique_ptr<CFVMetafileCanvas> m_metafileCanvas;
     std::unique_ptr<CFVPageList> m_pages;
     std::unique_ptr<CFVColumnAdaptStrategy> m_strategy;
@@ -294,6 +290,7 @@ private:
     CFVPageBreaker* m_pageBreaker = nullptr;
     PageSink m_pageSink;
     bool m_hasPendingError = false;
+    bool m_runFailed = false;
     CString m_pendingError;
 };
 

@@ -1,11 +1,13 @@
 #include "engine/generate/ReportLayout.h"
 
 #include "engine/generate/DetailGridLayout.h"
+#include "engine/generate/LayoutReads.h"
 #include "engine/generate/OutputJob.h"
 #include "engine/generate/SectionLayout.h"
 #include "engine/model/DetailGrid.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/Sections.h"
+#include "engine/output/Exporter.h"
 
 #include "fvegn30/FolvoReport.h"
 
@@ -119,6 +121,43 @@ void CFVReportLayout::ForEachSection(const std::function<void(CFVSectionLayout&)
         function(*m_pageFooter);
 }
 
+int CFVReportLayout::GetExportSectionMask(const CFVExporter& exporter) {
+    if (exporter.OnlyExportDetailGrid())
+        return kGridSections;
+    const int body = kReportHeaders | kReportFooters | kGridSections;
+    return exporter.ExportsPageHeaderFooter() ? body | kPageHeader | kPageFooter : body;
+}
+
+void CFVReportLayout::BeginExport(CFVExporter& exporter) {
+    const int mask = GetExportSectionMask(exporter);
+    const FVPageMetrics& metrics = Job().Metrics();
+    exporter.AddColumnEdge(0, 0, fvcekPlain);
+    exporter.AddColumnEdge(metrics.pageWidth - metrics.leftMargin - metrics.rightMargin, 0,
+                           fvcekPlain);
+    if (m_grid)
+        m_grid->AddExportColumnEdges(exporter);
+    ForEachSection([&](CFVSectionLayout& section) { section.AddExportColumnEdges(exporter); },
+                   mask);
+    exporter.BuildColumns();
+    // The report's font is the first the files name (the HTML export's first style class).
+    CComPtr<IFont> reportFont = UsingOleFont(m_reportFont);
+    exporter.SetReportFont(reportFont);
+    exporter.AddFont(reportFont);
+    if (m_grid) {
+        CComPtr<IFont> gridFont = UsingOleFont(m_grid->Font());
+        exporter.SetGridFont(gridFont);
+        exporter.AddFont(gridFont);
+        exporter.SetContentRowHeight(m_grid->Content().DesignHeight());
+    }
+    ForEachSection(
+        [&](CFVSectionLayout& section) {
+            section.BuildExportTable(exporter);
+            exporter.PrepareSectionStyle(section);
+            section.PrepareExportStyles(exporter);
+        },
+        mask);
+}
+
 bool CFVReportLayout::IsLastOnceOnlyHeader(const CFVReportHeaderLayout* header) const {
     return !m_onceHeaders.empty() && m_onceHeaders.back() == header;
 }
@@ -138,6 +177,7 @@ int CFVReportLayout::RepeatedFootersHeight() const {
 
 void CFVReportLayout::RunPass() {
     CFVOutputJob& job = Job();
+    m_lastPageEnding = false;
     m_firstPage = true;
     job.NewPage();
     // Every report header, the repeated ones too: on the first page they print in order.
@@ -150,6 +190,8 @@ void CFVReportLayout::RunPass() {
         job.SetBand(band.left, band.right);
     }
     PrintOnceOnlyFooters();
+    // The page open now is the pass's last: the job ends it when the pass returns.
+    m_lastPageEnding = true;
 }
 
 void CFVReportLayout::PrintOnceOnlyFooters() {
@@ -178,6 +220,10 @@ void CFVReportLayout::PrintOnceOnlyFooters() {
 void CFVReportLayout::OnPageStart() {
     CFVOutputJob& job = Job();
     job.FireEvent(DISPID_FVREPORT_PAGESTART);
+    // A reader of an exported file finds a page's header before its body: an export writes it
+    // as the page starts (a print draws it when the page ends).
+    if (m_pageHeader && !job.IsCanvasOutput() && !job.IsMeasuring())
+        m_pageHeader->Generate();
     if (m_firstPage)
         return;
     BodyBand body(job);
@@ -201,13 +247,15 @@ void CFVReportLayout::OnPageEnd() {
             footer->Generate();
         }
         if (!job.IsMeasuring()) {
-            if (m_pageHeader)
+            if (m_pageHeader && job.IsCanvasOutput())
                 m_pageHeader->Generate();
             if (m_pageFooter)
                 m_pageFooter->Generate();
         }
     }
-    // An export that writes page breaks ends its page here (export pass).
+    if (CFVExporter* exporter = job.Exporter();
+        exporter && !job.IsCanvasOutput() && !job.IsMeasuring() && exporter->ExportPageBreak())
+        exporter->PageBreak();
     job.FireEvent(DISPID_FVREPORT_PAGEEND);
 }
 

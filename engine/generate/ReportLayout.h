@@ -18,6 +18,7 @@ struct IFVFont;
 namespace fvegn {
 
 class CFVDetailGridLayout;
+class CFVExporter;
 class CFVPageFooterLayout;
 class CFVPageHeaderLayout;
 class CFVReportFooterLayout;
@@ -52,13 +53,19 @@ public:
     // Calls the function for the chosen section layouts: report headers, grid sections, report
     // footers, page header, page footer, in that order.
     void ForEachSection(const std::function<void(CFVSectionLayout&)>& function, int mask) const;
-    // The sections an export writes; the export pass decides with its option (not built yet).
-    int GetExportSectionMask() const { return kReportHeaders | kReportFooters | kGridSections; }
+    // The sections an export writes: the detail grid alone, or with the report headers and
+    // footers, and the page header and footer too when pages are exported with them.
+    static int GetExportSectionMask(const CFVExporter& exporter);
+    // Sets the exporter up for the report: the export columns (page edges, grid columns, edges
+    // of the exported controls), every exported section's export table and styles, the fonts.
+    void BeginExport(CFVExporter& exporter);
 
     IFVFont* ReportFont() const { return m_reportFont; }
     CFVDetailGridLayout* GridLayout() const { return m_grid.get(); }
     bool IsPreparing() const { return m_preparing; }
     bool IsFirstPage() const { return m_firstPage; }
+    // Whether the page ending is the pass's last.
+    bool IsLastPageEnding() const { return m_lastPageEnding; }
     // What the sections' page breaks ask about their neighbours.
     bool IsLastOnceOnlyHeader(const CFVReportHeaderLayout* header) const;
     bool IsLastOnceOnlyFooter(const CFVReportFooterLayout* footer) const;
@@ -72,6 +79,7 @@ private:
 
     bool m_preparing = false;
     bool m_firstPage = false;
+    bool m_lastPageEnding = false;
     bool m_inPageEnd = false;
     CComPtr<IFVFont> m_reportFont;
     std::unique_ptr<CFVPageHeaderLayout> m_pageHeader;

@@ -3,15 +3,19 @@
 #include "engine/generate/Canvas.h"
 #include "engine/generate/ColumnAdaptStrategy.h"
 #include "engine/generate/DetailGridLayout.h"
+#include "engine/generate/LayoutReads.h"
 #include "engine/generate/OutputJob.h"
 #include "engine/generate/ReportLayout.h"
 #include "engine/model/Controls.h"
 #include "engine/model/Font.h"
+#include "engine/output/Exporter.h"
 
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
 
 #include "reuse/FVException.h"
+
+#include "platform/gdi/Rects.h"
 
 #include <algorithm>
 
@@ -180,6 +184,194 @@ void CFVSectionLayout::Print() {
     }
 }
 
+// Export.
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The control layout behind an exported control of a table (tables hold control layouts only).
+const CFVControlLayout& LayoutOf(const CFVExportControl* control) {
+    return *static_cast<const CFVControlLayout*>(control);
+}
+
+} // namespace
+
+COLORREF CFVSectionLayout::GetBackColor() const {
+    return TranslatedColor(
+        ReadProperty<OLE_COLOR>(m_section.p, &IFVSection::get_BackColor, OLE_COLOR(kWhite)));
+}
+
+std::vector<const CFVControlLayout*>
+CFVSectionLayout::ExportedControls(const CFVExporter& exporter, const CFVControlRow& row) const {
+    std::vector<const CFVControlLayout*> controls;
+    for (const auto& control : row.Controls()) {
+        if (exporter.ExportsControlType(control->ControlType()) && control->IsShown())
+            controls.push_back(control.get());
+    }
+    return controls;
+}
+
+void CFVSectionLayout::AddExportColumnEdges(CFVExporter& exporter) {
+    const int dx = ExportOffsetX();
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const CFVControlRow* row = GetRow(i);
+        if (!row || !ExportsRow(i))
+            continue;
+        for (const CFVControlLayout* control : ExportedControls(exporter, *row)) {
+            exporter.AddColumnEdge(control->Rect().left + dx, 0, fvcekPlain);
+            exporter.AddColumnEdge(control->Rect().right + dx, 0, fvcekPlain);
+        }
+    }
+}
+
+void CFVSectionLayout::BuildExportTable(CFVExporter& exporter) {
+    const int dx = ExportOffsetX();
+    std::vector<FVExportTableRow> rows;
+    m_exportRowSources.clear();
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const CFVControlRow* row = GetRow(i);
+        if (!row || !ExportsRow(i))
+            continue;
+        FVExportTableRow& added = rows.emplace_back();
+        added.rect = row->Rect();
+        OffsetRect(&added.rect, dx, 0);
+        for (const CFVControlLayout* control : ExportedControls(exporter, *row)) {
+            RECT rect = control->Rect();
+            OffsetRect(&rect, dx, 0);
+            added.controls.push_back({control, rect});
+        }
+        m_exportRowSources.push_back(i);
+    }
+    m_exportTable.Build(exporter, m_designHeight, ExportRowEdgeKind(), rows);
+}
+
+void CFVSectionLayout::PrepareExportStyles(CFVExporter& exporter) {
+    for (int source : m_exportRowSources) {
+        const CFVControlRow* row = GetRow(source);
+        if (!row)
+            continue;
+        exporter.AddFont(UsingOleFont(row->Font()));
+        for (const CFVControlLayout* control : ExportedControls(exporter, *row)) {
+            exporter.PrepareControlStyle(*control, *this);
+            exporter.AddFont(control->GetFont());
+        }
+    }
+}
+
+void CFVSectionLayout::ExportRows() {
+    CFVExporter* exporter = Job().Exporter();
+    if (!exporter || m_exportTable.RowCount() == 0)
+        return;
+    // The rows' colours as they are for this placement (alternating rows change them).
+    m_exportRowColors.clear();
+    for (int source : m_exportRowSources) {
+        const CFVControlRow* row = GetRow(source);
+        m_exportRowColors.push_back(row ? row->ReadBackColor() : kWhite);
+    }
+    exporter->SetSectionRows(m_exportTable.RowEdges());
+    exporter->BeginSection(*this);
+    for (int row = 0; row < m_exportTable.RowCount(); ++row)
+        ExportRow(*exporter, row);
+}
+
+void CFVSectionLayout::ExportRow(CFVExporter& exporter, int row) {
+    const FVExportOverlay* overlay = ExportOverlay();
+    const auto overlaid = [overlay](int column) {
+        return overlay && (*overlay)[size_t(column)].what != FVExportOverlayCell::kNone;
+    };
+    // A span of the section's own ends where a header occupying columns begins.
+    const auto cut = [&](int first, int last) {
+        for (int column = first + 1; overlay && column <= last; ++column) {
+            if (overlaid(column))
+                return column - 1;
+        }
+        return last;
+    };
+    const auto writeControl = [&](const CFVExportControl* control, const FVExportCell& span) {
+        exporter.SetCurrentCell(span);
+        exporter.SetCurrentColor(control->GetBackColor());
+        // A control a handler hid for this placement leaves its cells empty.
+        if (LayoutOf(control).IsShown())
+            exporter.WriteCell(*control);
+        else
+            exporter.EmptyCell();
+    };
+    const int columns = m_exportTable.ColumnCount();
+    int spanEnd = -1; // the last column the span being written covers in this row
+    exporter.SetCurrentCell({0, row, 0, row, 0, row});
+    for (int column = 0; column < columns; ++column) {
+        if (overlaid(column)) {
+            const FVExportOverlayCell& over = (*overlay)[size_t(column)];
+            if (over.what == FVExportOverlayCell::kSkip)
+                continue;
+            WriteColumnSeparator(exporter, column, overlay);
+            WriteOverlayCell(exporter, row, column, over);
+            continue;
+        }
+        const FVExportTableCell& cell = m_exportTable.At(row, column);
+        switch (cell.kind) {
+        case fveckOrigin:
+            spanEnd = cut(column, cell.lastColumn);
+            WriteColumnSeparator(exporter, column, overlay);
+            writeControl(cell.owner, {column, row, column, row, spanEnd, cell.lastRow});
+            continue;
+        case fveckSpanRow: {
+            const int originRow = row - cell.rowOffset;
+            const FVExportTableCell& origin = m_exportTable.At(originRow, column);
+            spanEnd = cut(column, origin.lastColumn);
+            WriteColumnSeparator(exporter, column, overlay);
+            if (exporter.WritesContinuationRows())
+                writeControl(cell.owner,
+                             {column, row, column, originRow, spanEnd, origin.lastRow});
+            continue;
+        }
+        case fveckCovered:
+            if (column <= spanEnd)
+                continue;
+            // The span was cut short by a header occupying columns: the rest is empty.
+            [[fallthrough]];
+        case fveckEmpty:
+            WriteColumnSeparator(exporter, column, overlay);
+            exporter.SetCurrentCell({column, row, column, row, column, row});
+            exporter.SetCurrentColor(cell.colorRow >= 0 ? m_exportRowColors[size_t(cell.colorRow)]
+                                                        : kWhite);
+            exporter.EmptyCell();
+            continue;
+        }
+    }
+    WriteColumnSeparator(exporter, columns, overlay);
+    exporter.EndRow(*this);
+    NoteExportRow();
+}
+
+void CFVSectionLayout::WriteOverlayCell(CFVExporter& exporter, int row, int column,
+                                        const FVExportOverlayCell& over) {
+    switch (over.what) {
+    case FVExportOverlayCell::kCell: {
+        const CFVExportControl* control = over.cell.owner;
+        exporter.SetCurrentCell({column, row, column, row, over.cell.lastColumn, row});
+        exporter.SetCurrentColor(control->GetBackColor());
+        exporter.WriteCell(*control);
+        return;
+    }
+    case FVExportOverlayCell::kBlock:
+        exporter.SetCurrentCell({column, row, column, row, over.lastColumn, row + over.rows - 1});
+        exporter.SetCurrentColor(over.color);
+        over.header->WriteExportBlock(exporter);
+        return;
+    default:
+        exporter.SetCurrentCell({column, row, column, row, column, row});
+        exporter.SetCurrentColor(over.color);
+        exporter.EmptyCell();
+        return;
+    }
+}
+
+void CFVSectionLayout::WriteColumnSeparator(CFVExporter& exporter, int, const FVExportOverlay*) {
+    exporter.WriteSeparator();
+}
+
 // Report sections.
 
 CFVReportSectionLayout::CFVReportSectionLayout(CFVReportLayout& report, IFVSection* section,
@@ -230,8 +422,8 @@ void CFVReportSectionLayout::Draw() {
 }
 
 bool CFVReportSectionLayout::CanPrint() const {
-    // An export asks its exporter whether it writes report sections (export pass).
-    return Job().IsCanvasOutput();
+    const CFVOutputJob& job = Job();
+    return job.IsCanvasOutput() || !job.Exporter()->OnlyExportDetailGrid();
 }
 
 // Page sections.
@@ -250,8 +442,8 @@ void CFVPageSectionLayout::Generate() {
 }
 
 bool CFVPageSectionLayout::CanPrint() const {
-    // An export asks its exporter whether it writes page headers and footers (export pass).
-    return Job().IsCanvasOutput();
+    const CFVOutputJob& job = Job();
+    return job.IsCanvasOutput() || job.Exporter()->ExportsPageHeaderFooter();
 }
 
 bool CFVPageSectionLayout::StrategyPrints() const {
@@ -277,6 +469,15 @@ int CFVReportHeaderFooterLayout::GetFreeHeight() const {
     return Job().GetFreeHeight() - m_report.RepeatedFootersHeight();
 }
 
+bool CFVReportHeaderFooterLayout::CanPrint() const {
+    if (!CFVReportSectionLayout::CanPrint())
+        return false;
+    const CFVOutputJob& job = Job();
+    if (job.IsCanvasOutput() || !m_repeatOnPage || job.Exporter()->ExportPageBreak())
+        return true;
+    return IsExportedOccurrence();
+}
+
 bool CFVReportHeaderFooterLayout::StrategyPrints() const {
     const CFVColumnAdaptStrategy* strategy = Job().Strategy();
     return !strategy || strategy->PrintsRepeatedSections();
@@ -291,6 +492,10 @@ CFVReportHeaderLayout::CFVReportHeaderLayout(CFVReportLayout& report, IFVSection
     ReadBreakSettings(header.p, m_keepTogether, m_newPage, m_repeatOnPage);
     // A sub-report's height is its own run's: such a section never repeats on every page.
     m_repeatOnPage = m_repeatOnPage && !ContainsSubReport(controls);
+}
+
+bool CFVReportHeaderLayout::IsExportedOccurrence() const {
+    return m_report.IsFirstPage();
 }
 
 bool CFVReportHeaderLayout::HasFollower() const {
@@ -309,6 +514,10 @@ CFVReportFooterLayout::CFVReportFooterLayout(CFVReportLayout& report, IFVSection
     BOOL atBottom = FALSE;
     footer->get_PrintAtBottom(&atBottom);
     m_printAtBottom = atBottom != FALSE;
+}
+
+bool CFVReportFooterLayout::IsExportedOccurrence() const {
+    return m_report.IsLastPageEnding();
 }
 
 bool CFVReportFooterLayout::HasFollower() const {

@@ -8,21 +8,43 @@
 #pragma once
 
 #include "engine/generate/ControlLayout.h"
+#include "engine/generate/ExportTable.h"
 #include "engine/generate/LayoutNode.h"
+#include "engine/output/ExportSource.h"
 
 #include "fvegn30/FVEnums.h"
 
 #include "platform/com/ComPtr.h"
 
 #include <memory>
+#include <vector>
 
 struct IFVSection;
 
 namespace fvegn {
 
+class CFVExporter;
 class CFVReportLayout;
+class CFVSectionLayout;
 
-class CFVSectionLayout : public CFVLayoutNode {
+// What a group header occupying columns of the detail grid writes into an export row of the grid
+// beside it, per export column: nothing of its own (the row's own cell is written), nothing at all
+// (a cell of the header spans the column), an empty cell, a cell of the header's own export table
+// (exporters without spans), or the header's controls as one cell block (exporters with spans).
+struct FVExportOverlayCell {
+    enum What : uint8_t { kNone, kSkip, kEmpty, kCell, kBlock } what = kNone;
+    const CFVSectionLayout* header = nullptr;
+    // kCell: the header's origin cell, its span cut to the columns the header occupies.
+    FVExportTableCell cell;
+    // kBlock: the block's last column and its number of rows.
+    int lastColumn = 0;
+    int rows = 1;
+    // kEmpty, kBlock: the header's colour.
+    COLORREF color = 0xFFFFFF;
+};
+using FVExportOverlay = std::vector<FVExportOverlayCell>;
+
+class CFVSectionLayout : public CFVLayoutNode, public CFVExportSection {
 public:
     ~CFVSectionLayout() override;
 
@@ -58,10 +80,9 @@ public:
     // Opens a page because the section does not fit (a grid opens its next page column).
     virtual void StartNewPage();
     virtual void Draw() = 0;
-    // The export pass writes the section's rows here (export is not built yet).
-    virtual void ExportRows() {}
-    virtual void AddExportRowEdges() {}
-    virtual void WriteColumnSeparator(int /*column*/) {}
+    // Writes the section's export rows to the exporter (every placement of the section during an
+    // export, instead of drawing it).
+    virtual void ExportRows();
     virtual void BeforePrint() {}
     virtual bool CanPrint() const = 0;
     virtual bool NeedsBreakBefore() const;
@@ -75,12 +96,43 @@ public:
     // Places the controls at design size (once per run).
     virtual void PrepareLayout() = 0;
 
+    // ---- Export ----
+    // CFVExportSection: the section's back colour; the grid's lines for the grid's sections.
+    COLORREF GetBackColor() const override;
+    bool GetGridLines(FVExportGridLines&) const override { return false; }
+    // The left and right edges of the section's exported controls.
+    virtual void AddExportColumnEdges(CFVExporter& exporter);
+    // The export table from the rows' exported controls (none for a section without height).
+    virtual void BuildExportTable(CFVExporter& exporter);
+    void ClearExportTable() { m_exportTable.Clear(); }
+    const CFVExportTable& ExportTable() const { return m_exportTable; }
+    // The fonts of the rows and of the exported controls, and the controls' cell styles.
+    void PrepareExportStyles(CFVExporter& exporter);
+    // An occupying group header's controls as one cell block.
+    virtual void WriteExportBlock(CFVExporter&) const {}
+
 protected:
     CFVSectionLayout(CFVOutputJob& job, CFVLayoutNode* parent, IFVSection* section);
     // Height and design height from the section's Height.
     void ComputeHeight();
     // Opens a page for a section that does not fit, with the hooks.
     void MoveOn();
+
+    // The export rows: which of the section's rows of controls are exported, the shift of the
+    // section's x to the export columns', the kind of its row edges (1 for the grid's rows).
+    virtual bool ExportsRow(int) const { return true; }
+    virtual int ExportOffsetX() const { return 0; }
+    virtual int ExportRowEdgeKind() const { return 0; }
+    // The separator before an export column (after the last one: the column count).
+    virtual void WriteColumnSeparator(CFVExporter& exporter, int column,
+                                      const FVExportOverlay* overlay);
+    // What occupying group headers write into the next export row (grid sections); null when
+    // nothing.
+    virtual const FVExportOverlay* ExportOverlay() { return nullptr; }
+    virtual void NoteExportRow() {}
+    // The exported controls of a row, visible ones of the types the exporter writes.
+    std::vector<const CFVControlLayout*> ExportedControls(const CFVExporter& exporter,
+                                                         const CFVControlRow& row) const;
 
     int m_height = 0;
     int m_designHeight = 0;
@@ -89,6 +141,16 @@ protected:
     bool m_keepTogether = true;
     FVNewPageStyle m_newPage = fvnpsNone;
     CComPtr<IFVSection> m_section;
+    CFVExportTable m_exportTable;
+    // The rows of controls (GetRow indexes) the table's rows of colour stand for, and their
+    // colours for the placement being written.
+    std::vector<int> m_exportRowSources;
+    std::vector<COLORREF> m_exportRowColors;
+
+private:
+    void ExportRow(CFVExporter& exporter, int row);
+    void WriteOverlayCell(CFVExporter& exporter, int row, int column,
+                          const FVExportOverlayCell& cell);
 };
 
 // A section of the report itself, with its one row of controls.
@@ -146,12 +208,16 @@ class CFVReportHeaderFooterLayout : public CFVReportSectionLayout {
 public:
     // The body's free height, less what the repeated report footers need at the page's end.
     int GetFreeHeight() const override;
+    bool CanPrint() const override;
     bool RepeatOnPage() const { return m_repeatOnPage; }
 
 protected:
     CFVReportHeaderFooterLayout(CFVReportLayout& report, IFVSection* section,
                                 CFVControls* controls);
     bool StrategyPrints() const override;
+    // An export without page breaks has no pages: where a section repeated on every page is
+    // written once (a header on the first page, a footer at the last page's end).
+    virtual bool IsExportedOccurrence() const = 0;
 
     bool m_repeatOnPage = false;
 };
@@ -161,6 +227,9 @@ public:
     CFVReportHeaderLayout(CFVReportLayout& report, IFVSection* section, CFVControls* controls);
     // Something follows: the detail grid, a once-only report footer or a later once-only header.
     bool HasFollower() const override;
+
+protected:
+    bool IsExportedOccurrence() const override;
 };
 
 class CFVReportFooterLayout : public CFVReportHeaderFooterLayout {
@@ -169,6 +238,9 @@ public:
     // Not the last once-only report footer.
     bool HasFollower() const override;
     bool PrintAtBottom() const { return m_printAtBottom; }
+
+protected:
+    bool IsExportedOccurrence() const override;
 
 private:
     bool m_printAtBottom = false;

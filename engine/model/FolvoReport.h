@@ -4,13 +4,15 @@
 // report's events and runs the data run that fills it with records.
 //
 // The report owns one output job, which generates its pages; the print entry points print them
-// (engine/output/ReportPrinting.cpp). Export is not built yet: its entry points answer E_NOTIMPL.
+// (engine/output/ReportPrinting.cpp) and the export entry points export them
+// (engine/output/ReportExport.cpp).
 #pragma once
 
 #include "engine/model/Font.h"
 #include "engine/model/Sections.h"
 #include "engine/output/Printer.h"
 
+#include "fvegn30/FVExportOptions.h"
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ConnectionPoint.h"
@@ -260,6 +262,8 @@ private:
     HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // Generates all pages straight onto the printer.
     HRESULT PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog);
+    // Generates all pages into the PDF file the option names.
+    HRESULT ExportPdf(IFVExportOption* option);
     // The data run's parts.
     void RunDataSteps();
     void FetchRecords(CFVRecordset& recordset);
@@ -295,6 +299,8 @@ private:
     std::unique_ptr<CFVOutputJob> m_outputJob;
     // The print document a loop print keeps open.
     std::unique_ptr<CFVPrintDocument> m_printDocument;
+    // The export option PrepareExport made, until UnprepareExport or the next PrepareExport.
+    CComPtr<IFVExportOption> m_exportOption;
     // The grid the open run prepared (released by the run's end even when it was deleted).
     CComPtr<CFVDetailGrid> m_runGrid;
 

@@ -477,7 +477,9 @@ HRESULT CFVFieldBox::get_DisplayText(BSTR* text) {
 HRESULT CFVFieldBox::_FetchExportData(VARIANT* value, BSTR* displayText, BSTR* formatText,
                                       FVFieldType* dataType) {
     CFVField* field = BoundField();
-    SetText(displayText, field ? DisplayTextOf(field) : CString());
+    // The display text only when asked for: formatting it is the costly part.
+    if (displayText)
+        SetText(displayText, field ? DisplayTextOf(field) : CString());
     if (field)
         SetText(formatText, field->Format());
     if (!field || field->IsNull()) {
@@ -584,7 +586,8 @@ HRESULT CFVSummaryBox::_FetchExportData(VARIANT* value, BSTR* displayText, BSTR*
             value->dblVal = current;
         }
     }
-    SetText(displayText, m_numberFormat.Format(current));
+    if (displayText)
+        SetText(displayText, m_numberFormat.Format(current));
     SetText(formatText, m_format);
     if (dataType)
         *dataType = fvftFloat;

@@ -353,7 +353,8 @@ CFVBiffWriter::Sheet& CFVBiffWriter::CurrentSheet() {
     return m_sheets.back();
 }
 
-void CFVBiffWriter::BeginCell(uint16_t type, uint16_t length, int row, int column, int xf) {
+void CFVBiffWriter::AppendCell(uint16_t type, int row, int column, int xf, const BYTE* payload,
+                               uint16_t payloadSize) {
     if (row < 0 || row >= kMaxRows)
         ThrowLimit("行数超过 65536 行");
     if (column < 0 || column >= kMaxColumns)
@@ -368,21 +369,35 @@ void CFVBiffWriter::BeginCell(uint16_t type, uint16_t length, int row, int colum
         sheet.firstColumn = std::min(sheet.firstColumn, column);
         sheet.lastColumn = std::max(sheet.lastColumn, column);
     }
-    std::vector<BYTE>& out = sheet.cells;
-    Put16(out, type);
-    Put16(out, length);
-    Put16(out, unsigned(row));
-    Put16(out, unsigned(column));
-    Put16(out, unsigned(xf));
+    // Cells come by the hundred thousand: each record goes in with one append.
+    BYTE record[18];
+    const unsigned fields[] = {type, 6u + payloadSize, unsigned(row), unsigned(column),
+                               unsigned(xf)};
+    for (size_t i = 0; i < 5; ++i) {
+        record[2 * i] = BYTE(fields[i]);
+        record[2 * i + 1] = BYTE(fields[i] >> 8);
+    }
+    const size_t size = std::min<size_t>(payloadSize, 8);
+    if (size > 0)
+        std::memcpy(record + 10, payload, size);
+    constexpr size_t kBlock = 256 * 1024;
+    if (sheet.cells.empty() || sheet.cells.back().size() + 18 > kBlock)
+        sheet.cells.emplace_back().reserve(kBlock);
+    sheet.cells.back().insert(sheet.cells.back().end(), record, record + 10 + size);
+    sheet.cellBytes += 10 + size;
 }
 
 void CFVBiffWriter::AddBlank(int row, int column, int xf) {
-    BeginCell(kBlank, 6, row, column, xf);
+    AppendCell(kBlank, row, column, xf, nullptr, 0);
 }
 
 void CFVBiffWriter::AddNumber(int row, int column, int xf, double value) {
-    BeginCell(kNumber, 14, row, column, xf);
-    PutDouble(CurrentSheet().cells, value);
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    BYTE bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = BYTE(bits >> (8 * i));
+    AppendCell(kNumber, row, column, xf, bytes, 8);
 }
 
 void CFVBiffWriter::AddString(int row, int column, int xf, const CString& text) {
@@ -391,8 +406,8 @@ void CFVBiffWriter::AddString(int row, int column, int xf, const CString& text) 
         ThrowLimit("单元格文本有 " + std::to_string(units.size()) + " 个字符（最多 " +
                    std::to_string(kMaxTextLength) + " 个）");
     const uint32_t index = FindOrAddString(units);
-    BeginCell(kLabelSst, 10, row, column, xf);
-    Put32(CurrentSheet().cells, index);
+    const BYTE bytes[4] = {BYTE(index), BYTE(index >> 8), BYTE(index >> 16), BYTE(index >> 24)};
+    AppendCell(kLabelSst, row, column, xf, bytes, 4);
     ++m_stringReferences;
 }
 
@@ -453,7 +468,7 @@ std::vector<BYTE> CFVBiffWriter::WriteWorkbook() const {
     std::vector<BYTE> out;
     size_t estimate = 4096 + m_stringUnits.size() * 2 + m_strings.size() * 3;
     for (const Sheet& sheet : m_sheets)
-        estimate += 1024 + sheet.cells.size() + sheet.merges.size() * 8 + sheet.rowHeights.size() * 20;
+        estimate += 1024 + sheet.cellBytes + sheet.merges.size() * 8 + sheet.rowHeights.size() * 20;
     out.reserve(estimate);
 
     auto bof = [&](unsigned type) {
@@ -673,7 +688,8 @@ std::vector<BYTE> CFVBiffWriter::WriteWorkbook() const {
             Put16(out, 0x0140); // custom height; the reserved bit that must be set
             Put16(out, kDefaultCellXF);
         }
-        out.insert(out.end(), sheet.cells.begin(), sheet.cells.end());
+        for (const std::vector<BYTE>& block : sheet.cells)
+            out.insert(out.end(), block.begin(), block.end());
         {
             CRecord record(out, kWindow2);
             Put16(out, index == 0 ? 0x06B6 : 0x00B6);

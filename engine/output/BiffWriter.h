@@ -107,7 +107,9 @@ private:
     struct Sheet {
         CString name;
         FVBiffSheetSetup setup;
-        std::vector<BYTE> cells; // the cell records as they were added
+        // The cell records as they were added, in blocks that are filled and never moved.
+        std::vector<std::vector<BYTE>> cells;
+        size_t cellBytes = 0;
         std::vector<std::pair<uint16_t, uint16_t>> rowHeights;
         std::vector<MergedRange> merges;
         int firstRow = -1;
@@ -122,7 +124,9 @@ private:
     };
 
     Sheet& CurrentSheet();
-    void BeginCell(uint16_t type, uint16_t length, int row, int column, int xf);
+    // A cell record with its payload after the row, column and cell format, appended whole.
+    void AppendCell(uint16_t type, int row, int column, int xf, const BYTE* payload,
+                    uint16_t payloadSize);
     uint32_t FindOrAddString(const std::u16string& text);
     std::u16string_view StringAt(uint32_t index) const;
 

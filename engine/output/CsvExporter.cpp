@@ -36,6 +36,9 @@ public:
     // columns they belong to.
     void WriteGroupRowEdge(int edge, bool) override { WriteGridRowEdge(edge); }
 
+    // An empty span keeps the grid's columns it covers.
+    void EmptyCell() override { WriteSpannedEdges(); }
+
     void EndRow(const CFVExportSection&) override { EndLine(); }
     void PageBreak() override { EndLine(); }
 
@@ -64,8 +67,7 @@ protected:
             m_line += '"';
             m_fieldOpen = true;
         }
-        for (int column = m_cell.firstColumn + 1; column <= m_cell.lastColumn; ++column)
-            WriteGridRowEdge(column);
+        WriteSpannedEdges();
     }
 
 private:
@@ -76,6 +78,11 @@ private:
         if (byte == 0 || byte >= 0x80 || c == '"' || c == '\r' || c == '\n')
             return ',';
         return c;
+    }
+
+    void WriteSpannedEdges() {
+        for (int column = m_cell.firstColumn + 1; column <= m_cell.lastColumn; ++column)
+            WriteGridRowEdge(column);
     }
 
     void EndLine() {

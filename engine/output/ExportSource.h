@@ -52,7 +52,9 @@ public:
     virtual FVControlType GetControlType() const = 0;
     // The text as the control prints it.
     virtual CString GetDisplayText() const = 0;
-    virtual FVExportData FetchExportData() const = 0;
+    // The value behind the text, with the display text when asked for (it takes a formatting
+    // of the value, which exports that keep values typed need only for texts).
+    virtual FVExportData FetchExportData(bool withDisplayText) const = 0;
     virtual FVTextAlign GetTextAlign() const = 0;
     virtual bool GetWordWrap() const = 0;
     virtual bool GetEndEllipsis() const = 0;

@@ -27,7 +27,7 @@ void CFVExporter::Begin(IFVExportOption* option, const FVPageMetrics& metrics) {
 }
 
 void CFVExporter::Init() {
-    m_minColumnWidth = std::max(1, m_metrics.averageCharWidth);
+    m_minColumnWidth = std::max(1, m_metrics.aveCharWidth);
     m_minRowHeight = m_minColumnWidth;
 }
 

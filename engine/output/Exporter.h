@@ -7,11 +7,14 @@
 // control styles and the fonts; BeginDocument; per placed section SetSectionRows and
 // BeginSection, then per export row, for every column not covered by a span, the separator before
 // it and EmptyCell or WriteCell (after SetCurrentCell and SetCurrentColor), the separator after
-// the last column and EndRow; BeginGrid and EndGrid around the detail grid on each page; PageBreak
-// at each page end when page breaks are exported; EndDocument. A failure throws
+// the last column and EndRow; BeginGrid and EndGrid around the detail grid on each page (around
+// the whole grid when pages are not exported); PageBreak at each page end when page breaks are
+// exported; EndDocument. A failure throws
 // FVReuse::CFVException; an exporter destroyed before EndDocument leaves no file behind.
 #pragma once
 
+#include "engine/generate/OutputTarget.h"
+#include "engine/generate/PageMetrics.h"
 #include "engine/output/ExportSource.h"
 
 #include "fvegn30/FVEnums.h"
@@ -28,19 +31,6 @@ struct IFolvoReport;
 struct IFVExportOption;
 
 namespace fvegn {
-
-// The output job's page metrics, in generation pixels.
-struct FVPageMetrics {
-    int averageCharWidth = 7;
-    int logPixelsX = 96;
-    int logPixelsY = 96;
-    int pageWidth = 0;
-    int pageHeight = 0;
-    int leftMargin = 0;
-    int rightMargin = 0;
-    int topMargin = 0;
-    int bottomMargin = 0;
-};
 
 enum FVColumnEdgeKind : int {
     fvcekPlain = 0,       // the page's or a control's edge
@@ -71,10 +61,11 @@ struct FVExportCell {
     int lastRow = 0;
 };
 
-class CFVExporter {
+// Pages mean nothing to an exporter: it keeps the base's empty BeginPage and EndPage.
+class CFVExporter : public CFVOutputTarget {
 public:
     CFVExporter();
-    virtual ~CFVExporter();
+    ~CFVExporter() override;
     CFVExporter(const CFVExporter&) = delete;
     CFVExporter& operator=(const CFVExporter&) = delete;
 

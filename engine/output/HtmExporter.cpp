@@ -5,6 +5,7 @@
 #include "engine/output/ExporterKinds.h"
 
 #include "fvegn30/FVExportOptions.h"
+#include "fvegn30/FolvoReport.h"
 
 #include "platform/base/CheckedMath.h"
 #include "platform/com/Bstr.h"
@@ -109,12 +110,16 @@ class CFVHtmExporter : public CFVExporter {
 public:
     bool SupportsSpans() const override { return true; }
 
-    void BeginDocument(IFolvoReport*) override {
+    void BeginDocument(IFolvoReport* report) override {
+        // Without a title of the option's the page takes the report's.
+        CComBSTR reportTitle;
+        if (m_title.IsEmpty() && report && SUCCEEDED(report->get_Title(&reportTitle)))
+            m_title = reportTitle.ToCString();
         m_file.emplace(ExportFileName("htm"));
         const auto& edges = ColumnEdges();
         m_tableWidth = edges.size() < 2 ? 0
                                         : MulDiv(edges.back().x - edges.front().x, m_screenDpiX,
-                                                 m_metrics.logPixelsX);
+                                                 m_metrics.dpiX);
         m_file->WriteLine("<html>");
         m_file->WriteLine("<head>");
         m_file->WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\">");
@@ -236,8 +241,8 @@ private:
             m_line += '"';
     }
 
-    int ToScreenX(int pixels) const { return MulDiv(pixels, m_screenDpiX, m_metrics.logPixelsX); }
-    int ToScreenY(int pixels) const { return MulDiv(pixels, m_screenDpiY, m_metrics.logPixelsY); }
+    int ToScreenX(int pixels) const { return MulDiv(pixels, m_screenDpiX, m_metrics.dpiX); }
+    int ToScreenY(int pixels) const { return MulDiv(pixels, m_screenDpiY, m_metrics.dpiY); }
 
     void WriteStyles() {
         m_file->WriteLine("<style>");
@@ -248,7 +253,7 @@ private:
             std::string line = ".FVCSS" + std::to_string(i + 1) + " { font-family: ";
             AppendCssString(line, font.name.view());
             const LONGLONG hundredths =
-                (font.size.int64 * m_screenDpiY / std::max(1, m_metrics.logPixelsY) + 50) / 100;
+                (font.size.int64 * m_screenDpiY / std::max(1, m_metrics.dpiY) + 50) / 100;
             line += "; font-size: " + PointsText(hundredths) + "pt";
             if (font.italic)
                 line += ";  font-style: italic";

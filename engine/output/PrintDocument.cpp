@@ -47,6 +47,10 @@ void ShowFileFailure(const CString& path) {
 HRESULT PrintSheet(IFVPrinter* printer, HENHMETAFILE page) {
     HDC dc = nullptr;
     printer->get__PrinterDC(&dc);
+    return PlaySheet(dc, page);
+}
+
+HRESULT PlaySheet(HDC dc, HENHMETAFILE page) {
     if (!dc || StartPage(dc) <= 0)
         return E_FAIL;
     const int saved = SaveDC(dc);

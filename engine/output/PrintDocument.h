@@ -21,6 +21,8 @@ class CFVPrinter;
 
 // Prints a page on the printer's open document, stretched over the whole sheet.
 HRESULT PrintSheet(IFVPrinter* printer, HENHMETAFILE page);
+// Plays a page over the whole sheet of a printer context's open document.
+HRESULT PlaySheet(HDC dc, HENHMETAFILE page);
 
 // Calls the function for each page a selection text names, in text order ("1-3, 5": 1, 2, 3, 5).
 // Tokens are separated by blanks or commas; "a-b" is a range, "a" one page. A start beyond the

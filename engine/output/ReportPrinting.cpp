@@ -1,6 +1,6 @@
 // The report's output entry points: printing with or without the print dialog, loop printing
 // (several data runs printed as one document), preview, the About box and the page break a
-// handler asks for. Export is not built yet.
+// handler asks for. Export is in ReportExport.cpp.
 #include "engine/generate/OutputJob.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/output/PrintDocument.h"
@@ -161,22 +161,6 @@ HRESULT CFolvoReport::About() {
     ::MessageBox(GetActiveWindow(), "FolvoReport V3.1.0.1", "关于 FolvoReport V3.1",
                  FVReuse::MB_OK | FVReuse::MB_ICONINFORMATION);
     return S_OK;
-}
-
-// Export is not built yet: the exporters, their options and the export pass come with it.
-HRESULT CFolvoReport::Export() {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::ExportDirect(FVExportType, BSTR, BOOL) {
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::PrepareExport(FVExportType, IFVExportOption** option) {
-    if (option)
-        *option = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CFolvoReport::UnprepareExport() {
-    return E_NOTIMPL;
 }
 
 } // namespace fvegn

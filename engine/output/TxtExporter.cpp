@@ -160,7 +160,7 @@ public:
         const auto& edges = ColumnEdges();
         m_widths.clear();
         for (size_t i = 0; i + 1 < edges.size(); ++i) {
-            int width = (edges[i + 1].x - edges[i].x) / std::max(1, m_metrics.averageCharWidth);
+            int width = (edges[i + 1].x - edges[i].x) / std::max(1, m_metrics.aveCharWidth);
             if (m_boxChars)
                 width += width % 2;
             m_widths.push_back(width);

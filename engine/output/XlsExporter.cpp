@@ -104,7 +104,7 @@ CString SpreadsheetDateFormat(const CString& format, bool withTime) {
     return CString(std::move(code));
 }
 
-FVBiffFont BiffFont(IFont* font, COLORREF color, int screenDpiY, int logPixelsY) {
+FVBiffFont BiffFont(IFont* font, COLORREF color, int screenDpiY, int dpiY) {
     FVBiffFont out;
     if (!font)
         return out;
@@ -112,7 +112,7 @@ FVBiffFont BiffFont(IFont* font, COLORREF color, int screenDpiY, int logPixelsY)
     out.name = attributes.name;
     // Points x 10,000 to twips, at the screen's resolution against the page's.
     out.heightTwips = int(
-        (attributes.size.int64 * 20 * screenDpiY / std::max(1, logPixelsY) + 5000) / 10000);
+        (attributes.size.int64 * 20 * screenDpiY / std::max(1, dpiY) + 5000) / 10000);
     out.bold = attributes.bold;
     out.italic = attributes.italic;
     out.underline = attributes.underline;
@@ -156,9 +156,10 @@ public:
         FVBiffXF xf;
         SetFill(xf, section.GetBackColor());
         FVExportGridLines lines;
-        if (section.GetGridLines(lines))
+        const bool grid = section.GetGridLines(lines);
+        if (grid)
             SetBorders(xf, GridBorder(lines));
-        m_sectionXFs[&section] = xf == FVBiffXF() ? -1 : m_book.FindOrAddXF(xf);
+        m_sectionXFs[&section] = {xf == FVBiffXF() ? -1 : m_book.FindOrAddXF(xf), grid};
     }
 
     void PrepareControlStyle(const CFVExportControl& control,
@@ -167,7 +168,7 @@ public:
             return;
         FVBiffXF xf;
         xf.font = m_book.FindOrAddFont(BiffFont(control.GetFont(), control.GetForeColor(),
-                                                m_screenDpiY, m_metrics.logPixelsY));
+                                                m_screenDpiY, m_metrics.dpiY));
         FVExportGridLines lines;
         if (control.GetDock() == fvdsFill && section.GetGridLines(lines))
             SetBorders(xf, GridBorder(lines));
@@ -203,37 +204,58 @@ public:
         setup.defaultRowHeight = m_defaultRowHeight;
         ReadPageSetup(report, setup);
         m_book.SetDefaultFont(
-            BiffFont(m_reportFont, 0, m_screenDpiY, m_metrics.logPixelsY));
+            BiffFont(m_reportFont, 0, m_screenDpiY, m_metrics.dpiY));
     }
 
     void BeginSection(const CFVExportSection& section) override {
         auto found = m_sectionXFs.find(&section);
-        m_sectionXF = found == m_sectionXFs.end() ? -1 : found->second;
+        m_sectionXF = found == m_sectionXFs.end() ? SectionStyle{} : found->second;
     }
 
-    // Blank cells carry only a section's fill or grid lines; without them the cell stays unwritten.
+    // Blank cells carry only a section's fill or grid lines; without them the cell stays
+    // unwritten. Grid lines belong to the grid's columns, not to the margins beside a centred grid.
     void EmptyCell() override {
-        if (m_sectionXF >= 0)
-            m_book.AddBlank(m_sheetRow, m_cell.column, m_sectionXF);
+        if (m_sectionXF.xf < 0)
+            return;
+        if (m_sectionXF.grid && (m_cell.column < FirstGridEdge() || m_cell.column >= GridRightEdge()))
+            return;
+        m_book.AddBlank(m_sheetRow, m_cell.column, m_sectionXF.xf);
     }
 
     void WriteCell(const CFVExportControl& control) override {
-        auto found = m_controlStyles.find(&control);
-        const int xf = found == m_controlStyles.end() ? CFVBiffWriter::kDefaultCellXF
-                                                      : found->second.xf;
-        const int column = m_cell.firstColumn;
-        const FVExportData data = control.FetchExportData();
-        double number = 0;
-        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, number)) {
-            m_book.AddNumber(m_sheetRow, column, xf, number);
-        } else if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, number) &&
-                   IsDateValue(number)) {
-            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, number), number);
-        } else if (!data.displayText.IsEmpty()) {
-            m_book.AddString(m_sheetRow, column, xf, data.displayText);
-        } else {
-            m_book.AddBlank(m_sheetRow, column, xf);
+        if (m_inBlock) {
+            m_block.push_back(&control);
+            return;
         }
+        WriteControl(control);
+    }
+
+    // The controls of a cell block share its one cell: one control keeps its value's type,
+    // several are written as their texts, a line each.
+    void BeginCellBlock(FVTextAlign) override {
+        m_block.clear();
+        m_inBlock = true;
+    }
+    void EndCellBlock() override {
+        m_inBlock = false;
+        if (m_block.size() == 1) {
+            WriteControl(*m_block.front());
+            return;
+        }
+        const int xf = m_block.empty() ? int(CFVBiffWriter::kDefaultCellXF) : StyleOf(*m_block.front());
+        CString text;
+        for (const CFVExportControl* control : m_block) {
+            const CString line = control->GetDisplayText();
+            if (line.IsEmpty())
+                continue;
+            if (!text.IsEmpty())
+                text += "\n";
+            text += line;
+        }
+        if (text.IsEmpty())
+            m_book.AddBlank(m_sheetRow, m_cell.firstColumn, xf);
+        else
+            m_book.AddString(m_sheetRow, m_cell.firstColumn, xf, text);
         if (m_cell.lastColumn > m_cell.firstColumn || m_cell.lastRow > m_cell.firstRow)
             Merge(xf);
     }
@@ -273,7 +295,7 @@ protected:
     }
 
     void Init() override {
-        const int average = std::max(1, m_metrics.averageCharWidth);
+        const int average = std::max(1, m_metrics.aveCharWidth);
         m_minColumnWidth = std::max(1, int(m_minColumnCharacters) * average);
         m_minRowHeight = std::max(1, int(m_minRowCharacters) * average);
     }
@@ -283,6 +305,31 @@ private:
         int xf;
         int dateXF[2];
     };
+
+    // A control's cell: numbers and dates typed, texts shared, a merged range for a span.
+    void WriteControl(const CFVExportControl& control) {
+        const int xf = StyleOf(control);
+        const int column = m_cell.firstColumn;
+        const FVExportData data = control.FetchExportData(false);
+        double number = 0;
+        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, number)) {
+            m_book.AddNumber(m_sheetRow, column, xf, number);
+        } else if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, number) &&
+                   IsDateValue(number)) {
+            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, number), number);
+        } else if (const CString text = control.GetDisplayText(); !text.IsEmpty()) {
+            m_book.AddString(m_sheetRow, column, xf, text);
+        } else {
+            m_book.AddBlank(m_sheetRow, column, xf);
+        }
+        if (m_cell.lastColumn > m_cell.firstColumn || m_cell.lastRow > m_cell.firstRow)
+            Merge(xf);
+    }
+
+    int StyleOf(const CFVExportControl& control) const {
+        auto found = m_controlStyles.find(&control);
+        return found == m_controlStyles.end() ? CFVBiffWriter::kDefaultCellXF : found->second.xf;
+    }
 
     static bool IsNumberType(FVFieldType type) {
         return type == fvftInteger || type == fvftFloat || type == fvftCurrency;
@@ -352,7 +399,7 @@ private:
 
     // Pixels of the page's resolution to twips.
     int RowTwips(int pixels) const {
-        return pixels > 0 ? MulDiv(pixels, 1440, std::max(1, m_metrics.logPixelsY)) : 0;
+        return pixels > 0 ? MulDiv(pixels, 1440, std::max(1, m_metrics.dpiY)) : 0;
     }
 
     // The width of "0" in the report font on the screen: the unit of column widths.
@@ -395,9 +442,15 @@ private:
     CFVBiffWriter m_book;
     CString m_path;
     CString m_sheetName;
-    std::unordered_map<const CFVExportSection*, int> m_sectionXFs;
+    struct SectionStyle {
+        int xf = -1;
+        bool grid = false;
+    };
+    std::unordered_map<const CFVExportSection*, SectionStyle> m_sectionXFs;
     std::unordered_map<const CFVExportControl*, ControlStyle> m_controlStyles;
-    int m_sectionXF = -1;
+    SectionStyle m_sectionXF;
+    bool m_inBlock = false;
+    std::vector<const CFVExportControl*> m_block;
     int m_sheetRow = 0;
     int m_defaultRowHeight = 0;
     SHORT m_minColumnCharacters = 2;

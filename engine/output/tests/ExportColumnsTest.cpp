@@ -1,6 +1,9 @@
 // The export columns: edges merged by the minimum column width, grid edges kept, and controls
-// aligned to the nearest edges; the exporters of the export types and the file names.
+// aligned to the nearest edges; the exporters of the export types and the file names; a
+// section's export table: its rows, and the cells its controls occupy.
 #include "ExportDriver.h"
+
+#include "engine/generate/ExportTable.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,144 @@ TEST(ExportColumns, FormatsWithoutAnExporterSaySo) {
     }
     for (FVExportType type : {fvetXLS, fvetTXT, fvetHTM, fvetCSV})
         EXPECT_NE(CreateExporter(type), nullptr);
+}
+
+// A section's table over four columns 80 pixels wide; the minimum row height is 8 pixels.
+struct TableCase {
+    const char* what;
+    int height;
+    // The controls of the one row, named 'A', 'B' ... in row order; the last is placed first.
+    std::vector<RECT> controls;
+    // Per export row: '.' empty, the control's letter at its origin, lower case in the first
+    // column of a later row of its span, '-' elsewhere in a span.
+    std::vector<std::string> cells;
+    std::vector<int> rowEdges;
+};
+
+std::vector<std::string> Picture(const CFVExportTable& table,
+                                 const std::vector<exporttest::FakeControl>& controls) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        std::string line;
+        for (int column = 0; column < table.ColumnCount(); ++column) {
+            const FVExportTableCell& cell = table.At(row, column);
+            const char name =
+                cell.owner ? char('A' + (static_cast<const FakeControl*>(cell.owner) -
+                                         controls.data()))
+                           : '.';
+            line += cell.kind == fveckEmpty    ? '.'
+                    : cell.kind == fveckOrigin ? name
+                    : cell.kind == fveckSpanRow ? char(name - 'A' + 'a')
+                                               : '-';
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(ExportTable, ControlsTakeTheLargestFreeRectangleOfTheirRange) {
+    const TableCase cases[] = {
+        {"a control spans the cells its rectangle covers", 40, {{80, 0, 240, 40}}, {".A-."},
+         {0, 40}},
+        {"a range partly taken gives the largest free part: the row below",
+         40,
+         {{0, 0, 240, 40}, {80, 0, 160, 20}},
+         {".B..", "A--."},
+         {0, 20, 40}},
+        {"equal parts: the columns to the right before the row below",
+         40,
+         {{0, 0, 160, 40}, {0, 0, 80, 20}},
+         {"BA..", ".a.."},
+         {0, 20, 40}},
+        {"no free cell: the nearest empty cell before the range",
+         40,
+         {{80, 0, 160, 40}, {80, 0, 160, 40}},
+         {"AB.."},
+         {0, 40}},
+        {"no empty cell before the range: not exported",
+         40,
+         {{0, 0, 80, 40}, {0, 0, 80, 40}},
+         {"B..."},
+         {0, 40}},
+        {"edges closer than the minimum row height are one edge",
+         40,
+         {{0, 0, 80, 21}, {80, 3, 160, 40}},
+         {"AB..", ".b.."},
+         {0, 21, 40}},
+        {"a control narrower than the edges around it takes the cell of its centre",
+         40,
+         {{150, 0, 170, 40}},
+         {"..A."},
+         {0, 40}},
+        {"the section's bottom ends the last row", 40, {{0, 0, 80, 36}}, {"A..."}, {0, 40}},
+        {"a section lower than the minimum row height keeps its row",
+         5,
+         {{0, 0, 80, 5}},
+         {"A..."},
+         {0, 5}},
+    };
+    std::unique_ptr<CFVExporter> exporter =
+        CsvExporterWithEdges({{0}, {80}, {160}, {240}, {320}});
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeControl> controls(c.controls.size());
+        FVExportTableRow row{{0, 0, 320, c.height}, {}};
+        for (size_t i = 0; i < controls.size(); ++i)
+            row.controls.push_back({&controls[i], c.controls[i]});
+        CFVExportTable table;
+        table.Build(*exporter, c.height, 0, {row});
+        EXPECT_EQ(Picture(table, controls), c.cells);
+        std::vector<int> edges;
+        for (const FVExportRowEdge& edge : table.RowEdges())
+            edges.push_back(edge.y);
+        EXPECT_EQ(edges, c.rowEdges);
+    }
+}
+
+TEST(ExportTable, SuppressedEmptyLinesLeaveAndLaterRowsMoveUp) {
+    CComPtr<IFVExportOption> option = MakeOption(fvetCSV, "unused");
+    CComPtr<IFVE2CSVOption> csv;
+    option->get_AsE2CSVOption(&csv);
+    std::vector<FakeControl> controls(2);
+    const FVExportTableRow row{{0, 0, 320, 80},
+                               {{&controls[0], {0, 20, 80, 40}}, {&controls[1], {80, 60, 160, 80}}}};
+    for (VARIANT_BOOL supress : {VARIANT_FALSE, VARIANT_TRUE}) {
+        csv->put_SupressEmptyLines(supress);
+        std::unique_ptr<CFVExporter> exporter = CreateExporter(fvetCSV);
+        exporter->Begin(option, TestMetrics());
+        for (int x : {0, 80, 160})
+            exporter->AddColumnEdge(x, 0, fvcekPlain);
+        exporter->BuildColumns();
+        CFVExportTable table;
+        table.Build(*exporter, 80, 0, {row});
+        std::vector<int> edges;
+        for (const FVExportRowEdge& edge : table.RowEdges())
+            edges.push_back(edge.y);
+        if (supress) {
+            // The empty rows 0-20 and 40-60 go; the rest keep their heights.
+            EXPECT_EQ(edges, (std::vector<int>{0, 20, 40}));
+            EXPECT_EQ(Picture(table, controls), (std::vector<std::string>{"A.", ".B"}));
+        } else {
+            EXPECT_EQ(edges, (std::vector<int>{0, 20, 40, 60, 80}));
+            EXPECT_EQ(Picture(table, controls), (std::vector<std::string>{"..", "A.", "..", ".B"}));
+        }
+    }
+}
+
+// Every cell under a row of controls shows that row's colour (read when the row is written);
+// cells under no row show none.
+TEST(ExportTable, CellsUnderARowTakeItsColour) {
+    std::unique_ptr<CFVExporter> exporter = CsvExporterWithEdges({{0}, {80}, {160}, {240}});
+    const std::vector<FVExportTableRow> rows{{{0, 0, 80, 20}, {}}, {{80, 0, 160, 20}, {}}};
+    CFVExportTable table;
+    table.Build(*exporter, 20, 1, rows);
+    ASSERT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.At(0, 0).colorRow, 0);
+    EXPECT_EQ(table.At(0, 1).colorRow, 1);
+    EXPECT_EQ(table.At(0, 2).colorRow, -1);
+    EXPECT_EQ(table.RowEdges().front().kind, 1) << "grid rows' edges";
+    table.Build(*exporter, 0, 0, rows);
+    EXPECT_EQ(table.RowCount(), 0) << "a section without height has no rows";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// What the exporter tests and benchmarks share: doubles of the sections and controls an export
+// What the exporter tests share: doubles of the sections and controls an export
 // pass hands to the exporters, a small report table described by its cells, and a driver that
 // calls an exporter's operations in the order of the export pass: columns, styles and fonts, the
 // document, then section by section every export row, column by column.
@@ -12,6 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/FontObject.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,7 +66,7 @@ struct FakeControl : CFVExportControl {
 
     FVControlType GetControlType() const override { return type; }
     CString GetDisplayText() const override { return text; }
-    FVExportData FetchExportData() const override {
+    FVExportData FetchExportData(bool) const override {
         FVExportData data;
         data.value = value;
         data.displayText = text;
@@ -120,7 +121,7 @@ struct ExportDocument {
 
 inline FVPageMetrics TestMetrics() {
     FVPageMetrics metrics;
-    metrics.averageCharWidth = 8;
+    metrics.aveCharWidth = 8;
     metrics.pageWidth = 794;
     metrics.pageHeight = 1123;
     metrics.leftMargin = metrics.rightMargin = metrics.topMargin = metrics.bottomMargin = 94;
@@ -282,6 +283,25 @@ inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+#ifdef LOMB_SYSTEM_PYTHON
+// What independent readers (olefile and xlrd, read_xls.py) see in a workbook, and the readers'
+// exit status.
+inline std::string ReadWorkbookBack(const std::string& path, int& status) {
+    const std::string command = std::string(LOMB_SYSTEM_PYTHON) + " " + LOMB_OUTPUT_TEST_DIR +
+                                "/read_xls.py '" + path + "' 2>&1";
+    status = -1;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "cannot run the readers";
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    status = pclose(pipe);
+    return output;
+}
+#endif
 
 inline CComPtr<IFVExportOption> MakeOption(FVExportType type, const std::string& fileName) {
     CComPtr<IFVExportOption> option;

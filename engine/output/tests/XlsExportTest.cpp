@@ -20,18 +20,9 @@ namespace {
 
 using namespace exporttest;
 
-// What the readers see in the file (read_xls.py).
 std::string ReadBack(const std::string& path) {
-    const std::string command = std::string(LOMB_SYSTEM_PYTHON) + " " + LOMB_OUTPUT_TEST_DIR +
-                                "/read_xls.py '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "cannot run the readers";
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
+    int status = 0;
+    const std::string output = ReadWorkbookBack(path, status);
     EXPECT_EQ(status, 0) << output;
     return output;
 }

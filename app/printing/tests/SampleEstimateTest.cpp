@@ -8,8 +8,6 @@
 
 #include "reuse/NumberFormat.h"
 
-#include "platform/base/CrtFormat.h"
-
 #include <functional>
 
 using namespace printtest;
@@ -116,7 +114,10 @@ TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
             EXPECT_NE(records.back().find("比例=100"), std::string::npos) << records.back();
             EXPECT_EQ(amountInWords, "工程总投资（大写）：" +
                                          FVReuse::FormatChineseMoney(doc.m_dTotalCost).str());
-            EXPECT_EQ(amountInFigures, crt::Format("%.0f元", doc.m_dTotalCost));
+            FVReuse::CFVNumberFormat thousands;
+            thousands.Parse("#,##0");
+            EXPECT_EQ(amountInFigures,
+                      "（小写）：" + thousands.Format(doc.m_dTotalCost).str() + "元");
         }
     }
 }

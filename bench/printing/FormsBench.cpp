@@ -7,7 +7,8 @@
 // process's peak memory, and its peak before the first run (the estimate and the templates
 // alone). BM_EveryFormPrintedToPdf prints each form onto the built-in PDF printer as the print
 // dialog does (data run, page generation, the PDF written page by page); its counters give the
-// pages printed, the bytes written and the peak memory while printing.
+// pages printed, the bytes written, the resident memory before printing (the estimate, the
+// templates and what earlier runs left) and the peak while printing.
 //
 // Reads the program folder of the build beside it (build/<dir>/bin), or the one LOMB_HOME names.
 #include "app/model/LombDoc.h"
@@ -33,6 +34,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,13 +95,18 @@ double PeakMegabytes() {
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-double PeakMegabytesSinceReset() {
+// A "Vm...:" line of the process status in megabytes; 0 without it.
+double StatusMegabytes(const char* key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024;
     }
-    return PeakMegabytes();
+    return 0;
+}
+double PeakMegabytesSinceReset() {
+    const double peak = StatusMegabytes("VmHWM:");
+    return peak > 0 ? peak : PeakMegabytes();
 }
 
 struct Form {
@@ -184,6 +191,7 @@ void BM_EveryFormPrintedToPdf(benchmark::State& state) {
     std::filesystem::create_directories(folder);
 
     ResetPeakMemory();
+    const double before = StatusMegabytes("VmRSS:");
     long long pages = 0, bytes = 0;
     for (auto _ : state) {
         pages = bytes = 0;
@@ -205,6 +213,7 @@ void BM_EveryFormPrintedToPdf(benchmark::State& state) {
     }
     state.counters["pages"] = double(pages);
     state.counters["pdf_MB"] = double(bytes) / (1024 * 1024);
+    state.counters["before_print_MB"] = before;
     state.counters["print_peak_MB"] = PeakMegabytesSinceReset();
     std::filesystem::remove_all(folder);
 }

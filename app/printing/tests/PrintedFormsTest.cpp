@@ -131,8 +131,9 @@ TEST_F(SampleFormsTest, EveryFormPrintsToPdfWithItsPagesAndFigures) {
     }
 }
 
-// A text wider than its cell is clipped to it, so a figure would print without its leading
-// digits: every text of every page of every object's form lies inside the clip it is drawn with.
+// A text larger than its cell is clipped to it, so a figure would print without its leading
+// digits or a line without its lower half: every text of every page of every object's form lies
+// inside the clip it is drawn with.
 TEST_F(SampleFormsTest, NoTextIsCutByItsCell) {
     for (const PrintedForm& form : kPrintedForms) {
         for (size_t object = 0; object < TopLevelPrintSelections(doc, form.kind).size(); ++object) {
@@ -153,7 +154,9 @@ TEST_F(SampleFormsTest, NoTextIsCutByItsCell) {
                         continue;
                     const gdi::RectD clip = record.ClipBounds();
                     EXPECT_TRUE(text->x >= clip.left - 0.5 &&
-                                text->x + text->width <= clip.right + 0.5)
+                                text->x + text->width <= clip.right + 0.5 &&
+                                text->top >= clip.top - 0.5 &&
+                                text->top + text->height <= clip.bottom + 0.5)
                         << form.kind << ", object " << object << ", page " << page + 1 << ": \""
                         << text->text << "\" " << gdi::Describe(record);
                 }

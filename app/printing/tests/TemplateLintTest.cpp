@@ -86,6 +86,19 @@ void CheckDetailFields(IFolvoReport* report, int kind, const std::string& form) 
     }
 }
 
+// Calls the function with each item of one of the engine's ordered collections.
+template <class Item, class Collection, class Function>
+void ForEachItem(Collection* collection, const Function& function) {
+    LONG count = 0;
+    collection->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<Item> item;
+        collection->get_Item(CComVariant(i), &item);
+        ASSERT_TRUE(item) << i;
+        function(item.p);
+    }
+}
+
 // A memo's "[#name#]" shows the detail field when a field and a parameter share the name (kind
 // 10's "项目名称"), so the title block must show such a parameter through a box bound to it.
 void CheckMemosShowTheirParameters(IFolvoReport* report, int kind, const std::string& form) {
@@ -98,21 +111,13 @@ void CheckMemosShowTheirParameters(IFolvoReport* report, int kind, const std::st
     }
     CComPtr<IFVSections> sections;
     report->get_Sections(&sections);
-    LONG sectionCount = 0;
-    sections->get_Count(&sectionCount);
-    for (LONG s = 1; s <= sectionCount; ++s) {
-        CComPtr<IFVSection> section;
-        sections->get_Item(CComVariant(s), &section);
+    ForEachItem<IFVSection>(sections.p, [&](IFVSection* section) {
         CComPtr<IFVControls> controls;
         section->get_Controls(&controls);
-        LONG controlCount = 0;
-        controls->get_Count(&controlCount);
-        for (LONG c = 1; c <= controlCount; ++c) {
-            CComPtr<IFVControl> control;
-            controls->get_Item(CComVariant(c), &control);
+        ForEachItem<IFVControl>(controls.p, [&](IFVControl* control) {
             CComPtr<IFVMemoBox> memo;
             if (FAILED(control->get_AsMemoBox(&memo)) || !memo)
-                continue;
+                return;
             CComBSTR text;
             memo->get_Text(&text);
             for (const std::string& name : hidden) {
@@ -121,8 +126,8 @@ void CheckMemosShowTheirParameters(IFolvoReport* report, int kind, const std::st
                 EXPECT_EQ(Text(text).find("[#" + name + ":"), std::string::npos)
                     << form << ": " << Text(text);
             }
-        }
-    }
+        });
+    });
 }
 
 TEST(ShippedTemplates, EveryFormDefinesWhatItsKindAndThePrintingRoadNeed) {

@@ -90,6 +90,12 @@ int main(int argc, char** argv) {
     LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), [](const CString& message) {
         std::fprintf(stderr, "lombprint: %s\n", message.c_str());
     });
+    if (GetReportCatalogue().empty()) {
+        std::fprintf(stderr,
+                     "lombprint: no estimate forms in %s; LOMB_HOME names the program folder\n",
+                     GetProgramFolder().c_str());
+        return 1;
+    }
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;

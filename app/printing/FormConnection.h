@@ -8,9 +8,9 @@
 #include "app/printing/ReportEventSink.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/ConnectionPoint.h"
 
 class CLombDoc;
-struct IConnectionPoint;
 struct IFolvoReport;
 
 // One sink advised on one report; it is unadvised when the connection ends or is destroyed.

@@ -1,23 +1,30 @@
-// The data runs of every estimate form over a generated estimate of 10,000 and 100,000 quota rows
-// (the time should grow in proportion): the sample estimate of the program folder with the items
-// of its line body copied until the body holds that many rows, calculated, then each form of the
-// catalogue loaded from its shipped template and fed by the event sink through the engine's data
-// run - kinds 2 to 6 for the body sub-project, the tables of the sample for kinds 7 to 10. The
-// counters give the records made, the process's peak memory, and its peak before the first run
-// (the estimate and the templates alone).
+// Every estimate form of a generated estimate of 10,000 and 100,000 quota rows (the time should
+// grow in proportion): the sample estimate of the program folder with the items of its line body
+// copied until the body holds that many rows, calculated, then each form of the catalogue loaded
+// from its shipped template for every object its kind offers and fed by the event sink.
+//
+// BM_EveryFormsDataRun runs the engine's data run alone; its counters give the records made, the
+// process's peak memory, and its peak before the first run (the estimate and the templates
+// alone). BM_EveryFormPrintedToPdf prints each form onto the built-in PDF printer as the print
+// dialog does (data run, page generation, the PDF written page by page); its counters give the
+// pages printed, the bytes written, the resident memory before printing (the estimate, the
+// templates and what earlier runs left) and the peak while printing.
 //
 // Reads the program folder of the build beside it (build/<dir>/bin), or the one LOMB_HOME names.
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
+#include "app/printing/PrintObjects.h"
 #include "app/printing/ReportCatalogue.h"
 
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/output/Printer.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
+#include "platform/gdi/Printer.h"
 #include "platform/mfc/Archive.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +34,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -73,33 +83,6 @@ std::unique_ptr<CLombDoc> GeneratedEstimate(int rows) {
     return doc;
 }
 
-std::vector<PrintSelection> SelectionsOf(const CLombDoc& doc, int kind) {
-    const auto table = [&](int id) {
-        PrintSelection selection;
-        selection.m_nReportKind = kind;
-        selection.m_nObjectId = id;
-        selection.m_bTopLevel = 1;
-        selection.m_bAppendClb = selection.m_bAppendQfb = kind == kItemBudget;
-        return selection;
-    };
-    if (kind >= kSubProjectItemList && kind <= kItemMaterials)
-        return {table(doc.m_arrZxm[0]->m_nId)};
-    std::vector<PrintSelection> selections;
-    const auto each = [&](const auto& list) {
-        for (int i = 0; i < list.GetSize(); ++i)
-            selections.push_back(table(list[i]->m_nId));
-    };
-    if (kind == kMaterialTable)
-        each(doc.m_arrClb);
-    else if (kind == kEarthworkTable)
-        each(doc.m_arrTsfb);
-    else if (kind == kWeightTable || kind == kTransportTable)
-        each(doc.m_arrZlyslb);
-    else
-        selections.push_back(table(0));
-    return selections;
-}
-
 // The process's peak resident memory so far.
 double PeakMegabytes() {
     rusage usage{};
@@ -107,29 +90,61 @@ double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024;
 }
 
+// The peak resident memory since the last ResetPeakMemory (the kernel's high-water mark, which a
+// process may reset for itself); the process's peak where that is not offered.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+// A "Vm...:" line of the process status in megabytes; 0 without it.
+double StatusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024;
+    }
+    return 0;
+}
+double PeakMegabytesSinceReset() {
+    const double peak = StatusMegabytes("VmHWM:");
+    return peak > 0 ? peak : PeakMegabytes();
+}
+
 struct Form {
     CString templateText;
     PrintSelection selection;
 };
 
-void BM_EveryFormsDataRun(benchmark::State& state) {
-    UseProgramFolderBesideTheBench();
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-    const std::unique_ptr<CLombDoc> doc = GeneratedEstimate(int(state.range(0)));
-
-    fvegn::CFolvoReport* created = nullptr;
-    CreateComObject(&created);
-    CComPtr<fvegn::CFolvoReport> report;
-    report.Attach(created);
-    std::vector<Form> forms;
-    for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
-        BOOL loaded = FALSE;
-        report->LoadFromFile(CComBSTR(GetReportTemplatePath(entry)), &loaded);
-        CComBSTR text;
-        report->SaveToStr(&text);
-        for (const PrintSelection& selection : SelectionsOf(*doc, entry.m_nReportKind))
-            forms.push_back({text.ToCString(), selection});
+// The estimate of the benchmark's size, a report of the engine, and every form with the objects
+// its kind offers.
+struct FormsOfAnEstimate {
+    explicit FormsOfAnEstimate(int rows) {
+        UseProgramFolderBesideTheBench();
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+        doc = GeneratedEstimate(rows);
+        fvegn::CFolvoReport* created = nullptr;
+        CreateComObject(&created);
+        report.Attach(created);
+        for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
+            BOOL loaded = FALSE;
+            report->LoadFromFile(CComBSTR(GetReportTemplatePath(entry)), &loaded);
+            CComBSTR text;
+            report->SaveToStr(&text);
+            for (const PrintSelection& selection :
+                 TopLevelPrintSelections(*doc, entry.m_nReportKind))
+                forms.push_back({text.ToCString(), selection});
+        }
     }
+
+    std::unique_ptr<CLombDoc> doc;
+    CComPtr<fvegn::CFolvoReport> report;
+    std::vector<Form> forms;
+};
+
+void BM_EveryFormsDataRun(benchmark::State& state) {
+    FormsOfAnEstimate estimate(int(state.range(0)));
+    const std::vector<Form>& forms = estimate.forms;
+    fvegn::CFolvoReport* report = estimate.report;
+    CLombDoc* doc = estimate.doc.get();
 
     const double documentPeak = PeakMegabytes();
     long long records = 0;
@@ -137,7 +152,7 @@ void BM_EveryFormsDataRun(benchmark::State& state) {
         records = 0;
         for (const Form& form : forms) {
             CFormConnection connection;
-            LoadForm(report, form.templateText, doc.get(), form.selection, connection);
+            LoadForm(report, form.templateText, doc, form.selection, connection);
             report->PrepareData();
             if (fvegn::CFVRecordset* recordset = report->Recordset())
                 records += recordset->RecordCount();
@@ -153,5 +168,59 @@ BENCHMARK(BM_EveryFormsDataRun)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The pages of a PDF the PDF printer wrote: its page objects.
+long long CountPdfPages(const std::filesystem::path& pdf) {
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    long long pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1)) {
+        if (bytes.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    }
+    return pages;
+}
+
+void BM_EveryFormPrintedToPdf(benchmark::State& state) {
+    gdi::SetCupsEnabled(false);
+    FormsOfAnEstimate estimate(int(state.range(0)));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-forms-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+
+    ResetPeakMemory();
+    const double before = StatusMegabytes("VmRSS:");
+    long long pages = 0, bytes = 0;
+    for (auto _ : state) {
+        pages = bytes = 0;
+        for (size_t n = 0; n < estimate.forms.size(); ++n) {
+            const Form& form = estimate.forms[n];
+            const std::filesystem::path pdf = folder / (std::to_string(n) + ".pdf");
+            CFormConnection connection;
+            LoadForm(estimate.report, form.templateText, estimate.doc.get(), form.selection,
+                     connection);
+            estimate.report->Printer()->SetOutputFile(CString(pdf.string()));
+            if (estimate.report->Print(FALSE) != S_OK)
+                state.SkipWithError("a form did not print");
+            state.PauseTiming();
+            pages += CountPdfPages(pdf);
+            bytes += static_cast<long long>(std::filesystem::file_size(pdf));
+            std::filesystem::remove(pdf);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["pages"] = double(pages);
+    state.counters["pdf_MB"] = double(bytes) / (1024 * 1024);
+    state.counters["before_print_MB"] = before;
+    state.counters["print_peak_MB"] = PeakMegabytesSinceReset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_EveryFormPrintedToPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

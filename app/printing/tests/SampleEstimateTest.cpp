@@ -2,13 +2,12 @@
 // for its 110 kV line, and every form printing its figures through the shipped template.
 #include "PrintingTestSupport.h"
 
+#include "app/printing/PrintObjects.h"
 #include "app/printing/ReportCatalogue.h"
 
 #include "data/tests/ContentLoading.h"
 
 #include "reuse/NumberFormat.h"
-
-#include "platform/base/CrtFormat.h"
 
 #include <functional>
 
@@ -62,38 +61,15 @@ TEST(SampleEstimate, IsStoredCalculatedWithPlausibleTotals) {
     EXPECT_EQ(doc.m_arrZlyslb.GetSize(), 1);
 }
 
-// The print objects a kind is shown for: every sub-project, every table of its kind, or none.
-std::vector<int> PrintObjects(const CLombDoc& doc, int kind) {
-    std::vector<int> ids;
-    const auto add = [&](const auto& list) {
-        for (int i = 0; i < list.GetSize(); ++i)
-            ids.push_back(list[i]->m_nId);
-    };
-    if (kind >= kSubProjectItemList && kind <= kItemMaterials)
-        add(doc.m_arrZxm);
-    else if (kind == kMaterialTable)
-        add(doc.m_arrClb);
-    else if (kind == kEarthworkTable)
-        add(doc.m_arrTsfb);
-    else if (kind == kWeightTable || kind == kTransportTable)
-        add(doc.m_arrZlyslb);
-    else
-        ids.push_back(0);
-    return ids;
-}
-
 TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
     SampleEstimate sample;
     CLombDoc& doc = sample.doc;
     LoadProgramSystemData();
     for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
         const int kind = entry.m_nReportKind;
-        for (int id : PrintObjects(doc, kind)) {
+        for (const PrintSelection& selection : TopLevelPrintSelections(doc, kind)) {
             FormRun run;
             run.UseShippedTemplate(kind);
-            PrintSelection selection = Selection(kind, id, id != 0);
-            selection.m_bAppendClb = selection.m_bAppendQfb = kind == kItemBudget;
-            selection.m_strObjectCaption = "一、架空线路本体工程";
             run.Connect(doc, selection);
             std::string amountInWords, amountInFigures;
             const std::vector<std::string> records = run.Records([&] {
@@ -101,13 +77,15 @@ TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
                 amountInFigures = run.DisplayText("合计小写");
             });
             EXPECT_TRUE(run.Messages().empty())
-                << entry.m_strName.c_str() << " " << id << ": " << run.Messages()[0].text;
+                << entry.m_strName.c_str() << " " << selection.m_nObjectId << ": "
+                << run.Messages()[0].text;
             EXPECT_EQ(run.Parameter("工程名称"), "东岭—石湾110kV送电线路工程");
             if (kind == kCompilationNotes) {
                 EXPECT_TRUE(records.empty());
                 continue;
             }
-            EXPECT_FALSE(records.empty()) << entry.m_strName.c_str() << " " << id;
+            EXPECT_FALSE(records.empty())
+                << entry.m_strName.c_str() << " " << selection.m_nObjectId;
             if (kind != kSubProjectSummary)
                 continue;
             // The last row is the static investment, in ten-thousands; the footer gives it in
@@ -116,7 +94,10 @@ TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
             EXPECT_NE(records.back().find("比例=100"), std::string::npos) << records.back();
             EXPECT_EQ(amountInWords, "工程总投资（大写）：" +
                                          FVReuse::FormatChineseMoney(doc.m_dTotalCost).str());
-            EXPECT_EQ(amountInFigures, crt::Format("%.0f元", doc.m_dTotalCost));
+            FVReuse::CFVNumberFormat thousands;
+            thousands.Parse("#,##0");
+            EXPECT_EQ(amountInFigures,
+                      "（小写）：" + thousands.Format(doc.m_dTotalCost).str() + "元");
         }
     }
 }

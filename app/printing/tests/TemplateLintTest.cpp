@@ -1,7 +1,8 @@
 // The shipped report templates, read from the program folder through the catalogue as the print
 // dialog reads them: each loads without a message, defines the detail fields of its kind with
 // types that take the form's values, binds every column to a field it has, has the parameters the
-// sink fills and the page-number box continuous printing writes, and runs no database query.
+// sink fills and the page-number box continuous printing writes, shows no parameter through a
+// name a field hides, and runs no database query.
 #include "PrintingTestSupport.h"
 
 #include "app/printing/FormFields.h"
@@ -80,9 +81,53 @@ void CheckDetailFields(IFolvoReport* report, int kind, const std::string& form) 
         ASSERT_TRUE(cell) << form << ": cell " << i;
         CComBSTR field;
         cell->get_DataField(&field);
-        EXPECT_TRUE(fieldNames.count(Text(field))) << form << ": column " << i << " shows "
-                                                   << Text(field);
+        EXPECT_TRUE(fieldNames.count(Text(field)))
+            << form << ": column " << i << " shows " << Text(field);
     }
+}
+
+// Calls the function with each item of one of the engine's ordered collections.
+template <class Item, class Collection, class Function>
+void ForEachItem(Collection* collection, const Function& function) {
+    LONG count = 0;
+    collection->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<Item> item;
+        collection->get_Item(CComVariant(i), &item);
+        ASSERT_TRUE(item) << i;
+        function(item.p);
+    }
+}
+
+// A memo's "[#name#]" shows the detail field when a field and a parameter share the name (kind
+// 10's "项目名称"), so the title block must show such a parameter through a box bound to it.
+void CheckMemosShowTheirParameters(IFolvoReport* report, int kind, const std::string& form) {
+    std::vector<std::string> hidden;
+    for (const char* field : forms::FieldNamesOfKind(kind)) {
+        for (const char* parameter : TextParameterNames()) {
+            if (std::string_view(field) == parameter)
+                hidden.emplace_back(field);
+        }
+    }
+    CComPtr<IFVSections> sections;
+    report->get_Sections(&sections);
+    ForEachItem<IFVSection>(sections.p, [&](IFVSection* section) {
+        CComPtr<IFVControls> controls;
+        section->get_Controls(&controls);
+        ForEachItem<IFVControl>(controls.p, [&](IFVControl* control) {
+            CComPtr<IFVMemoBox> memo;
+            if (FAILED(control->get_AsMemoBox(&memo)) || !memo)
+                return;
+            CComBSTR text;
+            memo->get_Text(&text);
+            for (const std::string& name : hidden) {
+                EXPECT_EQ(Text(text).find("[#" + name + "#]"), std::string::npos)
+                    << form << ": " << Text(text);
+                EXPECT_EQ(Text(text).find("[#" + name + ":"), std::string::npos)
+                    << form << ": " << Text(text);
+            }
+        });
+    });
 }
 
 TEST(ShippedTemplates, EveryFormDefinesWhatItsKindAndThePrintingRoadNeed) {
@@ -113,6 +158,7 @@ TEST(ShippedTemplates, EveryFormDefinesWhatItsKindAndThePrintingRoadNeed) {
             continue;
         }
         CheckDetailFields(report, entry.m_nReportKind, form);
+        CheckMemosShowTheirParameters(report, entry.m_nReportKind, form);
     }
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100}));
     EXPECT_EQ(kinds.size(), catalogue.size());

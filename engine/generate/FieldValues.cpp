@@ -352,11 +352,16 @@ public:
         return VarBstrFromCy(m_value, kConversionLocale, kConversionFlags, value);
     }
     HRESULT SetAsString(std::string_view value) override {
-        // Text that is no amount keeps the amount, and is not reported.
+        // A blank amount is no amount: the field becomes null, as a string field does. Other text
+        // that is no amount keeps the amount, and is not reported; a field that is null (a record
+        // just appended) stays null, so it never shows the amount of the record before.
+        if (value.find_first_not_of(' ') == std::string_view::npos)
+            return kValueBecameEmpty;
         CY amount{};
         const CComBSTR text(value);
-        if (SUCCEEDED(VarCyFromStr(text, kConversionLocale, kConversionFlags, &amount)))
-            m_value = amount;
+        if (FAILED(VarCyFromStr(text, kConversionLocale, kConversionFlags, &amount)))
+            return kValueUnchanged;
+        m_value = amount;
         return S_OK;
     }
     FieldPostInfo FetchValuePostInfo() const override {

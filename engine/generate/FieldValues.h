@@ -3,7 +3,8 @@
 // copy for the grouping pass's break test, and encodes it for the record store.
 //
 // The field keeps the null flag; an assignment that makes the value empty answers
-// kValueBecameEmpty, which the field turns into its null flag. Conversions a type does not have
+// kValueBecameEmpty, which the field turns into its null flag; one that changes nothing answers
+// kValueUnchanged. Conversions a type does not have
 // answer E_NOTIMPL and leave the out value untouched.
 #pragma once
 
@@ -20,6 +21,9 @@ namespace fvegn {
 
 // The assignment made the value empty: the field becomes null (and the call answers S_OK).
 inline constexpr HRESULT kValueBecameEmpty = 0x12345678;
+// The assignment left the value as it was: the field keeps its null flag (and the call answers
+// S_OK), so a record never shows a value left over from the record before it.
+inline constexpr HRESULT kValueUnchanged = 0x12345679;
 
 // The bytes a value occupies in a record: fixed-size values have no length prefix; text and
 // binary values have one, written and read by the record store's prefix functions.

@@ -90,6 +90,8 @@ HRESULT CFVField::Assigned(HRESULT hr) {
         m_isNull = true;
         return S_OK;
     }
+    if (hr == kValueUnchanged)
+        return S_OK;
     return hr;
 }
 

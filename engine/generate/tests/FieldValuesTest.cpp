@@ -86,8 +86,10 @@ TEST(FieldValuesTest, AssignmentsConvertAsTheirTypesDo) {
          "1234.50"},
         {"float with sections", fvftFloat, "0.0;(0.0);零",
          [](IFVField* f) { return f->put_AsFloat(-2.25); }, S_OK, false, VT_R8, -2.25, "(2.3)"},
-        {"currency from bad text keeps its value", fvftCurrency, "",
-         [&](IFVField* f) { return f->put_AsString(text("很多")); }, S_OK, false, VT_CY, 0, "0"},
+        {"null currency from bad text stays null", fvftCurrency, "",
+         [&](IFVField* f) { return f->put_AsString(text("很多")); }, S_OK, true, VT_EMPTY, 0, ""},
+        {"currency from blank text is null", fvftCurrency, "",
+         [&](IFVField* f) { return f->put_AsString(text(" ")); }, S_OK, true, VT_EMPTY, 0, ""},
         {"currency from text", fvftCurrency, "0.00",
          [&](IFVField* f) { return f->put_AsString(text("12.3456")); }, S_OK, false, VT_CY, 12.3456,
          "12.35"},
@@ -173,6 +175,22 @@ TEST(FieldValuesTest, ReadingConversions) {
     CComBSTR shown;
     amount->get_DisplayText(&shown);
     EXPECT_TRUE(!shown) << "a null field shows a null text";
+
+    // An amount left by the record before never shows in the next one: a blank or a text that is
+    // no amount leaves a cleared field null; on a field with an amount, such text keeps it.
+    CComPtr<IFVField> earlier;
+    recordset->AddField(CComBSTR("E"), fvftCurrency, &earlier);
+    for (const char* noAmount : {"", "无"}) {
+        earlier->put_AsFloat(99.5);
+        earlier->Clear();
+        EXPECT_EQ(earlier->put_AsString(CComBSTR(noAmount)), S_OK);
+        EXPECT_TRUE(IsNull(earlier)) << noAmount;
+    }
+    earlier->put_AsFloat(99.5);
+    EXPECT_EQ(earlier->put_AsString(CComBSTR("无")), S_OK);
+    EXPECT_FALSE(IsNull(earlier));
+    EXPECT_EQ(earlier->get_AsFloat(&number), S_OK);
+    EXPECT_EQ(number, 99.5);
 
     CComPtr<IFVField> money;
     recordset->AddField(CComBSTR("M"), fvftCurrency, &money);

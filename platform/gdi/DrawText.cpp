@@ -47,9 +47,6 @@ public:
             pos += c.length;
         }
         Measure();
-        std::vector<int> dots;
-        m_measurer->Advances(m_font, kEllipsis, dots);
-        ellipsisWidth = dots.empty() ? 0 : dots.back();
     }
 
     // Pen position before character i of its paragraph.
@@ -91,6 +88,11 @@ public:
 
     // Ends the line with "..." so that it fits.
     void Ellipsize(Line& line, int available) {
+        if (ellipsisWidth < 0) {
+            std::vector<int> dots;
+            m_measurer->Advances(m_font, kEllipsis, dots);
+            ellipsisWidth = dots.empty() ? 0 : dots.back();
+        }
         size_t cut = line.last;
         while (cut > line.first && Width(line, line.first, cut) + ellipsisWidth > available)
             --cut;
@@ -105,7 +107,7 @@ public:
     gdi::FontMetrics metrics;
     int lineHeight = 0;
     int maxWidth = 0;
-    int ellipsisWidth = 0;
+    int ellipsisWidth = -1; // measured when a line is first ellipsized
 
 private:
     void RemovePrefixes(std::string_view source) {

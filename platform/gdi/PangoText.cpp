@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -40,6 +41,88 @@ private:
         g_object_unref(renderLayouts.Context()); // the layouts hold it
         pango_layout_set_single_paragraph_mode(measureLayout, TRUE);
     }
+};
+
+// Measured texts by font number and text, in one block of memory: slots hold a text's hash and
+// where it lies in an arena that keeps the text with its positions, so that a lookup touches
+// two places. A long print meets most of its texts once; the cache starts again when full.
+class AdvanceCache {
+public:
+    bool Find(int font, std::string_view text, std::vector<int>& positions) const {
+        if (m_slots.empty())
+            return false;
+        const uint64_t hash = Hash(font, text);
+        for (size_t i = hash & kMask;; i = (i + 1) & kMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.size == 0)
+                return false;
+            if (slot.hash != hash)
+                continue;
+            const char* entry = m_arena.data() + slot.offset;
+            Header header;
+            std::memcpy(&header, entry, sizeof(header));
+            if (header.font != font || header.length != text.size() ||
+                std::memcmp(entry + sizeof(header), text.data(), text.size()) != 0) {
+                continue;
+            }
+            const char* stored = entry + sizeof(header) + Padded(text.size());
+            positions.resize(header.count);
+            std::memcpy(positions.data(), stored, header.count * sizeof(int));
+            return true;
+        }
+    }
+
+    void Add(int font, std::string_view text, const std::vector<int>& positions) {
+        if (m_slots.empty())
+            m_slots.resize(kMask + 1);
+        if (m_entries >= kMaxEntries)
+            Clear();
+        const uint64_t hash = Hash(font, text);
+        size_t i = hash & kMask;
+        while (m_slots[i].size != 0)
+            i = (i + 1) & kMask;
+        const Header header{font, static_cast<uint32_t>(text.size()),
+                            static_cast<uint32_t>(positions.size())};
+        const size_t offset = m_arena.size();
+        m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
+        m_arena.append(text);
+        m_arena.append(Padded(text.size()) - text.size(), '\0');
+        m_arena.append(reinterpret_cast<const char*>(positions.data()),
+                       positions.size() * sizeof(int));
+        m_slots[i] = Slot{hash, static_cast<uint32_t>(offset),
+                          static_cast<uint32_t>(m_arena.size() - offset)};
+        ++m_entries;
+    }
+
+    void Clear() {
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_arena.clear();
+        m_entries = 0;
+    }
+
+private:
+    static constexpr size_t kMask = (1 << 16) - 1;
+    static constexpr size_t kMaxEntries = 32768; // half the slots
+
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0; // 0: empty
+    };
+    struct Header {
+        int font;
+        uint32_t length;
+        uint32_t count;
+    };
+
+    static size_t Padded(size_t length) { return (length + 3) & ~size_t{3}; }
+    static uint64_t Hash(int font, std::string_view text) {
+        return std::hash<std::string_view>()(text) * 31 + static_cast<uint64_t>(font);
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_arena;
+    size_t m_entries = 0;
 };
 
 class PangoMeasurer final : public TextMeasurer {
@@ -86,21 +169,11 @@ public:
         const KnownFont& known = FontOf(font);
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
-        if (cacheable) {
-            m_key.assign(reinterpret_cast<const char*>(&known.number), sizeof(known.number));
-            m_key.append(text);
-            auto it = m_advances.find(m_key);
-            if (it != m_advances.end()) {
-                positions.assign(it->second.begin(), it->second.end());
-                return;
-            }
-        }
-        Measure(known, text, positions);
-        if (!cacheable)
+        if (cacheable && m_advances.Find(known.number, text, positions))
             return;
-        if (m_advances.size() > 32768)
-            m_advances.clear();
-        m_advances.emplace(m_key, positions);
+        Measure(known, text, positions);
+        if (cacheable)
+            m_advances.Add(known.number, text, positions);
     }
 
 private:
@@ -130,7 +203,7 @@ private:
         if (m_fonts.size() >= kMaxFonts) {
             // Numbers start again: the texts kept under the old ones go too.
             m_fonts.clear();
-            m_advances.clear();
+            m_advances.Clear();
         }
         auto known = std::make_unique<KnownFont>();
         known->font = font;
@@ -296,8 +369,7 @@ private:
     size_t m_lastFont = 0;
     int m_nextNumber = 0;
     int m_itemFont = -1; // the font the measuring context itemizes in
-    std::string m_key;
-    std::unordered_map<std::string, std::vector<int>> m_advances;
+    AdvanceCache m_advances;
     std::vector<Cluster> m_clusters;
     PangoGlyphString* m_glyphs = nullptr; // lives as long as the measurer: the process
 };

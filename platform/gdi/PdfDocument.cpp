@@ -155,6 +155,24 @@ public:
         return page.done;
     }
 
+    // A page no thread has started, taken from the queue (the waiting caller writes it itself).
+    std::shared_ptr<Page> TakeWaiting() {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.empty())
+            return nullptr;
+        std::shared_ptr<Page> page = std::move(m_queue.back());
+        m_queue.pop_back();
+        return page;
+    }
+
+    void MarkDone(Page& page) {
+        {
+            std::lock_guard lock(m_mutex);
+            page.done = true;
+        }
+        m_done.notify_all();
+    }
+
     void Wait(const Page& page) {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return page.done; });
@@ -175,11 +193,7 @@ private:
                 m_queue.pop_front();
             }
             page->MakeContent(writer);
-            {
-                std::lock_guard lock(m_mutex);
-                page->done = true;
-            }
-            m_done.notify_all();
+            MarkDone(*page);
         }
     }
 
@@ -248,22 +262,34 @@ bool PdfDocument::AddPage(double width, double height, const PdfPageGeometry& ge
     m_inFlight.push_back(page);
     m_workers->Submit(std::move(page));
     WriteReadyPages(false);
-    // Pages in flight hold their records: a few per thread keep every thread busy.
+    // Pages in flight hold their drawing: a few per thread keep every thread busy. Rather than
+    // wait for the oldest, this thread writes a page no worker has started.
     while (m_inFlight.size() > static_cast<size_t>(m_threads) * 3) {
-        m_workers->Wait(*m_inFlight.front());
+        HelpOrWait();
         WriteReadyPages(false);
     }
     return !m_objects->Failed();
 }
 
+void PdfDocument::HelpOrWait() {
+    if (std::shared_ptr<Page> waiting = m_workers->TakeWaiting()) {
+        if (!m_writer)
+            m_writer = std::make_unique<PdfContentWriter>(m_programs);
+        waiting->MakeContent(*m_writer);
+        m_workers->MarkDone(*waiting);
+        return;
+    }
+    m_workers->Wait(*m_inFlight.front());
+}
+
 void PdfDocument::WriteReadyPages(bool wait) {
     while (!m_inFlight.empty()) {
         Page& front = *m_inFlight.front();
-        if (m_workers) {
-            if (wait)
-                m_workers->Wait(front);
-            else if (!m_workers->IsDone(front))
+        if (m_workers && !m_workers->IsDone(front)) {
+            if (!wait)
                 return;
+            HelpOrWait();
+            continue;
         }
         WritePage(front);
         m_inFlight.pop_front();

@@ -47,6 +47,8 @@ private:
     class Workers;
 
     void WriteReadyPages(bool wait);
+    // Writes a page no worker has started, or waits for the oldest page in flight.
+    void HelpOrWait();
     void WritePage(Page& page);
 
     std::unique_ptr<Objects> m_objects;

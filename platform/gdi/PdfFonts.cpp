@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -297,11 +298,27 @@ std::shared_ptr<const PdfFontProgram> PdfFontProgram::Load(const std::string& fi
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
     if (!blob)
         return nullptr;
-    hb_face_t* face = hb_face_create(blob, index);
+    auto program = FromBlob(blob, index, file + '\0' + std::to_string(index));
     hb_blob_destroy(blob);
+    return program;
+}
+
+std::shared_ptr<const PdfFontProgram> PdfFontProgram::FromBytes(std::string_view bytes,
+                                                                unsigned index) {
+    if (index > 0xFFFF || bytes.size() > UINT_MAX)
+        return nullptr;
+    hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()),
+                                     HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+    auto program = FromBlob(blob, index, std::string(bytes.substr(0, 64)));
+    hb_blob_destroy(blob);
+    return program;
+}
+
+std::shared_ptr<const PdfFontProgram> PdfFontProgram::FromBlob(hb_blob_t* blob, unsigned index,
+                                                               const std::string& identity) {
+    hb_face_t* face = hb_face_create(blob, index);
     std::shared_ptr<PdfFontProgram> program(new PdfFontProgram);
     program->m_face = face;
-    program->m_file = file;
     program->m_glyphCount = hb_face_get_glyph_count(face);
     program->m_unitsPerEm = std::max(1u, hb_face_get_upem(face));
     if (program->m_glyphCount == 0 || program->m_glyphCount > 65535)
@@ -328,7 +345,6 @@ std::shared_ptr<const PdfFontProgram> PdfFontProgram::Load(const std::string& fi
     unsigned size = sizeof(name);
     hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
     program->m_postScriptName = NameCharacters(name);
-    const std::string identity = file + '\0' + std::to_string(index);
     char digest[17];
     std::snprintf(digest, sizeof(digest), "%016llx",
                   static_cast<unsigned long long>(Fnv1a(identity)));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+typedef struct hb_blob_t hb_blob_t;
 typedef struct hb_face_t hb_face_t;
 typedef struct hb_font_t hb_font_t;
 
@@ -25,6 +26,9 @@ public:
     // Reads one face of a font file (a collection's face by its index); null when PDF cannot embed
     // it (no TrueType or CFF outlines, a variable font's instance, a damaged file).
     static std::shared_ptr<const PdfFontProgram> Load(const std::string& file, unsigned index);
+    // The same from a font file's bytes.
+    static std::shared_ptr<const PdfFontProgram> FromBytes(std::string_view bytes,
+                                                           unsigned index);
     ~PdfFontProgram();
     PdfFontProgram(const PdfFontProgram&) = delete;
     PdfFontProgram& operator=(const PdfFontProgram&) = delete;
@@ -45,10 +49,12 @@ public:
 
 private:
     PdfFontProgram() = default;
+    // identity: what names the face among the document's (its file and index).
+    static std::shared_ptr<const PdfFontProgram> FromBlob(hb_blob_t* blob, unsigned index,
+                                                          const std::string& identity);
     // The subset's font program as PDF embeds it; empty when it cannot be made.
     std::string Subset(const std::map<unsigned, std::string>& glyphs) const;
 
-    std::string m_file;
     std::string m_resourceName;
     std::string m_postScriptName;
     Format m_format = Format::TrueType;

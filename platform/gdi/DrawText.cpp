@@ -41,6 +41,7 @@ public:
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
         m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
         RemovePrefixes(source);
+        chars.reserve(text.size());
         for (size_t pos = 0; pos < text.size();) {
             Utf8Char c = DecodeUtf8(text, pos);
             chars.push_back(Char{c.code, pos, c.length});
@@ -111,7 +112,7 @@ public:
 
 private:
     void RemovePrefixes(std::string_view source) {
-        if (m_format & DT_NOPREFIX) {
+        if ((m_format & DT_NOPREFIX) || source.find('&') == std::string_view::npos) {
             text.assign(source);
             return;
         }

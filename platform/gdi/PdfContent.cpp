@@ -611,6 +611,7 @@ private:
         double pen = 0; // pango units along the line
         for (const ShapedRun& run : shaped.runs) {
             const FontUse& use = FontOf(run.font);
+            PdfGlyphUse::Glyphs* used = use.program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
             const double runStart = pen;
             bool placed = false; // the text matrix stands at the start of this TJ's glyphs
             double pdfX = 0;     // where the shown glyphs leave the pen, device units
@@ -650,8 +651,7 @@ private:
                 }
                 m_out.Hex16(use.program->Code(glyph.id));
                 pdfX += use.program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
-                m_page.glyphs.Add(use.program, glyph.id,
-                                  characters.substr(glyph.textFrom, glyph.textLength));
+                used->try_emplace(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
                 if (offset) {
                     m_out.Raw(">]TJ\n");
                     open = false;

@@ -341,6 +341,13 @@ std::shared_ptr<const PdfFontProgram> PdfFontProgram::FromBlob(hb_blob_t* blob, 
     const int upem = static_cast<int>(program->m_unitsPerEm);
     hb_font_set_scale(program->m_font, upem, upem);
     hb_font_make_immutable(program->m_font);
+    // Every glyph's width, rounded as the widths are written (three decimals): pages look them
+    // up for each glyph they show.
+    program->m_widths.resize(program->m_glyphCount);
+    for (unsigned glyph = 0; glyph < program->m_glyphCount; ++glyph) {
+        const double units = hb_font_get_glyph_h_advance(program->m_font, glyph);
+        program->m_widths[glyph] = std::round(units * 1000.0 / upem * 1000.0) / 1000.0;
+    }
     char name[128] = {};
     unsigned size = sizeof(name);
     hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
@@ -364,9 +371,7 @@ unsigned PdfFontProgram::Code(unsigned glyph) const {
 }
 
 double PdfFontProgram::Width(unsigned glyph) const {
-    const double units = hb_font_get_glyph_h_advance(m_font, glyph);
-    // Rounded as the widths are written, three decimals.
-    return std::round(units * 1000.0 / m_unitsPerEm * 1000.0) / 1000.0;
+    return glyph < m_widths.size() ? m_widths[glyph] : 0;
 }
 
 std::string PdfFontProgram::Subset(const std::map<unsigned, std::string>& glyphs) const {
@@ -526,12 +531,11 @@ std::shared_ptr<const PdfFontProgram> PdfFontPrograms::Find(const std::string& f
     return program;
 }
 
-void PdfGlyphUse::Add(const std::shared_ptr<const PdfFontProgram>& program, unsigned glyph,
-                      std::string_view text) {
+PdfGlyphUse::Glyphs& PdfGlyphUse::GlyphsOf(const std::shared_ptr<const PdfFontProgram>& program) {
     Font& font = m_fonts[program->ResourceName()];
     if (!font.program)
         font.program = program;
-    font.glyphs.try_emplace(glyph, text);
+    return font.glyphs;
 }
 
 void PdfGlyphUse::Merge(const PdfGlyphUse& other) {

@@ -63,6 +63,7 @@ private:
     unsigned m_unitsPerEm = 1000;
     unsigned m_glyphCount = 0;
     std::vector<unsigned short> m_cids; // CID-keyed CFF: the CID of each glyph
+    std::vector<double> m_widths;       // by glyph
 };
 
 // The font programs of one document, shared by the threads that write its pages.
@@ -79,15 +80,17 @@ private:
 // The glyphs drawn in each font, with the text of their first appearance.
 class PdfGlyphUse {
 public:
-    void Add(const std::shared_ptr<const PdfFontProgram>& program, unsigned glyph,
-             std::string_view text);
+    using Glyphs = std::map<unsigned, std::string>;
+    // The glyphs of a font, which take a glyph with its text when it is new:
+    // GlyphsOf(program).try_emplace(glyph, text).
+    Glyphs& GlyphsOf(const std::shared_ptr<const PdfFontProgram>& program);
     // Takes the glyphs of another use (a page) that are new here.
     void Merge(const PdfGlyphUse& other);
     bool Empty() const { return m_fonts.empty(); }
     // Fonts in the order of their resource names, with their glyphs.
     struct Font {
         std::shared_ptr<const PdfFontProgram> program;
-        std::map<unsigned, std::string> glyphs;
+        Glyphs glyphs;
     };
     const std::map<std::string, Font>& Fonts() const { return m_fonts; }
 

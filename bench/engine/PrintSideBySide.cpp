@@ -31,12 +31,15 @@ int main(int argc, char** argv) {
         return argc > 3 && bench::LargeReport::WriteCsv(argv[3], records) ? 0 : 1;
 
     gdi::SetCupsEnabled(false);
+    bool cairo = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cairo") == 0)
-            gdi::SetPdfWriter(gdi::PdfWriter::Cairo);
+            cairo = true;
         else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             gdi::SetPrintThreads(std::atoi(argv[++i]));
     }
+    if (cairo)
+        gdi::SetPdfWriter(gdi::PdfWriter::Cairo);
     FVReuse::SetMessageBoxHandler([](const CString& text, const CString&, UINT) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return 1;
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_THREAD, &usage);
     const double own = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::printf("printed %ld records in %.2f s (printing thread %.2f s)\n", records, seconds, own);
+    std::printf("printed %ld records in %.2f s (printing thread %.2f s, %d page-writing threads)\n",
+                records, seconds, own,
+                cairo ? 0 : gdi::PrintThreads());
     return SUCCEEDED(hr) ? 0 : 1;
 }

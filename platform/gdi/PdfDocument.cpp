@@ -187,7 +187,8 @@ private:
             {
                 std::unique_lock lock(m_mutex);
                 m_work.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-                if (m_queue.empty())
+                // A document stopped before its end drops the pages still waiting.
+                if (m_stopping)
                     return;
                 page = std::move(m_queue.front());
                 m_queue.pop_front();

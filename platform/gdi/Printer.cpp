@@ -279,14 +279,6 @@ void SetPrintThreads(int threads) {
     catalog.printThreads = threads;
 }
 
-namespace {
-
-PdfWriter CurrentPdfWriter() {
-    Catalog& catalog = TheCatalog();
-    std::lock_guard lock(catalog.mutex);
-    return catalog.pdfWriter;
-}
-
 int PrintThreads() {
     int threads = 0;
     {
@@ -299,6 +291,14 @@ int PrintThreads() {
     if (threads > 0)
         return std::min(threads, 64);
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 8);
+}
+
+namespace {
+
+PdfWriter CurrentPdfWriter() {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    return catalog.pdfWriter;
 }
 
 } // namespace

@@ -162,5 +162,7 @@ void SetPdfWriter(PdfWriter writer);
 // The threads the own writer writes pages with: 0 (the default) takes one less than the machine
 // has cores, at most 8; a negative count writes every page in the printing thread.
 void SetPrintThreads(int threads);
+// The threads jobs started now write pages with (0: none besides the printing thread).
+int PrintThreads();
 
 } // namespace gdi

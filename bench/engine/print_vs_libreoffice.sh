@@ -45,18 +45,18 @@ measure() { # label command...; prints "seconds kilobytes"
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "records: $records, runs: $runs, cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$work/ours" && : >"$work/lo"
+: >"$work/ours.times" && : >"$work/lo.times"
 for ((run = 1; run <= runs; ++run)); do
-  measure engine "$program" "$records" "$work/engine.pdf" "${threads[@]}" >>"$work/ours"
+  measure engine "$program" "$records" "$work/engine.pdf" "${threads[@]}" >>"$work/ours.times"
   measure soffice soffice "$profile" --headless --convert-to pdf --outdir "$work/lo" \
-    "$work/table.csv" >>"$work/lo"
+    "$work/table.csv" >>"$work/lo.times"
   printf 'run %d: engine %s s %s KB, LibreOffice %s s %s KB (%s)\n' "$run" \
-    $(tail -n 1 "$work/ours") $(tail -n 1 "$work/lo") "$(cat "$work/engine.out")"
+    $(tail -n 1 "$work/ours.times") $(tail -n 1 "$work/lo.times") "$(cat "$work/engine.out")"
 done
-ours_s=$(cut -d' ' -f1 "$work/ours" | median)
-ours_kb=$(cut -d' ' -f2 "$work/ours" | median)
-lo_s=$(cut -d' ' -f1 "$work/lo" | median)
-lo_kb=$(cut -d' ' -f2 "$work/lo" | median)
+ours_s=$(cut -d' ' -f1 "$work/ours.times" | median)
+ours_kb=$(cut -d' ' -f2 "$work/ours.times" | median)
+lo_s=$(cut -d' ' -f1 "$work/lo.times" | median)
+lo_kb=$(cut -d' ' -f2 "$work/lo.times" | median)
 
 pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

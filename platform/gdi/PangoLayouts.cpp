@@ -64,14 +64,18 @@ PangoLayouts::~PangoLayouts() {
     g_object_unref(m_context);
 }
 
+void AppendFontKey(std::string& key, const TextFont& font) {
+    key.append(font.face).push_back('\n');
+    key.append(std::to_string(font.charset)).push_back('/');
+    key.append(std::to_string(std::lround(font.emHeight * 64))).push_back('/');
+    key.append(std::to_string(font.weight));
+    key.push_back(font.italic ? 'i' : 'r');
+}
+
 PangoLayout* PangoLayouts::Find(const TextRecord& text, const std::string& clean) {
     std::string& key = m_key;
     key.clear();
-    key.append(text.font.face).push_back('\n');
-    key.append(std::to_string(text.font.charset)).push_back('/');
-    key.append(std::to_string(std::lround(text.font.emHeight * 64))).push_back('/');
-    key.append(std::to_string(text.font.weight));
-    key.push_back(text.font.italic ? 'i' : 'r');
+    AppendFontKey(key, text.font);
     key.push_back(text.font.underline ? 'u' : '-');
     key.push_back(text.font.strikeOut ? 's' : '-');
     key.push_back('\n');

@@ -32,6 +32,10 @@ using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDel
 // The font through the alias table, with its character height em in device units.
 FontDescription DescribeFont(const TextFont& font, double em);
 
+// Appends what a font's laid-out text depends on (face, character set, size, weight, style) to
+// a key of laid-out texts.
+void AppendFontKey(std::string& key, const TextFont& font);
+
 // A context with the drawing layer's font options, over the given font map or, without one, a
 // font map of its own.
 PangoContext* NewDrawingContext(PangoFontMap* fontMap = nullptr);

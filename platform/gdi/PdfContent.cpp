@@ -552,11 +552,7 @@ private:
     const ShapedText& Shape(const TextRecord& text, const std::string& clean) {
         std::string& key = m_key;
         key.clear();
-        key.append(text.font.face).push_back('\n');
-        key.append(std::to_string(text.font.charset)).push_back('/');
-        key.append(std::to_string(std::lround(text.font.emHeight * 64))).push_back('/');
-        key.append(std::to_string(text.font.weight));
-        key.push_back(text.font.italic ? 'i' : 'r');
+        AppendFontKey(key, text.font);
         const size_t fontKey = key.size();
         key.push_back('\n');
         key.append(clean);

@@ -27,19 +27,6 @@ namespace {
 using namespace gdi::test;
 namespace fs = std::filesystem;
 
-std::string Capture(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -51,7 +38,7 @@ struct Word {
 };
 
 std::vector<Word> Words(const fs::path& pdf) {
-    std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' -");
+    std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
     static const std::regex word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Word> words;
@@ -73,7 +60,7 @@ struct Raster {
 Raster Render(const fs::path& pdf, int page, int dpi) {
     const std::string pgm = Capture("pdftoppm -gray -r " + std::to_string(dpi) + " -f " +
                                     std::to_string(page) + " -l " + std::to_string(page) + " '" +
-                                    pdf.string() + "'");
+                                    pdf.string() + "' 2>/dev/null");
     Raster raster;
     int maxValue = 0;
     int consumed = 0;
@@ -232,7 +219,7 @@ TEST_F(PdfWriterTest, PrintsWhatCairoPrints) {
     }
 
     // Every font is embedded, as a subset with its text.
-    const std::string fonts = Capture("pdffonts '" + own.string() + "'");
+    const std::string fonts = Capture("pdffonts '" + own.string() + "' 2>/dev/null");
     EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
 
@@ -289,7 +276,8 @@ TEST_F(PdfWriterTest, TheFileIsTheSameWhateverTheThreads) {
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils are not installed";
     EXPECT_EQ(InfoField(RunTool("pdfinfo", threaded), "Pages"), "12");
-    const std::string text = Capture("pdftotext -f 12 -l 12 '" + threaded.string() + "' -");
+    const std::string text =
+        Capture("pdftotext -f 12 -l 12 '" + threaded.string() + "' - 2>/dev/null");
     EXPECT_NE(text.find("第12页"), std::string::npos) << text;
     EXPECT_NE(text.find("送电线路工程概算"), std::string::npos) << text;
 }

@@ -118,16 +118,15 @@ bool SameClip(const ClipRegion* a, const ClipRegion* b) {
     return a && b && a->rects == b->rects;
 }
 
-// The clip a record needs: none when it lies inside a single rectangle of its clip.
-const ClipRegion* NeededClip(const DrawingRecord& record) {
+// Whether a record needs its clip: not when it lies inside a single rectangle of it.
+bool NeedsClip(const DrawingRecord& record) {
     const ClipRegion* clip = record.clip.get();
     if (!clip || clip->rects.size() != 1)
-        return clip;
+        return clip != nullptr;
     const RectD bounds = record.Bounds();
     const RectD& area = clip->rects.front();
-    const bool inside = bounds.left >= area.left && bounds.top >= area.top &&
-                        bounds.right <= area.right && bounds.bottom <= area.bottom;
-    return inside ? nullptr : clip;
+    return bounds.left < area.left || bounds.top < area.top || bounds.right > area.right ||
+           bounds.bottom > area.bottom;
 }
 
 } // namespace
@@ -172,7 +171,8 @@ private:
     void WriteRecord(const DrawingRecord& record) {
         if (record.clip && record.clip->rects.empty())
             return;
-        SetClip(NeededClip(record));
+        // Played records are mapped copies that go when written: the clip in effect is kept.
+        SetClip(NeedsClip(record) ? record.clip : nullptr);
         if (const ShapeRecord* shape = record.Shape())
             WriteShape(*shape);
         else if (const TextRecord* text = record.Text())
@@ -183,8 +183,8 @@ private:
 
     // ---- State ----
 
-    void SetClip(const ClipRegion* clip) {
-        if (SameClip(clip, m_clip))
+    void SetClip(const std::shared_ptr<const ClipRegion>& clip) {
+        if (SameClip(clip.get(), m_clip.get()))
             return;
         EndText();
         if (m_clip) {
@@ -697,7 +697,7 @@ private:
     double m_patternScale = 1;
     GraphicsState m_state;
     GraphicsState m_saved;
-    const ClipRegion* m_clip = nullptr;
+    std::shared_ptr<const ClipRegion> m_clip;
     bool m_inText = false;
     std::vector<int> m_starts;
 };

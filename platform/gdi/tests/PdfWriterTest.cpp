@@ -117,13 +117,16 @@ private:
     IPicture* m_picture = nullptr;
 };
 
-// The sample sheet with what it lacks: a picture, and, when asked, underlined and struck-out text
-// and a page number.
+// The sample sheet with what it lacks: a picture, text cut by its cell, and, when asked,
+// underlined and struck-out text and a page number.
 HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0) {
     RECT frame{0, 0, 21000, 14800};
     HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
     DrawSampleSheet(recorder);
     picture.Draw(recorder, 560, 300, 160, 80);
+    // Texts longer than their cells, cut at the cells' edges.
+    for (RECT cell : {RECT{600, 100, 690, 120}, RECT{600, 130, 680, 150}})
+        DrawText(recorder, "单元格放不下的文字 cut off", -1, &cell, DT_SINGLELINE | DT_NOPREFIX);
     if (number == 0)
         return CloseEnhMetaFile(recorder);
     LOGFONT marked{};

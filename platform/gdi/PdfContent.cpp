@@ -607,8 +607,15 @@ private:
         double pen = 0; // pango units along the line
         for (const ShapedRun& run : shaped.runs) {
             const FontUse& use = FontOf(run.font);
-            PdfGlyphUse::Glyphs* used = use.program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
             const double runStart = pen;
+            if (m_clip && !Visible(text, use, run, runStart)) {
+                // A run the clip hides altogether is left out, its text with it.
+                for (const ShapedGlyph& glyph : run.glyphs)
+                    pen += glyph.width;
+                continue;
+            }
+            PdfGlyphUse::Glyphs* used =
+                use.program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
             bool placed = false; // the text matrix stands at the start of this TJ's glyphs
             double pdfX = 0;     // where the shown glyphs leave the pen, device units
             bool open = false;   // inside a TJ array
@@ -657,6 +664,22 @@ private:
                 m_out.Raw(">]TJ\n");
             Decorate(text, run, runStart, pen);
         }
+    }
+
+    // Whether some of a run's em box (its advance, an em above its baseline and half an em
+    // below) lies inside the clip in effect.
+    bool Visible(const TextRecord& text, const FontUse& use, const ShapedRun& run,
+                 double start) const {
+        double width = 0;
+        for (const ShapedGlyph& glyph : run.glyphs)
+            width += glyph.width;
+        const double ws = text.font.widthScale;
+        const RectD box{text.x + ws * start / PANGO_SCALE, text.baseline - use.em,
+                        text.x + ws * (start + width) / PANGO_SCALE, text.baseline + use.em / 2};
+        return std::any_of(m_clip->rects.begin(), m_clip->rects.end(), [&](const RectD& r) {
+            return box.left < r.right && r.left < box.right && box.top < r.bottom &&
+                   r.top < box.bottom;
+        });
     }
 
     // Underline and strike-out: bars under and through the run, at its font's positions.

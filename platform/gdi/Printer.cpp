@@ -347,6 +347,7 @@ public:
     bool Begin(const std::string& path, const std::string& title, SIZE paper) {
         if (!m_file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
             return false;
+        m_pageSize = paper;
         if (CurrentPdfWriter() == PdfWriter::Own) {
             m_document = std::make_unique<PdfDocument>(
                 [this](std::string_view bytes) { return Write(bytes.data(), bytes.size()); },
@@ -401,6 +402,11 @@ public:
     bool Finish() {
         bool ok = false;
         if (m_document) {
+            // A document needs a page: a job that printed none is one blank sheet.
+            if (pages == 0) {
+                m_document->AddPage(PaperPoints(m_pageSize.cx), PaperPoints(m_pageSize.cy),
+                                    PdfPageGeometry{}, PdfPageDrawing{});
+            }
             ok = m_document->Finish();
             m_document.reset();
         } else {

@@ -335,6 +335,16 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
     EXPECT_LE(through.size(), 3u);
 }
 
+TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {
+    const fs::path pdf = m_folder / "blank.pdf";
+    ASSERT_TRUE(Print(pdf, {}));
+    if (!HaveTool("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string info = RunTool("pdfinfo", pdf);
+    EXPECT_EQ(InfoField(info, "Pages"), "1");
+    EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 419.528 pts");
+}
+
 TEST_F(PdfWriterTest, AnAbortedJobWithPagesInFlightLeavesNothing) {
     gdi::SetPrintThreads(2);
     AlphaPicture picture;

@@ -4,6 +4,7 @@
 // that grid lines stay crisp.
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/PenStyle.h"
 
 #include <cairo.h>
 
@@ -19,77 +20,15 @@ void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-double StrokeWidth(const LinePen& pen) {
-    return pen.cosmetic ? 1.0 : std::max(pen.width, 1.0);
-}
-
-bool IsThin(const LinePen& pen) {
-    return pen.cosmetic || pen.width <= 1.5;
-}
-
-// Paths of odd-width pens run through pixel centres.
-double PathOffset(const LinePen& pen) {
-    double width = StrokeWidth(pen);
-    double rounded = std::round(width);
-    if (std::fabs(width - rounded) > 0.01)
-        return 0;
-    return static_cast<long long>(rounded) % 2 == 1 ? 0.5 : 0;
-}
-
 void SetupStroke(cairo_t* cr, const LinePen& pen, double patternScale) {
     double width = StrokeWidth(pen);
     cairo_set_line_width(cr, width);
-    switch (pen.endCap) {
-    case PS_ENDCAP_FLAT:
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        break;
-    case PS_ENDCAP_SQUARE:
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-        break;
-    default:
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        break;
-    }
-    switch (pen.join) {
-    case PS_JOIN_MITER:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        break;
-    case PS_JOIN_BEVEL:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-        break;
-    default:
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        break;
-    }
+    cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(LineCapOf(pen)));
+    cairo_set_line_join(cr, static_cast<cairo_line_join_t>(LineJoinOf(pen)));
     cairo_set_miter_limit(cr, 10);
-    // Geometric pens have dashes in units of their width; the others their style's cosmetic
-    // patterns, in device pixels (scaled for printers) or, once scaled, in units of their width.
-    double unit = pen.cosmetic ? patternScale : width;
-    std::vector<double> dashes;
-    switch (pen.style) {
-    case PS_DASH:
-        dashes = pen.geometric ? std::vector<double>{3, 1} : std::vector<double>{18, 6};
-        break;
-    case PS_DOT:
-        dashes = pen.geometric ? std::vector<double>{1, 1} : std::vector<double>{3, 3};
-        break;
-    case PS_DASHDOT:
-        dashes = pen.geometric ? std::vector<double>{3, 1, 1, 1} : std::vector<double>{9, 6, 3, 6};
-        break;
-    case PS_DASHDOTDOT:
-        dashes = pen.geometric ? std::vector<double>{3, 1, 1, 1, 1, 1}
-                               : std::vector<double>{9, 3, 3, 3, 3, 3};
-        break;
-    case PS_ALTERNATE:
-        dashes = {1, 1};
-        break;
-    default:
-        break;
-    }
-    for (double& d : dashes)
-        d *= unit;
+    std::vector<double> dashes = DashPattern(pen, patternScale);
     cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-    cairo_set_antialias(cr, IsThin(pen) ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(cr, IsThinPen(pen) ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     SetColor(cr, pen.color);
 }
 
@@ -127,17 +66,6 @@ void RoundRectPath(cairo_t* cr, const RectD& r, PointD corner) {
     corner_arc(r.left + rx, r.bottom - ry, M_PI / 2, M_PI);
     corner_arc(r.left + rx, r.top + ry, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
-}
-
-// The path of a closed shape's outline: through the outermost pixels, or, for inside-frame
-// pens, inset so that the whole pen stays in the rectangle.
-RectD OutlineRect(const ShapeRecord& shape) {
-    const RectD& r = shape.rect;
-    if (!shape.pen)
-        return r;
-    double inset =
-        shape.pen->style == PS_INSIDEFRAME ? StrokeWidth(*shape.pen) / 2 : PathOffset(*shape.pen);
-    return RectD{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
 }
 
 void ShapePath(cairo_t* cr, const ShapeRecord& shape, const RectD& r) {

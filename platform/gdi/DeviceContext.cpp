@@ -5,6 +5,7 @@
 #include "platform/gdi/Surfaces.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <strings.h>
@@ -18,7 +19,18 @@ namespace {
 struct DcRegistry {
     std::mutex mutex;
     std::unordered_map<HDC, std::shared_ptr<DeviceContext>> contexts;
+    // Counts changes of the registry, so that a thread's last answer can be used again while
+    // nothing was registered or removed since.
+    std::atomic<uint64_t> changes{0};
 };
+
+// The context a thread found last: drawing calls name the same context many times in a row.
+struct LastFound {
+    HDC handle = nullptr;
+    uint64_t changes = 0;
+    std::weak_ptr<DeviceContext> dc; // the registry keeps it alive while nothing changed
+};
+thread_local LastFound t_lastFound;
 
 DcRegistry& TheDcRegistry() {
     static auto* registry = new DcRegistry; // handles may be used until the process ends
@@ -116,6 +128,7 @@ std::shared_ptr<DeviceContext> RegisterDC(std::shared_ptr<DeviceContext> dc) {
     DcRegistry& registry = TheDcRegistry();
     std::lock_guard lock(registry.mutex);
     registry.contexts[dc.get()] = dc;
+    registry.changes.fetch_add(1, std::memory_order_release);
     return dc;
 }
 
@@ -123,9 +136,18 @@ std::shared_ptr<DeviceContext> FindDC(HDC handle) {
     if (!handle)
         return nullptr;
     DcRegistry& registry = TheDcRegistry();
+    LastFound& last = t_lastFound;
+    if (last.handle == handle &&
+        last.changes == registry.changes.load(std::memory_order_acquire)) {
+        if (auto dc = last.dc.lock())
+            return dc;
+    }
     std::lock_guard lock(registry.mutex);
     auto it = registry.contexts.find(handle);
-    return it == registry.contexts.end() ? nullptr : it->second;
+    if (it == registry.contexts.end())
+        return nullptr;
+    last = LastFound{handle, registry.changes.load(std::memory_order_relaxed), it->second};
+    return it->second;
 }
 
 bool UnregisterDC(HDC handle) {
@@ -137,6 +159,7 @@ bool UnregisterDC(HDC handle) {
         return false;
     dc = std::move(it->second);
     registry.contexts.erase(it);
+    registry.changes.fetch_add(1, std::memory_order_release);
     return true;
 }
 

@@ -41,15 +41,13 @@ public:
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
         m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
         RemovePrefixes(source);
+        chars.reserve(text.size());
         for (size_t pos = 0; pos < text.size();) {
             Utf8Char c = DecodeUtf8(text, pos);
             chars.push_back(Char{c.code, pos, c.length});
             pos += c.length;
         }
         Measure();
-        std::vector<int> dots;
-        m_measurer->Advances(m_font, kEllipsis, dots);
-        ellipsisWidth = dots.empty() ? 0 : dots.back();
     }
 
     // Pen position before character i of its paragraph.
@@ -91,6 +89,11 @@ public:
 
     // Ends the line with "..." so that it fits.
     void Ellipsize(Line& line, int available) {
+        if (ellipsisWidth < 0) {
+            std::vector<int> dots;
+            m_measurer->Advances(m_font, kEllipsis, dots);
+            ellipsisWidth = dots.empty() ? 0 : dots.back();
+        }
         size_t cut = line.last;
         while (cut > line.first && Width(line, line.first, cut) + ellipsisWidth > available)
             --cut;
@@ -105,11 +108,11 @@ public:
     gdi::FontMetrics metrics;
     int lineHeight = 0;
     int maxWidth = 0;
-    int ellipsisWidth = 0;
+    int ellipsisWidth = -1; // measured when a line is first ellipsized
 
 private:
     void RemovePrefixes(std::string_view source) {
-        if (m_format & DT_NOPREFIX) {
+        if ((m_format & DT_NOPREFIX) || source.find('&') == std::string_view::npos) {
             text.assign(source);
             return;
         }

@@ -11,6 +11,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/TextMeasurer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,23 @@ std::shared_ptr<BrushObject> SystemColorBrush(int index);
 
 // ---- Surfaces ----------------------------------------------------------------------------------
 
+// A metafile's records played into a context, as they are: each goes to x' = x * sx + tx,
+// y' = y * sy + ty, inside the clip (the destination within the target's clip).
+struct PlayedRecords {
+    std::shared_ptr<const std::vector<DrawingRecord>> records;
+    double sx = 1;
+    double sy = 1;
+    double tx = 0;
+    double ty = 0;
+    std::shared_ptr<const ClipRegion> clip;
+};
+
+// Hands each played record, mapped and clipped, to the function. A record that lies inside a
+// rectangular clip keeps its own clip: the destination cuts nothing off it (most records of a
+// page), and no clip is made for it; a record the clip hides is left out.
+void ForEachPlayedRecord(const PlayedRecords& played,
+                         const std::function<void(DrawingRecord&&)>& function);
+
 // Where a context's records go.
 class Surface {
 public:
@@ -130,6 +148,10 @@ public:
     virtual void Draw(const DrawingRecord& record) = 0;
     // A record the caller gives up: surfaces that keep records keep it without a copy.
     virtual void Take(DrawingRecord&& record) { Draw(record); }
+    // A metafile's records: surfaces that write them later may keep them as they are.
+    virtual void Play(PlayedRecords played) {
+        ForEachPlayedRecord(played, [this](DrawingRecord&& record) { Take(std::move(record)); });
+    }
     // The pixels, for contexts that have them (BitBlt sources, GetPixel).
     virtual std::shared_ptr<Image> Pixels() { return nullptr; }
 };

@@ -71,6 +71,24 @@ RecordingSurface* RecordingOf(const DeviceContext& dc) {
 
 } // namespace
 
+void ForEachPlayedRecord(const PlayedRecords& played,
+                         const std::function<void(DrawingRecord&&)>& function) {
+    const ClipRegion& clip = *played.clip;
+    const RectD* area = clip.rects.size() == 1 ? &clip.rects.front() : nullptr;
+    for (const DrawingRecord& record : *played.records) {
+        DrawingRecord mapped = TransformRecord(record, played.sx, played.sy, played.tx, played.ty);
+        const RectD bounds = mapped.Bounds();
+        const bool inside = area && bounds.left >= area->left && bounds.top >= area->top &&
+                            bounds.right <= area->right && bounds.bottom <= area->bottom;
+        if (!inside) {
+            mapped.clip = IntersectClip(mapped.clip, played.clip);
+            if (mapped.clip->rects.empty())
+                continue;
+        }
+        function(std::move(mapped));
+    }
+}
+
 } // namespace gdi::detail
 
 using namespace gdi::detail;
@@ -154,21 +172,14 @@ BOOL PlayEnhMetaFile(HDC handle, HENHMETAFILE metafile, const RECT* rect) {
     auto clip = IntersectClip(dc->Clip(), gdi::ToRectD(dest));
     if (clip->rects.empty())
         return TRUE;
-    // A record that lies inside a rectangular clip keeps its own clip: the destination cuts
-    // nothing off it (most records of a page), and no clip is made for it.
-    const RectD* area = clip->rects.size() == 1 ? &clip->rects.front() : nullptr;
-    for (const DrawingRecord& record : data->records) {
-        DrawingRecord played = TransformRecord(record, sx, sy, tx, ty);
-        const RectD bounds = played.Bounds();
-        const bool inside = area && bounds.left >= area->left && bounds.top >= area->top &&
-                            bounds.right <= area->right && bounds.bottom <= area->bottom;
-        if (!inside) {
-            played.clip = IntersectClip(played.clip, clip);
-            if (played.clip->rects.empty())
-                continue;
-        }
-        dc->surface->Take(std::move(played));
-    }
+    PlayedRecords played;
+    played.records = std::shared_ptr<const std::vector<DrawingRecord>>(data, &data->records);
+    played.sx = sx;
+    played.sy = sy;
+    played.tx = tx;
+    played.ty = ty;
+    played.clip = std::move(clip);
+    dc->surface->Play(std::move(played));
     return TRUE;
 }
 

@@ -4,12 +4,13 @@
 // printer.
 #include "platform/gdi/FontAliases.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/PangoLayouts.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -29,72 +30,108 @@ public:
 
     std::mutex mutex;
     PangoContext* measureContext;
-    PangoContext* renderContext;
+    PangoLayouts renderLayouts;
     PangoLayout* measureLayout;
 
 private:
-    PangoEngine() {
-        PangoFontMap* fontMap = pango_cairo_font_map_new();
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        measureContext = pango_font_map_create_context(fontMap);
-        renderContext = pango_font_map_create_context(fontMap);
-        pango_cairo_context_set_font_options(measureContext, options);
-        pango_cairo_context_set_font_options(renderContext, options);
-        pango_context_set_round_glyph_positions(measureContext, FALSE);
-        pango_context_set_round_glyph_positions(renderContext, FALSE);
-        cairo_font_options_destroy(options);
-        g_object_unref(fontMap); // the contexts hold it
-        measureLayout = pango_layout_new(measureContext);
+    PangoEngine()
+        : measureContext(NewDrawingContext()),
+          renderLayouts(NewDrawingContext(pango_context_get_font_map(measureContext))),
+          measureLayout(pango_layout_new(measureContext)) {
+        g_object_unref(renderLayouts.Context()); // the layouts hold it
         pango_layout_set_single_paragraph_mode(measureLayout, TRUE);
     }
 };
 
-struct DescriptionDeleter {
-    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
-};
-using Description = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
-
-Description Describe(const TextFont& font, double em) {
-    Description d(pango_font_description_new());
-    std::string family = FontFamilyFor(font.face, font.charset);
-    pango_font_description_set_family(d.get(), family.c_str());
-    int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 1000);
-    pango_font_description_set_weight(d.get(), static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(d.get(),
-                                     font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d.get(), std::max(em, 0.01) * PANGO_SCALE);
-    return d;
-}
-
-// The text pango is given: valid UTF-8 without control characters, and for each character of
-// the caller's text its byte offset in that text (or -1 for characters left out).
-struct CleanText {
-    std::string text;
-    std::vector<int> offsets;
-};
-
-CleanText Clean(std::string_view text) {
-    CleanText clean;
-    for (size_t pos = 0; pos < text.size();) {
-        Utf8Char c = DecodeUtf8(text, pos);
-        if (c.code < 0x20 || c.code == 0x7F) {
-            clean.offsets.push_back(-1);
-        } else {
-            clean.offsets.push_back(static_cast<int>(clean.text.size()));
-            if (c.code == 0xFFFD && c.length == 1)
-                clean.text += "\xEF\xBF\xBD";
-            else
-                clean.text.append(text.substr(pos, c.length));
+// Measured texts by font number and text, in one block of memory: slots hold a text's hash and
+// where it lies in an arena that keeps the text with its positions, so that a lookup touches
+// two places. A long print meets most of its texts once; the cache starts again when full.
+class AdvanceCache {
+public:
+    bool Find(int font, std::string_view text, std::vector<int>& positions) const {
+        if (m_slots.empty())
+            return false;
+        const uint64_t hash = Hash(font, text);
+        for (size_t i = hash & kMask;; i = (i + 1) & kMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.size == 0)
+                return false;
+            if (slot.hash != hash)
+                continue;
+            const char* entry = m_arena.data() + slot.offset;
+            Header header;
+            std::memcpy(&header, entry, sizeof(header));
+            if (header.font != font || header.length != text.size() ||
+                std::memcmp(entry + sizeof(header), text.data(), text.size()) != 0) {
+                continue;
+            }
+            const char* stored = entry + sizeof(header) + Padded(text.size());
+            positions.resize(header.count);
+            std::memcpy(positions.data(), stored, header.count * sizeof(int));
+            return true;
         }
-        pos += c.length;
     }
-    return clean;
-}
+
+    void Add(int font, std::string_view text, const std::vector<int>& positions) {
+        if (m_slots.empty())
+            m_slots.resize(kMask + 1);
+        if (m_entries >= kMaxEntries)
+            Clear();
+        const uint64_t hash = Hash(font, text);
+        size_t i = hash & kMask;
+        while (m_slots[i].size != 0)
+            i = (i + 1) & kMask;
+        const Header header{font, static_cast<uint32_t>(text.size()),
+                            static_cast<uint32_t>(positions.size())};
+        const size_t offset = m_arena.size();
+        m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
+        m_arena.append(text);
+        m_arena.append(Padded(text.size()) - text.size(), '\0');
+        m_arena.append(reinterpret_cast<const char*>(positions.data()),
+                       positions.size() * sizeof(int));
+        m_slots[i] = Slot{hash, static_cast<uint32_t>(offset),
+                          static_cast<uint32_t>(m_arena.size() - offset)};
+        ++m_entries;
+    }
+
+    void Clear() {
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_arena.clear();
+        m_entries = 0;
+    }
+
+private:
+    static constexpr size_t kMask = (1 << 16) - 1;
+    static constexpr size_t kMaxEntries = 32768; // half the slots
+
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0; // 0: empty
+    };
+    struct Header {
+        int font;
+        uint32_t length;
+        uint32_t count;
+    };
+
+    static size_t Padded(size_t length) { return (length + 3) & ~size_t{3}; }
+    static uint64_t Hash(int font, std::string_view text) {
+        return std::hash<std::string_view>()(text) * 31 + static_cast<uint64_t>(font);
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_arena;
+    size_t m_entries = 0;
+};
 
 class PangoMeasurer final : public TextMeasurer {
 public:
+    ~PangoMeasurer() override {
+        if (m_glyphs)
+            pango_glyph_string_free(m_glyphs);
+    }
+
     double EmForCellHeight(const TextFont& font, double cellHeight) override {
         if (HasCjkMetrics(font.face, font.charset))
             return cellHeight;
@@ -115,15 +152,12 @@ public:
 
     FontMetrics Metrics(const TextFont& font) override {
         std::lock_guard lock(m_mutex);
-        std::string key = FamilyKey(font) + "/" + std::to_string(std::lround(font.emHeight * 64));
-        auto it = m_metrics.find(key);
-        if (it != m_metrics.end())
-            return it->second;
-        if (m_metrics.size() > 4096)
-            m_metrics.clear();
-        FontMetrics m = Compute(font);
-        m_metrics.emplace(key, m);
-        return m;
+        KnownFont& known = FontOf(font);
+        if (!known.hasMetrics) {
+            known.metrics = Compute(known);
+            known.hasMetrics = true;
+        }
+        return known.metrics;
     }
 
     void Advances(const TextFont& font, std::string_view text,
@@ -132,30 +166,52 @@ public:
         if (text.empty())
             return;
         std::lock_guard lock(m_mutex);
-        std::string key;
-        bool cacheable = text.size() <= 256;
-        if (cacheable) {
-            key = FamilyKey(font) + "/" + std::to_string(std::lround(font.emHeight * 64)) + "/" +
-                  std::to_string(font.widthScale) + "\n";
-            key.append(text);
-            auto it = m_advances.find(key);
-            if (it != m_advances.end()) {
-                positions = it->second;
-                return;
-            }
-        }
-        Measure(font, text, positions);
-        if (!cacheable)
+        const KnownFont& known = FontOf(font);
+        // Texts are kept under their font's number.
+        const bool cacheable = text.size() <= 256;
+        if (cacheable && m_advances.Find(known.number, text, positions))
             return;
-        if (m_advances.size() > 32768)
-            m_advances.clear();
-        m_advances.emplace(std::move(key), positions);
+        Measure(known, text, positions);
+        if (cacheable)
+            m_advances.Add(known.number, text, positions);
     }
 
 private:
     static std::string FamilyKey(const TextFont& font) {
         return FontFamilyFor(font.face, font.charset) + "/" + std::to_string(font.weight) +
                (font.italic ? "/i" : "/r");
+    }
+
+    // A font measured before, with its number, its metrics and its pango description.
+    struct KnownFont {
+        TextFont font;
+        int number = 0;
+        FontDescription description;
+        FontMetrics metrics;
+        bool hasMetrics = false;
+    };
+
+    KnownFont& FontOf(const TextFont& font) {
+        if (m_lastFont < m_fonts.size() && m_fonts[m_lastFont]->font == font)
+            return *m_fonts[m_lastFont];
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            if (m_fonts[i]->font == font) {
+                m_lastFont = i;
+                return *m_fonts[i];
+            }
+        }
+        if (m_fonts.size() >= kMaxFonts) {
+            // Numbers start again: the texts kept under the old ones go too.
+            m_fonts.clear();
+            m_advances.Clear();
+        }
+        auto known = std::make_unique<KnownFont>();
+        known->font = font;
+        known->number = m_nextNumber++;
+        known->description = DescribeFont(font, font.emHeight);
+        m_fonts.push_back(std::move(known));
+        m_lastFont = m_fonts.size() - 1;
+        return *m_fonts.back();
     }
 
     struct RawMetrics {
@@ -167,7 +223,7 @@ private:
     static RawMetrics PangoMetrics(const TextFont& font) {
         PangoEngine& engine = PangoEngine::Instance();
         std::lock_guard lock(engine.mutex);
-        Description d = Describe(font, font.emHeight);
+        FontDescription d = DescribeFont(font, font.emHeight);
         PangoFontMetrics* m = pango_context_get_metrics(engine.measureContext, d.get(),
                                                         pango_language_from_string("en"));
         RawMetrics raw{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
@@ -177,7 +233,8 @@ private:
         return raw;
     }
 
-    FontMetrics Compute(const TextFont& font) {
+    FontMetrics Compute(const KnownFont& known) {
+        const TextFont& font = known.font;
         FontMetrics m;
         double em = font.emHeight;
         if (HasCjkMetrics(font.face, font.charset)) {
@@ -196,144 +253,137 @@ private:
         m.externalLeading =
             std::max(0, static_cast<int>(std::lround(raw.height - raw.ascent - raw.descent)));
         std::vector<int> widths;
-        Measure(font, "abcdefghijklmnopqrstuvwxyz", widths);
+        Measure(known, "abcdefghijklmnopqrstuvwxyz", widths);
         m.aveCharWidth = static_cast<int>(std::lround(widths.back() / 26.0));
         for (const char* sample : {"W", "M", "中"}) {
-            Measure(font, sample, widths);
+            Measure(known, sample, widths);
             m.maxCharWidth = std::max(m.maxCharWidth, widths.back());
         }
         return m;
     }
 
-    static void Measure(const TextFont& font, std::string_view text, std::vector<int>& positions) {
-        CleanText clean = Clean(text);
+    struct Cluster {
+        int start; // the byte where the cluster starts
+        double right;
+        double width;
+        int chars = 0;
+        int seen = 0;
+    };
+
+    // The clusters of left-to-right text from its items, shaped one after the other as a layout
+    // would place them; false (and nothing) when some item runs right to left.
+    bool ClustersByItems(PangoContext* context, const KnownFont& known, const std::string& text) {
+        if (m_itemFont != known.number) {
+            pango_context_set_font_description(context, known.description.get());
+            m_itemFont = known.number;
+        }
+        GList* items = pango_itemize(context, text.c_str(), 0, static_cast<int>(text.size()),
+                                     nullptr, nullptr);
+        bool leftToRight = true;
+        for (GList* i = items; i && leftToRight; i = i->next)
+            leftToRight = static_cast<PangoItem*>(i->data)->analysis.level % 2 == 0;
+        int x = 0;
+        for (GList* i = items; i && leftToRight; i = i->next) {
+            auto* item = static_cast<PangoItem*>(i->data);
+            pango_shape_full(text.c_str() + item->offset, item->length, text.c_str(),
+                             static_cast<int>(text.size()), &item->analysis, m_glyphs);
+            for (int g = 0; g < m_glyphs->num_glyphs;) {
+                const int start = m_glyphs->log_clusters[g];
+                int width = 0;
+                for (; g < m_glyphs->num_glyphs && m_glyphs->log_clusters[g] == start; ++g)
+                    width += m_glyphs->glyphs[g].geometry.width;
+                m_clusters.push_back(Cluster{item->offset + start, (x + width) / double(PANGO_SCALE),
+                                             width / double(PANGO_SCALE)});
+                x += width;
+            }
+        }
+        for (GList* i = items; i; i = i->next)
+            pango_item_free(static_cast<PangoItem*>(i->data));
+        g_list_free(items);
+        if (!leftToRight)
+            m_clusters.clear();
+        return leftToRight;
+    }
+
+    void ClustersByLayout(PangoLayout* layout, const KnownFont& known, const std::string& text) {
+        pango_layout_set_font_description(layout, known.description.get());
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        do {
+            int index = pango_layout_iter_get_index(iter);
+            if (index >= static_cast<int>(text.size()))
+                continue;
+            PangoRectangle logical;
+            pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+            m_clusters.push_back(Cluster{index, (logical.x + logical.width) / double(PANGO_SCALE),
+                                         logical.width / double(PANGO_SCALE)});
+        } while (pango_layout_iter_next_cluster(iter));
+        pango_layout_iter_free(iter);
+        std::stable_sort(m_clusters.begin(), m_clusters.end(),
+                         [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
+    }
+
+    void Measure(const KnownFont& known, std::string_view text, std::vector<int>& positions) {
+        CleanText clean = CleanForPango(text);
         std::vector<double> ends(clean.offsets.size(), 0);
-        PangoEngine& engine = PangoEngine::Instance();
+        m_clusters.clear();
         {
+            PangoEngine& engine = PangoEngine::Instance();
             std::lock_guard lock(engine.mutex);
-            PangoLayout* layout = engine.measureLayout;
-            Description d = Describe(font, font.emHeight);
-            pango_layout_set_font_description(layout, d.get());
-            pango_layout_set_text(layout, clean.text.c_str(), static_cast<int>(clean.text.size()));
-            struct Cluster {
-                double right;
-                double width;
-                int chars = 0;
-                int seen = 0;
-            };
-            std::map<int, Cluster> clusters; // by the byte where the cluster starts
-            PangoLayoutIter* iter = pango_layout_get_iter(layout);
-            do {
-                int index = pango_layout_iter_get_index(iter);
-                if (index >= static_cast<int>(clean.text.size()))
-                    continue;
-                PangoRectangle logical;
-                pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
-                clusters[index] = Cluster{(logical.x + logical.width) / double(PANGO_SCALE),
-                                          logical.width / double(PANGO_SCALE)};
-            } while (pango_layout_iter_next_cluster(iter));
-            pango_layout_iter_free(iter);
-            auto clusterOf = [&](int offset) -> Cluster* {
-                auto it = clusters.upper_bound(offset);
-                return it == clusters.begin() ? nullptr : &std::prev(it)->second;
-            };
-            for (int offset : clean.offsets) {
-                if (Cluster* c = offset >= 0 ? clusterOf(offset) : nullptr)
-                    ++c->chars;
-            }
-            // Characters of one cluster (a ligature) share its width evenly.
-            for (size_t i = 0; i < clean.offsets.size(); ++i) {
-                Cluster* c = clean.offsets[i] >= 0 ? clusterOf(clean.offsets[i]) : nullptr;
-                if (!c)
-                    continue;
-                ++c->seen;
-                ends[i] = c->right - c->width + c->width * c->seen / std::max(c->chars, 1);
-            }
+            if (!m_glyphs)
+                m_glyphs = pango_glyph_string_new();
+            if (!ClustersByItems(engine.measureContext, known, clean.text))
+                ClustersByLayout(engine.measureLayout, known, clean.text);
+        }
+        auto clusterOf = [&](int offset) -> Cluster* {
+            auto it = std::upper_bound(m_clusters.begin(), m_clusters.end(), offset,
+                                       [](int value, const Cluster& c) { return value < c.start; });
+            return it == m_clusters.begin() ? nullptr : &*std::prev(it);
+        };
+        for (int offset : clean.offsets) {
+            if (Cluster* c = offset >= 0 ? clusterOf(offset) : nullptr)
+                ++c->chars;
+        }
+        // Characters of one cluster (a ligature) share its width evenly.
+        for (size_t i = 0; i < clean.offsets.size(); ++i) {
+            Cluster* c = clean.offsets[i] >= 0 ? clusterOf(clean.offsets[i]) : nullptr;
+            if (!c)
+                continue;
+            ++c->seen;
+            ends[i] = c->right - c->width + c->width * c->seen / std::max(c->chars, 1);
         }
         positions.resize(ends.size());
         double pen = 0;
         for (size_t i = 0; i < ends.size(); ++i) {
             if (clean.offsets[i] >= 0)
                 pen = std::max(pen, ends[i]);
-            positions[i] = static_cast<int>(std::lround(pen * font.widthScale));
+            positions[i] = static_cast<int>(std::lround(pen * known.font.widthScale));
         }
     }
+
+    static constexpr size_t kMaxFonts = 256;
 
     std::mutex m_mutex;
     std::unordered_map<std::string, double> m_cellRatio;
-    std::unordered_map<std::string, FontMetrics> m_metrics;
-    std::unordered_map<std::string, std::vector<int>> m_advances;
-};
-
-} // namespace
-
-namespace {
-
-// Laid-out texts by font and text: pages repeat their texts (units, names, column titles), and a
-// layout shapes its text once. Layouts follow the render context when it changes.
-class LayoutCache {
-public:
-    ~LayoutCache() { Clear(); }
-
-    PangoLayout* Find(const TextRecord& text, const std::string& clean, PangoContext* context) {
-        std::string& key = m_key;
-        key.clear();
-        key.append(text.font.face).push_back('\n');
-        key.append(std::to_string(text.font.charset)).push_back('/');
-        key.append(std::to_string(std::lround(text.font.emHeight * 64))).push_back('/');
-        key.append(std::to_string(text.font.weight));
-        key.push_back(text.font.italic ? 'i' : 'r');
-        key.push_back(text.font.underline ? 'u' : '-');
-        key.push_back(text.font.strikeOut ? 's' : '-');
-        key.push_back('\n');
-        key.append(clean);
-        auto found = m_layouts.find(key);
-        if (found != m_layouts.end())
-            return found->second;
-        if (m_layouts.size() >= kMaxLayouts)
-            Clear();
-        PangoLayout* layout = pango_layout_new(context);
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
-        Description d = Describe(text.font, text.font.emHeight);
-        pango_layout_set_font_description(layout, d.get());
-        pango_layout_set_text(layout, clean.c_str(), static_cast<int>(clean.size()));
-        if (text.font.underline || text.font.strikeOut) {
-            PangoAttrList* attrs = pango_attr_list_new();
-            if (text.font.underline)
-                pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-            if (text.font.strikeOut)
-                pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-            pango_layout_set_attributes(layout, attrs);
-            pango_attr_list_unref(attrs);
-        }
-        m_layouts.emplace(key, layout);
-        return layout;
-    }
-
-private:
-    static constexpr size_t kMaxLayouts = 16384;
-
-    void Clear() {
-        for (auto& [key, layout] : m_layouts)
-            g_object_unref(layout);
-        m_layouts.clear();
-    }
-
-    std::string m_key;
-    std::unordered_map<std::string, PangoLayout*> m_layouts;
+    std::vector<std::unique_ptr<KnownFont>> m_fonts;
+    size_t m_lastFont = 0;
+    int m_nextNumber = 0;
+    int m_itemFont = -1; // the font the measuring context itemizes in
+    AdvanceCache m_advances;
+    std::vector<Cluster> m_clusters;
+    PangoGlyphString* m_glyphs = nullptr; // lives as long as the measurer: the process
 };
 
 } // namespace
 
 void RenderText(cairo_t* cr, const TextRecord& text) {
-    CleanText clean = Clean(text.text);
+    CleanText clean = CleanForPango(text.text);
     if (clean.text.empty())
         return;
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
-    static auto* cache = new LayoutCache; // lives as long as the engine
-    pango_cairo_update_context(cr, engine.renderContext);
-    PangoLayout* layout = cache->Find(text, clean.text, engine.renderContext);
+    pango_cairo_update_context(cr, engine.renderLayouts.Context());
+    PangoLayout* layout = engine.renderLayouts.Find(text, clean.text);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_translate(cr, text.x, text.baseline);

@@ -3,6 +3,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/PdfDocument.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace gdi {
 
@@ -66,6 +68,8 @@ struct Catalog {
     std::chrono::steady_clock::time_point fetched;
     bool valid = false;
     std::string lastOutput;
+    PdfWriter pdfWriter = PdfWriter::Own;
+    int printThreads = 0;
 };
 
 Catalog& TheCatalog() {
@@ -276,6 +280,42 @@ std::string LastPrintOutput() {
     return catalog.lastOutput;
 }
 
+void SetPdfWriter(PdfWriter writer) {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    catalog.pdfWriter = writer;
+}
+
+void SetPrintThreads(int threads) {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    catalog.printThreads = threads;
+}
+
+int PrintThreads() {
+    int threads = 0;
+    {
+        Catalog& catalog = TheCatalog();
+        std::lock_guard lock(catalog.mutex);
+        threads = catalog.printThreads;
+    }
+    if (threads < 0)
+        return 0;
+    if (threads > 0)
+        return std::min(threads, 64);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 8);
+}
+
+namespace {
+
+PdfWriter CurrentPdfWriter() {
+    Catalog& catalog = TheCatalog();
+    std::lock_guard lock(catalog.mutex);
+    return catalog.pdfWriter;
+}
+
+} // namespace
+
 } // namespace gdi
 
 // ---- Printer contexts and jobs -----------------------------------------------------------------
@@ -320,7 +360,16 @@ public:
     bool Begin(const std::string& path, const std::string& title, SIZE paper) {
         if (!m_file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
             return false;
-        m_pdf = cairo_pdf_surface_create_for_stream(Write, this, PaperPoints(paper.cx),
+        m_pageSize = paper;
+        if (CurrentPdfWriter() == PdfWriter::Own) {
+            m_document = std::make_unique<PdfDocument>(
+                [this](std::string_view bytes) { return Write(bytes.data(), bytes.size()); },
+                PrintThreads());
+            m_document->SetTitle(title);
+            m_document->SetCreator("lomb");
+            return true;
+        }
+        m_pdf = cairo_pdf_surface_create_for_stream(CairoWrite, this, PaperPoints(paper.cx),
                                                     PaperPoints(paper.cy));
         if (cairo_surface_status(m_pdf) != CAIRO_STATUS_SUCCESS) {
             Abort();
@@ -334,25 +383,52 @@ public:
     // The page is the paper's exact size; the context's dots map onto it from the printable
     // area's corner.
     std::shared_ptr<Surface> StartPage(const DeviceCaps& caps, SIZE paper) {
-        cairo_pdf_surface_set_size(m_pdf, PaperPoints(paper.cx), PaperPoints(paper.cy));
         inPage = true;
+        if (m_document) {
+            m_page = std::make_shared<PdfPageSurface>();
+            m_pageSize = paper;
+            m_geometry.pointsPerUnit = 72.0 / caps.dpiX;
+            m_geometry.offsetX = Points(caps.offsetX, caps);
+            m_geometry.offsetY = Points(caps.offsetY, caps);
+            m_geometry.sheetHeight = PaperPoints(paper.cy);
+            m_geometry.patternScale = caps.dpiX / double(kScreenDpi);
+            return m_page;
+        }
+        cairo_pdf_surface_set_size(m_pdf, PaperPoints(paper.cx), PaperPoints(paper.cy));
         return std::make_shared<CairoSurface>(m_pdf, 72.0 / caps.dpiX, Points(caps.offsetX, caps),
                                               Points(caps.offsetY, caps),
                                               caps.dpiX / double(kScreenDpi));
     }
 
     void EndPage() {
-        cairo_surface_show_page(m_pdf);
         inPage = false;
         ++pages;
+        if (m_document) {
+            std::shared_ptr<PdfPageSurface> page = std::move(m_page);
+            m_document->AddPage(PaperPoints(m_pageSize.cx), PaperPoints(m_pageSize.cy), m_geometry,
+                                std::move(page->drawing));
+            return;
+        }
+        cairo_surface_show_page(m_pdf);
     }
 
     bool Finish() {
-        cairo_surface_finish(m_pdf);
-        bool ok = cairo_surface_status(m_pdf) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
-        cairo_surface_destroy(m_pdf);
-        m_pdf = nullptr;
-        if (!ok) {
+        bool ok = false;
+        if (m_document) {
+            // A document needs a page: a job that printed none is one blank sheet.
+            if (pages == 0) {
+                m_document->AddPage(PaperPoints(m_pageSize.cx), PaperPoints(m_pageSize.cy),
+                                    PdfPageGeometry{}, PdfPageDrawing{});
+            }
+            ok = m_document->Finish();
+            m_document.reset();
+        } else {
+            cairo_surface_finish(m_pdf);
+            ok = cairo_surface_status(m_pdf) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(m_pdf);
+            m_pdf = nullptr;
+        }
+        if (!ok || m_writeFailed) {
             m_file.Abort();
             return false;
         }
@@ -365,8 +441,10 @@ public:
     }
 
     void Abort() {
+        m_aborting = true;
+        m_document.reset();
+        m_page.reset();
         if (m_pdf) {
-            m_aborting = true;
             cairo_surface_finish(m_pdf);
             cairo_surface_destroy(m_pdf);
             m_pdf = nullptr;
@@ -386,20 +464,29 @@ private:
     static double Points(int dots, const DeviceCaps& caps) { return dots * 72.0 / caps.dpiX; }
     static double PaperPoints(int tenthsMm) { return tenthsMm * 72.0 / 254.0; }
 
-    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-        auto* job = static_cast<PrintJob*>(closure);
-        if (job->m_aborting)
-            return CAIRO_STATUS_SUCCESS;
+    bool Write(const void* data, size_t length) {
+        if (m_aborting)
+            return true;
         try {
-            job->m_file.Write(data, length);
-            return CAIRO_STATUS_SUCCESS;
+            m_file.Write(data, static_cast<UINT>(length));
+            return true;
         } catch (const CException&) {
-            job->m_writeFailed = true;
-            return CAIRO_STATUS_WRITE_ERROR;
+            m_writeFailed = true;
+            return false;
         }
     }
 
+    static cairo_status_t CairoWrite(void* closure, const unsigned char* data,
+                                     unsigned int length) {
+        return static_cast<PrintJob*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                    : CAIRO_STATUS_WRITE_ERROR;
+    }
+
     CFile m_file;
+    std::unique_ptr<PdfDocument> m_document;
+    std::shared_ptr<PdfPageSurface> m_page;
+    SIZE m_pageSize{};
+    PdfPageGeometry m_geometry;
     cairo_surface_t* m_pdf = nullptr;
     bool m_writeFailed = false;
     bool m_aborting = false;

@@ -1,6 +1,6 @@
 // Printers: the device mode (paper, orientation, copies), printer device contexts and print jobs.
 //
-// A print job renders its pages into a PDF file with cairo. When the document names an output
+// A print job renders its pages into a PDF file (see PdfWriter). When the document names an output
 // file (DOCINFO lpszOutput) the PDF is that file; otherwise it goes to the printer: a CUPS printer
 // gets the PDF submitted with its copies, collation and paper; the built-in "PDF" printer, which
 // always exists and is the default when CUPS has no printer, writes it into the temporary folder
@@ -153,5 +153,16 @@ SIZE PaperSizeOf(const DEVMODE& mode);
 void SetCupsEnabled(bool enabled);
 // The PDF file of the last job the PDF printer finished without an output file.
 std::string LastPrintOutput();
+
+// How print jobs make their PDF: with the drawing layer's own writer (the default), whose worker
+// threads write pages while the next ones are drawn, or through cairo's PDF surface, one page after
+// the other. Both draw the same pages; the setting holds for jobs started afterwards.
+enum class PdfWriter { Own, Cairo };
+void SetPdfWriter(PdfWriter writer);
+// The threads the own writer writes pages with: 0 (the default) takes one less than the machine
+// has cores, at most 8; a negative count writes every page in the printing thread.
+void SetPrintThreads(int threads);
+// The threads jobs started now write pages with (0: none besides the printing thread).
+int PrintThreads();
 
 } // namespace gdi

@@ -79,11 +79,8 @@ inline bool HaveTool(const char* name) {
     return std::system(command.c_str()) == 0;
 }
 
-// Runs a poppler tool on a file we made; returns its standard output.
-inline std::string RunTool(const char* tool, const std::filesystem::path& file) {
-    std::string command = std::string(tool) + " '" + file.string() + "' - 2>/dev/null";
-    if (std::string(tool) == "pdfinfo")
-        command = std::string(tool) + " '" + file.string() + "' 2>/dev/null";
+// The standard output of a shell command.
+inline std::string Capture(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -94,6 +91,14 @@ inline std::string RunTool(const char* tool, const std::filesystem::path& file) 
         output.append(buffer, n);
     pclose(pipe);
     return output;
+}
+
+// Runs a poppler tool on a file we made; returns its standard output.
+inline std::string RunTool(const char* tool, const std::filesystem::path& file) {
+    std::string command = std::string(tool) + " '" + file.string() + "' - 2>/dev/null";
+    if (std::string(tool) == "pdfinfo")
+        command = std::string(tool) + " '" + file.string() + "' 2>/dev/null";
+    return Capture(command);
 }
 
 // The value of a "Name: value" line of pdfinfo.

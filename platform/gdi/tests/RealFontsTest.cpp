@@ -3,10 +3,17 @@
 
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/FontAliases.h"
+#include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextMeasurer.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +102,59 @@ TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
     EXPECT_EQ(DrawText(m_dc, "本工程为送电线路工程", -1, &rect, DT_CALCRECT | DT_WORDBREAK), 36);
     EXPECT_EQ(rect.right, 48);
     SelectObject(m_dc, old);
+}
+
+TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
+    // Text is measured item by item; a layout of the whole text places the clusters at the same
+    // pens: kerning, ligatures, fallback fonts and text running right to left alike.
+    PangoContext* context = gdi::detail::NewDrawingContext();
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    auto measurer = gdi::RealTextMeasurer();
+    const std::pair<const char*, double> fonts[] = {
+        {"宋体", 13}, {"Arial", 13}, {"Times New Roman", 100}};
+    for (const auto& [face, em] : fonts) {
+        for (const std::string text : {"AVAVA To Wa.", "office 1/2", "铁塔组立 12 号 Tower",
+                                       "第1页 共2084页", "cafe\u0301 (12)[34]", "שלום abc 12"}) {
+            gdi::TextFont font;
+            font.face = face;
+            font.emHeight = em;
+            font.charset = GB2312_CHARSET;
+            std::vector<int> positions;
+            measurer->Advances(font, text, positions);
+            gdi::detail::FontDescription description = gdi::detail::DescribeFont(font, em);
+            pango_layout_set_font_description(layout, description.get());
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            PangoRectangle extents;
+            pango_layout_get_extents(layout, nullptr, &extents);
+            const std::string where = std::string(face) + " " + text;
+            ASSERT_EQ(positions.size(), g_utf8_strlen(text.c_str(), -1)) << where;
+            EXPECT_EQ(positions.back(), std::lround(extents.width / double(PANGO_SCALE))) << where;
+            if (pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL)
+                continue;
+            // Each cluster's last character ends at the cluster's right edge.
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            do {
+                PangoRectangle cluster;
+                pango_layout_iter_get_cluster_extents(iter, nullptr, &cluster);
+                const int start = pango_layout_iter_get_index(iter);
+                if (start >= static_cast<int>(text.size()))
+                    continue;
+                PangoLayoutIter* ahead = pango_layout_iter_copy(iter);
+                const int end = pango_layout_iter_next_cluster(ahead)
+                                    ? pango_layout_iter_get_index(ahead)
+                                    : static_cast<int>(text.size());
+                pango_layout_iter_free(ahead);
+                const long last = g_utf8_strlen(text.c_str(), end) - 1;
+                EXPECT_EQ(positions[static_cast<size_t>(last)],
+                          std::lround((cluster.x + cluster.width) / double(PANGO_SCALE)))
+                    << where << " at byte " << start;
+            } while (pango_layout_iter_next_cluster(iter));
+            pango_layout_iter_free(iter);
+        }
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// Text laid out by pango, shared by the sources that measure and draw it: the text pango is given,
+// the description of a font, and contexts with the drawing layer's font options (hinting off,
+// positions unrounded, so that widths scale linearly with the size) that keep the layouts of the
+// texts they laid out. Pango objects belong to one thread at a time: a thread that lays out text
+// on its own makes a context of its own.
+#pragma once
+
+#include "platform/gdi/DrawingRecord.h"
+
+#include <pango/pango.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gdi::detail {
+
+// The text pango is given: valid UTF-8 without control characters, and for each character of
+// the caller's text its byte offset in that text (or -1 for characters left out).
+struct CleanText {
+    std::string text;
+    std::vector<int> offsets;
+};
+CleanText CleanForPango(std::string_view text);
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+// The font through the alias table, with its character height em in device units.
+FontDescription DescribeFont(const TextFont& font, double em);
+
+// Appends what a font's laid-out text depends on (face, character set, size, weight, style) to
+// a key of laid-out texts.
+void AppendFontKey(std::string& key, const TextFont& font);
+
+// A context with the drawing layer's font options, over the given font map or, without one, a
+// font map of its own.
+PangoContext* NewDrawingContext(PangoFontMap* fontMap = nullptr);
+
+// Laid-out texts by font and text: pages repeat their texts (units, names, column titles), and
+// a layout shapes its text once. Layouts follow their context when it changes.
+class PangoLayouts {
+public:
+    // Takes a reference to the context; keeps up to `capacity` layouts.
+    explicit PangoLayouts(PangoContext* context, size_t capacity = 16384);
+    ~PangoLayouts();
+    PangoLayouts(const PangoLayouts&) = delete;
+    PangoLayouts& operator=(const PangoLayouts&) = delete;
+
+    PangoContext* Context() const { return m_context; }
+    // The single-paragraph layout of the cleaned text in the record's font (underline and
+    // strike-out included), at the font's em.
+    PangoLayout* Find(const TextRecord& text, const std::string& clean);
+
+private:
+    void Clear();
+
+    PangoContext* m_context;
+    size_t m_capacity;
+    std::string m_key;
+    std::unordered_map<std::string, PangoLayout*> m_layouts;
+};
+
+} // namespace gdi::detail

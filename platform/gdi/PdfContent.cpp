@@ -1,0 +1,798 @@
+#include "platform/gdi/PdfContent.h"
+
+#include "platform/gdi/Image.h"
+#include "platform/gdi/PangoLayouts.h"
+#include "platform/gdi/PenStyle.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace gdi::detail {
+
+namespace {
+
+// Bézier handles of a quarter ellipse, as a fraction of its radius.
+constexpr double kQuarterArc = 0.5522847498307936;
+// A glyph lands where pango put it to within this many device units.
+constexpr double kPlacement = 0.002;
+// Shaped texts a content writer keeps: the texts pages repeat (units, names, titles); most others
+// appear once.
+constexpr size_t kKeptTexts = 4096;
+// The stroke that thickens glyphs of fonts emboldened by fontconfig, in ems.
+constexpr double kEmboldening = 1.0 / 24;
+
+struct Rgb {
+    COLORREF color = 0;
+    bool set = false;
+    bool Same(COLORREF c) const { return set && color == c; }
+};
+
+// What the content has set, so that nothing is set twice; saved and restored with q and Q.
+struct GraphicsState {
+    Rgb stroke;
+    Rgb fill;
+    double lineWidth = -1;
+    int cap = -1;
+    int join = -1;
+    std::vector<double> dashes;
+    bool dashSet = false;
+    std::string font; // text state: the font last selected
+    int renderMode = 0;
+};
+
+// The embedded font (or the outlines) a pango font draws with.
+struct FontUse {
+    std::shared_ptr<const PdfFontProgram> program; // null: glyphs are drawn as outlines
+    hb_font_t* outlines = nullptr;                 // pango's font, at pango units per pixel
+    double em = 1;                                 // device units
+    double matrix[4] = {1, 0, 0, 1};               // fontconfig's transform (synthetic slant)
+    bool embolden = false;
+};
+
+struct OutlineSink {
+    PdfBuffer* out;
+    double originX, originY, scaleX, scaleY;
+    const double* matrix;
+    void Point(float x, float y) {
+        const double gx = matrix[0] * x + matrix[1] * y;
+        const double gy = matrix[2] * x + matrix[3] * y;
+        out->Number(originX + gx * scaleX).Char(' ').Number(originY - gy * scaleY).Char(' ');
+    }
+};
+
+void MoveTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+    auto* sink = static_cast<OutlineSink*>(data);
+    sink->Point(x, y);
+    sink->out->Raw("m\n");
+}
+void LineTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+    auto* sink = static_cast<OutlineSink*>(data);
+    sink->Point(x, y);
+    sink->out->Raw("l\n");
+}
+void QuadraticTo(hb_draw_funcs_t*, void* data, hb_draw_state_t* state, float cx, float cy,
+                 float x, float y, void*) {
+    // The cubic through the quadratic's control point.
+    auto* sink = static_cast<OutlineSink*>(data);
+    sink->Point(state->current_x + 2.f / 3.f * (cx - state->current_x),
+                state->current_y + 2.f / 3.f * (cy - state->current_y));
+    sink->Point(x + 2.f / 3.f * (cx - x), y + 2.f / 3.f * (cy - y));
+    sink->Point(x, y);
+    sink->out->Raw("c\n");
+}
+void CubicTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x,
+             float c2y, float x, float y, void*) {
+    auto* sink = static_cast<OutlineSink*>(data);
+    sink->Point(c1x, c1y);
+    sink->Point(c2x, c2y);
+    sink->Point(x, y);
+    sink->out->Raw("c\n");
+}
+void ClosePath(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
+    static_cast<OutlineSink*>(data)->out->Raw("h\n");
+}
+
+hb_draw_funcs_t* OutlineFuncs() {
+    static hb_draw_funcs_t* funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, MoveTo, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, LineTo, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, QuadraticTo, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, CubicTo, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, ClosePath, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+bool SameClip(const ClipRegion* a, const ClipRegion* b) {
+    if (a == b)
+        return true;
+    return a && b && a->rects == b->rects;
+}
+
+// Whether a record needs its clip: not when it lies inside a single rectangle of it.
+bool NeedsClip(const DrawingRecord& record) {
+    const ClipRegion* clip = record.clip.get();
+    if (!clip || clip->rects.size() != 1)
+        return clip != nullptr;
+    const RectD bounds = record.Bounds();
+    const RectD& area = clip->rects.front();
+    return bounds.left < area.left || bounds.top < area.top || bounds.right > area.right ||
+           bounds.bottom > area.bottom;
+}
+
+} // namespace
+
+class PdfContentWriter::Impl {
+public:
+    explicit Impl(PdfFontPrograms& programs)
+        : m_programs(programs), m_context(NewDrawingContext()),
+          m_glyphs(pango_glyph_string_new()) {}
+
+    ~Impl() {
+        m_shaped.clear();
+        for (auto& [font, use] : m_fonts)
+            g_object_unref(font);
+        pango_glyph_string_free(m_glyphs);
+        g_object_unref(m_context);
+    }
+
+    PdfPageContent Write(const PdfPageDrawing& page, const PdfPageGeometry& geometry,
+                         const PdfImageNames& images) {
+        m_out.Clear();
+        m_page = PdfPageContent{};
+        m_images = &images;
+        m_patternScale = geometry.patternScale;
+        m_state = GraphicsState{};
+        m_saved = GraphicsState{};
+        m_clip = nullptr;
+        m_inText = false;
+        // Device units, y downwards, from the printable area's corner.
+        const double s = geometry.pointsPerUnit;
+        m_out.Number(s, 6).Raw(" 0 0 ").Number(-s, 6).Char(' ').Number(geometry.offsetX, 4);
+        m_out.Char(' ').Number(geometry.sheetHeight - geometry.offsetY, 4).Raw(" cm\n");
+        page.ForEachRecord([this](const DrawingRecord& record) { WriteRecord(record); });
+        EndText();
+        if (m_clip)
+            m_out.Raw("Q\n");
+        m_page.stream = Deflate(m_out.Bytes());
+        return std::move(m_page);
+    }
+
+private:
+    void WriteRecord(const DrawingRecord& record) {
+        if (record.clip && record.clip->rects.empty())
+            return;
+        // Played records are mapped copies that go when written: the clip in effect is kept.
+        SetClip(NeedsClip(record) ? record.clip : nullptr);
+        if (const ShapeRecord* shape = record.Shape())
+            WriteShape(*shape);
+        else if (const TextRecord* text = record.Text())
+            WriteText(*text);
+        else if (const ImageRecord* image = record.Picture())
+            WriteImage(*image);
+    }
+
+    // ---- State ----
+
+    void SetClip(const std::shared_ptr<const ClipRegion>& clip) {
+        if (SameClip(clip.get(), m_clip.get()))
+            return;
+        EndText();
+        if (m_clip) {
+            m_out.Raw("Q\n");
+            m_state = m_saved;
+        }
+        m_clip = clip;
+        if (!clip)
+            return;
+        m_saved = m_state;
+        m_out.Raw("q\n");
+        for (const RectD& r : clip->rects)
+            Rect(r).Raw("re\n");
+        m_out.Raw("W n\n");
+    }
+
+    void EndText() {
+        if (!m_inText)
+            return;
+        m_out.Raw("ET\n");
+        m_inText = false;
+    }
+
+    void FillColor(COLORREF c) {
+        if (m_state.fill.Same(c))
+            return;
+        Color(c).Raw("rg\n");
+        m_state.fill = Rgb{c, true};
+    }
+
+    void StrokeColor(COLORREF c) {
+        if (m_state.stroke.Same(c))
+            return;
+        Color(c).Raw("RG\n");
+        m_state.stroke = Rgb{c, true};
+    }
+
+    void LineWidth(double width) {
+        if (m_state.lineWidth == width)
+            return;
+        m_out.Number(width, 4).Raw(" w\n");
+        m_state.lineWidth = width;
+    }
+
+    void Pen(const LinePen& pen) {
+        LineWidth(StrokeWidth(pen));
+        const int cap = LineCapOf(pen);
+        if (cap != m_state.cap) {
+            m_out.Integer(cap).Raw(" J\n");
+            m_state.cap = cap;
+        }
+        const int join = LineJoinOf(pen);
+        if (join != m_state.join) {
+            m_out.Integer(join).Raw(" j\n");
+            m_state.join = join;
+        }
+        std::vector<double> dashes = DashPattern(pen, m_patternScale);
+        if (!m_state.dashSet || dashes != m_state.dashes) {
+            m_out.Char('[');
+            for (size_t i = 0; i < dashes.size(); ++i)
+                (i ? m_out.Char(' ') : m_out).Number(dashes[i], 3);
+            m_out.Raw("] 0 d\n");
+            m_state.dashes = std::move(dashes);
+            m_state.dashSet = true;
+        }
+        StrokeColor(pen.color);
+    }
+
+    PdfBuffer& Color(COLORREF c) {
+        return m_out.Number(GetRValue(c) / 255.0, 4)
+            .Char(' ')
+            .Number(GetGValue(c) / 255.0, 4)
+            .Char(' ')
+            .Number(GetBValue(c) / 255.0, 4)
+            .Char(' ');
+    }
+
+    PdfBuffer& Point(double x, double y) {
+        return m_out.Number(x).Char(' ').Number(y).Char(' ');
+    }
+
+    PdfBuffer& Rect(const RectD& r) {
+        return Point(r.left, r.top).Number(r.Width()).Char(' ').Number(r.Height()).Char(' ');
+    }
+
+    // ---- Shapes ----
+
+    void EllipsePath(const RectD& r) {
+        const double rx = r.Width() / 2;
+        const double ry = r.Height() / 2;
+        if (rx <= 0 || ry <= 0)
+            return;
+        const double cx = r.left + rx;
+        const double cy = r.top + ry;
+        const double kx = rx * kQuarterArc;
+        const double ky = ry * kQuarterArc;
+        Point(cx + rx, cy).Raw("m\n");
+        Point(cx + rx, cy + ky);
+        Point(cx + kx, cy + ry);
+        Point(cx, cy + ry).Raw("c\n");
+        Point(cx - kx, cy + ry);
+        Point(cx - rx, cy + ky);
+        Point(cx - rx, cy).Raw("c\n");
+        Point(cx - rx, cy - ky);
+        Point(cx - kx, cy - ry);
+        Point(cx, cy - ry).Raw("c\n");
+        Point(cx + kx, cy - ry);
+        Point(cx + rx, cy - ky);
+        Point(cx + rx, cy).Raw("c\nh\n");
+    }
+
+    void RoundRectPath(const RectD& r, PointD corner) {
+        const double rx = std::min(std::fabs(corner.x) / 2, r.Width() / 2);
+        const double ry = std::min(std::fabs(corner.y) / 2, r.Height() / 2);
+        if (rx <= 0 || ry <= 0) {
+            Rect(r).Raw("re\n");
+            return;
+        }
+        const double kx = rx * (1 - kQuarterArc);
+        const double ky = ry * (1 - kQuarterArc);
+        Point(r.right - rx, r.top).Raw("m\n");
+        Point(r.right - kx, r.top);
+        Point(r.right, r.top + ky);
+        Point(r.right, r.top + ry).Raw("c\n");
+        Point(r.right, r.bottom - ry).Raw("l\n");
+        Point(r.right, r.bottom - ky);
+        Point(r.right - kx, r.bottom);
+        Point(r.right - rx, r.bottom).Raw("c\n");
+        Point(r.left + rx, r.bottom).Raw("l\n");
+        Point(r.left + kx, r.bottom);
+        Point(r.left, r.bottom - ky);
+        Point(r.left, r.bottom - ry).Raw("c\n");
+        Point(r.left, r.top + ry).Raw("l\n");
+        Point(r.left, r.top + ky);
+        Point(r.left + kx, r.top);
+        Point(r.left + rx, r.top).Raw("c\nh\n");
+    }
+
+    void ShapePath(const ShapeRecord& shape, const RectD& r) {
+        switch (shape.kind) {
+        case ShapeRecord::Rectangle:
+            Rect(r).Raw("re\n");
+            break;
+        case ShapeRecord::RoundRect:
+            RoundRectPath(r, shape.corner);
+            break;
+        case ShapeRecord::Ellipse:
+            EllipsePath(r);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void WriteShape(const ShapeRecord& shape) {
+        EndText();
+        if (shape.kind == ShapeRecord::Polyline || shape.kind == ShapeRecord::Polygon) {
+            WriteLines(shape);
+            return;
+        }
+        if (shape.fill) {
+            FillColor(*shape.fill);
+            if (shape.kind == ShapeRecord::Rectangle)
+                Rect(shape.rect).Raw("re\n");
+            else
+                ShapePath(shape, OutlineRect(shape));
+            m_out.Raw("f\n");
+        }
+        if (shape.pen) {
+            Pen(*shape.pen);
+            ShapePath(shape, OutlineRect(shape));
+            m_out.Raw("S\n");
+        }
+    }
+
+    void WriteLines(const ShapeRecord& shape) {
+        const bool polygon = shape.kind == ShapeRecord::Polygon;
+        const bool fill = polygon && shape.fill;
+        if (!fill && !shape.pen)
+            return;
+        const double offset = shape.pen ? PathOffset(*shape.pen) : 0.5;
+        size_t next = 0;
+        auto line = [&](size_t count) {
+            for (size_t i = 0; i < count && next < shape.points.size(); ++i, ++next) {
+                const PointD& p = shape.points[next];
+                Point(p.x + offset, p.y + offset).Raw(i == 0 ? "m\n" : "l\n");
+            }
+        };
+        if (shape.counts.empty()) {
+            line(shape.points.size());
+        } else {
+            for (int count : shape.counts)
+                line(count > 0 ? static_cast<size_t>(count) : 0);
+        }
+        if (next == 0)
+            return;
+        if (polygon)
+            m_out.Raw("h\n");
+        if (fill)
+            FillColor(*shape.fill);
+        if (shape.pen)
+            Pen(*shape.pen);
+        m_out.Raw(fill && shape.pen ? "B*\n" : fill ? "f*\n" : "S\n");
+    }
+
+    // ---- Pictures ----
+
+    void WriteImage(const ImageRecord& record) {
+        if (!record.image || record.dest.IsEmpty() || record.source.Width() == 0 ||
+            record.source.Height() == 0) {
+            return;
+        }
+        const Image* image = record.image.get();
+        auto named = std::find_if(m_images->begin(), m_images->end(),
+                                  [image](const auto& entry) { return entry.first == image; });
+        if (named == m_images->end())
+            return;
+        EndText();
+        const RectD& dest = record.dest;
+        const RectD& source = record.source;
+        const double sx = dest.Width() / source.Width();
+        const double sy = dest.Height() / source.Height();
+        const double w = image->Width();
+        const double h = image->Height();
+        // The source rectangle lands on the destination; only the destination is painted.
+        m_out.Raw("q\n");
+        Rect(dest).Raw("re W n\n");
+        m_out.Number(w * sx, 4).Raw(" 0 0 ").Number(-h * sy, 4).Char(' ');
+        Point(dest.left - source.left * sx, dest.top - source.top * sy + h * sy).Raw("cm\n");
+        m_out.Raw("/I").Integer(named->second).Raw(" Do\nQ\n");
+    }
+
+    // ---- Text ----
+
+    FontUse& FontOf(PangoFont* font) {
+        auto found = m_fonts.find(font);
+        if (found != m_fonts.end())
+            return found->second;
+        FontUse use;
+        PangoFontDescription* described = pango_font_describe_with_absolute_size(font);
+        use.em = pango_font_description_get_size(described) / double(PANGO_SCALE);
+        pango_font_description_free(described);
+        use.outlines = pango_font_get_hb_font(font);
+        if (PANGO_IS_FC_FONT(font)) {
+            FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcBool embolden = FcFalse;
+            FcMatrix* matrix = nullptr;
+            if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) {
+                FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+                use.program = m_programs.Find(reinterpret_cast<const char*>(file),
+                                              static_cast<unsigned>(std::max(index, 0)));
+            }
+            if (FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+                use.embolden = embolden == FcTrue;
+            if (FcPatternGetMatrix(pattern, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) {
+                use.matrix[0] = matrix->xx;
+                use.matrix[1] = matrix->xy;
+                use.matrix[2] = matrix->yx;
+                use.matrix[3] = matrix->yy;
+            }
+        }
+        g_object_ref(font); // the entry keeps the font, so that its address is never another's
+        return m_fonts.emplace(font, use).first->second;
+    }
+
+    void BeginText() {
+        if (m_inText)
+            return;
+        m_out.Raw("BT\n");
+        m_inText = true;
+    }
+
+    // Selects the font and its drawing mode, and places the text matrix at a glyph.
+    void PlaceText(const FontUse& use, const TextRecord& text, double x, double y) {
+        const std::string& name = use.program->ResourceName();
+        if (m_state.font != name) {
+            m_out.Char('/').Raw(name).Raw(" 1 Tf\n");
+            m_state.font = name;
+        }
+        const int mode = use.embolden ? 2 : 0;
+        if (use.embolden) {
+            StrokeColor(text.color);
+            LineWidth(use.em * kEmboldening);
+        }
+        if (mode != m_state.renderMode) {
+            m_out.Integer(mode).Raw(" Tr\n");
+            m_state.renderMode = mode;
+        }
+        const double sx = use.em * text.font.widthScale;
+        m_out.Number(sx * use.matrix[0], 4).Char(' ').Number(-use.em * use.matrix[2], 4);
+        m_out.Char(' ').Number(sx * use.matrix[1], 4).Char(' ').Number(-use.em * use.matrix[3], 4);
+        m_out.Char(' ');
+        Point(x, y).Raw("Tm\n");
+    }
+
+    void WriteOutline(const FontUse& use, const TextRecord& text, unsigned glyph, double x,
+                      double y) {
+        if (!use.outlines)
+            return;
+        EndText();
+        FillColor(text.color);
+        const double scale = 1.0 / PANGO_SCALE;
+        OutlineSink sink{&m_out, x, y, scale * text.font.widthScale, scale, use.matrix};
+        hb_font_get_glyph_shape(use.outlines, glyph, OutlineFuncs(), &sink);
+        m_out.Raw("f\n");
+    }
+
+    // ---- Shaping: texts laid out as pango lays them out, kept by font and text ----
+
+    struct ShapedGlyph {
+        unsigned id;
+        int width; // pango units
+        int xOffset;
+        int yOffset;
+        // The text the glyph stands for, in the shaped text: a cluster's text goes with its
+        // first glyph.
+        unsigned textFrom;
+        unsigned textLength;
+    };
+
+    struct ShapedRun {
+        PangoFont* font; // kept by the font table
+        PangoLanguage* language;
+        std::vector<ShapedGlyph> glyphs;
+    };
+
+    struct ShapedText {
+        std::string text;
+        std::vector<ShapedRun> runs;
+    };
+
+    void AddRun(ShapedText& shaped, const PangoItem* item, const PangoGlyphString* glyphs) {
+        FontOf(item->analysis.font); // keeps the font as long as the shaped text may be
+        ShapedRun run{item->analysis.font, item->analysis.language, {}};
+        m_starts.clear();
+        for (int i = 0; i < glyphs->num_glyphs; ++i)
+            m_starts.push_back(glyphs->log_clusters[i]);
+        std::sort(m_starts.begin(), m_starts.end());
+        m_starts.erase(std::unique(m_starts.begin(), m_starts.end()), m_starts.end());
+        run.glyphs.reserve(static_cast<size_t>(glyphs->num_glyphs));
+        int previous = -1;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = glyphs->glyphs[i];
+            ShapedGlyph glyph{info.glyph, info.geometry.width, info.geometry.x_offset,
+                              info.geometry.y_offset, 0, 0};
+            const int start = glyphs->log_clusters[i];
+            if (start != previous) {
+                previous = start;
+                auto next = std::upper_bound(m_starts.begin(), m_starts.end(), start);
+                const int end = next == m_starts.end() ? item->length : *next;
+                if (start >= 0 && end >= start) {
+                    glyph.textFrom = static_cast<unsigned>(item->offset + start);
+                    glyph.textLength = static_cast<unsigned>(end - start);
+                }
+            }
+            run.glyphs.push_back(glyph);
+        }
+        shaped.runs.push_back(std::move(run));
+    }
+
+    // Left-to-right text item by item, as a layout places it; text with items running right to
+    // left through a layout, which orders them for the eye.
+    const ShapedText& Shape(const TextRecord& text, const std::string& clean) {
+        std::string& key = m_key;
+        key.clear();
+        AppendFontKey(key, text.font);
+        const size_t fontKey = key.size();
+        key.push_back('\n');
+        key.append(clean);
+        auto found = m_shaped.find(key);
+        if (found != m_shaped.end())
+            return found->second;
+        if (m_shaped.size() >= kKeptTexts)
+            m_shaped.clear();
+        if (m_contextFont.compare(0, std::string::npos, key, 0, fontKey) != 0) {
+            FontDescription d = DescribeFont(text.font, text.font.emHeight);
+            pango_context_set_font_description(m_context, d.get());
+            m_contextFont.assign(key, 0, fontKey);
+        }
+        ShapedText shaped;
+        shaped.text = clean;
+        const int length = static_cast<int>(clean.size());
+        GList* items = pango_itemize(m_context, clean.c_str(), 0, length, nullptr, nullptr);
+        bool leftToRight = true;
+        for (GList* i = items; i && leftToRight; i = i->next)
+            leftToRight = static_cast<PangoItem*>(i->data)->analysis.level % 2 == 0;
+        for (GList* i = items; i && leftToRight; i = i->next) {
+            auto* item = static_cast<PangoItem*>(i->data);
+            pango_shape_full(clean.c_str() + item->offset, item->length, clean.c_str(), length,
+                             &item->analysis, m_glyphs);
+            AddRun(shaped, item, m_glyphs);
+        }
+        for (GList* i = items; i; i = i->next)
+            pango_item_free(static_cast<PangoItem*>(i->data));
+        g_list_free(items);
+        if (!leftToRight) {
+            PangoLayout* layout = pango_layout_new(m_context);
+            pango_layout_set_single_paragraph_mode(layout, TRUE);
+            pango_layout_set_text(layout, clean.c_str(), length);
+            if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0)) {
+                for (GSList* run = line->runs; run; run = run->next) {
+                    const auto* glyphs = static_cast<const PangoGlyphItem*>(run->data);
+                    AddRun(shaped, glyphs->item, glyphs->glyphs);
+                }
+            }
+            g_object_unref(layout);
+        }
+        return m_shaped.emplace(key, std::move(shaped)).first->second;
+    }
+
+    void WriteText(const TextRecord& text) {
+        CleanText clean = CleanForPango(text.text);
+        if (clean.text.empty())
+            return;
+        const ShapedText& shaped = Shape(text, clean.text);
+        const std::string_view characters = shaped.text;
+        const double ws = text.font.widthScale;
+        double pen = 0; // pango units along the line
+        for (const ShapedRun& run : shaped.runs) {
+            const FontUse& use = FontOf(run.font);
+            const double runStart = pen;
+            if (m_clip && !Visible(text, use, run, runStart)) {
+                // A run the clip hides altogether is left out, its text with it.
+                for (const ShapedGlyph& glyph : run.glyphs)
+                    pen += glyph.width;
+                continue;
+            }
+            PdfGlyphUse::Glyphs* used =
+                use.program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
+            bool placed = false; // the text matrix stands at the start of this TJ's glyphs
+            double pdfX = 0;     // where the shown glyphs leave the pen, device units
+            bool open = false;   // inside a TJ array
+            for (const ShapedGlyph& glyph : run.glyphs) {
+                const double x = text.x + ws * (pen + glyph.xOffset) / PANGO_SCALE;
+                const double y = text.baseline + glyph.yOffset / double(PANGO_SCALE);
+                pen += glyph.width;
+                if (glyph.id == PANGO_GLYPH_EMPTY || (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG))
+                    continue;
+                if (!use.program) {
+                    if (open) {
+                        m_out.Raw(">]TJ\n");
+                        open = false;
+                    }
+                    placed = false;
+                    WriteOutline(use, text, glyph.id, x, y);
+                    continue;
+                }
+                const bool offset = glyph.yOffset != 0 || glyph.xOffset != 0;
+                if (!placed || offset) {
+                    if (open)
+                        m_out.Raw(">]TJ\n");
+                    BeginText();
+                    FillColor(text.color);
+                    PlaceText(use, text, x, y);
+                    m_out.Raw("[<");
+                    open = true;
+                    placed = !offset;
+                    pdfX = x;
+                } else if (std::fabs(x - pdfX) > kPlacement) {
+                    // Moves the pen by thousandths of the text size, to the left when positive.
+                    const double unit = use.em * ws * use.matrix[0] / 1000;
+                    const double shift = std::round(-(x - pdfX) / unit * 100) / 100;
+                    m_out.Char('>').Number(shift, 2).Char('<');
+                    pdfX -= shift * unit;
+                }
+                m_out.Hex16(use.program->Code(glyph.id));
+                pdfX += use.program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
+                used->try_emplace(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
+                if (offset) {
+                    m_out.Raw(">]TJ\n");
+                    open = false;
+                }
+            }
+            if (open)
+                m_out.Raw(">]TJ\n");
+            Decorate(text, run, runStart, pen);
+        }
+    }
+
+    // Whether some of a run's em box (its advance, an em above its baseline and half an em
+    // below) lies inside the clip in effect.
+    bool Visible(const TextRecord& text, const FontUse& use, const ShapedRun& run,
+                 double start) const {
+        double width = 0;
+        for (const ShapedGlyph& glyph : run.glyphs)
+            width += glyph.width;
+        const double ws = text.font.widthScale;
+        const RectD box{text.x + ws * start / PANGO_SCALE, text.baseline - use.em,
+                        text.x + ws * (start + width) / PANGO_SCALE, text.baseline + use.em / 2};
+        return std::any_of(m_clip->rects.begin(), m_clip->rects.end(), [&](const RectD& r) {
+            return box.left < r.right && r.left < box.right && box.top < r.bottom &&
+                   r.top < box.bottom;
+        });
+    }
+
+    // Underline and strike-out: bars under and through the run, at its font's positions.
+    void Decorate(const TextRecord& text, const ShapedRun& run, double from, double to) {
+        if (!text.font.underline && !text.font.strikeOut)
+            return;
+        PangoFontMetrics* metrics = pango_font_get_metrics(run.font, run.language);
+        const double ws = text.font.widthScale;
+        RectD bar{text.x + ws * from / PANGO_SCALE, 0, text.x + ws * to / PANGO_SCALE, 0};
+        auto fill = [&](int position, int thickness) {
+            bar.top = text.baseline - position / double(PANGO_SCALE);
+            bar.bottom = bar.top + thickness / double(PANGO_SCALE);
+            EndText();
+            FillColor(text.color);
+            Rect(bar).Raw("re f\n");
+        };
+        if (text.font.underline) {
+            fill(pango_font_metrics_get_underline_position(metrics),
+                 pango_font_metrics_get_underline_thickness(metrics));
+        }
+        if (text.font.strikeOut) {
+            fill(pango_font_metrics_get_strikethrough_position(metrics),
+                 pango_font_metrics_get_strikethrough_thickness(metrics));
+        }
+        pango_font_metrics_unref(metrics);
+    }
+
+    PdfFontPrograms& m_programs;
+    PangoContext* m_context;
+    PangoGlyphString* m_glyphs;
+    std::string m_key;
+    std::string m_contextFont; // the font the context itemizes in, as shaped texts key it
+    std::unordered_map<std::string, ShapedText> m_shaped;
+    std::unordered_map<PangoFont*, FontUse> m_fonts;
+    PdfBuffer m_out;
+    PdfPageContent m_page;
+    const PdfImageNames* m_images = nullptr;
+    double m_patternScale = 1;
+    GraphicsState m_state;
+    GraphicsState m_saved;
+    std::shared_ptr<const ClipRegion> m_clip;
+    bool m_inText = false;
+    std::vector<int> m_starts;
+};
+
+void PdfPageDrawing::ForEachRecord(
+    const std::function<void(const DrawingRecord&)>& function) const {
+    size_t next = 0;
+    auto played = [&](size_t before) {
+        for (; next < this->played.size() && this->played[next].first <= before; ++next) {
+            ForEachPlayedRecord(this->played[next].second,
+                                [&](DrawingRecord&& record) { function(record); });
+        }
+    };
+    for (size_t i = 0; i < records.size(); ++i) {
+        played(i);
+        function(records[i]);
+    }
+    played(records.size());
+}
+
+PdfContentWriter::PdfContentWriter(PdfFontPrograms& programs)
+    : m_impl(std::make_unique<Impl>(programs)) {}
+
+PdfContentWriter::~PdfContentWriter() = default;
+
+PdfPageContent PdfContentWriter::Write(const PdfPageDrawing& page,
+                                       const PdfPageGeometry& geometry,
+                                       const PdfImageNames& images) {
+    return m_impl->Write(page, geometry, images);
+}
+
+void WritePdfImage(PdfObjects& objects, int number, const Image& image) {
+    cairo_surface_t* surface = image.Surface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = image.Width();
+    const int height = image.Height();
+    const bool alpha = image.HasAlpha();
+    std::string rgb;
+    std::string mask;
+    rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    bool transparent = false;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t argb = row[x];
+            const unsigned a = alpha ? argb >> 24 : 255;
+            unsigned channel[3] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
+            // Pixels are premultiplied: their colour comes back divided by their alpha.
+            for (unsigned& c : channel) {
+                c = a == 0 ? 0 : a == 255 ? c : std::min(255u, (c * 255 + a / 2) / a);
+                rgb.push_back(static_cast<char>(c));
+            }
+            mask.push_back(static_cast<char>(a));
+            transparent = transparent || a != 255;
+        }
+    }
+    PdfBuffer entries;
+    entries.Raw("/Type /XObject /Subtype /Image /Width ").Integer(width);
+    entries.Raw(" /Height ").Integer(height);
+    entries.Raw(" /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true");
+    if (transparent) {
+        const int softMask = objects.Reserve();
+        entries.Raw(" /SMask ").Integer(softMask).Raw(" 0 R");
+        PdfBuffer maskEntries;
+        maskEntries.Raw("/Type /XObject /Subtype /Image /Width ").Integer(width);
+        maskEntries.Raw(" /Height ").Integer(height);
+        maskEntries.Raw(" /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true");
+        objects.WriteStream(softMask, maskEntries.Bytes(), mask);
+    }
+    objects.WriteStream(number, entries.Bytes(), rgb);
+}
+
+} // namespace gdi::detail

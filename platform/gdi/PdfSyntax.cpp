@@ -1,0 +1,129 @@
+#include "platform/gdi/PdfSyntax.h"
+
+#include "platform/base/Utf16.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <new>
+
+namespace gdi::detail {
+
+namespace {
+
+// Past any page coordinate; readers take reals of this size everywhere.
+constexpr double kLargestNumber = 1e9;
+constexpr long long kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+PdfBuffer& PdfBuffer::Number(double value, int decimals) {
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::fmax(-kLargestNumber, std::fmin(kLargestNumber, value));
+    decimals = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    const long long scale = kPowersOfTen[decimals];
+    // Halves away from zero; the scaled value fits a long long.
+    long long scaled = std::llround(value * static_cast<double>(scale));
+    if (scaled == 0)
+        return Char('0');
+    if (scaled < 0) {
+        m_bytes.push_back('-');
+        scaled = -scaled;
+    }
+    long long whole = scaled / scale;
+    long long fraction = scaled % scale;
+    Integer(whole);
+    if (fraction == 0)
+        return *this;
+    int digits = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char text[8];
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    m_bytes.push_back('.');
+    m_bytes.append(text, static_cast<size_t>(digits));
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::Integer(long long value) {
+    char text[24];
+    char* end = text + sizeof(text);
+    char* p = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--p = '-';
+    m_bytes.append(p, static_cast<size_t>(end - p));
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::Hex16(unsigned value) {
+    const char text[4] = {kHexDigits[(value >> 12) & 15], kHexDigits[(value >> 8) & 15],
+                          kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
+    m_bytes.append(text, 4);
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
+    m_bytes.append("<FEFF");
+    for (char16_t unit : Utf8ToUtf16(utf8))
+        Hex16(unit);
+    return Char('>');
+}
+
+namespace {
+
+// A compressor kept by each thread: setting one up costs more than a page's content.
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK)
+            m_ready = true;
+    }
+    ~Deflater() {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    std::string Compress(std::string_view data) {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            throw std::bad_alloc();
+        std::string out(deflateBound(&m_stream, static_cast<uLong>(data.size())), '\0');
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        m_stream.avail_in = static_cast<uInt>(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = static_cast<uInt>(out.size());
+        // The bound always fits: only memory can run out.
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            throw std::bad_alloc();
+        out.resize(m_stream.total_out);
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
+std::string Deflate(std::string_view data) {
+    thread_local Deflater deflater;
+    return deflater.Compress(data);
+}
+
+} // namespace gdi::detail

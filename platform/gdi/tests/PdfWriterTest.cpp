@@ -1,0 +1,424 @@
+// The PDF that print jobs write: the drawing layer's own writer against cairo's for the same
+// pages (text, positions, fonts and pixels), the same file whatever the number of threads that
+// write pages, pictures, and jobs that fail or are aborted.
+#include "GdiTestSupport.h"
+#include "SampleSheet.h"
+
+#include "platform/base/Clock.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/PdfDocument.h"
+#include "platform/gdi/PictureObject.h"
+#include "platform/gdi/Printer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gdi::test;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+std::vector<Word> Words(const fs::path& pdf) {
+    std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+    static const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        words.push_back(Word{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
+                             m[5]});
+    }
+    return words;
+}
+
+// A page rendered in grey levels.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+};
+
+Raster Render(const fs::path& pdf, int page, int dpi) {
+    const std::string pgm = Capture("pdftoppm -gray -r " + std::to_string(dpi) + " -f " +
+                                    std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                    pdf.string() + "' 2>/dev/null");
+    Raster raster;
+    int maxValue = 0;
+    int consumed = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &raster.width, &raster.height, &maxValue,
+                    &consumed) != 3) {
+        return raster;
+    }
+    raster.pixels = pgm.substr(static_cast<size_t>(consumed) + 1);
+    return raster;
+}
+
+// A picture with transparent and half-transparent pixels, as a PNG loads.
+class AlphaPicture {
+public:
+    AlphaPicture() {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgba(cr, 0.8, 0.1, 0.1, 1);
+        cairo_rectangle(cr, 0, 0, 20, 20);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.1, 0.8, 0.5);
+        cairo_rectangle(cr, 20, 0, 20, 10);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        std::string png;
+        cairo_surface_write_to_png_stream(
+            surface,
+            [](void* closure, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data),
+                                                           length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        cairo_surface_destroy(surface);
+        gdi::LoadPicture(png.data(), png.size(), IID_IPicture, reinterpret_cast<void**>(&m_picture));
+    }
+    ~AlphaPicture() {
+        if (m_picture)
+            m_picture->Release();
+    }
+    AlphaPicture(const AlphaPicture&) = delete;
+    AlphaPicture& operator=(const AlphaPicture&) = delete;
+
+    // Drawn upright into the rectangle.
+    void Draw(HDC dc, int x, int y, int width, int height) const {
+        OLE_XSIZE_HIMETRIC w = 0;
+        OLE_YSIZE_HIMETRIC h = 0;
+        m_picture->get_Width(&w);
+        m_picture->get_Height(&h);
+        m_picture->Render(dc, x, y, width, height, 0, h, w, -h, nullptr);
+    }
+
+private:
+    IPicture* m_picture = nullptr;
+};
+
+// The sample sheet with what it lacks: a picture, text cut by its cell, and, when asked,
+// underlined and struck-out text and a page number.
+HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0) {
+    RECT frame{0, 0, 21000, 14800};
+    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    DrawSampleSheet(recorder);
+    picture.Draw(recorder, 560, 300, 160, 80);
+    // Texts longer than their cells, cut at the cells' edges.
+    for (RECT cell : {RECT{600, 100, 690, 120}, RECT{600, 130, 680, 150}})
+        DrawText(recorder, "单元格放不下的文字 cut off", -1, &cell, DT_SINGLELINE | DT_NOPREFIX);
+    if (number == 0)
+        return CloseEnhMetaFile(recorder);
+    LOGFONT marked{};
+    marked.lfHeight = -14;
+    marked.lfCharSet = GB2312_CHARSET;
+    marked.lfUnderline = 1;
+    gdi::SetFaceName(marked, "宋体");
+    HFONT underline = CreateFontIndirect(&marked);
+    marked.lfUnderline = 0;
+    marked.lfStrikeOut = 1;
+    HFONT strikeOut = CreateFontIndirect(&marked);
+    HGDIOBJ old = SelectObject(recorder, underline);
+    const std::string page = "第" + std::to_string(number) + "页 underlined";
+    TextOut(recorder, 20, 360, page.c_str(), static_cast<int>(page.size()));
+    SelectObject(recorder, strikeOut);
+    TextOut(recorder, 300, 360, "作废 void", 11);
+    SelectObject(recorder, old);
+    DeleteObject(underline);
+    DeleteObject(strikeOut);
+    return CloseEnhMetaFile(recorder);
+}
+
+class PdfWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gdi::SetCupsEnabled(false);
+        std::string pattern = (fs::temp_directory_path() / "pdftest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override {
+        fs::remove_all(m_folder);
+        gdi::SetPdfWriter(gdi::PdfWriter::Own);
+        gdi::SetPrintThreads(0);
+        gdi::SetCupsEnabled(true);
+    }
+
+    // Prints the pages, each played over a whole A5 landscape sheet; false when the job fails.
+    static bool Print(const fs::path& pdf, const std::vector<HENHMETAFILE>& pages) {
+        DEVMODE mode;
+        gdi::GetDefaultDevMode(gdi::kPdfPrinterName, mode);
+        mode.dmPaperSize = DMPAPER_A5;
+        mode.dmOrientation = DMORIENT_LANDSCAPE;
+        OwnedDC printer(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, &mode));
+        DOCINFO info;
+        const std::string path = pdf.string();
+        info.lpszDocName = "sample sheet";
+        info.lpszOutput = path.c_str();
+        if (StartDoc(printer, &info) <= 0)
+            return false;
+        RECT sheet{0, 0, GetDeviceCaps(printer, PHYSICALWIDTH),
+                   GetDeviceCaps(printer, PHYSICALHEIGHT)};
+        for (HENHMETAFILE page : pages) {
+            StartPage(printer);
+            PlayEnhMetaFile(printer, page, &sheet);
+            EndPage(printer);
+        }
+        return EndDoc(printer) > 0;
+    }
+
+    static bool HavePoppler() {
+        return HaveTool("pdftotext") && HaveTool("pdftoppm") && HaveTool("pdffonts");
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(PdfWriterTest, PrintsWhatCairoPrints) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture);
+    const fs::path own = m_folder / "own.pdf";
+    const fs::path cairo = m_folder / "cairo.pdf";
+    ASSERT_TRUE(Print(own, {page}));
+    gdi::SetPdfWriter(gdi::PdfWriter::Cairo);
+    ASSERT_TRUE(Print(cairo, {page}));
+    DeleteEnhMetaFile(page);
+
+    // The same words at the same places.
+    const std::vector<Word> expected = Words(cairo);
+    const std::vector<Word> written = Words(own);
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(written[i].text, expected[i].text);
+        for (auto [a, b] : {std::pair(written[i].xMin, expected[i].xMin),
+                            std::pair(written[i].xMax, expected[i].xMax),
+                            std::pair(written[i].yMin, expected[i].yMin),
+                            std::pair(written[i].yMax, expected[i].yMax)}) {
+            EXPECT_NEAR(a, b, 0.05) << expected[i].text;
+        }
+    }
+
+    // Every font is embedded, as a subset with its text.
+    const std::string fonts = Capture("pdffonts '" + own.string() + "' 2>/dev/null");
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+
+    // The same pixels, but for the edges of anti-aliased shapes.
+    const Raster a = Render(own, 1, 100);
+    const Raster b = Render(cairo, 1, 100);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    ASSERT_FALSE(a.pixels.empty());
+    long long total = 0;
+    size_t far = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const int d = std::abs(static_cast<unsigned char>(a.pixels[i]) -
+                               static_cast<unsigned char>(b.pixels[i]));
+        total += d;
+        far += d > 96;
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(a.pixels.size()), 1.0);
+    EXPECT_LT(far, a.pixels.size() / 500);
+}
+
+TEST_F(PdfWriterTest, TheFileIsTheSameWhateverTheThreads) {
+    // A stopped clock: the file's date is the same in both.
+    SYSTEMTIME start;
+    start.wYear = 2024;
+    start.wMonth = 3;
+    start.wDay = 1;
+    start.wHour = 9;
+    virtualclock::Enable(start);
+    AlphaPicture picture;
+    std::vector<HENHMETAFILE> pages;
+    for (int i = 1; i <= 12; ++i)
+        pages.push_back(SheetPage(picture, i));
+    const fs::path alone = m_folder / "alone.pdf";
+    const fs::path threaded = m_folder / "threaded.pdf";
+    gdi::SetPrintThreads(-1);
+    ASSERT_TRUE(Print(alone, pages));
+    gdi::SetPrintThreads(3);
+    ASSERT_TRUE(Print(threaded, pages));
+    for (HENHMETAFILE page : pages)
+        DeleteEnhMetaFile(page);
+    virtualclock::Disable();
+    const std::string bytes = ReadFile(alone);
+    EXPECT_EQ(ReadFile(threaded), bytes);
+    // One picture object serves every page.
+    size_t images = 0;
+    for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos;
+         at = bytes.find("/Subtype /Image", at + 1)) {
+        ++images;
+    }
+    EXPECT_EQ(images, 2u) << "the picture and its soft mask";
+
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_EQ(InfoField(RunTool("pdfinfo", threaded), "Pages"), "12");
+    const std::string text =
+        Capture("pdftotext -f 12 -l 12 '" + threaded.string() + "' - 2>/dev/null");
+    EXPECT_NE(text.find("第12页"), std::string::npos) << text;
+    EXPECT_NE(text.find("送电线路工程概算"), std::string::npos) << text;
+}
+
+TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture, 1);
+    const fs::path pdf = m_folder / "marked.pdf";
+    ASSERT_TRUE(Print(pdf, {page}));
+    DeleteEnhMetaFile(page);
+    constexpr int kDpi = 144;
+    const Raster raster = Render(pdf, 1, kDpi);
+    ASSERT_FALSE(raster.pixels.empty());
+    // The rows within [top, bottom) points where one dark line runs across the word.
+    auto lines = [&](const Word& word, double top, double bottom) {
+        std::vector<int> rows;
+        const double scale = kDpi / 72.0;
+        const int left = static_cast<int>(std::ceil(word.xMin * scale)) + 1;
+        const int right = static_cast<int>(word.xMax * scale) - 1;
+        for (int y = static_cast<int>(top * scale); y < bottom * scale; ++y) {
+            bool across = y >= 0 && y < raster.height && left < right;
+            for (int x = left; across && x < right; ++x)
+                across = static_cast<unsigned char>(
+                             raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
+            if (across)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    const std::vector<Word> words = Words(pdf);
+    auto find = [&](const std::string& text) {
+        auto it = std::find_if(words.begin(), words.end(),
+                               [&](const Word& w) { return w.text == text; });
+        return it == words.end() ? Word{} : *it;
+    };
+    const Word underlined = find("underlined");
+    const Word voided = find("void");
+    ASSERT_GT(underlined.xMax, 0);
+    ASSERT_GT(voided.xMax, 0);
+    const double height = underlined.yMax - underlined.yMin;
+    // The underline: just below the baseline, inside the line's cell; thin.
+    const std::vector<int> under =
+        lines(underlined, underlined.yMin + height * 0.6, underlined.yMax + 1);
+    EXPECT_FALSE(under.empty());
+    EXPECT_LE(under.size(), 3u);
+    // The strike-out: through the middle of the text.
+    const std::vector<int> through =
+        lines(voided, voided.yMin + height * 0.3, voided.yMin + height * 0.8);
+    EXPECT_FALSE(through.empty());
+    EXPECT_LE(through.size(), 3u);
+}
+
+TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {
+    const fs::path pdf = m_folder / "blank.pdf";
+    ASSERT_TRUE(Print(pdf, {}));
+    if (!HaveTool("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string info = RunTool("pdfinfo", pdf);
+    EXPECT_EQ(InfoField(info, "Pages"), "1");
+    EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 419.528 pts");
+}
+
+TEST_F(PdfWriterTest, AnAbortedJobWithPagesInFlightLeavesNothing) {
+    gdi::SetPrintThreads(2);
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture, 1);
+    const fs::path output = m_folder / "aborted.pdf";
+    OwnedDC printer(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
+    DOCINFO info;
+    const std::string path = output.string();
+    info.lpszOutput = path.c_str();
+    ASSERT_GT(StartDoc(printer, &info), 0);
+    RECT sheet{0, 0, 4000, 3000};
+    for (int i = 0; i < 8; ++i) {
+        StartPage(printer);
+        PlayEnhMetaFile(printer, page, &sheet);
+        EndPage(printer);
+    }
+    EXPECT_GT(AbortDoc(printer), 0);
+    DeleteEnhMetaFile(page);
+    EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+TEST_F(PdfWriterTest, AFileThatCannotBeWrittenFailsTheJob) {
+    // A folder where the file should be: the job cannot start.
+    const fs::path folder = m_folder / "taken";
+    fs::create_directory(folder);
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture, 1);
+    EXPECT_FALSE(Print(folder, {page}));
+
+    // Output that stops taking bytes, early or at the last one: the document fails.
+    auto write = [&](size_t room) {
+        size_t written = 0;
+        gdi::detail::PdfDocument document(
+            [&](std::string_view bytes) {
+                written += bytes.size();
+                return written <= room;
+            },
+            2);
+        for (int i = 0; i < 4; ++i) {
+            gdi::detail::PdfPageDrawing drawing;
+            drawing.records = *gdi::MetafileRecords(page);
+            document.AddPage(595, 420, gdi::detail::PdfPageGeometry{}, std::move(drawing));
+        }
+        const bool finished = document.Finish();
+        return std::pair(finished, written);
+    };
+    const auto [whole, size] = write(SIZE_MAX);
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(write(100).first);
+    EXPECT_FALSE(write(size - 1).first);
+    DeleteEnhMetaFile(page);
+}
+
+TEST(PdfSyntaxTest, NumbersAsPdfReadsThem) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 2, "0"},          {-0.001, 2, "0"},       {1.5, 2, "1.5"},
+        {-2.25, 2, "-2.25"},  {-0.375, 2, "-0.38"},   {2.5, 0, "3"},
+        {0.125, 2, "0.13"},   {12.0, 3, "12"},        {0.000004, 6, "0.000004"},
+        {1e12, 2, "1000000000"}, {-1e12, 0, "-1000000000"}, {NAN, 2, "0"},
+        {INFINITY, 2, "0"},   {3.14159, 9, "3.14159"}, {7.77, -1, "8"},
+    };
+    for (const Case& c : cases) {
+        gdi::detail::PdfBuffer buffer;
+        buffer.Number(c.value, c.decimals);
+        EXPECT_EQ(buffer.Bytes(), c.text) << c.value << " to " << c.decimals;
+    }
+    gdi::detail::PdfBuffer buffer;
+    buffer.Integer(-9223372036854775807LL - 1).Char(' ').Hex16(0xBEEF).Char(' ').TextString("第1");
+    EXPECT_EQ(buffer.Bytes(), "-9223372036854775808 BEEF <FEFF7B2C0031>");
+}
+
+} // namespace

@@ -250,6 +250,9 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
             return fail(errno);
         if (exists && S_ISDIR(st.st_mode))
             return fail(EISDIR);
+        // A device, pipe or socket is never replaced by the file written in its place.
+        if (exists && !S_ISREG(st.st_mode))
+            return fail(EINVAL, CFileException::accessDenied);
         if (!exists && !create)
             return fail(ENOENT);
         if (exists && ::access(target, W_OK) != 0)

@@ -243,6 +243,7 @@ TEST_F(FileTest, SavingThroughALinkUpdatesTheLinkedFile) {
 TEST_F(FileTest, FailedOpensReportTheCauseAndLeaveNothingBehind) {
     fs::create_directory(m_folder / "folder");
     WriteBytes(PathOf("present.dat"), "x");
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
         UINT flags;
@@ -256,6 +257,8 @@ TEST_F(FileTest, FailedOpensReportTheCauseAndLeaveNothingBehind) {
         {"present.dat/new.dat", kCreate, CFileException::badPath},
         {"folder", CFile::modeRead, CFileException::accessDenied},
         {"folder", kCreate, CFileException::accessDenied},
+        {"pipe", kCreate, CFileException::accessDenied},
+        {"pipe", CFile::modeWrite, CFileException::accessDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " flags " + std::to_string(c.flags));
@@ -266,8 +269,9 @@ TEST_F(FileTest, FailedOpensReportTheCauseAndLeaveNothingBehind) {
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(error.m_cause, c.cause);
         EXPECT_EQ(error.m_strFileName, path.c_str());
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "present.dat"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "pipe", "present.dat"}));
     }
+    EXPECT_TRUE(fs::is_fifo(m_folder / "pipe")) << "a pipe is never replaced by a file";
 
     const std::string missing = PathOf("missing.dat");
     try {

@@ -47,7 +47,6 @@ enum FVStringId : UINT {
     IDS_FV_WRITE_FILE_FAILED = 183,  // '%S': the file name
     IDS_FV_TOO_MANY_PAGES = 160,
     IDS_FV_SUBREPORT_TOO_DEEP = 161,
-    IDS_FV_PREVIEW_NOT_AVAILABLE = 162,
 };
 
 struct FVStringEntry {

@@ -259,7 +259,7 @@ private:
     // Prints the pages of the job, generating them when no viewer has.
     HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // Generates all pages straight onto the printer.
-    HRESULT PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog);
+    HRESULT PrintAsGenerated(FVPrintGenerateStyle style);
     // The data run's parts.
     void RunDataSteps();
     void FetchRecords(CFVRecordset& recordset);

@@ -1,12 +1,18 @@
 // Printing through the report's entry points onto the built-in PDF printer: which pages print,
 // loop printing, the shared print setup, and a whole estimate form checked with poppler's tools.
 #include "engine/generate/tests/PageTestSupport.h"
+#include "engine/output/EngineResources.h"
 #include "engine/output/PrintDocument.h"
+#include "engine/output/tests/PdfTools.h"
 
 #include "fvegn30/FVGroups.h"
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/Paths.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,28 +21,6 @@
 using namespace fvtest;
 
 namespace {
-
-std::string RunTool(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (size_t read = fread(buffer, 1, sizeof(buffer), pipe.get()))
-        output.append(buffer, read);
-    return output;
-}
-
-int PdfPages(const std::string& path) {
-    const std::string info = RunTool("pdfinfo '" + path + "'");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PdfText(const std::string& path, int page) {
-    const std::string number = std::to_string(page);
-    return RunTool("pdftotext -f " + number + " -l " + number + " -layout '" + path + "' -");
-}
 
 class PrintTest : public PageTest {
 public:
@@ -132,7 +116,10 @@ TEST_F(PrintTest, TheRangeAndPageTypeChooseThePages) {
 TEST_F(PrintTest, PagesAViewerGeneratedStayAfterPrinting) {
     PagesNumbered(2);
     fvegn::CFVOutputJob& job = object->OutputJob();
-    EXPECT_EQ(report->Print(TRUE), S_OK);
+    {
+        ConfirmedPrintDialogs confirmed;
+        EXPECT_EQ(report->Print(TRUE), S_OK);
+    }
     EXPECT_EQ(PdfPages(output), 2);
     EXPECT_EQ(job.GetPageCount(), 0); // made for the print and let go
 
@@ -166,12 +153,25 @@ TEST_F(PrintTest, LoopPrintsAddEveryRunToOneDocument) {
     EXPECT_EQ(report->LoopPrint(), E_FAIL); // none is open
 }
 
-TEST_F(PrintTest, PreviewSaysItIsNotAvailableYet) {
-    EXPECT_EQ(report->PrintPreview(TRUE), S_OK);
-    EXPECT_EQ(report->PrintPreviewEx(fvpgsAll, FALSE, TRUE), S_OK);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "打印预览功能尚未提供，请直接打印。");
+TEST_F(PrintTest, ThePrintDialogChoosesThePagesAndCancelPrintsNothing) {
+    PagesNumbered(5);
+    ui::CommonDialogHook previous = ui::SetCommonDialogHook(
+        [](ui::CommonDialogKind, HWND dialog) { ui::CancelCommonDialog(dialog); });
+    EXPECT_EQ(report->Print(TRUE), S_OK);
     EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(object->OutputJob().GetPageCount(), 0); // the pages made for the dialog went
+
+    // The odd pages of the page list 2-4.
+    ui::SetCommonDialogHook([](ui::CommonDialogKind, HWND dialog) {
+        CheckRadioButton(dialog, fvegn::IDC_FV_PRINT_ALL, fvegn::IDC_FV_PRINT_CURRENT,
+                         fvegn::IDC_FV_PRINT_SELECTION);
+        SetDlgItemText(dialog, fvegn::IDC_FV_PRINT_PAGE_LIST, "2-4");
+        SendDlgItemMessage(dialog, fvegn::IDC_FV_PRINT_PAGE_TYPE, CB_SETCURSEL, 1, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(report->Print(TRUE), S_OK);
+    ui::SetCommonDialogHook(previous);
+    EXPECT_EQ(PrintedNumbers(), std::vector<int>{3});
 }
 
 TEST_F(PrintTest, AboutShowsTheProduct) {
@@ -230,12 +230,15 @@ TEST_F(PrintTest, SharedSettingsTravelConvertedToEachUnit) {
     printer->get_PaperOrientation(&orientation);
     EXPECT_EQ(orientation, fvpoLandscape);
 
-    // A print dialog confirmed (here: without a window) stores the report's settings back.
+    // A print dialog confirmed stores the report's settings back.
     printer->put_LeftMargin(2);
     PagesNumbered(1);
     report->put_PrintAsDesignPaper(FALSE);
     report->put_SharePrintSetupOptions(fvspsoPaperMargin);
-    EXPECT_EQ(report->Print(TRUE), S_OK);
+    {
+        ConfirmedPrintDialogs confirmed;
+        EXPECT_EQ(report->Print(TRUE), S_OK);
+    }
     double sharedLeft = 0;
     shared->get_LeftMargin(&sharedLeft);
     EXPECT_NEAR(sharedLeft, 2.54, 1e-12); // the shared margin was applied before the dialog

@@ -79,7 +79,7 @@ int TypedNumber(HWND edit, bool cutAtSlash) {
     std::string text = ui::GetWindowText(edit).str().substr(0, 15);
     if (cutAtSlash)
         text = text.substr(0, text.find('/'));
-    return std::atoi(text.c_str());
+    return crt::atoi(text.c_str());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // rectangle, paints it with a stack of clip rectangles and answers the hit tests.
 #pragma once
 
+#include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVEnums.h"
 
@@ -22,9 +23,7 @@
 struct HWND__;
 using HWND = HWND__*;
 struct IFolvoReport;
-struct IFVColumnCell;
 struct IFVFont;
-struct IFVSection;
 
 namespace fvegn {
 

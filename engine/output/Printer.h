@@ -146,10 +146,10 @@ private:
     void TakeDevMode(const DEVMODE& mode);
     void FixPaperSizeFlags();
     void RefreshPaperSize();
-    // The common dialogs (PrinterDialogs.cpp). Each starts with the printer check and the shared
-    // print setup; runs on copies of the device mode and names; takes them back on OK.
-    bool StartDialog(BOOL* accepted);
-    void FinishDialog(bool confirmed);
+    // The common dialogs (PrinterDialogs.cpp): the printer check and the shared print setup
+    // first; the dialog runs on copies of the device mode and names, which are taken back, with
+    // the shared print setup stored, only on OK.
+    template <class Run> HRESULT RunDeviceDialog(BOOL* accepted, bool fixPaperSize, Run&& run);
     // The dialog's copies of the live settings, in new global blocks.
     void MakeDialogBlocks(HGLOBAL__** devMode, HGLOBAL__** devNames) const;
     // The device mode and printer a confirmed dialog chose.

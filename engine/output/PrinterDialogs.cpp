@@ -155,119 +155,107 @@ void CFVPrinter::TakeDialogResult(HGLOBAL devMode, HGLOBAL devNames) {
     RefreshPaperSize();
 }
 
-bool CFVPrinter::StartDialog(BOOL* accepted) {
+template <class Run> HRESULT CFVPrinter::RunDeviceDialog(BOOL* accepted, bool fixPaperSize,
+                                                         Run&& run) {
     if (!accepted)
-        return false;
+        return E_POINTER;
     *accepted = FALSE;
     if (!CheckPrinter(true))
-        return false;
+        return S_OK;
     if (m_report)
         m_report->ApplySharedPrintSetup();
-    return true;
-}
-
-void CFVPrinter::FinishDialog(bool confirmed) {
-    if (confirmed && m_report)
+    DialogBlocks blocks;
+    MakeDialogBlocks(&blocks.devMode, &blocks.devNames);
+    // The dialog may give the blocks back as new ones.
+    const bool confirmed = run(blocks.devMode, blocks.devNames);
+    if (!confirmed)
+        return S_OK;
+    *accepted = TRUE;
+    TakeDialogResult(blocks.devMode, blocks.devNames);
+    if (fixPaperSize)
+        FixPaperSizeFlags();
+    if (m_report)
         m_report->StoreSharedPrintSetup();
+    return S_OK;
 }
 
 HRESULT CFVPrinter::PrintDialog(BOOL* accepted) {
-    if (!StartDialog(accepted))
-        return accepted ? S_OK : E_POINTER;
-    DialogBlocks blocks;
-    MakeDialogBlocks(&blocks.devMode, &blocks.devNames);
-    PrintDialogChoices choices;
-    choices.currentPageAllowed = m_currentPage > 0;
-    choices.pageList = m_selectionPrintPages;
-    choices.range = m_printRangeType;
-    choices.pageType = m_printPageType;
-
-    PRINTDLG print;
-    print.hwndOwner = GetActiveWindow();
-    print.hDevMode = blocks.devMode;
-    print.hDevNames = blocks.devNames;
-    print.Flags = PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_ENABLEPRINTTEMPLATE |
-                  PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
-    if (m_deviceMode.collate == 1)
-        print.Flags |= PD_COLLATE;
-    print.hInstance = EngineInstance();
-    print.lpPrintTemplateName = kPrintDialogTemplate;
-    print.nFromPage = 1;
-    print.nToPage = 1;
-    print.nMinPage = 1;
-    print.nMaxPage = static_cast<WORD>(m_pageCount);
-    print.nCopies = static_cast<WORD>(m_deviceMode.copies);
-    print.lCustData = reinterpret_cast<LPARAM>(&choices);
-    print.lpfnPrintHook = PrintHook;
-    print.lpfnSetupHook = PrintHook;
-    const bool confirmed = PrintDlg(&print) != FALSE;
-    blocks.devMode = print.hDevMode;
-    blocks.devNames = print.hDevNames;
-    if (confirmed) {
-        *accepted = TRUE;
-        m_selectionPrintPages = choices.pageList;
-        m_printRangeType = choices.range;
-        m_printPageType = static_cast<FVPrintPageType>(choices.pageType);
-        TakeDialogResult(blocks.devMode, blocks.devNames);
-    }
-    FinishDialog(confirmed);
-    return S_OK;
+    return RunDeviceDialog(accepted, false, [this](HGLOBAL& devMode, HGLOBAL& devNames) {
+        PrintDialogChoices choices;
+        choices.currentPageAllowed = m_currentPage > 0;
+        choices.pageList = m_selectionPrintPages;
+        choices.range = m_printRangeType;
+        choices.pageType = m_printPageType;
+        PRINTDLG print;
+        print.hwndOwner = GetActiveWindow();
+        print.hDevMode = devMode;
+        print.hDevNames = devNames;
+        print.Flags = PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_ENABLEPRINTTEMPLATE |
+                      PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
+        if (m_deviceMode.collate == 1)
+            print.Flags |= PD_COLLATE;
+        print.hInstance = EngineInstance();
+        print.lpPrintTemplateName = kPrintDialogTemplate;
+        print.nFromPage = 1;
+        print.nToPage = 1;
+        print.nMinPage = 1;
+        print.nMaxPage = static_cast<WORD>(m_pageCount);
+        print.nCopies = static_cast<WORD>(m_deviceMode.copies);
+        print.lCustData = reinterpret_cast<LPARAM>(&choices);
+        print.lpfnPrintHook = PrintHook;
+        print.lpfnSetupHook = PrintHook;
+        const bool confirmed = PrintDlg(&print) != FALSE;
+        devMode = print.hDevMode;
+        devNames = print.hDevNames;
+        if (confirmed) {
+            m_selectionPrintPages = choices.pageList;
+            m_printRangeType = choices.range;
+            m_printPageType = static_cast<FVPrintPageType>(choices.pageType);
+        }
+        return confirmed;
+    });
 }
 
 HRESULT CFVPrinter::PrinterSetupDialog(BOOL* accepted) {
-    if (!StartDialog(accepted))
-        return accepted ? S_OK : E_POINTER;
-    DialogBlocks blocks;
-    MakeDialogBlocks(&blocks.devMode, &blocks.devNames);
-    PRINTDLG print;
-    print.hwndOwner = GetActiveWindow();
-    print.hDevMode = blocks.devMode;
-    print.hDevNames = blocks.devNames;
-    print.Flags = PD_PRINTSETUP | PD_USEDEVMODECOPIES;
-    print.lpfnPrintHook = PrintHook;
-    print.lpfnSetupHook = PrintHook;
-    const bool confirmed = PrintDlg(&print) != FALSE;
-    blocks.devMode = print.hDevMode;
-    blocks.devNames = print.hDevNames;
-    if (confirmed) {
-        *accepted = TRUE;
-        TakeDialogResult(blocks.devMode, blocks.devNames);
-        FixPaperSizeFlags();
-    }
-    FinishDialog(confirmed);
-    return S_OK;
+    return RunDeviceDialog(accepted, true, [](HGLOBAL& devMode, HGLOBAL& devNames) {
+        PRINTDLG print;
+        print.hwndOwner = GetActiveWindow();
+        print.hDevMode = devMode;
+        print.hDevNames = devNames;
+        print.Flags = PD_PRINTSETUP | PD_USEDEVMODECOPIES;
+        print.lpfnPrintHook = PrintHook;
+        print.lpfnSetupHook = PrintHook;
+        const bool confirmed = PrintDlg(&print) != FALSE;
+        devMode = print.hDevMode;
+        devNames = print.hDevNames;
+        return confirmed;
+    });
 }
 
 HRESULT CFVPrinter::PageSetupDialog(BOOL* accepted) {
-    if (!StartDialog(accepted))
-        return accepted ? S_OK : E_POINTER;
-    DialogBlocks blocks;
-    MakeDialogBlocks(&blocks.devMode, &blocks.devNames);
-    PAGESETUPDLG setup;
-    setup.hwndOwner = GetActiveWindow();
-    setup.hDevMode = blocks.devMode;
-    setup.hDevNames = blocks.devNames;
-    // Hundredths of a millimetre for a printer in centimetres, else thousandths of an inch: the
-    // margins are handed over as the unit's values times 1000.
-    setup.Flags = PSD_MARGINS |
-                  (m_unit == fvmuCm ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
-    auto thousandths = [](double margin) { return static_cast<LONG>(std::trunc(margin * 1000)); };
-    setup.rtMargin = RECT{thousandths(m_leftMargin), thousandths(m_topMargin),
-                          thousandths(m_rightMargin), thousandths(m_bottomMargin)};
-    const bool confirmed = PageSetupDlg(&setup) != FALSE;
-    blocks.devMode = setup.hDevMode;
-    blocks.devNames = setup.hDevNames;
-    if (confirmed) {
-        *accepted = TRUE;
-        m_leftMargin = setup.rtMargin.left * 0.001;
-        m_topMargin = setup.rtMargin.top * 0.001;
-        m_rightMargin = setup.rtMargin.right * 0.001;
-        m_bottomMargin = setup.rtMargin.bottom * 0.001;
-        TakeDialogResult(blocks.devMode, blocks.devNames);
-        FixPaperSizeFlags();
-    }
-    FinishDialog(confirmed);
-    return S_OK;
+    return RunDeviceDialog(accepted, true, [this](HGLOBAL& devMode, HGLOBAL& devNames) {
+        PAGESETUPDLG setup;
+        setup.hwndOwner = GetActiveWindow();
+        setup.hDevMode = devMode;
+        setup.hDevNames = devNames;
+        // Hundredths of a millimetre for a printer in centimetres, else thousandths of an inch:
+        // the margins are handed over as the unit's values times 1000.
+        setup.Flags = PSD_MARGINS | (m_unit == fvmuCm ? PSD_INHUNDREDTHSOFMILLIMETERS
+                                                      : PSD_INTHOUSANDTHSOFINCHES);
+        auto thousandths = [](double margin) { return static_cast<LONG>(std::trunc(margin * 1000)); };
+        setup.rtMargin = RECT{thousandths(m_leftMargin), thousandths(m_topMargin),
+                              thousandths(m_rightMargin), thousandths(m_bottomMargin)};
+        const bool confirmed = PageSetupDlg(&setup) != FALSE;
+        devMode = setup.hDevMode;
+        devNames = setup.hDevNames;
+        if (confirmed) {
+            m_leftMargin = setup.rtMargin.left * 0.001;
+            m_topMargin = setup.rtMargin.top * 0.001;
+            m_rightMargin = setup.rtMargin.right * 0.001;
+            m_bottomMargin = setup.rtMargin.bottom * 0.001;
+        }
+        return confirmed;
+    });
 }
 
 } // namespace fvegn

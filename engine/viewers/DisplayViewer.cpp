@@ -2,6 +2,7 @@
 
 #include "engine/model/FolvoReport.h"
 #include "engine/model/ImplCast.h"
+#include "engine/model/OutParameters.h"
 #include "engine/viewers/GridPane.h"
 
 #include "reuse/PaneWindow.h"
@@ -20,19 +21,6 @@
 #include "platform/ui/Painting.h"
 
 namespace fvegn {
-
-namespace {
-
-template <class T> HRESULT Found(T* found, T** out) {
-    if (!out)
-        return E_POINTER;
-    *out = found;
-    if (found)
-        found->AddRef();
-    return S_OK;
-}
-
-} // namespace
 
 CFVDisplayViewer::CFVDisplayViewer()
     : CFVViewerControl(CLSID_FVDisplayViewer, CLSID_FVDisplayViewerProps,
@@ -64,10 +52,7 @@ HRESULT CFVDisplayViewer::put_BorderStyle(FVViewerBorderStyle style) {
 }
 
 HRESULT CFVDisplayViewer::get_BorderStyle(FVViewerBorderStyle* style) {
-    if (!style)
-        return E_POINTER;
-    *style = m_borderStyle;
-    return S_OK;
+    return CopyValue(m_borderStyle, style);
 }
 
 HRESULT CFVDisplayViewer::get_Report(IFolvoReport** report) {
@@ -85,10 +70,7 @@ HRESULT CFVDisplayViewer::put_Report(IFolvoReport* report) {
 }
 
 HRESULT CFVDisplayViewer::get_ShowHeader(BOOL* show) {
-    if (!show)
-        return E_POINTER;
-    *show = m_showHeader;
-    return S_OK;
+    return CopyValue(m_showHeader, show);
 }
 
 HRESULT CFVDisplayViewer::put_ShowHeader(BOOL show) {
@@ -100,10 +82,7 @@ HRESULT CFVDisplayViewer::put_ShowHeader(BOOL show) {
 }
 
 HRESULT CFVDisplayViewer::get_ShowFooter(BOOL* show) {
-    if (!show)
-        return E_POINTER;
-    *show = m_showFooter;
-    return S_OK;
+    return CopyValue(m_showFooter, show);
 }
 
 HRESULT CFVDisplayViewer::put_ShowFooter(BOOL show) {
@@ -114,86 +93,64 @@ HRESULT CFVDisplayViewer::put_ShowFooter(BOOL show) {
     });
 }
 
-HRESULT CFVDisplayViewer::get_SelRowNo(LONG* row) {
-    if (!row)
+// The grid's values need a running viewer with a grid.
+template <class Read> HRESULT CFVDisplayViewer::ReadPane(LONG* value, Read read) const {
+    if (!value)
         return E_POINTER;
+    const CFVGridPane* pane = RunningPane();
+    if (!pane)
+        return E_FAIL;
+    *value = read(*pane);
+    return S_OK;
+}
+
+template <class Change> HRESULT CFVDisplayViewer::ChangePane(Change change) {
     CFVGridPane* pane = RunningPane();
     if (!pane)
         return E_FAIL;
-    *row = pane->SelectedRow();
+    change(*pane);
     return S_OK;
+}
+
+HRESULT CFVDisplayViewer::get_SelRowNo(LONG* row) {
+    return ReadPane(row, [](const CFVGridPane& pane) { return pane.SelectedRow(); });
 }
 
 HRESULT CFVDisplayViewer::put_SelRowNo(LONG row) {
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    pane->Select(row, pane->SelectedColumn(), false);
-    return S_OK;
+    return ChangePane([row](CFVGridPane& pane) { pane.Select(row, pane.SelectedColumn(), false); });
 }
 
 HRESULT CFVDisplayViewer::get_SelColumnNo(LONG* column) {
-    if (!column)
-        return E_POINTER;
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    *column = pane->SelectedColumn();
-    return S_OK;
+    return ReadPane(column, [](const CFVGridPane& pane) { return pane.SelectedColumn(); });
 }
 
 HRESULT CFVDisplayViewer::put_SelColumnNo(LONG column) {
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    pane->Select(pane->SelectedRow(), column, true);
-    return S_OK;
+    return ChangePane([column](CFVGridPane& pane) { pane.Select(pane.SelectedRow(), column, true); });
 }
 
 HRESULT CFVDisplayViewer::get_VScrollPos(LONG* position) {
-    if (!position)
-        return E_POINTER;
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    *position = pane->ShowsVerticalBar() ? pane->VScrollPos() : 0;
-    return S_OK;
+    return ReadPane(position, [](const CFVGridPane& pane) {
+        return pane.ShowsVerticalBar() ? pane.VScrollPos() : 0;
+    });
 }
 
 HRESULT CFVDisplayViewer::put_VScrollPos(LONG position) {
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    pane->ScrollRows(position - pane->VScrollPos());
-    return S_OK;
+    return ChangePane([position](CFVGridPane& pane) { pane.ScrollRows(position - pane.VScrollPos()); });
 }
 
 HRESULT CFVDisplayViewer::get_HScrollPos(LONG* position) {
-    if (!position)
-        return E_POINTER;
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    *position = pane->ShowsHorizontalBar() ? pane->HScrollPos() : 0;
-    return S_OK;
+    return ReadPane(position, [](const CFVGridPane& pane) {
+        return pane.ShowsHorizontalBar() ? pane.HScrollPos() : 0;
+    });
 }
 
 HRESULT CFVDisplayViewer::put_HScrollPos(LONG position) {
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    pane->ScrollColumns(position - pane->HScrollPos());
-    return S_OK;
+    return ChangePane(
+        [position](CFVGridPane& pane) { pane.ScrollColumns(position - pane.HScrollPos()); });
 }
 
 HRESULT CFVDisplayViewer::get_RowCount(LONG* count) {
-    if (!count)
-        return E_POINTER;
-    CFVGridPane* pane = RunningPane();
-    if (!pane)
-        return E_FAIL;
-    *count = pane->RowCount();
-    return S_OK;
+    return ReadPane(count, [](const CFVGridPane& pane) { return pane.RowCount(); });
 }
 
 HRESULT CFVDisplayViewer::PutGap(DISPID id, SHORT& gap, SHORT value) {
@@ -204,25 +161,25 @@ HRESULT CFVDisplayViewer::PutGap(DISPID id, SHORT& gap, SHORT value) {
 }
 
 HRESULT CFVDisplayViewer::get_LeftGap(SHORT* gap) {
-    return gap ? (*gap = m_leftGap, S_OK) : E_POINTER;
+    return CopyValue(m_leftGap, gap);
 }
 HRESULT CFVDisplayViewer::put_LeftGap(SHORT gap) {
     return PutGap(DISPID_FVDISPLAYVIEWER_LEFTGAP, m_leftGap, gap);
 }
 HRESULT CFVDisplayViewer::get_RightGap(SHORT* gap) {
-    return gap ? (*gap = m_rightGap, S_OK) : E_POINTER;
+    return CopyValue(m_rightGap, gap);
 }
 HRESULT CFVDisplayViewer::put_RightGap(SHORT gap) {
     return PutGap(DISPID_FVDISPLAYVIEWER_RIGHTGAP, m_rightGap, gap);
 }
 HRESULT CFVDisplayViewer::get_TopGap(SHORT* gap) {
-    return gap ? (*gap = m_topGap, S_OK) : E_POINTER;
+    return CopyValue(m_topGap, gap);
 }
 HRESULT CFVDisplayViewer::put_TopGap(SHORT gap) {
     return PutGap(DISPID_FVDISPLAYVIEWER_TOPGAP, m_topGap, gap);
 }
 HRESULT CFVDisplayViewer::get_BottomGap(SHORT* gap) {
-    return gap ? (*gap = m_bottomGap, S_OK) : E_POINTER;
+    return CopyValue(m_bottomGap, gap);
 }
 HRESULT CFVDisplayViewer::put_BottomGap(SHORT gap) {
     return PutGap(DISPID_FVDISPLAYVIEWER_BOTTOMGAP, m_bottomGap, gap);
@@ -342,21 +299,21 @@ IFVSection* CFVDisplayViewer::SectionAt(POINT point) const {
 }
 
 HRESULT CFVDisplayViewer::GetControlFromPos(SHORT x, SHORT y, IFVControl** control) {
-    return Found(ControlAt(POINT{x, y}), control);
+    return CopyInterface(ControlAt(POINT{x, y}), control);
 }
 
 HRESULT CFVDisplayViewer::GetSectionFromPos(SHORT x, SHORT y, IFVSection** section) {
-    return Found(SectionAt(POINT{x, y}), section);
+    return CopyInterface(SectionAt(POINT{x, y}), section);
 }
 
 HRESULT CFVDisplayViewer::GetContentCellFromPos(SHORT x, SHORT y, IFVColumnContentCell** cell) {
     CFVGridPane* pane = GridPane();
-    return Found(pane ? pane->ContentCellAt(POINT{x, y}) : nullptr, cell);
+    return CopyInterface(pane ? pane->ContentCellAt(POINT{x, y}) : nullptr, cell);
 }
 
 HRESULT CFVDisplayViewer::GetTitleCellFromPos(SHORT x, SHORT y, IFVColumnTitleCell** cell) {
     CFVGridPane* pane = GridPane();
-    return Found(pane ? pane->TitleCellAt(POINT{x, y}) : nullptr, cell);
+    return CopyInterface(pane ? pane->TitleCellAt(POINT{x, y}) : nullptr, cell);
 }
 
 // ---- Columns ----
@@ -499,6 +456,10 @@ void CFVDisplayViewer::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CFVDisplayViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
+    if (IsMouseMessage(message)) {
+        OnMouse(message, wParam, lParam);
+        return true;
+    }
     switch (message) {
     case WM_CREATE:
         OnCreate();
@@ -527,18 +488,6 @@ bool CFVDisplayViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         return true;
     case WM_KEYUP:
         Events().KeyUp(FVReuse::GetKeyShiftState(), static_cast<UINT>(wParam));
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-        OnMouse(message, wParam, lParam);
         return true;
     case WM_SETCURSOR: {
         POINT point;

@@ -81,8 +81,10 @@ private:
     void OnColumnLayoutChange() override;
     void AddPane(CFVGridPane* pane) override { m_panes.push_back(pane); }
 
-    // The grid's accessors need a running viewer with a grid.
+    // The grid's accessors need a running viewer with a grid: E_FAIL without.
     CFVGridPane* RunningPane() const;
+    template <class Read> HRESULT ReadPane(LONG* value, Read read) const;
+    template <class Change> HRESULT ChangePane(Change change);
     HRESULT PutGap(DISPID id, SHORT& gap, SHORT value);
     void LayOutInner();
     void OnCreate();

@@ -85,13 +85,6 @@ int Height(const RECT& rect) {
     return rect.bottom - rect.top;
 }
 
-void FillWith(HDC dc, const RECT& rect, COLORREF color) {
-    if (IsRectEmpty(&rect))
-        return;
-    FVReuse::CFVGdiHandle brush(CreateSolidBrush(color));
-    FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
-}
-
 void FireSectionFormat(CFolvoReport* report, IUnknown* section) {
     CComPtr<IDispatch> dispatch;
     if (!report || !section || FAILED(section->QueryInterface(&dispatch)))
@@ -768,7 +761,7 @@ void CFVGridPane::Paint(HDC dc) {
     const bool anyOnScreen = std::any_of(m_columns.begin(), m_columns.end(),
                                          [](const TitleCell* c) { return c->columnOnScreen; });
     if (!anyOnScreen) {
-        FillWith(dc, m_content, m_backgroundColor);
+        FillRectWith(dc, m_content, m_backgroundColor);
         PaintBorder(dc);
         return;
     }
@@ -789,11 +782,11 @@ void CFVGridPane::Paint(HDC dc) {
     const int left = (m_borderSides & kBorderLeft) ? m_pane.left : m_content.left;
     const int right = (m_borderSides & kBorderRight) ? m_content.right + m_borderWidth
                                                      : m_content.right;
-    FillWith(dc, RECT{left, m_pane.top, first, std::min(rowsBottom, m_content.bottom)},
+    FillRectWith(dc, RECT{left, m_pane.top, first, std::min(rowsBottom, m_content.bottom)},
              m_backgroundColor);
-    FillWith(dc, RECT{last, m_pane.top, right, std::min(rowsBottom, m_content.bottom)},
+    FillRectWith(dc, RECT{last, m_pane.top, right, std::min(rowsBottom, m_content.bottom)},
              m_backgroundColor);
-    FillWith(dc, RECT{left, rowsBottom, right, m_content.bottom}, m_backgroundColor);
+    FillRectWith(dc, RECT{left, rowsBottom, right, m_content.bottom}, m_backgroundColor);
 
     grid.PushClip(dc, m_content);
     PaintTitle(dc);
@@ -832,8 +825,8 @@ void CFVGridPane::PaintTitleCell(HDC dc, TitleCell& cell) {
     }
     grid.PushClip(dc, clip);
     cell.section->Paint(grid, dc, nullptr);
-    PaintGridLines(dc, cell.rect);
     grid.PopClip(dc);
+    PaintGridLines(dc, cell.rect);
 }
 
 std::vector<std::vector<std::pair<int, int>>> CFVGridPane::GroupRowSpans() const {
@@ -926,8 +919,8 @@ void CFVGridPane::PaintRecordRow(HDC dc, const VisibleRow& row, const RowInfo& i
         grid.PushClip(dc, cell);
         column.content->Paint(grid, dc, selected ? &m_selectionColors : nullptr,
                               alternate ? &rowColor : nullptr);
-        PaintGridLines(dc, cell);
         grid.PopClip(dc);
+        PaintGridLines(dc, cell);
     }
 }
 
@@ -953,8 +946,8 @@ void CFVGridPane::PaintGroupRow(HDC dc, const VisibleRow& row, const RowInfo& in
         section->PlaceItems(whole, 0, row.height - section->DesignHeight());
         grid.PushClip(dc, rect);
         section->Paint(grid, dc, selected ? &m_selectionColors : nullptr);
-        PaintGridLines(dc, rect);
         grid.PopClip(dc);
+        PaintGridLines(dc, rect);
     }
 }
 
@@ -1007,14 +1000,14 @@ void CFVGridPane::PaintOccupiedCells(HDC dc) {
                     group->sameAsColumn && column->content ? *column->content : header;
                 const RECT placed{column->x, sectionTop, column->x + column->width,
                                   sectionTop + height};
-                FillWith(dc, whole, shown.BackColor());
+                FillRectWith(dc, whole, shown.BackColor());
                 shown.SetRect(placed);
                 shown.PlaceItems(RECT{group->sameAsColumn ? column->x : group->occupied.front()->x,
                                       sectionTop, column->x + column->width, sectionTop + height},
                                  0, height - shown.DesignHeight());
                 shown.Paint(grid, dc, nullptr);
-                PaintGridLines(dc, whole);
                 grid.PopClip(dc);
+                PaintGridLines(dc, whole);
             }
         }
     }
@@ -1052,26 +1045,7 @@ void CFVGridPane::PaintBorder(HDC dc) {
         rect.left = m_columns.front()->x - m_borderWidth;
         rect.right = m_columns.back()->x + m_columns.back()->width;
     }
-    FVReuse::CFVGdiHandle pen(FVReuse::CreateGeometricPen(1, m_borderColor, 0));
-    FVReuse::CFVObjectSelector select(dc, pen.Get());
-    for (int i = 0; i < m_borderWidth; ++i) {
-        if (m_borderSides & kBorderLeft) {
-            MoveToEx(dc, rect.left + i, rect.top, nullptr);
-            LineTo(dc, rect.left + i, rect.bottom);
-        }
-        if (m_borderSides & kBorderTop) {
-            MoveToEx(dc, rect.left, rect.top + i, nullptr);
-            LineTo(dc, rect.right, rect.top + i);
-        }
-        if (m_borderSides & kBorderRight) {
-            MoveToEx(dc, rect.right - 1 - i, rect.top, nullptr);
-            LineTo(dc, rect.right - 1 - i, rect.bottom);
-        }
-        if (m_borderSides & kBorderBottom) {
-            MoveToEx(dc, rect.left, rect.bottom - 1 - i, nullptr);
-            LineTo(dc, rect.right, rect.bottom - 1 - i);
-        }
-    }
+    DrawBorderLines(dc, rect, m_borderSides, m_borderWidth, m_borderColor);
 }
 
 // ---- Selection and scrolling ----

@@ -1,5 +1,7 @@
 #include "engine/viewers/PreviewRuler.h"
 
+#include "engine/viewers/ViewerControl.h"
+
 #include "reuse/Drawing.h"
 
 #include "platform/base/CheckedMath.h"
@@ -112,6 +114,14 @@ void CFVPreviewRuler::Paint(HDC dc) {
 bool CFVPreviewRuler::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                            LRESULT* result) {
     *result = 0;
+    if (IsMouseMessage(message)) {
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        MapWindowPoints(m_hWnd, m_host.ControlWindow(), &point, 1);
+        if (message == WM_LBUTTONDOWN)
+            SetFocus(m_host.ControlWindow());
+        m_host.OnRulerMouse(m_horizontal, message, wParam, point);
+        return true;
+    }
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -123,23 +133,6 @@ bool CFVPreviewRuler::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         *result = 1;
         return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_MOUSEMOVE: {
-        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        MapWindowPoints(m_hWnd, m_host.ControlWindow(), &point, 1);
-        if (message == WM_LBUTTONDOWN)
-            SetFocus(m_host.ControlWindow());
-        m_host.OnRulerMouse(m_horizontal, message, wParam, point);
-        return true;
-    }
     default:
         return false;
     }

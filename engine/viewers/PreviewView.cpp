@@ -1,6 +1,7 @@
 #include "engine/viewers/PreviewView.h"
 
 #include "engine/output/EngineResources.h"
+#include "engine/viewers/ViewerControl.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
@@ -430,6 +431,10 @@ void CFVPreviewView::UpdateCursor() {
 bool CFVPreviewView::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT* result) {
     *result = 0;
+    if (IsMouseMessage(message)) {
+        OnMouse(message, wParam, lParam);
+        return true;
+    }
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -460,18 +465,6 @@ bool CFVPreviewView::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lP
             return false;
         UpdateCursor();
         *result = 1;
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-        OnMouse(message, wParam, lParam);
         return true;
     case WM_CAPTURECHANGED:
         m_dragging = false;

@@ -3,6 +3,7 @@
 #include "engine/generate/OutputJob.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/ImplCast.h"
+#include "engine/model/OutParameters.h"
 #include "engine/output/EngineResources.h"
 #include "engine/output/Printer.h"
 
@@ -151,10 +152,7 @@ HWND CFVPrintViewer::ZoomBoxList() const {
 // ---- Properties ----
 
 HRESULT CFVPrintViewer::get_CurPageNo(SHORT* page) {
-    if (!page)
-        return E_POINTER;
-    *page = m_view.CurPageNo();
-    return S_OK;
+    return CopyValue(m_view.CurPageNo(), page);
 }
 
 HRESULT CFVPrintViewer::put_CurPageNo(SHORT page) {
@@ -182,17 +180,11 @@ HRESULT CFVPrintViewer::put_Report(IFolvoReport* report) {
 }
 
 HRESULT CFVPrintViewer::get_PageCount(SHORT* count) {
-    if (!count)
-        return E_POINTER;
-    *count = static_cast<SHORT>(std::min(PageCount(), 32767));
-    return S_OK;
+    return CopyValue(static_cast<SHORT>(std::min(PageCount(), 32767)), count);
 }
 
 HRESULT CFVPrintViewer::get_RowPages(SHORT* rows) {
-    if (!rows)
-        return E_POINTER;
-    *rows = m_view.RowPages();
-    return S_OK;
+    return CopyValue(m_view.RowPages(), rows);
 }
 
 HRESULT CFVPrintViewer::put_RowPages(SHORT rows) {
@@ -202,10 +194,7 @@ HRESULT CFVPrintViewer::put_RowPages(SHORT rows) {
 }
 
 HRESULT CFVPrintViewer::get_ColPages(SHORT* columns) {
-    if (!columns)
-        return E_POINTER;
-    *columns = m_view.ColPages();
-    return S_OK;
+    return CopyValue(m_view.ColPages(), columns);
 }
 
 HRESULT CFVPrintViewer::put_ColPages(SHORT columns) {
@@ -215,10 +204,7 @@ HRESULT CFVPrintViewer::put_ColPages(SHORT columns) {
 }
 
 HRESULT CFVPrintViewer::get_ZoomPercent(SHORT* zoom) {
-    if (!zoom)
-        return E_POINTER;
-    *zoom = m_view.ZoomPercent();
-    return S_OK;
+    return CopyValue(m_view.ZoomPercent(), zoom);
 }
 
 HRESULT CFVPrintViewer::put_ZoomPercent(SHORT zoom) {
@@ -228,10 +214,7 @@ HRESULT CFVPrintViewer::put_ZoomPercent(SHORT zoom) {
 }
 
 HRESULT CFVPrintViewer::get_ViewMode(FVPrintViewMode* mode) {
-    if (!mode)
-        return E_POINTER;
-    *mode = static_cast<FVPrintViewMode>(m_view.ViewMode());
-    return S_OK;
+    return CopyValue(static_cast<FVPrintViewMode>(m_view.ViewMode()), mode);
 }
 
 HRESULT CFVPrintViewer::put_ViewMode(FVPrintViewMode mode) {
@@ -240,10 +223,7 @@ HRESULT CFVPrintViewer::put_ViewMode(FVPrintViewMode mode) {
 }
 
 HRESULT CFVPrintViewer::get_ShowRuler(BOOL* show) {
-    if (!show)
-        return E_POINTER;
-    *show = m_showRuler;
-    return S_OK;
+    return CopyValue(m_showRuler, show);
 }
 
 HRESULT CFVPrintViewer::put_ShowRuler(BOOL show) {
@@ -254,10 +234,7 @@ HRESULT CFVPrintViewer::put_ShowRuler(BOOL show) {
 }
 
 HRESULT CFVPrintViewer::get_ShowToolbar(BOOL* show) {
-    if (!show)
-        return E_POINTER;
-    *show = m_showToolbar;
-    return S_OK;
+    return CopyValue(m_showToolbar, show);
 }
 
 HRESULT CFVPrintViewer::put_ShowToolbar(BOOL show) {
@@ -268,10 +245,7 @@ HRESULT CFVPrintViewer::put_ShowToolbar(BOOL show) {
 }
 
 HRESULT CFVPrintViewer::get_GenerateStyle(FVPrintGenerateStyle* style) {
-    if (!style)
-        return E_POINTER;
-    *style = m_generateStyle;
-    return S_OK;
+    return CopyValue(m_generateStyle, style);
 }
 
 HRESULT CFVPrintViewer::put_GenerateStyle(FVPrintGenerateStyle style) {

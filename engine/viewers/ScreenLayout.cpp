@@ -81,37 +81,6 @@ int Truncated(double pixels) {
     return static_cast<int>(std::min(pixels, 1e9));
 }
 
-// The border lines of a rectangle: for each flagged side, width lines of one pixel inside it.
-void DrawBorderLines(HDC dc, const RECT& rect, int sides, int width, COLORREF color) {
-    if (!sides || width <= 0)
-        return;
-    FVReuse::CFVGdiHandle pen(FVReuse::CreateGeometricPen(1, color, fvpsSolid));
-    FVReuse::CFVObjectSelector select(dc, pen.Get());
-    for (int i = 0; i < width; ++i) {
-        if (sides & kBorderLeft) {
-            MoveToEx(dc, rect.left + i, rect.top, nullptr);
-            LineTo(dc, rect.left + i, rect.bottom);
-        }
-        if (sides & kBorderTop) {
-            MoveToEx(dc, rect.left, rect.top + i, nullptr);
-            LineTo(dc, rect.right, rect.top + i);
-        }
-        if (sides & kBorderRight) {
-            MoveToEx(dc, rect.right - 1 - i, rect.top, nullptr);
-            LineTo(dc, rect.right - 1 - i, rect.bottom);
-        }
-        if (sides & kBorderBottom) {
-            MoveToEx(dc, rect.left, rect.bottom - 1 - i, nullptr);
-            LineTo(dc, rect.right, rect.bottom - 1 - i);
-        }
-    }
-}
-
-void FillWith(HDC dc, const RECT& rect, COLORREF color) {
-    FVReuse::CFVGdiHandle brush(CreateSolidBrush(color));
-    FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
-}
-
 // ---- Items by kind ----
 
 class TextItem final : public CFVScreenItem {
@@ -343,6 +312,38 @@ private:
 
 } // namespace
 
+void FillRectWith(HDC dc, const RECT& rect, COLORREF color) {
+    if (IsRectEmpty(&rect))
+        return;
+    FVReuse::CFVGdiHandle brush(CreateSolidBrush(color));
+    FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+}
+
+void DrawBorderLines(HDC dc, const RECT& rect, int sides, int width, COLORREF color) {
+    if (!sides || width <= 0)
+        return;
+    FVReuse::CFVGdiHandle pen(FVReuse::CreateGeometricPen(1, color, fvpsSolid));
+    FVReuse::CFVObjectSelector select(dc, pen.Get());
+    for (int i = 0; i < width; ++i) {
+        if (sides & kBorderLeft) {
+            MoveToEx(dc, rect.left + i, rect.top, nullptr);
+            LineTo(dc, rect.left + i, rect.bottom);
+        }
+        if (sides & kBorderTop) {
+            MoveToEx(dc, rect.left, rect.top + i, nullptr);
+            LineTo(dc, rect.right, rect.top + i);
+        }
+        if (sides & kBorderRight) {
+            MoveToEx(dc, rect.right - 1 - i, rect.top, nullptr);
+            LineTo(dc, rect.right - 1 - i, rect.bottom);
+        }
+        if (sides & kBorderBottom) {
+            MoveToEx(dc, rect.left, rect.bottom - 1 - i, nullptr);
+            LineTo(dc, rect.right, rect.bottom - 1 - i);
+        }
+    }
+}
+
 // ---- Items ----
 
 std::unique_ptr<CFVScreenItem> CFVScreenItem::Create(IFVControl* control,
@@ -485,7 +486,7 @@ void CFVScreenItem::Paint(CFVScreenGrid& grid, HDC dc, const FVRowColors* select
         return;
     const RECT inner = InnerRect();
     if (backStyle != fvbkTransparent && FillsBackground())
-        FillWith(dc, inner, back);
+        FillRectWith(dc, inner, back);
     const COLORREF previous = SetTextColor(dc, fore);
     PaintContent(grid, dc, inner, fore, back, backStyle, selected);
     SetTextColor(dc, previous);
@@ -608,7 +609,7 @@ void CFVScreenSection::Paint(CFVScreenGrid& grid, HDC dc, const FVRowColors* sel
     if (IsRectEmpty(&m_rect))
         return;
     grid.PushClip(dc, m_rect);
-    FillWith(dc, m_rect, selected ? selected->back : rowColor ? *rowColor : BackColor());
+    FillRectWith(dc, m_rect, selected ? selected->back : rowColor ? *rowColor : BackColor());
     {
         CFVOleFontSelector font(dc, m_font, false);
         for (auto& item : m_items)
@@ -796,7 +797,7 @@ void CFVScreenLayout::Paint(HDC dc) {
             // The strip of the vertical bar, where the bar does not cover it.
             const RECT strip{m_inner.right + gaps.right - barWidth, m_inner.top - gaps.top,
                              m_inner.right + gaps.right, m_inner.bottom + gaps.bottom};
-            FillWith(dc, strip, GetSysColor(COLOR_3DLIGHT));
+            FillRectWith(dc, strip, GetSysColor(COLOR_3DLIGHT));
         }
     }
     if (m_grid.ShowFooter())
@@ -818,7 +819,7 @@ void CFVScreenLayout::Paint(HDC dc) {
         DeleteObject(ring);
     }
     if (!IsRectEmpty(&m_free))
-        FillWith(dc, m_free, back);
+        FillRectWith(dc, m_free, back);
 }
 
 CFVScreenSection* CFVScreenLayout::SectionAt(POINT point) const {

@@ -32,6 +32,12 @@ class CFVGridPane;
 class CFVScreenGrid;
 class CFVScreenLayout;
 
+// Fills the rectangle with the colour.
+void FillRectWith(HDC dc, const RECT& rect, COLORREF color);
+// Border lines of a rectangle: on each flagged side (FVBorderStyles), width lines of one pixel
+// inside it.
+void DrawBorderLines(HDC dc, const RECT& rect, int sides, int width, COLORREF color);
+
 // The colours a selected grid row paints its controls with.
 struct FVRowColors {
     COLORREF back = 0;

@@ -49,6 +49,10 @@ struct MouseMessage {
     WPARAM keys = 0;
 };
 MouseMessage DecodeMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+// A button pressed, released or double-clicked, or the mouse moved.
+inline bool IsMouseMessage(UINT message) {
+    return DecodeMouseMessage(message, 0, 0).kind != MouseMessageKind::None;
+}
 // Fires MouseDown, MouseUp or MouseMove for a decoded message at the point (control client
 // coordinates): double clicks add fvssDouble, and so does every move when moveAddsDouble.
 void FireMouseEvent(CFVViewerEvents& events, const MouseMessage& mouse, POINT point,

@@ -154,7 +154,8 @@ TEST_F(PrintViewerTest, TypedPageNumbersAreClampedAndNonsenseIsRefused) {
         const char* typed;
         SHORT page;
     };
-    const Case cases[] = {{"3/12", 3}, {"40", 12}, {"0", 12}, {"abc", 12}, {"5", 5}};
+    const Case cases[] = {{"3/12", 3}, {"40", 12},        {"0", 12},
+                          {"abc", 12}, {"99999999", 12}, {"5", 5}};
     for (const Case& c : cases) {
         TypeInto(viewer->PageNumberEdit(), c.typed);
         EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), c.page) << c.typed;
@@ -280,11 +281,39 @@ TEST_F(PrintViewerTest, ScrollingAGridOfPagesKeepsTheCurrentPageOnScreen) {
             driver.Press(c.key);
         EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), c.current) << c.key;
     }
-    // Clicking a page of the grid makes it current.
+    // Clicking a page of the grid makes it current; clicking beside the pages changes nothing.
     viewer->put_CurPageNo(1);
     RECT page = fvegn::PageOfFrame(viewer->View().GetCurPageRect());
     driver.Click(viewer->PageViewWindow(), POINT{page.right + 20, (page.top + page.bottom) / 2});
     EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), 2);
+    driver.Click(viewer->PageViewWindow(), POINT{3, 3});
+    EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), 2);
+}
+
+TEST_F(PrintViewerTest, AWheelNotchScrollsThreeLines) {
+    Open(10);
+    viewer->put_ZoomPercent(300);
+    SendMessage(viewer->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(viewer->View().VScrollPos(), 3 * 24);
+    // A grid of pages scrolls by rows, as far as there are rows.
+    viewer->put_ViewMode(fvpvmMultiPage);
+    SendMessage(viewer->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(viewer->View().VScrollPos(), 2);
+}
+
+TEST_F(PrintViewerTest, InADesignedFormTheViewerShowsOnlyWhatItIs) {
+    host.site->userMode = FALSE;
+    Open(1);
+    EXPECT_FALSE(IsWindowVisible(viewer->PageViewWindow()));
+    EXPECT_FALSE(IsWindowVisible(viewer->Toolbar()));
+    std::shared_ptr<gdi::Image> image = ui::RenderWindow(viewer->Window());
+    ASSERT_TRUE(image);
+    // The three centred lines of text, on the window's colour.
+    int inked = 0;
+    for (int y = 250; y < 350; ++y)
+        for (int x = 300; x < 500; ++x)
+            inked += image->Pixel(x, y) != image->Pixel(2, 2);
+    EXPECT_GT(inked, 20);
 }
 
 TEST_F(PrintViewerTest, MouseEventsCarryTheButtonTheStatesAndControlCoordinates) {

@@ -116,7 +116,8 @@ void CFVPagePicker::OnButtonUp() {
         m_host.OnPagesPicked(columns, rows);
 }
 
-void CFVPagePicker::Paint(HDC dc) {
+void CFVPagePicker::OnPaint(const PAINTSTRUCT& paint) {
+    HDC dc = paint.hdc;
     RECT client;
     GetClientRect(m_hWnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -158,18 +159,12 @@ void CFVPagePicker::Paint(HDC dc) {
     DrawText(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-bool CFVPagePicker::ProcessWindowMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+bool CFVPagePicker::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                         LRESULT* result) {
     *result = 0;
     const int x = static_cast<short>(LOWORD(lParam));
     const int y = static_cast<short>(HIWORD(lParam));
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        if (HDC dc = BeginPaint(m_hWnd, &paint))
-            Paint(dc);
-        EndPaint(m_hWnd, &paint);
-        return true;
-    }
     case WM_ERASEBKGND:
         *result = 1;
         return true;
@@ -199,7 +194,7 @@ bool CFVPagePicker::ProcessWindowMessage(UINT message, WPARAM, LPARAM lParam, LR
         *result = 1;
         return true;
     default:
-        return false;
+        return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
     }
 }
 

@@ -34,7 +34,7 @@ public:
                               LRESULT* result) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(const PAINTSTRUCT& paint) override;
     void OnMouseMove(int x, int y);
     void OnButtonUp();
     void Select(int columns, int rows);

@@ -75,7 +75,8 @@ void CFVPreviewRuler::SetScale(const FVRulerScale& scale) {
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CFVPreviewRuler::Paint(HDC dc) {
+void CFVPreviewRuler::OnPaint(const PAINTSTRUCT& paint) {
+    HDC dc = paint.hdc;
     RECT client;
     GetClientRect(m_hWnd, &client);
     const int breadth = m_horizontal ? client.bottom : client.right;
@@ -123,18 +124,11 @@ bool CFVPreviewRuler::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
         return true;
     }
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        if (HDC dc = BeginPaint(m_hWnd, &paint))
-            Paint(dc);
-        EndPaint(m_hWnd, &paint);
-        return true;
-    }
     case WM_ERASEBKGND:
         *result = 1;
         return true;
     default:
-        return false;
+        return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
     }
 }
 

@@ -66,7 +66,7 @@ public:
                               LRESULT* result) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(const PAINTSTRUCT& paint) override;
 
     CFVRulerHost& m_host;
     bool m_horizontal;

@@ -325,7 +325,9 @@ void CFVPreviewView::WheelScroll(WPARAM wParam) {
     ScrollBy(true, total);
 }
 
-void CFVPreviewView::Paint(HDC dc, const RECT& update) {
+void CFVPreviewView::OnPaint(const PAINTSTRUCT& paint) {
+    HDC dc = paint.hdc;
+    const RECT& update = paint.rcPaint;
     RECT client;
     GetClientRect(m_hWnd, &client);
     const FVPageViewState state = State();
@@ -436,14 +438,6 @@ bool CFVPreviewView::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lP
         return true;
     }
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(m_hWnd, &paint);
-        if (dc)
-            Paint(dc, paint.rcPaint);
-        EndPaint(m_hWnd, &paint);
-        return true;
-    }
     case WM_ERASEBKGND:
         *result = 1;
         return true;
@@ -470,7 +464,7 @@ bool CFVPreviewView::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lP
         m_dragging = false;
         return true;
     default:
-        return false;
+        return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
     }
 }
 

@@ -86,7 +86,7 @@ private:
     void OnCurPageChanged();
     // The frame ring of the page's cell (multi-page mode).
     void InvalidateRing(int page);
-    void Paint(HDC dc, const RECT& update);
+    void OnPaint(const PAINTSTRUCT& paint) override;
     void DrawPage(HDC dc, int index, const RECT& frame, const RECT& update);
     void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void UpdateCursor();

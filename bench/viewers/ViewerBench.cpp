@@ -33,8 +33,8 @@ public:
         ui::SetPresenter(ui::CreateNullPresenter());
         gdi::SetCupsEnabled(false);
         FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        m_window = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700,
-                                  nullptr, nullptr, nullptr, nullptr);
+        m_window = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr,
+                                  nullptr, nullptr, nullptr);
         CreateComObject(&viewer);
         HostControl(viewer->GetUnknown(), nullptr, nullptr, m_window, RECT{0, 0, 1000, 700},
                     &m_hosted);
@@ -73,7 +73,11 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PreviewFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_PreviewTurnPage(benchmark::State& state) {
     bench::LargeReport large(state.range(0));

@@ -48,7 +48,7 @@ void InitPrintChoices(HWND dialog, const PrintDialogChoices& choices) {
     EnableWindow(GetDlgItem(dialog, IDC_FV_PRINT_CURRENT), choices.currentPageAllowed);
     for (int id : {IDC_FV_PRINT_ALL, IDC_FV_PRINT_SELECTION, IDC_FV_PRINT_CURRENT})
         CheckDlgButton(dialog, id, BST_UNCHECKED);
-    const int checked = choices.range == fvprtAllPages       ? IDC_FV_PRINT_ALL
+    const int checked = choices.range == fvprtAllPages      ? IDC_FV_PRINT_ALL
                         : choices.range == fvprtCurrentPage ? IDC_FV_PRINT_CURRENT
                                                             : IDC_FV_PRINT_SELECTION;
     CheckDlgButton(dialog, checked, BST_CHECKED);
@@ -155,8 +155,8 @@ void CFVPrinter::TakeDialogResult(HGLOBAL devMode, HGLOBAL devNames) {
     RefreshPaperSize();
 }
 
-template <class Run> HRESULT CFVPrinter::RunDeviceDialog(BOOL* accepted, bool fixPaperSize,
-                                                         Run&& run) {
+template <class Run>
+HRESULT CFVPrinter::RunDeviceDialog(BOOL* accepted, bool fixPaperSize, Run&& run) {
     if (!accepted)
         return E_POINTER;
     *accepted = FALSE;
@@ -242,7 +242,9 @@ HRESULT CFVPrinter::PageSetupDialog(BOOL* accepted) {
         // the margins are handed over as the unit's values times 1000.
         setup.Flags = PSD_MARGINS | (m_unit == fvmuCm ? PSD_INHUNDREDTHSOFMILLIMETERS
                                                       : PSD_INTHOUSANDTHSOFINCHES);
-        auto thousandths = [](double margin) { return static_cast<LONG>(std::trunc(margin * 1000)); };
+        auto thousandths = [](double margin) {
+            return static_cast<LONG>(std::trunc(margin * 1000));
+        };
         setup.rtMargin = RECT{thousandths(m_leftMargin), thousandths(m_topMargin),
                               thousandths(m_rightMargin), thousandths(m_bottomMargin)};
         const bool confirmed = PageSetupDlg(&setup) != FALSE;

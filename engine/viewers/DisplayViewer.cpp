@@ -45,10 +45,8 @@ CFVGridPane* CFVDisplayViewer::RunningPane() const {
 // ---- Properties ----
 
 HRESULT CFVDisplayViewer::put_BorderStyle(FVViewerBorderStyle style) {
-    return ChangeProperty(DISPID_FVDISPLAYVIEWER_BORDERSTYLE, style == m_borderStyle, [&] {
-        m_borderStyle = style;
-        LayOutInner();
-    });
+    return ChangeMember(DISPID_FVDISPLAYVIEWER_BORDERSTYLE, m_borderStyle, style,
+                        [this] { LayOutInner(); });
 }
 
 HRESULT CFVDisplayViewer::get_BorderStyle(FVViewerBorderStyle* style) {
@@ -74,11 +72,8 @@ HRESULT CFVDisplayViewer::get_ShowHeader(BOOL* show) {
 }
 
 HRESULT CFVDisplayViewer::put_ShowHeader(BOOL show) {
-    return ChangeProperty(DISPID_FVDISPLAYVIEWER_SHOWHEADER, show == m_showHeader, [&] {
-        m_showHeader = show;
-        if (m_running)
-            LayOutInner();
-    });
+    return ChangeMember(DISPID_FVDISPLAYVIEWER_SHOWHEADER, m_showHeader, show,
+                        [this] { LayOutInner(); });
 }
 
 HRESULT CFVDisplayViewer::get_ShowFooter(BOOL* show) {
@@ -86,11 +81,8 @@ HRESULT CFVDisplayViewer::get_ShowFooter(BOOL* show) {
 }
 
 HRESULT CFVDisplayViewer::put_ShowFooter(BOOL show) {
-    return ChangeProperty(DISPID_FVDISPLAYVIEWER_SHOWFOOTER, show == m_showFooter, [&] {
-        m_showFooter = show;
-        if (m_running)
-            LayOutInner();
-    });
+    return ChangeMember(DISPID_FVDISPLAYVIEWER_SHOWFOOTER, m_showFooter, show,
+                        [this] { LayOutInner(); });
 }
 
 // The grid's values need a running viewer with a grid.
@@ -125,7 +117,8 @@ HRESULT CFVDisplayViewer::get_SelColumnNo(LONG* column) {
 }
 
 HRESULT CFVDisplayViewer::put_SelColumnNo(LONG column) {
-    return ChangePane([column](CFVGridPane& pane) { pane.Select(pane.SelectedRow(), column, true); });
+    return ChangePane(
+        [column](CFVGridPane& pane) { pane.Select(pane.SelectedRow(), column, true); });
 }
 
 HRESULT CFVDisplayViewer::get_VScrollPos(LONG* position) {
@@ -135,7 +128,8 @@ HRESULT CFVDisplayViewer::get_VScrollPos(LONG* position) {
 }
 
 HRESULT CFVDisplayViewer::put_VScrollPos(LONG position) {
-    return ChangePane([position](CFVGridPane& pane) { pane.ScrollRows(position - pane.VScrollPos()); });
+    return ChangePane(
+        [position](CFVGridPane& pane) { pane.ScrollRows(position - pane.VScrollPos()); });
 }
 
 HRESULT CFVDisplayViewer::get_HScrollPos(LONG* position) {
@@ -154,10 +148,7 @@ HRESULT CFVDisplayViewer::get_RowCount(LONG* count) {
 }
 
 HRESULT CFVDisplayViewer::PutGap(DISPID id, SHORT& gap, SHORT value) {
-    return ChangeProperty(id, value == gap, [&] {
-        gap = value;
-        LayOutInner();
-    });
+    return ChangeMember(id, gap, value, [this] { LayOutInner(); });
 }
 
 HRESULT CFVDisplayViewer::get_LeftGap(SHORT* gap) {
@@ -253,7 +244,7 @@ RECT CFVDisplayViewer::InnerRect() const {
     RECT inner{0, 0, 0, 0};
     if (Window())
         GetClientRect(Window(), &inner);
-    const int border = m_borderStyle == fvvbsFixed3D      ? 2
+    const int border = m_borderStyle == fvvbsFixed3D       ? 2
                        : m_borderStyle == fvvbsFixedSingle ? 1
                                                            : 0;
     return RECT{inner.left + border + m_leftGap, inner.top + border + m_topGap,
@@ -353,8 +344,9 @@ HRESULT CFVDisplayViewer::UpdateView() {
 
 void CFVDisplayViewer::OnSelectionCellChange(LONG oldRow, LONG oldColumn) {
     // The first argument (OldCol) carries the old row, the second (OldRow) the old column.
-    Events().Fire(DISPID_FVDISPLAYVIEWER_SELECTIONCELLCHANGE,
-                  {CComVariant(static_cast<int>(oldRow)), CComVariant(static_cast<int>(oldColumn))});
+    Events().Fire(
+        DISPID_FVDISPLAYVIEWER_SELECTIONCELLCHANGE,
+        {CComVariant(static_cast<int>(oldRow)), CComVariant(static_cast<int>(oldColumn))});
 }
 
 void CFVDisplayViewer::OnColumnLayoutChange() {
@@ -367,8 +359,8 @@ void CFVDisplayViewer::OnCreate() {
     HDC dc = GetDC(Window());
     m_measureDC = CreateCompatibleDC(dc);
     ReleaseDC(Window(), dc);
-    m_screen = std::make_unique<CFVScreenGrid>(static_cast<CFVScreenOwner*>(this), Window(),
-                                               m_measureDC);
+    m_screen =
+        std::make_unique<CFVScreenGrid>(static_cast<CFVScreenOwner*>(this), Window(), m_measureDC);
     if (m_startPending) {
         m_startPending = false;
         Start();
@@ -479,7 +471,8 @@ bool CFVDisplayViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_KEYDOWN: {
         const int shift = FVReuse::GetKeyShiftState();
         if (m_activePane && !m_activePane->OnKey(static_cast<UINT>(wParam), shift))
-            m_activePane->KeyScroll(static_cast<UINT>(wParam), (shift & FVReuse::kCtrlKeyState) != 0);
+            m_activePane->KeyScroll(static_cast<UINT>(wParam),
+                                    (shift & FVReuse::kCtrlKeyState) != 0);
         Events().KeyDown(shift, static_cast<UINT>(wParam));
         return true;
     }

@@ -96,8 +96,7 @@ void FireSectionFormat(CFolvoReport* report, IUnknown* section) {
     report->FireEvent(DISPID_FVREPORT_SECTIONFORMAT, {argument});
 }
 
-template <class Item, class Collection>
-std::vector<CComPtr<Item>> ItemsOf(Collection* collection) {
+template <class Item, class Collection> std::vector<CComPtr<Item>> ItemsOf(Collection* collection) {
     std::vector<CComPtr<Item>> items;
     LONG count = 0;
     if (!collection || FAILED(collection->get_Count(&count)))
@@ -137,10 +136,10 @@ void CFVGridPane::Build() {
     m_fixCols = std::clamp(m_fixCols, 0, static_cast<int>(m_columns.size()));
     if (CFVScreenOwner* owner = grid.Owner()) {
         owner->AddPane(this);
-        m_hBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_HORZ, 0, 0, 0, 0,
-                                grid.Window(), nullptr, nullptr, nullptr);
-        m_vBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0,
-                                grid.Window(), nullptr, nullptr, nullptr);
+        m_hBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_HORZ, 0, 0, 0, 0, grid.Window(),
+                                nullptr, nullptr, nullptr);
+        m_vBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, grid.Window(),
+                                nullptr, nullptr, nullptr);
     }
     UINT lines = 3;
     SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
@@ -181,8 +180,10 @@ void CFVGridPane::ReadSettings() {
     m_showColLine = flag(&IFVDetailGrid::get_ShowColLine);
     m_showRowLine = flag(&IFVDetailGrid::get_ShowRowLine);
     m_rowSelection = flag(&IFVDetailGrid::get_RowSelection);
-    m_colLineWidth = std::max<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
-    m_rowLineWidth = std::max<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
+    m_colLineWidth =
+        std::max<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_ColLineWidth, 1), 0);
+    m_rowLineWidth =
+        std::max<int>(ReadProperty<SHORT>(grid, &IFVDetailGrid::get_RowLineWidth, 1), 0);
 
     CComPtr<IFVColumnContent> content;
     grid->get_ColumnContent(&content);
@@ -190,7 +191,8 @@ void CFVGridPane::ReadSettings() {
         m_contentSection = std::make_unique<CFVScreenSection>(m_layout);
         m_contentRowHeight = std::max(
             m_layout.PixelsY(ReadProperty<double>(content.p, &IFVColumnContent::get_Height, 0)), 1);
-        m_contentBack = ReadProperty<OLE_COLOR>(content.p, &IFVColumnContent::get_BackColor, 0xFFFFFF);
+        m_contentBack =
+            ReadProperty<OLE_COLOR>(content.p, &IFVColumnContent::get_BackColor, 0xFFFFFF);
         m_alternateBack = ReadProperty<OLE_COLOR>(
             content.p, &IFVColumnContent::get_AlternatingBackColor, m_contentBack);
     }
@@ -198,7 +200,8 @@ void CFVGridPane::ReadSettings() {
     grid->get_ColumnTitle(&title);
     if (title) {
         title->QueryInterface(&m_titleSection);
-        m_titleHeight = m_layout.PixelsY(ReadProperty<double>(title.p, &IFVColumnTitle::get_Height, 0));
+        m_titleHeight =
+            m_layout.PixelsY(ReadProperty<double>(title.p, &IFVColumnTitle::get_Height, 0));
         m_titleShown = ReadProperty<BOOL>(title.p, &IFVColumnTitle::get_Visible, TRUE) != FALSE;
     }
 }
@@ -292,8 +295,8 @@ void CFVGridPane::RebuildColumns() {
     for (auto& cell : m_titles)
         collect(*cell);
     m_fixCols = std::clamp(m_fixCols, 0, static_cast<int>(m_columns.size()));
-    m_selectedColumn =
-        std::clamp<LONG>(m_selectedColumn, 0, std::max<LONG>(0, static_cast<LONG>(m_columns.size()) - 1));
+    m_selectedColumn = std::clamp<LONG>(m_selectedColumn, 0,
+                                        std::max<LONG>(0, static_cast<LONG>(m_columns.size()) - 1));
 }
 
 void CFVGridPane::ReadGroups() {
@@ -313,7 +316,8 @@ void CFVGridPane::ReadGroups() {
         if (header && ReadProperty<BOOL>(header.p, &IFVGroupHeader::get_Visible, TRUE)) {
             group->header = std::make_unique<CFVScreenSection>(m_layout);
             group->header->BuildSection(header);
-            group->occupies = ReadProperty<BOOL>(header.p, &IFVGroupHeader::get_OccupyColumn, FALSE);
+            group->occupies =
+                ReadProperty<BOOL>(header.p, &IFVGroupHeader::get_OccupyColumn, FALSE);
             group->vAlign =
                 ReadProperty<FVOCGroupHeaderVAlign>(header.p, &IFVGroupHeader::get_VAlign, fvbaTop);
             group->sameAsColumn =
@@ -326,7 +330,8 @@ void CFVGridPane::ReadGroups() {
                 std::string_view list = names ? names.view() : std::string_view();
                 while (!list.empty()) {
                     const size_t end = std::min(list.find(';'), list.size());
-                    if (TitleCell* cell = FindTitle(CString(list.substr(0, end))); cell && !cell->group)
+                    if (TitleCell* cell = FindTitle(CString(list.substr(0, end)));
+                        cell && !cell->group)
                         group->occupied.push_back(cell);
                     list.remove_prefix(std::min(end + 1, list.size()));
                 }
@@ -461,15 +466,15 @@ int CFVGridPane::RecordRowHeight(LONG record) {
             measured = true;
         }
         column->content->SetRect(RECT{0, 0, column->width, m_contentRowHeight});
-        growth = std::max(growth, column->content->Measure(m_layout.Grid(),
-                                                            column->width - column->designWidth));
+        growth = std::max(
+            growth, column->content->Measure(m_layout.Grid(), column->width - column->designWidth));
     }
     return m_contentRowHeight + growth;
 }
 
 int CFVGridPane::SectionRowHeight(const RowInfo& info, LONG row) {
     Group* group = GroupByOrdinal(info.group);
-    CFVScreenSection* section = !group ? nullptr
+    CFVScreenSection* section = !group                          ? nullptr
                                 : info.type == fvgrtGroupHeader ? group->header.get()
                                                                 : group->footer.get();
     if (!section)
@@ -776,16 +781,16 @@ void CFVGridPane::Paint(HDC dc) {
     }
     if (m_fixCols > 0)
         first = std::min(first, m_columns.front()->x);
-    const int rowsBottom =
-        m_visibleRows.empty() ? m_content.top + m_titleArea
-                              : m_visibleRows.back().top + m_visibleRows.back().height;
+    const int rowsBottom = m_visibleRows.empty()
+                               ? m_content.top + m_titleArea
+                               : m_visibleRows.back().top + m_visibleRows.back().height;
     const int left = (m_borderSides & kBorderLeft) ? m_pane.left : m_content.left;
-    const int right = (m_borderSides & kBorderRight) ? m_content.right + m_borderWidth
-                                                     : m_content.right;
+    const int right =
+        (m_borderSides & kBorderRight) ? m_content.right + m_borderWidth : m_content.right;
     FillRectWith(dc, RECT{left, m_pane.top, first, std::min(rowsBottom, m_content.bottom)},
-             m_backgroundColor);
+                 m_backgroundColor);
     FillRectWith(dc, RECT{last, m_pane.top, right, std::min(rowsBottom, m_content.bottom)},
-             m_backgroundColor);
+                 m_backgroundColor);
     FillRectWith(dc, RECT{left, rowsBottom, right, m_content.bottom}, m_backgroundColor);
 
     grid.PushClip(dc, m_content);
@@ -898,9 +903,8 @@ void CFVGridPane::PaintRecordRow(HDC dc, const VisibleRow& row, const RowInfo& i
         // Cells an occupying header covers leave their place to it.
         bool covered = false;
         for (const auto& group : m_groups) {
-            if (!group->occupies ||
-                std::find(group->occupied.begin(), group->occupied.end(), &column) ==
-                    group->occupied.end())
+            if (!group->occupies || std::find(group->occupied.begin(), group->occupied.end(),
+                                              &column) == group->occupied.end())
                 continue;
             for (const auto& [first, last] : group->ranges)
                 covered = covered || (row.row >= first && row.row <= last);
@@ -908,8 +912,8 @@ void CFVGridPane::PaintRecordRow(HDC dc, const VisibleRow& row, const RowInfo& i
         if (covered)
             continue;
         const RECT cell{column.x, row.top, column.x + column.width, row.top + row.height};
-        const RECT controls{cell.left, cell.top,
-                            cell.right - (m_showColLine ? m_colLineWidth : 0), cell.bottom};
+        const RECT controls{cell.left, cell.top, cell.right - (m_showColLine ? m_colLineWidth : 0),
+                            cell.bottom};
         column.content->SetRect(RECT{0, 0, Width(controls), m_contentRowHeight});
         column.content->Measure(grid, column.width - column.designWidth);
         column.content->SetRect(cell);
@@ -927,7 +931,7 @@ void CFVGridPane::PaintRecordRow(HDC dc, const VisibleRow& row, const RowInfo& i
 void CFVGridPane::PaintGroupRow(HDC dc, const VisibleRow& row, const RowInfo& info,
                                 const std::vector<std::pair<int, int>>& segments) {
     Group* group = GroupByOrdinal(info.group);
-    CFVScreenSection* section = !group ? nullptr
+    CFVScreenSection* section = !group                          ? nullptr
                                 : info.type == fvgrtGroupHeader ? group->header.get()
                                                                 : group->footer.get();
     if (!section)
@@ -1102,11 +1106,10 @@ void CFVGridPane::Select(LONG row, LONG column, bool revealColumn) {
     if (row < m_vPos) {
         SetVScrollPos(row);
     } else {
-        const bool shownWhole = std::any_of(m_visibleRows.begin(), m_visibleRows.end(),
-                                            [&](const VisibleRow& v) {
-                                                return v.row == row &&
-                                                       v.top + v.height <= m_content.bottom;
-                                            });
+        const bool shownWhole =
+            std::any_of(m_visibleRows.begin(), m_visibleRows.end(), [&](const VisibleRow& v) {
+                return v.row == row && v.top + v.height <= m_content.bottom;
+            });
         if (!shownWhole && m_showV)
             SetVScrollPos(row - std::max(RowsBefore(row, visibleHeight), 1) + 1);
     }
@@ -1117,11 +1120,12 @@ void CFVGridPane::Select(LONG row, LONG column, bool revealColumn) {
         return;
     if (revealColumn && record && !IsColumnFullyVisible(column) && column >= m_fixCols) {
         // Scroll one column at a time until the column shows whole.
-        for (int guard = 0; guard < static_cast<int>(m_columns.size()) && !IsColumnFullyVisible(column);
-             ++guard) {
+        for (int guard = 0;
+             guard < static_cast<int>(m_columns.size()) && !IsColumnFullyVisible(column); ++guard) {
             const LONG before = m_hPos;
-            const LONG target = m_columns[static_cast<size_t>(column)]->columnOnScreen ? m_hPos + 1
-                                                                                    : column - m_fixCols;
+            const LONG target = m_columns[static_cast<size_t>(column)]->columnOnScreen
+                                    ? m_hPos + 1
+                                    : column - m_fixCols;
             SetHScrollPos(target);
             if (m_hPos == before)
                 break;
@@ -1143,7 +1147,8 @@ void CFVGridPane::SetVScrollPos(LONG position) {
     info.fMask = SIF_RANGE | SIF_PAGE;
     LONG largest = 0;
     if (m_vBar && GetScrollInfo(m_vBar, SB_CTL, &info) && m_showV)
-        largest = info.nMax <= 0 ? 0 : std::max<LONG>(info.nMax - static_cast<LONG>(info.nPage) + 1, 0);
+        largest =
+            info.nMax <= 0 ? 0 : std::max<LONG>(info.nMax - static_cast<LONG>(info.nPage) + 1, 0);
     position = std::clamp<LONG>(position, 0, largest);
     if (position == m_vPos)
         return;
@@ -1160,7 +1165,8 @@ void CFVGridPane::SetHScrollPos(LONG position) {
     info.fMask = SIF_RANGE | SIF_PAGE;
     LONG largest = 0;
     if (m_hBar && GetScrollInfo(m_hBar, SB_CTL, &info) && m_showH)
-        largest = info.nMax <= 0 ? 0 : std::max<LONG>(info.nMax - static_cast<LONG>(info.nPage) + 1, 0);
+        largest =
+            info.nMax <= 0 ? 0 : std::max<LONG>(info.nMax - static_cast<LONG>(info.nPage) + 1, 0);
     position = std::clamp<LONG>(position, 0, largest);
     if (position == m_hPos)
         return;
@@ -1440,7 +1446,7 @@ IFVSection* CFVGridPane::SectionAt(POINT point) const {
         if (!row || !RowInfoOf(row->row, info))
             return nullptr;
         const Group* group = GroupByOrdinal(info.group);
-        const CFVScreenSection* section = !group ? nullptr
+        const CFVScreenSection* section = !group                          ? nullptr
                                           : info.type == fvgrtGroupHeader ? group->header.get()
                                                                           : group->footer.get();
         return section ? section->Section() : nullptr;
@@ -1467,14 +1473,16 @@ IFVControl* CFVGridPane::ControlAt(POINT point) const {
         bool edge = false;
         if (const TitleCell* cell = TitleCellAtPoint(point, &edge))
             container = cell->section.get();
-    } else if (hit == Hit::GroupHeaderRow || hit == Hit::GroupFooterRow || hit == Hit::OccupiedCell) {
+    } else if (hit == Hit::GroupHeaderRow || hit == Hit::GroupFooterRow ||
+               hit == Hit::OccupiedCell) {
         RowInfo info;
         const VisibleRow* row = VisibleRowAt(point.y);
         if (hit == Hit::OccupiedCell)
             container = OccupiedAt(point)->header.get();
         else if (row && RowInfoOf(row->row, info))
             if (const Group* group = GroupByOrdinal(info.group))
-                container = info.type == fvgrtGroupHeader ? group->header.get() : group->footer.get();
+                container =
+                    info.type == fvgrtGroupHeader ? group->header.get() : group->footer.get();
     } else if (hit == Hit::RecordRow) {
         const int column = ColumnAtX(point.x);
         const VisibleRow* row = VisibleRowAt(point.y);
@@ -1530,10 +1538,10 @@ bool CFVGridPane::SpansBothParts(const TitleCell& cell) const {
 void CFVGridPane::ToggleMark(int x) {
     if (!Window())
         return;
-    const int bottom =
-        m_visibleRows.empty() ? m_content.top + m_titleArea
-                              : std::min<int>(m_visibleRows.back().top + m_visibleRows.back().height,
-                                              m_content.bottom);
+    const int bottom = m_visibleRows.empty()
+                           ? m_content.top + m_titleArea
+                           : std::min<int>(m_visibleRows.back().top + m_visibleRows.back().height,
+                                           m_content.bottom);
     ui::OverlayToggleLine(Window(), POINT{x, m_content.top}, POINT{x, bottom},
                           m_tool == Tool::MoveColumn ? 4 : 1);
 }
@@ -1590,8 +1598,8 @@ void CFVGridPane::MoveOver(POINT point) {
     ScrollColumns(leftOfMark ? -1 : 1);
     if (Window())
         UpdateWindow(Window());
-    m_markX = indexOf(m_markCell) < indexOf(m_toolCell) ? m_markCell->rect.left
-                                                        : m_markCell->rect.right;
+    m_markX =
+        indexOf(m_markCell) < indexOf(m_toolCell) ? m_markCell->rect.left : m_markCell->rect.right;
     ToggleMark(m_markX);
     m_markShown = true;
     Sleep(500);

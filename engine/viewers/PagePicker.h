@@ -30,8 +30,7 @@ public:
     int ShownColumns() const { return m_columns; }
     int ShownRows() const { return m_rows; }
 
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override;
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void OnPaint(const PAINTSTRUCT& paint) override;

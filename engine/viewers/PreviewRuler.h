@@ -62,8 +62,7 @@ public:
     const FVRulerScale& Scale() const { return m_scale; }
     void SetScale(const FVRulerScale& scale);
 
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override;
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void OnPaint(const PAINTSTRUCT& paint) override;

@@ -206,7 +206,8 @@ void CFVPreviewView::UpdateScrollRanges() {
         SetScrollInfo(m_hWnd, bars[i], &info, TRUE);
     }
     // The bars keep their positions within the new ranges.
-    m_vPos = std::clamp(GetScrollPos(m_hWnd, SB_VERT), 0, m_placement->VerticalRange(State()).Largest());
+    m_vPos =
+        std::clamp(GetScrollPos(m_hWnd, SB_VERT), 0, m_placement->VerticalRange(State()).Largest());
     m_hPos = std::clamp(GetScrollPos(m_hWnd, SB_HORZ), 0,
                         m_placement->HorizontalRange(State()).Largest());
 }

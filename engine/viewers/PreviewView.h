@@ -73,8 +73,7 @@ public:
     void KeyScroll(UINT key, bool ctrl);
     void WheelScroll(WPARAM wParam);
 
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override;
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     FVPageViewState State() const;

@@ -41,8 +41,7 @@ public:
 
 class CFVPrintPreviewDlg {
 public:
-    CFVPrintPreviewDlg(IFolvoReport* report, FVPrintGenerateStyle style, bool modal,
-                       bool maximize)
+    CFVPrintPreviewDlg(IFolvoReport* report, FVPrintGenerateStyle style, bool modal, bool maximize)
         : m_report(report), m_style(style), m_modal(modal), m_maximize(maximize) {}
     ~CFVPrintPreviewDlg() {
         if (m_hosted)
@@ -154,9 +153,8 @@ HRESULT CFolvoReport::PrintPreviewEx(FVPrintGenerateStyle style, BOOL showModal,
                                      BOOL maximizeWindow) {
     CComPtr<IFolvoReport> self(this);
     FVReuse::GuardEntryPoint([&] {
-        auto preview =
-            std::make_shared<CFVPrintPreviewDlg>(this, style, showModal != FALSE,
-                                                 showModal != FALSE && maximizeWindow != FALSE);
+        auto preview = std::make_shared<CFVPrintPreviewDlg>(
+            this, style, showModal != FALSE, showModal != FALSE && maximizeWindow != FALSE);
         const LPCSTR name = MAKEINTRESOURCE(IDD_FV_PRINTPREVIEW);
         if (showModal) {
             DialogBoxParam(EngineInstance(), name, GetActiveWindow(), PreviewProc(preview), 0);

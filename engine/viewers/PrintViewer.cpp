@@ -70,9 +70,9 @@ const ToolButton* FindToolButton(FVToolControlType type) {
 }
 
 const FVToolControlType kDefaultToolbar[] = {
-    fvtctPrint,   fvtctPageSetup,  fvtctPrinterSetup, fvtctExport,    fvtctSep,
-    fvtctSinglePage, fvtctMultiPage, fvtctSep,        fvtctZoomIn,    fvtctZoomOut,
-    fvtctZoomPercent, fvtctSep,     fvtctPriorPage,   fvtctNextPage,  fvtctCurPageNo,
+    fvtctPrint,       fvtctPageSetup, fvtctPrinterSetup, fvtctExport,   fvtctSep,
+    fvtctSinglePage,  fvtctMultiPage, fvtctSep,          fvtctZoomIn,   fvtctZoomOut,
+    fvtctZoomPercent, fvtctSep,       fvtctPriorPage,    fvtctNextPage, fvtctCurPageNo,
 };
 
 // A typed number: the text cut to 15 characters, read as the C library reads it.
@@ -94,8 +94,7 @@ public:
 protected:
     void OnSelChange() override { m_viewer.ChooseZoomEntry(GetCurSel()); }
     void OnCommit() override { m_viewer.CommitZoomText(); }
-    bool ProcessEditMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                            LRESULT* result) override {
+    bool ProcessEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         switch (message) {
         case WM_CHAR:
             // A line break has no place in a percentage.
@@ -129,8 +128,7 @@ private:
 };
 
 CFVPrintViewer::CFVPrintViewer()
-    : CFVViewerControl(CLSID_FVPrintViewer, CLSID_FVPrintViewerProps,
-                       DIID__IFVPrintViewerEvents),
+    : CFVViewerControl(CLSID_FVPrintViewer, CLSID_FVPrintViewerProps, DIID__IFVPrintViewerEvents),
       m_horizontalRuler(*this, true), m_verticalRuler(*this, false), m_view(*this),
       m_picker(*this) {}
 
@@ -227,10 +225,7 @@ HRESULT CFVPrintViewer::get_ShowRuler(BOOL* show) {
 }
 
 HRESULT CFVPrintViewer::put_ShowRuler(BOOL show) {
-    return ChangeProperty(DISPID_FVPRINTVIEWER_SHOWRULER, show == m_showRuler, [&] {
-        m_showRuler = show;
-        Layout();
-    });
+    return ChangeMember(DISPID_FVPRINTVIEWER_SHOWRULER, m_showRuler, show, [this] { Layout(); });
 }
 
 HRESULT CFVPrintViewer::get_ShowToolbar(BOOL* show) {
@@ -238,10 +233,8 @@ HRESULT CFVPrintViewer::get_ShowToolbar(BOOL* show) {
 }
 
 HRESULT CFVPrintViewer::put_ShowToolbar(BOOL show) {
-    return ChangeProperty(DISPID_FVPRINTVIEWER_SHOWTOOLBAR, show == m_showToolbar, [&] {
-        m_showToolbar = show;
-        Layout();
-    });
+    return ChangeMember(DISPID_FVPRINTVIEWER_SHOWTOOLBAR, m_showToolbar, show,
+                        [this] { Layout(); });
 }
 
 HRESULT CFVPrintViewer::get_GenerateStyle(FVPrintGenerateStyle* style) {
@@ -249,8 +242,7 @@ HRESULT CFVPrintViewer::get_GenerateStyle(FVPrintGenerateStyle* style) {
 }
 
 HRESULT CFVPrintViewer::put_GenerateStyle(FVPrintGenerateStyle style) {
-    return ChangeProperty(DISPID_FVPRINTVIEWER_GENERATESTYLE, style == m_generateStyle,
-                          [&] { m_generateStyle = style; });
+    return ChangeMember(DISPID_FVPRINTVIEWER_GENERATESTYLE, m_generateStyle, style, [] {});
 }
 
 void CFVPrintViewer::LoadProperties(IPropertyBag* bag) {
@@ -383,8 +375,8 @@ HRESULT CFVPrintViewer::ZoomOut() {
 }
 
 HRESULT CFVPrintViewer::AddToolbarControl(FVToolControlType type) {
-    if (type != fvtctSep && std::find(m_toolbarContent.begin(), m_toolbarContent.end(), type) !=
-                                m_toolbarContent.end())
+    if (type != fvtctSep &&
+        std::find(m_toolbarContent.begin(), m_toolbarContent.end(), type) != m_toolbarContent.end())
         return S_OK;
     m_toolbarContent.push_back(type);
     return S_OK;
@@ -432,8 +424,7 @@ HRESULT CFVPrintViewer::UpdateToolbar() {
         info.dwMask = TBIF_SIZE | TBIF_STYLE;
         info.fsStyle = TBSTYLE_SEP;
         info.cx = static_cast<WORD>((type == fvtctZoomPercent ? 12 : 8) * charWidth);
-        SendMessage(m_toolbar, TB_SETBUTTONINFO, button->command,
-                    reinterpret_cast<LPARAM>(&info));
+        SendMessage(m_toolbar, TB_SETBUTTONINFO, button->command, reinterpret_cast<LPARAM>(&info));
         RECT place{0, 0, 0, 0};
         const LRESULT index = SendMessage(m_toolbar, TB_COMMANDTOINDEX, button->command, 0);
         SendMessage(m_toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index),
@@ -462,16 +453,16 @@ HRESULT CFVPrintViewer::UpdateToolbar() {
             for (int percent = 150; percent <= 400; percent += 50)
                 addEntry(std::to_string(percent) + "%", percent);
         } else {
-            m_pageEdit = CreateWindowEx(
-                WS_EX_CLIENTEDGE, "EDIT", "",
-                WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL, place.left,
-                place.top, place.right - place.left, place.bottom - place.top, m_toolbar,
-                nullptr, nullptr, nullptr);
+            m_pageEdit =
+                CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", "",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL,
+                               place.left, place.top, place.right - place.left,
+                               place.bottom - place.top, m_toolbar, nullptr, nullptr, nullptr);
             SendMessage(m_pageEdit, EM_LIMITTEXT, 8, 0);
             SendMessage(m_pageEdit, WM_SETFONT, font, FALSE);
             const WindowProc editProc = ui::GetWindowProc(m_pageEdit);
-            ui::SubclassWindow(m_pageEdit, [this, editProc](HWND hwnd, UINT message,
-                                                            WPARAM wParam, LPARAM lParam) {
+            ui::SubclassWindow(m_pageEdit, [this, editProc](HWND hwnd, UINT message, WPARAM wParam,
+                                                            LPARAM lParam) {
                 if (message == WM_CHAR && (wParam == '\r' || wParam == '\n'))
                     return LRESULT{0};
                 const LRESULT result = CallWindowProc(editProc, hwnd, message, wParam, lParam);
@@ -546,8 +537,7 @@ void CFVPrintViewer::UpdateToolbarStatus() {
         EnableWindow(edit, single);
     }
     if (m_pageEdit) {
-        SetWindowText(m_pageEdit,
-                      crt::Format("%d/%d", m_view.CurPageNo(), PageCount()).c_str());
+        SetWindowText(m_pageEdit, crt::Format("%d/%d", m_view.CurPageNo(), PageCount()).c_str());
         SendMessage(m_pageEdit, EM_SETMODIFY, FALSE, 0);
     }
 }
@@ -696,8 +686,7 @@ void CFVPrintViewer::Layout() {
         }
     }
     if (m_showRuler && user) {
-        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, 24,
-                   TRUE);
+        MoveWindow(m_horizontalRuler.m_hWnd, body.left, body.top, body.right - body.left, 24, TRUE);
         body.top += 24;
         MoveWindow(m_verticalRuler.m_hWnd, body.left, body.top, 24, body.bottom - body.top, TRUE);
         body.left += 24;

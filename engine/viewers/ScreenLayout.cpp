@@ -104,20 +104,19 @@ protected:
     void PaintContent(CFVScreenGrid&, HDC dc, const RECT& inner, COLORREF, COLORREF, FVBackStyle,
                       const FVRowColors*) override {
         CFVOleFontSelector font(dc, Font());
-        const int align = ReadProperty<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign,
-                                                    fvtaMiddleLeft);
+        const int align =
+            ReadProperty<FVTextAlign>(m_box.p, &IFVTextBox::get_TextAlign, fvtaMiddleLeft);
         const BOOL wordWrap = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE);
         const BOOL ellipsis = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_EndEllipsis, FALSE);
         const CString text = Text();
         RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
         const bool top = align == fvtaTopLeft || align == fvtaTopCenter || align == fvtaTopRight;
         if (!top) {
-            const int height =
-                FVReuse::MeasureText(dc, text.c_str(), wordWrap, font.Underlined(),
-                                     rect.right - rect.left)
-                    .cy;
-            const bool middle = align == fvtaMiddleLeft || align == fvtaMiddleCenter ||
-                                align == fvtaMiddleRight;
+            const int height = FVReuse::MeasureText(dc, text.c_str(), wordWrap, font.Underlined(),
+                                                    rect.right - rect.left)
+                                   .cy;
+            const bool middle =
+                align == fvtaMiddleLeft || align == fvtaMiddleCenter || align == fvtaMiddleRight;
             if (middle) {
                 const int offset = (rect.bottom - rect.top - height) / 2;
                 if (offset > 0)
@@ -161,16 +160,18 @@ protected:
         FVReuse::ShapeBoxDrawInfo info;
         info.dc = dc;
         info.rect = inner;
-        info.shape = ReadProperty<FVShapeType>(shape.p, &IFVShapeBox::get_ShapeType, fvsbtRectangle);
+        info.shape =
+            ReadProperty<FVShapeType>(shape.p, &IFVShapeBox::get_ShapeType, fvsbtRectangle);
         info.penColor =
             TranslatedColor(ReadProperty<OLE_COLOR>(shape.p, &IFVShapeBox::get_PenColor, 0));
         info.penStyle = ReadProperty<FVPenStyle>(shape.p, &IFVShapeBox::get_PenStyle, fvpsSolid);
         info.penWidth = ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_PenWidth, 1);
         info.fillColor = TranslatedColor(
             ReadProperty<OLE_COLOR>(shape.p, &IFVShapeBox::get_FillColor, 0xFFFFFF));
-        info.fillStyle = ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkNormal);
-        info.lineType = ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType,
-                                                 fvltTopLeftToBottomRight);
+        info.fillStyle =
+            ReadProperty<FVBackStyle>(shape.p, &IFVShapeBox::get_FillStyle, fvbkNormal);
+        info.lineType =
+            ReadProperty<FVLineType>(shape.p, &IFVShapeBox::get_LineType, fvltTopLeftToBottomRight);
         // Corners are pixels, on the screen as on the page.
         info.cornerWidth = static_cast<WORD>(
             std::max<SHORT>(ReadProperty<SHORT>(shape.p, &IFVShapeBox::get_CornerDx, 4), 0));
@@ -214,7 +215,8 @@ public:
         control->get_AsPictureBox(&m_box);
         m_alignment =
             ReadProperty<FVPictureAlignment>(m_box.p, &IFVPictureBox::get_Alignment, fvpaCenter);
-        m_sizeMode = ReadProperty<FVPictureSizeMode>(m_box.p, &IFVPictureBox::get_SizeMode, fvpsmClip);
+        m_sizeMode =
+            ReadProperty<FVPictureSizeMode>(m_box.p, &IFVPictureBox::get_SizeMode, fvpsmClip);
     }
 
 protected:
@@ -346,8 +348,7 @@ void DrawBorderLines(HDC dc, const RECT& rect, int sides, int width, COLORREF co
 
 // ---- Items ----
 
-std::unique_ptr<CFVScreenItem> CFVScreenItem::Create(IFVControl* control,
-                                                     CFVScreenLayout& layout) {
+std::unique_ptr<CFVScreenItem> CFVScreenItem::Create(IFVControl* control, CFVScreenLayout& layout) {
     const FVControlType type =
         ReadProperty<FVControlType>(control, &IFVControl::get_ControlType, fvctStaticBox);
     switch (type) {
@@ -365,8 +366,8 @@ std::unique_ptr<CFVScreenItem> CFVScreenItem::Create(IFVControl* control,
         // Page numbers belong to pages.
         CComPtr<IFVSystemVarBox> box;
         control->get_AsSystemVarBox(&box);
-        const FVSystemVarType variable =
-            ReadProperty<FVSystemVarType>(box.p, &IFVSystemVarBox::get_SystemVar, fvsvCurrentDateTime);
+        const FVSystemVarType variable = ReadProperty<FVSystemVarType>(
+            box.p, &IFVSystemVarBox::get_SystemVar, fvsvCurrentDateTime);
         if (variable == fvsvPageCount || variable == fvsvPageNumber)
             return nullptr;
         return std::make_unique<TextItem>(control, layout);
@@ -421,15 +422,14 @@ int CFVScreenItem::ContentHeight(CFVScreenGrid&, HDC, int) const {
 
 void CFVScreenItem::MeasureGrowth(CFVScreenGrid& grid) {
     const int current = m_rect.bottom - m_rect.top;
-    const int growth =
-        ContentHeight(grid, grid.MeasureDC(), m_rect.right - m_rect.left) - current;
+    const int growth = ContentHeight(grid, grid.MeasureDC(), m_rect.right - m_rect.left) - current;
     m_growth = (growth > 0 && m_canGrow) || (growth < 0 && m_canShrink) ? growth : 0;
 }
 
 void CFVScreenItem::Place(const RECT& section, RECT& free, int extraWidth, int extraHeight,
                           const CFVGridPane* grid) {
-    RECT rect{section.left + m_left, section.top + m_top + m_shift,
-              section.left + m_left + m_width, section.top + m_top + m_shift + m_height + m_growth};
+    RECT rect{section.left + m_left, section.top + m_top + m_shift, section.left + m_left + m_width,
+              section.top + m_top + m_shift + m_height + m_growth};
     int x = 0;
     int width = 0;
     bool onScreen = false;
@@ -473,7 +473,8 @@ void CFVScreenItem::Paint(CFVScreenGrid& grid, HDC dc, const FVRowColors* select
         ReadProperty<FVBackStyle>(m_control.p, &IFVControl::get_BackStyle, fvbkNormal);
     COLORREF back =
         TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_BackColor, 0xFFFFFF));
-    COLORREF fore = TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_ForeColor, 0));
+    COLORREF fore =
+        TranslatedColor(ReadProperty<OLE_COLOR>(m_control.p, &IFVControl::get_ForeColor, 0));
     if (selected) {
         back = selected->back;
         fore = selected->fore;
@@ -542,7 +543,8 @@ void CFVScreenSection::AddControls(IFVControls* controls) {
 }
 
 bool CFVScreenSection::HasGrowingItems() const {
-    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->Grows(); });
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const auto& item) { return item->Grows(); });
 }
 
 COLORREF CFVScreenSection::BackColor() const {
@@ -759,7 +761,8 @@ void CFVScreenLayout::LayOut(const RECT& inner) {
         for (auto& section : list) {
             section->SetRect(RECT{inner.left, y, inner.left + width, y + section->DesignHeight()});
             const int growth = section->Measure(m_grid, placedExtra);
-            const RECT rect{inner.left, y, inner.left + width, y + section->DesignHeight() + growth};
+            const RECT rect{inner.left, y, inner.left + width,
+                            y + section->DesignHeight() + growth};
             section->SetRect(rect);
             section->PlaceItems(rect, placedExtra, growth);
             section->LayOutItems();
@@ -772,8 +775,7 @@ void CFVScreenLayout::LayOut(const RECT& inner) {
         headersBottom = place(m_headers, inner.top);
     int footersTop = headersBottom;
     if (m_pane)
-        footersTop = m_pane->Rect().bottom -
-                     (m_pane->ShowsHorizontalBar() ? barHeight : 0);
+        footersTop = m_pane->Rect().bottom - (m_pane->ShowsHorizontalBar() ? barHeight : 0);
     int footersBottom = footersTop;
     if (footers)
         footersBottom = place(m_footers, footersTop);

@@ -103,7 +103,8 @@ protected:
     // The item's content height at the width, borders included.
     virtual int ContentHeight(CFVScreenGrid& grid, HDC dc, int width) const;
     virtual void PaintContent(CFVScreenGrid& grid, HDC dc, const RECT& inner, COLORREF fore,
-                              COLORREF back, FVBackStyle backStyle, const FVRowColors* selected) = 0;
+                              COLORREF back, FVBackStyle backStyle,
+                              const FVRowColors* selected) = 0;
     // Picture items leave their background to the picture drawing; lines draw only themselves.
     virtual bool FillsBackground() const { return true; }
     virtual bool IsLine() const { return false; }

@@ -133,13 +133,14 @@ DWORD HostKeyModifiers() {
 }
 
 bool IsHostKey(UINT message, WPARAM key) {
-    return message >= WM_KEYDOWN && message <= WM_KEYDOWN + 8 && (key == VK_TAB || key == VK_RETURN);
+    return message >= WM_KEYDOWN && message <= WM_KEYDOWN + 8 &&
+           (key == VK_TAB || key == VK_RETURN);
 }
 
 namespace {
 
-template <class T> void ReadBag(IPropertyBag* bag, const char* name, VARTYPE type, T& value,
-                                T VARIANT::*member) {
+template <class T>
+void ReadBag(IPropertyBag* bag, const char* name, VARTYPE type, T& value, T VARIANT::*member) {
     CComVariant read;
     read.vt = type;
     if (SUCCEEDED(bag->Read(name, &read, nullptr)) && read.vt == type)

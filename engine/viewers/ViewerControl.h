@@ -228,6 +228,14 @@ protected:
         RequestViewChange();
         return S_OK;
     }
+    // A property kept in a member: a change stores the value, then after() lays the control out.
+    template <class T, class After>
+    HRESULT ChangeMember(DISPID id, T& member, T value, After&& after) {
+        return ChangeProperty(id, value == member, [&] {
+            member = value;
+            after();
+        });
+    }
     void RequestViewChange() {
         if (m_site)
             m_site->OnViewChange();
@@ -237,8 +245,7 @@ protected:
     }
 
 private:
-    bool ProcessControlMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                               LRESULT* result) final {
+    bool ProcessControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) final {
         if (m_destroying)
             return false;
         // A sink may let the control go from inside an event: it lives until the message ends.

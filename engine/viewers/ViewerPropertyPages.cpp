@@ -55,9 +55,9 @@ void SelectComboData(HWND dialog, int id, LPARAM data) {
 
 LPARAM SelectedComboData(HWND dialog, int id, LPARAM fallback) {
     const LRESULT selected = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
-    return selected < 0 ? fallback
-                        : SendDlgItemMessage(dialog, id, CB_GETITEMDATA,
-                                             static_cast<WPARAM>(selected), 0);
+    return selected < 0
+               ? fallback
+               : SendDlgItemMessage(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
 }
 
 bool Checked(HWND dialog, int id) {
@@ -69,9 +69,8 @@ void AcceptNumbersOnly(HWND edit) {
     const WindowProc previous = ui::GetWindowProc(edit);
     ui::SubclassWindow(edit, [previous](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_CHAR) {
-            const bool taken = (wParam >= '0' && wParam <= '9') || wParam == '+' ||
-                               wParam == '-' || wParam == '.' || wParam == 8 || wParam == 9 ||
-                               wParam == 13;
+            const bool taken = (wParam >= '0' && wParam <= '9') || wParam == '+' || wParam == '-' ||
+                               wParam == '.' || wParam == 8 || wParam == 9 || wParam == 13;
             if (!taken)
                 return LRESULT{0};
         }
@@ -118,7 +117,8 @@ HRESULT CFVViewerPropertyPage::Activate(HostWindowHandle parent, const RECT& rec
     if (!m_dialog)
         return E_FAIL;
     // Keyboard navigation enters the page.
-    SetWindowLong(m_dialog, GWL_EXSTYLE, GetWindowLong(m_dialog, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    SetWindowLong(m_dialog, GWL_EXSTYLE,
+                  GetWindowLong(m_dialog, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
     return S_OK;
 }
@@ -212,9 +212,9 @@ INT_PTR CFVViewerPropertyPage::OnMessage(HWND dialog, UINT message, WPARAM wPara
 // ---- The print viewer's page ----
 
 CFVPrintViewerProps::CFVPrintViewerProps()
-    : CFVViewerPropertyPage(IDD_FV_PRINTVIEWER_PROPS,
-                            {IDS_FV_PRINTPROPS_TITLE, IDS_FV_PRINTPROPS_HELPFILE,
-                             IDS_FV_PRINTPROPS_DOC}) {}
+    : CFVViewerPropertyPage(
+          IDD_FV_PRINTVIEWER_PROPS,
+          {IDS_FV_PRINTPROPS_TITLE, IDS_FV_PRINTPROPS_HELPFILE, IDS_FV_PRINTPROPS_DOC}) {}
 
 void CFVPrintViewerProps::Init(HWND dialog) {
     AddComboItem(dialog, kViewMode, "SinglePage", fvpvmSinglePage);
@@ -285,9 +285,9 @@ bool CFVPrintViewerProps::IsChange(int id, WORD code) const {
 // ---- The display viewer's page ----
 
 CFVDisplayViewerProps::CFVDisplayViewerProps()
-    : CFVViewerPropertyPage(IDD_FV_DISPLAYVIEWER_PROPS,
-                            {IDS_FV_DISPLAYPROPS_TITLE, IDS_FV_DISPLAYPROPS_HELPFILE,
-                             IDS_FV_DISPLAYPROPS_DOC}) {}
+    : CFVViewerPropertyPage(
+          IDD_FV_DISPLAYVIEWER_PROPS,
+          {IDS_FV_DISPLAYPROPS_TITLE, IDS_FV_DISPLAYPROPS_HELPFILE, IDS_FV_DISPLAYPROPS_DOC}) {}
 
 void CFVDisplayViewerProps::Init(HWND dialog) {
     for (int id : kGaps)

@@ -57,8 +57,7 @@ inline constexpr const char* kFVPrintViewerVersionIndependentProgId = "fvpro.FVP
 inline constexpr CLSID CLSID_FVDisplayViewer = MakeGuid("613F3AE0-D4EB-4F9F-B750-576C0970034E");
 inline constexpr const char* kFVDisplayViewerProgId = "fvpro.FVDisplayViewer.30";
 inline constexpr const char* kFVDisplayViewerVersionIndependentProgId = "fvpro.FVDisplayViewer";
-inline constexpr CLSID CLSID_FVPrintViewerProps =
-    MakeGuid("CA1FA286-552A-4299-A3D8-89593ECCB550");
+inline constexpr CLSID CLSID_FVPrintViewerProps = MakeGuid("CA1FA286-552A-4299-A3D8-89593ECCB550");
 inline constexpr const char* kFVPrintViewerPropsProgId = "fvpro.FVPrintViewerProps.30";
 inline constexpr const char* kFVPrintViewerPropsVersionIndependentProgId =
     "fvpro.FVPrintViewerProps";

@@ -7,9 +7,9 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/TestDriver.h"
 
 using namespace fvtest;
@@ -17,8 +17,8 @@ using namespace fvtest;
 namespace {
 
 void Check(HWND dialog, int id) {
-    for (int radio : {fvegn::IDC_FV_PRINT_ALL, fvegn::IDC_FV_PRINT_SELECTION,
-                      fvegn::IDC_FV_PRINT_CURRENT})
+    for (int radio :
+         {fvegn::IDC_FV_PRINT_ALL, fvegn::IDC_FV_PRINT_SELECTION, fvegn::IDC_FV_PRINT_CURRENT})
         CheckDlgButton(dialog, radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -64,9 +64,9 @@ public:
 TEST_F(PrinterDialogTest, ThePrintDialogChoosesTheRangeAndThePagesOfIt) {
     struct Case {
         const char* name;
-        int radio;             // 0: cancel
-        const char* pageList;  // typed into the page list
-        int pageType;          // the list's index
+        int radio;            // 0: cancel
+        const char* pageList; // typed into the page list
+        int pageType;         // the list's index
         FVPrintRangeType range;
         FVPrintPageType pageTypeStored;
         const char* stored;
@@ -75,8 +75,8 @@ TEST_F(PrinterDialogTest, ThePrintDialogChoosesTheRangeAndThePagesOfIt) {
         {"a page list of even pages", fvegn::IDC_FV_PRINT_SELECTION, "1,3,5-12", 2,
          fvprtSelectionPages, fvpptEvenSelectionPages, "1,3,5-12"},
         // All pages keep the page list the edit had before.
-        {"odd pages of all", fvegn::IDC_FV_PRINT_ALL, "7", 1, fvprtAllPages,
-         fvpptOddSelectionPages, "1,3,5-12"},
+        {"odd pages of all", fvegn::IDC_FV_PRINT_ALL, "7", 1, fvprtAllPages, fvpptOddSelectionPages,
+         "1,3,5-12"},
         // Cancel leaves everything, the typed list too.
         {"cancelled", 0, "2-4", 0, fvprtAllPages, fvpptOddSelectionPages, "1,3,5-12"},
     };
@@ -117,11 +117,13 @@ TEST_F(PrinterDialogTest, TheDialogShowsTheChoicesAndOffersTheCurrentPageOnlyWit
             seen.currentChecked =
                 IsDlgButtonChecked(dialog, fvegn::IDC_FV_PRINT_CURRENT) == BST_CHECKED;
             seen.pages = ui::GetWindowText(GetDlgItem(dialog, fvegn::IDC_FV_PRINT_PAGE_LIST)).str();
-            seen.pageType = SendDlgItemMessage(dialog, fvegn::IDC_FV_PRINT_PAGE_TYPE, CB_GETCURSEL, 0, 0);
+            seen.pageType =
+                SendDlgItemMessage(dialog, fvegn::IDC_FV_PRINT_PAGE_TYPE, CB_GETCURSEL, 0, 0);
             HWND list = GetDlgItem(dialog, fvegn::IDC_FV_PRINT_PAGE_TYPE);
             for (int i = 0; i < 3; ++i) {
                 char text[64] = {};
-                SendMessage(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                SendMessage(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                            reinterpret_cast<LPARAM>(text));
                 seen.pageTypes.push_back(text);
             }
             seen.copies = ui::GetWindowText(GetDlgItem(dialog, IDC_PRINT_COPIES)).str();

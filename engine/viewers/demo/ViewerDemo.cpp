@@ -36,7 +36,8 @@ public:
         wc.lpszClassName = "ViewerDemoFrame";
         wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_SIZE) {
-                auto* hosted = reinterpret_cast<IHostedControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+                auto* hosted =
+                    reinterpret_cast<IHostedControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
                 if (hosted)
                     hosted->SetControlRect(RECT{0, 0, LOWORD(lParam), HIWORD(lParam)});
             } else if (message == WM_DESTROY && --open == 0) {
@@ -47,8 +48,8 @@ public:
         RegisterClass(&wc);
         ++open;
         window = CreateWindowEx(0, "ViewerDemoFrame", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                rect.left, rect.top, rect.right - rect.left,
-                                rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                nullptr, nullptr, nullptr, nullptr);
         RECT client;
         GetClientRect(window, &client);
         HostControl(control, nullptr, nullptr, window, client, &m_hosted);

@@ -138,12 +138,12 @@ TEST_F(DisplayViewerTest, AClickSelectsTheCellAndTellsTheHostWhatWasThere) {
     driver.Click(viewer->Window(), Cell(2, 1));
     EXPECT_EQ(Get(&IFVDisplayViewer::get_SelRowNo), 2);
     EXPECT_EQ(Get(&IFVDisplayViewer::get_SelColumnNo), 1);
-    EXPECT_EQ(events->Ids(),
-              (std::vector<DISPID>{DISPID_FVDISPLAYVIEWER_SELECTIONCELLCHANGE,
-                                   DISPID_FVVIEWER_MOUSEDOWN, DISPID_FVVIEWER_CLICK,
-                                   DISPID_FVDISPLAYVIEWER_CONTROLCLICK,
-                                   DISPID_FVDISPLAYVIEWER_CONTENTCELLCLICK,
-                                   DISPID_FVDISPLAYVIEWER_SECTIONCLICK, DISPID_FVVIEWER_MOUSEUP}));
+    EXPECT_EQ(
+        events->Ids(),
+        (std::vector<DISPID>{DISPID_FVDISPLAYVIEWER_SELECTIONCELLCHANGE, DISPID_FVVIEWER_MOUSEDOWN,
+                             DISPID_FVVIEWER_CLICK, DISPID_FVDISPLAYVIEWER_CONTROLCLICK,
+                             DISPID_FVDISPLAYVIEWER_CONTENTCELLCLICK,
+                             DISPID_FVDISPLAYVIEWER_SECTIONCLICK, DISPID_FVVIEWER_MOUSEUP}));
     // The old selection's row comes first, then its column.
     const auto* change = events->Last(DISPID_FVDISPLAYVIEWER_SELECTIONCELLCHANGE);
     EXPECT_EQ(change->arguments.at(0).lVal, 0);

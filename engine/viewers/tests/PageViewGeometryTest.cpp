@@ -34,7 +34,8 @@ TEST(PageViewGeometry, OnePageIsCentredAtItsZoomWithTwelvePixelsAtLeast) {
     state.zoom = 100;
     state.hPos = 10;
     state.vPos = 30;
-    EXPECT_EQ(single->CurrentPageRect(state), (RECT{12 - 10, 12 - 30, 12 - 10 + 776, 12 - 30 + 968}));
+    EXPECT_EQ(single->CurrentPageRect(state),
+              (RECT{12 - 10, 12 - 30, 12 - 10 + 776, 12 - 30 + 968}));
     EXPECT_EQ(single->VerticalRange(state).Largest(), 968 + 24 - 600 + 1);
     // Only the current page is on screen; a point on it names it, one in its ring does not.
     ASSERT_EQ(single->ShownPages(state).size(), 1u);

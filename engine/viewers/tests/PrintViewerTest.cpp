@@ -1,9 +1,9 @@
 // The print viewer driven as a person drives it, in a host window: start, pages, zoom, the page
 // picker, the toolbar's print, page setup and export, and the events a host receives.
+#include "engine/viewers/PrintViewer.h"
 #include "engine/output/EngineResources.h"
 #include "engine/output/Printer.h"
 #include "engine/output/tests/PdfTools.h"
-#include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
 #include "platform/gdi/Image.h"
@@ -154,14 +154,13 @@ TEST_F(PrintViewerTest, TypedPageNumbersAreClampedAndNonsenseIsRefused) {
         const char* typed;
         SHORT page;
     };
-    const Case cases[] = {{"3/12", 3}, {"40", 12},        {"0", 12},
+    const Case cases[] = {{"3/12", 3}, {"40", 12},       {"0", 12},
                           {"abc", 12}, {"99999999", 12}, {"5", 5}};
     for (const Case& c : cases) {
         TypeInto(viewer->PageNumberEdit(), c.typed);
         EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), c.page) << c.typed;
         // Whatever was typed, the box shows the page and the count again.
-        EXPECT_EQ(ui::GetWindowText(viewer->PageNumberEdit()).str(),
-                  std::to_string(c.page) + "/12")
+        EXPECT_EQ(ui::GetWindowText(viewer->PageNumberEdit()).str(), std::to_string(c.page) + "/12")
             << c.typed;
     }
 }

@@ -66,8 +66,8 @@ public:
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "ViewerTestHost";
         RegisterClass(&wc);
-        window = CreateWindowEx(0, "ViewerTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0,
-                                size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowEx(0, "ViewerTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, size.cx,
+                                size.cy, nullptr, nullptr, nullptr, nullptr);
         CreateComObject(&site);
     }
     ~ViewerHost() {

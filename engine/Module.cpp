@@ -1,6 +1,10 @@
-// The engine server: its classes and its start-up.
+// The engine server: its classes (the report, the two viewers and their property pages) and its
+// start-up.
 #include "engine/model/FolvoReport.h"
 #include "engine/model/PropertyTable.h"
+#include "engine/viewers/DisplayViewer.h"
+#include "engine/viewers/PrintViewer.h"
+#include "engine/viewers/ViewerPropertyPages.h"
 
 #include "reuse/LocaleSeparators.h"
 #include "reuse/RichText.h"
@@ -12,6 +16,16 @@ namespace {
 const ComServerClass kClasses[] = {
     {&CLSID_FolvoReport, kFolvoReportProgId, kFolvoReportVersionIndependentProgId,
      "FolvoReport Class", "Apartment", &GetClassObjectOf<fvegn::CFolvoReport>},
+    {&CLSID_FVPrintViewer, kFVPrintViewerProgId, kFVPrintViewerVersionIndependentProgId,
+     "FVPrintViewer Class", "", &GetClassObjectOf<fvegn::CFVPrintViewer>},
+    {&CLSID_FVDisplayViewer, kFVDisplayViewerProgId, kFVDisplayViewerVersionIndependentProgId,
+     "FVDisplayViewer Class", "", &GetClassObjectOf<fvegn::CFVDisplayViewer>},
+    {&CLSID_FVPrintViewerProps, kFVPrintViewerPropsProgId,
+     kFVPrintViewerPropsVersionIndependentProgId, "FVPrintViewerProps Class", "",
+     &GetClassObjectOf<fvegn::CFVPrintViewerProps>},
+    {&CLSID_FVDisplayViewerProps, kFVDisplayViewerPropsProgId,
+     kFVDisplayViewerPropsVersionIndependentProgId, "FVDisplayViewerProps Class", "Apartment",
+     &GetClassObjectOf<fvegn::CFVDisplayViewerProps>},
 };
 
 // Runs when the library is loaded: the locale separators are read, the rich-edit classes

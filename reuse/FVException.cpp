@@ -54,7 +54,6 @@ StringTable& ModuleTable() {
             {IDS_FV_EXPORT_TABLE_TOO_LARGE, "报表的一个节导出的表格过大，任务已经中止。"},
             {IDS_FV_TOO_MANY_PAGES, "生成的页数超过上限，生成打印页面的过程被终止。"},
             {IDS_FV_SUBREPORT_TOO_DEEP, "子报表嵌套层数过多，嵌套的子报表不再生成。"},
-            {IDS_FV_PREVIEW_NOT_AVAILABLE, "打印预览功能尚未提供，请直接打印。"},
         },
     };
     return table;

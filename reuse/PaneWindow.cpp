@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kPaneClass = "FVPaneWindow";
 
-// The pane whose Create is under way: its window's first message takes it.
-CFVPaneWindow*& PaneBeingCreated() {
-    static CFVPaneWindow* pane = nullptr;
-    return pane;
-}
-
 void RegisterPaneClass(WindowProc classProc) {
     static bool registered = false;
     if (registered)
@@ -115,21 +109,21 @@ CFVPaneWindow::~CFVPaneWindow() {
 HWND CFVPaneWindow::Create(HWND parent, const RECT& rect, DWORD style, DWORD exStyle, UINT id) {
     if (m_hWnd)
         return nullptr;
+    // The pane travels with the creation (WM_NCCREATE's parameters), so that a pane of any
+    // module's copy of this code finds its window, whichever module registered the class.
     RegisterPaneClass([](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        CFVPaneWindow* pane = std::exchange(PaneBeingCreated(), nullptr);
+        const auto* cs = message == WM_NCCREATE ? reinterpret_cast<const CREATESTRUCT*>(lParam)
+                                                : nullptr;
+        auto* pane = cs ? static_cast<CFVPaneWindow*>(cs->lpCreateParams) : nullptr;
         if (!pane)
             return DefWindowProc(hwnd, message, wParam, lParam);
-        pane->Attach(hwnd, DefWindowProc);
-        return pane->Dispatch(hwnd, message, wParam, lParam);
+        return pane->AttachCreated(hwnd, message, wParam, lParam);
     });
-    PaneBeingCreated() = this;
-    const HWND hwnd = CreateWindowEx(
+    return CreateWindowEx(
         exStyle, kPaneClass, "", style, rect.left, rect.top, rect.right - rect.left,
         rect.bottom - rect.top, parent,
         (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr,
-        nullptr, nullptr);
-    PaneBeingCreated() = nullptr;
-    return hwnd;
+        nullptr, this);
 }
 
 bool CFVPaneWindow::SubclassWindow(HWND hwnd) {
@@ -145,6 +139,11 @@ HWND CFVPaneWindow::UnsubclassWindow() {
         ui::SubclassWindow(hwnd, m_previous);
     m_previous = DefWindowProc;
     return hwnd;
+}
+
+LRESULT CFVPaneWindow::AttachCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Attach(hwnd, DefWindowProc);
+    return Dispatch(hwnd, message, wParam, lParam);
 }
 
 void CFVPaneWindow::Attach(HWND hwnd, WindowProc previous) {

@@ -73,6 +73,9 @@ protected:
     virtual void OnChar(UINT /*character*/) {}
 
 private:
+    // The window of Create, at its first message (virtual: the code of the pane's own module
+    // takes it over).
+    virtual LRESULT AttachCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND hwnd, WindowProc previous);
     LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

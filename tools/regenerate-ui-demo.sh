@@ -8,30 +8,9 @@
 # Usage: tools/regenerate-ui-demo.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/release
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
-cmake --build "$build" --target ui_dialog_demo
-demo=$build/bin/ui_dialog_demo
-
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  if [ -s "$work/display" ]; then break; fi
-  sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+source "$(dirname "$0")/demo-under-xvfb.sh"
+build_demo ui_dialog_demo
+start_xvfb 1024x768
 
 mkdir -p "$root/docs/ui"
 DISPLAY=$display "$demo" --fake-metrics --png "$root/docs/ui/demo-dialog.png" \

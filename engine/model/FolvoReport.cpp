@@ -66,6 +66,9 @@ template <class I> HRESULT SectionAs(CFVSection* section, I** out) {
 CFolvoReport::CFolvoReport() : m_events(this, DIID__IFolvoReportEvents) {}
 
 CFolvoReport::~CFolvoReport() {
+    // Someone may still hold the printer: it forgets its report.
+    if (m_printer)
+        m_printer->AttachReport(nullptr);
     m_printDocument.reset();
     m_outputJob.reset();
     if (m_sections)
@@ -95,6 +98,8 @@ HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     if (m_parameters)
         m_parameters->Detach();
     m_parameters = nullptr;
+    if (m_printer)
+        m_printer->AttachReport(nullptr);
     m_printer = nullptr;
 
     m_name.Empty();
@@ -120,6 +125,7 @@ HRESULT CFolvoReport::Reset(bool withPrinterDevice) {
     hr = CFVPrinter::Create(m_unit, withPrinterDevice, &m_printer);
     if (FAILED(hr))
         return hr;
+    m_printer->AttachReport(this);
 
     hr = CFVSections::Create(this, &m_sections);
     if (FAILED(hr))

@@ -261,7 +261,7 @@ private:
     // Prints the pages of the job, generating them when no viewer has.
     HRESULT PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialog);
     // Generates all pages straight onto the printer.
-    HRESULT PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog);
+    HRESULT PrintAsGenerated(FVPrintGenerateStyle style);
     // Generates all pages into the PDF file the option names.
     HRESULT ExportPdf(IFVExportOption* option);
     // The data run's parts.

@@ -93,7 +93,12 @@ bool CFVPrinter::TakePrinter(const CString& name) {
     if (!gdi::GetDefaultDevMode(name.c_str(), mode))
         return false;
     m_deviceNames = name;
-    m_deviceMode.deviceName = CString(gb::CutToBytes(name.view(), kDeviceNameBytes));
+    TakeDevMode(mode);
+    return true;
+}
+
+void CFVPrinter::TakeDevMode(const DEVMODE& mode) {
+    m_deviceMode.deviceName = CString(gb::CutToBytes(m_deviceNames.view(), kDeviceNameBytes));
     m_deviceMode.fields =
         mode.dmFields & (FVDeviceMode::kPaperLengthField | FVDeviceMode::kPaperWidthField);
     m_deviceMode.orientation = mode.dmOrientation;
@@ -103,8 +108,8 @@ bool CFVPrinter::TakePrinter(const CString& name) {
     m_deviceMode.copies = mode.dmCopies;
     m_deviceMode.collate = mode.dmCollate;
     m_deviceMode.defaultSource = mode.dmDefaultSource;
-    m_deviceMode.formName = CString(gb::CutToBytes(mode.dmFormName, kDeviceNameBytes));
-    return true;
+    const std::string_view form(mode.dmFormName, strnlen(mode.dmFormName, CCHFORMNAME));
+    m_deviceMode.formName = CString(gb::CutToBytes(form, kDeviceNameBytes));
 }
 
 void CFVPrinter::FillDevMode(DEVMODE& mode) const {
@@ -416,25 +421,6 @@ HRESULT CFVPrinter::get_PaperSource(SHORT* source) {
 HRESULT CFVPrinter::put_PaperSource(SHORT source) {
     m_deviceMode.defaultSource = source;
     return S_OK;
-}
-
-HRESULT CFVPrinter::Dialog(BOOL* accepted) const {
-    if (!accepted)
-        return E_POINTER;
-    *accepted = FALSE;
-    if (!CheckPrinter(true))
-        return S_OK;
-    // The printer dialogs come with the window system's common print dialogs.
-    return E_NOTIMPL;
-}
-HRESULT CFVPrinter::PrintDialog(BOOL* accepted) {
-    return Dialog(accepted);
-}
-HRESULT CFVPrinter::PrinterSetupDialog(BOOL* accepted) {
-    return Dialog(accepted);
-}
-HRESULT CFVPrinter::PageSetupDialog(BOOL* accepted) {
-    return Dialog(accepted);
 }
 
 HRESULT CFVPrinter::get__PrinterDC(HDC* dc) {

@@ -11,9 +11,11 @@
 #include "platform/com/Dispatch.h"
 
 struct DEVMODE;
+struct HGLOBAL__;
 
 namespace fvegn {
 
+class CFolvoReport;
 class TemplateReader;
 class TemplateWriter;
 
@@ -60,6 +62,9 @@ public:
     void SetUnit(FVUnit unit) { m_unit = unit; }
     // Converts every length to the new unit.
     void ConvertUnit(FVUnit from, FVUnit to);
+    // The report that owns the printer (not counted; null lets it go): its shared print setup
+    // is applied before each printer dialog and stored after one confirmed.
+    void AttachReport(CFolvoReport* report) { m_report = report; }
     SHORT CurrentPage() const { return m_currentPage; }
     FVDesignPage& Design() { return m_design; }
     const FVDesignPage& Design() const { return m_design; }
@@ -137,9 +142,18 @@ private:
     void SetBuiltInSettings();
     // Takes a printer's own device mode; false for a printer the drawing layer does not know.
     bool TakePrinter(const CString& name);
+    // Takes the settings of a device mode.
+    void TakeDevMode(const DEVMODE& mode);
     void FixPaperSizeFlags();
     void RefreshPaperSize();
-    HRESULT Dialog(BOOL* accepted) const;
+    // The common dialogs (PrinterDialogs.cpp): the printer check and the shared print setup
+    // first; the dialog runs on copies of the device mode and names, which are taken back, with
+    // the shared print setup stored, only on OK.
+    template <class Run> HRESULT RunDeviceDialog(BOOL* accepted, bool fixPaperSize, Run&& run);
+    // The dialog's copies of the live settings, in new global blocks.
+    void MakeDialogBlocks(HGLOBAL__** devMode, HGLOBAL__** devNames) const;
+    // The device mode and printer a confirmed dialog chose.
+    void TakeDialogResult(HGLOBAL__* devMode, HGLOBAL__* devNames);
 
     SHORT m_currentPage = 0;
     SHORT m_pageCount = 9999;
@@ -159,6 +173,7 @@ private:
     HDC m_screenDC = nullptr;
     CString m_outputFile;
     FVUnit m_unit = fvmuCm;
+    CFolvoReport* m_report = nullptr;
 };
 
 // Builds the "Printer" block's property table.

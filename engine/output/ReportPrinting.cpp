@@ -1,6 +1,6 @@
 // The report's output entry points: printing with or without the print dialog, loop printing
-// (several data runs printed as one document), preview, the About box and the page break a
-// handler asks for. Export is in ReportExport.cpp.
+// (several data runs printed as one document), the About box and the page break a handler asks
+// for. Preview is in engine/viewers/PrintPreviewDialog.cpp, export in ReportExport.cpp.
 #include "engine/generate/OutputJob.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/output/PrintDocument.h"
@@ -38,8 +38,10 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
     job.IsGenerated(&hasPages);
     FVPrintRangeType range = fvprtAllPages;
     m_printer->get_PrintRangeType(&range);
-    if (!hasPages && range == fvprtAllPages)
-        return PrintAsGenerated(style, showPrintDialog);
+    // Without a dialog to choose other pages every page prints as it is made; the dialog needs
+    // the page count first.
+    if (!hasPages && range == fvprtAllPages && !showPrintDialog)
+        return PrintAsGenerated(style);
     // Pages a viewer generated are printed and left in place; others are made for the print.
     const bool generated = !hasPages;
     HRESULT result = S_OK;
@@ -50,12 +52,13 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
     }
     m_printer->put_PageCount(static_cast<SHORT>(std::min(job.GetPageCount(), 32767)));
     if (SUCCEEDED(result)) {
-        if (showPrintDialog) {
-            // The common print dialog comes with the window system; until then the print goes
-            // on as if it was confirmed with the printer's current settings, which the shared
-            // print setup keeps, as a confirmed dialog's.
-            ApplySharedPrintSetup();
-            StoreSharedPrintSetup();
+        BOOL confirmed = TRUE;
+        if (showPrintDialog)
+            m_printer->PrintDialog(&confirmed);
+        if (!confirmed) {
+            if (generated)
+                job.FreePages();
+            return S_OK;
         }
         result = E_FAIL;
         CFVPrintDocument document;
@@ -69,13 +72,9 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
     return result;
 }
 
-HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrintDialog) {
+HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style) {
     // Every page prints: each goes to the printer as soon as it is made, so a print of
     // thousands of pages keeps one page at a time.
-    if (showPrintDialog) {
-        ApplySharedPrintSetup();
-        StoreSharedPrintSetup();
-    }
     CFVPrintDocument document;
     if (!document.Start(*m_printer, m_title))
         return E_FAIL;
@@ -88,17 +87,6 @@ HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style, BOOL showPrin
     job.FreePages();
     m_printer->put_PageCount(static_cast<SHORT>(std::min(number, 32767)));
     return document.End() ? S_OK : E_FAIL;
-}
-
-HRESULT CFolvoReport::PrintPreview(BOOL showModal) {
-    return PrintPreviewEx(fvpgsAll, showModal, TRUE);
-}
-
-HRESULT CFolvoReport::PrintPreviewEx(FVPrintGenerateStyle, BOOL, BOOL) {
-    // The preview dialog hosts the print viewer, which is not built yet: say so, never a silent
-    // success.
-    FVReuse::ShowMessageById(FVReuse::IDS_FV_PREVIEW_NOT_AVAILABLE, FVReuse::MB_ICONINFORMATION);
-    return S_OK;
 }
 
 HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded) {

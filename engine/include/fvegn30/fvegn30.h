@@ -13,4 +13,5 @@
 #include "fvegn30/FVPrinter.h"
 #include "fvegn30/FVRecordset.h"
 #include "fvegn30/FVSections.h"
+#include "fvegn30/FVViewers.h"
 #include "fvegn30/FolvoReport.h"

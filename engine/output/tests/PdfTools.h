@@ -1,5 +1,8 @@
-// Reading printed PDF files back with poppler's tools, for the print tests.
+// What the printing tests read back from the PDF files they print: pages and text, through
+// poppler's tools; and a scope in which every print dialog is confirmed.
 #pragma once
+
+#include "platform/ui/CommonDialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,5 +44,19 @@ inline int Occurrences(const std::string& text, const std::string& wanted) {
         ++count;
     return count;
 }
+
+// Answers every print dialog with OK while it lives.
+class ConfirmedPrintDialogs {
+public:
+    ConfirmedPrintDialogs()
+        : m_previous(ui::SetCommonDialogHook(
+              [](ui::CommonDialogKind, HWND dialog) { ui::AnswerPrintDialog(dialog, {}); })) {}
+    ~ConfirmedPrintDialogs() { ui::SetCommonDialogHook(m_previous); }
+    ConfirmedPrintDialogs(const ConfirmedPrintDialogs&) = delete;
+    ConfirmedPrintDialogs& operator=(const ConfirmedPrintDialogs&) = delete;
+
+private:
+    ui::CommonDialogHook m_previous;
+};
 
 } // namespace fvtest

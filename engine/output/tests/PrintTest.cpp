@@ -1,6 +1,7 @@
 // Printing through the report's entry points onto the built-in PDF printer: which pages print,
 // loop printing, the shared print setup, and a whole estimate form checked with poppler's tools.
 #include "engine/generate/tests/PageTestSupport.h"
+#include "engine/output/EngineResources.h"
 #include "engine/output/PrintDocument.h"
 #include "engine/output/tests/PdfTools.h"
 
@@ -8,6 +9,10 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/Paths.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
 
 #include <filesystem>
 
@@ -109,7 +114,10 @@ TEST_F(PrintTest, TheRangeAndPageTypeChooseThePages) {
 TEST_F(PrintTest, PagesAViewerGeneratedStayAfterPrinting) {
     PagesNumbered(2);
     fvegn::CFVOutputJob& job = object->OutputJob();
-    EXPECT_EQ(report->Print(TRUE), S_OK);
+    {
+        ConfirmedPrintDialogs confirmed;
+        EXPECT_EQ(report->Print(TRUE), S_OK);
+    }
     EXPECT_EQ(PdfPages(output), 2);
     EXPECT_EQ(job.GetPageCount(), 0); // made for the print and let go
 
@@ -143,12 +151,25 @@ TEST_F(PrintTest, LoopPrintsAddEveryRunToOneDocument) {
     EXPECT_EQ(report->LoopPrint(), E_FAIL); // none is open
 }
 
-TEST_F(PrintTest, PreviewSaysItIsNotAvailableYet) {
-    EXPECT_EQ(report->PrintPreview(TRUE), S_OK);
-    EXPECT_EQ(report->PrintPreviewEx(fvpgsAll, FALSE, TRUE), S_OK);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "打印预览功能尚未提供，请直接打印。");
+TEST_F(PrintTest, ThePrintDialogChoosesThePagesAndCancelPrintsNothing) {
+    PagesNumbered(5);
+    ui::CommonDialogHook previous = ui::SetCommonDialogHook(
+        [](ui::CommonDialogKind, HWND dialog) { ui::CancelCommonDialog(dialog); });
+    EXPECT_EQ(report->Print(TRUE), S_OK);
     EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(object->OutputJob().GetPageCount(), 0); // the pages made for the dialog went
+
+    // The odd pages of the page list 2-4.
+    ui::SetCommonDialogHook([](ui::CommonDialogKind, HWND dialog) {
+        CheckRadioButton(dialog, fvegn::IDC_FV_PRINT_ALL, fvegn::IDC_FV_PRINT_CURRENT,
+                         fvegn::IDC_FV_PRINT_SELECTION);
+        SetDlgItemText(dialog, fvegn::IDC_FV_PRINT_PAGE_LIST, "2-4");
+        SendDlgItemMessage(dialog, fvegn::IDC_FV_PRINT_PAGE_TYPE, CB_SETCURSEL, 1, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(report->Print(TRUE), S_OK);
+    ui::SetCommonDialogHook(previous);
+    EXPECT_EQ(PrintedNumbers(), std::vector<int>{3});
 }
 
 TEST_F(PrintTest, AboutShowsTheProduct) {
@@ -207,12 +228,15 @@ TEST_F(PrintTest, SharedSettingsTravelConvertedToEachUnit) {
     printer->get_PaperOrientation(&orientation);
     EXPECT_EQ(orientation, fvpoLandscape);
 
-    // A print dialog confirmed (here: without a window) stores the report's settings back.
+    // A print dialog confirmed stores the report's settings back.
     printer->put_LeftMargin(2);
     PagesNumbered(1);
     report->put_PrintAsDesignPaper(FALSE);
     report->put_SharePrintSetupOptions(fvspsoPaperMargin);
-    EXPECT_EQ(report->Print(TRUE), S_OK);
+    {
+        ConfirmedPrintDialogs confirmed;
+        EXPECT_EQ(report->Print(TRUE), S_OK);
+    }
     double sharedLeft = 0;
     shared->get_LeftMargin(&sharedLeft);
     EXPECT_NEAR(sharedLeft, 2.54, 1e-12); // the shared margin was applied before the dialog

@@ -59,12 +59,6 @@ TEST(PrinterTest, WithoutAQueueTheBuiltInPdfPrinterIsTheDefault) {
     printer->get_PaperSize(&size);
     EXPECT_EQ(size, 9);
 
-    // The dialogs come with the window system's print dialogs; no message, nothing accepted.
-    BOOL accepted = TRUE;
-    EXPECT_EQ(printer->PrintDialog(&accepted), E_NOTIMPL);
-    EXPECT_FALSE(accepted);
-    EXPECT_TRUE(boxes.shown.empty());
-
     // Nested opens: the device context lives until the last close.
     HDC dc = nullptr;
     printer->_OpenPrinter();

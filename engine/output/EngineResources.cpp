@@ -1,0 +1,228 @@
+#include "engine/output/EngineResources.h"
+
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Resources.h"
+
+namespace fvegn {
+
+namespace {
+
+using namespace ui;
+
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kEditNumber = 0x2000 /*ES_NUMBER*/ | WS_TABSTOP;
+
+DialogTemplate Template(DWORD style, int cx, int cy, std::string caption,
+                        std::vector<DialogItemTemplate> items) {
+    DialogTemplate dialog;
+    dialog.style = style;
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = std::move(caption);
+    dialog.items = std::move(items);
+    return dialog;
+}
+
+DialogItemTemplate Hidden(DialogItemTemplate item) {
+    item.hidden = true;
+    return item;
+}
+
+// The common print dialog's controls keep their standard ids; the range offers the current page
+// and a page list, and the pages of the range can be odd or even ones.
+DialogTemplate PrintDialog() {
+    return Template(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 276, 200, "打印",
+        {
+            GroupBox("打印机", 1075, 7, 4, 262, 84),
+            LText("名称(&N):", 1093, 14, 19, 36, 9),
+            ComboBox(1139, 52, 17, 152, 100, kDropList | CBS_SORT),
+            PushButton("属性(&P)...", 1025, 210, 17, 52, 14),
+            LText("状态:", 1095, 14, 36, 36, 9),
+            LText("", 1099, 52, 36, 210, 9, SS_NOPREFIX),
+            LText("类型:", 1094, 14, 48, 36, 9),
+            LText("", 1098, 52, 48, 210, 9, SS_NOPREFIX),
+            LText("位置:", 1097, 14, 60, 36, 9),
+            LText("", 1101, 52, 60, 210, 9, SS_NOPREFIX),
+            LText("备注:", 1096, 14, 72, 36, 9),
+            LText("", 1100, 52, 72, 150, 9, SS_NOPREFIX),
+            AutoCheckBox("打印到文件(&L)", 1040, 204, 72, 62, 10),
+            GroupBox("页面范围", 1072, 7, 92, 150, 84),
+            AutoRadioButton("全部(&A)", IDC_FV_PRINT_ALL, 14, 104, 60, 10, WS_GROUP | WS_TABSTOP),
+            AutoRadioButton("当前页(&E)", IDC_FV_PRINT_CURRENT, 14, 118, 60, 10),
+            AutoRadioButton("页码范围(&S)", IDC_FV_PRINT_SELECTION, 14, 132, 54, 10),
+            EditText(IDC_FV_PRINT_PAGE_LIST, 70, 131, 80, 12),
+            LText("请键入页码和/或用逗号分隔的页码范围", -1, 14, 146, 140, 9),
+            LText("（例如：1,3,5-12）", -1, 14, 158, 140, 9),
+            Hidden(EditText(1152, 14, 170, 20, 12, kEditNumber)),
+            Hidden(EditText(1153, 40, 170, 20, 12, kEditNumber)),
+            GroupBox("副本", 1073, 163, 92, 106, 56),
+            LText("份数(&C):", 1092, 170, 106, 40, 9),
+            EditText(1154, 212, 104, 30, 12, kEditNumber | WS_GROUP),
+            AutoCheckBox("逐份打印(&T)", 1041, 170, 126, 70, 10),
+            Hidden(Control("", 1086, "STATIC", SS_ICON, 244, 120, 20, 20)),
+            LText("打印:", -1, 163, 156, 24, 9),
+            ComboBox(IDC_FV_PRINT_PAGE_TYPE, 190, 154, 79, 60, kDropList),
+            Hidden(PushButton("&Help", 1038, 7, 181, 50, 14)),
+            DefPushButton("确定", IDOK, 164, 181, 50, 14, WS_GROUP | WS_TABSTOP),
+            PushButton("关闭", IDCANCEL, 219, 181, 50, 14),
+        });
+}
+
+// The preview dialog: the print viewer fills it (the dialog makes it at its start).
+DialogTemplate PreviewDialog() {
+    return Template(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                        WS_MAXIMIZEBOX,
+                    420, 300, "打印预览 - ", {});
+}
+
+constexpr DWORD kPage = DS_CONTROL | WS_CHILD;
+
+DialogTemplate PrintViewerPage() {
+    return Template(kPage, 200, 112, "",
+                    {
+                        LText("查看模式：", -1, 8, 10, 44, 9),
+                        ComboBox(210, 54, 8, 80, 80, kDropList),
+                        LText("生成方式：", -1, 8, 28, 44, 9),
+                        ComboBox(212, 54, 26, 80, 80, kDropList),
+                        LText("每行页数：", -1, 8, 46, 44, 9),
+                        EditText(211, 54, 44, 30, 12),
+                        LText("每列页数：", -1, 96, 46, 44, 9),
+                        EditText(213, 142, 44, 30, 12),
+                        LText("显示比例：", -1, 8, 64, 44, 9),
+                        EditText(214, 54, 62, 30, 12),
+                        LText("%", -1, 86, 64, 10, 9),
+                        AutoCheckBox(" 显示工具栏", 215, 8, 82, 80, 10),
+                        AutoCheckBox(" 显示标尺", 216, 96, 82, 80, 10),
+                    });
+}
+
+DialogTemplate DisplayViewerPage() {
+    return Template(kPage, 200, 100, "",
+                    {
+                        AutoCheckBox(" 显示报表头", 207, 8, 8, 80, 10),
+                        AutoCheckBox(" 显示报表尾", 208, 96, 8, 80, 10),
+                        LText("边框样式:", -1, 8, 28, 40, 9),
+                        ComboBox(209, 54, 26, 80, 60, kDropList),
+                        LText("左边距:", -1, 8, 48, 40, 9),
+                        EditText(218, 54, 46, 30, 12),
+                        LText("右边距:", -1, 96, 48, 40, 9),
+                        EditText(219, 142, 46, 30, 12),
+                        LText("上边距:", -1, 8, 66, 40, 9),
+                        EditText(220, 54, 64, 30, 12),
+                        LText("下边距:", -1, 96, 66, 40, 9),
+                        EditText(221, 142, 64, 30, 12),
+                    });
+}
+
+MenuTemplate ExportMenu() {
+    return {{"Export",
+             {{"Excel文件(&E)", 32789},
+              {"HTML文件(&H)", 32790},
+              {"文本文件(&T)", 32791},
+              {"CSV文件(&C)", 32792}}}};
+}
+
+const std::vector<std::pair<char, COLORREF>> kPalette = {
+    {'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)},   {'w', RGB(255, 255, 255)},
+    {'g', RGB(128, 128, 128)}, {'b', RGB(0, 0, 128)}, {'y', RGB(255, 255, 0)},
+    {'r', RGB(192, 0, 0)},
+};
+
+ImageResource ToolbarImages() {
+    // Print, page setup, printer setup, export, single page, multi page, zoom in, zoom out,
+    // prior page, next page.
+    return ImageResource{160, 15, kPalette,
+                         {
+            "....kkkkkkkk......kkkkkkkkkkkk......kkkkkkkkrrr..kkkkkkkkkk........kkkkkkkkkk...kkkkkkk.kkkkkkk.................................................................",
+            "....kwwwwwwk......kwwwwwwwwwwk......kwwwwwwkrrr..kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kkkkkkkkk.......kkkkkkkkk......................................",
+            "....kkkkkkwk......kwbbbbbbbbwk......kkkkkkwk.r...kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kwwwwwwwk.......kwwwwwwwk..............k..............k........",
+            "....kwwwwwwk......kwbwwwwwwbwk......kwwwwwwk.r...kwggggggwk........kwggggggwk...kwwwwwk.kwwwwwk..kwwwbwwwk.......kwwwwwwwk.............kk..............kk.......",
+            "....kwwwwwwk......kwbwwwwwwbwk......kwwwwwwk.r...kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kwwwbwwwk.......kwwwwwwwk............kkk..............kkk......",
+            ".kkkkkkkkkkkkkk...kwbwwwwwwbwk...kkkkkkkkkkkkkk..kwggggggwk.b......kwggggggwk...kwwwwwk.kwwwwwk..kwbbbbbwk.......kwbbbbbwk...........kkkkkkkk......kkkkkkkk.....",
+            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwwwwwwwwk.bb.....kwwwwwwwwk...kkkkkkk.kkkkkkk..kwwwbwwwk.......kwwwwwwwk..........kkkkkkkkk......kkkkkkkkk....",
+            ".kgggggggggyygk...kwbwwwwwwbwk...kgggggggggyygk..kwggggbbbbbbbb....kwggggggwk....................kwwwbwwwk.......kwwwwwwwk.........kkkkkkkkkk......kkkkkkkkkk...",
+            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwwwwwwwwk.bb.....kwwwwwwwwk...kkkkkkk.kkkkkkk..kwwwwwwwk.......kwwwwwwwk..........kkkkkkkkk......kkkkkkkkk....",
+            ".kggggggggggggk...kwbwwwwwwbwk...kggggggggggggk..kwggggggwk.b......kwggggggwk...kwwwwwk.kwwwwwk..kkkkkkkkkk......kkkkkkkkkk..........kkkkkkkk......kkkkkkkk.....",
+            ".kgkkkkkkkkkkgk...kwbwwwwwwbwk...kgkkkkkkkkkkgk..kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..........kkk.............kkk..........kkk..............kkk......",
+            ".kkkwwwwwwwwkkk...kwbwwwwwwbwk...kkkwwwwwwwwkkk..kwggggggwk........kwggggggwk...kwwwwwk.kwwwwwk...........kkk.............kkk..........kk..............kk.......",
+            "...kwwwwwwwwk.....kwbbbbbbbbwk.....kwwwwwwwwk....kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk............kkk.............kkk..........k..............k........",
+            "...kwwwwwwwwk.....kwwwwwwwwwwk.....kwwwwwwwwk....kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk.............k...............k...................................",
+            "...kkkkkkkkkk.....kkkkkkkkkkkk.....kkkkkkkkkk....kkkkkkkkkk........kkkkkkkkkk...kkkkkkk.kkkkkkk.................................................................",
+                         }};
+}
+
+ImageResource PickerPage() {
+    return ImageResource{20, 20, kPalette,
+                         {
+            "....................",
+            "....kkkkkkkkkkkk....",
+            "....kwwwwwwwwwwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwggggggggwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwwwwwwwwwwk....",
+            "....kwwwwwwwwwwk....",
+            "....kkkkkkkkkkkk....",
+            "....................",
+                         }};
+}
+
+ModuleResources Resources() {
+    ModuleResources resources;
+    resources.strings = {
+        {IDS_FV_DISPLAYPROPS_DOC, "帮助字符串"},
+        {IDS_FV_DISPLAYPROPS_HELPFILE, "帮助文件名"},
+        {IDS_FV_DISPLAYPROPS_TITLE, "通常"},
+        {IDS_FV_PRINT_SELECTED_PAGES, "所选页面"},
+        {IDS_FV_PRINT_ODD_PAGES, "奇数页"},
+        {IDS_FV_PRINT_EVEN_PAGES, "偶数页"},
+        {IDS_FV_ZOOM_FIT, "适应页面"},
+        {IDS_FV_ZOOM_WIDTH, "适应宽度"},
+        {IDS_FV_ZOOM_HEIGHT, "适应高度"},
+        {114, "导出报表"},
+        {IDS_FV_PRINTPROPS_TITLE, "通常"},
+        {IDS_FV_PRINTPROPS_HELPFILE, "帮助文件名"},
+        {IDS_FV_PRINTPROPS_DOC, "帮助字符串"},
+        {223, "打印"},
+        {224, "页面设置"},
+        {225, "打印机设置"},
+        {226, "单页模式"},
+        {227, "多页模式"},
+        {228, "放大"},
+        {229, "缩小"},
+        {230, "前一页"},
+        {231, "后一页"},
+    };
+    resources.dialogs.emplace(kPrintDialogTemplate, PrintDialog());
+    resources.dialogs.emplace(IDD_FV_PRINTPREVIEW, PreviewDialog());
+    resources.dialogs.emplace(IDD_FV_PRINTVIEWER_PROPS, PrintViewerPage());
+    resources.dialogs.emplace(IDD_FV_DISPLAYVIEWER_PROPS, DisplayViewerPage());
+    resources.menus.emplace(IDR_FV_EXPORT_MENU, ExportMenu());
+    resources.images.emplace(IDB_FV_PREVIEW_TOOLBAR, ToolbarImages());
+    resources.images.emplace(IDB_FV_PICKER_PAGE, PickerPage());
+    resources.cursors = {{IDC_FV_PAGE_HAND, IDC_HAND}, {IDC_FV_PAGE_DRAG, IDC_SIZEALL}};
+    return resources;
+}
+
+} // namespace
+
+HINSTANCE EngineInstance() {
+    static HINSTANCE instance = RegisterResources("fvegn30", Resources());
+    return instance;
+}
+
+} // namespace fvegn

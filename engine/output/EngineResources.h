@@ -1,0 +1,57 @@
+// The engine module's window resources ("fvegn30"): the dialog templates of the printer's print
+// dialog, the preview dialog and the viewers' property pages, the export menu, the toolbar images,
+// the page picker's page image, the page view's cursors and the texts of the toolbar and pages.
+// Registered on first use.
+#pragma once
+
+#include "platform/base/Types.h"
+
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+
+namespace fvegn {
+
+HINSTANCE EngineInstance();
+
+// Resource numbers.
+enum FVResourceId : UINT {
+    // Dialogs.
+    IDD_FV_PRINTPREVIEW = 148,
+    IDD_FV_PRINTVIEWER_PROPS = 161,
+    IDD_FV_DISPLAYVIEWER_PROPS = 104,
+    // The print viewer's toolbar images (ten, 16 x 15), the picker's page (20 x 20).
+    IDB_FV_PREVIEW_TOOLBAR = 5,
+    IDB_FV_PICKER_PAGE = 205,
+    // The export menu.
+    IDR_FV_EXPORT_MENU = 228,
+    // The page view's hand over a page, and while it drags the page.
+    IDC_FV_PAGE_HAND = 225,
+    IDC_FV_PAGE_DRAG = 226,
+    // Texts.
+    IDS_FV_DISPLAYPROPS_DOC = 101,
+    IDS_FV_DISPLAYPROPS_HELPFILE = 102,
+    IDS_FV_DISPLAYPROPS_TITLE = 103,
+    IDS_FV_PRINT_SELECTED_PAGES = 106,
+    IDS_FV_PRINT_ODD_PAGES = 107,
+    IDS_FV_PRINT_EVEN_PAGES = 108,
+    IDS_FV_ZOOM_FIT = 109,
+    IDS_FV_ZOOM_WIDTH = 110,
+    IDS_FV_ZOOM_HEIGHT = 111,
+    IDS_FV_PRINTPROPS_TITLE = 162,
+    IDS_FV_PRINTPROPS_HELPFILE = 163,
+    IDS_FV_PRINTPROPS_DOC = 164,
+};
+
+// The print dialog's template, by name.
+inline constexpr const char* kPrintDialogTemplate = "IDD_FV_PRINTDLG";
+
+// Controls of the print dialog beyond the common dialog's own.
+enum FVPrintDialogControl : int {
+    IDC_FV_PRINT_ALL = 1056,
+    IDC_FV_PRINT_SELECTION = 1057,
+    IDC_FV_PRINT_CURRENT = 1058,
+    IDC_FV_PRINT_PAGE_LIST = 219,
+    IDC_FV_PRINT_PAGE_TYPE = 220,
+};
+
+} // namespace fvegn

@@ -1,0 +1,156 @@
+// CFVPrintViewer: the print-preview control (FVPrintViewer). Start runs the report's data run and
+// has its output job generate the pages; the page view shows them under a toolbar of print,
+// page setup, printer setup, export, single and multi page, zoom and page controls, beside
+// rulers in the report's unit.
+#pragma once
+
+#include "engine/viewers/PagePicker.h"
+#include "engine/viewers/PreviewRuler.h"
+#include "engine/viewers/PreviewView.h"
+#include "engine/viewers/ViewerControl.h"
+
+#include "fvegn30/FVViewers.h"
+
+#include "platform/com/ComPtr.h"
+
+#include <memory>
+#include <vector>
+
+namespace fvegn {
+
+class CFolvoReport;
+class CFVZoomBox;
+
+class CFVPrintViewer : public CFVViewerControl<IFVPrintViewer>,
+                       private CFVPageViewHost,
+                       private CFVRulerHost,
+                       private CFVPagePickerHost {
+public:
+    // The toolbar's commands.
+    enum Command : UINT {
+        kCommandExport = 114,
+        kCommandPrint = 223,
+        kCommandPageSetup = 224,
+        kCommandPrinterSetup = 225,
+        kCommandSinglePage = 226,
+        kCommandMultiPage = 227,
+        kCommandZoomIn = 228,
+        kCommandZoomOut = 229,
+        kCommandPriorPage = 230,
+        kCommandNextPage = 231,
+        kCommandZoomBox = 10001,
+        kCommandPageNumber = 10002,
+        kCommandExportXls = 32789,
+        kCommandExportHtm = 32790,
+        kCommandExportTxt = 32791,
+        kCommandExportCsv = 32792,
+    };
+
+    CFVPrintViewer();
+    ~CFVPrintViewer() override;
+
+    // The child windows, for tests and the preview dialog.
+    HWND Toolbar() const { return m_toolbar; }
+    HWND PageNumberEdit() const { return m_pageEdit; }
+    HWND ZoomBoxWindow() const;
+    HWND ZoomBoxList() const;
+    HWND PageViewWindow() const { return m_view.m_hWnd; }
+    HWND RulerWindow(bool horizontal) const {
+        return horizontal ? m_horizontalRuler.m_hWnd : m_verticalRuler.m_hWnd;
+    }
+    HWND PickerWindow() const { return m_picker.m_hWnd; }
+    const CFVPreviewView& View() const { return m_view; }
+    const CFVPreviewRuler& Ruler(bool horizontal) const {
+        return horizontal ? m_horizontalRuler : m_verticalRuler;
+    }
+    bool IsRunning() const { return m_running; }
+
+    // IFVPrintViewer
+    HRESULT get_CurPageNo(SHORT* page) override;
+    HRESULT put_CurPageNo(SHORT page) override;
+    HRESULT get_Report(IFolvoReport** report) override;
+    HRESULT put_Report(IFolvoReport* report) override;
+    HRESULT get_PageCount(SHORT* count) override;
+    HRESULT get_RowPages(SHORT* rows) override;
+    HRESULT put_RowPages(SHORT rows) override;
+    HRESULT get_ColPages(SHORT* columns) override;
+    HRESULT put_ColPages(SHORT columns) override;
+    HRESULT get_ZoomPercent(SHORT* zoom) override;
+    HRESULT put_ZoomPercent(SHORT zoom) override;
+    HRESULT get_ViewMode(FVPrintViewMode* mode) override;
+    HRESULT put_ViewMode(FVPrintViewMode mode) override;
+    HRESULT get_ShowRuler(BOOL* show) override;
+    HRESULT put_ShowRuler(BOOL show) override;
+    HRESULT get_ShowToolbar(BOOL* show) override;
+    HRESULT put_ShowToolbar(BOOL show) override;
+    HRESULT get_GenerateStyle(FVPrintGenerateStyle* style) override;
+    HRESULT put_GenerateStyle(FVPrintGenerateStyle style) override;
+    HRESULT NextPage() override;
+    HRESULT PriorPage() override;
+    HRESULT Print(BOOL showPrintDialog) override;
+    HRESULT Refresh() override;
+    HRESULT Start() override;
+    HRESULT Stop() override;
+    HRESULT ZoomToHeight() override;
+    HRESULT ZoomIn() override;
+    HRESULT ZoomOut() override;
+    HRESULT ZoomToFit() override;
+    HRESULT ZoomToWidth() override;
+    HRESULT AddToolbarControl(FVToolControlType type) override;
+    HRESULT ResetToolbarContent() override;
+    HRESULT UpdateToolbar() override;
+
+    // The zoom box's choices and typed text, and the page-number edit's typed text.
+    void ChooseZoomEntry(int index);
+    void CommitZoomText();
+    void CommitPageNumberText();
+
+protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void LoadProperties(IPropertyBag* bag) override;
+    void SaveProperties(IPropertyBag* bag) override;
+
+private:
+    // CFVPageViewHost
+    int PageCount() const override;
+    HENHMETAFILE Page(int index) const override;
+    SIZE PageSize() const override;
+    void OnPageViewChanged() override;
+    void OnPageViewScrolled() override;
+    void ToggleViewMode() override;
+    HWND ControlWindow() const override { return Window(); }
+    void OnPageViewMouse(UINT message, WPARAM keys, POINT point, bool onPage) override;
+    // CFVRulerHost
+    void OnRulerMouse(bool horizontal, UINT message, WPARAM keys, POINT point) override;
+    // CFVPagePickerHost
+    void OnPagesPicked(int columns, int rows) override;
+
+    void OnCreate();
+    void OnCommand(UINT command);
+    void Regenerate();
+    void SetupPage(bool printerSetup);
+    void ShowExportMenu();
+    void Layout();
+    void UpdateRulers();
+    void UpdateToolbarStatus();
+    void Paint();
+    RECT ButtonScreenRect(UINT command) const;
+
+    CComPtr<IFolvoReport> m_report;
+    CFolvoReport* m_reportObject = nullptr;
+    bool m_startPending = false;
+    bool m_running = false;
+    BOOL m_showRuler = TRUE;
+    BOOL m_showToolbar = TRUE;
+    FVPrintGenerateStyle m_generateStyle = fvpgsAll;
+    std::vector<FVToolControlType> m_toolbarContent;
+    HWND m_toolbar = nullptr;
+    HWND m_pageEdit = nullptr;
+    std::unique_ptr<CFVZoomBox> m_zoomBox;
+    CFVPreviewRuler m_horizontalRuler;
+    CFVPreviewRuler m_verticalRuler;
+    CFVPreviewView m_view;
+    CFVPagePicker m_picker;
+};
+
+} // namespace fvegn

@@ -24,6 +24,7 @@
 #include "platform/ui/Resources.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,27 @@ namespace {
 
 // Room for any path the file chooser may give.
 constexpr size_t kPathBuffer = 4096;
+
+// The dialog of each export type, and the extension and type name (string ids) of the files its
+// chooser offers.
+struct FVOptionDialogKind {
+    FVExportType type;
+    UINT dialog;
+    UINT extension;
+    UINT typeName;
+};
+constexpr FVOptionDialogKind kDialogKinds[] = {
+    {fvetXLS, IDD_FV_EXPORT_XLS, FVReuse::IDS_FV_EXT_XLS, FVReuse::IDS_FV_FILTER_XLS},
+    {fvetTXT, IDD_FV_EXPORT_TXT, FVReuse::IDS_FV_EXT_TXT, FVReuse::IDS_FV_FILTER_TXT},
+    {fvetHTM, IDD_FV_EXPORT_HTM, FVReuse::IDS_FV_EXT_HTM, FVReuse::IDS_FV_FILTER_HTM},
+    {fvetPDF, IDD_FV_EXPORT_PDF, FVReuse::IDS_FV_EXT_PDF, FVReuse::IDS_FV_FILTER_PDF},
+    {fvetCSV, IDD_FV_EXPORT_CSV, FVReuse::IDS_FV_EXT_CSV, FVReuse::IDS_FV_FILTER_CSV},
+};
+
+const FVOptionDialogKind& DialogKind(FVExportType type) {
+    return *std::find_if(std::begin(kDialogKinds), std::end(kDialogKinds),
+                         [type](const FVOptionDialogKind& kind) { return kind.type == type; });
+}
 
 bool IsChecked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -56,7 +78,7 @@ public:
     // IDOK when the user confirmed the dialog and the option took its choices.
     INT_PTR DoModal() {
         return DialogBoxParam(
-            EngineInstance(), MAKEINTRESOURCE(m_template), GetActiveWindow(),
+            EngineInstance(), MAKEINTRESOURCE(m_kind.dialog), GetActiveWindow(),
             [this](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 return OnMessage(dialog, message, wParam);
             },
@@ -64,9 +86,9 @@ public:
     }
 
 protected:
-    // The file the chooser offers first: its extension and type name (string ids).
-    CFVExportOptionDlg(IFVExportOption* option, UINT templateId, UINT extension, UINT typeName)
-        : m_option(option), m_template(templateId), m_extension(extension), m_typeName(typeName) {}
+    // The type is one of those with a dialog.
+    CFVExportOptionDlg(IFVExportOption* option, FVExportType type)
+        : m_option(option), m_kind(DialogKind(type)) {}
 
     // The type's own values into the controls and back, and the check of what was typed there:
     // false after the refusal was shown.
@@ -123,8 +145,8 @@ private:
     // The save-file dialog over the type's files, starting from the name in the edit; a name
     // chosen without an extension gets the type's, before the dialog asks about replacing a file.
     void ChooseFile(HWND dialog) {
-        const CString extension = FVReuse::LoadModuleString(m_extension);
-        std::string filter = std::string(FVReuse::LoadModuleString(m_typeName).view()) + "(*." +
+        const CString extension = FVReuse::LoadModuleString(m_kind.extension);
+        std::string filter = FVReuse::LoadModuleString(m_kind.typeName).str() + "(*." +
                              extension.str() + ")\t*." + extension.str() + "\t" +
                              FVReuse::LoadModuleString(FVReuse::IDS_FV_FILTER_ALL).str() +
                              "(*.*)\t*.*\t";
@@ -146,9 +168,7 @@ private:
     }
 
     CComPtr<IFVExportOption> m_option;
-    UINT m_template;
-    UINT m_extension;
-    UINT m_typeName;
+    const FVOptionDialogKind& m_kind;
 };
 
 // The dialogs of the table exports: the four switches, each a check box over a member of the
@@ -161,9 +181,8 @@ protected:
         HRESULT (Option::*put)(VARIANT_BOOL);
     };
 
-    CFVSwitchesDlg(IFVExportOption* option, UINT templateId, UINT extension, UINT typeName,
-                   std::vector<Switch> own = {})
-        : CFVExportOptionDlg(option, templateId, extension, typeName), m_typed(option) {
+    CFVSwitchesDlg(IFVExportOption* option, FVExportType type, std::vector<Switch> own = {})
+        : CFVExportOptionDlg(option, type), m_typed(option) {
         m_switches = {
             {IDC_FV_EXPORT_PAGE_BREAK, &Option::get_ExportPageBreak, &Option::put_ExportPageBreak},
             {IDC_FV_EXPORT_PAGE_HEADER_FOOTER, &Option::get_ExportPageHeaderFooter,
@@ -204,8 +223,7 @@ private:
 class CFVE2TXTOptionDlg : public CFVSwitchesDlg<IFVE2TXTOption> {
 public:
     explicit CFVE2TXTOptionDlg(IFVExportOption* option)
-        : CFVSwitchesDlg(option, IDD_FV_EXPORT_TXT, FVReuse::IDS_FV_EXT_TXT,
-                         FVReuse::IDS_FV_FILTER_TXT,
+        : CFVSwitchesDlg(option, fvetTXT,
                          {
                              {IDC_FV_EXPORT_GRID_LINES, &IFVE2TXTOption::get_WriteDetailGridLine,
                               &IFVE2TXTOption::put_WriteDetailGridLine},
@@ -226,16 +244,12 @@ protected:
 
 class CFVE2HTMOptionDlg : public CFVSwitchesDlg<IFVE2HTMOption> {
 public:
-    explicit CFVE2HTMOptionDlg(IFVExportOption* option)
-        : CFVSwitchesDlg(option, IDD_FV_EXPORT_HTM, FVReuse::IDS_FV_EXT_HTM,
-                         FVReuse::IDS_FV_FILTER_HTM) {}
+    explicit CFVE2HTMOptionDlg(IFVExportOption* option) : CFVSwitchesDlg(option, fvetHTM) {}
 };
 
 class CFVE2CSVOptionDlg : public CFVSwitchesDlg<IFVE2CSVOption> {
 public:
-    explicit CFVE2CSVOptionDlg(IFVExportOption* option)
-        : CFVSwitchesDlg(option, IDD_FV_EXPORT_CSV, FVReuse::IDS_FV_EXT_CSV,
-                         FVReuse::IDS_FV_FILTER_CSV) {}
+    explicit CFVE2CSVOptionDlg(IFVExportOption* option) : CFVSwitchesDlg(option, fvetCSV) {}
 
 protected:
     void LoadOwn(HWND dialog) override {
@@ -271,9 +285,7 @@ protected:
 
 class CFVE2XLSOptionDlg : public CFVSwitchesDlg<IFVE2XLSOption> {
 public:
-    explicit CFVE2XLSOptionDlg(IFVExportOption* option)
-        : CFVSwitchesDlg(option, IDD_FV_EXPORT_XLS, FVReuse::IDS_FV_EXT_XLS,
-                         FVReuse::IDS_FV_FILTER_XLS) {}
+    explicit CFVE2XLSOptionDlg(IFVExportOption* option) : CFVSwitchesDlg(option, fvetXLS) {}
 
 protected:
     void LoadOwn(HWND dialog) override {
@@ -312,9 +324,7 @@ private:
 // PDF has no switches: its dialog chooses the file.
 class CFVE2PDFOptionDlg : public CFVExportOptionDlg {
 public:
-    explicit CFVE2PDFOptionDlg(IFVExportOption* option)
-        : CFVExportOptionDlg(option, IDD_FV_EXPORT_PDF, FVReuse::IDS_FV_EXT_PDF,
-                             FVReuse::IDS_FV_FILTER_PDF) {}
+    explicit CFVE2PDFOptionDlg(IFVExportOption* option) : CFVExportOptionDlg(option, fvetPDF) {}
 };
 
 std::unique_ptr<CFVExportOptionDlg> CreateOptionDialog(IFVExportOption* option, FVExportType type) {

@@ -49,7 +49,7 @@ protected:
             return;
         CHAR delimiter = ',';
         option->get_DelimiterChar(&delimiter);
-        m_delimiter = UsableDelimiter(delimiter);
+        m_delimiter = IsCsvDelimiter(delimiter) ? delimiter : ',';
     }
 
     // Quoted, with quotes inside doubled, so that delimiters, quotes and line breaks in a text
@@ -71,15 +71,6 @@ protected:
     }
 
 private:
-    // A delimiter is one ASCII character that cannot be taken for a quote or a line end, and never
-    // a byte of a GB18030 character.
-    static char UsableDelimiter(CHAR c) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0 || byte >= 0x80 || c == '"' || c == '\r' || c == '\n')
-            return ',';
-        return c;
-    }
-
     void WriteSpannedEdges() {
         for (int column = m_cell.firstColumn + 1; column <= m_cell.lastColumn; ++column)
             WriteGridRowEdge(column);
@@ -98,6 +89,11 @@ private:
 };
 
 } // namespace
+
+bool IsCsvDelimiter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x80 && c != '"' && c != '\r' && c != '\n';
+}
 
 std::unique_ptr<CFVExporter> MakeCsvExporter() {
     return std::make_unique<CFVCsvExporter>();

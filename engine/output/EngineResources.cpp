@@ -6,6 +6,8 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Resources.h"
 
+#include <iterator>
+
 namespace fvegn {
 
 namespace {
@@ -77,6 +79,77 @@ DialogTemplate PreviewDialog() {
     return Template(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
                         WS_MAXIMIZEBOX,
                     420, 300, "打印预览 - ", {});
+}
+
+// The export option dialogs: the file and its chooser at the top, the dialog's own controls
+// under them, OK and Cancel at the bottom; own controls end at ownBottom.
+DialogTemplate ExportOptionDialog(std::string caption, std::vector<DialogItemTemplate> own,
+                                  int ownBottom) {
+    std::vector<DialogItemTemplate> items = {
+        LText("文件:", -1, 7, 9, 24, 9),
+        EditText(IDC_FV_EXPORT_FILE, 32, 7, 176, 12),
+        PushButton("...", IDC_FV_EXPORT_CHOOSE_FILE, 211, 7, 18, 12),
+    };
+    items.insert(items.end(), std::make_move_iterator(own.begin()),
+                 std::make_move_iterator(own.end()));
+    const int buttons = ownBottom + 10;
+    items.push_back(DefPushButton("确定", IDOK, 124, buttons, 50, 14));
+    items.push_back(PushButton("取消", IDCANCEL, 179, buttons, 50, 14));
+    return Template(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 236,
+                    buttons + 21, std::move(caption), std::move(items));
+}
+
+// The four switches of the table exports, in two rows from y 28; more controls follow.
+std::vector<DialogItemTemplate> ExportSwitches(std::vector<DialogItemTemplate> more = {}) {
+    std::vector<DialogItemTemplate> items = {
+        AutoCheckBox("生成页间分隔行", IDC_FV_EXPORT_PAGE_BREAK, 7, 28, 108, 10),
+        AutoCheckBox("输出页眉页脚", IDC_FV_EXPORT_PAGE_HEADER_FOOTER, 121, 28, 108, 10),
+        AutoCheckBox("只输出明细网格", IDC_FV_EXPORT_ONLY_DETAIL_GRID, 7, 42, 108, 10),
+        AutoCheckBox("压缩空行", IDC_FV_EXPORT_SUPRESS_EMPTY_LINES, 121, 42, 108, 10),
+    };
+    items.insert(items.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+    return items;
+}
+
+DialogTemplate ExportTxtDialog() {
+    return ExportOptionDialog(
+        "导出文本文件 - FolvoReport",
+        ExportSwitches({
+            AutoCheckBox("生成明细网格行列线", IDC_FV_EXPORT_GRID_LINES, 7, 56, 150, 10),
+            AutoCheckBox("使用中文图形字符表示线条", IDC_FV_EXPORT_CN_GRAPH_CHARS, 19, 70, 150, 10),
+            AutoCheckBox("尽量用TAB字符进行对齐", IDC_FV_EXPORT_TAB_CHARS, 7, 84, 150, 10),
+        }),
+        94);
+}
+
+DialogTemplate ExportCsvDialog() {
+    return ExportOptionDialog("导出CSV文件 - FolvoReport",
+                              ExportSwitches({
+                                  LText("CSV分隔:", -1, 7, 58, 40, 9),
+                                  EditText(IDC_FV_EXPORT_DELIMITER, 48, 56, 20, 12),
+                              }),
+                              68);
+}
+
+DialogTemplate ExportXlsDialog() {
+    return ExportOptionDialog("导出Excel文件 - FolvoReport",
+                              ExportSwitches({
+                                  LText("最小列宽:", -1, 7, 58, 40, 9),
+                                  EditText(IDC_FV_EXPORT_MIN_COLUMN_WIDTH, 48, 56, 30, 12),
+                                  LText("最小行高:", -1, 121, 58, 40, 9),
+                                  EditText(IDC_FV_EXPORT_MIN_ROW_HEIGHT, 162, 56, 30, 12),
+                              }),
+                              68);
+}
+
+DialogTemplate ExportHtmDialog() {
+    return ExportOptionDialog("导出HTM文件 - FolvoReport", ExportSwitches(), 52);
+}
+
+// PDF has no switches: the dialog chooses the file.
+DialogTemplate ExportPdfDialog() {
+    return ExportOptionDialog("导出PDF文件 - FolvoReport", {}, 22);
 }
 
 constexpr DWORD kPage = DS_CONTROL | WS_CHILD;
@@ -209,6 +282,11 @@ ModuleResources Resources() {
     };
     resources.dialogs.emplace(kPrintDialogTemplate, PrintDialog());
     resources.dialogs.emplace(IDD_FV_PRINTPREVIEW, PreviewDialog());
+    resources.dialogs.emplace(IDD_FV_EXPORT_TXT, ExportTxtDialog());
+    resources.dialogs.emplace(IDD_FV_EXPORT_CSV, ExportCsvDialog());
+    resources.dialogs.emplace(IDD_FV_EXPORT_XLS, ExportXlsDialog());
+    resources.dialogs.emplace(IDD_FV_EXPORT_HTM, ExportHtmDialog());
+    resources.dialogs.emplace(IDD_FV_EXPORT_PDF, ExportPdfDialog());
     resources.dialogs.emplace(IDD_FV_PRINTVIEWER_PROPS, PrintViewerPage());
     resources.dialogs.emplace(IDD_FV_DISPLAYVIEWER_PROPS, DisplayViewerPage());
     resources.menus.emplace(IDR_FV_EXPORT_MENU, ExportMenu());

@@ -1,6 +1,7 @@
 #include "engine/output/ExportOptions.h"
 
 #include "engine/model/OutParameters.h"
+#include "engine/output/ExportOptionDialogs.h"
 
 #include "platform/base/CString.h"
 #include "reuse/Messages.h"
@@ -34,14 +35,12 @@ public:
         return S_OK;
     }
 
-    // The window system has no option dialogs yet: say so and report a cancel, so that no
-    // export runs on options the user did not see.
+    // The dialog of the object's type; an RTF option has none and reports a cancel.
     HRESULT ShowOptionDlg(BOOL* succeeded) override {
         if (!succeeded)
             return E_POINTER;
         *succeeded = FALSE;
-        FVReuse::ShowMessageById(FVReuse::IDS_FV_OPTION_DIALOG_UNAVAILABLE,
-                                 FVReuse::MB_ICONINFORMATION);
+        FVReuse::GuardEntryPoint([&] { *succeeded = ShowExportOptionDialog(this) ? TRUE : FALSE; });
         return S_OK;
     }
 

@@ -12,4 +12,8 @@ std::unique_ptr<CFVExporter> MakeHtmExporter();
 std::unique_ptr<CFVExporter> MakeTxtExporter();
 std::unique_ptr<CFVExporter> MakeXlsExporter();
 
+// Whether a CSV file can use the character as its delimiter: one ASCII character that cannot be
+// taken for a quote or a line end, and so never a byte of a GB18030 character.
+bool IsCsvDelimiter(char c);
+
 } // namespace fvegn

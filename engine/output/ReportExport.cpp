@@ -148,8 +148,9 @@ HRESULT CFolvoReport::ExportDirect(FVExportType type, BSTR fileName, BOOL showOp
     if (FAILED(PrepareExport(type, &option)))
         return CannotExport();
     option->put_FileName(fileName);
+    // A type that cannot be exported says so, dialog or not.
     BOOL confirmed = TRUE;
-    if (showOptionDialog)
+    if (showOptionDialog && HasExporter(type))
         option->ShowOptionDlg(&confirmed);
     const HRESULT hr = confirmed ? Export() : S_OK;
     UnprepareExport();

@@ -1,9 +1,5 @@
-// The export option objects: their defaults, their type, and the option dialog that does not
-// exist yet.
+// The export option objects: their defaults and their type.
 #include "engine/output/ExportOptions.h"
-
-#include "reuse/FVException.h"
-#include "reuse/tests/MessageBoxRecorder.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
@@ -95,25 +91,6 @@ TEST(ExportOptions, TypesWithoutAnOptionObjectAreRefused) {
     EXPECT_EQ(option, nullptr);
     EXPECT_EQ(CreateExportOption(FVExportType(0), &option), E_INVALIDARG);
     EXPECT_EQ(CreateExportOption(fvetXLS, nullptr), E_POINTER);
-}
-
-// The window system has no option dialogs yet: the user is told, and the caller sees a cancel,
-// never a confirmed dialog.
-TEST(ExportOptions, ShowOptionDlgSaysTheDialogIsMissingAndCancels) {
-    for (FVExportType type : {fvetXLS, fvetTXT, fvetHTM, fvetRTF, fvetPDF, fvetCSV}) {
-        SCOPED_TRACE(type);
-        CComPtr<IFVExportOption> option;
-        ASSERT_EQ(CreateExportOption(type, &option), S_OK);
-        MessageBoxRecorder boxes;
-        BOOL succeeded = TRUE;
-        EXPECT_EQ(option->ShowOptionDlg(&succeeded), S_OK);
-        EXPECT_FALSE(succeeded);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text,
-                  FVReuse::LoadModuleString(FVReuse::IDS_FV_OPTION_DIALOG_UNAVAILABLE));
-        EXPECT_EQ(boxes.shown[0].caption, "FolvoReport");
-        EXPECT_EQ(option->ShowOptionDlg(nullptr), E_POINTER);
-    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The print viewer driven as a person drives it, in a host window: start, pages, zoom, the page
-// picker, the toolbar's print, page setup and export, and the events a host receives.
+// picker, the toolbar's print, page setup and export with its option dialog, and the events a
+// host receives.
 #include "engine/viewers/PrintViewer.h"
 #include "engine/output/EngineResources.h"
 #include "engine/output/Printer.h"
+#include "engine/output/tests/ExportDriver.h"
 #include "engine/output/tests/PdfTools.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
@@ -415,9 +417,16 @@ TEST_F(PrintViewerTest, TheExportButtonOffersTheFourFormats) {
         EXPECT_TRUE(ui::ShownMenuWindow());
         driver.Press('C');
     });
+    // The CSV file's option dialog, cancelled.
+    std::string caption;
+    driver.WhenStalled([&] {
+        caption = ui::GetWindowText(GetActiveWindow()).str();
+        driver.Press(VK_ESCAPE);
+    });
     ClickButton(CFVPrintViewer::kCommandExport);
     driver.Pump();
     EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(caption, "导出CSV文件 - FolvoReport");
     EXPECT_FALSE(ui::ShownMenuWindow());
     EXPECT_TRUE(viewer->IsRunning());
 
@@ -431,6 +440,54 @@ TEST_F(PrintViewerTest, TheExportButtonOffersTheFourFormats) {
     DestroyMenu(menu);
     EXPECT_EQ(items, (std::vector<std::string>{"Excel文件(&E)", "HTML文件(&H)", "文本文件(&T)",
                                                "CSV文件(&C)"}));
+}
+
+// The text file from the export menu: the option dialog asks for the file, which is typed and
+// confirmed with Enter; the file holds the report's text and the viewer keeps its pages.
+TEST_F(PrintViewerTest, ExportFromTheToolbarWritesTheFileTypedInTheOptionDialog) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-viewer-export-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string typed = (folder / "form").string();
+    AddText(AddSection(fvstReportHeader, 1), "送电线路工程预算表", 0, 0, 4, 0.25);
+    ASSERT_EQ(host.Host(viewer->GetUnknown()), S_OK);
+    viewer->put_Report(report);
+    viewer->Start();
+    std::string caption;
+    driver.WhenStalled([&] { driver.Press('T'); });
+    driver.WhenStalled([&] {
+        caption = ui::GetWindowText(GetActiveWindow()).str();
+        driver.Type(typed);
+        driver.Press(VK_RETURN);
+    });
+    ClickButton(CFVPrintViewer::kCommandExport);
+    driver.Pump();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(caption, "导出文本文件 - FolvoReport");
+    const std::string text = gb::ToUtf8(exporttest::ReadBytes(typed + ".txt"));
+    EXPECT_NE(text.find("送电线路工程预算表"), std::string::npos) << text;
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Value(&IFVPrintViewer::get_PageCount), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(PrintViewerTest, ACancelledOptionDialogExportsNothing) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-viewer-cancel-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "form.csv").string();
+    Open(1);
+    std::string shown;
+    driver.WhenStalled([&] {
+        shown = ui::GetWindowText(GetDlgItem(GetActiveWindow(), fvegn::IDC_FV_EXPORT_FILE)).str();
+        driver.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(report->ExportDirect(fvetCSV, CComBSTR(path.c_str()), TRUE), S_OK);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(shown, path);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(boxes.shown.empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PrintViewerTest, PersistedPropertiesAskTheSinksAndKeepTheirRanges) {

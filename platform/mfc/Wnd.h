@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/WindowClass.h"
 
 class CDataExchange;
 class CFrameWnd;

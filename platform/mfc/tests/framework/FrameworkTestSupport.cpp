@@ -80,7 +80,12 @@ IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
     ON_COMMAND(ID_ROUTE_DOCUMENT, &CTestDoc::OnRouteDocument)
     ON_COMMAND(ID_ROUTE_SHARED, &CTestDoc::OnRouteShared)
+    ON_COMMAND(ID_WHICH_DOCUMENT, &CTestDoc::OnWhichDocument)
 END_MESSAGE_MAP()
+
+void CTestDoc::OnWhichDocument() {
+    RouteLog().push_back("which:" + GetTitle().str());
+}
 
 void CTestDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring())
@@ -144,6 +149,8 @@ void CTestView::OnUpdateText(CCmdUI* cmdUI) {
 void CTestView::OnUpdateDeferred(CCmdUI* cmdUI) {
     cmdUI->ContinueRouting();
 }
+
+IMPLEMENT_DYNCREATE(CTestMainFrame, CMDIFrameWnd)
 
 IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
 

@@ -6,6 +6,7 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Mdi.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/TestDriver.h"
@@ -37,6 +38,7 @@ enum : UINT {
     ID_STATE_DISABLED = 32811,
     ID_STATE_TEXT = 32812,
     ID_STATE_DEFERRED = 32813,
+    ID_WHICH_DOCUMENT = 32814,
 };
 
 // Registers the tests' resources as the program's (once).
@@ -56,6 +58,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     void OnRouteDocument();
     void OnRouteShared();
+    void OnWhichDocument();
 };
 
 class CTestView : public CView {
@@ -86,6 +89,11 @@ protected:
     void OnRouteFrame();
     void OnRouteShared();
     void OnStateDeferred();
+};
+
+// The main frame of the MDI tests.
+class CTestMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CTestMainFrame)
 };
 
 class CTestTemplate : public CMultiDocTemplate {

@@ -119,29 +119,29 @@ bool PeerIsSameUser(int fd) {
     return credentials.uid == ::getuid();
 }
 
-// Reads the paths of one connection: a 4-byte little-endian length and the bytes of each, a
-// length of 0 at the end. Anything malformed ends the connection with what was read so far
-// thrown away.
-bool ReadPaths(int fd, std::vector<CString>& paths) {
-    for (size_t count = 0;; ++count) {
-        unsigned char prefix[4];
-        if (!ReadAll(fd, prefix, sizeof(prefix)))
-            return false;
-        const size_t length = prefix[0] | (prefix[1] << 8) | (prefix[2] << 16) |
-                              (static_cast<size_t>(prefix[3]) << 24);
-        if (length == 0)
-            return true;
-        if (length > CInstanceChannel::kMaxPathBytes || count >= CInstanceChannel::kMaxFiles)
-            return false;
-        std::string path(length, '\0');
-        if (!ReadAll(fd, path.data(), length))
-            return false;
-        // An absolute path of one line, without NUL bytes.
-        if (path[0] != '/' || path.find('\0') != std::string::npos ||
-            path.find('\n') != std::string::npos)
-            return false;
-        paths.emplace_back(std::move(path));
-    }
+void PutLength(std::string& message, size_t length) {
+    for (int shift = 0; shift < 32; shift += 8)
+        message += static_cast<char>((length >> shift) & 0xFF);
+}
+
+size_t GetLength(std::string_view bytes) {
+    return static_cast<size_t>(static_cast<unsigned char>(bytes[0])) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[1])) << 8) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[2])) << 16) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[3])) << 24);
+}
+
+// Reads one hand-over message from the connection: its length first, bounded before anything
+// is read into memory.
+bool ReadMessage(int fd, std::string& payload) {
+    char prefix[4];
+    if (!ReadAll(fd, prefix, sizeof(prefix)))
+        return false;
+    const size_t length = GetLength(std::string_view(prefix, sizeof(prefix)));
+    if (length > CInstanceChannel::kMaxMessageBytes)
+        return false;
+    payload.assign(length, '\0');
+    return length == 0 || ReadAll(fd, payload.data(), length);
 }
 
 } // namespace
@@ -185,17 +185,10 @@ bool CInstanceChannel::HandOver(const std::vector<CString>& files) {
     bool handed = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
         PeerIsSameUser(fd)) {
-        std::string message;
-        for (const CString& file : files) {
-            const CString absolute = AbsolutePath(file);
-            const size_t length = static_cast<size_t>(absolute.GetLength());
-            if (length == 0 || length > kMaxPathBytes)
-                continue;
-            for (int shift = 0; shift < 32; shift += 8)
-                message += static_cast<char>((length >> shift) & 0xFF);
-            message += absolute.str();
-        }
-        message.append(4, '\0');
+        std::vector<CString> absolute;
+        for (const CString& file : files)
+            absolute.push_back(AbsolutePath(file));
+        const std::string message = EncodeHandOver(absolute);
         char answer = 0;
         handed = WriteAll(fd, message.data(), message.size()) &&
                  WaitReady(fd, POLLIN, kHandOverTimeoutMs) && ::recv(fd, &answer, 1, 0) == 1 &&
@@ -264,7 +257,9 @@ void CInstanceChannel::Poll() {
         if (connection < 0)
             break;
         std::vector<CString> paths;
-        if (PeerIsSameUser(connection) && ReadPaths(connection, paths)) {
+        std::string payload;
+        if (PeerIsSameUser(connection) && ReadMessage(connection, payload) &&
+            DecodeHandOver(payload, paths)) {
             const char answer = kAcknowledge;
             ::send(connection, &answer, 1, MSG_NOSIGNAL);
             received.insert(received.end(), paths.begin(), paths.end());
@@ -275,6 +270,42 @@ void CInstanceChannel::Poll() {
     auto onFile = m_state->onFile;
     for (const CString& path : received)
         onFile(path);
+}
+
+std::string CInstanceChannel::EncodeHandOver(const std::vector<CString>& paths) {
+    std::string records;
+    size_t count = 0;
+    for (const CString& path : paths) {
+        const size_t length = static_cast<size_t>(path.GetLength());
+        if (length == 0 || length > kMaxPathBytes || count == kMaxFiles)
+            continue;
+        PutLength(records, length);
+        records += path.str();
+        ++count;
+    }
+    std::string message;
+    PutLength(message, records.size());
+    return message + records;
+}
+
+bool CInstanceChannel::DecodeHandOver(std::string_view payload, std::vector<CString>& paths) {
+    std::vector<CString> decoded;
+    while (!payload.empty()) {
+        if (payload.size() < 4 || decoded.size() >= kMaxFiles)
+            return false;
+        const size_t length = GetLength(payload);
+        payload.remove_prefix(4);
+        if (length == 0 || length > kMaxPathBytes || length > payload.size())
+            return false;
+        const std::string_view path = payload.substr(0, length);
+        payload.remove_prefix(length);
+        if (path[0] != '/' || path.find('\0') != std::string_view::npos ||
+            path.find('\n') != std::string_view::npos)
+            return false;
+        decoded.emplace_back(path);
+    }
+    paths.insert(paths.end(), decoded.begin(), decoded.end());
+    return true;
 }
 
 void CInstanceChannel::Close() {

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CInstanceChannel {
@@ -41,6 +43,13 @@ public:
     // Takes the connections that wait now (the poll timer calls it).
     void Poll();
     void Close();
+
+    // The message of a hand-over: its length (4 bytes, little-endian), then each path as its
+    // length and bytes. Decoding takes only absolute one-line paths without NUL bytes, at most
+    // kMaxFiles of at most kMaxPathBytes; false for anything else.
+    static std::string EncodeHandOver(const std::vector<CString>& paths);
+    static bool DecodeHandOver(std::string_view payload, std::vector<CString>& paths);
+    static constexpr size_t kMaxMessageBytes = kMaxFiles * (kMaxPathBytes + 4);
 
 private:
     struct State;

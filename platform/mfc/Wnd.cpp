@@ -129,8 +129,14 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
         result = wnd->ProcessWndProcException(e, &current);
     }
     current = saved;
-    // The window is gone: unbind the object (unless a handler did) and let it clean up.
+    // The window is gone: unbind the object (unless a handler did) and let it clean up. The
+    // application's main window going away ends the program's message loop.
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hwnd) == wnd) {
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == wnd) {
+            app->m_pMainWnd = nullptr;
+            if (app->IsRunning())
+                PostQuitMessage(0);
+        }
         wnd->Detach();
         wnd->PostNcDestroy();
     }
@@ -1027,12 +1033,6 @@ void CWnd::OnDestroy() {
     Default();
 }
 void CWnd::OnNcDestroy() {
-    // The application's main window going away ends the program's message loop.
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-        if (app->IsRunning())
-            PostQuitMessage(0);
-    }
     Default();
 }
 void CWnd::OnSize(UINT, int, int) {

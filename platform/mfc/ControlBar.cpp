@@ -82,6 +82,10 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
     if (!(GetStyle() & WS_VISIBLE))
         return 0;
+    if (m_pDockSite && std::find(m_pDockSite->m_listControlBars.begin(),
+                                 m_pDockSite->m_listControlBars.end(),
+                                 this) != m_pDockSite->m_listControlBars.end())
+        return 0;
     const DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
     const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
     const CSize size = CalcDynamicLayout(-1, (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) |

@@ -18,8 +18,6 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 namespace {
 
-// A child of the client tells it that it is going away (wParam: the child).
-constexpr UINT WM_MDICHILDGONE = 0x0378;
 constexpr UINT kFirstChildId = 0xFF00;
 
 struct MdiClientState : ui::WindowExtension {

@@ -30,6 +30,8 @@ constexpr UINT MDITILE_VERTICAL = 0x0000;
 constexpr UINT MDITILE_HORIZONTAL = 0x0001;
 // The client tells its frame that the active child changed (wParam: the new one or null).
 constexpr UINT WM_MDICHILDACTIVATED = 0x0377;
+// A child tells the client that it is going away (wParam: the child), while it still exists.
+constexpr UINT WM_MDICHILDGONE = 0x0378;
 
 struct MDICREATESTRUCT {
     LPCSTR szClass = nullptr;

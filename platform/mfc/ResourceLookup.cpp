@@ -5,6 +5,9 @@
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Cursor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The framework's own dialogs.
@@ -125,19 +128,38 @@ HINSTANCE FrameworkModule() {
     return module;
 }
 
+// The libraries' modules (the toolkit's) searched after the program's and before the framework's.
+std::vector<HINSTANCE>& LibraryModules() {
+    static std::vector<HINSTANCE> modules;
+    return modules;
+}
+
+// The modules in the order they are searched.
+std::vector<HINSTANCE> SearchOrder() {
+    std::vector<HINSTANCE> order{nullptr};
+    order.insert(order.end(), LibraryModules().begin(), LibraryModules().end());
+    order.push_back(FrameworkModule());
+    return order;
+}
+
 template <class T>
 const T* FindIn(const T* (*find)(HINSTANCE, const ui::ResourceName&), const ui::ResourceName& name,
                 HINSTANCE* module) {
-    if (const T* found = find(nullptr, name)) {
-        if (module)
-            *module = nullptr;
-        return found;
+    for (HINSTANCE candidate : SearchOrder()) {
+        if (const T* found = find(candidate, name)) {
+            if (module)
+                *module = candidate;
+            return found;
+        }
     }
-    HINSTANCE framework = FrameworkModule();
-    const T* found = find(framework, name);
-    if (found && module)
-        *module = framework;
-    return found;
+    return nullptr;
+}
+
+const std::string* FindString(UINT id) {
+    for (HINSTANCE candidate : SearchOrder())
+        if (const std::string* text = ui::FindStringResource(candidate, id))
+            return text;
+    return nullptr;
 }
 
 } // namespace
@@ -175,16 +197,19 @@ const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& nam
     return FindIn(&ui::FindAcceleratorResource, name, nullptr);
 }
 
+void AfxAddResourceModule(HINSTANCE module) {
+    auto& modules = LibraryModules();
+    if (module && std::find(modules.begin(), modules.end(), module) == modules.end())
+        modules.push_back(module);
+}
+
 CString AfxLoadString(UINT id) {
-    if (const std::string* text = ui::FindStringResource(nullptr, id))
-        return CString(*text);
-    if (const std::string* text = ui::FindStringResource(FrameworkModule(), id))
-        return CString(*text);
-    return CString();
+    const std::string* text = FindString(id);
+    return text ? CString(*text) : CString();
 }
 
 bool AfxHasString(UINT id) {
-    return ui::FindStringResource(nullptr, id) || ui::FindStringResource(FrameworkModule(), id);
+    return FindString(id) != nullptr;
 }
 
 CString AfxFormatString(UINT id, const char* first, const char* second) {

@@ -1,6 +1,7 @@
 // Where the framework finds resources: the program's own module first (its menus, strings,
-// dialogs, toolbars), then the framework's module, which holds the framework's standard strings,
-// prompts, messages and dialogs. A program overrides any of them by registering the same number.
+// dialogs, toolbars), then the modules of the libraries built on the framework (the toolkit's),
+// then the framework's module, which holds the framework's standard strings, prompts, messages
+// and dialogs. A program overrides any of them by registering the same number.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -8,6 +9,8 @@
 
 // The framework's own module.
 HINSTANCE AfxGetFrameworkResourceHandle();
+// Adds a library's module to the search, after the modules added before it.
+void AfxAddResourceModule(HINSTANCE module);
 
 // The module that has the resource (the program's or the framework's), null when neither has it;
 // the found resource is returned through the pointer.

@@ -1,6 +1,7 @@
 #include "platform/kit/CommandBars.h"
 
 #include "platform/kit/KitResources.h"
+#include "platform/kit/ProfileFields.h"
 #include "platform/kit/TabClient.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Controls/Toolbar.h"
 
 #include <algorithm>
-#include <charconv>
 
 IMPLEMENT_DYNAMIC(CXTPToolBar, CToolBar)
 IMPLEMENT_DYNAMIC(CXTPCommandBars, CCmdTarget)
@@ -22,14 +22,6 @@ namespace {
 // The ids of the toolbars after the first, which has the framework's toolbar id.
 constexpr UINT kFirstFurtherBarId = 0xE810;
 constexpr UINT kLastFurtherBarId = 0xE87F;
-
-// A whole decimal number, the whole text; nothing else.
-bool ParseUnsigned(const CString& text, unsigned& value) {
-    const char* begin = text.c_str();
-    const char* end = begin + text.GetLength();
-    const auto [rest, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && rest == end && begin != end;
-}
 
 } // namespace
 
@@ -191,12 +183,12 @@ BOOL CXTPCommandBars::LoadBarState(LPCSTR profileName) {
         CString key;
         key.Format("Bar%u", static_cast<UINT>(bar->GetDlgCtrlID()));
         const CString value = app->GetProfileString(profileName, key, "");
-        unsigned visible = 0, beside = 0;
         // A value that is not ours is left alone: the bar keeps its place.
-        if (!ParseUnsigned(AfxExtractSubString(value, 0, ','), visible) || visible > 1 ||
-            !ParseUnsigned(AfxExtractSubString(value, 1, ','), beside) ||
-            !AfxExtractSubString(value, 2, ',').IsEmpty())
+        unsigned fields[2] = {};
+        if (!ParseProfileFields(value, fields, 2) || fields[0] > 1)
             continue;
+        const unsigned visible = fields[0];
+        const unsigned beside = fields[1];
         found = TRUE;
         bar->ShowWindow(visible ? SW_SHOWNA : SW_HIDE);
         // Only a bar of the same edge, not itself and not sharing this bar's row through it.

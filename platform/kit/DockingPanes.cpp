@@ -1,6 +1,6 @@
 #include "platform/kit/DockingPanes.h"
 
-#include "platform/base/CrtFormat.h"
+#include "platform/kit/ProfileFields.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
@@ -168,6 +168,7 @@ protected:
             Paint();
             return 0;
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             OnPress(CPoint(lParam));
             return 0;
         case WM_MOUSEMOVE:
@@ -555,18 +556,19 @@ BOOL CXTPDockingPaneManager::LoadState(LPCSTR section) {
     for (const auto& pane : m_panes) {
         CString key;
         key.Format("Pane%u", pane->m_nID);
-        const CString value = app->GetProfileString(section, key, "");
-        if (value.IsEmpty())
+        // A value that is not ours is left alone: the pane keeps its place.
+        unsigned fields[3] = {};
+        if (!ParseProfileFields(app->GetProfileString(section, key, ""), fields, 3) ||
+            fields[0] > 1 || fields[2] > 1)
             continue;
-        Saved state{pane.get(), AfxExtractSubString(value, 0, ',') == "1",
-                    crt::atoi(AfxExtractSubString(value, 1, ',')),
-                    AfxExtractSubString(value, 2, ',') == "1"};
+        const Saved state{pane.get(), fields[0] == 1, static_cast<int>(std::min(fields[1], 4096u)),
+                          fields[2] == 1};
         states.push_back(state);
         found = TRUE;
     }
     for (const Saved& state : states) {
         if (state.pane->m_pContainer && state.size >= kMinimumSize)
-            state.pane->m_pContainer->m_size = std::min(state.size, 4096);
+            state.pane->m_pContainer->m_size = state.size;
         if (state.closed)
             ClosePane(state.pane);
     }

@@ -104,7 +104,7 @@ void KitTest::PlaceMainFrame(CFrameWnd* frame) {
 CKitDoc* KitTest::NewDocument() {
     if (!app.GetFirstDocTemplatePosition())
         app.AddDocTemplate(new CMultiDocTemplate(IDR_DOCUMENT, RUNTIME_CLASS(CKitDoc),
-                                                 childFrameClass, RUNTIME_CLASS(CKitView)));
+                                                 childFrameClass, viewClass));
     app.OnFileNew();
     auto* main = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
     CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;

@@ -73,13 +73,14 @@ protected:
         return frame;
     }
     void PlaceMainFrame(CFrameWnd* frame);
-    // A new document in an MDI child frame (of the fixture's child frame class) of the main frame.
+    // A new document in an MDI child frame of the main frame (of the fixture's classes).
     CKitDoc* NewDocument();
     static CView* ViewOf(CDocument* document);
 
     ui::TestDriver driver;
     CKitApp app;
     const CRuntimeClass* childFrameClass = RUNTIME_CLASS(CMDIChildWnd);
+    const CRuntimeClass* viewClass = RUNTIME_CLASS(CKitView);
 
 private:
     std::string m_folder;

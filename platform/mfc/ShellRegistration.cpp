@@ -2,14 +2,10 @@
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
+#include "platform/mfc/ShellExecute.h"
 
-#include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -98,22 +94,6 @@ bool WriteIfChanged(const CString& path, const std::string& content, bool* chang
     return true;
 }
 
-// Runs a tool of the desktop with the folder as its argument, without a shell; a missing tool
-// is no failure.
-void RunTool(const char* tool, const CString& folder) {
-    pid_t child = 0;
-    char* arguments[] = {const_cast<char*>(tool), const_cast<char*>(folder.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", 0x1 /*O_WRONLY*/, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0x1 /*O_WRONLY*/, 0);
-    if (posix_spawnp(&child, tool, &actions, nullptr, arguments, environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-}
-
 } // namespace
 
 CString AfxDesktopFileText(const DesktopEntry& entry) {
@@ -170,10 +150,11 @@ bool AfxInstallDesktopEntry(const DesktopEntry& entry) {
                             &iconChanged) &&
              ok;
     }
+    // The desktop's caches; a missing tool is no failure.
     if (mimeChanged)
-        RunTool("update-mime-database", JoinPath(data, "mime"));
+        AfxRunProgram("update-mime-database", {JoinPath(data, "mime")}, true);
     if (desktopChanged)
-        RunTool("update-desktop-database", applications);
+        AfxRunProgram("update-desktop-database", {applications}, true);
     return ok;
 }
 

@@ -64,6 +64,17 @@ void RegisterTestResources() {
                                                      ui::EditText(IDC_NAME, 90, 5, 105, 12),
                                                      ui::PushButton("确定", IDC_OK, 145, 80, 50, 14),
                                                  }});
+    resources.dialogs.emplace(static_cast<int>(IDD_CONTROLS),
+                              ui::DialogTemplate{.style = WS_POPUP | WS_CAPTION,
+                                                 .cx = 160,
+                                                 .cy = 60,
+                                                 .caption = "控件",
+                                                 .fontFace = "宋体",
+                                                 .fontPoints = 9,
+                                                 .items = {
+                                                     ui::PushButton("", IDC_COLOR, 5, 5, 40, 14),
+                                                     ui::LText("联系我们", IDC_LINK, 5, 30, 60, 10),
+                                                 }});
     ui::RegisterResources("lombkit", std::move(resources), true);
 }
 

@@ -17,35 +17,51 @@ LRESULT CResizableFormView::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return result;
 }
 
+IMPLEMENT_DYNAMIC(CResizablePage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CResizableSheet, CPropertySheet)
+
+HWND CreateSizeGrip(HWND window) {
+    CRect client;
+    ::GetClientRect(window, &client);
+    const int size = GetSystemMetrics(SM_CXVSCROLL);
+    return ::CreateWindowEx(0, "SCROLLBAR", nullptr,
+                            WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP | WS_CLIPSIBLINGS,
+                            client.right - size, client.bottom - size, size, size, window, nullptr,
+                            nullptr, nullptr);
+}
+
 BOOL CResizableDialog::OnInitDialog() {
     const BOOL result = CDialog::OnInitDialog();
-    CRect window;
-    GetWindowRect(&window);
-    if (m_minTrackSize.cx == 0 && m_minTrackSize.cy == 0)
-        m_minTrackSize = window.Size();
-    // The size grip in the bottom-right corner, anchored there.
-    CRect client;
-    GetClientRect(&client);
-    const int size = GetSystemMetrics(SM_CXVSCROLL);
-    m_hWndGrip = ::CreateWindowEx(0, "SCROLLBAR", nullptr,
-                                  WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP | WS_CLIPSIBLINGS,
-                                  client.right - size, client.bottom - size, size, size, m_hWnd,
-                                  nullptr, nullptr, nullptr);
-    if (m_hWndGrip)
-        AddAnchor(m_hWndGrip, BOTTOM_RIGHT);
+    EnableSizing();
     return result;
 }
 
-LRESULT CResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The user cannot make the dialog smaller than its minimum.
-    if (message == WM_WINDOWPOSCHANGING) {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!(pos->flags & SWP_NOSIZE) && !(GetStyle() & WS_CHILD)) {
-            pos->cx = std::max<int>(pos->cx, m_minTrackSize.cx);
-            pos->cy = std::max<int>(pos->cy, m_minTrackSize.cy);
+void CResizableSheet::PreCreateDialog(ui::DialogTemplate& source) {
+    CResizableLayout<CPropertySheet>::PreCreateDialog(source);
+    source.style = (source.style & ~DS_MODALFRAME) | WS_THICKFRAME;
+}
+
+BOOL CResizableSheet::OnInitDialog() {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    AddAnchor(m_wndTab.m_hWnd, TOP_LEFT, BOTTOM_RIGHT);
+    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL), ID_APPLY_NOW})
+        if (HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
+            AddAnchor(button, BOTTOM_RIGHT);
+    EnableSizing();
+    return result;
+}
+
+LRESULT CResizableSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CResizableLayout<CPropertySheet>::WindowProc(message, wParam, lParam);
+    // The active page fills the tabs' display area as it now stands.
+    if (message == WM_SIZE && wParam != SIZE_MINIMIZED) {
+        if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd) {
+            const CRect place = PageRect();
+            page->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    return CResizableLayout<CDialog>::WindowProc(message, wParam, lParam);
+    return result;
 }
 
 namespace {
@@ -69,6 +85,12 @@ void Span(cdxCSizingDialog::Mode mode, LONG& first, LONG& second) {
 }
 
 } // namespace
+
+BOOL cdxCSizingDialog::OnInitDialog() {
+    const BOOL result = CDialog::OnInitDialog();
+    EnableSizing(m_bSizeIcon, (m_nFreedom & fdHoriz) != 0, (m_nFreedom & fdVert) != 0);
+    return result;
+}
 
 void cdxCSizingDialog::AddSzControl(UINT id, Mode modeX, Mode modeY) {
     AddSzControl(::GetDlgItem(m_hWnd, static_cast<int>(id)), modeX, modeY);

@@ -1,10 +1,12 @@
-// The resizable bases of views, pages and dialogs: their controls keep their places relative to
-// anchors of the window (Anchors.h) whenever the window is resized.
+// The resizable bases of views, pages, sheets and dialogs: their controls keep their places
+// relative to anchors of the window (Anchors.h) whenever the window is resized.
 //
 // CResizableFormView: a form view whose controls follow the view's size; below the form's size
 // the view scrolls. CResizableDialog: a dialog that can be resized down to the size it was made
-// with (its minimum tracking size), with a size grip. cdxCSizingDialog: the sizing dialog base
-// of the pages and pickers, whose controls are anchored by modes per direction (AddSzControl).
+// with (its minimum tracking size), with a size grip. CResizablePage, CResizableSheet: a property
+// page whose controls follow the page's size, and a sheet the user resizes like the dialog, its
+// tabs, pages and buttons following. cdxCSizingDialog: the sizing dialog base of the pages and
+// pickers, whose controls are anchored by modes per direction (AddSzControl).
 //
 // Anchors are added once the controls exist (OnInitialUpdate of a form view, OnInitDialog of a
 // dialog); the first anchor fixes the layout's design size, the window's size then.
@@ -12,7 +14,10 @@
 
 #include "platform/kit/Anchors.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/View.h"
+
+#include <algorithm>
 
 // The anchoring shared by the bases: Base is the framework class (CFormView, CDialog).
 template <class Base> class CResizableLayout : public Base {
@@ -29,6 +34,22 @@ public:
     }
     void RemoveAnchor(UINT id) { m_layout.RemoveAnchor(::GetDlgItem(this->m_hWnd, static_cast<int>(id))); }
     void RemoveAllAnchors() { m_layout.RemoveAllAnchors(); }
+    // A top-level window that the user resizes: never smaller than now (its size when made),
+    // fixed in a direction not allowed, with a size grip in its corner when asked.
+    void EnableSizing(bool grip = true, bool horizontal = true, bool vertical = true) {
+        CRect window;
+        this->GetWindowRect(&window);
+        if (m_minTrackSize.cx == 0 && m_minTrackSize.cy == 0)
+            m_minTrackSize = window.Size();
+        m_fixedSize = CSize(horizontal ? 0 : window.Width(), vertical ? 0 : window.Height());
+        if (grip && !m_hWndGrip)
+            m_hWndGrip = CreateSizeGrip(this->m_hWnd);
+        if (m_hWndGrip)
+            AddAnchor(m_hWndGrip, BOTTOM_RIGHT);
+    }
+    // The smallest window size the user can drag the window to.
+    void SetMinTrackSize(CSize size) { m_minTrackSize = size; }
+    CSize GetMinTrackSize() const { return m_minTrackSize; }
     // Places the anchored controls for the window's present size.
     void ArrangeLayout() {
         if (!m_layout.IsAttached() || !this->m_hWnd)
@@ -40,6 +61,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_WINDOWPOSCHANGING)
+            LimitSize(reinterpret_cast<WINDOWPOS*>(lParam));
         const LRESULT result = Base::WindowProc(message, wParam, lParam);
         if (message == WM_SIZE && wParam != SIZE_MINIMIZED)
             ArrangeLayout();
@@ -53,8 +76,21 @@ protected:
     }
     virtual CPoint ScrollPosition() const { return CPoint(0, 0); }
 
+    void LimitSize(WINDOWPOS* pos) const {
+        if ((pos->flags & SWP_NOSIZE) || (this->GetStyle() & WS_CHILD))
+            return;
+        pos->cx = m_fixedSize.cx ? m_fixedSize.cx : std::max<int>(pos->cx, m_minTrackSize.cx);
+        pos->cy = m_fixedSize.cy ? m_fixedSize.cy : std::max<int>(pos->cy, m_minTrackSize.cy);
+    }
+
     CAnchorLayout m_layout;
+    CSize m_minTrackSize;
+    CSize m_fixedSize; // a direction the window keeps its size in, 0 for free
+    HWND m_hWndGrip = nullptr;
 };
+
+// The size grip in the bottom-right corner of the window's client area.
+HWND CreateSizeGrip(HWND window);
 
 class CResizableFormView : public CResizableLayout<CFormView> {
     DECLARE_DYNAMIC(CResizableFormView)
@@ -76,15 +112,25 @@ public:
         : CResizableLayout<CDialog>(templateId, parent) {}
 
     BOOL OnInitDialog() override;
-    // The smallest window size the user can drag the dialog to.
-    void SetMinTrackSize(CSize size) { m_minTrackSize = size; }
-    CSize GetMinTrackSize() const { return m_minTrackSize; }
+};
+
+class CResizablePage : public CResizableLayout<CPropertyPage> {
+    DECLARE_DYNAMIC(CResizablePage)
+public:
+    explicit CResizablePage(UINT templateId, UINT captionId = 0)
+        : CResizableLayout<CPropertyPage>(templateId, captionId) {}
+};
+
+class CResizableSheet : public CResizableLayout<CPropertySheet> {
+    DECLARE_DYNAMIC(CResizableSheet)
+public:
+    using CResizableLayout<CPropertySheet>::CResizableLayout;
+
+    BOOL OnInitDialog() override;
 
 protected:
+    void PreCreateDialog(ui::DialogTemplate& source) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-    CSize m_minTrackSize;
-    HWND m_hWndGrip = nullptr;
 };
 
 class cdxCSizingDialog : public CResizableLayout<CDialog> {
@@ -104,6 +150,8 @@ public:
                               int sizeIcon = 1)
         : CResizableLayout<CDialog>(templateId, parent), m_nFreedom(freedom),
           m_bSizeIcon(sizeIcon != 0) {}
+
+    BOOL OnInitDialog() override;
 
     void AddSzControl(UINT id, Mode modeX, Mode modeY);
     void AddSzControl(HWND control, Mode modeX, Mode modeY);

@@ -153,4 +153,47 @@ TEST_F(ResizableTest, AResizableDialogStaysAtLeastItsFirstSize) {
     dialog.DestroyWindow();
 }
 
+class CListPage : public CResizablePage {
+public:
+    CListPage() : CResizablePage(IDD_FORM) {}
+    BOOL OnInitDialog() override {
+        CResizablePage::OnInitDialog();
+        AddAnchor(IDC_LIST, TOP_LEFT, BOTTOM_RIGHT);
+        return TRUE;
+    }
+};
+
+TEST_F(ResizableTest, ASheetsTabsPagesAndButtonsFollowItsSize) {
+    CResizableSheet sheet("选项");
+    CListPage page;
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_EQ(sheet.GetActivePage(), &page);
+    CRect window;
+    sheet.GetWindowRect(&window);
+    const CRect ok = PlaceOf(&sheet, IDOK);
+    const CRect list = PlaceOf(&page, IDC_LIST);
+    sheet.SetWindowPos(nullptr, 0, 0, window.Width() + 60, window.Height() + 40,
+                       SWP_NOMOVE | SWP_NOZORDER);
+    CRect movedOk = ok;
+    movedOk.OffsetRect(60, 40);
+    EXPECT_EQ(PlaceOf(&sheet, IDOK), movedOk);
+    CRect pagePlace;
+    page.GetWindowRect(&pagePlace);
+    sheet.ScreenToClient(&pagePlace);
+    CRect tab;
+    sheet.GetTabControl()->GetWindowRect(&tab);
+    sheet.ScreenToClient(&tab);
+    sheet.GetTabControl()->AdjustRect(FALSE, &tab);
+    EXPECT_EQ(pagePlace, tab);
+    EXPECT_EQ(PlaceOf(&page, IDC_LIST), CRect(list.left, list.top, list.right + 60, list.bottom + 40));
+    // Not smaller than it was made.
+    sheet.SetWindowPos(nullptr, 0, 0, window.Width() - 30, window.Height() - 30,
+                       SWP_NOMOVE | SWP_NOZORDER);
+    CRect now;
+    sheet.GetWindowRect(&now);
+    EXPECT_EQ(now.Size(), window.Size());
+    sheet.DestroyWindow();
+}
+
 } // namespace

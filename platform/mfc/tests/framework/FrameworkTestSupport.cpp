@@ -59,6 +59,17 @@ void RegisterTestResources() {
                                ui::DefPushButton("确定", IDOK, 90, 80, 50, 14),
                                ui::PushButton("取消", IDCANCEL, 145, 80, 50, 14),
                            }});
+    // Two property pages (their templates are popups, as pages' templates may be).
+    resources.dialogs.emplace(static_cast<int>(IDD_PAGE),
+                              ui::DialogTemplate{.cx = 150,
+                                                 .cy = 60,
+                                                 .caption = "数量",
+                                                 .items = {ui::EditText(1001, 10, 10, 60, 12)}});
+    resources.dialogs.emplace(static_cast<int>(IDD_PAGE_NAME),
+                              ui::DialogTemplate{.cx = 120,
+                                                 .cy = 80,
+                                                 .caption = "名称",
+                                                 .items = {ui::EditText(1003, 10, 10, 60, 12)}});
     ui::RegisterResources("lombtest", std::move(resources), true);
 }
 

@@ -25,6 +25,7 @@ enum : UINT {
     IDD_VALUES = 200,
     IDD_FORM = 201,
     IDD_PAGE = 202,
+    IDD_PAGE_NAME = 203,
     IDB_TOOLBAR = 300,
     // Commands.
     ID_ROUTE_VIEW = 32800,

@@ -153,8 +153,12 @@ bool AfxInstallDesktopEntry(const DesktopEntry& entry) {
     // The desktop's caches; a missing tool is no failure.
     if (mimeChanged)
         AfxRunProgram("update-mime-database", {JoinPath(data, "mime")}, true);
-    if (desktopChanged)
+    if (desktopChanged) {
         AfxRunProgram("update-desktop-database", {applications}, true);
+        // The program opens its own file types by default.
+        for (const ShellFileType& type : entry.types)
+            AfxRunProgram("xdg-mime", {"default", entry.id + ".desktop", type.mimeType}, true);
+    }
     return ok;
 }
 

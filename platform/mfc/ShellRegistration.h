@@ -2,7 +2,8 @@
 // program's files with it), its icon, and the MIME types of its files, written into the user's
 // XDG data folder ($XDG_DATA_HOME, else ~/.local/share). Files are written only when their
 // content changed, and the desktop's caches are refreshed with update-mime-database and
-// update-desktop-database when they exist.
+// update-desktop-database when they exist; the program becomes the default opener of its types
+// (xdg-mime default) when its entry changed.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -7,6 +7,7 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -207,6 +208,28 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
 
 void CFrameWnd::DelayRecalcLayout(BOOL notify) {
     m_nIdleFlags |= idleLayout | (notify ? idleNotify : 0);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_GETDISPINFO)
+        return CWnd::OnNotify(wParam, lParam, result);
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    // The tooltip belongs to the toolbar whose buttons it names.
+    for (CControlBar* bar : m_listControlBars) {
+        auto* toolBar = dynamic_cast<CToolBar*>(bar);
+        if (!toolBar || !toolBar->m_hWnd ||
+            reinterpret_cast<HWND>(toolBar->SendMessage(TB_GETTOOLTIPS)) != header->hwndFrom)
+            continue;
+        if (!(toolBar->m_dwStyle & CBRS_TOOLTIPS)) {
+            *result = 0;
+            return TRUE;
+        }
+    }
+    m_strTipText = AfxExtractSubString(AfxLoadString(static_cast<UINT>(header->idFrom)), 1);
+    info->lpszText = const_cast<LPSTR>(m_strTipText.c_str());
+    *result = 0;
+    return TRUE;
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {

@@ -96,6 +96,9 @@ public:
     BOOL IsInPreviewMode() const { return m_lpfnCloseProc != nullptr; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A bar's tooltip asks for its button's text: the line after the prompt of the command's
+    // string, for bars with CBRS_TOOLTIPS.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
@@ -143,5 +146,6 @@ protected:
     UINT m_nIDLastMessage = 0; // the message last shown
     BOOL m_bInRecalcLayout = FALSE;
     HMENU m_hMenuAlt = nullptr; // the menu shown instead of the default one
+    CString m_strTipText;       // the tooltip text last given
     friend class CView;
 };

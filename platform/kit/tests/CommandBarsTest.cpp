@@ -3,8 +3,12 @@
 
 #include "KitTestSupport.h"
 
+#include "platform/kit/CustomizeSheet.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Keys.h"
 
 using namespace kittest;
 
@@ -144,6 +148,58 @@ TEST_F(CommandBarsTest, SavedLayoutComesBack) {
     EXPECT_TRUE(frame->maintenance->IsVisible());
     frame->ShowControlBar(frame->common, TRUE, FALSE);
     EXPECT_EQ(PlaceOf(frame->maintenance).top, PlaceOf(frame->common).top);
+}
+
+TEST_F(CommandBarsTest, TooltipsAreTheSecondLineOfTheCommandsString) {
+    CBarsFrame* frame = Show();
+    ASSERT_TRUE(frame);
+    auto tipOf = [&](UINT id) {
+        NMTTDISPINFO info;
+        info.hdr.hwndFrom = reinterpret_cast<HWND>(frame->maintenance->SendMessage(TB_GETTOOLTIPS));
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_GETDISPINFO;
+        frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText ? info.lpszText : info.szText);
+    };
+    EXPECT_EQ(tipOf(ID_FIRST_ROW), "第一行");
+    frame->maintenance->SetBarStyle(frame->maintenance->GetBarStyle() & ~CBRS_TOOLTIPS);
+    EXPECT_EQ(tipOf(ID_FIRST_ROW), "");
+}
+
+TEST_F(CommandBarsTest, TheCustomizeDialogListsCommandsAndShowsAndHidesToolbars) {
+    CBarsFrame* frame = Show();
+    ASSERT_TRUE(frame);
+    CXTPCustomizeSheet sheet(frame->GetCommandBars());
+    CXTPCustomizeOptionsPage options(&sheet);
+    sheet.AddPage(&options);
+    CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+    EXPECT_TRUE(commands->AddCategories(IDR_DOCUMENT));
+    EXPECT_FALSE(commands->AddCategories(129)); // no such menu
+    commands->InsertAllCommandsCategory();
+    commands->InsertBuiltInMenus(129);
+    commands->InsertNewMenuCategory();
+    std::vector<std::string> names;
+    for (const auto& category : commands->GetCategories())
+        names.push_back(category.name.str());
+    EXPECT_EQ(names, (std::vector<std::string>{"文件", "维护", "所有命令", "内置菜单", "新菜单"}));
+    const auto& all = commands->GetCategories()[2].commands;
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_TRUE(commands->GetCategories()[3].commands.empty());
+
+    // The user unchecks the second toolbar on the toolbars page.
+    CString caption;
+    driver.WhenStalled([&] {
+        caption = sheet.GetWindowTextString();
+        HWND list = ::GetDlgItem(sheet.GetToolbarsPage()->m_hWnd, 1000);
+        ::SetFocus(list);
+        ::SendMessage(list, LB_SETCURSEL, 1, 0);
+        driver.Press(VK_SPACE);
+    });
+    driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(caption, "自定义");
+    EXPECT_TRUE(frame->common->IsVisible());
+    EXPECT_FALSE(frame->maintenance->IsVisible());
 }
 
 } // namespace

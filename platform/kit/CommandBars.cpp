@@ -219,3 +219,9 @@ BOOL CXTPMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     }
     return CXTPFrameWndBase<CMDIFrameWnd>::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+void CXTPMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    CXTPFrameWndBase<CMDIFrameWnd>::OnUpdateFrameTitle(addToTitle);
+    if (m_hWndMDIClient)
+        ::InvalidateRect(m_hWndMDIClient, nullptr, FALSE);
+}

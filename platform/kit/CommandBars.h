@@ -142,6 +142,8 @@ class CXTPMDIFrameWnd : public CXTPFrameWndBase<CMDIFrameWnd> {
 public:
     // The workspace commands go first to the MDI client's window object (the tab workspace).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A document's new title shows on its tab too.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
 };
 
 // The toolkit's status bar: the framework's.

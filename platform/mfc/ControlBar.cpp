@@ -34,11 +34,26 @@ void CControlBar::AttachToFrame(CWnd* parent, DWORD barStyle) {
         m_pDockSite->AddControlBar(this);
 }
 
-void CControlBar::PostNcDestroy() {
-    if (m_pDockSite) {
+void CControlBar::DetachFromFrame() {
+    if (m_pDockSite)
         m_pDockSite->RemoveControlBar(this);
-        m_pDockSite = nullptr;
+    m_pDockSite = nullptr;
+}
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD barStyle, LPCSTR className, DWORD controlStyle,
+                            UINT id) {
+    AttachToFrame(parent, barStyle);
+    const DWORD windowStyle = (barStyle & ~CBRS_ALL) | WS_CHILD | controlStyle;
+    if (!CWnd::CreateEx(0, className, nullptr, windowStyle, CRect(), parent, id)) {
+        DetachFromFrame();
+        return FALSE;
     }
+    SetOwner(parent);
+    return TRUE;
+}
+
+void CControlBar::PostNcDestroy() {
+    DetachFromFrame();
     if (m_bAutoDelete)
         delete this;
 }
@@ -183,17 +198,10 @@ BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect borders, UINT id) {
     SetBorders(borders.left, borders.top, borders.right, borders.bottom);
-    AttachToFrame(parent, style);
-    const DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD | controlStyle | CCS_NOPARENTALIGN |
-                              CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_TOOLTIPS;
-    if (!CWnd::CreateEx(0, TOOLBARCLASSNAME, nullptr, windowStyle, CRect(), parent, id)) {
-        if (m_pDockSite)
-            m_pDockSite->RemoveControlBar(this);
-        m_pDockSite = nullptr;
-        return FALSE;
-    }
-    SetOwner(parent);
-    return TRUE;
+    return CreateBar(parent, style, TOOLBARCLASSNAME,
+                     controlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
+                         TBSTYLE_TOOLTIPS,
+                     id);
 }
 
 BOOL CToolBar::LoadToolBar(UINT resourceId) {
@@ -379,18 +387,9 @@ BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
-    AttachToFrame(parent, style);
     SetBorders(0, 0, 0, 0);
-    const DWORD windowStyle =
-        (style & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_BOTTOM;
-    if (!CWnd::CreateEx(0, STATUSCLASSNAME, nullptr, windowStyle, CRect(), parent, id)) {
-        if (m_pDockSite)
-            m_pDockSite->RemoveControlBar(this);
-        m_pDockSite = nullptr;
-        return FALSE;
-    }
-    SetOwner(parent);
-    return TRUE;
+    return CreateBar(parent, style, STATUSCLASSNAME, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_BOTTOM,
+                     id);
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
@@ -582,9 +581,7 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
     HWND hwnd = ::CreateDialogIndirectParam(module, &source, parent->m_hWnd, AfxDialogProc, 0);
     AfxUnhookWindowCreate();
     if (!hwnd) {
-        if (m_pDockSite)
-            m_pDockSite->RemoveControlBar(this);
-        m_pDockSite = nullptr;
+        DetachFromFrame();
         return FALSE;
     }
     SetDlgCtrlID(static_cast<int>(id));

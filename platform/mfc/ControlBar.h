@@ -99,8 +99,11 @@ protected:
     LRESULT OnSizeParent(WPARAM, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
     BOOL OnEraseBkgnd(CDC* dc);
-    // Joins the parent frame's bars (called by the bars' creations).
+    // Joins the parent frame's bars (called by the bars' creations), and leaves them.
     void AttachToFrame(CWnd* parent, DWORD barStyle);
+    void DetachFromFrame();
+    // The bar's window, of the control class, joined to the parent frame's bars.
+    BOOL CreateBar(CWnd* parent, DWORD barStyle, LPCSTR className, DWORD controlStyle, UINT id);
 };
 
 // A toolbar loaded from a toolbar resource; its buttons send their commands to the frame.

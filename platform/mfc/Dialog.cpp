@@ -133,9 +133,19 @@ BOOL CDialog::CreateDialogWindow(const ui::DialogTemplate& source, HINSTANCE mod
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nIDTemplate = templateId;
     m_strTemplateName.Empty();
-    m_pTemplateIndirect = nullptr;
     if (!m_nIDHelp)
         m_nIDHelp = templateId;
+    return CreateFromTemplate(parent);
+}
+
+BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
+    m_strTemplateName = templateName;
+    m_nIDTemplate = 0;
+    return CreateFromTemplate(parent);
+}
+
+BOOL CDialog::CreateFromTemplate(CWnd* parent) {
+    m_pTemplateIndirect = nullptr;
     m_pParentWnd = parent;
     HINSTANCE module = nullptr;
     const ui::DialogTemplate* found = FindTemplate(&module);
@@ -149,20 +159,6 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
             owner = main->m_hWnd;
     }
     return CreateDialogWindow(source, module, owner);
-}
-
-BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
-    m_strTemplateName = templateName;
-    m_nIDTemplate = 0;
-    m_pTemplateIndirect = nullptr;
-    m_pParentWnd = parent;
-    HINSTANCE module = nullptr;
-    const ui::DialogTemplate* found = FindTemplate(&module);
-    if (!found)
-        return FALSE;
-    ui::DialogTemplate source = *found;
-    PreCreateDialog(source);
-    return CreateDialogWindow(source, module, parent ? parent->m_hWnd : nullptr);
 }
 
 BOOL CDialog::CreateIndirect(const ui::DialogTemplate& source, CWnd* parent) {

@@ -61,6 +61,8 @@ protected:
     // The owner of a modal dialog: the parent's top-level window, else the main window.
     HWND GetSafeOwner() const;
 
+    // The modeless window of the template the members name.
+    BOOL CreateFromTemplate(CWnd* parent);
     // Makes the window of a (modeless) dialog from the template, bound to the object.
     BOOL CreateDialogWindow(const ui::DialogTemplate& source, HINSTANCE module, HWND parent);
     // The template named by the members; null (and a message on stderr) when there is none.

@@ -5,6 +5,7 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/ResourceLookup.h"
+#include "platform/mfc/VectorPosition.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 
@@ -13,18 +14,6 @@
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
-
-namespace {
-
-POSITION PositionOf(size_t index) {
-    return reinterpret_cast<POSITION>(index + 1);
-}
-
-size_t IndexOf(POSITION position) {
-    return reinterpret_cast<size_t>(position) - 1;
-}
-
-} // namespace
 
 CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* documentClass,
                            const CRuntimeClass* frameClass, const CRuntimeClass* viewClass)
@@ -166,17 +155,11 @@ CMultiDocTemplate::~CMultiDocTemplate() {
 }
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const {
-    return m_docList.empty() ? nullptr : PositionOf(0);
+    return AfxFirstPosition(m_docList);
 }
 
 CDocument* CMultiDocTemplate::GetNextDoc(POSITION& position) const {
-    const size_t index = IndexOf(position);
-    if (!position || index >= m_docList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = index + 1 < m_docList.size() ? PositionOf(index + 1) : nullptr;
-    return m_docList[index];
+    return AfxNextAtPosition(m_docList, position);
 }
 
 void CMultiDocTemplate::AddDocument(CDocument* document) {
@@ -248,7 +231,7 @@ CSingleDocTemplate::~CSingleDocTemplate() {
 }
 
 POSITION CSingleDocTemplate::GetFirstDocPosition() const {
-    return m_pOnlyDoc ? PositionOf(0) : nullptr;
+    return m_pOnlyDoc ? reinterpret_cast<POSITION>(uintptr_t(1)) : nullptr;
 }
 
 CDocument* CSingleDocTemplate::GetNextDoc(POSITION& position) const {

@@ -7,6 +7,7 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/ResourceLookup.h"
+#include "platform/mfc/VectorPosition.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommonDialogs.h"
@@ -21,18 +22,6 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
-
-namespace {
-
-POSITION PositionOf(size_t index) {
-    return reinterpret_cast<POSITION>(index + 1);
-}
-
-size_t IndexOf(POSITION position) {
-    return reinterpret_cast<size_t>(position) - 1;
-}
-
-} // namespace
 
 CDocument::~CDocument() {
     // Views still attached lose their document; the template forgets it.
@@ -58,17 +47,11 @@ void CDocument::SetModifiedFlag(BOOL modified) {
 }
 
 POSITION CDocument::GetFirstViewPosition() const {
-    return m_viewList.empty() ? nullptr : PositionOf(0);
+    return AfxFirstPosition(m_viewList);
 }
 
 CView* CDocument::GetNextView(POSITION& position) const {
-    const size_t index = IndexOf(position);
-    if (!position || index >= m_viewList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = index + 1 < m_viewList.size() ? PositionOf(index + 1) : nullptr;
-    return m_viewList[index];
+    return AfxNextAtPosition(m_viewList, position);
 }
 
 void CDocument::AddView(CView* view) {

@@ -13,6 +13,7 @@
 #include "platform/mfc/Profile.h"
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/ShellRegistration.h"
+#include "platform/mfc/VectorPosition.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -140,17 +141,11 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
 }
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const {
-    return m_templateList.empty() ? nullptr : reinterpret_cast<POSITION>(uintptr_t(1));
+    return AfxFirstPosition(m_templateList);
 }
 
 CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& position) const {
-    const size_t index = reinterpret_cast<size_t>(position) - 1;
-    if (!position || index >= m_templateList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = index + 1 < m_templateList.size() ? reinterpret_cast<POSITION>(index + 2) : nullptr;
-    return m_templateList[index];
+    return AfxNextAtPosition(m_templateList, position);
 }
 
 int CWinApp::GetOpenDocumentCount() const {

@@ -358,7 +358,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& source, HW
         return nullptr;
     if (focusFirst && first && IsWindow(first))
         state->lastFocus = first;
-    ui::SetPreTranslateHandler(dialog, [dialog](MSG& msg) { return IsDialogMessage(dialog, &msg) != FALSE; });
+    // A window object of the application framework that already pre-translates the dialog's
+    // messages applies the dialog keyboard itself.
+    if (!ui::HasPreTranslateHandler(dialog))
+        ui::SetPreTranslateHandler(dialog, [dialog](MSG& msg) { return IsDialogMessage(dialog, &msg) != FALSE; });
     if ((style & WS_VISIBLE) && !state->ended) {
         ShowWindow(dialog, SW_SHOW);
         if (state->lastFocus)

@@ -225,15 +225,20 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
             return;
     }
 
+    // A click in an inactive top-level window, or in any child window (children are never the
+    // active window), asks first: frames activate the view or document window clicked.
     if (input.kind == Kind::ButtonDown && !captured) {
         WindowObject* top = TopLevelOf(Find(target));
-        if (top && top->handle != state.active) {
+        const bool inactive = top && top->handle != state.active;
+        const HWND topHandle = top ? top->handle : nullptr;
+        if (top && (inactive || topHandle != target)) {
             const LRESULT answer =
-                SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+                SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
                             MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) {
+            if (inactive && IsWindow(topHandle) &&
+                (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)) {
                 state.clickActivating = true;
-                SetActiveWindow(top->handle);
+                SetActiveWindow(topHandle);
                 state.clickActivating = false;
             }
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)

@@ -426,6 +426,10 @@ void SetPreTranslateHandler(HWND hwnd, PreTranslateHandler handler) {
         TheQueue().preTranslate.erase(hwnd);
 }
 
+bool HasPreTranslateHandler(HWND hwnd) {
+    return TheQueue().preTranslate.count(hwnd) != 0;
+}
+
 bool PreTranslateMessage(MSG& msg) {
     for (WindowObject* window = Find(msg.hwnd); window && !window->IsDesktop();
          window = window->parent) {

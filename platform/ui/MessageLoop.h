@@ -42,6 +42,7 @@ namespace ui {
 // filters; the first that returns true has handled the message.
 using PreTranslateHandler = std::function<bool(MSG&)>;
 void SetPreTranslateHandler(HWND hwnd, PreTranslateHandler handler);
+bool HasPreTranslateHandler(HWND hwnd);
 bool PreTranslateMessage(MSG& msg);
 int AddMessageFilter(PreTranslateHandler filter);
 void RemoveMessageFilter(int id);

@@ -41,6 +41,11 @@ Registry& Windows() {
     return registry;
 }
 
+ui::CreationHook& TheCreationHook() {
+    static ui::CreationHook hook;
+    return hook;
+}
+
 HWND NewHandle() {
     Registry& registry = Windows();
     registry.nextHandle += 4;
@@ -365,6 +370,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             DestroyWindow(hwnd);
         return nullptr;
     };
+    if (TheCreationHook()) {
+        const ui::CreationHook hook = TheCreationHook(); // it may replace itself
+        hook(hwnd);
+    }
     if (!Deliver(object, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (IsWindow(hwnd))
             ui::impl::DestroyTree(object, false);
@@ -1111,6 +1120,12 @@ WindowProc SubclassWindow(HWND hwnd, WindowProc proc) {
         return {};
     WindowProc previous = window->proc ? *window->proc : WindowProc{};
     window->proc = std::make_shared<const WindowProc>(std::move(proc));
+    return previous;
+}
+
+CreationHook SetCreationHook(CreationHook hook) {
+    CreationHook previous = std::move(TheCreationHook());
+    TheCreationHook() = std::move(hook);
     return previous;
 }
 

@@ -224,6 +224,12 @@ namespace ui {
 WindowProc SubclassWindow(HWND hwnd, WindowProc proc);
 WindowProc GetWindowProc(HWND hwnd);
 
+// Called for every new window once its handle exists and before its first message
+// (WM_NCCREATE): the application framework binds its window objects there, so that they see
+// their window's creation. Returns the previous hook.
+using CreationHook = std::function<void(HWND hwnd)>;
+CreationHook SetCreationHook(CreationHook hook);
+
 // The window's text without a buffer.
 CString GetWindowText(HWND hwnd);
 CString GetClassName(HWND hwnd);

@@ -1,0 +1,49 @@
+// The standard command line of a program of the framework:
+//
+//     lomb [file]                     open the file (FileOpen), else a new document (FileNew)
+//     lomb --shell-open file...       files handed over by the desktop (FileDDE); they go to the
+//                                     instance that already runs, see CWinApp::EnableShellOpen
+//     lomb --print file               print the file (FilePrint)
+//     lomb --print-to file printer    print it on the printer (FilePrintTo)
+//     lomb --register                 install the desktop entry and file types, then end
+//
+// Flags also take the forms "/dde", "/p", "/pt" and "/Register".
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+#include <vector>
+
+class CCommandLineInfo {
+public:
+    enum ShellCommand {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileDDE,
+        AppRegister,
+        AppUnregister,
+        FileNothing = -1,
+    };
+
+    CCommandLineInfo() = default;
+    virtual ~CCommandLineInfo() = default;
+
+    // One argument: a flag (without its "-", "--" or "/") or a parameter.
+    virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+
+    ShellCommand m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    BOOL m_bShowSplash = TRUE;
+    // Every file of a shell-open start, in order.
+    std::vector<CString> m_shellFiles;
+
+private:
+    bool m_bExpectPrinter = false;
+};
+
+// Splits argv into flags and parameters for the info (argv[0], the program, is skipped).
+void AfxParseCommandLine(CCommandLineInfo& info, int argc, char** argv);

@@ -1,0 +1,304 @@
+#include "platform/mfc/Document.h"
+
+#include "platform/base/File.h"
+#include "platform/base/Paths.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/ResourceLookup.h"
+#include "platform/mfc/VectorPosition.h"
+#include "platform/mfc/View.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/CommonDialogs.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+END_MESSAGE_MAP()
+
+CDocument::~CDocument() {
+    // Views still attached lose their document; the template forgets it.
+    for (CView* view : m_viewList)
+        view->m_pDocument = nullptr;
+    m_viewList.clear();
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(LPCSTR title) {
+    m_strTitle = title ? title : "";
+    UpdateFrameCounts();
+}
+
+void CDocument::SetPathName(LPCSTR path, BOOL) {
+    m_strPathName = path ? path : "";
+    SetTitle(GetFileNamePart(m_strPathName));
+}
+
+void CDocument::SetModifiedFlag(BOOL modified) {
+    m_bModified = modified;
+}
+
+POSITION CDocument::GetFirstViewPosition() const {
+    return AfxFirstPosition(m_viewList);
+}
+
+CView* CDocument::GetNextView(POSITION& position) const {
+    return AfxNextAtPosition(m_viewList, position);
+}
+
+void CDocument::AddView(CView* view) {
+    if (!view || std::find(m_viewList.begin(), m_viewList.end(), view) != m_viewList.end())
+        return;
+    m_viewList.push_back(view);
+    view->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* view) {
+    auto it = std::find(m_viewList.begin(), m_viewList.end(), view);
+    if (it == m_viewList.end())
+        return;
+    m_viewList.erase(it);
+    view->m_pDocument = nullptr;
+    OnChangedViewList(); // may delete this
+}
+
+void CDocument::OnChangedViewList() {
+    if (m_viewList.empty() && m_bAutoDelete) {
+        OnCloseDocument();
+        return;
+    }
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views)
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+}
+
+void CDocument::UpdateFrameCounts() {
+    // Frames of the document in view order, each counted once.
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : m_viewList) {
+        if (!view->m_hWnd || !view->IsWindowVisible())
+            continue;
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    int number = 1;
+    for (CFrameWnd* frame : frames) {
+        const int window = frames.size() > 1 ? number++ : -1;
+        if (frame->m_nWindow != window) {
+            frame->m_nWindow = window;
+            frame->DelayUpdateFrameTitle();
+        }
+    }
+    // Titles of frames that show the document update even with one frame.
+    for (CFrameWnd* frame : frames)
+        frame->DelayUpdateFrameTitle();
+}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCSTR path) {
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
+        ReportSaveLoadException(path, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE); // dirty while loading
+    try {
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CException& e) {
+        file.Abort();
+        DeleteContents();
+        ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCSTR path) {
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error)) {
+        ReportSaveLoadException(path, &error, TRUE, AFX_IDP_INVALID_FILENAME);
+        return FALSE;
+    }
+    try {
+        CWaitCursor wait;
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+        file.Close(); // the new file replaces the old one only here
+    } catch (const CException& e) {
+        file.Abort(); // the old file stays as it was
+        ReportSaveLoadException(path, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL saving,
+                                        UINT defaultPrompt) {
+    UINT prompt = defaultPrompt;
+    if (const auto* fileError = dynamic_cast<const CFileException*>(e)) {
+        switch (fileError->m_cause) {
+        case CFileException::fileNotFound:
+        case CFileException::badPath:
+            prompt = AFX_IDP_FAILED_INVALID_PATH;
+            break;
+        case CFileException::diskFull:
+            prompt = AFX_IDP_FAILED_DISK_FULL;
+            break;
+        case CFileException::accessDenied:
+        case CFileException::sharingViolation:
+            prompt = saving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
+            break;
+        case CFileException::endOfFile:
+            prompt = AFX_IDP_FAILED_INVALID_FORMAT;
+            break;
+        default:
+            prompt = saving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
+            break;
+        }
+    } else if (dynamic_cast<const CArchiveException*>(e)) {
+        prompt = saving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_INVALID_FORMAT;
+    } else if (dynamic_cast<const CUserException*>(e)) {
+        return; // the user knows already
+    }
+    const CString name = path ? GetFileNamePart(path) : m_strTitle;
+    AfxMessageBox(AfxFormatString(prompt, name), MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
+    CString newName = path ? CString(path) : CString();
+    if (newName.IsEmpty()) {
+        CDocTemplate* docTemplate = GetDocTemplate();
+        newName = m_strPathName;
+        if (replace && newName.IsEmpty()) {
+            newName = m_strTitle;
+            // Characters a file name cannot hold end the proposal.
+            const int cut = newName.FindOneOf(" #%;/\\");
+            if (cut >= 0)
+                newName = newName.Left(cut);
+            CString extension;
+            if (docTemplate && docTemplate->GetDocString(extension, CDocTemplate::filterExt) &&
+                !extension.IsEmpty())
+                newName += extension;
+        }
+        if (!AfxGetApp() ||
+            !AfxGetApp()->DoPromptFileName(newName, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, docTemplate))
+            return FALSE;
+    }
+    CWaitCursor wait;
+    if (!OnSaveDocument(newName))
+        return FALSE; // a failed save leaves no new file behind and the old one untouched
+    if (replace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave() {
+    if (m_strPathName.IsEmpty() || (CFile::Exists(m_strPathName) && ::access(m_strPathName, W_OK) != 0))
+        return DoSave(nullptr);
+    return DoSave(m_strPathName);
+}
+
+BOOL CDocument::SaveModified() {
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : GetFileNamePart(m_strPathName);
+    if (name.IsEmpty())
+        name = AfxLoadString(AFX_IDS_UNTITLED);
+    switch (AfxMessageBox(AfxFormatString(AFX_IDP_ASK_TO_SAVE, name),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
+    // Another frame showing the document keeps it open.
+    for (CView* view : m_viewList)
+        if (view->GetParentFrame() != frame)
+            return TRUE;
+    return SaveModified();
+}
+
+void CDocument::PreCloseFrame(CFrameWnd*) {}
+
+void CDocument::OnCloseDocument() {
+    // The document must outlive the closing of its frames.
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.empty()) {
+        CView* view = m_viewList.front();
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame) {
+            PreCloseFrame(frame);
+            frame->DestroyWindow();
+        } else {
+            view->DestroyWindow();
+        }
+        // A view that stayed (no window to destroy) leaves the list here.
+        if (!m_viewList.empty() && m_viewList.front() == view)
+            RemoveView(view);
+    }
+    m_bAutoDelete = autoDelete;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs() {
+    DoSave(nullptr);
+}

@@ -1,0 +1,136 @@
+// Documents open in MDI child frames of the main frame: the newest is active, a click activates
+// another, commands go to the active document, and the menu bar shows the document's menu while
+// a document is open.
+
+#include "FrameworkTestSupport.h"
+
+#include "platform/mfc/Menu.h"
+#include "platform/ui/Keys.h"
+
+using namespace fwtest;
+
+namespace {
+
+class MdiTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        app.AddDocTemplate(new CTestTemplate(IDR_DOCUMENT, RUNTIME_CLASS(CTestDoc),
+                                             RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CTestView)));
+        main = new CTestMainFrame;
+        ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
+        app.m_pMainWnd = main;
+        main->ShowWindow(SW_SHOW);
+        main->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    }
+
+    CTestDoc* NewDocument() {
+        app.OnFileNew();
+        CMDIChildWnd* child = main->MDIGetActive();
+        return child ? dynamic_cast<CTestDoc*>(child->GetActiveDocument()) : nullptr;
+    }
+
+    static CView* ViewOf(CDocument* document) {
+        POSITION position = document->GetFirstViewPosition();
+        return document->GetNextView(position);
+    }
+
+    CString MenuTitle(int position) const {
+        CString text;
+        CMenu::FromHandle(::GetMenu(main->m_hWnd))->GetMenuString(position, text, MF_BYPOSITION);
+        return text;
+    }
+
+    CTestMainFrame* main = nullptr;
+};
+
+TEST_F(MdiTest, TwoDocumentsOpenInChildFramesAndTheNewestIsActive) {
+    EXPECT_EQ(MenuTitle(0), "文件(&F)");
+    EXPECT_EQ(::GetMenuItemCount(::GetMenu(main->m_hWnd)), 1);
+    CTestDoc* first = NewDocument();
+    CTestDoc* second = NewDocument();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame());
+    EXPECT_EQ(main->GetActiveDocument(), nullptr); // the main frame has no view of its own
+    EXPECT_EQ(main->GetActiveFrame()->GetActiveDocument(), second);
+    // The document's menu is shown while one is open.
+    EXPECT_EQ(MenuTitle(1), "测试(&T)");
+    main->SendMessage(WM_IDLEUPDATECMDUI);
+    EXPECT_EQ(main->GetWindowTextString(), "测试程序 - Test2");
+}
+
+TEST_F(MdiTest, AClickActivatesADocumentWindowAndItsCommandsFollow) {
+    CTestDoc* first = NewDocument();
+    CTestDoc* second = NewDocument();
+    ASSERT_TRUE(first && second);
+    main->SendMessage(WM_COMMAND, ID_WHICH_DOCUMENT);
+    // A corner of the first document's view that the second window does not cover.
+    driver.Click(ViewOf(first)->m_hWnd, POINT{3, 3});
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(first)->GetParentFrame());
+    main->SendMessage(WM_COMMAND, ID_WHICH_DOCUMENT);
+    EXPECT_EQ(RouteLog(), (std::vector<std::string>{"which:Test2", "which:Test1"}));
+    // The document's accelerators reach the active document's view.
+    RouteLog().clear();
+    driver.Press('R', ui::TestDriver::Ctrl);
+    EXPECT_EQ(RouteLog(), std::vector<std::string>{"view:32800"});
+    main->MDINext();
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame());
+}
+
+TEST_F(MdiTest, ClosingADocumentActivatesTheOtherAndTheLastRestoresTheMenu) {
+    CTestDoc* first = NewDocument();
+    CTestDoc* second = NewDocument();
+    ASSERT_TRUE(first && second);
+    CFrameWnd* secondFrame = ViewOf(second)->GetParentFrame();
+    secondFrame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(first)->GetParentFrame());
+    main->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    EXPECT_EQ(::GetMenuItemCount(::GetMenu(main->m_hWnd)), 1);
+}
+
+TEST_F(MdiTest, AModifiedDocumentAsksBeforeItCloses) {
+    CTestDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag();
+    CFrameWnd* frame = ViewOf(document)->GetParentFrame();
+    driver.AnswerMessageBox(IDCANCEL);
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "是否保存对 Test1 的更改?");
+    EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+    driver.AnswerMessageBox(IDNO);
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+}
+
+TEST_F(MdiTest, DocumentsAreSavedAndOpenedThroughTheirArchive) {
+    CTestDoc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->m_strContent = "架空线路";
+    const std::string path = Folder() + "/线路.tst";
+    ASSERT_TRUE(document->DoSave(path.c_str()));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), "线路.tst");
+    document->OnCloseDocument();
+    auto* reopened = dynamic_cast<CTestDoc*>(app.OpenDocumentFile(path.c_str()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_strContent, "架空线路");
+    // Opening the same file again brings the open document forward.
+    EXPECT_EQ(app.OpenDocumentFile(path.c_str()), reopened);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+}
+
+TEST_F(MdiTest, AFileThatIsNotADocumentIsReportedAndNothingOpens) {
+    const std::string path = WriteFile("broken.tst", std::string("\xFF\xFF\xFF", 3));
+    EXPECT_EQ(app.OpenDocumentFile(path.c_str()), nullptr);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "无法读取文件 broken.tst：它的格式不对。");
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// A view prints its pages through the framework's print loop, and previews them in the frame's
+// place of the view; closing the preview gives the frame its view and bars back.
+
+#include "FrameworkTestSupport.h"
+
+#include "platform/gdi/DrawingRecord.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/Printing.h"
+#include "platform/ui/CommonDialogs.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace fwtest;
+
+namespace {
+
+// A view whose document prints on three pages, each with its number.
+class CPagesView : public CView {
+    DECLARE_DYNCREATE(CPagesView)
+public:
+    void OnDraw(CDC*) override {}
+    std::vector<UINT> m_printed;
+    int m_nBegins = 0;
+    int m_nEnds = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    BOOL OnPreparePrinting(CPrintInfo* info) override {
+        info->SetMaxPage(3);
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { ++m_nBegins; }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { ++m_nEnds; }
+    void OnPrint(CDC* dc, CPrintInfo* info) override {
+        m_printed.push_back(info->m_nCurPage);
+        CString text;
+        text.Format("第 %u 页", info->m_nCurPage);
+        dc->TextOut(100, 100, text);
+        dc->Rectangle(info->m_rectDraw.left + 50, info->m_rectDraw.top + 50,
+                      info->m_rectDraw.right - 50, info->m_rectDraw.bottom - 50);
+    }
+};
+
+IMPLEMENT_DYNCREATE(CPagesView, CView)
+
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+    ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+class PrintingTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        gdi::SetCupsEnabled(false); // the built-in PDF printer alone
+        ::setenv("LOMB_PRINT_OUTPUT", Folder().c_str(), 1);
+        auto* docTemplate = new CSingleDocTemplate(IDR_DOCUMENT, RUNTIME_CLASS(CTestDoc),
+                                                   RUNTIME_CLASS(CTestFrame),
+                                                   RUNTIME_CLASS(CPagesView));
+        app.AddDocTemplate(docTemplate);
+        CDocument* document = docTemplate->OpenDocumentFile(nullptr);
+        ASSERT_NE(document, nullptr);
+        POSITION position = document->GetFirstViewPosition();
+        view = dynamic_cast<CPagesView*>(document->GetNextView(position));
+        ASSERT_NE(view, nullptr);
+        frame = view->GetParentFrame();
+        ASSERT_EQ(app.m_pMainWnd, frame);
+        bar.Create(frame);
+    }
+
+    void TearDown() override {
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        gdi::SetCupsEnabled(true);
+        FrameworkTest::TearDown();
+    }
+
+    CPagesView* view = nullptr;
+    CFrameWnd* frame = nullptr;
+    CStatusBar bar;
+};
+
+TEST_F(PrintingTest, ThePrintCommandPrintsEveryPageOfTheRange) {
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND dialog) {
+        ui::PrintAnswer answer;
+        answer.fromPage = 2;
+        answer.toPage = 3;
+        ui::AnswerPrintDialog(dialog, answer);
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    ASSERT_EQ(driver.CommonDialogs().size(), 1u);
+    EXPECT_EQ(view->m_printed, (std::vector<UINT>{2, 3}));
+    EXPECT_EQ(view->m_nBegins, 1);
+    EXPECT_EQ(view->m_nEnds, 1);
+    EXPECT_TRUE(std::filesystem::exists(Folder() + "/Test.pdf"));
+}
+
+TEST_F(PrintingTest, CancellingThePrintDialogPrintsNothing) {
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT); // no answer: the dialog is cancelled
+    EXPECT_TRUE(view->m_printed.empty());
+    EXPECT_EQ(view->m_nBegins, 0);
+}
+
+TEST_F(PrintingTest, ThePreviewTakesTheViewsPlaceUntilItCloses) {
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), preview);
+    EXPECT_TRUE(frame->IsInPreviewMode());
+    EXPECT_FALSE(view->IsWindowVisible());
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_NE(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+    EXPECT_EQ(preview->GetPageCount(), 3u);
+    // Pages are drawn as the view prints them.
+    HENHMETAFILE second = preview->GetPageMetafile(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(gdi::MetafileRecords(second)->empty());
+    EXPECT_EQ(view->m_printed, std::vector<UINT>{2});
+    // The toolbar's commands turn pages.
+    CTestCmdUI next;
+    next.m_nID = AFX_ID_PREVIEW_NEXT;
+    next.DoUpdate(frame, TRUE);
+    EXPECT_TRUE(next.m_bEnabled);
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->GetCurrentPage(), 3u);
+    next.DoUpdate(frame, TRUE);
+    EXPECT_FALSE(next.m_bEnabled);
+    // Closing gives the frame its view and bars back.
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    EXPECT_FALSE(frame->IsInPreviewMode());
+    EXPECT_EQ(frame->GetDlgItem(AFX_IDW_PANE_FIRST), view);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+    EXPECT_EQ(view->m_nEnds, 1);
+}
+
+} // namespace

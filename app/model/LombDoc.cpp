@@ -2,7 +2,7 @@
 
 #include "app/model/DataClassSupport.h"
 
-IMPLEMENT_DYNCREATE(CLombDoc, CObject)
+IMPLEMENT_DYNCREATE(CLombDoc, CDocument)
 
 using namespace model;
 

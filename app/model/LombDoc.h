@@ -14,6 +14,7 @@
 #include "app/model/TransportTables.h"
 
 #include "platform/base/CString.h"
+#include "platform/mfc/Document.h"
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
@@ -28,9 +29,7 @@ public:
     double m_dValue;
 };
 
-// Derives from CObject until the application framework brings CDocument; Serialize is the
-// document's own, so the framework base slots in without touching the data.
-class CLombDoc : public CObject {
+class CLombDoc : public CDocument {
     DECLARE_DYNCREATE(CLombDoc)
 public:
     CLombDoc();
@@ -110,7 +109,7 @@ public:
 private:
     struct CostRun; // the variables and look-ahead memory of one running calculation
 
-    void DeleteContents();
+    void DeleteContents() override;
     void SerializeImage(CArchive& ar);
     // The passes of the cost calculation. Each defines the variables of the objects it computes.
     void CalcZxmItems(zxm& subProject, CostRun& run);

@@ -1,0 +1,3 @@
+#include "app/shell/ChildFrm.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)

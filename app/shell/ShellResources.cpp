@@ -1,0 +1,22 @@
+#include "app/shell/ShellResources.h"
+
+#include "app/shell/ShellIds.h"
+
+#include "platform/ui/Resources.h"
+
+namespace {
+
+// The placeholder view's form: an empty child form.
+ui::DialogTemplate PlaceholderForm() {
+    ui::DialogTemplate form;
+    form.style = WS_CHILD;
+    form.cx = 187;
+    form.cy = 99;
+    return form;
+}
+
+} // namespace
+
+void AddShellResources(ui::ModuleResources& resources) {
+    resources.dialogs[ui::ResourceName(int(IDD_LOMB_FORM))] = PlaceholderForm();
+}

@@ -1,0 +1,9 @@
+// The shell's window resources (dialogs, menus, strings, toolbars, pictures), added to the
+// program's resource module "lomb"; the program and the tests register the module.
+#pragma once
+
+namespace ui {
+struct ModuleResources;
+}
+
+void AddShellResources(ui::ModuleResources& resources);

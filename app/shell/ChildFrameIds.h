@@ -10,9 +10,6 @@ constexpr unsigned IDP_QUOTA_EDITOR = 112;   // 定额编辑器
 constexpr unsigned IDP_QUOTA_SELECT = 129;   // 套用定额
 constexpr unsigned IDP_MATERIAL_SELECT = 130; // 套用装材
 
-// The empty form a docking pane shows until its content view exists.
-constexpr unsigned IDD_PANE_PLACEHOLDER = 101;
-
 // The navigation tree's node images: bitmaps 206-226, 235, 236, 227-234, 237-241, 262-269, 242,
 // 243 make images 0 to 45 in that order.
 constexpr unsigned TreeImageBitmapId(int image) {

@@ -122,15 +122,6 @@ ui::ImageResource TreeImage(int image) {
                              std::vector<std::string>(glyph.begin(), glyph.end())};
 }
 
-// A docking pane's content until its editing dialog exists: an empty child form.
-ui::DialogTemplate PanePlaceholderForm() {
-    ui::DialogTemplate form;
-    form.style = WS_CHILD;
-    form.cx = 187;
-    form.cy = 99;
-    return form;
-}
-
 } // namespace
 
 void AddChildFrameResources(ui::ModuleResources& resources) {
@@ -151,7 +142,6 @@ void AddChildFrameResources(ui::ModuleResources& resources) {
         {ID_VIEW_SIDE_MATERIAL, "在当前窗口的右下方显示或隐藏其对应的[装置性材料]窗口\n同屏显示[装材]窗口"},
         {ID_VIEW_SIDE_FEES, "当前窗口的右下方显示或隐藏其相应[取费计算]窗口\n同屏显示[取费计算]窗口"},
     });
-    resources.dialogs[ui::ResourceName(int(IDD_PANE_PLACEHOLDER))] = PanePlaceholderForm();
     for (int image = 0; image < nav::kImageCount; ++image)
         resources.images[ui::ResourceName(int(TreeImageBitmapId(image)))] = TreeImage(image);
 }

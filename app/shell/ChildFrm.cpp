@@ -4,6 +4,7 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
+#include "app/shell/ShellIds.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
@@ -170,7 +171,7 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     default:
         return TRUE;
     }
-    if (content->Create(IDD_PANE_PLACEHOLDER, this))
+    if (content->Create(IDD_LOMB_FORM, this))
         pane->Attach(content);
     return TRUE;
 }

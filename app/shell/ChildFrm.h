@@ -101,7 +101,8 @@ private:
     CToggleSplitterWnd m_wndSplitter;
     int m_nSavedTreeWidth = 200;
     CXTPDockingPaneManager m_paneManager;
-    // The panes' contents until their editing dialogs exist: empty forms, made on first show.
+    // The panes' contents until their editing dialogs exist: the placeholder's empty form, made
+    // when the pane is first shown.
     CDialog m_quotaEditor;
     CDialog m_quotaSelect;
     CDialog m_materialSelect;

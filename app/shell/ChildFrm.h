@@ -51,6 +51,8 @@ public:
     CToggleSplitterWnd& GetMainSplitter() { return m_wndSplitter; }
     // The lower split of a project item; null while another node is shown.
     CToggleSplitterWnd* GetLowerSplit() const { return m_pLowerSplit; }
+    // Which node's view the data pane shows (None for the placeholder).
+    nav::NodeView GetDataViewKind() const { return m_dataView; }
     // Which view the lower pane holds (None for the placeholder).
     nav::NodeView GetLowerView() const { return m_lowerView; }
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }

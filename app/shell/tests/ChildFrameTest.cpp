@@ -78,6 +78,7 @@ TEST_F(ChildFrameTest, OpeningADocumentShowsItsOutlineAndTheRootsView) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetDlgCtrlID(), 59649);
     EXPECT_TRUE(data->IsKindOf(CChildFrame::ViewClassOf(NodeView::FirstProperty)));
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::FirstProperty);
     EXPECT_EQ(data->GetDocument(), doc);
     EXPECT_EQ(frame->GetLowerSplit(), nullptr);
     EXPECT_EQ(tree->m_imageList.GetImageCount(), kImageCount);
@@ -113,6 +114,7 @@ TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
         ASSERT_NE(after, nullptr) << c.node;
         EXPECT_EQ(after->GetDlgCtrlID(), 59649) << c.node;
         EXPECT_TRUE(after->IsKindOf(CChildFrame::ViewClassOf(c.view))) << c.node;
+        EXPECT_EQ(frame->GetDataViewKind(), c.view) << c.node;
         EXPECT_EQ(after == before, c.keepsTheView) << c.node;
         EXPECT_EQ(after->GetDocument(), doc) << c.node;
         // The data view is the active view, so that the record commands reach it.
@@ -132,6 +134,7 @@ TEST_F(ChildFrameTest, AProjectItemSplitsTheDataPaneWithTheLowerRowHidden) {
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(lower->GetPane(0, 0), upper);
     EXPECT_TRUE(upper->IsKindOf(CChildFrame::ViewClassOf(NodeView::XmProperty)));
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::XmProperty);
     EXPECT_TRUE(lower->IsPaneHidden(1));
     EXPECT_EQ(doc->m_bItemSelected, 1);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(doc->m_pCurXm), tree->GetTreeCtrl().GetItemData(leaf));

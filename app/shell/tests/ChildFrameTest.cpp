@@ -312,24 +312,33 @@ TEST_F(ChildFrameTest, ReportCommandsSayTheyAreNotAvailableYet) {
     EXPECT_EQ(driver.MessageBoxes()[1].text, "报表生成器尚未提供，暂时不能使用。");
 }
 
-TEST_F(ChildFrameTest, ClicksInTheTreeActivateTheDataView) {
-    // A right click names the selected node and its record id.
-    NMHDR header{tree->m_hWnd, UINT_PTR(tree->GetDlgCtrlID()), NM_RCLICK};
+TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {
+    CRect rect;
+    ASSERT_TRUE(tree->GetTreeCtrl().GetItemRect(tree->m_hRoot, &rect, TRUE));
     frame->GetMainSplitter().SetActivePane(0, 0);
-    frame->GetMainSplitter().SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    driver.Click(tree->m_hWnd, rect.CenterPoint(), 1);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     CString expected;
     expected.Format("厂家:%s 编号-1", doc->m_docinfo.m_strProjectName.c_str());
     EXPECT_EQ(driver.MessageBoxes().back().text, expected.str());
     EXPECT_EQ(driver.MessageBoxes().back().caption, "选择信息");
     EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
+}
 
-    Select(ItemNode(true));
-    frame->GetMainSplitter().SetActivePane(0, 0);
-    header.code = NM_CLICK;
-    frame->GetMainSplitter().SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-    EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
-    EXPECT_EQ(frame->GetActiveView(), frame->GetLowerSplit()->GetPane(0, 0));
+TEST_F(ChildFrameTest, ClickingANodeShowsItsViewAndLeavesTheTreeWorking) {
+    frame->MDIMaximize();
+    driver.Pump();
+    for (HTREEITEM node : {tree->m_hFeeGroup, ItemNode(false), tree->m_hBudgetList}) {
+        tree->GetTreeCtrl().EnsureVisible(node);
+        driver.Pump();
+        CRect rect;
+        ASSERT_TRUE(tree->GetTreeCtrl().GetItemRect(node, &rect, TRUE));
+        driver.Click(tree->m_hWnd, rect.CenterPoint());
+        EXPECT_EQ(tree->GetTreeCtrl().GetSelectedItem(), node);
+        EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
+    }
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::ZbBrow);
+    EXPECT_EQ(frame->GetLowerSplit(), nullptr);
 }
 
 TEST_F(ChildFrameTest, TwoDocumentsEachHaveTheirOwnFrameAndOutline) {

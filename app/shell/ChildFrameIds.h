@@ -1,10 +1,6 @@
 // Resource and command ids of the child frame and the navigation tree.
 #pragma once
 
-// The document template's resource number: the child frame's menu, icon and document strings,
-// and the document tab bar's button kind.
-constexpr unsigned IDR_LOMBTYPE = 999;
-
 // Docking panes of the child frame; their titles are the strings of the same numbers.
 constexpr unsigned IDP_QUOTA_EDITOR = 112;   // 定额编辑器
 constexpr unsigned IDP_QUOTA_SELECT = 129;   // 套用定额

@@ -182,12 +182,15 @@ std::string MemoryOutline::Dump(HTREEITEM from) const {
 
 namespace {
 
+// The budget document template's resource number.
+constexpr UINT kDocumentResource = 999;
+
 void RegisterProgramResources() {
     static const bool registered = [] {
         ui::ModuleResources resources;
         AddShellResources(resources);
         resources.strings.emplace(
-            IDR_LOMBTYPE, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
+            kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
         resources.strings.emplace(128, "预算");
         ui::RegisterResources("lomb", std::move(resources), true);
         return true;
@@ -204,7 +207,7 @@ void ShellTest::SetUp() {
     ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
     app.InitApplication();
-    app.AddDocTemplate(new CMultiDocTemplate(IDR_LOMBTYPE, RUNTIME_CLASS(CLombDoc),
+    app.AddDocTemplate(new CMultiDocTemplate(kDocumentResource, RUNTIME_CLASS(CLombDoc),
                                              RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CLombView)));
     main = new CMDIFrameWnd;
     ASSERT_TRUE(main->LoadFrame(128));

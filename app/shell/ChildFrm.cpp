@@ -1,3 +1,470 @@
 #include "app/shell/ChildFrm.h"
 
+#include "app/model/LombDoc.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/shell/HTreeView.h"
+#include "app/shell/LombView.h"
+#include "app/shell/ShellIds.h"
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/WinApp.h"
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_WM_CREATE()
+    ON_MESSAGE(XTPWM_DOCKINGPANE_NOTIFY, &CChildFrame::OnDockingPaneNotify)
+    ON_COMMAND(ID_REPORT_GENERATOR, &CChildFrame::OnReportGenerator)
+    ON_COMMAND(ID_CALC_PROJECT_COSTS, &CChildFrame::OnCalcProjectCosts)
+    ON_COMMAND(ID_VIEW_COVER_AND_NOTES, &CChildFrame::OnViewCoverAndNotes)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_COVER_AND_NOTES, &CChildFrame::OnUpdateViewCoverAndNotes)
+    ON_COMMAND(ID_VIEW_TOGGLE_TREE, &CChildFrame::OnViewToggleTree)
+    ON_COMMAND_RANGE(ID_VIEW_QUOTA_LIBRARY, ID_VIEW_MATERIAL_LIBRARY, &CChildFrame::OnTogglePane)
+    ON_COMMAND_RANGE(ID_APPLY_QUOTA, ID_SELECT_MATERIAL, &CChildFrame::OnTogglePane)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_QUOTA_LIBRARY, ID_VIEW_MATERIAL_LIBRARY,
+                               &CChildFrame::OnUpdateTogglePane)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_APPLY_QUOTA, ID_SELECT_MATERIAL, &CChildFrame::OnUpdateTogglePane)
+    ON_COMMAND(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnViewQuotaEditor)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnUpdateViewQuotaEditor)
+    ON_COMMAND(ID_FILE_PRINT_REPORT, &CChildFrame::OnFilePrintReport)
+    ON_COMMAND(ID_VIEW_SIDE_FEES, &CChildFrame::OnViewSideFees)
+    ON_COMMAND(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnViewSideMaterial)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_FEES, &CChildFrame::OnUpdateSidePane)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnUpdateSidePane)
+END_MESSAGE_MAP()
+
+using nav::NodeView;
+
+namespace {
+
+// The view of each kind of node. A view that is kept when its kind of node is selected again is
+// refreshed in place; the others are made anew. A node whose view does not exist yet shows the
+// placeholder view; its row names the view class it stands for.
+struct NodeViewRow {
+    NodeView view;
+    const CRuntimeClass* viewClass;
+    bool keepWhenShown;
+    void (*refresh)(CView* view); // null: nothing to reload
+};
+
+const NodeViewRow kNodeViews[] = {
+    {NodeView::FirstProperty, RUNTIME_CLASS(CLombView), false, nullptr}, // FirstPropertyView
+    {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
+    {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
+    {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
+    {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
+    {NodeView::Qfb, RUNTIME_CLASS(CLombView), true, nullptr},            // QfbView::Refresh
+    {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
+    {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
+    {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
+    {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
+    {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
+    {NodeView::XmProperty, RUNTIME_CLASS(CLombView), true, nullptr},     // XmPropertyView
+    {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView
+};
+
+const NodeViewRow* RowOf(NodeView view) {
+    for (const NodeViewRow& row : kNodeViews)
+        if (row.view == view)
+            return &row;
+    return nullptr;
+}
+
+UINT PaneOfCommand(UINT id) {
+    return id == ID_VIEW_QUOTA_LIBRARY || id == ID_APPLY_QUOTA ? IDP_QUOTA_SELECT
+                                                               : IDP_MATERIAL_SELECT;
+}
+
+} // namespace
+
+CChildFrame::CChildFrame() = default;
+
+CChildFrame::~CChildFrame() {
+    delete m_pLowerSplit;
+}
+
+const CRuntimeClass* CChildFrame::ViewClassOf(NodeView view) {
+    const NodeViewRow* row = RowOf(view);
+    return row ? row->viewClass : nullptr;
+}
+
+HTreeView* CChildFrame::GetTreeView() const {
+    if (!m_wndSplitter.m_hWnd)
+        return nullptr;
+    return dynamic_cast<HTreeView*>(m_wndSplitter.GetPane(0, 0));
+}
+
+CView* CChildFrame::GetDataView() const {
+    if (m_pLowerSplit && m_pLowerSplit->m_hWnd)
+        return dynamic_cast<CView*>(m_pLowerSplit->GetPane(0, 0));
+    if (!m_wndSplitter.m_hWnd)
+        return nullptr;
+    return dynamic_cast<CView*>(m_wndSplitter.GetPane(0, 1));
+}
+
+CLombDoc* CChildFrame::GetLombDocument() {
+    if (HTreeView* tree = GetTreeView())
+        return tree->GetLombDocument();
+    return dynamic_cast<CLombDoc*>(GetActiveDocument());
+}
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.x = 0;
+    cs.y = 0;
+    cs.cx = 32767;
+    cs.cy = 32767;
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(HTreeView), CSize(200, 100), context))
+        return FALSE;
+    if (context)
+        context->m_pNewViewClass = RUNTIME_CLASS(CLombView);
+    if (!m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CLombView), CSize(100, 100), context))
+        return FALSE;
+    RecalcLayout();
+    return TRUE;
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT create) {
+    if (CMDIChildWnd::OnCreate(create) == -1)
+        return -1;
+    m_paneManager.InstallDockingPanes(this);
+    m_paneManager.SetTheme(5);
+    CXTPDockingPane* editor =
+        m_paneManager.CreatePane(IDP_QUOTA_EDITOR, CRect(0, 0, 200, 120), xtpPaneDockRight);
+    CXTPDockingPane* quotas =
+        m_paneManager.CreatePane(IDP_QUOTA_SELECT, CRect(0, 0, 200, 190), xtpPaneDockBottom);
+    CXTPDockingPane* materials = m_paneManager.CreatePane(
+        IDP_MATERIAL_SELECT, CRect(0, 0, 200, 190), xtpPaneDockBottom, quotas);
+    for (CXTPDockingPane* pane : {editor, quotas, materials})
+        if (pane)
+            pane->SetOptions(xtpPaneNoHideable);
+    if (quotas && materials)
+        m_paneManager.AttachPane(materials, quotas);
+    m_paneManager.ClosePane(IDP_MATERIAL_SELECT);
+    m_paneManager.ClosePane(IDP_QUOTA_SELECT);
+    m_paneManager.ClosePane(IDP_QUOTA_EDITOR);
+    return 0;
+}
+
+LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
+    if (code != XTP_DPN_SHOWWINDOW)
+        return 0;
+    auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
+    if (!pane || pane->GetChild())
+        return TRUE;
+    CDialog* content = nullptr;
+    switch (pane->GetID()) {
+    case IDP_QUOTA_EDITOR:
+        content = &m_quotaEditor;
+        break;
+    case IDP_QUOTA_SELECT:
+        content = &m_quotaSelect;
+        break;
+    case IDP_MATERIAL_SELECT:
+        content = &m_materialSelect;
+        break;
+    default:
+        return TRUE;
+    }
+    if (content->Create(IDD_LOMB_FORM, this))
+        pane->Attach(content);
+    return TRUE;
+}
+
+CView* CChildFrame::CreatePaneView(CSplitterWnd& split, int row, int col,
+                                   const CRuntimeClass* viewClass, CSize size) {
+    // The new view joins this frame's document whichever view was active before.
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = GetLombDocument();
+    context.m_pNewDocTemplate = context.m_pCurrentDoc ? context.m_pCurrentDoc->GetDocTemplate() : nullptr;
+    context.m_pCurrentFrame = this;
+    if (!split.CreateView(row, col, viewClass, size, &context))
+        return nullptr;
+    auto* view = dynamic_cast<CView*>(split.GetPane(row, col));
+    // A node's view loads itself from the document in its initial update; the placeholder has
+    // nothing to load, and fitting the frame to its empty form would shrink the document window.
+    if (view && viewClass != RUNTIME_CLASS(CLombView))
+        view->SendMessage(WM_INITIALUPDATE);
+    return view;
+}
+
+void CChildFrame::RefreshView(NodeView view, CView* pane) {
+    const NodeViewRow* row = RowOf(view);
+    if (row && row->refresh && pane)
+        row->refresh(pane);
+}
+
+void CChildFrame::ResetDataPane() {
+    if (!m_pLowerSplit)
+        return;
+    if (m_pLowerSplit->m_hWnd) {
+        m_pLowerSplit->DeleteView(0, 0);
+        m_pLowerSplit->DestroyWindow();
+    }
+    delete m_pLowerSplit;
+    m_pLowerSplit = nullptr;
+    m_lowerView = NodeView::None;
+    m_wndSplitter.SetActivePane(0, 0);
+    CreatePaneView(m_wndSplitter, 0, 1, RUNTIME_CLASS(CLombView), CSize(0, 0));
+    m_dataView = NodeView::None;
+    m_wndSplitter.RecalcLayout();
+    RecalcLayout();
+}
+
+void CChildFrame::ShowNodeView(NodeView view) {
+    if (view == NodeView::XmProperty) {
+        ShowXmPropertyView();
+        return;
+    }
+    const NodeViewRow* row = RowOf(view);
+    if (!row)
+        return;
+    ResetDataPane();
+    // The quota editor edits a leaf project item's quota rows only.
+    m_paneManager.ClosePane(IDP_QUOTA_EDITOR);
+    CWnd* pane = m_wndSplitter.GetPane(0, 1);
+    if (!pane)
+        return;
+    if (row->keepWhenShown && m_dataView == view && pane->IsKindOf(row->viewClass)) {
+        RefreshView(view, static_cast<CView*>(pane));
+    } else {
+        m_wndSplitter.DeleteView(0, 1);
+        m_dataView = CreatePaneView(m_wndSplitter, 0, 1, row->viewClass, CSize(0, 0))
+                         ? view
+                         : NodeView::None;
+        if (view == NodeView::ZbBrow)
+            RecalcLayout();
+    }
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter.SetActivePane(0, 1);
+}
+
+void CChildFrame::ShowXmPropertyView() {
+    CLombDoc* doc = GetLombDocument();
+    if (m_pLowerSplit && m_pLowerSplit->m_hWnd) {
+        RefreshView(NodeView::XmProperty, dynamic_cast<CView*>(m_pLowerSplit->GetPane(0, 0)));
+        if (!m_pLowerSplit->IsPaneHidden(1)) {
+            const bool applies =
+                m_lowerView == NodeView::Zcb      ? doc && doc->m_pCurClb
+                : m_lowerView == NodeView::FyBrow ? doc && doc->m_pCurXm && doc->m_pCurXm->IsLeaf()
+                                                  : true;
+            if (!applies) {
+                m_pLowerSplit->Toggle(1);
+                return;
+            }
+            RefreshView(m_lowerView, dynamic_cast<CView*>(m_pLowerSplit->GetPane(1, 0)));
+        }
+        ActivateDataPane();
+        return;
+    }
+    m_wndSplitter.DeleteView(0, 1);
+    m_pLowerSplit = new CToggleSplitterWnd;
+    if (!m_pLowerSplit->Create(&m_wndSplitter, nullptr, nullptr, nullptr, FALSE,
+                               static_cast<UINT>(m_wndSplitter.IdFromRowCol(0, 1)))) {
+        delete m_pLowerSplit;
+        m_pLowerSplit = nullptr;
+        CreatePaneView(m_wndSplitter, 0, 1, RUNTIME_CLASS(CLombView), CSize(0, 0));
+        m_dataView = NodeView::None;
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    CreatePaneView(*m_pLowerSplit, 0, 0, ViewClassOf(NodeView::XmProperty),
+                   CSize(0, client.Height() / 2));
+    CreatePaneView(*m_pLowerSplit, 1, 0, RUNTIME_CLASS(CLombView), CSize(0, 0));
+    m_dataView = NodeView::XmProperty;
+    m_lowerView = NodeView::None;
+    m_pLowerSplit->SetActivePane(0, 0);
+    m_pLowerSplit->RecalcLayout();
+    m_wndSplitter.RecalcLayout();
+    m_pLowerSplit->Toggle(1);
+}
+
+void CChildFrame::ActivateDataPane() {
+    if (m_pLowerSplit && m_pLowerSplit->m_hWnd)
+        m_pLowerSplit->SetActivePane(0, 0);
+    else if (m_wndSplitter.m_hWnd)
+        m_wndSplitter.SetActivePane(0, 1);
+}
+
+void CChildFrame::ShowNotAvailable(const char* feature) {
+    CString text;
+    text.Format("%s尚未提供，暂时不能使用。", feature);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CChildFrame::OnReportGenerator() {
+    ShowNotAvailable("报表生成器");
+}
+
+void CChildFrame::OnFilePrintReport() {
+    ShowNotAvailable("报表预览、打印、导出");
+}
+
+void CChildFrame::OnCalcProjectCosts() {
+    CView* data = GetDataView();
+    CLombDoc* doc = GetLombDocument();
+    if (!data || !doc)
+        return;
+    doc->CalculateCosts();
+    switch (m_dataView) {
+    case NodeView::XmProperty:
+    case NodeView::ZxmProperty:
+        RefreshView(m_dataView, data);
+        break;
+    case NodeView::ZbBrow:
+        // The summary grid shows the new totals at once.
+        data->Invalidate(TRUE);
+        data->UpdateWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CChildFrame::OnViewCoverAndNotes() {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !tree->m_hRoot)
+        return;
+    tree->SelectChildByData(nav::dataBudgetList, tree->m_hRoot);
+    if (m_dataView != NodeView::ZbBrow)
+        ShowZbBrowForm();
+}
+
+void CChildFrame::OnUpdateViewCoverAndNotes(CCmdUI* cmdUI) {
+    HTreeView* tree = GetTreeView();
+    const BOOL budgetListSelected =
+        tree && tree->m_hBudgetList && tree->GetTreeCtrl().GetSelectedItem() == tree->m_hBudgetList;
+    cmdUI->Enable(!budgetListSelected);
+}
+
+void CChildFrame::OnViewToggleTree() {
+    int width = 0, minimum = 0;
+    m_wndSplitter.GetColumnInfo(0, width, minimum);
+    if (width == 0) {
+        m_wndSplitter.SetColumnInfo(0, m_nSavedTreeWidth, 0);
+    } else {
+        m_nSavedTreeWidth = width;
+        m_wndSplitter.SetColumnInfo(0, 0, 0);
+    }
+    m_wndSplitter.RecalcLayout();
+}
+
+void CChildFrame::OnTogglePane(UINT id) {
+    const UINT pane = PaneOfCommand(id);
+    if (m_paneManager.IsPaneClosed(pane))
+        m_paneManager.ShowPane(pane);
+    else
+        m_paneManager.ClosePane(pane);
+}
+
+void CChildFrame::OnUpdateTogglePane(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(!m_paneManager.IsPaneClosed(PaneOfCommand(cmdUI->m_nID)));
+}
+
+BOOL CChildFrame::CanShowSidePane() {
+    CLombDoc* doc = GetLombDocument();
+    return doc && doc->m_pCurXm && doc->m_pCurXm->IsLeaf() && m_pLowerSplit;
+}
+
+void CChildFrame::OnViewQuotaEditor() {
+    if (m_paneManager.IsPaneClosed(IDP_QUOTA_EDITOR))
+        m_paneManager.ShowPane(IDP_QUOTA_EDITOR);
+    else
+        m_paneManager.ClosePane(IDP_QUOTA_EDITOR);
+}
+
+void CChildFrame::OnUpdateViewQuotaEditor(CCmdUI* cmdUI) {
+    if (CanShowSidePane()) {
+        cmdUI->Enable(TRUE);
+        cmdUI->SetCheck(!m_paneManager.IsPaneClosed(IDP_QUOTA_EDITOR));
+        return;
+    }
+    cmdUI->SetCheck(0);
+    cmdUI->Enable(FALSE);
+    if (!m_paneManager.IsPaneClosed(IDP_QUOTA_EDITOR))
+        m_paneManager.ClosePane(IDP_QUOTA_EDITOR);
+}
+
+void CChildFrame::OnUpdateSidePane(CCmdUI* cmdUI) {
+    const NodeView view = cmdUI->m_nID == ID_VIEW_SIDE_FEES ? NodeView::FyBrow : NodeView::Zcb;
+    const BOOL enabled = CanShowSidePane();
+    cmdUI->Enable(enabled);
+    cmdUI->SetCheck(enabled && !m_pLowerSplit->IsPaneHidden(1) && m_lowerView == view);
+}
+
+void CChildFrame::ReplaceLowerView(NodeView view) {
+    m_pLowerSplit->DeleteView(1, 0);
+    CreatePaneView(*m_pLowerSplit, 1, 0, ViewClassOf(view), CSize(0, 0));
+    m_lowerView = view;
+    m_pLowerSplit->RecalcLayout();
+}
+
+void CChildFrame::ToggleLowerView(NodeView view) {
+    CLombDoc* doc = GetLombDocument();
+    if (!m_pLowerSplit || !m_pLowerSplit->m_hWnd || !doc)
+        return;
+    const BOOL hidden = m_pLowerSplit->IsPaneHidden(1);
+    if (!doc->m_pCurXm) {
+        if (!hidden)
+            m_pLowerSplit->Toggle(1);
+        return;
+    }
+    if (!hidden) {
+        if (m_lowerView == view)
+            m_pLowerSplit->Toggle(1);
+        else
+            ReplaceLowerView(view);
+        return;
+    }
+    m_pLowerSplit->Toggle(1);
+    if (m_lowerView == view)
+        RefreshView(view, dynamic_cast<CView*>(m_pLowerSplit->GetPane(1, 0)));
+    else
+        ReplaceLowerView(view);
+}
+
+void CChildFrame::OnViewSideFees() {
+    ToggleLowerView(NodeView::FyBrow);
+}
+
+BOOL CChildFrame::CreateItemMaterialTable() {
+    CLombDoc* doc = GetLombDocument();
+    if (!doc || !doc->m_pCurXm)
+        return FALSE;
+    if (MessageBox("该项目没有设置对应的装材表，系统将自动建立一个空的装材表对之对应", "提示",
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return FALSE;
+    clb* table = new clb(doc->m_nNextClbId++, "新建装材表");
+    table->m_strName = doc->m_pCurXm->m_strName;
+    doc->m_arrClb.Add(table);
+    doc->m_pCurClb = table;
+    doc->m_pCurXm->m_nClbId = table->m_nId;
+    if (HTreeView* tree = GetTreeView(); tree && tree->m_hMaterialGroup)
+        tree->AddChildItem(table, table->m_strName, nav::imgMaterialTable, tree->m_hMaterialGroup,
+                           FALSE);
+    doc->SetModifiedFlag();
+    return TRUE;
+}
+
+void CChildFrame::OnViewSideMaterial() {
+    CLombDoc* doc = GetLombDocument();
+    if (!doc)
+        return;
+    if (!doc->m_pCurClb) {
+        if (!CreateItemMaterialTable()) {
+            if (m_pLowerSplit && m_pLowerSplit->m_hWnd && !m_pLowerSplit->IsPaneHidden(1))
+                m_pLowerSplit->Toggle(1);
+            return;
+        }
+        if (!GetDataView())
+            return;
+    }
+    ToggleLowerView(NodeView::Zcb);
+}

@@ -1,11 +1,113 @@
 // CChildFrame: the MDI child frame of one open budget document: the navigation tree on the left,
-// the view of the selected node on the right.
+// the view of the selected node on the right (for a project item, split once more with the fee
+// items or material table below it), and three docking panes (quota editor, quota and material
+// selection). It carries the document commands that belong to no single view: cost calculation,
+// report printing, the cover and notes summary, and showing and hiding the tree, the panes and
+// the lower split.
 #pragma once
 
+#include "app/shell/NavOutline.h"
+#include "app/shell/ToggleSplitterWnd.h"
+
+#include "platform/kit/DockingPanes.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/Mdi.h"
+
+class CLombDoc;
+class CView;
+class HTreeView;
 
 class CChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CChildFrame)
 public:
-    CChildFrame() = default;
+    CChildFrame();
+    ~CChildFrame() override;
+
+    // The tree in the left pane; null when that pane holds something else.
+    HTreeView* GetTreeView() const;
+    // The view of the right pane: the upper view of the lower split while it exists.
+    CView* GetDataView() const;
+    // The view class shown for a kind of node; the placeholder until the node's view exists.
+    static const CRuntimeClass* ViewClassOf(nav::NodeView view);
+
+    // Puts the node's view in the right pane (the tree calls it after each selection change).
+    void ShowNodeView(nav::NodeView view);
+    void ShowFirstPropertyView() { ShowNodeView(nav::NodeView::FirstProperty); }
+    void ShowJsbView() { ShowNodeView(nav::NodeView::Jsb); }
+    void ShowJslistView() { ShowNodeView(nav::NodeView::Jslist); }
+    void ShowZbBrowForm() { ShowNodeView(nav::NodeView::ZbBrow); }
+    void ShowDxxsView() { ShowNodeView(nav::NodeView::Dxxs); }
+    void ShowQfbView() { ShowNodeView(nav::NodeView::Qfb); }
+    void ShowZcbView() { ShowNodeView(nav::NodeView::Zcb); }
+    void ShowTsfbView() { ShowNodeView(nav::NodeView::Tsfb); }
+    void ShowZlyslbView() { ShowNodeView(nav::NodeView::Zlyslb); }
+    void ShowGtView() { ShowNodeView(nav::NodeView::Gt); }
+    void ShowZxmPropertyView() { ShowNodeView(nav::NodeView::ZxmProperty); }
+    void ShowXmPropertyView();
+
+    // Makes the data view the frame's active view, so that the record commands reach it.
+    void ActivateDataPane();
+
+    CToggleSplitterWnd& GetMainSplitter() { return m_wndSplitter; }
+    // The lower split of a project item; null while another node is shown.
+    CToggleSplitterWnd* GetLowerSplit() const { return m_pLowerSplit; }
+    // Which node's view the data pane shows (None for the placeholder).
+    nav::NodeView GetDataViewKind() const { return m_dataView; }
+    // Which view the lower pane holds (None for the placeholder).
+    nav::NodeView GetLowerView() const { return m_lowerView; }
+    CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnCreateClient(LPCREATESTRUCT create, CCreateContext* context) override;
+    int OnCreate(LPCREATESTRUCT create);
+    LRESULT OnDockingPaneNotify(WPARAM code, LPARAM lParam);
+
+    void OnReportGenerator();
+    void OnCalcProjectCosts();
+    void OnViewCoverAndNotes();
+    void OnUpdateViewCoverAndNotes(CCmdUI* cmdUI);
+    void OnViewToggleTree();
+    void OnTogglePane(UINT id);
+    void OnUpdateTogglePane(CCmdUI* cmdUI);
+    void OnViewQuotaEditor();
+    void OnUpdateViewQuotaEditor(CCmdUI* cmdUI);
+    void OnFilePrintReport();
+    void OnViewSideFees();
+    void OnViewSideMaterial();
+    void OnUpdateSidePane(CCmdUI* cmdUI);
+
+private:
+    CLombDoc* GetLombDocument();
+    // Removes the lower split of a project item and puts a placeholder in the right pane.
+    void ResetDataPane();
+    // A view of the class in the splitter's pane, of this frame's document, with its initial
+    // update; null when it cannot be made.
+    CView* CreatePaneView(CSplitterWnd& split, int row, int col, const CRuntimeClass* viewClass,
+                          CSize size);
+    void RefreshView(nav::NodeView view, CView* pane);
+    // The lower split's pane is open for a leaf project item.
+    BOOL CanShowSidePane();
+    // Shows or hides the lower pane with the view, replacing another lower view.
+    void ToggleLowerView(nav::NodeView view);
+    void ReplaceLowerView(nav::NodeView view);
+    // Creates an empty material table for the current project item; FALSE when the user
+    // declines.
+    BOOL CreateItemMaterialTable();
+    void ShowNotAvailable(const char* feature);
+
+    CToggleSplitterWnd* m_pLowerSplit = nullptr;
+    CToggleSplitterWnd m_wndSplitter;
+    int m_nSavedTreeWidth = 200;
+    CXTPDockingPaneManager m_paneManager;
+    // The panes' contents until their editing dialogs exist: the placeholder's empty form, made
+    // when the pane is first shown.
+    CDialog m_quotaEditor;
+    CDialog m_quotaSelect;
+    CDialog m_materialSelect;
+    nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows
+    nav::NodeView m_lowerView = nav::NodeView::None; // what the lower pane shows
 };

@@ -19,4 +19,5 @@ ui::DialogTemplate PlaceholderForm() {
 
 void AddShellResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_LOMB_FORM))] = PlaceholderForm();
+    AddChildFrameResources(resources);
 }

@@ -7,3 +7,5 @@ struct ModuleResources;
 }
 
 void AddShellResources(ui::ModuleResources& resources);
+// The child frame's and the navigation tree's part: command strings, pane titles, tree images.
+void AddChildFrameResources(ui::ModuleResources& resources);

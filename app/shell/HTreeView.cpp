@@ -1,0 +1,129 @@
+#include "app/shell/HTreeView.h"
+
+#include "app/model/LombDoc.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/shell/ChildFrm.h"
+
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/WinApp.h"
+
+IMPLEMENT_DYNCREATE(HTreeView, CTreeView)
+
+BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, &HTreeView::OnSelChanged)
+    ON_NOTIFY_REFLECT(NM_CLICK, &HTreeView::OnClick)
+    ON_NOTIFY_REFLECT(NM_RCLICK, &HTreeView::OnRightClick)
+END_MESSAGE_MAP()
+
+HTreeView::HTreeView() = default;
+HTreeView::~HTreeView() = default;
+
+CLombDoc* HTreeView::GetLombDocument() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+void HTreeView::OnInitialUpdate() {
+    CTreeView::OnInitialUpdate();
+    // The outline is built once; later changes come through the item helpers.
+    if (m_hRoot)
+        return;
+    if (m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0)) {
+        for (int image = 0; image < nav::kImageCount; ++image) {
+            CBitmap bitmap;
+            if (bitmap.LoadBitmap(TreeImageBitmapId(image)))
+                m_imageList.Add(&bitmap, RGB(0, 0, 0));
+        }
+        GetTreeCtrl().SetImageList(m_imageList, TVSIL_NORMAL);
+    } else {
+        AfxMessageBox("Problem in creating ImageList Ctrl");
+    }
+    ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+    BuildOutline(GetLombDocument());
+}
+
+void HTreeView::OnSelChanged(NMHDR*, LRESULT* result) {
+    *result = 0;
+    const nav::NodeView view = SelectionChanged();
+    if (view == nav::NodeView::None)
+        return;
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        frame->ShowNodeView(view);
+}
+
+void HTreeView::ActivateDataView() {
+    if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+        frame->ActivateDataPane();
+}
+
+void HTreeView::OnClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    ActivateDataView();
+}
+
+void HTreeView::OnRightClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    HTREEITEM node = TreeSelected();
+    if (!node)
+        return;
+    CString text;
+    text.Format("厂家:%s 编号%d", GetTreeCtrl().GetItemText(node).c_str(), GetItemId(node));
+    MessageBox(text, "选择信息", MB_OK);
+    ActivateDataView();
+}
+
+HTREEITEM HTreeView::TreeInsert(HTREEITEM parent, HTREEITEM after, const CString& text, int image,
+                                uintptr_t data) {
+    TVINSERTSTRUCT insert;
+    insert.hParent = parent ? parent : TVI_ROOT;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPSTR>(text.c_str());
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = image + 1;
+    insert.item.lParam = static_cast<LPARAM>(data);
+    return GetTreeCtrl().InsertItem(&insert);
+}
+
+void HTreeView::TreeDelete(HTREEITEM node) {
+    GetTreeCtrl().DeleteItem(node);
+}
+
+HTREEITEM HTreeView::TreeChild(HTREEITEM parent) const {
+    return GetTreeCtrl().GetChildItem(parent);
+}
+
+HTREEITEM HTreeView::TreeNext(HTREEITEM node) const {
+    return GetTreeCtrl().GetNextSiblingItem(node);
+}
+
+HTREEITEM HTreeView::TreePrevious(HTREEITEM node) const {
+    return GetTreeCtrl().GetPrevSiblingItem(node);
+}
+
+HTREEITEM HTreeView::TreeSelected() const {
+    return GetTreeCtrl().GetSelectedItem();
+}
+
+void HTreeView::TreeSelect(HTREEITEM node) {
+    GetTreeCtrl().SelectItem(node);
+}
+
+void HTreeView::TreeExpand(HTREEITEM node) {
+    GetTreeCtrl().Expand(node, TVE_EXPAND);
+}
+
+void HTreeView::TreeSetText(HTREEITEM node, const CString& text) {
+    GetTreeCtrl().SetItemText(node, text);
+}
+
+BOOL HTreeView::TreeImages(HTREEITEM node, int& image, int& selectedImage) const {
+    return GetTreeCtrl().GetItemImage(node, image, selectedImage);
+}
+
+void HTreeView::TreeSetImages(HTREEITEM node, int image, int selectedImage) {
+    GetTreeCtrl().SetItemImage(node, image, selectedImage);
+}
+
+uintptr_t HTreeView::TreeData(HTREEITEM node) const {
+    return static_cast<uintptr_t>(GetTreeCtrl().GetItemData(node));
+}

@@ -1,0 +1,357 @@
+// A budget document's child frame: the tree beside the view of the selected node, the view
+// replaced as nodes are selected, a project item's lower split, the docking panes, the tree
+// column shown and hidden, and the frame's document commands.
+
+#include "ShellTestSupport.h"
+
+#include "app/shell/ChildFrameIds.h"
+#include "app/shell/LombView.h"
+
+#include "platform/mfc/FrameworkIds.h"
+
+using namespace nav;
+using namespace shelltest;
+
+namespace {
+
+class ChildFrameTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        doc = OpenSample();
+        ASSERT_NE(doc, nullptr);
+        frame = FrameOf(doc);
+        ASSERT_NE(frame, nullptr);
+        tree = frame->GetTreeView();
+        ASSERT_NE(tree, nullptr);
+    }
+
+    HTREEITEM FirstChild(HTREEITEM node) const { return tree->GetTreeCtrl().GetChildItem(node); }
+    // A project item node: the first item of the first sub-project, or a leaf below it.
+    HTREEITEM ItemNode(bool leaf) const {
+        HTREEITEM node = FirstChild(FirstChild(tree->m_hBudgetList));
+        while (leaf && FirstChild(node))
+            node = FirstChild(node);
+        return node;
+    }
+    HTREEITEM ParentItemNode() const {
+        for (HTREEITEM sub = FirstChild(tree->m_hBudgetList); sub;
+             sub = tree->GetTreeCtrl().GetNextSiblingItem(sub))
+            for (HTREEITEM item = FirstChild(sub); item;
+                 item = tree->GetTreeCtrl().GetNextSiblingItem(item))
+                if (FirstChild(item))
+                    return item;
+        return nullptr;
+    }
+    void Select(HTREEITEM node) { SelectNode(doc, node); }
+    int TreeWidth() const {
+        int width = 0, minimum = 0;
+        frame->GetMainSplitter().GetColumnInfo(0, width, minimum);
+        return width;
+    }
+
+    CLombDoc* doc = nullptr;
+    CChildFrame* frame = nullptr;
+    HTreeView* tree = nullptr;
+};
+
+TEST_F(ChildFrameTest, OpeningADocumentShowsItsOutlineAndTheRootsView) {
+    CToggleSplitterWnd& split = frame->GetMainSplitter();
+    EXPECT_EQ(split.GetDlgCtrlID(), int(AFX_IDW_PANE_FIRST));
+    EXPECT_EQ(split.GetPane(0, 0), tree);
+    EXPECT_EQ(tree->GetDlgCtrlID(), 59648);
+    EXPECT_EQ(TreeWidth(), 200);
+    // The same outline the document gives without windows.
+    MemoryOutline outline;
+    std::unique_ptr<CLombDoc> sample = LoadSample();
+    outline.BuildOutline(sample.get());
+    EXPECT_EQ(tree->GetTreeCtrl().GetCount(), [&] {
+        size_t count = 0;
+        for (char c : outline.Dump())
+            count += c == '\n';
+        return UINT(count);
+    }());
+    EXPECT_EQ(tree->GetTreeCtrl().GetItemText(tree->m_hRoot), doc->m_docinfo.m_strProjectName);
+    // The root is selected and its view replaced the template's placeholder.
+    EXPECT_EQ(tree->GetTreeCtrl().GetSelectedItem(), tree->m_hRoot);
+    CView* data = frame->GetDataView();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetDlgCtrlID(), 59649);
+    EXPECT_TRUE(data->IsKindOf(CChildFrame::ViewClassOf(NodeView::FirstProperty)));
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::FirstProperty);
+    EXPECT_EQ(data->GetDocument(), doc);
+    EXPECT_EQ(frame->GetLowerSplit(), nullptr);
+    EXPECT_EQ(tree->m_imageList.GetImageCount(), kImageCount);
+}
+
+TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
+    struct Case {
+        const char* node;
+        HTREEITEM handle;
+        NodeView view;
+        bool keepsTheView; // the same kind of node was shown before
+    };
+    const HTREEITEM fees = FirstChild(tree->m_hFeeGroup);
+    const HTREEITEM otherFees = tree->GetTreeCtrl().GetNextSiblingItem(fees);
+    ASSERT_NE(otherFees, nullptr);
+    const Case cases[] = {
+        {"tower group", tree->m_hTowerGroup, NodeView::Jsb, false},
+        {"fee group", tree->m_hFeeGroup, NodeView::Jsb, false}, // lists are made anew
+        {"fee table", fees, NodeView::Qfb, false},
+        {"another fee table", otherFees, NodeView::Qfb, true},
+        {"material table", FirstChild(tree->m_hMaterialGroup), NodeView::Zcb, false},
+        {"calculation list", tree->m_hCalcList, NodeView::Jslist, false},
+        {"terrain", tree->m_hTerrain, NodeView::Dxxs, false},
+        {"tower", FirstChild(tree->m_hTowerGroup), NodeView::Gt, false},
+        {"sub-project", FirstChild(tree->m_hBudgetList), NodeView::ZxmProperty, false},
+        {"budget list", tree->m_hBudgetList, NodeView::ZbBrow, false},
+        {"root", tree->m_hRoot, NodeView::FirstProperty, false},
+    };
+    for (const Case& c : cases) {
+        CView* before = frame->GetDataView();
+        Select(c.handle);
+        CView* after = frame->GetDataView();
+        ASSERT_NE(after, nullptr) << c.node;
+        EXPECT_EQ(after->GetDlgCtrlID(), 59649) << c.node;
+        EXPECT_TRUE(after->IsKindOf(CChildFrame::ViewClassOf(c.view))) << c.node;
+        EXPECT_EQ(frame->GetDataViewKind(), c.view) << c.node;
+        EXPECT_EQ(after == before, c.keepsTheView) << c.node;
+        EXPECT_EQ(after->GetDocument(), doc) << c.node;
+        // The data view is the active view, so that the record commands reach it.
+        EXPECT_EQ(frame->GetActiveView(), after) << c.node;
+    }
+    EXPECT_EQ(doc->GetViewCount(), 2); // the tree and the data view
+}
+
+TEST_F(ChildFrameTest, AProjectItemSplitsTheDataPaneWithTheLowerRowHidden) {
+    const HTREEITEM leaf = ItemNode(true);
+    Select(leaf);
+    CToggleSplitterWnd* lower = frame->GetLowerSplit();
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->GetDlgCtrlID(), 59649);
+    EXPECT_EQ(frame->GetMainSplitter().GetPane(0, 1), lower);
+    CView* upper = frame->GetDataView();
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(lower->GetPane(0, 0), upper);
+    EXPECT_TRUE(upper->IsKindOf(CChildFrame::ViewClassOf(NodeView::XmProperty)));
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::XmProperty);
+    EXPECT_TRUE(lower->IsPaneHidden(1));
+    EXPECT_EQ(doc->m_bItemSelected, 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(doc->m_pCurXm), tree->GetTreeCtrl().GetItemData(leaf));
+
+    // The fee items open below a leaf item and close again.
+    EXPECT_TRUE(StateOf(doc, ID_VIEW_SIDE_FEES).enabled);
+    Command(doc, ID_VIEW_SIDE_FEES);
+    EXPECT_FALSE(lower->IsPaneHidden(1));
+    EXPECT_EQ(frame->GetLowerView(), NodeView::FyBrow);
+    EXPECT_EQ(StateOf(doc, ID_VIEW_SIDE_FEES).checked, 1);
+    EXPECT_EQ(StateOf(doc, ID_VIEW_SIDE_MATERIAL).checked, 0);
+    ASSERT_NE(lower->GetPane(1, 0), nullptr);
+    EXPECT_EQ(dynamic_cast<CView*>(lower->GetPane(1, 0))->GetDocument(), doc);
+    Command(doc, ID_VIEW_SIDE_FEES);
+    EXPECT_TRUE(lower->IsPaneHidden(1));
+
+    // Another project item keeps the split; an item with children hides the fee items.
+    Command(doc, ID_VIEW_SIDE_FEES);
+    const HTREEITEM parent = ParentItemNode();
+    ASSERT_NE(parent, nullptr);
+    Select(parent);
+    EXPECT_EQ(frame->GetLowerSplit(), lower);
+    EXPECT_TRUE(lower->IsPaneHidden(1));
+    EXPECT_FALSE(StateOf(doc, ID_VIEW_SIDE_FEES).enabled);
+
+    // Any other node removes the split and its views.
+    Select(tree->m_hFeeGroup);
+    EXPECT_EQ(frame->GetLowerSplit(), nullptr);
+    EXPECT_EQ(frame->GetMainSplitter().GetPane(0, 1), frame->GetDataView());
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    EXPECT_FALSE(StateOf(doc, ID_VIEW_SIDE_FEES).enabled);
+}
+
+TEST_F(ChildFrameTest, TheMaterialPaneOffersAnEmptyTableForAnItemWithoutOne) {
+    Select(ItemNode(true));
+    ASSERT_EQ(doc->m_pCurClb, nullptr);
+    const int tables = doc->m_arrClb.GetSize();
+    const int nextId = doc->m_nNextClbId;
+    doc->SetModifiedFlag(FALSE);
+
+    // Cancel leaves the document as it was.
+    driver.AnswerMessageBox(IDCANCEL);
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "该项目没有设置对应的装材表，系统将自动建立一个空的装材表对之对应");
+    EXPECT_EQ(driver.MessageBoxes().back().caption, "提示");
+    EXPECT_EQ(doc->m_arrClb.GetSize(), tables);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(frame->GetLowerSplit()->IsPaneHidden(1));
+
+    // OK makes the item's table, lists it and opens it below the item.
+    driver.AnswerMessageBox(IDOK);
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    ASSERT_EQ(doc->m_arrClb.GetSize(), tables + 1);
+    clb* table = doc->m_arrClb[tables];
+    EXPECT_EQ(table->m_nId, nextId);
+    EXPECT_EQ(doc->m_nNextClbId, nextId + 1);
+    EXPECT_EQ(table->m_strName, doc->m_pCurXm->m_strName);
+    EXPECT_EQ(doc->m_pCurClb, table);
+    EXPECT_EQ(doc->m_pCurXm->m_nClbId, table->m_nId);
+    EXPECT_TRUE(doc->IsModified());
+    HTREEITEM node = tree->FindChildItem(kindMaterialTable, table->m_nId, tree->m_hMaterialGroup);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree->GetTreeCtrl().GetItemText(node), table->m_strName);
+    EXPECT_NE(tree->GetTreeCtrl().GetSelectedItem(), node);
+    EXPECT_EQ(tree->GetItemId(node), table->m_nId);
+    EXPECT_FALSE(frame->GetLowerSplit()->IsPaneHidden(1));
+    EXPECT_EQ(frame->GetLowerView(), NodeView::Zcb);
+    // With a table the question is not asked again: the command closes the pane.
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_TRUE(frame->GetLowerSplit()->IsPaneHidden(1));
+}
+
+TEST_F(ChildFrameTest, PanesStartClosedAndOpenWithTheirContentOnCommand) {
+    CXTPDockingPaneManager& panes = frame->GetDockingPaneManager();
+    struct Case {
+        UINT pane;
+        const char* title;
+        UINT command;
+    };
+    const Case cases[] = {
+        {IDP_QUOTA_SELECT, "套用定额", ID_VIEW_QUOTA_LIBRARY},
+        {IDP_QUOTA_SELECT, "套用定额", ID_APPLY_QUOTA},
+        {IDP_MATERIAL_SELECT, "套用装材", ID_VIEW_MATERIAL_LIBRARY},
+        {IDP_MATERIAL_SELECT, "套用装材", ID_SELECT_MATERIAL},
+    };
+    EXPECT_EQ(panes.GetPaneCount(), 3);
+    for (UINT id : {IDP_QUOTA_EDITOR, IDP_QUOTA_SELECT, IDP_MATERIAL_SELECT}) {
+        EXPECT_TRUE(panes.IsPaneClosed(id)) << id;
+        EXPECT_EQ(panes.FindPane(id)->GetOptions(), xtpPaneNoHideable) << id;
+    }
+    EXPECT_EQ(panes.FindPane(IDP_QUOTA_EDITOR)->GetTitle(), "定额编辑器");
+    EXPECT_EQ(panes.FindPane(IDP_QUOTA_EDITOR)->GetDirection(), xtpPaneDockRight);
+    for (const Case& c : cases) {
+        CXTPDockingPane* pane = panes.FindPane(c.pane);
+        EXPECT_EQ(pane->GetTitle(), c.title);
+        EXPECT_EQ(StateOf(doc, c.command).checked, 0) << c.command;
+        Command(doc, c.command);
+        EXPECT_FALSE(pane->IsClosed()) << c.command;
+        // The pane was given its content when it was first shown.
+        ASSERT_NE(pane->GetChild(), nullptr) << c.command;
+        EXPECT_EQ(StateOf(doc, c.command).checked, 1) << c.command;
+        Command(doc, c.command);
+        EXPECT_TRUE(pane->IsClosed()) << c.command;
+    }
+}
+
+TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
+    CXTPDockingPaneManager& panes = frame->GetDockingPaneManager();
+    EXPECT_FALSE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
+    Select(ItemNode(true));
+    EXPECT_TRUE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
+    Command(doc, ID_VIEW_QUOTA_EDITOR);
+    EXPECT_FALSE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
+    EXPECT_EQ(StateOf(doc, ID_VIEW_QUOTA_EDITOR).checked, 1);
+    EXPECT_NE(panes.FindPane(IDP_QUOTA_EDITOR)->GetChild(), nullptr);
+    // Another kind of node closes it.
+    Select(tree->m_hTowerGroup);
+    EXPECT_TRUE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
+    const CommandState state = StateOf(doc, ID_VIEW_QUOTA_EDITOR);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_EQ(state.checked, 0);
+    // An item with children has no quota rows to edit.
+    Select(ParentItemNode());
+    EXPECT_FALSE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
+}
+
+TEST_F(ChildFrameTest, HidingTheTreeKeepsItsWidthForShowingItAgain) {
+    CToggleSplitterWnd& split = frame->GetMainSplitter();
+    split.SetColumnInfo(0, 260, 0);
+    split.RecalcLayout();
+    Command(doc, ID_VIEW_TOGGLE_TREE);
+    EXPECT_EQ(TreeWidth(), 0);
+    EXPECT_EQ(split.GetPane(0, 0), tree); // the tree stays in its place
+    Command(doc, ID_VIEW_TOGGLE_TREE);
+    EXPECT_EQ(TreeWidth(), 260);
+}
+
+TEST_F(ChildFrameTest, ATreeDraggedToNothingComesBackAtItsFirstWidth) {
+    CLombDoc* other = NewDocument();
+    ASSERT_NE(other, nullptr);
+    CToggleSplitterWnd& split = FrameOf(other)->GetMainSplitter();
+    split.SetColumnInfo(0, 0, 0);
+    split.RecalcLayout();
+    Command(other, ID_VIEW_TOGGLE_TREE);
+    int width = 0, minimum = 0;
+    split.GetColumnInfo(0, width, minimum);
+    EXPECT_EQ(width, 200);
+}
+
+TEST_F(ChildFrameTest, CostCalculationRecomputesTheDocument) {
+    doc->m_dTotalCost = 0;
+    doc->m_docinfo.m_fTotalCost = 0;
+    Select(tree->m_hBudgetList);
+    Command(doc, ID_CALC_PROJECT_COSTS);
+    EXPECT_GT(doc->m_dTotalCost, 0);
+    EXPECT_EQ(doc->m_dTotalCost, doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1]->m_totals.m_nTotal);
+}
+
+TEST_F(ChildFrameTest, CoverAndNotesSelectTheBudgetList) {
+    EXPECT_TRUE(StateOf(doc, ID_VIEW_COVER_AND_NOTES).enabled);
+    Command(doc, ID_VIEW_COVER_AND_NOTES);
+    EXPECT_EQ(tree->GetTreeCtrl().GetSelectedItem(), tree->m_hBudgetList);
+    EXPECT_TRUE(frame->GetDataView()->IsKindOf(CChildFrame::ViewClassOf(NodeView::ZbBrow)));
+    EXPECT_FALSE(StateOf(doc, ID_VIEW_COVER_AND_NOTES).enabled);
+}
+
+TEST_F(ChildFrameTest, ReportCommandsSayTheyAreNotAvailableYet) {
+    for (UINT command : {ID_FILE_PRINT_REPORT, ID_REPORT_GENERATOR})
+        Command(doc, command);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "报表预览、打印、导出尚未提供，暂时不能使用。");
+    EXPECT_EQ(driver.MessageBoxes()[1].text, "报表生成器尚未提供，暂时不能使用。");
+}
+
+TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {
+    CRect rect;
+    ASSERT_TRUE(tree->GetTreeCtrl().GetItemRect(tree->m_hRoot, &rect, TRUE));
+    frame->GetMainSplitter().SetActivePane(0, 0);
+    driver.Click(tree->m_hWnd, rect.CenterPoint(), 1);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    CString expected;
+    expected.Format("厂家:%s 编号-1", doc->m_docinfo.m_strProjectName.c_str());
+    EXPECT_EQ(driver.MessageBoxes().back().text, expected.str());
+    EXPECT_EQ(driver.MessageBoxes().back().caption, "选择信息");
+    EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
+}
+
+TEST_F(ChildFrameTest, ClickingANodeShowsItsViewAndLeavesTheTreeWorking) {
+    frame->MDIMaximize();
+    driver.Pump();
+    for (HTREEITEM node : {tree->m_hFeeGroup, ItemNode(false), tree->m_hBudgetList}) {
+        tree->GetTreeCtrl().EnsureVisible(node);
+        driver.Pump();
+        CRect rect;
+        ASSERT_TRUE(tree->GetTreeCtrl().GetItemRect(node, &rect, TRUE));
+        driver.Click(tree->m_hWnd, rect.CenterPoint());
+        EXPECT_EQ(tree->GetTreeCtrl().GetSelectedItem(), node);
+        EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
+    }
+    EXPECT_EQ(frame->GetDataViewKind(), NodeView::ZbBrow);
+    EXPECT_EQ(frame->GetLowerSplit(), nullptr);
+}
+
+TEST_F(ChildFrameTest, TwoDocumentsEachHaveTheirOwnFrameAndOutline) {
+    CLombDoc* second = NewDocument();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(FrameOf(second), frame);
+    HTreeView* secondTree = TreeOf(second);
+    ASSERT_NE(secondTree, nullptr);
+    EXPECT_EQ(secondTree->GetLombDocument(), second);
+    EXPECT_EQ(secondTree->GetTreeCtrl().GetChildItem(secondTree->m_hTowerGroup), nullptr);
+    SelectNode(second, secondTree->m_hFeeGroup);
+    EXPECT_EQ(FrameOf(second)->GetDataView()->GetDocument(), second);
+    EXPECT_EQ(tree->GetTreeCtrl().GetSelectedItem(), tree->m_hRoot);
+}
+
+} // namespace

@@ -189,9 +189,9 @@ void CContinuousPrintDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CContinuousPrintDlg::OnInitDialog() {
-    CComboBox* pages = static_cast<CComboBox*>(GetDlgItem(IDC_CP_PAGE_SET));
+    HWND pages = ::GetDlgItem(m_hWnd, IDC_CP_PAGE_SET);
     for (const char* text : {"全部页面", "奇数页", "偶数页"})
-        ::SendMessage(pages->m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        ::SendMessage(pages, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     CDialog::OnInitDialog();
     const std::pair<int, int> spins[] = {
         {IDC_CP_TOP_SPIN, 100},        {IDC_CP_BOTTOM_SPIN, 100}, {IDC_CP_LEFT_SPIN, 100},

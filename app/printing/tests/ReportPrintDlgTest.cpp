@@ -11,6 +11,7 @@
 
 #include "data/tests/ContentLoading.h"
 
+#include "fvegn30/FVParameters.h"
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/File.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 using namespace printtest;
@@ -187,6 +189,368 @@ TEST_F(ReportPrintDlgTest, AnEmptyReportListIsFilledFromTheCatalogueAndNothingIs
     // The browse tab opens only once a form has been previewed.
     SelectTab(dialog, 1);
     EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
+}
+
+// Every form of the report list in the preview and then in the display viewer (the notes form in
+// the notes editor); each is generated for the document's first object of its kind.
+TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
+    CReportPrintDlg& dialog = Open(doc);
+    ASSERT_GT(doc.m_arrPrintList.GetSize(), 0);
+    HWND notes = Item(dialog, IDC_NOTES_EDIT);
+    HWND print = Item(dialog, IDC_PRINT_VIEWER);
+    HWND display = Item(dialog, IDC_DISPLAY_VIEWER);
+    ASSERT_TRUE(print && display && notes);
+    for (int row = 0; row < doc.m_arrPrintList.GetSize(); ++row) {
+        const PrintList& entry = *doc.m_arrPrintList[row];
+        SCOPED_TRACE(entry.m_strName.str());
+        SelectTab(dialog, 0);
+        ShowReport(dialog, row);
+        ASSERT_TRUE(dialog.IsEntryShown());
+        EXPECT_EQ(dialog.ShownReportIndex(), row);
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, entry.m_nReportKind);
+        EXPECT_EQ(dialog.ShownName(), entry.m_strName);
+        EXPECT_TRUE(IsWindowVisible(print));
+        EXPECT_FALSE(IsWindowVisible(display));
+        EXPECT_GE(PreviewPages(dialog), 1);
+
+        SelectTab(dialog, 1);
+        EXPECT_FALSE(IsWindowVisible(print));
+        const bool isNotes = entry.m_nReportKind == kCompilationNotes;
+        EXPECT_EQ(IsWindowVisible(notes) != FALSE, isNotes);
+        EXPECT_EQ(IsWindowVisible(display) != FALSE, !isNotes);
+        if (!isNotes) {
+            LONG rows = 0;
+            dialog.DisplayViewer()->get_RowCount(&rows);
+            EXPECT_GT(rows, 0);
+        }
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+TEST_F(ReportPrintDlgTest, CancellingThePrintObjectKeepsTheShownEntry) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    const int shown = dialog.ShownReportIndex();
+    SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(RowOfKind(doc, kItemBudget)),
+                0);
+    AnswerPrintObject(false);
+    Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+    EXPECT_EQ(dialog.ShownReportIndex(), shown);
+    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
+    EXPECT_TRUE(dialog.IsEntryShown());
+}
+
+TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::vector<std::string> pages = PrintedPages();
+    ASSERT_EQ(int(pages.size()), PreviewPages(dialog));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string number = "第" + std::to_string(i + 1) + "页";
+        EXPECT_NE(pages[i].find(number), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("东岭—石湾110kV送电线路工程"), std::string::npos);
+    }
+}
+
+// Three forms kept as tasks and printed as one set: the pages are counted first, and every page
+// of the set shows its running number and the total.
+TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    int expectedTotal = 0;
+    for (int kind : {kSubProjectSummary, kSubProjectCostBreakdown, kItemFees}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        expectedTotal += PreviewPages(dialog);
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 3);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_TASK_LIST), LB_GETCOUNT, 0, 0), 3);
+    ASSERT_GT(expectedTotal, 3);
+
+    bool asked = false;
+    driver.WhenStalled([&] {
+        HWND settings = WindowCaptioned("连续打印");
+        asked = settings != nullptr;
+        ASSERT_TRUE(settings);
+        // The first page-number format: "第X页 共Y页".
+        EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0), 0);
+        PostMessage(settings, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_CONTINUOUS_PRINT);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+
+    std::vector<std::string> pages = PrintedPages();
+    ASSERT_EQ(int(pages.size()), expectedTotal);
+    const std::string total = "共" + std::to_string(expectedTotal) + "页";
+    std::set<int> numbers;
+    for (const std::string& page : pages) {
+        EXPECT_NE(page.find(total), std::string::npos) << page;
+        for (int n = 1; n <= expectedTotal; ++n)
+            if (page.find("第" + std::to_string(n) + "页" + total) != std::string::npos)
+                numbers.insert(n);
+    }
+    EXPECT_EQ(int(numbers.size()), expectedTotal);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), expectedTotal);
+    // Afterwards no entry counts as shown: nothing is written back into a task.
+    EXPECT_EQ(dialog.ShownTaskIndex(), -1);
+    EXPECT_EQ(dialog.ShownReportIndex(), -1);
+}
+
+// A task keeps a print object the document may since have lost. Continuous printing names the
+// task and its object and prints nothing; no other object is printed in its place.
+TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
+    struct Case {
+        int kind;
+        std::function<void(CLombDoc&)> remove;
+    };
+    const Case cases[] = {
+        {kItemFees,
+         [](CLombDoc& d) {
+             delete d.m_arrZxm[0];
+             d.m_arrZxm.RemoveAt(0);
+         }},
+        {kMaterialTable,
+         [](CLombDoc& d) {
+             delete d.m_arrClb[0];
+             d.m_arrClb.RemoveAt(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        document.CalculateCosts();
+        CReportPrintDlg& dialog = Open(document);
+        ShowReport(dialog, RowOfKind(document, c.kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+        ASSERT_EQ(document.m_arrPrintTask.GetSize(), 1);
+        PrintList task;
+        task.CopyFrom(*document.m_arrPrintTask[0]);
+        c.remove(document);
+
+        const size_t shownBefore = driver.MessageBoxes().size();
+        driver.AnswerMessageBox(IDCANCEL);
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        ASSERT_EQ(driver.MessageBoxes().size(), shownBefore + 1) << c.kind;
+        const ui::MessageBoxRecord& box = driver.MessageBoxes().back();
+        EXPECT_EQ(box.caption, "打印数据生成错误");
+        EXPECT_NE(box.text.find(task.m_strName.str()), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(task.m_strObjectCaption.str()), std::string::npos) << box.text;
+        EXPECT_TRUE(PrintedPages().empty()) << c.kind;
+        EXPECT_TRUE(WindowCaptioned("连续打印") == nullptr);
+    }
+}
+
+// Tasks and saved formats are the document's own entries, each with its own template: two tasks
+// of one form are two objects, and the document stores and reads them back.
+TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    Command(dialog, IDC_ADD_TO_TASKS);
+    Command(dialog, IDC_ADD_TO_TASKS);
+    Command(dialog, IDC_SAVE_REPORT_FORMAT);
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
+    EXPECT_NE(doc.m_arrPrintTask[0], doc.m_arrPrintTask[1]);
+    for (int i = 0; i < doc.m_arrPrintList.GetSize(); ++i)
+        for (int j = 0; j < doc.m_arrPrintTask.GetSize(); ++j)
+            EXPECT_NE(static_cast<void*>(doc.m_arrPrintList[i]),
+                      static_cast<void*>(doc.m_arrPrintTask[j]));
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_strObjectCaption,
+              dialog.ShownSelection().m_strObjectCaption);
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_bAppendClb, 1);
+    EXPECT_EQ(TaskLabel(*doc.m_arrPrintTask[0]),
+              CString(doc.m_arrPrintTask[0]->m_strName.str() + "-[" +
+                      doc.m_arrPrintTask[0]->m_strObjectCaption.str() + "],附(装材表),(取费表)"));
+
+    // Moving the second task up keeps the row with the task.
+    SendMessage(Item(dialog, IDC_TASK_LIST), LB_SETCURSEL, 1, 0);
+    doc.m_arrPrintTask[1]->m_strTemplate += " ";
+    const PrintList* moved = doc.m_arrPrintTask[1];
+    Command(dialog, IDC_TASK_UP);
+    EXPECT_EQ(doc.m_arrPrintTask[0], moved);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_TASK_LIST), LB_GETCURSEL, 0, 0), 0);
+
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> image = stored.Bytes();
+    CLombDoc reread;
+    CMemFile file(image.data(), static_cast<UINT>(image.size()));
+    CArchive ar(&file, CArchive::load);
+    reread.Serialize(ar);
+    ASSERT_EQ(reread.m_arrPrintTask.GetSize(), 2);
+    ASSERT_EQ(reread.m_arrPrintList.GetSize(), doc.m_arrPrintList.GetSize());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reread.m_arrPrintTask[i]->m_strTemplate, doc.m_arrPrintTask[i]->m_strTemplate);
+        EXPECT_EQ(reread.m_arrPrintTask[i]->m_nObjectId, doc.m_arrPrintTask[i]->m_nObjectId);
+    }
+    EXPECT_EQ(reread.m_arrPrintList[reread.m_arrPrintList.GetSize() - 1]->m_strName,
+              dialog.ShownName());
+}
+
+// Columns switched off in the print-columns dialog: the report hides them, the entry keeps the
+// layout when another entry is shown, and a template saved as a "*.rpt" file carries it into
+// another document.
+TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int budgetRow = RowOfKind(doc, kItemBudget);
+    ShowReport(dialog, budgetRow);
+    const std::vector<PrintColumn> before = CollectPrintColumns(dialog.Report());
+    ASSERT_GE(before.size(), 3u);
+    ASSERT_TRUE(before[1].m_bVisible);
+
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("设置打印列");
+        ASSERT_TRUE(box);
+        HWND list = GetDlgItem(box, IDC_PRINT_COLUMN_LIST);
+        SendMessage(list, LB_SETCHECK, 1, BST_UNCHECKED);
+        SendMessage(list, LB_SETCURSEL, 1, 0);
+        SendMessage(box, WM_COMMAND, MAKEWPARAM(IDC_PRINT_COLUMN_LIST, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(list));
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_PRINT_COLUMNS);
+    std::vector<PrintColumn> after = CollectPrintColumns(dialog.Report());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_FALSE(after[1].m_bVisible);
+    EXPECT_TRUE(after[0].m_bVisible && after[2].m_bVisible);
+    EXPECT_GE(PreviewPages(dialog), 1);
+
+    // Kept as a file, written whole (no temporary file is left beside it).
+    const std::filesystem::path rpt = folder / "预算表-无第二列.rpt";
+    driver.AnswerCommonDialog(
+        [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+    Command(dialog, IDC_SAVE_REPORT_FILE);
+    ASSERT_TRUE(std::filesystem::exists(rpt));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Showing another entry writes the layout back into the budget entry.
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    ShowReport(dialog, budgetRow);
+    EXPECT_FALSE(CollectPrintColumns(dialog.Report())[1].m_bVisible);
+
+    // Another document takes the file as a report-list entry of its own.
+    CComPtr<IFolvoReport> reader;
+    ASSERT_EQ(reader.CoCreateInstance(kFolvoReportProgId), S_OK);
+    BOOL loaded = FALSE;
+    reader->LoadFromFile(CComBSTR(CString(rpt.string())), &loaded);
+    ASSERT_TRUE(loaded);
+    CComBSTR text;
+    reader->SaveToStr(&text);
+    CLombDoc other;
+    content::LoadImage(other, "Samples", "sample.tnd");
+    other.CalculateCosts();
+    auto* entry = new PrintList;
+    entry->m_nReportKind = kItemBudget;
+    entry->m_strName = "安装工程预算表(无第二列)";
+    entry->m_strTemplate = text.ToCString();
+    other.m_arrPrintList.Add(entry);
+    CReportPrintDlg& second = Open(other);
+    ASSERT_EQ(other.m_arrPrintList.GetSize(), 1); // the catalogue is not read
+    ShowReport(second, 0);
+    EXPECT_FALSE(CollectPrintColumns(second.Report())[1].m_bVisible);
+    EXPECT_GE(PreviewPages(second), 1);
+}
+
+TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    struct Case {
+        const char* start;
+        const char* total;
+        int startTaken;
+        int totalTaken;
+    };
+    const Case cases[] = {{"5", "20", 5, 20}, {"500", "9999", 100, 100}, {"0", "", 1, 0}};
+    for (const Case& c : cases) {
+        SetDlgItemText(dialog.m_hWnd, IDC_START_PAGE, c.start);
+        SetDlgItemText(dialog.m_hWnd, IDC_TOTAL_PAGES, c.total);
+        Command(dialog, IDC_SET_PAGE_NUMBERS);
+        EXPECT_EQ(int(GetDlgItemInt(dialog.m_hWnd, IDC_START_PAGE, nullptr, TRUE)), c.startTaken);
+        EXPECT_EQ(int(GetDlgItemInt(dialog.m_hWnd, IDC_TOTAL_PAGES, nullptr, TRUE)), c.totalTaken);
+        const auto parameter = [&](const char* name) {
+            CComPtr<IFVParameter> p;
+            LONG value = -1;
+            if (SUCCEEDED(dialog.Report()->ParameterByName(CComBSTR(name), &p)) && p)
+                p->get_AsInteger(&value);
+            return int(value);
+        };
+        EXPECT_EQ(parameter("页号"), c.startTaken - 1) << c.start;
+        EXPECT_EQ(parameter("总页号"), c.totalTaken) << c.total;
+    }
+}
+
+// The notes form is edited in the browse tab; the preview tab takes the edit into the document.
+TEST_F(ReportPrintDlgTest, NotesEditedInTheBrowseTabGoIntoTheDocument) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kCompilationNotes));
+    SelectTab(dialog, 1);
+    HWND notes = Item(dialog, IDC_NOTES_EDIT);
+    ASSERT_TRUE(IsWindowVisible(notes));
+    doc.SetModifiedFlag(FALSE);
+    driver.Click(notes);
+    driver.Type("Extra note 42");
+    SelectTab(dialog, 0);
+    EXPECT_NE(doc.m_strNotesText.str().find("Extra note 42"), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(IsWindowVisible(Item(dialog, IDC_PRINT_VIEWER)));
+}
+
+TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
+    CReportPrintDlg& dialog = Open(doc);
+    Command(dialog, IDC_REPORT_DESIGNER);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("报表设计器"), std::string::npos);
+}
+
+TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
+    struct Case {
+        int selection;
+        int offset;
+        FVPrintPageType type;
+    };
+    const Case cases[] = {
+        {0, 0, fvpptAllSelectionPages},  {0, 3, fvpptAllSelectionPages},
+        {1, 0, fvpptOddSelectionPages},  {1, 3, fvpptEvenSelectionPages},
+        {1, 7, fvpptEvenSelectionPages}, {2, 0, fvpptEvenSelectionPages},
+        {2, 3, fvpptOddSelectionPages},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageTypeForSelection(c.selection, c.offset), c.type)
+            << c.selection << ", " << c.offset;
+}
+
+TEST(PrintTasksTest, TaskLabels) {
+    struct Case {
+        const char* caption;
+        int clb, qfb;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "预算表"},
+        {"一、本体", 0, 0, "预算表-[一、本体]"},
+        {"一、本体", 1, 0, "预算表-[一、本体],附(装材表)"},
+        {"一、本体", 1, 1, "预算表-[一、本体],附(装材表),(取费表)"},
+        {"", 0, 1, "预算表,附(取费表)"},
+    };
+    for (const Case& c : cases) {
+        PrintList task;
+        task.m_strName = "预算表";
+        task.m_strObjectCaption = c.caption;
+        task.m_bAppendClb = c.clb;
+        task.m_bAppendQfb = c.qfb;
+        EXPECT_EQ(TaskLabel(task).str(), c.label);
+    }
 }
 
 } // namespace

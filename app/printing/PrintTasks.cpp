@@ -22,6 +22,14 @@ bool KindHasPrintObject(int kind) {
            kind != kCompilationNotes;
 }
 
+void StorePrintObject(PrintList& entry, const PrintSelection& selection) {
+    entry.m_nObjectId = selection.m_nObjectId;
+    entry.m_bTopLevel = selection.m_bTopLevel;
+    entry.m_strObjectCaption = selection.m_strObjectCaption;
+    entry.m_bAppendClb = selection.m_bAppendClb;
+    entry.m_bAppendQfb = selection.m_bAppendQfb;
+}
+
 CString TaskLabel(const PrintList& task) {
     std::string suffix;
     if (task.m_bAppendClb) {

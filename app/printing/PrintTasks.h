@@ -16,8 +16,13 @@ class CLombDoc;
 class PrintList;
 struct IFolvoReport;
 
+struct PrintSelection;
+
 // Kinds 1, 11, 12 and 100 print the whole document; the others print one chosen object.
 bool KindHasPrintObject(int kind);
+
+// The entry prints the selection's object, with its caption and the budget form's options.
+void StorePrintObject(PrintList& entry, const PrintSelection& selection);
 
 // The task's row in the task list: "name-[caption],附(装材表)" and the like.
 CString TaskLabel(const PrintList& task);

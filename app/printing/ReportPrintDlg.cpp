@@ -206,11 +206,7 @@ BOOL CReportPrintDlg::OnInitDialog() {
 
     CLombDoc& doc = *m_pDocument;
     if (doc.m_arrPrintList.GetSize() == 0) {
-        const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
-        std::vector<size_t> rows(catalogue.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i] = i;
-        FillFromCatalogue(catalogue, rows);
+        FillFromWholeCatalogue();
         m_report->Clear();
     }
     FillReportList(0);
@@ -320,6 +316,14 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
                                          (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
         AfxMessageBox(text, MB_OK);
     }
+}
+
+void CReportPrintDlg::FillFromWholeCatalogue() {
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    std::vector<size_t> rows(catalogue.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    FillFromCatalogue(catalogue, rows);
 }
 
 void CReportPrintDlg::DeleteReportEntries() {
@@ -498,23 +502,24 @@ void CReportPrintDlg::WriteTaskRow(int row) {
     m_taskList.SetCheck(row, task.m_bChecked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void CReportPrintDlg::OnAddToTaskList() {
-    if (m_bFirstPreview || !m_pDocument || !m_report || !m_displayViewer)
-        return;
+PrintList* CReportPrintDlg::NewEntryOfShownForm() {
     m_displayViewer->PostColumnLayout();
     CComBSTR text;
     m_report->SaveToStr(&text);
+    auto* entry = new PrintList;
+    entry->m_nReportKind = m_shown.m_nReportKind;
+    entry->m_strName = m_strShownName;
+    entry->m_bChecked = 1;
+    entry->m_strTemplate = text.ToCString();
+    return entry;
+}
+
+void CReportPrintDlg::OnAddToTaskList() {
+    if (m_bFirstPreview || !m_pDocument || !m_report || !m_displayViewer)
+        return;
     // The task keeps its own copy: later layouts of the shown entry do not reach it.
-    auto* task = new PrintList;
-    task->m_nReportKind = m_shown.m_nReportKind;
-    task->m_strName = m_strShownName;
-    task->m_nObjectId = m_shown.m_nObjectId;
-    task->m_bTopLevel = m_shown.m_bTopLevel;
-    task->m_strObjectCaption = m_shown.m_strObjectCaption;
-    task->m_bAppendClb = m_shown.m_bAppendClb;
-    task->m_bAppendQfb = m_shown.m_bAppendQfb;
-    task->m_bChecked = 1;
-    task->m_strTemplate = text.ToCString();
+    PrintList* task = NewEntryOfShownForm();
+    StorePrintObject(*task, m_shown);
     m_pDocument->m_arrPrintTask.Add(task);
     m_pDocument->SetModifiedFlag();
     const int row = m_taskList.AddString(TaskLabel(*task));
@@ -570,11 +575,7 @@ void CReportPrintDlg::OnTaskListDblClk() {
     DisconnectSink();
     StopViewers();
     m_origin = Origin::TaskList;
-    task.m_nObjectId = selection.m_nObjectId;
-    task.m_bTopLevel = selection.m_bTopLevel;
-    task.m_strObjectCaption = selection.m_strObjectCaption;
-    task.m_bAppendClb = selection.m_bAppendClb;
-    task.m_bAppendQfb = selection.m_bAppendQfb;
+    StorePrintObject(task, selection);
     m_pDocument->SetModifiedFlag();
     WriteTaskRow(row);
     m_taskList.SetCurSel(row);
@@ -668,11 +669,7 @@ bool CReportPrintDlg::ReselectPrintObject(int row) {
     PrintSelection selection;
     if (!ChoosePrintObject(task.m_nReportKind, selection))
         return false;
-    task.m_nObjectId = selection.m_nObjectId;
-    task.m_bTopLevel = selection.m_bTopLevel;
-    task.m_strObjectCaption = selection.m_strObjectCaption;
-    task.m_bAppendClb = selection.m_bAppendClb;
-    task.m_bAppendQfb = selection.m_bAppendQfb;
+    StorePrintObject(task, selection);
     m_pDocument->SetModifiedFlag();
     WriteTaskRow(row);
     m_taskList.SetCurSel(row);
@@ -814,11 +811,7 @@ void CReportPrintDlg::OnReloadReports() {
     StopViewers();
     DeleteReportEntries();
     m_reportList.ResetContent();
-    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
-    std::vector<size_t> rows(catalogue.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = i;
-    FillFromCatalogue(catalogue, rows);
+    FillFromWholeCatalogue();
     FillReportList(0);
     m_nShownReport = -1;
 }
@@ -826,14 +819,8 @@ void CReportPrintDlg::OnReloadReports() {
 void CReportPrintDlg::OnSaveReportFormat() {
     if (!m_pDocument || !m_report || !m_displayViewer)
         return;
-    m_displayViewer->PostColumnLayout();
-    CComBSTR text;
-    m_report->SaveToStr(&text);
-    auto* entry = new PrintList;
-    entry->m_nReportKind = m_shown.m_nReportKind;
-    entry->m_strName = m_strShownName;
-    entry->m_bChecked = 1;
-    entry->m_strTemplate = text.ToCString();
+    // The shown entry stays as it is; the new one keeps the layout as it now stands.
+    PrintList* entry = NewEntryOfShownForm();
     m_pDocument->m_arrPrintList.Add(entry);
     m_pDocument->SetModifiedFlag();
     m_reportList.AddString(entry->m_strName);

@@ -87,7 +87,10 @@ private:
     // Appends the catalogue rows' templates to the report list; a missing file is reported.
     void FillFromCatalogue(const std::vector<ReportCatalogueEntry>& catalogue,
                            const std::vector<size_t>& rows);
+    void FillFromWholeCatalogue();
     void DeleteReportEntries();
+    // A new list entry of the shown form with the layout as it stands on screen.
+    PrintList* NewEntryOfShownForm();
     void SwitchView(bool refresh);
 
     // The common steps of showing an entry.

@@ -36,19 +36,6 @@ using namespace printtest;
 
 namespace {
 
-std::string WithoutBlanks(const std::string& text) {
-    std::string kept;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\u3000") == 0) {
-            i += 2;
-            continue;
-        }
-        if (!std::isspace(static_cast<unsigned char>(text[i])))
-            kept += text[i];
-    }
-    return kept;
-}
-
 // A visible top-level window with the caption, or null.
 HWND WindowCaptioned(const std::string& caption) {
     for (HWND window : ui::TopLevelWindows())
@@ -156,11 +143,8 @@ protected:
         for (const auto& pdf : files) {
             const int count = std::stoi(
                 gdi::test::InfoField(gdi::test::RunTool("pdfinfo", pdf), "Pages"));
-            for (int page = 1; page <= count; ++page) {
-                const std::string number = std::to_string(page);
-                pages.push_back(WithoutBlanks(gdi::test::RunTool(
-                    ("pdftotext -layout -f " + number + " -l " + number).c_str(), pdf)));
-            }
+            for (int page = 1; page <= count; ++page)
+                pages.push_back(WithoutBlanks(PdfPageText(pdf, page)));
         }
         return pages;
     }

@@ -537,11 +537,20 @@ void CReportPrintDlg::ShowTask(int row) {
     m_nShownTask = row;
 }
 
-void CReportPrintDlg::OnTaskListSelChange() {
-    if (!m_pDocument)
-        return;
+int CReportPrintDlg::SelectedTask() const {
     const int row = m_taskList.GetCurSel();
-    if (row < 0 || row >= m_pDocument->m_arrPrintTask.GetSize())
+    if (!m_pDocument || row < 0 || row >= m_pDocument->m_arrPrintTask.GetSize())
+        return -1;
+    return row;
+}
+
+bool CReportPrintDlg::IsTaskShown(int row) const {
+    return m_origin == Origin::TaskList && row == m_nShownTask && m_connection.IsConnected();
+}
+
+void CReportPrintDlg::OnTaskListSelChange() {
+    const int row = SelectedTask();
+    if (row < 0)
         return;
     PrintList& task = *m_pDocument->m_arrPrintTask[row];
     const int checked = m_taskList.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
@@ -549,22 +558,19 @@ void CReportPrintDlg::OnTaskListSelChange() {
         task.m_bChecked = checked;
         m_pDocument->SetModifiedFlag();
     }
-    if (m_origin == Origin::TaskList && row == m_nShownTask && m_connection.IsConnected())
-        return;
-    ShowTask(row);
+    if (!IsTaskShown(row))
+        ShowTask(row);
 }
 
 void CReportPrintDlg::OnTaskListDblClk() {
-    if (!m_pDocument)
-        return;
-    const int row = m_taskList.GetCurSel();
-    if (row < 0 || row >= m_pDocument->m_arrPrintTask.GetSize())
+    const int row = SelectedTask();
+    if (row < 0)
         return;
     PrintList& task = *m_pDocument->m_arrPrintTask[row];
     if (!KindHasPrintObject(task.m_nReportKind)) {
         // Nothing to choose: the task is shown as it is, so that the next write-back goes into
         // the task whose template is loaded.
-        if (!(m_origin == Origin::TaskList && row == m_nShownTask && m_connection.IsConnected()))
+        if (!IsTaskShown(row))
             ShowTask(row);
         return;
     }

@@ -102,6 +102,9 @@ private:
     // Loads the template into the report and connects a new sink for the selection.
     void ShowForm(const CString& text, const PrintSelection& selection, const CString& name);
     void ShowTask(int row);
+    // The selected row of the task list when it is a task, else -1.
+    int SelectedTask() const;
+    bool IsTaskShown(int row) const;
 
     // Asks for a print object for the kind; false when cancelled.
     bool ChoosePrintObject(int kind, PrintSelection& selection);

@@ -488,6 +488,53 @@ TEST_F(ReportPrintDlgTest, NotesEditedInTheBrowseTabGoIntoTheDocument) {
     EXPECT_NE(doc.m_strNotesText.str().find("Extra note 42"), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(IsWindowVisible(Item(dialog, IDC_PRINT_VIEWER)));
+
+    // Closing the dialog keeps an edit made since.
+    SelectTab(dialog, 1);
+    driver.Click(notes);
+    driver.Type(" and 43");
+    dialog.DestroyWindow();
+    EXPECT_NE(doc.m_strNotesText.str().find("43"), std::string::npos);
+}
+
+// The report-list commands: adding catalogue rows after the entries, deleting the selected entry,
+// and reloading the whole catalogue, which brings every template back as shipped.
+TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
+    CReportPrintDlg& dialog = Open(doc);
+    HWND list = Item(dialog, IDC_REPORT_LIST);
+    const int count = doc.m_arrPrintList.GetSize();
+    const CString shipped = doc.m_arrPrintList[0]->m_strTemplate;
+    doc.m_arrPrintList[0]->m_strTemplate += " ";
+
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("装载报表");
+        ASSERT_TRUE(box);
+        HWND rows = GetDlgItem(box, IDC_LOAD_REPORT_LIST);
+        SendMessage(rows, LB_SETCHECK, 1, BST_CHECKED);
+        SendMessage(rows, LB_SETCHECK, 2, BST_CHECKED);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_ADD_REPORTS);
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), count + 2);
+    EXPECT_EQ(doc.m_arrPrintList[count]->m_strName, catalogue[1].m_strName);
+    EXPECT_EQ(doc.m_arrPrintList[count + 1]->m_strName, catalogue[2].m_strName);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), count + 2);
+    EXPECT_NE(doc.m_arrPrintList[0]->m_strTemplate, shipped); // existing entries stay
+
+    SendMessage(list, LB_SETCURSEL, WPARAM(count), 0);
+    Command(dialog, IDC_DELETE_REPORT);
+    EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + 1);
+    EXPECT_EQ(doc.m_arrPrintList[count]->m_strName, catalogue[2].m_strName);
+    SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+    Command(dialog, IDC_DELETE_REPORT);
+    EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + 1);
+
+    Command(dialog, IDC_RELOAD_REPORTS);
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), int(catalogue.size()));
+    EXPECT_EQ(doc.m_arrPrintList[0]->m_strTemplate, shipped);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), LRESULT(catalogue.size()));
+    EXPECT_FALSE(dialog.IsEntryShown());
 }
 
 TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {

@@ -74,6 +74,7 @@ void CPrintObjectDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
     if (HTREEITEM node = m_tree.GetSelectedItem()) {
+        m_bObjectChosen = true;
         m_nObjectId = static_cast<int>(m_tree.GetItemData(node));
         m_bTopLevel = m_tree.GetParentItem(node) == nullptr ? 1 : 0;
         m_strObjectCaption = m_tree.GetItemText(node);

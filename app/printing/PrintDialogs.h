@@ -22,6 +22,7 @@ public:
     CLombDoc* m_pDocument = nullptr; // none gives an empty tree
     int m_nReportKind = 0;
     // Results, set at OK only when a node is selected.
+    bool m_bObjectChosen = false;
     int m_nObjectId = 0;
     int m_bTopLevel = 0;
     CString m_strObjectCaption;

@@ -19,8 +19,8 @@ namespace {
 using namespace ui;
 
 constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
-constexpr DWORD kCheckListStyle = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
-                                  LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
+// Check lists: the list box draws the rows' check boxes itself (LB_SETCHECKSTYLE).
+constexpr DWORD kCheckListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
 
 DialogItemTemplate Spin(int id, int x, int y, int cx, int cy) {
     return Control("", id, UPDOWN_CLASS, kSpinStyle, x, y, cx, cy);

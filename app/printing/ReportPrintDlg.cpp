@@ -397,7 +397,8 @@ bool CReportPrintDlg::ChoosePrintObject(int kind, PrintSelection& selection) {
     CPrintObjectDlg dialog(this);
     dialog.m_pDocument = m_pDocument;
     dialog.m_nReportKind = kind;
-    if (dialog.DoModal() != IDOK)
+    // OK without a chosen object is no choice: a form never prints an object it was not given.
+    if (dialog.DoModal() != IDOK || !dialog.m_bObjectChosen)
         return false;
     selection.m_nReportKind = kind;
     selection.m_nObjectId = dialog.m_nObjectId;

@@ -327,6 +327,18 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
         EXPECT_NE(box.text.find(task.m_strObjectCaption.str()), std::string::npos) << box.text;
         EXPECT_TRUE(PrintedPages().empty()) << c.kind;
         EXPECT_TRUE(WindowCaptioned("连续打印") == nullptr);
+
+        // Answered with OK, the task takes a new object; printing must be started again.
+        driver.AnswerMessageBox(IDOK);
+        AnswerPrintObject();
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        const PrintList& renewed = *document.m_arrPrintTask[0];
+        EXPECT_TRUE(PrintObjectExists(document, renewed)) << c.kind;
+        EXPECT_NE(renewed.m_strObjectCaption, task.m_strObjectCaption);
+        CString row;
+        static_cast<CListBox*>(dialog.GetDlgItem(IDC_TASK_LIST))->GetText(0, row);
+        EXPECT_EQ(row, TaskLabel(renewed));
+        EXPECT_TRUE(PrintedPages().empty()) << c.kind;
     }
 }
 

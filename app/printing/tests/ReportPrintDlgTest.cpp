@@ -88,20 +88,21 @@ protected:
                            reinterpret_cast<LPARAM>(Item(dialog, id)));
         driver.Pump();
     }
-    // Answers the next print-object dialog with the first object of its tree (or with no
-    // selection when the tree is empty).
-    void AnswerPrintObject(bool accept = true) {
-        driver.WhenStalled([accept] {
+    // Answers the next print-object dialog: with its first object, by cancelling, or with OK and
+    // no object chosen.
+    enum class Answer { FirstObject, Cancel, NothingChosen };
+    void AnswerPrintObject(Answer answer = Answer::FirstObject) {
+        driver.WhenStalled([answer] {
             HWND picker = WindowCaptioned("选择打印对象");
             ASSERT_TRUE(picker);
-            if (!accept) {
+            if (answer == Answer::Cancel) {
                 PostMessage(picker, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
             HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
             auto root = reinterpret_cast<HTREEITEM>(
                 SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-            if (root)
+            if (root && answer == Answer::FirstObject)
                 SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
             PostMessage(picker, WM_COMMAND, IDOK, 0);
         });
@@ -211,17 +212,21 @@ TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 
-TEST_F(ReportPrintDlgTest, CancellingThePrintObjectKeepsTheShownEntry) {
+// No print object chosen, the shown entry stays: a form is never shown for an object it was not
+// given.
+TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     const int shown = dialog.ShownReportIndex();
-    SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(RowOfKind(doc, kItemBudget)),
-                0);
-    AnswerPrintObject(false);
-    Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
-    EXPECT_EQ(dialog.ShownReportIndex(), shown);
-    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
-    EXPECT_TRUE(dialog.IsEntryShown());
+    for (Answer answer : {Answer::Cancel, Answer::NothingChosen}) {
+        SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL,
+                    WPARAM(RowOfKind(doc, kItemBudget)), 0);
+        AnswerPrintObject(answer);
+        Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+        EXPECT_EQ(dialog.ShownReportIndex(), shown);
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
+        EXPECT_TRUE(dialog.IsEntryShown());
+    }
 }
 
 TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {

@@ -5,6 +5,7 @@
 // (libfvegn30.so), created by ProgID as the program creates it.
 #include "PrintingTestSupport.h"
 
+#include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -20,6 +21,8 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
@@ -397,6 +400,27 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
               dialog.ShownName());
 }
 
+// A double click on a task without a print object shows that task, so that the layout written
+// back later goes into the task whose template is loaded, never into another.
+TEST_F(ReportPrintDlgTest, ADoubleClickedTaskWithoutPrintObjectIsTheOneShown) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kTowerList}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    HWND tasks = Item(dialog, IDC_TASK_LIST);
+    SendMessage(tasks, LB_SETCURSEL, 0, 0);
+    Command(dialog, IDC_TASK_LIST, LBN_SELCHANGE);
+    EXPECT_EQ(dialog.ShownTaskIndex(), 0);
+    SendMessage(tasks, LB_SETCURSEL, 1, 0);
+    Command(dialog, IDC_TASK_LIST, LBN_DBLCLK);
+    EXPECT_EQ(dialog.ShownTaskIndex(), 1);
+    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kTowerList);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    EXPECT_NE(doc.m_arrPrintTask[1]->m_strTemplate, doc.m_arrPrintTask[0]->m_strTemplate);
+    EXPECT_EQ(doc.m_arrPrintTask[1]->m_nReportKind, kTowerList);
+}
+
 // Columns switched off in the print-columns dialog: the report hides them, the entry keeps the
 // layout when another entry is shown, and a template saved as a "*.rpt" file carries it into
 // another document.
@@ -559,6 +583,52 @@ TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
     Command(dialog, IDC_REPORT_DESIGNER);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_NE(driver.MessageBoxes()[0].text.find("报表设计器"), std::string::npos);
+}
+
+// The continuous printing settings: margins shown in millimetres and stored back in centimetres,
+// the copies taken from the printer (left at one collated copy), counts kept within their ranges.
+TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocument) {
+    CComPtr<IFolvoReport> report;
+    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    printer->put_TopMargin(2.55);
+    printer->put_Copies(3);
+    doc.m_nReserved2 = 4;
+    doc.m_nReserved4 = 0;
+
+    CContinuousPrintDlg settings(printer, &doc);
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("连续打印");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_TOP)).str(), "25");
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_START_PAGE)).str(), "4");
+        HWND total = GetDlgItem(box, IDC_CP_TOTAL_PAGES);
+        EXPECT_FALSE(IsWindowEnabled(total));
+        SendMessage(GetDlgItem(box, IDC_CP_GIVEN_PAGES), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindowEnabled(total));
+        SetWindowText(total, "5000");
+        SetWindowText(GetDlgItem(box, IDC_CP_COPIES), "0");
+        SendMessage(GetDlgItem(box, IDC_CP_PAGE_SET), CB_SETCURSEL, 1, 0);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(settings.DoModal(), IDOK);
+    SHORT copies = 0;
+    BOOL collate = FALSE;
+    double top = 0;
+    printer->get_Copies(&copies);
+    printer->get_Collate(&collate);
+    printer->get_TopMargin(&top);
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(collate);
+    EXPECT_DOUBLE_EQ(top, 2.5);
+    EXPECT_EQ(settings.m_nCopies, 1);
+    EXPECT_EQ(settings.m_nTotalPages, 1000);
+    EXPECT_EQ(settings.m_nTotalPagesMode, 1);
+    EXPECT_EQ(settings.m_nPageSelection, 1);
+    EXPECT_EQ(doc.m_nReserved3, 1000);
+    EXPECT_EQ(doc.m_nReserved4, 1);
+    EXPECT_EQ(settings.m_strPageNumberText, GetPageNumberFormats().at(0).m_strText);
 }
 
 TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {

@@ -258,14 +258,18 @@ void CContinuousPrintDlg::LoadFromPrinter() {
 bool CContinuousPrintDlg::StoreIntoPrinter() {
     if (!UpdateData(TRUE))
         return false;
-    if (!m_printer)
-        return true;
-    m_printer->put_PaperOrientation(m_nOrientation == 1 ? fvpoLandscape : fvpoPortrait);
-    m_printer->put_BottomMargin(m_nBottom * 0.1);
-    m_printer->put_LeftMargin(m_nLeft * 0.1);
-    m_printer->put_RightMargin(m_nRight * 0.1);
-    m_printer->put_TopMargin(m_nTop * 0.1);
+    PutPageSetup(m_printer);
     return true;
+}
+
+void CContinuousPrintDlg::PutPageSetup(IFVPrinter* printer) const {
+    if (!printer)
+        return;
+    printer->put_PaperOrientation(m_nOrientation == 1 ? fvpoLandscape : fvpoPortrait);
+    printer->put_BottomMargin(m_nBottom * 0.1);
+    printer->put_LeftMargin(m_nLeft * 0.1);
+    printer->put_RightMargin(m_nRight * 0.1);
+    printer->put_TopMargin(m_nTop * 0.1);
 }
 
 void CContinuousPrintDlg::OnPageSetup() {

@@ -83,6 +83,9 @@ class CContinuousPrintDlg : public CDialog {
 public:
     CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent = nullptr);
 
+    // Puts the chosen orientation and margins into a printer.
+    void PutPageSetup(IFVPrinter* printer) const;
+
     // Results after IDOK, each within its range whatever was typed.
     int m_nStartPage = 1;      // 1 to 1000
     int m_nCopies = 1;         // 1 to 100

@@ -15,6 +15,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
 
+#include <algorithm>
 #include <functional>
 
 bool KindHasPrintObject(int kind) {
@@ -100,6 +101,18 @@ FVPrintPageType PageTypeForSelection(int selection, int pageOffset) {
         return evenOffset ? fvpptEvenSelectionPages : fvpptOddSelectionPages;
     default:
         return fvpptAllSelectionPages;
+    }
+}
+
+int PagesTaken(FVPrintPageType type, int pageCount) {
+    pageCount = std::max(pageCount, 0);
+    switch (type) {
+    case fvpptOddSelectionPages:
+        return (pageCount + 1) / 2;
+    case fvpptEvenSelectionPages:
+        return pageCount / 2;
+    default:
+        return pageCount;
     }
 }
 

@@ -35,6 +35,8 @@ bool PrintObjectExists(const CLombDoc& document, const PrintList& entry);
 // Which pages of a form to print so that the page numbers of the whole set have the chosen parity:
 // selection 0 all pages, 1 odd, 2 even; offset = the pages printed before the form in the set.
 FVPrintPageType PageTypeForSelection(int selection, int pageOffset);
+// How many of a form's pages the page type takes.
+int PagesTaken(FVPrintPageType type, int pageCount);
 
 // The page numbering of a form in a set: parameter "总页号" = total, "页号" = the pages before
 // it, the memo box "页码" shows the format text. A template without one of the names takes the

@@ -710,9 +710,9 @@ void CReportPrintDlg::OnContinuousPrint() {
         m_nShownTask = -1;
         return;
     }
-    CComPtr<IFVPrinter> printer;
-    m_report->get_Printer(&printer);
-    CContinuousPrintDlg settings(printer, m_pDocument, this);
+    CComPtr<IFVPrinter> shownPrinter;
+    m_report->get_Printer(&shownPrinter);
+    CContinuousPrintDlg settings(shownPrinter, m_pDocument, this);
     if (settings.DoModal() != IDOK) {
         m_taskList.SetCurSel(remembered);
         m_nShownTask = -1;
@@ -723,11 +723,17 @@ void CReportPrintDlg::OnContinuousPrint() {
     StopViewers();
     m_report->Clear();
 
+    // Each task's template brings its own printer; the page set-up chosen for the run goes into
+    // it before its pages are made.
+    CComPtr<IFVPrinter> printer;
     const auto loadTask = [&](int i) {
         DisconnectSink();
         StopViewers();
         ShowForm(tasks[i]->m_strTemplate, PrintSelection::FromEntry(*tasks[i]),
                  tasks[i]->m_strName);
+        printer.Release();
+        m_report->get_Printer(&printer);
+        settings.PutPageSetup(printer);
     };
     const auto hasPageBox = [&] {
         CComPtr<IFVControl> box;
@@ -757,9 +763,13 @@ void CReportPrintDlg::OnContinuousPrint() {
             const bool numbered = ApplyPageNumbering(m_report, total, offset,
                                                      settings.m_strPageNumberText);
             StartViewers();
+            const FVPrintPageType pageType =
+                PageTypeForSelection(settings.m_nPageSelection, offset);
             if (printer)
-                printer->put_PrintPageType(PageTypeForSelection(settings.m_nPageSelection, offset));
-            m_report->Print(FALSE);
+                printer->put_PrintPageType(pageType);
+            // A form none of whose pages has the chosen parity sends no (empty) job.
+            if (PagesTaken(pageType, ShownPageCount()) > 0)
+                m_report->Print(FALSE);
             if (numbered || tasks[i]->m_nReportKind != kCompilationNotes)
                 offset += ShownPageCount();
             lastPrinted = i;

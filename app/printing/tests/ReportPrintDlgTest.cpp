@@ -253,45 +253,74 @@ TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
     doc.m_nReserved2 = 1; // start page
     doc.m_nReserved4 = 0; // count the pages
     CReportPrintDlg& dialog = Open(doc);
-    int expectedTotal = 0;
     for (int kind : {kSubProjectSummary, kSubProjectCostBreakdown, kItemFees}) {
         ShowReport(dialog, RowOfKind(doc, kind));
-        expectedTotal += PreviewPages(dialog);
         Command(dialog, IDC_ADD_TO_TASKS);
     }
     ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 3);
     EXPECT_EQ(SendMessage(Item(dialog, IDC_TASK_LIST), LB_GETCOUNT, 0, 0), 3);
-    ASSERT_GT(expectedTotal, 3);
 
-    bool asked = false;
-    driver.WhenStalled([&] {
-        HWND settings = WindowCaptioned("连续打印");
-        asked = settings != nullptr;
-        ASSERT_TRUE(settings);
-        // The first page-number format: "第X页 共Y页".
-        EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0), 0);
-        PostMessage(settings, WM_COMMAND, IDOK, 0);
-    });
-    Command(dialog, IDC_CONTINUOUS_PRINT);
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+    // All pages once; odd pages only (each form keeps the parity of the set); two copies, each
+    // numbered from the start page again. The first run tells the size of the set.
+    enum class Expect { All, Odd, Twice };
+    struct Run {
+        int selection;
+        const char* copies;
+        Expect expect;
+    };
+    const Run runs[] = {{0, "1", Expect::All}, {1, "1", Expect::Odd}, {0, "2", Expect::Twice}};
+    int setSize = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(std::to_string(run.selection) + " x" + run.copies);
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(file.path());
+        bool asked = false;
+        driver.WhenStalled([&] {
+            HWND settings = WindowCaptioned("连续打印");
+            asked = settings != nullptr;
+            ASSERT_TRUE(settings);
+            // The first page-number format: "第X页 共Y页".
+            EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0),
+                      0);
+            SendMessage(GetDlgItem(settings, IDC_CP_PAGE_SET), CB_SETCURSEL,
+                        WPARAM(run.selection), 0);
+            SetWindowText(GetDlgItem(settings, IDC_CP_COPIES), run.copies);
+            SetWindowText(GetDlgItem(settings, IDC_CP_TOP), "22");
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+        // The run's page set-up reached the printer of every form, the last one still loaded.
+        CComPtr<IFVPrinter> printer;
+        double top = 0;
+        dialog.Report()->get_Printer(&printer);
+        printer->get_TopMargin(&top);
+        EXPECT_DOUBLE_EQ(top, 2.2);
 
-    std::vector<std::string> pages = PrintedPages();
-    ASSERT_EQ(int(pages.size()), expectedTotal);
-    const std::string total = "共" + std::to_string(expectedTotal) + "页";
-    std::set<int> numbers;
-    for (const std::string& page : pages) {
-        EXPECT_NE(page.find(total), std::string::npos) << page;
-        for (int n = 1; n <= expectedTotal; ++n)
-            if (page.find("第" + std::to_string(n) + "页" + total) != std::string::npos)
-                numbers.insert(n);
+        const std::vector<std::string> pages = PrintedPages();
+        if (run.expect == Expect::All)
+            setSize = int(pages.size());
+        ASSERT_GT(setSize, 3);
+        const std::string total = "共" + std::to_string(setSize) + "页";
+        std::multiset<int> numbers, expected;
+        for (const std::string& page : pages) {
+            EXPECT_NE(page.find(total), std::string::npos) << page;
+            for (int n = 1; n <= setSize; ++n)
+                if (page.find("第" + std::to_string(n) + "页" + total) != std::string::npos)
+                    numbers.insert(n);
+        }
+        for (int n = 1; n <= setSize; ++n) {
+            if (run.expect != Expect::Odd || n % 2 == 1)
+                expected.insert(n);
+            if (run.expect == Expect::Twice)
+                expected.insert(n);
+        }
+        EXPECT_EQ(numbers, expected);
+        // Afterwards no entry counts as shown: nothing is written back into a task.
+        EXPECT_EQ(dialog.ShownTaskIndex(), -1);
+        EXPECT_EQ(dialog.ShownReportIndex(), -1);
     }
-    EXPECT_EQ(int(numbers.size()), expectedTotal);
-    EXPECT_EQ(*numbers.begin(), 1);
-    EXPECT_EQ(*numbers.rbegin(), expectedTotal);
-    // Afterwards no entry counts as shown: nothing is written back into a task.
-    EXPECT_EQ(dialog.ShownTaskIndex(), -1);
-    EXPECT_EQ(dialog.ShownReportIndex(), -1);
 }
 
 // A task keeps a print object the document may since have lost. Continuous printing names the
@@ -646,6 +675,14 @@ TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
     for (const Case& c : cases)
         EXPECT_EQ(PageTypeForSelection(c.selection, c.offset), c.type)
             << c.selection << ", " << c.offset;
+}
+
+TEST(PrintTasksTest, PagesTakenByAPageType) {
+    EXPECT_EQ(PagesTaken(fvpptAllSelectionPages, 3), 3);
+    EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 3), 2);
+    EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 3), 1);
+    EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 1), 0);
+    EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 0), 0);
 }
 
 TEST(PrintTasksTest, TaskLabels) {

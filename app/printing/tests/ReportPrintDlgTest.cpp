@@ -660,6 +660,48 @@ TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocumen
     EXPECT_EQ(settings.m_strPageNumberText, GetPageNumberFormats().at(0).m_strText);
 }
 
+// The picker offers what a form of the kind prints: sub-projects with their item trees for the
+// budget form (with its two appended tables ticked), sub-projects alone for the item list,
+// nothing for the summary.
+TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
+    struct Case {
+        int kind;
+        bool options;
+        bool items;
+    };
+    const Case cases[] = {{kItemBudget, true, true},
+                          {kSubProjectItemList, false, false},
+                          {kSubProjectSummary, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CPrintObjectDlg picker;
+        picker.m_pDocument = &doc;
+        picker.m_nReportKind = c.kind;
+        driver.WhenStalled([&] {
+            HWND box = WindowCaptioned("选择打印对象");
+            ASSERT_TRUE(box);
+            HWND materials = GetDlgItem(box, IDC_APPEND_MATERIALS);
+            EXPECT_EQ(IsWindowVisible(materials) != FALSE, c.options);
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(box, IDC_APPEND_FEES)) != FALSE, c.options);
+            if (c.options) {
+                EXPECT_EQ(SendMessage(materials, BM_GETCHECK, 0, 0), BST_CHECKED);
+            }
+            HWND tree = GetDlgItem(box, IDC_PRINT_OBJECT_TREE);
+            const LRESULT nodes = SendMessage(tree, TVM_GETCOUNT, 0, 0);
+            const int subProjects = c.kind == kSubProjectSummary ? 0 : doc.m_arrZxm.GetSize();
+            EXPECT_EQ(nodes > subProjects, c.items);
+            if (!c.items) {
+                EXPECT_EQ(nodes, subProjects);
+            }
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_EQ(picker.DoModal(), IDOK);
+        EXPECT_FALSE(picker.m_bObjectChosen);
+        EXPECT_EQ(picker.m_bAppendClb, c.options ? 1 : 0);
+        EXPECT_EQ(picker.m_bAppendQfb, c.options ? 1 : 0);
+    }
+}
+
 TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
     struct Case {
         int selection;

@@ -558,6 +558,11 @@ TEST_F(ReportPrintDlgTest, NotesEditedInTheBrowseTabGoIntoTheDocument) {
     EXPECT_NE(doc.m_strNotesText.str().find("Extra note 42"), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(IsWindowVisible(Item(dialog, IDC_PRINT_VIEWER)));
+    // The form is generated again with the edited notes.
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::vector<std::string> printed = PrintedPages();
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed[0].find("Extranote42"), std::string::npos) << printed[0];
 
     // Closing the dialog keeps an edit made since.
     SelectTab(dialog, 1);
@@ -605,6 +610,42 @@ TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
     EXPECT_EQ(doc.m_arrPrintList[0]->m_strTemplate, shipped);
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), LRESULT(catalogue.size()));
     EXPECT_FALSE(dialog.IsEntryShown());
+}
+
+TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    bool seen = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) ||
+                ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
+                continue;
+            seen = true;
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Command(dialog, IDC_SEPARATE_PREVIEW);
+    EXPECT_TRUE(seen);
+    EXPECT_GE(PreviewPages(dialog), 1);
+}
+
+// The viewers and the notes editor share the place right of the lists, to the dialog's corner.
+TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (SIZE size : {SIZE{1100, 760}, SIZE{1400, 900}}) {
+        dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        driver.Pump();
+        RECT client;
+        dialog.GetClientRect(&client);
+        for (int id : {IDC_PRINT_VIEWER, IDC_DISPLAY_VIEWER, IDC_NOTES_EDIT}) {
+            RECT placed;
+            GetWindowRect(Item(dialog, id), &placed);
+            dialog.ScreenToClient(&placed);
+            EXPECT_EQ(placed.right, client.right) << id;
+            EXPECT_EQ(placed.bottom, client.bottom) << id;
+        }
+    }
 }
 
 TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {

@@ -150,9 +150,16 @@ CReportPrintDlg::~CReportPrintDlg() {
 }
 
 INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent) {
-    CReportPrintDlg dialog(parent);
-    dialog.m_pDocument = &document;
-    return dialog.DoModal();
+    // The component layer is initialised around the dialog, which lives on the caller's stack.
+    CoInitialize(nullptr);
+    INT_PTR result = IDCANCEL;
+    {
+        CReportPrintDlg dialog(parent);
+        dialog.m_pDocument = &document;
+        result = dialog.DoModal();
+    }
+    CoUninitialize();
+    return result;
 }
 
 void CReportPrintDlg::DoDataExchange(CDataExchange* dx) {

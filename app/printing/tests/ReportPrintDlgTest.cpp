@@ -648,6 +648,24 @@ TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
     }
 }
 
+// As the child frame opens it: modal, maximised; Enter does not close it, Esc does.
+TEST_F(ReportPrintDlgTest, TheChildFramesEntryPointRunsTheDialogModally) {
+    HWND seen = nullptr;
+    driver.WhenStalled([&] {
+        seen = WindowCaptioned("报表打印");
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(IsZoomed(seen));
+        PostMessage(seen, WM_COMMAND, IDOK, 0);
+    });
+    driver.WhenStalled([&] {
+        EXPECT_TRUE(IsWindow(seen));
+        PostMessage(seen, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
 TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
     CReportPrintDlg& dialog = Open(doc);
     Command(dialog, IDC_REPORT_DESIGNER);

@@ -51,9 +51,9 @@ BOOL CPrintObjectDlg::OnInitDialog() {
     if (m_nReportKind >= kSubProjectItemList && m_nReportKind <= kItemMaterials) {
         for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i) {
             const zxm& subProject = *doc.m_arrZxm[i];
-            HTREEITEM node = m_tree.InsertItem(PrintObjectCaption(
-                subProject.m_strSeq, subProject.m_bExcluded, subProject.m_strFormula,
-                subProject.m_strName));
+            HTREEITEM node = m_tree.InsertItem(
+                PrintObjectCaption(subProject.m_strSeq, subProject.m_bExcluded,
+                                   subProject.m_strFormula, subProject.m_strName));
             m_tree.SetItemData(node, static_cast<DWORD_PTR>(subProject.m_nId));
             if (withItems)
                 AddItems(subProject.m_xms, node);
@@ -195,9 +195,9 @@ BOOL CContinuousPrintDlg::OnInitDialog() {
         ::SendMessage(pages, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     CDialog::OnInitDialog();
     const std::pair<int, int> spins[] = {
-        {IDC_CP_TOP_SPIN, 100},        {IDC_CP_BOTTOM_SPIN, 100}, {IDC_CP_LEFT_SPIN, 100},
-        {IDC_CP_RIGHT_SPIN, 100},      {IDC_CP_TOTAL_PAGES_SPIN, 1000},
-        {IDC_CP_START_PAGE_SPIN, 1000}, {IDC_CP_COPIES_SPIN, 100}};
+        {IDC_CP_TOP_SPIN, 100},   {IDC_CP_BOTTOM_SPIN, 100},       {IDC_CP_LEFT_SPIN, 100},
+        {IDC_CP_RIGHT_SPIN, 100}, {IDC_CP_TOTAL_PAGES_SPIN, 1000}, {IDC_CP_START_PAGE_SPIN, 1000},
+        {IDC_CP_COPIES_SPIN, 100}};
     for (const auto& [id, upper] : spins) {
         const int lower = id == IDC_CP_START_PAGE_SPIN || id == IDC_CP_COPIES_SPIN ? 1 : 0;
         ::SendMessage(GetDlgItem(id)->m_hWnd, UDM_SETRANGE32, WPARAM(lower), upper);
@@ -288,10 +288,18 @@ void CContinuousPrintDlg::OnChangePrinter() {
     LoadFromPrinter();
 }
 
-void CContinuousPrintDlg::OnPortrait() { ShowOrientation(false); }
-void CContinuousPrintDlg::OnLandscape() { ShowOrientation(true); }
-void CContinuousPrintDlg::OnCountPages() { GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(FALSE); }
-void CContinuousPrintDlg::OnGivenPages() { GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(TRUE); }
+void CContinuousPrintDlg::OnPortrait() {
+    ShowOrientation(false);
+}
+void CContinuousPrintDlg::OnLandscape() {
+    ShowOrientation(true);
+}
+void CContinuousPrintDlg::OnCountPages() {
+    GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(FALSE);
+}
+void CContinuousPrintDlg::OnGivenPages() {
+    GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(TRUE);
+}
 
 void CContinuousPrintDlg::OnOK() {
     if (!StoreIntoPrinter())

@@ -42,8 +42,8 @@ CString TaskLabel(const PrintList& task) {
     }
     if (task.m_strObjectCaption.IsEmpty())
         return CString(task.m_strName.str() + suffix);
-    return CString(crt::Format("%s-[%s]%s", task.m_strName.c_str(),
-                               task.m_strObjectCaption.c_str(), suffix.c_str()));
+    return CString(crt::Format("%s-[%s]%s", task.m_strName.c_str(), task.m_strObjectCaption.c_str(),
+                               suffix.c_str()));
 }
 
 namespace {
@@ -138,8 +138,7 @@ bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
 namespace {
 
 // Calls visit for every leaf title cell of the report in title order.
-void ForEachTitleLeaf(IFolvoReport* report,
-                      const std::function<void(IFVColumnTitleCell&)>& visit) {
+void ForEachTitleLeaf(IFolvoReport* report, const std::function<void(IFVColumnTitleCell&)>& visit) {
     CComPtr<IFVDetailGrid> grid;
     if (!report || FAILED(report->get_DetailGrid(&grid)) || !grid)
         return;
@@ -148,7 +147,7 @@ void ForEachTitleLeaf(IFolvoReport* report,
     if (FAILED(grid->get_ColumnTitle(&title)) || !title || FAILED(title->get_TitleCells(&cells)))
         return;
     std::function<void(IFVColumnTitleCells*, int)> walk = [&](IFVColumnTitleCells* level,
-                                                               int depth) {
+                                                              int depth) {
         LONG count = 0;
         // Titles nest only as deep as a page is wide; a deeper tree is not a sane template.
         if (!level || depth > 32 || FAILED(level->get_Count(&count)))

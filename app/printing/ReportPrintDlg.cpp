@@ -50,17 +50,16 @@ struct ViewerPlacement {
     std::vector<std::pair<const char*, int>> properties;
 };
 
-const ViewerPlacement kDisplayViewer{
-    kFVDisplayViewerProgId,
-    IDC_DISPLAY_VIEWER,
-    {115, 20, 115 + 79, 20 + 83},
-    {{"BorderStyle", 1},
-     {"ShowHeader", 1},
-     {"ShowFooter", 1},
-     {"LeftGap", 0},
-     {"RightGap", 0},
-     {"TopGap", 0},
-     {"BottomGap", 0}}};
+const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                     IDC_DISPLAY_VIEWER,
+                                     {115, 20, 115 + 79, 20 + 83},
+                                     {{"BorderStyle", 1},
+                                      {"ShowHeader", 1},
+                                      {"ShowFooter", 1},
+                                      {"LeftGap", 0},
+                                      {"RightGap", 0},
+                                      {"TopGap", 0},
+                                      {"BottomGap", 0}}};
 
 const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
                                    IDC_PRINT_VIEWER,
@@ -318,9 +317,9 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
             continue;
         }
         const CString path = GetReportTemplatePath(entry);
-        const CString text = crt::Format("报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！",
-                                         entry.m_strName.c_str(),
-                                         (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
+        const CString text = crt::Format(
+            "报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！", entry.m_strName.c_str(),
+            (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
         AfxMessageBox(text, MB_OK);
     }
 }
@@ -345,11 +344,11 @@ void CReportPrintDlg::DeleteReportEntries() {
 // ---- Showing entries
 
 void CReportPrintDlg::WriteBackLayout() {
-    if (!m_connection.IsConnected() || m_shown.m_nReportKind == kCompilationNotes ||
-        !m_pDocument || !m_displayViewer)
+    if (!m_connection.IsConnected() || m_shown.m_nReportKind == kCompilationNotes || !m_pDocument ||
+        !m_displayViewer)
         return;
-    auto& list = m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList
-                                                : m_pDocument->m_arrPrintTask;
+    auto& list =
+        m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList : m_pDocument->m_arrPrintTask;
     const int index = m_origin == Origin::ReportList ? m_nShownReport : m_nShownTask;
     if (index < 0 || index >= list.GetSize())
         return;
@@ -425,7 +424,8 @@ void CReportPrintDlg::OnShowReportEntry() {
     const PrintList& entry = *m_pDocument->m_arrPrintList[row];
     PrintSelection selection;
     selection.m_nReportKind = entry.m_nReportKind;
-    if (KindHasPrintObject(entry.m_nReportKind) && !ChoosePrintObject(entry.m_nReportKind, selection))
+    if (KindHasPrintObject(entry.m_nReportKind) &&
+        !ChoosePrintObject(entry.m_nReportKind, selection))
         return;
     WriteBackLayout();
     DisconnectSink();
@@ -767,8 +767,8 @@ void CReportPrintDlg::OnContinuousPrint() {
             if (!tasks[i]->m_bChecked)
                 continue;
             loadTask(i);
-            const bool numbered = ApplyPageNumbering(m_report, total, offset,
-                                                     settings.m_strPageNumberText);
+            const bool numbered =
+                ApplyPageNumbering(m_report, total, offset, settings.m_strPageNumberText);
             StartViewers();
             const FVPrintPageType pageType =
                 PageTypeForSelection(settings.m_nPageSelection, offset);

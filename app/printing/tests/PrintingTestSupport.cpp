@@ -79,9 +79,8 @@ namespace {
 std::string ShortestText(double value) {
     char text[64];
     const float narrow = static_cast<float>(value);
-    const auto result = double{narrow} == value
-                            ? std::to_chars(text, text + sizeof text, narrow)
-                            : std::to_chars(text, text + sizeof text, value);
+    const auto result = double{narrow} == value ? std::to_chars(text, text + sizeof text, narrow)
+                                                : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 

@@ -62,8 +62,8 @@ protected:
         LoadProgramSystemData();
         content::LoadImage(doc, "Samples", "sample.tnd");
         doc.CalculateCosts();
-        folder = std::filesystem::temp_directory_path() /
-                 ("lomb-printdlg-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("lomb-printdlg-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         ::setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
@@ -103,8 +103,8 @@ protected:
                 return;
             }
             HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
-            auto root = reinterpret_cast<HTREEITEM>(
-                SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            auto root =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
             if (root && answer == Answer::FirstObject)
                 SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
             PostMessage(picker, WM_COMMAND, IDOK, 0);
@@ -145,8 +145,8 @@ protected:
                 files.push_back(file.path());
         std::vector<std::string> pages;
         for (const auto& pdf : files) {
-            const int count = std::stoi(
-                gdi::test::InfoField(gdi::test::RunTool("pdfinfo", pdf), "Pages"));
+            const int count =
+                std::stoi(gdi::test::InfoField(gdi::test::RunTool("pdfinfo", pdf), "Pages"));
             for (int page = 1; page <= count; ++page)
                 pages.push_back(WithoutBlanks(PdfPageText(pdf, page)));
         }
@@ -170,7 +170,8 @@ TEST_F(ReportPrintDlgTest, AnEmptyReportListIsFilledFromTheCatalogueAndNothingIs
         EXPECT_EQ(entry.m_nReportKind, catalogue[i].m_nReportKind);
         EXPECT_FALSE(entry.m_strTemplate.IsEmpty()) << entry.m_strName.str();
     }
-    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0), LRESULT(catalogue.size()));
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0),
+              LRESULT(catalogue.size()));
     EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), 0);
     EXPECT_FALSE(dialog.IsEntryShown());
     EXPECT_TRUE(doc.IsModified());
@@ -280,10 +281,9 @@ TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
             asked = settings != nullptr;
             ASSERT_TRUE(settings);
             // The first page-number format: "第X页 共Y页".
-            EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0),
-                      0);
-            SendMessage(GetDlgItem(settings, IDC_CP_PAGE_SET), CB_SETCURSEL,
-                        WPARAM(run.selection), 0);
+            EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0), 0);
+            SendMessage(GetDlgItem(settings, IDC_CP_PAGE_SET), CB_SETCURSEL, WPARAM(run.selection),
+                        0);
             SetWindowText(GetDlgItem(settings, IDC_CP_COPIES), run.copies);
             SetWindowText(GetDlgItem(settings, IDC_CP_TOP), "22");
             PostMessage(settings, WM_COMMAND, IDOK, 0);

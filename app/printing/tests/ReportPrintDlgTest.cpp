@@ -12,6 +12,8 @@
 
 #include "data/tests/ContentLoading.h"
 
+#include "fvegn30/FVColumns.h"
+#include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVParameters.h"
 #include "fvegn30/FVPrinter.h"
 
@@ -448,6 +450,33 @@ TEST_F(ReportPrintDlgTest, ADoubleClickedTaskWithoutPrintObjectIsTheOneShown) {
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     EXPECT_NE(doc.m_arrPrintTask[1]->m_strTemplate, doc.m_arrPrintTask[0]->m_strTemplate);
     EXPECT_EQ(doc.m_arrPrintTask[1]->m_nReportKind, kTowerList);
+}
+
+// A column hidden on screen in the browse tab reaches the entry's template when another entry is
+// shown; the entry shown before keeps its own.
+TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int budgetRow = RowOfKind(doc, kItemBudget);
+    ShowReport(dialog, budgetRow);
+    SelectTab(dialog, 1);
+    CComPtr<IFVDetailGrid> grid;
+    CComPtr<IFVColumns> columns;
+    CComPtr<IFVColumn> column;
+    ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
+    ASSERT_EQ(grid->get_Columns(&columns), S_OK);
+    ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
+    CComBSTR name;
+    column->get_Name(&name);
+    ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+    dialog.DisplayViewer()->UpdateView();
+    const CString before = doc.m_arrPrintList[budgetRow]->m_strTemplate;
+
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    EXPECT_NE(doc.m_arrPrintList[budgetRow]->m_strTemplate, before);
+    ShowReport(dialog, budgetRow);
+    BOOL visible = TRUE;
+    dialog.DisplayViewer()->GetColumnVisible(name, &visible);
+    EXPECT_FALSE(visible);
 }
 
 // Columns switched off in the print-columns dialog: the report hides them, the entry keeps the

@@ -60,26 +60,6 @@ const PrintedForm kPrintedForms[] = {
     {kTowerList, 1, {"ZM1-24", "猫头型直线塔", "0°～60°转角"}},
 };
 
-// The text without blanks, line breaks and ideographic spaces, so that figures are found
-// however the columns space them.
-std::string WithoutBlanks(const std::string& text) {
-    std::string kept;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\u3000") == 0) {
-            i += 2;
-            continue;
-        }
-        if (!std::isspace(static_cast<unsigned char>(text[i])))
-            kept += text[i];
-    }
-    return kept;
-}
-
-std::string PageText(const std::filesystem::path& pdf, int page) {
-    const std::string number = std::to_string(page);
-    return gdi::test::RunTool(("pdftotext -layout -f " + number + " -l " + number).c_str(), pdf);
-}
-
 class SampleFormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,7 +97,7 @@ TEST_F(SampleFormsTest, EveryFormPrintsToPdfWithItsPagesAndFigures) {
         ASSERT_EQ(gdi::test::InfoField(info, "Pages"), std::to_string(form.pages)) << form.kind;
         std::string all;
         for (int page = 1; page <= form.pages; ++page) {
-            const std::string text = WithoutBlanks(PageText(pdf, page));
+            const std::string text = WithoutBlanks(PdfPageText(pdf, page));
             const std::string number =
                 "第" + std::to_string(page) + "页共" + std::to_string(form.pages) + "页";
             EXPECT_NE(text.find(number), std::string::npos) << form.kind << "\n" << text;

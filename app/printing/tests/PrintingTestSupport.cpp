@@ -5,6 +5,7 @@
 #include "app/printing/ReportCatalogue.h"
 
 #include "platform/base/Paths.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 
 #include <charconv>
 
@@ -78,9 +79,8 @@ namespace {
 std::string ShortestText(double value) {
     char text[64];
     const float narrow = static_cast<float>(value);
-    const auto result = double{narrow} == value
-                            ? std::to_chars(text, text + sizeof text, narrow)
-                            : std::to_chars(text, text + sizeof text, value);
+    const auto result = double{narrow} == value ? std::to_chars(text, text + sizeof text, narrow)
+                                                : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 
@@ -178,6 +178,24 @@ std::string FormRun::Parameter(const char* name) {
     CComBSTR text;
     parameter->get_AsString(&text);
     return std::string(text.view());
+}
+
+std::string WithoutBlanks(const std::string& text) {
+    std::string kept;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\u3000") == 0) {
+            i += 2;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
+            kept += text[i];
+    }
+    return kept;
+}
+
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+    const std::string number = std::to_string(page);
+    return gdi::test::RunTool(("pdftotext -layout -f " + number + " -l " + number).c_str(), pdf);
 }
 
 } // namespace printtest

@@ -10,6 +10,7 @@
 
 #include "FormPuts.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -63,5 +64,11 @@ private:
 // message expected).
 std::vector<std::string> RunForm(CLombDoc& doc, const PrintSelection& selection);
 PrintSelection Selection(int kind, int objectId = 0, bool topLevel = false);
+
+// The text without blanks, line breaks and ideographic spaces, so that printed figures are found
+// however the columns space them.
+std::string WithoutBlanks(const std::string& text);
+// One page of a PDF as text, laid out as printed (poppler's pdftotext).
+std::string PdfPageText(const std::filesystem::path& pdf, int page);
 
 } // namespace printtest

@@ -1,0 +1,322 @@
+#include "app/printing/PrintDialogs.h"
+
+#include "app/model/LombDoc.h"
+#include "app/printing/PrintObjects.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/ReportEventSink.h"
+
+#include "fvegn30/FVPrinter.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/mfc/DataExchange.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- CPrintObjectDlg
+
+CPrintObjectDlg::CPrintObjectDlg(CWnd* parent) : CDialog(IDD_PRINT_OBJECT, parent) {}
+
+void CPrintObjectDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PRINT_OBJECT_TREE, m_tree);
+    DDX_Check(dx, IDC_APPEND_MATERIALS, m_bAppendClb);
+    DDX_Check(dx, IDC_APPEND_FEES, m_bAppendQfb);
+}
+
+void CPrintObjectDlg::AddItems(const xms& items, HTREEITEM parent) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const xm& item = *items.GetAt(i);
+        HTREEITEM node = m_tree.InsertItem(
+            PrintObjectCaption(item.m_strSeq, item.m_bNoRollUp, item.m_strFormula, item.m_strName),
+            parent);
+        m_tree.SetItemData(node, static_cast<DWORD_PTR>(item.m_nId));
+        AddItems(item.m_xms, node);
+    }
+}
+
+BOOL CPrintObjectDlg::OnInitDialog() {
+    if (m_nReportKind == kItemBudget) {
+        GetDlgItem(IDC_APPEND_MATERIALS)->ShowWindow(SW_SHOW);
+        GetDlgItem(IDC_APPEND_FEES)->ShowWindow(SW_SHOW);
+    } else {
+        m_bAppendClb = m_bAppendQfb = 0;
+    }
+    CDialog::OnInitDialog();
+    if (!m_pDocument)
+        return TRUE;
+    const CLombDoc& doc = *m_pDocument;
+    const bool withItems = m_nReportKind == kItemBudget || m_nReportKind == kItemFees ||
+                           m_nReportKind == kItemMaterials;
+    if (m_nReportKind >= kSubProjectItemList && m_nReportKind <= kItemMaterials) {
+        for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i) {
+            const zxm& subProject = *doc.m_arrZxm[i];
+            HTREEITEM node = m_tree.InsertItem(
+                PrintObjectCaption(subProject.m_strSeq, subProject.m_bExcluded,
+                                   subProject.m_strFormula, subProject.m_strName));
+            m_tree.SetItemData(node, static_cast<DWORD_PTR>(subProject.m_nId));
+            if (withItems)
+                AddItems(subProject.m_xms, node);
+        }
+        return TRUE;
+    }
+    // Tables: their captions are their names.
+    for (const PrintSelection& table : TopLevelPrintSelections(doc, m_nReportKind)) {
+        if (!table.m_bTopLevel)
+            continue;
+        HTREEITEM node = m_tree.InsertItem(table.m_strObjectCaption);
+        m_tree.SetItemData(node, static_cast<DWORD_PTR>(table.m_nObjectId));
+    }
+    return TRUE;
+}
+
+void CPrintObjectDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    if (HTREEITEM node = m_tree.GetSelectedItem()) {
+        m_bObjectChosen = true;
+        m_nObjectId = static_cast<int>(m_tree.GetItemData(node));
+        m_bTopLevel = m_tree.GetParentItem(node) == nullptr ? 1 : 0;
+        m_strObjectCaption = m_tree.GetItemText(node);
+    }
+    EndDialog(IDOK);
+}
+
+// ---- CPrintColumnsDlg
+
+BEGIN_MESSAGE_MAP(CPrintColumnsDlg, CDialog)
+ON_LBN_SELCHANGE(IDC_PRINT_COLUMN_LIST, &CPrintColumnsDlg::OnSelChange)
+END_MESSAGE_MAP()
+
+CPrintColumnsDlg::CPrintColumnsDlg(std::vector<PrintColumn>& columns, CWnd* parent)
+    : CDialog(IDD_PRINT_COLUMNS, parent), m_columns(columns) {}
+
+void CPrintColumnsDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PRINT_COLUMN_LIST, m_list);
+}
+
+BOOL CPrintColumnsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_list.SetCheckStyle(BS_AUTOCHECKBOX);
+    m_list.ResetContent();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int row = m_list.AddString(m_columns[i].m_strTitle);
+        m_list.SetItemData(row, i);
+        m_list.SetCheck(row, m_columns[i].m_bVisible ? BST_CHECKED : BST_UNCHECKED);
+    }
+    return TRUE;
+}
+
+void CPrintColumnsDlg::OnSelChange() {
+    const int row = m_list.GetCurSel();
+    if (row < 0 || row >= m_list.GetCount())
+        return;
+    const size_t index = m_list.GetItemData(row);
+    if (index < m_columns.size())
+        m_columns[index].m_bVisible = m_list.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
+}
+
+// ---- CReportLoadDlg
+
+CReportLoadDlg::CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent)
+    : CDialog(IDD_REPORT_LOAD, parent), m_catalogue(catalogue) {}
+
+void CReportLoadDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_LOAD_REPORT_LIST, m_list);
+    DDX_Check(dx, IDC_LOAD_CLEAR_FIRST, m_bClearFirst);
+}
+
+BOOL CReportLoadDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_list.SetCheckStyle(BS_AUTOCHECKBOX);
+    for (const ReportCatalogueEntry& row : m_catalogue)
+        m_list.AddString(row.m_strName);
+    if (m_list.GetCount() > 0)
+        m_list.SetCurSel(0);
+    return TRUE;
+}
+
+void CReportLoadDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    m_chosen.clear();
+    for (int row = 0; row < m_list.GetCount() && size_t(row) < m_catalogue.size(); ++row)
+        if (m_list.GetCheck(row) == BST_CHECKED)
+            m_chosen.push_back(size_t(row));
+    EndDialog(IDOK);
+}
+
+// ---- CContinuousPrintDlg
+
+BEGIN_MESSAGE_MAP(CContinuousPrintDlg, CDialog)
+ON_BN_CLICKED(IDC_CP_PAGE_SETUP, &CContinuousPrintDlg::OnPageSetup)
+ON_BN_CLICKED(IDC_CP_CHANGE_PRINTER, &CContinuousPrintDlg::OnChangePrinter)
+ON_BN_CLICKED(IDC_CP_PORTRAIT, &CContinuousPrintDlg::OnPortrait)
+ON_BN_CLICKED(IDC_CP_LANDSCAPE, &CContinuousPrintDlg::OnLandscape)
+ON_BN_CLICKED(IDC_CP_COUNT_PAGES, &CContinuousPrintDlg::OnCountPages)
+ON_BN_CLICKED(IDC_CP_GIVEN_PAGES, &CContinuousPrintDlg::OnGivenPages)
+END_MESSAGE_MAP()
+
+CContinuousPrintDlg::CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent)
+    : CDialog(IDD_CONTINUOUS_PRINT, parent), m_printer(printer), m_document(document) {}
+
+void CContinuousPrintDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_CP_PAGE_FORMAT, m_pageFormats);
+    DDX_Text(dx, IDC_CP_BOTTOM, m_nBottom);
+    DDV_MinMaxInt(dx, m_nBottom, 0, 100);
+    DDX_Text(dx, IDC_CP_LEFT, m_nLeft);
+    DDV_MinMaxInt(dx, m_nLeft, 0, 100);
+    DDX_Text(dx, IDC_CP_RIGHT, m_nRight);
+    DDV_MinMaxInt(dx, m_nRight, 0, 100);
+    DDX_Text(dx, IDC_CP_TOP, m_nTop);
+    DDV_MinMaxInt(dx, m_nTop, 0, 100);
+    DDX_Text(dx, IDC_CP_PRINTER, m_strPrinterName);
+    DDX_Text(dx, IDC_CP_PAPER, m_strPaperName);
+    DDX_Radio(dx, IDC_CP_PORTRAIT, m_nOrientation);
+    DDX_Text(dx, IDC_CP_START_PAGE, m_nStartPage);
+    DDX_Text(dx, IDC_CP_COPIES, m_nCopies);
+    DDX_CBIndex(dx, IDC_CP_PAGE_SET, m_nPageSelection);
+    DDX_Radio(dx, IDC_CP_COUNT_PAGES, m_nTotalPagesMode);
+    DDX_Text(dx, IDC_CP_TOTAL_PAGES, m_nTotalPages);
+    // The counts the run uses stay inside what the spins offer, whatever was typed.
+    m_nStartPage = std::clamp(m_nStartPage, 1, 1000);
+    m_nCopies = std::clamp(m_nCopies, 1, 100);
+    m_nTotalPages = std::clamp(m_nTotalPages, 0, 1000);
+    m_nPageSelection = std::clamp(m_nPageSelection, 0, 2);
+    m_nTotalPagesMode = std::clamp(m_nTotalPagesMode, 0, 1);
+}
+
+BOOL CContinuousPrintDlg::OnInitDialog() {
+    HWND pages = ::GetDlgItem(m_hWnd, IDC_CP_PAGE_SET);
+    for (const char* text : {"全部页面", "奇数页", "偶数页"})
+        ::SendMessage(pages, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    CDialog::OnInitDialog();
+    const std::pair<int, int> spins[] = {
+        {IDC_CP_TOP_SPIN, 100},   {IDC_CP_BOTTOM_SPIN, 100},       {IDC_CP_LEFT_SPIN, 100},
+        {IDC_CP_RIGHT_SPIN, 100}, {IDC_CP_TOTAL_PAGES_SPIN, 1000}, {IDC_CP_START_PAGE_SPIN, 1000},
+        {IDC_CP_COPIES_SPIN, 100}};
+    for (const auto& [id, upper] : spins) {
+        const int lower = id == IDC_CP_START_PAGE_SPIN || id == IDC_CP_COPIES_SPIN ? 1 : 0;
+        ::SendMessage(GetDlgItem(id)->m_hWnd, UDM_SETRANGE32, WPARAM(lower), upper);
+    }
+    const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
+        m_pageFormats.SetItemData(m_pageFormats.AddString(formats[i].m_strName), i);
+    if (m_pageFormats.GetCount() > 0)
+        m_pageFormats.SetCurSel(0);
+    if (m_document) {
+        m_nStartPage = std::clamp(m_document->m_nReserved2, 1, 1000);
+        m_nTotalPages = std::clamp(m_document->m_nReserved3, 0, 1000);
+        m_nTotalPagesMode = m_document->m_nReserved4 == 1 ? 1 : 0;
+    }
+    GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(m_nTotalPagesMode == 1);
+    LoadFromPrinter();
+    return TRUE;
+}
+
+void CContinuousPrintDlg::ShowOrientation(bool landscape) {
+    GetDlgItem(IDC_CP_LANDSCAPE_PICTURE)->ShowWindow(landscape ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_CP_PORTRAIT_PICTURE)->ShowWindow(landscape ? SW_HIDE : SW_SHOW);
+}
+
+void CContinuousPrintDlg::LoadFromPrinter() {
+    if (m_printer) {
+        FVPaperOrientation orientation = fvpoPortrait;
+        m_printer->get_PaperOrientation(&orientation);
+        m_nOrientation = orientation == fvpoLandscape ? 1 : 0;
+        CComBSTR printer, paper;
+        m_printer->get_PrinterName(&printer);
+        m_printer->get_PaperName(&paper);
+        m_strPrinterName = printer.ToCString();
+        m_strPaperName = paper.ToCString();
+        // The printer keeps centimetres; the dialog shows whole millimetres.
+        const auto millimetres = [](double centimetres) {
+            return std::clamp(static_cast<int>(std::trunc(centimetres * 10)), 0, 100);
+        };
+        double margin = 0;
+        m_printer->get_BottomMargin(&margin);
+        m_nBottom = millimetres(margin);
+        m_printer->get_LeftMargin(&margin);
+        m_nLeft = millimetres(margin);
+        m_printer->get_RightMargin(&margin);
+        m_nRight = millimetres(margin);
+        m_printer->get_TopMargin(&margin);
+        m_nTop = millimetres(margin);
+        SHORT copies = 1;
+        m_printer->get_Copies(&copies);
+        m_nCopies = std::clamp<int>(copies, 1, 100);
+        m_printer->put_Copies(1);
+        m_printer->put_Collate(TRUE);
+    }
+    ShowOrientation(m_nOrientation == 1);
+    UpdateData(FALSE);
+}
+
+bool CContinuousPrintDlg::StoreIntoPrinter() {
+    if (!UpdateData(TRUE))
+        return false;
+    PutPageSetup(m_printer);
+    return true;
+}
+
+void CContinuousPrintDlg::PutPageSetup(IFVPrinter* printer) const {
+    if (!printer)
+        return;
+    printer->put_PaperOrientation(m_nOrientation == 1 ? fvpoLandscape : fvpoPortrait);
+    printer->put_BottomMargin(m_nBottom * 0.1);
+    printer->put_LeftMargin(m_nLeft * 0.1);
+    printer->put_RightMargin(m_nRight * 0.1);
+    printer->put_TopMargin(m_nTop * 0.1);
+}
+
+void CContinuousPrintDlg::OnPageSetup() {
+    if (!StoreIntoPrinter() || !m_printer)
+        return;
+    BOOL accepted = FALSE;
+    m_printer->PageSetupDialog(&accepted);
+    LoadFromPrinter();
+}
+
+void CContinuousPrintDlg::OnChangePrinter() {
+    if (!StoreIntoPrinter() || !m_printer)
+        return;
+    BOOL accepted = FALSE;
+    m_printer->PrinterSetupDialog(&accepted);
+    LoadFromPrinter();
+}
+
+void CContinuousPrintDlg::OnPortrait() {
+    ShowOrientation(false);
+}
+void CContinuousPrintDlg::OnLandscape() {
+    ShowOrientation(true);
+}
+void CContinuousPrintDlg::OnCountPages() {
+    GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(FALSE);
+}
+void CContinuousPrintDlg::OnGivenPages() {
+    GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(TRUE);
+}
+
+void CContinuousPrintDlg::OnOK() {
+    if (!StoreIntoPrinter())
+        return;
+    if (m_document) {
+        m_document->m_nReserved2 = m_nStartPage;
+        m_document->m_nReserved3 = m_nTotalPages;
+        m_document->m_nReserved4 = m_nTotalPagesMode;
+        m_document->SetModifiedFlag();
+    }
+    m_strPageNumberText.Empty();
+    const int row = m_pageFormats.GetCurSel();
+    const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+    if (row >= 0) {
+        const size_t index = m_pageFormats.GetItemData(row);
+        if (index < formats.size())
+            m_strPageNumberText = formats[index].m_strText;
+    }
+    EndDialog(IDOK);
+}

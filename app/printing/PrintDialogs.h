@@ -1,0 +1,123 @@
+// The dialogs the report print dialog opens: the print object picker, the printed columns, the
+// load-report dialog and the continuous printing settings. Each is modal, built on the caller's
+// stack with the data it edits, and hands its results back in public members after IDOK.
+#pragma once
+
+#include "app/printing/PrintTasks.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+
+#include <vector>
+
+class CLombDoc;
+class xms;
+struct IFVPrinter;
+
+// "选择打印对象": the objects of the document a form of the kind can print, as a tree.
+class CPrintObjectDlg : public CDialog {
+public:
+    explicit CPrintObjectDlg(CWnd* parent = nullptr);
+
+    CLombDoc* m_pDocument = nullptr; // none gives an empty tree
+    int m_nReportKind = 0;
+    // Results, set at OK only when a node is selected.
+    bool m_bObjectChosen = false;
+    int m_nObjectId = 0;
+    int m_bTopLevel = 0;
+    CString m_strObjectCaption;
+    // Kind 4 only: the budget form's appended tables; cleared for every other kind.
+    int m_bAppendClb = 1;
+    int m_bAppendQfb = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+private:
+    void AddItems(const xms& items, HTREEITEM parent);
+
+    CTreeCtrl m_tree;
+};
+
+// "设置打印列": the form's printed columns with check boxes. A row's check goes into its column
+// when the row becomes selected, and stays there also when the dialog is cancelled.
+class CPrintColumnsDlg : public CDialog {
+public:
+    CPrintColumnsDlg(std::vector<PrintColumn>& columns, CWnd* parent = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    DECLARE_MESSAGE_MAP()
+    void OnSelChange();
+
+private:
+    std::vector<PrintColumn>& m_columns;
+    CCheckListBox m_list;
+};
+
+// "装载报表": the catalogue rows to add to the report list.
+class CReportLoadDlg : public CDialog {
+public:
+    CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent = nullptr);
+
+    int m_bClearFirst = 0;        // "清空原有报表全部重新载入"
+    std::vector<size_t> m_chosen; // the checked catalogue rows, in order
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+private:
+    const std::vector<ReportCatalogueEntry>& m_catalogue;
+    CCheckListBox m_list;
+};
+
+// "连续打印": the printer's page set-up, the copies, the pages and the page numbering of one
+// continuous print run. Opening it takes the copies from the report printer and leaves the
+// printer at one collated copy: the run repeats the set itself.
+class CContinuousPrintDlg : public CDialog {
+public:
+    CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent = nullptr);
+
+    // Puts the chosen orientation and margins into a printer.
+    void PutPageSetup(IFVPrinter* printer) const;
+
+    // Results after IDOK, each within its range whatever was typed.
+    int m_nStartPage = 1;      // 1 to 1000
+    int m_nCopies = 1;         // 1 to 100
+    int m_nPageSelection = 0;  // 0 all pages, 1 odd, 2 even
+    int m_nTotalPagesMode = 0; // 0 count the pages, 1 take the given number
+    int m_nTotalPages = 0;     // 0 to 1000
+    CString m_strPageNumberText;
+
+    // Margins in millimetres, each 0 to 100.
+    int m_nTop = 15, m_nBottom = 15, m_nLeft = 15, m_nRight = 15;
+    int m_nOrientation = -1; // 0 portrait, 1 landscape
+    CString m_strPrinterName;
+    CString m_strPaperName;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+    void OnPageSetup();
+    void OnChangePrinter();
+    void OnPortrait();
+    void OnLandscape();
+    void OnCountPages();
+    void OnGivenPages();
+
+private:
+    void LoadFromPrinter();
+    bool StoreIntoPrinter();
+    void ShowOrientation(bool landscape);
+
+    IFVPrinter* m_printer;
+    CLombDoc* m_document;
+    CComboBox m_pageFormats;
+};

@@ -1,0 +1,212 @@
+#include "app/printing/PrintTasks.h"
+
+#include "app/model/LombDoc.h"
+#include "app/printing/ReportEventSink.h"
+
+#include "fvegn30/FVColumns.h"
+#include "fvegn30/FVControls.h"
+#include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVParameters.h"
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/base/CrtFormat.h"
+#include "platform/base/Paths.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/Variant.h"
+
+#include <algorithm>
+#include <functional>
+
+bool KindHasPrintObject(int kind) {
+    return kind != kSubProjectSummary && kind != kTerrainTable && kind != kTowerList &&
+           kind != kCompilationNotes;
+}
+
+void StorePrintObject(PrintList& entry, const PrintSelection& selection) {
+    entry.m_nObjectId = selection.m_nObjectId;
+    entry.m_bTopLevel = selection.m_bTopLevel;
+    entry.m_strObjectCaption = selection.m_strObjectCaption;
+    entry.m_bAppendClb = selection.m_bAppendClb;
+    entry.m_bAppendQfb = selection.m_bAppendQfb;
+}
+
+CString TaskLabel(const PrintList& task) {
+    std::string suffix;
+    if (task.m_bAppendClb) {
+        suffix = ",附(装材表)";
+        if (task.m_bAppendQfb)
+            suffix += ",(取费表)";
+    } else if (task.m_bAppendQfb) {
+        suffix = ",附(取费表)";
+    }
+    if (task.m_strObjectCaption.IsEmpty())
+        return CString(task.m_strName.str() + suffix);
+    return CString(crt::Format("%s-[%s]%s", task.m_strName.c_str(), task.m_strObjectCaption.c_str(),
+                               suffix.c_str()));
+}
+
+namespace {
+
+bool ItemInTree(const xms& items, int id) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const xm& item = *items.GetAt(i);
+        if (item.m_nId == id || ItemInTree(item.m_xms, id))
+            return true;
+    }
+    return false;
+}
+
+template <class Tables> bool TableExists(const Tables& tables, int id) {
+    for (int i = 0; i < tables.GetSize(); ++i)
+        if (tables[i]->m_nId == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool PrintObjectExists(const CLombDoc& document, const PrintList& entry) {
+    switch (entry.m_nReportKind) {
+    case kSubProjectItemList:
+    case kSubProjectCostBreakdown:
+    case kItemBudget:
+    case kItemFees:
+    case kItemMaterials:
+        for (int i = 0; i < document.m_arrZxm.GetSize(); ++i) {
+            const zxm& subProject = *document.m_arrZxm[i];
+            if (entry.m_bTopLevel ? subProject.m_nId == entry.m_nObjectId
+                                  : ItemInTree(subProject.m_xms, entry.m_nObjectId))
+                return true;
+        }
+        return false;
+    case kMaterialTable:
+        return TableExists(document.m_arrClb, entry.m_nObjectId);
+    case kEarthworkTable:
+        return TableExists(document.m_arrTsfb, entry.m_nObjectId);
+    case kWeightTable:
+    case kTransportTable:
+        return TableExists(document.m_arrZlyslb, entry.m_nObjectId);
+    default:
+        return true;
+    }
+}
+
+FVPrintPageType PageTypeForSelection(int selection, int pageOffset) {
+    const bool evenOffset = pageOffset % 2 == 0;
+    switch (selection) {
+    case 1:
+        return evenOffset ? fvpptOddSelectionPages : fvpptEvenSelectionPages;
+    case 2:
+        return evenOffset ? fvpptEvenSelectionPages : fvpptOddSelectionPages;
+    default:
+        return fvpptAllSelectionPages;
+    }
+}
+
+int PagesTaken(FVPrintPageType type, int pageCount) {
+    pageCount = std::max(pageCount, 0);
+    switch (type) {
+    case fvpptOddSelectionPages:
+        return (pageCount + 1) / 2;
+    case fvpptEvenSelectionPages:
+        return pageCount / 2;
+    default:
+        return pageCount;
+    }
+}
+
+bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
+                        const CString& formatText) {
+    if (!report)
+        return false;
+    CComPtr<IFVParameter> parameter;
+    if (SUCCEEDED(report->ParameterByName(CComBSTR("总页号"), &parameter)) && parameter)
+        parameter->put_AsInteger(totalPages);
+    parameter.Release();
+    if (SUCCEEDED(report->ParameterByName(CComBSTR("页号"), &parameter)) && parameter)
+        parameter->put_AsInteger(pageOffset);
+    CComPtr<IFVControl> control;
+    if (FAILED(report->ControlByName(CComBSTR("页码"), &control)) || !control)
+        return false;
+    CComPtr<IFVMemoBox> memo;
+    if (SUCCEEDED(control->get_AsMemoBox(&memo)) && memo)
+        memo->put_Text(CComBSTR(formatText));
+    return true;
+}
+
+namespace {
+
+// Calls visit for every leaf title cell of the report in title order.
+void ForEachTitleLeaf(IFolvoReport* report, const std::function<void(IFVColumnTitleCell&)>& visit) {
+    CComPtr<IFVDetailGrid> grid;
+    if (!report || FAILED(report->get_DetailGrid(&grid)) || !grid)
+        return;
+    CComPtr<IFVColumnTitle> title;
+    CComPtr<IFVColumnTitleCells> cells;
+    if (FAILED(grid->get_ColumnTitle(&title)) || !title || FAILED(title->get_TitleCells(&cells)))
+        return;
+    std::function<void(IFVColumnTitleCells*, int)> walk = [&](IFVColumnTitleCells* level,
+                                                              int depth) {
+        LONG count = 0;
+        // Titles nest only as deep as a page is wide; a deeper tree is not a sane template.
+        if (!level || depth > 32 || FAILED(level->get_Count(&count)))
+            return;
+        for (LONG i = 1; i <= count; ++i) {
+            CComPtr<IFVColumnTitleCell> cell;
+            if (FAILED(level->get_Item(CComVariant(int(i)), &cell)) || !cell)
+                continue;
+            BOOL group = FALSE;
+            cell->get_GroupTitle(&group);
+            if (!group) {
+                visit(*cell);
+                continue;
+            }
+            CComPtr<IFVColumnTitleCells> sub;
+            if (SUCCEEDED(cell->get_SubTitles(&sub)))
+                walk(sub, depth + 1);
+        }
+    };
+    walk(cells, 0);
+}
+
+} // namespace
+
+std::vector<PrintColumn> CollectPrintColumns(IFolvoReport* report) {
+    std::vector<PrintColumn> columns;
+    ForEachTitleLeaf(report, [&](IFVColumnTitleCell& cell) {
+        CComBSTR text;
+        BOOL visible = TRUE;
+        cell.get_Text(&text);
+        cell.get_Visible(&visible);
+        columns.push_back(PrintColumn{text.ToCString(), visible ? 1 : 0});
+    });
+    return columns;
+}
+
+void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& columns) {
+    size_t leaf = 0;
+    ForEachTitleLeaf(report, [&](IFVColumnTitleCell& cell) {
+        if (leaf < columns.size())
+            cell.put_Visible(columns[leaf].m_bVisible ? TRUE : FALSE);
+        ++leaf;
+    });
+}
+
+PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row) {
+    const CString path = GetReportTemplatePath(row);
+    if (path.IsEmpty() || !FileExists(path))
+        return nullptr;
+    auto* entry = new PrintList;
+    entry->m_nReportKind = row.m_nReportKind;
+    entry->m_strName = row.m_strName;
+    entry->m_bChecked = 1;
+    BOOL loaded = FALSE;
+    CComBSTR text;
+    if (report) {
+        report->LoadFromFile(CComBSTR(path), &loaded);
+        report->SaveToStr(&text);
+    }
+    entry->m_strTemplate = text.ToCString();
+    return entry;
+}

@@ -1,0 +1,60 @@
+// The rules of the report print dialog's lists that do not need its window: the label of a
+// continuous-print task, whether an entry's print object still exists in the document, the page
+// parity of a form printed inside a numbered set, the page numbering put into a form's report,
+// the printed columns of a form, and a report-list entry made from a catalogue row.
+#pragma once
+
+#include "app/printing/ReportCatalogue.h"
+
+#include "fvegn30/FVEnums.h"
+
+#include "platform/base/CString.h"
+
+#include <vector>
+
+class CLombDoc;
+class PrintList;
+struct IFolvoReport;
+
+struct PrintSelection;
+
+// Kinds 1, 11, 12 and 100 print the whole document; the others print one chosen object.
+bool KindHasPrintObject(int kind);
+
+// The entry prints the selection's object, with its caption and the budget form's options.
+void StorePrintObject(PrintList& entry, const PrintSelection& selection);
+
+// The task's row in the task list: "name-[caption],附(装材表)" and the like.
+CString TaskLabel(const PrintList& task);
+
+// Whether the object the entry prints is still in the document: for kinds 2 to 6 the sub-project
+// (top-level) or the project item at any depth, for kinds 7 to 10 the table of the kind. Entries
+// without a print object always print.
+bool PrintObjectExists(const CLombDoc& document, const PrintList& entry);
+
+// Which pages of a form to print so that the page numbers of the whole set have the chosen parity:
+// selection 0 all pages, 1 odd, 2 even; offset = the pages printed before the form in the set.
+FVPrintPageType PageTypeForSelection(int selection, int pageOffset);
+// How many of a form's pages the page type takes.
+int PagesTaken(FVPrintPageType type, int pageCount);
+
+// The page numbering of a form in a set: parameter "总页号" = total, "页号" = the pages before
+// it, the memo box "页码" shows the format text. A template without one of the names takes the
+// others. True when the report has a "页码" box.
+bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
+                        const CString& formatText);
+
+// The printed columns of the report: the leaf title cells of its detail grid in title order
+// (group titles walked through their sub-titles), each with its text and visibility.
+struct PrintColumn {
+    CString m_strTitle;
+    int m_bVisible = 1;
+};
+std::vector<PrintColumn> CollectPrintColumns(IFolvoReport* report);
+// Sets the visibility of the leaf title cells in the same order; extra cells stay as they are.
+void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& columns);
+
+// A new report-list entry for the catalogue row: its template read from the "report" folder
+// through the report object and kept as text. Null when the file does not exist (the caller
+// says so).
+PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row);

@@ -1,0 +1,926 @@
+#include "app/printing/ReportPrintDlg.h"
+
+#include "app/model/LombDoc.h"
+#include "app/printing/PrintDialogs.h"
+#include "app/printing/PrintingIds.h"
+
+#include "fvegn30/FVControls.h"
+#include "fvegn30/FVPrinter.h"
+
+#include "platform/base/CrtFormat.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/com/Variant.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/WinApp.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kPreviewTab = 0;
+constexpr int kBrowseTab = 1;
+// The page-number edits of the dialog and what their spins offer.
+constexpr int kMaxStartPage = 100;
+constexpr int kMaxTotalPages = 100;
+
+// The dialog's side of its two hosted viewers.
+class CViewerSite : public CUnknownImpl<IControlSite> {
+public:
+    HRESULT GetAmbientUserMode(BOOL* userMode) override {
+        if (!userMode)
+            return E_POINTER;
+        *userMode = TRUE;
+        return S_OK;
+    }
+    HRESULT OnFocus(BOOL) override { return S_OK; }
+    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
+    HRESULT OnViewChange() override { return S_OK; }
+};
+
+// A hosted viewer as the dialog places it: its class, id, place in dialog units and the
+// persisted properties it starts with.
+struct ViewerPlacement {
+    const char* progId;
+    int id;
+    RECT place;
+    std::vector<std::pair<const char*, int>> properties;
+};
+
+const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                     IDC_DISPLAY_VIEWER,
+                                     {115, 20, 115 + 79, 20 + 83},
+                                     {{"BorderStyle", 1},
+                                      {"ShowHeader", 1},
+                                      {"ShowFooter", 1},
+                                      {"LeftGap", 0},
+                                      {"RightGap", 0},
+                                      {"TopGap", 0},
+                                      {"BottomGap", 0}}};
+
+const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
+                                   IDC_PRINT_VIEWER,
+                                   {116, 21, 116 + 139, 21 + 126},
+                                   {{"ColPages", 3},
+                                    {"RowPages", 2},
+                                    {"ZoomPercent", 75},
+                                    {"ShowRuler", 0},
+                                    {"ShowToolbar", 1},
+                                    {"GenerateStyle", 3},
+                                    {"ViewMode", 1}}};
+
+// Creates the viewer by ProgID and places it in the dialog; null when the engine is missing.
+CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(viewer.progId, &clsid)))
+        return nullptr;
+    CComPtr<IPropertyBag> bag;
+    if (FAILED(CreatePropertyBag(&bag)))
+        return nullptr;
+    for (const auto& [name, value] : viewer.properties) {
+        CComVariant variant(value);
+        bag->Write(name, &variant);
+    }
+    CComPtr<CViewerSite> site;
+    CreateComObject(&site);
+    RECT place = viewer.place;
+    MapDialogRect(dialog, &place);
+    CComPtr<IHostedControl> hosted;
+    if (FAILED(CreateHostedControl(clsid, site, bag, dialog, place, &hosted)))
+        return nullptr;
+    HostWindowHandle window = nullptr;
+    hosted->GetControlWindow(&window);
+    if (window)
+        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, viewer.id);
+    return hosted;
+}
+
+HWND ControlWindow(IHostedControl* hosted) {
+    HostWindowHandle window = nullptr;
+    if (hosted)
+        hosted->GetControlWindow(&window);
+    return static_cast<HWND>(window);
+}
+
+void Show(HWND window, bool show) {
+    if (window)
+        ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CReportPrintDlg, CResizableDialog)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_LBN_DBLCLK(IDC_REPORT_LIST, &CReportPrintDlg::OnShowReportEntry)
+ON_NOTIFY(TCN_SELCHANGING, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChanging)
+ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChange)
+ON_BN_CLICKED(IDC_ADD_TO_TASKS, &CReportPrintDlg::OnAddToTaskList)
+ON_LBN_SELCHANGE(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListSelChange)
+ON_LBN_DBLCLK(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListDblClk)
+ON_BN_CLICKED(IDC_CHECK_ALL_TASKS, &CReportPrintDlg::OnCheckAllTasks)
+ON_BN_CLICKED(IDC_DELETE_TASK, &CReportPrintDlg::OnDeleteTask)
+ON_BN_CLICKED(IDC_CLEAR_TASKS, &CReportPrintDlg::OnClearTasks)
+ON_BN_CLICKED(IDC_TASK_UP, &CReportPrintDlg::OnMoveTaskUp)
+ON_BN_CLICKED(IDC_TASK_DOWN, &CReportPrintDlg::OnMoveTaskDown)
+ON_BN_CLICKED(IDC_CONTINUOUS_PRINT, &CReportPrintDlg::OnContinuousPrint)
+ON_BN_CLICKED(IDC_ADD_REPORTS, &CReportPrintDlg::OnAddReports)
+ON_BN_CLICKED(IDC_DELETE_REPORT, &CReportPrintDlg::OnDeleteReport)
+ON_BN_CLICKED(IDC_RELOAD_REPORTS, &CReportPrintDlg::OnReloadReports)
+ON_BN_CLICKED(IDC_SAVE_REPORT_FORMAT, &CReportPrintDlg::OnSaveReportFormat)
+ON_BN_CLICKED(IDC_SAVE_REPORT_FILE, &CReportPrintDlg::OnSaveReportFile)
+ON_BN_CLICKED(IDC_PRINT_COLUMNS, &CReportPrintDlg::OnPrintColumns)
+ON_BN_CLICKED(IDC_SET_PAGE_NUMBERS, &CReportPrintDlg::OnSetPageNumbers)
+ON_BN_CLICKED(IDC_SEPARATE_PREVIEW, &CReportPrintDlg::OnSeparatePreview)
+ON_BN_CLICKED(IDC_REPORT_DESIGNER, &CReportPrintDlg::OnReportDesigner)
+END_MESSAGE_MAP()
+
+CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRINT, parent) {}
+
+CReportPrintDlg::~CReportPrintDlg() {
+    m_connection.Disconnect();
+    if (m_hostedDisplay)
+        m_hostedDisplay->SetControlSite(nullptr);
+    if (m_hostedPrint)
+        m_hostedPrint->SetControlSite(nullptr);
+}
+
+INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent) {
+    // The component layer is initialised around the dialog, which lives on the caller's stack.
+    CoInitialize(nullptr);
+    INT_PTR result = IDCANCEL;
+    {
+        CReportPrintDlg dialog(parent);
+        dialog.m_pDocument = &document;
+        result = dialog.DoModal();
+    }
+    CoUninitialize();
+    return result;
+}
+
+void CReportPrintDlg::DoDataExchange(CDataExchange* dx) {
+    CResizableDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_TOTAL_PAGES_SPIN, m_totalPagesSpin);
+    DDX_Control(dx, IDC_START_PAGE_SPIN, m_startPageSpin);
+    DDX_Control(dx, IDC_PAGE_FORMAT, m_pageFormats);
+    DDX_Control(dx, IDC_VIEW_TABS, m_tabs);
+    DDX_Control(dx, IDC_NOTES_EDIT, m_notes);
+    DDX_Control(dx, IDC_TASK_LIST, m_taskList);
+    DDX_Control(dx, IDC_REPORT_LIST, m_reportList);
+    DDX_Text(dx, IDC_START_PAGE, m_nStartPage);
+    DDX_Text(dx, IDC_TOTAL_PAGES, m_nTotalPages);
+}
+
+bool CReportPrintDlg::CreateViewers() {
+    CComPtr<IUnknown> report;
+    if (FAILED(report.CoCreateInstance(kFolvoReportProgId)) ||
+        FAILED(report->QueryInterface(&m_report.p)))
+        return false;
+    m_hostedDisplay = HostViewer(m_hWnd, kDisplayViewer);
+    m_hostedPrint = HostViewer(m_hWnd, kPrintViewer);
+    if (m_hostedDisplay)
+        m_hostedDisplay->QueryInterface(&m_displayViewer.p);
+    if (m_hostedPrint)
+        m_hostedPrint->QueryInterface(&m_printViewer.p);
+    if (!m_displayViewer || !m_printViewer)
+        return false;
+    Show(ControlWindow(m_hostedDisplay), false);
+    m_printViewer->put_Report(m_report);
+    return true;
+}
+
+BOOL CReportPrintDlg::OnInitDialog() {
+    const bool viewers = CreateViewers();
+    AddAnchor(IDC_TASK_LIST_FRAME, TOP_LEFT, BOTTOM_LEFT);
+    AddAnchor(IDC_TASK_LIST, TOP_LEFT, BOTTOM_LEFT);
+    for (UINT id : {IDC_TASK_UP, IDC_TASK_DOWN, IDC_CONTINUOUS_PRINT})
+        AddAnchor(id, BOTTOM_LEFT);
+    CResizableDialog::OnInitDialog();
+    ShowWindow(SW_SHOWMAXIMIZED);
+    m_bInitialised = true;
+    LayoutViewers();
+    if (!viewers) {
+        MessageBox("报表引擎不可用，不能打印报表。", nullptr, MB_OK | MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return FALSE;
+    }
+    if (!m_pDocument)
+        return FALSE;
+
+    CLombDoc& doc = *m_pDocument;
+    if (doc.m_arrPrintList.GetSize() == 0) {
+        FillFromWholeCatalogue();
+        m_report->Clear();
+    }
+    FillReportList(0);
+
+    m_taskList.SetCheckStyle(BS_AUTOCHECKBOX);
+    m_taskList.SetHorizontalExtent(600);
+    for (int i = 0; i < doc.m_arrPrintTask.GetSize(); ++i) {
+        const int row = m_taskList.AddString(TaskLabel(*doc.m_arrPrintTask[i]));
+        m_taskList.SetCheck(row, doc.m_arrPrintTask[i]->m_bChecked ? BST_CHECKED : BST_UNCHECKED);
+    }
+
+    m_notes.SetRtf(doc.m_strNotesText);
+    m_notes.SetModify(FALSE);
+    m_notes.ShowWindow(SW_HIDE);
+    Show(ControlWindow(m_hostedPrint), true);
+
+    const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
+        m_pageFormats.SetItemData(m_pageFormats.AddString(formats[i].m_strName), i);
+    if (m_pageFormats.GetCount() > 0)
+        m_pageFormats.SetCurSel(0);
+
+    SetDlgItemInt(IDC_START_PAGE, UINT(m_nStartPage));
+    SetDlgItemInt(IDC_TOTAL_PAGES, UINT(m_nTotalPages));
+    m_tabs.InsertItem(kPreviewTab, "预览");
+    m_tabs.InsertItem(kBrowseTab, "浏览及布局");
+    m_totalPagesSpin.SetRange32(0, kMaxTotalPages);
+    m_startPageSpin.SetRange32(1, kMaxStartPage);
+    return TRUE;
+}
+
+void CReportPrintDlg::OnOK() {
+    // Enter does not close the printing desk.
+}
+
+void CReportPrintDlg::OnSize(UINT type, int cx, int cy) {
+    CResizableDialog::OnSize(type, cx, cy);
+    if (m_bInitialised)
+        LayoutViewers();
+}
+
+void CReportPrintDlg::LayoutViewers() {
+    HWND display = ControlWindow(m_hostedDisplay);
+    if (!display)
+        return;
+    // The three share the place right of the lists, down to the dialog's bottom-right corner.
+    RECT place;
+    ::GetWindowRect(display, &place);
+    ScreenToClient(&place);
+    CRect client;
+    GetClientRect(&client);
+    place.right = std::max(place.left, client.right);
+    place.bottom = std::max(place.top, client.bottom);
+    m_hostedDisplay->SetControlRect(place);
+    if (m_hostedPrint)
+        m_hostedPrint->SetControlRect(place);
+    if (m_notes.GetSafeHwnd())
+        m_notes.MoveWindow(&place, FALSE);
+}
+
+void CReportPrintDlg::OnDestroy() {
+    KeepNotes();
+    CResizableDialog::OnDestroy();
+    StopViewers();
+    DisconnectSink();
+    if (m_printViewer)
+        m_printViewer->put_Report(nullptr);
+    if (m_displayViewer)
+        m_displayViewer->put_Report(nullptr);
+    m_report.Release();
+}
+
+void CReportPrintDlg::KeepNotes() {
+    if (!m_pDocument || !m_notes.GetSafeHwnd() || !m_notes.GetModify())
+        return;
+    m_pDocument->m_strNotesText = m_notes.GetRtf();
+    m_pDocument->SetModifiedFlag();
+    m_notes.SetModify(FALSE);
+}
+
+// ---- Lists
+
+void CReportPrintDlg::FillReportList(int first) {
+    if (!m_pDocument)
+        return;
+    const auto& list = m_pDocument->m_arrPrintList;
+    for (int i = std::max(first, 0); i < list.GetSize(); ++i)
+        m_reportList.AddString(list[i]->m_strName);
+    if (m_reportList.GetCount() > 0)
+        m_reportList.SetCurSel(0);
+}
+
+void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>& catalogue,
+                                        const std::vector<size_t>& rows) {
+    for (size_t row : rows) {
+        if (row >= catalogue.size())
+            continue;
+        const ReportCatalogueEntry& entry = catalogue[row];
+        if (PrintList* added = NewCatalogueEntry(m_report, entry)) {
+            m_pDocument->m_arrPrintList.Add(added);
+            m_pDocument->SetModifiedFlag();
+            continue;
+        }
+        const CString path = GetReportTemplatePath(entry);
+        const CString text = crt::Format(
+            "报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！", entry.m_strName.c_str(),
+            (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
+        AfxMessageBox(text, MB_OK);
+    }
+}
+
+void CReportPrintDlg::FillFromWholeCatalogue() {
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    std::vector<size_t> rows(catalogue.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    FillFromCatalogue(catalogue, rows);
+}
+
+void CReportPrintDlg::DeleteReportEntries() {
+    auto& list = m_pDocument->m_arrPrintList;
+    for (int i = list.GetSize() - 1; i >= 0; --i)
+        delete list[i];
+    if (list.GetSize() > 0)
+        m_pDocument->SetModifiedFlag();
+    list.RemoveAll();
+}
+
+// ---- Showing entries
+
+void CReportPrintDlg::WriteBackLayout() {
+    if (!m_connection.IsConnected() || m_shown.m_nReportKind == kCompilationNotes || !m_pDocument ||
+        !m_displayViewer)
+        return;
+    auto& list =
+        m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList : m_pDocument->m_arrPrintTask;
+    const int index = m_origin == Origin::ReportList ? m_nShownReport : m_nShownTask;
+    if (index < 0 || index >= list.GetSize())
+        return;
+    m_displayViewer->PostColumnLayout();
+    CComBSTR text;
+    m_report->SaveToStr(&text);
+    const CString layout = text.ToCString();
+    if (layout == list[index]->m_strTemplate)
+        return;
+    list[index]->m_strTemplate = layout;
+    m_pDocument->SetModifiedFlag();
+}
+
+void CReportPrintDlg::DisconnectSink() {
+    m_connection.Disconnect();
+}
+
+void CReportPrintDlg::StopViewers() {
+    if (m_printViewer)
+        m_printViewer->Stop();
+    if (m_displayViewer)
+        m_displayViewer->Stop();
+}
+
+void CReportPrintDlg::StartViewers() {
+    if (m_printViewer)
+        m_printViewer->Start();
+    if (m_displayViewer)
+        m_displayViewer->Start();
+}
+
+void CReportPrintDlg::ConnectSink(const PrintSelection& selection, const CString& name) {
+    m_shown = selection;
+    m_strShownName = name;
+    m_connection.Connect(m_report, m_pDocument, selection);
+    if (m_displayViewer)
+        m_displayViewer->put_Report(m_report);
+}
+
+void CReportPrintDlg::ShowForm(const CString& text, const PrintSelection& selection,
+                               const CString& name) {
+    m_shown = selection;
+    m_strShownName = name;
+    // LoadForm also switches the template's database query off: document templates are
+    // outside input.
+    LoadForm(m_report, text, m_pDocument, selection, m_connection);
+    if (m_displayViewer)
+        m_displayViewer->put_Report(m_report);
+}
+
+bool CReportPrintDlg::ChoosePrintObject(int kind, PrintSelection& selection) {
+    CPrintObjectDlg dialog(this);
+    dialog.m_pDocument = m_pDocument;
+    dialog.m_nReportKind = kind;
+    // OK without a chosen object is no choice: a form never prints an object it was not given.
+    if (dialog.DoModal() != IDOK || !dialog.m_bObjectChosen)
+        return false;
+    selection.m_nReportKind = kind;
+    selection.m_nObjectId = dialog.m_nObjectId;
+    selection.m_bTopLevel = dialog.m_bTopLevel;
+    selection.m_strObjectCaption = dialog.m_strObjectCaption;
+    selection.m_bAppendClb = dialog.m_bAppendClb;
+    selection.m_bAppendQfb = dialog.m_bAppendQfb;
+    return true;
+}
+
+void CReportPrintDlg::OnShowReportEntry() {
+    if (!m_pDocument)
+        return;
+    const int row = m_reportList.GetCurSel();
+    if (row < 0 || row >= m_pDocument->m_arrPrintList.GetSize())
+        return;
+    const PrintList& entry = *m_pDocument->m_arrPrintList[row];
+    PrintSelection selection;
+    selection.m_nReportKind = entry.m_nReportKind;
+    if (KindHasPrintObject(entry.m_nReportKind) &&
+        !ChoosePrintObject(entry.m_nReportKind, selection))
+        return;
+    WriteBackLayout();
+    DisconnectSink();
+    StopViewers();
+    m_origin = Origin::ReportList;
+    m_nShownTask = -1;
+    ShowForm(entry.m_strTemplate, selection, entry.m_strName);
+    SwitchView(false);
+    m_nShownReport = row;
+}
+
+void CReportPrintDlg::SwitchView(bool refresh) {
+    if (!m_printViewer || !m_displayViewer)
+        return;
+    HWND print = ControlWindow(m_hostedPrint);
+    HWND display = ControlWindow(m_hostedDisplay);
+    const bool notes = m_shown.m_nReportKind == kCompilationNotes;
+    if (m_tabs.GetCurSel() == kBrowseTab) {
+        Show(print, false);
+        if (refresh) {
+            m_printViewer->Refresh();
+            m_displayViewer->Refresh();
+        } else {
+            StopViewers();
+            StartViewers();
+        }
+        Show(display, !notes);
+        m_notes.ShowWindow(notes ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    if (notes) {
+        if (m_notes.GetModify()) {
+            // The edited notes go into the document and the form is generated again with them.
+            KeepNotes();
+            DisconnectSink();
+            StopViewers();
+            PrintSelection selection = m_shown;
+            selection.m_nObjectId = 0;
+            ConnectSink(selection, m_strShownName);
+        }
+        StartViewers();
+    } else {
+        if (refresh)
+            m_displayViewer->PostColumnLayout();
+        if (refresh) {
+            m_printViewer->Refresh();
+            m_displayViewer->Refresh();
+        } else {
+            StopViewers();
+            StartViewers();
+        }
+    }
+    Show(display, false);
+    m_notes.ShowWindow(SW_HIDE);
+    Show(print, true);
+    if (m_bFirstPreview) {
+        m_printViewer->ZoomToFit();
+        m_bFirstPreview = false;
+    }
+}
+
+void CReportPrintDlg::OnTabSelChanging(NMHDR*, LRESULT* result) {
+    *result = 0;
+}
+
+void CReportPrintDlg::OnTabSelChange(NMHDR*, LRESULT* result) {
+    *result = 0;
+    // The browse tab opens only once a form has been previewed.
+    if (m_bFirstPreview) {
+        m_tabs.SetCurSel(kPreviewTab);
+        return;
+    }
+    SwitchView(true);
+}
+
+// ---- Task list
+
+void CReportPrintDlg::WriteTaskRow(int row) {
+    const PrintList& task = *m_pDocument->m_arrPrintTask[row];
+    m_taskList.DeleteString(UINT(row));
+    m_taskList.InsertString(row, TaskLabel(task));
+    m_taskList.SetCheck(row, task.m_bChecked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+PrintList* CReportPrintDlg::NewEntryOfShownForm() {
+    m_displayViewer->PostColumnLayout();
+    CComBSTR text;
+    m_report->SaveToStr(&text);
+    auto* entry = new PrintList;
+    entry->m_nReportKind = m_shown.m_nReportKind;
+    entry->m_strName = m_strShownName;
+    entry->m_bChecked = 1;
+    entry->m_strTemplate = text.ToCString();
+    return entry;
+}
+
+void CReportPrintDlg::OnAddToTaskList() {
+    if (m_bFirstPreview || !m_pDocument || !m_report || !m_displayViewer)
+        return;
+    // The task keeps its own copy: later layouts of the shown entry do not reach it.
+    PrintList* task = NewEntryOfShownForm();
+    StorePrintObject(*task, m_shown);
+    m_pDocument->m_arrPrintTask.Add(task);
+    m_pDocument->SetModifiedFlag();
+    const int row = m_taskList.AddString(TaskLabel(*task));
+    m_taskList.SetCheck(row, BST_CHECKED);
+}
+
+void CReportPrintDlg::ShowTask(int row) {
+    WriteBackLayout();
+    DisconnectSink();
+    StopViewers();
+    m_origin = Origin::TaskList;
+    const PrintList& task = *m_pDocument->m_arrPrintTask[row];
+    ShowForm(task.m_strTemplate, PrintSelection::FromEntry(task), task.m_strName);
+    SwitchView(false);
+    m_nShownTask = row;
+}
+
+int CReportPrintDlg::SelectedTask() const {
+    const int row = m_taskList.GetCurSel();
+    if (!m_pDocument || row < 0 || row >= m_pDocument->m_arrPrintTask.GetSize())
+        return -1;
+    return row;
+}
+
+bool CReportPrintDlg::IsTaskShown(int row) const {
+    return m_origin == Origin::TaskList && row == m_nShownTask && m_connection.IsConnected();
+}
+
+void CReportPrintDlg::OnTaskListSelChange() {
+    const int row = SelectedTask();
+    if (row < 0)
+        return;
+    PrintList& task = *m_pDocument->m_arrPrintTask[row];
+    const int checked = m_taskList.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
+    if (task.m_bChecked != checked) {
+        task.m_bChecked = checked;
+        m_pDocument->SetModifiedFlag();
+    }
+    if (!IsTaskShown(row))
+        ShowTask(row);
+}
+
+void CReportPrintDlg::OnTaskListDblClk() {
+    const int row = SelectedTask();
+    if (row < 0)
+        return;
+    PrintList& task = *m_pDocument->m_arrPrintTask[row];
+    if (!KindHasPrintObject(task.m_nReportKind)) {
+        // Nothing to choose: the task is shown as it is, so that the next write-back goes into
+        // the task whose template is loaded.
+        if (!IsTaskShown(row))
+            ShowTask(row);
+        return;
+    }
+    WriteBackLayout();
+    PrintSelection selection;
+    if (!ChoosePrintObject(task.m_nReportKind, selection))
+        return;
+    DisconnectSink();
+    StopViewers();
+    m_origin = Origin::TaskList;
+    StorePrintObject(task, selection);
+    m_pDocument->SetModifiedFlag();
+    WriteTaskRow(row);
+    m_taskList.SetCurSel(row);
+    ShowForm(task.m_strTemplate, selection, task.m_strName);
+    SwitchView(false);
+    m_nShownTask = row;
+}
+
+void CReportPrintDlg::OnCheckAllTasks() {
+    if (!m_pDocument)
+        return;
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    for (int i = 0; i < tasks.GetSize(); ++i) {
+        if (!tasks[i]->m_bChecked)
+            m_pDocument->SetModifiedFlag();
+        tasks[i]->m_bChecked = 1;
+        m_taskList.SetCheck(i, BST_CHECKED);
+    }
+}
+
+void CReportPrintDlg::OnDeleteTask() {
+    if (!m_pDocument)
+        return;
+    const int row = m_taskList.GetCurSel();
+    if (row < 0)
+        return;
+    m_taskList.DeleteString(UINT(row));
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    if (row >= tasks.GetSize())
+        return;
+    DisconnectSink();
+    delete tasks[row];
+    tasks.RemoveAt(row);
+    m_pDocument->SetModifiedFlag();
+    m_nShownTask = -1;
+}
+
+void CReportPrintDlg::OnClearTasks() {
+    if (!m_pDocument)
+        return;
+    DisconnectSink();
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    for (int i = tasks.GetSize() - 1; i >= 0; --i)
+        delete tasks[i];
+    if (tasks.GetSize() > 0)
+        m_pDocument->SetModifiedFlag();
+    tasks.RemoveAll();
+    m_taskList.ResetContent();
+    m_nShownTask = -1;
+}
+
+void CReportPrintDlg::SwapTasks(int row, int other) {
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    PrintList* moved = tasks[row];
+    tasks[row] = tasks[other];
+    tasks[other] = moved;
+    m_pDocument->SetModifiedFlag();
+    WriteTaskRow(row);
+    WriteTaskRow(other);
+    m_taskList.SetCurSel(other);
+    if (m_nShownTask == row)
+        m_nShownTask = other;
+    else if (m_nShownTask == other)
+        m_nShownTask = row;
+}
+
+void CReportPrintDlg::OnMoveTaskUp() {
+    if (!m_pDocument)
+        return;
+    const int row = m_taskList.GetCurSel();
+    if (row > 0 && row < m_pDocument->m_arrPrintTask.GetSize())
+        SwapTasks(row, row - 1);
+}
+
+void CReportPrintDlg::OnMoveTaskDown() {
+    if (!m_pDocument)
+        return;
+    const int row = m_taskList.GetCurSel();
+    if (row >= 0 && row + 1 < m_pDocument->m_arrPrintTask.GetSize())
+        SwapTasks(row, row + 1);
+}
+
+bool CReportPrintDlg::ReselectPrintObject(int row) {
+    PrintList& task = *m_pDocument->m_arrPrintTask[row];
+    const CString text = crt::Format(
+        "[打印列表]中的当前选项所设置的打印对象已经不存在!\n\n[报表名称]:%s\n[打印对象]:%s\n\n"
+        "请重新选择打印对象!",
+        task.m_strName.c_str(), task.m_strObjectCaption.c_str());
+    if (MessageBox(text, "打印数据生成错误", MB_OKCANCEL | MB_ICONERROR) != IDOK)
+        return false;
+    PrintSelection selection;
+    if (!ChoosePrintObject(task.m_nReportKind, selection))
+        return false;
+    StorePrintObject(task, selection);
+    m_pDocument->SetModifiedFlag();
+    WriteTaskRow(row);
+    m_taskList.SetCurSel(row);
+    return true;
+}
+
+int CReportPrintDlg::ShownPageCount() const {
+    SHORT pages = 0;
+    if (m_printViewer)
+        m_printViewer->get_PageCount(&pages);
+    return pages;
+}
+
+void CReportPrintDlg::OnContinuousPrint() {
+    if (!m_pDocument || !m_report)
+        return;
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    const int remembered = m_taskList.GetCurSel();
+    // Every checked task must still find its object: a form never prints another object
+    // than the one it was set up for.
+    for (int i = 0; i < tasks.GetSize(); ++i) {
+        if (!tasks[i]->m_bChecked)
+            continue;
+        m_taskList.SetCurSel(i);
+        if (!PrintObjectExists(*m_pDocument, *tasks[i])) {
+            ReselectPrintObject(i);
+            return;
+        }
+    }
+    if (tasks.GetSize() == 0) {
+        m_nShownTask = -1;
+        return;
+    }
+    CComPtr<IFVPrinter> shownPrinter;
+    m_report->get_Printer(&shownPrinter);
+    CContinuousPrintDlg settings(shownPrinter, m_pDocument, this);
+    if (settings.DoModal() != IDOK) {
+        m_taskList.SetCurSel(remembered);
+        m_nShownTask = -1;
+        return;
+    }
+    WriteBackLayout();
+    DisconnectSink();
+    StopViewers();
+    m_report->Clear();
+
+    // Each task's template brings its own printer; the page set-up chosen for the run goes into
+    // it before its pages are made.
+    CComPtr<IFVPrinter> printer;
+    const auto loadTask = [&](int i) {
+        DisconnectSink();
+        StopViewers();
+        ShowForm(tasks[i]->m_strTemplate, PrintSelection::FromEntry(*tasks[i]),
+                 tasks[i]->m_strName);
+        printer.Release();
+        m_report->get_Printer(&printer);
+        settings.PutPageSetup(printer);
+    };
+    const auto hasPageBox = [&] {
+        CComPtr<IFVControl> box;
+        return SUCCEEDED(m_report->ControlByName(CComBSTR("页码"), &box)) && box;
+    };
+    int total = settings.m_nTotalPages;
+    if (settings.m_nTotalPagesMode == 0) {
+        // Counted as the run numbers them: a notes form takes part only with a "页码" box.
+        total = 0;
+        for (int i = 0; i < tasks.GetSize(); ++i) {
+            if (!tasks[i]->m_bChecked)
+                continue;
+            loadTask(i);
+            if (tasks[i]->m_nReportKind == kCompilationNotes && !hasPageBox())
+                continue;
+            StartViewers();
+            total += ShownPageCount();
+        }
+    }
+    int lastPrinted = -1;
+    for (int copy = 1; copy <= settings.m_nCopies; ++copy) {
+        int offset = settings.m_nStartPage - 1;
+        for (int i = 0; i < tasks.GetSize(); ++i) {
+            if (!tasks[i]->m_bChecked)
+                continue;
+            loadTask(i);
+            const bool numbered =
+                ApplyPageNumbering(m_report, total, offset, settings.m_strPageNumberText);
+            StartViewers();
+            const FVPrintPageType pageType =
+                PageTypeForSelection(settings.m_nPageSelection, offset);
+            if (printer)
+                printer->put_PrintPageType(pageType);
+            // A form none of whose pages has the chosen parity sends no (empty) job.
+            if (PagesTaken(pageType, ShownPageCount()) > 0)
+                m_report->Print(FALSE);
+            if (numbered || tasks[i]->m_nReportKind != kCompilationNotes)
+                offset += ShownPageCount();
+            lastPrinted = i;
+        }
+    }
+    if (printer)
+        printer->put_PrintPageType(fvpptAllSelectionPages);
+    if (lastPrinted >= 0) {
+        m_taskList.SetCurSel(lastPrinted);
+        StartViewers();
+    }
+    m_nShownReport = -1;
+    m_nShownTask = -1;
+}
+
+// ---- Report list commands
+
+void CReportPrintDlg::OnAddReports() {
+    if (!m_pDocument)
+        return;
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    CReportLoadDlg dialog(catalogue, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    DisconnectSink();
+    m_displayViewer->Refresh();
+    StopViewers();
+    if (dialog.m_bClearFirst) {
+        DeleteReportEntries();
+        m_reportList.ResetContent();
+    }
+    const int first = m_reportList.GetCount();
+    FillFromCatalogue(catalogue, dialog.m_chosen);
+    FillReportList(first);
+}
+
+void CReportPrintDlg::OnDeleteReport() {
+    if (!m_pDocument)
+        return;
+    const int row = m_reportList.GetCurSel();
+    auto& list = m_pDocument->m_arrPrintList;
+    if (row < 0 || row >= list.GetSize())
+        return;
+    DisconnectSink();
+    delete list[row];
+    list.RemoveAt(row);
+    m_pDocument->SetModifiedFlag();
+    m_reportList.DeleteString(UINT(row));
+}
+
+void CReportPrintDlg::OnReloadReports() {
+    if (!m_pDocument)
+        return;
+    DisconnectSink();
+    m_displayViewer->Refresh();
+    StopViewers();
+    DeleteReportEntries();
+    m_reportList.ResetContent();
+    FillFromWholeCatalogue();
+    FillReportList(0);
+    m_nShownReport = -1;
+}
+
+void CReportPrintDlg::OnSaveReportFormat() {
+    if (!m_pDocument || !m_report || !m_displayViewer)
+        return;
+    // The shown entry stays as it is; the new one keeps the layout as it now stands.
+    PrintList* entry = NewEntryOfShownForm();
+    m_pDocument->m_arrPrintList.Add(entry);
+    m_pDocument->SetModifiedFlag();
+    m_reportList.AddString(entry->m_strName);
+}
+
+void CReportPrintDlg::OnSaveReportFile() {
+    if (!m_connection.IsConnected())
+        return;
+    CFileDialog dialog(FALSE, "rpt", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Tarn报表文件 (*.rpt)|*.rpt|所有文件 (*.*)|*.*||", this);
+    dialog.SetTitle("报表格式文件另存为");
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The file holds the layout as the user sees it. The engine writes it to a temporary file
+    // renamed over the target, and says so itself when that fails.
+    if (m_displayViewer)
+        m_displayViewer->PostColumnLayout();
+    BOOL saved = FALSE;
+    m_report->SaveToFile(CComBSTR(dialog.GetPathName()), &saved);
+}
+
+// ---- Columns, page numbers, preview, designer
+
+void CReportPrintDlg::OnPrintColumns() {
+    if (!m_report || !m_connection.IsConnected())
+        return;
+    m_displayViewer->PostColumnLayout();
+    m_columns = CollectPrintColumns(m_report);
+    if (m_columns.empty())
+        return;
+    CPrintColumnsDlg dialog(m_columns, this);
+    if (dialog.DoModal() == IDOK) {
+        ApplyPrintColumns(m_report, m_columns);
+        m_displayViewer->Refresh();
+        m_displayViewer->Start();
+        m_printViewer->Refresh();
+        m_printViewer->Start();
+    }
+    m_columns.clear();
+}
+
+bool CReportPrintDlg::ReadPageNumberEdits() {
+    // Typed numbers are taken within what the spins offer; the edits show what was taken.
+    BOOL translated = FALSE;
+    const int start = static_cast<int>(GetDlgItemInt(IDC_START_PAGE, &translated, TRUE));
+    m_nStartPage = translated ? std::clamp(start, 1, kMaxStartPage) : 1;
+    const int total = static_cast<int>(GetDlgItemInt(IDC_TOTAL_PAGES, &translated, TRUE));
+    m_nTotalPages = translated ? std::clamp(total, 0, kMaxTotalPages) : 0;
+    SetDlgItemInt(IDC_START_PAGE, UINT(m_nStartPage));
+    SetDlgItemInt(IDC_TOTAL_PAGES, UINT(m_nTotalPages));
+    return true;
+}
+
+void CReportPrintDlg::OnSetPageNumbers() {
+    ReadPageNumberEdits();
+    const int row = m_pageFormats.GetCurSel();
+    if (row < 0)
+        return;
+    if (m_report && m_connection.IsConnected()) {
+        const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+        const size_t index = m_pageFormats.GetItemData(row);
+        const CString text = index < formats.size() ? formats[index].m_strText : CString();
+        ApplyPageNumbering(m_report, m_nTotalPages, m_nStartPage - 1, text);
+    }
+    m_printViewer->Start();
+    m_printViewer->Refresh();
+}
+
+void CReportPrintDlg::OnSeparatePreview() {
+    if (!m_report)
+        return;
+    m_report->PrintPreviewEx(fvpgsAll, TRUE, TRUE);
+    m_printViewer->Refresh();
+}
+
+void CReportPrintDlg::OnReportDesigner() {
+    MessageBox("报表设计器尚未安装，暂时不能在这里设计报表。", "报表设计器",
+               MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,149 @@
+// CReportPrintDlg: "报表打印", the cost engineer's printing desk for one budget document. It lists
+// the document's report list (one entry per estimate form, each keeping its own template text)
+// and its continuous-print task list, shows an entry in the engine's print viewer ("预览") or
+// display viewer ("浏览及布局", where columns are adjusted; the compilation notes are edited there
+// for the notes form), and prints one form or the checked tasks as one numbered set.
+//
+// The engine is reached through its report object and its two viewer controls, created by ProgID
+// and hosted in the dialog. Showing an entry loads its template into the report and connects a
+// CReportEventSink that feeds the document's figures; before another entry is shown the layout
+// adjusted on screen is written back into the entry it came from.
+//
+//     CReportPrintDlg dialog(parentFrame);
+//     dialog.m_pDocument = &document;
+//     dialog.DoModal();
+#pragma once
+
+#include "app/printing/FormConnection.h"
+#include "app/printing/PrintTasks.h"
+
+#include "fvegn30/FVViewers.h"
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/ControlHost.h"
+#include "platform/kit/Resizable.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/RichEditCtrl.h"
+
+class CLombDoc;
+class PrintList;
+
+class CReportPrintDlg : public CResizableDialog {
+public:
+    explicit CReportPrintDlg(CWnd* parent = nullptr);
+    ~CReportPrintDlg() override;
+
+    CLombDoc* m_pDocument = nullptr; // set by the opener; not owned
+
+    // The state the commands and the tests read.
+    enum class Origin { ReportList, TaskList };
+    IFolvoReport* Report() const { return m_report; }
+    IFVPrintViewer* PrintViewer() const { return m_printViewer; }
+    IFVDisplayViewer* DisplayViewer() const { return m_displayViewer; }
+    const PrintSelection& ShownSelection() const { return m_shown; }
+    const CString& ShownName() const { return m_strShownName; }
+    int ShownReportIndex() const { return m_nShownReport; }
+    int ShownTaskIndex() const { return m_nShownTask; }
+    bool IsEntryShown() const { return m_connection.IsConnected(); }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+    DECLARE_MESSAGE_MAP()
+    void OnSize(UINT type, int cx, int cy);
+    void OnDestroy();
+    void OnShowReportEntry();
+    void OnTabSelChanging(NMHDR* header, LRESULT* result);
+    void OnTabSelChange(NMHDR* header, LRESULT* result);
+    // Task list and continuous printing.
+    void OnAddToTaskList();
+    void OnTaskListSelChange();
+    void OnTaskListDblClk();
+    void OnCheckAllTasks();
+    void OnDeleteTask();
+    void OnClearTasks();
+    void OnMoveTaskUp();
+    void OnMoveTaskDown();
+    void OnContinuousPrint();
+    // Report list.
+    void OnAddReports();
+    void OnDeleteReport();
+    void OnReloadReports();
+    void OnSaveReportFormat();
+    void OnSaveReportFile();
+    // Columns, page numbers, preview, designer.
+    void OnPrintColumns();
+    void OnSetPageNumbers();
+    void OnSeparatePreview();
+    void OnReportDesigner();
+
+private:
+    bool CreateViewers();
+    void LayoutViewers();
+    void FillReportList(int first);
+    // Appends the catalogue rows' templates to the report list; a missing file is reported.
+    void FillFromCatalogue(const std::vector<ReportCatalogueEntry>& catalogue,
+                           const std::vector<size_t>& rows);
+    void FillFromWholeCatalogue();
+    void DeleteReportEntries();
+    // A new list entry of the shown form with the layout as it stands on screen.
+    PrintList* NewEntryOfShownForm();
+    void SwitchView(bool refresh);
+
+    // The common steps of showing an entry.
+    void WriteBackLayout();
+    void DisconnectSink();
+    void ConnectSink(const PrintSelection& selection, const CString& name);
+    void StopViewers();
+    void StartViewers();
+    // Loads the template into the report and connects a new sink for the selection.
+    void ShowForm(const CString& text, const PrintSelection& selection, const CString& name);
+    void ShowTask(int row);
+    // The selected row of the task list when it is a task, else -1.
+    int SelectedTask() const;
+    bool IsTaskShown(int row) const;
+
+    // Asks for a print object for the kind; false when cancelled.
+    bool ChoosePrintObject(int kind, PrintSelection& selection);
+    bool ReselectPrintObject(int task);
+    void WriteTaskRow(int row);
+    void SwapTasks(int row, int other);
+    // The pages of the shown form; 0 without a print viewer.
+    int ShownPageCount() const;
+    // The notes editor's text into the document, when it was edited.
+    void KeepNotes();
+    bool ReadPageNumberEdits();
+
+    CSpinButtonCtrl m_totalPagesSpin;
+    CSpinButtonCtrl m_startPageSpin;
+    CComboBox m_pageFormats;
+    CTabCtrl m_tabs;
+    CRichEditCtrl m_notes;
+    CCheckListBox m_taskList;
+    CListBox m_reportList;
+    int m_nStartPage = 1;
+    int m_nTotalPages = 0;
+
+    CComPtr<IFolvoReport> m_report;
+    CComPtr<IFVDisplayViewer> m_displayViewer;
+    CComPtr<IFVPrintViewer> m_printViewer;
+    CComPtr<IHostedControl> m_hostedDisplay;
+    CComPtr<IHostedControl> m_hostedPrint;
+    CFormConnection m_connection;
+
+    PrintSelection m_shown; // kind, print object and options of the shown entry
+    CString m_strShownName;
+    std::vector<PrintColumn> m_columns; // while the print-columns command runs
+
+    bool m_bFirstPreview = true;
+    bool m_bInitialised = false;
+    int m_nShownReport = -1;
+    int m_nShownTask = -1;
+    Origin m_origin = Origin::ReportList;
+};
+
+// Opens the print dialog for the document, modally; what the child frame's print command calls.
+INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent);

@@ -1,0 +1,841 @@
+// The report print dialog on the sample estimate, driven as the cost engineer uses it: the forms
+// of the report list shown in the preview and in the display viewer, a form printed onto the
+// built-in PDF printer, a task list printed as one numbered set, columns switched off, a template
+// kept as a "*.rpt" file and used by another document. The engine is the server's own
+// (libfvegn30.so), created by ProgID as the program creates it.
+#include "PrintingTestSupport.h"
+
+#include "app/printing/PrintDialogs.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/PrintingResources.h"
+#include "app/printing/ReportPrintDlg.h"
+
+#include "data/tests/ContentLoading.h"
+
+#include "fvegn30/FVColumns.h"
+#include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVParameters.h"
+#include "fvegn30/FVPrinter.h"
+
+#include "platform/base/File.h"
+#include "platform/gdi/Printer.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/RichEditCtrl.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/TestDriver.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+using namespace printtest;
+
+namespace {
+
+// A visible top-level window with the caption, or null.
+HWND WindowCaptioned(const std::string& caption) {
+    for (HWND window : ui::TopLevelWindows())
+        if (IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+            return window;
+    return nullptr;
+}
+
+class ReportPrintDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            ui::ModuleResources resources;
+            AddPrintingResources(resources);
+            ui::RegisterResources("lomb", std::move(resources), true);
+            AfxInitRichEdit2();
+            return true;
+        }();
+        (void)registered;
+        gdi::SetCupsEnabled(false);
+        LoadProgramSystemData();
+        content::LoadImage(doc, "Samples", "sample.tnd");
+        doc.CalculateCosts();
+        folder =
+            std::filesystem::temp_directory_path() / ("lomb-printdlg-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ::setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
+    }
+    void TearDown() override {
+        for (auto& open : dialogs)
+            if (open->GetSafeHwnd())
+                open->DestroyWindow();
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        std::filesystem::remove_all(folder);
+    }
+
+    // The dialog opened on the document, as the child frame opens it (here modeless, so that the
+    // test drives it while it is open).
+    CReportPrintDlg& Open(CLombDoc& document) {
+        auto& dialog = *dialogs.emplace_back(std::make_unique<CReportPrintDlg>());
+        dialog.m_pDocument = &document;
+        EXPECT_TRUE(dialog.Create(IDD_REPORT_PRINT));
+        driver.Pump();
+        return dialog;
+    }
+    static HWND Item(CReportPrintDlg& dialog, int id) { return ::GetDlgItem(dialog.m_hWnd, id); }
+    void Command(CReportPrintDlg& dialog, int id, UINT code = BN_CLICKED) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code),
+                           reinterpret_cast<LPARAM>(Item(dialog, id)));
+        driver.Pump();
+    }
+    // Answers the next print-object dialog: with its first object, by cancelling, or with OK and
+    // no object chosen.
+    enum class Answer { FirstObject, Cancel, NothingChosen };
+    void AnswerPrintObject(Answer answer = Answer::FirstObject) {
+        driver.WhenStalled([answer] {
+            HWND picker = WindowCaptioned("选择打印对象");
+            ASSERT_TRUE(picker);
+            if (answer == Answer::Cancel) {
+                PostMessage(picker, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+            auto root =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            if (root && answer == Answer::FirstObject)
+                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+            PostMessage(picker, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // Shows the report-list row (a double click), choosing the first print object.
+    void ShowReport(CReportPrintDlg& dialog, int row) {
+        SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
+        const PrintList& entry = *dialog.m_pDocument->m_arrPrintList[row];
+        if (KindHasPrintObject(entry.m_nReportKind))
+            AnswerPrintObject();
+        Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    int RowOfKind(CLombDoc& document, int kind) {
+        for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
+            if (document.m_arrPrintList[i]->m_nReportKind == kind)
+                return i;
+        ADD_FAILURE() << "no report of kind " << kind;
+        return 0;
+    }
+    void SelectTab(CReportPrintDlg& dialog, int tab) {
+        HWND tabs = Item(dialog, IDC_VIEW_TABS);
+        RECT item;
+        SendMessage(tabs, TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&item));
+        driver.Click(tabs, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    }
+    static int PreviewPages(CReportPrintDlg& dialog) {
+        SHORT pages = 0;
+        dialog.PrintViewer()->get_PageCount(&pages);
+        return pages;
+    }
+    // The texts of every PDF printed so far, page by page, blanks removed.
+    std::vector<std::string> PrintedPages() {
+        std::vector<std::filesystem::path> files;
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            if (file.path().extension() == ".pdf")
+                files.push_back(file.path());
+        std::vector<std::string> pages;
+        for (const auto& pdf : files) {
+            const int count =
+                std::stoi(gdi::test::InfoField(gdi::test::RunTool("pdfinfo", pdf), "Pages"));
+            for (int page = 1; page <= count; ++page)
+                pages.push_back(WithoutBlanks(PdfPageText(pdf, page)));
+        }
+        return pages;
+    }
+
+    ui::TestDriver driver;
+    CLombDoc doc;
+    std::filesystem::path folder;
+    std::vector<std::unique_ptr<CReportPrintDlg>> dialogs;
+};
+
+TEST_F(ReportPrintDlgTest, AnEmptyReportListIsFilledFromTheCatalogueAndNothingIsShown) {
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), 0);
+    CReportPrintDlg& dialog = Open(doc);
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), int(catalogue.size()));
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        const PrintList& entry = *doc.m_arrPrintList[int(i)];
+        EXPECT_EQ(entry.m_strName, catalogue[i].m_strName);
+        EXPECT_EQ(entry.m_nReportKind, catalogue[i].m_nReportKind);
+        EXPECT_FALSE(entry.m_strTemplate.IsEmpty()) << entry.m_strName.str();
+    }
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0),
+              LRESULT(catalogue.size()));
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(dialog.IsEntryShown());
+    EXPECT_TRUE(doc.IsModified());
+    // The browse tab opens only once a form has been previewed.
+    SelectTab(dialog, 1);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
+}
+
+// Every form of the report list in the preview and then in the display viewer (the notes form in
+// the notes editor); each is generated for the document's first object of its kind.
+TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
+    CReportPrintDlg& dialog = Open(doc);
+    ASSERT_GT(doc.m_arrPrintList.GetSize(), 0);
+    HWND notes = Item(dialog, IDC_NOTES_EDIT);
+    HWND print = Item(dialog, IDC_PRINT_VIEWER);
+    HWND display = Item(dialog, IDC_DISPLAY_VIEWER);
+    ASSERT_TRUE(print && display && notes);
+    for (int row = 0; row < doc.m_arrPrintList.GetSize(); ++row) {
+        const PrintList& entry = *doc.m_arrPrintList[row];
+        SCOPED_TRACE(entry.m_strName.str());
+        SelectTab(dialog, 0);
+        ShowReport(dialog, row);
+        ASSERT_TRUE(dialog.IsEntryShown());
+        EXPECT_EQ(dialog.ShownReportIndex(), row);
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, entry.m_nReportKind);
+        EXPECT_EQ(dialog.ShownName(), entry.m_strName);
+        EXPECT_TRUE(IsWindowVisible(print));
+        EXPECT_FALSE(IsWindowVisible(display));
+        EXPECT_GE(PreviewPages(dialog), 1);
+
+        SelectTab(dialog, 1);
+        EXPECT_FALSE(IsWindowVisible(print));
+        const bool isNotes = entry.m_nReportKind == kCompilationNotes;
+        EXPECT_EQ(IsWindowVisible(notes) != FALSE, isNotes);
+        EXPECT_EQ(IsWindowVisible(display) != FALSE, !isNotes);
+        if (!isNotes) {
+            LONG rows = 0;
+            dialog.DisplayViewer()->get_RowCount(&rows);
+            EXPECT_GT(rows, 0);
+        }
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// No print object chosen, the shown entry stays: a form is never shown for an object it was not
+// given.
+TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    const int shown = dialog.ShownReportIndex();
+    for (Answer answer : {Answer::Cancel, Answer::NothingChosen}) {
+        SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL,
+                    WPARAM(RowOfKind(doc, kItemBudget)), 0);
+        AnswerPrintObject(answer);
+        Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+        EXPECT_EQ(dialog.ShownReportIndex(), shown);
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
+        EXPECT_TRUE(dialog.IsEntryShown());
+    }
+}
+
+TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::vector<std::string> pages = PrintedPages();
+    ASSERT_EQ(int(pages.size()), PreviewPages(dialog));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string number = "第" + std::to_string(i + 1) + "页";
+        EXPECT_NE(pages[i].find(number), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("东岭—石湾110kV送电线路工程"), std::string::npos);
+    }
+}
+
+// Three forms kept as tasks and printed as one set: the pages are counted first, and every page
+// of the set shows its running number and the total.
+TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kSubProjectCostBreakdown, kItemFees}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 3);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_TASK_LIST), LB_GETCOUNT, 0, 0), 3);
+
+    // All pages once; odd pages only (each form keeps the parity of the set); two copies, each
+    // numbered from the start page again. The first run tells the size of the set.
+    enum class Expect { All, Odd, Twice };
+    struct Run {
+        int selection;
+        const char* copies;
+        Expect expect;
+    };
+    const Run runs[] = {{0, "1", Expect::All}, {1, "1", Expect::Odd}, {0, "2", Expect::Twice}};
+    int setSize = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(std::to_string(run.selection) + " x" + run.copies);
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(file.path());
+        bool asked = false;
+        driver.WhenStalled([&] {
+            HWND settings = WindowCaptioned("连续打印");
+            asked = settings != nullptr;
+            ASSERT_TRUE(settings);
+            // The first page-number format: "第X页 共Y页".
+            EXPECT_EQ(SendMessage(GetDlgItem(settings, IDC_CP_PAGE_FORMAT), CB_GETCURSEL, 0, 0), 0);
+            SendMessage(GetDlgItem(settings, IDC_CP_PAGE_SET), CB_SETCURSEL, WPARAM(run.selection),
+                        0);
+            SetWindowText(GetDlgItem(settings, IDC_CP_COPIES), run.copies);
+            SetWindowText(GetDlgItem(settings, IDC_CP_TOP), "22");
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+        // The run's page set-up reached the printer of every form, the last one still loaded.
+        CComPtr<IFVPrinter> printer;
+        double top = 0;
+        dialog.Report()->get_Printer(&printer);
+        printer->get_TopMargin(&top);
+        EXPECT_DOUBLE_EQ(top, 2.2);
+
+        const std::vector<std::string> pages = PrintedPages();
+        if (run.expect == Expect::All)
+            setSize = int(pages.size());
+        ASSERT_GT(setSize, 3);
+        const std::string total = "共" + std::to_string(setSize) + "页";
+        std::multiset<int> numbers, expected;
+        for (const std::string& page : pages) {
+            EXPECT_NE(page.find(total), std::string::npos) << page;
+            for (int n = 1; n <= setSize; ++n)
+                if (page.find("第" + std::to_string(n) + "页" + total) != std::string::npos)
+                    numbers.insert(n);
+        }
+        for (int n = 1; n <= setSize; ++n) {
+            if (run.expect != Expect::Odd || n % 2 == 1)
+                expected.insert(n);
+            if (run.expect == Expect::Twice)
+                expected.insert(n);
+        }
+        EXPECT_EQ(numbers, expected);
+        // Afterwards no entry counts as shown: nothing is written back into a task.
+        EXPECT_EQ(dialog.ShownTaskIndex(), -1);
+        EXPECT_EQ(dialog.ShownReportIndex(), -1);
+    }
+}
+
+// A task keeps a print object the document may since have lost. Continuous printing names the
+// task and its object and prints nothing; no other object is printed in its place.
+TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
+    struct Case {
+        int kind;
+        std::function<void(CLombDoc&)> remove;
+    };
+    const Case cases[] = {
+        {kItemFees,
+         [](CLombDoc& d) {
+             delete d.m_arrZxm[0];
+             d.m_arrZxm.RemoveAt(0);
+         }},
+        {kMaterialTable,
+         [](CLombDoc& d) {
+             delete d.m_arrClb[0];
+             d.m_arrClb.RemoveAt(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        document.CalculateCosts();
+        CReportPrintDlg& dialog = Open(document);
+        ShowReport(dialog, RowOfKind(document, c.kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+        ASSERT_EQ(document.m_arrPrintTask.GetSize(), 1);
+        PrintList task;
+        task.CopyFrom(*document.m_arrPrintTask[0]);
+        c.remove(document);
+
+        const size_t shownBefore = driver.MessageBoxes().size();
+        driver.AnswerMessageBox(IDCANCEL);
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        ASSERT_EQ(driver.MessageBoxes().size(), shownBefore + 1) << c.kind;
+        const ui::MessageBoxRecord& box = driver.MessageBoxes().back();
+        EXPECT_EQ(box.caption, "打印数据生成错误");
+        EXPECT_NE(box.text.find(task.m_strName.str()), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(task.m_strObjectCaption.str()), std::string::npos) << box.text;
+        EXPECT_TRUE(PrintedPages().empty()) << c.kind;
+        EXPECT_TRUE(WindowCaptioned("连续打印") == nullptr);
+
+        // Answered with OK, the task takes a new object; printing must be started again.
+        driver.AnswerMessageBox(IDOK);
+        AnswerPrintObject();
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+        const PrintList& renewed = *document.m_arrPrintTask[0];
+        EXPECT_TRUE(PrintObjectExists(document, renewed)) << c.kind;
+        EXPECT_NE(renewed.m_strObjectCaption, task.m_strObjectCaption);
+        CString row;
+        static_cast<CListBox*>(dialog.GetDlgItem(IDC_TASK_LIST))->GetText(0, row);
+        EXPECT_EQ(row, TaskLabel(renewed));
+        EXPECT_TRUE(PrintedPages().empty()) << c.kind;
+    }
+}
+
+// Tasks and saved formats are the document's own entries, each with its own template: two tasks
+// of one form are two objects, and the document stores and reads them back.
+TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    Command(dialog, IDC_ADD_TO_TASKS);
+    Command(dialog, IDC_ADD_TO_TASKS);
+    Command(dialog, IDC_SAVE_REPORT_FORMAT);
+    ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
+    EXPECT_NE(doc.m_arrPrintTask[0], doc.m_arrPrintTask[1]);
+    for (int i = 0; i < doc.m_arrPrintList.GetSize(); ++i)
+        for (int j = 0; j < doc.m_arrPrintTask.GetSize(); ++j)
+            EXPECT_NE(static_cast<void*>(doc.m_arrPrintList[i]),
+                      static_cast<void*>(doc.m_arrPrintTask[j]));
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_strObjectCaption,
+              dialog.ShownSelection().m_strObjectCaption);
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_bAppendClb, 1);
+    EXPECT_EQ(TaskLabel(*doc.m_arrPrintTask[0]),
+              CString(doc.m_arrPrintTask[0]->m_strName.str() + "-[" +
+                      doc.m_arrPrintTask[0]->m_strObjectCaption.str() + "],附(装材表),(取费表)"));
+
+    // Moving the second task up keeps the row with the task.
+    SendMessage(Item(dialog, IDC_TASK_LIST), LB_SETCURSEL, 1, 0);
+    doc.m_arrPrintTask[1]->m_strTemplate += " ";
+    const PrintList* moved = doc.m_arrPrintTask[1];
+    Command(dialog, IDC_TASK_UP);
+    EXPECT_EQ(doc.m_arrPrintTask[0], moved);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_TASK_LIST), LB_GETCURSEL, 0, 0), 0);
+
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> image = stored.Bytes();
+    CLombDoc reread;
+    CMemFile file(image.data(), static_cast<UINT>(image.size()));
+    CArchive ar(&file, CArchive::load);
+    reread.Serialize(ar);
+    ASSERT_EQ(reread.m_arrPrintTask.GetSize(), 2);
+    ASSERT_EQ(reread.m_arrPrintList.GetSize(), doc.m_arrPrintList.GetSize());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reread.m_arrPrintTask[i]->m_strTemplate, doc.m_arrPrintTask[i]->m_strTemplate);
+        EXPECT_EQ(reread.m_arrPrintTask[i]->m_nObjectId, doc.m_arrPrintTask[i]->m_nObjectId);
+    }
+    EXPECT_EQ(reread.m_arrPrintList[reread.m_arrPrintList.GetSize() - 1]->m_strName,
+              dialog.ShownName());
+}
+
+// A double click on a task without a print object shows that task, so that the layout written
+// back later goes into the task whose template is loaded, never into another.
+TEST_F(ReportPrintDlgTest, ADoubleClickedTaskWithoutPrintObjectIsTheOneShown) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kTowerList}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    HWND tasks = Item(dialog, IDC_TASK_LIST);
+    SendMessage(tasks, LB_SETCURSEL, 0, 0);
+    Command(dialog, IDC_TASK_LIST, LBN_SELCHANGE);
+    EXPECT_EQ(dialog.ShownTaskIndex(), 0);
+    SendMessage(tasks, LB_SETCURSEL, 1, 0);
+    Command(dialog, IDC_TASK_LIST, LBN_DBLCLK);
+    EXPECT_EQ(dialog.ShownTaskIndex(), 1);
+    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kTowerList);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    EXPECT_NE(doc.m_arrPrintTask[1]->m_strTemplate, doc.m_arrPrintTask[0]->m_strTemplate);
+    EXPECT_EQ(doc.m_arrPrintTask[1]->m_nReportKind, kTowerList);
+}
+
+// A column hidden on screen in the browse tab reaches the entry's template when another entry is
+// shown; the entry shown before keeps its own.
+TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int budgetRow = RowOfKind(doc, kItemBudget);
+    ShowReport(dialog, budgetRow);
+    SelectTab(dialog, 1);
+    CComPtr<IFVDetailGrid> grid;
+    CComPtr<IFVColumns> columns;
+    CComPtr<IFVColumn> column;
+    ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
+    ASSERT_EQ(grid->get_Columns(&columns), S_OK);
+    ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
+    CComBSTR name;
+    column->get_Name(&name);
+    ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+    dialog.DisplayViewer()->UpdateView();
+    const CString before = doc.m_arrPrintList[budgetRow]->m_strTemplate;
+
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    EXPECT_NE(doc.m_arrPrintList[budgetRow]->m_strTemplate, before);
+    ShowReport(dialog, budgetRow);
+    BOOL visible = TRUE;
+    dialog.DisplayViewer()->GetColumnVisible(name, &visible);
+    EXPECT_FALSE(visible);
+}
+
+// Columns switched off in the print-columns dialog: the report hides them, the entry keeps the
+// layout when another entry is shown, and a template saved as a "*.rpt" file carries it into
+// another document.
+TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int budgetRow = RowOfKind(doc, kItemBudget);
+    ShowReport(dialog, budgetRow);
+    const std::vector<PrintColumn> before = CollectPrintColumns(dialog.Report());
+    ASSERT_GE(before.size(), 3u);
+    ASSERT_TRUE(before[1].m_bVisible);
+
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("设置打印列");
+        ASSERT_TRUE(box);
+        HWND list = GetDlgItem(box, IDC_PRINT_COLUMN_LIST);
+        SendMessage(list, LB_SETCHECK, 1, BST_UNCHECKED);
+        SendMessage(list, LB_SETCURSEL, 1, 0);
+        SendMessage(box, WM_COMMAND, MAKEWPARAM(IDC_PRINT_COLUMN_LIST, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(list));
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_PRINT_COLUMNS);
+    std::vector<PrintColumn> after = CollectPrintColumns(dialog.Report());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_FALSE(after[1].m_bVisible);
+    EXPECT_TRUE(after[0].m_bVisible && after[2].m_bVisible);
+    EXPECT_GE(PreviewPages(dialog), 1);
+
+    // Kept as a file, written whole (no temporary file is left beside it).
+    const std::filesystem::path rpt = folder / "预算表-无第二列.rpt";
+    driver.AnswerCommonDialog(
+        [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+    Command(dialog, IDC_SAVE_REPORT_FILE);
+    ASSERT_TRUE(std::filesystem::exists(rpt));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Showing another entry writes the layout back into the budget entry.
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    ShowReport(dialog, budgetRow);
+    EXPECT_FALSE(CollectPrintColumns(dialog.Report())[1].m_bVisible);
+
+    // Another document takes the file as a report-list entry of its own.
+    CComPtr<IFolvoReport> reader;
+    ASSERT_EQ(reader.CoCreateInstance(kFolvoReportProgId), S_OK);
+    BOOL loaded = FALSE;
+    reader->LoadFromFile(CComBSTR(CString(rpt.string())), &loaded);
+    ASSERT_TRUE(loaded);
+    CComBSTR text;
+    reader->SaveToStr(&text);
+    CLombDoc other;
+    content::LoadImage(other, "Samples", "sample.tnd");
+    other.CalculateCosts();
+    auto* entry = new PrintList;
+    entry->m_nReportKind = kItemBudget;
+    entry->m_strName = "安装工程预算表(无第二列)";
+    entry->m_strTemplate = text.ToCString();
+    other.m_arrPrintList.Add(entry);
+    CReportPrintDlg& second = Open(other);
+    ASSERT_EQ(other.m_arrPrintList.GetSize(), 1); // the catalogue is not read
+    ShowReport(second, 0);
+    EXPECT_FALSE(CollectPrintColumns(second.Report())[1].m_bVisible);
+    EXPECT_GE(PreviewPages(second), 1);
+}
+
+TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    struct Case {
+        const char* start;
+        const char* total;
+        int startTaken;
+        int totalTaken;
+    };
+    const Case cases[] = {{"5", "20", 5, 20}, {"500", "9999", 100, 100}, {"0", "", 1, 0}};
+    for (const Case& c : cases) {
+        SetDlgItemText(dialog.m_hWnd, IDC_START_PAGE, c.start);
+        SetDlgItemText(dialog.m_hWnd, IDC_TOTAL_PAGES, c.total);
+        Command(dialog, IDC_SET_PAGE_NUMBERS);
+        EXPECT_EQ(int(GetDlgItemInt(dialog.m_hWnd, IDC_START_PAGE, nullptr, TRUE)), c.startTaken);
+        EXPECT_EQ(int(GetDlgItemInt(dialog.m_hWnd, IDC_TOTAL_PAGES, nullptr, TRUE)), c.totalTaken);
+        const auto parameter = [&](const char* name) {
+            CComPtr<IFVParameter> p;
+            LONG value = -1;
+            if (SUCCEEDED(dialog.Report()->ParameterByName(CComBSTR(name), &p)) && p)
+                p->get_AsInteger(&value);
+            return int(value);
+        };
+        EXPECT_EQ(parameter("页号"), c.startTaken - 1) << c.start;
+        EXPECT_EQ(parameter("总页号"), c.totalTaken) << c.total;
+    }
+}
+
+// The notes form is edited in the browse tab; the preview tab takes the edit into the document.
+TEST_F(ReportPrintDlgTest, NotesEditedInTheBrowseTabGoIntoTheDocument) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kCompilationNotes));
+    SelectTab(dialog, 1);
+    HWND notes = Item(dialog, IDC_NOTES_EDIT);
+    ASSERT_TRUE(IsWindowVisible(notes));
+    doc.SetModifiedFlag(FALSE);
+    driver.Click(notes);
+    driver.Type("Extra note 42");
+    SelectTab(dialog, 0);
+    EXPECT_NE(doc.m_strNotesText.str().find("Extra note 42"), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(IsWindowVisible(Item(dialog, IDC_PRINT_VIEWER)));
+    // The form is generated again with the edited notes.
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::vector<std::string> printed = PrintedPages();
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed[0].find("Extranote42"), std::string::npos) << printed[0];
+
+    // Closing the dialog keeps an edit made since.
+    SelectTab(dialog, 1);
+    driver.Click(notes);
+    driver.Type(" and 43");
+    dialog.DestroyWindow();
+    EXPECT_NE(doc.m_strNotesText.str().find("43"), std::string::npos);
+}
+
+// The report-list commands: adding catalogue rows after the entries, deleting the selected entry,
+// and reloading the whole catalogue, which brings every template back as shipped.
+TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
+    CReportPrintDlg& dialog = Open(doc);
+    HWND list = Item(dialog, IDC_REPORT_LIST);
+    const int count = doc.m_arrPrintList.GetSize();
+    const CString shipped = doc.m_arrPrintList[0]->m_strTemplate;
+    doc.m_arrPrintList[0]->m_strTemplate += " ";
+
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("装载报表");
+        ASSERT_TRUE(box);
+        HWND rows = GetDlgItem(box, IDC_LOAD_REPORT_LIST);
+        SendMessage(rows, LB_SETCHECK, 1, BST_CHECKED);
+        SendMessage(rows, LB_SETCHECK, 2, BST_CHECKED);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_ADD_REPORTS);
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), count + 2);
+    EXPECT_EQ(doc.m_arrPrintList[count]->m_strName, catalogue[1].m_strName);
+    EXPECT_EQ(doc.m_arrPrintList[count + 1]->m_strName, catalogue[2].m_strName);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), count + 2);
+    EXPECT_NE(doc.m_arrPrintList[0]->m_strTemplate, shipped); // existing entries stay
+
+    SendMessage(list, LB_SETCURSEL, WPARAM(count), 0);
+    Command(dialog, IDC_DELETE_REPORT);
+    EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + 1);
+    EXPECT_EQ(doc.m_arrPrintList[count]->m_strName, catalogue[2].m_strName);
+    SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+    Command(dialog, IDC_DELETE_REPORT);
+    EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + 1);
+
+    Command(dialog, IDC_RELOAD_REPORTS);
+    ASSERT_EQ(doc.m_arrPrintList.GetSize(), int(catalogue.size()));
+    EXPECT_EQ(doc.m_arrPrintList[0]->m_strTemplate, shipped);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), LRESULT(catalogue.size()));
+    EXPECT_FALSE(dialog.IsEntryShown());
+}
+
+TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    bool seen = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) ||
+                ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
+                continue;
+            seen = true;
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Command(dialog, IDC_SEPARATE_PREVIEW);
+    EXPECT_TRUE(seen);
+    EXPECT_GE(PreviewPages(dialog), 1);
+}
+
+// The viewers and the notes editor share the place right of the lists, to the dialog's corner.
+TEST_F(ReportPrintDlgTest, TheViewersFollowTheDialogsSize) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (SIZE size : {SIZE{1100, 760}, SIZE{1400, 900}}) {
+        dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        driver.Pump();
+        RECT client;
+        dialog.GetClientRect(&client);
+        for (int id : {IDC_PRINT_VIEWER, IDC_DISPLAY_VIEWER, IDC_NOTES_EDIT}) {
+            RECT placed;
+            GetWindowRect(Item(dialog, id), &placed);
+            dialog.ScreenToClient(&placed);
+            EXPECT_EQ(placed.right, client.right) << id;
+            EXPECT_EQ(placed.bottom, client.bottom) << id;
+        }
+    }
+}
+
+// As the child frame opens it: modal, maximised; Enter does not close it, Esc does.
+TEST_F(ReportPrintDlgTest, TheChildFramesEntryPointRunsTheDialogModally) {
+    HWND seen = nullptr;
+    driver.WhenStalled([&] {
+        seen = WindowCaptioned("报表打印");
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(IsZoomed(seen));
+        PostMessage(seen, WM_COMMAND, IDOK, 0);
+    });
+    driver.WhenStalled([&] {
+        EXPECT_TRUE(IsWindow(seen));
+        PostMessage(seen, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
+    CReportPrintDlg& dialog = Open(doc);
+    Command(dialog, IDC_REPORT_DESIGNER);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("报表设计器"), std::string::npos);
+}
+
+// The continuous printing settings: margins shown in millimetres and stored back in centimetres,
+// the copies taken from the printer (left at one collated copy), counts kept within their ranges.
+TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocument) {
+    CComPtr<IFolvoReport> report;
+    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    printer->put_TopMargin(2.55);
+    printer->put_Copies(3);
+    doc.m_nReserved2 = 4;
+    doc.m_nReserved4 = 0;
+
+    CContinuousPrintDlg settings(printer, &doc);
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("连续打印");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_TOP)).str(), "25");
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_START_PAGE)).str(), "4");
+        HWND total = GetDlgItem(box, IDC_CP_TOTAL_PAGES);
+        EXPECT_FALSE(IsWindowEnabled(total));
+        SendMessage(GetDlgItem(box, IDC_CP_GIVEN_PAGES), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindowEnabled(total));
+        SetWindowText(total, "5000");
+        SetWindowText(GetDlgItem(box, IDC_CP_COPIES), "0");
+        SendMessage(GetDlgItem(box, IDC_CP_PAGE_SET), CB_SETCURSEL, 1, 0);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(settings.DoModal(), IDOK);
+    SHORT copies = 0;
+    BOOL collate = FALSE;
+    double top = 0;
+    printer->get_Copies(&copies);
+    printer->get_Collate(&collate);
+    printer->get_TopMargin(&top);
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(collate);
+    EXPECT_DOUBLE_EQ(top, 2.5);
+    EXPECT_EQ(settings.m_nCopies, 1);
+    EXPECT_EQ(settings.m_nTotalPages, 1000);
+    EXPECT_EQ(settings.m_nTotalPagesMode, 1);
+    EXPECT_EQ(settings.m_nPageSelection, 1);
+    EXPECT_EQ(doc.m_nReserved3, 1000);
+    EXPECT_EQ(doc.m_nReserved4, 1);
+    EXPECT_EQ(settings.m_strPageNumberText, GetPageNumberFormats().at(0).m_strText);
+}
+
+// The picker offers what a form of the kind prints: sub-projects with their item trees for the
+// budget form (with its two appended tables ticked), sub-projects alone for the item list,
+// nothing for the summary.
+TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOffersTheObjectsOfTheKind) {
+    struct Case {
+        int kind;
+        bool options;
+        bool items;
+    };
+    const Case cases[] = {{kItemBudget, true, true},
+                          {kSubProjectItemList, false, false},
+                          {kSubProjectSummary, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CPrintObjectDlg picker;
+        picker.m_pDocument = &doc;
+        picker.m_nReportKind = c.kind;
+        driver.WhenStalled([&] {
+            HWND box = WindowCaptioned("选择打印对象");
+            ASSERT_TRUE(box);
+            HWND materials = GetDlgItem(box, IDC_APPEND_MATERIALS);
+            EXPECT_EQ(IsWindowVisible(materials) != FALSE, c.options);
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(box, IDC_APPEND_FEES)) != FALSE, c.options);
+            if (c.options) {
+                EXPECT_EQ(SendMessage(materials, BM_GETCHECK, 0, 0), BST_CHECKED);
+            }
+            HWND tree = GetDlgItem(box, IDC_PRINT_OBJECT_TREE);
+            const LRESULT nodes = SendMessage(tree, TVM_GETCOUNT, 0, 0);
+            const int subProjects = c.kind == kSubProjectSummary ? 0 : doc.m_arrZxm.GetSize();
+            EXPECT_EQ(nodes > subProjects, c.items);
+            if (!c.items) {
+                EXPECT_EQ(nodes, subProjects);
+            }
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_EQ(picker.DoModal(), IDOK);
+        EXPECT_FALSE(picker.m_bObjectChosen);
+        EXPECT_EQ(picker.m_bAppendClb, c.options ? 1 : 0);
+        EXPECT_EQ(picker.m_bAppendQfb, c.options ? 1 : 0);
+    }
+}
+
+TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
+    struct Case {
+        int selection;
+        int offset;
+        FVPrintPageType type;
+    };
+    const Case cases[] = {
+        {0, 0, fvpptAllSelectionPages},  {0, 3, fvpptAllSelectionPages},
+        {1, 0, fvpptOddSelectionPages},  {1, 3, fvpptEvenSelectionPages},
+        {1, 7, fvpptEvenSelectionPages}, {2, 0, fvpptEvenSelectionPages},
+        {2, 3, fvpptOddSelectionPages},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageTypeForSelection(c.selection, c.offset), c.type)
+            << c.selection << ", " << c.offset;
+}
+
+TEST(PrintTasksTest, PagesTakenByAPageType) {
+    EXPECT_EQ(PagesTaken(fvpptAllSelectionPages, 3), 3);
+    EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 3), 2);
+    EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 3), 1);
+    EXPECT_EQ(PagesTaken(fvpptEvenSelectionPages, 1), 0);
+    EXPECT_EQ(PagesTaken(fvpptOddSelectionPages, 0), 0);
+}
+
+TEST(PrintTasksTest, TaskLabels) {
+    struct Case {
+        const char* caption;
+        int clb, qfb;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "预算表"},
+        {"一、本体", 0, 0, "预算表-[一、本体]"},
+        {"一、本体", 1, 0, "预算表-[一、本体],附(装材表)"},
+        {"一、本体", 1, 1, "预算表-[一、本体],附(装材表),(取费表)"},
+        {"", 0, 1, "预算表,附(取费表)"},
+    };
+    for (const Case& c : cases) {
+        PrintList task;
+        task.m_strName = "预算表";
+        task.m_strObjectCaption = c.caption;
+        task.m_bAppendClb = c.clb;
+        task.m_bAppendQfb = c.qfb;
+        EXPECT_EQ(TaskLabel(task).str(), c.label);
+    }
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Renders the report print dialog over the sample estimate, with the budget form kept as a task
+# and shown in the preview, under an Xvfb of its own, and writes docs/ui/print-dialog.png.
+# Usage: tools/regenerate-print-dialog-screenshot.sh
+set -euo pipefail
+
+source "$(dirname "$0")/demo-under-xvfb.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
+# The program folder the dialog reads: the engine server with its registration and the data.
+cmake --build "$build" --target fvegn30 lomb_data
+build_demo print_dialog_demo
+start_xvfb 1280x900
+
+mkdir -p "$root/docs/ui"
+DISPLAY=$display "$demo" --png "$root/docs/ui/print-dialog.png"
+echo "docs/ui/print-dialog.png written"

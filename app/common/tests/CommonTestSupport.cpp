@@ -4,7 +4,7 @@
 #include "app/model/SystemData.h"
 
 #include "platform/base/Paths.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdlib>
@@ -53,6 +53,16 @@ std::unique_ptr<CLombDoc> MakeDocument() {
     doc->m_arrQfb.Add(fees);
     doc->SetModifiedFlag(FALSE);
     return doc;
+}
+
+INT_PTR CommonTest::RunModal(CDialog& dialog, std::vector<std::function<void(HWND)>> steps) {
+    for (auto& step : steps)
+        driver.WhenStalled([&dialog, step] { step(dialog.GetSafeHwnd()); });
+    return dialog.DoModal();
+}
+
+void CommonTest::Press(HWND dialog, UINT id) {
+    driver.Click(GetDlgItem(dialog, int(id)));
 }
 
 void CommonTest::SetUp() {

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class CDialog;
 
 namespace commontest {
 
@@ -35,6 +39,12 @@ protected:
 
     // A temporary folder of the test, removed afterwards.
     std::string Folder() const { return m_folder; }
+
+    // Runs the dialog modally; each step acts on it at the next pause, after what the step
+    // before queued has been handled.
+    INT_PTR RunModal(CDialog& dialog, std::vector<std::function<void(HWND)>> steps);
+    // Clicks the dialog's control.
+    void Press(HWND dialog, UINT id);
 
     ui::TestDriver driver;
     CTestApp app;

@@ -266,9 +266,10 @@ BOOL CPropertyView::SetActivePage(int index) {
 void CPropertyView::SwitchTo(int index) {
     if (CPropertyViewPage* old = GetPage(m_nActiveIndex); old && m_nActiveIndex != index)
         ShowPage(old, FALSE);
-    ShowPage(GetPage(index), TRUE);
-    m_tabCtrl.SetCurSel(index);
+    // The index first: showing the page can resize the view, which lays out the active page.
     m_nActiveIndex = index;
+    m_tabCtrl.SetCurSel(index);
+    ShowPage(GetPage(index), TRUE);
 }
 
 void CPropertyView::EnableTab(int index, BOOL enable) {

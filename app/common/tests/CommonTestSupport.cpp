@@ -16,6 +16,16 @@ void RegisterCommonResources() {
     static const bool registered = [] {
         ui::ModuleResources resources;
         AddCommonResources(resources);
+        const char* captions[] = {"第一页", "第二页", "第三页"};
+        for (unsigned i = 0; i < 3; ++i) {
+            ui::DialogTemplate page;
+            page.style = WS_CHILD | DS_CONTROL;
+            page.cx = i == 1 ? 300 : 150;
+            page.cy = i == 1 ? 200 : 80;
+            page.caption = captions[i];
+            page.items.push_back(ui::EditText(IDC_TEST_NUMBER, 10, 10, 60, 14));
+            resources.dialogs[ui::ResourceName(int(IDD_TEST_PAGE1 + i))] = page;
+        }
         ui::RegisterResources("lomb", std::move(resources), true);
         LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
         return true;

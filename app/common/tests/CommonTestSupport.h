@@ -19,6 +19,10 @@ class CDialog;
 
 namespace commontest {
 
+// The test pages' dialog templates: a page with one number edit (IDC_TEST_NUMBER, 0 to 100),
+// captioned "第一页" ... The second page is larger than the others.
+enum : unsigned { IDD_TEST_PAGE1 = 901, IDD_TEST_PAGE2, IDD_TEST_PAGE3, IDC_TEST_NUMBER = 1000 };
+
 // Registers the library's resources as the program's module and reads the program's system
 // data (once).
 void RegisterCommonResources();

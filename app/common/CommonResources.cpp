@@ -7,6 +7,7 @@
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Resources.h"
 
 #include <string>
@@ -102,6 +103,75 @@ ImageResource ExchangePicture() {
     return image;
 }
 
+// The formatting rich edit's context menu, "RichText右键", with the macro variables.
+MenuTemplate RichTextMenu() {
+    std::vector<MenuItemTemplate> macros = {
+        {"工程名称", ID_MACRO_PROJECT_NAME},
+        {"检索编号", ID_MACRO_INDEX_NO},
+        {"造价类型", ID_MACRO_COST_TYPE},
+        {"编制日期", ID_MACRO_DATE},
+        {"编制单位", ID_MACRO_COMPILER_UNIT},
+        {"编制人", ID_MACRO_COMPILER},
+        {"审核人", ID_MACRO_REVIEWER},
+        {"负责人", ID_MACRO_RESPONSIBLE},
+        {"建设单位", ID_MACRO_OWNER_UNIT},
+        {"设计单位", ID_MACRO_DESIGN_UNIT},
+        {"施工单位", ID_MACRO_BUILDER_UNIT},
+        {},
+        {"线路长度", ID_MACRO_LINE_LENGTH},
+        {"变压器容量", ID_MACRO_TRANSFORMER},
+        {"电压等级", ID_MACRO_VOLTAGE},
+        {},
+        {"总造价(元)", ID_MACRO_TOTAL},
+        {"单位投资(元)", ID_MACRO_UNIT_COST},
+        {"总造价(万元)", ID_MACRO_TOTAL_WAN},
+        {"单位投资(万元)", ID_MACRO_UNIT_COST_WAN},
+    };
+    return {{"RichText右键",
+             {
+                 {"撤消", ID_EDIT_UNDO},
+                 {},
+                 {"剪切", ID_EDIT_CUT},
+                 {"复制", ID_EDIT_COPY},
+                 {"粘贴", ID_EDIT_PASTE},
+                 {"删除", ID_EDIT_CLEAR},
+                 {},
+                 {"全选", ID_EDIT_SELECT_ALL},
+                 {},
+                 {"字体...", ID_RICHTEXT_FONT},
+                 {"粗体", ID_RICHTEXT_BOLD},
+                 {"斜体", ID_RICHTEXT_ITALIC},
+                 {"下划线", ID_RICHTEXT_UNDERLINE},
+                 {"文字颜色", ID_RICHTEXT_COLOR},
+                 {},
+                 {"左对齐", ID_RICHTEXT_LEFT},
+                 {"居中", ID_RICHTEXT_CENTER},
+                 {"右对齐", ID_RICHTEXT_RIGHT},
+                 {},
+                 {"项目符号", ID_RICHTEXT_BULLET},
+                 {},
+                 {"宏变量", macros},
+             }}};
+}
+
+// The text-format toolbar: the two placeholders that become the font name and size combos.
+ToolbarResource TextFormatBar() {
+    ToolbarResource bar;
+    bar.bitmap = int(IDR_TEXT_FORMAT_BAR);
+    bar.commands = {IDC_FONTNAME, IDC_FONTSIZE};
+    return bar;
+}
+
+// Two blank button images for the toolbar's placeholders.
+ImageResource TextFormatBarImages() {
+    ImageResource image;
+    image.width = 32;
+    image.height = 15;
+    image.palette = {{'.', RGB(192, 192, 192)}};
+    image.rows.assign(15, std::string(32, '.'));
+    return image;
+}
+
 } // namespace
 
 void AddCommonResources(ui::ModuleResources& resources) {
@@ -113,4 +183,7 @@ void AddCommonResources(ui::ModuleResources& resources) {
         "数据导入", "1、导入位置选项", "做为[左视图中目录树节点]同级目录导入",
         "做为[右视图中表格]的成员导入", "2、选择导入的数据文件", "...");
     resources.images[ResourceName(int(IDB_EXCHANGE))] = ExchangePicture();
+    resources.menus[ResourceName(int(IDR_RICHTEXT_MENU))] = RichTextMenu();
+    resources.toolbars[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBar();
+    resources.images[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBarImages();
 }

@@ -113,45 +113,40 @@ void CFormatRichEdit::SetParaFormat2(PARAFORMAT2& format) {
     SendMessage(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
 }
 
+// Turns the list marks of the kind off where the paragraphs have them, otherwise on; paragraphs
+// without a hanging offset get `indent`, so that the marks stand clear of the text.
+template <class Format>
+static void ToggleListFormat(Format& format, WORD kind, LONG indent, DWORD keepOffsetMask) {
+    if ((format.dwMask & PFM_NUMBERING) && format.wNumbering == kind) {
+        format.wNumbering = 0;
+        format.dxOffset = 0;
+        format.dxStartIndent = 0;
+        format.dwMask = kNumberingMask;
+        return;
+    }
+    format.wNumbering = kind;
+    if (format.dxOffset != 0) {
+        format.dwMask = keepOffsetMask;
+        return;
+    }
+    format.dxOffset = indent;
+    format.dwMask = kNumberingMask;
+}
+
 void CFormatRichEdit::ToggleBullet() {
     m_paraFormat.cbSize = sizeof(PARAFORMAT);
     GetParaFormat(m_paraFormat);
-    if ((m_paraFormat.dwMask & PFM_NUMBERING) && m_paraFormat.wNumbering == PFN_BULLET) {
-        m_paraFormat.wNumbering = 0;
-        m_paraFormat.dxOffset = 0;
-        m_paraFormat.dxStartIndent = 0;
-        m_paraFormat.dwMask = kNumberingMask;
-    } else {
-        m_paraFormat.wNumbering = PFN_BULLET;
-        if (m_paraFormat.dxOffset != 0) {
-            m_paraFormat.dwMask = PFM_NUMBERING;
-        } else {
-            m_paraFormat.dxOffset = 4;
-            m_paraFormat.dwMask = kNumberingMask;
-        }
-    }
+    ToggleListFormat(m_paraFormat, PFN_BULLET, 4, PFM_NUMBERING);
     SetParaFormat(m_paraFormat);
 }
 
 void CFormatRichEdit::ToggleNumbering() {
     GetParaFormat2(m_paraFormat2);
-    if ((m_paraFormat2.dwMask & PFM_NUMBERING) && m_paraFormat2.wNumbering == PFN_ARABIC) {
-        m_paraFormat2.wNumbering = 0;
-        m_paraFormat2.dxOffset = 0;
-        m_paraFormat2.dxStartIndent = 0;
-        m_paraFormat2.dwMask = kNumberingMask;
-    } else {
-        m_paraFormat2.wNumbering = PFN_ARABIC;
-        m_paraFormat2.wNumberingStart = 1;
-        m_paraFormat2.wNumberingStyle = 1;
-        m_paraFormat2.wNumberingTab = 360;
-        if (m_paraFormat2.dxOffset != 0) {
-            m_paraFormat2.dwMask = kNumberingStyleMask;
-        } else {
-            m_paraFormat2.dxOffset = m_nDefaultIndent;
-            m_paraFormat2.dwMask = kNumberingMask;
-        }
-    }
+    // Numbers from 1, a quarter inch (360 twips) before the text.
+    m_paraFormat2.wNumberingStart = 1;
+    m_paraFormat2.wNumberingStyle = 1;
+    m_paraFormat2.wNumberingTab = 360;
+    ToggleListFormat(m_paraFormat2, PFN_ARABIC, m_nDefaultIndent, kNumberingStyleMask);
     SetParaFormat2(m_paraFormat2);
 }
 

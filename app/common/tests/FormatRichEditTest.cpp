@@ -114,6 +114,16 @@ TEST_F(FormatRichEditTest, TheMenuAppliesBoldItalicColourAndBulletsToTheSelectio
     Choose(ID_RICHTEXT_BULLET);
     EXPECT_FALSE(edit.IsBulleted());
     EXPECT_TRUE(edit.IsCentered());
+
+    // Numbering, which the notes editors offer on their own buttons, toggles the same way.
+    PARAFORMAT2 format;
+    edit.ToggleNumbering();
+    edit.GetParaFormat2(format);
+    EXPECT_EQ(format.wNumbering, PFN_ARABIC);
+    EXPECT_EQ(format.dxOffset, 360);
+    edit.ToggleNumbering();
+    edit.GetParaFormat2(format);
+    EXPECT_EQ(format.wNumbering, 0);
 }
 
 TEST_F(FormatRichEditTest, AMacroVariableIsInsertedAtTheCaret) {

@@ -92,6 +92,45 @@ TEST_F(FormulaVarDlgTest, TheKeypadAndTheVariableListBuildAFeeFormula) {
     EXPECT_EQ(names[separator + 2], "LR");
 }
 
+TEST_F(FormulaVarDlgTest, WhatEachModeListsAndADoubleClickOffTheRowsInsertsNothing) {
+    struct Case {
+        int mode;
+        qfb* table;
+        size_t rows;
+        int columns;
+    };
+    const size_t keys = size_t(GetSysSection(SysFile::bl, "单位工程").keys.GetSize());
+    const Case cases[] = {
+        {CFormulaVarDlg::kFeeTableVariables, nullptr, keys, 2},
+        {CFormulaVarDlg::kAvailableVariables, doc->m_arrQfb[0], 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mode);
+        CFormulaVarDlg dialog;
+        dialog.m_nMode = test.mode;
+        dialog.m_pFeeTable = test.table;
+        dialog.m_strFormula = "2";
+        size_t rows = 99;
+        int columns = -1;
+        ASSERT_EQ(RunModal(dialog, {[&](HWND dlg) {
+                      HWND list = GetDlgItem(dlg, IDC_FORMULA_VARS);
+                      rows = Column(list, 0).size();
+                      columns = 0;
+                      for (LVCOLUMN column; SendMessage(list, LVM_GETCOLUMN, WPARAM(columns),
+                                                        reinterpret_cast<LPARAM>(&column));)
+                          ++columns;
+                      // Off the rows (where there are none): no selection mark, nothing inserted.
+                      if (rows == 0)
+                          driver.DoubleClick(list, POINT{10, 40});
+                      Press(dlg, IDOK);
+                  }}),
+                  IDOK);
+        EXPECT_EQ(rows, test.rows);
+        EXPECT_EQ(columns, test.columns);
+        EXPECT_EQ(dialog.m_strFormula, "2");
+    }
+}
+
 TEST_F(FormulaVarDlgTest, AFormulaItsEvaluatorCannotComputeIsNotStored) {
     CFormulaVarDlg dialog;
     dialog.m_nMode = CFormulaVarDlg::kFeeTableVariables;

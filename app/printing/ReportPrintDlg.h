@@ -14,6 +14,7 @@
 //     dialog.DoModal();
 #pragma once
 
+#include "app/common/FormatRichEdit.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintTasks.h"
 
@@ -24,7 +25,6 @@
 #include "platform/com/ControlHost.h"
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
-#include "platform/mfc/RichEditCtrl.h"
 
 class CLombDoc;
 class PrintList;
@@ -121,7 +121,7 @@ private:
     CSpinButtonCtrl m_startPageSpin;
     CComboBox m_pageFormats;
     CTabCtrl m_tabs;
-    CRichEditCtrl m_notes;
+    CFormatRichEdit m_notes;
     CCheckListBox m_taskList;
     CListBox m_reportList;
     int m_nStartPage = 1;

@@ -1,6 +1,7 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/model/LombDoc.h"
+#include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
@@ -304,7 +305,10 @@ void CChildFrame::OnReportGenerator() {
 }
 
 void CChildFrame::OnFilePrintReport() {
-    ShowNotAvailable("报表预览、打印、导出");
+    CLombDoc* doc = GetLombDocument();
+    if (!doc)
+        return;
+    RunReportPrintDialog(*doc, this);
 }
 
 void CChildFrame::OnCalcProjectCosts() {

@@ -7,7 +7,10 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 
+#include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 
 using namespace nav;
 using namespace shelltest;
@@ -304,12 +307,26 @@ TEST_F(ChildFrameTest, CoverAndNotesSelectTheBudgetList) {
     EXPECT_FALSE(StateOf(doc, ID_VIEW_COVER_AND_NOTES).enabled);
 }
 
-TEST_F(ChildFrameTest, ReportCommandsSayTheyAreNotAvailableYet) {
-    for (UINT command : {ID_FILE_PRINT_REPORT, ID_REPORT_GENERATOR})
-        Command(doc, command);
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text, "报表预览、打印、导出尚未提供，暂时不能使用。");
-    EXPECT_EQ(driver.MessageBoxes()[1].text, "报表生成器尚未提供，暂时不能使用。");
+// Report printing opens the printing desk on the frame's document; the report generator is not
+// there yet and says so.
+TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
+    gdi::SetCupsEnabled(false);
+    HWND seen = nullptr;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "报表打印")
+                seen = window;
+        ASSERT_TRUE(seen);
+        PostMessage(seen, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(doc, ID_FILE_PRINT_REPORT);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(IsWindow(seen));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    Command(doc, ID_REPORT_GENERATOR);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "报表生成器尚未提供，暂时不能使用。");
 }
 
 TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "app/common/CommonResources.h"
+#include "app/printing/PrintingResources.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
@@ -9,6 +11,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdlib>
@@ -189,6 +192,9 @@ void RegisterProgramResources() {
     static const bool registered = [] {
         ui::ModuleResources resources;
         AddShellResources(resources);
+        AddPrintingResources(resources);
+        AddCommonResources(resources);
+        AfxInitRichEdit2();
         resources.strings.emplace(
             kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
         resources.strings.emplace(128, "预算");

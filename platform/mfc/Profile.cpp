@@ -42,7 +42,8 @@ std::vector<CProfile::Line> CProfile::Parse(std::string_view text) {
         const size_t end = text.find('\n');
         std::string_view raw = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r')
+        // Carriage returns at a line's end belong to its line break, however many a file holds.
+        while (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
         Line line;
         const std::string_view trimmed = TrimBlanks(raw);

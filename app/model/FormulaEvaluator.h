@@ -32,6 +32,9 @@ public:
     // Parses and computes m_strExpr with the current variables; sets m_bFailed, m_dResult and
     // m_nError. The text is upper-cased in place.
     void Evaluate();
+    // Where the last Evaluate stopped, as a byte index of m_strExpr: after a syntax error, the
+    // start of the offending token (for an undefined variable, the end of its name).
+    size_t GetErrorPosition() const { return m_nPos; }
 
     CString m_strExpr;
     int m_bMathError = 0; // an arithmetic error (or a "!") met by the last Evaluate

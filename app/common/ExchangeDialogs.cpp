@@ -1,0 +1,104 @@
+#include "app/common/ExchangeDialogs.h"
+
+#include "app/common/CommonIds.h"
+#include "app/model/SystemData.h"
+
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/ui/Resources.h"
+
+BEGIN_MESSAGE_MAP(CExchangeFileDlg, CDialog)
+    ON_BN_CLICKED(IDC_EXCHANGE_FIRST, &CExchangeFileDlg::OnFirstChoice)
+    ON_BN_CLICKED(IDC_EXCHANGE_SECOND, &CExchangeFileDlg::OnSecondChoice)
+    ON_BN_CLICKED(IDC_EXCHANGE_BROWSE, &CExchangeFileDlg::OnBrowse)
+END_MESSAGE_MAP()
+
+CExchangeFileDlg::CExchangeFileDlg(UINT templateId, CWnd* parent, bool exporting)
+    : CDialog(templateId, parent), m_bExporting(exporting) {}
+
+CExchangeFileDlg::~CExchangeFileDlg() {
+    if (m_hPicture)
+        DeleteObject(m_hPicture);
+}
+
+bool CExchangeFileDlg::IsSummaryFile() const {
+    return m_nMode == kSummaryBudget || (m_nMode == kSubProject && m_nChoice == 0);
+}
+
+CString CExchangeFileDlg::GetFileFilter() const {
+    return IsSummaryFile() ? "总表预算交换文件 (*.zys)|*.zys|所有文件 (*.*)|*.*||"
+                           : "单位预算交换文件 (*.dys)|*.dys|所有文件 (*.*)|*.*||";
+}
+
+void CExchangeFileDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_EXCHANGE_FILE, m_strFileName);
+    DDX_Radio(dx, IDC_EXCHANGE_FIRST, m_nChoice);
+}
+
+BOOL CExchangeFileDlg::OnInitDialog() {
+    if (!m_hPicture)
+        m_hPicture = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_EXCHANGE));
+    if (m_picture.SubclassDlgItem(IDB_EXCHANGE, this))
+        m_picture.SetBitmap(m_hPicture);
+    return CDialog::OnInitDialog();
+}
+
+void CExchangeFileDlg::Choose(int choice) {
+    m_nChoice = choice;
+    // In mode 2 the file type changes with the choice, so the chosen file no longer fits.
+    if (m_nMode != kSubProject)
+        return;
+    m_strFileName = CString();
+    SetDlgItemText(IDC_EXCHANGE_FILE, m_strFileName);
+}
+
+void CExchangeFileDlg::OnFirstChoice() {
+    Choose(0);
+}
+
+void CExchangeFileDlg::OnSecondChoice() {
+    Choose(1);
+}
+
+void CExchangeFileDlg::OnBrowse() {
+    if (m_bExporting)
+        UpdateData(TRUE);
+    const CString filter = GetFileFilter();
+    CFileDialog dialog(!m_bExporting, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filter, this);
+    dialog.m_ofn.lpstrInitialDir = g_strBudgetDir;
+    dialog.SetTitle(m_bExporting ? "导出数据" : "导入数据");
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strFileName = dialog.GetPathName();
+    SetDlgItemText(IDC_EXCHANGE_FILE, m_strFileName);
+}
+
+void CExchangeFileDlg::OnOK() {
+    if (m_strFileName.IsEmpty()) {
+        MessageBox(m_bExporting ? "请选择导出的预算数据交换文件!" : "请选择导入的预算数据交换文件!");
+        OnBrowse();
+        return;
+    }
+    CDialog::OnOK();
+}
+
+CExchangeExportDlg::CExchangeExportDlg(CWnd* parent)
+    : CExchangeFileDlg(IDD_EXCHANGE_EXPORT, parent, true) {}
+
+BOOL CExchangeExportDlg::OnInitDialog() {
+    if (m_nSecondChoice != 1)
+        m_nChoice = 0;
+    CExchangeFileDlg::OnInitDialog();
+    if (m_nSecondChoice != 1)
+        GetDlgItem(IDC_EXCHANGE_SECOND)->EnableWindow(FALSE);
+    if (m_nMode == kSummaryBudget)
+        SetDlgItemText(IDC_EXCHANGE_FIRST, "总预算表及全部预算数据");
+    return TRUE;
+}
+
+CImportDataDlg::CImportDataDlg(CWnd* parent) : CExchangeFileDlg(IDD_IMPORT_DATA, parent, false) {
+    m_nMode = kSummaryBudget;
+}

@@ -1,0 +1,72 @@
+#include "app/common/ObjectTransfer.h"
+
+#include "app/common/ClipboardHelper.h"
+#include "app/model/LombDoc.h"
+
+#include "platform/mfc/WinApp.h"
+
+namespace transfer {
+namespace {
+
+template <class Array, class T> T* InsertInto(CLombDoc& doc, Array& list, T* copy, int index) {
+    if (index < 0 || index > list.GetSize())
+        index = list.GetSize();
+    list.InsertAt(index, copy);
+    doc.SetModifiedFlag(TRUE);
+    return copy;
+}
+
+template <class T>
+std::unique_ptr<T> ReadObject(IDataObject* data, const char* format, const char* failure) {
+    auto object = std::make_unique<T>();
+    if (CClipboardHelper::PasteObject(object.get(), data, format))
+        return object;
+    AfxMessageBox(failure);
+    return nullptr;
+}
+
+} // namespace
+
+zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {
+    auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, &source);
+    return InsertInto(doc, doc.m_arrZxm, copy, index);
+}
+
+xm* InsertProjectItem(CLombDoc& doc, xms& list, const xm& source, int index) {
+    auto* copy = new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, &source);
+    return InsertInto(doc, list.m_arrXm, copy, index);
+}
+
+qfb* InsertFeeTable(CLombDoc& doc, const qfb& source, int index) {
+    auto* copy = new qfb(doc.m_nNextQfbId++, source);
+    return InsertInto(doc, doc.m_arrQfb, copy, index);
+}
+
+std::unique_ptr<zxm> ReadSubProject(IDataObject* data) {
+    return ReadObject<zxm>(data, kFormatZxm, "Drop failed");
+}
+
+std::unique_ptr<xm> ReadProjectItem(IDataObject* data) {
+    return ReadObject<xm>(data, kFormatXm, "MY_XM Drop failed");
+}
+
+std::unique_ptr<qfb> ReadFeeTable(IDataObject* data) {
+    return ReadObject<qfb>(data, kFormatQfb, "MY_QFB Drop failed");
+}
+
+zxm* PasteSubProject(CLombDoc& doc, IDataObject* data, int index) {
+    const auto image = ReadSubProject(data);
+    return image ? InsertSubProject(doc, *image, index) : nullptr;
+}
+
+xm* PasteProjectItem(CLombDoc& doc, xms& list, IDataObject* data, int index) {
+    const auto image = ReadProjectItem(data);
+    return image ? InsertProjectItem(doc, list, *image, index) : nullptr;
+}
+
+qfb* PasteFeeTable(CLombDoc& doc, IDataObject* data, int index) {
+    const auto image = ReadFeeTable(data);
+    return image ? InsertFeeTable(doc, *image, index) : nullptr;
+}
+
+} // namespace transfer

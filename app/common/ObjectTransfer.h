@@ -1,0 +1,37 @@
+// Copies of transferred data objects inserted into a budget document: what a paste or a drop of
+// a sub-project, a project item or a fee table does to the document. A copy takes fresh ids from
+// the document's counters, and every insert marks the document modified. A payload that cannot
+// be read inserts nothing and shows the message of its kind.
+#pragma once
+
+#include "platform/ui/DataObject.h"
+
+#include <memory>
+
+class CLombDoc;
+class qfb;
+class xm;
+class xms;
+class zxm;
+
+namespace transfer {
+
+// Inserts before entry `index` of the list; a negative index or one past the end appends.
+// Return the inserted copy, which the document owns.
+zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index = -1);
+xm* InsertProjectItem(CLombDoc& doc, xms& list, const xm& source, int index = -1);
+qfb* InsertFeeTable(CLombDoc& doc, const qfb& source, int index = -1);
+
+// Read the object of the format from the data object (the clipboard when null) into a fresh
+// object. A payload that is missing or fails to read gives null after the kind's message
+// ("Drop failed", "MY_XM Drop failed", "MY_QFB Drop failed").
+std::unique_ptr<zxm> ReadSubProject(IDataObject* data = nullptr);
+std::unique_ptr<xm> ReadProjectItem(IDataObject* data = nullptr);
+std::unique_ptr<qfb> ReadFeeTable(IDataObject* data = nullptr);
+
+// Read and insert; null, with the document unchanged, when the payload cannot be read.
+zxm* PasteSubProject(CLombDoc& doc, IDataObject* data = nullptr, int index = -1);
+xm* PasteProjectItem(CLombDoc& doc, xms& list, IDataObject* data = nullptr, int index = -1);
+qfb* PasteFeeTable(CLombDoc& doc, IDataObject* data = nullptr, int index = -1);
+
+} // namespace transfer

@@ -1,0 +1,202 @@
+// The formula editor: the variables it lists by mode, a formula built with the keypad and the
+// variable lists, and formulas its evaluator cannot compute refused with the evaluator's message.
+#include "CommonTestSupport.h"
+
+#include "app/common/CommonIds.h"
+#include "app/common/FormulaCheck.h"
+#include "app/common/FormulaVarDlg.h"
+#include "app/model/SystemData.h"
+
+#include "platform/ui/Controls/ListView.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Window.h"
+
+using namespace commontest;
+
+namespace {
+
+class FormulaVarDlgTest : public CommonTest {
+protected:
+    void SetUp() override {
+        CommonTest::SetUp();
+        doc = MakeDocument();
+    }
+
+
+
+    void DoubleClickRow(HWND list, int row) {
+        SendMessage(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+        RECT rect{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+        // On the first column: the row is wider than the list.
+        const POINT centre{rect.left + 20, (rect.top + rect.bottom) / 2};
+        driver.Click(list, centre);
+        driver.DoubleClick(list, centre);
+    }
+
+    static std::vector<std::string> Column(HWND list, int column) {
+        CListCtrl* control = static_cast<CListCtrl*>(CWnd::FromHandle(list));
+        std::vector<std::string> texts;
+        for (int i = 0; i < control->GetItemCount(); ++i)
+            texts.push_back(control->GetItemText(i, column).str());
+        return texts;
+    }
+
+    static int RowOf(HWND list, const std::string& text) {
+        const auto names = Column(list, 0);
+        const auto found = std::find(names.begin(), names.end(), text);
+        return found == names.end() ? -1 : int(found - names.begin());
+    }
+
+    std::unique_ptr<CLombDoc> doc;
+};
+
+TEST_F(FormulaVarDlgTest, TheKeypadAndTheVariableListBuildAFeeFormula) {
+    CFormulaVarDlg dialog;
+    dialog.m_nMode = CFormulaVarDlg::kFeeTableVariables;
+    dialog.m_pDoc = doc.get();
+    dialog.m_pFeeTable = doc->m_arrQfb[0];
+    dialog.m_nEditedRow = 1;
+    dialog.m_strFormula = "";
+    std::vector<std::string> names, meanings;
+    bool treeShown = true;
+    const INT_PTR result = RunModal(dialog, {[&](HWND dlg) {
+        HWND list = GetDlgItem(dlg, IDC_FORMULA_VARS);
+        treeShown = IsWindowVisible(GetDlgItem(dlg, IDC_FORMULA_TREE));
+        names = Column(list, 0);
+        meanings = Column(list, 1);
+        Press(dlg, IDC_KEY_LPAREN);
+        DoubleClickRow(list, RowOf(list, "DERG"));
+        Press(dlg, IDC_KEY_PLUS);
+    }, [&](HWND dlg) {
+        HWND list = GetDlgItem(dlg, IDC_FORMULA_VARS);
+        DoubleClickRow(list, RowOf(list, "ZJF"));
+        for (UINT key : {IDC_KEY_RPAREN, IDC_KEY_TIMES, IDC_KEY_0, IDC_KEY_POINT, IDC_KEY_3 + 2})
+            Press(dlg, key);
+        Press(dlg, IDOK);
+    }});
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_strFormula, "(DERG+ZJF)*0.5");
+    EXPECT_FALSE(treeShown);
+
+    // The unit-project variables, the separator, then every fee item but the one edited.
+    const CStringArray& keys = GetSysSection(SysFile::bl, "单位工程").keys;
+    ASSERT_GT(keys.GetSize(), 0);
+    ASSERT_EQ(names.size(), size_t(keys.GetSize()) + 3);
+    EXPECT_EQ(names[0], keys[0].str());
+    const size_t separator = size_t(keys.GetSize());
+    EXPECT_EQ(names[separator], "");
+    EXPECT_EQ(meanings[separator], "-------");
+    EXPECT_EQ(names[separator + 1], "ZJF");
+    EXPECT_EQ(meanings[separator + 1], "一 直接费");
+    EXPECT_EQ(names[separator + 2], "LR");
+}
+
+TEST_F(FormulaVarDlgTest, AFormulaItsEvaluatorCannotComputeIsNotStored) {
+    CFormulaVarDlg dialog;
+    dialog.m_nMode = CFormulaVarDlg::kFeeTableVariables;
+    dialog.m_pFeeTable = doc->m_arrQfb[0];
+    dialog.m_nEditedRow = 2;
+    dialog.m_strFormula = "DERG*0.1";
+    bool openAfterRefusal = false;
+    auto enter = [this](const char* formula) {
+        return [this, formula](HWND dlg) {
+            SetWindowText(GetDlgItem(dlg, IDC_FORMULA_EDIT), formula);
+            Press(dlg, IDOK);
+        };
+    };
+    const INT_PTR result = RunModal(dialog, {
+        enter("DERG+*2"),
+        enter("LR*2"), // the code of the item being edited
+        [&](HWND dlg) {
+            openAfterRefusal = IsWindowVisible(dlg);
+            enter("  (ZJF+JJF)*0.05 ")(dlg);
+        },
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(dialog.m_strFormula, "(ZJF+JJF)*0.05");
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "计算公式有误: 此处应为数值、变量或函数(第6个字符处)");
+    EXPECT_EQ(driver.MessageBoxes()[1].text, "计算公式有误: 公式中有未定义的变量(第3个字符处)");
+
+    // Cancel keeps the formula the caller gave.
+    CFormulaVarDlg cancelled;
+    cancelled.m_nMode = CFormulaVarDlg::kAvailableVariables;
+    cancelled.m_strFormula = "2*3";
+    EXPECT_EQ(RunModal(cancelled, {[&](HWND dlg) {
+                  SetWindowText(GetDlgItem(dlg, IDC_FORMULA_EDIT), "1/0");
+                  Press(dlg, IDCANCEL);
+              }}),
+              IDCANCEL);
+    EXPECT_EQ(cancelled.m_strFormula, "2*3");
+}
+
+TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {
+    struct Case {
+        FormulaKind kind;
+        const char* formula;
+        bool valid;
+        int position;
+    };
+    const Case cases[] = {
+        {FormulaKind::summary, "", true, -1},
+        {FormulaKind::summary, "线路工程.安装*0.03+电气工程", true, -1},
+        {FormulaKind::summary, "(线路工程.安装*0.03", false, -1},
+        {FormulaKind::summary, "线路工程/0", false, -1},
+        {FormulaKind::fee, "(DERG+DECL)*0.05", true, -1},
+        {FormulaKind::fee, "ZJF*0.3+LR", true, -1},
+        {FormulaKind::fee, "DERG/DECL", true, -1},
+        {FormulaKind::fee, "SQRT DERG", false, 5},
+        {FormulaKind::fee, "DERG+2!", false, 6},
+        {FormulaKind::quantity, "ROUND(12.5/3)*2", true, -1},
+        {FormulaKind::quantity, "1/0", false, -1},
+        {FormulaKind::quantity, "DERG*2", false, 4},
+        {FormulaKind::quantity, "(1+2", false, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.formula);
+        const FormulaProblem problem = CheckFormula(test.kind, test.formula, doc->m_arrQfb[0], -1);
+        EXPECT_EQ(problem.valid, test.valid);
+        EXPECT_EQ(problem.position, test.position);
+        EXPECT_EQ(problem.message.IsEmpty(), test.valid);
+    }
+}
+
+TEST_F(FormulaVarDlgTest, TheDocumentTreeListsTheVariablesOfTheSelectedObject) {
+    zxm& line = *doc->m_arrZxm[0];
+    xm& item = *line.m_xms.GetAt(0);
+    item.m_strFormula = "基础工程*2";
+    item.m_bNoRollUp = 1;
+    line.m_strSeq = "";
+
+    CFormulaVarDlg dialog;
+    dialog.m_pDoc = doc.get();
+    dialog.m_strFormula = "";
+    std::vector<std::string> roots, children, globals;
+    const INT_PTR result = RunModal(dialog, {[&](HWND dlg) {
+        CTreeCtrl* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(GetDlgItem(dlg, IDC_FORMULA_TREE)));
+        for (HTREEITEM node = tree->GetRootItem(); node; node = tree->GetNextSiblingItem(node))
+            roots.push_back(tree->GetItemText(node).str());
+        HTREEITEM first = tree->GetChildItem(tree->GetRootItem());
+        for (HTREEITEM node = first; node; node = tree->GetNextSiblingItem(node))
+            children.push_back(tree->GetItemText(node).str());
+        tree->SelectItem(first);
+        HWND list = GetDlgItem(dlg, IDC_FORMULA_GLOBALS);
+        globals = Column(list, 0);
+        DoubleClickRow(list, 1);
+        Press(dlg, IDC_KEY_TIMES);
+        Press(dlg, IDC_KEY_2);
+        Press(dlg, IDOK);
+    }});
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(roots, (std::vector<std::string>{"线路工程", "2、电气工程"}));
+    EXPECT_EQ(children, (std::vector<std::string>{"1.1、× [∑]架线工程", "基础工程"}));
+    const CStringArray& keys = GetSysSection(SysFile::bl, "工程项目").keys;
+    ASSERT_EQ(globals.size(), size_t(keys.GetSize()) + 1);
+    EXPECT_EQ(globals[0], "架线工程");
+    EXPECT_EQ(globals[1], "架线工程." + keys[0].str());
+    EXPECT_EQ(dialog.m_strFormula, "架线工程." + keys[0].str() + "*2");
+}
+
+} // namespace

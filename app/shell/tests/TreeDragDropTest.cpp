@@ -259,4 +259,208 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
+// Drops that a place refuses change neither document; the source keeps its node.
+TEST_F(TreeDragDropTest, ARefusedDropLeavesBothDocumentsAsTheyWere) {
+    HTreeView& tree = *TreeOf(source);
+    tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
+    const struct {
+        const char* name;
+        NodeOf dragged;
+        NodeOf onto;
+        const char* message; // null: the node refuses the drag, nothing is dropped
+    } cases[] = {
+        {"material table onto its own group",
+         [](HTreeView& t) { return ChildNode(t, t.m_hMaterialGroup); },
+         [](HTreeView& t) { return t.m_hMaterialGroup; }, "same windows iImage==8"},
+        {"fee table onto its own group", [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup); },
+         [](HTreeView& t) { return t.m_hFeeGroup; }, "same windows iImage==22"},
+        {"sub-project onto the budget list",
+         [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList); },
+         [](HTreeView& t) { return t.m_hBudgetList; }, "same windows iImage==26"},
+        {"project item onto its own parent",
+         [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList), 1); },
+         [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList); }, "hSel==hOldParnet"},
+        {"fee table onto a sub-project", [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup); },
+         [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList); }, nullptr},
+        {"project item onto a fee table",
+         [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList), 1); },
+         [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup); }, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string sourceBefore = DocImage(source);
+        const std::string targetBefore = DocImage(target);
+        const UINT nodes = NodeCount(source);
+        const size_t boxes = driver.MessageBoxes().size();
+        DragNode(source, test.dragged(tree), source, test.onto(tree));
+        EXPECT_EQ(DocImage(source), sourceBefore);
+        EXPECT_EQ(DocImage(target), targetBefore);
+        EXPECT_FALSE(source->IsModified());
+        EXPECT_FALSE(target->IsModified());
+        EXPECT_EQ(NodeCount(source), nodes);
+        if (test.message) {
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(driver.MessageBoxes().back().text, test.message);
+        } else {
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+        }
+        EXPECT_FALSE(tree.m_bLastDropResult);
+        ExpectDragStateEmpty();
+    }
+}
+
+// A payload is outside input: one that does not read as its format's record gives the kind's
+// message and inserts nothing, whether a tree or a list view seems to have offered it.
+TEST_F(TreeDragDropTest, APayloadThatDoesNotReadInsertsNothing) {
+    HTreeView& tree = *TreeOf(target);
+    const std::string itemImage = ImageOf(*source->m_arrZxm[0]->m_xms.GetAt(0));
+    // An empty fee table's image ends with its two counts; make the second two billion.
+    qfb empty(1, "空表");
+    std::string bigCount = ImageOf(empty);
+    bigCount.replace(bigCount.size() - 2, 2, std::string("\xff\xff\xff\xff\xff\x7f", 6));
+    const std::string garbage(40, '\x7f');
+    const struct {
+        const char* format;
+        std::string bytes;
+        NodeOf onto;
+        const char* message;
+    } cases[] = {
+        {kFormatQfb, bigCount, [](HTreeView& t) { return t.m_hFeeGroup; }, "MY_QFB Drop failed"},
+        {kFormatZxm, garbage, [](HTreeView& t) { return t.m_hBudgetList; }, "Drop failed"},
+        {kFormatXm, itemImage.substr(0, itemImage.size() / 2),
+         [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList); }, "MY_XM Drop failed"},
+        {kFormatClb, garbage, [](HTreeView& t) { return t.m_hMaterialGroup; },
+         "MY_ZCB Drop failed"},
+        {kFormatGt, garbage, [](HTreeView& t) { return t.m_hTowerGroup; }, "MY_GTB Drop failed"},
+        {kFormatTsfb, garbage, [](HTreeView& t) { return t.m_hEarthworkGroup; },
+         "TSFB Drop failed"},
+        {kFormatZlyslb, garbage, [](HTreeView& t) { return t.m_hTransportGroup; },
+         "MY_ZLYSLB Drop failed"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.format);
+        const std::string before = DocImage(target);
+        const int nextIds[] = {target->m_nNextQfbId, target->m_nNextZxmId, target->m_nNextXmId,
+                               target->m_nNextClbId, target->m_nNextGtId};
+        tree.GetTreeCtrl().SelectDropTarget(test.onto(tree));
+        EXPECT_FALSE(tree.DropData(Offering(test.format, test.bytes), DROPEFFECT_COPY));
+        tree.GetTreeCtrl().SelectDropTarget(nullptr);
+        ASSERT_FALSE(driver.MessageBoxes().empty());
+        EXPECT_EQ(driver.MessageBoxes().back().text, test.message);
+        EXPECT_EQ(DocImage(target), before);
+        EXPECT_FALSE(target->IsModified());
+        const int nextIdsAfter[] = {target->m_nNextQfbId, target->m_nNextZxmId,
+                                    target->m_nNextXmId, target->m_nNextClbId,
+                                    target->m_nNextGtId};
+        EXPECT_TRUE(std::equal(std::begin(nextIds), std::end(nextIds), nextIdsAfter));
+    }
+
+    // A row set dragged in from a list view, the same.
+    const size_t boxes = driver.MessageBoxes().size();
+    const std::string before = DocImage(target);
+    EXPECT_EQ(DragRows(kFormatQfbArray, garbage, target, ChildNode(tree, tree.m_hFeeGroup)),
+              DROPEFFECT_NONE);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "MY_QFBARRAY Drop failed");
+    EXPECT_EQ(DocImage(target), before);
+    EXPECT_FALSE(target->IsModified());
+    ExpectDragStateEmpty();
+}
+
+// Fee items, quota rows and material lines dragged out of the list views join the record of the
+// node they are dropped on; a node that cannot hold them refuses the drag.
+TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
+    HTreeView& tree = *TreeOf(target);
+    tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
+
+    // Two fee items, carried in a fee table.
+    qfb fees(1, "");
+    for (int i = 0; i < 2; ++i)
+        fees.m_arrQf.Add(new qf(*source->m_arrQfb[0]->m_arrQf[i]));
+    qfb& feeTable = *target->m_arrQfb[1];
+    const int feeCount = feeTable.m_arrQf.GetSize();
+    EXPECT_EQ(DragRows(kFormatQfbArray, ImageOf(fees), target, ChildNode(tree, tree.m_hFeeGroup, 1)),
+              DROPEFFECT_COPY);
+    ASSERT_EQ(feeTable.m_arrQf.GetSize(), feeCount + 2);
+    EXPECT_EQ(ImageOf(*feeTable.m_arrQf[feeCount + 1]), ImageOf(*fees.m_arrQf[1]));
+    EXPECT_TRUE(target->IsModified());
+    EXPECT_EQ(SelectedText(target), feeTable.m_strName);
+
+    // Quota rows, carried in a project item: only a leaf item takes them, under fresh ids.
+    HTREEITEM parentItem = nullptr;
+    HTREEITEM leafItem = nullptr;
+    for (HTREEITEM item = ChildNode(tree, ChildNode(tree, tree.m_hBudgetList)); item;
+         item = tree.GetTreeCtrl().GetNextSiblingItem(item))
+        (tree.GetTreeCtrl().ItemHasChildren(item) ? parentItem : leafItem) = item;
+    ASSERT_TRUE(parentItem && leafItem);
+    xm rows(1, "");
+    const xm& withRows = *reinterpret_cast<xm*>(tree.GetTreeCtrl().GetItemData(leafItem));
+    ASSERT_GT(withRows.m_arrDe.GetSize(), 0);
+    rows.m_arrDe.Add(new de(withRows.m_arrDe[0]->m_nId, withRows.m_arrDe[0]));
+    target->SetModifiedFlag(FALSE);
+    const std::string before = DocImage(target);
+    EXPECT_EQ(DragRows(kFormatDeArray, ImageOf(rows), target, parentItem), DROPEFFECT_NONE);
+    EXPECT_EQ(DocImage(target), before);
+    EXPECT_FALSE(target->IsModified());
+    const int rowCount = withRows.m_arrDe.GetSize();
+    const int nextDe = target->m_nNextDeId;
+    EXPECT_EQ(DragRows(kFormatDeArray, ImageOf(rows), target, leafItem), DROPEFFECT_COPY);
+    ASSERT_EQ(withRows.m_arrDe.GetSize(), rowCount + 1);
+    EXPECT_EQ(withRows.m_arrDe[rowCount]->m_nId, nextDe);
+    EXPECT_EQ(withRows.m_arrDe[rowCount]->m_strQuotaNo, withRows.m_arrDe[0]->m_strQuotaNo);
+    EXPECT_EQ(target->m_nNextDeId, nextDe + 1);
+    EXPECT_TRUE(target->IsModified());
+
+    // Material lines, carried in a material table with one tower-group column: a table with two
+    // columns takes each line's value in the first and 0 in the second.
+    clb& materials = *target->m_arrClb[0];
+    const int lineCount = materials.m_arrZzcl.GetSize();
+    for (float value : {2.0f, 3.0f}) {
+        auto* column = new djl;
+        for (int i = 0; i < lineCount; ++i)
+            column->m_arrValues.Add(value);
+        materials.m_arrDjl.Add(column);
+    }
+    clb lines(1, "");
+    lines.m_arrZzcl.Add(new zzcl(*materials.m_arrZzcl[0]));
+    lines.m_arrDjl.Add(new djl);
+    lines.m_arrDjl[0]->m_arrValues.Add(7.0f);
+    EXPECT_EQ(DragRows(kFormatZcArray, ImageOf(lines), target,
+                       ChildNode(tree, tree.m_hMaterialGroup)),
+              DROPEFFECT_COPY);
+    ASSERT_EQ(materials.m_arrZzcl.GetSize(), lineCount + 1);
+    EXPECT_EQ(materials.m_arrZzcl[lineCount]->m_strName, materials.m_arrZzcl[0]->m_strName);
+    EXPECT_FLOAT_EQ(materials.m_arrDjl[0]->GetValue(lineCount), 7.0f);
+    EXPECT_FLOAT_EQ(materials.m_arrDjl[1]->GetValue(lineCount), 0.0f);
+    EXPECT_EQ(materials.m_arrDjl[1]->m_arrValues.GetSize(), lineCount + 1);
+
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    ExpectDragStateEmpty();
+}
+
+// A drag cancelled with Escape drops nothing and leaves no drag behind.
+TEST_F(TreeDragDropTest, ACancelledDragLeavesNothingBehind) {
+    HTreeView& tree = *TreeOf(source);
+    const std::string before = DocImage(source);
+    HTREEITEM dragged = ChildNode(tree, tree.m_hFeeGroup);
+    const POINT start = PointOf(source, dragged);
+    const POINT over = PointOf(source, ChildNode(tree, tree.m_hFeeGroup, 1));
+    bool stateDuringDrag = false;
+    driver.WhenStalled([&] {
+        const TreeDragState& state = TreeDragState::Get();
+        stateDuringDrag = state.hSourceTree == tree.m_hWnd && state.hDraggedNode == dragged;
+        driver.KeyDown(VK_ESCAPE);
+    });
+    driver.Advance(1000);
+    driver.MouseDown(tree.m_hWnd, start);
+    driver.MouseMove(tree.m_hWnd, over);
+    driver.MouseUp(tree.m_hWnd, over);
+    EXPECT_TRUE(stateDuringDrag);
+    EXPECT_EQ(DocImage(source), before);
+    EXPECT_FALSE(source->IsModified());
+    EXPECT_EQ(tree.GetTreeCtrl().GetDropHilightItem(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ExpectDragStateEmpty();
+}
+
 }  // namespace

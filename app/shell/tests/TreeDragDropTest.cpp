@@ -15,8 +15,8 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Keys.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <functional>
 
 using namespace nav;
 using namespace shelltest;
@@ -169,33 +169,27 @@ Entries ItemsOfFirstTwo(CLombDoc& doc) {
     return entries;
 }
 
+// A table or sub-project moved onto the next one lands behind it.
+Entries SwapFirstTwo(Entries entries) {
+    std::swap(entries[0], entries[1]);
+    return entries;
+}
+
+Entries AppendEntry(Entries entries, const std::string& entry) {
+    entries.push_back(entry);
+    return entries;
+}
+
 const RecordKind kKinds[] = {
     {"fee table", [](CLombDoc& doc) { return EntriesOf(doc.m_arrQfb); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 1); },
-     [](HTreeView& t) { return t.m_hFeeGroup; },
-     // Moved behind the second table; copied to the end of the list.
-     [](Entries entries) {
-         std::swap(entries[0], entries[1]);
-         return entries;
-     },
-     [](Entries entries, const std::string& entry) {
-         entries.push_back(entry);
-         return entries;
-     },
+     [](HTreeView& t) { return t.m_hFeeGroup; }, SwapFirstTwo, AppendEntry,
      &CLombDoc::m_nNextQfbId},
     {"sub-project", [](CLombDoc& doc) { return EntriesOf(doc.m_arrZxm); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
-     [](HTreeView& t) { return t.m_hBudgetList; },
-     [](Entries entries) {
-         std::swap(entries[0], entries[1]);
-         return entries;
-     },
-     [](Entries entries, const std::string& entry) {
-         entries.push_back(entry);
-         return entries;
-     },
+     [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, AppendEntry,
      &CLombDoc::m_nNextZxmId},
     {"project item", ItemsOfFirstTwo,
      [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList, 0), 0); },

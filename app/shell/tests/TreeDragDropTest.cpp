@@ -13,6 +13,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Archive.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Keys.h"
 
 #include <algorithm>
@@ -440,9 +441,12 @@ TEST_F(TreeDragDropTest, ACancelledDragLeavesNothingBehind) {
     const POINT start = PointOf(source, dragged);
     const POINT over = PointOf(source, ChildNode(tree, tree.m_hFeeGroup, 1));
     bool stateDuringDrag = false;
+    WORD cursorDuringDrag = 0;
+    driver.WhenStalled([&] { driver.MouseMove(tree.m_hWnd, POINT{over.x + 1, over.y}); });
     driver.WhenStalled([&] {
         const TreeDragState& state = TreeDragState::Get();
         stateDuringDrag = state.hSourceTree == tree.m_hWnd && state.hDraggedNode == dragged;
+        cursorDuringDrag = ui::CursorShape(GetCursor());
         driver.KeyDown(VK_ESCAPE);
     });
     driver.Advance(1000);
@@ -450,6 +454,8 @@ TEST_F(TreeDragDropTest, ACancelledDragLeavesNothingBehind) {
     driver.MouseMove(tree.m_hWnd, over);
     driver.MouseUp(tree.m_hWnd, over);
     EXPECT_TRUE(stateDuringDrag);
+    // Over the other fee table of the same tree the drag would move.
+    EXPECT_EQ(cursorDuringDrag, ui::CursorShape(LoadCursor(nullptr, ui::IDC_DRAGMOVE)));
     EXPECT_EQ(DocImage(source), before);
     EXPECT_FALSE(source->IsModified());
     EXPECT_EQ(tree.GetTreeCtrl().GetDropHilightItem(), nullptr);

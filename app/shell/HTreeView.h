@@ -45,7 +45,7 @@ public:
     // The format of a record node by its image; empty for other nodes.
     static CString DragFormatOf(int image);
     CString DragFormatOf(HTREEITEM node) const;
-    // The format and the record of a node: the document's current record of its kind.
+    // The format and the record of a record node.
     BOOL GetDragRecord(HTREEITEM node, CString& format, CObject*& record) const;
 
     // The drag image, in the tree's client coordinates.

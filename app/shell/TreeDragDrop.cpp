@@ -181,34 +181,37 @@ CString HTreeView::DragFormatOf(HTREEITEM node) const {
     return GetNodeImage(node, image) ? DragFormatOf(image) : CString();
 }
 
+// The record is the one behind the node, which selecting the node made the document's current
+// record of its kind; reading it from the node keeps a drag from carrying another record when
+// the current one was not updated (a collapse that moved the selection without notice).
 BOOL HTreeView::GetDragRecord(HTREEITEM node, CString& format, CObject*& record) const {
-    const CLombDoc* doc = GetLombDocument();
     int image = 0;
-    if (!doc || !GetNodeImage(node, image))
+    if (!GetNodeImage(node, image) || TreeData(node) < kFirstRecordData)
         return FALSE;
     format = DragFormatOf(image);
+    void* data = reinterpret_cast<void*>(TreeData(node));
     switch (image) {
     case imgFeeTable:
-        record = doc->m_pCurQfb;
+        record = static_cast<qfb*>(data);
         break;
     case imgMaterialTable:
-        record = doc->m_pCurClb;
+        record = static_cast<clb*>(data);
         break;
     case imgEarthworkTable:
-        record = doc->m_pCurTsfb;
+        record = static_cast<tsfb*>(data);
         break;
     case imgTransportTable:
-        record = doc->m_pCurZlyslb;
+        record = static_cast<zlyslb*>(data);
         break;
     case imgTower:
-        record = doc->m_pCurGt;
+        record = static_cast<gt*>(data);
         break;
     case imgSubProject:
     case imgSubProjectExcluded:
-        record = doc->m_pCurZxm;
+        record = static_cast<zxm*>(data);
         break;
     default:
-        record = IsItemImage(image) ? doc->m_pCurXm : nullptr;
+        record = IsItemImage(image) ? static_cast<xm*>(data) : nullptr;
         break;
     }
     return !format.IsEmpty() && record;

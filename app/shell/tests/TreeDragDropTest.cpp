@@ -254,6 +254,33 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
+// A moved sub-project is a new object: the document's current project item and quota row, which
+// pointed into the old one, are let go rather than left pointing at freed records. The drag
+// carries the dragged node's record whatever the document's current one is.
+TEST_F(TreeDragDropTest, AMovedSubProjectLeavesNoCurrentRecordInsideTheOldOne) {
+    HTreeView& tree = *TreeOf(source);
+    HTREEITEM subProject = ChildNode(tree, tree.m_hBudgetList);
+    SelectNode(source, ChildNode(tree, subProject));
+    const int movedId = source->m_arrZxm[0]->m_nId;
+    ASSERT_NE(source->m_pCurXm, nullptr);
+    ASSERT_EQ(source->m_pCurXm, source->m_arrZxm[0]->m_xms.GetAt(0));
+    // A quota row of the sub-project, as the quota-row page would set it.
+    const xm* withRows = source->m_pCurXm;
+    while (withRows->m_arrDe.GetSize() == 0 && withRows->m_xms.GetSize() > 0)
+        withRows = withRows->m_xms.GetAt(0);
+    ASSERT_GT(withRows->m_arrDe.GetSize(), 0);
+    source->m_pCurDe = withRows->m_arrDe[0];
+    // Closing the sub-project moves the selection onto it without a selection change, so the
+    // document's current sub-project is not this one: the drag still carries the node's own.
+    tree.GetTreeCtrl().Expand(subProject, TVE_COLLAPSE);
+    ASSERT_NE(source->m_pCurZxm, source->m_arrZxm[0]);
+    DragNode(source, subProject, source, ChildNode(tree, tree.m_hBudgetList, 1));
+    ASSERT_EQ(source->m_arrZxm[1]->m_nId, movedId);
+    EXPECT_EQ(source->m_pCurXm, nullptr);
+    EXPECT_EQ(source->m_pCurDe, nullptr);
+    EXPECT_EQ(source->m_pCurZxm, source->m_arrZxm[1]);
+}
+
 // Drops that a place refuses change neither document; the source keeps its node.
 TEST_F(TreeDragDropTest, ARefusedDropLeavesBothDocumentsAsTheyWere) {
     HTreeView& tree = *TreeOf(source);

@@ -102,6 +102,10 @@ DROPEFFECT CTreeDropTarget::OnDragOver(IDataObject* data, POINT client) {
 HRESULT CTreeDropTarget::DragLeave() {
     m_pTree->GetTreeCtrl().SelectDropTarget(nullptr);
     m_pTree->ShowDragImage(FALSE);
+    // The selection at entry belongs to the tree the drag has left; a row set's drag, which no
+    // tree ends, leaves nothing behind either.
+    TreeDragState::Get().hSelectedAtEntry = nullptr;
+    m_pTargetTree = nullptr;
     m_data = nullptr;
     return S_OK;
 }

@@ -490,4 +490,37 @@ TEST_F(TreeDragDropTest, ACancelledDragLeavesNothingBehind) {
     ExpectDragStateEmpty();
 }
 
+// Pointing near the tree's bottom edge during a drag scrolls it down a line at a time.
+TEST_F(TreeDragDropTest, PointingNearTheBottomEdgeScrollsTheTree) {
+    HTreeView& tree = *TreeOf(target);
+    // A frame well inside the main window, its tree longer than it shows.
+    FrameOf(target)->MoveWindow(490, 0, 480, 400);
+    driver.Pump();
+    tree.GetTreeCtrl().Expand(tree.m_hTowerGroup, TVE_EXPAND);
+    tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
+    tree.GetTreeCtrl().EnsureVisible(tree.m_hRoot);
+    CRect area;
+    tree.GetClientRect(&area);
+    const POINT nearBottom{area.Width() / 2, area.bottom - 5};
+    const int before = tree.GetScrollPos(SB_VERT);
+    int during = before;
+    driver.WhenStalled([&] { driver.MouseMove(tree.m_hWnd, nearBottom); });
+    driver.WhenStalled([&] { driver.MouseMove(tree.m_hWnd, POINT{nearBottom.x + 1, nearBottom.y}); });
+    driver.WhenStalled([&] {
+        during = tree.GetScrollPos(SB_VERT);
+        driver.KeyDown(VK_ESCAPE);
+    });
+    driver.MouseDown(FrameOf(source)->GetDataView()->m_hWnd, POINT{5, 5});
+    CComPtr<IDataObject> data = Offering(kFormatQfbArray, "");
+    CDragDropSource* dragSource = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CreateComObject(&dragSource)));
+    DROPEFFECT effect = DROPEFFECT_COPY;
+    DoDragDrop(data, dragSource, DROPEFFECT_COPY, &effect);
+    dragSource->Release();
+    driver.MouseUp(FrameOf(source)->GetDataView()->m_hWnd, POINT{5, 5});
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_GE(during, before + 2);
+    ExpectDragStateEmpty();
+}
+
 }  // namespace

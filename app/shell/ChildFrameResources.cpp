@@ -1,4 +1,5 @@
 #include "app/shell/ChildFrameIds.h"
+#include "app/shell/DragDropSource.h"
 #include "app/shell/NavOutline.h"
 #include "app/shell/ShellResources.h"
 
@@ -144,4 +145,5 @@ void AddChildFrameResources(ui::ModuleResources& resources) {
     });
     for (int image = 0; image < nav::kImageCount; ++image)
         resources.images[ui::ResourceName(int(TreeImageBitmapId(image)))] = TreeImage(image);
+    AddDragDropResources(resources);
 }

@@ -3,6 +3,7 @@
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
+#include "app/shell/TreeDropTarget.h"
 
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
@@ -10,6 +11,10 @@
 IMPLEMENT_DYNCREATE(HTreeView, CTreeView)
 
 BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
+    ON_WM_CREATE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_NOTIFY_REFLECT(TVN_BEGINDRAG, &HTreeView::OnBeginDrag)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, &HTreeView::OnSelChanged)
     ON_NOTIFY_REFLECT(NM_CLICK, &HTreeView::OnClick)
     ON_NOTIFY_REFLECT(NM_RCLICK, &HTreeView::OnRightClick)
@@ -17,6 +22,20 @@ END_MESSAGE_MAP()
 
 HTreeView::HTreeView() = default;
 HTreeView::~HTreeView() = default;
+
+int HTreeView::OnCreate(LPCREATESTRUCT create) {
+    if (CTreeView::OnCreate(create) == -1)
+        return -1;
+    // The tree takes the records of its formats dropped on it.
+    m_clipboard.AddTreeFormats();
+    CTreeDropTarget* target = nullptr;
+    if (SUCCEEDED(CreateComObject(&target, this))) {
+        m_clipboard.SetDropTarget(target);
+        target->Release();
+        m_clipboard.RegisterDropTarget(this);
+    }
+    return 0;
+}
 
 CLombDoc* HTreeView::GetLombDocument() const {
     return dynamic_cast<CLombDoc*>(GetDocument());

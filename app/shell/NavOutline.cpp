@@ -46,15 +46,19 @@ NodeView ViewOfImage(int image) {
     }
 }
 
-namespace {
-
-const char* SumMarker(const CString& formula) {
-    return formula.IsEmpty() ? "" : "[∑]";
-}
-
 bool IsItemImage(int image) {
     return image == imgItemNoRollUp || (image >= imgItemKind0 && image <= imgItemKind0 + 6 &&
                                         (image - imgItemKind0) % 2 == 0);
+}
+
+namespace {
+
+const char* SumMarker(bool shown) {
+    return shown ? "[∑]" : "";
+}
+
+const char* SumMarker(const CString& formula) {
+    return SumMarker(!formula.IsEmpty());
 }
 
 // The record id of a node, read through the record type its image names; -1 for a node that
@@ -117,12 +121,14 @@ CString TowerCaption(const gt& tower) {
     return caption;
 }
 
-CString SubProjectCaption(const zxm& subProject) {
+CString SubProjectCaption(const zxm& subProject, bool markByFlag) {
+    const char* marker = markByFlag ? SumMarker(subProject.m_bFormula != 0)
+                                    : SumMarker(subProject.m_strFormula);
     CString caption;
     if (subProject.m_strSeq.IsEmpty())
-        caption.Format("%s%s", SumMarker(subProject.m_strFormula), subProject.m_strName.c_str());
+        caption.Format("%s%s", marker, subProject.m_strName.c_str());
     else
-        caption.Format("%s、%s%s", subProject.m_strSeq.c_str(), SumMarker(subProject.m_strFormula),
+        caption.Format("%s、%s%s", subProject.m_strSeq.c_str(), marker,
                        subProject.m_strName.c_str());
     return caption;
 }
@@ -131,13 +137,13 @@ int SubProjectImage(const zxm& subProject) {
     return subProject.m_bExcluded ? imgSubProjectExcluded : imgSubProject;
 }
 
-CString ItemCaption(const xm& item) {
+CString ItemCaption(const xm& item, bool markByFlag) {
+    const char* marker = markByFlag ? SumMarker(item.m_bFormula != 0) : SumMarker(item.m_strFormula);
     CString caption;
     if (item.m_strSeq.IsEmpty())
-        caption.Format("%s%s", SumMarker(item.m_strFormula), item.m_strName.c_str());
+        caption.Format("%s%s", marker, item.m_strName.c_str());
     else
-        caption.Format("%s %s%s", item.m_strSeq.c_str(), SumMarker(item.m_strFormula),
-                       item.m_strName.c_str());
+        caption.Format("%s %s%s", item.m_strSeq.c_str(), marker, item.m_strName.c_str());
     return caption;
 }
 

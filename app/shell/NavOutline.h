@@ -93,12 +93,15 @@ enum class NodeView {
 
 // The view a node of the image asks for; None for an image of no node.
 NodeView ViewOfImage(int image);
+// Whether the image is one of a project item node (34, 36, 38, 40, 42).
+bool IsItemImage(int image);
 
-// Captions and images of record nodes.
+// Captions and images of record nodes. The "[∑]" marker shows a summary formula; with
+// markByFlag it shows the record's formula-calculation flag instead (a dropped record).
 CString TowerCaption(const gt& tower);
-CString SubProjectCaption(const zxm& subProject);
+CString SubProjectCaption(const zxm& subProject, bool markByFlag = false);
 int SubProjectImage(const zxm& subProject);
-CString ItemCaption(const xm& item);
+CString ItemCaption(const xm& item, bool markByFlag = false);
 int ItemImage(const xm& item);
 
 } // namespace nav

@@ -37,6 +37,12 @@ struct POINT {
     friend bool operator==(const POINT&, const POINT&) = default;
 };
 
+// A point with 32-bit coordinates, as drag and drop and rich edit pass them.
+struct POINTL {
+    LONG x = 0;
+    LONG y = 0;
+};
+
 struct SIZE {
     LONG cx = 0;
     LONG cy = 0;

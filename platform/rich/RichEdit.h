@@ -217,11 +217,6 @@ struct SELCHANGE {
     WORD seltyp = 0;
 };
 
-struct POINTL {
-    LONG x = 0;
-    LONG y = 0;
-};
-
 // The clipboard format of RTF ("Rich Text Format"); plain text goes as CF_TEXT beside it.
 UINT RichTextClipboardFormat();
 

@@ -25,11 +25,6 @@ constexpr HRESULT DRAGDROP_E_NOTREGISTERED = hresult_detail::Code(0x80040100);
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = hresult_detail::Code(0x80040101);
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = hresult_detail::Code(0x80040102);
 
-struct POINTL {
-    LONG x = 0;
-    LONG y = 0;
-};
-
 struct IDropSource : IUnknown {
     static constexpr IID iid = MakeGuid("00000121-0000-0000-C000-000000000046");
     using base_interface = IUnknown;

@@ -16,16 +16,11 @@ template <class Array, class T> T* InsertInto(CLombDoc& doc, Array& list, T* cop
     return copy;
 }
 
-template <class T>
-std::unique_ptr<T> ReadObject(IDataObject* data, const char* format, const char* failure) {
-    auto object = std::make_unique<T>();
-    if (CClipboardHelper::PasteObject(object.get(), data, format))
-        return object;
-    AfxMessageBox(failure);
-    return nullptr;
-}
-
 } // namespace
+
+void ShowReadFailure(const char* failure) {
+    AfxMessageBox(failure);
+}
 
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {
     auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, &source);

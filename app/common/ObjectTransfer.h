@@ -4,6 +4,8 @@
 // be read inserts nothing and shows the message of its kind.
 #pragma once
 
+#include "app/common/ClipboardHelper.h"
+
 #include "platform/ui/DataObject.h"
 
 #include <memory>
@@ -21,6 +23,20 @@ namespace transfer {
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index = -1);
 xm* InsertProjectItem(CLombDoc& doc, xms& list, const xm& source, int index = -1);
 qfb* InsertFeeTable(CLombDoc& doc, const qfb& source, int index = -1);
+
+// Tells the user that a payload did not read.
+void ShowReadFailure(const char* failure);
+
+// Reads the payload of the format from the data object (the clipboard when null) into a fresh
+// object of the class; null, after the failure message, when it is missing or does not read.
+template <class T>
+std::unique_ptr<T> ReadObject(IDataObject* data, const char* format, const char* failure) {
+    auto object = std::make_unique<T>();
+    if (CClipboardHelper::PasteObject(object.get(), data, format))
+        return object;
+    ShowReadFailure(failure);
+    return nullptr;
+}
 
 // Read the object of the format from the data object (the clipboard when null) into a fresh
 // object. A payload that is missing or fails to read gives null after the kind's message

@@ -8,6 +8,7 @@
 // record. Every insert marks the target document modified.
 #include "app/shell/HTreeView.h"
 
+#include "app/common/ObjectTransfer.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
@@ -76,17 +77,6 @@ template <> const RecordBranch<gt>& BranchOf<gt>() {
         &CLombDoc::m_nNextGtId, &CLombDoc::m_pCurGt, "MY_GTB Drop failed",
         "same windows iImage==2", "iImage!=2 and iImage!=4"};
     return branch;
-}
-
-// Reads the payload of the format into a fresh record; null, after the message, when it does
-// not read.
-template <class Record>
-std::unique_ptr<Record> ReadDropped(IDataObject* data, const char* format, const char* failure) {
-    auto record = std::make_unique<Record>();
-    if (CClipboardHelper::PasteObject(record.get(), data, format))
-        return record;
-    AfxMessageBox(failure);
-    return nullptr;
 }
 
 // The index of the entry with the id; -1 when there is none.
@@ -380,7 +370,7 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
     int image = 0;
     GetNodeImage(target, image);
     const int targetId = GetItemId(target);
-    std::unique_ptr<Record> record = ReadDropped<Record>(data, branch.format, branch.readFailure);
+    std::unique_ptr<Record> record = transfer::ReadObject<Record>(data, branch.format, branch.readFailure);
     if (!record)
         return FALSE;
     if (image != branch.recordImage && image != branch.groupImage) {
@@ -434,7 +424,7 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
     int image = 0;
     GetNodeImage(target, image);
     const int targetId = GetItemId(target);
-    std::unique_ptr<zxm> pasted = ReadDropped<zxm>(data, kFormatZxm, "Drop failed");
+    std::unique_ptr<zxm> pasted = transfer::ReadObject<zxm>(data, kFormatZxm, "Drop failed");
     if (!pasted)
         return FALSE;
     zxm* dragged = nullptr;
@@ -506,7 +496,7 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     CTreeCtrl& tree = GetTreeCtrl();
     int image = 0;
     GetNodeImage(target, image);
-    std::unique_ptr<xm> pasted = ReadDropped<xm>(data, kFormatXm, "MY_XM Drop failed");
+    std::unique_ptr<xm> pasted = transfer::ReadObject<xm>(data, kFormatXm, "MY_XM Drop failed");
     if (!pasted)
         return FALSE;
     auto listOf = [&](HTREEITEM node) -> xms* {
@@ -592,7 +582,7 @@ BOOL HTreeView::DropFeeItems(IDataObject* data, HTREEITEM target) {
     const int index = IndexOfId(doc.m_arrQfb, GetItemId(target));
     if (index < 0)
         return FALSE;
-    std::unique_ptr<qfb> rows = ReadDropped<qfb>(data, kFormatQfbArray, "MY_QFBARRAY Drop failed");
+    std::unique_ptr<qfb> rows = transfer::ReadObject<qfb>(data, kFormatQfbArray, "MY_QFBARRAY Drop failed");
     if (!rows)
         return FALSE;
     qfb& table = *doc.m_arrQfb[index];
@@ -609,7 +599,7 @@ BOOL HTreeView::DropQuotaRows(IDataObject* data, HTREEITEM target) {
     if (!GetNodeImage(target, image) || !IsItemImage(image) ||
         TreeData(target) < kFirstRecordData)
         return FALSE;
-    std::unique_ptr<xm> rows = ReadDropped<xm>(data, kFormatDeArray, "MY_DEARRAY Drop failed");
+    std::unique_ptr<xm> rows = transfer::ReadObject<xm>(data, kFormatDeArray, "MY_DEARRAY Drop failed");
     if (!rows)
         return FALSE;
     xm& item = *reinterpret_cast<xm*>(TreeData(target));
@@ -628,7 +618,7 @@ BOOL HTreeView::DropMaterialLines(IDataObject* data, HTREEITEM target) {
     const int index = IndexOfId(doc.m_arrClb, GetItemId(target));
     if (index < 0)
         return FALSE;
-    std::unique_ptr<clb> rows = ReadDropped<clb>(data, kFormatZcArray, "MY_ZCARRAY Drop failed");
+    std::unique_ptr<clb> rows = transfer::ReadObject<clb>(data, kFormatZcArray, "MY_ZCARRAY Drop failed");
     if (!rows)
         return FALSE;
     clb& table = *doc.m_arrClb[index];

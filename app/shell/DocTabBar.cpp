@@ -148,9 +148,14 @@ void CSwitcherButton::OnMouseMove(UINT flags, CPoint point) {
 
 void CSwitcherButton::OnLButtonUp(UINT flags, CPoint point) {
     CWnd::OnLButtonUp(flags, point);
-    if (m_nState == pressed) {
+    CRect client;
+    GetClientRect(&client);
+    // Released outside the button: nothing is activated.
+    if (m_nState == pressed && client.PtInRect(point)) {
         m_nState = active;
         m_pOwner->SendMessage(WM_SWITCHER_ACTIVATE, reinterpret_cast<WPARAM>(this));
+    } else if (m_nState == pressed) {
+        m_nState = normal;
     }
     ReleaseCaptureIfHeld();
     Invalidate();

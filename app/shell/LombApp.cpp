@@ -141,7 +141,14 @@ int CLombApp::ExitInstance() {
     g_docTimerList.Stop();
     ui::SetScreenLostHandler({});
     SetLombDocPrompts(nullptr);
-    return CWinApp::ExitInstance();
+    const int result = CWinApp::ExitInstance();
+    // The application object outlives the window system's tables at process exit: the templates
+    // (and their shared menus) go while those still exist.
+    for (CDocTemplate* docTemplate : m_templateList)
+        delete docTemplate;
+    m_templateList.clear();
+    m_pLombTemplate = nullptr;
+    return result;
 }
 
 void CLombApp::OnAppAbout() {

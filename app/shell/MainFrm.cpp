@@ -6,6 +6,7 @@
 
 #include "platform/kit/CustomizeSheet.h"
 #include "platform/kit/Themes.h"
+#include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/ShellExecute.h"
 
@@ -39,6 +40,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CXTPMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
     ON_COMMAND_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnTheme)
     ON_UPDATE_COMMAND_UI_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnUpdateTheme)
     ON_COMMAND(ID_WINDOW_VERTICAL_GROUP, &CMainFrame::OnWindowVertical)
@@ -94,6 +96,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
 
     OnTheme(ID_THEME_OFFICE2003);
     return 0;
+}
+
+// What the bars leave of a row (right of the toolbars) shows the bars' background.
+BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
+    return TRUE;
 }
 
 void CMainFrame::OnTheme(UINT id) {

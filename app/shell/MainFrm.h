@@ -25,6 +25,7 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     int OnCreate(LPCREATESTRUCT create);
+    BOOL OnEraseBkgnd(CDC* dc);
     void OnTheme(UINT id);
     void OnUpdateTheme(CCmdUI* cmdUI);
     void OnWindowVertical();

@@ -12,6 +12,7 @@
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/base/File.h"
 #include "platform/ui/Resources.h"
 
@@ -116,8 +117,8 @@ std::string WriteEstimate(int rows) {
     std::vector<const de*> sources;
     for (int s = 0; s < document.m_arrZxm.GetSize(); ++s)
         for (int i = 0; i < document.m_arrZxm[s]->m_xms.GetSize(); ++i)
-            for (int r = 0; r < document.m_arrZxm[s]->m_xms[i]->m_arrDe.GetSize(); ++r)
-                sources.push_back(document.m_arrZxm[s]->m_xms[i]->m_arrDe[r]);
+            for (int r = 0; r < document.m_arrZxm[s]->m_xms.GetAt(i)->m_arrDe.GetSize(); ++r)
+                sources.push_back(document.m_arrZxm[s]->m_xms.GetAt(i)->m_arrDe[r]);
     if (sources.empty() || document.m_arrZxm.GetSize() == 0)
         return {};
     zxm* target = document.m_arrZxm[0];

@@ -43,16 +43,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t BigEndian(const std::string& bytes, size_t at) {
-    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-}
-
 #ifdef LOMB_HAVE_XTEST
 void TypeText(Display* display, const std::string& text) {
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
             int closeInChild = -1);
 // Waits for the process to end: its exit code, or -1 when it had to be killed.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit);
+
+// The whole content of a file (empty when it cannot be read).
+std::string ReadAll(const std::string& path);
+// The 32-bit big-endian number at the offset (as the width and height of a PNG header are).
+uint32_t BigEndian(const std::string& bytes, size_t at);
 
 // An Xvfb of our own: it picks a free display number itself and tells it through a pipe, so
 // tests running side by side never share a server.

@@ -77,16 +77,46 @@ TEST_F(LifeCycleTest, CancellingTheNewDocumentDialogMakesNoDocument) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(LifeCycleTest, AChosenTemplateFileThatIsMissingGivesTheMessageAndTheDefaults) {
+TEST_F(LifeCycleTest, ATemplateFileTheUserChoosesIsReadOrReported) {
+    const std::string sample = Home() + "/Samples/sample.tnd";
     const std::string missing = Folder() + "/不存在.tmt";
-    AnswerFile(missing); // the "其它模板文件..." entry asks for the file
-    AnswerNewDocument("其它模板文件...");
-    app.OnFileNew();
-    driver.Pump();
-    ASSERT_EQ(OpenDocuments().size(), 1u);
-    EXPECT_EQ(OpenDocuments()[0]->m_dxxsb.m_arrDxxs.GetSize(), 11);
-    ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(MessageTexts()[0], "指定的模板文件[" + missing + "]不存在!\n系统自动建立空文档!");
+    const std::string damaged = Folder() + "/损坏.tmt";
+    std::ofstream(damaged, std::ios::binary) << std::string(7, '\x01');
+    const struct {
+        std::string path;
+        bool made;
+        int terrainRows; // -1: the template's own
+        std::string message;
+    } cases[] = {
+        {sample, true, -1, ""},
+        {missing, true, 11, "指定的模板文件[" + missing + "]不存在!\n系统自动建立空文档!"},
+        {damaged, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t messages = MessageTexts().size();
+        AnswerFile(c.path); // the "其它模板文件..." entry asks for the file
+        AnswerNewDocument("其它模板文件...", "套用的工程");
+        app.OnFileNew();
+        driver.Pump();
+        const std::vector<CLombDoc*> documents = OpenDocuments();
+        ASSERT_EQ(!documents.empty(), c.made) << c.path;
+        const std::vector<std::string> all = MessageTexts();
+        if (!c.made) {
+            EXPECT_EQ(all.size(), messages + 1) << c.path; // the framework's archive message
+            continue;
+        }
+        CLombDoc* document = documents.back();
+        EXPECT_EQ(document->m_docinfo.m_strProjectName, "套用的工程");
+        if (c.terrainRows >= 0) {
+            EXPECT_EQ(document->m_dxxsb.m_arrDxxs.GetSize(), c.terrainRows);
+        } else {
+            EXPECT_GT(document->m_arrZxm.GetSize(), 0); // the sample's sub-projects
+        }
+        const std::vector<std::string> added(all.begin() + long(messages), all.end());
+        EXPECT_EQ(added, c.message.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{c.message});
+        app.CloseAllDocuments(FALSE);
+    }
 }
 
 TEST_F(LifeCycleTest, OpenModifySaveCloseAndReopen) {

@@ -6,11 +6,14 @@
 #include "app/model/DocTimerList.h"
 #include "app/shell/ShellIds.h"
 
+#include "platform/kit/HyperLink.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/View.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/Toolbar.h"
+
+#include <filesystem>
 
 using namespace shelltest;
 
@@ -257,6 +260,44 @@ TEST(StreamCallbackTest, TextMovesThroughTheRichEditCallbacksByteForByte) {
     StreamOutCallback(reinterpret_cast<DWORD_PTR>(&out), const_cast<BYTE*>(zero), 3, &done);
     EXPECT_EQ(done, 3);
     EXPECT_EQ(out.GetLength(), 19);
+}
+
+} // namespace
+
+namespace {
+
+class StartUpTest : public ShellTest {};
+
+TEST_F(StartUpTest, WithoutSystemDataEachMissingFileIsReportedAndTheProgramRuns) {
+    std::filesystem::remove(Home() + "/sysdata");
+    ASSERT_TRUE(Start());
+    // Every file but "bl.dat", in the order they are read.
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"can not open the lombdata.dat", "can not open the jcpb.dat",
+                                        "can not open the Grid.dat", "can not open the report.dat",
+                                        "can not open the Templet.dat",
+                                        "can not open the sysset.dat", "can not open the dek.dat"}));
+    EXPECT_TRUE(MainFrame()->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
+    ASSERT_TRUE(Start());
+    // A click anywhere in the splash picture closes it.
+    AnswerDialog([this](HWND splash) { driver.Click(splash, POINT{40, 40}); });
+    MainFrame()->SendMessage(WM_COMMAND, ID_HELP_WELCOME);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+
+    AnswerDialog([](HWND about) {
+        for (int id : {IDC_MAIL_LINK, IDC_MAIL_LINK2, IDC_HOME_LINK}) {
+            auto* link = dynamic_cast<CHyperLink*>(CWnd::FromHandlePermanent(::GetDlgItem(about, id)));
+            ASSERT_TRUE(link) << id;
+            EXPECT_TRUE(link->GetUnderline());
+            EXPECT_FALSE(link->GetURL().IsEmpty());
+        }
+        PressButton(about, IDOK);
+    });
+    MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
 }
 
 } // namespace

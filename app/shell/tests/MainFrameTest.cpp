@@ -12,6 +12,8 @@
 #include "platform/mfc/View.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 
 #include <filesystem>
 
@@ -189,6 +191,20 @@ TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {
     EXPECT_EQ(bar.GetVisibleCount(), 5); // the sixth hides behind the drop-down button
     EXPECT_FALSE(bar.GetButton(5)->IsWindowVisible());
     EXPECT_TRUE(bar.GetDropDownButton().IsWindowVisible());
+    // The drop-down lists the hidden button; choosing it activates its window, and the button
+    // stays hidden.
+    MainFrame()->MDIActivate(ViewOf(documents[0])->GetParentFrame());
+    driver.Advance(20); // the bar follows the focus
+    EXPECT_EQ(bar.GetActiveIndex(), 0);
+    driver.WhenStalled([&] {
+        EXPECT_TRUE(ui::ShownMenuWindow());
+        driver.Press(VK_DOWN);
+        driver.Press(VK_RETURN);
+    });
+    bar.SendMessage(WM_SWITCHER_SHOWLIST);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), ViewOf(documents[5])->GetParentFrame());
+    EXPECT_EQ(bar.GetActiveIndex(), 5);
+    EXPECT_FALSE(bar.GetButton(5)->IsWindowVisible());
     bar.SendMessage(WM_SIZE, 0, MAKELPARAM(600, 22));
     EXPECT_EQ(bar.GetButtonWidth(), 96);
     EXPECT_EQ(bar.GetVisibleCount(), 6);

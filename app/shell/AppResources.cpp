@@ -3,6 +3,7 @@
 #include "app/model/DocTimerList.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/PreviewFrame.h"
+#include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
 
 #include "platform/kit/CommandBars.h"
@@ -26,9 +27,9 @@ using ui::MenuTemplate;
 
 // The common toolbar's commands and the maintenance toolbar's, 0 for a separator.
 const std::vector<UINT> kCommonBar = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_CALC_COSTS, ID_PRINT_REPORT, 0,
-    ID_SHOW_QUOTA_PICKER, ID_SHOW_MATERIAL_PICKER, 0, ID_SHOW_TREE, ID_SHOW_QUOTA_EDITOR,
-    ID_SPLIT_FEES, ID_SPLIT_MATERIALS, ID_SPLIT_EARTHWORK, ID_SPLIT_TRANSPORT, 0,
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_CALC_PROJECT_COSTS, ID_FILE_PRINT_REPORT, 0,
+    ID_APPLY_QUOTA, ID_SELECT_MATERIAL, 0, ID_VIEW_TOGGLE_TREE, ID_VIEW_QUOTA_EDITOR,
+    ID_VIEW_SIDE_FEES, ID_VIEW_SIDE_MATERIAL, ID_VIEW_SIDE_EARTHWORK, ID_VIEW_SIDE_TRANSPORT, 0,
     ID_WINDOW_VERTICAL_GROUP, ID_WINDOW_HORIZONTAL_GROUP, ID_WINDOW_MERGE_GROUPS, 0, ID_APP_ABOUT};
 const std::vector<UINT> kMaintenanceBar = {
     ID_REC_FIRST,  ID_REC_PREV,          ID_REC_NEXT,         ID_REC_LAST,   ID_REC_MOVEUP,
@@ -41,17 +42,17 @@ const std::map<UINT, std::string> kCommandStrings = {
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},
-    {ID_CALC_COSTS, "计算工程费用\n计算"},
-    {ID_PRINT_REPORT, "报表预览、打印、导出\n报表输出"},
-    {ID_SHOW_QUOTA_PICKER, "显示或隐藏定额选择窗口\n套用定额"},
-    {ID_SHOW_MATERIAL_PICKER, "显示或隐藏装材选择窗口\n选择装材"},
-    {ID_SHOW_TREE, "显示或隐藏导航目录\n显示/隐藏目录"},
-    {ID_SHOW_QUOTA_EDITOR, "显示或隐藏定额编辑器窗口\n定额编辑器"},
-    {ID_SPLIT_FEES, "当前窗口的右下方显示或隐藏其相应[取费计算]窗口\n同屏显示[取费计算]窗口"},
-    {ID_SPLIT_MATERIALS,
+    {ID_CALC_PROJECT_COSTS, "计算工程费用\n计算"},
+    {ID_FILE_PRINT_REPORT, "报表预览、打印、导出\n报表输出"},
+    {ID_APPLY_QUOTA, "显示或隐藏定额选择窗口\n套用定额"},
+    {ID_SELECT_MATERIAL, "显示或隐藏装材选择窗口\n选择装材"},
+    {ID_VIEW_TOGGLE_TREE, "显示或隐藏导航目录\n显示/隐藏目录"},
+    {ID_VIEW_QUOTA_EDITOR, "显示或隐藏定额编辑器窗口\n定额编辑器"},
+    {ID_VIEW_SIDE_FEES, "当前窗口的右下方显示或隐藏其相应[取费计算]窗口\n同屏显示[取费计算]窗口"},
+    {ID_VIEW_SIDE_MATERIAL,
      "在当前窗口的右下方显示或隐藏其对应的[装置性材料]窗口\n同屏显示[装材]窗口"},
-    {ID_SPLIT_EARTHWORK, "在当前窗口的右下方显示或隐藏[土石方量]计算窗口\n同屏显示[土石方量]窗口"},
-    {ID_SPLIT_TRANSPORT,
+    {ID_VIEW_SIDE_EARTHWORK, "在当前窗口的右下方显示或隐藏[土石方量]计算窗口\n同屏显示[土石方量]窗口"},
+    {ID_VIEW_SIDE_TRANSPORT,
      "当前窗口的右下方显示或隐藏[重量运输量]计算窗口\n同屏显示[重量运输量]窗口"},
     {ID_WINDOW_VERTICAL_GROUP, "水平排列当前预算窗口\n水平排列窗口"},
     {ID_WINDOW_HORIZONTAL_GROUP, "垂直排列当前预算窗口\n垂直排列窗口"},
@@ -127,7 +128,7 @@ MenuTemplate DocumentMenu() {
               {"设置密码... ", ID_SET_PASSWORD},
               {"默认库...", ID_DEFAULT_LIBRARY},
               {},
-              {"打印报表...", ID_PRINT_REPORT},
+              {"打印报表...", ID_FILE_PRINT_REPORT},
               {},
               RecentFiles(),
               {},
@@ -157,7 +158,7 @@ MenuTemplate DocumentMenu() {
               {},
               {"定额库", ID_VIEW_QUOTA_LIBRARY},
               {"装材库", ID_VIEW_MATERIAL_LIBRARY},
-              {"定额编辑器", ID_SHOW_QUOTA_EDITOR},
+              {"定额编辑器", ID_VIEW_QUOTA_EDITOR},
               {},
               ThemeMenu()}},
             {"窗口(&W)",
@@ -190,10 +191,10 @@ ui::ImageResource ToolbarImages(const std::vector<UINT>& commands) {
                      {'b', RGB(48, 96, 176)},   {'g', RGB(40, 140, 70)},   {'o', RGB(220, 130, 30)},
                      {'r', RGB(190, 50, 50)},   {'p', RGB(120, 70, 160)}};
     auto colourOf = [](UINT id) {
-        if (id >= ID_REC_FIRST && id <= ID_REC_EXPORT && id != ID_SHOW_TREE &&
+        if (id >= ID_REC_FIRST && id <= ID_REC_EXPORT && id != ID_VIEW_TOGGLE_TREE &&
             id != ID_VIEW_QUOTA_LIBRARY && id != ID_VIEW_MATERIAL_LIBRARY)
             return 'g';
-        if (id == ID_CALC_COSTS || id == ID_PRINT_REPORT)
+        if (id == ID_CALC_PROJECT_COSTS || id == ID_FILE_PRINT_REPORT)
             return 'r';
         if (id >= ID_WINDOW_VERTICAL_GROUP && id <= ID_WINDOW_MERGE_GROUPS)
             return 'p';

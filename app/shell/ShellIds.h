@@ -50,34 +50,6 @@ constexpr unsigned ID_HELP_HOMEPAGE = 32887;
 constexpr unsigned ID_HELP_MAIL = 32888;
 constexpr unsigned ID_HELP_WELCOME = 32898;
 
-// Commands of the child frame and the views that the main frame's menus and toolbars carry.
-constexpr unsigned ID_CALC_COSTS = 32774;
-constexpr unsigned ID_PRINT_REPORT = 32845;
-constexpr unsigned ID_SHOW_QUOTA_PICKER = 32819;
-constexpr unsigned ID_SHOW_MATERIAL_PICKER = 32820;
-constexpr unsigned ID_SHOW_TREE = 32804;
-constexpr unsigned ID_VIEW_QUOTA_LIBRARY = 32805;
-constexpr unsigned ID_VIEW_MATERIAL_LIBRARY = 32806;
-constexpr unsigned ID_SHOW_QUOTA_EDITOR = 32875;
-constexpr unsigned ID_SPLIT_FEES = 32849;
-constexpr unsigned ID_SPLIT_MATERIALS = 32846;
-constexpr unsigned ID_SPLIT_EARTHWORK = 32847;
-constexpr unsigned ID_SPLIT_TRANSPORT = 32848;
-constexpr unsigned ID_REC_FIRST = 32808;
-constexpr unsigned ID_REC_PREV = 32809;
-constexpr unsigned ID_REC_NEXT = 32810;
-constexpr unsigned ID_REC_LAST = 32811;
-constexpr unsigned ID_REC_MOVEUP = 32812;
-constexpr unsigned ID_REC_MOVEDOWN = 32813;
-constexpr unsigned ID_REC_INSERT_BEFORE = 32814;
-constexpr unsigned ID_REC_INSERT_AFTER = 32815;
-constexpr unsigned ID_REC_COPY = 32816;
-constexpr unsigned ID_REC_CLEAR = 32817;
-constexpr unsigned ID_REC_DELETE = 32818;
-constexpr unsigned ID_REC_APPEND = 32827;
-constexpr unsigned ID_REC_IMPORT = 32828;
-constexpr unsigned ID_REC_EXPORT = 32830;
-
 // The document tab bar "文件切换" and its drop-down button and glyph.
 constexpr unsigned IDW_DOC_TAB_BAR = 88;
 constexpr unsigned IDC_DOC_TAB_DROPDOWN = 20001;

@@ -2,7 +2,7 @@
 // shipped templates, open, save and save as, the password, the automatic copy, the recovery of
 // copies an abnormal end left behind, the lost screen, and damaged files.
 
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
 #include "app/model/DocTimerList.h"
 #include "app/shell/ShellIds.h"
@@ -15,15 +15,15 @@
 #include <filesystem>
 #include <fstream>
 
-using namespace shelltest;
+using namespace apptest;
 namespace fs = std::filesystem;
 
 namespace {
 
-class LifeCycleTest : public ShellTest {
+class LifeCycleTest : public AppTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         ASSERT_TRUE(Start());
     }
 

@@ -1,9 +1,10 @@
 // The program's start-up and main frame: the bars, the command line, the themes, the tab-group
 // commands, the document switch bar, the document clock and the rich-edit stream callbacks.
 
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
 #include "app/model/DocTimerList.h"
+#include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
 
 #include "platform/kit/HyperLink.h"
@@ -17,11 +18,11 @@
 
 #include <filesystem>
 
-using namespace shelltest;
+using namespace apptest;
 
 namespace {
 
-class MainFrameTest : public ShellTest {
+class MainFrameTest : public AppTest {
 protected:
     // Enabled and checked as the frame's command-UI handlers answer.
     std::pair<bool, bool> State(UINT id) {
@@ -126,8 +127,8 @@ TEST_F(MainFrameTest, TheWindowCommandsFollowTheTabGroups) {
     EXPECT_EQ(MainFrame()->GetWorkspace().GetGroupCount(), 1);
     EXPECT_EQ(enabled(), "110");
     // The buttons without a handler stay disabled.
-    EXPECT_FALSE(State(ID_SPLIT_EARTHWORK).first);
-    EXPECT_FALSE(State(ID_SPLIT_TRANSPORT).first);
+    EXPECT_FALSE(State(ID_VIEW_SIDE_EARTHWORK).first);
+    EXPECT_FALSE(State(ID_VIEW_SIDE_TRANSPORT).first);
 }
 
 TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
@@ -282,7 +283,7 @@ TEST(StreamCallbackTest, TextMovesThroughTheRichEditCallbacksByteForByte) {
 
 namespace {
 
-class StartUpTest : public ShellTest {};
+class StartUpTest : public AppTest {};
 
 TEST_F(StartUpTest, WithoutSystemDataEachMissingFileIsReportedAndTheProgramRuns) {
     std::filesystem::remove(Home() + "/sysdata");

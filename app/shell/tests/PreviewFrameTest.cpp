@@ -1,7 +1,7 @@
 // The preview frame of the application's own reports: its title, the windows it hides and gives
 // back, and the bitmap buttons of the preview toolbar.
 
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
 #include "app/shell/PreviewFrame.h"
 #include "app/shell/ShellIds.h"
@@ -9,14 +9,14 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/FrameworkIds.h"
 
-using namespace shelltest;
+using namespace apptest;
 
 namespace {
 
-class PreviewFrameTest : public ShellTest {
+class PreviewFrameTest : public AppTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        AppTest::SetUp();
         ASSERT_TRUE(Start());
     }
 };

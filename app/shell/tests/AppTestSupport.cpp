@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "AppTestSupport.h"
 
 #include "app/model/DocTimerList.h"
 #include "app/model/SystemData.h"
@@ -18,11 +18,11 @@
 
 namespace fs = std::filesystem;
 
-namespace shelltest {
+namespace apptest {
 
 namespace {
 
-void RegisterShellTestResources() {
+void RegisterAppTestResources() {
     static bool registered = false;
     if (registered)
         return;
@@ -49,8 +49,8 @@ void PressButton(HWND dialog, int id) {
                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
-void ShellTest::SetUp() {
-    RegisterShellTestResources();
+void AppTest::SetUp() {
+    RegisterAppTestResources();
     char pattern[] = "/tmp/lombshellXXXXXX";
     m_folder = ::mkdtemp(pattern);
     // The built program folder's data, in a program folder of the test's own.
@@ -69,7 +69,7 @@ void ShellTest::SetUp() {
     app.InitApplication();
 }
 
-void ShellTest::TearDown() {
+void AppTest::TearDown() {
     app.CloseAllDocuments(TRUE);
     if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
         app.m_pMainWnd->DestroyWindow();
@@ -80,7 +80,7 @@ void ShellTest::TearDown() {
     fs::remove_all(m_folder, ignored);
 }
 
-BOOL ShellTest::Start(std::vector<std::string> arguments) {
+BOOL AppTest::Start(std::vector<std::string> arguments) {
     m_arguments = {"lomb"};
     m_arguments.insert(m_arguments.end(), arguments.begin(), arguments.end());
     m_argv.clear();
@@ -96,11 +96,11 @@ BOOL ShellTest::Start(std::vector<std::string> arguments) {
     return started;
 }
 
-CMainFrame* ShellTest::MainFrame() const {
+CMainFrame* AppTest::MainFrame() const {
     return dynamic_cast<CMainFrame*>(app.m_pMainWnd);
 }
 
-std::vector<std::string> ShellTest::FilesIn(const std::string& folder) const {
+std::vector<std::string> AppTest::FilesIn(const std::string& folder) const {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
@@ -109,11 +109,11 @@ std::vector<std::string> ShellTest::FilesIn(const std::string& folder) const {
     return names;
 }
 
-void ShellTest::AnswerDialog(std::function<void(HWND dialog)> answer) {
+void AppTest::AnswerDialog(std::function<void(HWND dialog)> answer) {
     driver.WhenStalled([answer = std::move(answer)] { answer(::GetActiveWindow()); });
 }
 
-void ShellTest::AnswerNewDocument(const std::string& templateKey, const std::string& projectName,
+void AppTest::AnswerNewDocument(const std::string& templateKey, const std::string& projectName,
                                   const std::string& costType) {
     AnswerDialog([=](HWND dialog) {
         const HWND list = ::GetDlgItem(dialog, IDC_TEMPLATE_LIST);
@@ -129,19 +129,19 @@ void ShellTest::AnswerNewDocument(const std::string& templateKey, const std::str
     });
 }
 
-void ShellTest::AnswerPassword(const std::string& entry) {
+void AppTest::AnswerPassword(const std::string& entry) {
     AnswerDialog([=](HWND dialog) {
         SetItemText(dialog, IDC_PASSWORD, entry);
         PressButton(dialog, IDOK);
     });
 }
 
-void ShellTest::AnswerFile(const std::string& path) {
+void AppTest::AnswerFile(const std::string& path) {
     driver.AnswerCommonDialog(
         [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
 }
 
-CLombDoc* ShellTest::NewDocument(const std::string& templateKey, const std::string& projectName,
+CLombDoc* AppTest::NewDocument(const std::string& templateKey, const std::string& projectName,
                                  const std::string& costType) {
     const size_t before = OpenDocuments().size();
     AnswerNewDocument(templateKey, projectName, costType);
@@ -151,13 +151,13 @@ CLombDoc* ShellTest::NewDocument(const std::string& templateKey, const std::stri
     return documents.size() > before ? documents.back() : nullptr;
 }
 
-CLombDoc* ShellTest::Open(const std::string& path) {
+CLombDoc* AppTest::Open(const std::string& path) {
     CDocument* document = app.OpenDocumentFile(path.c_str());
     driver.Pump();
     return dynamic_cast<CLombDoc*>(document);
 }
 
-std::vector<CLombDoc*> ShellTest::OpenDocuments() const {
+std::vector<CLombDoc*> AppTest::OpenDocuments() const {
     std::vector<CLombDoc*> documents;
     CDocTemplate* docTemplate = app.GetLombTemplate();
     if (!docTemplate)
@@ -169,14 +169,14 @@ std::vector<CLombDoc*> ShellTest::OpenDocuments() const {
     return documents;
 }
 
-std::vector<std::string> ShellTest::MessageTexts() const {
+std::vector<std::string> AppTest::MessageTexts() const {
     std::vector<std::string> texts;
     for (const ui::MessageBoxRecord& box : driver.MessageBoxes())
         texts.push_back(box.text);
     return texts;
 }
 
-std::string ShellTest::SavedDocument(const std::string& name, const std::string& projectName,
+std::string AppTest::SavedDocument(const std::string& name, const std::string& projectName,
                                      const std::string& password) {
     CLombDoc document;
     document.m_docinfo.m_strProjectName = projectName.c_str();
@@ -187,4 +187,4 @@ std::string ShellTest::SavedDocument(const std::string& name, const std::string&
     return path;
 }
 
-} // namespace shelltest
+} // namespace apptest

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace shelltest {
+namespace apptest {
 
-class ShellTest : public ::testing::Test {
+class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -67,4 +67,4 @@ std::string ItemText(HWND dialog, int id);
 void SetItemText(HWND dialog, int id, const std::string& text);
 void PressButton(HWND dialog, int id);
 
-} // namespace shelltest
+} // namespace apptest

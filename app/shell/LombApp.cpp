@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -66,13 +67,13 @@ BOOL CLombApp::InitInstance() {
         return ProcessShellCommand(commandLine);
 
     auto* mainFrame = new CMainFrame;
-    if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-        delete mainFrame;
+    // A frame that fails to load destroys its window, and the frame object with it.
+    if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FALSE;
-    }
     m_pMainWnd = mainFrame;
 
-    auto* splash = new CSplashDlg(mainFrame);
+    // The splash picture goes with the object, whichever way start-up ends.
+    auto splash = std::make_unique<CSplashDlg>(mainFrame);
     if (splash->Create(IDD_SPLASH, mainFrame)) {
         splash->ShowWindow(SW_SHOW);
         splash->UpdateWindow();
@@ -80,11 +81,8 @@ BOOL CLombApp::InitInstance() {
 
     mainFrame->DragAcceptFiles();
     // A start while another instance runs hands its files over and ends.
-    if (!EnableShellOpen()) {
-        splash->DestroyWindow();
-        delete splash;
+    if (!EnableShellOpen())
         return FALSE;
-    }
     // Documents open once the frame is up and the system data is read: a new, empty document is
     // never made at start-up.
     CString documentToOpen;
@@ -92,11 +90,8 @@ BOOL CLombApp::InitInstance() {
         documentToOpen = commandLine.m_strFileName;
     else if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew &&
              commandLine.m_nShellCommand != CCommandLineInfo::FileDDE &&
-             !ProcessShellCommand(commandLine)) {
-        splash->DestroyWindow();
-        delete splash;
+             !ProcessShellCommand(commandLine))
         return FALSE;
-    }
 
     m_nCmdShow = SW_SHOWMAXIMIZED;
     mainFrame->ShowWindow(SW_SHOWMAXIMIZED);
@@ -110,8 +105,7 @@ BOOL CLombApp::InitInstance() {
     // The splash picture stays up a moment; no messages are handled meanwhile.
     if (m_nSplashMs)
         ::Sleep(m_nSplashMs);
-    splash->DestroyWindow();
-    delete splash;
+    splash.reset();
 
     ui::SetScreenLostHandler([this] { OnScreenLost(); });
     OfferRecovery();

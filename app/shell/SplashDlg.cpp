@@ -7,6 +7,13 @@
 
 CSplashDlg::CSplashDlg(CWnd* parent) : CDialog(IDD_SPLASH, parent) {}
 
+CSplashDlg::~CSplashDlg() {
+    if (m_hWnd)
+        DestroyWindow();
+    if (m_hPicture)
+        ::DeleteObject(m_hPicture);
+}
+
 BEGIN_MESSAGE_MAP(CSplashDlg, CDialog)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -21,9 +28,11 @@ INT_PTR CSplashDlg::DoModal() {
 // Centred over the parent, or the screen without one.
 BOOL CSplashDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (HBITMAP picture = ::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_SPLASH)))
+    if (!m_hPicture)
+        m_hPicture = ::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_SPLASH));
+    if (m_hPicture)
         SendDlgItemMessage(IDC_SPLASH_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
-                           reinterpret_cast<LPARAM>(picture));
+                           reinterpret_cast<LPARAM>(m_hPicture));
     CenterWindow();
     return TRUE;
 }

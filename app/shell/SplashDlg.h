@@ -7,6 +7,7 @@
 class CSplashDlg : public CDialog {
 public:
     explicit CSplashDlg(CWnd* parent = nullptr);
+    ~CSplashDlg() override;
 
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
@@ -17,4 +18,5 @@ protected:
 
 private:
     bool m_bModal = false;
+    HBITMAP m_hPicture = nullptr; // the picture control shows it but does not own it
 };

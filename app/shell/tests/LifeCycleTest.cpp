@@ -356,3 +356,30 @@ TEST_F(LifeCycleTest, TheDefaultLibraryCommandLeavesTheDocumentUnmodified) {
 }
 
 } // namespace
+
+namespace {
+
+class AutoSaveFolderTest : public AppTest {};
+
+// "AuSave" in the program folder when it can be had, else under the user's data folder; when
+// neither can be had the copy fails with the message and the document stays as it was.
+TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
+    std::ofstream(AutoSaveFolder()) << "not a folder";
+    ASSERT_TRUE(Start());
+    CLombDoc* document = NewDocument();
+    ASSERT_TRUE(document);
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    const std::string userFolder = Folder() + "/data/lomb/AuSave";
+    EXPECT_EQ(FilesIn(userFolder).size(), 1u);
+    EXPECT_TRUE(MessageTexts().empty());
+
+    CLombDoc* another = NewDocument();
+    another->SetModifiedFlag();
+    ::setenv("XDG_DATA_HOME", (Folder() + "/data/lomb/AuSave/" + FilesIn(userFolder)[0]).c_str(), 1);
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"预算文档自动存盘时发生异常!"});
+    EXPECT_TRUE(another->IsModified());
+}
+
+} // namespace

@@ -266,40 +266,6 @@ TEST_F(LifeCycleTest, SavingTheDocumentRemovesItsCopy) {
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
 }
 
-TEST_F(LifeCycleTest, ACopyLeftByAnAbnormalEndIsOfferedAtStartUp) {
-    // Copies of a process that no longer runs, as a crash leaves them.
-    CLombDoc* document = NewDocument("空白文档", "未保存的工作");
-    document->SetModifiedFlag();
-    driver.Advance(60 * 1000);
-    const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 1u);
-    const std::string orphan = AutoSaveFolder() + "/~lo999999999-abcdef";
-    const std::string discarded = AutoSaveFolder() + "/~lo999999998-abcdef";
-    fs::copy_file(AutoSaveFolder() + "/" + copies[0], orphan);
-    fs::copy_file(AutoSaveFolder() + "/" + copies[0], discarded);
-    fs::last_write_time(discarded, fs::last_write_time(orphan) + std::chrono::seconds(1));
-
-    // The running program's own copy is not offered.
-    driver.AnswerMessageBox(IDYES); // open the first as a new document
-    driver.AnswerMessageBox(IDNO);  // discard the second
-    EXPECT_EQ(app.OfferRecovery(), 1);
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_NE(MessageTexts()[0].find("~lo999999999-abcdef"), std::string::npos);
-    EXPECT_FALSE(fs::exists(discarded));
-    ASSERT_TRUE(fs::exists(orphan)); // kept until the recovered document is saved or closed
-
-    CLombDoc* recovered = OpenDocuments().back();
-    EXPECT_EQ(recovered->m_docinfo.m_strProjectName, "未保存的工作");
-    EXPECT_TRUE(recovered->IsModified());
-    EXPECT_TRUE(recovered->GetPathName().IsEmpty());
-    EXPECT_EQ(recovered->GetTitle(), "未保存的工作(恢复)");
-    const std::string saved = Folder() + "/恢复.tnd";
-    AnswerFile(saved);
-    EXPECT_TRUE(recovered->DoSave(nullptr));
-    EXPECT_FALSE(fs::exists(orphan));
-    EXPECT_TRUE(fs::exists(saved));
-}
-
 TEST_F(LifeCycleTest, ALostScreenSavesEveryModifiedDocumentsCopyForTheNextStart) {
     CLombDoc* modified = NewDocument("空白文档", "改过的");
     NewDocument("空白文档", "没改的");
@@ -380,6 +346,54 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     driver.Advance(60 * 1000);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"预算文档自动存盘时发生异常!"});
     EXPECT_TRUE(another->IsModified());
+}
+
+} // namespace
+
+namespace {
+
+class RecoveryTest : public AppTest {};
+
+TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
+    // The copies of a run that ended abnormally: their process no longer runs.
+    fs::create_directories(AutoSaveFolder());
+    const std::string recovered = AutoSaveFolder() + "/~lo999999999-abcdef";
+    const std::string discarded = AutoSaveFolder() + "/~lo999999998-abcdef";
+    const std::string kept = AutoSaveFolder() + "/~lo999999997-abcdef";
+    fs::copy_file(SavedDocument("甲.tnd", "未保存的工作"), recovered);
+    fs::copy_file(SavedDocument("乙.tnd", "不要了"), discarded);
+    fs::copy_file(SavedDocument("丙.tnd", "以后再说"), kept);
+    // Oldest first.
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(recovered, now - std::chrono::seconds(30));
+    fs::last_write_time(discarded, now - std::chrono::seconds(20));
+    fs::last_write_time(kept, now - std::chrono::seconds(10));
+    driver.AnswerMessageBox(IDYES);    // open as a new document
+    driver.AnswerMessageBox(IDNO);     // discard
+    driver.AnswerMessageBox(IDCANCEL); // keep for the next start
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(MessageTexts().size(), 3u);
+    EXPECT_NE(MessageTexts()[0].find("~lo999999999-abcdef"), std::string::npos);
+    EXPECT_FALSE(fs::exists(discarded));
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_TRUE(fs::exists(recovered)); // until the recovered document is saved or closed
+
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* document = OpenDocuments()[0];
+    EXPECT_EQ(document->m_docinfo.m_strProjectName, "未保存的工作");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->GetPathName().IsEmpty());
+    EXPECT_EQ(document->GetTitle(), "未保存的工作(恢复)");
+    // Its automatic copies go on into the recovered file.
+    document->m_docinfo.m_strProjectName = "接着改";
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
+    const std::string saved = Folder() + "/恢复.tnd";
+    AnswerFile(saved);
+    EXPECT_TRUE(document->DoSave(nullptr));
+    EXPECT_FALSE(fs::exists(recovered));
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(FilesIn(AutoSaveFolder()), std::vector<std::string>{"~lo999999997-abcdef"});
 }
 
 } // namespace

@@ -161,6 +161,14 @@ TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
     driver.Advance(20);
     EXPECT_EQ(MainFrame()->MDIGetActive(), ViewOf(sample)->GetParentFrame());
 
+    // Saved under a name, the document shows it once its window has the focus again.
+    ASSERT_TRUE(second->DoSave((Folder() + "/第二个.tnd").c_str()));
+    MainFrame()->MDIActivate(ViewOf(second)->GetParentFrame());
+    driver.Advance(20);
+    bar.GetButton(1)->GetWindowText(caption);
+    EXPECT_EQ(caption, "第二个.tnd");
+    EXPECT_EQ(bar.GetActiveIndex(), 1);
+
     EXPECT_TRUE(bar.RemoveButton(ViewOf(second)));
     EXPECT_FALSE(bar.RemoveButton(ViewOf(second)));
     EXPECT_EQ(bar.GetButtonCount(), 1);

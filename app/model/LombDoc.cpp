@@ -1,14 +1,24 @@
 #include "app/model/LombDoc.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/DocTimerList.h"
+
+#include "platform/base/Paths.h"
 
 IMPLEMENT_DYNCREATE(CLombDoc, CDocument)
 
 using namespace model;
 
-CLombDoc::CLombDoc() = default;
+// Every document receives the clock's ticks while it exists.
+CLombDoc::CLombDoc() {
+    g_docTimerList.AddHead(this);
+}
 
+// The automatic copy lives only as long as its document: it outlives only an abnormal end.
 CLombDoc::~CLombDoc() {
+    g_docTimerList.Leave(this);
+    if (!m_strAutoSavePath.IsEmpty())
+        DeleteFile(m_strAutoSavePath);
     DeleteContents();
     DeleteAll(m_arrCalcVar);
 }

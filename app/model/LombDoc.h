@@ -19,6 +19,11 @@
 #include "platform/mfc/TypedPtrArray.h"
 
 class CArchive;
+struct CNewDocChoice;
+
+// The document commands of the file menu.
+constexpr UINT ID_SET_PASSWORD = 32873;
+constexpr UINT ID_DEFAULT_LIBRARY = 32874;
 
 // A named value of a running cost calculation; never stored.
 class CNamedValue : public CObject {
@@ -45,6 +50,43 @@ public:
     // document's total cost (the last sub-project's total), which it also copies into the header.
     // The document is not marked modified.
     void CalculateCosts();
+
+    // The life cycle. The user's part (the new-document dialog, the password prompt, the two
+    // document commands) goes through the prompts of LombDocPrompts.h.
+    //
+    // A new document takes the choices of the new-document dialog, after the template it names,
+    // or the default terrain rows when there is none.
+    BOOL OnNewDocument() override;
+    // A protected document opens only with its password, in at most three attempts.
+    BOOL OnOpenDocument(LPCSTR path) override;
+    // A saved document needs no automatic copy any more: the copy is deleted.
+    BOOL OnSaveDocument(LPCSTR path) override;
+    // Asks for the name with the proposal of GetProposedFileName.
+    BOOL DoSave(LPCSTR path, BOOL replace = TRUE) override;
+    // Opens an automatic copy left by a run that ended abnormally as a new, unsaved document
+    // that keeps the copy as its own until it is saved or closed.
+    BOOL OpenRecoveredCopy(LPCSTR copyPath);
+
+    // The eleven terrain rows of a document made without a template.
+    void AddDefaultTerrainRows();
+    // Copies the new-document choices into the header and the document.
+    void ApplyNewDocChoice(const CNewDocChoice& choice);
+    // The file name a first save proposes: the project name, "-", the cost type and "算" (just
+    // the project name without a cost type), else the document's title.
+    CString GetProposedFileName() const;
+
+    // The automatic save: every 60th tick a modified document writes a copy of itself into its
+    // automatic-save file (GetAutoSavePath); the copy does not clear the modified flag.
+    void OnAutoSaveTick();
+    // FALSE when the copy could not be written (the user is told unless quiet).
+    BOOL AutoSave(bool quiet = false);
+    // The document's copy file, made on first use; empty when none can be made.
+    CString GetAutoSavePath();
+    // Forgets the copy file without deleting it, so that it outlives the document.
+    void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }
+
+    void OnSetPassword();
+    void OnDefaultLibrary();
 
     int m_nDocType = 0; // 文档类型: 0 shows towers and calculation tables
     CString m_strQuotaLib;
@@ -105,6 +147,9 @@ public:
     int m_nMarginRight = 15;
     int m_nMarginBottom = 15;
     int m_nAutoSaveTicks = 0;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     struct CostRun; // the variables and look-ahead memory of one running calculation

@@ -3,15 +3,29 @@
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
+#include "app/shell/MainFrm.h"
+#include "app/shell/ShellIds.h"
 #include "app/shell/TreeDropTarget.h"
 
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 
+namespace {
+
+// The main frame's document tab bar shows a button for each document window while its tree
+// exists.
+CDocTabBar* MainDocTabBar() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return main ? &main->GetDocTabBar() : nullptr;
+}
+
+} // namespace
+
 IMPLEMENT_DYNCREATE(HTreeView, CTreeView)
 
 BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_NOTIFY_REFLECT(TVN_BEGINDRAG, &HTreeView::OnBeginDrag)
@@ -37,14 +51,23 @@ int HTreeView::OnCreate(LPCREATESTRUCT create) {
     return 0;
 }
 
+void HTreeView::OnDestroy() {
+    CTreeView::OnDestroy();
+    if (CDocTabBar* bar = MainDocTabBar())
+        bar->RemoveButton(this);
+}
+
 CLombDoc* HTreeView::GetLombDocument() const {
     return dynamic_cast<CLombDoc*>(GetDocument());
 }
 
 void HTreeView::OnInitialUpdate() {
-    CTreeView::OnInitialUpdate();
     // The outline is built once; later changes come through the item helpers.
-    if (m_hRoot)
+    const bool first = !m_hRoot;
+    if (CDocTabBar* bar = MainDocTabBar(); bar && first)
+        bar->AddButton(this, IDR_LOMBTYPE);
+    CTreeView::OnInitialUpdate();
+    if (!first)
         return;
     if (m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0)) {
         for (int image = 0; image < nav::kImageCount; ++image) {

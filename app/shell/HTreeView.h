@@ -61,6 +61,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     int OnCreate(LPCREATESTRUCT create);
+    void OnDestroy();
     void OnBeginDrag(NMHDR* header, LRESULT* result);
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);

@@ -1,5 +1,6 @@
 #include "app/shell/ShellResources.h"
 
+#include "app/shell/AppResources.h"
 #include "app/shell/ShellIds.h"
 
 #include "platform/ui/Resources.h"
@@ -19,5 +20,6 @@ ui::DialogTemplate PlaceholderForm() {
 
 void AddShellResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_LOMB_FORM))] = PlaceholderForm();
+    AddAppResources(resources);
     AddChildFrameResources(resources);
 }

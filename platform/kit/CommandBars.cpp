@@ -222,6 +222,16 @@ BOOL CXTPMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra,
 
 void CXTPMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     CXTPFrameWndBase<CMDIFrameWnd>::OnUpdateFrameTitle(addToTitle);
-    if (m_hWndMDIClient)
-        ::InvalidateRect(m_hWndMDIClient, nullptr, FALSE);
+    if (!m_hWndMDIClient)
+        return;
+    // The titles are brought up to date at every idle time: the tabs are repainted only when
+    // one changed, or the painting would wake the idle time again, for ever.
+    CString titles;
+    for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        titles += ui::GetWindowText(child) + "\n";
+    if (titles == m_strTabTitles)
+        return;
+    m_strTabTitles = titles;
+    ::InvalidateRect(m_hWndMDIClient, nullptr, FALSE);
 }

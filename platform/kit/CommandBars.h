@@ -144,6 +144,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // A document's new title shows on its tab too.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+private:
+    CString m_strTabTitles; // the document windows' titles the tabs show now
 };
 
 // The toolkit's status bar: the framework's.

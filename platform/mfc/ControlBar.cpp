@@ -213,14 +213,26 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
                                                 static_cast<WORD>(resource->height)));
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(static_cast<WORD>(resource->width + 7),
                                                 static_cast<WORD>(resource->height + 7)));
+    // The program's own module has no instance handle of its own (null names it), and a null
+    // instance tells the toolbar that the id is a bitmap handle: hand it the loaded bitmap.
     TBADDBITMAP bitmap;
-    bitmap.hInst = module ? module : ui::ModuleInstance(nullptr);
-    bitmap.nID = static_cast<UINT_PTR>(resource->bitmap);
+    HBITMAP loaded = nullptr;
+    if (module) {
+        bitmap.hInst = module;
+        bitmap.nID = static_cast<UINT_PTR>(resource->bitmap);
+    } else {
+        loaded = ::LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(resource->bitmap)));
+        bitmap.hInst = nullptr;
+        bitmap.nID = reinterpret_cast<UINT_PTR>(loaded);
+    }
     int images = 0;
     for (UINT command : resource->commands)
         if (command != 0)
             ++images;
-    SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&bitmap));
+    if (bitmap.nID)
+        SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&bitmap));
+    if (loaded)
+        ::DeleteObject(loaded);
     return SetButtons(resource->commands.data(), static_cast<int>(resource->commands.size()));
 }
 

@@ -332,8 +332,12 @@ BOOL CWinApp::EnableShellOpen() {
     auto channel = std::make_unique<CInstanceChannel>(path);
     const std::vector<CString> files =
         info.m_nShellCommand == CCommandLineInfo::FileDDE ? info.m_shellFiles : std::vector<CString>();
-    // Another instance takes this start's files (a start without files just comes up there).
-    if (channel->HandOver(files))
+    // Another instance takes this start's files (a start without files just comes up there),
+    // also the one document a plain start names.
+    std::vector<CString> handed = files;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
+        handed.push_back(info.m_strFileName);
+    if (channel->HandOver(handed))
         return FALSE;
     if (!channel->Listen([this](const CString& file) { OnShellOpen(file); }))
         return TRUE;

@@ -4,6 +4,8 @@
 #include "KitTestSupport.h"
 
 #include "platform/kit/TabClient.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/Painting.h"
 
 using namespace kittest;
 
@@ -106,6 +108,20 @@ TEST_F(TabClientTest, CommandsAreAllowedWhereTheGroupsMakeSense) {
     Command(XTP_ID_WORKSPACE_NEWHORIZONTAL);
     EXPECT_TRUE(workspace.IsHorizontalGroups());
     EXPECT_EQ(Allowed(), "p");
+}
+
+TEST_F(TabClientTest, IdleTimeRepaintsTheTabsOnlyWhenATitleChanged) {
+    CKitDoc* document = NewDocument();
+    ASSERT_TRUE(document);
+    driver.Pump();
+    // Nothing changed: the idle update leaves nothing to paint, or painting would wake the idle
+    // time again for ever.
+    main->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(::GetUpdateRect(workspace.m_hWnd, nullptr, FALSE));
+    document->SetTitle("改名的文档");
+    ViewOf(document)->GetParentFrame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    main->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(::GetUpdateRect(workspace.m_hWnd, nullptr, FALSE));
 }
 
 TEST_F(TabClientTest, TheFrameRoutesTheCommandsStatesToTheWorkspace) {

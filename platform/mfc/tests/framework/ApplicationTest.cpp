@@ -145,6 +145,14 @@ TEST_F(ShellOpenTest, ASecondStartWithAFileHandsItToTheRunningInstance) {
     EXPECT_EQ(document->m_strContent, "第二次启动");
 }
 
+TEST_F(ShellOpenTest, ASecondPlainStartWithADocumentHandsItOverToo) {
+    const std::string path = SavedDocument("直接.tst", "普通启动");
+    ASSERT_TRUE(app.EnableShellOpen());
+    EXPECT_EQ(WaitFor(StartSecond({path.c_str()})), 0);
+    driver.Advance(250);
+    ASSERT_EQ(app.GetOpenDocumentCount(), 1);
+}
+
 TEST_F(ShellOpenTest, TheFirstStartOpensItsOwnFilesOnceItRuns) {
     const std::string path = SavedDocument("首次.tst", "首次启动");
     std::vector<char*> argv{const_cast<char*>("lomb"), const_cast<char*>("--shell-open"),

@@ -1,0 +1,47 @@
+// What the budget document's life cycle asks of the user: the new-document choices, the
+// password of a protected document, a new password and the default libraries. The application
+// shell answers with its dialogs; without prompts a new document takes the defaults, a protected
+// document does not open and the two document commands do nothing.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CLombDoc;
+
+// The choices of the new-document dialog.
+struct CNewDocChoice {
+    CString templatePath; // empty: no template
+    CString templateText; // what the dialog showed for the template (for the message)
+    CString projectName;
+    CString retrievalNumber;
+    CString voltageLevel;
+    CString costType;
+    float lineLength = 0;
+    float transformerCapacity = 0;
+    CString quotaLib;
+    CString materialLib;
+    CString equipmentLib;
+    int docType = 0;
+};
+
+class CLombDocPrompts {
+public:
+    virtual ~CLombDocPrompts() = default;
+
+    // FALSE when the user cancelled.
+    virtual bool AskNewDocument(CNewDocChoice& choice) = 0;
+    // One attempt at the password of a protected document; entry holds the previous attempt.
+    virtual bool AskPassword(CString& entry) = 0;
+    // A new password (empty removes the protection); FALSE when cancelled.
+    virtual bool AskNewPassword(CString& password) = 0;
+    // The document's three libraries; FALSE when cancelled.
+    virtual bool AskDefaultLibraries(CString& quotaLib, CString& materialLib,
+                                     CString& equipmentLib) = 0;
+    // Lets the views that edit document texts in place write them into the document before it is
+    // written.
+    virtual void CommitEdits(CLombDoc& document) = 0;
+};
+
+// The prompts every budget document uses (null: none).
+void SetLombDocPrompts(CLombDocPrompts* prompts);
+CLombDocPrompts* GetLombDocPrompts();

@@ -1,0 +1,231 @@
+#include "app/shell/LombApp.h"
+
+#include "app/model/AutoSaveCopies.h"
+#include "app/model/DocTimerList.h"
+#include "app/model/LombDoc.h"
+#include "app/model/LombDocPrompts.h"
+#include "app/model/SystemData.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ChildFrm.h"
+#include "app/shell/LombView.h"
+#include "app/shell/MainFrm.h"
+#include "app/shell/ShellDocPrompts.h"
+#include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/RichEditCtrl.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/Timers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+CShellDocPrompts g_shellPrompts;
+
+DWORD SplashMilliseconds() {
+    const char* text = std::getenv("LOMB_SPLASH_MS");
+    if (!text || !*text)
+        return 1500;
+    return static_cast<DWORD>(std::clamp(std::atol(text), 0L, 10000L));
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CLombApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CLombApp::OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+CLombApp::CLombApp() : CWinApp(nullptr), m_nSplashMs(SplashMilliseconds()) {}
+
+CLombApp::~CLombApp() = default;
+
+BOOL CLombApp::InitInstance() {
+    AfxInitRichEdit2();
+    SetLombDocPrompts(&g_shellPrompts);
+    m_pLombTemplate = new CMultiDocTemplate(IDR_LOMBTYPE, RUNTIME_CLASS(CLombDoc),
+                                            RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CLombView));
+    m_pLombTemplate->SetShellMimeType("application/x-lomb-estimate");
+    AddDocTemplate(m_pLombTemplate);
+
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    // Registration and printing from the command line need no window of their own.
+    if (commandLine.m_nShellCommand == CCommandLineInfo::AppRegister ||
+        commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister)
+        return ProcessShellCommand(commandLine);
+
+    auto* mainFrame = new CMainFrame;
+    // A frame that fails to load destroys its window, and the frame object with it.
+    if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+        return FALSE;
+    m_pMainWnd = mainFrame;
+
+    // The splash picture goes with the object, whichever way start-up ends.
+    auto splash = std::make_unique<CSplashDlg>(mainFrame);
+    if (splash->Create(IDD_SPLASH, mainFrame)) {
+        splash->ShowWindow(SW_SHOW);
+        splash->UpdateWindow();
+    }
+
+    mainFrame->DragAcceptFiles();
+    // A start while another instance runs hands its files over and ends.
+    if (!EnableShellOpen())
+        return FALSE;
+    // Documents open once the frame is up and the system data is read: a new, empty document is
+    // never made at start-up.
+    CString documentToOpen;
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen)
+        documentToOpen = commandLine.m_strFileName;
+    else if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew &&
+             commandLine.m_nShellCommand != CCommandLineInfo::FileDDE &&
+             !ProcessShellCommand(commandLine))
+        return FALSE;
+
+    m_nCmdShow = SW_SHOWMAXIMIZED;
+    mainFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    mainFrame->UpdateWindow();
+    mainFrame->RecalcLayout();
+
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(),
+                   [](const CString& message) { AfxMessageBox(message); });
+    g_docTimerList.Start(1000, ID_AUTOSAVE_TICK);
+
+    // The splash picture stays up a moment; no messages are handled meanwhile.
+    if (m_nSplashMs)
+        ::Sleep(m_nSplashMs);
+    splash.reset();
+
+    ui::SetScreenLostHandler([this] { OnScreenLost(); });
+    OfferRecovery();
+    if (!documentToOpen.IsEmpty())
+        OpenDocumentFile(documentToOpen);
+    if (const char* picture = std::getenv("LOMB_SCREENSHOT"); picture && *picture)
+        ScheduleScreenshot(picture);
+    return TRUE;
+}
+
+// The main window as it shows once start-up is over, rendered to a PNG file (for the pictures of
+// the documentation and the end-to-end test). Written beside the file and renamed, so a reader
+// never sees half a picture.
+void CLombApp::ScheduleScreenshot(const CString& path) {
+    ui::SetTimer(nullptr, 0, 500, [this, path](HWND, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (!m_pMainWnd || !m_pMainWnd->m_hWnd)
+            return;
+        m_pMainWnd->UpdateWindow();
+        const CString part = path + ".part";
+        if (ui::RenderWindowToPng(m_pMainWnd->m_hWnd, part))
+            std::rename(part, path);
+    });
+}
+
+int CLombApp::ExitInstance() {
+    g_docTimerList.Stop();
+    ui::SetScreenLostHandler({});
+    SetLombDocPrompts(nullptr);
+    const int result = CWinApp::ExitInstance();
+    // The application object outlives the window system's tables at process exit: the templates
+    // (and their shared menus) go while those still exist.
+    for (CDocTemplate* docTemplate : m_templateList)
+        delete docTemplate;
+    m_templateList.clear();
+    m_pLombTemplate = nullptr;
+    return result;
+}
+
+void CLombApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+int CLombApp::OfferRecovery() {
+    int opened = 0;
+    for (const CString& copy : FindOrphanedAutoSaveCopies(GetAutoSaveFolder())) {
+        CString question;
+        question.Format("发现程序上次非正常结束时自动保存的预算文档副本“%s”。\n"
+                        "[是] 作为新文档打开并恢复其中的工作；[否] 删除该副本；"
+                        "[取消] 保留到下次启动。",
+                        static_cast<const char*>(GetFileNamePart(copy)));
+        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            if (OpenRecoveredDocument(copy))
+                ++opened;
+            break;
+        case IDNO:
+            DeleteFile(copy);
+            break;
+        default:
+            break;
+        }
+    }
+    return opened;
+}
+
+CLombDoc* CLombApp::OpenRecoveredDocument(LPCSTR copyPath) {
+    if (!m_pLombTemplate)
+        return nullptr;
+    auto* document = static_cast<CLombDoc*>(m_pLombTemplate->CreateNewDocument());
+    if (!document)
+        return nullptr;
+    CFrameWnd* frame = m_pLombTemplate->CreateNewFrame(document, nullptr);
+    if (!frame) {
+        delete document;
+        return nullptr;
+    }
+    // A copy that cannot be read stays where it is; closing the frame takes the document.
+    if (!document->OpenRecoveredCopy(copyPath)) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    m_pLombTemplate->InitialUpdateFrame(frame, document, TRUE);
+    return document;
+}
+
+void CLombApp::OnScreenLost() {
+    if (m_pLombTemplate) {
+        POSITION position = m_pLombTemplate->GetFirstDocPosition();
+        while (position) {
+            auto* document = dynamic_cast<CLombDoc*>(m_pLombTemplate->GetNextDoc(position));
+            if (document && document->IsModified() && document->AutoSave(true))
+                document->KeepAutoSaveCopy();
+        }
+    }
+    g_docTimerList.Stop();
+    ::PostQuitMessage(0);
+}
+
+CString GetAppDirectory() {
+    return GetProgramFolder();
+}
+
+DWORD StreamInCallback(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* outCount) {
+    auto* text = reinterpret_cast<CString*>(cookie);
+    const LONG length = std::min<LONG>(count, static_cast<LONG>(text->str().size()));
+    if (length > 0)
+        std::memcpy(buffer, text->str().data(), static_cast<size_t>(length));
+    text->str().erase(0, static_cast<size_t>(std::max<LONG>(length, 0)));
+    *outCount = std::max<LONG>(length, 0);
+    return 0;
+}
+
+DWORD StreamOutCallback(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* outCount) {
+    auto* text = reinterpret_cast<CString*>(cookie);
+    if (count > 0)
+        text->str().append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
+    *outCount = std::max<LONG>(count, 0);
+    return 0;
+}

@@ -1,0 +1,53 @@
+// CLombApp: the budget application. Its start-up prepares the framework, registers the template
+// of budget documents, shows the main frame and a splash picture while the system data files are
+// read, starts the document clock, offers the automatic copies an abnormal end left behind, and
+// opens the document named on the command line. Also the program folder and the rich-edit
+// stream callbacks that move RTF between a control and a CString.
+#pragma once
+
+#include "platform/mfc/WinApp.h"
+#include "platform/rich/RichEdit.h"
+
+class CLombDoc;
+class CMultiDocTemplate;
+
+class CLombApp : public CWinApp {
+public:
+    CLombApp();
+    ~CLombApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // The template of budget documents (null before InitInstance).
+    CMultiDocTemplate* GetLombTemplate() const { return m_pLombTemplate; }
+
+    // Offers each automatic copy that a run which ended abnormally left behind: open it as a new
+    // unsaved document, delete it, or keep it for the next start. Returns how many were opened.
+    int OfferRecovery();
+    // An automatic copy as a new unsaved document in its own window; null when it cannot be read.
+    CLombDoc* OpenRecoveredDocument(LPCSTR copyPath);
+    // The screen is gone: every modified document writes its automatic copy at once and keeps
+    // it for the next start, and the program ends.
+    void OnScreenLost();
+
+    // How long start-up keeps the splash picture up, in milliseconds (LOMB_SPLASH_MS, else 1500).
+    DWORD m_nSplashMs = 1500;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnAppAbout();
+
+private:
+    void ScheduleScreenshot(const CString& path);
+
+    CMultiDocTemplate* m_pLombTemplate = nullptr;
+};
+
+// The program folder, without a trailing separator.
+CString GetAppDirectory();
+
+// Rich-edit stream callbacks; the cookie is a CString*. Stream-in hands the string's bytes to the
+// control from the front, removing what it handed; stream-out appends what the control gives.
+DWORD StreamInCallback(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* outCount);
+DWORD StreamOutCallback(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* outCount);

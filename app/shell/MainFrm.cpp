@@ -1,0 +1,181 @@
+#include "app/shell/MainFrm.h"
+
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
+
+#include "platform/kit/CustomizeSheet.h"
+#include "platform/kit/Themes.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/ShellExecute.h"
+
+namespace {
+
+constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                ID_INDICATOR_SCRL};
+
+// The theme each theme command selects.
+XTPPaintTheme ThemeOfCommand(UINT id) {
+    switch (id) {
+    case ID_THEME_OFFICE2000:
+        return xtpThemeOffice2000;
+    case ID_THEME_OFFICEXP:
+        return xtpThemeOfficeXP;
+    case ID_THEME_NATIVEXP:
+        return xtpThemeNativeWinXP;
+    default:
+        return xtpThemeOffice2003;
+    }
+}
+
+// The menu the customize dialog takes its categories from; the program has none of this number,
+// so only the "所有命令" and "新菜单" categories show.
+constexpr UINT kCustomizeMenu = 129;
+constexpr const char* kHelpFile = "Tarn2005电气安装.chm";
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMainFrame, CXTPMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
+    ON_COMMAND_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnTheme)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_THEME_OFFICE2000, ID_THEME_NATIVEXP, &CMainFrame::OnUpdateTheme)
+    ON_COMMAND(ID_WINDOW_VERTICAL_GROUP, &CMainFrame::OnWindowVertical)
+    ON_COMMAND(ID_WINDOW_HORIZONTAL_GROUP, &CMainFrame::OnWindowHorizontal)
+    ON_COMMAND(ID_WINDOW_MERGE_GROUPS, &CMainFrame::OnWindowMerge)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_VERTICAL_GROUP, &CMainFrame::OnUpdateWindowVertical)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_HORIZONTAL_GROUP, &CMainFrame::OnUpdateWindowHorizontal)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_MERGE_GROUPS, &CMainFrame::OnUpdateWindowMerge)
+    ON_COMMAND(ID_HELP_MANUAL, &CMainFrame::OnHelpManual)
+    ON_COMMAND(ID_HELP_HOMEPAGE, &CMainFrame::OnHelpHomePage)
+    ON_COMMAND(ID_HELP_MAIL, &CMainFrame::OnHelpMail)
+    ON_COMMAND(ID_HELP_WELCOME, &CMainFrame::OnHelpWelcome)
+    ON_COMMAND(XTP_ID_CUSTOMIZE, &CMainFrame::OnCustomize)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate(LPCREATESTRUCT create) {
+    if (CXTPMDIFrameWnd::OnCreate(create) == -1)
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return -1;
+    if (!InitCommandBars())
+        return -1;
+    CXTPCommandBars* bars = GetCommandBars();
+    if (!bars->SetMenu("菜单栏", IDR_MAINFRAME))
+        return -1;
+    m_pCommonBar = bars->Add("常用工具栏(&N)", xtpBarTop);
+    if (!m_pCommonBar || !m_pCommonBar->LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    m_pMaintenanceBar = bars->Add("维护工具栏(&E)", xtpBarTop);
+    if (!m_pMaintenanceBar || !m_pMaintenanceBar->LoadToolBar(IDR_MAINTENANCE_BAR))
+        return -1;
+    // The maintenance toolbar shares the common toolbar's row, to its right.
+    RecalcLayout();
+    CRect rect;
+    m_pCommonBar->GetWindowRect(&rect);
+    rect.OffsetRect(rect.Width(), 0);
+    bars->DockCommandBar(m_pMaintenanceBar, &rect, m_pCommonBar->GetDockBar());
+
+    if (!m_wndTabClient.Attach(this, TRUE))
+        return -1;
+    bars->LoadBarState("CommandBars");
+
+    if (!m_wndDocTabBar.Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CBRS_TOP,
+                               IDW_DOC_TAB_BAR))
+        return -1;
+    m_wndDocTabBar.SetWindowText("文件切换");
+    m_wndDocTabBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+
+    OnTheme(ID_THEME_OFFICE2003);
+    return 0;
+}
+
+// What the bars leave of a row (right of the toolbars) shows the bars' background.
+BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
+    return TRUE;
+}
+
+void CMainFrame::OnTheme(UINT id) {
+    CXTPPaintManager::SetTheme(ThemeOfCommand(id));
+    if (CXTPCommandBars* bars = GetCommandBars())
+        bars->RedrawCommandBars();
+}
+
+void CMainFrame::OnUpdateTheme(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(CXTPPaintManager::GetCurrentTheme() == ThemeOfCommand(cmdUI->m_nID));
+}
+
+void CMainFrame::RunWorkspaceCommand(UINT id) {
+    if (m_wndTabClient.m_hWnd && m_wndTabClient.IsCommandAllowed(id))
+        m_wndTabClient.SendMessage(WM_COMMAND, id);
+}
+
+void CMainFrame::OnWindowVertical() {
+    RunWorkspaceCommand(XTP_ID_WORKSPACE_NEWVERTICAL);
+}
+
+void CMainFrame::OnWindowHorizontal() {
+    RunWorkspaceCommand(XTP_ID_WORKSPACE_NEWHORIZONTAL);
+}
+
+void CMainFrame::OnWindowMerge() {
+    if (m_wndTabClient.IsCommandAllowed(XTP_ID_WORKSPACE_MOVEPREVIOUS))
+        RunWorkspaceCommand(XTP_ID_WORKSPACE_MOVEPREVIOUS);
+    else
+        RunWorkspaceCommand(XTP_ID_WORKSPACE_MOVENEXT);
+}
+
+void CMainFrame::OnUpdateWindowVertical(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_wndTabClient.IsCommandAllowed(XTP_ID_WORKSPACE_NEWVERTICAL));
+}
+
+void CMainFrame::OnUpdateWindowHorizontal(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_wndTabClient.IsCommandAllowed(XTP_ID_WORKSPACE_NEWHORIZONTAL));
+}
+
+void CMainFrame::OnUpdateWindowMerge(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_wndTabClient.IsCommandAllowed(XTP_ID_WORKSPACE_MOVEPREVIOUS) ||
+                  m_wndTabClient.IsCommandAllowed(XTP_ID_WORKSPACE_MOVENEXT));
+}
+
+// The help file is looked up from the current folder; a missing one opens nothing.
+void CMainFrame::OnHelpManual() {
+    ::ShellExecute(nullptr, "open", kHelpFile, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void CMainFrame::OnHelpHomePage() {
+    ::ShellExecute(nullptr, "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnHelpMail() {
+    ::ShellExecute(nullptr, "open", kMakerMail, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnHelpWelcome() {
+    CSplashDlg splash;
+    splash.DoModal();
+}
+
+void CMainFrame::OnCustomize() {
+    CXTPCommandBars* bars = GetCommandBars();
+    if (!bars)
+        return;
+    CXTPCustomizeSheet sheet(bars);
+    CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+    commands->AddCategories(kCustomizeMenu);
+    commands->InsertAllCommandsCategory();
+    commands->InsertBuiltInMenus(kCustomizeMenu);
+    commands->InsertNewMenuCategory();
+    sheet.DoModal();
+}

@@ -1,0 +1,190 @@
+#include "AppTestSupport.h"
+
+#include "app/model/DocTimerList.h"
+#include "app/model/SystemData.h"
+#include "app/shell/ShellIds.h"
+#include "app/shell/ShellResources.h"
+
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Mdi.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace apptest {
+
+namespace {
+
+void RegisterAppTestResources() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ui::ModuleResources resources;
+    AddShellResources(resources);
+    ui::RegisterResources("lomb", std::move(resources), true);
+}
+
+} // namespace
+
+std::string ItemText(HWND dialog, int id) {
+    char text[1024] = {};
+    ::GetDlgItemText(dialog, id, text, sizeof(text));
+    return text;
+}
+
+void SetItemText(HWND dialog, int id, const std::string& text) {
+    ::SetDlgItemText(dialog, id, text.c_str());
+}
+
+void PressButton(HWND dialog, int id) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void AppTest::SetUp() {
+    RegisterAppTestResources();
+    char pattern[] = "/tmp/lombshellXXXXXX";
+    m_folder = ::mkdtemp(pattern);
+    // The built program folder's data, in a program folder of the test's own.
+    const char* built = std::getenv("LOMB_HOME");
+    ASSERT_TRUE(built && *built) << "LOMB_HOME names the built program folder";
+    fs::create_directories(Home());
+    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
+        if (fs::exists(fs::path(built) / name))
+            fs::create_directory_symlink(fs::path(built) / name, fs::path(Home()) / name);
+    ::setenv("LOMB_HOME", Home().c_str(), 1);
+    m_builtHome = built;
+    ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
+    app.m_nSplashMs = 0;
+    app.m_strInstanceChannel = (m_folder + "/instance.sock").c_str();
+    app.InitApplication();
+}
+
+void AppTest::TearDown() {
+    app.CloseAllDocuments(TRUE);
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->DestroyWindow();
+    app.ExitInstance();
+    ClearSystemData();
+    ::setenv("LOMB_HOME", m_builtHome.c_str(), 1);
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+}
+
+BOOL AppTest::Start(std::vector<std::string> arguments) {
+    m_arguments = {"lomb"};
+    m_arguments.insert(m_arguments.end(), arguments.begin(), arguments.end());
+    m_argv.clear();
+    for (std::string& argument : m_arguments)
+        m_argv.push_back(argument.data());
+    m_argv.push_back(nullptr);
+    app.m_argc = static_cast<int>(m_arguments.size());
+    app.m_argv = m_argv.data();
+    const BOOL started = app.InitInstance();
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->SetWindowPos(nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
+    driver.Pump();
+    return started;
+}
+
+CMainFrame* AppTest::MainFrame() const {
+    return dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+}
+
+std::vector<std::string> AppTest::FilesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void AppTest::AnswerDialog(std::function<void(HWND dialog)> answer) {
+    driver.WhenStalled([answer = std::move(answer)] { answer(::GetActiveWindow()); });
+}
+
+void AppTest::AnswerNewDocument(const std::string& templateKey, const std::string& projectName,
+                                  const std::string& costType) {
+    AnswerDialog([=](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, IDC_TEMPLATE_LIST);
+        const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                            reinterpret_cast<LPARAM>(templateKey.c_str()));
+        ::SendMessage(list, LB_SETCURSEL, WPARAM(index), 0);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TEMPLATE_LIST, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(list));
+        if (!projectName.empty())
+            SetItemText(dialog, IDC_PROJECT_NAME, projectName);
+        SetItemText(dialog, IDC_COST_TYPE, costType);
+        PressButton(dialog, IDOK);
+    });
+}
+
+void AppTest::AnswerPassword(const std::string& entry) {
+    AnswerDialog([=](HWND dialog) {
+        SetItemText(dialog, IDC_PASSWORD, entry);
+        PressButton(dialog, IDOK);
+    });
+}
+
+void AppTest::AnswerFile(const std::string& path) {
+    driver.AnswerCommonDialog(
+        [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+}
+
+CLombDoc* AppTest::NewDocument(const std::string& templateKey, const std::string& projectName,
+                                 const std::string& costType) {
+    const size_t before = OpenDocuments().size();
+    AnswerNewDocument(templateKey, projectName, costType);
+    app.OnFileNew();
+    driver.Pump();
+    const std::vector<CLombDoc*> documents = OpenDocuments();
+    return documents.size() > before ? documents.back() : nullptr;
+}
+
+CLombDoc* AppTest::Open(const std::string& path) {
+    CDocument* document = app.OpenDocumentFile(path.c_str());
+    driver.Pump();
+    return dynamic_cast<CLombDoc*>(document);
+}
+
+std::vector<CLombDoc*> AppTest::OpenDocuments() const {
+    std::vector<CLombDoc*> documents;
+    CDocTemplate* docTemplate = app.GetLombTemplate();
+    if (!docTemplate)
+        return documents;
+    POSITION position = docTemplate->GetFirstDocPosition();
+    while (position)
+        if (auto* document = dynamic_cast<CLombDoc*>(docTemplate->GetNextDoc(position)))
+            documents.push_back(document);
+    return documents;
+}
+
+std::vector<std::string> AppTest::MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const ui::MessageBoxRecord& box : driver.MessageBoxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+std::string AppTest::SavedDocument(const std::string& name, const std::string& projectName,
+                                     const std::string& password) {
+    CLombDoc document;
+    document.m_docinfo.m_strProjectName = projectName.c_str();
+    document.m_strPassword = password.c_str();
+    document.AddDefaultTerrainRows();
+    const std::string path = m_folder + "/" + name;
+    EXPECT_TRUE(document.CDocument::OnSaveDocument(path.c_str()));
+    return path;
+}
+
+} // namespace apptest

@@ -1,0 +1,70 @@
+// The shell's test fixture: the test driver, the application object started as the program
+// starts it (without the splash pause), a private program folder that links the built data
+// folders and has its own "AuSave", private user folders, and helpers that answer the modal
+// dialogs as a person would.
+#pragma once
+
+#include "app/model/LombDoc.h"
+#include "app/shell/LombApp.h"
+#include "app/shell/MainFrm.h"
+
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the application's start-up with these command-line arguments; FALSE when it ended.
+    BOOL Start(std::vector<std::string> arguments = {});
+    CMainFrame* MainFrame() const;
+
+    // The program folder of the test and its automatic-save folder.
+    std::string Home() const { return m_folder + "/home"; }
+    std::string AutoSaveFolder() const { return Home() + "/AuSave"; }
+    std::string Folder() const { return m_folder; }
+    std::vector<std::string> FilesIn(const std::string& folder) const;
+
+    // The next modal dialog the program runs gets this answer (a function of its window).
+    void AnswerDialog(std::function<void(HWND dialog)> answer);
+    // The new-document dialog: choose the template list's entry, set the fields, press OK.
+    void AnswerNewDocument(const std::string& templateKey, const std::string& projectName = "",
+                           const std::string& costType = "");
+    // The password prompt: type the entry, press OK.
+    void AnswerPassword(const std::string& entry);
+    // The file dialog: take this path.
+    void AnswerFile(const std::string& path);
+
+    CLombDoc* NewDocument(const std::string& templateKey = "空白文档",
+                          const std::string& projectName = "", const std::string& costType = "");
+    CLombDoc* Open(const std::string& path);
+    std::vector<CLombDoc*> OpenDocuments() const;
+    std::vector<std::string> MessageTexts() const;
+    // A budget document saved in the test folder.
+    std::string SavedDocument(const std::string& name, const std::string& projectName,
+                              const std::string& password = "");
+
+    ui::TestDriver driver;
+    CLombApp app;
+    std::vector<std::string> m_arguments;
+    std::vector<char*> m_argv;
+
+private:
+    std::string m_folder;
+    std::string m_builtHome;
+};
+
+// The text of a dialog's control.
+std::string ItemText(HWND dialog, int id);
+void SetItemText(HWND dialog, int id, const std::string& text);
+void PressButton(HWND dialog, int id);
+
+} // namespace apptest

@@ -1,0 +1,326 @@
+// The program's start-up and main frame: the bars, the command line, the themes, the tab-group
+// commands, the document switch bar, the document clock and the rich-edit stream callbacks.
+
+#include "AppTestSupport.h"
+
+#include "app/model/DocTimerList.h"
+#include "app/shell/FrameCommandIds.h"
+#include "app/shell/ShellIds.h"
+
+#include "platform/kit/HyperLink.h"
+#include "platform/kit/Themes.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/View.h"
+#include "platform/ui/Controls/ImageList.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
+
+#include <filesystem>
+
+using namespace apptest;
+
+namespace {
+
+class MainFrameTest : public AppTest {
+protected:
+    // Enabled and checked as the frame's command-UI handlers answer.
+    std::pair<bool, bool> State(UINT id) {
+        CTestCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(MainFrame(), TRUE);
+        return {state.m_bEnabled != FALSE, state.m_nCheck == 1};
+    }
+    static CView* ViewOf(CDocument* document) {
+        POSITION position = document->GetFirstViewPosition();
+        return document->GetNextView(position);
+    }
+    std::string SamplePath() const { return Home() + "/Samples/sample.tnd"; }
+};
+
+TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsAndNoDocument) {
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(frame->GetCommonBar()->GetTitle(), "常用工具栏(&N)");
+    EXPECT_EQ(frame->GetMaintenanceBar()->GetTitle(), "维护工具栏(&E)");
+    // The maintenance toolbar shares the common toolbar's row, to its right.
+    CRect common, maintenance;
+    frame->GetCommonBar()->GetWindowRect(&common);
+    frame->GetMaintenanceBar()->GetWindowRect(&maintenance);
+    EXPECT_EQ(common.top, maintenance.top);
+    EXPECT_GE(maintenance.left, common.right);
+    // Every button has its picture.
+    for (CXTPToolBar* bar : {frame->GetCommonBar(), frame->GetMaintenanceBar()}) {
+        auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
+        ASSERT_TRUE(images) << bar->GetTitle();
+        int commands = 0;
+        for (int i = 0; i < bar->GetCount(); ++i)
+            commands += bar->GetItemID(i) != 0;
+        EXPECT_EQ(ImageList_GetImageCount(images), commands) << bar->GetTitle();
+    }
+    CXTPStatusBar& status = frame->GetStatusBar();
+    ASSERT_EQ(status.GetCount(), 4);
+    EXPECT_EQ(status.GetItemID(1), ID_INDICATOR_CAPS);
+    CString text;
+    frame->GetDocTabBar().GetWindowText(text);
+    EXPECT_EQ(text, "文件切换");
+    // The theme starts as Office 2003.
+    EXPECT_EQ(CXTPPaintManager::GetCurrentTheme(), xtpThemeOffice2003);
+    EXPECT_EQ(State(ID_THEME_OFFICE2003), std::make_pair(true, true));
+    EXPECT_EQ(State(ID_THEME_OFFICEXP), std::make_pair(true, false));
+    EXPECT_TRUE(MessageTexts().empty()); // every system data file was there
+}
+
+TEST_F(MainFrameTest, TheThemeCommandsSelectTheirThemes) {
+    ASSERT_TRUE(Start());
+    const struct {
+        UINT command;
+        XTPPaintTheme theme;
+    } cases[] = {{ID_THEME_OFFICE2000, xtpThemeOffice2000},
+                 {ID_THEME_OFFICEXP, xtpThemeOfficeXP},
+                 {ID_THEME_NATIVEXP, xtpThemeNativeWinXP},
+                 {ID_THEME_OFFICE2003, xtpThemeOffice2003}};
+    for (const auto& c : cases) {
+        MainFrame()->SendMessage(WM_COMMAND, c.command);
+        EXPECT_EQ(CXTPPaintManager::GetCurrentTheme(), c.theme);
+        for (const auto& other : cases)
+            EXPECT_EQ(State(other.command).second, other.command == c.command);
+    }
+}
+
+TEST_F(MainFrameTest, ADocumentNamedOnTheCommandLineOpens) {
+    ASSERT_TRUE(Start({SamplePath()}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(OpenDocuments()[0]->GetPathName(), SamplePath().c_str());
+    EXPECT_GT(OpenDocuments()[0]->m_arrZxm.GetSize(), 0);
+    EXPECT_FALSE(OpenDocuments()[0]->IsModified());
+}
+
+TEST_F(MainFrameTest, AMissingDocumentOnTheCommandLineIsReportedAndTheProgramRuns) {
+    ASSERT_TRUE(Start({Folder() + "/没有这个文件.tnd"}));
+    EXPECT_TRUE(OpenDocuments().empty());
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("没有这个文件.tnd"), std::string::npos);
+    EXPECT_TRUE(MainFrame()->IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, TheWindowCommandsFollowTheTabGroups) {
+    ASSERT_TRUE(Start());
+    auto enabled = [&] {
+        std::string states;
+        for (UINT id : {ID_WINDOW_VERTICAL_GROUP, ID_WINDOW_HORIZONTAL_GROUP,
+                        ID_WINDOW_MERGE_GROUPS})
+            states += State(id).first ? '1' : '0';
+        return states;
+    };
+    NewDocument();
+    EXPECT_EQ(enabled(), "000"); // one group of one tab
+    NewDocument();
+    EXPECT_EQ(enabled(), "110");
+    MainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_VERTICAL_GROUP);
+    EXPECT_EQ(MainFrame()->GetWorkspace().GetGroupCount(), 2);
+    EXPECT_EQ(enabled(), "001");
+    MainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_MERGE_GROUPS);
+    EXPECT_EQ(MainFrame()->GetWorkspace().GetGroupCount(), 1);
+    EXPECT_EQ(enabled(), "110");
+    // The buttons without a handler stay disabled.
+    EXPECT_FALSE(State(ID_VIEW_SIDE_EARTHWORK).first);
+    EXPECT_FALSE(State(ID_VIEW_SIDE_TRANSPORT).first);
+}
+
+TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
+    ASSERT_TRUE(Start({SamplePath()}));
+    CLombDoc* second = NewDocument("空白文档", "第二个工程");
+    ASSERT_EQ(OpenDocuments().size(), 2u);
+    CLombDoc* sample = OpenDocuments()[0];
+    CDocTabBar& bar = MainFrame()->GetDocTabBar();
+    // The documents' tree views registered their windows as they came up.
+    ASSERT_EQ(bar.GetButtonCount(), 2);
+    CString caption;
+    bar.GetButton(0)->GetWindowText(caption);
+    EXPECT_EQ(caption, "sample.tnd");
+    bar.GetButton(1)->GetWindowText(caption);
+    EXPECT_EQ(caption, second->GetTitle());
+    EXPECT_EQ(MainFrame()->GetWorkspace().GetGroupWindows(0).size(), 2u);
+
+    // A click on the first button brings the sample's window to the front; the focus follows.
+    driver.Click(bar.GetButton(0)->m_hWnd);
+    driver.Advance(20);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), ViewOf(sample)->GetParentFrame());
+    EXPECT_EQ(bar.GetActiveIndex(), 0);
+    EXPECT_EQ(bar.GetButton(0)->GetState(), CSwitcherButton::active);
+    EXPECT_EQ(bar.GetButton(1)->GetState(), CSwitcherButton::normal);
+    // Released outside the button: nothing happens.
+    driver.MouseDown(bar.GetButton(1)->m_hWnd, CPoint(5, 5));
+    driver.MouseUp(bar.GetButton(1)->m_hWnd, CPoint(-50, 5));
+    driver.Advance(20);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), ViewOf(sample)->GetParentFrame());
+
+    // Saved under a name, the document shows it once its window has the focus again.
+    ASSERT_TRUE(second->DoSave((Folder() + "/第二个.tnd").c_str()));
+    MainFrame()->MDIActivate(ViewOf(second)->GetParentFrame());
+    driver.Advance(20);
+    bar.GetButton(1)->GetWindowText(caption);
+    EXPECT_EQ(caption, "第二个.tnd");
+    EXPECT_EQ(bar.GetActiveIndex(), 1);
+
+    EXPECT_TRUE(bar.RemoveButton(ViewOf(second)));
+    EXPECT_FALSE(bar.RemoveButton(ViewOf(second)));
+    EXPECT_EQ(bar.GetButtonCount(), 1);
+    EXPECT_TRUE(bar.RemoveButton(ViewOf(sample)));
+}
+
+TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {
+    ASSERT_TRUE(Start());
+    CDocTabBar& bar = MainFrame()->GetDocTabBar();
+    // A bar whose client area is 600 pixels wide.
+    CRect window, client;
+    bar.GetWindowRect(&window);
+    bar.GetClientRect(&client);
+    bar.SetWindowPos(nullptr, 0, 0, 600 + window.Width() - client.Width(), window.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER);
+    // Each document's tree view adds its window's button as it comes up.
+    std::vector<CLombDoc*> documents;
+    for (int i = 0; i < 5; ++i) {
+        documents.push_back(NewDocument());
+        ASSERT_TRUE(documents.back());
+    }
+    EXPECT_EQ(bar.GetButtonWidth(), 110);
+    EXPECT_EQ(bar.GetNextX(), 557);
+    EXPECT_EQ(bar.GetVisibleCount(), 5);
+    documents.push_back(NewDocument());
+    ASSERT_TRUE(documents.back());
+    ASSERT_EQ(bar.GetButtonCount(), 6);
+    EXPECT_EQ(bar.GetButtonWidth(), 97);
+    EXPECT_EQ(bar.GetVisibleCount(), 5); // the sixth hides behind the drop-down button
+    EXPECT_FALSE(bar.GetButton(5)->IsWindowVisible());
+    EXPECT_TRUE(bar.GetDropDownButton().IsWindowVisible());
+    // The drop-down lists the hidden button; choosing it activates its window, and the button
+    // stays hidden.
+    MainFrame()->MDIActivate(ViewOf(documents[0])->GetParentFrame());
+    driver.Advance(20); // the bar follows the focus
+    EXPECT_EQ(bar.GetActiveIndex(), 0);
+    driver.WhenStalled([&] {
+        EXPECT_TRUE(ui::ShownMenuWindow());
+        driver.Press(VK_DOWN);
+        driver.Press(VK_RETURN);
+    });
+    bar.SendMessage(WM_SWITCHER_SHOWLIST);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), ViewOf(documents[5])->GetParentFrame());
+    EXPECT_EQ(bar.GetActiveIndex(), 5);
+    EXPECT_FALSE(bar.GetButton(5)->IsWindowVisible());
+    bar.SendMessage(WM_SIZE, 0, MAKELPARAM(600, 22));
+    EXPECT_EQ(bar.GetButtonWidth(), 96);
+    EXPECT_EQ(bar.GetVisibleCount(), 6);
+    EXPECT_FALSE(bar.GetDropDownButton().IsWindowVisible());
+}
+
+// A command target that records the ticks it receives.
+class CTickTarget : public CCmdTarget {
+public:
+    explicit CTickTarget(std::vector<int>* log, int number) : m_log(log), m_number(number) {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*) override {
+        if (nID == ID_AUTOSAVE_TICK && nCode == CN_COMMAND)
+            m_log->push_back(m_number);
+        return FALSE; // no handler: still counted
+    }
+
+private:
+    std::vector<int>* m_log;
+    int m_number;
+};
+
+TEST(DocTimerListTest, EveryTickReachesEachDocumentOnceNewestFirst) {
+    CDocTimerList list;
+    EXPECT_EQ(list.SendCommandToAll(ID_AUTOSAVE_TICK), 0);
+    std::vector<int> log;
+    CTickTarget first(&log, 1), second(&log, 2), third(&log, 3);
+    for (CTickTarget* target : {&first, &second, &third})
+        list.AddHead(target);
+    list.AddHead(static_cast<void*>(nullptr)); // skipped, not counted
+    EXPECT_EQ(list.SendCommandToAll(ID_AUTOSAVE_TICK), 3);
+    EXPECT_EQ(log, (std::vector<int>{3, 2, 1}));
+    list.Leave(&second);
+    log.clear();
+    EXPECT_EQ(list.SendCommandToAll(ID_AUTOSAVE_TICK), 2);
+    EXPECT_EQ(log, (std::vector<int>{3, 1}));
+}
+
+TEST(DocTimerListTest, ADocumentLeavesTheListWhenItIsDestroyed) {
+    const int before = g_docTimerList.GetCount();
+    {
+        CLombDoc document;
+        EXPECT_EQ(g_docTimerList.GetCount(), before + 1);
+        EXPECT_EQ(g_docTimerList.GetHead(), &document);
+    }
+    EXPECT_EQ(g_docTimerList.GetCount(), before);
+}
+
+TEST(StreamCallbackTest, TextMovesThroughTheRichEditCallbacksByteForByte) {
+    CString text("0123456789");
+    BYTE buffer[4096];
+    LONG done = -1;
+    EXPECT_EQ(StreamInCallback(reinterpret_cast<DWORD_PTR>(&text), buffer, 4096, &done), 0u);
+    EXPECT_EQ(done, 10);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(StreamInCallback(reinterpret_cast<DWORD_PTR>(&text), buffer, 4096, &done), 0u);
+    EXPECT_EQ(done, 0);
+
+    // In pieces: each call hands the front of what is left.
+    CString rtf("{\\rtf1 \\'b5\\'e7}");
+    CString out;
+    while (true) {
+        EXPECT_EQ(StreamInCallback(reinterpret_cast<DWORD_PTR>(&rtf), buffer, 4, &done), 0u);
+        if (done == 0)
+            break;
+        EXPECT_EQ(StreamOutCallback(reinterpret_cast<DWORD_PTR>(&out), buffer, done, &done), 0u);
+    }
+    EXPECT_EQ(out, "{\\rtf1 \\'b5\\'e7}");
+    const BYTE zero[3] = {'a', 0, 'b'};
+    StreamOutCallback(reinterpret_cast<DWORD_PTR>(&out), const_cast<BYTE*>(zero), 3, &done);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(out.GetLength(), 19);
+}
+
+} // namespace
+
+namespace {
+
+class StartUpTest : public AppTest {};
+
+TEST_F(StartUpTest, WithoutSystemDataEachMissingFileIsReportedAndTheProgramRuns) {
+    std::filesystem::remove(Home() + "/sysdata");
+    ASSERT_TRUE(Start());
+    // Every file but "bl.dat", in the order they are read.
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"can not open the lombdata.dat", "can not open the jcpb.dat",
+                                        "can not open the Grid.dat", "can not open the report.dat",
+                                        "can not open the Templet.dat",
+                                        "can not open the sysset.dat", "can not open the dek.dat"}));
+    EXPECT_TRUE(MainFrame()->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
+    ASSERT_TRUE(Start());
+    // A click anywhere in the splash picture closes it.
+    AnswerDialog([this](HWND splash) { driver.Click(splash, POINT{40, 40}); });
+    MainFrame()->SendMessage(WM_COMMAND, ID_HELP_WELCOME);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+
+    AnswerDialog([](HWND about) {
+        for (int id : {IDC_MAIL_LINK, IDC_MAIL_LINK2, IDC_HOME_LINK}) {
+            auto* link = dynamic_cast<CHyperLink*>(CWnd::FromHandlePermanent(::GetDlgItem(about, id)));
+            ASSERT_TRUE(link) << id;
+            EXPECT_TRUE(link->GetUnderline());
+            EXPECT_FALSE(link->GetURL().IsEmpty());
+        }
+        PressButton(about, IDOK);
+    });
+    MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// End-to-end tests under an X server of their own: starting programs with a chosen environment,
+// waiting for them, and an Xvfb that picks a free display itself.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xvfbtest {
+
+// The program's path found in PATH, or empty.
+std::string FindProgram(const char* name);
+// Starts the program with the environment plus extraEnv (DISPLAY and LOMB_PRESENTER are only
+// taken from extraEnv); its standard output goes to /dev/null. -1 when it could not start.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            int closeInChild = -1);
+// Waits for the process to end: its exit code, or -1 when it had to be killed.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit);
+
+// The whole content of a file (empty when it cannot be read).
+std::string ReadAll(const std::string& path);
+// The 32-bit big-endian number at the offset (as the width and height of a PNG header are).
+uint32_t BigEndian(const std::string& bytes, size_t at);
+
+// An Xvfb of our own: it picks a free display number itself and tells it through a pipe, so
+// tests running side by side never share a server.
+class XvfbServer {
+public:
+    bool Start(const std::string& binary, const std::string& screen = "1024x768x24");
+    void Stop();
+    ~XvfbServer() { Stop(); }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+} // namespace xvfbtest

@@ -197,16 +197,17 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
     const CString path = GetReportTemplatePath(row);
     if (path.IsEmpty() || !FileExists(path))
         return nullptr;
+    // A template that does not read leaves the report as it was (or empty): what it holds then
+    // is not this form, so no entry is made.
+    BOOL loaded = FALSE;
+    CComBSTR text;
+    if (!report || FAILED(report->LoadFromFile(CComBSTR(path), &loaded)) || !loaded ||
+        FAILED(report->SaveToStr(&text)))
+        return nullptr;
     auto* entry = new PrintList;
     entry->m_nReportKind = row.m_nReportKind;
     entry->m_strName = row.m_strName;
     entry->m_bChecked = 1;
-    BOOL loaded = FALSE;
-    CComBSTR text;
-    if (report) {
-        report->LoadFromFile(CComBSTR(path), &loaded);
-        report->SaveToStr(&text);
-    }
     entry->m_strTemplate = text.ToCString();
     return entry;
 }

@@ -56,5 +56,5 @@ void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& col
 
 // A new report-list entry for the catalogue row: its template read from the "report" folder
 // through the report object and kept as text. Null when the file does not exist (the caller
-// says so).
+// says so) or does not read as a template (the report object has said why).
 PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row);

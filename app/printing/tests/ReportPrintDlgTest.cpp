@@ -18,6 +18,7 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -839,3 +841,28 @@ TEST(PrintTasksTest, TaskLabels) {
 }
 
 } // namespace
+
+// A catalogue row whose file is there but does not read as a template makes no entry: the report
+// object still holds the form loaded before (or nothing), which is not this row's form.
+TEST(PrintTasksTest, ACatalogueFileThatDoesNotReadMakesNoEntry) {
+    LoadProgramSystemData();
+    const ReportCatalogueEntry shipped = GetReportCatalogue().at(0);
+    FormRun run;
+    run.UseShippedTemplate(shipped.m_nReportKind);
+    const std::filesystem::path damaged =
+        std::filesystem::path(GetProgramSubFolder("report").str()) /
+        ("damaged-" + std::to_string(getpid()) + ".fvt");
+    {
+        std::ofstream file(damaged, std::ios::binary);
+        file << "\x01\x02 not a template \xff";
+    }
+    ASSERT_TRUE(FileExists(damaged.c_str()));
+    ReportCatalogueEntry row;
+    row.m_strName = "损坏的表";
+    row.m_nReportKind = shipped.m_nReportKind;
+    row.m_strTemplateFile = damaged.filename().c_str();
+    PrintList* entry = NewCatalogueEntry(run.Report(), row);
+    std::filesystem::remove(damaged);
+    EXPECT_EQ(entry, nullptr);
+    delete entry;
+}

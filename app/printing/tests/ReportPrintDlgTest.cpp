@@ -547,6 +547,35 @@ TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) 
     EXPECT_GE(PreviewPages(second), 1);
 }
 
+// The columns dialog clicked as the user clicks it: the box of the row already selected is
+// cleared (no selection change follows), and the column it names does not print.
+TEST_F(ReportPrintDlgTest, AColumnClearedOnItsSelectedRowIsSwitchedOff) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    ASSERT_TRUE(CollectPrintColumns(dialog.Report()).at(1).m_bVisible);
+
+    // Input inside a step is only queued: one click per step, and OK once both were taken.
+    const auto clickRow = [this](bool onBox) {
+        HWND list = GetDlgItem(WindowCaptioned("设置打印列"), IDC_PRINT_COLUMN_LIST);
+        ASSERT_TRUE(list);
+        RECT row;
+        SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        const int x = onBox ? row.left + 6 : (row.left + row.right) / 2;
+        driver.Click(list, POINT{x, (row.top + row.bottom) / 2});
+    };
+    driver.WhenStalled([clickRow] { clickRow(false); }); // selects row 1
+    driver.WhenStalled([this] { driver.Advance(600); });
+    driver.WhenStalled([clickRow] { clickRow(true); }); // clears its box
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("设置打印列");
+        ASSERT_EQ(SendMessage(GetDlgItem(box, IDC_PRINT_COLUMN_LIST), LB_GETCHECK, 1, 0),
+                  BST_UNCHECKED);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_PRINT_COLUMNS);
+    EXPECT_FALSE(CollectPrintColumns(dialog.Report()).at(1).m_bVisible);
+}
+
 TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kItemFees));

@@ -256,9 +256,12 @@ void CContinuousPrintDlg::LoadFromPrinter() {
         m_nRight = millimetres(margin);
         m_printer->get_TopMargin(&margin);
         m_nTop = millimetres(margin);
+        // The run repeats the set itself and leaves the printer at one copy, so after the
+        // printer buttons a printer at one copy keeps the copies typed here.
         SHORT copies = 1;
         m_printer->get_Copies(&copies);
-        m_nCopies = std::clamp<int>(copies, 1, 100);
+        if (copies > 1)
+            m_nCopies = std::clamp<int>(copies, 1, 100);
         m_printer->put_Copies(1);
         m_printer->put_Collate(TRUE);
     }

@@ -779,6 +779,30 @@ TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocumen
     EXPECT_EQ(settings.m_strPageNumberText, GetPageNumberFormats().at(0).m_strText);
 }
 
+// The copies typed before the page set-up button are still those printed afterwards: the
+// printer, which the dialog keeps at one copy, does not take them back to one.
+TEST_F(ReportPrintDlgTest, TypedCopiesOutlastThePageSetUp) {
+    CComPtr<IFolvoReport> report;
+    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    CContinuousPrintDlg settings(printer, &doc);
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) { ui::CancelCommonDialog(box); });
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("连续打印");
+        ASSERT_TRUE(box);
+        SetWindowText(GetDlgItem(box, IDC_CP_COPIES), "3");
+        SendMessage(GetDlgItem(box, IDC_CP_PAGE_SETUP), BM_CLICK, 0, 0);
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_COPIES)).str(), "3");
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(settings.DoModal(), IDOK);
+    EXPECT_EQ(settings.m_nCopies, 3);
+    SHORT copies = 0;
+    printer->get_Copies(&copies);
+    EXPECT_EQ(copies, 1);
+}
+
 // The picker offers what a form of the kind prints: sub-projects with their item trees for the
 // budget form (with its two appended tables ticked), sub-projects alone for the item list,
 // nothing for the summary.

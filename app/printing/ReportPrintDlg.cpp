@@ -121,6 +121,7 @@ ON_NOTIFY(TCN_SELCHANGING, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChanging)
 ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChange)
 ON_BN_CLICKED(IDC_ADD_TO_TASKS, &CReportPrintDlg::OnAddToTaskList)
 ON_LBN_SELCHANGE(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListSelChange)
+ON_CLBN_CHKCHANGE(IDC_TASK_LIST, &CReportPrintDlg::OnTaskCheckChange)
 ON_LBN_DBLCLK(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListDblClk)
 ON_BN_CLICKED(IDC_CHECK_ALL_TASKS, &CReportPrintDlg::OnCheckAllTasks)
 ON_BN_CLICKED(IDC_DELETE_TASK, &CReportPrintDlg::OnDeleteTask)
@@ -571,6 +572,21 @@ void CReportPrintDlg::OnTaskListSelChange() {
     }
     if (!IsTaskShown(row))
         ShowTask(row);
+}
+
+// A box toggled on the row already selected brings no selection change: every task takes its
+// row's box as it now stands, so that continuous printing prints what the list shows.
+void CReportPrintDlg::OnTaskCheckChange() {
+    if (!m_pDocument)
+        return;
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    for (int row = 0; row < tasks.GetSize() && row < m_taskList.GetCount(); ++row) {
+        const int checked = m_taskList.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
+        if (tasks[row]->m_bChecked == checked)
+            continue;
+        tasks[row]->m_bChecked = checked;
+        m_pDocument->SetModifiedFlag();
+    }
 }
 
 void CReportPrintDlg::OnTaskListDblClk() {

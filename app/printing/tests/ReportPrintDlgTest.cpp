@@ -385,6 +385,29 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
 
 // Tasks and saved formats are the document's own entries, each with its own template: two tasks
 // of one form are two objects, and the document stores and reads them back.
+// The box of the task already selected, cleared with a click: the task is no longer printed,
+// and the document knows it changed.
+TEST_F(ReportPrintDlgTest, ATaskClearedOnItsSelectedRowIsNotPrinted) {
+    for (const char* name : {"总预算表", "其他费用表"}) {
+        auto* task = new PrintList;
+        task->m_nReportKind = kSubProjectSummary;
+        task->m_strName = name;
+        task->m_bChecked = 1;
+        doc.m_arrPrintTask.Add(task);
+    }
+    doc.SetModifiedFlag(FALSE);
+    CReportPrintDlg& dialog = Open(doc);
+    HWND list = Item(dialog, IDC_TASK_LIST);
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    RECT row;
+    SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    driver.Click(list, POINT{row.left + 6, (row.top + row.bottom) / 2});
+    ASSERT_EQ(SendMessage(list, LB_GETCHECK, 1, 0), BST_UNCHECKED);
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_bChecked, 1);
+    EXPECT_EQ(doc.m_arrPrintTask[1]->m_bChecked, 0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kItemBudget));

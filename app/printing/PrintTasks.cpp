@@ -211,3 +211,13 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
     entry->m_strTemplate = text.ToCString();
     return entry;
 }
+
+CString CatalogueFailureText(const ReportCatalogueEntry& row) {
+    const CString path = GetReportTemplatePath(row);
+    if (!path.IsEmpty() && FileExists(path))
+        return CString(crt::Format("报表模板文件无法读取！\n报表名称：%s\n文件名称：[%s]",
+                                   row.m_strName.c_str(), path.c_str()));
+    return CString(crt::Format("报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！",
+                               row.m_strName.c_str(),
+                               (path.IsEmpty() ? row.m_strTemplateFile : path).c_str()));
+}

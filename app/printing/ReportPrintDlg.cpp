@@ -8,7 +8,6 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/CrtFormat.h"
-#include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PropertyBag.h"
@@ -318,13 +317,7 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
             m_pDocument->SetModifiedFlag();
             continue;
         }
-        const CString path = GetReportTemplatePath(entry);
-        if (!path.IsEmpty() && FileExists(path))
-            continue; // it did not read: the report object has said why
-        const CString text = crt::Format(
-            "报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！", entry.m_strName.c_str(),
-            (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
-        AfxMessageBox(text, MB_OK);
+        AfxMessageBox(CatalogueFailureText(entry), MB_OK);
     }
 }
 

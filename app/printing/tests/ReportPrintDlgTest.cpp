@@ -919,7 +919,8 @@ TEST(PrintTasksTest, TaskLabels) {
 } // namespace
 
 // A catalogue row whose file is there but does not read as a template makes no entry: the report
-// object still holds the form loaded before (or nothing), which is not this row's form.
+// object still holds the form loaded before (or nothing), which is not this row's form. The
+// message names the form and says its file does not read.
 TEST(PrintTasksTest, ACatalogueFileThatDoesNotReadMakesNoEntry) {
     LoadProgramSystemData();
     const ReportCatalogueEntry shipped = GetReportCatalogue().at(0);
@@ -938,7 +939,12 @@ TEST(PrintTasksTest, ACatalogueFileThatDoesNotReadMakesNoEntry) {
     row.m_nReportKind = shipped.m_nReportKind;
     row.m_strTemplateFile = damaged.filename().c_str();
     PrintList* entry = NewCatalogueEntry(run.Report(), row);
+    const std::string told = CatalogueFailureText(row).str();
     std::filesystem::remove(damaged);
     EXPECT_EQ(entry, nullptr);
     delete entry;
+    // The user is told which form did not read, and not that its file is missing.
+    EXPECT_NE(told.find("无法读取"), std::string::npos) << told;
+    EXPECT_NE(told.find("损坏的表"), std::string::npos) << told;
+    EXPECT_NE(CatalogueFailureText(row).str().find("不存在"), std::string::npos);
 }

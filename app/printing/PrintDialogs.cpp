@@ -86,6 +86,7 @@ void CPrintObjectDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CPrintColumnsDlg, CDialog)
 ON_LBN_SELCHANGE(IDC_PRINT_COLUMN_LIST, &CPrintColumnsDlg::OnSelChange)
+ON_CLBN_CHKCHANGE(IDC_PRINT_COLUMN_LIST, &CPrintColumnsDlg::OnCheckChange)
 END_MESSAGE_MAP()
 
 CPrintColumnsDlg::CPrintColumnsDlg(std::vector<PrintColumn>& columns, CWnd* parent)
@@ -108,13 +109,23 @@ BOOL CPrintColumnsDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CPrintColumnsDlg::OnSelChange() {
-    const int row = m_list.GetCurSel();
+void CPrintColumnsDlg::StoreCheck(int row) {
     if (row < 0 || row >= m_list.GetCount())
         return;
     const size_t index = m_list.GetItemData(row);
     if (index < m_columns.size())
         m_columns[index].m_bVisible = m_list.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
+}
+
+void CPrintColumnsDlg::OnSelChange() {
+    StoreCheck(m_list.GetCurSel());
+}
+
+// A box toggled on the row already selected (a second click, or Space) brings no selection
+// change: every row's box is taken as it now stands, so what the list shows is what prints.
+void CPrintColumnsDlg::OnCheckChange() {
+    for (int row = 0; row < m_list.GetCount(); ++row)
+        StoreCheck(row);
 }
 
 // ---- CReportLoadDlg
@@ -245,9 +256,12 @@ void CContinuousPrintDlg::LoadFromPrinter() {
         m_nRight = millimetres(margin);
         m_printer->get_TopMargin(&margin);
         m_nTop = millimetres(margin);
+        // The run repeats the set itself and leaves the printer at one copy, so after the
+        // printer buttons a printer at one copy keeps the copies typed here.
         SHORT copies = 1;
         m_printer->get_Copies(&copies);
-        m_nCopies = std::clamp<int>(copies, 1, 100);
+        if (copies > 1)
+            m_nCopies = std::clamp<int>(copies, 1, 100);
         m_printer->put_Copies(1);
         m_printer->put_Collate(TRUE);
     }

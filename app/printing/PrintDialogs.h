@@ -52,8 +52,11 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     DECLARE_MESSAGE_MAP()
     void OnSelChange();
+    void OnCheckChange();
 
 private:
+    void StoreCheck(int row);
+
     std::vector<PrintColumn>& m_columns;
     CCheckListBox m_list;
 };

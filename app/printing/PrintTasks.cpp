@@ -197,16 +197,27 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
     const CString path = GetReportTemplatePath(row);
     if (path.IsEmpty() || !FileExists(path))
         return nullptr;
+    // A template that does not read leaves the report as it was (or empty): what it holds then
+    // is not this form, so no entry is made.
+    BOOL loaded = FALSE;
+    CComBSTR text;
+    if (!report || FAILED(report->LoadFromFile(CComBSTR(path), &loaded)) || !loaded ||
+        FAILED(report->SaveToStr(&text)))
+        return nullptr;
     auto* entry = new PrintList;
     entry->m_nReportKind = row.m_nReportKind;
     entry->m_strName = row.m_strName;
     entry->m_bChecked = 1;
-    BOOL loaded = FALSE;
-    CComBSTR text;
-    if (report) {
-        report->LoadFromFile(CComBSTR(path), &loaded);
-        report->SaveToStr(&text);
-    }
     entry->m_strTemplate = text.ToCString();
     return entry;
+}
+
+CString CatalogueFailureText(const ReportCatalogueEntry& row) {
+    const CString path = GetReportTemplatePath(row);
+    if (!path.IsEmpty() && FileExists(path))
+        return CString(crt::Format("报表模板文件无法读取！\n报表名称：%s\n文件名称：[%s]",
+                                   row.m_strName.c_str(), path.c_str()));
+    return CString(crt::Format("报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！",
+                               row.m_strName.c_str(),
+                               (path.IsEmpty() ? row.m_strTemplateFile : path).c_str()));
 }

@@ -55,6 +55,8 @@ std::vector<PrintColumn> CollectPrintColumns(IFolvoReport* report);
 void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& columns);
 
 // A new report-list entry for the catalogue row: its template read from the "report" folder
-// through the report object and kept as text. Null when the file does not exist (the caller
-// says so).
+// through the report object and kept as text. Null when the file does not exist or does not
+// read as a template.
 PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row);
+// What the user is told of a row that made no entry: its file is missing, or does not read.
+CString CatalogueFailureText(const ReportCatalogueEntry& row);

@@ -120,6 +120,7 @@ ON_NOTIFY(TCN_SELCHANGING, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChanging)
 ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChange)
 ON_BN_CLICKED(IDC_ADD_TO_TASKS, &CReportPrintDlg::OnAddToTaskList)
 ON_LBN_SELCHANGE(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListSelChange)
+ON_CLBN_CHKCHANGE(IDC_TASK_LIST, &CReportPrintDlg::OnTaskCheckChange)
 ON_LBN_DBLCLK(IDC_TASK_LIST, &CReportPrintDlg::OnTaskListDblClk)
 ON_BN_CLICKED(IDC_CHECK_ALL_TASKS, &CReportPrintDlg::OnCheckAllTasks)
 ON_BN_CLICKED(IDC_DELETE_TASK, &CReportPrintDlg::OnDeleteTask)
@@ -316,11 +317,7 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
             m_pDocument->SetModifiedFlag();
             continue;
         }
-        const CString path = GetReportTemplatePath(entry);
-        const CString text = crt::Format(
-            "报表模板文件不存在！\n报表名称：%s\n文件名称：[%s]不存在！", entry.m_strName.c_str(),
-            (path.IsEmpty() ? entry.m_strTemplateFile : path).c_str());
-        AfxMessageBox(text, MB_OK);
+        AfxMessageBox(CatalogueFailureText(entry), MB_OK);
     }
 }
 
@@ -568,6 +565,21 @@ void CReportPrintDlg::OnTaskListSelChange() {
     }
     if (!IsTaskShown(row))
         ShowTask(row);
+}
+
+// A box toggled on the row already selected brings no selection change: every task takes its
+// row's box as it now stands, so that continuous printing prints what the list shows.
+void CReportPrintDlg::OnTaskCheckChange() {
+    if (!m_pDocument)
+        return;
+    auto& tasks = m_pDocument->m_arrPrintTask;
+    for (int row = 0; row < tasks.GetSize() && row < m_taskList.GetCount(); ++row) {
+        const int checked = m_taskList.GetCheck(row) != BST_UNCHECKED ? 1 : 0;
+        if (tasks[row]->m_bChecked == checked)
+            continue;
+        tasks[row]->m_bChecked = checked;
+        m_pDocument->SetModifiedFlag();
+    }
 }
 
 void CReportPrintDlg::OnTaskListDblClk() {

@@ -61,6 +61,7 @@ protected:
     // Task list and continuous printing.
     void OnAddToTaskList();
     void OnTaskListSelChange();
+    void OnTaskCheckChange();
     void OnTaskListDblClk();
     void OnCheckAllTasks();
     void OnDeleteTask();

@@ -332,12 +332,15 @@ BOOL CWinApp::EnableShellOpen() {
     auto channel = std::make_unique<CInstanceChannel>(path);
     const std::vector<CString> files =
         info.m_nShellCommand == CCommandLineInfo::FileDDE ? info.m_shellFiles : std::vector<CString>();
-    // Another instance takes this start's files (a start without files just comes up there),
-    // also the one document a plain start names.
+    // Another instance takes this start's files: the shell's, or the one file of a plain
+    // "program file" start (a start without files just comes up there). A start that prints
+    // runs on its own, so that its printing is done.
     std::vector<CString> handed = files;
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
         handed.push_back(info.m_strFileName);
-    if (channel->HandOver(handed))
+    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (!printing && channel->HandOver(handed))
         return FALSE;
     if (!channel->Listen([this](const CString& file) { OnShellOpen(file); }))
         return TRUE;

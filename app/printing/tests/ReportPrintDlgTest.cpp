@@ -18,6 +18,7 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -383,6 +385,29 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
 
 // Tasks and saved formats are the document's own entries, each with its own template: two tasks
 // of one form are two objects, and the document stores and reads them back.
+// The box of the task already selected, cleared with a click: the task is no longer printed,
+// and the document knows it changed.
+TEST_F(ReportPrintDlgTest, ATaskClearedOnItsSelectedRowIsNotPrinted) {
+    for (const char* name : {"总预算表", "其他费用表"}) {
+        auto* task = new PrintList;
+        task->m_nReportKind = kSubProjectSummary;
+        task->m_strName = name;
+        task->m_bChecked = 1;
+        doc.m_arrPrintTask.Add(task);
+    }
+    doc.SetModifiedFlag(FALSE);
+    CReportPrintDlg& dialog = Open(doc);
+    HWND list = Item(dialog, IDC_TASK_LIST);
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    RECT row;
+    SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    driver.Click(list, POINT{row.left + 6, (row.top + row.bottom) / 2});
+    ASSERT_EQ(SendMessage(list, LB_GETCHECK, 1, 0), BST_UNCHECKED);
+    EXPECT_EQ(doc.m_arrPrintTask[0]->m_bChecked, 1);
+    EXPECT_EQ(doc.m_arrPrintTask[1]->m_bChecked, 0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kItemBudget));
@@ -543,6 +568,35 @@ TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) 
     ShowReport(second, 0);
     EXPECT_FALSE(CollectPrintColumns(second.Report())[1].m_bVisible);
     EXPECT_GE(PreviewPages(second), 1);
+}
+
+// The columns dialog clicked as the user clicks it: the box of the row already selected is
+// cleared (no selection change follows), and the column it names does not print.
+TEST_F(ReportPrintDlgTest, AColumnClearedOnItsSelectedRowIsSwitchedOff) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    ASSERT_TRUE(CollectPrintColumns(dialog.Report()).at(1).m_bVisible);
+
+    // Input inside a step is only queued: one click per step, and OK once both were taken.
+    const auto clickRow = [this](bool onBox) {
+        HWND list = GetDlgItem(WindowCaptioned("设置打印列"), IDC_PRINT_COLUMN_LIST);
+        ASSERT_TRUE(list);
+        RECT row;
+        SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        const int x = onBox ? row.left + 6 : (row.left + row.right) / 2;
+        driver.Click(list, POINT{x, (row.top + row.bottom) / 2});
+    };
+    driver.WhenStalled([clickRow] { clickRow(false); }); // selects row 1
+    driver.WhenStalled([this] { driver.Advance(600); });
+    driver.WhenStalled([clickRow] { clickRow(true); }); // clears its box
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("设置打印列");
+        ASSERT_EQ(SendMessage(GetDlgItem(box, IDC_PRINT_COLUMN_LIST), LB_GETCHECK, 1, 0),
+                  BST_UNCHECKED);
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(dialog, IDC_PRINT_COLUMNS);
+    EXPECT_FALSE(CollectPrintColumns(dialog.Report()).at(1).m_bVisible);
 }
 
 TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
@@ -748,6 +802,30 @@ TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocumen
     EXPECT_EQ(settings.m_strPageNumberText, GetPageNumberFormats().at(0).m_strText);
 }
 
+// The copies typed before the page set-up button are still those printed afterwards: the
+// printer, which the dialog keeps at one copy, does not take them back to one.
+TEST_F(ReportPrintDlgTest, TypedCopiesOutlastThePageSetUp) {
+    CComPtr<IFolvoReport> report;
+    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    CContinuousPrintDlg settings(printer, &doc);
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) { ui::CancelCommonDialog(box); });
+    driver.WhenStalled([] {
+        HWND box = WindowCaptioned("连续打印");
+        ASSERT_TRUE(box);
+        SetWindowText(GetDlgItem(box, IDC_CP_COPIES), "3");
+        SendMessage(GetDlgItem(box, IDC_CP_PAGE_SETUP), BM_CLICK, 0, 0);
+        EXPECT_EQ(ui::GetWindowText(GetDlgItem(box, IDC_CP_COPIES)).str(), "3");
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(settings.DoModal(), IDOK);
+    EXPECT_EQ(settings.m_nCopies, 3);
+    SHORT copies = 0;
+    printer->get_Copies(&copies);
+    EXPECT_EQ(copies, 1);
+}
+
 // The picker offers what a form of the kind prints: sub-projects with their item trees for the
 // budget form (with its two appended tables ticked), sub-projects alone for the item list,
 // nothing for the summary.
@@ -839,3 +917,34 @@ TEST(PrintTasksTest, TaskLabels) {
 }
 
 } // namespace
+
+// A catalogue row whose file is there but does not read as a template makes no entry: the report
+// object still holds the form loaded before (or nothing), which is not this row's form. The
+// message names the form and says its file does not read.
+TEST(PrintTasksTest, ACatalogueFileThatDoesNotReadMakesNoEntry) {
+    LoadProgramSystemData();
+    const ReportCatalogueEntry shipped = GetReportCatalogue().at(0);
+    FormRun run;
+    run.UseShippedTemplate(shipped.m_nReportKind);
+    const std::filesystem::path damaged =
+        std::filesystem::path(GetProgramSubFolder("report").str()) /
+        ("damaged-" + std::to_string(getpid()) + ".fvt");
+    {
+        std::ofstream file(damaged, std::ios::binary);
+        file << "\x01\x02 not a template \xff";
+    }
+    ASSERT_TRUE(FileExists(damaged.c_str()));
+    ReportCatalogueEntry row;
+    row.m_strName = "损坏的表";
+    row.m_nReportKind = shipped.m_nReportKind;
+    row.m_strTemplateFile = damaged.filename().c_str();
+    PrintList* entry = NewCatalogueEntry(run.Report(), row);
+    const std::string told = CatalogueFailureText(row).str();
+    std::filesystem::remove(damaged);
+    EXPECT_EQ(entry, nullptr);
+    delete entry;
+    // The user is told which form did not read, and not that its file is missing.
+    EXPECT_NE(told.find("无法读取"), std::string::npos) << told;
+    EXPECT_NE(told.find("损坏的表"), std::string::npos) << told;
+    EXPECT_NE(CatalogueFailureText(row).str().find("不存在"), std::string::npos);
+}

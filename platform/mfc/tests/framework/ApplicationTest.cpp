@@ -145,12 +145,19 @@ TEST_F(ShellOpenTest, ASecondStartWithAFileHandsItToTheRunningInstance) {
     EXPECT_EQ(document->m_strContent, "第二次启动");
 }
 
-TEST_F(ShellOpenTest, ASecondPlainStartWithADocumentHandsItOverToo) {
-    const std::string path = SavedDocument("直接.tst", "普通启动");
+// A start from a terminal names its file without the shell's flag: the running instance opens
+// it. A start that prints does not hand over (it would end with nothing printed).
+TEST_F(ShellOpenTest, APlainStartHandsItsFileOverAndAPrintingStartRunsOnItsOwn) {
+    const std::string path = SavedDocument("终端.tst", "终端启动");
     ASSERT_TRUE(app.EnableShellOpen());
+    EXPECT_EQ(WaitFor(StartSecond({"-p", path.c_str()})), 1);
     EXPECT_EQ(WaitFor(StartSecond({path.c_str()})), 0);
     driver.Advance(250);
     ASSERT_EQ(app.GetOpenDocumentCount(), 1);
+    POSITION position = app.GetFirstDocTemplatePosition();
+    CDocTemplate* docTemplate = app.GetNextDocTemplate(position);
+    position = docTemplate->GetFirstDocPosition();
+    EXPECT_EQ(docTemplate->GetNextDoc(position)->GetPathName(), path.c_str());
 }
 
 TEST_F(ShellOpenTest, TheFirstStartOpensItsOwnFilesOnceItRuns) {

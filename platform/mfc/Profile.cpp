@@ -101,7 +101,10 @@ void CProfile::Load() const {
         bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
         m_lines = Parse(bytes);
     } catch (const CException&) {
+        // A profile that is there but cannot be read is kept as it is: writing the few values of
+        // this run over it would lose the rest.
         m_lines.clear();
+        m_readOnly = true;
     }
 }
 

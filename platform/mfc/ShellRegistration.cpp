@@ -46,12 +46,15 @@ CString XmlText(const CString& text) {
     return value;
 }
 
-// A path in the Exec line: quoted, with the quoting rules of the entry format.
+// A path in the Exec line: quoted, with the quoting rules of the entry format; a literal percent
+// sign is doubled, or the desktop would read it as a field code.
 CString ExecArgument(const CString& path) {
     CString quoted("\"");
     for (char ch : path.view()) {
         if (ch == '"' || ch == '`' || ch == '$' || ch == '\\')
             quoted += "\\\\";
+        if (ch == '%')
+            quoted += '%';
         quoted += ch;
     }
     quoted += "\"";

@@ -8,10 +8,12 @@
 #include "platform/mfc/Profile.h"
 #include "platform/mfc/ShellRegistration.h"
 
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 using namespace fwtest;
 
@@ -53,6 +55,19 @@ TEST_F(ApplicationTest, TheProfileKeepsLinesItDoesNotKnowAndTheFirstOfRepeatedNa
     EXPECT_TRUE(profile.WriteString("A", "added", "3"));
     EXPECT_EQ(ReadAll(path),
               "; a comment\n[A]\nkey=one\nkey=two\nadded=3\ngarbage line\n[a]\nother=x\n");
+}
+
+// A profile the user cannot read keeps what it holds: this run's values are not written over it.
+TEST_F(ApplicationTest, AProfileThatCannotBeReadIsNotWrittenOver) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file can be read with root's rights";
+    const std::string path = WriteFile("locked.ini", "[Layout]\nBar=1,2,3\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0); // writable, not readable
+    CProfile profile(path.c_str());
+    EXPECT_EQ(profile.GetString("Layout", "Bar", "none"), "none");
+    EXPECT_FALSE(profile.WriteString("Layout", "Other", "4"));
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadAll(path), "[Layout]\nBar=1,2,3\n");
 }
 
 TEST_F(ApplicationTest, TheStandardCommandLine) {
@@ -213,6 +228,14 @@ TEST_F(ApplicationTest, TheDesktopEntryNamesTheProgramAndItsFileTypes) {
     EXPECT_NE(mime.find("<mime-type type=\"application/x-lombtest\">"), std::string::npos);
     EXPECT_NE(mime.find("<glob pattern=\"*.tst\"/>"), std::string::npos);
     EXPECT_NE(mime.find("<comment>测试文件</comment>"), std::string::npos);
+
+    // A program folder whose name holds the entry format's special characters.
+    DesktopEntry entry;
+    entry.id = "lombtest";
+    entry.program = "/opt/100%\"$lomb\"/lomb";
+    EXPECT_NE(AfxDesktopFileText(entry).str().find(
+                  "Exec=\"/opt/100%%\\\\\"\\\\$lomb\\\\\"/lomb\" --shell-open %F\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -251,9 +251,13 @@ void NavOutline::FillTree() {
         InsertXmItems(node, subProject);
     }
 
-    for (HTREEITEM group : {m_hTowerGroup, m_hMaterialGroup, m_hFeeGroup, m_hCalcList, m_hBudgetList})
+    // The material tables open at once only where they stand at the top, beside the fee tables;
+    // in a line estimate they wait folded inside the calculation list.
+    for (HTREEITEM group : {m_hTowerGroup, m_hFeeGroup, m_hCalcList, m_hBudgetList})
         if (group)
             TreeExpand(group);
+    if (!m_hCalcList)
+        TreeExpand(m_hMaterialGroup);
 }
 
 NodeView NavOutline::SelectionChanged() {

@@ -63,8 +63,11 @@ TEST(NavOutline, AnEmptyDocumentShowsEveryGroupWithoutRecords) {
                             outline.m_hBudgetList})
         data.push_back(outline.Data(group));
     EXPECT_EQ(data, (std::vector<uintptr_t>{0, 1, 2, 6, 7, 8, 5, 3, 4}));
-    EXPECT_TRUE(outline.IsExpanded(outline.m_hCalcList));
-    EXPECT_FALSE(outline.IsExpanded(outline.m_hEarthworkGroup));
+    for (HTREEITEM group : {outline.m_hTowerGroup, outline.m_hCalcList, outline.m_hFeeGroup,
+                            outline.m_hBudgetList})
+        EXPECT_TRUE(outline.IsExpanded(group));
+    for (HTREEITEM group : {outline.m_hMaterialGroup, outline.m_hEarthworkGroup})
+        EXPECT_FALSE(outline.IsExpanded(group));
     // The root is selected and asks for the project's own view.
     EXPECT_EQ(outline.SelectionChanged(), NodeView::FirstProperty);
     EXPECT_EQ(outline.m_hCurrent, outline.m_hRoot);
@@ -87,6 +90,8 @@ TEST(NavOutline, ADocumentOfAnotherKindShowsOnlyMaterialsFeesAndBudgets) {
     for (HTREEITEM group : {outline.m_hTowerGroup, outline.m_hCalcList, outline.m_hEarthworkGroup,
                             outline.m_hTransportGroup, outline.m_hTerrain})
         EXPECT_EQ(group, nullptr);
+    for (HTREEITEM group : {outline.m_hMaterialGroup, outline.m_hFeeGroup, outline.m_hBudgetList})
+        EXPECT_TRUE(outline.IsExpanded(group));
 }
 
 TEST(NavOutline, TheSampleEstimateListsEveryRecordInDocumentOrder) {

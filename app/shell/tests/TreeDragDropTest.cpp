@@ -498,6 +498,7 @@ TEST_F(TreeDragDropTest, PointingNearTheBottomEdgeScrollsTheTree) {
     driver.Pump();
     tree.GetTreeCtrl().Expand(tree.m_hTowerGroup, TVE_EXPAND);
     tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
+    tree.GetTreeCtrl().Expand(tree.m_hMaterialGroup, TVE_EXPAND);
     tree.GetTreeCtrl().EnsureVisible(tree.m_hRoot);
     CRect area;
     tree.GetClientRect(&area);

@@ -5,6 +5,7 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
+#include "app/views/ViewsResources.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -194,6 +195,7 @@ void RegisterProgramResources() {
         AddShellResources(resources);
         AddPrintingResources(resources);
         AddCommonResources(resources);
+        AddViewsResources(resources);
         AfxInitRichEdit2();
         resources.strings.emplace(
             kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");

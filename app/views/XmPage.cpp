@@ -156,7 +156,10 @@ void XmPage::Refresh() {
         item.m_nQfbId = 0;
         m_feeTableBox.SetCurSel(m_feeTableBox.GetCount() - 1);
     }
-    if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme, m_rateSchemeBox.GetCount())) {
+    // Rate schemes and categories come from the system data: without it there is nothing to
+    // judge the item's values by, and they are kept.
+    const int rateSchemes = m_rateSchemeBox.GetCount();
+    if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme, rateSchemes) && rateSchemes > 0) {
         item.m_nRateScheme = 0;
         m_rateSchemeBox.SetCurSel(-1);
     }
@@ -172,7 +175,8 @@ void XmPage::Refresh() {
         item.m_nClbId = 0;
         m_materialTableBox.SetCurSel(m_materialTableBox.GetCount() - 1);
     }
-    if (!SelectByData(m_categoryBox, item.m_nKind, m_categoryBox.GetCount())) {
+    const int categories = m_categoryBox.GetCount();
+    if (!SelectByData(m_categoryBox, item.m_nKind, categories) && categories > 0) {
         item.m_nKind = 3;
         m_categoryBox.SetCurSel(m_categoryBox.GetCount() - 1);
     }

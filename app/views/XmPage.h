@@ -15,7 +15,8 @@ public:
 
     // Loads the document's current project item. A fee table, material table, rate scheme or
     // category that matches no list entry is reset (fee table 0, material table 0, rate scheme 0,
-    // category 3) without marking the document modified.
+    // category 3) without marking the document modified; rate scheme and category are kept when
+    // the system data has no such list.
     void Refresh();
 
     xm* m_pItem = nullptr; // the item last loaded

@@ -26,9 +26,9 @@ END_MESSAGE_MAP()
 int XmPropertyView::OnCreate(LPCREATESTRUCT create) {
     if (CPropertyView::OnCreate(create) == -1)
         return -1;
-    AddPage(&m_xmPage);
-    AddPage(&m_xmListPage);
-    AddPage(&m_deRowsPage);
+    // The tab indices are fixed: a view without all three pages is no view.
+    if (!AddPage(&m_xmPage) || !AddPage(&m_xmListPage) || !AddPage(&m_deRowsPage))
+        return -1;
     return 0;
 }
 

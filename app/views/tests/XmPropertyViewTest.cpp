@@ -297,6 +297,17 @@ TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetWithoutMarkingTheDoc
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(XmPropertyViewTest, WithoutSystemDataRateSchemeAndCategoryAreKept) {
+    ClearSystemData();
+    xm* item = EmptyItem();
+    item->m_nRateScheme = 1;
+    item->m_nKind = 2;
+    Open(item);
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    EXPECT_EQ(item->m_nRateScheme, 1);
+    EXPECT_EQ(item->m_nKind, 2);
+}
+
 TEST_F(XmPropertyViewTest, ExchangeFilesSayTheyAreNotAvailableYet) {
     Open(ItemWithRows());
     for (unsigned id : {ID_REC_IMPORT, ID_REC_EXPORT}) {

@@ -1,6 +1,8 @@
 // Resource, command and control ids of the estimate's editing views.
 #pragma once
 
+#include "app/views/RecordCommandIds.h"
+
 // The pages of the project item view: the item, its sub-items, its quota rows.
 constexpr unsigned IDD_XM_PAGE = 117;
 constexpr unsigned IDD_XM_LIST_PAGE = 287;
@@ -30,20 +32,3 @@ constexpr unsigned IDC_XM_COMMISSIONING = 1625;
 constexpr unsigned IDC_XM_EQUIPMENT = 1463;
 constexpr unsigned IDC_XM_EQUIPMENT_FREIGHT = 1464;
 constexpr unsigned IDC_XM_EQUIPMENT_PURCHASE = 1465;
-
-// The record commands of the 维护 menu and the grids' context menus; the frame's menus carry
-// the same ids.
-constexpr unsigned ID_REC_FIRST = 32808;
-constexpr unsigned ID_REC_PREV = 32809;
-constexpr unsigned ID_REC_NEXT = 32810;
-constexpr unsigned ID_REC_LAST = 32811;
-constexpr unsigned ID_REC_MOVEUP = 32812;
-constexpr unsigned ID_REC_MOVEDOWN = 32813;
-constexpr unsigned ID_REC_INSERT_BEFORE = 32814;
-constexpr unsigned ID_REC_INSERT_AFTER = 32815;
-constexpr unsigned ID_REC_COPY = 32816;
-constexpr unsigned ID_REC_CLEAR = 32817;
-constexpr unsigned ID_REC_DELETE = 32818;
-constexpr unsigned ID_REC_APPEND = 32827;
-constexpr unsigned ID_REC_IMPORT = 32828;
-constexpr unsigned ID_REC_EXPORT = 32830;

@@ -49,9 +49,9 @@ DialogTemplate ItemPage() {
     useFormula.hidden = true; // kept in the exchange, never shown
     items.push_back(useFormula);
     items.push_back(LText("说明", -1, 7, 95, 40, 8));
-    items.push_back(EditText(int(IDC_XM_NOTE), 50, 95, 363, 36,
-                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL |
-                                 WS_TABSTOP));
+    items.push_back(
+        EditText(int(IDC_XM_NOTE), 50, 95, 363, 36,
+                 ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP));
 
     // The money block: a caption row, then four rows of installation, labour, material and
     // machine amounts.
@@ -70,8 +70,8 @@ DialogTemplate ItemPage() {
         const int y = 150 + row * 17;
         items.push_back(LText(rows[row].caption, -1, 7, y + 2, 60, 8));
         for (int col = 0; col < 4; ++col)
-            items.push_back(EditText(int(rows[row].first) + col, 70 + col * 86, y, 80, 14,
-                                     kReadOnly));
+            items.push_back(
+                EditText(int(rows[row].first) + col, 70 + col * 86, y, 80, 14, kReadOnly));
     }
     const struct {
         const char* caption;

@@ -15,17 +15,17 @@
 #include <cstdlib>
 
 BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
-    ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
-    ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
-    ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
-    ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
-    ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
-    ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
-    ON_CBN_SELCHANGE(IDC_XM_RATE_SCHEME, &XmPage::OnRateSchemeChange)
-    ON_CBN_SELCHANGE(IDC_XM_MATERIAL_TABLE, &XmPage::OnMaterialTableChange)
-    ON_CBN_SELCHANGE(IDC_XM_CATEGORY, &XmPage::OnCategoryChange)
-    ON_BN_CLICKED(IDC_XM_NO_ROLLUP, &XmPage::OnNoRollUpClicked)
-    ON_BN_CLICKED(IDC_XM_FORMULA_BUTTON, &XmPage::OnFormulaButton)
+ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
+ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
+ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
+ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
+ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
+ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
+ON_CBN_SELCHANGE(IDC_XM_RATE_SCHEME, &XmPage::OnRateSchemeChange)
+ON_CBN_SELCHANGE(IDC_XM_MATERIAL_TABLE, &XmPage::OnMaterialTableChange)
+ON_CBN_SELCHANGE(IDC_XM_CATEGORY, &XmPage::OnCategoryChange)
+ON_BN_CLICKED(IDC_XM_NO_ROLLUP, &XmPage::OnNoRollUpClicked)
+ON_BN_CLICKED(IDC_XM_FORMULA_BUTTON, &XmPage::OnFormulaButton)
 END_MESSAGE_MAP()
 
 namespace {
@@ -115,7 +115,7 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     if (problem.valid)
         return;
     dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
-    AfxMessageBox(problem.message, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox("计算公式有误: " + problem.message, MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 

@@ -14,13 +14,13 @@ CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
 IMPLEMENT_DYNCREATE(XmPropertyView, CPropertyView)
 
 BEGIN_MESSAGE_MAP(XmPropertyView, CPropertyView)
-    ON_WM_CREATE()
-    ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnRecordCommand)
-    ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &XmPropertyView::OnRecordCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnUpdateRecordCommand)
-    ON_UPDATE_COMMAND_UI(ID_REC_APPEND, &XmPropertyView::OnUpdateRecordCommand)
-    ON_COMMAND(ID_REC_IMPORT, &XmPropertyView::OnRecImport)
-    ON_COMMAND(ID_REC_EXPORT, &XmPropertyView::OnRecExport)
+ON_WM_CREATE()
+ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &XmPropertyView::OnRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI(ID_REC_APPEND, &XmPropertyView::OnUpdateRecordCommand)
+ON_COMMAND(ID_REC_IMPORT, &XmPropertyView::OnRecImport)
+ON_COMMAND(ID_REC_EXPORT, &XmPropertyView::OnRecExport)
 END_MESSAGE_MAP()
 
 int XmPropertyView::OnCreate(LPCREATESTRUCT create) {

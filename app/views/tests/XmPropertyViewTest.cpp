@@ -1,11 +1,12 @@
 // The project item view on the sample estimate: its tabs by the item's shape, the item page's
 // values, edits typed into the page, a refused entry and references that name nothing.
+#include "app/views/XmPropertyView.h"
+#include "app/common/CommonIds.h"
 #include "app/common/CommonResources.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/ViewsResources.h"
-#include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 
 #include "platform/base/File.h"
@@ -14,8 +15,10 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -199,15 +202,20 @@ TEST_F(XmPropertyViewTest, TheItemPageShowsTheItemsParticularsAndTotals) {
         unsigned id;
         int value;
     } cells[] = {
-        {IDC_XM_QUOTA_INSTALL, 3006},       {IDC_XM_QUOTA_INSTALL + 1, 1001},
-        {IDC_XM_QUOTA_INSTALL + 3, 1003},   {IDC_XM_TERRAIN_INSTALL, 36},
-        {IDC_XM_FEE_ADJ_INSTALL + 2, 22},   {IDC_XM_FEE_ADJ_INSTALL, 66},
+        {IDC_XM_QUOTA_INSTALL, 3006},
+        {IDC_XM_QUOTA_INSTALL + 1, 1001},
+        {IDC_XM_QUOTA_INSTALL + 3, 1003},
+        {IDC_XM_TERRAIN_INSTALL, 36},
+        {IDC_XM_FEE_ADJ_INSTALL + 2, 22},
+        {IDC_XM_FEE_ADJ_INSTALL, 66},
         {IDC_XM_BEFORE_INSTALL, item->GetInstallCost()},
         {IDC_XM_BEFORE_INSTALL + 1, item->GetLabourCost()},
         {IDC_XM_INSTALL_FEE, item->GetInstallFee()},
         {IDC_XM_INSTALL_MATERIAL, t.m_nInstallMaterial},
-        {IDC_XM_TOTAL, t.m_nTotal},         {IDC_XM_COMMISSIONING, t.m_nCommissioning},
-        {IDC_XM_EQUIPMENT, 5000},           {IDC_XM_EQUIPMENT_FREIGHT, 250},
+        {IDC_XM_TOTAL, t.m_nTotal},
+        {IDC_XM_COMMISSIONING, t.m_nCommissioning},
+        {IDC_XM_EQUIPMENT, 5000},
+        {IDC_XM_EQUIPMENT_FREIGHT, 250},
         {IDC_XM_EQUIPMENT_PURCHASE, 5250},
     };
     for (const auto& cell : cells)
@@ -276,6 +284,36 @@ TEST_F(XmPropertyViewTest, AFormulaThatCannotBeComputedKeepsThePage) {
     // Mended, the page lets go.
     Page().SetDlgItemText(int(IDC_XM_FORMULA), "");
     EXPECT_TRUE(view->SetActivePage(kXmQuotaRowTab));
+}
+
+TEST_F(XmPropertyViewTest, TheFormulaDialogStoresItsFormulaOnOkOnly) {
+    xm* item = ItemWithRows();
+    item->m_strFormula = "";
+    Open(item);
+    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
+    const struct {
+        UINT button;
+        const char* formula;
+        bool modified;
+    } cases[] = {{IDCANCEL, "", false}, {IDOK, "1+2", true}};
+    for (const auto& c : cases) {
+        doc->SetModifiedFlag(FALSE);
+        bool shown = false;
+        driver.WhenStalled([&] {
+            for (HWND window : ui::TopLevelWindows()) {
+                if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
+                    continue;
+                shown = true;
+                SetDlgItemText(window, int(IDC_FORMULA_EDIT), "1+2");
+                PostMessage(window, WM_COMMAND, c.button, 0);
+            }
+        });
+        driver.Click(Page().GetDlgItem(int(IDC_XM_FORMULA_BUTTON))->GetSafeHwnd());
+        EXPECT_TRUE(shown) << c.button;
+        EXPECT_STREQ(item->m_strFormula.c_str(), c.formula) << c.button;
+        EXPECT_EQ(Text(IDC_XM_FORMULA), c.formula) << c.button;
+        EXPECT_EQ(bool(doc->IsModified()), c.modified) << c.button;
+    }
 }
 
 TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetWithoutMarkingTheDocument) {

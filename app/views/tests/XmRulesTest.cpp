@@ -1,7 +1,7 @@
 // The project item view's rules without windows: the tabs an item offers, its node's caption and
 // images.
-#include "app/model/ProjectStructure.h"
 #include "app/views/XmRules.h"
+#include "app/model/ProjectStructure.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ TEST(XmRulesTest, TheNodeImageFollowsNoRollUpThenCategory) {
     const struct {
         int noRollUp, category, image;
     } cases[] = {
-        {1, 2, 34}, {1, 7, 34}, {0, 0, 36}, {0, 1, 38}, {0, 2, 40}, {0, 3, 42}, {0, 7, -1},
-        {0, -1, -1},
+        {1, 2, 34}, {1, 7, 34}, {0, 0, 36}, {0, 1, 38},
+        {0, 2, 40}, {0, 3, 42}, {0, 7, -1}, {0, -1, -1},
     };
     for (const auto& c : cases) {
         xm item(1, "导线架设");

@@ -12,6 +12,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/CtrlViews.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Keys.h"
@@ -269,6 +270,43 @@ TEST_F(XmPropertyViewTest, EditsTypedIntoThePageAreStoredInTheItem) {
     // The page shows the item again as stored.
     Select(item);
     EXPECT_EQ(Text(IDC_XM_NAME), (name + "A1").c_str());
+}
+
+TEST_F(XmPropertyViewTest, EditsRetitleAndRepaintTheSelectedTreeNode) {
+    xm* item = EmptyItem();
+    item->m_strSeq = "";
+    item->m_nKind = 2;
+    Open(item);
+    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
+    // The document's navigation tree, with the item's node selected.
+    auto* treeFrame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CTreeView);
+    context.m_pCurrentDoc = doc.get();
+    ASSERT_TRUE(treeFrame->Create(nullptr, "树", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 400),
+                                  nullptr, nullptr, 0, &context));
+    treeFrame->InitialUpdateFrame(doc.get(), FALSE);
+    auto* treeView = dynamic_cast<CTreeView*>(treeFrame->GetActiveView());
+    ASSERT_NE(treeView, nullptr);
+    CTreeCtrl& tree = treeView->GetTreeCtrl();
+    HTREEITEM node = tree.InsertItem("新项目", 40, 41);
+    tree.SelectItem(node);
+
+    TypeInto(IDC_XM_NAME, "B");
+    EXPECT_STREQ(tree.GetItemText(node).c_str(), "新项目B");
+    TypeInto(IDC_XM_FORMULA, "1");
+    EXPECT_STREQ(tree.GetItemText(node).c_str(), "[∑]新项目B");
+
+    int image = 0, selected = 0;
+    driver.Click(Page().GetDlgItem(int(IDC_XM_NO_ROLLUP))->GetSafeHwnd());
+    tree.GetItemImage(node, image, selected);
+    EXPECT_EQ(image, 34);
+    EXPECT_EQ(selected, 35);
+    driver.Click(Page().GetDlgItem(int(IDC_XM_NO_ROLLUP))->GetSafeHwnd());
+    tree.GetItemImage(node, image, selected);
+    EXPECT_EQ(image, 40);
+    EXPECT_EQ(selected, 41);
+    treeFrame->DestroyWindow();
 }
 
 TEST_F(XmPropertyViewTest, AFormulaThatCannotBeComputedKeepsThePage) {

@@ -4,6 +4,7 @@
 #include "app/printing/PrintingResources.h"
 #include "app/shell/LombApp.h"
 #include "app/shell/ShellResources.h"
+#include "app/views/ViewsResources.h"
 
 #include "platform/ui/Resources.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     AddShellResources(resources);
     AddPrintingResources(resources);
     AddCommonResources(resources);
+    AddViewsResources(resources);
     ui::RegisterResources("lomb", std::move(resources), true);
     return AfxWinMain(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
@@ -60,7 +61,8 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
     {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
     {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
-    {NodeView::XmProperty, RUNTIME_CLASS(CLombView), true, nullptr},     // XmPropertyView
+    {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
+     [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown
     {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView
 };
 

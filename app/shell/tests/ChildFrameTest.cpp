@@ -6,6 +6,7 @@
 
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
+#include "app/views/XmPropertyView.h"
 
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -136,7 +137,7 @@ TEST_F(ChildFrameTest, AProjectItemSplitsTheDataPaneWithTheLowerRowHidden) {
     CView* upper = frame->GetDataView();
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(lower->GetPane(0, 0), upper);
-    EXPECT_TRUE(upper->IsKindOf(CChildFrame::ViewClassOf(NodeView::XmProperty)));
+    EXPECT_TRUE(upper->IsKindOf(RUNTIME_CLASS(XmPropertyView)));
     EXPECT_EQ(frame->GetDataViewKind(), NodeView::XmProperty);
     EXPECT_TRUE(lower->IsPaneHidden(1));
     EXPECT_EQ(doc->m_bItemSelected, 1);

@@ -5,6 +5,7 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
+#include "app/views/ViewsResources.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -188,20 +189,19 @@ namespace {
 // The budget document template's resource number.
 constexpr UINT kDocumentResource = 999;
 
+// Registered before every test: the application tests register a module of their own under the
+// same name, which replaces this one.
 void RegisterProgramResources() {
-    static const bool registered = [] {
-        ui::ModuleResources resources;
-        AddShellResources(resources);
-        AddPrintingResources(resources);
-        AddCommonResources(resources);
-        AfxInitRichEdit2();
-        resources.strings.emplace(
-            kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
-        resources.strings.emplace(128, "预算");
-        ui::RegisterResources("lomb", std::move(resources), true);
-        return true;
-    }();
-    (void)registered;
+    ui::ModuleResources resources;
+    AddShellResources(resources);
+    AddPrintingResources(resources);
+    AddCommonResources(resources);
+    AddViewsResources(resources);
+    AfxInitRichEdit2();
+    resources.strings.emplace(
+        kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
+    resources.strings.emplace(128, "预算");
+    ui::RegisterResources("lomb", std::move(resources), true);
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+// Resource, command and control ids of the estimate's editing views.
+#pragma once
+
+#include "app/views/RecordCommandIds.h"
+
+// The pages of the project item view: the item, its sub-items, its quota rows.
+constexpr unsigned IDD_XM_PAGE = 117;
+constexpr unsigned IDD_XM_LIST_PAGE = 287;
+constexpr unsigned IDD_DE_ROWS_PAGE = 285;
+
+// The item page's controls.
+constexpr unsigned IDC_XM_SEQ = 1470;
+constexpr unsigned IDC_XM_NAME = 1246;
+constexpr unsigned IDC_XM_FORMULA = 1262;
+constexpr unsigned IDC_XM_FORMULA_BUTTON = 1617;
+constexpr unsigned IDC_XM_FEE_TABLE = 1261;
+constexpr unsigned IDC_XM_RATE_SCHEME = 1742;
+constexpr unsigned IDC_XM_MATERIAL_TABLE = 1247;
+constexpr unsigned IDC_XM_CATEGORY = 1250;
+constexpr unsigned IDC_XM_NO_ROLLUP = 1252;
+constexpr unsigned IDC_XM_USE_FORMULA = 1263;
+constexpr unsigned IDC_XM_NOTE = 1251;
+// The money block, a row at a time: installation, labour, material, machine.
+constexpr unsigned IDC_XM_QUOTA_INSTALL = 1447;   // 定额合计 1447 to 1450
+constexpr unsigned IDC_XM_TERRAIN_INSTALL = 1451; // 地形调整 1451 to 1454
+constexpr unsigned IDC_XM_FEE_ADJ_INSTALL = 1455; // 取费调整 1455 to 1458
+constexpr unsigned IDC_XM_BEFORE_INSTALL = 1459;  // 取费前合计 1459 to 1462
+constexpr unsigned IDC_XM_INSTALL_FEE = 1269;
+constexpr unsigned IDC_XM_INSTALL_MATERIAL = 1249;
+constexpr unsigned IDC_XM_TOTAL = 1265;
+constexpr unsigned IDC_XM_COMMISSIONING = 1625;
+constexpr unsigned IDC_XM_EQUIPMENT = 1463;
+constexpr unsigned IDC_XM_EQUIPMENT_FREIGHT = 1464;
+constexpr unsigned IDC_XM_EQUIPMENT_PURCHASE = 1465;

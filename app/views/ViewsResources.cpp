@@ -1,0 +1,101 @@
+#include "app/views/ViewsResources.h"
+
+#include "app/views/ViewsIds.h"
+
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+using namespace ui;
+
+constexpr DWORD kPageStyle = WS_CHILD | DS_CONTROL | DS_SETFONT;
+constexpr DWORD kListStyle = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+DialogTemplate Page(const char* caption, int cx, int cy) {
+    DialogTemplate dialog;
+    dialog.style = kPageStyle;
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = caption;
+    return dialog;
+}
+
+// "项目": the particulars on top, the money block below them, the equipment at the foot.
+DialogTemplate ItemPage() {
+    DialogTemplate dialog = Page("项目", 420, 282);
+    auto& items = dialog.items;
+    items.push_back(LText("序号", -1, 7, 9, 40, 8));
+    items.push_back(ComboBox(int(IDC_XM_SEQ), 50, 7, 60, 120,
+                             CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP));
+    items.push_back(LText("名称", -1, 120, 9, 24, 8));
+    items.push_back(EditText(int(IDC_XM_NAME), 146, 7, 267, 14));
+    items.push_back(LText("计算公式", -1, 7, 27, 40, 8));
+    items.push_back(EditText(int(IDC_XM_FORMULA), 50, 25, 343, 14));
+    items.push_back(PushButton("…", int(IDC_XM_FORMULA_BUTTON), 395, 25, 18, 14));
+    items.push_back(LText("取费方案", -1, 7, 45, 40, 8));
+    items.push_back(ComboBox(int(IDC_XM_FEE_TABLE), 50, 43, 150, 120, kListStyle));
+    items.push_back(LText("费率方案", -1, 214, 45, 40, 8));
+    items.push_back(ComboBox(int(IDC_XM_RATE_SCHEME), 256, 43, 157, 120, kListStyle));
+    items.push_back(LText("装材表", -1, 7, 63, 40, 8));
+    items.push_back(ComboBox(int(IDC_XM_MATERIAL_TABLE), 50, 61, 150, 120, kListStyle));
+    items.push_back(LText("项目类别", -1, 214, 63, 40, 8));
+    items.push_back(ComboBox(int(IDC_XM_CATEGORY), 256, 61, 157, 120, kListStyle));
+    items.push_back(AutoCheckBox("不向上汇总计算", int(IDC_XM_NO_ROLLUP), 50, 80, 100, 10));
+    DialogItemTemplate useFormula =
+        AutoCheckBox("采用公式计算", int(IDC_XM_USE_FORMULA), 160, 80, 100, 10);
+    useFormula.hidden = true; // kept in the exchange, never shown
+    items.push_back(useFormula);
+    items.push_back(LText("说明", -1, 7, 95, 40, 8));
+    items.push_back(
+        EditText(int(IDC_XM_NOTE), 50, 95, 363, 36,
+                 ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP));
+
+    // The money block: a caption row, then four rows of installation, labour, material and
+    // machine amounts.
+    constexpr DWORD kReadOnly = ES_RIGHT | ES_READONLY | ES_AUTOHSCROLL;
+    const char* columns[] = {"安装费", "人工费", "材料费", "机械费"};
+    for (int col = 0; col < 4; ++col)
+        items.push_back(CText(columns[col], -1, 70 + col * 86, 139, 80, 8));
+    const struct {
+        const char* caption;
+        unsigned first;
+    } rows[] = {{"定额合计", IDC_XM_QUOTA_INSTALL},
+                {"地形调整", IDC_XM_TERRAIN_INSTALL},
+                {"取费调整", IDC_XM_FEE_ADJ_INSTALL},
+                {"取费前合计", IDC_XM_BEFORE_INSTALL}};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 150 + row * 17;
+        items.push_back(LText(rows[row].caption, -1, 7, y + 2, 60, 8));
+        for (int col = 0; col < 4; ++col)
+            items.push_back(
+                EditText(int(rows[row].first) + col, 70 + col * 86, y, 80, 14, kReadOnly));
+    }
+    const struct {
+        const char* caption;
+        unsigned id;
+        int x, y;
+    } totals[] = {{"基本直接费", IDC_XM_INSTALL_FEE, 7, 222},
+                  {"(其中装材价格)", IDC_XM_INSTALL_MATERIAL, 146, 222},
+                  {"取费后合计", IDC_XM_TOTAL, 285, 222},
+                  {"调试费", IDC_XM_COMMISSIONING, 7, 242},
+                  {"设备费", IDC_XM_EQUIPMENT, 146, 242},
+                  {"设备运杂费", IDC_XM_EQUIPMENT_FREIGHT, 285, 242},
+                  {"设备购置费", IDC_XM_EQUIPMENT_PURCHASE, 7, 262}};
+    for (const auto& total : totals) {
+        items.push_back(LText(total.caption, -1, total.x, total.y + 2, 60, 8));
+        items.push_back(EditText(int(total.id), total.x + 62, total.y, 66, 14, kReadOnly));
+    }
+    return dialog;
+}
+
+} // namespace
+
+void AddViewsResources(ui::ModuleResources& resources) {
+    resources.dialogs[ResourceName(int(IDD_XM_PAGE))] = ItemPage();
+    // The sub-item and quota-row pages are empty until their lists are built.
+    resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
+    resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);
+}

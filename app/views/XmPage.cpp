@@ -1,0 +1,359 @@
+#include "app/views/XmPage.h"
+
+#include "app/common/FormulaCheck.h"
+#include "app/common/FormulaVarDlg.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmRules.h"
+
+#include "platform/mfc/CtrlViews.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/WinApp.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
+ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
+ON_EN_CHANGE(IDC_XM_NOTE, &XmPage::OnNoteChange)
+ON_EN_CHANGE(IDC_XM_FORMULA, &XmPage::OnFormulaChange)
+ON_CBN_SELCHANGE(IDC_XM_SEQ, &XmPage::OnSeqSelChange)
+ON_CBN_EDITCHANGE(IDC_XM_SEQ, &XmPage::OnSeqEditChange)
+ON_CBN_SELCHANGE(IDC_XM_FEE_TABLE, &XmPage::OnFeeTableChange)
+ON_CBN_SELCHANGE(IDC_XM_RATE_SCHEME, &XmPage::OnRateSchemeChange)
+ON_CBN_SELCHANGE(IDC_XM_MATERIAL_TABLE, &XmPage::OnMaterialTableChange)
+ON_CBN_SELCHANGE(IDC_XM_CATEGORY, &XmPage::OnCategoryChange)
+ON_BN_CLICKED(IDC_XM_NO_ROLLUP, &XmPage::OnNoRollUpClicked)
+ON_BN_CLICKED(IDC_XM_FORMULA_BUTTON, &XmPage::OnFormulaButton)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Adds the keys of a section of "lombdata.dat"; with values, each entry's item data is the
+// integer value of the key's value text.
+void AddSectionKeys(CComboBox& box, const char* section, bool withValues) {
+    const SysSection& list = GetSysSection(SysFile::lombdata, section);
+    for (int i = 0; i < list.keys.GetSize(); ++i) {
+        const int entry = box.AddString(list.keys[i]);
+        if (withValues && i < list.values.GetSize())
+            box.SetItemData(entry, DWORD_PTR(std::atoi(list.values[i])));
+    }
+}
+
+// One entry per table, "(%d) %s" with the 1-based position and the name, the table's id as
+// item data; then the entry that stands for none.
+template <class Table>
+void AddTables(CComboBox& box, const CTypedPtrArray<CObArray, Table*>& tables, const char* none) {
+    for (int i = 0; i < tables.GetSize(); ++i) {
+        CString text;
+        text.Format("(%d) %s", i + 1, tables[i]->m_strName.c_str());
+        box.SetItemData(box.AddString(text), DWORD_PTR(tables[i]->m_nId));
+    }
+    box.AddString(none);
+}
+
+} // namespace
+
+XmPage::XmPage() : CPropertyViewPage(IDD_XM_PAGE) {}
+
+CLombDoc* XmPage::Document() const {
+    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
+}
+
+BOOL XmPage::OnInitDialog() {
+    CPropertyViewPage::OnInitDialog();
+    FillLists();
+    return TRUE;
+}
+
+// The lists show the document as it stands when the page is made; a refresh keeps them.
+void XmPage::FillLists() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    AddTables(m_feeTableBox, doc->m_arrQfb, " ");
+    AddTables(m_materialTableBox, doc->m_arrClb, "");
+    AddSectionKeys(m_seqBox, "序号", false);
+    AddSectionKeys(m_categoryBox, "项目属性", true);
+    AddSectionKeys(m_rateSchemeBox, "费率方案", true);
+    m_rateSchemeBox.EnableWindow(doc->m_nDocType != 1);
+}
+
+void XmPage::DoDataExchange(CDataExchange* dx) {
+    CPropertyViewPage::DoDataExchange(dx);
+    const bool showing = m_bShowing;
+    m_bShowing = !dx->m_bSaveAndValidate;
+    DDX_Control(dx, IDC_XM_SEQ, m_seqBox);
+    DDX_Control(dx, IDC_XM_FEE_TABLE, m_feeTableBox);
+    DDX_Control(dx, IDC_XM_RATE_SCHEME, m_rateSchemeBox);
+    DDX_Control(dx, IDC_XM_MATERIAL_TABLE, m_materialTableBox);
+    DDX_Control(dx, IDC_XM_CATEGORY, m_categoryBox);
+    DDX_CBString(dx, IDC_XM_SEQ, m_strSeq);
+    DDX_Text(dx, IDC_XM_NAME, m_strName);
+    DDX_Text(dx, IDC_XM_FORMULA, m_strFormula);
+    DDX_Text(dx, IDC_XM_NOTE, m_strNote);
+    DDX_Check(dx, IDC_XM_NO_ROLLUP, m_bNoRollUp);
+    DDX_Check(dx, IDC_XM_USE_FORMULA, m_bFormula);
+    const unsigned firsts[4] = {IDC_XM_QUOTA_INSTALL, IDC_XM_TERRAIN_INSTALL,
+                                IDC_XM_FEE_ADJ_INSTALL, IDC_XM_BEFORE_INSTALL};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            DDX_Text(dx, int(firsts[row]) + col, m_money[row][col]);
+    DDX_Text(dx, IDC_XM_INSTALL_FEE, m_nInstallFee);
+    DDX_Text(dx, IDC_XM_INSTALL_MATERIAL, m_nInstallMaterial);
+    DDX_Text(dx, IDC_XM_TOTAL, m_nTotal);
+    DDX_Text(dx, IDC_XM_COMMISSIONING, m_nCommissioning);
+    DDX_Text(dx, IDC_XM_EQUIPMENT, m_nEquipment);
+    DDX_Text(dx, IDC_XM_EQUIPMENT_FREIGHT, m_nEquipmentFreight);
+    DDX_Text(dx, IDC_XM_EQUIPMENT_PURCHASE, m_nEquipmentPurchase);
+    m_bShowing = showing;
+    if (!dx->m_bSaveAndValidate)
+        return;
+    // A summary formula the calculation cannot compute is not left behind on the page.
+    const FormulaProblem problem = CheckFormula(FormulaKind::summary, m_strFormula);
+    if (problem.valid)
+        return;
+    dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
+    AfxMessageBox("计算公式有误: " + problem.message, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+}
+
+void XmPage::Refresh() {
+    CLombDoc* doc = Document();
+    if (!doc || !doc->m_pCurXm)
+        return;
+    xm& item = *doc->m_pCurXm;
+    m_pItem = &item;
+    const CostTotals& t = item.m_totals;
+    m_strName = item.m_strName;
+    m_strFormula = item.m_strFormula;
+    m_bNoRollUp = item.m_bNoRollUp;
+    m_strNote = item.m_strNote;
+    m_bFormula = item.m_bFormula;
+    const int money[4][4] = {
+        {item.GetQuotaCost(), t.m_nQuotaLabour, t.m_nQuotaMaterial, t.m_nQuotaMachine},
+        {item.GetTerrainAdjustCost(), t.m_nTerrainLabour, t.m_nTerrainMaterial,
+         t.m_nTerrainMachine},
+        {item.GetOtherAdjustCost(), t.m_nPreFeeLabour, t.m_nPreFeeMaterial, t.m_nPreFeeMachine},
+        {item.GetInstallCost(), item.GetLabourCost(), item.GetMaterialCost(),
+         item.GetMachineCost()},
+    };
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            m_money[row][col] = money[row][col];
+    m_nInstallFee = item.GetInstallFee();
+    m_nInstallMaterial = t.m_nInstallMaterial;
+    m_strSeq = item.m_strSeq;
+    m_nEquipment = t.m_nEquipment;
+    m_nEquipmentFreight = t.m_nEquipmentFreight;
+    m_nEquipmentPurchase = t.m_nEquipment + t.m_nEquipmentFreight;
+    m_nCommissioning = t.m_nCommissioning;
+    m_nTotal = t.m_nTotal;
+
+    // References that name nothing any more are reset to none; that is no edit of the user's.
+    if (!SelectByData(m_feeTableBox, item.m_nQfbId, int(doc->m_arrQfb.GetSize()))) {
+        item.m_nQfbId = 0;
+        m_feeTableBox.SetCurSel(m_feeTableBox.GetCount() - 1);
+    }
+    // Rate schemes and categories come from the system data: without it there is nothing to
+    // judge the item's values by, and they are kept.
+    const int rateSchemes = m_rateSchemeBox.GetCount();
+    if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme, rateSchemes) && rateSchemes > 0) {
+        item.m_nRateScheme = 0;
+        m_rateSchemeBox.SetCurSel(-1);
+    }
+    doc->m_pCurClb = nullptr;
+    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i) {
+        if (doc->m_arrClb[i]->m_nId != item.m_nClbId)
+            continue;
+        doc->m_pCurClb = doc->m_arrClb[i];
+        m_materialTableBox.SetCurSel(i);
+        break;
+    }
+    if (!doc->m_pCurClb) {
+        item.m_nClbId = 0;
+        m_materialTableBox.SetCurSel(m_materialTableBox.GetCount() - 1);
+    }
+    const int categories = m_categoryBox.GetCount();
+    if (!SelectByData(m_categoryBox, item.m_nKind, categories) && categories > 0) {
+        item.m_nKind = 3;
+        m_categoryBox.SetCurSel(m_categoryBox.GetCount() - 1);
+    }
+    UpdateData(FALSE);
+}
+
+bool XmPage::SelectedData(const CComboBox& box, int& data) {
+    const int selected = box.GetCurSel();
+    if (selected < 0)
+        return false;
+    data = int(box.GetItemData(selected));
+    return true;
+}
+
+bool XmPage::SelectByData(CComboBox& box, int value, int entries) {
+    for (int i = 0; i < entries && i < box.GetCount(); ++i) {
+        if (int(box.GetItemData(i)) == value) {
+            box.SetCurSel(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+CString XmPage::ControlText(unsigned id) const {
+    CString text;
+    GetDlgItemText(int(id), text);
+    return text;
+}
+
+void XmPage::Stored() {
+    if (CLombDoc* doc = Document())
+        doc->SetModifiedFlag(TRUE);
+}
+
+namespace {
+
+// The document's navigation tree: the tree view among its views.
+CTreeCtrl* NavigationTree(CDocument* doc) {
+    if (!doc)
+        return nullptr;
+    POSITION pos = doc->GetFirstViewPosition();
+    while (pos) {
+        if (auto* tree = dynamic_cast<CTreeView*>(doc->GetNextView(pos)))
+            return &tree->GetTreeCtrl();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void XmPage::Retitle() {
+    CTreeCtrl* tree = NavigationTree(Document());
+    if (!tree || !m_pItem)
+        return;
+    if (HTREEITEM node = tree->GetSelectedItem())
+        tree->SetItemText(node, XmNodeCaption(*m_pItem));
+}
+
+void XmPage::SetNodeImage(int image) {
+    CTreeCtrl* tree = NavigationTree(Document());
+    if (!tree)
+        return;
+    if (HTREEITEM node = tree->GetSelectedItem())
+        tree->SetItemImage(node, image, image + 1);
+}
+
+// Each keystroke in a text field is stored at once; the whole page is checked when it is left.
+void XmPage::OnNameChange() {
+    if (m_bShowing || !m_pItem)
+        return;
+    m_strName = m_pItem->m_strName = ControlText(IDC_XM_NAME);
+    Retitle();
+    Stored();
+}
+
+void XmPage::OnNoteChange() {
+    if (m_bShowing || !m_pItem)
+        return;
+    m_strNote = m_pItem->m_strNote = ControlText(IDC_XM_NOTE);
+    Stored();
+}
+
+void XmPage::OnFormulaChange() {
+    if (m_bShowing || !m_pItem)
+        return;
+    m_strFormula = m_pItem->m_strFormula = ControlText(IDC_XM_FORMULA);
+    Retitle();
+    Stored();
+}
+
+void XmPage::OnSeqSelChange() {
+    const int selected = m_seqBox.GetCurSel();
+    if (m_bShowing || !m_pItem || selected < 0)
+        return;
+    m_seqBox.GetLBText(selected, m_strSeq);
+    m_pItem->m_strSeq = m_strSeq;
+    Retitle();
+    Stored();
+}
+
+void XmPage::OnSeqEditChange() {
+    if (m_bShowing || !m_pItem)
+        return;
+    m_strSeq = m_pItem->m_strSeq = ControlText(IDC_XM_SEQ);
+    Retitle();
+    Stored();
+}
+
+void XmPage::OnFeeTableChange() {
+    int id = 0;
+    if (m_bShowing || !m_pItem || !SelectedData(m_feeTableBox, id))
+        return;
+    m_pItem->m_nQfbId = id;
+    Stored();
+}
+
+void XmPage::OnRateSchemeChange() {
+    int code = 0;
+    if (m_bShowing || !m_pItem || !SelectedData(m_rateSchemeBox, code))
+        return;
+    m_pItem->m_nRateScheme = code;
+    Stored();
+}
+
+void XmPage::OnMaterialTableChange() {
+    CLombDoc* doc = Document();
+    int id = 0;
+    if (m_bShowing || !m_pItem || !doc || !SelectedData(m_materialTableBox, id))
+        return;
+    doc->m_pCurClb = nullptr;
+    m_pItem->m_nClbId = id;
+    // The empty last entry stands for none, whatever item data it carries.
+    if (m_materialTableBox.GetCurSel() < int(doc->m_arrClb.GetSize())) {
+        for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+            if (doc->m_arrClb[i]->m_nId == id)
+                doc->m_pCurClb = doc->m_arrClb[i];
+    } else {
+        m_pItem->m_nClbId = 0;
+    }
+    Stored();
+}
+
+void XmPage::OnCategoryChange() {
+    int category = 0;
+    if (m_bShowing || !m_pItem || !SelectedData(m_categoryBox, category))
+        return;
+    m_pItem->m_nKind = category;
+    const int image = XmNodeImage(*m_pItem);
+    if (!m_pItem->m_bNoRollUp && image >= 0)
+        SetNodeImage(image);
+    Stored();
+}
+
+void XmPage::OnNoRollUpClicked() {
+    if (m_bShowing || !m_pItem)
+        return;
+    m_bNoRollUp = IsDlgButtonChecked(int(IDC_XM_NO_ROLLUP)) ? 1 : 0;
+    m_pItem->m_bNoRollUp = m_bNoRollUp;
+    SetNodeImage(std::max(XmNodeImage(*m_pItem), 0));
+    Stored();
+}
+
+void XmPage::OnFormulaButton() {
+    CLombDoc* doc = Document();
+    if (!m_pItem || !doc)
+        return;
+    CFormulaVarDlg dialog(this);
+    dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
+    dialog.m_pDoc = doc;
+    dialog.m_strFormula = m_pItem->m_strFormula;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strFormula = m_pItem->m_strFormula = dialog.m_strFormula;
+    m_bShowing = true;
+    SetDlgItemText(int(IDC_XM_FORMULA), m_strFormula);
+    m_bShowing = false;
+    Stored();
+    Retitle();
+}

@@ -1,0 +1,83 @@
+// The item page of the project item view (tab "项目"): the particulars of the document's current
+// project item, edited in place, and its money totals, shown read-only.
+#pragma once
+
+#include "app/common/PropertyView.h"
+
+#include "platform/base/CString.h"
+
+class CLombDoc;
+class xm;
+
+class XmPage : public CPropertyViewPage {
+public:
+    XmPage();
+
+    // Loads the document's current project item. A fee table, material table, rate scheme or
+    // category that matches no list entry is reset (fee table 0, material table 0, rate scheme 0,
+    // category 3) without marking the document modified; rate scheme and category are kept when
+    // the system data has no such list.
+    void Refresh();
+
+    xm* m_pItem = nullptr; // the item last loaded
+
+    // The dialog values.
+    CString m_strSeq;
+    CString m_strName;
+    CString m_strFormula;
+    CString m_strNote;
+    int m_bNoRollUp = 0;
+    int m_bFormula = 0;
+    // The money block: installation, labour, material, machine of the quota totals, the terrain
+    // adjustment, the fee adjustment and the total before fees.
+    int m_money[4][4] = {};
+    int m_nInstallFee = 0;
+    int m_nInstallMaterial = 0;
+    int m_nTotal = 0;
+    int m_nCommissioning = 0;
+    int m_nEquipment = 0;
+    int m_nEquipmentFreight = 0;
+    int m_nEquipmentPurchase = 0;
+
+    CComboBox m_seqBox;
+    CComboBox m_feeTableBox;
+    CComboBox m_rateSchemeBox;
+    CComboBox m_materialTableBox;
+    CComboBox m_categoryBox;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    DECLARE_MESSAGE_MAP()
+
+    void OnNameChange();
+    void OnNoteChange();
+    void OnFormulaChange();
+    void OnSeqSelChange();
+    void OnSeqEditChange();
+    void OnFeeTableChange();
+    void OnRateSchemeChange();
+    void OnMaterialTableChange();
+    void OnCategoryChange();
+    void OnNoRollUpClicked();
+    void OnFormulaButton();
+
+private:
+    // While the values are shown in the controls, their change notifications store nothing.
+    bool m_bShowing = false;
+
+    CLombDoc* Document() const;
+    // Ends an edit of the item: marks the document modified.
+    void Stored();
+    // Sets the caption or the images of the selected tree node, the item's node.
+    void Retitle();
+    void SetNodeImage(int image);
+    // The text of one control, without the checks of a whole exchange.
+    CString ControlText(unsigned id) const;
+    // The item data of the selected entry of a drop-down list; false when none is selected.
+    static bool SelectedData(const CComboBox& box, int& data);
+    // Selects the entry among the first ones whose item data equals the value; false when none
+    // does.
+    static bool SelectByData(CComboBox& box, int value, int entries);
+    void FillLists();
+};

@@ -1,0 +1,75 @@
+#include "app/views/XmPropertyView.h"
+
+#include "app/model/LombDoc.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmRules.h"
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/WinApp.h"
+
+XmListPage::XmListPage() : CPropertyViewPage(IDD_XM_LIST_PAGE) {}
+
+CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
+
+IMPLEMENT_DYNCREATE(XmPropertyView, CPropertyView)
+
+BEGIN_MESSAGE_MAP(XmPropertyView, CPropertyView)
+ON_WM_CREATE()
+ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &XmPropertyView::OnRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &XmPropertyView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI(ID_REC_APPEND, &XmPropertyView::OnUpdateRecordCommand)
+ON_COMMAND(ID_REC_IMPORT, &XmPropertyView::OnRecImport)
+ON_COMMAND(ID_REC_EXPORT, &XmPropertyView::OnRecExport)
+END_MESSAGE_MAP()
+
+int XmPropertyView::OnCreate(LPCREATESTRUCT create) {
+    if (CPropertyView::OnCreate(create) == -1)
+        return -1;
+    // The tab indices are fixed: a view without all three pages is no view.
+    if (!AddPage(&m_xmPage) || !AddPage(&m_xmListPage) || !AddPage(&m_deRowsPage))
+        return -1;
+    return 0;
+}
+
+void XmPropertyView::OnInitialUpdate() {
+    CPropertyView::OnInitialUpdate();
+    SetActivePage(kXmQuotaRowTab);
+    Refresh();
+}
+
+void XmPropertyView::Refresh() {
+    m_deRowsPage.Refresh();
+    m_xmPage.Refresh();
+    m_xmListPage.Refresh();
+    auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
+    if (!doc || !doc->m_pCurXm)
+        return;
+    const xm& item = *doc->m_pCurXm;
+    // Open the tab that may become active before closing the other, so that a move between
+    // them always lands on an open tab.
+    const bool rows = IsXmTabAvailable(item, kXmQuotaRowTab);
+    const bool subItems = IsXmTabAvailable(item, kXmSubItemTab);
+    EnableTab(kXmQuotaRowTab, rows);
+    EnableTab(kXmSubItemTab, subItems);
+    if (!rows && GetActiveIndex() == kXmQuotaRowTab)
+        SetActivePage(kXmSubItemTab);
+    if (!subItems && GetActiveIndex() == kXmSubItemTab)
+        SetActivePage(rows ? kXmQuotaRowTab : kXmItemTab);
+}
+
+// The sub-item and quota-row pages have no rows to act on yet, so the commands do nothing and
+// stay disabled on every tab.
+void XmPropertyView::OnRecordCommand(UINT) {}
+
+void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
+    cmdUI->Enable(FALSE);
+}
+
+void XmPropertyView::OnRecImport() {
+    AfxMessageBox("单位预算数据导入尚未提供，暂时不能使用。", MB_OK | MB_ICONINFORMATION);
+}
+
+void XmPropertyView::OnRecExport() {
+    AfxMessageBox("单位预算数据导出尚未提供，暂时不能使用。", MB_OK | MB_ICONINFORMATION);
+}

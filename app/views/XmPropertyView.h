@@ -1,0 +1,46 @@
+// The project item view: the data pane's tabbed view of the document's current project item,
+// with the tabs "项目" (the item's particulars and totals), "子项目" (its sub-items) and "定额"
+// (its quota rows). The tabs follow the item's shape and the record commands go to the page of
+// the active tab.
+#pragma once
+
+#include "app/common/PropertyView.h"
+#include "app/views/XmPage.h"
+
+// The sub-item tab. Its list of the item's sub-items is not built yet: the page is empty.
+class XmListPage : public CPropertyViewPage {
+public:
+    XmListPage();
+    void Refresh() {}
+};
+
+// The quota-row tab. Its grid of the item's quota rows is not built yet: the page is empty.
+class CDeRowsPage : public CPropertyViewPage {
+public:
+    CDeRowsPage();
+    void Refresh() {}
+};
+
+class XmPropertyView : public CPropertyView {
+    DECLARE_DYNCREATE(XmPropertyView)
+public:
+    XmPropertyView() = default;
+
+    // Reloads every tab from the document's current project item (there must be one) and opens
+    // or closes the sub-item and quota-row tabs by the item's shape, leaving a closed tab.
+    void Refresh();
+
+    void OnInitialUpdate() override;
+
+    CDeRowsPage m_deRowsPage;
+    XmPage m_xmPage;
+    XmListPage m_xmListPage;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    int OnCreate(LPCREATESTRUCT create);
+    void OnRecordCommand(UINT id);
+    void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    void OnRecImport();
+    void OnRecExport();
+};

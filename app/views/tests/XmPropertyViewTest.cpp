@@ -8,6 +8,7 @@
 #include "app/views/ViewsIds.h"
 #include "app/views/ViewsResources.h"
 #include "app/views/XmRules.h"
+#include "data/tests/ContentLoading.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -50,11 +51,7 @@ void RegisterProgramResources() {
 
 std::unique_ptr<CLombDoc> LoadSample() {
     auto doc = std::make_unique<CLombDoc>();
-    CFile file(JoinPath(GetProgramSubFolder("Samples"), "sample.tnd").c_str(),
-               CFile::modeRead | CFile::typeBinary);
-    CArchive ar(&file, CArchive::load);
-    doc->Serialize(ar);
-    ar.Close();
+    content::LoadImage(*doc, "Samples", "sample.tnd");
     doc->SetModifiedFlag(FALSE);
     return doc;
 }

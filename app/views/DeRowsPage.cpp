@@ -98,14 +98,16 @@ void CDeRowsPage::Refresh() {
     if (!m_grid.GetSafeHwnd())
         return;
     const int count = m_pItem ? int(m_pItem->m_arrDe.GetSize()) : 0;
-    const int focus = m_grid.GetFocusRow();
-    const int col = m_grid.GetFocusCol();
+    // The focus stays on its row while that row exists, else goes to the first or last row.
+    int focus = m_grid.GetFocusRow();
     if (focus < 1)
-        m_grid.SetFocusCell(CGridCoord(col, count < 1 ? -1 : 0));
+        focus = count < 1 ? -1 : 0;
     else if (focus > count - 1)
-        m_grid.SetFocusCell(CGridCoord(col, count - 1));
+        focus = count - 1;
+    const int col = m_grid.GetFocusCol();
     m_grid.SetRowCount(0);
     m_grid.SetRowCount(count);
+    m_grid.SetFocusCell(CGridCoord(col, focus));
     PublishCurrentRow(m_grid.GetFocusRow());
 }
 

@@ -134,6 +134,40 @@ constexpr RoundedField kCoefficientFields[] = {
     {"机械系数", "%.2f", &de::m_fMachineCoef},
 };
 
+// The numbers shown with the format they are typed in.
+constexpr RoundedField kShownNumbers[] = {
+    {"数量", "%.3f", &de::m_fQuantity},
+    {"人工", "%.3f", &de::m_fLabourPrice},
+    {"材料", "%.3f", &de::m_fMaterialPrice},
+    {"机械", "%.3f", &de::m_fMachinePrice},
+    {"人工系数", "%.2f", &de::m_fLabourCoef},
+    {"材料系数", "%.2f", &de::m_fMaterialCoef},
+    {"机械系数", "%.2f", &de::m_fMachineCoef},
+    {"设备单价", "%.0f", &de::m_fEquipmentPrice},
+    {"运杂费率", "%.3f", &de::m_fFreightRate},
+    {"装材损耗", "%.3f", &de::m_fInstallMaterialLoss},
+    {"装材", "%.3f", &de::m_fInstallMaterialPrice},
+    {"装材系数", "%.2f", &de::m_fInstallMaterialCoef},
+    {"装材单重", "%.3f", &de::m_fUnitWeight},
+    {"综合工日", "%.3f", &de::m_fLabourDays},
+};
+
+// The amounts of money, in whole units.
+struct MoneyField {
+    const char* field;
+    int (de::*getter)() const;
+};
+
+constexpr MoneyField kMoneyFields[] = {
+    {"合计", &de::GetDirectCost},
+    {"人工合计", &de::GetLabourCost},
+    {"材料合计", &de::GetMaterialCost},
+    {"机械合计", &de::GetMachineCost},
+    {"设备原价", &de::GetEquipmentCost},
+    {"设备运杂费", &de::GetEquipmentFreight},
+    {"装材合计", &de::GetInstallMaterialCost},
+};
+
 struct TextField {
     const char* field;
     CString de::*member;
@@ -203,55 +237,25 @@ bool DeCellText(const de& row, int index, const CString& field, const dxxsb& ter
             return true;
         }
     }
-    for (const RoundedField& f : kCoefficientFields) {
+    // Each request computes only its own cell: the grid asks for every painted cell.
+    for (const RoundedField& f : kShownNumbers) {
         if (field == f.field) {
             text = NumberText(f.format, row.*f.member);
             return true;
         }
     }
-    struct Shown {
-        const char* field;
-        const char* format;
-        double value;
-    };
-    const Shown numbers[] = {
-        {"数量", "%.3f", row.m_fQuantity},
-        {"基价", "%.3f", row.GetUnitPrice()},
-        {"人工", "%.3f", row.m_fLabourPrice},
-        {"材料", "%.3f", row.m_fMaterialPrice},
-        {"机械", "%.3f", row.m_fMachinePrice},
-        {"设备单价", "%.0f", row.m_fEquipmentPrice},
-        {"运杂费率", "%.3f", row.m_fFreightRate},
-        {"装材损耗", "%.3f", row.m_fInstallMaterialLoss},
-        {"装材", "%.3f", row.m_fInstallMaterialPrice},
-        {"装材系数", "%.2f", row.m_fInstallMaterialCoef},
-        {"装材单重", "%.3f", row.m_fUnitWeight},
-        {"综合工日", "%.3f", row.m_fLabourDays},
-    };
-    for (const Shown& s : numbers) {
-        if (field == s.field) {
-            text = NumberText(s.format, s.value);
+    for (const MoneyField& f : kMoneyFields) {
+        if (field == f.field) {
+            text = WholeText((row.*f.getter)());
             return true;
         }
     }
     if (field == "序号") {
         text.Format("%d", index + 1);
-    } else if (field == "合计") {
-        text = WholeText(row.GetDirectCost());
-    } else if (field == "人工合计") {
-        text = WholeText(row.GetLabourCost());
-    } else if (field == "材料合计") {
-        text = WholeText(row.GetMaterialCost());
-    } else if (field == "机械合计") {
-        text = WholeText(row.GetMachineCost());
+    } else if (field == "基价") {
+        text = NumberText("%.3f", row.GetUnitPrice());
     } else if (field == "设备合计") {
         text = WholeText(row.GetEquipmentCost() + row.GetEquipmentFreight());
-    } else if (field == "设备原价") {
-        text = WholeText(row.GetEquipmentCost());
-    } else if (field == "设备运杂费") {
-        text = WholeText(row.GetEquipmentFreight());
-    } else if (field == "装材合计") {
-        text = WholeText(row.GetInstallMaterialCost());
     } else if (field == "地形调整类型") {
         text = TerrainText(row, terrain, terrainList);
     } else if (field == "设备类型") {

@@ -519,6 +519,30 @@ TEST_F(DeRowsPageTest, AnInvalidNumberIsRefused) {
     EXPECT_EQ(Cell(0, "人工"), "110.000");
 }
 
+TEST_F(DeRowsPageTest, CheckBoxesToggleTheirFlags) {
+    OpenRows();
+    de& row = *item->m_arrDe[1];
+    const struct {
+        const char* field;
+        int* flag;
+    } cases[] = {
+        {"不计算", &row.m_bNotCalculated},
+        {"人工地形", &row.m_bLabourTerrain},
+        {"材料地形", &row.m_bMaterialTerrain},
+    };
+    for (const auto& c : cases) {
+        const int before = *c.flag;
+        doc->SetModifiedFlag(FALSE);
+        Grid().SetFocusCell(CGridCoord(Column(c.field), 1));
+        SetFocus(Grid().GetSafeHwnd());
+        driver.Press(VK_SPACE);
+        EXPECT_EQ(*c.flag, before ? 0 : 1) << c.field;
+        EXPECT_TRUE(doc->IsModified()) << c.field;
+        driver.Press(VK_SPACE);
+        EXPECT_EQ(*c.flag, before) << c.field;
+    }
+}
+
 TEST_F(DeRowsPageTest, TheNavigationCommandsMoveTheCurrentRow) {
     OpenRows();
     const int count = int(item->m_arrDe.GetSize());

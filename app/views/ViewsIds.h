@@ -8,6 +8,9 @@ constexpr unsigned IDD_XM_PAGE = 117;
 constexpr unsigned IDD_XM_LIST_PAGE = 287;
 constexpr unsigned IDD_DE_ROWS_PAGE = 285;
 
+// The quota-row page's grid.
+constexpr unsigned IDC_DE_GRID = 1653;
+
 // The item page's controls.
 constexpr unsigned IDC_XM_SEQ = 1470;
 constexpr unsigned IDC_XM_NAME = 1246;

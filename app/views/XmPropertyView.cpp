@@ -9,8 +9,6 @@
 
 XmListPage::XmListPage() : CPropertyViewPage(IDD_XM_LIST_PAGE) {}
 
-CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
-
 IMPLEMENT_DYNCREATE(XmPropertyView, CPropertyView)
 
 BEGIN_MESSAGE_MAP(XmPropertyView, CPropertyView)
@@ -58,12 +56,49 @@ void XmPropertyView::Refresh() {
         SetActivePage(rows ? kXmQuotaRowTab : kXmItemTab);
 }
 
-// The sub-item and quota-row pages have no rows to act on yet, so the commands do nothing and
-// stay disabled on every tab.
-void XmPropertyView::OnRecordCommand(UINT) {}
+// On the quota-row tab the navigation commands move the focus row. The row operations and the
+// sub-item page's commands are not provided yet, so they do nothing and stay disabled.
+void XmPropertyView::OnRecordCommand(UINT id) {
+    if (GetActiveIndex() != kXmQuotaRowTab)
+        return;
+    switch (id) {
+    case ID_REC_FIRST:
+        m_deRowsPage.GoFirstRow();
+        break;
+    case ID_REC_PREV:
+        m_deRowsPage.GoPrevRow();
+        break;
+    case ID_REC_NEXT:
+        m_deRowsPage.GoNextRow();
+        break;
+    case ID_REC_LAST:
+        m_deRowsPage.GoLastRow();
+        break;
+    default:
+        break;
+    }
+}
 
 void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
-    cmdUI->Enable(FALSE);
+    if (GetActiveIndex() != kXmQuotaRowTab) {
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    const int focus = m_deRowsPage.m_grid.GetFocusRow();
+    const int count = m_deRowsPage.m_grid.GetRowCount();
+    switch (cmdUI->m_nID) {
+    case ID_REC_FIRST:
+    case ID_REC_PREV:
+        cmdUI->Enable(focus > 0);
+        break;
+    case ID_REC_NEXT:
+    case ID_REC_LAST:
+        cmdUI->Enable(focus < count - 1);
+        break;
+    default:
+        cmdUI->Enable(FALSE);
+        break;
+    }
 }
 
 void XmPropertyView::OnRecImport() {

@@ -5,19 +5,13 @@
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/views/DeRowsPage.h"
 #include "app/views/XmPage.h"
 
 // The sub-item tab. Its list of the item's sub-items is not built yet: the page is empty.
 class XmListPage : public CPropertyViewPage {
 public:
     XmListPage();
-    void Refresh() {}
-};
-
-// The quota-row tab. Its grid of the item's quota rows is not built yet: the page is empty.
-class CDeRowsPage : public CPropertyViewPage {
-public:
-    CDeRowsPage();
     void Refresh() {}
 };
 

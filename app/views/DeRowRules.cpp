@@ -1,0 +1,357 @@
+#include "app/views/DeRowRules.h"
+
+#include "app/model/FormulaEvaluator.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/SystemData.h"
+#include "app/model/TerrainTable.h"
+
+#include "platform/mfc/StringArray.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+CString Formatted(const char* format, double value) {
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+// A number shows empty when it is 0.
+CString NumberText(const char* format, double value) {
+    return value == 0 ? CString() : Formatted(format, value);
+}
+
+CString WholeText(int value) {
+    if (value == 0)
+        return CString();
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+// The value as its format prints it (halves away from zero), read back as stored.
+float RoundedTo(const char* format, double value) {
+    return float(std::atof(Formatted(format, value).c_str()));
+}
+
+// A whole typed number: blanks around it are allowed, an empty cell is 0; anything else that is
+// not a finite number is refused.
+bool ParseNumber(const CString& text, double& value) {
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) {
+        value = 0;
+        return true;
+    }
+    const char* start = trimmed.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(start, &end);
+    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+const SysSection& Lomb(const char* section) { return GetSysSection(SysFile::lombdata, section); }
+
+// The key of the section whose value, read as a whole number, equals `code`.
+CString KeyOfCode(const char* section, int code, const char* missing) {
+    const SysSection& list = Lomb(section);
+    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i)
+        if (std::atoi(list.values[i].c_str()) == code)
+            return list.keys[i];
+    CString text;
+    text.Format(missing, code);
+    return text;
+}
+
+// The code paired with the key equal to the text; FALSE when no key is equal.
+bool CodeOfKey(const char* section, const CString& key, int& code) {
+    const SysSection& list = Lomb(section);
+    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i) {
+        if (list.keys[i] == key) {
+            code = std::atoi(list.values[i].c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+CString TerrainEntry(int position, const dxxs& row) {
+    CString text;
+    text.Format("(%d) %s", position, row.m_strName.c_str());
+    return text;
+}
+
+CString TerrainText(const de& row, const dxxsb& terrain, const CStringArray& terrainList) {
+    if (row.m_nTerrainRow <= 0)
+        return CString();
+    for (int p = 0; p < terrain.m_arrDxxs.GetSize(); ++p) {
+        if (terrain.m_arrDxxs[p]->m_nId != row.m_nTerrainRow)
+            continue;
+        // A terrain row added after the page was made has no entry in its list.
+        return p < terrainList.GetSize() ? terrainList[p] : TerrainEntry(p + 1, *terrain.m_arrDxxs[p]);
+    }
+    return "相应的地形调整设置已不存在，请重新设置";
+}
+
+// A commissioning row (category 0) keeps its category; any other follows its prices.
+void ApplyCategoryRule(de& row) {
+    if (row.m_nCategory == 0)
+        return;
+    if (row.m_fInstallMaterialPrice != 0)
+        row.m_nCategory = 2;
+    else if (row.m_fEquipmentPrice != 0)
+        row.m_nCategory = 3;
+    else
+        row.m_nCategory = 1;
+}
+
+struct RoundedField {
+    const char* field;
+    const char* format;
+    float de::*member;
+};
+
+// The numeric columns stored as typed, rounded to their shown format.
+constexpr RoundedField kRoundedFields[] = {
+    {"人工", "%.3f", &de::m_fLabourPrice},
+    {"材料", "%.3f", &de::m_fMaterialPrice},
+    {"机械", "%.3f", &de::m_fMachinePrice},
+    {"运杂费率", "%.3f", &de::m_fFreightRate},
+    {"装材系数", "%.2f", &de::m_fInstallMaterialCoef},
+    {"装材单重", "%.3f", &de::m_fUnitWeight},
+    {"综合工日", "%.3f", &de::m_fLabourDays},
+};
+
+constexpr RoundedField kCoefficientFields[] = {
+    {"人工系数", "%.2f", &de::m_fLabourCoef},
+    {"材料系数", "%.2f", &de::m_fMaterialCoef},
+    {"机械系数", "%.2f", &de::m_fMachineCoef},
+};
+
+// The numbers shown with the format they are typed in.
+constexpr RoundedField kShownNumbers[] = {
+    {"数量", "%.3f", &de::m_fQuantity},
+    {"人工", "%.3f", &de::m_fLabourPrice},
+    {"材料", "%.3f", &de::m_fMaterialPrice},
+    {"机械", "%.3f", &de::m_fMachinePrice},
+    {"人工系数", "%.2f", &de::m_fLabourCoef},
+    {"材料系数", "%.2f", &de::m_fMaterialCoef},
+    {"机械系数", "%.2f", &de::m_fMachineCoef},
+    {"设备单价", "%.0f", &de::m_fEquipmentPrice},
+    {"运杂费率", "%.3f", &de::m_fFreightRate},
+    {"装材损耗", "%.3f", &de::m_fInstallMaterialLoss},
+    {"装材", "%.3f", &de::m_fInstallMaterialPrice},
+    {"装材系数", "%.2f", &de::m_fInstallMaterialCoef},
+    {"装材单重", "%.3f", &de::m_fUnitWeight},
+    {"综合工日", "%.3f", &de::m_fLabourDays},
+};
+
+// The amounts of money, in whole units.
+struct MoneyField {
+    const char* field;
+    int (de::*getter)() const;
+};
+
+constexpr MoneyField kMoneyFields[] = {
+    {"合计", &de::GetDirectCost},
+    {"人工合计", &de::GetLabourCost},
+    {"材料合计", &de::GetMaterialCost},
+    {"机械合计", &de::GetMachineCost},
+    {"设备原价", &de::GetEquipmentCost},
+    {"设备运杂费", &de::GetEquipmentFreight},
+    {"装材合计", &de::GetInstallMaterialCost},
+};
+
+struct TextField {
+    const char* field;
+    CString de::*member;
+};
+
+constexpr TextField kTextFields[] = {
+    {"定额号", &de::m_strQuotaNo},       {"定额名称", &de::m_strName},
+    {"单位", &de::m_strUnit},            {"设备名称", &de::m_strEquipmentName},
+    {"公式", &de::m_strQuantityFormula}, {"调整说明", &de::m_strAdjustNote},
+    {"备注", &de::m_strRemark},          {"标记", &de::m_strMark},
+};
+
+bool Store(float& target, float value) {
+    if (target == value)
+        return false;
+    target = value;
+    return true;
+}
+
+bool StoreRounded(float& target, const char* format, const CString& text) {
+    double value = 0;
+    if (!ParseNumber(text, value))
+        return false;
+    return Store(target, RoundedTo(format, value));
+}
+
+float QuantityOfFormula(const CString& formula) {
+    CFormulaEvaluator evaluator;
+    evaluator.m_strExpr = formula;
+    evaluator.Evaluate();
+    return evaluator.m_bFailed ? 0.0f : RoundedTo("%.3f", evaluator.m_dResult);
+}
+
+int StoreTerrain(const dxxsb& terrain, const CString& text) {
+    if (text.IsEmpty())
+        return 0;
+    for (int p = 0; p < terrain.m_arrDxxs.GetSize(); ++p)
+        if (TerrainEntry(p + 1, *terrain.m_arrDxxs[p]) == text)
+            return p + 1;
+    return 0;
+}
+
+// A loss is typed as a number or as the name of a material kind of section "材料损耗".
+bool ParseLoss(const CString& text, double& value) {
+    if (ParseNumber(text, value))
+        return true;
+    if (!StringArrayContains(Lomb("材料损耗").keys, text.c_str()))
+        return false;
+    value = GetMaterialLossRate(text.c_str());
+    return true;
+}
+
+} // namespace
+
+void BuildDeTerrainList(const dxxsb& terrain, CStringArray& list) {
+    list.RemoveAll();
+    for (int p = 0; p < terrain.m_arrDxxs.GetSize(); ++p)
+        list.Add(TerrainEntry(p + 1, *terrain.m_arrDxxs[p]));
+    list.Add(CString());
+}
+
+bool DeCellText(const de& row, int index, const CString& field, const dxxsb& terrain,
+                const CStringArray& terrainList, CString& text) {
+    for (const TextField& f : kTextFields) {
+        if (field == f.field) {
+            text = row.*f.member;
+            return true;
+        }
+    }
+    // Each request computes only its own cell: the grid asks for every painted cell.
+    for (const RoundedField& f : kShownNumbers) {
+        if (field == f.field) {
+            text = NumberText(f.format, row.*f.member);
+            return true;
+        }
+    }
+    for (const MoneyField& f : kMoneyFields) {
+        if (field == f.field) {
+            text = WholeText((row.*f.getter)());
+            return true;
+        }
+    }
+    if (field == "序号") {
+        text.Format("%d", index + 1);
+    } else if (field == "基价") {
+        text = NumberText("%.3f", row.GetUnitPrice());
+    } else if (field == "设备合计") {
+        text = WholeText(row.GetEquipmentCost() + row.GetEquipmentFreight());
+    } else if (field == "地形调整类型") {
+        text = TerrainText(row, terrain, terrainList);
+    } else if (field == "设备类型") {
+        text = row.m_nEquipmentKind < 0
+                   ? CString()
+                   : KeyOfCode("设备类型", row.m_nEquipmentKind, "ID=%d,Can't found 设备类型");
+    } else if (field == "类别") {
+        text = row.m_nCategory < 0 ? CString()
+                                   : KeyOfCode("定额类别", row.m_nCategory, "ID=%d,Can't found 定额类别");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int* DeCheckFlag(de& row, const CString& field) {
+    if (field == "人工地形")
+        return &row.m_bLabourTerrain;
+    if (field == "材料地形")
+        return &row.m_bMaterialTerrain;
+    if (field == "机械地形")
+        return &row.m_bMachineTerrain;
+    if (field == "不计算")
+        return &row.m_bNotCalculated;
+    return nullptr;
+}
+
+bool StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain) {
+    for (const RoundedField& f : kRoundedFields)
+        if (field == f.field)
+            return StoreRounded(row.*f.member, f.format, text);
+    for (const RoundedField& f : kCoefficientFields) {
+        if (field != f.field)
+            continue;
+        if (!StoreRounded(row.*f.member, f.format, text))
+            return false;
+        if (row.*f.member != 1.0f && row.m_strMark.IsEmpty())
+            row.m_strMark = "调";
+        return true;
+    }
+    if (field == "公式") {
+        const float quantity = QuantityOfFormula(text);
+        if (row.m_strQuantityFormula == text && row.m_fQuantity == quantity)
+            return false;
+        row.m_strQuantityFormula = text;
+        row.m_fQuantity = quantity;
+        return true;
+    }
+    for (const TextField& f : kTextFields) {
+        if (field != f.field)
+            continue;
+        if (row.*f.member == text)
+            return false;
+        row.*f.member = text;
+        return true;
+    }
+    // An equipment price and an installation-material price exclude each other: one typed while
+    // the other is set is dropped.
+    if (field == "设备单价") {
+        if (row.m_fInstallMaterialPrice != 0 || !StoreRounded(row.m_fEquipmentPrice, "%.0f", text))
+            return false;
+        ApplyCategoryRule(row);
+        return true;
+    }
+    if (field == "装材") {
+        if (row.m_fEquipmentPrice != 0 ||
+            !StoreRounded(row.m_fInstallMaterialPrice, "%.3f", text))
+            return false;
+        ApplyCategoryRule(row);
+        return true;
+    }
+    if (field == "装材损耗") {
+        double loss = 0;
+        return ParseLoss(text, loss) && Store(row.m_fInstallMaterialLoss, RoundedTo("%.3f", loss));
+    }
+    if (field == "地形调整类型") {
+        const int position = StoreTerrain(terrain, text);
+        if (row.m_nTerrainRow == position)
+            return false;
+        row.m_nTerrainRow = position;
+        return true;
+    }
+    int code = 0;
+    if (field == "设备类型") {
+        if (!CodeOfKey("设备类型", text, code) || row.m_nEquipmentKind == code)
+            return false;
+        row.m_nEquipmentKind = code;
+        return true;
+    }
+    if (field == "类别") {
+        if (!CodeOfKey("定额类别", text, code))
+            return false;
+        const int before = row.m_nCategory;
+        row.m_nCategory = code;
+        ApplyCategoryRule(row);
+        return row.m_nCategory != before;
+    }
+    return false;
+}

@@ -1,0 +1,193 @@
+// The quota-rows page's rules without windows: the text of each kind of cell, the check-box flags
+// and what a typed cell stores, with its rounding, its refusals and the rules that follow an edit.
+#include "app/views/DeRowRules.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/SystemData.h"
+#include "app/model/TerrainTable.h"
+
+#include "platform/base/Paths.h"
+#include "platform/mfc/StringArray.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeRowRulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    }
+    void SetUp() override {
+        terrain.AddRow("一", "平地", {100, 0, 0, 0, 0});
+        terrain.AddRow("二", "丘陵", {0, 100, 0, 0, 0});
+        terrain.AddRow("三", "山地", {0, 0, 100, 0, 0});
+        BuildDeTerrainList(terrain, terrainList);
+        row.m_strQuotaNo = "YX4-12";
+        row.m_strName = "导线架设 LGJ-240";
+        row.m_strUnit = "km";
+        row.m_fQuantity = 2.5f;
+        row.m_fLabourPrice = 100.25f;
+        row.m_fMaterialPrice = 10;
+        row.m_fMachinePrice = 40;
+        row.m_fLabourCoef = 1.2f;
+        row.m_strQuantityFormula = "5/2";
+    }
+    CString Cell(const char* field, int index = 0) {
+        CString text = "(grid)";
+        if (!DeCellText(row, index, field, terrain, terrainList, text))
+            return "(grid)";
+        return text;
+    }
+    bool Type(const char* field, const char* text) {
+        return StoreDeCellText(row, field, text, terrain);
+    }
+
+    dxxsb terrain;
+    CStringArray terrainList;
+    de row{7, "YX4-12", "导线架设 LGJ-240"};
+};
+
+TEST_F(DeRowRulesTest, CellsShowTheRowByColumnKind) {
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"序号", "4"},
+        {"定额号", "YX4-12"},
+        {"单位", "km"},
+        {"数量", "2.500"},
+        {"人工", "100.250"},
+        {"人工系数", "1.20"},
+        {"材料系数", "1.00"},
+        {"基价", "170.300"},  // 1.2 × 100.25 + 10 + 40
+        {"人工合计", "301"},   // 1.2 × 100.25 × 2.5 = 300.75
+        {"材料合计", "25"},
+        {"合计", "426"},       // 301 + 25 + 100
+        {"设备单价", ""},      // 0 shows empty
+        {"设备合计", ""},
+        {"装材系数", "1.00"},
+        {"公式", "5/2"},
+        {"地形调整类型", ""},
+        {"设备类型", "其它设备"},
+        {"类别", "安装定额"},
+        {"标记", ""},
+        {"未知字段", "(grid)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cell(c.field, 3), CString(c.text)) << c.field;
+}
+
+TEST_F(DeRowRulesTest, CodesAndTerrainRowsThatNameNothingSayWhy) {
+    row.m_nEquipmentKind = 9;
+    row.m_nCategory = 8;
+    row.m_nTerrainRow = 3;
+    EXPECT_EQ(Cell("地形调整类型"), CString("(3) 山地"));
+    row.m_nTerrainRow = 42;
+    EXPECT_EQ(Cell("地形调整类型"), CString("相应的地形调整设置已不存在，请重新设置"));
+    EXPECT_EQ(Cell("设备类型"), CString("ID=9,Can't found 设备类型"));
+    EXPECT_EQ(Cell("类别"), CString("ID=8,Can't found 定额类别"));
+}
+
+TEST_F(DeRowRulesTest, TypedNumbersAreStoredRoundedToTheirColumn) {
+    const struct {
+        const char* field;
+        const char* text;
+        float de::*member;
+        float stored;
+    } cases[] = {
+        {"人工", "12.3456", &de::m_fLabourPrice, 12.346f},
+        {"材料", " 7 ", &de::m_fMaterialPrice, 7.0f},
+        {"机械", "", &de::m_fMachinePrice, 0.0f},
+        {"运杂费率", "3.14159", &de::m_fFreightRate, 3.142f},
+        {"装材系数", "0.996", &de::m_fInstallMaterialCoef, 1.0f},
+        {"装材单重", "0.0125", &de::m_fUnitWeight, 0.013f},
+        {"综合工日", "2.0004", &de::m_fLabourDays, 2.0f},
+        {"装材损耗", "2", &de::m_fInstallMaterialLoss, 2.0f},
+        {"装材损耗", "电力电缆", &de::m_fInstallMaterialLoss, 1.0f}, // a material kind's rate
+    };
+    for (const auto& c : cases) {
+        Type(c.field, c.text);
+        EXPECT_FLOAT_EQ(row.*c.member, c.stored) << c.field << " " << c.text;
+    }
+}
+
+TEST_F(DeRowRulesTest, TextThatIsNoNumberLeavesTheRowAlone) {
+    const char* fields[] = {"人工", "人工系数", "设备单价", "装材", "装材损耗", "综合工日"};
+    const char* texts[] = {"abc", "12,5", "1e999", "nan", "3x", "不是材料"};
+    const de before(0, &row);
+    for (const char* field : fields) {
+        for (const char* text : texts) {
+            EXPECT_FALSE(Type(field, text)) << field << " " << text;
+            EXPECT_EQ(row.m_fLabourPrice, before.m_fLabourPrice);
+            EXPECT_EQ(row.m_fLabourCoef, before.m_fLabourCoef);
+            EXPECT_EQ(row.m_fEquipmentPrice, before.m_fEquipmentPrice);
+            EXPECT_EQ(row.m_fInstallMaterialLoss, before.m_fInstallMaterialLoss);
+            EXPECT_EQ(row.m_strMark, before.m_strMark);
+        }
+    }
+}
+
+TEST_F(DeRowRulesTest, ACoefficientOtherThanOneMarksTheRow) {
+    EXPECT_TRUE(Type("人工系数", "1.256"));
+    EXPECT_FLOAT_EQ(row.m_fLabourCoef, 1.26f);
+    EXPECT_EQ(row.m_strMark, CString("调"));
+    row.m_strMark = "";
+    row.m_fMaterialCoef = 0.5f;
+    EXPECT_TRUE(Type("材料系数", "1"));
+    EXPECT_EQ(row.m_strMark, CString("")); // 1 leaves the mark alone
+    row.m_strMark = "甲";
+    EXPECT_TRUE(Type("机械系数", "0.8"));
+    EXPECT_EQ(row.m_strMark, CString("甲")); // a mark of the user's is kept
+}
+
+TEST_F(DeRowRulesTest, TheQuantityFollowsItsFormula) {
+    EXPECT_TRUE(Type("公式", "1.2345*2"));
+    EXPECT_FLOAT_EQ(row.m_fQuantity, 2.469f);
+    EXPECT_EQ(Cell("数量"), CString("2.469"));
+    EXPECT_EQ(Cell("人工合计"), CString("297")); // 1.2 × 100.25 × 2.469 = 297.02
+    EXPECT_TRUE(Type("公式", "2*("));
+    EXPECT_EQ(row.m_strQuantityFormula, CString("2*("));
+    EXPECT_EQ(Cell("数量"), CString(""));
+    EXPECT_FALSE(Type("数量", "5")); // the quantity is never typed
+    EXPECT_EQ(row.m_fQuantity, 0.0f);
+}
+
+TEST_F(DeRowRulesTest, EquipmentAndInstallMaterialPricesExcludeEachOther) {
+    row.m_fInstallMaterialPrice = 5;
+    row.m_nCategory = 1;
+    EXPECT_FALSE(Type("设备单价", "100"));
+    EXPECT_EQ(row.m_fEquipmentPrice, 0.0f);
+    EXPECT_TRUE(Type("装材", "0"));
+    EXPECT_TRUE(Type("设备单价", "99.5"));
+    EXPECT_EQ(row.m_fEquipmentPrice, 100.0f);
+    EXPECT_EQ(row.m_nCategory, 3);
+    EXPECT_EQ(Cell("设备合计"), CString("250"));
+    EXPECT_TRUE(Type("类别", "调试定额"));
+    EXPECT_EQ(row.m_nCategory, 0); // a commissioning row keeps its category
+    EXPECT_TRUE(Type("设备单价", "0"));
+    EXPECT_EQ(row.m_nCategory, 0);
+    EXPECT_FALSE(Type("类别", "无此类别"));
+    EXPECT_TRUE(Type("设备类型", "进口设备"));
+    EXPECT_EQ(row.m_nEquipmentKind, 2);
+}
+
+TEST_F(DeRowRulesTest, TheTerrainEntryStoresItsPosition) {
+    ASSERT_EQ(terrainList.GetSize(), 4);
+    EXPECT_EQ(terrainList[3], CString(""));
+    EXPECT_TRUE(Type("地形调整类型", terrainList[2]));
+    EXPECT_EQ(row.m_nTerrainRow, 3);
+    EXPECT_EQ(Cell("地形调整类型"), terrainList[2]);
+    EXPECT_TRUE(Type("地形调整类型", ""));
+    EXPECT_EQ(row.m_nTerrainRow, 0);
+    EXPECT_EQ(Cell("地形调整类型"), CString(""));
+}
+
+TEST_F(DeRowRulesTest, CheckColumnsNameTheirFlags) {
+    EXPECT_EQ(DeCheckFlag(row, "人工地形"), &row.m_bLabourTerrain);
+    EXPECT_EQ(DeCheckFlag(row, "材料地形"), &row.m_bMaterialTerrain);
+    EXPECT_EQ(DeCheckFlag(row, "机械地形"), &row.m_bMachineTerrain);
+    EXPECT_EQ(DeCheckFlag(row, "不计算"), &row.m_bNotCalculated);
+    EXPECT_EQ(DeCheckFlag(row, "人工"), nullptr);
+}
+
+} // namespace

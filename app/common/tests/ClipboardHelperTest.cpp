@@ -2,6 +2,7 @@
 // into the same and another document with fresh ids, and payloads that are not what their format
 // says refused with their message and nothing inserted.
 #include "CommonTestSupport.h"
+#include "PayloadSupport.h"
 
 #include "app/common/ClipboardHelper.h"
 #include "app/common/ObjectTransfer.h"
@@ -13,25 +14,9 @@
 #include "platform/ui/Keys.h"
 
 using namespace commontest;
+using namespace payloadtest;
 
 namespace {
-
-std::string ImageOf(CObject& object) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    const auto bytes = file.Bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A data object that offers the bytes under the format, as another program may.
-CComPtr<IDataObject> Offering(const char* format, const std::string& bytes) {
-    CComPtr<IDataObject> data;
-    ui::CreateDataObject(&data);
-    ui::SetDataBytes(data, static_cast<CLIPFORMAT>(RegisterClipboardFormat(format)), bytes);
-    return data;
-}
 
 class ClipboardHelperTest : public CommonTest {
 protected:

@@ -6,6 +6,7 @@
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
 #include "app/views/ViewsResources.h"
+#include "data/tests/ContentLoading.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -26,10 +27,7 @@ CString SamplePath() {
 
 std::unique_ptr<CLombDoc> LoadSample() {
     auto doc = std::make_unique<CLombDoc>();
-    CFile file(SamplePath().c_str(), CFile::modeRead | CFile::typeBinary);
-    CArchive ar(&file, CArchive::load);
-    doc->Serialize(ar);
-    ar.Close();
+    content::LoadImage(*doc, "Samples", "sample.tnd");
     return doc;
 }
 

@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/common/ClipboardHelper.h"
+#include "app/common/tests/PayloadSupport.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
 
@@ -20,20 +21,12 @@
 #include <filesystem>
 
 using namespace nav;
+using namespace payloadtest;
 using namespace shelltest;
 
 namespace {
 
 using Entries = std::vector<std::string>;
-
-std::string ImageOf(CObject& object) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    const auto bytes = file.Bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
 
 template <class Array> Entries EntriesOf(const Array& list) {
     Entries entries;
@@ -47,14 +40,6 @@ HTREEITEM ChildNode(HTreeView& tree, HTREEITEM parent, int index = 0) {
     while (node && index-- > 0)
         node = tree.GetTreeCtrl().GetNextSiblingItem(node);
     return node;
-}
-
-// A data object offering the bytes under the format, as a list view or another program may.
-CComPtr<IDataObject> Offering(const char* format, const std::string& bytes) {
-    CComPtr<IDataObject> data;
-    ui::CreateDataObject(&data);
-    ui::SetDataBytes(data, static_cast<CLIPFORMAT>(RegisterClipboardFormat(format)), bytes);
-    return data;
 }
 
 class TreeDragDropTest : public ShellTest {

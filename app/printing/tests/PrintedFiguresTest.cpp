@@ -1,7 +1,9 @@
 // Figures as wide as a real estimate's printed through every shipped form: each form's money and
 // weight columns hold their widest amount at the form's own size, and the figures that were cut
 // on paper (40,230,000 of equipment, 118,055,080, a unit weight of 183.669, a unit price of
-// -1,528.80, seven-digit amounts) print whole inside their cells, as the PDF shows them.
+// -1,528.80, seven-digit amounts) print whole inside their cells, as the PDF shows them. A figure
+// past the float range prints as a row of "#", and a project name with characters beyond the
+// common fonts prints whole.
 #include "PrintingTestSupport.h"
 
 #include "app/printing/ReportCatalogue.h"
@@ -442,6 +444,30 @@ TEST(PrintedFigures, AFigurePastTheFloatRangePrintsAsARowOfHashes) {
     EXPECT_NE(text.find("####"), std::string::npos) << text;
     for (const char* word : {"inf", "nan", "INF", "NAN"})
         EXPECT_EQ(text.find(word), std::string::npos) << word << " in\n" << text;
+}
+
+// A project name with a rare ideograph (CJK extension B) and a character no font has (private
+// use) prints on the form: the ideograph in the font that has it, the other as a box in its place.
+TEST(PrintedFigures, AProjectNameWithCharactersBeyondTheCommonFontsPrints) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    gdi::SetCupsEnabled(false);
+    CLombDoc doc;
+    AddSubProject(doc, 6000, "一", "本体");
+    doc.m_docinfo.m_strProjectName = "\U00020000家\uE000村线路工程";
+    FormRun run;
+    run.UseShippedTemplate(kSubProjectSummary);
+    run.Connect(doc, Selection(kSubProjectSummary));
+    const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                      ("lomb-rare-name-" + std::to_string(getpid()) + ".pdf");
+    fvtest::ReportObject(run.Report())->Printer()->SetOutputFile(CString(pdf.string()));
+    ASSERT_EQ(run.Report()->Print(FALSE), S_OK);
+    const std::string text = WithoutBlanks(PdfPageText(pdf, 1));
+    const std::string fonts = gdi::test::Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
+    std::filesystem::remove(pdf);
+    EXPECT_TRUE(run.Messages().empty());
+    // The box is drawn, not text: the name reads on without it.
+    EXPECT_NE(text.find("工程名称：\U00020000家村线路工程"), std::string::npos) << text;
+    EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
 }
 
 } // namespace

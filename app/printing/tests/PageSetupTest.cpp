@@ -24,31 +24,16 @@ using namespace printtest;
 
 namespace {
 
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
+using gdi::test::PdfWord;
 
 struct PrintedPages {
     double width = 0;
-    std::vector<Word> words;
+    std::vector<PdfWord> words;
 };
 
 PrintedPages Read(const std::filesystem::path& pdf) {
-    const std::string html =
-        gdi::test::Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
-    static const std::regex page(R"re(<page width="([\d.]+)")re");
-    static const std::regex word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     PrintedPages printed;
-    std::smatch found;
-    if (std::regex_search(html, found, page))
-        printed.width = std::stod(found[1]);
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        printed.words.push_back(
-            Word{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
-    }
+    printed.words = gdi::test::PdfWords(pdf, &printed.width);
     return printed;
 }
 
@@ -57,7 +42,7 @@ PrintedPages Read(const std::filesystem::path& pdf) {
 std::vector<std::string> Texts(const PrintedPages& printed) {
     static const std::regex pageNumber(R"(\d+|第\d+页|共\d+页|\d+页)");
     std::vector<std::string> texts;
-    for (const Word& word : printed.words) {
+    for (const PdfWord& word : printed.words) {
         if (!std::regex_match(word.text, pageNumber))
             texts.push_back(word.text);
     }
@@ -155,7 +140,7 @@ TEST(PageSetup, EveryFormHoldsItsDesignTextsWholeOnOtherPaper) {
             for (const std::string& text : expected)
                 EXPECT_TRUE(Holds(texts, all, text)) << form << ", " << paper.name << ": \"" << text << "\" is missing";
             // Every word between the side margins: nothing cut at the band's edge.
-            for (const Word& word : printed.words) {
+            for (const PdfWord& word : printed.words) {
                 EXPECT_TRUE(word.xMin >= margin - 1 && word.xMax <= printed.width - margin + 1)
                     << form << ", " << paper.name << ": \"" << word.text << "\" from "
                     << word.xMin << " to " << word.xMax << " on a page of " << printed.width

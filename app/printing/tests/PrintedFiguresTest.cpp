@@ -21,7 +21,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 using namespace printtest;
 
@@ -323,25 +322,6 @@ TEST(PrintedFigures, EveryMoneyAndWeightColumnHoldsItsWidestAmount) {
     }
 }
 
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
-
-std::vector<Word> Words(const std::filesystem::path& pdf) {
-    const std::string html =
-        gdi::test::Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
-    static const std::regex word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        words.push_back(
-            Word{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
-    }
-    return words;
-}
-
 // The figures that were cut, and the widest amounts, printed to PDF through each form: every
 // figure is a word of the page, and that word lies inside the cell it was drawn in.
 TEST(PrintedFigures, FiguresPrintWholeInsideTheirCellsOnPaper) {
@@ -378,7 +358,7 @@ TEST(PrintedFigures, FiguresPrintWholeInsideTheirCellsOnPaper) {
         run.Object().Printer()->SetOutputFile(CString(pdf.string()));
         ASSERT_EQ(run.Report()->Print(FALSE), S_OK) << name;
         EXPECT_TRUE(run.Messages().empty()) << name;
-        const std::vector<Word> words = Words(pdf);
+        const std::vector<gdi::test::PdfWord> words = gdi::test::PdfWords(pdf);
 
         for (const Row& row : rows) {
             for (const auto& [field, value] : row) {
@@ -388,7 +368,7 @@ TEST(PrintedFigures, FiguresPrintWholeInsideTheirCellsOnPaper) {
                 for (const auto& [text, cell] : cells) {
                     if (text != shown)
                         continue;
-                    for (const Word& word : words) {
+                    for (const gdi::test::PdfWord& word : words) {
                         const double middleX = (word.xMin + word.xMax) / 2;
                         const double middleY = (word.yMin + word.yMax) / 2;
                         if (middleX < cell.left || middleX > cell.right || middleY < cell.top ||

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,24 +29,6 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
-
-std::vector<Word> Words(const fs::path& pdf) {
-    std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
-    static const std::regex word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        words.push_back(Word{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
-                             m[5]});
-    }
-    return words;
 }
 
 // A page rendered in grey levels.
@@ -207,8 +188,8 @@ TEST_F(PdfWriterTest, PrintsWhatCairoPrints) {
     DeleteEnhMetaFile(page);
 
     // The same words at the same places.
-    const std::vector<Word> expected = Words(cairo);
-    const std::vector<Word> written = Words(own);
+    const std::vector<PdfWord> expected = PdfWords(cairo);
+    const std::vector<PdfWord> written = PdfWords(own);
     ASSERT_GT(expected.size(), 10u);
     ASSERT_EQ(written.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -297,7 +278,7 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
     const Raster raster = Render(pdf, 1, kDpi);
     ASSERT_FALSE(raster.pixels.empty());
     // The rows within [top, bottom) points where one dark line runs across the word.
-    auto lines = [&](const Word& word, double top, double bottom) {
+    auto lines = [&](const PdfWord& word, double top, double bottom) {
         std::vector<int> rows;
         const double scale = kDpi / 72.0;
         const int left = static_cast<int>(std::ceil(word.xMin * scale)) + 1;
@@ -312,14 +293,14 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
         }
         return rows;
     };
-    const std::vector<Word> words = Words(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     auto find = [&](const std::string& text) {
         auto it = std::find_if(words.begin(), words.end(),
-                               [&](const Word& w) { return w.text == text; });
-        return it == words.end() ? Word{} : *it;
+                               [&](const PdfWord& w) { return w.text == text; });
+        return it == words.end() ? PdfWord{} : *it;
     };
-    const Word underlined = find("underlined");
-    const Word voided = find("void");
+    const PdfWord underlined = find("underlined");
+    const PdfWord voided = find("void");
     ASSERT_GT(underlined.xMax, 0);
     ASSERT_GT(voided.xMax, 0);
     const double height = underlined.yMax - underlined.yMin;
@@ -359,19 +340,19 @@ TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
     ASSERT_TRUE(Print(pdf, {page}));
     DeleteEnhMetaFile(page);
 
-    const std::vector<Word> words = Words(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     auto find = [&](const std::string& text) {
         auto it = std::find_if(words.begin(), words.end(),
-                               [&](const Word& w) { return w.text == text; });
-        return it == words.end() ? Word{} : *it;
+                               [&](const PdfWord& w) { return w.text == text; });
+        return it == words.end() ? PdfWord{} : *it;
     };
     EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
     const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
     EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
 
     // Between 甲 and 乙 the box: dark columns as high as half the em.
-    const Word first = find("甲");
-    const Word second = find("乙");
+    const PdfWord first = find("甲");
+    const PdfWord second = find("乙");
     ASSERT_GT(first.xMax, 0);
     ASSERT_GT(second.xMin, first.xMax);
     constexpr int kDpi = 144;

@@ -198,7 +198,8 @@ bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int te
     for (int size = std::abs(font.lfHeight) - 1; size >= floor; --size) {
         LOGFONT smaller = font;
         smaller.lfHeight = sign * size;
-        smaller.lfWidth = font.lfWidth == 0 ? 0 : MulDiv(font.lfWidth, size, std::abs(font.lfHeight));
+        smaller.lfWidth =
+            font.lfWidth == 0 ? 0 : MulDiv(font.lfWidth, size, std::abs(font.lfHeight));
         HFONT handle = CreateFontIndirect(&smaller);
         if (!handle)
             return false;

@@ -56,9 +56,9 @@ std::vector<FVColumnBand> SplitIntoBands(const std::vector<int>& widths, int fir
                 if (runFirst > bandFirst && runFirst < next && next <= runLast)
                     next = runFirst;
             }
-            bands.push_back({static_cast<int>(std::min<long long>(width(bandFirst, next - 1),
-                                                                  0x3FFFFFFF)),
-                             bandFirst, next - 1});
+            bands.push_back(
+                {static_cast<int>(std::min<long long>(width(bandFirst, next - 1), 0x3FFFFFFF)),
+                 bandFirst, next - 1});
             bandFirst = next;
             sum = width(next, i);
         }
@@ -185,7 +185,7 @@ public:
         if (m_fixedWidth >= columns.available)
             throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
         m_bands = SplitIntoBands(columns.widths, m_fixCols, columns.available - m_fixedWidth,
-                                  columns.keptTogether);
+                                 columns.keptTogether);
         m_adaptRepeat = columns.adaptRepeat;
         if (m_job)
             m_job->SetBandCount(static_cast<int>(m_bands.size()));

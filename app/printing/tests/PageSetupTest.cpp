@@ -121,9 +121,8 @@ TEST(PageSetup, EveryFormHoldsItsDesignTextsWholeOnOtherPaper) {
                 folder / (std::to_string(kind) + (paper ? paper->name : "design") + ".pdf");
             fvtest::ReportObject(run.Report())->Printer()->SetOutputFile(CString(pdf.string()));
             EXPECT_EQ(run.Report()->Print(FALSE), S_OK) << form;
-            EXPECT_TRUE(run.Messages().empty())
-                << form << ", " << (paper ? paper->name : "design") << ": "
-                << run.Messages()[0].text;
+            EXPECT_TRUE(run.Messages().empty()) << form << ", " << (paper ? paper->name : "design")
+                                                << ": " << run.Messages()[0].text;
             return Read(pdf);
         };
         double designMargin = 0;
@@ -138,12 +137,13 @@ TEST(PageSetup, EveryFormHoldsItsDesignTextsWholeOnOtherPaper) {
             for (const std::string& text : texts)
                 all += text;
             for (const std::string& text : expected)
-                EXPECT_TRUE(Holds(texts, all, text)) << form << ", " << paper.name << ": \"" << text << "\" is missing";
+                EXPECT_TRUE(Holds(texts, all, text))
+                    << form << ", " << paper.name << ": \"" << text << "\" is missing";
             // Every word between the side margins: nothing cut at the band's edge.
             for (const PdfWord& word : printed.words) {
                 EXPECT_TRUE(word.xMin >= margin - 1 && word.xMax <= printed.width - margin + 1)
-                    << form << ", " << paper.name << ": \"" << word.text << "\" from "
-                    << word.xMin << " to " << word.xMax << " on a page of " << printed.width
+                    << form << ", " << paper.name << ": \"" << word.text << "\" from " << word.xMin
+                    << " to " << word.xMax << " on a page of " << printed.width
                     << " with margins of " << margin;
             }
         }

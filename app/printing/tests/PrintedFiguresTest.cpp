@@ -312,8 +312,8 @@ TEST(PrintedFigures, EveryMoneyAndWeightColumnHoldsItsWidestAmount) {
                     const gdi::TextRecord& text = *record.Text();
                     whole |= text.text == shown && text.font.emHeight >= ordinary[field];
                 }
-                EXPECT_TRUE(whole) << name << ": " << field << " does not hold " << shown
-                                   << " at its size";
+                EXPECT_TRUE(whole)
+                    << name << ": " << field << " does not hold " << shown << " at its size";
             }
         }
         for (const gdi::DrawingRecord& record : texts)
@@ -377,9 +377,9 @@ TEST(PrintedFigures, FiguresPrintWholeInsideTheirCellsOnPaper) {
                         found |= word.text == shown;
                         EXPECT_TRUE(word.text == shown && word.xMin >= cell.left - 0.5 &&
                                     word.xMax <= cell.right + 0.5)
-                            << name << ": " << field << " " << shown << " prints as \""
-                            << word.text << "\" from " << word.xMin << " to " << word.xMax
-                            << " in a cell from " << cell.left << " to " << cell.right;
+                            << name << ": " << field << " " << shown << " prints as \"" << word.text
+                            << "\" from " << word.xMin << " to " << word.xMax << " in a cell from "
+                            << cell.left << " to " << cell.right;
                     }
                 }
                 EXPECT_TRUE(found) << name << ": " << field << " " << shown << " is not printed";

@@ -92,12 +92,13 @@ TEST(TerrainCoefficientForm, IncreasesProportionsAndTheirProducts) {
     row->m_fIncreases = {0.5f, 0.25f, 0, 0, 0};
     row->m_fAdjustCoef = 12.5f;
     // The products are floats: 0.1 and 0.025 within single precision.
-    EXPECT_EQ(RunForm(doc, Selection(kTerrainTable)),
-              Records{"序号=二 | 项目=土石方工程 | 丘陵(增加系数)=20 | 山地(增加系数)=10 | "
-                      "高山(增加系数)=0 | 泥沼(增加系数)=0 | 河网(增加系数)=0 | 丘陵(地形比例)=0.5 | "
-                      "山地(地形比例)=0.25 | 高山(地形比例)=0 | 泥沼(地形比例)=0 | "
-                      "河网(地形比例)=0 | 丘陵(综合系数)=0.099999994 | 山地(综合系数)=0.024999999 | "
-                      "高山(综合系数)=0 | 泥沼(综合系数)=0 | 河网(综合系数)=0 | 合计=12.5"});
+    EXPECT_EQ(
+        RunForm(doc, Selection(kTerrainTable)),
+        Records{"序号=二 | 项目=土石方工程 | 丘陵(增加系数)=20 | 山地(增加系数)=10 | "
+                "高山(增加系数)=0 | 泥沼(增加系数)=0 | 河网(增加系数)=0 | 丘陵(地形比例)=0.5 | "
+                "山地(地形比例)=0.25 | 高山(地形比例)=0 | 泥沼(地形比例)=0 | "
+                "河网(地形比例)=0 | 丘陵(综合系数)=0.099999994 | 山地(综合系数)=0.024999999 | "
+                "高山(综合系数)=0 | 泥沼(综合系数)=0 | 河网(综合系数)=0 | 合计=12.5"});
 }
 
 // The combined coefficient is the float product with the float 0.01: at a tie of its second
@@ -109,7 +110,8 @@ TEST(TerrainCoefficientForm, CombinedCoefficientsPrintAsTheirFloatProductAtTies)
         float proportion;
         const char* printed;
     };
-    const Case cases[] = {{45, 2.9f, "1.30"}, {3, 3.5f, "0.10"}, {1, 0.5f, "0.00"}, {20, 0.5f, "0.10"}};
+    const Case cases[] = {
+        {45, 2.9f, "1.30"}, {3, 3.5f, "0.10"}, {1, 0.5f, "0.00"}, {20, 0.5f, "0.10"}};
     for (const Case& c : cases) {
         CLombDoc doc;
         dxxs* row = doc.m_dxxsb.AddRow("一", "人力运输", {c.increase, 0, 0, 0, 0});

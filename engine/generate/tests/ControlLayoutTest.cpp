@@ -72,9 +72,9 @@ TEST_F(ControlLayoutTest, NumbersPrintWholeSmallerOrAsARowOfHashes) {
         grid->AddColumn(CComBSTR(name), CComBSTR(name), CComBSTR(name), 1, nullptr);
     }
     // At 12 points a character is 8 pixels wide; the text in a one-inch cell has 93.
-    rows = {{"99999999", "short"},          // 10 characters: whole at 16 pixels
+    rows = {{"99999999", "short"},               // 10 characters: whole at 16 pixels
             {"9999999999999", "abcdefghijklmn"}, // 17: at the size that fits, 10 pixels
-            {"99999999999999999999999", ""}}; // 31: below 6 points (8 pixels)
+            {"99999999999999999999999", ""}};    // 31: below 6 points (8 pixels)
     ASSERT_EQ(Generate(), 1);
     std::vector<const gdi::DrawingRecord*> numbers;
     const gdi::DrawingRecord* text = nullptr;

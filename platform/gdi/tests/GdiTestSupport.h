@@ -118,7 +118,8 @@ struct PdfWord {
 };
 
 // The words of every page of a PDF, and the width of its first page in points.
-inline std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, double* pageWidth = nullptr) {
+inline std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf,
+                                     double* pageWidth = nullptr) {
     const std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
     static const std::regex page(R"re(<page width="([\d.]+)")re");
     static const std::regex word(

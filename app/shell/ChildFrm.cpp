@@ -1,5 +1,6 @@
 #include "app/shell/ChildFrm.h"
 
+#include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -104,6 +105,49 @@ CView* CChildFrame::GetDataView() const {
         return nullptr;
     return dynamic_cast<CView*>(m_wndSplitter.GetPane(0, 1));
 }
+
+void CChildFrame::RetitleNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM node = tree && record ? tree->FindRecordNode(record) : nullptr;
+    CString caption;
+    int image = 0;
+    if (node && nav::RecordLook(*record, caption, image))
+        tree->GetTreeCtrl().SetItemText(node, caption);
+}
+
+void CChildFrame::SetNodeImage(const CObject* record, int image) {
+    HTreeView* tree = GetTreeView();
+    if (HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr)
+        tree->SetItemImages(image, image + 1, FALSE, node);
+}
+
+bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const CObject* after) {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !record)
+        return false;
+    HTREEITEM parentNode = tree->FindRecordNode(parent);
+    HTREEITEM afterNode = after ? tree->FindRecordNode(after) : nullptr;
+    if (!parentNode || (after && !afterNode))
+        return false;
+    if (!tree->InsertRecordNode(parentNode, afterNode, *record))
+        return false;
+    tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
+    return true;
+}
+
+void CChildFrame::RemoveNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    if (HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr)
+        tree->GetTreeCtrl().DeleteItem(node);
+}
+
+bool CChildFrame::SelectNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr;
+    return node && tree->GetTreeCtrl().SelectItem(node);
+}
+
+void CChildFrame::RefreshPane(Pane, const CString&, bool) {}
 
 CLombDoc* CChildFrame::GetLombDocument() {
     if (HTreeView* tree = GetTreeView())
@@ -456,6 +500,8 @@ BOOL CChildFrame::CreateItemMaterialTable() {
         tree->AddChildItem(table, table->m_strName, nav::imgMaterialTable, tree->m_hMaterialGroup,
                            FALSE);
     doc->SetModifiedFlag();
+    // The item page offers the new table and shows it chosen.
+    doc->UpdateAllViews(nullptr, kHintRecordAdded, table);
     return TRUE;
 }
 

@@ -3,9 +3,11 @@
 // items or material table below it), and three docking panes (quota editor, quota and material
 // selection). It carries the document commands that belong to no single view: cost calculation,
 // report printing, the cover and notes summary, and showing and hiding the tree, the panes and
-// the lower split.
+// the lower split. It is its views' host: the views keep the tree and the panes in step through
+// it.
 #pragma once
 
+#include "app/common/ViewHost.h"
 #include "app/shell/NavOutline.h"
 #include "app/shell/ToggleSplitterWnd.h"
 
@@ -17,7 +19,7 @@ class CLombDoc;
 class CView;
 class HTreeView;
 
-class CChildFrame : public CMDIChildWnd {
+class CChildFrame : public CMDIChildWnd, public CViewHost {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     CChildFrame();
@@ -58,6 +60,15 @@ public:
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // The views' host.
+    void RetitleNode(const CObject* record) override;
+    void SetNodeImage(const CObject* record, int image) override;
+    bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    void RemoveNode(const CObject* record) override;
+    bool SelectNode(const CObject* record) override;
+    void ShowItemView() override { ShowXmPropertyView(); }
+    void RefreshPane(Pane pane, const CString& field, bool select) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,5 +1,6 @@
 #include "app/views/XmPropertyView.h"
 
+#include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -40,6 +41,21 @@ void XmPropertyView::Refresh() {
     m_deRowsPage.Refresh();
     m_xmPage.Refresh();
     m_xmListPage.Refresh();
+    UpdateTabs();
+}
+
+void XmPropertyView::OnUpdate(CView* sender, LPARAM hint, CObject* record) {
+    if (hint == kHintEverything) {
+        Refresh();
+        return;
+    }
+    CPropertyView::OnUpdate(sender, hint, record);
+    auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
+    if (hint == kHintChildrenChanged && doc && record == doc->m_pCurXm)
+        UpdateTabs();
+}
+
+void XmPropertyView::UpdateTabs() {
     auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
     if (!doc || !doc->m_pCurXm)
         return;

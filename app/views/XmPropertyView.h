@@ -25,6 +25,9 @@ public:
     void Refresh();
 
     void OnInitialUpdate() override;
+    // A change announced for everything reloads every tab; the others go to the pages, and a
+    // change of the current item's children opens or closes the tabs.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
 
     CDeRowsPage m_deRowsPage;
     XmPage m_xmPage;
@@ -37,4 +40,8 @@ protected:
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     void OnRecImport();
     void OnRecExport();
+
+private:
+    // Opens or closes the sub-item and quota-row tabs by the current item's shape.
+    void UpdateTabs();
 };

@@ -164,7 +164,7 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     if (problem.valid)
         return;
     dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
-    AfxMessageBox("计算公式有误: " + problem.message, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 

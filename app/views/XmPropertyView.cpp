@@ -72,48 +72,71 @@ void XmPropertyView::UpdateTabs() {
         SetActivePage(rows ? kXmQuotaRowTab : kXmItemTab);
 }
 
-// On the quota-row tab the navigation commands move the focus row. The row operations and the
-// sub-item page's commands are not provided yet, so they do nothing and stay disabled.
+// The record commands act on the page of the active tab. The sub-item page has no list yet, so
+// on tabs 0 and 1 they do nothing and stay disabled.
 void XmPropertyView::OnRecordCommand(UINT id) {
     if (GetActiveIndex() != kXmQuotaRowTab)
         return;
+    CDeRowsPage& rows = m_deRowsPage;
     switch (id) {
     case ID_REC_FIRST:
-        m_deRowsPage.GoFirstRow();
-        break;
+        return rows.GoFirstRow();
     case ID_REC_PREV:
-        m_deRowsPage.GoPrevRow();
-        break;
+        return rows.GoPrevRow();
     case ID_REC_NEXT:
-        m_deRowsPage.GoNextRow();
-        break;
+        return rows.GoNextRow();
     case ID_REC_LAST:
-        m_deRowsPage.GoLastRow();
-        break;
+        return rows.GoLastRow();
+    case ID_REC_MOVEUP:
+        return rows.MoveRowUp();
+    case ID_REC_MOVEDOWN:
+        return rows.MoveRowDown();
+    case ID_REC_INSERT_BEFORE:
+        return rows.InsertRowBefore();
+    case ID_REC_INSERT_AFTER:
+        return rows.InsertRowAfter();
+    case ID_REC_APPEND:
+        return rows.AppendRow();
+    case ID_REC_COPY:
+        return rows.CopyRow();
+    case ID_REC_CLEAR:
+        return rows.DeleteAllRows();
+    case ID_REC_DELETE:
+        return rows.DeleteRow();
     default:
-        break;
+        return;
     }
 }
 
 void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
-    if (GetActiveIndex() != kXmQuotaRowTab) {
-        cmdUI->Enable(FALSE);
-        return;
-    }
+    cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
+}
+
+BOOL XmPropertyView::IsRecordCommandEnabled(UINT id) const {
+    if (GetActiveIndex() != kXmQuotaRowTab)
+        return FALSE;
     const int focus = m_deRowsPage.m_grid.GetFocusRow();
     const int count = m_deRowsPage.m_grid.GetRowCount();
-    switch (cmdUI->m_nID) {
+    switch (id) {
     case ID_REC_FIRST:
     case ID_REC_PREV:
-        cmdUI->Enable(focus > 0);
-        break;
+    case ID_REC_MOVEUP:
+        return focus > 0;
     case ID_REC_NEXT:
     case ID_REC_LAST:
-        cmdUI->Enable(focus < count - 1);
-        break;
+    case ID_REC_MOVEDOWN:
+        return focus < count - 1;
+    case ID_REC_INSERT_BEFORE:
+    case ID_REC_INSERT_AFTER:
+    case ID_REC_APPEND:
+        return TRUE;
+    case ID_REC_COPY:
+    case ID_REC_DELETE:
+        return focus >= 0;
+    case ID_REC_CLEAR:
+        return count > 0;
     default:
-        cmdUI->Enable(FALSE);
-        break;
+        return FALSE;
     }
 }
 

@@ -28,6 +28,8 @@ public:
     // A change announced for everything reloads every tab; the others go to the pages, and a
     // change of the current item's children opens or closes the tabs.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    // Whether a record command applies on the active tab: to the focused row or the rows.
+    BOOL IsRecordCommandEnabled(UINT id) const;
 
     CDeRowsPage m_deRowsPage;
     XmPage m_xmPage;

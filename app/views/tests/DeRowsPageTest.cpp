@@ -14,38 +14,7 @@ using namespace viewstest;
 
 namespace {
 
-// The quota-row tab on the sample's item "工地运输" (eight rows of transport quotas).
-class DeRowsPageTest : public ItemViewTest {
-protected:
-    void OpenRows() {
-        item = ItemWithRows();
-        ASSERT_NE(item, nullptr);
-        Open(item);
-        ASSERT_EQ(view->GetActiveIndex(), kXmQuotaRowTab);
-    }
-    CVirtualGridCtrl& Grid() { return view->m_deRowsPage.m_grid; }
-    int Column(const char* field) {
-        for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
-            if (Grid().GetColumn(c)->GetFieldName() == field)
-                return c;
-        ADD_FAILURE() << "no column " << field;
-        return 0;
-    }
-    std::string Cell(int row, const char* field) {
-        return Grid().CellText(CGridCoord(Column(field), row)).c_str();
-    }
-    // Types into the cell through the grid's editor and ends the edit with Enter.
-    void TypeCell(int row, const char* field, const char* text) {
-        Grid().SetFocusCell(CGridCoord(Column(field), row));
-        SetFocus(Grid().GetSafeHwnd());
-        driver.Type(text);
-        ASSERT_TRUE(Grid().IsEditing()) << field;
-        driver.Press(VK_RETURN);
-        driver.Pump();
-    }
-
-    xm* item = nullptr;
-};
+class DeRowsPageTest : public QuotaRowsViewTest {};
 
 TEST_F(DeRowsPageTest, CellsShowTheSampleRows) {
     OpenRows();

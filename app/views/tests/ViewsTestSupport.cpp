@@ -2,6 +2,8 @@
 
 #include "app/common/CommonResources.h"
 #include "app/model/SystemData.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmRules.h"
 #include "app/views/ViewsResources.h"
 #include "data/tests/ContentLoading.h"
 
@@ -161,6 +163,65 @@ void ItemViewTest::TypeInto(unsigned id, const char* text) {
     driver.Click(Page().GetDlgItem(int(id))->GetSafeHwnd());
     driver.Press(VK_END);
     driver.Type(text);
+}
+
+void QuotaRowsViewTest::OpenRows() {
+    item = ItemWithRows();
+    ASSERT_NE(item, nullptr);
+    Open(item);
+    ASSERT_EQ(view->GetActiveIndex(), kXmQuotaRowTab);
+}
+
+int QuotaRowsViewTest::Column(const char* field) {
+    for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
+        if (Grid().GetColumn(c)->GetFieldName() == field)
+            return c;
+    ADD_FAILURE() << "no column " << field;
+    return 0;
+}
+
+std::string QuotaRowsViewTest::Cell(int row, const char* field) {
+    return Grid().CellText(CGridCoord(Column(field), row)).c_str();
+}
+
+void QuotaRowsViewTest::TypeCell(int row, const char* field, const char* text) {
+    Grid().SetFocusCell(CGridCoord(Column(field), row));
+    SetFocus(Grid().GetSafeHwnd());
+    driver.Type(text);
+    ASSERT_TRUE(Grid().IsEditing()) << field;
+    driver.Press(VK_RETURN);
+    driver.Pump();
+}
+
+void QuotaRowsViewTest::FocusRow(int row) {
+    Grid().SetFocusCell(CGridCoord(Column("定额名称"), row));
+    driver.Pump();
+}
+
+void QuotaRowsViewTest::Command(unsigned id) {
+    view->OnCmdMsg(id, 0, nullptr, nullptr);
+    driver.Pump();
+}
+
+void QuotaRowsViewTest::Notify(UINT code, int col, int row, const CString& text,
+                               IDataObject* data) {
+    NMVGRID record;
+    record.hdr.hwndFrom = Grid().GetSafeHwnd();
+    record.hdr.idFrom = IDC_DE_GRID;
+    record.hdr.code = code;
+    record.col = col;
+    record.row = row;
+    record.text = text;
+    record.dataObject = data;
+    Rows().SendMessage(WM_NOTIFY, IDC_DE_GRID, reinterpret_cast<LPARAM>(&record));
+    driver.Pump();
+}
+
+std::vector<int> QuotaRowsViewTest::Ids() const {
+    std::vector<int> ids;
+    for (int i = 0; item && i < item->m_arrDe.GetSize(); ++i)
+        ids.push_back(item->m_arrDe[i]->m_nId);
+    return ids;
 }
 
 } // namespace viewstest

@@ -89,4 +89,26 @@ private:
     std::string m_folder;
 };
 
+// The quota-row tab on the sample's item "工地运输" (eight rows of transport quotas).
+class QuotaRowsViewTest : public ItemViewTest {
+protected:
+    void OpenRows();
+    CDeRowsPage& Rows() { return view->m_deRowsPage; }
+    CVirtualGridCtrl& Grid() { return view->m_deRowsPage.m_grid; }
+    int Column(const char* field);
+    std::string Cell(int row, const char* field);
+    // Types into the cell through the grid's editor and ends the edit with Enter.
+    void TypeCell(int row, const char* field, const char* text);
+    void FocusRow(int row);
+    // Runs a record command as the menu does.
+    void Command(unsigned id);
+    // Sends the page the grid's notification for the cell, as the grid does.
+    void Notify(UINT code, int col, int row, const CString& text = CString(),
+                IDataObject* data = nullptr);
+    // The ids of the item's rows, in order.
+    std::vector<int> Ids() const;
+
+    xm* item = nullptr;
+};
+
 } // namespace viewstest

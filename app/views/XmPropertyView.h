@@ -8,11 +8,13 @@
 #include "app/views/DeRowsPage.h"
 #include "app/views/XmPage.h"
 
-// The sub-item tab. Its list of the item's sub-items is not built yet: the page is empty.
+// The sub-item tab. Its list of the item's sub-items is not built yet: the page is empty and
+// has no focused sub-item.
 class XmListPage : public CPropertyViewPage {
 public:
     XmListPage();
     void Refresh() {}
+    int GetFocusRow() const { return -1; }
 };
 
 class XmPropertyView : public CPropertyView {
@@ -40,6 +42,8 @@ protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    // Unit budget exchange files: the item (or its focused sub-item) written to a "*.dys" file,
+    // and an item read from one inserted beside the current item or as its sub-item.
     void OnRecImport();
     void OnRecExport();
 

@@ -325,6 +325,8 @@ TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
          [&] { AnswerFormulaDialog("5*5", IDOK); EditFormulaInDialog(1); }, false},
         {"formula dialog, cancelled",
          [&] { AnswerFormulaDialog("6*6", IDCANCEL); EditFormulaInDialog(1); }, false},
+        {"export", [&] { Exchange(ID_REC_EXPORT, PathOf("flag.dys"), 0); }, false},
+        {"import", [&] { Exchange(ID_REC_IMPORT, PathOf("flag.dys"), 0); }, true},
     };
     for (const auto& c : cases) {
         doc->SetModifiedFlag(FALSE);

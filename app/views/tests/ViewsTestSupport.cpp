@@ -8,7 +8,11 @@
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/Paths.h"
+#include "app/common/CommonIds.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdlib>
@@ -157,6 +161,29 @@ std::string ItemViewTest::Text(unsigned id) {
     CString text;
     Page().GetDlgItemText(int(id), text);
     return text.c_str();
+}
+
+void ItemViewTest::Exchange(unsigned command, const std::string& path, int choice, int* seen) {
+    const char* caption = command == ID_REC_EXPORT ? "数据导出" : "数据导入";
+    bool shown = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != caption)
+                continue;
+            shown = true;
+            if (seen)
+                *seen = IsDlgButtonChecked(window, int(IDC_EXCHANGE_FIRST))    ? 0
+                        : IsDlgButtonChecked(window, int(IDC_EXCHANGE_SECOND)) ? 1
+                                                                               : -1;
+            const unsigned radio = choice == 0 ? IDC_EXCHANGE_FIRST : IDC_EXCHANGE_SECOND;
+            SendMessage(GetDlgItem(window, int(radio)), BM_CLICK, 0, 0);
+            SetDlgItemText(window, int(IDC_EXCHANGE_FILE), path.c_str());
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        }
+    });
+    view->SendMessage(WM_COMMAND, command);
+    driver.Pump();
+    EXPECT_TRUE(shown) << caption;
 }
 
 void ItemViewTest::TypeInto(unsigned id, const char* text) {

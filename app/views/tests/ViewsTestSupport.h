@@ -78,6 +78,11 @@ protected:
     XmPage& Page() { return view->m_xmPage; }
     std::string Text(unsigned id);
     void TypeInto(unsigned id, const char* text);
+    // A file path in the test's folder.
+    std::string PathOf(const char* name) const { return m_folder + "/" + name; }
+    // Runs the view's export or import command, answering its dialog ("数据导出", "数据导入")
+    // with the path and the choice; `seen` gets the choice the dialog opened with (-1 none).
+    void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr);
 
     ui::TestDriver driver;
     CViewsTestApp app;

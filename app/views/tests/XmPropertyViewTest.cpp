@@ -288,14 +288,5 @@ TEST_F(XmPropertyViewTest, WithoutSystemDataRateSchemeAndCategoryAreKept) {
     EXPECT_EQ(item->m_nKind, 2);
 }
 
-TEST_F(XmPropertyViewTest, ExchangeFilesSayTheyAreNotAvailableYet) {
-    Open(ItemWithRows());
-    for (unsigned id : {ID_REC_IMPORT, ID_REC_EXPORT}) {
-        view->SendMessage(WM_COMMAND, id);
-        ASSERT_FALSE(driver.MessageBoxes().empty());
-        EXPECT_NE(driver.MessageBoxes().back().text.find("尚未提供"), std::string::npos);
-    }
-}
-
 } // namespace
 

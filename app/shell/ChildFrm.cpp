@@ -147,7 +147,16 @@ bool CChildFrame::SelectNode(const CObject* record) {
     return node && tree->GetTreeCtrl().SelectItem(node);
 }
 
-void CChildFrame::RefreshPane(Pane, const CString&, bool) {}
+void CChildFrame::RefreshPane(Pane pane, const CString& field, bool select) {
+    if (pane != kQuotaEditorPane)
+        return;
+    if (!field.IsEmpty()) {
+        m_quotaEditor.ShowField(field, select);
+        return;
+    }
+    CLombDoc* doc = GetLombDocument();
+    m_quotaEditor.SetCurrentRow(doc ? doc->m_pCurDe : nullptr, doc);
+}
 
 CLombDoc* CChildFrame::GetLombDocument() {
     if (HTreeView* tree = GetTreeView())
@@ -207,8 +216,13 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     CDialog* content = nullptr;
     switch (pane->GetID()) {
     case IDP_QUOTA_EDITOR:
-        content = &m_quotaEditor;
-        break;
+        // The editor shows the document's current quota row from its first showing on.
+        if (m_quotaEditor.Create(this)) {
+            CLombDoc* doc = GetLombDocument();
+            m_quotaEditor.SetCurrentRow(doc ? doc->m_pCurDe : nullptr, doc);
+            pane->Attach(&m_quotaEditor);
+        }
+        return TRUE;
     case IDP_QUOTA_SELECT:
         content = &m_quotaSelect;
         break;

@@ -10,6 +10,7 @@
 #include "app/common/ViewHost.h"
 #include "app/shell/NavOutline.h"
 #include "app/shell/ToggleSplitterWnd.h"
+#include "app/views/DeEditorPane.h"
 
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/Dialog.h"
@@ -58,6 +59,8 @@ public:
     // Which view the lower pane holds (None for the placeholder).
     nav::NodeView GetLowerView() const { return m_lowerView; }
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
+    // The quota editor of docking pane 112; its window exists once the pane was shown.
+    CDeEditorPane& GetQuotaEditor() { return m_quotaEditor; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -114,9 +117,9 @@ private:
     CToggleSplitterWnd m_wndSplitter;
     int m_nSavedTreeWidth = 200;
     CXTPDockingPaneManager m_paneManager;
-    // The panes' contents until their editing dialogs exist: the placeholder's empty form, made
-    // when the pane is first shown.
-    CDialog m_quotaEditor;
+    // The panes' contents, made when each pane is first shown: the quota editor, and the
+    // placeholder's empty form until the library pickers exist.
+    CDeEditorPane m_quotaEditor;
     CDialog m_quotaSelect;
     CDialog m_materialSelect;
     nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows

@@ -7,8 +7,10 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/common/ViewHost.h"
+#include "app/model/SystemData.h"
 #include "app/views/XmPropertyView.h"
 
+#include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/MessageLoop.h"
@@ -257,6 +259,11 @@ TEST_F(ChildFrameTest, PanesStartClosedAndOpenWithTheirContentOnCommand) {
 }
 
 TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
+    // The editor's layout comes from the system data.
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    struct Forget {
+        ~Forget() { ClearSystemData(); }
+    } forget;
     CXTPDockingPaneManager& panes = frame->GetDockingPaneManager();
     EXPECT_FALSE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
     Select(ItemNode(true));
@@ -264,7 +271,13 @@ TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
     Command(doc, ID_VIEW_QUOTA_EDITOR);
     EXPECT_FALSE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
     EXPECT_EQ(StateOf(doc, ID_VIEW_QUOTA_EDITOR).checked, 1);
-    EXPECT_NE(panes.FindPane(IDP_QUOTA_EDITOR)->GetChild(), nullptr);
+    // The pane holds the quota editor, showing the item's current quota row.
+    EXPECT_EQ(panes.FindPane(IDP_QUOTA_EDITOR)->GetChild(), &frame->GetQuotaEditor());
+    ASSERT_NE(doc->m_pCurDe, nullptr);
+    EXPECT_EQ(frame->GetQuotaEditor().GetRow(), doc->m_pCurDe);
+    CXTPPropertyGridItem* quotaNo = frame->GetQuotaEditor().FindItem("定额号");
+    ASSERT_NE(quotaNo, nullptr);
+    EXPECT_EQ(quotaNo->GetValue(), doc->m_pCurDe->m_strQuotaNo);
     // Another kind of node closes it.
     Select(tree->m_hTowerGroup);
     EXPECT_TRUE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));

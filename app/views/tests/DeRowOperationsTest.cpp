@@ -48,6 +48,17 @@ protected:
         });
     }
     void EditFormulaInDialog(int row) { Notify(VGN_EDITBUTTON, Column("公式"), row); }
+    // A change of a value in the quota editor, as its grid reports it.
+    void PaneChange(const char* caption, const char* text) {
+        CXTPPropertyGridItem* found = frame->pane.FindItem(caption);
+        ASSERT_NE(found, nullptr) << caption;
+        found->OnValueChanged(text);
+        driver.Pump();
+    }
+    std::string PaneValue(const char* caption) {
+        CXTPPropertyGridItem* found = frame->pane.FindItem(caption);
+        return found ? found->GetValue().str() : "(none)";
+    }
 };
 
 TEST_F(DeRowOperationsTest, TheCommandsApplyByTabAndFocusRow) {
@@ -308,6 +319,7 @@ TEST_F(DeRowOperationsTest, APriceBlockedByTheOtherPriceSaysWhich) {
 // cancelled change does not.
 TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
     OpenRows();
+    frame->ShowPane(doc.get());
     const struct {
         const char* name;
         std::function<void()> edit;
@@ -325,6 +337,8 @@ TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
          [&] { AnswerFormulaDialog("5*5", IDOK); EditFormulaInDialog(1); }, false},
         {"formula dialog, cancelled",
          [&] { AnswerFormulaDialog("6*6", IDCANCEL); EditFormulaInDialog(1); }, false},
+        {"pane item, another value", [&] { PaneChange("人工", "77"); }, true},
+        {"pane item, the same value", [&] { PaneChange("人工", "77"); }, false},
         {"export", [&] { Exchange(ID_REC_EXPORT, PathOf("flag.dys"), 0); }, false},
         {"import", [&] { Exchange(ID_REC_IMPORT, PathOf("flag.dys"), 0); }, true},
     };
@@ -336,9 +350,46 @@ TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
+// The quota editor shown beside the grid follows the focused row through every command that
+// destroys or moves rows, and never reads a destroyed row; its edits show in the grid.
+TEST_F(DeRowOperationsTest, TheQuotaEditorFollowsTheFocusedRowAsRowsAreDestroyed) {
+    OpenRows();
+    frame->ShowPane(doc.get());
+    auto expectPaneOnFocus = [&](const char* step) {
+        const int focus = Grid().GetFocusRow();
+        de* focused = focus >= 0 ? item->m_arrDe[focus] : nullptr;
+        EXPECT_EQ(doc->m_pCurDe, focused) << step;
+        EXPECT_EQ(frame->pane.GetRow(), focused) << step;
+        EXPECT_EQ(PaneValue("定额号"), focused ? focused->m_strQuotaNo.str() : "") << step;
+    };
+    PaneChange("人工", "55");
+    EXPECT_EQ(Cell(0, "人工"), "55.000");
+    FocusRow(7);
+    expectPaneOnFocus("last row");
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_REC_DELETE);
+    expectPaneOnFocus("deleted the last row");
+    FocusRow(2);
+    Rows().m_drag = QuotaRowDrag{item, 2, 3};
+    Rows().m_bDragging = 1;
+    Drop(6, "DROPEFFECT_MOVE", Carried(*item, 2, 3));
+    Rows().m_bDragging = 0;
+    expectPaneOnFocus("moved");
+    FocusRow(1);
+    Command(ID_REC_MOVEDOWN);
+    expectPaneOnFocus("moved down");
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_REC_CLEAR);
+    expectPaneOnFocus("deleted all");
+    doc->SetModifiedFlag(FALSE);
+    PaneChange("人工", "66"); // no row to store it in
+    EXPECT_FALSE(doc->IsModified());
+}
+
 // With no current item (the shown item was taken away) every command does nothing.
 TEST_F(DeRowOperationsTest, WithoutACurrentItemTheCommandsDoNothing) {
     OpenRows();
+    frame->ShowPane(doc.get());
     FocusRow(2);
     doc->m_pCurXm = nullptr;
     for (unsigned id = ID_REC_FIRST; id <= ID_REC_DELETE; ++id)
@@ -346,9 +397,11 @@ TEST_F(DeRowOperationsTest, WithoutACurrentItemTheCommandsDoNothing) {
     Command(ID_REC_APPEND);
     Drop(0, "DROPEFFECT_COPY", Carried(*item, 0, 0));
     EditFormulaInDialog(0);
+    frame->pane.ShowAll();
     EXPECT_EQ(item->m_arrDe.GetSize(), 8);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_pCurDe, nullptr);
+    EXPECT_EQ(PaneValue("定额号"), "");
 }
 
 } // namespace

@@ -86,8 +86,23 @@ void CHostFrame::ShowItemView() {
         view->Refresh();
 }
 
-void CHostFrame::RefreshPane(Pane, const CString& field, bool) {
+void CHostFrame::RefreshPane(Pane, const CString& field, bool select) {
     Record("refresh pane", nullptr).field = field;
+    if (!field.IsEmpty()) {
+        pane.ShowField(field, select);
+        return;
+    }
+    auto* doc = dynamic_cast<CLombDoc*>(GetActiveDocument());
+    pane.SetCurrentRow(doc ? doc->m_pCurDe : nullptr, doc);
+}
+
+void CHostFrame::ShowPane(CLombDoc* doc) {
+    if (!pane.m_hWnd) {
+        ASSERT_TRUE(pane.Create(this));
+    }
+    pane.SetCurrentRow(doc->m_pCurDe, doc);
+    pane.MoveWindow(0, 0, 240, 600);
+    pane.ShowWindow(SW_SHOW);
 }
 
 std::vector<CHostFrame::Request> CHostFrame::Of(const std::string& what) const {

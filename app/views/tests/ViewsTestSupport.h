@@ -4,6 +4,7 @@
 
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/views/DeEditorPane.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/Frame.h"
@@ -26,8 +27,9 @@ std::unique_ptr<CLombDoc> LoadSample();
 // The first item of the list, depth first, that the test accepts.
 xm* FindItem(const xms& items, const std::function<bool(const xm&)>& wanted);
 
-// A frame that hosts views: each request is recorded as "what record" (for example
-// "retitle 0x..."), and ShowItemView refreshes the frame's item view as the child frame does.
+// A frame that hosts views: each request is recorded, ShowItemView refreshes the frame's item
+// view and RefreshPane shows the document's current row in the frame's quota editor, as the
+// child frame does.
 class CHostFrame : public CFrameWnd, public CViewHost {
 public:
     struct Request {
@@ -48,8 +50,11 @@ public:
 
     // The requests of one kind, in order.
     std::vector<Request> Of(const std::string& what) const;
+    // Makes the quota editor's window, showing the document's current row.
+    void ShowPane(CLombDoc* doc);
 
     std::vector<Request> requests;
+    CDeEditorPane pane;
 
 private:
     Request& Record(const char* what, const CObject* record);

@@ -160,8 +160,10 @@ void CDeRowsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     switch (hint) {
     case kHintRecordChanged:
         if (record == &doc->m_dxxsb) {
+            // The pick lists of the grid and the quota editor offer the new table.
             RenewTerrainList();
             ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+            ShowInPane();
         } else if (m_pItem) {
             for (int i = 0; i < m_pItem->m_arrDe.GetSize(); ++i)
                 if (m_pItem->m_arrDe[i] == record)

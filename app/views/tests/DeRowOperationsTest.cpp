@@ -5,6 +5,7 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/common/CommonIds.h"
+#include "app/common/UpdateHints.h"
 #include "app/common/tests/PayloadSupport.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -384,6 +385,27 @@ TEST_F(DeRowOperationsTest, TheQuotaEditorFollowsTheFocusedRowAsRowsAreDestroyed
     doc->SetModifiedFlag(FALSE);
     PaneChange("人工", "66"); // no row to store it in
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A terrain row added to the table is offered at once by the grid's and the editor's lists.
+TEST_F(DeRowOperationsTest, ATerrainRowAddedLaterIsOfferedByGridAndEditor) {
+    OpenRows();
+    frame->ShowPane(doc.get());
+    const int rows = doc->m_dxxsb.m_arrDxxs.GetSize();
+    doc->m_dxxsb.AddRow("新", "新地形", {0, 0, 0, 0, 100});
+    doc->UpdateAllViews(nullptr, kHintRecordChanged, &doc->m_dxxsb);
+    CString entry;
+    entry.Format("(%d) 新地形", rows + 1);
+    const CStringArray& offered = Grid().GetColumn(Column("地形调整类型"))->GetPickList();
+    ASSERT_EQ(offered.GetSize(), rows + 2);
+    EXPECT_EQ(offered[rows], entry);
+    CXTPPropertyGridItem* terrain = frame->pane.FindItem("地形调整类型");
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetConstraints()->GetAt(rows), entry);
+    // Chosen in the grid, it is stored by its position.
+    TypeCell(0, "地形调整类型", entry);
+    EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, rows + 1);
+    EXPECT_EQ(Cell(0, "地形调整类型"), entry.str());
 }
 
 // With no current item (the shown item was taken away) every command does nothing.

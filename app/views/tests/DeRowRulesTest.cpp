@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 class DeRowRulesTest : public ::testing::Test {
@@ -80,6 +83,65 @@ TEST_F(DeRowRulesTest, CellsShowTheRowByColumnKind) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cell(c.field, 3), CString(c.text)) << c.field;
+}
+
+// Every data field of the shipped "DeGrid" layout: what typing into it stores and the cell shows
+// afterwards. Computed cells take nothing.
+TEST_F(DeRowRulesTest, EveryFieldOfTheGridLayoutIsShownAndStored) {
+    row.m_fMaterialPrice = 0;
+    const std::map<std::string, std::pair<const char*, const char*>> cases = {
+        // field: typed, shown afterwards
+        {"序号", {"9", "4"}},
+        {"定额号", {"YX9-9", "YX9-9"}},
+        {"定额名称", {"新名称", "新名称"}},
+        {"单位", {"t", "t"}},
+        {"公式", {"2*2", "2*2"}},
+        {"数量", {"9", "4.000"}},
+        {"基价", {"9", "160.300"}}, // 1.2 × 100.25 + 40
+        {"人工", {"100.25", "100.250"}},
+        {"材料", {"0", ""}},
+        {"机械", {"40", "40.000"}},
+        {"人工系数", {"1.2", "1.20"}},
+        {"材料系数", {"0.5", "0.50"}},
+        {"机械系数", {"1", "1.00"}},
+        {"合计", {"9", "641"}}, // 481 + 0 + 160
+        {"人工合计", {"9", "481"}},
+        {"材料合计", {"9", ""}},
+        {"机械合计", {"9", "160"}},
+        {"地形调整类型", {"(2) 丘陵", "(2) 丘陵"}},
+        {"人工地形", {"0", "(grid)"}}, // check boxes are toggled, not typed
+        {"材料地形", {"1", "(grid)"}},
+        {"机械地形", {"1", "(grid)"}},
+        {"不计算", {"1", "(grid)"}},
+        {"类别", {"含装材", "安装定额"}}, // the prices decide it
+        {"装材", {"0", ""}},
+        {"装材损耗", {"1.5", "1.500"}},
+        {"装材系数", {"0.9", "0.90"}},
+        {"装材单重", {"2", "2.000"}},
+        {"装材合计", {"9", ""}},
+        {"设备名称", {"变压器", "变压器"}},
+        {"设备类型", {"主设备", "主设备"}},
+        {"设备单价", {"0", ""}},
+        {"运杂费率", {"5", "5.000"}},
+        {"设备原价", {"9", ""}},
+        {"设备运杂费", {"9", ""}},
+        {"设备合计", {"9", ""}},
+        {"综合工日", {"3.25", "3.250"}},
+        {"调整说明", {"调整", "调整"}},
+        {"标记", {"甲", "甲"}},
+        {"备注", {"备", "备"}},
+    };
+    const CStringArray& fields = GetSysSection(SysFile::grid, "DeGrid").Field(5);
+    ASSERT_GT(fields.GetSize(), 30);
+    for (int i = 0; i < fields.GetSize(); ++i) {
+        const auto found = cases.find(fields[i].str());
+        ASSERT_NE(found, cases.end()) << "no case for " << fields[i];
+        Type(fields[i], found->second.first);
+        EXPECT_EQ(Cell(fields[i], 3), CString(found->second.second)) << fields[i];
+    }
+    EXPECT_FLOAT_EQ(row.m_fQuantity, 4.0f);
+    EXPECT_EQ(row.m_nTerrainRow, 2);
+    EXPECT_FLOAT_EQ(row.m_fLabourDays, 3.25f);
 }
 
 TEST_F(DeRowRulesTest, CodesAndTerrainRowsThatNameNothingSayWhy) {

@@ -21,9 +21,6 @@ constexpr int kBoxIndent = 17;
 constexpr int kBoxWidth = 13;
 constexpr int kInplaceBoxWidth = 15;
 
-// Posted to the pane to tell the user why an edit was refused, once the grid's edit is over.
-constexpr UINT WM_SHOW_REFUSAL = WM_APP + 33;
-
 } // namespace
 
 // The in-place box
@@ -131,7 +128,7 @@ void CCheckBoxItem::OnDeselect() {
 BEGIN_MESSAGE_MAP(CDeEditorPane, CDialog)
 ON_WM_SIZE()
 ON_MESSAGE(XTPWM_PROPERTYGRID_NOTIFY, &CDeEditorPane::OnGridNotify)
-ON_MESSAGE(WM_SHOW_REFUSAL, &CDeEditorPane::OnShowRefusal)
+ON_MESSAGE(CDeferredMessage::kShow, &CDeEditorPane::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CDeEditorPane::CDeEditorPane() = default;
@@ -176,7 +173,7 @@ BOOL CDeEditorPane::OnInitDialog() {
                     else if (entry.kind == "button")
                         item->SetFlags(xtpGridItemHasEdit | xtpGridItemHasExpandButton);
                     if (entry.kind == "list" || entry.kind == "listbox") {
-                        if (const char* section = DeEditorListSection(entry.field)) {
+                        if (const char* section = DeListSection(entry.field)) {
                             const CStringArray& keys = GetSysSection(SysFile::lombdata, section).keys;
                             for (int k = 0; k < keys.GetSize(); ++k)
                                 item->GetConstraints()->AddConstraint(keys[k]);
@@ -317,15 +314,10 @@ void CDeEditorPane::ApplyItem(CXTPPropertyGridItem* item) {
     }
     if (edit.refusal.IsEmpty())
         return;
-    m_strRefusal = edit.refusal;
-    PostMessage(WM_SHOW_REFUSAL);
+    m_refusal.Post(*this, edit.refusal);
 }
 
 LRESULT CDeEditorPane::OnShowRefusal(WPARAM, LPARAM) {
-    if (m_strRefusal.IsEmpty())
-        return 0;
-    const CString refusal = m_strRefusal;
-    m_strRefusal.Empty();
-    MessageBox(refusal, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    m_refusal.Show(*this);
     return 0;
 }

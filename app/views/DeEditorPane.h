@@ -8,6 +8,7 @@
 // handed over is never read.
 #pragma once
 
+#include "app/views/DeferredMessage.h"
 #include "app/views/DeEditorRules.h"
 
 #include "platform/kit/PropertyGrid.h"
@@ -101,5 +102,5 @@ private:
     CXTPPropertyGridItem* ItemOfLine(int line) const;
     void ShowStored(CXTPPropertyGridItem* item, const CString& field);
 
-    CString m_strRefusal; // shown once the grid's edit has ended
+    CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
 };

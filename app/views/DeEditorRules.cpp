@@ -42,16 +42,6 @@ DeEditorLayout LoadDeEditorLayout() {
     return layout;
 }
 
-const char* DeEditorListSection(const CString& field) {
-    if (field == "类别")
-        return "定额类别列表";
-    if (field == "装材损耗")
-        return "材料损耗";
-    if (field == "设备类型")
-        return "设备类型";
-    return nullptr;
-}
-
 const std::vector<const char*>& DeFieldsShownWith(const CString& field) {
     static const std::map<std::string, FieldList> table = {
         {"公式",

@@ -31,10 +31,6 @@ struct DeEditorLayout {
 // The layout of the process-wide tables. A line whose category is not listed gets no item.
 DeEditorLayout LoadDeEditorLayout();
 
-// The section whose keys an item of a "list" or "listbox" kind offers by its field: "类别",
-// "装材损耗" and "设备类型" (the terrain item offers the terrain table); null for another field.
-const char* DeEditorListSection(const CString& field);
-
 // The fields shown again, in order, after the field was shown.
 const std::vector<const char*>& DeFieldsShownWith(const CString& field);
 // The fields shown again, in order, after an edit of the field was stored.

@@ -305,6 +305,16 @@ bool DeCellText(const de& row, int index, const CString& field, const dxxsb& ter
     return true;
 }
 
+const char* DeListSection(const CString& field) {
+    if (field == "类别")
+        return "定额类别列表";
+    if (field == "装材损耗")
+        return "材料损耗";
+    if (field == "设备类型")
+        return "设备类型";
+    return nullptr;
+}
+
 int* DeCheckFlag(de& row, const CString& field) {
     if (field == "人工地形")
         return &row.m_bLabourTerrain;

@@ -19,6 +19,11 @@ void BuildDeTerrainList(const dxxsb& terrain, CStringArray& list);
 bool DeCellText(const de& row, int index, const CString& field, const dxxsb& terrain,
                 CString& text);
 
+// The section of "lombdata.dat" whose keys a pick list of the field offers: "类别" the quota
+// categories offered for choice, "装材损耗" the material kinds, "设备类型" the equipment types (the
+// terrain adjustment offers the terrain table); null for another field.
+const char* DeListSection(const CString& field);
+
 // The row's flag behind a check-box field ("人工地形", "材料地形", "机械地形", "不计算"), or
 // null for another field.
 int* DeCheckFlag(de& row, const CString& field);

@@ -25,20 +25,6 @@ constexpr COLORREF kQuantityBackground = RGB(200, 250, 250);
 constexpr COLORREF kNotCalculatedBackground = RGB(205, 205, 205);
 constexpr COLORREF kGreyText = RGB(128, 128, 128);
 
-// Posted to the page to tell the user why a typed cell was refused, once the grid's edit is over.
-constexpr UINT WM_SHOW_REFUSAL = WM_APP + 32;
-
-// The pick list of a "listbox" column's data field: a system section's keys, or none.
-const char* PickListSection(const CString& field) {
-    if (field == "设备类型")
-        return "设备类型";
-    if (field == "类别")
-        return "定额类别列表";
-    if (field == "装材损耗")
-        return "材料损耗";
-    return nullptr;
-}
-
 NMVGRID& Record(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
 
 } // namespace
@@ -52,7 +38,7 @@ ON_NOTIFY(VGN_ROWCHANGED, IDC_DE_GRID, &CDeRowsPage::OnRowChanged)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_DE_GRID, &CDeRowsPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_DE_GRID, &CDeRowsPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
-ON_MESSAGE(WM_SHOW_REFUSAL, &CDeRowsPage::OnShowRefusal)
+ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
@@ -105,7 +91,7 @@ BOOL CDeRowsPage::OnInitDialog() {
             column->SetReadOnly(TRUE);
         if (column->GetEditStyle() != 2 || field == "地形调整类型")
             continue;
-        if (const char* section = PickListSection(field))
+        if (const char* section = DeListSection(field))
             column->SetPickList(GetSysSection(SysFile::lombdata, section).keys);
     }
     RenewTerrainList();
@@ -238,28 +224,25 @@ void CDeRowsPage::AppendRow() {
 }
 
 void CDeRowsPage::InsertRowBefore() {
-    CLombDoc* doc = Document();
-    xm* item = Item();
-    const int focus = m_grid.GetFocusRow();
-    if (!doc || !item || focus < 0 || focus >= item->m_arrDe.GetSize()) {
-        AppendRow();
-        return;
-    }
-    InsertNewQuotaRow(*doc, *item, focus);
-    EnableSubItemTab(false);
-    RowsChanged();
-    ShowRows(focus);
+    InsertRowNear(0);
 }
 
 void CDeRowsPage::InsertRowAfter() {
+    InsertRowNear(1);
+}
+
+// Before (offset 0) or after (offset 1) the focused row, which keeps the focus; without one the
+// row is appended.
+void CDeRowsPage::InsertRowNear(int offset) {
     CLombDoc* doc = Document();
     xm* item = Item();
     const int focus = m_grid.GetFocusRow();
-    if (!doc || !item || focus < 0 || focus >= item->m_arrDe.GetSize()) {
+    if (!doc || !item || !RowAt(focus)) {
         AppendRow();
         return;
     }
-    InsertNewQuotaRow(*doc, *item, focus + 1);
+    InsertNewQuotaRow(*doc, *item, focus + offset);
+    EnableSubItemTab(false);
     RowsChanged();
     ShowRows(focus);
 }
@@ -370,8 +353,7 @@ void CDeRowsPage::StoreCellText(int index, const CString& field, const CString& 
     if (edit.refusal.IsEmpty())
         return;
     // Told once the grid has finished its edit, so that the box does not open inside it.
-    m_strRefusal = edit.refusal;
-    PostMessage(WM_SHOW_REFUSAL);
+    m_refusal.Post(*this, edit.refusal);
 }
 
 void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
@@ -381,11 +363,7 @@ void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {
-    if (m_strRefusal.IsEmpty())
-        return 0;
-    const CString refusal = m_strRefusal;
-    m_strRefusal.Empty();
-    MessageBox(refusal, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    m_refusal.Show(*this);
     return 0;
 }
 

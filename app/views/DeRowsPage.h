@@ -9,6 +9,7 @@
 // neither the document nor the pane keeps a destroyed row.
 #pragma once
 
+#include "app/views/DeferredMessage.h"
 #include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/QuotaRows.h"
@@ -92,8 +93,9 @@ private:
     // The grid shows the item's rows again with the focus on the row.
     void ShowRows(int focus);
     void EnableSubItemTab(bool enable);
+    void InsertRowNear(int offset);
     // Stores a formula typed or chosen for the row; a refused one is told to the user.
     void StoreCellText(int index, const CString& field, const CString& text);
 
-    CString m_strRefusal; // shown once the grid's edit has ended
+    CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
 };

@@ -4,15 +4,12 @@
 // LOMB_SHOTS_DIR names; then the program quits.
 //
 //   LOMB_SHOTS_DIR=docs/ui LOMB_PRESENTER=null item_editing_shots sample.tnd
-#include "app/common/CommonResources.h"
 #include "app/model/LombDoc.h"
-#include "app/printing/PrintingResources.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombApp.h"
 #include "app/shell/ShellResources.h"
-#include "app/views/ViewsResources.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 
@@ -20,7 +17,6 @@
 #include "platform/mfc/Mdi.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/Timers.h"
 
 #include <cstdio>
@@ -132,11 +128,6 @@ CShotsApp theApp;
 } // namespace
 
 int main(int argc, char** argv) {
-    ui::ModuleResources resources;
-    AddShellResources(resources);
-    AddPrintingResources(resources);
-    AddCommonResources(resources);
-    AddViewsResources(resources);
-    ui::RegisterResources("lomb", std::move(resources), true);
+    RegisterProgramResources();
     return AfxWinMain(argc, argv);
 }

@@ -9,10 +9,8 @@
 #include "app/views/XmRules.h"
 
 #include "platform/base/File.h"
+#include "platform/base/tests/FileSizeLimit.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -39,23 +37,6 @@ void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows) {
     for (int i = 0; i < item.m_xms.GetSize(); ++i)
         CollectIds(*item.m_xms.GetAt(i), items, rows);
 }
-
-// Makes writes past `bytes` of any file fail for one scope, as a full disk would.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedHandler);
-    }
-    rlimit saved{};
-    void (*savedHandler)(int) = nullptr;
-};
 
 class UnitBudgetExchangeTest : public ItemViewTest {
 protected:
@@ -144,7 +125,7 @@ TEST_F(UnitBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
     const std::string path = PathOf("old.dys");
     WriteBytes(path, "old contents");
     {
-        FileSizeLimit limit(64);
+        filetest::FileSizeLimit limit(64);
         Exchange(ID_REC_EXPORT, path, 0);
     }
     EXPECT_EQ(FileBytes(path), "old contents");

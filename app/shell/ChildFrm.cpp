@@ -8,6 +8,7 @@
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
@@ -61,7 +62,8 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
     {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
-    {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
+    {NodeView::ZxmProperty, RUNTIME_CLASS(ZxmPropertyView), true,
+     [](CView* view) { static_cast<ZxmPropertyView*>(view)->Refresh(); }}, // kept when shown
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
      [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown
     {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView

@@ -10,6 +10,8 @@
 // says which view the data pane shows for it.
 #pragma once
 
+#include "app/common/NodeLook.h"
+
 #include "platform/base/CString.h"
 #include "platform/ui/Controls/TreeView.h"
 
@@ -17,35 +19,11 @@
 
 class CLombDoc;
 class CObject;
-class gt;
 class xm;
 class xms;
 class zxm;
 
 namespace nav {
-
-// Node images; a node's selected image is its image + 1.
-enum Image : int {
-    imgRoot = 0,
-    imgTowerGroup = 2,
-    imgTower = 4,
-    imgCalcList = 6,
-    imgMaterialGroup = 8,
-    imgMaterialTable = 10,
-    imgEarthworkGroup = 12,
-    imgEarthworkTable = 14,
-    imgTransportGroup = 16,
-    imgTransportTable = 18,
-    imgTerrain = 20,
-    imgFeeGroup = 22,
-    imgFeeTable = 24,
-    imgBudgetList = 26,
-    imgSubProject = 28,
-    imgItemNoRollUp = 34,
-    imgItemKind0 = 36, // 36, 38, 40, 42 for item kinds 0 to 3
-    imgSubProjectExcluded = 44,
-};
-constexpr int kImageCount = 46;
 
 // Kinds of the item helpers.
 enum Kind : int {
@@ -94,19 +72,6 @@ enum class NodeView {
 
 // The view a node of the image asks for; None for an image of no node.
 NodeView ViewOfImage(int image);
-// Whether the image is one of a project item node (34, 36, 38, 40, 42).
-bool IsItemImage(int image);
-
-// Captions and images of record nodes. The "[∑]" marker shows a summary formula; with
-// markByFlag it shows the record's formula-calculation flag instead (a dropped record).
-CString TowerCaption(const gt& tower);
-CString SubProjectCaption(const zxm& subProject, bool markByFlag = false);
-int SubProjectImage(const zxm& subProject);
-CString ItemCaption(const xm& item, bool markByFlag = false);
-int ItemImage(const xm& item);
-// The caption and image of the node of any record kind the outline shows; FALSE for another
-// object.
-bool RecordLook(const CObject& record, CString& caption, int& image);
 
 } // namespace nav
 

@@ -465,7 +465,7 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
     }
     doc.SetModifiedFlag(TRUE);
 
-    const CString caption = SubProjectCaption(*copy, true);
+    const CString caption = SubProjectCaption(*copy);
     HTREEITEM node =
         image == imgSubProject
             ? InsertItemNear(copy, caption, SubProjectImage(*copy), target, TRUE,
@@ -552,7 +552,7 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     }
     doc.SetModifiedFlag(TRUE);
 
-    const CString caption = ItemCaption(*copy, true);
+    const CString caption = ItemCaption(*copy);
     HTREEITEM node = ontoSubProject
                          ? AddChildItem(copy, caption, ItemImage(*copy), target, FALSE)
                          : InsertItemNear(copy, caption, ItemImage(*copy), target, TRUE, parent,

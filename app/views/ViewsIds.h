@@ -40,3 +40,18 @@ constexpr unsigned IDC_XM_COMMISSIONING = 1625;
 constexpr unsigned IDC_XM_EQUIPMENT = 1463;
 constexpr unsigned IDC_XM_EQUIPMENT_FREIGHT = 1464;
 constexpr unsigned IDC_XM_EQUIPMENT_PURCHASE = 1465;
+
+// The sub-project view: the sub-project page "项目" and its controls.
+constexpr unsigned IDD_ZXM_PAGE = 112;
+constexpr unsigned IDC_ZXM_SEQ = 1216;
+constexpr unsigned IDC_ZXM_NAME = 1202;
+constexpr unsigned IDC_ZXM_NOTE = 1204;
+constexpr unsigned IDC_ZXM_FORMULA = 1201;
+constexpr unsigned IDC_ZXM_FORMULA_BUTTON = 1206;
+constexpr unsigned IDC_ZXM_EXCLUDED = 1203;
+constexpr unsigned IDC_ZXM_USE_FORMULA = 1205;
+constexpr unsigned IDC_ZXM_TOTAL = 1207;
+constexpr unsigned IDC_ZXM_BUILDING = 1585;
+constexpr unsigned IDC_ZXM_INSTALL = 1217;
+constexpr unsigned IDC_ZXM_OTHER = 1219;
+constexpr unsigned IDC_ZXM_EQUIPMENT = 1220;

@@ -91,6 +91,47 @@ DialogTemplate ItemPage() {
     return dialog;
 }
 
+// "项目" of a sub-project: the particulars on top, the note, then the totals read-only.
+DialogTemplate SubProjectPage() {
+    DialogTemplate dialog = Page("项目", 420, 200);
+    auto& items = dialog.items;
+    items.push_back(LText("序号", -1, 7, 9, 40, 8));
+    items.push_back(ComboBox(int(IDC_ZXM_SEQ), 50, 7, 60, 120,
+                             CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP));
+    items.push_back(LText("名称", -1, 120, 9, 24, 8));
+    items.push_back(EditText(int(IDC_ZXM_NAME), 146, 7, 267, 14));
+    items.push_back(LText("公式", -1, 7, 27, 40, 8));
+    items.push_back(EditText(int(IDC_ZXM_FORMULA), 50, 25, 343, 14));
+    items.push_back(PushButton("…", int(IDC_ZXM_FORMULA_BUTTON), 395, 25, 18, 14));
+    items.push_back(AutoCheckBox("此项不参与计算", int(IDC_ZXM_EXCLUDED), 50, 44, 100, 10));
+    DialogItemTemplate useFormula =
+        AutoCheckBox("公式计算", int(IDC_ZXM_USE_FORMULA), 160, 44, 100, 10);
+    useFormula.hidden = true; // kept in the exchange, never shown
+    items.push_back(useFormula);
+    items.push_back(LText("说明", -1, 7, 60, 40, 8));
+    items.push_back(
+        EditText(int(IDC_ZXM_NOTE), 50, 60, 363, 50,
+                 ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP));
+
+    constexpr DWORD kReadOnly = ES_RIGHT | ES_READONLY | ES_AUTOHSCROLL;
+    items.push_back(LText("费用合计", -1, 7, 122, 40, 8));
+    items.push_back(EditText(int(IDC_ZXM_TOTAL), 50, 120, 80, 14, kReadOnly));
+    items.push_back(LText("(=建筑+安装+其它+设备)", -1, 136, 122, 120, 8));
+    const struct {
+        const char* caption;
+        unsigned id;
+    } amounts[] = {{"建筑", IDC_ZXM_BUILDING},
+                   {"安装", IDC_ZXM_INSTALL},
+                   {"其它", IDC_ZXM_OTHER},
+                   {"设备", IDC_ZXM_EQUIPMENT}};
+    for (int i = 0; i < 4; ++i) {
+        const int x = 7 + i * 103;
+        items.push_back(LText(amounts[i].caption, -1, x, 146, 24, 8));
+        items.push_back(EditText(int(amounts[i].id), x + 26, 144, 70, 14, kReadOnly));
+    }
+    return dialog;
+}
+
 // The quota editor pane: a frame that only marks where the property grid goes.
 DialogTemplate EditorPane() {
     DialogTemplate dialog = Page("", 130, 148);
@@ -104,6 +145,7 @@ DialogTemplate EditorPane() {
 
 void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_XM_PAGE))] = ItemPage();
+    resources.dialogs[ResourceName(int(IDD_ZXM_PAGE))] = SubProjectPage();
     // The sub-item and quota-row pages are empty until their lists are built.
     resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);

@@ -2,17 +2,16 @@
 
 #include "app/common/FormulaCheck.h"
 #include "app/common/FormulaVarDlg.h"
+#include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
-#include "app/views/XmRules.h"
 
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -364,9 +363,7 @@ void XmPage::OnCategoryChange() {
     if (m_bShowing || !m_pItem || !SelectedData(m_categoryBox, category))
         return;
     m_pItem->m_nKind = category;
-    const int image = XmNodeImage(*m_pItem);
-    if (!m_pItem->m_bNoRollUp && image >= 0)
-        SetNodeImage(image);
+    SetNodeImage(nav::ItemImage(*m_pItem));
     Stored();
 }
 
@@ -375,7 +372,7 @@ void XmPage::OnNoRollUpClicked() {
         return;
     m_bNoRollUp = IsDlgButtonChecked(int(IDC_XM_NO_ROLLUP)) ? 1 : 0;
     m_pItem->m_bNoRollUp = m_bNoRollUp;
-    SetNodeImage(std::max(XmNodeImage(*m_pItem), 0));
+    SetNodeImage(nav::ItemImage(*m_pItem));
     Stored();
 }
 

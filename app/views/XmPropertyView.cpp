@@ -14,8 +14,6 @@
 
 #include <memory>
 
-XmListPage::XmListPage() : CPropertyViewPage(IDD_XM_LIST_PAGE) {}
-
 IMPLEMENT_DYNCREATE(XmPropertyView, CPropertyView)
 
 BEGIN_MESSAGE_MAP(XmPropertyView, CPropertyView)

@@ -6,16 +6,8 @@
 
 #include "app/common/PropertyView.h"
 #include "app/views/DeRowsPage.h"
+#include "app/views/XmListPage.h"
 #include "app/views/XmPage.h"
-
-// The sub-item tab. Its list of the item's sub-items is not built yet: the page is empty and
-// has no focused sub-item.
-class XmListPage : public CPropertyViewPage {
-public:
-    XmListPage();
-    void Refresh() {}
-    int GetFocusRow() const { return -1; }
-};
 
 class XmPropertyView : public CPropertyView {
     DECLARE_DYNCREATE(XmPropertyView)

@@ -13,13 +13,3 @@ bool IsXmTabAvailable(const xm& item, XmTab tab) {
     }
     return true;
 }
-
-int XmNodeImage(const xm& item) {
-    constexpr int kNoRollUpImage = 34;
-    constexpr int kFirstCategoryImage = 36;
-    if (item.m_bNoRollUp)
-        return kNoRollUpImage;
-    if (item.m_nKind < 0 || item.m_nKind > 3)
-        return -1;
-    return kFirstCategoryImage + 2 * item.m_nKind;
-}

@@ -9,6 +9,7 @@
 #include "app/common/ViewHost.h"
 #include "app/model/SystemData.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
@@ -111,6 +112,9 @@ TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
         {"terrain", tree->m_hTerrain, NodeView::Dxxs, false},
         {"tower", FirstChild(tree->m_hTowerGroup), NodeView::Gt, false},
         {"sub-project", FirstChild(tree->m_hBudgetList), NodeView::ZxmProperty, false},
+        {"another sub-project",
+         tree->GetTreeCtrl().GetNextSiblingItem(FirstChild(tree->m_hBudgetList)),
+         NodeView::ZxmProperty, true},
         {"budget list", tree->m_hBudgetList, NodeView::ZbBrow, false},
         {"root", tree->m_hRoot, NodeView::FirstProperty, false},
     };
@@ -124,6 +128,9 @@ TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
         EXPECT_EQ(frame->GetDataViewKind(), c.view) << c.node;
         EXPECT_EQ(after == before, c.keepsTheView) << c.node;
         EXPECT_EQ(after->GetDocument(), doc) << c.node;
+        if (auto* subProjectView = dynamic_cast<ZxmPropertyView*>(after)) {
+            EXPECT_EQ(subProjectView->m_zxmPage.m_pSubProject, doc->m_pCurZxm) << c.node;
+        }
         // The data view is the active view, so that the record commands reach it.
         EXPECT_EQ(frame->GetActiveView(), after) << c.node;
     }

@@ -137,44 +137,6 @@ TEST(NavOutline, TheSampleEstimateListsEveryRecordInDocumentOrder) {
     }
 }
 
-TEST(NavOutline, CaptionsAndImagesFollowTheRecord) {
-    struct ItemCase {
-        const char* seq;
-        const char* formula;
-        int kind;
-        int noRollUp;
-        const char* caption;
-        int image;
-    };
-    const ItemCase items[] = {
-        {"1", "A+B", 1, 0, "1 [∑]架线", 38},
-        {"", "A+B", 0, 0, "[∑]架线", 36},
-        {"1", "", 3, 0, "1 架线", 42},
-        {"", "", 2, 1, "架线", 34},
-        {"", "", 7, 0, "架线", 0},  // a kind outside 0-3
-        {"", "", -1, 1, "架线", 34}, // not summed up wins over the kind
-    };
-    for (const ItemCase& c : items) {
-        xm item(1, "架线");
-        item.m_strSeq = c.seq;
-        item.m_strFormula = c.formula;
-        item.m_nKind = c.kind;
-        item.m_bNoRollUp = c.noRollUp;
-        EXPECT_EQ(ItemCaption(item), c.caption) << c.caption;
-        EXPECT_EQ(ItemImage(item), c.image) << c.caption;
-    }
-    zxm plain(6000, "一", "本体工程", 0, "");
-    EXPECT_EQ(SubProjectCaption(plain), "一、本体工程");
-    EXPECT_EQ(SubProjectImage(plain), 28);
-    zxm summed(6001, "", "静态投资", 0, "本体工程+其他费用");
-    summed.m_bExcluded = 1;
-    EXPECT_EQ(SubProjectCaption(summed), "[∑]静态投资");
-    EXPECT_EQ(SubProjectImage(summed), 44);
-    gt tower(1, "ZM1");
-    tower.m_nBaseCount = 12;
-    EXPECT_EQ(TowerCaption(tower), "[ZM1] (12基)");
-}
-
 TEST(NavOutline, FillingRaisesTheIdCountersPastTheIdsFound) {
     OutlineDocument fixture;
     CLombDoc& doc = fixture.doc;

@@ -113,7 +113,7 @@ std::vector<CHostFrame::Request> CHostFrame::Of(const std::string& what) const {
     return found;
 }
 
-void ItemViewTest::SetUp() {
+void SampleViewTest::SetUp() {
     RegisterProgramResources();
     char pattern[] = "/tmp/lombviewsXXXXXX";
     m_folder = ::mkdtemp(pattern);
@@ -123,46 +123,72 @@ void ItemViewTest::SetUp() {
     doc->m_bAutoDelete = FALSE; // the test owns it
 }
 
-void ItemViewTest::TearDown() {
+void SampleViewTest::TearDown() {
     if (frame && frame->GetSafeHwnd())
         frame->DestroyWindow();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-xm* ItemViewTest::Find(const std::function<bool(const xm&)>& wanted) {
+xm* SampleViewTest::Find(const std::function<bool(const xm&)>& wanted) {
     for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i)
         if (xm* found = FindItem(doc->m_arrZxm[i]->m_xms, wanted))
             return found;
     return nullptr;
 }
 
-xm* ItemViewTest::ItemWithRows() {
+xm* SampleViewTest::ItemWithRows() {
     return Find([](const xm& item) { return item.m_arrDe.GetSize() > 0; });
 }
 
-xm* ItemViewTest::ItemWithSubItems() {
+xm* SampleViewTest::ItemWithSubItems() {
     return Find([](const xm& item) { return item.m_xms.GetSize() > 0; });
 }
 
-xm* ItemViewTest::EmptyItem() {
+xm* SampleViewTest::EmptyItem() {
     auto* item = new xm(doc->m_nNextXmId++, "新项目");
     doc->m_arrZxm[0]->m_xms.Add(item);
     return item;
 }
 
+CView* SampleViewTest::OpenView(const CRuntimeClass* viewClass, const char* title) {
+    frame = new CHostFrame;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = doc.get();
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr,
+                       nullptr, 0, &context)) {
+        ADD_FAILURE() << "no frame for " << title;
+        return nullptr;
+    }
+    frame->InitialUpdateFrame(doc.get(), TRUE);
+    driver.Pump();
+    return frame->GetActiveView();
+}
+
+std::string SampleViewTest::TextOf(CWnd& page, unsigned id) {
+    CString text;
+    page.GetDlgItemText(int(id), text);
+    return text.c_str();
+}
+
 void ItemViewTest::Open(xm* item) {
     ASSERT_NE(item, nullptr);
     doc->m_pCurXm = item;
-    frame = new CHostFrame;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(XmPropertyView);
-    context.m_pCurrentDoc = doc.get();
-    ASSERT_TRUE(frame->Create(nullptr, "项目", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700),
-                              nullptr, nullptr, 0, &context));
-    frame->InitialUpdateFrame(doc.get(), TRUE);
-    view = dynamic_cast<XmPropertyView*>(frame->GetActiveView());
+    view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView), "项目"));
     ASSERT_NE(view, nullptr);
+}
+
+void SubProjectViewTest::Open(zxm* subProject) {
+    ASSERT_NE(subProject, nullptr);
+    doc->m_pCurZxm = subProject;
+    view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView), "子项目"));
+    ASSERT_NE(view, nullptr);
+}
+
+void SubProjectViewTest::Select(zxm* subProject) {
+    doc->m_pCurZxm = subProject;
+    view->Refresh();
     driver.Pump();
 }
 
@@ -172,13 +198,8 @@ void ItemViewTest::Select(xm* item) {
     driver.Pump();
 }
 
-std::string ItemViewTest::Text(unsigned id) {
-    CString text;
-    Page().GetDlgItemText(int(id), text);
-    return text.c_str();
-}
-
-void ItemViewTest::Exchange(unsigned command, const std::string& path, int choice, int* seen) {
+void SampleViewTest::Exchange(CView& target, unsigned command, const std::string& path,
+                              int choice, int* seen) {
     const char* caption = command == ID_REC_EXPORT ? "数据导出" : "数据导入";
     bool shown = false;
     driver.WhenStalled([&] {
@@ -196,13 +217,13 @@ void ItemViewTest::Exchange(unsigned command, const std::string& path, int choic
             PostMessage(window, WM_COMMAND, IDOK, 0);
         }
     });
-    view->SendMessage(WM_COMMAND, command);
+    target.SendMessage(WM_COMMAND, command);
     driver.Pump();
     EXPECT_TRUE(shown) << caption;
 }
 
-void ItemViewTest::TypeInto(unsigned id, const char* text) {
-    driver.Click(Page().GetDlgItem(int(id))->GetSafeHwnd());
+void SampleViewTest::TypeInto(CWnd& page, unsigned id, const char* text) {
+    driver.Click(page.GetDlgItem(int(id))->GetSafeHwnd());
     driver.Press(VK_END);
     driver.Type(text);
 }

@@ -6,6 +6,7 @@
 #include "app/model/LombDoc.h"
 #include "app/views/DeEditorPane.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
@@ -65,38 +66,70 @@ public:
     CViewsTestApp() : CWinApp("lombviewstest") {}
 };
 
-// The project item view on the sample estimate, in a hosting frame.
-class ItemViewTest : public ::testing::Test {
+// A view of the sample estimate in a hosting frame.
+class SampleViewTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the frame with a view of the class on the document, with its initial update.
+    CView* OpenView(const CRuntimeClass* viewClass, const char* title);
+    // The text of a control of the page.
+    static std::string TextOf(CWnd& page, unsigned id);
+    // Clicks into the page's control, goes to the end of its text and types.
+    void TypeInto(CWnd& page, unsigned id, const char* text);
+    // The sample's first item, depth first, that the test accepts.
     xm* Find(const std::function<bool(const xm&)>& wanted);
     xm* ItemWithRows();
     xm* ItemWithSubItems();
     // A new item without sub-items or quota rows in the first sub-project.
     xm* EmptyItem();
-
-    // Opens the view on the item, as the frame does when its node is selected.
-    void Open(xm* item);
-    void Select(xm* item);
-    XmPage& Page() { return view->m_xmPage; }
-    std::string Text(unsigned id);
-    void TypeInto(unsigned id, const char* text);
     // A file path in the test's folder.
     std::string PathOf(const char* name) const { return m_folder + "/" + name; }
-    // Runs the view's export or import command, answering its dialog ("数据导出", "数据导入")
+    // Runs the export or import command on the view, answering its dialog ("数据导出", "数据导入")
     // with the path and the choice; `seen` gets the choice the dialog opened with (-1 none).
-    void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr);
+    void Exchange(CView& target, unsigned command, const std::string& path, int choice,
+                  int* seen = nullptr);
 
     ui::TestDriver driver;
     CViewsTestApp app;
     std::unique_ptr<CLombDoc> doc;
     CHostFrame* frame = nullptr;
-    XmPropertyView* view = nullptr;
 
 private:
     std::string m_folder;
+};
+
+// The project item view on the sample estimate, in a hosting frame.
+class ItemViewTest : public SampleViewTest {
+protected:
+    // Opens the view on the item, as the frame does when its node is selected.
+    void Open(xm* item);
+    void Select(xm* item);
+    XmPage& Page() { return view->m_xmPage; }
+    std::string Text(unsigned id) { return TextOf(Page(), id); }
+    void TypeInto(unsigned id, const char* text) { SampleViewTest::TypeInto(Page(), id, text); }
+    void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
+        SampleViewTest::Exchange(*view, command, path, choice, seen);
+    }
+
+    XmPropertyView* view = nullptr;
+};
+
+// The sub-project view on the sample estimate, in a hosting frame.
+class SubProjectViewTest : public SampleViewTest {
+protected:
+    // Opens the view on the sub-project, as the frame does when its node is selected.
+    void Open(zxm* subProject);
+    void Select(zxm* subProject);
+    ZxmPage& Page() { return view->m_zxmPage; }
+    std::string Text(unsigned id) { return TextOf(Page(), id); }
+    void TypeInto(unsigned id, const char* text) { SampleViewTest::TypeInto(Page(), id, text); }
+    void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
+        SampleViewTest::Exchange(*view, command, path, choice, seen);
+    }
+
+    ZxmPropertyView* view = nullptr;
 };
 
 // The quota-row tab on the sample's item "工地运输" (eight rows of transport quotas).

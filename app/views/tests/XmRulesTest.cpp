@@ -1,4 +1,4 @@
-// The project item view's rules without windows: the tabs an item offers and its node's images.
+// The project item view's rules without windows: the tabs an item offers.
 #include "app/views/XmRules.h"
 #include "app/model/ProjectStructure.h"
 
@@ -25,21 +25,6 @@ TEST(XmRulesTest, TheTabsFollowTheItemsShape) {
         EXPECT_TRUE(IsXmTabAvailable(c.item, kXmItemTab)) << c.name;
         EXPECT_EQ(IsXmTabAvailable(c.item, kXmSubItemTab), c.subItems) << c.name;
         EXPECT_EQ(IsXmTabAvailable(c.item, kXmQuotaRowTab), c.quotaRows) << c.name;
-    }
-}
-
-TEST(XmRulesTest, TheNodeImageFollowsNoRollUpThenCategory) {
-    const struct {
-        int noRollUp, category, image;
-    } cases[] = {
-        {1, 2, 34}, {1, 7, 34}, {0, 0, 36}, {0, 1, 38},
-        {0, 2, 40}, {0, 3, 42}, {0, 7, -1}, {0, -1, -1},
-    };
-    for (const auto& c : cases) {
-        xm item(1, "导线架设");
-        item.m_bNoRollUp = c.noRollUp;
-        item.m_nKind = c.category;
-        EXPECT_EQ(XmNodeImage(item), c.image) << c.noRollUp << "/" << c.category;
     }
 }
 

@@ -27,8 +27,15 @@ public:
     // below it, under the node of `parent`: right after the node of `after`, or last when
     // `after` is null. FALSE when either has no node.
     virtual bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) = 0;
+    // Adds the node of a record the document has just taken in, with the nodes of everything
+    // below it, as the `position`-th child of the node of `parent` (a position past the children
+    // appends). The parent is a sub-project or a project item, or the document for the list of
+    // its sub-projects. FALSE when the parent has no node.
+    virtual bool InsertNodeAt(const CObject* parent, const CObject* record, int position) = 0;
     // Removes the record's node with its subtree.
     virtual void RemoveNode(const CObject* record) = 0;
+    // Removes every child node of the node of `parent` (as for InsertNodeAt).
+    virtual void RemoveChildNodes(const CObject* parent) = 0;
     // Selects the record's node, which shows its view. FALSE when it has no node.
     virtual bool SelectNode(const CObject* record) = 0;
     // The project item view shows the document's current item again, and the pane below it the

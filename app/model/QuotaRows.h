@@ -3,6 +3,8 @@
 // is marked modified by the caller, which also announces the change to the views.
 #pragma once
 
+#include "app/model/OwnedRows.h"
+
 class CLombDoc;
 class de;
 class xm;
@@ -18,23 +20,12 @@ bool DeleteQuotaRow(xm& item, int index);
 // Destroys every row; FALSE when there was none.
 bool DeleteAllQuotaRows(xm& item);
 
-// The rows of a drag that started on an item's own rows.
-struct QuotaRowDrag {
-    const xm* item = nullptr;
-    int first = -1;
-    int last = -1;
-};
+// The rows of a drag that started on an item's own rows (the owner is the item).
+using QuotaRowDrag = RowBlockDrag;
+using QuotaRowDrop = RowDrop;
 
-// What a drop did: the row where the dropped rows begin and how many there are; count 0 when
-// nothing changed.
-struct QuotaRowDrop {
-    int first = -1;
-    int count = 0;
-};
-
-// Rows dropped before row `target` of the item (-2: after the last row). A move of the item's
-// own dragged rows (`own`, whose item is this one) takes exactly those rows out and puts them in
-// at the target, unchanged: a target within the block or right below it leaves the order as it
-// was. Any other drop inserts copies of the carrier's rows with new ids.
+// Rows dropped before row `target` of the item (-2: after the last row), by the rule of
+// DropRows: a move of the item's own dragged rows takes exactly those rows; any other drop
+// inserts copies of the carrier's rows with new ids.
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
                            const QuotaRowDrag* own);

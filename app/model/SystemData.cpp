@@ -145,6 +145,28 @@ CString LookupKeyByValue(const CStringArray& keys, const CStringArray& values, c
     return CString();
 }
 
+bool LookupNameOfCode(const char* section, int code, CString& name) {
+    const SysSection& list = GetSysSection(SysFile::lombdata, section);
+    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i) {
+        if (crt::atoi(list.values[i]) == code) {
+            name = list.keys[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LookupCodeOfName(const char* section, const CString& name, int& code) {
+    const SysSection& list = GetSysSection(SysFile::lombdata, section);
+    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i) {
+        if (list.keys[i] == name) {
+            code = crt::atoi(list.values[i]);
+            return true;
+        }
+    }
+    return false;
+}
+
 int StringArrayFind(const CStringArray& list, const char* text) {
     for (int i = 0; i < list.GetSize(); ++i) {
         if (list[i] == text)

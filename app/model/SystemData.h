@@ -75,6 +75,12 @@ enum class SysFile { lombdata, jcpb, grid, report, templet, sysset, bl, dek };
 // The section lists read from one file; an unknown section gives empty lists.
 const SysSection& GetSysSection(SysFile file, const char* section);
 
+// Sections of "lombdata.dat" that pair names with whole-number codes ("名称=3"): the first name
+// whose value reads as the code; FALSE when none does.
+bool LookupNameOfCode(const char* section, int code, CString& name);
+// The code of the first name equal to the text; FALSE when none is.
+bool LookupCodeOfName(const char* section, const CString& name, int& code);
+
 // The start folders of the file choosers, from "sysset.dat".
 extern CString g_strTowerLibDir;
 extern CString g_strFeeLibDir;

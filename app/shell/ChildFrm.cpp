@@ -137,6 +137,32 @@ bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const
     return true;
 }
 
+HTREEITEM CChildFrame::ParentNodeOf(const CObject* parent) const {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !parent)
+        return nullptr;
+    if (dynamic_cast<const CLombDoc*>(parent))
+        return parent == tree->GetLombDocument() ? tree->m_hBudgetList : nullptr;
+    return tree->FindRecordNode(parent);
+}
+
+bool CChildFrame::InsertNodeAt(const CObject* parent, const CObject* record, int position) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM parentNode = ParentNodeOf(parent);
+    if (!tree || !record || !parentNode)
+        return false;
+    if (!tree->InsertRecordNodeAt(parentNode, position, *record))
+        return false;
+    tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
+    return true;
+}
+
+void CChildFrame::RemoveChildNodes(const CObject* parent) {
+    HTreeView* tree = GetTreeView();
+    if (HTREEITEM node = ParentNodeOf(parent))
+        tree->DeleteChildren(node);
+}
+
 void CChildFrame::RemoveNode(const CObject* record) {
     HTreeView* tree = GetTreeView();
     if (HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr)

@@ -68,7 +68,9 @@ public:
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeAt(const CObject* parent, const CObject* record, int position) override;
     void RemoveNode(const CObject* record) override;
+    void RemoveChildNodes(const CObject* parent) override;
     bool SelectNode(const CObject* record) override;
     void ShowItemView() override { ShowXmPropertyView(); }
     void RefreshPane(Pane pane, const CString& field, bool select) override;
@@ -96,6 +98,9 @@ protected:
 
 private:
     CLombDoc* GetLombDocument();
+    // The node of a record that holds child records: a sub-project or project item, or the
+    // budget list for the document; null when there is none.
+    HTREEITEM ParentNodeOf(const CObject* parent) const;
     // Removes the lower split of a project item and puts a placeholder in the right pane.
     void ResetDataPane();
     // A view of the class in the splitter's pane, of this frame's document, with its initial

@@ -418,3 +418,13 @@ HTREEITEM NavOutline::InsertRecordNode(HTREEITEM parent, HTREEITEM after, const 
         InsertXmItems(node, *subProject);
     return node;
 }
+
+HTREEITEM NavOutline::InsertRecordNodeAt(HTREEITEM parent, int position, const CObject& record) {
+    HTREEITEM after = TVI_FIRST;
+    HTREEITEM child = TreeChild(parent);
+    for (int i = 0; i < position && child; ++i) {
+        after = child;
+        child = TreeNext(child);
+    }
+    return InsertRecordNode(parent, after, record);
+}

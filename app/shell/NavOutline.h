@@ -125,6 +125,8 @@ public:
     // the sibling (TVI_LAST when null), followed by the nodes of a sub-project's items or an
     // item's sub-items. Null when the record is of no kind the outline shows.
     HTREEITEM InsertRecordNode(HTREEITEM parent, HTREEITEM after, const CObject& record);
+    // The same as the parent's `position`-th child; a position past the children appends.
+    HTREEITEM InsertRecordNodeAt(HTREEITEM parent, int position, const CObject& record);
 
     CLombDoc* GetOutlineDocument() const { return m_pOutlineDoc; }
 

@@ -11,6 +11,7 @@
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
@@ -94,33 +95,6 @@ template <class Array, class Record> void RemoveEntry(Array& list, const Record*
             list.RemoveAt(i);
             return;
         }
-}
-
-bool HoldsRecord(const xm& item, const void* record) {
-    if (&item == record)
-        return true;
-    for (int i = 0; i < item.m_arrDe.GetSize(); ++i)
-        if (item.m_arrDe[i] == record)
-            return true;
-    for (int i = 0; i < item.m_xms.GetSize(); ++i)
-        if (HoldsRecord(*item.m_xms.GetAt(i), record))
-            return true;
-    return false;
-}
-
-bool HoldsRecord(const zxm& subProject, const void* record) {
-    for (int i = 0; i < subProject.m_xms.GetSize(); ++i)
-        if (HoldsRecord(*subProject.m_xms.GetAt(i), record))
-            return true;
-    return false;
-}
-
-// The document's current project item and quota row no longer point into a removed record.
-template <class Removed> void ForgetCurrent(CLombDoc& doc, const Removed& removed) {
-    if (doc.m_pCurXm && HoldsRecord(removed, doc.m_pCurXm))
-        doc.m_pCurXm = nullptr;
-    if (doc.m_pCurDe && HoldsRecord(removed, doc.m_pCurDe))
-        doc.m_pCurDe = nullptr;
 }
 
 bool IsSubProjectImage(int image) {
@@ -457,8 +431,9 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
     doc.m_arrZxm.InsertAt(index, copy);
     if (dragged) {
         RemoveEntry(doc.m_arrZxm, dragged);
-        ForgetCurrent(doc, *dragged);
-        if (doc.m_pCurZxm == dragged)
+        const bool current = doc.m_pCurZxm == dragged;
+        ForgetCurrentRecords(doc, *dragged);
+        if (current)
             doc.m_pCurZxm = copy;
         doc.UpdateAllViews(nullptr, kHintRecordRemoving, dragged);
         delete dragged;
@@ -546,7 +521,7 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     destination->m_arrXm.InsertAt(index, copy);
     if (dragged) {
         RemoveEntry(draggedList->m_arrXm, dragged);
-        ForgetCurrent(doc, *dragged);
+        ForgetCurrentRecords(doc, *dragged);
         doc.UpdateAllViews(nullptr, kHintRecordRemoving, dragged);
         delete dragged;
     }

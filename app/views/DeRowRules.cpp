@@ -57,29 +57,13 @@ bool ParseNumber(const CString& text, double& value) {
     return true;
 }
 
-const SysSection& Lomb(const char* section) { return GetSysSection(SysFile::lombdata, section); }
-
-// The key of the section whose value, read as a whole number, equals `code`.
+// The name of the section whose value, read as a whole number, equals `code`.
 CString KeyOfCode(const char* section, int code, const char* missing) {
-    const SysSection& list = Lomb(section);
-    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i)
-        if (std::atoi(list.values[i].c_str()) == code)
-            return list.keys[i];
-    CString text;
-    text.Format(missing, code);
-    return text;
-}
-
-// The code paired with the key equal to the text; FALSE when no key is equal.
-bool CodeOfKey(const char* section, const CString& key, int& code) {
-    const SysSection& list = Lomb(section);
-    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i) {
-        if (list.keys[i] == key) {
-            code = std::atoi(list.values[i].c_str());
-            return true;
-        }
-    }
-    return false;
+    CString name;
+    if (LookupNameOfCode(section, code, name))
+        return name;
+    name.Format(missing, code);
+    return name;
 }
 
 CString TerrainEntry(int position, const dxxs& row) {
@@ -248,7 +232,7 @@ int StoreTerrain(const dxxsb& terrain, const CString& text) {
 bool ParseLoss(const CString& text, double& value) {
     if (ParseNumber(text, value))
         return true;
-    if (!StringArrayContains(Lomb("材料损耗").keys, text.c_str()))
+    if (!StringArrayContains(GetSysSection(SysFile::lombdata, "材料损耗").keys, text.c_str()))
         return false;
     value = GetMaterialLossRate(text.c_str());
     return true;
@@ -374,12 +358,12 @@ DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
         return Store(row.m_nTerrainRow, StoreTerrain(terrain, text));
     int code = 0;
     if (field == "设备类型") {
-        if (!CodeOfKey("设备类型", text, code))
+        if (!LookupCodeOfName("设备类型", text, code))
             return Changed(false);
         return Store(row.m_nEquipmentKind, code);
     }
     if (field == "类别") {
-        if (!CodeOfKey("定额类别", text, code))
+        if (!LookupCodeOfName("定额类别", text, code))
             return Changed(false);
         const int before = row.m_nCategory;
         row.m_nCategory = code;

@@ -13,6 +13,7 @@
 #include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/QuotaRows.h"
+#include "app/views/RecordCommands.h"
 
 #include "platform/mfc/StringArray.h"
 
@@ -20,7 +21,7 @@ class CLombDoc;
 class de;
 class xm;
 
-class CDeRowsPage : public CPropertyViewPage {
+class CDeRowsPage : public CPropertyViewPage, public CRecordCommandTarget {
 public:
     CDeRowsPage();
 
@@ -33,22 +34,24 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
 
     // The navigation record commands: move the focus to the first, previous, next or last row.
-    void GoFirstRow();
-    void GoPrevRow();
-    void GoNextRow();
-    void GoLastRow();
+    void GoFirstRow() override;
+    void GoPrevRow() override;
+    void GoNextRow() override;
+    void GoLastRow() override;
 
     // The row record commands. Each marks the document modified when it changed the rows.
-    void AppendRow();
+    void AppendRow() override;
     // Before (after) the focused row; without one, at the end.
-    void InsertRowBefore();
-    void InsertRowAfter();
-    void CopyRow();
+    void InsertRowBefore() override;
+    void InsertRowAfter() override;
+    void CopyRow() override;
     // Both ask first.
-    void DeleteRow();
-    void DeleteAllRows();
-    void MoveRowUp();
-    void MoveRowDown();
+    void DeleteRow() override;
+    void DeleteAllRows() override;
+    void MoveRowUp() override;
+    void MoveRowDown() override;
+    int RecordFocusRow() const override { return m_grid.GetFocusRow(); }
+    int RecordCount() const override { return m_grid.GetRowCount(); }
     // After the quota library picker appended a row to the item.
     void RefreshAfterAppend();
 

@@ -55,3 +55,6 @@ constexpr unsigned IDC_ZXM_BUILDING = 1585;
 constexpr unsigned IDC_ZXM_INSTALL = 1217;
 constexpr unsigned IDC_ZXM_OTHER = 1219;
 constexpr unsigned IDC_ZXM_EQUIPMENT = 1220;
+
+// The item list's grid.
+constexpr unsigned IDC_XM_LIST_GRID = 1670;

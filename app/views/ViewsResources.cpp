@@ -146,7 +146,7 @@ DialogTemplate EditorPane() {
 void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_XM_PAGE))] = ItemPage();
     resources.dialogs[ResourceName(int(IDD_ZXM_PAGE))] = SubProjectPage();
-    // The sub-item and quota-row pages are empty until their lists are built.
+    // The list pages make their grids themselves, filling the page.
     resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_EDITOR_PANE))] = EditorPane();

@@ -7,6 +7,7 @@
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/TableChoices.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/DataExchange.h"
@@ -53,17 +54,12 @@ ListEntries SectionKeys(const char* section, bool withValues) {
     return entries;
 }
 
-// One entry per table, "(%d) %s" with the 1-based position and the name, the table's id as
-// item data; then the entry that stands for none.
+// The entries of the tables, each with the table's id as item data, then the entry for none.
 template <class Table>
 ListEntries TableEntries(const CTypedPtrArray<CObArray, Table*>& tables, const char* none) {
     ListEntries entries;
-    for (int i = 0; i < tables.GetSize(); ++i) {
-        CString text;
-        text.Format("(%d) %s", i + 1, tables[i]->m_strName.c_str());
-        entries.push_back({text, DWORD_PTR(tables[i]->m_nId)});
-    }
-    entries.push_back({none, 0});
+    for (const TableChoice& choice : TableChoicesOf(tables, none))
+        entries.push_back({choice.text, DWORD_PTR(choice.id)});
     return entries;
 }
 

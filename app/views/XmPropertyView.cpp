@@ -76,40 +76,21 @@ void XmPropertyView::UpdateTabs() {
         SetActivePage(rows ? kXmQuotaRowTab : kXmItemTab);
 }
 
-// The record commands act on the page of the active tab. The sub-item page has no list yet, so
-// on tabs 0 and 1 they do nothing and stay disabled.
-void XmPropertyView::OnRecordCommand(UINT id) {
-    if (GetActiveIndex() != kXmQuotaRowTab)
-        return;
-    CDeRowsPage& rows = m_deRowsPage;
-    switch (id) {
-    case ID_REC_FIRST:
-        return rows.GoFirstRow();
-    case ID_REC_PREV:
-        return rows.GoPrevRow();
-    case ID_REC_NEXT:
-        return rows.GoNextRow();
-    case ID_REC_LAST:
-        return rows.GoLastRow();
-    case ID_REC_MOVEUP:
-        return rows.MoveRowUp();
-    case ID_REC_MOVEDOWN:
-        return rows.MoveRowDown();
-    case ID_REC_INSERT_BEFORE:
-        return rows.InsertRowBefore();
-    case ID_REC_INSERT_AFTER:
-        return rows.InsertRowAfter();
-    case ID_REC_APPEND:
-        return rows.AppendRow();
-    case ID_REC_COPY:
-        return rows.CopyRow();
-    case ID_REC_CLEAR:
-        return rows.DeleteAllRows();
-    case ID_REC_DELETE:
-        return rows.DeleteRow();
+CRecordCommandTarget* XmPropertyView::ActiveList() {
+    switch (GetActiveIndex()) {
+    case kXmSubItemTab:
+        return &m_xmListPage;
+    case kXmQuotaRowTab:
+        return &m_deRowsPage;
     default:
-        return;
+        return nullptr;
     }
+}
+
+// The record commands act on the list of the active tab; on the item tab they do nothing.
+void XmPropertyView::OnRecordCommand(UINT id) {
+    if (CRecordCommandTarget* list = ActiveList())
+        list->RunRecordCommand(id);
 }
 
 void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
@@ -117,31 +98,8 @@ void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
 }
 
 BOOL XmPropertyView::IsRecordCommandEnabled(UINT id) const {
-    if (GetActiveIndex() != kXmQuotaRowTab)
-        return FALSE;
-    const int focus = m_deRowsPage.m_grid.GetFocusRow();
-    const int count = m_deRowsPage.m_grid.GetRowCount();
-    switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus > 0;
-    case ID_REC_NEXT:
-    case ID_REC_LAST:
-    case ID_REC_MOVEDOWN:
-        return focus < count - 1;
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-    case ID_REC_APPEND:
-        return TRUE;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
-        return count > 0;
-    default:
-        return FALSE;
-    }
+    const CRecordCommandTarget* list = const_cast<XmPropertyView*>(this)->ActiveList();
+    return list && list->IsRecordCommandEnabled(id);
 }
 
 namespace {

@@ -40,6 +40,8 @@ protected:
     void OnRecExport();
 
 private:
+    // The list the record commands act on: the page of the active tab, none on the item tab.
+    CRecordCommandTarget* ActiveList();
     // Opens or closes the sub-item and quota-row tabs by the current item's shape.
     void UpdateTabs();
 };

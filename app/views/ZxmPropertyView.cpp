@@ -47,12 +47,16 @@ void ZxmPropertyView::OnUpdate(CView* sender, LPARAM hint, CObject* record) {
     CPropertyView::OnUpdate(sender, hint, record);
 }
 
-void ZxmPropertyView::OnRecordCommand(UINT) {}
+// The record commands act on the item list while its tab is active.
+void ZxmPropertyView::OnRecordCommand(UINT id) {
+    if (GetActiveIndex() == kZxmItemListTab)
+        m_xmListPage.RunRecordCommand(id);
+}
 
 void ZxmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
     cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
 }
 
-BOOL ZxmPropertyView::IsRecordCommandEnabled(UINT) const {
-    return FALSE;
+BOOL ZxmPropertyView::IsRecordCommandEnabled(UINT id) const {
+    return GetActiveIndex() == kZxmItemListTab && m_xmListPage.IsRecordCommandEnabled(id);
 }

@@ -267,6 +267,28 @@ TEST_F(NavOutlineHelpers, InsertChildItemPlacesTheNodeByItsSibling) {
     }
 }
 
+// A record's node goes in at a position among the parent's children, with its subtree.
+TEST_F(NavOutlineHelpers, ARecordNodeGoesInAtItsPosition) {
+    zxm added(6001, "二", "辅助工程", 0, "");
+    added.m_xms.Add(new xm(21, "护坡"));
+    const struct {
+        int position;
+        const char* expected;
+    } cases[] = {
+        {0, "工程概预算列表 (26)\n  二、辅助工程 (28)\n    护坡 (40)\n  一、本体工程 (28)\n"},
+        {1, "工程概预算列表 (26)\n  一、本体工程 (28)\n  二、辅助工程 (28)\n    护坡 (40)\n"},
+        {5, "工程概预算列表 (26)\n  一、本体工程 (28)\n  二、辅助工程 (28)\n    护坡 (40)\n"},
+    };
+    for (const auto& c : cases) {
+        MemoryOutline fresh;
+        fresh.BuildOutline(&fixture.doc);
+        HTREEITEM subProject = fresh.Children(fresh.m_hBudgetList)[0];
+        fresh.DeleteChildren(subProject);
+        ASSERT_NE(fresh.InsertRecordNodeAt(fresh.m_hBudgetList, c.position, added), nullptr);
+        EXPECT_EQ(fresh.Dump(fresh.m_hBudgetList), c.expected) << c.position;
+    }
+}
+
 TEST_F(NavOutlineHelpers, ChildrenAreFoundByKindAndId) {
     EXPECT_EQ(outline.FindChildItem(kindFeeTable, 4, outline.m_hFeeGroup),
               outline.Children(outline.m_hFeeGroup)[1]);

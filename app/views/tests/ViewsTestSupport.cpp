@@ -8,6 +8,7 @@
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/Paths.h"
+#include "platform/gdi/DeviceContext.h"
 #include "app/common/CommonIds.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Keys.h"
@@ -71,8 +72,19 @@ bool CHostFrame::InsertNode(const CObject* parent, const CObject* record, const 
     return true;
 }
 
+bool CHostFrame::InsertNodeAt(const CObject* parent, const CObject* record, int position) {
+    Request& request = Record("insert at", record);
+    request.parent = parent;
+    request.position = position;
+    return true;
+}
+
 void CHostFrame::RemoveNode(const CObject* record) {
     Record("remove", record);
+}
+
+void CHostFrame::RemoveChildNodes(const CObject* parent) {
+    Record("remove children", nullptr).parent = parent;
 }
 
 bool CHostFrame::SelectNode(const CObject* record) {
@@ -233,9 +245,19 @@ void QuotaRowsViewTest::OpenRows() {
     ASSERT_NE(item, nullptr);
     Open(item);
     ASSERT_EQ(view->GetActiveIndex(), kXmQuotaRowTab);
+    UseGrid(Rows().m_grid, Rows(), IDC_DE_GRID, *view, "定额名称");
 }
 
-int QuotaRowsViewTest::Column(const char* field) {
+void SampleViewTest::UseGrid(CVirtualGridCtrl& grid, CWnd& page, UINT id, CView& commands,
+                             const char* focusField) {
+    m_pGrid = &grid;
+    m_pGridPage = &page;
+    m_nGridId = id;
+    m_pCommandView = &commands;
+    m_focusField = focusField;
+}
+
+int SampleViewTest::Column(const char* field) {
     for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
         if (Grid().GetColumn(c)->GetFieldName() == field)
             return c;
@@ -243,11 +265,11 @@ int QuotaRowsViewTest::Column(const char* field) {
     return 0;
 }
 
-std::string QuotaRowsViewTest::Cell(int row, const char* field) {
+std::string SampleViewTest::Cell(int row, const char* field) {
     return Grid().CellText(CGridCoord(Column(field), row)).c_str();
 }
 
-void QuotaRowsViewTest::TypeCell(int row, const char* field, const char* text) {
+void SampleViewTest::TypeCell(int row, const char* field, const char* text) {
     Grid().SetFocusCell(CGridCoord(Column(field), row));
     SetFocus(Grid().GetSafeHwnd());
     driver.Type(text);
@@ -256,28 +278,46 @@ void QuotaRowsViewTest::TypeCell(int row, const char* field, const char* text) {
     driver.Pump();
 }
 
-void QuotaRowsViewTest::FocusRow(int row) {
-    Grid().SetFocusCell(CGridCoord(Column("定额名称"), row));
+void SampleViewTest::FocusRow(int row) {
+    Grid().SetFocusCell(CGridCoord(Column(m_focusField), row));
     driver.Pump();
 }
 
-void QuotaRowsViewTest::Command(unsigned id) {
-    view->OnCmdMsg(id, 0, nullptr, nullptr);
+void SampleViewTest::Command(unsigned id) {
+    m_pCommandView->OnCmdMsg(id, 0, nullptr, nullptr);
     driver.Pump();
 }
 
-void QuotaRowsViewTest::Notify(UINT code, int col, int row, const CString& text,
+void SampleViewTest::Notify(UINT code, int col, int row, const CString& text,
                                IDataObject* data) {
     NMVGRID record;
     record.hdr.hwndFrom = Grid().GetSafeHwnd();
-    record.hdr.idFrom = IDC_DE_GRID;
+    record.hdr.idFrom = m_nGridId;
     record.hdr.code = code;
     record.col = col;
     record.row = row;
     record.text = text;
     record.dataObject = data;
-    Rows().SendMessage(WM_NOTIFY, IDC_DE_GRID, reinterpret_cast<LPARAM>(&record));
+    m_pGridPage->SendMessage(WM_NOTIFY, m_nGridId, reinterpret_cast<LPARAM>(&record));
     driver.Pump();
+}
+
+std::pair<COLORREF, COLORREF> SampleViewTest::CellColors(int row, const char* field) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, RGB(0, 0, 0));
+    NMVGRID record;
+    record.hdr.hwndFrom = Grid().GetSafeHwnd();
+    record.hdr.idFrom = m_nGridId;
+    record.hdr.code = VGN_GETCELLDATA;
+    record.kind = VGCD_COLORS;
+    record.col = Column(field);
+    record.row = row;
+    record.dc = dc;
+    m_pGridPage->SendMessage(WM_NOTIFY, m_nGridId, reinterpret_cast<LPARAM>(&record));
+    const std::pair<COLORREF, COLORREF> colors{GetBkColor(dc), GetTextColor(dc)};
+    DeleteDC(dc);
+    return colors;
 }
 
 std::vector<int> QuotaRowsViewTest::Ids() const {

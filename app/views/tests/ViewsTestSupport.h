@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace viewstest {
@@ -39,12 +40,15 @@ public:
         int image = 0;
         const CObject* parent = nullptr;
         const CObject* after = nullptr;
+        int position = -1;
         CString field;
     };
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeAt(const CObject* parent, const CObject* record, int position) override;
     void RemoveNode(const CObject* record) override;
+    void RemoveChildNodes(const CObject* parent) override;
     bool SelectNode(const CObject* record) override;
     void ShowItemView() override;
     void RefreshPane(Pane pane, const CString& field, bool select) override;
@@ -91,6 +95,25 @@ protected:
     void Exchange(CView& target, unsigned command, const std::string& path, int choice,
                   int* seen = nullptr);
 
+    // The grid the cell helpers below work on: the page that holds it, the grid's control id,
+    // the view the record commands go to and the column a focused row is focused in.
+    void UseGrid(CVirtualGridCtrl& grid, CWnd& page, UINT id, CView& commands,
+                 const char* focusField);
+    CVirtualGridCtrl& Grid() { return *m_pGrid; }
+    int Column(const char* field);
+    std::string Cell(int row, const char* field);
+    // Types into the cell through the grid's editor and ends the edit with Enter.
+    void TypeCell(int row, const char* field, const char* text);
+    void FocusRow(int row);
+    // Runs a record command as the menu does.
+    void Command(unsigned id);
+    // Sends the page the grid's notification for the cell, as the grid does.
+    void Notify(UINT code, int col, int row, const CString& text = CString(),
+                IDataObject* data = nullptr);
+    // The background and text colours the page gives the cell (white on black when it leaves
+    // them).
+    std::pair<COLORREF, COLORREF> CellColors(int row, const char* field);
+
     ui::TestDriver driver;
     CViewsTestApp app;
     std::unique_ptr<CLombDoc> doc;
@@ -98,6 +121,11 @@ protected:
 
 private:
     std::string m_folder;
+    CVirtualGridCtrl* m_pGrid = nullptr;
+    CWnd* m_pGridPage = nullptr;
+    UINT m_nGridId = 0;
+    CView* m_pCommandView = nullptr;
+    const char* m_focusField = "";
 };
 
 // The project item view on the sample estimate, in a hosting frame.
@@ -137,17 +165,6 @@ class QuotaRowsViewTest : public ItemViewTest {
 protected:
     void OpenRows();
     CDeRowsPage& Rows() { return view->m_deRowsPage; }
-    CVirtualGridCtrl& Grid() { return view->m_deRowsPage.m_grid; }
-    int Column(const char* field);
-    std::string Cell(int row, const char* field);
-    // Types into the cell through the grid's editor and ends the edit with Enter.
-    void TypeCell(int row, const char* field, const char* text);
-    void FocusRow(int row);
-    // Runs a record command as the menu does.
-    void Command(unsigned id);
-    // Sends the page the grid's notification for the cell, as the grid does.
-    void Notify(UINT code, int col, int row, const CString& text = CString(),
-                IDataObject* data = nullptr);
     // The ids of the item's rows, in order.
     std::vector<int> Ids() const;
 

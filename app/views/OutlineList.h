@@ -1,0 +1,117 @@
+// The part the grids of the estimate's outline share: the sub-project summary (one row per
+// sub-project of the document) and the project-item list (one row per item of a sub-project or
+// of an item). Both add, insert, copy, delete, move, drag and drop whole records of their list
+// the same way and keep the navigation tree in step: the list's node (the budget list, a
+// sub-project or an item) always has one child node per record, in the grid's order.
+//
+// Every change marks the document modified and is announced to the other views; a record about
+// to be destroyed is announced first. Rows dragged out carry copies of their records; only a
+// drop of this list's own running drag moves rows (exactly the dragged block), any other drop
+// inserts copies with new ids.
+#pragma once
+
+#include "app/grid/VirtualGrid.h"
+#include "app/model/OwnedRows.h"
+#include "app/views/RecordCommands.h"
+
+#include "platform/base/CString.h"
+
+class CLombDoc;
+class CObject;
+class CView;
+class CWnd;
+struct IDataObject;
+
+class COutlineList : public CRecordCommandTarget {
+public:
+    virtual ~COutlineList() = default;
+
+    int RecordFocusRow() const override { return m_grid.GetFocusRow(); }
+    int RecordCount() const override { return m_grid.GetRowCount(); }
+
+    void GoFirstRow() override { SetFocusRow(0); }
+    void GoPrevRow() override { SetFocusRow(m_grid.GetFocusRow() - 1); }
+    void GoNextRow() override { SetFocusRow(m_grid.GetFocusRow() + 1); }
+    void GoLastRow() override { SetFocusRow(m_grid.GetRowCount() - 1); }
+    // A new record after the last, which gets the focus.
+    void AppendRow() override;
+    // A new record before (after) the focus row, which keeps the focus.
+    void InsertRowBefore() override { InsertNear(0); }
+    void InsertRowAfter() override { InsertNear(1); }
+    // A copy of the focused record right after it; the focus stays.
+    void CopyRow() override;
+    // Both ask first.
+    void DeleteRow() override;
+    void DeleteAllRows() override;
+    void MoveRowUp() override;
+    void MoveRowDown() override;
+    // Moves the record of row `from` to row `to`, keeping it and its ids; the moved row gets the
+    // focus.
+    void MoveRow(int from, int to);
+
+    // Shows the list's rows again: the focus stays on its row while it exists, else goes to the
+    // first or the last row.
+    void ShowList();
+
+    CVirtualGridCtrl m_grid;
+    // The block of the drag this list started, while it is under way.
+    RowBlockDrag m_drag;
+    int m_bDragging = 0;
+
+protected:
+    // The document, the object that holds the list (the document for its sub-projects, a
+    // sub-project or an item), the window that hosts the grid and the view to announce from.
+    virtual CLombDoc* ListDocument() const = 0;
+    virtual CObject* ListOwner() const = 0;
+    virtual CWnd& ListWindow() = 0;
+    virtual CView* ListView() const = 0;
+    // The list itself, through the model's operations.
+    virtual int ListSize() const = 0;
+    virtual CObject* RecordAt(int index) const = 0;
+    virtual CObject* InsertNewRecord(CLombDoc& doc, int index) = 0;
+    virtual CObject* InsertRecordCopy(CLombDoc& doc, int index) = 0;
+    virtual bool DestroyRecord(CLombDoc& doc, int index) = 0;
+    virtual bool DestroyAllRecords(CLombDoc& doc) = 0;
+    virtual bool MoveRecordTo(int from, int to) = 0;
+    // Runs a drag of copies of the rows' records under the list's format.
+    virtual void DragRecords(int first, int last) = 0;
+    // Reads the dropped records and puts them in before row `target` (DropRows).
+    virtual RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
+                                const RowBlockDrag* own) = 0;
+    // Stores typed text into a field of the record; TRUE when the field took it.
+    virtual bool StoreCellText(int row, const CString& field, const CString& text) = 0;
+    // The record's formula, for the formula dialog.
+    virtual CString FormulaOf(int row) const = 0;
+    // Insert before and after without a focus row: append (TRUE) or do nothing.
+    virtual bool InsertsWithoutFocus() const = 0;
+    // After the rows changed (the item list opens or closes its host's quota-row tab).
+    virtual void RowsChanged() {}
+
+    // The grid's notifications that the two lists handle alike.
+    void OnBeginDragRows(const NMVGRID& record);
+    void OnDropRows(const NMVGRID& record);
+    // The ellipsis button: the formula dialog for the "公式" column.
+    void OnFormulaButton(const NMVGRID& record);
+    // After a record's check box was toggled: its row and its node's image show it, the
+    // document is modified.
+    void RecordToggled(int row, int image);
+
+    CString FieldOf(int col) const;
+    int FocusCol() const;
+    void SetFocusRow(int row);
+    // Marks the document modified and tells the other views of the list's change.
+    void ListChanged();
+    // The record's node shows its caption again.
+    void RetitleNode(int row);
+    // The record's node shows the image.
+    void ReimageNode(int row, int image);
+    // Marks the document modified and tells the other views of the record's change.
+    void RecordChanged(int row);
+
+private:
+    void InsertNear(int offset);
+    // The rows after a change, with the focus on the row (-1: none).
+    void ShowRows(int focus);
+    // The record's node among the list node's children at the record's position.
+    void PlaceNode(int row);
+};

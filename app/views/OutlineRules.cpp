@@ -1,0 +1,149 @@
+#include "app/views/OutlineRules.h"
+
+#include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+
+namespace {
+
+CString WholeNumberText(int value) {
+    CString text;
+    if (value != 0)
+        text.Format("%d", value);
+    return text;
+}
+
+CString RowNumberText(int row) {
+    CString text;
+    text.Format("%d", row + 1);
+    return text;
+}
+
+// The text fields both kinds of record show and take: code, name, formula, note.
+template <class Record>
+auto OutlineTextField(Record& record, const CString& field) -> decltype(&record.m_strSeq) {
+    if (field == "序号")
+        return &record.m_strSeq;
+    if (field == "名称")
+        return &record.m_strName;
+    if (field == "公式")
+        return &record.m_strFormula;
+    if (field == "说明")
+        return &record.m_strNote;
+    return nullptr;
+}
+
+template <class Record>
+bool StoreOutlineText(Record& record, const CString& field, const CString& text,
+                      OutlineCellEdit& edit) {
+    CString* target = OutlineTextField(record, field);
+    if (!target)
+        return false;
+    *target = text;
+    edit.stored = true;
+    edit.retitle = field != "说明";
+    return true;
+}
+
+// The choice whose entry is the text; null when none is.
+const TableChoice* ChoiceOfText(const TableChoices& choices, const CString& text) {
+    for (const TableChoice& choice : choices)
+        if (choice.text == text)
+            return &choice;
+    return nullptr;
+}
+
+CString NameOfCode(const char* section, int code) {
+    CString name;
+    if (code >= 0)
+        LookupNameOfCode(section, code, name);
+    return name;
+}
+
+} // namespace
+
+bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CString& text) {
+    const CostTotals& t = subProject.m_totals;
+    if (field == "#")
+        text = RowNumberText(row);
+    else if (const CString* value = OutlineTextField(subProject, field))
+        text = *value;
+    else if (field == "合计")
+        text = WholeNumberText(t.m_nTotal);
+    else if (field == "建筑")
+        text = WholeNumberText(t.m_nBuilding);
+    else if (field == "设备")
+        text = WholeNumberText(t.m_nEquipmentColumn);
+    else if (field == "安装")
+        text = WholeNumberText(t.m_nInstall);
+    else if (field == "其它")
+        text = WholeNumberText(t.m_nOther);
+    else
+        return false;
+    return true;
+}
+
+OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
+                                        const CString& text) {
+    OutlineCellEdit edit;
+    StoreOutlineText(subProject, field, text, edit);
+    return edit;
+}
+
+ItemTableChoices ItemTableChoicesOf(const CLombDoc& doc) {
+    return {TableChoicesOf(doc.m_arrQfb, ""), TableChoicesOf(doc.m_arrClb, "")};
+}
+
+bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc& doc,
+                  CString& text) {
+    if (field == "#")
+        text = RowNumberText(row);
+    else if (const CString* value = OutlineTextField(item, field))
+        text = *value;
+    else if (field == "类别")
+        text = NameOfCode("项目属性", item.m_nKind);
+    else if (field == "费用")
+        text = WholeNumberText(item.m_totals.m_nTotal);
+    else if (field == "取费方案")
+        text = TableChoiceTextOfId(doc.m_arrQfb, item.m_nQfbId);
+    else if (field == "费率方案")
+        text = NameOfCode("费率方案", item.m_nRateScheme);
+    else if (field == "装材表")
+        text = TableChoiceTextOfId(doc.m_arrClb, item.m_nClbId);
+    else
+        return false;
+    return true;
+}
+
+OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString& text,
+                                  const ItemTableChoices& choices) {
+    OutlineCellEdit edit;
+    if (StoreOutlineText(item, field, text, edit))
+        return edit;
+    int code = 0;
+    if (field == "类别" && LookupCodeOfName("项目属性", text, code)) {
+        item.m_nKind = code;
+        edit.stored = edit.reimage = true;
+    } else if (field == "费率方案" && LookupCodeOfName("费率方案", text, code)) {
+        item.m_nRateScheme = code;
+        edit.stored = true;
+    } else if (field == "取费方案") {
+        if (const TableChoice* choice = ChoiceOfText(choices.feeTables, text)) {
+            item.m_nQfbId = choice->id;
+            edit.stored = true;
+        }
+    } else if (field == "装材表") {
+        if (const TableChoice* choice = ChoiceOfText(choices.materialTables, text)) {
+            item.m_nClbId = choice->id;
+            edit.stored = true;
+        }
+    }
+    return edit;
+}
+
+int* ExcludedFlag(zxm& subProject, const CString& field) {
+    return field == "不计算" ? &subProject.m_bExcluded : nullptr;
+}
+
+int* ExcludedFlag(xm& item, const CString& field) {
+    return field == "不计算" ? &item.m_bNoRollUp : nullptr;
+}

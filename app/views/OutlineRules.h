@@ -1,0 +1,50 @@
+// The rules of the outline's grids that need no window: the cells of the sub-project summary
+// ("ZbGrid", one row per sub-project) and of the project-item list ("ZxmGrid", one row per item
+// of a sub-project or an item), by the column's data field. Numbers of 0 show empty except the
+// row number.
+#pragma once
+
+#include "app/views/TableChoices.h"
+
+#include "platform/base/CString.h"
+
+class CLombDoc;
+class xm;
+class zxm;
+
+// What storing a typed text did.
+struct OutlineCellEdit {
+    bool stored = false;  // the field takes typed text (whether or not its value changed)
+    bool retitle = false; // the record's node caption may read otherwise
+    bool reimage = false; // the record's node image may be another
+};
+
+// "#" (the 1-based row), "序号", "名称", "公式", "说明", "合计", and the columns "建筑", "设备",
+// "安装", "其它". FALSE for a field the summary does not show.
+bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CString& text);
+// Code, name, formula and note take the text; the totals are the calculation's.
+OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
+                                        const CString& text);
+
+// The document's tables as the item list offers them.
+struct ItemTableChoices {
+    TableChoices feeTables;
+    TableChoices materialTables;
+};
+ItemTableChoices ItemTableChoicesOf(const CLombDoc& doc);
+
+// "#", "类别" (the name of the item's kind in [项目属性]), "序号", "名称", "公式", "费用" (the total),
+// "说明", "取费方案" and "装材表" (the entry of the item's table, empty when no table has its id),
+// "费率方案" (the name of its scheme in [费率方案]). FALSE for a field the list does not show.
+bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc& doc,
+                  CString& text);
+// Code, name, formula and note take the text; kind and rate scheme the code of the name typed
+// or chosen; fee and material table the id of the entry chosen (the empty entry: none, 0). A
+// name or entry that is none of the choices changes nothing.
+OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString& text,
+                                  const ItemTableChoices& choices);
+
+// The flag behind the "不计算" check box: a sub-project left out of the calculation, an item not
+// summed into its parent. Null for another field.
+int* ExcludedFlag(zxm& subProject, const CString& field);
+int* ExcludedFlag(xm& item, const CString& field);

@@ -1,0 +1,72 @@
+#include "app/views/RecordCommands.h"
+
+#include "app/views/RecordCommandIds.h"
+
+bool CRecordCommandTarget::IsRecordCommandEnabled(unsigned id) const {
+    const int focus = RecordFocusRow();
+    const int count = RecordCount();
+    switch (id) {
+    case ID_REC_FIRST:
+    case ID_REC_PREV:
+    case ID_REC_MOVEUP:
+        return focus > 0;
+    case ID_REC_NEXT:
+    case ID_REC_LAST:
+    case ID_REC_MOVEDOWN:
+        return focus < count - 1;
+    case ID_REC_INSERT_BEFORE:
+    case ID_REC_INSERT_AFTER:
+    case ID_REC_APPEND:
+        return true;
+    case ID_REC_COPY:
+    case ID_REC_DELETE:
+        return focus >= 0;
+    case ID_REC_CLEAR:
+        return count > 0;
+    default:
+        return false;
+    }
+}
+
+void CRecordCommandTarget::RunRecordCommand(unsigned id) {
+    if (!IsRecordCommandEnabled(id))
+        return;
+    switch (id) {
+    case ID_REC_FIRST:
+        GoFirstRow();
+        break;
+    case ID_REC_PREV:
+        GoPrevRow();
+        break;
+    case ID_REC_NEXT:
+        GoNextRow();
+        break;
+    case ID_REC_LAST:
+        GoLastRow();
+        break;
+    case ID_REC_MOVEUP:
+        MoveRowUp();
+        break;
+    case ID_REC_MOVEDOWN:
+        MoveRowDown();
+        break;
+    case ID_REC_INSERT_BEFORE:
+        InsertRowBefore();
+        break;
+    case ID_REC_INSERT_AFTER:
+        InsertRowAfter();
+        break;
+    case ID_REC_APPEND:
+        AppendRow();
+        break;
+    case ID_REC_COPY:
+        CopyRow();
+        break;
+    case ID_REC_CLEAR:
+        DeleteAllRows();
+        break;
+    case ID_REC_DELETE:
+        DeleteRow();
+        break;
+    }
+}

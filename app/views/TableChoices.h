@@ -1,0 +1,39 @@
+// The document's tables as the views offer them for choice: one entry "(%d) %s" per table (its
+// 1-based position and its name) carrying the table's id, then the entry that stands for none.
+#pragma once
+
+#include "app/model/OwnedRows.h"
+
+#include "platform/base/CString.h"
+
+#include <vector>
+
+struct TableChoice {
+    CString text;
+    int id = 0;
+};
+using TableChoices = std::vector<TableChoice>;
+
+template <class Table> CString TableChoiceText(int position, const Table& table) {
+    CString text;
+    text.Format("(%d) %s", position + 1, table.m_strName.c_str());
+    return text;
+}
+
+// The entries of the tables, then `none` with id 0.
+template <class Table>
+TableChoices TableChoicesOf(const OwnedRows<Table>& tables, const char* none) {
+    TableChoices choices;
+    for (int i = 0; i < tables.GetSize(); ++i)
+        choices.push_back({TableChoiceText(i, *tables[i]), tables[i]->m_nId});
+    choices.push_back({none, 0});
+    return choices;
+}
+
+// The entry text of the table with the id; empty when no table has it.
+template <class Table> CString TableChoiceTextOfId(const OwnedRows<Table>& tables, int id) {
+    for (int i = 0; i < tables.GetSize(); ++i)
+        if (tables[i]->m_nId == id)
+            return TableChoiceText(i, *tables[i]);
+    return CString();
+}

@@ -8,6 +8,7 @@
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZbBrowForm.h"
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -55,7 +56,7 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::FirstProperty, RUNTIME_CLASS(CLombView), false, nullptr}, // FirstPropertyView
     {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
     {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
-    {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
+    {NodeView::ZbBrow, RUNTIME_CLASS(ZbBrowForm), false, nullptr},       // made anew
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
     {NodeView::Qfb, RUNTIME_CLASS(CLombView), true, nullptr},            // QfbView::Refresh
     {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
@@ -412,8 +413,8 @@ void CChildFrame::OnCalcProjectCosts() {
         break;
     case NodeView::ZbBrow:
         // The summary grid shows the new totals at once.
-        data->Invalidate(TRUE);
-        data->UpdateWindow();
+        if (auto* summary = dynamic_cast<ZbBrowForm*>(data))
+            summary->RepaintGrid();
         break;
     default:
         break;

@@ -58,3 +58,8 @@ constexpr unsigned IDC_ZXM_EQUIPMENT = 1220;
 
 // The item list's grid.
 constexpr unsigned IDC_XM_LIST_GRID = 1670;
+
+// The sub-project summary: its form, its grid, and the grids' context menu.
+constexpr unsigned IDD_ZB_BROW_FORM = 284;
+constexpr unsigned IDC_ZB_GRID = 1653;
+constexpr unsigned IDR_GRID_RCLICK = 295;

@@ -141,6 +141,39 @@ DialogTemplate EditorPane() {
     return dialog;
 }
 
+// The sub-project summary: a form whose grid the view makes, filling it.
+DialogTemplate SummaryForm() {
+    DialogTemplate dialog;
+    dialog.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    dialog.cx = 420;
+    dialog.cy = 240;
+    return dialog;
+}
+
+// The grids' context menu: the record commands of the 维护 menu.
+MenuTemplate GridMenu() {
+    return {{"Grid RClick",
+             {
+                 {"第一行", ID_REC_FIRST},
+                 {"上一行", ID_REC_PREV},
+                 {"下一行", ID_REC_NEXT},
+                 {"最后一行", ID_REC_LAST},
+                 {},
+                 {"上移", ID_REC_MOVEUP},
+                 {"下移", ID_REC_MOVEDOWN},
+                 {},
+                 {"新建", ID_REC_APPEND},
+                 {"前插", ID_REC_INSERT_BEFORE},
+                 {"后插", ID_REC_INSERT_AFTER},
+                 {"复制", ID_REC_COPY},
+                 {"删除", ID_REC_DELETE},
+                 {"全部删除", ID_REC_CLEAR},
+                 {},
+                 {"导入", ID_REC_IMPORT},
+                 {"导出", ID_REC_EXPORT},
+             }}};
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -150,4 +183,6 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_EDITOR_PANE))] = EditorPane();
+    resources.dialogs[ResourceName(int(IDD_ZB_BROW_FORM))] = SummaryForm();
+    resources.menus[ResourceName(int(IDR_GRID_RCLICK))] = GridMenu();
 }

@@ -7,6 +7,7 @@
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZbBrowForm.h"
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/base/Paths.h"
@@ -64,6 +65,38 @@ protected:
             captions.push_back(ItemCaption(*items.GetAt(i)).str());
         return captions;
     }
+    // The outline below the node as "caption (image)" lines, indented by level, and the same
+    // as the document's records have it.
+    std::string NodeOutline(CLombDoc* of, HTREEITEM node, int level = 0) {
+        std::string text;
+        for (HTREEITEM child = Nodes(of).GetChildItem(node); child;
+             child = Nodes(of).GetNextSiblingItem(child)) {
+            int image = 0, selected = 0;
+            Nodes(of).GetItemImage(child, image, selected);
+            text += std::string(2 * level, ' ') + Nodes(of).GetItemText(child).str() + " (" +
+                    std::to_string(image) + ")\n" + NodeOutline(of, child, level + 1);
+        }
+        return text;
+    }
+    static std::string RecordOutline(const xms& items, int level) {
+        std::string text;
+        for (int i = 0; i < items.GetSize(); ++i) {
+            const xm& item = *items.GetAt(i);
+            text += std::string(2 * level, ' ') + ItemCaption(item).str() + " (" +
+                    std::to_string(ItemImage(item)) + ")\n" + RecordOutline(item.m_xms, level + 1);
+        }
+        return text;
+    }
+    static std::string RecordOutline(const CLombDoc& of) {
+        std::string text;
+        for (int k = 0; k < of.m_arrZxm.GetSize(); ++k) {
+            const zxm& subProject = *of.m_arrZxm[k];
+            text += SubProjectCaption(subProject).str() + " (" +
+                    std::to_string(SubProjectImage(subProject)) + ")\n" +
+                    RecordOutline(subProject.m_xms, 1);
+        }
+        return text;
+    }
     // The item list of the data view.
     XmListPage& ItemList(CLombDoc* of) {
         CView* view = FrameOf(of)->GetDataView();
@@ -91,6 +124,15 @@ protected:
         ASSERT_TRUE(grid.IsEditing()) << field;
         driver.Press(VK_RETURN);
         driver.Pump();
+    }
+    ZbBrowForm& Summary(CLombDoc* of) {
+        return dynamic_cast<ZbBrowForm&>(*FrameOf(of)->GetDataView());
+    }
+    void ClickBudgetList(CLombDoc* of) {
+        HTreeView& tree = *TreeOf(of);
+        RECT rect{};
+        tree.GetTreeCtrl().GetItemRect(tree.m_hBudgetList, &rect, TRUE);
+        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
     // A record command from the main window's menu, which the active data view receives.
     void MenuCommand(UINT id) {
@@ -123,6 +165,50 @@ TEST_F(OutlineEditingTest, ACopiedItemsNodeReadsTheSameBeforeAndAfterItsNameIsRe
     TypeListCell(doc, 1, "名称", copy.m_strName.c_str());
     EXPECT_EQ(Nodes(doc).GetItemText(node).str(), made);
     EXPECT_EQ(ChildCaptions(doc, NodeOf(doc, &subProject)), Captions(subProject.m_xms));
+}
+
+// The summary node shows the summary with every sub-project; whatever the summary does, the
+// budget list's nodes show the sub-projects with their items in the grid's order.
+TEST_F(OutlineEditingTest, TheBudgetListFollowsTheSummaryGrid) {
+    ClickBudgetList(doc);
+    ZbBrowForm& summary = Summary(doc);
+    EXPECT_EQ(summary.m_grid.GetRowCount(), doc->m_arrZxm.GetSize());
+    HTREEITEM budgetList = TreeOf(doc)->m_hBudgetList;
+    ASSERT_EQ(NodeOutline(doc, budgetList), RecordOutline(*doc));
+    auto focus = [&](int row) {
+        summary.m_grid.SetFocusCell(CGridCoord(2, row));
+        driver.Pump();
+    };
+    const struct {
+        const char* name;
+        int row;
+        UINT command;
+    } steps[] = {
+        {"insert before", 1, ID_REC_INSERT_BEFORE}, {"copy", 0, ID_REC_COPY},
+        {"move down", 1, ID_REC_MOVEDOWN},         {"move up", 4, ID_REC_MOVEUP},
+        {"insert after", 7, ID_REC_INSERT_AFTER},   {"delete", 2, ID_REC_DELETE},
+        {"new", 0, ID_REC_APPEND},
+    };
+    for (const auto& s : steps) {
+        focus(s.row);
+        doc->SetModifiedFlag(FALSE);
+        if (s.command == ID_REC_DELETE)
+            driver.AnswerMessageBox(IDOK);
+        MenuCommand(s.command);
+        EXPECT_TRUE(doc->IsModified()) << s.name;
+        EXPECT_EQ(summary.m_grid.GetRowCount(), doc->m_arrZxm.GetSize()) << s.name;
+        EXPECT_EQ(NodeOutline(doc, budgetList), RecordOutline(*doc)) << s.name;
+    }
+    // Excluding a sub-project in the grid switches its node's image.
+    int excludedColumn = 0;
+    for (int c = 0; c < summary.m_grid.GetColumns()->GetCount(); ++c)
+        if (summary.m_grid.GetColumn(c)->GetFieldName() == "不计算")
+            excludedColumn = c;
+    summary.m_grid.SetFocusCell(CGridCoord(excludedColumn, 3));
+    SetFocus(summary.m_grid.GetSafeHwnd());
+    driver.Press(VK_SPACE);
+    EXPECT_EQ(doc->m_arrZxm[3]->m_bExcluded, 1);
+    EXPECT_EQ(NodeOutline(doc, budgetList), RecordOutline(*doc));
 }
 
 } // namespace

@@ -1,0 +1,264 @@
+#include "app/views/ZbBrowForm.h"
+
+#include "app/common/ClipboardHelper.h"
+#include "app/common/NodeLook.h"
+#include "app/common/ObjectTransfer.h"
+#include "app/common/UpdateHints.h"
+#include "app/grid/GridLayout.h"
+#include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
+#include "app/views/OutlineRules.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
+
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kTotalBackground = RGB(200, 250, 250);
+constexpr COLORREF kColumnBackground = RGB(227, 227, 227);
+constexpr COLORREF kExcludedSubProjectBackground = RGB(205, 205, 205);
+constexpr COLORREF kSummaryGreyText = RGB(128, 128, 128);
+
+NMVGRID& SummaryRecord(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
+
+bool IsColumnAmount(const CString& field) {
+    return field == "建筑" || field == "设备" || field == "安装" || field == "其它";
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(ZbBrowForm, CResizableFormView)
+
+BEGIN_MESSAGE_MAP(ZbBrowForm, CResizableFormView)
+ON_NOTIFY(VGN_GETCELLDATA, IDC_ZB_GRID, &ZbBrowForm::OnGetCellData)
+ON_NOTIFY(VGN_SETCELLTEXT, IDC_ZB_GRID, &ZbBrowForm::OnSetCellText)
+ON_NOTIFY(VGN_GETCHECKSTATE, IDC_ZB_GRID, &ZbBrowForm::OnGetCheckState)
+ON_NOTIFY(VGN_CHECKCLICK, IDC_ZB_GRID, &ZbBrowForm::OnCheckClick)
+ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
+ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
+ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
+ON_NOTIFY(VGN_EDITBUTTON, IDC_ZB_GRID, &ZbBrowForm::OnEditButton)
+ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &ZbBrowForm::OnRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI(ID_REC_APPEND, &ZbBrowForm::OnUpdateRecordCommand)
+END_MESSAGE_MAP()
+
+ZbBrowForm::ZbBrowForm() : CResizableFormView(IDD_ZB_BROW_FORM) {}
+
+CLombDoc* ZbBrowForm::ListDocument() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+// The document holds the list of sub-projects.
+CObject* ZbBrowForm::ListOwner() const {
+    return ListDocument();
+}
+
+int ZbBrowForm::ListSize() const {
+    CLombDoc* doc = ListDocument();
+    return doc ? doc->m_arrZxm.GetSize() : 0;
+}
+
+zxm* ZbBrowForm::SubProjectAt(int row) const {
+    CLombDoc* doc = ListDocument();
+    return doc && IsRowOf(doc->m_arrZxm, row) ? doc->m_arrZxm[row] : nullptr;
+}
+
+CObject* ZbBrowForm::RecordAt(int index) const {
+    return SubProjectAt(index);
+}
+
+CObject* ZbBrowForm::InsertNewRecord(CLombDoc& doc, int index) {
+    return InsertNewSubProject(doc, index);
+}
+
+CObject* ZbBrowForm::InsertRecordCopy(CLombDoc& doc, int index) {
+    return CopySubProject(doc, index);
+}
+
+bool ZbBrowForm::DestroyRecord(CLombDoc& doc, int index) {
+    return DeleteSubProject(doc, index);
+}
+
+bool ZbBrowForm::DestroyAllRecords(CLombDoc& doc) {
+    return DeleteAllSubProjects(doc);
+}
+
+bool ZbBrowForm::MoveRecordTo(int from, int to) {
+    CLombDoc* doc = ListDocument();
+    return doc && MoveSubProject(*doc, from, to);
+}
+
+void ZbBrowForm::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    if (m_bLaidOut)
+        return RefreshGrid();
+    m_bLaidOut = true;
+    RECT client;
+    GetClientRect(&client);
+    if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_ZB_GRID))
+        return;
+    AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+    ApplyGridLayout(m_grid, "ZbGrid", GridLayoutOptions(), [](const CString& message) {
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    });
+    for (int col = 0; col < m_grid.GetColumns()->GetCount(); ++col)
+        if (m_grid.GetColumn(col)->GetFieldName() == "费用")
+            m_grid.GetColumn(col)->SetReadOnly(TRUE);
+    // Whole sub-projects are dragged out to other summaries.
+    m_grid.SetRowDragging(TRUE);
+    m_grid.SetDragGroup(kFormatZxmArray);
+    RefreshGrid();
+}
+
+void ZbBrowForm::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    if (!m_grid.GetSafeHwnd())
+        return;
+    if (hint == kHintEverything || (hint == kHintChildrenChanged && record == ListOwner())) {
+        RefreshGrid();
+        return;
+    }
+    if (hint == kHintRecordRemoving)
+        m_drag = RowBlockDrag();
+}
+
+void ZbBrowForm::RepaintGrid() {
+    if (!m_grid.GetSafeHwnd())
+        return;
+    ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(m_grid.GetSafeHwnd());
+}
+
+void ZbBrowForm::OnGetCellData(NMHDR* header, LRESULT*) {
+    NMVGRID& record = SummaryRecord(header);
+    const zxm* subProject = SubProjectAt(record.row);
+    if (!subProject)
+        return;
+    const CString field = FieldOf(record.col);
+    if (record.kind & VGCD_TEXT)
+        SubProjectCellText(*subProject, record.row, field, record.text);
+    if (!(record.kind & VGCD_COLORS) || !record.dc)
+        return;
+    // A sub-project left out of the calculation greys its whole row, over the column colours.
+    if (subProject->m_bExcluded)
+        SetBkColor(record.dc, kExcludedSubProjectBackground);
+    else if (field == "合计")
+        SetBkColor(record.dc, kTotalBackground);
+    else if (IsColumnAmount(field))
+        SetBkColor(record.dc, kColumnBackground);
+    else
+        return;
+    SetTextColor(record.dc, kSummaryGreyText);
+}
+
+bool ZbBrowForm::StoreCellText(int row, const CString& field, const CString& text) {
+    zxm* subProject = SubProjectAt(row);
+    if (!subProject)
+        return false;
+    const OutlineCellEdit edit = StoreSubProjectCellText(*subProject, field, text);
+    if (!edit.stored)
+        return false;
+    RecordChanged(row);
+    if (edit.retitle)
+        RetitleNode(row);
+    m_grid.InvalidateRow(row);
+    return true;
+}
+
+void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = SummaryRecord(header);
+    StoreCellText(record.row, FieldOf(record.col), record.text);
+}
+
+CString ZbBrowForm::FormulaOf(int row) const {
+    const zxm* subProject = SubProjectAt(row);
+    return subProject ? subProject->m_strFormula : CString();
+}
+
+void ZbBrowForm::OnEditButton(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    OnFormulaButton(SummaryRecord(header));
+}
+
+void ZbBrowForm::OnGetCheckState(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = SummaryRecord(header);
+    zxm* subProject = SubProjectAt(record.row);
+    if (const int* flag = subProject ? ExcludedFlag(*subProject, FieldOf(record.col)) : nullptr)
+        record.checkState = *flag ? 1 : 0;
+}
+
+void ZbBrowForm::OnCheckClick(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = SummaryRecord(header);
+    zxm* subProject = SubProjectAt(record.row);
+    int* flag = subProject ? ExcludedFlag(*subProject, FieldOf(record.col)) : nullptr;
+    if (!flag)
+        return;
+    *flag = *flag ? 0 : 1;
+    RecordToggled(record.row, nav::SubProjectImage(*subProject));
+}
+
+// The grids' context menu with the record commands; "全部删除" greyed without rows. The chosen
+// command comes back to this view.
+void ZbBrowForm::OnRButtonDown(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_GRID_RCLICK))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    PrepareContextMenu(*popup);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+}
+
+void ZbBrowForm::PrepareContextMenu(CMenu& popup) const {
+    if (m_grid.GetRowCount() == 0)
+        popup.EnableMenuItem(ID_REC_CLEAR, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void ZbBrowForm::OnBeginDragRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnBeginDragRows(SummaryRecord(header));
+}
+
+void ZbBrowForm::DragRecords(int first, int last) {
+    zxmArray carrier;
+    for (int i = first; i <= last; ++i)
+        carrier.AddCopy(SubProjectAt(i));
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    CClipboardHelper::CopyObject(FALSE, kFormatZxmArray, &carrier, &effect);
+}
+
+void ZbBrowForm::OnDropRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnDropRows(SummaryRecord(header));
+}
+
+RowDrop ZbBrowForm::DropRecords(CLombDoc& doc, IDataObject* data, int target,
+                                const RowBlockDrag* own) {
+    // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
+    std::unique_ptr<zxmArray> carrier =
+        transfer::ReadObject<zxmArray>(data, kFormatZxmArray, "Drop MY_ZXMARRAY failed");
+    if (!carrier)
+        return {};
+    return DropSubProjects(doc, carrier->m_arrZxm, target, own);
+}
+
+void ZbBrowForm::OnRecordCommand(UINT id) {
+    RunRecordCommand(id);
+}
+
+void ZbBrowForm::OnUpdateRecordCommand(CCmdUI* cmdUI) {
+    cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
+}

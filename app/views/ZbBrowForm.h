@@ -1,0 +1,69 @@
+// The sub-project summary: the data pane's view of the budget list node "工程概预算列表", one row
+// per sub-project of the document in an owner-data grid laid out from "ZbGrid" (code, name,
+// formula, totals and their columns, exclusion, note). Codes, names, formulas and notes are
+// typed into the cells; whole sub-projects are added, inserted, copied, deleted, moved, dragged
+// out and dropped in under "Tarn_zxmarray" (COutlineList), the budget list's nodes following the
+// grid's order.
+#pragma once
+
+#include "app/views/OutlineList.h"
+
+#include "platform/kit/Resizable.h"
+
+class CMenu;
+class zxm;
+
+class ZbBrowForm : public CResizableFormView, public COutlineList {
+    DECLARE_DYNCREATE(ZbBrowForm)
+public:
+    ZbBrowForm();
+
+    // Shows the sub-projects again: the focus stays on its row while it exists.
+    void RefreshGrid() { ShowList(); }
+    // Paints every cell again at once: the totals after a cost calculation.
+    void RepaintGrid();
+    // Moves sub-project `from` to row `to`.
+    void MoveRecord(int from, int to) { MoveRow(from, to); }
+
+    // The context menu's state: "全部删除" greyed without rows.
+    void PrepareContextMenu(CMenu& popup) const;
+
+    void OnInitialUpdate() override;
+    // A change announced for everything shows the rows again.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnGetCellData(NMHDR* header, LRESULT* result);
+    void OnSetCellText(NMHDR* header, LRESULT* result);
+    void OnGetCheckState(NMHDR* header, LRESULT* result);
+    void OnCheckClick(NMHDR* header, LRESULT* result);
+    void OnRButtonDown(NMHDR* header, LRESULT* result);
+    void OnBeginDragRows(NMHDR* header, LRESULT* result);
+    void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnEditButton(NMHDR* header, LRESULT* result);
+    void OnRecordCommand(UINT id);
+    void OnUpdateRecordCommand(CCmdUI* cmdUI);
+
+    CLombDoc* ListDocument() const override;
+    CObject* ListOwner() const override;
+    CWnd& ListWindow() override { return *this; }
+    CView* ListView() const override { return const_cast<ZbBrowForm*>(this); }
+    int ListSize() const override;
+    CObject* RecordAt(int index) const override;
+    CObject* InsertNewRecord(CLombDoc& doc, int index) override;
+    CObject* InsertRecordCopy(CLombDoc& doc, int index) override;
+    bool DestroyRecord(CLombDoc& doc, int index) override;
+    bool DestroyAllRecords(CLombDoc& doc) override;
+    bool MoveRecordTo(int from, int to) override;
+    void DragRecords(int first, int last) override;
+    RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
+                        const RowBlockDrag* own) override;
+    bool StoreCellText(int row, const CString& field, const CString& text) override;
+    CString FormulaOf(int row) const override;
+    bool InsertsWithoutFocus() const override { return false; }
+
+private:
+    zxm* SubProjectAt(int row) const;
+    bool m_bLaidOut = false;
+};

@@ -554,6 +554,29 @@ void CLombDoc::CalculateCosts() {
     }
 }
 
+CostTotals SubProjectTotals(const zxm& subProject) {
+    CostTotals totals = subProject.m_totals;
+    if (subProject.m_bExcluded || !subProject.m_strFormula.IsEmpty())
+        return totals;
+    CostTotals sums;
+    for (int i = 0; i < subProject.m_xms.GetSize(); ++i) {
+        const xm& item = *subProject.m_xms.GetAt(i);
+        if (!item.m_bNoRollUp)
+            AddInto(sums, item.m_totals, 0);
+    }
+    totals.m_nInstallMaterial = sums.m_nInstallMaterial;
+    totals.m_nQuotaLabour = sums.m_nQuotaLabour;
+    totals.m_nQuotaMaterial = sums.m_nQuotaMaterial;
+    totals.m_nQuotaMachine = sums.m_nQuotaMachine;
+    totals.m_nTerrainLabour = sums.m_nTerrainLabour;
+    totals.m_nTerrainMaterial = sums.m_nTerrainMaterial;
+    totals.m_nTerrainMachine = sums.m_nTerrainMachine;
+    totals.m_nPreFeeLabour = sums.m_nPreFeeLabour;
+    totals.m_nPreFeeMaterial = sums.m_nPreFeeMaterial;
+    totals.m_nPreFeeMachine = sums.m_nPreFeeMachine;
+    return totals;
+}
+
 void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
     xms& items = subProject.m_xms;
     for (int i = 0; i < items.GetSize(); ++i) {

@@ -278,6 +278,12 @@ public:
     CostTotals m_totals;
 };
 
+// The sub-project's totals with the figures it does not store (installation material, and the
+// quota, terrain and pre-fee labour, material and machine) taken from its items' stored figures
+// by the calculation's rule: items not summed upward are left out, and a sub-project left out of
+// the calculation or computed by its formula has none of them. The other totals are its own.
+CostTotals SubProjectTotals(const zxm& subProject);
+
 // A list of sub-projects, the payload of "Tarn_zxmarray". It owns them.
 class zxmArray : public CObject {
     DECLARE_SERIAL(zxmArray)

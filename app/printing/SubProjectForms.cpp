@@ -118,8 +118,9 @@ void CReportEventSink::FillSubProjectCostSummary() {
     if (!subProject)
         return;
     // The sub-project's own totals, which leave out items not summed upward: not the sum of the
-    // rows above.
-    const CostTotals& t = subProject->m_totals;
+    // rows above. Those it does not store come from its items' stored figures, so a document
+    // shown without calculating first prints the same row as after a calculation.
+    const CostTotals t = SubProjectTotals(*subProject);
     AppendRecord();
     PutString(itemCostForm::name, kTotalCaption);
     PutInteger(itemCostForm::building, t.m_nBuilding);

@@ -4,12 +4,12 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/views/BudgetExchange.h"
 #include "app/views/UnitBudgetFile.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
 #include "platform/mfc/CmdTarget.h"
-#include "platform/base/File.h"
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
@@ -104,11 +104,6 @@ BOOL XmPropertyView::IsRecordCommandEnabled(UINT id) const {
 
 namespace {
 
-// Tells the user why an exchange did nothing, in the framework's plain message box.
-void Tell(const CString& text) {
-    AfxMessageBox(text);
-}
-
 // The sub-project whose own list holds the item; null when the item is a sub-item of another.
 zxm* SubProjectOf(CLombDoc& doc, const xm& item, int& index) {
     for (int s = 0; s < doc.m_arrZxm.GetSize(); ++s) {
@@ -139,20 +134,16 @@ void XmPropertyView::OnRecExport() {
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_strFileName.IsEmpty())
-        return Tell("请选择导出的预算数据交换文件!");
+        return TellExchange("请选择导出的预算数据交换文件!");
     xm* item = doc->m_pCurXm;
     if (!item)
-        return Tell("没有选定要导出的项目。");
+        return TellExchange("没有选定要导出的项目。");
     if (dialog.m_nChoice == 1) {
         if (subItem < 0 || subItem >= item->m_xms.GetSize())
-            return Tell("请先在子项目表中选定要导出的子项目。");
+            return TellExchange("请先在子项目表中选定要导出的子项目。");
         item = item->m_xms.GetAt(subItem);
     }
-    try {
-        WriteUnitBudgetFile(dialog.m_strFileName, *item);
-    } catch (const CException& e) {
-        Tell(e.GetErrorMessage());
-    }
+    WriteUnitBudgetFileAt(dialog.m_strFileName, *item);
 }
 
 void XmPropertyView::OnRecImport() {
@@ -164,10 +155,10 @@ void XmPropertyView::OnRecImport() {
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_strFileName.IsEmpty())
-        return Tell("请选择导入的预算数据交换文件!");
+        return TellExchange("请选择导入的预算数据交换文件!");
     xm* current = doc->m_pCurXm;
     if (!current)
-        return Tell("没有选定项目，不能导入。");
+        return TellExchange("没有选定项目，不能导入。");
 
     // Where the item goes is settled before the file is read.
     xms* list = nullptr;
@@ -177,7 +168,7 @@ void XmPropertyView::OnRecImport() {
     if (dialog.m_nChoice == 1) {
         // An item has either sub-items or quota rows.
         if (current->m_arrDe.GetSize() > 0)
-            return Tell("该项目已有定额，不能再导入子项目。");
+            return TellExchange("该项目已有定额，不能再导入子项目。");
         const int focus = m_xmListPage.GetFocusRow();
         const int count = current->m_xms.GetSize();
         list = &current->m_xms;
@@ -187,23 +178,16 @@ void XmPropertyView::OnRecImport() {
     } else {
         zxm* subProject = SubProjectOf(*doc, *current, index);
         if (!subProject)
-            return Tell("所选项目不在子项目之下，不能作为它的同级项目导入。");
+            return TellExchange("所选项目不在子项目之下，不能作为它的同级项目导入。");
         list = &subProject->m_xms;
         owner = subProject;
         after = current;
         ++index;
     }
 
-    CFile file;
-    if (!file.Open(dialog.m_strFileName, CFile::modeRead | CFile::typeBinary))
-        return Tell("文件打开错误!");
-    std::unique_ptr<xm> read;
-    try {
-        read = ReadUnitBudgetFile(file);
-    } catch (const CException& e) {
-        file.Abort();
-        return Tell(e.GetErrorMessage());
-    }
+    std::unique_ptr<xm> read = ReadUnitBudgetFileAt(dialog.m_strFileName);
+    if (!read)
+        return;
     xm* imported = MakeImportedItem(*doc, *read).release();
     list->m_arrXm.InsertAt(index, imported);
     doc->SetModifiedFlag(TRUE);

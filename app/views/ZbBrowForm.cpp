@@ -1,17 +1,21 @@
 #include "app/views/ZbBrowForm.h"
 
 #include "app/common/ClipboardHelper.h"
+#include "app/common/ExchangeDialogs.h"
 #include "app/common/NodeLook.h"
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
+#include "app/model/SystemData.h"
+#include "app/views/BudgetExchange.h"
 #include "app/views/OutlineRules.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 
@@ -47,6 +51,9 @@ ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnRecordCommand)
 ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &ZbBrowForm::OnRecordCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnUpdateRecordCommand)
 ON_UPDATE_COMMAND_UI(ID_REC_APPEND, &ZbBrowForm::OnUpdateRecordCommand)
+ON_COMMAND(ID_REC_EXPORT, &ZbBrowForm::OnRecExport)
+ON_COMMAND(ID_REC_IMPORT, &ZbBrowForm::OnRecImport)
+ON_UPDATE_COMMAND_UI(ID_REC_EXPORT, &ZbBrowForm::OnUpdateRecExport)
 END_MESSAGE_MAP()
 
 ZbBrowForm::ZbBrowForm() : CResizableFormView(IDD_ZB_BROW_FORM) {}
@@ -261,4 +268,56 @@ void ZbBrowForm::OnRecordCommand(UINT id) {
 
 void ZbBrowForm::OnUpdateRecordCommand(CCmdUI* cmdUI) {
     cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
+}
+
+void ZbBrowForm::OnUpdateRecExport(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_grid.GetRowCount() >= 1);
+}
+
+void ZbBrowForm::OnRecExport() {
+    CLombDoc* doc = ListDocument();
+    if (!doc)
+        return;
+    CExchangeExportDlg dialog(this);
+    dialog.m_nMode = CExchangeFileDlg::kSummaryBudget;
+    dialog.m_nSecondChoice = 1;
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dialog.m_strFileName.IsEmpty())
+        return TellExchange("请选择导出的预算数据交换文件!");
+    std::vector<zxm*> written;
+    if (dialog.m_nChoice == 0) {
+        for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i)
+            written.push_back(doc->m_arrZxm[i]);
+    } else {
+        zxm* focused = SubProjectAt(m_grid.GetFocusRow());
+        if (!focused)
+            return TellExchange("请先在表格中选定要导出的扩大单位工程。");
+        written.push_back(focused);
+    }
+    WriteSummaryBudgetFileAt(dialog.m_strFileName, written);
+}
+
+void ZbBrowForm::OnRecImport() {
+    CLombDoc* doc = ListDocument();
+    if (!doc)
+        return;
+    CFileDialog dialog(TRUE, "zys", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "总表预算交换文件 (*.zys)|*.zys|所有文件 (*.*)|*.*||", this);
+    dialog.m_ofn.lpstrInitialDir = g_strBudgetDir;
+    dialog.SetTitle("导入数据");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    if (path.IsEmpty())
+        return TellExchange("请选择导入的预算数据交换文件!");
+    SubProjectRecords records;
+    if (!ReadSummaryBudgetFileAt(path, records))
+        return;
+    // After the focused row; at the end without one or from the last row.
+    const int focus = m_grid.GetFocusRow();
+    const int count = ListSize();
+    const int index = focus >= 0 && focus < count - 1 ? focus + 1 : count;
+    TakeInSubProjects(*this, this, *doc, records, index);
+    RefreshGrid();
 }

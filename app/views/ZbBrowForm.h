@@ -44,6 +44,11 @@ protected:
     void OnEditButton(NMHDR* header, LRESULT* result);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    // Summary budget exchange files: all sub-projects or the focused one written to a "*.zys"
+    // file; the sub-projects of one taken in after the focused row (or at the end).
+    void OnRecExport();
+    void OnRecImport();
+    void OnUpdateRecExport(CCmdUI* cmdUI);
 
     CLombDoc* ListDocument() const override;
     CObject* ListOwner() const override;

@@ -32,4 +32,15 @@ protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    // On either tab: the sub-project written to a summary file, or the focused item of the list
+    // to a unit budget file; the sub-projects of a summary file taken in beside the sub-project,
+    // or the item of a unit budget file into its list.
+    void OnRecExport();
+    void OnRecImport();
+
+private:
+    // Position 0 of the import: the summary file's sub-projects after the current one.
+    void ImportSubProjects(CLombDoc& doc, const CString& path);
+    // Position 1: the unit budget file's item after the list's focused row.
+    void ImportItem(CLombDoc& doc, const CString& path);
 };

@@ -102,4 +102,26 @@ TEST(SampleEstimate, EveryFormPrintsItsFiguresThroughTheShippedTemplate) {
     }
 }
 
+// The cost breakdown's total row takes the figures a sub-project does not store from its items,
+// so the sample as read prints the row a calculation gives.
+TEST(SampleEstimate, TheCostBreakdownsTotalRowNeedsNoCalculationFirst) {
+    SampleEstimate sample;
+    CLombDoc& doc = sample.doc;
+    const int body = doc.m_arrZxm[0]->m_nId;
+    const PrintSelection selection = Selection(kSubProjectCostBreakdown, body, true);
+    const std::vector<std::string> asRead = RunForm(doc, selection);
+    ASSERT_FALSE(asRead.empty());
+    doc.CalculateCosts();
+    const std::vector<std::string> calculated = RunForm(doc, selection);
+    ASSERT_FALSE(calculated.empty());
+    EXPECT_EQ(asRead.back(), calculated.back());
+    for (const char* field : {"装材=", "人工=", "材料=", "机械="}) {
+        const size_t at = calculated.back().find(field);
+        ASSERT_NE(at, std::string::npos) << field;
+        EXPECT_NE(calculated.back().substr(at, std::string(field).size() + 2),
+                  std::string(field) + "0 ")
+            << field;
+    }
+}
+
 } // namespace

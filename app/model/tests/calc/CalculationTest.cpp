@@ -113,6 +113,40 @@ TEST_F(SummaryDocumentTest, ASecondCalculationGivesTheSameTotals) {
     EXPECT_EQ(other->m_totals.m_nTotal, 29 + 189);
 }
 
+// What a document read back without calculating gives of the totals a sub-project does not
+// store equals what the calculation gave: the body (an item not summed up left out), a formula
+// sub-project and an excluded one (none).
+TEST_F(SummaryDocumentTest, SubProjectTotalsOfAStoredDocumentAreTheCalculations) {
+    doc.CalculateCosts();
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CLombDoc stored;
+    {
+        CArchive ar(&file, CArchive::load);
+        stored.Serialize(ar);
+    }
+    ASSERT_EQ(stored.m_arrZxm.GetSize(), doc.m_arrZxm.GetSize());
+    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
+        const CostTotals& calculated = doc.m_arrZxm[k]->m_totals;
+        const CostTotals read = SubProjectTotals(*stored.m_arrZxm[k]);
+        const std::string name = doc.m_arrZxm[k]->m_strName.str();
+        EXPECT_EQ(read.m_nTotal, calculated.m_nTotal) << name;
+        EXPECT_EQ(read.m_nInstallMaterial, calculated.m_nInstallMaterial) << name;
+        EXPECT_EQ(read.m_nQuotaLabour, calculated.m_nQuotaLabour) << name;
+        EXPECT_EQ(read.m_nQuotaMaterial, calculated.m_nQuotaMaterial) << name;
+        EXPECT_EQ(read.m_nQuotaMachine, calculated.m_nQuotaMachine) << name;
+        EXPECT_EQ(read.m_nTerrainLabour, calculated.m_nTerrainLabour) << name;
+        EXPECT_EQ(read.m_nPreFeeMaterial, calculated.m_nPreFeeMaterial) << name;
+    }
+    EXPECT_EQ(SubProjectTotals(*stored.m_arrZxm[0]).m_nQuotaLabour, 1500);
+    EXPECT_EQ(stored.m_arrZxm[0]->m_totals.m_nQuotaLabour, 0) << "not stored";
+}
+
 TEST(Calculation, ADocumentWithoutSubProjectsKeepsItsTotal) {
     CLombDoc doc;
     doc.m_dTotalCost = 77;

@@ -1,0 +1,35 @@
+// The steps the views' exchange commands share: a file read whole or not at all, a write whose
+// failure the user is told (the file that was there stays), and what a document takes in from a
+// summary file. Each failure is told in the framework's message box and changes nothing.
+#pragma once
+
+#include "app/views/SummaryBudgetFile.h"
+
+#include "platform/base/CString.h"
+
+#include <memory>
+#include <vector>
+
+class CLombDoc;
+class CView;
+class CWnd;
+class xm;
+class zxm;
+
+// Tells the user why an exchange did nothing.
+void TellExchange(const CString& text);
+
+// The item of a unit budget exchange file; null after telling the user that the file does not
+// open or does not read.
+std::unique_ptr<xm> ReadUnitBudgetFileAt(const CString& path);
+// The records of a summary budget exchange file; FALSE after telling the user.
+bool ReadSummaryBudgetFileAt(const CString& path, SubProjectRecords& records);
+// FALSE after telling the user why the file could not be written.
+bool WriteUnitBudgetFileAt(const CString& path, xm& item);
+bool WriteSummaryBudgetFileAt(const CString& path, const std::vector<zxm*>& subProjects);
+
+// Copies of the read sub-projects (new ids, "(导入)") go into the document's sub-projects from
+// position `index` on (outside the list: appended), in file order, with their nodes through the
+// host of the window; the document is marked modified and the other views are told.
+void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
+                       const SubProjectRecords& records, int index);

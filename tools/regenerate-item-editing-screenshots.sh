@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Pictures a project item of the sample estimate being edited and writes them under docs/ui:
+# Pictures the outline and a project item of the sample estimate being edited and writes them
+# under docs/ui:
+#   docs/ui/summary-view.png           the sub-project summary of the budget list node
+#   docs/ui/sub-project-view.png       the sub-project view's tab "子项目" with its items
+#   docs/ui/sub-project-page.png       its tab "项目"
 #   docs/ui/item-view-item.png         the item view's tab "项目"
 #   docs/ui/item-view-sub-items.png    its tab "子项目", on an item with sub-items
 #   docs/ui/item-view-quota-rows.png   its tab "定额" with the quota rows

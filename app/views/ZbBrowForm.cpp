@@ -107,11 +107,12 @@ void ZbBrowForm::OnInitialUpdate() {
     if (m_bLaidOut)
         return RefreshGrid();
     m_bLaidOut = true;
-    RECT client;
-    GetClientRect(&client);
-    if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_ZB_GRID))
+    // The grid fills the form as designed and follows the view's size from there.
+    const CRect form(CPoint(0, 0), GetTotalSize());
+    if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, form, m_hWnd, IDC_ZB_GRID))
         return;
     AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+    ArrangeLayout();
     ApplyGridLayout(m_grid, "ZbGrid", GridLayoutOptions(), [](const CString& message) {
         AfxMessageBox(message, MB_OK | MB_ICONWARNING);
     });

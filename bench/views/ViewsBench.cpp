@@ -7,13 +7,21 @@
 //            payload, copied with new ids, inserted, shown). The screen painted after it costs
 //            the same for any M; the rest grows with the rows, so 1,000, 10,000 and 100,000
 //            rows show that a drop grows linearly.
+//   SummaryPaintScreen/N: painting the screen of the sub-project summary of a document of N
+//            sub-projects of 100 items each (10: 1,000 items; 1,000: 100,000 items); the grid
+//            asks only for the rows on screen.
+//   SummaryExport/N, SummaryImport/N: all N sub-projects (100 items each, a quota row per
+//            item) written to a "*.zys" file, and the file read back and taken into a document
+//            with new ids; both grow linearly with N.
 #include "app/common/ClipboardHelper.h"
 #include "app/common/CommonResources.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/ViewsResources.h"
+#include "app/views/SummaryBudgetFile.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/ZbBrowForm.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -32,8 +40,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,8 +187,89 @@ void BM_Drop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// A document of `subProjects` sub-projects of 100 items each, every item with one quota row.
+std::unique_ptr<CLombDoc> OutlineDocument(int subProjects) {
+    auto doc = std::make_unique<CLombDoc>();
+    doc->m_bAutoDelete = FALSE;
+    for (int k = 0; k < subProjects; ++k) {
+        auto* subProject = new zxm(doc->m_nNextZxmId++, std::to_string(k + 1),
+                                   "扩大单位工程" + std::to_string(k + 1), 0, "");
+        subProject->m_totals.m_nTotal = 1000000 + k;
+        subProject->m_totals.m_nInstall = 900000 + k;
+        for (int i = 0; i < 100; ++i) {
+            auto* item = new xm(doc->m_nNextXmId++, "单位工程" + std::to_string(i + 1));
+            item->m_arrDe.Add(MakeRow(doc->m_nNextDeId++));
+            subProject->m_xms.Add(item);
+        }
+        doc->m_arrZxm.Add(subProject);
+    }
+    return doc;
+}
+
+void BM_SummaryPaintScreen(benchmark::State& state) {
+    Prepare();
+    std::unique_ptr<CLombDoc> doc = OutlineDocument(static_cast<int>(state.range(0)));
+    auto* frame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(ZbBrowForm);
+    context.m_pCurrentDoc = doc.get();
+    frame->Create(nullptr, "工程概预算列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr,
+                  nullptr, 0, &context);
+    frame->InitialUpdateFrame(doc.get(), TRUE);
+    auto* summary = dynamic_cast<ZbBrowForm*>(frame->GetActiveView());
+    ui::PumpMessages();
+    CVirtualGridCtrl& grid = summary->m_grid;
+    grid.SetFocusCell(CGridCoord(2, grid.GetRowCount() - 5));
+    for (auto _ : state)
+        summary->RepaintGrid();
+    frame->DestroyWindow();
+    ui::PumpMessages();
+}
+
+std::string SummaryPath() {
+    return (std::filesystem::temp_directory_path() / "lomb-views-bench.zys").string();
+}
+
+void BM_SummaryExport(benchmark::State& state) {
+    Prepare();
+    std::unique_ptr<CLombDoc> doc = OutlineDocument(static_cast<int>(state.range(0)));
+    std::vector<zxm*> all;
+    for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
+        all.push_back(doc->m_arrZxm[k]);
+    for (auto _ : state)
+        WriteSummaryBudgetFile(SummaryPath().c_str(), all);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 100);
+}
+
+void BM_SummaryImport(benchmark::State& state) {
+    Prepare();
+    {
+        std::unique_ptr<CLombDoc> doc = OutlineDocument(static_cast<int>(state.range(0)));
+        std::vector<zxm*> all;
+        for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
+            all.push_back(doc->m_arrZxm[k]);
+        WriteSummaryBudgetFile(SummaryPath().c_str(), all);
+    }
+    for (auto _ : state) {
+        auto target = std::make_unique<CLombDoc>();
+        {
+            CFile file(SummaryPath().c_str(), CFile::modeRead | CFile::typeBinary);
+            for (const auto& record : ReadSummaryBudgetFile(file))
+                target->m_arrZxm.Add(MakeImportedSubProject(*target, *record).release());
+        }
+        benchmark::DoNotOptimize(target->m_arrZxm.GetSize());
+        state.PauseTiming(); // the document's destruction is not the import's
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 100);
+}
+
 BENCHMARK(BM_PaintScreen)->Name("QuotaRowsPaintScreen")->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollPage)->Name("QuotaRowsScrollPage")->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drop)->Name("QuotaRowsDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryPaintScreen)->Name("SummaryPaintScreen")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummaryExport)->Name("SummaryExport")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryImport)->Name("SummaryImport")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

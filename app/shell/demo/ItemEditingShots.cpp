@@ -1,7 +1,8 @@
-// item_editing_shots: the budget application with an estimate, pictured for docs/ui while a
-// project item is edited (tools/regenerate-item-editing-screenshots.sh): the item view's three
-// tabs and the quota editor docked beside the quota rows. The pictures go into the folder that
-// LOMB_SHOTS_DIR names; then the program quits.
+// item_editing_shots: the budget application with an estimate, pictured for docs/ui while its
+// outline and a project item are edited (tools/regenerate-item-editing-screenshots.sh): the
+// sub-project summary, the sub-project view's two tabs, the item view's three tabs and the quota
+// editor docked beside the quota rows. The pictures go into the folder that LOMB_SHOTS_DIR
+// names; then the program quits.
 //
 //   LOMB_SHOTS_DIR=docs/ui LOMB_PRESENTER=null item_editing_shots sample.tnd
 #include "app/model/LombDoc.h"
@@ -12,6 +13,7 @@
 #include "app/shell/ShellResources.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
+#include "app/views/ZxmPropertyView.h"
 
 #include "platform/base/Paths.h"
 #include "platform/mfc/Mdi.h"
@@ -114,6 +116,14 @@ private:
         view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
         written = view && view->SetActivePage(kXmSubItemTab) &&
                   Picture("item-view-sub-items.png") && written;
+        // The outline: the summary of the sub-projects, and the first sub-project's two tabs.
+        written = Select(*tree, tree->m_hBudgetList) && Picture("summary-view.png") && written;
+        if (!Select(*tree, tree->GetTreeCtrl().GetChildItem(tree->m_hBudgetList)))
+            return false;
+        auto* subProjectView = dynamic_cast<ZxmPropertyView*>(frame->GetDataView());
+        written = subProjectView && Picture("sub-project-view.png") &&
+                  subProjectView->SetActivePage(kZxmPageTab) &&
+                  Picture("sub-project-page.png") && written;
         if (CDocument* doc = frame->GetActiveDocument())
             doc->SetModifiedFlag(FALSE); // nothing to save: the program quits without asking
         return written;

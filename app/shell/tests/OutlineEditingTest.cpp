@@ -5,16 +5,21 @@
 
 #include "app/common/NodeLook.h"
 #include "app/model/SystemData.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
 #include "app/views/ZbBrowForm.h"
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/base/Paths.h"
 #include "platform/ui/Keys.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace nav;
 using namespace shelltest;
@@ -125,11 +130,17 @@ protected:
         driver.Press(VK_RETURN);
         driver.Pump();
     }
+    void MDIActivate(CLombDoc* of) {
+        main->MDIActivate(FrameOf(of));
+        driver.Pump();
+    }
     ZbBrowForm& Summary(CLombDoc* of) {
         return dynamic_cast<ZbBrowForm&>(*FrameOf(of)->GetDataView());
     }
     void ClickBudgetList(CLombDoc* of) {
         HTreeView& tree = *TreeOf(of);
+        tree.GetTreeCtrl().EnsureVisible(tree.m_hBudgetList);
+        driver.Pump();
         RECT rect{};
         tree.GetTreeCtrl().GetItemRect(tree.m_hBudgetList, &rect, TRUE);
         driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
@@ -209,6 +220,149 @@ TEST_F(OutlineEditingTest, TheBudgetListFollowsTheSummaryGrid) {
     driver.Press(VK_SPACE);
     EXPECT_EQ(doc->m_arrZxm[3]->m_bExcluded, 1);
     EXPECT_EQ(NodeOutline(doc, budgetList), RecordOutline(*doc));
+}
+
+// On a sub-project and on an item with sub-items, the item list's commands keep the nodes in the
+// list's order, and on the item the quota-row tab is open exactly while it has no sub-items.
+TEST_F(OutlineEditingTest, TheItemListKeepsTheNodesAndTheQuotaRowTabInStep) {
+    zxm& subProject = *doc->m_arrZxm[1];
+    ClickNode(doc, &subProject);
+    HTREEITEM subProjectNode = NodeOf(doc, &subProject);
+    const struct {
+        const char* name;
+        int row;
+        UINT command;
+    } steps[] = {
+        {"new", 0, ID_REC_APPEND},          {"insert before", 0, ID_REC_INSERT_BEFORE},
+        {"copy", 1, ID_REC_COPY},           {"move down", 0, ID_REC_MOVEDOWN},
+        {"insert after", 5, ID_REC_INSERT_AFTER}, {"delete", 2, ID_REC_DELETE},
+    };
+    for (const auto& step : steps) {
+        FocusListRow(doc, step.row);
+        if (step.command == ID_REC_DELETE)
+            driver.AnswerMessageBox(IDOK);
+        MenuCommand(step.command);
+        EXPECT_EQ(NodeOutline(doc, subProjectNode), RecordOutline(subProject.m_xms, 0))
+            << step.name;
+        EXPECT_EQ(ItemList(doc).m_grid.GetRowCount(), subProject.m_xms.GetSize()) << step.name;
+    }
+
+    // An item with sub-items: its list, and the quota-row tab as they come and go.
+    xm& parent = *doc->m_arrZxm[0]->m_xms.GetAt(4);
+    ASSERT_EQ(parent.m_xms.GetSize(), 3);
+    ClickNode(doc, &parent);
+    auto* itemView = dynamic_cast<XmPropertyView*>(FrameOf(doc)->GetDataView());
+    ASSERT_NE(itemView, nullptr);
+    EXPECT_EQ(itemView->GetActiveIndex(), kXmSubItemTab);
+    CPropertyTabCtrl& tabs = itemView->GetTabControl();
+    EXPECT_FALSE(tabs.IsTabEnabled(kXmQuotaRowTab));
+    driver.AnswerMessageBox(IDOK);
+    MenuCommand(ID_REC_CLEAR);
+    EXPECT_EQ(parent.m_xms.GetSize(), 0);
+    EXPECT_TRUE(tabs.IsTabEnabled(kXmQuotaRowTab));
+    EXPECT_EQ(Nodes(doc).GetChildItem(NodeOf(doc, &parent)), nullptr);
+    MenuCommand(ID_REC_APPEND);
+    EXPECT_FALSE(tabs.IsTabEnabled(kXmQuotaRowTab));
+    EXPECT_EQ(NodeOutline(doc, NodeOf(doc, &parent)), RecordOutline(parent.m_xms, 0));
+    EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), RecordOutline(*doc));
+}
+
+// The item last shown, deleted from its sub-project's list: the document lets go of it, and
+// every record command afterwards works on what is there.
+TEST_F(OutlineEditingTest, TheShownItemDeletedFromTheListThenEveryRecordCommand) {
+    zxm& subProject = *doc->m_arrZxm[0];
+    xm* shown = subProject.m_xms.GetAt(0);
+    ASSERT_GT(shown->m_arrDe.GetSize(), 0);
+    ClickNode(doc, shown);
+    ASSERT_EQ(doc->m_pCurXm, shown);
+    Command(doc, ID_VIEW_QUOTA_EDITOR);
+    ASSERT_NE(doc->m_pCurDe, nullptr);
+    ClickNode(doc, &subProject);
+    FocusListRow(doc, 0);
+    driver.AnswerMessageBox(IDOK);
+    MenuCommand(ID_REC_DELETE);
+    EXPECT_EQ(doc->m_pCurXm, nullptr);
+    EXPECT_EQ(doc->m_pCurDe, nullptr);
+    EXPECT_EQ(NodeOf(doc, shown), nullptr);
+
+    for (UINT command : {ID_REC_FIRST, ID_REC_NEXT, ID_REC_LAST, ID_REC_PREV, ID_REC_MOVEUP,
+                         ID_REC_MOVEDOWN, ID_REC_INSERT_BEFORE, ID_REC_INSERT_AFTER,
+                         ID_REC_APPEND, ID_REC_COPY, ID_REC_DELETE, ID_REC_CLEAR}) {
+        if (command == ID_REC_DELETE || command == ID_REC_CLEAR)
+            driver.AnswerMessageBox(IDOK);
+        MenuCommand(command);
+        EXPECT_EQ(NodeOutline(doc, NodeOf(doc, &subProject)), RecordOutline(subProject.m_xms, 0))
+            << command;
+    }
+    EXPECT_EQ(subProject.m_xms.GetSize(), 0);
+    MenuCommand(ID_REC_APPEND);
+    ClickNode(doc, subProject.m_xms.GetAt(0));
+    auto* itemView = dynamic_cast<XmPropertyView*>(FrameOf(doc)->GetDataView());
+    ASSERT_NE(itemView, nullptr);
+    EXPECT_EQ(itemView->m_xmPage.m_pItem, subProject.m_xms.GetAt(0));
+}
+
+// Two sub-projects dragged from one estimate's summary to another's: copies with new ids in the
+// target, whose budget list follows; the source keeps them.
+TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
+    const std::filesystem::path copyPath = std::filesystem::temp_directory_path() /
+                                           ("lombzxm" + std::to_string(::getpid()) + ".tnd");
+    std::filesystem::copy_file(SamplePath().str(), copyPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(copyPath.c_str()));
+    driver.Pump();
+    ASSERT_NE(other, nullptr);
+    int x = 0;
+    for (CLombDoc* each : {doc, other}) {
+        main->MDIRestore(FrameOf(each));
+        FrameOf(each)->MoveWindow(x, 0, 495, 660);
+        x += 500;
+    }
+    driver.Pump();
+    for (CLombDoc* each : {doc, other}) {
+        MDIActivate(each);
+        ClickBudgetList(each);
+        ASSERT_NE(dynamic_cast<ZbBrowForm*>(FrameOf(each)->GetDataView()), nullptr);
+    }
+    auto cellPoint = [&](CLombDoc* of, const char* field, int row) {
+        CVirtualGridCtrl& grid = Summary(of).m_grid;
+        int col = 0;
+        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+            if (grid.GetColumn(c)->GetFieldName() == field)
+                col = c;
+        const RECT rect = grid.GetCellRect(CGridCoord(col, row));
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    };
+    const std::string sourceOutline = RecordOutline(*doc);
+    const int before = other->m_arrZxm.GetSize();
+    const int nextId = other->m_nNextZxmId;
+    other->SetModifiedFlag(FALSE);
+
+    CVirtualGridCtrl& from = Summary(doc).m_grid;
+    driver.Advance(1000);
+    driver.Click(from.m_hWnd, cellPoint(doc, "#", 1));
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(from.m_hWnd, cellPoint(doc, "#", 2));
+    driver.KeyUp(VK_SHIFT);
+    driver.Advance(1000);
+    driver.Drag(from.m_hWnd, cellPoint(doc, "名称", 2), Summary(other).m_grid.m_hWnd,
+                cellPoint(other, "名称", 0));
+    driver.Pump();
+
+    ASSERT_EQ(other->m_arrZxm.GetSize(), before + 2);
+    EXPECT_EQ(other->m_arrZxm[0]->m_strName, doc->m_arrZxm[1]->m_strName);
+    EXPECT_EQ(other->m_arrZxm[1]->m_strName, doc->m_arrZxm[2]->m_strName);
+    EXPECT_EQ(other->m_arrZxm[0]->m_nId, nextId);
+    EXPECT_EQ(other->m_arrZxm[1]->m_nId, nextId + 1);
+    EXPECT_TRUE(other->IsModified());
+    EXPECT_EQ(Summary(other).m_grid.GetRowCount(), before + 2);
+    EXPECT_EQ(NodeOutline(other, TreeOf(other)->m_hBudgetList), RecordOutline(*other));
+    EXPECT_EQ(RecordOutline(*doc), sourceOutline);
+    EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), sourceOutline);
+
+    app.CloseAllDocuments(TRUE);
+    std::error_code ignored;
+    std::filesystem::remove(copyPath, ignored);
 }
 
 } // namespace

@@ -70,6 +70,12 @@ TEST_F(ZbBrowFormTest, EveryCellShowsItsSubProjectsField) {
     t.m_nOther = 100;
     OpenSummary();
     ASSERT_EQ(Grid().GetRowCount(), doc->m_arrZxm.GetSize());
+    // The grid fills the view.
+    RECT grid{}, form{};
+    ::GetWindowRect(Grid().GetSafeHwnd(), &grid);
+    view->GetClientRect(&form);
+    EXPECT_EQ(grid.right - grid.left, form.right - form.left);
+    EXPECT_EQ(grid.bottom - grid.top, form.bottom - form.top);
     const struct {
         const char* field;
         std::string text;

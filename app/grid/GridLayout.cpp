@@ -162,3 +162,13 @@ int ApplyGridLayout(CVirtualGridCtrl& grid, const char* layoutName,
     return ApplyGridLayout(grid, GetSysSection(SysFile::grid, layoutName), layoutName, options,
                            showMessage);
 }
+
+CString ColumnField(const CVirtualGridCtrl& grid, int col) {
+    const CGridColumn* column = grid.GetColumn(col);
+    return column ? column->GetFieldName() : CString();
+}
+
+int FocusColumn(const CVirtualGridCtrl& grid) {
+    const int col = grid.GetFocusCol();
+    return col >= 0 ? col : grid.GetFixedCount();
+}

@@ -34,3 +34,9 @@ int ApplyGridLayout(CVirtualGridCtrl& grid, const SysSection& layout, const char
 // The same for a layout of the process-wide "Grid.dat" tables.
 int ApplyGridLayout(CVirtualGridCtrl& grid, const char* layoutName,
                     const GridLayoutOptions& options, const GridLayoutMessage& showMessage);
+
+// The data field of the column, by which the views know it; empty for no such column.
+CString ColumnField(const CVirtualGridCtrl& grid, int col);
+// The column of the focus cell; without one the first column after the fixed ones, where the
+// views put the focus.
+int FocusColumn(const CVirtualGridCtrl& grid);

@@ -60,15 +60,6 @@ de* CDeRowsPage::RowAt(int index) {
     return item->m_arrDe[index];
 }
 
-CString CDeRowsPage::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
-}
-
-int CDeRowsPage::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
-}
 
 BOOL CDeRowsPage::OnInitDialog() {
     CPropertyViewPage::OnInitDialog();

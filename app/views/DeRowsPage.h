@@ -11,6 +11,7 @@
 
 #include "app/views/DeferredMessage.h"
 #include "app/common/PropertyView.h"
+#include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/QuotaRows.h"
 #include "app/views/RecordCommands.h"
@@ -82,8 +83,8 @@ private:
     xm* Item();
     // The row of the current item at that index, or null.
     de* RowAt(int index);
-    CString FieldOf(int col) const;
-    int FocusCol() const;
+    CString FieldOf(int col) const { return ColumnField(m_grid, col); }
+    int FocusCol() const { return FocusColumn(m_grid); }
     void SetFocusRow(int row);
     // The focused row becomes the document's current quota row, shown in the quota editor pane.
     void PublishCurrentRow(int row);

@@ -9,15 +9,6 @@
 
 #include <algorithm>
 
-CString COutlineList::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
-}
-
-int COutlineList::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
-}
 
 void COutlineList::SetFocusRow(int row) {
     const int count = m_grid.GetRowCount();
@@ -78,10 +69,20 @@ void COutlineList::RecordChanged(int row) {
     doc->UpdateAllViews(ListView(), kHintRecordChanged, RecordAt(row));
 }
 
-void COutlineList::RecordToggled(int row, int image) {
-    ReimageNode(row, image);
-    m_grid.InvalidateRow(row);
-    RecordChanged(row);
+void COutlineList::OnGetCheckState(NMVGRID& record) {
+    if (const int* flag = RecordAt(record.row) ? CheckFlagOf(record.row, FieldOf(record.col))
+                                               : nullptr)
+        record.checkState = *flag ? 1 : 0;
+}
+
+void COutlineList::OnCheckClick(const NMVGRID& record) {
+    int* flag = RecordAt(record.row) ? CheckFlagOf(record.row, FieldOf(record.col)) : nullptr;
+    if (!flag)
+        return;
+    *flag = *flag ? 0 : 1;
+    ReimageNode(record.row, NodeImageOf(record.row));
+    m_grid.InvalidateRow(record.row);
+    RecordChanged(record.row);
 }
 
 void COutlineList::AppendRow() {

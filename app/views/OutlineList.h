@@ -10,6 +10,7 @@
 // inserts copies with new ids.
 #pragma once
 
+#include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/RecordCommands.h"
@@ -82,6 +83,10 @@ protected:
     virtual bool StoreCellText(int row, const CString& field, const CString& text) = 0;
     // The record's formula, for the formula dialog.
     virtual CString FormulaOf(int row) const = 0;
+    // The record's flag behind a check-box column ("不计算"); null for another column.
+    virtual int* CheckFlagOf(int row, const CString& field) = 0;
+    // The image of the record's node.
+    virtual int NodeImageOf(int row) const = 0;
     // Insert before and after without a focus row: append (TRUE) or do nothing.
     virtual bool InsertsWithoutFocus() const = 0;
     // After the rows changed (the item list opens or closes its host's quota-row tab).
@@ -92,12 +97,13 @@ protected:
     void OnDropRows(const NMVGRID& record);
     // The ellipsis button: the formula dialog for the "公式" column.
     void OnFormulaButton(const NMVGRID& record);
-    // After a record's check box was toggled: its row and its node's image show it, the
-    // document is modified.
-    void RecordToggled(int row, int image);
+    // A check-box cell's state, and a click that toggles its flag: the row and the record's
+    // node image show it, the document is modified.
+    void OnGetCheckState(NMVGRID& record);
+    void OnCheckClick(const NMVGRID& record);
 
-    CString FieldOf(int col) const;
-    int FocusCol() const;
+    CString FieldOf(int col) const { return ColumnField(m_grid, col); }
+    int FocusCol() const { return FocusColumn(m_grid); }
     void SetFocusRow(int row);
     // Marks the document modified and tells the other views of the list's change.
     void ListChanged();

@@ -232,21 +232,20 @@ CString XmListPage::FormulaOf(int row) const {
 
 void XmListPage::OnGetCheckState(NMHDR* header, LRESULT* result) {
     *result = 0;
-    NMVGRID& record = ItemListRecord(header);
-    xm* item = ItemAt(record.row);
-    if (const int* flag = item ? ExcludedFlag(*item, FieldOf(record.col)) : nullptr)
-        record.checkState = *flag ? 1 : 0;
+    COutlineList::OnGetCheckState(ItemListRecord(header));
 }
 
 void XmListPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     *result = 0;
-    NMVGRID& record = ItemListRecord(header);
-    xm* item = ItemAt(record.row);
-    int* flag = item ? ExcludedFlag(*item, FieldOf(record.col)) : nullptr;
-    if (!flag)
-        return;
-    *flag = *flag ? 0 : 1;
-    RecordToggled(record.row, nav::ItemImage(*item));
+    COutlineList::OnCheckClick(ItemListRecord(header));
+}
+
+int* XmListPage::CheckFlagOf(int row, const CString& field) {
+    return ExcludedFlag(*ItemAt(row), field);
+}
+
+int XmListPage::NodeImageOf(int row) const {
+    return nav::ItemImage(*ItemAt(row));
 }
 
 void XmListPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {

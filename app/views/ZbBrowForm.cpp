@@ -197,21 +197,20 @@ void ZbBrowForm::OnEditButton(NMHDR* header, LRESULT* result) {
 
 void ZbBrowForm::OnGetCheckState(NMHDR* header, LRESULT* result) {
     *result = 0;
-    NMVGRID& record = SummaryRecord(header);
-    zxm* subProject = SubProjectAt(record.row);
-    if (const int* flag = subProject ? ExcludedFlag(*subProject, FieldOf(record.col)) : nullptr)
-        record.checkState = *flag ? 1 : 0;
+    COutlineList::OnGetCheckState(SummaryRecord(header));
 }
 
 void ZbBrowForm::OnCheckClick(NMHDR* header, LRESULT* result) {
     *result = 0;
-    NMVGRID& record = SummaryRecord(header);
-    zxm* subProject = SubProjectAt(record.row);
-    int* flag = subProject ? ExcludedFlag(*subProject, FieldOf(record.col)) : nullptr;
-    if (!flag)
-        return;
-    *flag = *flag ? 0 : 1;
-    RecordToggled(record.row, nav::SubProjectImage(*subProject));
+    COutlineList::OnCheckClick(SummaryRecord(header));
+}
+
+int* ZbBrowForm::CheckFlagOf(int row, const CString& field) {
+    return ExcludedFlag(*SubProjectAt(row), field);
+}
+
+int ZbBrowForm::NodeImageOf(int row) const {
+    return nav::SubProjectImage(*SubProjectAt(row));
 }
 
 // The grids' context menu with the record commands; "全部删除" greyed without rows. The chosen

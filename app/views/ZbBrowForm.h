@@ -66,6 +66,8 @@ protected:
                         const RowBlockDrag* own) override;
     bool StoreCellText(int row, const CString& field, const CString& text) override;
     CString FormulaOf(int row) const override;
+    int* CheckFlagOf(int row, const CString& field) override;
+    int NodeImageOf(int row) const override;
     bool InsertsWithoutFocus() const override { return false; }
 
 private:

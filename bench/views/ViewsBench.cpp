@@ -68,6 +68,20 @@ void Prepare() {
     (void)prepared;
 }
 
+// A window of 1200 × 800 with a view of the class on the document, after its initial update.
+CView* OpenBenchView(CLombDoc& doc, const CRuntimeClass* viewClass, const char* title,
+                     CFrameWnd*& frame) {
+    frame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = &doc;
+    frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, nullptr,
+                  0, &context);
+    frame->InitialUpdateFrame(&doc, TRUE);
+    ui::PumpMessages();
+    return frame->GetActiveView();
+}
+
 // A quota row with every kind of cell filled.
 de* MakeRow(int id) {
     auto* row = new de(id, "YX4-" + std::to_string(id % 97), "导线架设 LGJ-240/30 第" + std::to_string(id) + "段");
@@ -98,15 +112,8 @@ struct ItemScreen {
         subProject->m_xms.Add(item);
         doc->m_arrZxm.Add(subProject);
         doc->m_pCurXm = item;
-        frame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(XmPropertyView);
-        context.m_pCurrentDoc = doc.get();
-        frame->Create(nullptr, "项目", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr,
-                      nullptr, 0, &context);
-        frame->InitialUpdateFrame(doc.get(), TRUE);
-        view = dynamic_cast<XmPropertyView*>(frame->GetActiveView());
-        ui::PumpMessages();
+        view = dynamic_cast<XmPropertyView*>(
+            OpenBenchView(*doc, RUNTIME_CLASS(XmPropertyView), "项目", frame));
     }
     ~ItemScreen() {
         frame->DestroyWindow();
@@ -209,15 +216,9 @@ std::unique_ptr<CLombDoc> OutlineDocument(int subProjects) {
 void BM_SummaryPaintScreen(benchmark::State& state) {
     Prepare();
     std::unique_ptr<CLombDoc> doc = OutlineDocument(static_cast<int>(state.range(0)));
-    auto* frame = new CFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(ZbBrowForm);
-    context.m_pCurrentDoc = doc.get();
-    frame->Create(nullptr, "工程概预算列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr,
-                  nullptr, 0, &context);
-    frame->InitialUpdateFrame(doc.get(), TRUE);
-    auto* summary = dynamic_cast<ZbBrowForm*>(frame->GetActiveView());
-    ui::PumpMessages();
+    CFrameWnd* frame = nullptr;
+    auto* summary = dynamic_cast<ZbBrowForm*>(
+        OpenBenchView(*doc, RUNTIME_CLASS(ZbBrowForm), "工程概预算列表", frame));
     CVirtualGridCtrl& grid = summary->m_grid;
     grid.SetFocusCell(CGridCoord(2, grid.GetRowCount() - 5));
     for (auto _ : state)

@@ -26,21 +26,8 @@ using namespace shelltest;
 
 namespace {
 
-class OutlineEditingTest : public ShellTest {
+class OutlineEditingTest : public SampleShellTest {
 protected:
-    void SetUp() override {
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        ShellTest::SetUp();
-        doc = OpenSample();
-        ASSERT_NE(doc, nullptr);
-        main->MDIMaximize(FrameOf(doc));
-        driver.Pump();
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        ClearSystemData();
-    }
-
     CTreeCtrl& Nodes(CLombDoc* of) { return TreeOf(of)->GetTreeCtrl(); }
     HTREEITEM NodeOf(CLombDoc* of, const CObject* record) {
         return TreeOf(of)->FindRecordNode(record);
@@ -150,8 +137,6 @@ protected:
         main->SendMessage(WM_COMMAND, id);
         driver.Pump();
     }
-
-    CLombDoc* doc = nullptr;
 };
 
 // A node made by the list reads as the tree's own rule has it, and retyping the name unchanged

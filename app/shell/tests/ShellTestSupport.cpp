@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "app/model/SystemData.h"
+
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
@@ -259,6 +261,21 @@ ShellTest::CommandState ShellTest::StateOf(CDocument* document, UINT id) {
     state.m_nID = id;
     state.DoUpdate(FrameOf(document), TRUE);
     return {state.m_bEnabled != FALSE, state.m_nCheck};
+}
+
+void SampleShellTest::SetUp() {
+    // The grid layouts and the quota editor's come from the system data.
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    ShellTest::SetUp();
+    doc = OpenSample();
+    ASSERT_NE(doc, nullptr);
+    main->MDIMaximize(FrameOf(doc));
+    driver.Pump();
+}
+
+void SampleShellTest::TearDown() {
+    ShellTest::TearDown();
+    ClearSystemData();
 }
 
 } // namespace shelltest

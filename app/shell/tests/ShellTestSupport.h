@@ -96,4 +96,13 @@ private:
     std::string m_folder;
 };
 
+// The shell with the program's system data and the sample estimate open, its window maximized.
+class SampleShellTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CLombDoc* doc = nullptr;
+};
+
 } // namespace shelltest

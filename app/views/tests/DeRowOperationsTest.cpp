@@ -37,17 +37,6 @@ protected:
     void Drop(int target, const char* effect, IDataObject* data) {
         Notify(VGN_DROPROWS, Column("定额名称"), target, effect, data);
     }
-    // Answers the formula dialog: types the text and presses the button.
-    void AnswerFormulaDialog(const char* text, UINT button) {
-        driver.WhenStalled([this, text, button] {
-            for (HWND window : ui::TopLevelWindows()) {
-                if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
-                    continue;
-                SetDlgItemText(window, int(IDC_FORMULA_EDIT), text);
-                PostMessage(window, WM_COMMAND, button, 0);
-            }
-        });
-    }
     void EditFormulaInDialog(int row) { Notify(VGN_EDITBUTTON, Column("公式"), row); }
     // A change of a value in the quota editor, as its grid reports it.
     void PaneChange(const char* caption, const char* text) {

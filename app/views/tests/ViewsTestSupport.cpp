@@ -302,6 +302,17 @@ void SampleViewTest::Notify(UINT code, int col, int row, const CString& text,
     driver.Pump();
 }
 
+void SampleViewTest::AnswerFormulaDialog(const char* text, UINT button) {
+    driver.WhenStalled([text, button] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
+                continue;
+            SetDlgItemText(window, int(IDC_FORMULA_EDIT), text);
+            PostMessage(window, WM_COMMAND, button, 0);
+        }
+    });
+}
+
 std::pair<COLORREF, COLORREF> SampleViewTest::CellColors(int row, const char* field) {
     HDC dc = CreateCompatibleDC(nullptr);
     SetBkColor(dc, RGB(255, 255, 255));

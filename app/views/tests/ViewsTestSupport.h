@@ -22,6 +22,18 @@
 
 namespace viewstest {
 
+// Puts the records of a list back into the order of their ids (every id one of the list's).
+template <class Rows> void RestoreOrder(Rows& rows, const std::vector<int>& ids) {
+    for (int i = 0; i < int(ids.size()); ++i) {
+        int from = i;
+        while (rows[from]->m_nId != ids[size_t(i)])
+            ++from;
+        auto* row = rows[from];
+        rows.RemoveAt(from);
+        rows.InsertAt(i, row);
+    }
+}
+
 // Registers the resource module "lomb" with the views' parts and reads the system data.
 void RegisterProgramResources();
 // The sample estimate, unmodified.
@@ -110,6 +122,9 @@ protected:
     // Sends the page the grid's notification for the cell, as the grid does.
     void Notify(UINT code, int col, int row, const CString& text = CString(),
                 IDataObject* data = nullptr);
+    // Answers the formula dialog ("计算公式维护器") at the next pause: types the text and presses
+    // the button.
+    void AnswerFormulaDialog(const char* text, UINT button);
     // The background and text colours the page gives the cell (white on black when it leaves
     // them).
     std::pair<COLORREF, COLORREF> CellColors(int row, const char* field);

@@ -69,16 +69,6 @@ protected:
     void Drop(int target, const char* effect, IDataObject* data) {
         Notify(VGN_DROPROWS, Column("名称"), target, effect, data);
     }
-    void AnswerFormulaDialog(const char* text, UINT button) {
-        driver.WhenStalled([this, text, button] {
-            for (HWND window : ui::TopLevelWindows()) {
-                if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
-                    continue;
-                SetDlgItemText(window, int(IDC_FORMULA_EDIT), text);
-                PostMessage(window, WM_COMMAND, button, 0);
-            }
-        });
-    }
     // The positions of the page's node insertions, in order, as "id@position".
     std::vector<std::string> Placed() const {
         std::vector<std::string> placed;
@@ -412,15 +402,7 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
         {3, {0, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
-        // Back to the sample's order for each case.
-        for (int i = 0; i < 6; ++i) {
-            int from = 0;
-            while (items->GetAt(from)->m_nId != ids[i])
-                ++from;
-            xm* row = items->GetAt(from);
-            items->m_arrXm.RemoveAt(from);
-            items->m_arrXm.InsertAt(i, row);
-        }
+        RestoreOrder(items->m_arrXm, ids);
         doc->SetModifiedFlag(FALSE);
         frame->requests.clear();
         list->m_drag = RowBlockDrag{owner, 1, 2};

@@ -159,15 +159,7 @@ TEST_F(ZbBrowFormTest, EditsAreStoredAndMarkTheDocument) {
          [&] { return subProject.m_bExcluded == 0; }, true, "image", 28},
         {"formula dialog",
          [&] {
-             driver.WhenStalled([&] {
-                 for (HWND window : ui::TopLevelWindows()) {
-                     if (!IsWindowVisible(window) ||
-                         ui::GetWindowText(window).str() != "计算公式维护器")
-                         continue;
-                     SetDlgItemText(window, int(IDC_FORMULA_EDIT), "2*3");
-                     PostMessage(window, WM_COMMAND, IDOK, 0);
-                 }
-             });
+             AnswerFormulaDialog("2*3", IDOK);
              Notify(VGN_EDITBUTTON, Column("公式"), 0);
          },
          [&] { return subProject.m_strFormula == "2*3"; }, true, "retitle", 0},
@@ -345,14 +337,7 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
         {3, {0, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
-        for (int i = 0; i < 6; ++i) {
-            int from = 0;
-            while (doc->m_arrZxm[from]->m_nId != ids[i])
-                ++from;
-            zxm* row = doc->m_arrZxm[from];
-            doc->m_arrZxm.RemoveAt(from);
-            doc->m_arrZxm.InsertAt(i, row);
-        }
+        RestoreOrder(doc->m_arrZxm, ids);
         doc->SetModifiedFlag(FALSE);
         frame->requests.clear();
         view->m_drag = RowBlockDrag{doc.get(), 1, 2};

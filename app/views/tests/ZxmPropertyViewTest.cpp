@@ -19,18 +19,6 @@ namespace {
 class ZxmPropertyViewTest : public SubProjectViewTest {
 protected:
     zxm* SubProject(int index) { return doc->m_arrZxm[index]; }
-    // Answers the formula dialog with the formula and the button.
-    void AnswerFormulaDialog(const char* formula, UINT button) {
-        driver.WhenStalled([=] {
-            for (HWND window : ui::TopLevelWindows()) {
-                if (!IsWindowVisible(window) ||
-                    ui::GetWindowText(window).str() != "计算公式维护器")
-                    continue;
-                SetDlgItemText(window, int(IDC_FORMULA_EDIT), formula);
-                PostMessage(window, WM_COMMAND, button, 0);
-            }
-        });
-    }
 };
 
 TEST_F(ZxmPropertyViewTest, TheViewOpensOnTheItemListAndShowsTheSubProject) {

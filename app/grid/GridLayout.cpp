@@ -172,3 +172,10 @@ int FocusColumn(const CVirtualGridCtrl& grid) {
     const int col = grid.GetFocusCol();
     return col >= 0 ? col : grid.GetFixedCount();
 }
+
+int FocusRowFor(const CVirtualGridCtrl& grid, int count) {
+    const int focus = grid.GetFocusRow();
+    if (focus < 1)
+        return count < 1 ? -1 : 0;
+    return focus > count - 1 ? count - 1 : focus;
+}

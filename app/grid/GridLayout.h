@@ -40,3 +40,6 @@ CString ColumnField(const CVirtualGridCtrl& grid, int col);
 // The column of the focus cell; without one the first column after the fixed ones, where the
 // views put the focus.
 int FocusColumn(const CVirtualGridCtrl& grid);
+// The row the focus goes to when the grid shows `count` rows again: the focus row while it is
+// one of them, else the first row (none without rows) or the last.
+int FocusRowFor(const CVirtualGridCtrl& grid, int count);

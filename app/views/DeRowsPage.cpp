@@ -111,14 +111,8 @@ void CDeRowsPage::Refresh() {
     if (!m_grid.GetSafeHwnd())
         return;
     RenewTerrainList();
-    const int count = item ? int(item->m_arrDe.GetSize()) : 0;
     // The focus stays on its row while that row exists, else goes to the first or last row.
-    int focus = m_grid.GetFocusRow();
-    if (focus < 1)
-        focus = count < 1 ? -1 : 0;
-    else if (focus > count - 1)
-        focus = count - 1;
-    ShowRows(focus);
+    ShowRows(FocusRowFor(m_grid, item ? int(item->m_arrDe.GetSize()) : 0));
 }
 
 void CDeRowsPage::ShowRows(int focus) {

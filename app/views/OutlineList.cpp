@@ -28,13 +28,7 @@ void COutlineList::ShowRows(int focus) {
 void COutlineList::ShowList() {
     if (!m_grid.GetSafeHwnd())
         return;
-    const int count = ListOwner() ? ListSize() : 0;
-    int focus = m_grid.GetFocusRow();
-    if (focus < 1)
-        focus = count < 1 ? -1 : 0;
-    else if (focus > count - 1)
-        focus = count - 1;
-    ShowRows(focus);
+    ShowRows(FocusRowFor(m_grid, ListOwner() ? ListSize() : 0));
 }
 
 void COutlineList::ListChanged() {

@@ -136,20 +136,8 @@ TEST_F(ItemEditingTest, TheQuotaEditorCommandTogglesItsPane) {
 // Rows dragged from one estimate's grid to another's are copied there with new ids; the first
 // estimate keeps its rows.
 TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
-    const std::filesystem::path copyPath =
-        std::filesystem::temp_directory_path() / ("lombrows" + std::to_string(::getpid()) + ".tnd");
-    std::filesystem::copy_file(SamplePath().str(), copyPath,
-                               std::filesystem::copy_options::overwrite_existing);
-    auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(copyPath.c_str()));
-    driver.Pump();
+    CLombDoc* other = OpenSampleCopyBeside();
     ASSERT_NE(other, nullptr);
-    int x = 0;
-    for (CLombDoc* each : {doc, other}) {
-        main->MDIRestore(FrameOf(each));
-        FrameOf(each)->MoveWindow(x, 0, 495, 660);
-        x += 500;
-    }
-    driver.Pump();
     xm* from = ClickLeafItemWithRows(doc);
     xm* to = ClickLeafItemWithRows(other);
     ASSERT_TRUE(from && to);
@@ -180,8 +168,6 @@ TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
     EXPECT_EQ(Grid(other).GetRowCount(), targetRows + 2);
 
     app.CloseAllDocuments(TRUE);
-    std::error_code ignored;
-    std::filesystem::remove(copyPath, ignored);
 }
 
 // A material table chosen on the item page shows below the item; the empty entry hides it.

@@ -290,20 +290,8 @@ TEST_F(OutlineEditingTest, TheShownItemDeletedFromTheListThenEveryRecordCommand)
 // Two sub-projects dragged from one estimate's summary to another's: copies with new ids in the
 // target, whose budget list follows; the source keeps them.
 TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
-    const std::filesystem::path copyPath = std::filesystem::temp_directory_path() /
-                                           ("lombzxm" + std::to_string(::getpid()) + ".tnd");
-    std::filesystem::copy_file(SamplePath().str(), copyPath,
-                               std::filesystem::copy_options::overwrite_existing);
-    auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(copyPath.c_str()));
-    driver.Pump();
+    CLombDoc* other = OpenSampleCopyBeside();
     ASSERT_NE(other, nullptr);
-    int x = 0;
-    for (CLombDoc* each : {doc, other}) {
-        main->MDIRestore(FrameOf(each));
-        FrameOf(each)->MoveWindow(x, 0, 495, 660);
-        x += 500;
-    }
-    driver.Pump();
     for (CLombDoc* each : {doc, other}) {
         MDIActivate(each);
         ClickBudgetList(each);
@@ -346,8 +334,6 @@ TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
     EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), sourceOutline);
 
     app.CloseAllDocuments(TRUE);
-    std::error_code ignored;
-    std::filesystem::remove(copyPath, ignored);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace shelltest {
 
 CString SamplePath() {
@@ -276,6 +278,30 @@ void SampleShellTest::SetUp() {
 void SampleShellTest::TearDown() {
     ShellTest::TearDown();
     ClearSystemData();
+    if (!m_copyPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_copyPath, ignored);
+    }
+}
+
+CLombDoc* SampleShellTest::OpenSampleCopyBeside() {
+    m_copyPath = (std::filesystem::temp_directory_path() /
+                  ("lombsample" + std::to_string(::getpid()) + ".tnd"))
+                     .string();
+    std::filesystem::copy_file(SamplePath().str(), m_copyPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(m_copyPath.c_str()));
+    driver.Pump();
+    if (!other)
+        return nullptr;
+    int x = 0;
+    for (CLombDoc* each : {doc, other}) {
+        main->MDIRestore(FrameOf(each));
+        FrameOf(each)->MoveWindow(x, 0, 495, 660);
+        x += 500;
+    }
+    driver.Pump();
+    return other;
 }
 
 } // namespace shelltest

@@ -102,7 +102,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A second estimate, opened from a copy of the sample, its window beside the sample's.
+    CLombDoc* OpenSampleCopyBeside();
+
     CLombDoc* doc = nullptr;
+
+private:
+    std::string m_copyPath;
 };
 
 } // namespace shelltest

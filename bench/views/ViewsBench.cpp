@@ -269,8 +269,12 @@ void BM_SummaryImport(benchmark::State& state) {
 BENCHMARK(BM_PaintScreen)->Name("QuotaRowsPaintScreen")->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollPage)->Name("QuotaRowsScrollPage")->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drop)->Name("QuotaRowsDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummaryPaintScreen)->Name("SummaryPaintScreen")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SummaryExport)->Name("SummaryExport")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SummaryImport)->Name("SummaryImport")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// 10 sub-projects fill part of the screen; from 100 on the screen is full.
+BENCHMARK(BM_SummaryPaintScreen)->Name("SummaryPaintScreen")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Long enough that the figures are the steady cost, not the first touch of the heap's fresh pages.
+// The import runs before the export: the heap the export's large documents leave behind makes
+// the import's allocations several times slower than in a program that only imports.
+BENCHMARK(BM_SummaryImport)->Name("SummaryImport")->Arg(100)->Arg(300)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryExport)->Name("SummaryExport")->Arg(100)->Arg(300)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace

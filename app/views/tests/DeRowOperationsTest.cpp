@@ -34,9 +34,6 @@ protected:
             carrier.m_arrDe.Add(new de(from.m_arrDe[i]->m_nId, from.m_arrDe[i]));
         return Offering(kFormatDeArray, ImageOf(carrier));
     }
-    void Drop(int target, const char* effect, IDataObject* data) {
-        Notify(VGN_DROPROWS, Column("定额名称"), target, effect, data);
-    }
     void EditFormulaInDialog(int row) { Notify(VGN_EDITBUTTON, Column("公式"), row); }
     // A change of a value in the quota editor, as its grid reports it.
     void PaneChange(const char* caption, const char* text) {
@@ -189,7 +186,7 @@ TEST_F(DeRowOperationsTest, AMoveOfThePagesOwnDragKeepsTheRowsAndTheirIds) {
         CComPtr<IDataObject> data = Carried(*item, 2, 4);
         Rows().m_drag = QuotaRowDrag{item, 2, 4};
         Rows().m_bDragging = 1;
-        Drop(c.target, "DROPEFFECT_MOVE", data);
+        DropOnRow(c.target, "DROPEFFECT_MOVE", data);
         std::vector<int> expected;
         for (int index : c.order)
             expected.push_back(ids[index]);
@@ -202,7 +199,7 @@ TEST_F(DeRowOperationsTest, AMoveOfThePagesOwnDragKeepsTheRowsAndTheirIds) {
         if (c.target == 7) {
             Rows().m_drag = QuotaRowDrag{item, 4, 6};
             Rows().m_bDragging = 1;
-            Drop(2, "DROPEFFECT_MOVE", Carried(*item, 4, 6));
+            DropOnRow(2, "DROPEFFECT_MOVE", Carried(*item, 4, 6));
             Rows().m_bDragging = 0;
             EXPECT_EQ(Ids(), ids);
         }
@@ -210,7 +207,7 @@ TEST_F(DeRowOperationsTest, AMoveOfThePagesOwnDragKeepsTheRowsAndTheirIds) {
     // The moved block is selected.
     Rows().m_drag = QuotaRowDrag{item, 2, 4};
     Rows().m_bDragging = 1;
-    Drop(-2, "DROPEFFECT_MOVE", Carried(*item, 2, 4));
+    DropOnRow(-2, "DROPEFFECT_MOVE", Carried(*item, 2, 4));
     const RECT block = Grid().GetSelectionRect();
     EXPECT_EQ(block.top, 5);
     EXPECT_EQ(block.bottom, 7);
@@ -236,7 +233,7 @@ TEST_F(DeRowOperationsTest, OtherDropsInsertCopiesWithNewIds) {
         const int next = doc->m_nNextDeId;
         const int count = item->m_arrDe.GetSize();
         doc->SetModifiedFlag(FALSE);
-        Drop(c.target, c.effect, Carried(*source, 0, 1));
+        DropOnRow(c.target, c.effect, Carried(*source, 0, 1));
         ASSERT_EQ(item->m_arrDe.GetSize(), count + 2) << c.effect;
         EXPECT_EQ(item->m_arrDe[c.first]->m_nId, next) << c.effect;
         EXPECT_EQ(item->m_arrDe[c.first + 1]->m_nId, next + 1) << c.effect;
@@ -257,7 +254,7 @@ TEST_F(DeRowOperationsTest, ADamagedPayloadInsertsNothing) {
     std::string image = ImageOf(carrier);
     image.resize(image.size() - 3);
     for (const char* effect : {"DROPEFFECT_COPY", "DROPEFFECT_NONE"}) {
-        Drop(0, effect, Offering(kFormatDeArray, image));
+        DropOnRow(0, effect, Offering(kFormatDeArray, image));
         EXPECT_EQ(Ids(), ids) << effect;
     }
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
@@ -320,7 +317,7 @@ TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
         {"check", [&] { Notify(VGN_CHECKCLICK, Column("不计算"), 0); }, true},
         {"move down", [&] { FocusRow(0); Command(ID_REC_MOVEDOWN); }, true},
         {"move up", [&] { FocusRow(1); Command(ID_REC_MOVEUP); }, true},
-        {"drop", [&] { Drop(0, "DROPEFFECT_COPY", Carried(*item, 0, 0)); }, true},
+        {"drop", [&] { DropOnRow(0, "DROPEFFECT_COPY", Carried(*item, 0, 0)); }, true},
         {"formula dialog, another formula",
          [&] { AnswerFormulaDialog("5*5", IDOK); EditFormulaInDialog(1); }, true},
         {"formula dialog, the same formula",
@@ -362,7 +359,7 @@ TEST_F(DeRowOperationsTest, TheQuotaEditorFollowsTheFocusedRowAsRowsAreDestroyed
     FocusRow(2);
     Rows().m_drag = QuotaRowDrag{item, 2, 3};
     Rows().m_bDragging = 1;
-    Drop(6, "DROPEFFECT_MOVE", Carried(*item, 2, 3));
+    DropOnRow(6, "DROPEFFECT_MOVE", Carried(*item, 2, 3));
     Rows().m_bDragging = 0;
     expectPaneOnFocus("moved");
     FocusRow(1);
@@ -406,7 +403,7 @@ TEST_F(DeRowOperationsTest, WithoutACurrentItemTheCommandsDoNothing) {
     for (unsigned id = ID_REC_FIRST; id <= ID_REC_DELETE; ++id)
         Command(id);
     Command(ID_REC_APPEND);
-    Drop(0, "DROPEFFECT_COPY", Carried(*item, 0, 0));
+    DropOnRow(0, "DROPEFFECT_COPY", Carried(*item, 0, 0));
     EditFormulaInDialog(0);
     frame->pane.ShowAll();
     EXPECT_EQ(item->m_arrDe.GetSize(), 8);

@@ -125,6 +125,20 @@ std::vector<CHostFrame::Request> CHostFrame::Of(const std::string& what) const {
     return found;
 }
 
+std::vector<std::string> CHostFrame::Placed(const CObject* parent) const {
+    std::vector<std::string> placed;
+    for (const Request& request : Of("insert at")) {
+        EXPECT_EQ(request.parent, parent);
+        int id = -1;
+        if (const auto* subProject = dynamic_cast<const zxm*>(request.record))
+            id = subProject->m_nId;
+        else if (const auto* item = dynamic_cast<const xm*>(request.record))
+            id = item->m_nId;
+        placed.push_back(std::to_string(id) + "@" + std::to_string(request.position));
+    }
+    return placed;
+}
+
 void SampleViewTest::SetUp() {
     RegisterProgramResources();
     char pattern[] = "/tmp/lombviewsXXXXXX";
@@ -302,6 +316,10 @@ void SampleViewTest::Notify(UINT code, int col, int row, const CString& text,
     driver.Pump();
 }
 
+void SampleViewTest::DropOnRow(int target, const char* effect, IDataObject* data) {
+    Notify(VGN_DROPROWS, Column(m_focusField), target, effect, data);
+}
+
 void SampleViewTest::AnswerFormulaDialog(const char* text, UINT button) {
     driver.WhenStalled([text, button] {
         for (HWND window : ui::TopLevelWindows()) {
@@ -329,13 +347,6 @@ std::pair<COLORREF, COLORREF> SampleViewTest::CellColors(int row, const char* fi
     const std::pair<COLORREF, COLORREF> colors{GetBkColor(dc), GetTextColor(dc)};
     DeleteDC(dc);
     return colors;
-}
-
-std::vector<int> QuotaRowsViewTest::Ids() const {
-    std::vector<int> ids;
-    for (int i = 0; item && i < item->m_arrDe.GetSize(); ++i)
-        ids.push_back(item->m_arrDe[i]->m_nId);
-    return ids;
 }
 
 } // namespace viewstest

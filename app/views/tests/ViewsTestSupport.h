@@ -34,6 +34,14 @@ template <class Rows> void RestoreOrder(Rows& rows, const std::vector<int>& ids)
     }
 }
 
+// The ids of a list's records, in order.
+template <class Rows> std::vector<int> IdsOf(const Rows& rows) {
+    std::vector<int> ids;
+    for (int i = 0; i < rows.GetSize(); ++i)
+        ids.push_back(rows.GetAt(i)->m_nId);
+    return ids;
+}
+
 // Registers the resource module "lomb" with the views' parts and reads the system data.
 void RegisterProgramResources();
 // The sample estimate, unmodified.
@@ -67,6 +75,9 @@ public:
 
     // The requests of one kind, in order.
     std::vector<Request> Of(const std::string& what) const;
+    // The sub-project and item nodes placed at a position, in order, as "id@position"; each is
+    // expected under the parent.
+    std::vector<std::string> Placed(const CObject* parent) const;
     // Makes the quota editor's window, showing the document's current row.
     void ShowPane(CLombDoc* doc);
 
@@ -122,6 +133,9 @@ protected:
     // Sends the page the grid's notification for the cell, as the grid does.
     void Notify(UINT code, int col, int row, const CString& text = CString(),
                 IDataObject* data = nullptr);
+    // Drops the data on the row (-2: below the last) with the effect ("DROPEFFECT_MOVE", ...),
+    // as the grid reports a drop.
+    void DropOnRow(int target, const char* effect, IDataObject* data);
     // Answers the formula dialog ("计算公式维护器") at the next pause: types the text and presses
     // the button.
     void AnswerFormulaDialog(const char* text, UINT button);
@@ -181,7 +195,7 @@ protected:
     void OpenRows();
     CDeRowsPage& Rows() { return view->m_deRowsPage; }
     // The ids of the item's rows, in order.
-    std::vector<int> Ids() const;
+    std::vector<int> Ids() const { return item ? IdsOf(item->m_arrDe) : std::vector<int>(); }
 
     xm* item = nullptr;
 };

@@ -52,12 +52,7 @@ protected:
     }
     // The first sub-project, with its six items.
     void OpenOnFirstSubProject() { OpenOnSubProject(doc->m_arrZxm[0]); }
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (int i = 0; i < items->GetSize(); ++i)
-            ids.push_back(items->GetAt(i)->m_nId);
-        return ids;
-    }
+    std::vector<int> Ids() const { return IdsOf(*items); }
     // The items first to last as a drag carries them.
     static CComPtr<IDataObject> Carried(const xms& from, int first, int last) {
         zxm carrier;
@@ -66,19 +61,7 @@ protected:
             carrier.m_xms.Add(new xm(&keep, &keep, from.GetAt(i)));
         return Offering(kFormatXmArray, ImageOf(carrier));
     }
-    void Drop(int target, const char* effect, IDataObject* data) {
-        Notify(VGN_DROPROWS, Column("名称"), target, effect, data);
-    }
-    // The positions of the page's node insertions, in order, as "id@position".
-    std::vector<std::string> Placed() const {
-        std::vector<std::string> placed;
-        for (const auto& request : frame->Of("insert at")) {
-            EXPECT_EQ(request.parent, owner);
-            placed.push_back(std::to_string(static_cast<const xm*>(request.record)->m_nId) + "@" +
-                             std::to_string(request.position));
-        }
-        return placed;
-    }
+    std::vector<std::string> Placed() const { return frame->Placed(owner); }
 
     ZxmPropertyView* subProjectView = nullptr;
     XmPropertyView* itemView = nullptr;
@@ -375,7 +358,7 @@ TEST_F(XmListPageTest, TheQuotaRowTabFollowsTheSubItems) {
         {"second sub-item", [&] { Command(ID_REC_INSERT_BEFORE); }, false},
         {"one deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, false},
         {"the last deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, true},
-        {"dropped in", [&] { Drop(-2, "DROPEFFECT_COPY", Carried(doc->m_arrZxm[0]->m_xms, 0, 1)); }, false},
+        {"dropped in", [&] { DropOnRow(-2, "DROPEFFECT_COPY", Carried(doc->m_arrZxm[0]->m_xms, 0, 1)); }, false},
         {"all deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_CLEAR); }, true},
     };
     for (const auto& s : steps) {
@@ -407,7 +390,7 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
         frame->requests.clear();
         list->m_drag = RowBlockDrag{owner, 1, 2};
         list->m_bDragging = 1;
-        Drop(c.target, "DROPEFFECT_MOVE", Carried(*items, 1, 2));
+        DropOnRow(c.target, "DROPEFFECT_MOVE", Carried(*items, 1, 2));
         list->m_bDragging = 0;
         std::vector<int> expected;
         for (int position : c.order)
@@ -433,7 +416,7 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     const int next = doc->m_nNextXmId;
     const std::vector<int> before = Ids();
     frame->requests.clear();
-    Drop(0, "DROPEFFECT_MOVE", Carried(*items, 3, 4));
+    DropOnRow(0, "DROPEFFECT_MOVE", Carried(*items, 3, 4));
     ASSERT_EQ(items->GetSize(), 8);
     EXPECT_GE(items->GetAt(0)->m_nId, next);
     EXPECT_GT(items->GetAt(1)->m_nId, items->GetAt(0)->m_nId);
@@ -444,7 +427,7 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
 
     // A payload that does not read inserts nothing.
     const size_t boxes = driver.MessageBoxes().size();
-    Drop(0, "DROPEFFECT_COPY", Offering(kFormatXmArray, std::string("\x05\x00", 2)));
+    DropOnRow(0, "DROPEFFECT_COPY", Offering(kFormatXmArray, std::string("\x05\x00", 2)));
     EXPECT_EQ(items->GetSize(), 8);
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(driver.MessageBoxes().back().text, "Drop MY_xmARRAY failed");

@@ -33,30 +33,14 @@ protected:
         ASSERT_NE(view, nullptr);
         UseGrid(view->m_grid, *view, IDC_ZB_GRID, *view, "名称");
     }
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i)
-            ids.push_back(doc->m_arrZxm[i]->m_nId);
-        return ids;
-    }
+    std::vector<int> Ids() const { return IdsOf(doc->m_arrZxm); }
     static CComPtr<IDataObject> Carried(const CLombDoc& from, int first, int last) {
         zxmArray carrier;
         for (int i = first; i <= last; ++i)
             carrier.AddCopy(from.m_arrZxm[i]);
         return Offering(kFormatZxmArray, ImageOf(carrier));
     }
-    void Drop(int target, const char* effect, IDataObject* data) {
-        Notify(VGN_DROPROWS, Column("名称"), target, effect, data);
-    }
-    std::vector<std::string> Placed() const {
-        std::vector<std::string> placed;
-        for (const auto& request : frame->Of("insert at")) {
-            EXPECT_EQ(request.parent, doc.get());
-            placed.push_back(std::to_string(static_cast<const zxm*>(request.record)->m_nId) +
-                             "@" + std::to_string(request.position));
-        }
-        return placed;
-    }
+    std::vector<std::string> Placed() const { return frame->Placed(doc.get()); }
 
     ZbBrowForm* view = nullptr;
 };
@@ -342,7 +326,7 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
         frame->requests.clear();
         view->m_drag = RowBlockDrag{doc.get(), 1, 2};
         view->m_bDragging = 1;
-        Drop(c.target, "DROPEFFECT_MOVE", Carried(*doc, 1, 2));
+        DropOnRow(c.target, "DROPEFFECT_MOVE", Carried(*doc, 1, 2));
         view->m_bDragging = 0;
         std::vector<int> expected;
         for (int position : c.order)
@@ -359,7 +343,7 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     ASSERT_EQ(other->m_arrZxm[1]->m_nId, ids[1]);
     const int next = doc->m_nNextZxmId;
     frame->requests.clear();
-    Drop(-2, "DROPEFFECT_MOVE", Carried(*other, 1, 2));
+    DropOnRow(-2, "DROPEFFECT_MOVE", Carried(*other, 1, 2));
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 8);
     const std::vector<int> after = Ids();
     EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 6), ids);
@@ -373,7 +357,7 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     EXPECT_EQ(Grid().GetSelectionRect().bottom, 7);
 
     const size_t boxes = driver.MessageBoxes().size();
-    Drop(0, "DROPEFFECT_COPY", Offering(kFormatZxmArray, std::string("\xff\xff\xff\x7f", 4)));
+    DropOnRow(0, "DROPEFFECT_COPY", Offering(kFormatZxmArray, std::string("\xff\xff\xff\x7f", 4)));
     EXPECT_EQ(doc->m_arrZxm.GetSize(), 8);
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(driver.MessageBoxes().back().text, "Drop MY_ZXMARRAY failed");

@@ -17,8 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -26,15 +24,6 @@ using namespace viewstest;
 using payloadtest::ImageOf;
 
 namespace {
-
-std::string BytesOfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // "Zxm", "V3.0" and the count, as the file begins.
 std::string SummaryHeader(int count) {
@@ -44,13 +33,8 @@ std::string SummaryHeader(int count) {
 }
 
 void CollectItemIds(const xms& items, std::set<int>& ids, std::set<int>& rows) {
-    for (int i = 0; i < items.GetSize(); ++i) {
-        const xm& item = *items.GetAt(i);
-        ids.insert(item.m_nId);
-        for (int r = 0; r < item.m_arrDe.GetSize(); ++r)
-            rows.insert(item.m_arrDe[r]->m_nId);
-        CollectItemIds(item.m_xms, ids, rows);
-    }
+    for (int i = 0; i < items.GetSize(); ++i)
+        CollectIds(*items.GetAt(i), ids, rows);
 }
 
 class SummaryBudgetExchangeTest : public SampleViewTest {
@@ -106,8 +90,8 @@ TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesAllAndTakesThemInAfterTheFocus
     Exchange(*summary, ID_REC_EXPORT, path, 0, &preset);
     EXPECT_EQ(preset, 0);
     const std::vector<zxm*> originals = All();
-    ASSERT_EQ(BytesOfFile(path), Image(originals));
-    EXPECT_EQ(BytesOfFile(path).substr(0, 9), std::string("\x03\x5A\x78\x6D\x04\x56\x33\x2E\x30", 9));
+    ASSERT_EQ(FileBytes(path), Image(originals));
+    EXPECT_EQ(FileBytes(path).substr(0, 9), std::string("\x03\x5A\x78\x6D\x04\x56\x33\x2E\x30", 9));
     EXPECT_FALSE(doc->IsModified()) << "writing a file changes nothing in the document";
 
     std::set<int> itemIds, rowIds;
@@ -156,7 +140,7 @@ TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesTheFocusedSubProject) {
     const std::string path = PathOf("one.zys");
     FocusRow(2);
     Exchange(*summary, ID_REC_EXPORT, path, 1);
-    EXPECT_EQ(BytesOfFile(path), Image({doc->m_arrZxm[2]}));
+    EXPECT_EQ(FileBytes(path), Image({doc->m_arrZxm[2]}));
 
     const std::string none = PathOf("none.zys");
     Grid().SetFocusCell(CGridCoord(Column("名称"), -1));
@@ -218,7 +202,7 @@ TEST_F(SummaryBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
         filetest::FileSizeLimit limit(64);
         Exchange(*summary, ID_REC_EXPORT, path, 0);
     }
-    EXPECT_EQ(BytesOfFile(path), "old contents");
+    EXPECT_EQ(FileBytes(path), "old contents");
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_FALSE(driver.MessageBoxes().back().text.empty());
 
@@ -230,7 +214,7 @@ TEST_F(SummaryBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
     ::chmod(folder.c_str(), 0555);
     if (::access(folder.c_str(), W_OK) != 0) {
         Exchange(*summary, ID_REC_EXPORT, locked, 0);
-        EXPECT_EQ(BytesOfFile(locked), "old contents");
+        EXPECT_EQ(FileBytes(locked), "old contents");
         ASSERT_EQ(driver.MessageBoxes().size(), 2u);
         EXPECT_FALSE(driver.MessageBoxes().back().text.empty());
     }
@@ -238,7 +222,7 @@ TEST_F(SummaryBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
 
     WriteFileBytes(path, std::string(100000, 'x'));
     Exchange(*summary, ID_REC_EXPORT, path, 0);
-    EXPECT_EQ(BytesOfFile(path), Image(All()));
+    EXPECT_EQ(FileBytes(path), Image(All()));
 }
 
 // The sub-project view writes its sub-project as a summary file, or the focused item of its list
@@ -250,18 +234,18 @@ TEST_F(SummaryBudgetExchangeTest, TheSubProjectViewWritesItsSubProjectOrAnItem) 
     int preset = -2;
     Exchange(*subProjectView, ID_REC_EXPORT, summaryPath, 0, &preset);
     EXPECT_EQ(preset, 0);
-    EXPECT_EQ(BytesOfFile(summaryPath), Image({subProject}));
+    EXPECT_EQ(FileBytes(summaryPath), Image({subProject}));
 
     FocusRow(4);
     const std::string itemPath = PathOf("item.dys");
     Exchange(*subProjectView, ID_REC_EXPORT, itemPath, 1);
-    EXPECT_EQ(BytesOfFile(itemPath), ImageOf(*subProject->m_xms.GetAt(4)));
+    EXPECT_EQ(FileBytes(itemPath), ImageOf(*subProject->m_xms.GetAt(4)));
 
     // On the sub-project tab the item cannot be chosen: OK writes the sub-project.
     ASSERT_TRUE(subProjectView->SetActivePage(kZxmPageTab));
     const std::string fromPage = PathOf("page.zys");
     Exchange(*subProjectView, ID_REC_EXPORT, fromPage, 1);
-    EXPECT_EQ(BytesOfFile(fromPage), Image({subProject}));
+    EXPECT_EQ(FileBytes(fromPage), Image({subProject}));
     EXPECT_FALSE(doc->IsModified());
 }
 

@@ -11,8 +11,6 @@
 #include "platform/base/File.h"
 #include "platform/base/tests/FileSizeLimit.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -20,23 +18,6 @@ using namespace viewstest;
 using payloadtest::ImageOf;
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows) {
-    items.insert(item.m_nId);
-    for (int i = 0; i < item.m_arrDe.GetSize(); ++i)
-        rows.insert(item.m_arrDe[i]->m_nId);
-    for (int i = 0; i < item.m_xms.GetSize(); ++i)
-        CollectIds(*item.m_xms.GetAt(i), items, rows);
-}
 
 class UnitBudgetExchangeTest : public ItemViewTest {
 protected:
@@ -112,7 +93,7 @@ TEST_F(UnitBudgetExchangeTest, ExportingFromTheQuotaRowTabWritesTheItem) {
     ASSERT_EQ(view->GetActiveIndex(), kXmQuotaRowTab);
     const std::string path = PathOf("rows.dys");
     // An existing longer file leaves no tail behind.
-    WriteBytes(path, std::string(100000, 'x'));
+    WriteFileBytes(path, std::string(100000, 'x'));
     int preset = -2;
     Exchange(ID_REC_EXPORT, path, 0, &preset);
     EXPECT_EQ(preset, 0);
@@ -123,7 +104,7 @@ TEST_F(UnitBudgetExchangeTest, ExportingFromTheQuotaRowTabWritesTheItem) {
 TEST_F(UnitBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
     Open(ItemWithSubItemRows());
     const std::string path = PathOf("old.dys");
-    WriteBytes(path, "old contents");
+    WriteFileBytes(path, "old contents");
     {
         filetest::FileSizeLimit limit(64);
         Exchange(ID_REC_EXPORT, path, 0);
@@ -162,9 +143,9 @@ TEST_F(UnitBudgetExchangeTest, AnImportThatCannotBeDoneInsertsNothingAndSaysWhy)
     Exchange(ID_REC_EXPORT, good, 0);
     const std::string damaged = PathOf("damaged.dys");
     std::string bytes = FileBytes(good);
-    WriteBytes(damaged, bytes.substr(0, bytes.size() / 2));
+    WriteFileBytes(damaged, bytes.substr(0, bytes.size() / 2));
     const std::string foreign = PathOf("foreign.dys");
-    WriteBytes(foreign, std::string("\xff\xff\xff\x7f", 4) + std::string(64, '\x01'));
+    WriteFileBytes(foreign, std::string("\xff\xff\xff\x7f", 4) + std::string(64, '\x01'));
     xm* subItem = source->m_xms.GetAt(0);
     xm* withRows = Find([](const xm& x) { return x.m_arrDe.GetSize() > 0; });
 

@@ -18,8 +18,27 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace viewstest {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows) {
+    items.insert(item.m_nId);
+    for (int i = 0; i < item.m_arrDe.GetSize(); ++i)
+        rows.insert(item.m_arrDe[i]->m_nId);
+    for (int i = 0; i < item.m_xms.GetSize(); ++i)
+        CollectIds(*item.m_xms.GetAt(i), items, rows);
+}
 
 void RegisterProgramResources() {
     static const bool registered = [] {

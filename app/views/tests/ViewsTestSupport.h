@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,12 @@ template <class Rows> std::vector<int> IdsOf(const Rows& rows) {
         ids.push_back(rows.GetAt(i)->m_nId);
     return ids;
 }
+
+// The bytes of a file; empty when it does not open.
+std::string FileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Adds the ids of the item and of everything below it: its sub-items' and all their quota rows'.
+void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows);
 
 // Registers the resource module "lomb" with the views' parts and reads the system data.
 void RegisterProgramResources();

@@ -59,6 +59,45 @@ std::unique_ptr<CLombDoc> LoadSample() {
     return doc;
 }
 
+std::unique_ptr<CLombDoc> SmallOutline() {
+    auto doc = std::make_unique<CLombDoc>();
+    doc->m_arrQfb.Add(new qfb(1, "送电线路安装工程取费"));
+    doc->m_arrQfb.Add(new qfb(2, "辅助设施工程取费"));
+    doc->m_arrClb.Add(new clb(1, "基础材料"));
+    doc->m_arrClb.Add(new clb(2, "塔材"));
+    int nextDe = 1001;
+    auto item = [&](int id, const char* code, const char* name) {
+        auto* made = new xm(id, name);
+        made->m_strSeq = code;
+        made->m_nKind = 1;
+        // An item with sub-items has no quota rows of its own.
+        if (std::string(name) != "架线工程")
+            made->m_arrDe.Add(new de(nextDe++, "YX1-1", "人力运输"));
+        return made;
+    };
+    const char* codes[] = {"一", "二", "三", "四", "五", "六"};
+    const char* names[] = {"架空线路本体工程", "辅助设施工程", "编制年价差",
+                           "其他费用",         "基本预备费",   "工程静态投资"};
+    for (int k = 0; k < 6; ++k)
+        doc->m_arrZxm.Add(new zxm(k + 1, codes[k], names[k], 0, ""));
+    const char* itemNames[] = {"工地运输", "土石方工程", "基础工程",
+                               "杆塔工程", "架线工程",   "附件安装工程"};
+    for (int i = 0; i < 6; ++i)
+        doc->m_arrZxm[0]->m_xms.Add(item(101 + i, std::to_string(i + 1).c_str(), itemNames[i]));
+    xm& stringing = *doc->m_arrZxm[0]->m_xms.GetAt(4);
+    stringing.m_xms.Add(item(107, "1", "导线架设"));
+    stringing.m_xms.Add(item(108, "2", "地线架设"));
+    doc->m_arrZxm[1]->m_xms.Add(item(109, "1", "施工道路"));
+    doc->m_arrZxm[1]->m_xms.Add(item(110, "2", "临时设施"));
+    doc->m_nNextZxmId = 7;
+    doc->m_nNextXmId = 111;
+    doc->m_nNextDeId = nextDe;
+    doc->m_nNextQfbId = 3;
+    doc->m_nNextClbId = 3;
+    doc->SetModifiedFlag(FALSE);
+    return doc;
+}
+
 xm* FindItem(const xms& items, const std::function<bool(const xm&)>& wanted) {
     for (int i = 0; i < items.GetSize(); ++i) {
         if (wanted(*items.GetAt(i)))
@@ -164,7 +203,7 @@ void SampleViewTest::SetUp() {
     m_folder = ::mkdtemp(pattern);
     ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
     app.InitApplication();
-    doc = LoadSample();
+    doc = MakeDocument();
     doc->m_bAutoDelete = FALSE; // the test owns it
 }
 

@@ -1,8 +1,8 @@
-// The item list ("子项目") on the sample estimate, in both of its hosts: the sub-project view
-// listing a sub-project's items, and the project item view listing an item's sub-items. Its
-// cells shown and typed, the document's tables offered as they are now, the record commands,
-// and rows dragged out and dropped in, each against the document's modified flag and what the
-// page asks of the tree.
+// The item list ("子项目") on a small outline built in code, in both of its hosts: the sub-project
+// view listing a sub-project's items, and the project item view listing an item's sub-items. Its
+// cells shown and typed, the document's tables offered as they are now, the record commands, and
+// rows dragged out and dropped in, each against the document's modified flag and what the page asks
+// of the tree.
 #include "ViewsTestSupport.h"
 
 #include "app/common/ClipboardHelper.h"
@@ -27,6 +27,7 @@ namespace {
 
 class XmListPageTest : public SampleViewTest {
 protected:
+    std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenOnSubProject(zxm* subProject) {
         doc->m_pCurZxm = subProject;
         auto* view =
@@ -368,7 +369,7 @@ TEST_F(XmListPageTest, TheQuotaRowTabFollowsTheSubItems) {
     }
 }
 
-// A move drop takes exactly this list's own dragged block: the sample's first six items with
+// A move drop takes exactly this list's own dragged block: the first sub-project's six items with
 // the block of rows 1 and 2.
 TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     OpenOnFirstSubProject();

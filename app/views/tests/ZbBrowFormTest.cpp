@@ -1,7 +1,7 @@
-// The sub-project summary on the sample estimate: every cell shown and typed, the colours of its
-// columns and of excluded sub-projects, the record commands, the context menu, and sub-projects
-// dragged out and dropped in, each against the document's modified flag and what the view asks
-// of the tree.
+// The sub-project summary on a small outline built in code: every cell shown and typed, the colours
+// of its columns and of excluded sub-projects, the record commands, the context menu, and
+// sub-projects dragged out and dropped in, each against the document's modified flag and what the
+// view asks of the tree.
 #include "ViewsTestSupport.h"
 
 #include "app/common/ClipboardHelper.h"
@@ -28,6 +28,7 @@ namespace {
 
 class ZbBrowFormTest : public SampleViewTest {
 protected:
+    std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenSummary() {
         view = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表"));
         ASSERT_NE(view, nullptr);
@@ -339,7 +340,7 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     }
 
     // Another estimate whose sub-projects carry the same ids.
-    std::unique_ptr<CLombDoc> other = LoadSample();
+    std::unique_ptr<CLombDoc> other = SmallOutline();
     ASSERT_EQ(other->m_arrZxm[1]->m_nId, ids[1]);
     const int next = doc->m_nNextZxmId;
     frame->requests.clear();

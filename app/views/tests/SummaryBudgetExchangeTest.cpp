@@ -1,7 +1,7 @@
-// Summary budget exchange files ("*.zys") of the sub-project summary and the sub-project view on
-// the sample estimate: sub-projects written and taken in again with new ids where the Part's
-// places say, an item of the sub-project view as a unit budget file, and files that do not read
-// whole or cannot be written.
+// Summary budget exchange files ("*.zys") of the sub-project summary and the sub-project view on a
+// small outline built in code: sub-projects written and taken in again with new ids after the
+// focused row or beside the view's sub-project, an item of the sub-project view as a unit budget
+// file, and files that do not read whole or cannot be written.
 #include "ViewsTestSupport.h"
 
 #include "app/common/CommonIds.h"
@@ -39,6 +39,7 @@ void CollectItemIds(const xms& items, std::set<int>& ids, std::set<int>& rows) {
 
 class SummaryBudgetExchangeTest : public SampleViewTest {
 protected:
+    std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenSummary() {
         summary = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表"));
         ASSERT_NE(summary, nullptr);

@@ -78,8 +78,13 @@ std::unique_ptr<CLombDoc> SmallOutline() {
     const char* codes[] = {"一", "二", "三", "四", "五", "六"};
     const char* names[] = {"架空线路本体工程", "辅助设施工程", "编制年价差",
                            "其他费用",         "基本预备费",   "工程静态投资"};
-    for (int k = 0; k < 6; ++k)
-        doc->m_arrZxm.Add(new zxm(k + 1, codes[k], names[k], 0, ""));
+    // The last three are computed by their formulas from the ones before.
+    const char* formulas[] = {"", "", "", "", "(架空线路本体工程+辅助设施工程)*0.03",
+                              "架空线路本体工程+辅助设施工程+编制年价差+其他费用+基本预备费"};
+    for (int k = 0; k < 6; ++k) {
+        doc->m_arrZxm.Add(new zxm(k + 1, codes[k], names[k], 0, formulas[k]));
+        doc->m_arrZxm[k]->m_bFormula = *formulas[k] ? 1 : 0;
+    }
     const char* itemNames[] = {"工地运输", "土石方工程", "基础工程",
                                "杆塔工程", "架线工程",   "附件安装工程"};
     for (int i = 0; i < 6; ++i)

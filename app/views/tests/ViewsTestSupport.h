@@ -54,9 +54,10 @@ void RegisterProgramResources();
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // A small outline built in code, the same ids each time: two fee tables and two material tables;
-// six sub-projects "一" to "六" (ids 1 to 6), the first with the six items "1 工地运输" to
-// "6 附件安装工程" (ids 101 to 106, kind 1, one quota row each) of which "5 架线工程" holds two
-// sub-items with a quota row each, the second with two items, the others empty.
+// six sub-projects "一" to "六" (ids 1 to 6; "五" and "六" computed by formulas), the first with
+// the six items "1 工地运输" to "6 附件安装工程" (ids 101 to 106, kind 1, one quota row each) of
+// which "5 架线工程" holds two sub-items with a quota row each instead, the second with two items,
+// the others empty.
 std::unique_ptr<CLombDoc> SmallOutline();
 // The first item of the list, depth first, that the test accepts.
 xm* FindItem(const xms& items, const std::function<bool(const xm&)>& wanted);

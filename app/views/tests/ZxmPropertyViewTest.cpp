@@ -1,5 +1,6 @@
-// The sub-project view on the sample estimate: its two tabs, the sub-project page's values and
-// every edit of the page against the document's modified flag and the sub-project's node.
+// The sub-project view on a small outline built in code: its two tabs, the sub-project page's
+// values and every edit of the page against the document's modified flag and the sub-project's
+// node.
 #include "ViewsTestSupport.h"
 
 #include "app/common/CommonIds.h"
@@ -18,6 +19,7 @@ namespace {
 
 class ZxmPropertyViewTest : public SubProjectViewTest {
 protected:
+    std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     zxm* SubProject(int index) { return doc->m_arrZxm[index]; }
 };
 

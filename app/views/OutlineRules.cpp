@@ -89,8 +89,10 @@ OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
     return edit;
 }
 
+// The empty entry stores -1, which names no table whatever ids the document's tables carry.
 ItemTableChoices ItemTableChoicesOf(const CLombDoc& doc) {
-    return {TableChoicesOf(doc.m_arrQfb, ""), TableChoicesOf(doc.m_arrClb, "")};
+    constexpr int kNoTable = -1;
+    return {TableChoicesOf(doc.m_arrQfb, "", kNoTable), TableChoicesOf(doc.m_arrClb, "", kNoTable)};
 }
 
 bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc& doc,

@@ -26,7 +26,7 @@ bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CS
 OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
                                         const CString& text);
 
-// The document's tables as the item list offers them.
+// The document's tables as the item list offers them; the empty entry of each stores -1.
 struct ItemTableChoices {
     TableChoices feeTables;
     TableChoices materialTables;

@@ -20,18 +20,20 @@ template <class Table> CString TableChoiceText(int position, const Table& table)
     return text;
 }
 
-// The entries of the tables, then `none` with id 0.
+// The entries of the tables, then `none` with the id that stands for none.
 template <class Table>
-TableChoices TableChoicesOf(const OwnedRows<Table>& tables, const char* none) {
+TableChoices TableChoicesOf(const OwnedRows<Table>& tables, const char* none, int noneId = 0) {
     TableChoices choices;
     for (int i = 0; i < tables.GetSize(); ++i)
         choices.push_back({TableChoiceText(i, *tables[i]), tables[i]->m_nId});
-    choices.push_back({none, 0});
+    choices.push_back({none, noneId});
     return choices;
 }
 
-// The entry text of the table with the id; empty when no table has it.
+// The entry text of the table with the id; empty when the id is below 0 or no table has it.
 template <class Table> CString TableChoiceTextOfId(const OwnedRows<Table>& tables, int id) {
+    if (id < 0)
+        return CString();
     for (int i = 0; i < tables.GetSize(); ++i)
         if (tables[i]->m_nId == id)
             return TableChoiceText(i, *tables[i]);

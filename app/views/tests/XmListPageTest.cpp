@@ -152,9 +152,10 @@ TEST_F(XmListPageTest, TypedCellsAreStoredAndKeepTheNodeInStep) {
             EXPECT_EQ(requests[0].image, c.image) << c.field;
         }
     }
-    // The empty entry of the fee tables stands for none.
+    // The empty entry of the fee tables stands for none, also beside a table whose id is 0.
+    doc->m_arrQfb[0]->m_nId = 0;
     Notify(VGN_SETCELLTEXT, Column("取费方案"), 0, "");
-    EXPECT_EQ(item.m_nQfbId, 0);
+    EXPECT_EQ(item.m_nQfbId, -1);
     EXPECT_EQ(Cell(0, "取费方案"), "");
 }
 

@@ -383,6 +383,33 @@ void SampleViewTest::DropOnRow(int target, const char* effect, IDataObject* data
     Notify(VGN_DROPROWS, Column(m_focusField), target, effect, data);
 }
 
+void SampleViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,
+                                       const std::function<std::vector<int>()>& ids,
+                                       const CObject* parent) {
+    for (const RecordCommandCase& c : cases) {
+        FocusRow(c.focus);
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        const size_t boxes = driver.MessageBoxes().size();
+        const bool asked = c.command == ID_REC_DELETE;
+        if (asked)
+            driver.AnswerMessageBox(c.answer);
+        Command(c.command);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + (asked ? 1 : 0)) << c.name;
+        if (asked) {
+            EXPECT_EQ(driver.MessageBoxes().back().text, "请确认：真的删除当前行吗？");
+            EXPECT_EQ(driver.MessageBoxes().back().caption, "确认删除");
+            EXPECT_EQ(driver.MessageBoxes().back().type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+        }
+        EXPECT_EQ(ids(), c.ids) << c.name;
+        EXPECT_EQ(Grid().GetFocusRow(), c.focusAfter) << c.name;
+        EXPECT_EQ(Grid().GetRowCount(), int(c.ids.size())) << c.name;
+        EXPECT_EQ(bool(doc->IsModified()), c.answer == IDOK) << c.name;
+        EXPECT_EQ(frame->Placed(parent), c.placed) << c.name;
+        EXPECT_EQ(frame->Of("remove").size(), c.removed) << c.name;
+    }
+}
+
 void SampleViewTest::AnswerFormulaDialog(const char* text, UINT button) {
     driver.WhenStalled([text, button] {
         for (HWND window : ui::TopLevelWindows()) {

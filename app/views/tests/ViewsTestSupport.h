@@ -43,6 +43,24 @@ template <class Rows> std::vector<int> IdsOf(const Rows& rows) {
     return ids;
 }
 
+// "id@position": a node placed at a position, as CHostFrame::Placed lists it.
+inline std::string NodeAt(int id, int position) {
+    return std::to_string(id) + "@" + std::to_string(position);
+}
+
+// A record command run on a list with the focus on a row, a delete's question answered; then the
+// list's ids in order, the focus row, the nodes placed and how many nodes were removed.
+struct RecordCommandCase {
+    const char* name;
+    unsigned command;
+    int focus;
+    int answer;
+    std::vector<int> ids;
+    int focusAfter;
+    std::vector<std::string> placed;
+    size_t removed;
+};
+
 // The bytes of a file; empty when it does not open.
 std::string FileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
@@ -151,6 +169,11 @@ protected:
     // Drops the data on the row (-2: below the last) with the effect ("DROPEFFECT_MOVE", ...),
     // as the grid reports a drop.
     void DropOnRow(int target, const char* effect, IDataObject* data);
+    // Runs each case on the grid's list, the list's ids as `ids` gives them and its nodes under
+    // `parent`; every change but a cancelled delete marks the document modified, and a delete
+    // asks its question.
+    void RunRecordCommands(const std::vector<RecordCommandCase>& cases,
+                           const std::function<std::vector<int>()>& ids, const CObject* parent);
     // Answers the formula dialog ("计算公式维护器") at the next pause: types the text and presses
     // the button.
     void AnswerFormulaDialog(const char* text, UINT button);

@@ -224,17 +224,8 @@ TEST_F(XmListPageTest, EachCommandChangesTheListAndItsNodes) {
     OpenOnFirstSubProject();
     const std::vector<int> ids = Ids();
     const int next = doc->m_nNextXmId;
-    auto at = [](int id, int position) { return std::to_string(id) + "@" + std::to_string(position); };
-    const struct {
-        const char* name;
-        unsigned command;
-        int focus; // before
-        int answer;
-        std::vector<int> ids;
-        int focusAfter;
-        std::vector<std::string> placed;
-        size_t removed;
-    } cases[] = {
+    const auto at = NodeAt;
+    const std::vector<RecordCommandCase> cases = {
         {"insert before", ID_REC_INSERT_BEFORE, 2, IDOK,
          {ids[0], ids[1], next, ids[2], ids[3], ids[4], ids[5]}, 2, {at(next, 2)}, 0},
         {"insert after", ID_REC_INSERT_AFTER, 0, IDOK,
@@ -252,28 +243,7 @@ TEST_F(XmListPageTest, EachCommandChangesTheListAndItsNodes) {
         {"new", ID_REC_APPEND, 2, IDOK,
          {ids[0], ids[1], next, ids[2], ids[3], ids[4], next + 2}, 6, {at(next + 2, 6)}, 0},
     };
-    for (const auto& c : cases) {
-        FocusRow(c.focus);
-        doc->SetModifiedFlag(FALSE);
-        frame->requests.clear();
-        const size_t boxes = driver.MessageBoxes().size();
-        const bool asked = c.command == ID_REC_DELETE;
-        if (asked)
-            driver.AnswerMessageBox(c.answer);
-        Command(c.command);
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + (asked ? 1 : 0)) << c.name;
-        if (asked) {
-            EXPECT_EQ(driver.MessageBoxes().back().text, "请确认：真的删除当前行吗？");
-            EXPECT_EQ(driver.MessageBoxes().back().caption, "确认删除");
-            EXPECT_EQ(driver.MessageBoxes().back().type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
-        }
-        EXPECT_EQ(Ids(), c.ids) << c.name;
-        EXPECT_EQ(Grid().GetFocusRow(), c.focusAfter) << c.name;
-        EXPECT_EQ(Grid().GetRowCount(), int(c.ids.size())) << c.name;
-        EXPECT_EQ(bool(doc->IsModified()), c.answer == IDOK) << c.name;
-        EXPECT_EQ(Placed(), c.placed) << c.name;
-        EXPECT_EQ(frame->Of("remove").size(), c.removed) << c.name;
-    }
+    RunRecordCommands(cases, [&] { return Ids(); }, owner);
 
     // A copy takes new ids for the item, its sub-items and their quota rows, "(复制)" after its
     // name, and its node follows the source's.

@@ -175,17 +175,8 @@ TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {
     const std::vector<int> ids = Ids();
     ASSERT_EQ(ids.size(), 6u);
     const int next = doc->m_nNextZxmId;
-    auto at = [](int id, int position) { return std::to_string(id) + "@" + std::to_string(position); };
-    const struct {
-        const char* name;
-        unsigned command;
-        int focus;
-        int answer;
-        std::vector<int> ids;
-        int focusAfter;
-        std::vector<std::string> placed;
-        size_t removed;
-    } cases[] = {
+    const auto at = NodeAt;
+    const std::vector<RecordCommandCase> cases = {
         {"insert before", ID_REC_INSERT_BEFORE, 2, IDOK,
          {ids[0], ids[1], next, ids[2], ids[3], ids[4], ids[5]}, 2, {at(next, 2)}, 0},
         {"insert after", ID_REC_INSERT_AFTER, 6, IDOK,
@@ -202,21 +193,7 @@ TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {
          {ids[1], ids[0], ids[2], ids[3], ids[4], ids[5], next + 1, next + 2}, 7,
          {at(next + 2, 7)}, 0},
     };
-    for (const auto& c : cases) {
-        FocusRow(c.focus);
-        doc->SetModifiedFlag(FALSE);
-        frame->requests.clear();
-        const bool asked = c.command == ID_REC_DELETE;
-        if (asked)
-            driver.AnswerMessageBox(c.answer);
-        Command(c.command);
-        EXPECT_EQ(Ids(), c.ids) << c.name;
-        EXPECT_EQ(Grid().GetFocusRow(), c.focusAfter) << c.name;
-        EXPECT_EQ(Grid().GetRowCount(), int(c.ids.size())) << c.name;
-        EXPECT_EQ(bool(doc->IsModified()), c.answer == IDOK) << c.name;
-        EXPECT_EQ(Placed(), c.placed) << c.name;
-        EXPECT_EQ(frame->Of("remove").size(), c.removed) << c.name;
-    }
+    RunRecordCommands(cases, [&] { return Ids(); }, doc.get());
     EXPECT_EQ(doc->m_arrZxm[6]->m_strName, CString("新建扩大单位工程"));
 
     // A copy of an excluded sub-project: new ids throughout, "(复制)", the note and flags kept.

@@ -51,11 +51,7 @@ protected:
 TEST_F(DeRowOperationsTest, TheCommandsApplyByTabAndFocusRow) {
     OpenRows();
     const int last = int(item->m_arrDe.GetSize()) - 1;
-    const unsigned commands[] = {ID_REC_FIRST, ID_REC_PREV,  ID_REC_NEXT,          ID_REC_LAST,
-                                 ID_REC_MOVEUP, ID_REC_MOVEDOWN, ID_REC_INSERT_BEFORE,
-                                 ID_REC_INSERT_AFTER, ID_REC_APPEND, ID_REC_COPY, ID_REC_CLEAR,
-                                 ID_REC_DELETE};
-    // Enabled states in the order of the commands above.
+    // Enabled states in the order of EnabledRecordCommands.
     const struct {
         const char* name;
         int tab;
@@ -75,10 +71,8 @@ TEST_F(DeRowOperationsTest, TheCommandsApplyByTabAndFocusRow) {
         ASSERT_TRUE(view->SetActivePage(c.tab)) << c.name;
         if (c.tab == kXmQuotaRowTab && !c.emptyItem)
             FocusRow(c.focus);
-        std::string enabled;
-        for (unsigned id : commands)
-            enabled += view->IsRecordCommandEnabled(id) ? '1' : '0';
-        EXPECT_EQ(enabled, c.enabled) << c.name;
+        const auto enabled = [&](unsigned id) { return view->IsRecordCommandEnabled(id); };
+        EXPECT_EQ(EnabledRecordCommands(enabled), c.enabled) << c.name;
     }
 }
 

@@ -23,6 +23,17 @@
 
 namespace viewstest {
 
+std::string EnabledRecordCommands(const std::function<bool(unsigned)>& isEnabled) {
+    const unsigned commands[] = {ID_REC_FIRST,         ID_REC_PREV,         ID_REC_NEXT,
+                                 ID_REC_LAST,          ID_REC_MOVEUP,       ID_REC_MOVEDOWN,
+                                 ID_REC_INSERT_BEFORE, ID_REC_INSERT_AFTER, ID_REC_APPEND,
+                                 ID_REC_COPY,          ID_REC_CLEAR,        ID_REC_DELETE};
+    std::string enabled;
+    for (unsigned id : commands)
+        enabled += isEnabled(id) ? '1' : '0';
+    return enabled;
+}
+
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -61,6 +61,11 @@ struct RecordCommandCase {
     size_t removed;
 };
 
+// Which of the twelve record commands are enabled, a '1' or '0' each in this order: first,
+// previous, next, last, move up, move down, insert before, insert after, new, copy, delete all,
+// delete.
+std::string EnabledRecordCommands(const std::function<bool(unsigned)>& isEnabled);
+
 // The bytes of a file; empty when it does not open.
 std::string FileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

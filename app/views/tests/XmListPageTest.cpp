@@ -278,15 +278,11 @@ TEST_F(XmListPageTest, EachCommandChangesTheListAndItsNodes) {
 
 TEST_F(XmListPageTest, TheRecordCommandsFollowTheTabAndTheRows) {
     OpenOnFirstSubProject();
-    const unsigned commands[] = {ID_REC_FIRST, ID_REC_PREV,  ID_REC_NEXT,          ID_REC_LAST,
-                                 ID_REC_MOVEUP, ID_REC_MOVEDOWN, ID_REC_INSERT_BEFORE,
-                                 ID_REC_INSERT_AFTER, ID_REC_APPEND, ID_REC_COPY, ID_REC_CLEAR,
-                                 ID_REC_DELETE};
     const struct {
         const char* name;
         int tab;
         int focus;
-        std::string enabled; // in the order of the commands above
+        std::string enabled; // in the order of EnabledRecordCommands
     } cases[] = {
         {"sub-project tab", kZxmPageTab, 0, "000000000000"},
         {"first row", kZxmItemListTab, 0, "001101111111"},
@@ -294,10 +290,8 @@ TEST_F(XmListPageTest, TheRecordCommandsFollowTheTabAndTheRows) {
         {"last row", kZxmItemListTab, 5, "110010111111"},
     };
     auto states = [&] {
-        std::string enabled;
-        for (unsigned id : commands)
-            enabled += subProjectView->IsRecordCommandEnabled(id) ? '1' : '0';
-        return enabled;
+        return EnabledRecordCommands(
+            [&](unsigned id) { return subProjectView->IsRecordCommandEnabled(id); });
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(subProjectView->SetActivePage(c.tab)) << c.name;

@@ -240,15 +240,8 @@ TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {
 
 TEST_F(ZbBrowFormTest, TheRecordCommandsFollowTheRows) {
     OpenSummary();
-    const unsigned commands[] = {ID_REC_FIRST, ID_REC_PREV,  ID_REC_NEXT,          ID_REC_LAST,
-                                 ID_REC_MOVEUP, ID_REC_MOVEDOWN, ID_REC_INSERT_BEFORE,
-                                 ID_REC_INSERT_AFTER, ID_REC_APPEND, ID_REC_COPY, ID_REC_CLEAR,
-                                 ID_REC_DELETE};
     auto states = [&] {
-        std::string enabled;
-        for (unsigned id : commands)
-            enabled += view->IsRecordCommandEnabled(id) ? '1' : '0';
-        return enabled;
+        return EnabledRecordCommands([&](unsigned id) { return view->IsRecordCommandEnabled(id); });
     };
     const struct {
         int focus;

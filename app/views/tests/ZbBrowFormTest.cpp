@@ -120,6 +120,7 @@ TEST_F(ZbBrowFormTest, EditsAreStoredAndMarkTheDocument) {
     OpenSummary();
     zxm& subProject = *doc->m_arrZxm[0];
     const int total = subProject.m_totals.m_nTotal;
+    const int install = subProject.m_totals.m_nInstall;
     const struct {
         const char* name;
         std::function<void()> edit;
@@ -138,6 +139,10 @@ TEST_F(ZbBrowFormTest, EditsAreStoredAndMarkTheDocument) {
          true, "", 0},
         {"total typed", [&] { TypeCell(0, "合计", "5"); },
          [&] { return subProject.m_totals.m_nTotal == total; }, false, "", 0},
+        {"amount typed", [&] { TypeCell(0, "安装", "5"); },
+         [&] { return subProject.m_totals.m_nInstall == install; }, false, "", 0},
+        {"row number set", [&] { Notify(VGN_SETCELLTEXT, Column("#"), 0, "5"); },
+         [&] { return Cell(0, "#") == "1"; }, false, "", 0},
         {"excluded", [&] { Notify(VGN_CHECKCLICK, Column("不计算"), 0); },
          [&] { return subProject.m_bExcluded == 1; }, true, "image", 44},
         {"included", [&] { Notify(VGN_CHECKCLICK, Column("不计算"), 0); },

@@ -212,6 +212,12 @@ BOOL CReportPrintDlg::OnInitDialog() {
         return FALSE;
 
     CLombDoc& doc = *m_pDocument;
+    // The forms print the totals of the cost calculation, and a document holds only part of
+    // them as stored (an item's install, building and other costs, a sub-project's materials and
+    // labour, material and machine sums are derived): without this a freshly opened estimate
+    // would print those columns empty. The calculation changes no stored figure of a document
+    // calculated when it was saved.
+    doc.CalculateCosts();
     if (doc.m_arrPrintList.GetSize() == 0) {
         FillFromWholeCatalogue();
         m_report->Clear();

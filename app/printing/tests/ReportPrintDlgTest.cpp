@@ -6,6 +6,7 @@
 #include "PrintingTestSupport.h"
 
 #include "app/printing/PrintDialogs.h"
+#include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -20,6 +21,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/RichEditCtrl.h"
@@ -111,6 +113,22 @@ protected:
                 reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
             if (root && answer == Answer::FirstObject)
                 SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+            PostMessage(picker, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // Answers the next print-object dialog with the n-th object of its tree's top level.
+    void AnswerPrintObjectAt(int n) {
+        driver.WhenStalled([n] {
+            HWND picker = WindowCaptioned("选择打印对象");
+            ASSERT_TRUE(picker);
+            HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+            auto node =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            for (int i = 0; i < n && node; ++i)
+                node = reinterpret_cast<HTREEITEM>(
+                    SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)));
+            ASSERT_TRUE(node);
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
             PostMessage(picker, WM_COMMAND, IDOK, 0);
         });
     }
@@ -217,6 +235,62 @@ TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
             EXPECT_GT(rows, 0);
         }
     }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// One form, one result: every form of the sample, shown on the desk for each object the lombprint
+// tool prints it for, prints the same text as the tool. The estimate is opened as the program
+// opens it, with no calculation of its own.
+TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    const std::filesystem::path sample =
+        JoinPath(GetProgramSubFolder("Samples"), "sample.tnd").str();
+    const std::filesystem::path byTool = folder / "lombprint";
+    const std::filesystem::path byDesk = folder / "desk";
+    std::filesystem::create_directories(byTool);
+    std::filesystem::create_directories(byDesk);
+    // The tool's own leaks (the font library's caches) are not this test's subject.
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + sample.string() + "' '" +
+                                byTool.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    // The forms are laid out with the fonts' own metrics, as the tool lays them out.
+    const std::shared_ptr<gdi::TextMeasurer> fake = gdi::CurrentTextMeasurer();
+    gdi::SetTextMeasurer(gdi::RealTextMeasurer());
+    struct Restore {
+        std::shared_ptr<gdi::TextMeasurer> measurer;
+        ~Restore() { gdi::SetTextMeasurer(measurer); }
+    } restore{fake};
+    CLombDoc opened;
+    content::LoadImage(opened, "Samples", "sample.tnd");
+    CReportPrintDlg& dialog = Open(opened);
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    ASSERT_EQ(opened.m_arrPrintList.GetSize(), int(catalogue.size()));
+    int compared = 0;
+    for (int row = 0; row < opened.m_arrPrintList.GetSize(); ++row) {
+        const ReportCatalogueEntry& entry = catalogue[size_t(row)];
+        const std::vector<PrintSelection> objects =
+            TopLevelPrintSelections(opened, entry.m_nReportKind);
+        const std::string base = std::filesystem::path(entry.m_strTemplateFile.str()).stem();
+        for (size_t n = 0; n < objects.size(); ++n) {
+            // The tool's file of the n-th object: "<template>.pdf", "<template>-2.pdf" ...
+            const std::string file = base + (n > 0 ? "-" + std::to_string(n + 1) : "") + ".pdf";
+            SCOPED_TRACE(file);
+            SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
+            if (KindHasPrintObject(entry.m_nReportKind))
+                AnswerPrintObjectAt(int(n));
+            Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+            ASSERT_EQ(dialog.ShownSelection().m_nObjectId, objects[n].m_nObjectId);
+            ::setenv("LOMB_PRINT_OUTPUT", (byDesk / file).c_str(), 1);
+            ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+            EXPECT_EQ(gdi::test::RunTool("pdftotext -layout", byDesk / file),
+                      gdi::test::RunTool("pdftotext -layout", byTool / file));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, std::distance(std::filesystem::directory_iterator(byTool),
+                                      std::filesystem::directory_iterator()));
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 

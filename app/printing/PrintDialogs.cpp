@@ -318,7 +318,10 @@ void CContinuousPrintDlg::OnGivenPages() {
 void CContinuousPrintDlg::OnOK() {
     if (!StoreIntoPrinter())
         return;
-    if (m_document) {
+    // The document keeps the numbering of its set; only a change of it marks the document.
+    if (m_document && (m_document->m_nReserved2 != m_nStartPage ||
+                       m_document->m_nReserved3 != m_nTotalPages ||
+                       m_document->m_nReserved4 != m_nTotalPagesMode)) {
         m_document->m_nReserved2 = m_nStartPage;
         m_document->m_nReserved3 = m_nTotalPages;
         m_document->m_nReserved4 = m_nTotalPagesMode;

@@ -19,11 +19,12 @@ namespace {
 using namespace ui;
 
 constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
+constexpr DWORD kBesideSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS;
 // Check lists: the list box draws the rows' check boxes itself (LB_SETCHECKSTYLE).
 constexpr DWORD kCheckListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
 
-DialogItemTemplate Spin(int id, int x, int y, int cx, int cy) {
-    return Control("", id, UPDOWN_CLASS, kSpinStyle, x, y, cx, cy);
+DialogItemTemplate Spin(int id, int x, int y, int cx, int cy, DWORD style = kSpinStyle) {
+    return Control("", id, UPDOWN_CLASS, style, x, y, cx, cy);
 }
 
 // A modal dialog of the program's look: caption, system menu, "宋体" 9 point.
@@ -76,13 +77,14 @@ DialogTemplate ReportPrintDialog() {
                 146, 14),
         PushButton("设置打印列", IDC_PRINT_COLUMNS, 259, 3, 46, 14),
         PushButton("设置页码", IDC_SET_PAGE_NUMBERS, 306, 3, 42, 14),
-        ComboBox(IDC_PAGE_FORMAT, 350, 3, 60, 74, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
-        LText("起始页号", -1, 412, 5, 32, 8),
-        EditText(IDC_START_PAGE, 445, 3, 14, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
-        Spin(IDC_START_PAGE_SPIN, 460, 2, 8, 14),
-        LText("总页数", -1, 471, 5, 25, 8),
-        EditText(IDC_TOTAL_PAGES, 496, 3, 14, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
-        Spin(IDC_TOTAL_PAGES_SPIN, 511, 2, 8, 14),
+        ComboBox(IDC_PAGE_FORMAT, 350, 3, 54, 74, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        // The page numbers' spins stand beside their edits, which hold the widest number whole.
+        LText("起始页号", -1, 406, 5, 32, 8),
+        EditText(IDC_START_PAGE, 438, 3, 20, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
+        Spin(IDC_START_PAGE_SPIN, 458, 2, 8, 14, kBesideSpinStyle),
+        LText("总页数", -1, 468, 5, 24, 8),
+        EditText(IDC_TOTAL_PAGES, 492, 3, 19, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
+        Spin(IDC_TOTAL_PAGES_SPIN, 511, 2, 8, 14, kBesideSpinStyle),
         Hidden(Control("", IDC_NOTES_EDIT, RICHEDIT_CLASS,
                        ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL |
                            WS_BORDER | WS_TABSTOP,

@@ -17,6 +17,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -109,6 +110,36 @@ void Show(HWND window, bool show) {
     if (window)
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
 }
+
+// A print list as it stood before a command, to tell afterwards whether the command changed it.
+class PrintListSnapshot {
+public:
+    explicit PrintListSnapshot(const CTypedPtrArray<CObArray, PrintList*>& list) {
+        for (int i = 0; i < list.GetSize(); ++i) {
+            m_entries.push_back(std::make_unique<PrintList>());
+            m_entries.back()->CopyFrom(*list[i]);
+        }
+    }
+    bool Matches(const CTypedPtrArray<CObArray, PrintList*>& list) const {
+        if (size_t(list.GetSize()) != m_entries.size())
+            return false;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (!SameEntry(*m_entries[i], *list[int(i)]))
+                return false;
+        return true;
+    }
+
+private:
+    static bool SameEntry(const PrintList& a, const PrintList& b) {
+        return a.m_nReserved == b.m_nReserved && a.m_nReportKind == b.m_nReportKind &&
+               a.m_bChecked == b.m_bChecked && a.m_nObjectId == b.m_nObjectId &&
+               a.m_strName == b.m_strName && a.m_strTemplate == b.m_strTemplate &&
+               a.m_bAppendClb == b.m_bAppendClb && a.m_bAppendQfb == b.m_bAppendQfb &&
+               a.m_bTopLevel == b.m_bTopLevel && a.m_strObjectCaption == b.m_strObjectCaption;
+    }
+
+    std::vector<std::unique_ptr<PrintList>> m_entries;
+};
 
 } // namespace
 
@@ -219,6 +250,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // calculated when it was saved.
     doc.CalculateCosts();
     if (doc.m_arrPrintList.GetSize() == 0) {
+        // An empty report list stands for the catalogue's forms: filling it changes nothing the
+        // user made, and the document is not marked modified by it.
         FillFromWholeCatalogue();
         m_report->Clear();
     }
@@ -320,7 +353,6 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
         const ReportCatalogueEntry& entry = catalogue[row];
         if (PrintList* added = NewCatalogueEntry(m_report, entry)) {
             m_pDocument->m_arrPrintList.Add(added);
-            m_pDocument->SetModifiedFlag();
             continue;
         }
         AfxMessageBox(CatalogueFailureText(entry), MB_OK);
@@ -339,8 +371,6 @@ void CReportPrintDlg::DeleteReportEntries() {
     auto& list = m_pDocument->m_arrPrintList;
     for (int i = list.GetSize() - 1; i >= 0; --i)
         delete list[i];
-    if (list.GetSize() > 0)
-        m_pDocument->SetModifiedFlag();
     list.RemoveAll();
 }
 
@@ -356,9 +386,7 @@ void CReportPrintDlg::WriteBackLayout() {
     if (index < 0 || index >= list.GetSize())
         return;
     m_displayViewer->PostColumnLayout();
-    CComBSTR text;
-    m_report->SaveToStr(&text);
-    const CString layout = text.ToCString();
+    const CString layout = m_templateValues.TemplateText(m_report);
     if (layout == list[index]->m_strTemplate)
         return;
     list[index]->m_strTemplate = layout;
@@ -398,6 +426,7 @@ void CReportPrintDlg::ShowForm(const CString& text, const PrintSelection& select
     // LoadForm also switches the template's database query off: document templates are
     // outside input.
     LoadForm(m_report, text, m_pDocument, selection, m_connection);
+    m_templateValues = TemplateParameterValues::Of(m_report);
     if (m_displayViewer)
         m_displayViewer->put_Report(m_report);
 }
@@ -515,13 +544,11 @@ void CReportPrintDlg::WriteTaskRow(int row) {
 
 PrintList* CReportPrintDlg::NewEntryOfShownForm() {
     m_displayViewer->PostColumnLayout();
-    CComBSTR text;
-    m_report->SaveToStr(&text);
     auto* entry = new PrintList;
     entry->m_nReportKind = m_shown.m_nReportKind;
     entry->m_strName = m_strShownName;
     entry->m_bChecked = 1;
-    entry->m_strTemplate = text.ToCString();
+    entry->m_strTemplate = m_templateValues.TemplateText(m_report);
     return entry;
 }
 
@@ -803,7 +830,9 @@ void CReportPrintDlg::OnContinuousPrint() {
     if (printer)
         printer->put_PrintPageType(fvpptAllSelectionPages);
     if (lastPrinted >= 0) {
+        // The last task stays shown as it is stored, without the numbering of the set.
         m_taskList.SetCurSel(lastPrinted);
+        loadTask(lastPrinted);
         StartViewers();
     }
     m_nShownReport = -1;
@@ -822,6 +851,7 @@ void CReportPrintDlg::OnAddReports() {
     DisconnectSink();
     m_displayViewer->Refresh();
     StopViewers();
+    const PrintListSnapshot before(m_pDocument->m_arrPrintList);
     if (dialog.m_bClearFirst) {
         DeleteReportEntries();
         m_reportList.ResetContent();
@@ -829,6 +859,8 @@ void CReportPrintDlg::OnAddReports() {
     const int first = m_reportList.GetCount();
     FillFromCatalogue(catalogue, dialog.m_chosen);
     FillReportList(first);
+    if (!before.Matches(m_pDocument->m_arrPrintList))
+        m_pDocument->SetModifiedFlag();
 }
 
 void CReportPrintDlg::OnDeleteReport() {
@@ -851,11 +883,15 @@ void CReportPrintDlg::OnReloadReports() {
     DisconnectSink();
     m_displayViewer->Refresh();
     StopViewers();
+    // A reload that brings back the list as it was changes nothing stored.
+    const PrintListSnapshot before(m_pDocument->m_arrPrintList);
     DeleteReportEntries();
     m_reportList.ResetContent();
     FillFromWholeCatalogue();
     FillReportList(0);
     m_nShownReport = -1;
+    if (!before.Matches(m_pDocument->m_arrPrintList))
+        m_pDocument->SetModifiedFlag();
 }
 
 void CReportPrintDlg::OnSaveReportFormat() {
@@ -881,7 +917,8 @@ void CReportPrintDlg::OnSaveReportFile() {
     if (m_displayViewer)
         m_displayViewer->PostColumnLayout();
     BOOL saved = FALSE;
-    m_report->SaveToFile(CComBSTR(dialog.GetPathName()), &saved);
+    m_templateValues.WhileIn(
+        m_report, [&] { m_report->SaveToFile(CComBSTR(dialog.GetPathName()), &saved); });
 }
 
 // ---- Columns, page numbers, preview, designer
@@ -919,16 +956,20 @@ bool CReportPrintDlg::ReadPageNumberEdits() {
 void CReportPrintDlg::OnSetPageNumbers() {
     ReadPageNumberEdits();
     const int row = m_pageFormats.GetCurSel();
-    if (row < 0)
+    if (row < 0 || !m_report || !m_connection.IsConnected())
         return;
-    if (m_report && m_connection.IsConnected()) {
-        const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
-        const size_t index = m_pageFormats.GetItemData(row);
-        const CString text = index < formats.size() ? formats[index].m_strText : CString();
-        ApplyPageNumbering(m_report, m_nTotalPages, m_nStartPage - 1, text);
-    }
-    m_printViewer->Start();
-    m_printViewer->Refresh();
+    const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+    const size_t index = m_pageFormats.GetItemData(row);
+    const CString format = index < formats.size() ? formats[index].m_strText : CString();
+    // A box takes its text when a data run starts, and the display viewer keeps the run open
+    // while it shows the form: both viewers stop, so that the shown form is made again with the
+    // numbering.
+    StopViewers();
+    ApplyPageNumbering(m_report, m_nTotalPages, m_nStartPage - 1,
+                       PageNumberText(format, m_nTotalPages));
+    m_templateValues.Take(m_report, "总页号");
+    m_templateValues.Take(m_report, "页号");
+    StartViewers();
 }
 
 void CReportPrintDlg::OnSeparatePreview() {

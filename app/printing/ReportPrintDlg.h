@@ -136,6 +136,9 @@ private:
     CFormConnection m_connection;
 
     PrintSelection m_shown; // kind, print object and options of the shown entry
+    // The parameter values the shown entry's template keeps (its own, and the page numbering
+    // chosen for it), never the figures a data run put there.
+    TemplateParameterValues m_templateValues;
     CString m_strShownName;
     std::vector<PrintColumn> m_columns; // while the print-columns command runs
 

@@ -196,7 +196,6 @@ TEST_F(ReportPrintDlgTest, AnEmptyReportListIsFilledFromTheCatalogueAndNothingIs
               LRESULT(catalogue.size()));
     EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), 0);
     EXPECT_FALSE(dialog.IsEntryShown());
-    EXPECT_TRUE(doc.IsModified());
     // The browse tab opens only once a form has been previewed.
     SelectTab(dialog, 1);
     EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
@@ -292,6 +291,108 @@ TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
     EXPECT_EQ(compared, std::distance(std::filesystem::directory_iterator(byTool),
                                       std::filesystem::directory_iterator()));
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// Only a change of stored data marks the estimate modified: each command of the desk, from the
+// desk opened on the sample as saved (with the preparation of the case), against the flag.
+TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
+    using Step = std::function<void(CReportPrintDlg&)>;
+    const auto show = [this](int kind) {
+        return [this, kind](CReportPrintDlg& dialog) {
+            ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kind));
+        };
+    };
+    const auto then = [](Step first, Step second) {
+        return [first, second](CReportPrintDlg& dialog) {
+            first(dialog);
+            second(dialog);
+        };
+    };
+    const auto command = [this](int id) {
+        return [this, id](CReportPrintDlg& dialog) { Command(dialog, id); };
+    };
+    const auto addReports = [this](bool checkOne) {
+        return [this, checkOne](CReportPrintDlg& dialog) {
+            driver.WhenStalled([checkOne] {
+                HWND box = WindowCaptioned("装载报表");
+                ASSERT_TRUE(box);
+                if (checkOne)
+                    SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_LIST), LB_SETCHECK, 1, BST_CHECKED);
+                PostMessage(box, WM_COMMAND, IDOK, 0);
+            });
+            Command(dialog, IDC_ADD_REPORTS);
+        };
+    };
+    // The document as saved after an earlier session: the catalogue's forms, one of them with
+    // its layout changed, and a summary task numbered from page 1, pages counted.
+    const auto storedLists = [](CLombDoc& d) {
+        const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+        FormRun run;
+        for (const ReportCatalogueEntry& row : catalogue)
+            d.m_arrPrintList.Add(NewCatalogueEntry(run.Report(), row));
+        d.m_arrPrintList[1]->m_strTemplate += " ";
+        auto* task = new PrintList;
+        task->CopyFrom(*d.m_arrPrintList[1]);
+        d.m_arrPrintTask.Add(task);
+        d.m_nReserved2 = 1;
+        d.m_nReserved3 = 0;
+        d.m_nReserved4 = 0;
+    };
+    const auto continuousPrint = [this](CReportPrintDlg& dialog) {
+        driver.WhenStalled([] {
+            HWND settings = WindowCaptioned("连续打印");
+            ASSERT_TRUE(settings);
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+    };
+    const auto print = [](CReportPrintDlg& dialog) {
+        ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    };
+    const auto tab = [this](int index) {
+        return [this, index](CReportPrintDlg& dialog) { SelectTab(dialog, index); };
+    };
+    struct Case {
+        const char* command;
+        std::function<void(CLombDoc&)> prepare;
+        Step run;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"opening the desk", nullptr, [](CReportPrintDlg&) {}, false},
+        {"重新载入", nullptr, command(IDC_RELOAD_REPORTS), false},
+        {"forms shown in both tabs",
+         nullptr,
+         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
+         false},
+        {"printed", nullptr, then(show(kItemFees), print), false},
+        {"设置页码 on the shown form", nullptr,
+         then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false},
+        {"增加 with no row checked", nullptr, addReports(false), false},
+        {"连续打印 with the stored numbering", storedLists, continuousPrint, false},
+        {"设置页码, then another form shown", nullptr,
+         then(then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), show(kSubProjectSummary)),
+         true},
+        {"增加 with a row checked", nullptr, addReports(true), true},
+        {"重新载入 over a changed layout", storedLists, command(IDC_RELOAD_REPORTS), true},
+        {"删除", nullptr, command(IDC_DELETE_REPORT), true},
+        {"加入打印列表", nullptr, then(show(kItemFees), command(IDC_ADD_TO_TASKS)), true},
+        {"另存报表格式", nullptr, then(show(kItemFees), command(IDC_SAVE_REPORT_FORMAT)), true},
+        {"清空 the tasks", storedLists, command(IDC_CLEAR_TASKS), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        if (c.prepare)
+            c.prepare(document);
+        document.SetModifiedFlag(FALSE);
+        CReportPrintDlg& dialog = Open(document);
+        c.run(dialog);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(document.IsModified() != FALSE, c.modified);
+        dialog.DestroyWindow();
+    }
 }
 
 // No print object chosen, the shown entry stays: a form is never shown for an object it was not
@@ -399,6 +500,14 @@ TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
         EXPECT_EQ(dialog.ShownTaskIndex(), -1);
         EXPECT_EQ(dialog.ShownReportIndex(), -1);
     }
+    // The preview shows the last form as it is stored, numbered on its own, not within the set.
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(file.path());
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::string first = PrintedPages().at(0);
+    EXPECT_NE(first.find("第1页共" + std::to_string(PreviewPages(dialog)) + "页"),
+              std::string::npos)
+        << first;
 }
 
 // A task keeps a print object the document may since have lost. Continuous printing names the
@@ -701,6 +810,67 @@ TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
     }
 }
 
+// "设置页码" numbers the form shown, at once: each format of the catalogue with a start page and a
+// total, the first page read back from the print. A total of 0 is the form's own page count.
+TEST_F(ReportPrintDlgTest, PageNumbersApplyToTheShownForm) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    const std::string own = std::to_string(PreviewPages(dialog));
+    ASSERT_GT(PreviewPages(dialog), 1);
+    struct Case {
+        const char* format;
+        const char* start;
+        const char* total;
+        std::string shown;  // on the first page, blanks aside
+        std::string absent; // not on it
+    };
+    const Case cases[] = {
+        {"第X页 共Y页", "1", "0", "第1页共" + own + "页", "共0页"},
+        {"第X页 共Y页", "5", "20", "第5页共20页", "第1页"},
+        {"第X页", "3", "0", "第3页", "共"},
+        {"- X -", "1", "0", "-1-", "第1页"},
+        {"X/Y", "2", "0", "2/" + own, "第"},
+        {"X/Y", "1", "100", "1/100", "第"},
+        {"不显示页码", "1", "0", "", "第1页"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.start + " " + c.total);
+        HWND formats = Item(dialog, IDC_PAGE_FORMAT);
+        const LRESULT row = SendMessage(formats, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                        reinterpret_cast<LPARAM>(c.format));
+        ASSERT_GE(row, 0);
+        SendMessage(formats, CB_SETCURSEL, WPARAM(row), 0);
+        SetDlgItemText(dialog.m_hWnd, IDC_START_PAGE, c.start);
+        SetDlgItemText(dialog.m_hWnd, IDC_TOTAL_PAGES, c.total);
+        Command(dialog, IDC_SET_PAGE_NUMBERS);
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(file.path());
+        ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+        const std::string first = PrintedPages().at(0);
+        EXPECT_NE(first.find(c.shown), std::string::npos) << first;
+        EXPECT_EQ(first.find(c.absent), std::string::npos) << first;
+    }
+}
+
+// The page-number edits hold their widest numbers whole: no digit is cut by the box.
+TEST_F(ReportPrintDlgTest, ThePageNumberEditsHoldTheirWidestNumbers) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (int id : {IDC_START_PAGE, IDC_TOTAL_PAGES}) {
+        HWND edit = Item(dialog, id);
+        SetWindowText(edit, "100");
+        RECT format;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        HDC dc = GetDC(edit);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+        SIZE text;
+        GetTextExtentPoint32(dc, "100", 3, &text);
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+        EXPECT_LE(text.cx, format.right - format.left) << id;
+    }
+}
+
 // The notes form is edited in the browse tab; the preview tab takes the edit into the document.
 TEST_F(ReportPrintDlgTest, NotesEditedInTheBrowseTabGoIntoTheDocument) {
     CReportPrintDlg& dialog = Open(doc);
@@ -957,6 +1127,26 @@ TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
     for (const Case& c : cases)
         EXPECT_EQ(PageTypeForSelection(c.selection, c.offset), c.type)
             << c.selection << ", " << c.offset;
+}
+
+// A total of 0 gives a single form its own page count: "总页号" of the box's expressions, as a
+// whole name, becomes the count of the form's pages.
+TEST(PrintTasksTest, PageNumberTextOfASingleForm) {
+    struct Case {
+        const char* format;
+        int total;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"第[#页号+SystemVar(PageNumber):0#]页 共[#总页号:0#]页", 0,
+         "第[#页号+SystemVar(PageNumber):0#]页 共[#SystemVar(PageCount):0#]页"},
+        {"共[#总页号:0#]页", 20, "共[#总页号:0#]页"},
+        {"总页号[#总页号2+1#]", 0, "总页号[#总页号2+1#]"},
+        {"[#(总页号)#] [#总页号#", 0, "[#(SystemVar(PageCount))#] [#总页号#"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageNumberText(c.format, c.total).str(), c.text) << c.format;
 }
 
 TEST(PrintTasksTest, PagesTakenByAPageType) {

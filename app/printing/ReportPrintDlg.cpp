@@ -281,7 +281,10 @@ BOOL CReportPrintDlg::OnInitDialog() {
     m_tabs.InsertItem(kBrowseTab, "浏览及布局");
     m_totalPagesSpin.SetRange32(0, kMaxTotalPages);
     m_startPageSpin.SetRange32(1, kMaxStartPage);
-    return TRUE;
+    // The focus starts in the report list, the desk's first choice, and not in a viewer, which
+    // keeps every key (Escape too) for itself.
+    GotoDlgCtrl(&m_reportList);
+    return FALSE;
 }
 
 void CReportPrintDlg::OnOK() {

@@ -29,6 +29,7 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -991,6 +992,50 @@ TEST_F(ReportPrintDlgTest, TheChildFramesEntryPointRunsTheDialogModally) {
     EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
     EXPECT_TRUE(seen);
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+// Right after it opens the focus is in the report list, and Escape closes the desk as it closes
+// every dialog; so it does after a form was shown.
+TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
+    for (bool showForm : {false, true}) {
+        SCOPED_TRACE(showForm);
+        HWND seen = nullptr;
+        driver.WhenStalled([&] {
+            seen = WindowCaptioned("报表打印");
+            ASSERT_TRUE(seen);
+            HWND list = GetDlgItem(seen, IDC_REPORT_LIST);
+            EXPECT_EQ(GetFocus(), list);
+            if (showForm) {
+                SendMessage(list, LB_SETCURSEL, WPARAM(RowOfKind(doc, kSubProjectSummary)), 0);
+                driver.DoubleClick(list, POINT{10, 5});
+            }
+            driver.Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+}
+
+// The desk's own dialogs open centred on the desk.
+TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOpensCentredOnTheDesk) {
+    CReportPrintDlg& dialog = Open(doc);
+    dialog.ShowWindow(SW_RESTORE);
+    dialog.SetWindowPos(nullptr, 40, 30, 1000, 700, SWP_NOZORDER);
+    RECT desk;
+    dialog.GetWindowRect(&desk);
+    RECT picker{};
+    driver.WhenStalled([&] {
+        HWND box = WindowCaptioned("选择打印对象");
+        ASSERT_TRUE(box);
+        GetWindowRect(box, &picker);
+        PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL,
+                WPARAM(RowOfKind(doc, kItemBudget)), 0);
+    Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+    EXPECT_NEAR((picker.left + picker.right) / 2, (desk.left + desk.right) / 2, 1);
+    EXPECT_NEAR((picker.top + picker.bottom) / 2, (desk.top + desk.bottom) / 2, 1);
 }
 
 TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {

@@ -159,6 +159,27 @@ void CReportLoadDlg::OnOK() {
     EndDialog(IDOK);
 }
 
+// ---- CReportNameDlg
+
+CReportNameDlg::CReportNameDlg(CWnd* parent) : CDialog(IDD_REPORT_NAME, parent) {}
+
+void CReportNameDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_REPORT_NAME, m_strName);
+}
+
+void CReportNameDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    m_strName.Trim();
+    if (m_strName.IsEmpty()) {
+        MessageBox("请输入报表格式的名称。", "报表格式名称", MB_OK | MB_ICONINFORMATION);
+        GotoDlgCtrl(GetDlgItem(IDC_REPORT_NAME));
+        return;
+    }
+    EndDialog(IDOK);
+}
+
 // ---- CContinuousPrintDlg
 
 BEGIN_MESSAGE_MAP(CContinuousPrintDlg, CDialog)

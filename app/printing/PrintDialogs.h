@@ -79,6 +79,18 @@ private:
     CCheckListBox m_list;
 };
 
+// "报表格式名称": the name a report format is kept under; an empty name is refused.
+class CReportNameDlg : public CDialog {
+public:
+    explicit CReportNameDlg(CWnd* parent = nullptr);
+
+    CString m_strName; // shown, and the name typed after IDOK (without surrounding blanks)
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+};
+
 // "连续打印": the printer's page set-up, the copies, the pages and the page numbering of one
 // continuous print run. Opening it takes the copies from the report printer and leaves the
 // printer at one collated copy: the run repeats the set itself.

@@ -129,6 +129,17 @@ DialogTemplate ReportLoadDialog() {
         });
 }
 
+DialogTemplate ReportNameDialog() {
+    return ModalDialog(
+        "报表格式名称", 200, 56,
+        {
+            LText("报表名称", -1, 7, 10, 36, 8),
+            EditText(IDC_REPORT_NAME, 45, 8, 148, 13, ES_AUTOHSCROLL | WS_TABSTOP),
+            DefPushButton("确定", IDOK, 88, 35, 50, 14),
+            PushButton("取消", IDCANCEL, 143, 35, 50, 14),
+        });
+}
+
 DialogTemplate ContinuousPrintDialog() {
     const DWORD readOnly = ES_AUTOHSCROLL | ES_READONLY;
     const DWORD number = ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP;
@@ -191,4 +202,5 @@ void AddPrintingResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_COLUMNS))] = PrintColumnsDialog();
     resources.dialogs[ui::ResourceName(int(IDD_REPORT_LOAD))] = ReportLoadDialog();
     resources.dialogs[ui::ResourceName(int(IDD_CONTINUOUS_PRINT))] = ContinuousPrintDialog();
+    resources.dialogs[ui::ResourceName(int(IDD_REPORT_NAME))] = ReportNameDialog();
 }

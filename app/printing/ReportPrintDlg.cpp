@@ -900,11 +900,48 @@ void CReportPrintDlg::OnReloadReports() {
 void CReportPrintDlg::OnSaveReportFormat() {
     if (!m_pDocument || !m_report || !m_displayViewer)
         return;
+    // A second entry of a name in the list is never made without asking: the format replaces
+    // the entry of that name, or is kept under a new name.
+    auto& list = m_pDocument->m_arrPrintList;
+    CString name = m_strShownName;
+    for (int same = IndexOfReport(name); same >= 0; same = IndexOfReport(name)) {
+        const CString question = crt::Format(
+            "报表列表中已有名为“%s”的报表格式。\n\n选择“是”替换这个报表格式，选择“否”另起一个名称保存。",
+            name.c_str());
+        const int answer = MessageBox(question, "另存报表格式", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
+            std::unique_ptr<PrintList> kept(NewEntryOfShownForm());
+            PrintList& replaced = *list[same];
+            if (replaced.m_nReportKind == kept->m_nReportKind &&
+                replaced.m_strTemplate == kept->m_strTemplate)
+                return;
+            replaced.m_nReportKind = kept->m_nReportKind;
+            replaced.m_strTemplate = kept->m_strTemplate;
+            m_pDocument->SetModifiedFlag();
+            return;
+        }
+        if (answer != IDNO)
+            return;
+        CReportNameDlg naming(this);
+        naming.m_strName = name;
+        if (naming.DoModal() != IDOK)
+            return;
+        name = naming.m_strName;
+    }
     // The shown entry stays as it is; the new one keeps the layout as it now stands.
     PrintList* entry = NewEntryOfShownForm();
-    m_pDocument->m_arrPrintList.Add(entry);
+    entry->m_strName = name;
+    list.Add(entry);
     m_pDocument->SetModifiedFlag();
     m_reportList.AddString(entry->m_strName);
+}
+
+int CReportPrintDlg::IndexOfReport(const CString& name) const {
+    const auto& list = m_pDocument->m_arrPrintList;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i]->m_strName == name)
+            return i;
+    return -1;
 }
 
 void CReportPrintDlg::OnSaveReportFile() {

@@ -92,6 +92,8 @@ private:
     void DeleteReportEntries();
     // A new list entry of the shown form with the layout as it stands on screen.
     PrintList* NewEntryOfShownForm();
+    // The report-list entry of the name; -1 when there is none.
+    int IndexOfReport(const CString& name) const;
     void SwitchView(bool refresh);
 
     // The common steps of showing an entry.

@@ -133,6 +133,15 @@ protected:
             PostMessage(picker, WM_COMMAND, IDOK, 0);
         });
     }
+    // Answers the next "报表格式名称" dialog with the name.
+    void AnswerReportName(const char* name) {
+        driver.WhenStalled([name] {
+            HWND box = WindowCaptioned("报表格式名称");
+            ASSERT_TRUE(box);
+            SetDlgItemText(box, IDC_REPORT_NAME, name);
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        });
+    }
     // Shows the report-list row (a double click), choosing the first print object.
     void ShowReport(CReportPrintDlg& dialog, int row) {
         SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
@@ -378,7 +387,21 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
         {"重新载入 over a changed layout", storedLists, command(IDC_RELOAD_REPORTS), true},
         {"删除", nullptr, command(IDC_DELETE_REPORT), true},
         {"加入打印列表", nullptr, then(show(kItemFees), command(IDC_ADD_TO_TASKS)), true},
-        {"另存报表格式", nullptr, then(show(kItemFees), command(IDC_SAVE_REPORT_FORMAT)), true},
+        {"另存报表格式 over its own entry", nullptr,
+         then(show(kItemFees),
+              [this, command](CReportPrintDlg& dialog) {
+                  driver.AnswerMessageBox(IDYES);
+                  command(IDC_SAVE_REPORT_FORMAT)(dialog);
+              }),
+         false},
+        {"另存报表格式 under a new name", nullptr,
+         then(show(kItemFees),
+              [this, command](CReportPrintDlg& dialog) {
+                  driver.AnswerMessageBox(IDNO);
+                  AnswerReportName("取费表-另存");
+                  command(IDC_SAVE_REPORT_FORMAT)(dialog);
+              }),
+         true},
         {"清空 the tasks", storedLists, command(IDC_CLEAR_TASKS), true},
     };
     for (const Case& c : cases) {
@@ -597,6 +620,8 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
     ShowReport(dialog, RowOfKind(doc, kItemBudget));
     Command(dialog, IDC_ADD_TO_TASKS);
     Command(dialog, IDC_ADD_TO_TASKS);
+    driver.AnswerMessageBox(IDNO);
+    AnswerReportName("预算表-另存");
     Command(dialog, IDC_SAVE_REPORT_FORMAT);
     ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
     EXPECT_NE(doc.m_arrPrintTask[0], doc.m_arrPrintTask[1]);
@@ -637,7 +662,85 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
         EXPECT_EQ(reread.m_arrPrintTask[i]->m_nObjectId, doc.m_arrPrintTask[i]->m_nObjectId);
     }
     EXPECT_EQ(reread.m_arrPrintList[reread.m_arrPrintList.GetSize() - 1]->m_strName,
-              dialog.ShownName());
+              CString("预算表-另存"));
+}
+
+// "另存报表格式" never makes a second entry of a name without asking: "是" replaces the entry of
+// that name with the layout shown, "否" keeps the format under a new name (a name in use is asked
+// about again), "取消" keeps nothing.
+TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;       // to the question, in turn
+        std::vector<const char*> names; // typed into the name dialog, in turn
+        const char* added;              // the name of the entry added, if any
+        const char* replaced;           // the entry replaced by the layout shown, if any
+    };
+    const Case cases[] = {
+        {"replaced", {IDYES}, {}, nullptr, "安装工程预算表"},
+        {"named anew", {IDNO}, {"预算表-无第二列"}, "预算表-无第二列", nullptr},
+        {"named after another form, then anew",
+         {IDNO, IDNO},
+         {"安装工程取费表", "预算表-2"},
+         "预算表-2",
+         nullptr},
+        {"named after another form, which is replaced",
+         {IDNO, IDYES},
+         {"杆塔明细表"},
+         nullptr,
+         "杆塔明细表"},
+        {"cancelled", {IDCANCEL}, {}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        CReportPrintDlg& dialog = Open(document);
+        ShowReport(dialog, RowOfKind(document, kItemBudget));
+        // A layout of its own: the second column switched off on screen.
+        CComPtr<IFVDetailGrid> grid;
+        CComPtr<IFVColumns> columns;
+        CComPtr<IFVColumn> column;
+        ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
+        ASSERT_EQ(grid->get_Columns(&columns), S_OK);
+        ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
+        CComBSTR name;
+        column->get_Name(&name);
+        ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+        std::vector<PrintList> before(size_t(document.m_arrPrintList.GetSize()));
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i].CopyFrom(*document.m_arrPrintList[int(i)]);
+
+        const size_t boxes = driver.MessageBoxes().size();
+        for (int answer : c.answers)
+            driver.AnswerMessageBox(answer);
+        for (const char* typed : c.names)
+            AnswerReportName(typed);
+        Command(dialog, IDC_SAVE_REPORT_FORMAT);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + c.answers.size());
+        EXPECT_NE(driver.MessageBoxes().back().text.find("已有名为"), std::string::npos);
+
+        // Every entry keeps its name; the one replaced is now the budget form with its layout.
+        const auto& list = document.m_arrPrintList;
+        ASSERT_EQ(list.GetSize(), int(before.size()) + (c.added ? 1 : 0));
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0), list.GetSize());
+        for (size_t i = 0; i < before.size(); ++i) {
+            const PrintList& entry = *list[int(i)];
+            EXPECT_EQ(entry.m_strName, before[i].m_strName);
+            const bool replaced = c.replaced && entry.m_strName == CString(c.replaced);
+            EXPECT_EQ(entry.m_strTemplate != before[i].m_strTemplate, replaced) << i;
+            if (replaced) {
+                EXPECT_EQ(entry.m_nReportKind, kItemBudget);
+            }
+        }
+        if (c.added) {
+            const PrintList& added = *list[list.GetSize() - 1];
+            EXPECT_EQ(added.m_strName, CString(c.added));
+            EXPECT_EQ(added.m_nReportKind, kItemBudget);
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 // A double click on a task without a print object shows that task, so that the layout written

@@ -3,6 +3,7 @@
 #include "platform/base/CheckedMath.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/Rects.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -383,14 +384,29 @@ TEST_F(CommonDialogTest, PageSetupKeepsMarginsInTheCallersUnit) {
         setup.hwndOwner = owner;
         setup.Flags = PSD_MARGINS | test.unit;
         setup.rtMargin = test.given;
-        std::string shown;
+        std::string shown, caption;
+        bool captionCovered = false;
         driver.AnswerCommonDialog([&](ui::CommonDialogKind kind, HWND dialog) {
             EXPECT_EQ(kind, ui::CommonDialogKind::PageSetup);
             shown = ui::GetWindowText(GetDlgItem(dialog, IDC_SETUP_LEFT)).str();
+            // The margins' frame names the unit in its caption, which no control covers.
+            HWND frame = GetDlgItem(dialog, 1075);
+            caption = ui::GetWindowText(frame).str();
+            RECT band = ui::GetWindowPlacementRect(frame);
+            band.bottom = band.top + 12;
+            for (HWND control = GetWindow(dialog, GW_CHILD); control;
+                 control = GetWindow(control, GW_HWNDNEXT)) {
+                RECT placed = ui::GetWindowPlacementRect(control), common;
+                if (control != frame && IsWindowVisible(control) &&
+                    IntersectRect(&common, &placed, &band))
+                    captionCovered = true;
+            }
             ui::AnswerPageSetupDialog(dialog, test.answer);
         });
         EXPECT_EQ(PageSetupDlg(&setup) != FALSE, test.accepted) << test.unit;
         EXPECT_EQ(shown, test.shownLeft);
+        EXPECT_EQ(caption, test.unit == PSD_INTHOUSANDTHSOFINCHES ? "页边距(英寸)" : "页边距(毫米)");
+        EXPECT_FALSE(captionCovered);
         if (!test.accepted)
             continue;
         EXPECT_EQ(setup.rtMargin, test.answer.margins);

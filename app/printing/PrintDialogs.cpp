@@ -8,6 +8,7 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 
 #include <algorithm>
@@ -130,6 +131,10 @@ void CPrintColumnsDlg::OnCheckChange() {
 
 // ---- CReportLoadDlg
 
+BEGIN_MESSAGE_MAP(CReportLoadDlg, CDialog)
+ON_BN_CLICKED(IDC_LOAD_REPORT_FILE, &CReportLoadDlg::OnLoadFile)
+END_MESSAGE_MAP()
+
 CReportLoadDlg::CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent)
     : CDialog(IDD_REPORT_LOAD, parent), m_catalogue(catalogue) {}
 
@@ -147,6 +152,19 @@ BOOL CReportLoadDlg::OnInitDialog() {
     if (m_list.GetCount() > 0)
         m_list.SetCurSel(0);
     return TRUE;
+}
+
+void CReportLoadDlg::OnLoadFile() {
+    CFileDialog dialog(TRUE, "rpt", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Tarn报表文件 (*.rpt)|*.rpt|所有文件 (*.*)|*.*||", this);
+    dialog.SetTitle("装载报表文件");
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strFile = dialog.GetPathName();
+    // The row selected says which form the file lays out when the file does not say it itself.
+    const int row = m_list.GetCurSel();
+    m_nFileKind = row >= 0 && size_t(row) < m_catalogue.size() ? m_catalogue[row].m_nReportKind : 0;
+    OnOK();
 }
 
 void CReportLoadDlg::OnOK() {

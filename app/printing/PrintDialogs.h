@@ -61,18 +61,23 @@ private:
     CCheckListBox m_list;
 };
 
-// "装载报表": the catalogue rows to add to the report list.
+// "装载报表": the catalogue rows to add to the report list, and a report file ("*.rpt") to add
+// after them, chosen with "从文件装载...", which also ends the dialog.
 class CReportLoadDlg : public CDialog {
 public:
     CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent = nullptr);
 
     int m_bClearFirst = 0;        // "清空原有报表全部重新载入"
     std::vector<size_t> m_chosen; // the checked catalogue rows, in order
+    CString m_strFile;            // the report file chosen, or empty
+    int m_nFileKind = 0;          // the kind of the row selected when the file was chosen
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+    void OnLoadFile();
 
 private:
     const std::vector<ReportCatalogueEntry>& m_catalogue;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 
 bool KindHasPrintObject(int kind) {
@@ -342,6 +343,44 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
     auto* entry = new PrintList;
     entry->m_nReportKind = row.m_nReportKind;
     entry->m_strName = row.m_strName;
+    entry->m_bChecked = 1;
+    entry->m_strTemplate = text.ToCString();
+    return entry;
+}
+
+PrintList* NewReportFileEntry(IFolvoReport* report, const CString& path,
+                              const std::vector<ReportCatalogueEntry>& catalogue, int kind,
+                              CString& failure) {
+    // A template is some ten kilobytes; a file many times that, a device or a pipe is not one.
+    constexpr std::uintmax_t kMaxReportFileBytes = 16u << 20;
+    std::error_code error;
+    const std::filesystem::path file(path.str());
+    if (!std::filesystem::is_regular_file(file, error) ||
+        std::filesystem::file_size(file, error) > kMaxReportFileBytes || error) {
+        failure = crt::Format("报表文件无法读取！\n文件名称：[%s]不是报表格式文件。", path.c_str());
+        return nullptr;
+    }
+    BOOL loaded = FALSE;
+    CComBSTR text, name;
+    if (!report || FAILED(report->LoadFromFile(CComBSTR(path), &loaded)) || !loaded ||
+        FAILED(report->SaveToStr(&text))) {
+        failure = crt::Format("报表文件无法读取！\n文件名称：[%s]", path.c_str());
+        return nullptr;
+    }
+    report->get_Name(&name);
+    const auto form = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& row) {
+        return row.m_strName == name.ToCString();
+    });
+    if (form != catalogue.end())
+        kind = form->m_nReportKind;
+    if (kind <= 0) {
+        failure = crt::Format("不知道报表文件[%s]是哪一种报表。\n请先在列表中选中它所属的报表，再装载它。",
+                              path.c_str());
+        return nullptr;
+    }
+    auto* entry = new PrintList;
+    entry->m_nReportKind = kind;
+    entry->m_strName = file.stem().string();
     entry->m_bChecked = 1;
     entry->m_strTemplate = text.ToCString();
     return entry;

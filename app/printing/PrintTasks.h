@@ -85,3 +85,12 @@ void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& col
 PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row);
 // What the user is told of a row that made no entry: its file is missing, or does not read.
 CString CatalogueFailureText(const ReportCatalogueEntry& row);
+
+// A new report-list entry for a report template file the user chose (one the desk saved, or the
+// designer's), named after the file. The file is outside input: only a regular file of a
+// template's size is read, through the report object, and it must read as a template. Its form
+// is the catalogue form whose name the report carries, else the form of kind `kind`. Null, with
+// what the user is told in `failure`, when no entry can be made.
+PrintList* NewReportFileEntry(IFolvoReport* report, const CString& path,
+                              const std::vector<ReportCatalogueEntry>& catalogue, int kind,
+                              CString& failure);

@@ -122,7 +122,8 @@ DialogTemplate ReportLoadDialog() {
     return ModalDialog(
         "装载报表", 221, 179,
         {
-            ListBox(IDC_LOAD_REPORT_LIST, 5, 4, 210, 147, kCheckListStyle | WS_VSCROLL),
+            ListBox(IDC_LOAD_REPORT_LIST, 5, 4, 210, 132, kCheckListStyle | WS_VSCROLL),
+            PushButton("从文件装载...", IDC_LOAD_REPORT_FILE, 5, 139, 64, 14),
             AutoCheckBox("清空原有报表全部重新载入", IDC_LOAD_CLEAR_FIRST, 5, 160, 108, 10),
             DefPushButton("确定 ", IDOK, 125, 157, 44, 14),
             PushButton("取消", IDCANCEL, 172, 157, 42, 14),

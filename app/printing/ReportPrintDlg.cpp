@@ -861,6 +861,14 @@ void CReportPrintDlg::OnAddReports() {
     }
     const int first = m_reportList.GetCount();
     FillFromCatalogue(catalogue, dialog.m_chosen);
+    if (!dialog.m_strFile.IsEmpty()) {
+        CString failure;
+        if (PrintList* entry = NewReportFileEntry(m_report, dialog.m_strFile, catalogue,
+                                                  dialog.m_nFileKind, failure))
+            m_pDocument->m_arrPrintList.Add(entry);
+        else
+            AfxMessageBox(failure, MB_OK | MB_ICONERROR);
+    }
     FillReportList(first);
     if (!before.Matches(m_pDocument->m_arrPrintList))
         m_pDocument->SetModifiedFlag();

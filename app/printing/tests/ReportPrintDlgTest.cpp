@@ -34,6 +34,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,19 @@ protected:
             SetDlgItemText(box, IDC_REPORT_NAME, name);
             PostMessage(box, WM_COMMAND, IDOK, 0);
         });
+    }
+    // Loads a report file through "增加" and "从文件装载...", with the catalogue row selected.
+    void LoadReportFile(CReportPrintDlg& dialog, const std::filesystem::path& file, int row) {
+        driver.AnswerCommonDialog(
+            [file](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, file.string()); });
+        driver.WhenStalled([row] {
+            HWND box = WindowCaptioned("装载报表");
+            ASSERT_TRUE(box);
+            SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
+            SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_FILE), BM_CLICK, 0, 0);
+        });
+        Command(dialog, IDC_ADD_REPORTS);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
     }
     // Shows the report-list row (a double click), choosing the first print object.
     void ShowReport(CReportPrintDlg& dialog, int row) {
@@ -834,27 +848,81 @@ TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) 
     ShowReport(dialog, budgetRow);
     EXPECT_FALSE(CollectPrintColumns(dialog.Report())[1].m_bVisible);
 
-    // Another document takes the file as a report-list entry of its own.
-    CComPtr<IFolvoReport> reader;
-    ASSERT_EQ(reader.CoCreateInstance(kFolvoReportProgId), S_OK);
-    BOOL loaded = FALSE;
-    reader->LoadFromFile(CComBSTR(CString(rpt.string())), &loaded);
-    ASSERT_TRUE(loaded);
-    CComBSTR text;
-    reader->SaveToStr(&text);
+    ::setenv("LOMB_PRINT_OUTPUT", (folder / "kept.pdf").c_str(), 1);
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+
+    // Another estimate's desk loads the file ("增加", "从文件装载..."): an entry of the budget form
+    // named after the file, which prints the same text.
     CLombDoc other;
     content::LoadImage(other, "Samples", "sample.tnd");
-    other.CalculateCosts();
-    auto* entry = new PrintList;
-    entry->m_nReportKind = kItemBudget;
-    entry->m_strName = "安装工程预算表(无第二列)";
-    entry->m_strTemplate = text.ToCString();
-    other.m_arrPrintList.Add(entry);
     CReportPrintDlg& second = Open(other);
-    ASSERT_EQ(other.m_arrPrintList.GetSize(), 1); // the catalogue is not read
-    ShowReport(second, 0);
+    const int count = other.m_arrPrintList.GetSize();
+    LoadReportFile(second, rpt, 0);
+    ASSERT_EQ(other.m_arrPrintList.GetSize(), count + 1);
+    const PrintList& loaded = *other.m_arrPrintList[count];
+    EXPECT_EQ(loaded.m_strName, CString("预算表-无第二列"));
+    EXPECT_EQ(loaded.m_nReportKind, kItemBudget);
+    ShowReport(second, count);
     EXPECT_FALSE(CollectPrintColumns(second.Report())[1].m_bVisible);
-    EXPECT_GE(PreviewPages(second), 1);
+    ::setenv("LOMB_PRINT_OUTPUT", (folder / "loaded.pdf").c_str(), 1);
+    ASSERT_EQ(second.PrintViewer()->Print(FALSE), S_OK);
+    EXPECT_EQ(gdi::test::RunTool("pdftotext -layout", folder / "loaded.pdf"),
+              gdi::test::RunTool("pdftotext -layout", folder / "kept.pdf"));
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// A report file is outside input: a pipe, a device, a file far larger than a template or one
+// that is no template makes no entry and says so, without waiting on the file; a template whose
+// report the catalogue does not name is the form of the row selected.
+TEST_F(ReportPrintDlgTest, AReportFileThatIsNoTemplateMakesNoEntry) {
+    const std::filesystem::path pipe = folder / "pipe.rpt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path device = folder / "zero.rpt";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::filesystem::path large = folder / "large.rpt";
+    std::ofstream(large) << "Object Report\n";
+    std::filesystem::resize_file(large, 64u << 20);
+    const std::filesystem::path garbage = folder / "garbage.rpt";
+    std::ofstream(garbage, std::ios::binary) << "\x01\x02 not a template \xff";
+    // A form of its own name: the towers' template under another report name.
+    const std::filesystem::path renamed = folder / "自定义杆塔表.rpt";
+    {
+        FormRun run;
+        run.UseShippedTemplate(kTowerList);
+        ASSERT_EQ(run.Report()->put_Name(CComBSTR("自定义杆塔表")), S_OK);
+        BOOL saved = FALSE;
+        run.Report()->SaveToFile(CComBSTR(CString(renamed.string())), &saved);
+        ASSERT_TRUE(saved);
+    }
+    struct Case {
+        std::filesystem::path file;
+        int selectedKind;  // the kind of the row selected in the load dialog
+        int kind;          // of the entry made; 0 for none
+        const char* told;  // in the last message
+    };
+    const Case cases[] = {
+        {pipe, kTowerList, 0, "不是报表格式文件"},
+        {device, kTowerList, 0, "不是报表格式文件"},
+        {large, kTowerList, 0, "不是报表格式文件"},
+        {garbage, kTowerList, 0, "无法读取"},
+        {renamed, kTerrainTable, kTerrainTable, nullptr},
+    };
+    CReportPrintDlg& dialog = Open(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const int count = doc.m_arrPrintList.GetSize();
+        const size_t boxes = driver.MessageBoxes().size();
+        LoadReportFile(dialog, c.file, RowOfKind(doc, c.selectedKind));
+        EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + (c.kind ? 1 : 0));
+        if (c.kind) {
+            EXPECT_EQ(doc.m_arrPrintList[count]->m_nReportKind, c.kind);
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+            continue;
+        }
+        ASSERT_GT(driver.MessageBoxes().size(), boxes);
+        EXPECT_NE(driver.MessageBoxes().back().text.find(c.told), std::string::npos)
+            << driver.MessageBoxes().back().text;
+    }
 }
 
 // The columns dialog clicked as the user clicks it: the box of the row already selected is

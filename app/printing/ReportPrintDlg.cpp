@@ -13,11 +13,14 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
 #include "platform/mfc/CommonDialogs.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -111,6 +114,14 @@ void Show(HWND window, bool show) {
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
 }
 
+// The main frame's status bar says where the PDF printer put a form's file.
+void ShowWrittenPdf(const std::string& path) {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    frame->SetMessageText(crt::Format("PDF 文件已写入：%s", path.c_str()).c_str());
+}
+
 // A print list as it stood before a command, to tell afterwards whether the command changed it.
 class PrintListSnapshot {
 public:
@@ -173,6 +184,7 @@ END_MESSAGE_MAP()
 CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRINT, parent) {}
 
 CReportPrintDlg::~CReportPrintDlg() {
+    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_connection.Disconnect();
     if (m_hostedDisplay)
         m_hostedDisplay->SetControlSite(nullptr);
@@ -226,6 +238,9 @@ bool CReportPrintDlg::CreateViewers() {
 
 BOOL CReportPrintDlg::OnInitDialog() {
     const bool viewers = CreateViewers();
+    // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
+    // their file went.
+    m_nPdfHandler = gdi::AddPdfWrittenHandler(ShowWrittenPdf);
     AddAnchor(IDC_TASK_LIST_FRAME, TOP_LEFT, BOTTOM_LEFT);
     AddAnchor(IDC_TASK_LIST, TOP_LEFT, BOTTOM_LEFT);
     for (UINT id : {IDC_TASK_UP, IDC_TASK_DOWN, IDC_CONTINUOUS_PRINT})
@@ -317,6 +332,8 @@ void CReportPrintDlg::LayoutViewers() {
 }
 
 void CReportPrintDlg::OnDestroy() {
+    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
+    m_nPdfHandler = 0;
     KeepNotes();
     CResizableDialog::OnDestroy();
     StopViewers();

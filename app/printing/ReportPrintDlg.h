@@ -144,6 +144,7 @@ private:
     CString m_strShownName;
     std::vector<PrintColumn> m_columns; // while the print-columns command runs
 
+    int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;
     int m_nShownReport = -1;

@@ -24,6 +24,9 @@
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
@@ -448,6 +451,28 @@ TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
         EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
         EXPECT_TRUE(dialog.IsEntryShown());
     }
+}
+
+// A form printed on the PDF printer says in the main frame's status bar where its file went.
+TEST_F(ReportPrintDlgTest, TheMainFramesStatusBarNamesThePrintedFile) {
+    CWinApp app("lombtest");
+    auto& frame = *new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(frame.Create(nullptr, "lomb"));
+    CStatusBar bar;
+    const UINT panes[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.Create(&frame));
+    bar.SetIndicators(panes, 1);
+    app.m_pMainWnd = &frame;
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    const std::filesystem::path pdf = folder / "总预算表.pdf";
+    ::setenv("LOMB_PRINT_OUTPUT", pdf.c_str(), 1);
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(bar.GetPaneText(0).str(), "PDF 文件已写入：" + pdf.string());
+    dialog.DestroyWindow();
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {

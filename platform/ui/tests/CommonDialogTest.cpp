@@ -332,6 +332,29 @@ TEST_F(CommonDialogTest, PrintDialogTakesTheCallersTemplateAndHook) {
     GlobalFree(print.hDevNames);
 }
 
+// The PDF printer's place in the print dialog is the folder its files go to.
+TEST_F(CommonDialogTest, ThePrintDialogShowsTheFolderOfThePdfPrinter) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-where-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
+    PRINTDLG print;
+    print.hwndOwner = owner;
+    std::string where, type;
+    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+        where = ui::GetWindowText(GetDlgItem(dialog, IDC_PRINT_WHERE)).str();
+        type = ui::GetWindowText(GetDlgItem(dialog, IDC_PRINT_TYPE)).str();
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(PrintDlg(&print));
+    unsetenv("LOMB_PRINT_OUTPUT");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(type, "PDF 文件");
+    EXPECT_EQ(where, folder.string());
+    GlobalFree(print.hDevMode);
+    GlobalFree(print.hDevNames);
+}
+
 TEST_F(CommonDialogTest, DefaultPrinterAndPrintSetupWithoutAndWithTheDialog) {
     PRINTDLG print;
     print.Flags = PD_RETURNDEFAULT | PD_RETURNDC;

@@ -181,6 +181,20 @@ protected:
         SendMessage(tabs, TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&item));
         driver.Click(tabs, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
     }
+    // Switches the shown form's second column off in the display viewer; its name, or empty.
+    static CString HideSecondColumnOnScreen(CReportPrintDlg& dialog) {
+        CComPtr<IFVDetailGrid> grid;
+        CComPtr<IFVColumns> columns;
+        CComPtr<IFVColumn> column;
+        CComBSTR name;
+        if (FAILED(dialog.Report()->get_DetailGrid(&grid)) || !grid ||
+            FAILED(grid->get_Columns(&columns)) ||
+            FAILED(columns->get_Item(CComVariant(2), &column)) || !column ||
+            FAILED(column->get_Name(&name)) ||
+            FAILED(dialog.DisplayViewer()->SetColumnVisible(name, FALSE)))
+            return CString();
+        return name.ToCString();
+    }
     static int PreviewPages(CReportPrintDlg& dialog) {
         SHORT pages = 0;
         dialog.PrintViewer()->get_PageCount(&pages);
@@ -737,15 +751,7 @@ TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
         CReportPrintDlg& dialog = Open(document);
         ShowReport(dialog, RowOfKind(document, kItemBudget));
         // A layout of its own: the second column switched off on screen.
-        CComPtr<IFVDetailGrid> grid;
-        CComPtr<IFVColumns> columns;
-        CComPtr<IFVColumn> column;
-        ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
-        ASSERT_EQ(grid->get_Columns(&columns), S_OK);
-        ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
-        CComBSTR name;
-        column->get_Name(&name);
-        ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+        ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
         std::vector<PrintList> before(size_t(document.m_arrPrintList.GetSize()));
         for (size_t i = 0; i < before.size(); ++i)
             before[i].CopyFrom(*document.m_arrPrintList[int(i)]);
@@ -810,15 +816,8 @@ TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
     const int budgetRow = RowOfKind(doc, kItemBudget);
     ShowReport(dialog, budgetRow);
     SelectTab(dialog, 1);
-    CComPtr<IFVDetailGrid> grid;
-    CComPtr<IFVColumns> columns;
-    CComPtr<IFVColumn> column;
-    ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
-    ASSERT_EQ(grid->get_Columns(&columns), S_OK);
-    ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
-    CComBSTR name;
-    column->get_Name(&name);
-    ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+    const CString name = HideSecondColumnOnScreen(dialog);
+    ASSERT_FALSE(name.IsEmpty());
     dialog.DisplayViewer()->UpdateView();
     const CString before = doc.m_arrPrintList[budgetRow]->m_strTemplate;
 
@@ -826,7 +825,7 @@ TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
     EXPECT_NE(doc.m_arrPrintList[budgetRow]->m_strTemplate, before);
     ShowReport(dialog, budgetRow);
     BOOL visible = TRUE;
-    dialog.DisplayViewer()->GetColumnVisible(name, &visible);
+    dialog.DisplayViewer()->GetColumnVisible(CComBSTR(name), &visible);
     EXPECT_FALSE(visible);
 }
 

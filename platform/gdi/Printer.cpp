@@ -4,6 +4,7 @@
 #include "platform/base/Paths.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PdfDocument.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -522,20 +523,6 @@ std::shared_ptr<DeviceContext> FindPrinterDC(HDC handle) {
     return dc && dc->kind == DcKind::Printer ? dc : nullptr;
 }
 
-// A file name from a document name: no folders, no control characters.
-std::string SafeFileName(const char* docName) {
-    std::string name = docName && *docName ? docName : "document";
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    }
-    name.resize(gdi::detail::ClampTextLength(name.c_str(),
-                                             static_cast<int>(std::min<size_t>(name.size(), 80))));
-    if (name.empty() || name[0] == '.')
-        name.insert(0, "document");
-    return name;
-}
-
 std::string TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
@@ -553,11 +540,7 @@ int StartDoc(HDC handle, const DOCINFO* info) {
     if (info->lpszOutput && *info->lpszOutput) {
         job->output = info->lpszOutput;
     } else if (dc->printerName == gdi::kPdfPrinterName) {
-        std::string base =
-            JoinPath(TempFolder().c_str(), SafeFileName(info->lpszDocName).c_str()).str();
-        job->output = base + ".pdf";
-        for (int n = 1; FileExists(job->output.c_str()) && n < 1000; ++n)
-            job->output = base + "-" + std::to_string(n) + ".pdf";
+        job->output = gdi::PdfPrinterOutputPath(job->title);
     } else {
         CString temp = CreateTempFile(TempFolder().c_str(), "lomb-print-");
         if (temp.IsEmpty())
@@ -607,9 +590,12 @@ int EndDoc(HDC handle) {
     }
     if (job->printer.empty()) {
         if (dc->printerName == gdi::kPdfPrinterName) {
-            gdi::Catalog& catalog = gdi::TheCatalog();
-            std::lock_guard lock(catalog.mutex);
-            catalog.lastOutput = job->output;
+            {
+                gdi::Catalog& catalog = gdi::TheCatalog();
+                std::lock_guard lock(catalog.mutex);
+                catalog.lastOutput = job->output;
+            }
+            gdi::detail::NotifyPdfWritten(job->output);
         }
         return 1;
     }

@@ -77,6 +77,8 @@ public:
 
 private:
     FVPageViewState State() const;
+    // The state with the client area left by the bars its ranges need.
+    FVPageViewState SettledState() const;
     void Notify();
     void AfterValueChange();
     void ScrollBy(bool vertical, int delta);
@@ -102,6 +104,7 @@ private:
     bool m_dragging = false;
     POINT m_lastPoint{0, 0};
     int m_wheelLines = 3;
+    bool m_settingRanges = false;
 };
 
 } // namespace fvegn

@@ -141,6 +141,24 @@ void CFVPreviewView::ResetToFirstPage() {
     Notify();
 }
 
+void CFVPreviewView::OnPagesMade(int before, bool firstRemade) {
+    const int count = m_host.PageCount();
+    m_curPageNo = static_cast<SHORT>(std::clamp<int>(m_curPageNo, count > 0 ? 1 : 0, count));
+    if (!m_hWnd) {
+        Notify();
+        return;
+    }
+    UpdateScrollRanges();
+    const std::vector<FVShownPage> shown = m_placement->ShownPages(State());
+    // Only pages that show anew, or page 1 made again after its draft, are played again.
+    const bool newShown =
+        std::any_of(shown.begin(), shown.end(),
+                    [before](const FVShownPage& page) { return page.index >= before; });
+    if (firstRemade || newShown || count < before)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Notify();
+}
+
 void CFVPreviewView::InvalidateRing(int page) {
     if (page < 1)
         return;
@@ -237,8 +255,9 @@ FVPageViewState CFVPreviewView::SettledState() const {
     bool vertical = false;
     bool horizontal = false;
     for (;;) {
-        state.client = RECT{0, 0, std::max(width - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0), 0),
-                            std::max(height - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0), 0)};
+        state.client =
+            RECT{0, 0, std::max(width - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0), 0),
+                 std::max(height - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0), 0)};
         const bool needsVertical = vertical || needs(m_placement->VerticalRange(state));
         const bool needsHorizontal = horizontal || needs(m_placement->HorizontalRange(state));
         if (needsVertical == vertical && needsHorizontal == horizontal)

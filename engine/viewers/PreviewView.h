@@ -59,6 +59,9 @@ public:
     void SetCurPage(int page);
     // After a generation: page 1.
     void ResetToFirstPage();
+    // Pages were added to the `before` there were, or the first was made again after its draft:
+    // the view shows what changed of them.
+    void OnPagesMade(int before, bool firstRemade);
     void ZoomToFit();
     void ZoomToWidth();
     void ZoomToHeight();

@@ -105,8 +105,8 @@ int TextEdgePixels(const gdi::Image& image, int top, int bottom) {
         for (int x = 0; x < image.Width(); ++x) {
             const COLORREF pixel = image.Pixel(x, y);
             const int level = GetRValue(pixel);
-            grey += level == GetGValue(pixel) && level == GetBValue(pixel) && level > 40 &&
-                    level < 215;
+            grey +=
+                level == GetGValue(pixel) && level == GetBValue(pixel) && level > 40 && level < 215;
         }
     }
     return grey;

@@ -57,33 +57,9 @@ private:
     CComPtr<IHostedControl> m_hosted;
 };
 
-void BM_PreviewFirstPage(benchmark::State& state) {
-    bench::LargeReport large(state.range(0));
-    int pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto hosted = std::make_unique<Hosted<fvegn::CFVPrintViewer>>();
-        hosted->viewer->put_Report(large.report);
-        ui::UpdateAllWindows();
-        state.ResumeTiming();
-        hosted->viewer->Start();
-        ui::UpdateAllWindows();
-        state.PauseTiming();
-        SHORT count = 0;
-        hosted->viewer->get_PageCount(&count);
-        pages = count;
-        hosted.reset();
-        state.ResumeTiming();
-    }
-    state.counters["pages"] = pages;
-}
-BENCHMARK(BM_PreviewFirstPage)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-void BM_PreviewAllPages(benchmark::State& state) {
+// Start of a print viewer over the report until its first page is painted, or until every page
+// is made (as for a host that reads the page count).
+void PreviewStart(benchmark::State& state, bool everyPage) {
     bench::LargeReport large(state.range(0));
     SHORT pages = 0;
     for (auto _ : state) {
@@ -93,13 +69,28 @@ void BM_PreviewAllPages(benchmark::State& state) {
         ui::UpdateAllWindows();
         state.ResumeTiming();
         hosted->viewer->Start();
-        hosted->viewer->get_PageCount(&pages);
+        if (everyPage)
+            hosted->viewer->get_PageCount(&pages);
         ui::UpdateAllWindows();
         state.PauseTiming();
+        hosted->viewer->get_PageCount(&pages);
         hosted.reset();
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
+}
+
+void BM_PreviewFirstPage(benchmark::State& state) {
+    PreviewStart(state, false);
+}
+BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_PreviewAllPages(benchmark::State& state) {
+    PreviewStart(state, true);
 }
 BENCHMARK(BM_PreviewAllPages)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -316,15 +316,8 @@ void CFVOutputJob::RunAllPasses() {
         m_pageCount = countBefore;
         if (!measured)
             return;
-        if (m_canvas && m_strategy->Method() == fvcpamToNewPageRFC) {
-            m_underlay = true;
-            RunPass();
-            FinishLastPage();
-            m_underlay = false;
-            m_pageCount = countBefore;
-            m_strategy->KeepUnderlayPages(std::move(*m_pages));
-            m_pages->clear();
-        }
+        if (m_canvas && m_strategy->Method() == fvcpamToNewPageRFC)
+            RunUnderlayPass(countBefore);
         m_pagesInRun = 0;
         for (m_bandIndex = 0; m_bandIndex < m_bandCount && !m_stopping; ++m_bandIndex)
             RunPass();
@@ -368,6 +361,17 @@ bool CFVOutputJob::RunPass() {
     }
 }
 
+// The fixed columns of every page, which the strategy keeps to play under the pages drawn next.
+void CFVOutputJob::RunUnderlayPass(int countBefore) {
+    m_underlay = true;
+    RunPass();
+    FinishLastPage();
+    m_underlay = false;
+    m_pageCount = countBefore;
+    m_strategy->KeepUnderlayPages(std::move(*m_pages));
+    m_pages->clear();
+}
+
 void CFVOutputJob::EndPassQuietly() {
     m_endingPassQuietly = true;
     throw FVReuse::CFVException(FVReuse::IDS_FV_UNKNOWN_ERROR);
@@ -379,15 +383,8 @@ void CFVOutputJob::DraftFirstPage(int countBefore) {
     m_pageEstimate = 0;
     m_pagesInRun = 0;
     m_drafting = true;
-    if (m_strategy->Method() == fvcpamToNewPageRFC) {
-        m_underlay = true;
-        RunPass();
-        FinishLastPage();
-        m_underlay = false;
-        m_pageCount = countBefore;
-        m_strategy->KeepUnderlayPages(std::move(*m_pages));
-        m_pages->clear();
-    }
+    if (m_strategy->Method() == fvcpamToNewPageRFC)
+        RunUnderlayPass(countBefore);
     m_bandIndex = 0;
     if (!m_stopping) {
         RunPass();

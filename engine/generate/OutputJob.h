@@ -267,6 +267,7 @@ private:
     // A preview's run that waits between pages is finished before the job is used otherwise.
     void FinishPausedRun();
     void DraftFirstPage(int countBefore);
+    void RunUnderlayPass(int countBefore);
     // Ends the pass without a message: a draft's first sheet is made, or the run was ended.
     [[noreturn]] void EndPassQuietly();
 

@@ -4,19 +4,13 @@
 #include "PrintingTestSupport.h"
 
 #include "app/printing/PrintingIds.h"
-#include "app/printing/PrintingResources.h"
 #include "app/printing/ReportPrintDlg.h"
 
-#include "data/tests/ContentLoading.h"
-
 #include "platform/gdi/Image.h"
-#include "platform/gdi/Printer.h"
-#include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 
 #include <memory>
@@ -28,18 +22,7 @@ namespace {
 class PrintDeskViewersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            ui::ModuleResources resources;
-            AddPrintingResources(resources);
-            ui::RegisterResources("lomb", std::move(resources), true);
-            AfxInitRichEdit2();
-            return true;
-        }();
-        (void)registered;
-        gdi::SetCupsEnabled(false);
-        LoadProgramSystemData();
-        content::LoadImage(doc, "Samples", "sample.tnd");
-        doc.CalculateCosts();
+        PrepareDesk(doc);
         desk = std::make_unique<CReportPrintDlg>();
         desk->m_pDocument = &doc;
         ASSERT_TRUE(desk->Create(IDD_REPORT_PRINT));

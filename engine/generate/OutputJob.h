@@ -52,6 +52,25 @@ protected:
     ~CFVPageBreaker() = default;
 };
 
+// A preview's run that pauses between pages, so that the pages made so far show while the rest
+// are made (engine/viewers/SteppedGeneration.h). It runs on a stack of its own and waits at page
+// starts while its caller goes on; the two never run at the same time. Whatever uses the job
+// while the run waits finishes it first, or ends it where pages are let go.
+class CFVPausingRun {
+public:
+    // At every page a pass opens, from inside the run: it may wait here. False ends the run
+    // quietly, keeping the pages made so far.
+    virtual bool OnPageOpened() = 0;
+    // From outside the run: whether it waits at a page start; running it to its end; ending it
+    // at the page where it waits.
+    virtual bool IsPaused() const = 0;
+    virtual void Finish() = 0;
+    virtual void End() = 0;
+
+protected:
+    ~CFVPausingRun() = default;
+};
+
 class CFVOutputJob {
 public:
     explicit CFVOutputJob(CFolvoReport* report);
@@ -78,6 +97,14 @@ public:
     // instead of keeping it, so that a print keeps one page at a time.
     using PageSink = std::function<void(CFVPageEntry&& page)>;
     HRESULT GenerateInto(FVPrintGenerateStyle style, PageSink sink);
+    // Generates as Generate does for a preview that shows pages as they are made, pausing where
+    // the run says. Before the pages are counted, the first sheet is drawn as a draft (the page
+    // count on it still unknown), which shows until the drawing passes make it again.
+    HRESULT GenerateForPreview(FVPrintGenerateStyle style, CFVPausingRun& run);
+    // Whether a preview's run waits between pages.
+    bool IsPaused() const { return m_pausingRun && m_pausingRun->IsPaused(); }
+    // Whether page 1 is still the draft.
+    bool HasDraftPage() const;
     // Plays page pageNumber (1-based) over the whole sheet of the printer's open document.
     // E_INVALIDARG for a page that is not in the list.
     HRESULT PrintPage(IFVPrinter* printer, int pageNumber);
@@ -87,11 +114,13 @@ public:
     // error (shown), leaving any previous file as it was; E_FAIL while the job is running.
     HRESULT Export(IFVExportOption* option);
 
-    bool IsRunning() const { return m_running; }
+    // Whether code runs in the job now; a run that waits between pages does not.
+    bool IsRunning() const { return m_running && !IsPaused(); }
     // Whether a pass of the last run failed (its message was shown).
     bool LastRunFailed() const { return m_runFailed; }
     bool IsLoopPrinting() const { return m_loopPrint; }
-    // Pages in the list; 0 when there is none.
+    // Pages in the list; 0 when there is none. While a preview's run waits: the pages made so
+    // far.
     int GetPageCount() const;
     // The metafile of a 0-based page; null outside the list.
     HENHMETAFILE GetPage(int index) const;
@@ -235,6 +264,12 @@ private:
     void DropCanvas() noexcept;
     // Begin with the error shown; false after an error.
     bool GuardedBegin(FVPrintGenerateStyle style);
+    // A preview's run that waits between pages is finished before the job is used otherwise.
+    void FinishPausedRun();
+    void DraftFirstPage(int countBefore);
+    void RunUnderlayPass(int countBefore);
+    // Ends the pass without a message: a draft's first sheet is made, or the run was ended.
+    [[noreturn]] void EndPassQuietly();
 
     // Geometry.
     int m_printableWidth = 0;
@@ -289,6 +324,12 @@ private:
     int m_pageLimit = 1000000;
     CFVPageBreaker* m_pageBreaker = nullptr;
     PageSink m_pageSink;
+    CFVPausingRun* m_pausingRun = nullptr;
+    bool m_draftFirstPage = false;
+    bool m_drafting = false;
+    bool m_endingPassQuietly = false;
+    bool m_stopping = false;
+    CFVPageList m_draftPages;
     bool m_hasPendingError = false;
     bool m_runFailed = false;
     CString m_pendingError;

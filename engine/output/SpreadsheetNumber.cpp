@@ -2,11 +2,8 @@
 
 #include "platform/base/CrtFormat.h"
 #include "reuse/LocaleSeparators.h"
-#include "reuse/NumberFormat.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace fvegn {
 
@@ -14,93 +11,52 @@ namespace {
 
 using FVReuse::CFVNumberFormatSection;
 
-// The digits a section shows for a value, as the number format cuts them: rounded to its most
-// decimals, trailing zeros dropped down to its fewest.
-struct ShownDigits {
-    std::string digits; // without leading zeros
-    int point = 0;      // where the decimal point falls in them
-    bool negative = false;
-    int minimumIntegerDigits = 0; // 1 for "#" when the value is not zero
-    int decimals = 0;             // decimals shown
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The digits of a number as a section writes it: the integer digits with their thousands
+// separators where the section has them, then the decimal separator and the decimals.
+struct ParsedNumber {
+    std::string integer;
+    std::string decimals;
 };
 
-ShownDigits DigitsShown(const CFVNumberFormatSection& section, double scaled) {
-    ShownDigits shown;
-    shown.digits = crt::FcvtDigits(scaled, section.maxDecimals, &shown.point, &shown.negative);
-    if (shown.digits.find_first_not_of('0') == std::string::npos)
-        shown.negative = false; // shown as zero, without a sign
-    for (int dropped = 0; dropped < section.maxDecimals - section.minDecimals &&
-                          !shown.digits.empty() && shown.digits.back() == '0';
-         ++dropped)
-        shown.digits.pop_back();
-    const int integerDigits = std::max(shown.point, 0);
-    int width = section.minIntegerDigits;
-    if (width == 0 && scaled != 0)
-        width = 1;
-    shown.minimumIntegerDigits = width;
-    if (int(shown.digits.size()) > integerDigits)
-        shown.decimals = int(shown.digits.size()) - integerDigits + std::max(-shown.point, 0);
-    return shown;
-}
-
-// The value the digits stand for: exact to the decimals shown.
-double ShownValue(const ShownDigits& shown, bool percent) {
-    if (shown.digits.find_first_not_of('0') == std::string::npos)
-        return 0;
-    const int exponent = shown.point - int(shown.digits.size()) - (percent ? 2 : 0);
-    const double value = crt::atof((shown.digits + "e" + std::to_string(exponent)).c_str());
-    return shown.negative ? -value : value;
-}
-
-// The section's code for values of one sign: its text around the number, as the number format
-// writes it, as literal text; the number as digit placeholders for the digits shown.
-std::string SectionCode(const CFVNumberFormatSection& section, const ShownDigits& shown,
-                        bool negative) {
-    const std::string currency = FVReuse::GetLocaleSeparators().currency.str();
-    std::string before = section.prefix.str();
-    std::string after;
-    if (section.signLeads) {
-        if (section.currency && section.currencyBeforeSign)
-            before += currency;
-        if (negative)
-            before += section.negativeInParens ? '(' : '-';
-        else if (section.showPlus)
-            before += '+';
-        if (section.currency && !section.currencyBeforeSign)
-            before += currency;
-        if (section.space && !before.empty())
-            before += ' ';
-        if (negative && section.negativeInParens)
-            after += ')';
-    } else {
-        if (negative && section.negativeInParens)
-            before += '(';
-        if (section.space)
-            after += ' ';
-        if (section.currency && section.currencyBeforeSign)
-            after += currency;
-        if (negative)
-            after += section.negativeInParens ? ')' : '-';
-        else if (section.showPlus)
-            after += '+';
-        if (section.currency && !section.currencyBeforeSign)
-            after += currency;
+bool ParseNumber(std::string_view text, bool thousands, ParsedNumber& parsed) {
+    const FVReuse::FVLocaleSeparators& separators = FVReuse::GetLocaleSeparators();
+    const std::string_view thousand = separators.thousand.view();
+    const std::string_view decimal = separators.decimal.view();
+    size_t i = 0;
+    int group = 0;
+    bool grouped = false;
+    while (i < text.size()) {
+        if (IsDigit(text[i])) {
+            parsed.integer += text[i++];
+            ++group;
+            continue;
+        }
+        // A separator follows one to three digits at first, then exactly three.
+        if (thousands && !thousand.empty() && text.substr(i, thousand.size()) == thousand &&
+            group > 0 && (grouped ? group == 3 : group <= 3)) {
+            i += thousand.size();
+            group = 0;
+            grouped = true;
+            continue;
+        }
+        break;
     }
-    std::string code;
-    AppendSpreadsheetLiteral(code, before);
-    // A spreadsheet shows at least as many integer digits as the code has zeros, and "#" alone
-    // shows none for a zero integer part.
-    if (section.thousandsSeparator)
-        code += "#,##";
-    code += shown.minimumIntegerDigits > 0 ? std::string(size_t(shown.minimumIntegerDigits), '0')
-                                           : std::string("#");
-    if (shown.decimals > 0)
-        code += "." + std::string(size_t(shown.decimals), '0');
-    AppendSpreadsheetLiteral(code, after);
-    if (section.percent)
-        code += '%';
-    AppendSpreadsheetLiteral(code, section.suffix.view());
-    return code;
+    if (grouped ? group != 3 : thousands && parsed.integer.size() > 3)
+        return false;
+    if (i == text.size())
+        return !parsed.integer.empty();
+    if (decimal.empty() || text.substr(i, decimal.size()) != decimal)
+        return false;
+    for (i += decimal.size(); i < text.size(); ++i) {
+        if (!IsDigit(text[i]))
+            return false;
+        parsed.decimals += text[i];
+    }
+    return !parsed.decimals.empty();
 }
 
 } // namespace
@@ -118,24 +74,125 @@ void AppendSpreadsheetLiteral(std::string& code, std::string_view text) {
     }
 }
 
-bool ToSpreadsheetNumber(const FVReuse::CFVNumberFormat& format, double value,
-                         FVSpreadsheetNumber& number) {
-    if (format.moneyText || !std::isfinite(value))
+CFVSpreadsheetNumbers::CFVSpreadsheetNumbers(const CString& formatText)
+    : m_formatText(formatText) {
+    m_format.Parse(formatText.c_str());
+    const CFVNumberFormatSection* formats[3] = {
+        &m_format.positive, m_format.hasNegative ? &m_format.negative : &m_format.positive,
+        m_format.hasZero ? &m_format.zero : &m_format.positive};
+    const std::string currency = FVReuse::GetLocaleSeparators().currency.str();
+    for (int i = 0; i < 3; ++i) {
+        const CFVNumberFormatSection& section = *formats[i];
+        m_sections[i].format = &section;
+        // The text around the number, as the number format writes it for each sign.
+        for (int negative = 0; negative < 2; ++negative) {
+            Affixes& a = m_sections[i].affixes[negative];
+            a.before = section.prefix.str();
+            a.suffix = section.suffix.str();
+            if (section.signLeads) {
+                if (section.currency && section.currencyBeforeSign)
+                    a.before += currency;
+                if (negative)
+                    a.before += section.negativeInParens ? '(' : '-';
+                else if (section.showPlus)
+                    a.before += '+';
+                if (section.currency && !section.currencyBeforeSign)
+                    a.before += currency;
+                if (section.space && !a.before.empty())
+                    a.before += ' ';
+                if (negative && section.negativeInParens)
+                    a.after += ')';
+                continue;
+            }
+            if (negative && section.negativeInParens)
+                a.before += '(';
+            if (section.space)
+                a.after += ' ';
+            if (section.currency && section.currencyBeforeSign)
+                a.after += currency;
+            if (negative)
+                a.after += section.negativeInParens ? ')' : '-';
+            else if (section.showPlus)
+                a.after += '+';
+            if (section.currency && !section.currencyBeforeSign)
+                a.after += currency;
+        }
+    }
+}
+
+bool CFVSpreadsheetNumbers::Convert(double value, std::string_view text, double& number,
+                                    const CString*& code) {
+    if (m_format.moneyText || !std::isfinite(value))
         return false;
-    const CFVNumberFormatSection& section = value < 0 && format.hasNegative ? format.negative
-                                            : value == 0 && format.hasZero  ? format.zero
-                                                                            : format.positive;
-    const double scaled = section.percent ? value * 100 : value;
-    if (!std::isfinite(scaled))
-        return false;
-    const ShownDigits shown = DigitsShown(section, scaled);
-    number.value = ShownValue(shown, section.percent);
-    // A spreadsheet picks the section by the sign of the value it holds: the first for zero and
-    // more, the second, which adds no sign of its own, for negative values.
-    const std::string zeroAndMore = SectionCode(section, shown, false);
-    const std::string negative = SectionCode(section, shown, true);
-    number.formatCode = CString(zeroAndMore + ";" + negative);
-    return true;
+    const int index = value < 0 && m_format.hasNegative ? 1 : value == 0 && m_format.hasZero ? 2 : 0;
+    const Section& section = m_sections[index];
+    const CFVNumberFormatSection& format = *section.format;
+    // A negative value that rounds to zero is shown without its sign.
+    for (int negative = value < 0 ? 1 : 0; negative >= 0; --negative) {
+        const Affixes& a = section.affixes[negative];
+        const std::string_view percent = format.percent ? "%" : "";
+        const size_t around = a.before.size() + a.after.size() + percent.size() + a.suffix.size();
+        if (text.size() <= around || text.substr(0, a.before.size()) != a.before)
+            continue;
+        std::string_view rest = text.substr(a.before.size());
+        if (rest.substr(rest.size() - a.suffix.size()) != a.suffix)
+            continue;
+        rest.remove_suffix(a.suffix.size());
+        if (rest.substr(rest.size() - percent.size()) != percent)
+            continue;
+        rest.remove_suffix(percent.size());
+        if (rest.substr(rest.size() - a.after.size()) != a.after)
+            continue;
+        rest.remove_suffix(a.after.size());
+        ParsedNumber parsed;
+        if (!ParseNumber(rest, format.thousandsSeparator, parsed))
+            continue;
+        // The format writes at least its integer digits (one for a value that is not zero),
+        // leading zeros only up to that count.
+        const int minimum = format.minIntegerDigits > 0 ? format.minIntegerDigits : value != 0;
+        const size_t significant =
+            parsed.integer.size() - std::min(parsed.integer.find_first_not_of('0'),
+                                             parsed.integer.size());
+        if (parsed.integer.size() != std::max<size_t>(size_t(minimum), significant))
+            continue;
+        const std::string digits = (parsed.integer.empty() ? "0" : parsed.integer) + "." +
+                                   (parsed.decimals.empty() ? "0" : parsed.decimals) +
+                                   (format.percent ? "e-2" : "");
+        number = crt::atof(digits.c_str());
+        number = number == 0 ? 0.0 : negative ? -number : number;
+        code = &Code(index, minimum, int(parsed.decimals.size()));
+        return true;
+    }
+    return false;
+}
+
+const CString& CFVSpreadsheetNumbers::Code(int index, int integerDigits, int decimals) {
+    CString& code = m_codes[{index, integerDigits, decimals}];
+    if (!code.IsEmpty())
+        return code;
+    const Section& section = m_sections[index];
+    const CFVNumberFormatSection& format = *section.format;
+    // A spreadsheet picks the first section for zero and more, the second, which adds no sign of
+    // its own, for negative values; it shows at least as many integer digits as the code has
+    // zeros, and "#" alone shows none for a zero integer part.
+    std::string text;
+    for (int negative = 0; negative < 2; ++negative) {
+        const Affixes& a = section.affixes[negative];
+        if (negative)
+            text += ';';
+        AppendSpreadsheetLiteral(text, a.before);
+        if (format.thousandsSeparator)
+            text += "#,##";
+        text += integerDigits > 0 ? std::string(size_t(integerDigits), '0') : std::string("#");
+        if (decimals > 0)
+            text += "." + std::string(size_t(decimals), '0');
+        AppendSpreadsheetLiteral(text, a.after);
+        if (format.percent)
+            text += '%';
+        AppendSpreadsheetLiteral(text, a.suffix);
+    }
+    code = CString(std::move(text));
+    return code;
 }
 
 } // namespace fvegn

@@ -22,11 +22,11 @@
 #include "platform/gdi/Text.h"
 #include "reuse/FVException.h"
 #include "reuse/LocaleSeparators.h"
-#include "reuse/NumberFormat.h"
 #include "reuse/Units.h"
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace fvegn {
@@ -291,54 +291,60 @@ private:
         int dateXF[2];
     };
 
-    // A control's cell: numbers and dates typed, texts shared, a merged range for a span. A
-    // figure is the number it shows, in a number format that shows it so; a figure the report
-    // shows as no text is an empty cell.
+    // A control's cell, with a merged range for a span.
     void WriteControl(const CFVExportControl& control) {
         const int xf = StyleOf(control);
-        const int column = m_cell.firstColumn;
-        const FVExportData data = control.FetchExportData(true);
-        const CString& text = data.displayText;
-        double value = 0;
-        FVSpreadsheetNumber shown;
-        if (text.IsEmpty()) {
-            m_book.AddBlank(m_sheetRow, column, xf);
-        } else if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value) &&
-                   ShownNumber(control, data, text, value, shown)) {
-            m_book.AddNumber(m_sheetRow, column, NumberXF(xf, shown.formatCode), shown.value);
-        } else if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, value) &&
-                   IsDateValue(value)) {
-            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, value), value);
-        } else {
-            m_book.AddString(m_sheetRow, column, xf, text);
-        }
+        AddValue(control, xf);
         if (m_cell.lastColumn > m_cell.firstColumn || m_cell.lastRow > m_cell.firstRow)
             Merge(xf);
     }
 
-    // The number a figure shows through its format; false when the text shown is not the
-    // format's (an event gave the text, or the format shows money in words), so that the text is
-    // written as it stands.
-    bool ShownNumber(const CFVExportControl& control, const FVExportData& data, const CString& text,
-                     double value, FVSpreadsheetNumber& shown) {
-        ParsedFormat& parsed = m_numberFormats[&control];
-        if (!parsed.parsed || parsed.text != data.formatText) {
-            parsed.text = data.formatText;
-            parsed.format.Parse(parsed.text.c_str());
-            parsed.parsed = true;
+    // Numbers and dates typed, texts shared. A figure is the number it shows, in a number format
+    // that shows it so; a figure the report shows as no text is an empty cell.
+    void AddValue(const CFVExportControl& control, int xf) {
+        const int column = m_cell.firstColumn;
+        const FVExportData data = control.FetchExportData(false);
+        double value = 0;
+        if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, value) &&
+            IsDateValue(value)) {
+            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, value), value);
+            return;
         }
-        return parsed.format.Format(value) == text &&
-               ToSpreadsheetNumber(parsed.format, value, shown);
+        const CString text = control.GetDisplayText();
+        if (text.IsEmpty()) {
+            m_book.AddBlank(m_sheetRow, column, xf);
+            return;
+        }
+        double shown = 0;
+        const CString* code = nullptr;
+        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value) &&
+            NumbersOf(control, data.formatText).Convert(value, text.view(), shown, code)) {
+            m_book.AddNumber(m_sheetRow, column, NumberXF(xf, code), shown);
+            return;
+        }
+        m_book.AddString(m_sheetRow, column, xf, text);
+    }
+
+    // The figures of the control's number format.
+    CFVSpreadsheetNumbers& NumbersOf(const CFVExportControl& control, const CString& format) {
+        CFVSpreadsheetNumbers*& last = m_controlNumbers[&control];
+        if (last && last->FormatText() == format)
+            return *last;
+        std::unique_ptr<CFVSpreadsheetNumbers>& numbers = m_numbers[format.str()];
+        if (!numbers)
+            numbers = std::make_unique<CFVSpreadsheetNumbers>(format);
+        last = numbers.get();
+        return *numbers;
     }
 
     // The control's cell format with a number format.
-    int NumberXF(int xf, const CString& code) {
-        const auto key = std::make_pair(xf, code.str());
+    int NumberXF(int xf, const CString* code) {
+        const auto key = std::make_pair(xf, code);
         auto found = m_numberXFs.find(key);
         if (found != m_numberXFs.end())
             return found->second;
         FVBiffXF numbered = m_book.GetXF(xf);
-        numbered.format = m_book.FindOrAddFormat(code);
+        numbered.format = m_book.FindOrAddFormat(*code);
         const int index = m_book.FindOrAddXF(numbered);
         m_numberXFs.emplace(key, index);
         return index;
@@ -467,13 +473,11 @@ private:
     std::unordered_map<const CFVExportSection*, SectionStyle> m_sectionXFs;
     std::unordered_map<const CFVExportControl*, ControlStyle> m_controlStyles;
     SectionStyle m_sectionXF;
-    struct ParsedFormat {
-        bool parsed = false;
-        CString text;
-        FVReuse::CFVNumberFormat format;
-    };
-    std::unordered_map<const CFVExportControl*, ParsedFormat> m_numberFormats;
-    std::map<std::pair<int, std::string>, int> m_numberXFs;
+    // The report's number formats by their text, kept for the whole export (their codes key the
+    // cell formats below), and the one each control used last.
+    std::unordered_map<std::string, std::unique_ptr<CFVSpreadsheetNumbers>> m_numbers;
+    std::unordered_map<const CFVExportControl*, CFVSpreadsheetNumbers*> m_controlNumbers;
+    std::map<std::pair<int, const CString*>, int> m_numberXFs;
     bool m_inBlock = false;
     std::vector<const CFVExportControl*> m_block;
     int m_sheetRow = 0;

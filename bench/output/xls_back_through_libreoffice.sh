@@ -31,36 +31,15 @@ profile="-env:UserInstallation=file://$work/profile"
 soffice --headless "$profile" --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1" \
   --outdir "$work/back" "$work"/ours/*.xls >/dev/null 2>&1
 
-/usr/bin/python3 - "$work/ours" "$work/back" <<'PY'
-import csv, glob, os, sys
-
-def rows(path, encoding):
-    with open(path, newline='', encoding=encoding) as f:
-        for row in csv.reader(f):
-            shown = [field for field in row if field != '']
-            if shown:
-                yield shown
-
-ours, back = sys.argv[1], sys.argv[2]
-failed = 0
-for workbook in sorted(glob.glob(os.path.join(ours, '*.xls'))):
-    name = os.path.splitext(os.path.basename(workbook))[0]
-    mine = list(rows(os.path.join(ours, name + '.csv'), 'gb18030'))
-    path = os.path.join(back, name + '.csv')
-    if not os.path.exists(path):
-        print('  %-20s LibreOffice did not read the workbook' % name)
-        failed += 1
-        continue
-    theirs = list(rows(path, 'utf-8'))
-    differ = [i for i in range(max(len(mine), len(theirs)))
-              if i >= len(mine) or i >= len(theirs) or mine[i] != theirs[i]]
-    if differ:
-        i = differ[0]
-        print('  %-20s %d of %d rows differ; row %d: ours %r, LibreOffice shows %r' % (
-            name, len(differ), len(mine), i + 1, mine[i] if i < len(mine) else None,
-            theirs[i] if i < len(theirs) else None))
-        failed += 1
-    else:
-        print('  %-20s %4d rows: LibreOffice shows what our CSV export holds' % (name, len(mine)))
-sys.exit(1 if failed else 0)
-PY
+failed=0
+for workbook in "$work"/ours/*.xls; do
+  name=$(basename "$workbook" .xls)
+  if [ ! -s "$work/back/$name.csv" ]; then
+    printf '  %-20s LibreOffice did not read the workbook\n' "$name"
+    failed=1
+    continue
+  fi
+  /usr/bin/python3 "$root/bench/output/same_shown_rows.py" "$work/ours/$name.csv" \
+    "$work/back/$name.csv" "$name" || failed=1
+done
+exit $failed

@@ -89,33 +89,30 @@ CFVSpreadsheetNumbers::CFVSpreadsheetNumbers(const CString& formatText)
             Affixes& a = m_sections[i].affixes[negative];
             a.before = section.prefix.str();
             a.suffix = section.suffix.str();
-            if (section.signLeads) {
+            const auto markSign = [&](std::string& out, char parenthesis) {
                 if (section.currency && section.currencyBeforeSign)
-                    a.before += currency;
+                    out += currency;
                 if (negative)
-                    a.before += section.negativeInParens ? '(' : '-';
+                    out += section.negativeInParens ? parenthesis : '-';
                 else if (section.showPlus)
-                    a.before += '+';
+                    out += '+';
                 if (section.currency && !section.currencyBeforeSign)
-                    a.before += currency;
+                    out += currency;
+            };
+            const bool parenthesised = negative && section.negativeInParens;
+            if (section.signLeads) {
+                markSign(a.before, '(');
                 if (section.space && !a.before.empty())
                     a.before += ' ';
-                if (negative && section.negativeInParens)
+                if (parenthesised)
                     a.after += ')';
-                continue;
+            } else {
+                if (parenthesised)
+                    a.before += '(';
+                if (section.space)
+                    a.after += ' ';
+                markSign(a.after, ')');
             }
-            if (negative && section.negativeInParens)
-                a.before += '(';
-            if (section.space)
-                a.after += ' ';
-            if (section.currency && section.currencyBeforeSign)
-                a.after += currency;
-            if (negative)
-                a.after += section.negativeInParens ? ')' : '-';
-            else if (section.showPlus)
-                a.after += '+';
-            if (section.currency && !section.currencyBeforeSign)
-                a.after += currency;
         }
     }
 }

@@ -806,10 +806,11 @@ void CFVPrintViewer::OnCommand(UINT command) {
     case kCommandExportXls:
     case kCommandExportHtm:
     case kCommandExportTxt:
-    case kCommandExportCsv: {
+    case kCommandExportCsv:
+    case kCommandExportPdf: {
         if (!m_report)
             break;
-        const FVExportType types[] = {fvetXLS, fvetHTM, fvetTXT, fvetCSV};
+        const FVExportType types[] = {fvetXLS, fvetHTM, fvetTXT, fvetCSV, fvetPDF};
         CComPtr<IFolvoReport> report = m_report;
         report->ExportDirect(types[command - kCommandExportXls], nullptr, TRUE);
         break;

@@ -50,6 +50,7 @@ public:
         kCommandExportHtm = 32790,
         kCommandExportTxt = 32791,
         kCommandExportCsv = 32792,
+        kCommandExportPdf = 32793,
     };
 
     CFVPrintViewer();

@@ -84,7 +84,12 @@ void BM_MemoBoxOverPages(benchmark::State& state) {
         text += "第 " + std::to_string(line + 1) + " 行 送电线路安装工程\r\n";
     Generate(state, fvctMemoBox, text);
 }
-BENCHMARK(BM_MemoBoxOverPages)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MemoBoxOverPages)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_RichTextBoxOverPages(benchmark::State& state) {
     std::string text = "{\\rtf1 ";
@@ -93,6 +98,11 @@ void BM_RichTextBoxOverPages(benchmark::State& state) {
     text += "}";
     Generate(state, fvctRichTextBox, text);
 }
-BENCHMARK(BM_RichTextBoxOverPages)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RichTextBoxOverPages)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace

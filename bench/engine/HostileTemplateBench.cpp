@@ -26,7 +26,8 @@ std::string WideGridTemplate(int columns, const char* content) {
                        "\t\tObject Recordset\n\t\t\tItems Field\n\t\t\t\tItem\n\t\t\t\t\tName='A'\n"
                        "\t\t\t\tEnd\n\t\t\tEnd\n\t\tEnd\n\t\tItems Column\n";
     for (int i = 0; i < columns; ++i)
-        text += "\t\t\tItem\n\t\t\t\tName='C" + std::to_string(i) + "'\n\t\t\t\tWidth=9\n\t\t\tEnd\n";
+        text +=
+            "\t\t\tItem\n\t\t\t\tName='C" + std::to_string(i) + "'\n\t\t\t\tWidth=9\n\t\t\tEnd\n";
     text += "\t\tEnd\n\t\tObject ColumnContent\n";
     text += content;
     text += "\t\tEnd\n\tEnd\nEnd\n";

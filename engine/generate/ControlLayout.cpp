@@ -195,7 +195,8 @@ private:
             TextOverPages laid;
             laid.text = DisplayText();
             laid.width = width;
-            laid.lineHeight = canvas.TextLines(laid.text, width, m_textAlign, m_wordWrap, laid.lines);
+            laid.lineHeight =
+                canvas.TextLines(laid.text, width, m_textAlign, m_wordWrap, laid.lines);
             if (laid.lineHeight <= 0) {
                 m_overPages.reset();
                 return false;

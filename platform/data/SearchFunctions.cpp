@@ -21,7 +21,9 @@ using OwnedValue = std::unique_ptr<sqlite3_value, ValueFree>;
 struct Bytes {
     const char* data = nullptr;
     size_t size = 0;
-    std::string_view View() const { return data ? std::string_view(data, size) : std::string_view(); }
+    std::string_view View() const {
+        return data ? std::string_view(data, size) : std::string_view();
+    }
 };
 
 Bytes TextOf(sqlite3_value* value) {
@@ -184,8 +186,8 @@ void Trim(sqlite3_context* context, int count, sqlite3_value** argv) {
         if (!setBytes.data)
             return;
         const std::string_view set(setBytes.data, std::strlen(setBytes.data));
-        const sqlite3_int64 longest = sqlite3_limit(sqlite3_context_db_handle(context),
-                                                    SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        const sqlite3_int64 longest =
+            sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
         if (static_cast<sqlite3_int64>(set.size()) > longest) {
             sqlite3_result_error(context, "trim character set too complex", -1);
             return;

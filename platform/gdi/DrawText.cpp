@@ -376,7 +376,7 @@ int GetTextLines(HDC handle, const char* text, int count, int width, UINT format
     lines.reserve(layout.lines.size());
     const auto offset = [&](size_t character) {
         return character < layout.chars.size() ? layout.chars[character].offset
-                                                : layout.text.size();
+                                               : layout.text.size();
     };
     for (const Line& line : layout.lines)
         lines.push_back({offset(line.first), offset(line.last)});

@@ -68,8 +68,7 @@ size_t HeapBytes(const std::string& text) {
     return text.capacity() > 15 ? text.capacity() + 1 + kAllocationOverhead : 0;
 }
 
-template <class T>
-size_t HeapBytes(const std::vector<T>& items) {
+template <class T> size_t HeapBytes(const std::vector<T>& items) {
     return items.capacity() > 0 ? items.capacity() * sizeof(T) + kAllocationOverhead : 0;
 }
 

@@ -220,8 +220,8 @@ TEST_F(ControlLayoutTest, TextGoesOnOverPagesLineByLine) {
 // The body is 768 pixels high from 96; a first header of 672 leaves 96 for the notes. A page
 // footer with rich text of its own uses the hidden window between the notes' pages.
 TEST_F(ControlLayoutTest, RichTextGoesOnOverPagesInWholeLines) {
-    for (auto [keepTogether, footer] : {std::pair{FALSE, false}, std::pair{TRUE, false},
-                                        std::pair{FALSE, true}}) {
+    for (auto [keepTogether, footer] :
+         {std::pair{FALSE, false}, std::pair{TRUE, false}, std::pair{FALSE, true}}) {
         SCOPED_TRACE(std::to_string(keepTogether) + (footer ? " with a footer" : ""));
         TearDown();
         SetUp();

@@ -335,8 +335,9 @@ TEST(DatabaseTest, ALongQueryEndsAtItsTimeLimitAndTheConnectionGoesOn) {
 // memory: values are bounded, instr() and replace() search once, LIKE, GLOB and trim() take only
 // short patterns, and SQLite's memory stays under the heap limit.
 TEST(DatabaseTest, NoSingleCallRunsPastTheLimits) {
-    TempDatabase db("CREATE VIEW searching AS"
-                    " SELECT instr(hex(zeroblob(7000000)), hex(zeroblob(3000000)) || '1') AS found;");
+    TempDatabase db(
+        "CREATE VIEW searching AS"
+        " SELECT instr(hex(zeroblob(7000000)), hex(zeroblob(3000000)) || '1') AS found;");
     std::unique_ptr<Connection> connection = Open(db.ConnectionString());
     ASSERT_TRUE(connection);
     // Twenty values of 14 MB in one row: more than the heap limit.
@@ -404,14 +405,13 @@ TEST(DatabaseTest, SearchFunctionsAnswerAsTheBuiltInOnes) {
     // SQLite's own functions, on a connection of the test's.
     std::vector<std::string> expected;
     sqlite3* plain = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(plain, sql, -1, &statement, nullptr), SQLITE_OK);
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        expected.push_back(std::string(reinterpret_cast<const char*>(
-                               sqlite3_column_text(statement, 0))) +
-                           " " + reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+        expected.push_back(
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + " " +
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
     }
     sqlite3_finalize(statement);
     sqlite3_close(plain);

@@ -36,8 +36,7 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-Answer Call(sqlite3* db, const char* sql, const std::vector<std::string>& values,
-            unsigned blobs) {
+Answer Call(sqlite3* db, const char* sql, const std::vector<std::string>& values, unsigned blobs) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         std::abort();
@@ -86,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool setArgument; // the provider refuses a long character set
     };
     static const Function functions[] = {
-        {"SELECT instr(?1, ?2)", false},       {"SELECT replace(?1, ?2, ?3)", false},
-        {"SELECT trim(?1, ?2)", true},         {"SELECT ltrim(?1, ?2)", true},
-        {"SELECT rtrim(?1, ?2)", true},        {"SELECT trim(?1)", false},
-        {"SELECT ltrim(?1)", false},           {"SELECT rtrim(?1)", false},
+        {"SELECT instr(?1, ?2)", false},
+        {"SELECT replace(?1, ?2, ?3)", false},
+        {"SELECT trim(?1, ?2)", true},
+        {"SELECT ltrim(?1, ?2)", true},
+        {"SELECT rtrim(?1, ?2)", true},
+        {"SELECT trim(?1)", false},
+        {"SELECT ltrim(?1)", false},
+        {"SELECT rtrim(?1)", false},
         {"SELECT instr(?1, CAST(?2 AS TEXT))", false},
     };
     for (const Function& function : functions) {

@@ -1,8 +1,10 @@
-// A growing box that runs over hundreds of pages: a memo box of one line per line break and a
-// rich-text box of one line per paragraph, in a report header, at 8,000, 16,000 and 32,000
-// lines. Each page shows the part of the box that falls on it; the time and memory per line must
-// stay the same as the box grows, generation being linear in its lines and pages.
+// A growing box that runs over hundreds of pages, in a report header: a memo box of one line per
+// line break (8,000, 16,000 and 32,000 lines) and a rich-text box of one line per paragraph
+// (4,000, 8,000 and 16,000). Each page shows the part of the box that falls on it; the time and
+// memory per line must stay the same as the box grows, generation being linear in its lines and
+// pages.
 #include "bench/engine/LargeReport.h"
+#include "bench/engine/PeakMemory.h"
 
 #include "engine/generate/OutputJob.h"
 
@@ -13,24 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace {
-
-long PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
-}
-
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void Generate(benchmark::State& state, FVControlType type, const std::string& text) {
     gdi::SetCupsEnabled(false);
@@ -61,10 +48,10 @@ void Generate(benchmark::State& state, FVControlType type, const std::string& te
     long peak = 0;
     report.PrepareData();
     for (auto _ : state) {
-        ResetPeakResident();
+        bench::ResetPeakResident();
         report.OutputJob().Generate(fvpgsAll);
         pages = report.OutputJob().GetPageCount();
-        peak = PeakResidentMb();
+        peak = bench::PeakResidentMb();
         state.PauseTiming();
         report.OutputJob().FreePages();
         state.ResumeTiming();

@@ -4,6 +4,7 @@
 // message and keep its memory bounded: each case reports the pages kept, the messages shown and
 // the peak resident memory of the generation (the process's high-water mark, reset before it).
 #include "bench/engine/LargeReport.h"
+#include "bench/engine/PeakMemory.h"
 
 #include "engine/generate/OutputJob.h"
 
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -32,21 +32,6 @@ std::string WideGridTemplate(int columns, const char* content) {
     text += content;
     text += "\t\tEnd\n\tEnd\nEnd\n";
     return text;
-}
-
-// The process's peak resident memory in MB since the last reset.
-long PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
-}
-
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void Generate(benchmark::State& state, const std::string& text, long records) {
@@ -70,11 +55,11 @@ void Generate(benchmark::State& state, const std::string& text, long records) {
     int pages = 0;
     long peak = 0;
     for (auto _ : state) {
-        ResetPeakResident();
+        bench::ResetPeakResident();
         report.PrepareData();
         report.OutputJob().Generate(fvpgsAll);
         pages = report.OutputJob().GetPageCount();
-        peak = PeakResidentMb();
+        peak = bench::PeakResidentMb();
         report.OutputJob().FreePages();
         report.UnprepareData();
     }

@@ -50,6 +50,18 @@ bool IsBottomAlign(int align) {
     return align == fvtaBottomLeft || align == fvtaBottomCenter || align == fvtaBottomRight;
 }
 
+// Places a text of the height in its rectangle by the alignment's vertical part: a middle one in
+// the middle, cut below it; a bottom one at the bottom, unless it is taller than the rectangle.
+void AlignVertically(RECT& rect, int align, int textHeight) {
+    if (IsMiddleAlign(align)) {
+        rect.top += std::max<LONG>(0, (rect.bottom - rect.top - textHeight) / 2);
+        if (rect.top + textHeight + 1 < rect.bottom)
+            rect.bottom = rect.top + textHeight + 1;
+    } else if (IsBottomAlign(align) && rect.bottom - textHeight >= rect.top) {
+        rect.top = rect.bottom - textHeight;
+    }
+}
+
 // The font in effect for a font object, selected into a context while the object lives, its
 // handle locked.
 class ScopedFont {
@@ -155,15 +167,9 @@ public:
         }
         const CString text = DisplayText();
         if (!IsTopAlign(m_textAlign)) {
-            const SIZE size{0, canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
-                                                 std::max<int>(rect.right - rect.left, 0))};
-            if (IsMiddleAlign(m_textAlign)) {
-                rect.top += std::max<LONG>(0, (rect.bottom - rect.top - size.cy) / 2);
-                if (rect.top + size.cy + 1 < rect.bottom)
-                    rect.bottom = rect.top + size.cy + 1;
-            } else if (IsBottomAlign(m_textAlign) && rect.bottom - size.cy >= rect.top) {
-                rect.top = rect.bottom - size.cy;
-            }
+            AlignVertically(rect, m_textAlign,
+                            canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
+                                              std::max<int>(rect.right - rect.left, 0)));
         }
         canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
         if (ownFont)
@@ -210,13 +216,7 @@ private:
         }
         const TextOverPages& laid = *m_overPages;
         RECT rect = box;
-        if (IsMiddleAlign(m_textAlign)) {
-            rect.top += std::max<LONG>(0, (rect.bottom - rect.top - laid.height) / 2);
-            if (rect.top + laid.height + 1 < rect.bottom)
-                rect.bottom = rect.top + laid.height + 1;
-        } else if (IsBottomAlign(m_textAlign) && rect.bottom - laid.height >= rect.top) {
-            rect.top = rect.bottom - laid.height;
-        }
+        AlignVertically(rect, m_textAlign, laid.height);
         const long long lineHeight = laid.lineHeight;
         const long long count = static_cast<long long>(laid.lines.size());
         // Wrapped text shows only the lines that fit wholly, at least one.

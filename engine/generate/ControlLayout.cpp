@@ -160,7 +160,8 @@ public:
         if (ownFont)
             canvas.SelectFont(m_font, false);
         RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
-        if (DrawPartOnPage(canvas, rect)) {
+        const bool number = ShowsNumber();
+        if (!number && DrawPartOnPage(canvas, rect)) {
             if (ownFont)
                 canvas.RestoreFont();
             return;
@@ -171,12 +172,26 @@ public:
                             canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
                                               std::max<int>(rect.right - rect.left, 0)));
         }
-        canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
+        if (number)
+            canvas.DrawNumber(text, rect, m_textAlign);
+        else
+            canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
         if (ownFont)
             canvas.RestoreFont();
     }
 
 private:
+    // Whether the box shows a number (a numeric field's value, a summary, a page count): a
+    // number is printed whole or not at all, where a text keeps its box's clipping.
+    bool ShowsNumber() const {
+        if (!m_box || m_type == fvctStaticBox || m_type == fvctMemoBox)
+            return false;
+        FVFieldType type = FVFieldType(0);
+        if (FAILED(m_box->_FetchExportData(nullptr, nullptr, nullptr, &type)))
+            return false;
+        return type == fvftInteger || type == fvftFloat || type == fvftCurrency;
+    }
+
     // The text of a box that runs over pages, laid out once on its first page.
     struct TextOverPages {
         CString text;

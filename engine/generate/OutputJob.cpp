@@ -28,6 +28,7 @@
 #include "platform/ui/Cursor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -248,6 +249,8 @@ void CFVOutputJob::ComputeGeometry() {
 void CFVOutputJob::Begin(FVPrintGenerateStyle style) {
     m_pageCount = 0;
     m_pagesInPass = 0;
+    m_pagesInJob = 0;
+    m_pageMemory = 0;
     m_pageOpen = false;
     m_style = style;
     m_bandCount = 1;
@@ -303,6 +306,7 @@ void CFVOutputJob::ReleaseRun() noexcept {
 void CFVOutputJob::RunAllPasses() {
     DisplayModeScope displayMode(m_report);
     m_runFailed = false;
+    m_pageLimitReached = false;
     try {
         const int countBefore = m_pageCount;
         if (m_draftFirstPage && m_canvas && !m_isSubReport)
@@ -311,15 +315,22 @@ void CFVOutputJob::RunAllPasses() {
             return;
         m_measuring = true;
         const bool measured = RunPass();
-        m_pageEstimate = m_bandCount * m_pagesInPass;
+        const bool underlay = m_canvas && m_strategy->Method() == fvcpamToNewPageRFC;
+        const long long estimate = static_cast<long long>(m_bandCount) * m_pagesInPass;
+        m_pageEstimate = static_cast<int>(std::min<long long>(estimate, INT_MAX));
         m_measuring = false;
         m_pageCount = countBefore;
         if (!measured)
             return;
-        if (m_canvas && m_strategy->Method() == fvcpamToNewPageRFC)
+        // A job that would pass its page limit draws nothing: the bands would each make the
+        // pages the measuring pass counted.
+        if (m_pagesInJob + estimate + (underlay ? m_pagesInPass : 0) > m_pageLimit)
+            throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
+        if (underlay)
             RunUnderlayPass(countBefore);
         m_pagesInRun = 0;
-        for (m_bandIndex = 0; m_bandIndex < m_bandCount && !m_stopping; ++m_bandIndex)
+        for (m_bandIndex = 0; m_bandIndex < m_bandCount && !m_stopping && !m_pageLimitReached;
+             ++m_bandIndex)
             RunPass();
         m_bandIndex = 0;
     } catch (const FVReuse::CFVException&) {
@@ -403,10 +414,15 @@ void CFVOutputJob::NewPage() {
     ++m_pagesInRun;
     ++m_pagesInPass;
     ++m_pageCount;
-    if (m_pagesInPass > m_pageLimit)
-        throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
-    m_pageOpen = true;
     const int strip = (m_pageCount - 1) % m_pageDivideCount;
+    if (!m_measuring)
+        ++m_pagesInJob;
+    if (m_pagesInPass > m_pageLimit || m_pagesInJob > m_pageLimit ||
+        (Draws() && strip == 0 && m_pageMemory >= m_pageMemoryBudget)) {
+        m_pageLimitReached = !m_measuring;
+        throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
+    }
+    m_pageOpen = true;
     if (Draws() && strip == 0) {
         const bool continuation = m_isSubReport || m_underlay;
         m_target->BeginPage(m_referenceDC, m_metrics.pageWidth, m_metrics.pageHeight,
@@ -480,11 +496,18 @@ void CFVOutputJob::ClosePhysicalPage() {
             m_canvas->PlayPage(*underlay, 0, 0, m_metrics.pageWidth, m_metrics.pageHeight);
     }
     m_target->EndPage(continuation);
-    if (m_pageSink && !m_underlay && m_pages && !m_pages->empty()) {
+    if (!m_pages || m_pages->empty())
+        return;
+    if (m_pageSink && !m_underlay) {
         CFVPageEntry page = std::move(m_pages->back());
         m_pages->pop_back();
         m_pageSink(std::move(page));
+        return;
     }
+    // The page is kept (the underlay pass's pages by the strategy).
+    ENHMETAHEADER header;
+    if (GetEnhMetaFileHeader(m_pages->back().Metafile(), sizeof(header), &header))
+        m_pageMemory += header.nBytes;
 }
 
 void CFVOutputJob::FireEvent(DISPID event, IUnknown* sender) {

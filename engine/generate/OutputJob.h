@@ -10,7 +10,8 @@
 //
 // Generation is bounded: every placement moves on by at least one pixel or ends the pass with
 // "page too small", sections placed while a page starts or ends are cut at the page's end
-// instead of opening pages, and a pass stops at a page limit.
+// instead of opening pages, a pass stops at a page limit, and so does the job: the pages of all
+// its bands count against the limit, and the pages it keeps against a memory budget.
 #pragma once
 
 #include "engine/generate/PageList.h"
@@ -137,9 +138,17 @@ public:
     // (a page break there would never end); a failure of the new page ends the pass once the
     // event handler has returned.
     HRESULT ForceNewPage();
-    // A pass stops with an error after this many logical pages (tests and the fuzz target set a
-    // low one).
+    // The most logical pages a pass, and all the drawing passes of a job together, may open; a
+    // job the measuring pass finds too long draws none. Past it, generation stops with "too many
+    // pages" (tests and the fuzz target set a low limit).
+    static constexpr int kPageLimit = 1000000;
     void SetPageLimit(int pages) { m_pageLimit = pages; }
+    // The memory the pages a job keeps may take (their metafiles' sizes): past it no page
+    // begins and generation stops with "too many pages". Printing keeps one page at a time.
+    static constexpr size_t kPageMemoryBudget = 384u << 20;
+    void SetPageMemoryBudget(size_t bytes) { m_pageMemoryBudget = bytes; }
+    // The memory the pages recorded by the current or last job take.
+    size_t PageMemory() const { return m_pageMemory; }
 
     // ---- What the layouts use while a pass runs ----
     CFolvoReport* Report() const { return m_report; }
@@ -321,7 +330,13 @@ private:
     bool m_pageOpen = false;
     bool m_endingPage = false;
     int m_noBreakDepth = 0;
-    int m_pageLimit = 1000000;
+    int m_pageLimit = kPageLimit;
+    // Logical pages the drawing passes opened since the job began, and the memory of the pages
+    // recorded since; set when either passed its bound, so that no further band is drawn.
+    int m_pagesInJob = 0;
+    size_t m_pageMemory = 0;
+    size_t m_pageMemoryBudget = kPageMemoryBudget;
+    bool m_pageLimitReached = false;
     CFVPageBreaker* m_pageBreaker = nullptr;
     PageSink m_pageSink;
     CFVPausingRun* m_pausingRun = nullptr;

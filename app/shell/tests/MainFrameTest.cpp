@@ -162,7 +162,7 @@ TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
     // Saved under a name, the document shows it once its window has the focus again.
     ASSERT_TRUE(second->DoSave((Folder() + "/第二个.tnd").c_str()));
     MainFrame()->MDIActivate(ViewOf(second)->GetParentFrame());
-    driver.Advance(20);
+    driver.Idle(); // the bar follows the focus when the messages are done
     bar.GetButton(1)->GetWindowText(caption);
     EXPECT_EQ(caption, "第二个.tnd");
     EXPECT_EQ(bar.GetActiveIndex(), 1);
@@ -201,7 +201,7 @@ TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {
     // The drop-down lists the hidden button; choosing it activates its window, and the button
     // stays hidden.
     MainFrame()->MDIActivate(ViewOf(documents[0])->GetParentFrame());
-    driver.Advance(20); // the bar follows the focus
+    driver.Idle(); // the bar follows the focus
     EXPECT_EQ(bar.GetActiveIndex(), 0);
     driver.WhenStalled([&] {
         EXPECT_TRUE(ui::ShownMenuWindow());

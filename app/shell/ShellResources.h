@@ -7,5 +7,8 @@ struct ModuleResources;
 }
 
 void AddShellResources(ui::ModuleResources& resources);
+// The whole program's part: the shell's and those of the libraries under it (printing, common
+// parts, editing views).
+void AddProgramResources(ui::ModuleResources& resources);
 // The child frame's and the navigation tree's part: command strings, pane titles, tree images.
 void AddChildFrameResources(ui::ModuleResources& resources);

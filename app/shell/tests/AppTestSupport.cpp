@@ -28,7 +28,7 @@ void RegisterAppTestResources() {
         return;
     registered = true;
     ui::ModuleResources resources;
-    AddShellResources(resources);
+    AddProgramResources(resources);
     ui::RegisterResources("lomb", std::move(resources), true);
 }
 
@@ -60,6 +60,10 @@ void AppTest::SetUp() {
     for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
         if (fs::exists(fs::path(built) / name))
             fs::create_directory_symlink(fs::path(built) / name, fs::path(Home()) / name);
+    // The registered report engine, for the printing desk.
+    for (const char* name : {"components.reg", "libfvegn30.so"})
+        if (fs::exists(fs::path(built) / name))
+            fs::create_symlink(fs::path(built) / name, fs::path(Home()) / name);
     ::setenv("LOMB_HOME", Home().c_str(), 1);
     m_builtHome = built;
     ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);

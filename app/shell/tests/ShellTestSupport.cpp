@@ -1,11 +1,8 @@
 #include "ShellTestSupport.h"
 
-#include "app/common/CommonResources.h"
-#include "app/printing/PrintingResources.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
-#include "app/views/ViewsResources.h"
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/File.h"
@@ -191,10 +188,7 @@ constexpr UINT kDocumentResource = 999;
 // same name, which replaces this one.
 void RegisterProgramResources() {
     ui::ModuleResources resources;
-    AddShellResources(resources);
-    AddPrintingResources(resources);
-    AddCommonResources(resources);
-    AddViewsResources(resources);
+    AddProgramResources(resources);
     AfxInitRichEdit2();
     resources.strings.emplace(
         kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");

@@ -98,8 +98,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
     return 0;
 }
 
-// What the bars leave of a row (right of the toolbars) shows the bars' background.
+// What the bars leave of a row (right of the toolbars) shows the bars' background. The children
+// are left out: a child painted before the frame (a bar laid out while the frame resized) keeps
+// its picture.
 BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible())
+            continue;
+        CRect rect;
+        child->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        dc->ExcludeClipRect(&rect);
+    }
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));

@@ -1,5 +1,6 @@
-// The program's start-up and main frame: the bars, the command line, the themes, the tab-group
-// commands, the document switch bar, the document clock and the rich-edit stream callbacks.
+// The program's start-up and main frame: the bars (shown, hidden and painted), the command line,
+// the themes, the tab-group commands, the document switch bar, the document clock and the
+// rich-edit stream callbacks.
 
 #include "AppTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/kit/HyperLink.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -15,8 +17,11 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace apptest;
 
@@ -321,6 +326,111 @@ TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
     });
     MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Hiding and showing a bar: the frame lays its windows out again and every one of them is painted
+// as it now stands, whichever way the command came (the menu, the keyboard, a call).
+class BarLayoutTest : public AppTest {
+protected:
+    // Every window of the frame, depth first: its id, class, whether it shows, and its
+    // rectangle in the frame's client coordinates.
+    std::string Layout(HWND parent = nullptr) const {
+        if (!parent)
+            parent = MainFrame()->m_hWnd;
+        std::string text;
+        for (HWND child = ::GetWindow(parent, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            CRect rect;
+            ::GetWindowRect(child, &rect);
+            MainFrame()->ScreenToClient(&rect);
+            char line[200];
+            std::snprintf(line, sizeof(line), "%d %s %s %d,%d,%d,%d\n", ::GetDlgCtrlID(child),
+                          ui::GetClassName(child).c_str(),
+                          ::IsWindowVisible(child) ? "shown" : "hidden", rect.left, rect.top,
+                          rect.right, rect.bottom);
+            text += line + Layout(child);
+        }
+        return text;
+    }
+    // Pixels where what the frame shows differs from the frame painted afresh.
+    int Unpainted() const {
+        const auto shown = ui::TopLevelSurface(MainFrame()->m_hWnd);
+        const auto fresh = ui::RenderWindow(MainFrame()->m_hWnd);
+        if (!shown || !fresh || shown->Width() != fresh->Width())
+            return -1;
+        int differ = 0;
+        for (int y = 0; y < fresh->Height(); ++y)
+            for (int x = 0; x < fresh->Width(); ++x)
+                differ += shown->Pixel(x, y) != fresh->Pixel(x, y);
+        return differ;
+    }
+    // Chooses the entry of "查看(&V)" by its mnemonic, as the keyboard does.
+    void ViewMenu(char key) {
+        driver.WhenStalled([this, key] { driver.Press(UINT(key)); });
+        driver.Press('V', ui::TestDriver::Alt);
+        driver.Idle();
+    }
+    bool Checked(UINT id) {
+        CTestCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(MainFrame(), TRUE);
+        return state.m_nCheck == 1;
+    }
+};
+
+TEST_F(BarLayoutTest, HidingAndShowingEachBarBringsTheLayoutBack) {
+    ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+    driver.Idle();
+    const std::string before = Layout();
+    EXPECT_EQ(Unpainted(), 0);
+    CMainFrame* frame = MainFrame();
+    const struct {
+        const char* name;
+        CControlBar* bar;
+        std::function<void()> toggle;
+        UINT menuCommand; // 0: no menu entry
+    } bars[] = {
+        {"常用工具栏", frame->GetCommonBar(), [this] { ViewMenu('T'); }, AFX_IDW_TOOLBAR},
+        {"状态栏", &frame->GetStatusBar(), [this] { ViewMenu('S'); }, ID_VIEW_STATUS_BAR},
+        {"维护工具栏", frame->GetMaintenanceBar(),
+         [this, frame] {
+             frame->GetMaintenanceBar()->SetVisible(!frame->GetMaintenanceBar()->IsVisible());
+             driver.Idle();
+         },
+         0},
+        {"文件切换", &frame->GetDocTabBar(),
+         [this, frame] {
+             CControlBar* bar = &frame->GetDocTabBar();
+             frame->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+             driver.Idle();
+         },
+         0},
+    };
+    for (const auto& c : bars) {
+        SCOPED_TRACE(c.name);
+        c.toggle();
+        EXPECT_FALSE(c.bar->IsWindowVisible());
+        EXPECT_NE(Layout(), before);
+        EXPECT_EQ(Unpainted(), 0);
+        if (c.menuCommand) {
+            EXPECT_FALSE(Checked(c.menuCommand));
+        }
+        c.toggle();
+        EXPECT_TRUE(c.bar->IsWindowVisible());
+        EXPECT_EQ(Layout(), before);
+        EXPECT_EQ(Unpainted(), 0);
+        if (c.menuCommand) {
+            EXPECT_TRUE(Checked(c.menuCommand));
+        }
+    }
+    // The frame resized keeps every window painted too.
+    frame->SetWindowPos(nullptr, 0, 0, 900, 650, SWP_NOZORDER);
+    driver.Idle();
+    EXPECT_EQ(Unpainted(), 0);
 }
 
 } // namespace

@@ -68,6 +68,9 @@ BOOL CLombApp::InitInstance() {
         commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister)
         return ProcessShellCommand(commandLine);
 
+    // The documents last opened, offered under "最近的文件".
+    LoadStdProfileSettings(4);
+
     auto* mainFrame = new CMainFrame;
     // A frame that fails to load destroys its window, and the frame object with it.
     if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))

@@ -57,7 +57,7 @@ void AppTest::SetUp() {
     const char* built = std::getenv("LOMB_HOME");
     ASSERT_TRUE(built && *built) << "LOMB_HOME names the built program folder";
     fs::create_directories(Home());
-    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
+    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report", "manual"})
         if (fs::exists(fs::path(built) / name))
             fs::create_directory_symlink(fs::path(built) / name, fs::path(Home()) / name);
     // The registered report engine, for the printing desk.

@@ -5,6 +5,7 @@
 #include "app/shell/PreviewFrame.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
 
 #include "platform/kit/CommandBars.h"
 #include "platform/kit/TabClient.h"
@@ -326,7 +327,7 @@ ui::DialogTemplate SplashDialog() {
         ui::Control("#" + std::to_string(IDB_SPLASH), IDC_SPLASH_PICTURE, "STATIC",
                     SS_BITMAP | SS_CENTERIMAGE, 0, 0, 298, 140),
         ui::CText("Tarn2005 电气安装工程概预算", -1, 0, 146, 298, 12),
-        ui::CText("正在读取系统数据……", -1, 0, 158, 298, 10),
+        ui::CText(kSplashWelcome, int(IDC_SPLASH_STATUS), 0, 158, 298, 10),
     };
     return dialog;
 }

@@ -386,7 +386,11 @@ void CWinApp::RegisterShellFileTypes(BOOL) {
         if (!type.mimeType.IsEmpty() && !type.extension.IsEmpty())
             types.push_back(type);
     }
-    AfxRegisterDesktopEntry(m_strAppName, types);
+    DesktopEntry texts;
+    texts.name = m_strAppName;
+    texts.comment = m_strDesktopComment;
+    texts.translations = m_desktopTranslations;
+    AfxRegisterDesktopEntry(texts, types);
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxFiles) {

@@ -15,6 +15,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommandLine.h"
 #include "platform/mfc/Position.h"
+#include "platform/mfc/ShellRegistration.h"
 #include "platform/ui/GlobalMemory.h"
 #include "platform/ui/MessageBox.h"
 
@@ -125,6 +126,10 @@ public:
     HGLOBAL m_hDevNames = nullptr;
     // The channel of EnableShellOpen; empty takes the user's and display's default.
     CString m_strInstanceChannel;
+    // What the desktop entry says of the program besides its name (RegisterShellFileTypes): a
+    // description, and the name and description in other languages.
+    CString m_strDesktopComment;
+    std::vector<DesktopTranslation> m_desktopTranslations;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 #include "app/model/DocTimerList.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
 
 #include "platform/gdi/Image.h"
 #include "platform/kit/HyperLink.h"
@@ -20,10 +21,13 @@
 #include "platform/ui/Painting.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace apptest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -310,8 +314,11 @@ TEST_F(StartUpTest, WithoutSystemDataEachMissingFileIsReportedAndTheProgramRuns)
 
 TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
     ASSERT_TRUE(Start());
-    // A click anywhere in the splash picture closes it.
-    AnswerDialog([this](HWND splash) { driver.Click(splash, POINT{40, 40}); });
+    // A click anywhere in the splash picture closes it. It welcomes: nothing is being read now.
+    AnswerDialog([this](HWND splash) {
+        EXPECT_EQ(ItemText(splash, IDC_SPLASH_STATUS), kSplashWelcome);
+        driver.Click(splash, POINT{40, 40});
+    });
     MainFrame()->SendMessage(WM_COMMAND, ID_HELP_WELCOME);
     EXPECT_EQ(driver.PendingSteps(), 0u);
 
@@ -326,6 +333,30 @@ TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
     });
     MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+// "lomb --register" gives the desktop the program's entry, with its Chinese name and what it is
+// for; the desktop's own checker accepts it.
+TEST_F(StartUpTest, TheDesktopEntryNamesTheProgramInChineseAndSaysWhatItIsFor) {
+    EXPECT_FALSE(Start({"--register"})); // registers, and the program ends
+    const fs::path folder = fs::path(Folder()) / "data/applications";
+    ASSERT_TRUE(fs::exists(folder));
+    fs::path entry;
+    for (const auto& file : fs::directory_iterator(folder))
+        if (file.path().extension() == ".desktop")
+            entry = file.path();
+    ASSERT_FALSE(entry.empty());
+    std::ifstream in(entry);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"\nName=", "Name[zh_CN]=Tarn2005 电气安装概预算\n",
+                             "Comment=Cost estimates of electrical-installation and power-line "
+                             "projects\n",
+                             "Comment[zh_CN]=电气安装工程与送电线路工程概预算编制\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        const std::string check = "desktop-file-validate '" + entry.string() + "' >/dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
 }
 
 } // namespace

@@ -103,6 +103,20 @@ protected:
         });
     }
 
+    // The item page of the project item whose node caption holds the text, as a click shows it.
+    XmPropertyView* ShowItemPage(const char* caption) {
+        HTREEITEM item = nullptr;
+        for (HTREEITEM node : Nodes())
+            if (tree->GetItemText(node).Find(caption) >= 0)
+                item = node;
+        if (!item)
+            return nullptr;
+        tree->SelectItem(item);
+        driver.Pump();
+        auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+        return view && view->SetActivePage(kXmItemTab) ? view : nullptr;
+    }
+
     CLombDoc* doc = nullptr;
     CChildFrame* frame = nullptr;
     CTreeCtrl* tree = nullptr;
@@ -111,16 +125,8 @@ protected:
 // The item page's note is a multi-line field: tabbing into it selects its text, and the next
 // Tab leaves it as it was.
 TEST_F(KeyboardWalkTest, TabbingOutOfTheItemNoteLeavesItsText) {
-    HTREEITEM item = nullptr;
-    for (HTREEITEM node : Nodes())
-        if (tree->GetItemText(node).Find("工地运输") >= 0)
-            item = node;
-    ASSERT_TRUE(item);
-    tree->SelectItem(item);
-    driver.Pump();
-    auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+    XmPropertyView* view = ShowItemPage("工地运输");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
     const CString note = doc->m_pCurXm->m_strNote;
     ASSERT_FALSE(note.IsEmpty());
     const HWND page = view->GetPage(kXmItemTab)->m_hWnd;
@@ -170,16 +176,8 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
 
     // The dialogs that edit the document, each left with Cancel: the item's formula editor,
     // the password, and the printing desk.
-    HTREEITEM item = nullptr;
-    for (HTREEITEM node : Nodes())
-        if (tree->GetItemText(node).Find("工地运输") >= 0)
-            item = node;
-    ASSERT_TRUE(item);
-    tree->SelectItem(item);
-    driver.Pump();
-    auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+    XmPropertyView* view = ShowItemPage("工地运输");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
     const auto cancel = [](HWND dialog) { PressButton(dialog, IDCANCEL); };
     const struct {
         const char* name;

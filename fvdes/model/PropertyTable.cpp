@@ -1,0 +1,794 @@
+#include "fvdes/model/PropertyTable.h"
+
+#include "fvdes/model/Bands.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+#include "fvdes/model/TextBoxes.h"
+
+namespace fvdes {
+
+using FVReuse::FVEnumKind;
+
+namespace {
+
+// Getters and setters of the rows, bound to one design class.
+template <class C, class T, class Get> auto Getter(Get get) {
+    return [get](CFVDesignElement& element) -> T { return get(static_cast<C&>(element)); };
+}
+template <class C, class T, class Set> auto Setter(Set set) {
+    return [set](CFVPropertyItem& item, CFVDesignElement& element, const T& value) {
+        set(static_cast<C&>(element), value, item.ChangeKind());
+    };
+}
+
+// Shorthands for the kinds of rows.
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Text(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVTextPropertyItem>(key, caption, Getter<C, CString>(get),
+                                                 Setter<C, CString>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Integer(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVIntegerPropertyItem>(key, caption, Getter<C, SHORT>(get),
+                                                    Setter<C, SHORT>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Decimal(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVDecimalPropertyItem>(key, caption, Getter<C, double>(get),
+                                                    Setter<C, double>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Bool(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVBoolPropertyItem>(key, caption, Getter<C, SHORT>(get),
+                                                 Setter<C, SHORT>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Enum(const char* key, const char* caption, FVEnumKind table,
+                                      Get get, Set set) {
+    return std::make_unique<CFVEnumPropertyItem>(key, caption, table, Getter<C, LONG>(get),
+                                                 Setter<C, LONG>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Flags(const char* key, const char* caption, FVEnumKind table,
+                                       Get get, Set set) {
+    return std::make_unique<CFVFlagsPropertyItem>(key, caption, table, Getter<C, LONG>(get),
+                                                  Setter<C, LONG>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Color(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVColorPropertyItem>(key, caption, Getter<C, OLE_COLOR>(get),
+                                                  Setter<C, OLE_COLOR>(set));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVFontPropertyItem>(
+        key, caption,
+        Getter<C, FVFontValue>([get](C& element) { return FontValueFromOleFont(get(element)); }),
+        Setter<C, FVFontValue>([set](C& element, const FVFontValue& value, int changeKind) {
+            set(element, CreateOleFontFromValue(value), changeKind);
+        }));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Point(const char* key, const char* caption, Get get, Set set,
+                                       const char* xKey, const char* xCaption, const char* yKey,
+                                       const char* yCaption) {
+    return std::make_unique<CFVPointPropertyItem>(key, caption, Getter<C, FVPointValue>(get),
+                                                  Setter<C, FVPointValue>(set), xKey, xCaption,
+                                                  yKey, yCaption);
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> List(const char* key, const char* caption, Get get, Set set,
+                                      CFVListPropertyItem::Fill fill) {
+    return std::make_unique<CFVListPropertyItem>(key, caption, Getter<C, CString>(get),
+                                                 Setter<C, CString>(set), std::move(fill));
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
+    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
+    return std::make_unique<CFVDialogPropertyItem>(key, caption, Getter<C, CString>(get),
+                                                   Setter<C, CString>(set), nullptr);
+}
+
+// The names for list rows, from the element's report.
+std::vector<CString> FieldNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachField([&](CFVDesignElement& field) { names.push_back(field.GetName()); });
+    return names;
+}
+
+std::vector<CString> ColumnNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachTitleCell(
+            [&](CFVDesignElement& column) { names.push_back(column.GetName()); });
+    return names;
+}
+
+std::vector<CString> ParameterNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachParameter(
+            [&](CFVDesignElement& parameter) { names.push_back(parameter.GetName()); });
+    return names;
+}
+
+// Applicability of the box rows.
+bool AllBoxesUnaligned(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVControlDesign*>(element)->AlignColumn() != nullptr;
+    });
+}
+
+bool AllBoxesInBands(const FVElementList& elements) {
+    return std::all_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        const FVDesignClassCode owner =
+            static_cast<CFVControlDesign*>(element)->Container()->GetNotifyOwner()->GetClassCode();
+        return IsClassCodeOf(owner, classcode::kSection) ||
+               IsClassCodeOf(owner, classcode::kGroupSection);
+    });
+}
+
+bool NoLineSelected(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVControlDesign*>(element)->IsLine();
+    });
+}
+
+// The builders, one per design class, each appending its rows in its order.
+
+void BuildBandRows(CFVPropertyTable& table) {
+    using C = CFVBandDesign;
+    table.Add(classcode::kBand, fvpcLayout,
+              Decimal<C>(
+                  "Height", "高度", [](C& band) { return band.Height().Units(); },
+                  [](C& band, double units, int kind) { band.PutHeight(units, kind); }),
+              166, fvckContent);
+    table.Add(classcode::kBand, fvpcAction,
+              Bool<C>(
+                  "Visible", "可见性", [](C& band) { return SHORT(band.Visible()); },
+                  [](C& band, SHORT value, int kind) { band.PutVisible(value, kind); }),
+              146, fvckGeometry);
+}
+
+void BuildContainerRows(CFVPropertyTable& table) {
+    using C = CFVControlsDesign;
+    table.Add(
+        classcode::kContainer, fvpcAppearance,
+        Color<C>(
+            "BackColor", "背景色", [](C& container) { return container.BackColor(); },
+            [](C& container, OLE_COLOR color, int kind) { container.PutBackColor(color, kind); }),
+        103, fvckGeometry);
+    table.Add(classcode::kContainer, fvpcAppearance,
+              Font<C>(
+                  "Font", "字体", [](C& container) { return container.EffectiveFont(); },
+                  [](C& container, IFont* font, int kind) { container.PutFont(font, kind); }),
+              255, fvckGeometry);
+}
+
+void BuildReportRows(CFVPropertyTable& table) {
+    using C = CFVReportDesign;
+    const FVDesignClassCode code = classcode::kReport;
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "BackColor", "背景色", [](C& report) { return report.BackColor(); },
+                  [](C& report, OLE_COLOR color, int kind) { report.PutBackColor(color, kind); }),
+              103, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Font<C>(
+                  "Font", "字体", [](C& report) { return report.Font(); },
+                  [](C& report, IFont* font, int kind) { report.PutFont(font, kind); }),
+              255, fvckContent);
+    table.Add(code, fvpcDesign,
+              Bool<C>(
+                  "AlignToGrid", "对齐到栅格点",
+                  [](C& report) { return SHORT(report.AlignToGrid()); },
+                  [](C& report, SHORT value, int kind) { report.PutAlignToGrid(value, kind); }),
+              168, fvckGeometry);
+    table.Add(code, fvpcDesign,
+              Integer<C>(
+                  "GridColsPerUnit", "每单位栅格点列数",
+                  [](C& report) { return report.GridColsPerUnit(); },
+                  [](C& report, SHORT value, int kind) { report.PutGridColsPerUnit(value, kind); }),
+              169, fvckContent);
+    table.Add(code, fvpcDesign,
+              Integer<C>(
+                  "GridRowsPerUnit", "每单位栅格点行数",
+                  [](C& report) { return report.GridRowsPerUnit(); },
+                  [](C& report, SHORT value, int kind) { report.PutGridRowsPerUnit(value, kind); }),
+              170, fvckContent);
+    table.Add(code, fvpcDesign,
+              Enum<C>(
+                  "Unit", "计量单位", FVEnumKind::Unit, [](C& report) { return report.Unit(); },
+                  [](C& report, LONG unit, int kind) { report.PutUnit(unit, kind); }),
+              167, fvckContent);
+    table.Add(code, fvpcDesign,
+              Bool<C>(
+                  "ShowGrid", "显示栅格点", [](C& report) { return SHORT(report.ShowGrid()); },
+                  [](C& report, SHORT value, int kind) { report.PutShowGrid(value, kind); }),
+              171, fvckContent);
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Title", "文档标题", [](C& report) { return report.Title(); },
+                  [](C& report, const CString& title, int kind) { report.PutTitle(title, kind); }),
+              172, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Integer<C>(
+                  "PageDivideCount", "页分割数", [](C& report) { return report.PageDivideCount(); },
+                  [](C& report, SHORT value, int kind) { report.PutPageDivideCount(value, kind); }),
+              173, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Decimal<C>(
+            "PageDivideSpacing", "页分割间隙",
+            [](C& report) { return report.PageDivideSpacing().Units(); },
+            [](C& report, double value, int kind) { report.PutPageDivideSpacing(value, kind); }),
+        174, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "PageDivideLine", "页分割线",
+                  [](C& report) { return SHORT(report.PageDivideLine()); },
+                  [](C& report, SHORT value, int kind) { report.PutPageDivideLine(value, kind); }),
+              175, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Bool<C>(
+            "PrintAsDesignPaper", "按设计页面打印",
+            [](C& report) { return SHORT(report.PrintAsDesignPaper()); },
+            [](C& report, SHORT value, int kind) { report.PutPrintAsDesignPaper(value, kind); }),
+        285, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Flags<C>(
+            "SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
+            [](C& report) { return report.SharePrintSetupOptions(); },
+            [](C& report, LONG value, int kind) { report.PutSharePrintSetupOptions(value, kind); }),
+        358, fvckGeometry);
+    // The page setup and parameter dialogs come with the surface and the Inspector.
+    table.Add(code, fvpcMisc,
+              std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
+              fvckGeometry);
+    table.Add(code, fvpcMisc,
+              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合", nullptr), 253,
+              fvckGeometry);
+}
+
+void BuildSectionRows(CFVPropertyTable& table) {
+    using C = CFVSectionDesign;
+    const FVDesignClassCode code = classcode::kSection;
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanGrow", "可伸展", [](C& section) { return SHORT(section.CanGrow()); },
+                  [](C& section, SHORT value, int kind) { section.PutCanGrow(value, kind); }),
+              181, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanShrink", "可收缩", [](C& section) { return SHORT(section.CanShrink()); },
+                  [](C& section, SHORT value, int kind) { section.PutCanShrink(value, kind); }),
+              182, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "BackColor", "背景色", [](C& section) { return section.Controls().BackColor(); },
+                  [](C& section, OLE_COLOR color, int kind) {
+                      section.Controls().PutBackColor(color, kind);
+                  }),
+              103, fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Font<C>(
+            "Font", "字体", [](C& section) { return section.Controls().EffectiveFont(); },
+            [](C& section, IFont* font, int kind) { section.Controls().PutFont(font, kind); }),
+        255, fvckGeometry);
+}
+
+template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& section) { return section.GetName(); },
+                  [](C& section, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(section, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "KeepTogether", "保持同页",
+                  [](C& section) { return SHORT(section.KeepTogether()); },
+                  [](C& section, SHORT value, int kind) { section.PutKeepTogether(value, kind); }),
+              177, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>(
+                  "NewPage", "换新页", FVEnumKind::NewPageStyle,
+                  [](C& section) { return section.NewPage(); },
+                  [](C& section, LONG value, int kind) { section.PutNewPage(value, kind); }),
+              178, fvckGeometry);
+    if constexpr (std::is_same_v<C, CFVReportFooterDesign>) {
+        table.Add(
+            code, fvpcAction,
+            Bool<C>(
+                "PrintAtBottom", "打印在页底",
+                [](C& section) { return SHORT(section.PrintAtBottom()); },
+                [](C& section, SHORT value, int kind) { section.PutPrintAtBottom(value, kind); }),
+            179, fvckGeometry);
+    }
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "RepeatOnPage", "每页重复打印",
+                  [](C& section) { return SHORT(section.RepeatOnPage()); },
+                  [](C& section, SHORT value, int kind) { section.PutRepeatOnPage(value, kind); }),
+              180, fvckGeometry);
+}
+
+void BuildReportHeaderRows(CFVPropertyTable& table) {
+    BuildReportSectionRows<CFVReportHeaderDesign>(table, classcode::kReportHeader);
+}
+
+void BuildReportFooterRows(CFVPropertyTable& table) {
+    BuildReportSectionRows<CFVReportFooterDesign>(table, classcode::kReportFooter);
+}
+
+void BuildBoxRows(CFVPropertyTable& table) {
+    using C = CFVControlDesign;
+    const FVDesignClassCode code = classcode::kBox;
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& box) { return box.GetName(); },
+                  [](C& box, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(box, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcLayout,
+              Flags<C>(
+                  "Anchor", "锚定", FVEnumKind::AnchorStyles, [](C& box) { return box.Anchor(); },
+                  [](C& box, LONG value, int kind) { box.PutAnchor(value, kind); }),
+              188, fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Enum<C>(
+                  "AlignColumnSide", "对齐到列方式", FVEnumKind::AlignColumnStyle,
+                  [](C& box) { return box.AlignColumnSide(); },
+                  [](C& box, LONG value, int kind) { box.PutAlignColumnSide(value, kind); }),
+              190, fvckGeometry, false, AllBoxesInBands);
+    table.Add(code, fvpcLayout,
+              Enum<C>(
+                  "Center", "居中", FVEnumKind::CenterStyle, [](C& box) { return box.Center(); },
+                  [](C& box, LONG value, int kind) { box.PutCenter(value, kind); }),
+              191, fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Enum<C>(
+                  "Dock", "停靠", FVEnumKind::DockStyle, [](C& box) { return box.Dock(); },
+                  [](C& box, LONG value, int kind) { box.PutDock(value, kind); }),
+              192, fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "Location", "位置",
+                  [](C& box) {
+                      return FVPointValue{box.Left().Units(), box.Top().Units()};
+                  },
+                  [](C& box, const FVPointValue& value, int kind) { box.PutLocation(value, kind); },
+                  "Left", "左", "Top", "上"),
+              161, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "Size", "大小",
+                  [](C& box) {
+                      return FVPointValue{box.Width().Units(), box.Height().Units()};
+                  },
+                  [](C& box, const FVPointValue& value, int kind) { box.PutSize(value, kind); },
+                  "Width", "宽度", "Height", "高度"),
+              162, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              List<C>(
+                  "AlignColumn", "对齐到列", [](C& box) { return box.AlignColumnName(); },
+                  [](C& box, const CString& name, int kind) { box.PutAlignColumnName(name, kind); },
+                  ColumnNames),
+              189, fvckGeometry, false, AllBoxesInBands);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "BackColor", "背景色", [](C& box) { return box.BackColor(); },
+                  [](C& box, OLE_COLOR value, int kind) { box.PutBackColor(value, kind); }),
+              103, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "BackStyle", "背景模式", FVEnumKind::BackStyle,
+                  [](C& box) { return box.BackStyle(); },
+                  [](C& box, LONG value, int kind) { box.PutBackStyle(value, kind); }),
+              186, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "ForeColor", "前景色", [](C& box) { return box.ForeColor(); },
+                  [](C& box, OLE_COLOR value, int kind) { box.PutForeColor(value, kind); }),
+              135, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Integer<C>(
+                  "BorderWidth", "边框宽度", [](C& box) { return box.BorderWidth(); },
+                  [](C& box, SHORT value, int kind) { box.PutBorderWidth(value, kind); }),
+              194, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "BorderColor", "边框颜色", [](C& box) { return box.BorderColor(); },
+                  [](C& box, OLE_COLOR value, int kind) { box.PutBorderColor(value, kind); }),
+              195, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Flags<C>(
+                  "BorderStyles", "边框模式", FVEnumKind::BorderStyles,
+                  [](C& box) { return box.BorderStyles(); },
+                  [](C& box, LONG value, int kind) { box.PutBorderStyles(value, kind); }),
+              193, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAction,
+              Enum<C>(
+                  "PrintType", "打印类别", FVEnumKind::PrintType,
+                  [](C& box) { return box.PrintType(); },
+                  [](C& box, LONG value, int kind) { box.PutPrintType(value, kind); }),
+              196, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "Visible", "可见性", [](C& box) { return SHORT(box.Visible()); },
+                  [](C& box, SHORT value, int kind) { box.PutVisible(value, kind); }),
+              146, fvckGeometry);
+    table.Add(code, fvpcMisc,
+              Text<C>(
+                  "Tag", "标识", [](C& box) { return box.Tag(); },
+                  [](C& box, const CString& value, int kind) { box.PutTag(value, kind); }),
+              160, fvckGeometry);
+}
+
+void BuildTextBoxRows(CFVPropertyTable& table) {
+    using C = CFVTextBoxDesign;
+    const FVDesignClassCode code = classcode::kTextBox;
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanGrow", "可伸展", [](C& box) { return SHORT(box.CanGrow()); },
+                  [](C& box, SHORT value, int kind) { box.PutCanGrow(value, kind); }),
+              181, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanShrink", "可收缩", [](C& box) { return SHORT(box.CanShrink()); },
+                  [](C& box, SHORT value, int kind) { box.PutCanShrink(value, kind); }),
+              182, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Bool<C>(
+                  "EndEllipsis", "超长文字省略号", [](C& box) { return SHORT(box.EndEllipsis()); },
+                  [](C& box, SHORT value, int kind) { box.PutEndEllipsis(value, kind); }),
+              198, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Font<C>(
+                  "Font", "字体", [](C& box) { return box.EffectiveFont(); },
+                  [](C& box, IFont* font, int kind) { box.PutFont(font, kind); }),
+              255, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "TextAlign", "文字对齐", FVEnumKind::TextAlign,
+                  [](C& box) { return box.TextAlign(); },
+                  [](C& box, LONG value, int kind) { box.PutTextAlign(value, kind); }),
+              197, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Bool<C>(
+                  "WordWrap", "文字自动绕行", [](C& box) { return SHORT(box.WordWrap()); },
+                  [](C& box, SHORT value, int kind) { box.PutWordWrap(value, kind); }),
+              199, fvckGeometry);
+}
+
+void BuildStaticBoxRows(CFVPropertyTable& table) {
+    using C = CFVStaticBoxDesign;
+    table.Add(classcode::kStaticBox, fvpcAppearance,
+              Dialog<C>(
+                  "Text", "文本", [](C& box) { return box.Text(); },
+                  [](C& box, const CString& text, int kind) { box.PutText(text, kind); }),
+              187, fvckGeometry);
+    table.Add(classcode::kStaticBox, fvpcAction,
+              List<C>(
+                  "Parameter", "参数",
+                  [](C& box) { return box.Parameter() ? box.Parameter()->GetName() : CString(); },
+                  [](C& box, const CString& name, int kind) { box.PutParameterName(name, kind); },
+                  ParameterNames),
+              256, fvckGeometry);
+}
+
+void BuildMemoBoxRows(CFVPropertyTable& table) {
+    using C = CFVMemoBoxDesign;
+    table.Add(classcode::kMemoBox, fvpcAppearance,
+              Dialog<C>(
+                  "Text", "文本", [](C& box) { return box.Text(); },
+                  [](C& box, const CString& text, int kind) { box.PutText(text, kind); }),
+              187, fvckGeometry);
+}
+
+void BuildFieldBoxRows(CFVPropertyTable& table) {
+    using C = CFVFieldBoxDesign;
+    table.Add(classcode::kFieldBox, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataFieldName(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+}
+
+void BuildSummaryBoxRows(CFVPropertyTable& table) {
+    using C = CFVSummaryBoxDesign;
+    const FVDesignClassCode code = classcode::kSummaryBox;
+    table.Add(
+        code, fvpcAction,
+        List<C>(
+            "DataField", "数据字段", [](C& box) { return box.DataFieldNames(); },
+            [](C& box, const CString& names, int kind) { box.PutDataFieldNames(names, kind); },
+            FieldNames),
+        213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>(
+                  "SummaryFun", "统计函数", FVEnumKind::SummaryFun,
+                  [](C& box) { return box.SummaryFun(); },
+                  [](C& box, LONG value, int kind) { box.PutSummaryFun(value, kind); }),
+              212, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Dialog<C>(
+                  "Format", "格式", [](C& box) { return box.Format(); },
+                  [](C& box, const CString& format, int kind) { box.PutFormat(format, kind); }),
+              185, fvckGeometry);
+}
+
+void BuildSystemVarBoxRows(CFVPropertyTable& table) {
+    using C = CFVSystemVarBoxDesign;
+    const FVDesignClassCode code = classcode::kSystemVarBox;
+    table.Add(code, fvpcAppearance,
+              Dialog<C>(
+                  "Format", "格式", [](C& box) { return box.Format(); },
+                  [](C& box, const CString& format, int kind) { box.PutFormat(format, kind); }),
+              185, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>(
+                  "SystemVar", "系统变量", FVEnumKind::SystemVarType,
+                  [](C& box) { return box.SystemVar(); },
+                  [](C& box, LONG value, int kind) { box.PutSystemVar(value, kind); }),
+              215, fvckGeometry);
+}
+
+void BuildShapeBoxRows(CFVPropertyTable& table) {
+    using C = CFVShapeBoxDesign;
+    const FVDesignClassCode code = classcode::kShapeBox;
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "ShapeType", "图形类型", FVEnumKind::ShapeType,
+                  [](C& box) { return box.ShapeType(); },
+                  [](C& box, LONG value, int kind) { box.PutShapeType(value, kind); }),
+              214, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "PenColor", "画笔颜色", [](C& box) { return box.PenColor(); },
+                  [](C& box, OLE_COLOR value, int kind) { box.PutPenColor(value, kind); }),
+              207, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "PenStyle", "画笔样式", FVEnumKind::PenStyle,
+                  [](C& box) { return box.PenStyle(); },
+                  [](C& box, LONG value, int kind) { box.PutPenStyle(value, kind); }),
+              208, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>(
+                  "PenWidth", "画笔宽度", [](C& box) { return box.PenWidth(); },
+                  [](C& box, SHORT value, int kind) { box.PutPenWidth(value, kind); }),
+              206, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "FillColor", "填充颜色", [](C& box) { return box.FillColor(); },
+                  [](C& box, OLE_COLOR value, int kind) { box.PutFillColor(value, kind); }),
+              209, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "FillStyle", "填充方式", FVEnumKind::BackStyle,
+                  [](C& box) { return box.FillStyle(); },
+                  [](C& box, LONG value, int kind) { box.PutFillStyle(value, kind); }),
+              210, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>(
+                  "CornerDx", "圆角椭圆宽度", [](C& box) { return box.CornerDx(); },
+                  [](C& box, SHORT value, int kind) { box.PutCornerDx(value, kind); }),
+              200, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>(
+                  "CornerDy", "圆角椭圆高度", [](C& box) { return box.CornerDy(); },
+                  [](C& box, SHORT value, int kind) { box.PutCornerDy(value, kind); }),
+              205, fvckGeometry);
+}
+
+void BuildLineRows(CFVPropertyTable& table) {
+    using C = CFVLineDesign;
+    const FVDesignClassCode code = classcode::kLine;
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "PenColor", "画笔颜色", [](C& line) { return line.PenColor(); },
+                  [](C& line, OLE_COLOR value, int kind) { line.PutPenColor(value, kind); }),
+              207, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>(
+                  "PenStyle", "画笔样式", FVEnumKind::PenStyle,
+                  [](C& line) { return line.PenStyle(); },
+                  [](C& line, LONG value, int kind) { line.PutPenStyle(value, kind); }),
+              208, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>(
+                  "PenWidth", "画笔宽度", [](C& line) { return line.PenWidth(); },
+                  [](C& line, SHORT value, int kind) { line.PutPenWidth(value, kind); }),
+              206, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "X1Y1", "X1Y1",
+                  [](C& line) {
+                      return FVPointValue{line.X1().units, line.Y1().units};
+                  },
+                  [](C& line, const FVPointValue& value, int kind) { line.PutPoint1(value, kind); },
+                  "X1", "X1", "Y1", "Y1"),
+              382, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "X2Y2", "X2Y2",
+                  [](C& line) {
+                      return FVPointValue{line.X2().units, line.Y2().units};
+                  },
+                  [](C& line, const FVPointValue& value, int kind) { line.PutPoint2(value, kind); },
+                  "X2", "X2", "Y2", "Y2"),
+              383, fvckGeometry);
+}
+
+void BuildPictureBoxRows(CFVPropertyTable& table) {
+    using C = CFVPictureBoxDesign;
+    const FVDesignClassCode code = classcode::kPictureBox;
+    table.Add(code, fvpcLayout,
+              Enum<C>(
+                  "Alignment", "对齐方式", FVEnumKind::PictureAlignment,
+                  [](C& box) { return box.Alignment(); },
+                  [](C& box, LONG value, int kind) { box.PutAlignment(value, kind); }),
+              216, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Enum<C>(
+                  "SizeMode", "缩放方式", FVEnumKind::PictureSizeMode,
+                  [](C& box) { return box.SizeMode(); },
+                  [](C& box, LONG value, int kind) { box.PutSizeMode(value, kind); }),
+              217, fvckGeometry);
+    table.Add(code, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataField().Name(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              std::make_unique<CFVPicturePropertyItem>(
+                  "Picture", "图像", Getter<C, CComPtr<IPicture>>([](C& box) {
+                      return CComPtr<IPicture>(box.Picture());
+                  }),
+                  Setter<C, CComPtr<IPicture>>([](C& box, const CComPtr<IPicture>& picture,
+                                                  int kind) { box.PutPicture(picture, kind); })),
+              218, fvckGeometry);
+}
+
+template <class C> void AddGrowRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanGrow", "可伸展", [](C& box) { return SHORT(box.CanGrow()); },
+                  [](C& box, SHORT value, int kind) { box.PutCanGrow(value, kind); }),
+              181, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>(
+                  "CanShrink", "可收缩", [](C& box) { return SHORT(box.CanShrink()); },
+                  [](C& box, SHORT value, int kind) { box.PutCanShrink(value, kind); }),
+              182, fvckGeometry);
+}
+
+void BuildRichTextBoxRows(CFVPropertyTable& table) {
+    using C = CFVRichTextBoxDesign;
+    const FVDesignClassCode code = classcode::kRichTextBox;
+    AddGrowRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataField().Name(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              std::make_unique<CFVRtfPropertyItem>(
+                  "RTF", "RTF文本", Getter<C, CString>([](C& box) { return box.Rtf(); }),
+                  Setter<C, CString>(
+                      [](C& box, const CString& text, int kind) { box.PutRtf(text, kind); })),
+              219, fvckGeometry);
+}
+
+void BuildSubReportRows(CFVPropertyTable& table) {
+    AddGrowRows<CFVSubReportDesign>(table, classcode::kSubReport);
+}
+
+} // namespace
+
+CFVPropertyTable::CFVPropertyTable() {
+    RunBuilder(classcode::kBand, BuildBandRows);
+    RunBuilder(classcode::kContainer, BuildContainerRows);
+    RunBuilder(classcode::kReport, BuildReportRows);
+    RunBuilder(classcode::kSection, BuildSectionRows);
+    RunBuilder(classcode::kReportHeader, BuildReportHeaderRows);
+    RunBuilder(classcode::kReportFooter, BuildReportFooterRows);
+    RunBuilder(classcode::kBox, BuildBoxRows);
+    RunBuilder(classcode::kTextBox, BuildTextBoxRows);
+    RunBuilder(classcode::kStaticBox, BuildStaticBoxRows);
+    RunBuilder(classcode::kMemoBox, BuildMemoBoxRows);
+    RunBuilder(classcode::kFieldBox, BuildFieldBoxRows);
+    RunBuilder(classcode::kSummaryBox, BuildSummaryBoxRows);
+    RunBuilder(classcode::kSystemVarBox, BuildSystemVarBoxRows);
+    RunBuilder(classcode::kShapeBox, BuildShapeBoxRows);
+    RunBuilder(classcode::kLine, BuildLineRows);
+    RunBuilder(classcode::kPictureBox, BuildPictureBoxRows);
+    RunBuilder(classcode::kRichTextBox, BuildRichTextBoxRows);
+    RunBuilder(classcode::kSubReport, BuildSubReportRows);
+}
+
+void CFVPropertyTable::RunBuilder(FVDesignClassCode code, void (*builder)(CFVPropertyTable&)) {
+    const size_t before = m_entries.size();
+    builder(*this);
+    m_builderCounts.emplace_back(code, static_cast<int>(m_entries.size() - before));
+}
+
+CFVPropertyItem& CFVPropertyTable::Add(FVDesignClassCode classCode, int category,
+                                       std::unique_ptr<CFVPropertyItem> item, UINT descriptionId,
+                                       int changeKind, bool singleObject,
+                                       FVApplicability predicate) {
+    item->SetDescription(descriptionId, changeKind);
+    if (std::vector<std::unique_ptr<CFVPropertyItem>>* subItems = item->GetSubItems())
+        for (auto& sub : *subItems)
+            sub->SetDescription(descriptionId, changeKind);
+    CFVPropertyTableEntry entry;
+    entry.singleObject = singleObject;
+    entry.classCode = classCode;
+    entry.category = category;
+    entry.predicate = predicate;
+    entry.item = std::move(item);
+    m_entries.push_back(std::move(entry));
+    return *m_entries.back().item;
+}
+
+FVDesignClassCode CFVPropertyTable::CommonClassCodeOf(const FVElementList& elements) {
+    if (elements.empty())
+        return 0;
+    FVDesignClassCode code = elements.front()->GetClassCode();
+    for (size_t i = 1; i < elements.size(); ++i)
+        code = CommonClassCode(code, elements[i]->GetClassCode());
+    return code;
+}
+
+std::vector<CFVPropertyTableEntry*> CFVPropertyTable::RowsFor(FVDesignClassCode code) {
+    std::vector<CFVPropertyTableEntry*> rows;
+    for (CFVPropertyTableEntry& entry : m_entries)
+        if (IsClassCodeOf(code, entry.classCode))
+            rows.push_back(&entry);
+    return rows;
+}
+
+CFVPropertyTableEntry* CFVPropertyTable::FindRow(FVDesignClassCode code, const char* key) {
+    for (CFVPropertyTableEntry* entry : RowsFor(code))
+        if (entry->item->Key() == key)
+            return entry;
+    return nullptr;
+}
+
+void CFVPropertyTable::Refresh(const std::vector<CFVPropertyTableEntry*>& rows,
+                               const FVElementList& elements) {
+    for (CFVPropertyTableEntry* row : rows) {
+        bool enabled = !(row->singleObject && elements.size() != 1);
+        if (enabled && row->predicate && !row->predicate(elements))
+            enabled = false;
+        row->item->SetEnabled(enabled);
+        if (enabled)
+            row->item->LoadValues(elements);
+    }
+}
+
+CFVPropertyTable& DesignerPropertyTable() {
+    static CFVPropertyTable table;
+    return table;
+}
+
+} // namespace fvdes

@@ -33,13 +33,6 @@
 
 namespace fvdes {
 
-COLORREF TranslateColor(OLE_COLOR color) {
-    COLORREF translated = 0;
-    if (FAILED(OleTranslateColor(color, nullptr, &translated)))
-        return color & 0x00FFFFFF;
-    return translated;
-}
-
 CFVFontSelector::CFVFontSelector(HDC dc, IFont* font) : m_dc(dc), m_font(font) {
     if (!m_font || FAILED(m_font->get_hFont(&m_handle)) || !m_handle)
         return;

@@ -4,6 +4,7 @@
 // holding control boxes in drawing order (the last on top).
 #pragma once
 
+#include "fvdes/model/Colors.h"
 #include "fvdes/model/DesignElement.h"
 
 #include "reuse/PaneWindow.h"
@@ -243,8 +244,5 @@ private:
     HFONT m_handle = nullptr;
     HGDIOBJ m_previous = nullptr;
 };
-
-// An OLE colour as drawn: system colours resolved.
-COLORREF TranslateColor(OLE_COLOR color);
 
 } // namespace fvdes

@@ -101,14 +101,6 @@ void CFVShapeBoxDesign::PaintContent(HDC dc, const RECT& content) {
     FVReuse::DrawShapeBox(info);
 }
 
-template <class T> void CFVShapeBoxDesign::Put(T& member, const T& value, int changeKind) {
-    if (member == value)
-        return;
-    RecordPropertyUndo(changeKind);
-    member = value;
-    Invalidate();
-}
-
 // Picture box
 
 CString CFVPictureBoxDesign::GetTypeName() const {

@@ -38,7 +38,13 @@ public:
     void PutCornerDy(SHORT value, int changeKind) { Put(m_cornerDy, value, changeKind); }
 
 private:
-    template <class T> void Put(T& member, const T& value, int changeKind);
+    template <class T> void Put(T& member, const T& value, int changeKind) {
+        if (member == value)
+            return;
+        RecordPropertyUndo(changeKind);
+        member = value;
+        Invalidate();
+    }
 
     LONG m_shapeType = 3;
     OLE_COLOR m_penColor = 0;

@@ -190,8 +190,8 @@ int CFVReportDesign::PrintableWidthPixels() const {
 }
 
 template <class Section> Section* CFVReportDesign::AddLoadedSection(IFVObject* section, int) {
+    // In the model first: names given to its boxes while it loads count its own boxes too.
     auto design = std::make_unique<Section>(this);
-    design->Reload(section, kWithChildren);
     Section* loaded = design.get();
     if constexpr (std::is_same_v<Section, CFVReportHeaderDesign>)
         m_reportHeaders.push_back(std::move(design));
@@ -201,6 +201,7 @@ template <class Section> Section* CFVReportDesign::AddLoadedSection(IFVObject* s
         m_pageHeader = std::move(design);
     else
         m_pageFooter = std::move(design);
+    loaded->Reload(section, kWithChildren);
     return loaded;
 }
 

@@ -59,6 +59,11 @@ void ThrowSaveFailed() {
     throw CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
 }
 
+std::function<void()>& SaveHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 // The parameter collection node
@@ -349,6 +354,8 @@ void CFVReportDesign::SaveTo(IFVObject* object, int flags) {
         addSection(header.get(), fvstReportHeader);
     for (auto& footer : m_reportFooters)
         addSection(footer.get(), fvstReportFooter);
+    if (SaveHook())
+        SaveHook()();
     if (m_detailGrid) {
         CComPtr<IFVDetailGrid> grid;
         if (FAILED(report->InsertDetailGrid(&grid)) || !grid)
@@ -356,6 +363,10 @@ void CFVReportDesign::SaveTo(IFVObject* object, int flags) {
         m_detailGrid->Save(grid, flags);
     }
     report->_RefreshPrinter();
+}
+
+void CFVReportDesign::SetSaveHook(std::function<void()> hook) {
+    SaveHook() = std::move(hook);
 }
 
 void CFVReportDesign::OnContentChanged() {

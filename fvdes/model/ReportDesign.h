@@ -194,6 +194,10 @@ public:
     double GetGridStepX() const;
     double GetGridStepY() const;
 
+    // A hook for tests: runs in SaveTo after the sections are written and before the detail grid
+    // (a throw fails the save half-way).
+    static void SetSaveHook(std::function<void()> hook);
+
 private:
     void UpdatePixelsPerUnit();
     // Grid densities come from templates: kept within 1 to 50 so that no step divides by 0.

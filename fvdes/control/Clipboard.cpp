@@ -8,6 +8,7 @@
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "reuse/EnumTable.h"
 #include "reuse/FVException.h"
 #include "reuse/Messages.h"
 
@@ -53,22 +54,30 @@ bool Ask(UINT id) {
            FVReuse::IDOK;
 }
 
-// A pasted box keeps its name when no other element has it, else gets a new one.
-void NamePastedBox(CFVReportDesign& root, CFVControlDesign& box) {
+// A pasted box keeps its name when no other element has it, else gets a new one. The index does
+// not hold the box's own name, so the box never finds itself.
+void NamePastedBox(CFVNameIndex& names, CFVControlDesign& box) {
     const CString former = box.GetName();
-    box.SetName("@~#$%");
-    if (!former.IsEmpty() && root.IsNameUnique(former))
-        box.SetName(former);
-    else
-        box.SetName(root.NewControlName(box.ControlType()));
+    CString name = former;
+    if (former.IsEmpty() || !names.IsUnique(former))
+        name = names.NewName(FVReuse::ControlTypeName(box.ControlType()));
+    box.SetName(name);
+    names.Add(name);
 }
 
+// The boxes of a pasted band, each named against the others and everything else.
 void NameBoxesOf(CFVReportDesign& root, CFVBandDesign& band) {
+    std::vector<CFVControlDesign*> boxes;
     for (int i = 0; i < band.GetContainerCount(); ++i) {
         CFVControlsDesign* container = band.GetContainer(i);
         for (int j = 0; j < container->GetControlCount(); ++j)
-            NamePastedBox(root, *container->GetControl(j));
+            boxes.push_back(container->GetControl(j));
     }
+    CFVNameIndex names(root);
+    for (CFVControlDesign* box : boxes)
+        names.Remove(box->GetName());
+    for (CFVControlDesign* box : boxes)
+        NamePastedBox(names, *box);
 }
 
 CComPtr<IFVSection> AddProxySection(IFolvoReport* proxy, FVSectionType type) {
@@ -295,7 +304,7 @@ public:
     void FinishPaste() override {
         if (!m_target)
             return;
-        CFVReportDesign& root = Root();
+        CFVNameIndex names(Root());
         bool skipped = false;
         for (size_t i = 0; i < m_objects.size(); ++i) {
             if (!m_target->CanHoldControlType(m_types[i], 0, 0)) {
@@ -305,7 +314,7 @@ public:
             CFVControlDesign* box = m_target->InsertControl(m_types[i], false);
             RecordInsert(*box);
             box->Reload(m_objects[i], kWithChildren);
-            NamePastedBox(root, *box);
+            NamePastedBox(names, *box);
             const RECT rect = box->GetRect();
             const RECT inside{0, 0, m_target->Rect().right - m_target->Rect().left,
                               m_target->Rect().bottom - m_target->Rect().top};

@@ -173,20 +173,19 @@ void CFVDesignerCore::RunAction(int action) {
         m_undo->Redo();
         return;
     case fvdaEditCut:
-        if (editor)
-            SendMessage(editor, WM_CUT, 0, 0);
-        else
-            m_clipboard->Cut();
-        return;
     case fvdaEditCopy:
-        if (editor)
-            SendMessage(editor, WM_COPY, 0, 0);
-        else
-            m_clipboard->Copy();
-        return;
     case fvdaEditPaste:
+        // An open in-place editor takes the clipboard commands itself.
         if (editor)
-            SendMessage(editor, WM_PASTE, 0, 0);
+            SendMessage(editor,
+                        action == fvdaEditCut    ? WM_CUT
+                        : action == fvdaEditCopy ? WM_COPY
+                                                 : WM_PASTE,
+                        0, 0);
+        else if (action == fvdaEditCut)
+            m_clipboard->Cut();
+        else if (action == fvdaEditCopy)
+            m_clipboard->Copy();
         else
             m_clipboard->Paste();
         return;

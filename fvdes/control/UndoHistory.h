@@ -28,34 +28,40 @@ public:
     virtual void Redo(CFVDesigner& designer) = 0;
 };
 
-// The element's state without its children, swapped on undo and redo.
-class CFVPropertyUndo : public CFVUndoRecord {
+// A record whose undo and redo are the same exchange of the stored state with the current one.
+class CFVSwapUndo : public CFVUndoRecord {
 public:
-    CFVPropertyUndo(CFVDesignElement& element, int changeKind);
-    size_t Size() const override { return m_snapshot.Count() + 4; }
     void Undo(CFVDesigner& designer) override { Swap(designer); }
     void Redo(CFVDesigner& designer) override { Swap(designer); }
 
+protected:
+    virtual void Swap(CFVDesigner& designer) = 0;
+};
+
+// The element's state without its children, swapped on undo and redo.
+class CFVPropertyUndo : public CFVSwapUndo {
+public:
+    CFVPropertyUndo(CFVDesignElement& element, int changeKind);
+    size_t Size() const override { return m_snapshot.Count() + 4; }
+
 private:
-    void Swap(CFVDesigner& designer);
+    void Swap(CFVDesigner& designer) override;
     FVObjectPath m_path;
     CFVTransferBytes m_snapshot;
     int m_changeKind;
 };
 
 // A move within the element's list: undo and redo move it back to the other index.
-class CFVOrderUndo : public CFVUndoRecord {
+class CFVOrderUndo : public CFVSwapUndo {
 public:
     CFVOrderUndo(CFVDesignElement& element, int oldIndex);
     size_t Size() const override { return 4; }
-    void Undo(CFVDesigner& designer) override { Swap(designer); }
-    void Redo(CFVDesigner& designer) override { Swap(designer); }
 
 protected:
     virtual void MoveTo(CFVDesignElement& element, int index) = 0;
 
 private:
-    void Swap(CFVDesigner& designer);
+    void Swap(CFVDesigner& designer) override;
     int m_oldIndex;
     FVObjectPath m_path;
 };
@@ -92,15 +98,13 @@ protected:
     void MoveTo(CFVDesignElement& element, int index) override;
 };
 
-class CFVBandHeightUndo : public CFVUndoRecord {
+class CFVBandHeightUndo : public CFVSwapUndo {
 public:
     explicit CFVBandHeightUndo(CFVDesignElement& band);
     size_t Size() const override { return 4; }
-    void Undo(CFVDesigner& designer) override { Swap(designer); }
-    void Redo(CFVDesigner& designer) override { Swap(designer); }
 
 private:
-    void Swap(CFVDesigner& designer);
+    void Swap(CFVDesigner& designer) override;
     int m_oldHeight;
     FVObjectPath m_path;
 };
@@ -133,28 +137,24 @@ private:
 };
 
 // The whole report, swapped.
-class CFVReportUndo : public CFVUndoRecord {
+class CFVReportUndo : public CFVSwapUndo {
 public:
     explicit CFVReportUndo(CFVDesigner& designer);
     size_t Size() const override { return m_snapshot.Count() + 4; }
-    void Undo(CFVDesigner& designer) override { Swap(designer); }
-    void Redo(CFVDesigner& designer) override { Swap(designer); }
 
 private:
-    void Swap(CFVDesigner& designer);
+    void Swap(CFVDesigner& designer) override;
     CFVTransferBytes m_snapshot;
 };
 
 // The detail grid with its children and the elements that referred into it, swapped.
-class CFVGridSnapshotUndo : public CFVUndoRecord {
+class CFVGridSnapshotUndo : public CFVSwapUndo {
 public:
     explicit CFVGridSnapshotUndo(CFVDesigner& designer);
     size_t Size() const override { return m_snapshot.Count() + 4; }
-    void Undo(CFVDesigner& designer) override { Swap(designer); }
-    void Redo(CFVDesigner& designer) override { Swap(designer); }
 
 private:
-    void Swap(CFVDesigner& designer);
+    void Swap(CFVDesigner& designer) override;
     CFVTransferBytes m_snapshot;
     std::vector<FVElementPaths> m_referrers;
 };

@@ -170,15 +170,19 @@ void CFVBandWindow::OnMouseDown(int button, int shift, int x, int y) {
     core.OnButtonDown(container, button, shift, point.x, point.y);
 }
 
+// The point in the dragged container's coordinates, wherever the mouse is.
+POINT CFVBandWindow::PointInDragged(const CFVControlsDesign& dragged, int x, int y) const {
+    POINT point{x, y};
+    if (HWND window = dragged.Band()->Window())
+        MapWindowPoints(m_hWnd, window, &point, 1);
+    return dragged.PointToContainer(point);
+}
+
 void CFVBandWindow::OnMouseMove(int, int x, int y) {
     CFVDesignerCore& core = m_band.Designer()->Core();
     if (core.IsDragging()) {
         CFVControlsDesign* dragged = core.DragElement();
-        // The point in the dragged container's coordinates, wherever the mouse is.
-        POINT point{x, y};
-        if (HWND window = dragged->Band()->Window())
-            MapWindowPoints(m_hWnd, window, &point, 1);
-        point = dragged->PointToContainer(point);
+        const POINT point = PointInDragged(*dragged, x, y);
         core.DragTo(dragged, point.x, point.y);
         return;
     }
@@ -200,10 +204,7 @@ void CFVBandWindow::OnMouseUp(int button, int shift, int x, int y) {
     CFVDesignerCore& core = designer->Core();
     if (core.IsDragging()) {
         CFVControlsDesign* dragged = core.DragElement();
-        POINT point{x, y};
-        if (HWND window = dragged->Band()->Window())
-            MapWindowPoints(m_hWnd, window, &point, 1);
-        point = dragged->PointToContainer(point);
+        const POINT point = PointInDragged(*dragged, x, y);
         core.Drop(dragged, point.x, point.y);
         return;
     }
@@ -343,24 +344,15 @@ void CFVBandDesign::PutHeight(double units, int) {
 }
 
 void CFVBandDesign::PutVisible(SHORT value, int changeKind) {
-    if ((value != 0) == (m_visible != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_visible = value ? TRUE : FALSE;
+    StoreFlag(m_visible, value, changeKind);
 }
 
 void CFVBandDesign::PutCanGrow(SHORT value, int changeKind) {
-    if ((value != 0) == (m_canGrow != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canGrow = value ? TRUE : FALSE;
+    StoreFlag(m_canGrow, value, changeKind);
 }
 
 void CFVBandDesign::PutCanShrink(SHORT value, int changeKind) {
-    if ((value != 0) == (m_canShrink != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canShrink = value ? TRUE : FALSE;
+    StoreFlag(m_canShrink, value, changeKind);
 }
 
 void CFVBandDesign::ConvertUnits(int oldUnit, int newUnit) {

@@ -75,6 +75,7 @@ protected:
 
 private:
     CFVControlsDesign* ContainerAt(int x, int y, POINT& point) const;
+    POINT PointInDragged(const CFVControlsDesign& dragged, int x, int y) const;
     CFVBandDesign& m_band;
 };
 

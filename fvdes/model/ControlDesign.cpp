@@ -50,42 +50,47 @@ void CFVReferenceTarget::NotifyTargetDeleted() {
         referrer->OnTargetDeleted(m_self);
 }
 
-void FVFieldRef::Set(CFVFieldDesign* field) {
-    if (field == m_target)
+template <class T, int Kind> void FVTargetRef<T, Kind>::Set(T* target) {
+    if (target == m_target)
         return;
     if (m_target)
         m_target->RemoveReferrer(m_owner);
-    m_target = field;
+    m_target = target;
     if (m_target)
         m_target->AddReferrer(m_owner);
 }
 
-void FVFieldRef::OnTargetDeleted(CFVDesignElement* target) {
+template <class T, int Kind> void FVTargetRef<T, Kind>::OnTargetDeleted(CFVDesignElement* target) {
     if (target == m_target)
         m_target = nullptr;
 }
 
-void FVFieldRef::LinkTarget(CFVDesignElement* target, int kind) {
-    if (kind != fvpkField || m_target)
+template <class T, int Kind>
+void FVTargetRef<T, Kind>::LinkTarget(CFVDesignElement* target, int kind) {
+    if (kind != Kind || m_target)
         return;
-    m_target = static_cast<CFVFieldDesign*>(target);
+    m_target = static_cast<T*>(target);
     m_target->AddReferrer(m_owner);
 }
 
-void FVFieldRef::LinkAll() {
+template <class T, int Kind> void FVTargetRef<T, Kind>::LinkAll() {
     if (m_target && !m_target->HasReferrer(m_owner))
         m_target->AddReferrer(m_owner);
 }
 
-void FVFieldRef::UnlinkAll() {
+template <class T, int Kind> void FVTargetRef<T, Kind>::UnlinkAll() {
     if (m_target)
         m_target->RemoveReferrer(m_owner);
     m_target = nullptr;
 }
 
-CString FVFieldRef::Name() const {
+template <class T, int Kind> CString FVTargetRef<T, Kind>::Name() const {
     return m_target ? m_target->GetName() : CString();
 }
+
+template class FVTargetRef<CFVFieldDesign, fvpkField>;
+template class FVTargetRef<CFVColumnDesign, fvpkColumn>;
+template class FVTargetRef<CFVParameterDesign, fvpkParameter>;
 
 // Handles
 
@@ -175,26 +180,19 @@ void CFVControlDesign::Delete() {
 }
 
 void CFVControlDesign::OnTargetDeleted(CFVDesignElement* target) {
-    if (target == m_alignColumn)
-        m_alignColumn = nullptr;
+    m_alignColumn.OnTargetDeleted(target);
 }
 
 void CFVControlDesign::LinkTarget(CFVDesignElement* target, int targetKind) {
-    if (targetKind != fvpkColumn || m_alignColumn)
-        return;
-    m_alignColumn = static_cast<CFVColumnDesign*>(target);
-    m_alignColumn->AddReferrer(this);
+    m_alignColumn.LinkTarget(target, targetKind);
 }
 
 void CFVControlDesign::LinkAll() {
-    if (m_alignColumn && !m_alignColumn->HasReferrer(this))
-        m_alignColumn->AddReferrer(this);
+    m_alignColumn.LinkAll();
 }
 
 void CFVControlDesign::UnlinkAll() {
-    if (m_alignColumn)
-        m_alignColumn->RemoveReferrer(this);
-    m_alignColumn = nullptr;
+    m_alignColumn.UnlinkAll();
 }
 
 // Geometry
@@ -235,60 +233,49 @@ RECT CFVControlDesign::GetInvalidRect() const {
     return rect;
 }
 
+void CFVControlDesign::SetEdgePixels(CFVLength& length, bool horz, int pixels) {
+    if (pixels == length.Pixels() || !Root())
+        return;
+    if (horz)
+        length.SetHorzPixels(pixels, *Root());
+    else
+        length.SetVertPixels(pixels, *Root());
+    UpdateGeometry();
+}
+
+void CFVControlDesign::SetEdgeUnits(CFVLength& length, bool horz, double units) {
+    if (units == length.Units() || !Root())
+        return;
+    if (horz)
+        length.SetHorzUnits(units, *Root());
+    else
+        length.SetVertUnits(units, *Root());
+    UpdateGeometry();
+}
+
 void CFVControlDesign::SetLeftPixels(int pixels) {
-    if (pixels == m_left.Pixels() || !Root())
-        return;
-    m_left.SetHorzPixels(pixels, *Root());
-    UpdateGeometry();
+    SetEdgePixels(m_left, true, pixels);
 }
-
 void CFVControlDesign::SetTopPixels(int pixels) {
-    if (pixels == m_top.Pixels() || !Root())
-        return;
-    m_top.SetVertPixels(pixels, *Root());
-    UpdateGeometry();
+    SetEdgePixels(m_top, false, pixels);
 }
-
 void CFVControlDesign::SetWidthPixels(int pixels) {
-    if (pixels == m_width.Pixels() || !Root())
-        return;
-    m_width.SetHorzPixels(pixels, *Root());
-    UpdateGeometry();
+    SetEdgePixels(m_width, true, pixels);
 }
-
 void CFVControlDesign::SetHeightPixels(int pixels) {
-    if (pixels == m_height.Pixels() || !Root())
-        return;
-    m_height.SetVertPixels(pixels, *Root());
-    UpdateGeometry();
+    SetEdgePixels(m_height, false, pixels);
 }
-
 void CFVControlDesign::SetLeftUnits(double units) {
-    if (units == m_left.Units() || !Root())
-        return;
-    m_left.SetHorzUnits(units, *Root());
-    UpdateGeometry();
+    SetEdgeUnits(m_left, true, units);
 }
-
 void CFVControlDesign::SetTopUnits(double units) {
-    if (units == m_top.Units() || !Root())
-        return;
-    m_top.SetVertUnits(units, *Root());
-    UpdateGeometry();
+    SetEdgeUnits(m_top, false, units);
 }
-
 void CFVControlDesign::SetWidthUnits(double units) {
-    if (units == m_width.Units() || !Root())
-        return;
-    m_width.SetHorzUnits(units, *Root());
-    UpdateGeometry();
+    SetEdgeUnits(m_width, true, units);
 }
-
 void CFVControlDesign::SetHeightUnits(double units) {
-    if (units == m_height.Units() || !Root())
-        return;
-    m_height.SetVertUnits(units, *Root());
-    UpdateGeometry();
+    SetEdgeUnits(m_height, false, units);
 }
 
 void CFVControlDesign::SetBoundsPixels(int left, int top, int width, int height) {
@@ -330,7 +317,7 @@ void CFVControlDesign::Invalidate() {
 void CFVControlDesign::UpdateGeometry() {
     if (m_updateLock)
         return;
-    if (m_alignColumn) {
+    if (AlignColumn()) {
         AlignToColumn();
         return;
     }
@@ -347,10 +334,11 @@ void CFVControlDesign::UpdateGeometry() {
 
 void CFVControlDesign::AlignToColumn() {
     Container()->Invalidate();
-    if (!m_alignColumn || !Root())
+    const CFVColumnDesign* column = AlignColumn();
+    if (!column || !Root())
         return;
-    const int columnLeft = m_alignColumn->LeftPixels();
-    const int columnWidth = m_alignColumn->Width().Pixels();
+    const int columnLeft = column->LeftPixels();
+    const int columnWidth = column->Width().Pixels();
     int left = columnLeft;
     if (m_alignColumnSide == 4)
         left = columnLeft + columnWidth - m_width.Pixels();
@@ -363,7 +351,7 @@ void CFVControlDesign::AlignToColumn() {
 }
 
 void CFVControlDesign::Arrange(RECT& freeArea, int dx, int dy) {
-    if (m_alignColumn)
+    if (AlignColumn())
         return;
     RECT r = GetRect();
     if (m_dock != 0)
@@ -376,15 +364,11 @@ void CFVControlDesign::Arrange(RECT& freeArea, int dx, int dy) {
 }
 
 void CFVControlDesign::SetAlignColumn(CFVColumnDesign* column) {
-    if (column == m_alignColumn)
+    if (column == AlignColumn())
         return;
-    if (m_alignColumn)
-        m_alignColumn->RemoveReferrer(this);
-    m_alignColumn = column;
-    if (m_alignColumn) {
-        m_alignColumn->AddReferrer(this);
+    m_alignColumn.Set(column);
+    if (column)
         AlignToColumn();
-    }
     if (Designer())
         Core().Notify(NotifyPropertiesChanged);
 }
@@ -573,30 +557,21 @@ template <class T> bool Changes(const T& member, const T& value) {
 } // namespace
 
 CString CFVControlDesign::AlignColumnName() const {
-    return m_alignColumn ? m_alignColumn->GetName() : CString();
+    return m_alignColumn.Name();
 }
 
 void CFVControlDesign::PutAnchor(LONG value, int changeKind) {
-    if (!Changes(m_anchor, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_anchor = value;
+    StoreProperty(m_anchor, value, changeKind);
 }
 
 void CFVControlDesign::PutAlignColumnSide(LONG value, int changeKind) {
-    if (!Changes(m_alignColumnSide, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_alignColumnSide = value;
-    UpdateGeometry();
+    if (StoreProperty(m_alignColumnSide, value, changeKind))
+        UpdateGeometry();
 }
 
 void CFVControlDesign::PutCenter(LONG value, int changeKind) {
-    if (!Changes(m_center, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_center = value;
-    UpdateGeometry();
+    if (StoreProperty(m_center, value, changeKind))
+        UpdateGeometry();
 }
 
 void CFVControlDesign::PutDock(LONG value, int changeKind) {
@@ -641,79 +616,52 @@ void CFVControlDesign::PutAlignColumnName(const CString& name, int changeKind) {
         if (!column)
             throw FVReuse::CFVException(FVReuse::IDS_FVD_NO_SUCH_COLUMN, name);
     }
-    if (column == m_alignColumn)
+    if (column == AlignColumn())
         return;
     RecordPropertyUndo(changeKind);
     SetAlignColumn(column);
 }
 
 void CFVControlDesign::PutBackColor(OLE_COLOR value, int changeKind) {
-    if (!Changes(m_backColor, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_backColor = value;
-    Invalidate();
+    if (StoreProperty(m_backColor, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutBackStyle(LONG value, int changeKind) {
-    if (!Changes(m_backStyle, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_backStyle = value;
-    Invalidate();
+    if (StoreProperty(m_backStyle, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutForeColor(OLE_COLOR value, int changeKind) {
-    if (!Changes(m_foreColor, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_foreColor = value;
-    Invalidate();
+    if (StoreProperty(m_foreColor, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutBorderWidth(SHORT value, int changeKind) {
-    if (!Changes(m_borderWidth, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_borderWidth = value;
-    Invalidate();
+    if (StoreProperty(m_borderWidth, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutBorderColor(OLE_COLOR value, int changeKind) {
-    if (!Changes(m_borderColor, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_borderColor = value;
-    Invalidate();
+    if (StoreProperty(m_borderColor, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutBorderStyles(LONG value, int changeKind) {
-    if (!Changes(m_borderStyles, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_borderStyles = value;
-    Invalidate();
+    if (StoreProperty(m_borderStyles, value, changeKind))
+        Invalidate();
 }
 
 void CFVControlDesign::PutPrintType(LONG value, int changeKind) {
-    if (!Changes(m_printType, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_printType = value;
+    StoreProperty(m_printType, value, changeKind);
 }
 
 void CFVControlDesign::PutVisible(SHORT value, int changeKind) {
-    if ((value != 0) == (m_visible != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_visible = value ? TRUE : FALSE;
+    StoreFlag(m_visible, value, changeKind);
 }
 
 void CFVControlDesign::PutTag(const CString& value, int changeKind) {
-    if (!Changes(m_tag, value))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_tag = value;
+    StoreProperty(m_tag, value, changeKind);
 }
 
 void CFVControlDesign::PutFont(IFont* font, int changeKind) {
@@ -758,7 +706,7 @@ void CFVControlDesign::Load(IFVObject* object, int) {
     CFVReportDesign* root = Root();
     if (!column.IsEmpty() && root && root->DetailGrid()) {
         if (CFVColumnDesign* found = root->ColumnByName(column))
-            m_alignColumn = found;
+            m_alignColumn.Set(found);
     }
 }
 
@@ -786,7 +734,7 @@ void CFVControlDesign::SaveTo(IFVObject* object, int) {
     control->put_PrintType(static_cast<FVPrintType>(m_printType));
     PutEngineText(control.p, &IFVControl::put_Tag, m_tag);
     control->put_Visible(m_visible);
-    CComBSTR column(m_alignColumn ? m_alignColumn->GetName() : CString());
+    CComBSTR column(m_alignColumn.Name());
     control->put_AlignColumn(column);
 }
 

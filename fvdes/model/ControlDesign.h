@@ -13,15 +13,17 @@ namespace fvdes {
 
 class CFVColumnDesign;
 class CFVFieldDesign;
+class CFVParameterDesign;
 struct FVPointValue;
 
-// A box's reference to one recordset field.
-class FVFieldRef {
+// A box's reference to one target of a kind (a recordset field, a grid column): while set, the box
+// stands in the target's list of referrers.
+template <class T, int Kind> class FVTargetRef {
 public:
-    explicit FVFieldRef(CFVReferrer* owner) : m_owner(owner) {}
-    CFVFieldDesign* Target() const { return m_target; }
-    // Leaves the old field's list, joins the new one's.
-    void Set(CFVFieldDesign* field);
+    explicit FVTargetRef(CFVReferrer* owner) : m_owner(owner) {}
+    T* Target() const { return m_target; }
+    // Leaves the old target's list, joins the new one's.
+    void Set(T* target);
     void OnTargetDeleted(CFVDesignElement* target);
     void LinkTarget(CFVDesignElement* target, int kind);
     void LinkAll();
@@ -30,8 +32,12 @@ public:
 
 private:
     CFVReferrer* m_owner;
-    CFVFieldDesign* m_target = nullptr;
+    T* m_target = nullptr;
 };
+
+using FVFieldRef = FVTargetRef<CFVFieldDesign, fvpkField>;
+using FVColumnRef = FVTargetRef<CFVColumnDesign, fvpkColumn>;
+using FVParameterRef = FVTargetRef<CFVParameterDesign, fvpkParameter>;
 
 class CFVControlDesign : public CFVDesignElement, public CFVReferrer {
     friend class CFVControlsDesign;
@@ -131,7 +137,7 @@ public:
     const CString& Tag() const { return m_tag; }
     bool Visible() const { return m_visible != 0; }
     IFont* OwnFont() const { return m_font; }
-    CFVColumnDesign* AlignColumn() const { return m_alignColumn; }
+    CFVColumnDesign* AlignColumn() const { return m_alignColumn.Target(); }
     CString AlignColumnName() const;
 
     // Setters of the box rows: a different value records the property undo, then is stored.
@@ -174,7 +180,7 @@ protected:
     CString m_tag;
     SHORT m_visible = TRUE;
     CComPtr<IFont> m_font;
-    CFVColumnDesign* m_alignColumn = nullptr;
+    FVColumnRef m_alignColumn{this};
     // Holds the box's repaints and arrangement while non-zero.
     int m_updateLock = 0;
 
@@ -185,8 +191,47 @@ protected:
 
 private:
     void SetAlignColumn(CFVColumnDesign* column);
+    // One edge of the box, set and laid out again when it changes.
+    void SetEdgePixels(CFVLength& length, bool horz, int pixels);
+    void SetEdgeUnits(CFVLength& length, bool horz, double units);
 
     int m_controlType;
+};
+
+// A box with one reference more than its base (a field, a parameter), kept linked while the box
+// lives.
+template <class Base, class Ref> class CFVReferringBox : public Base {
+public:
+    CFVReferringBox(CFVControlsDesign* container, int controlType, auto... more)
+        : Base(container, controlType, more...), m_reference(this) {}
+    ~CFVReferringBox() override { UnlinkAll(); }
+
+    void OnTargetDeleted(CFVDesignElement* target) override {
+        Base::OnTargetDeleted(target);
+        m_reference.OnTargetDeleted(target);
+    }
+    void LinkTarget(CFVDesignElement* target, int targetKind) override {
+        Base::LinkTarget(target, targetKind);
+        m_reference.LinkTarget(target, targetKind);
+    }
+    void LinkAll() override {
+        Base::LinkAll();
+        m_reference.LinkAll();
+    }
+    void UnlinkAll() override {
+        Base::UnlinkAll();
+        m_reference.UnlinkAll();
+    }
+
+protected:
+    Ref m_reference;
+};
+
+// A box whose DataField names one recordset field.
+template <class Base> class CFVFieldReferringBox : public CFVReferringBox<Base, FVFieldRef> {
+public:
+    using CFVReferringBox<Base, FVFieldRef>::CFVReferringBox;
+    FVFieldRef& DataField() { return this->m_reference; }
 };
 
 // The rectangle of a box with the rule of a resize handle applied for the offset.

@@ -182,6 +182,18 @@ public:
 protected:
     // The name without announcement (loads).
     void StoreName(const CString& name) { m_name = name; }
+    // A different value is recorded for undo, then stored; false when it was the same.
+    template <class T> bool StoreProperty(T& member, const T& value, int changeKind) {
+        if (member == value)
+            return false;
+        RecordPropertyUndo(changeKind);
+        member = value;
+        return true;
+    }
+    // Booleans compare as set or clear and are stored as TRUE or FALSE.
+    bool StoreFlag(SHORT& member, SHORT value, int changeKind) {
+        return StoreProperty(member, static_cast<SHORT>(value ? TRUE : FALSE), changeKind);
+    }
 
 private:
     CFVTransferBytes TakeSnapshot(int flags);

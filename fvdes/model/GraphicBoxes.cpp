@@ -115,7 +115,7 @@ void CFVPictureBoxDesign::Load(IFVObject* object, int flags) {
     m_sizeMode = GetEngineValue(box.p, &IFVPictureBox::get_SizeMode,
                                 static_cast<FVPictureSizeMode>(m_sizeMode));
     if (CFVFieldDesign* field = LoadFieldReference(Root(), box.p, &IFVPictureBox::get_DataField))
-        m_dataField.Set(field);
+        m_reference.Set(field);
     m_picture = GetEngineChild<IPicture>(box.p, &IFVPictureBox::get_Picture);
 }
 
@@ -126,7 +126,7 @@ void CFVPictureBoxDesign::SaveTo(IFVObject* object, int flags) {
         throw CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
     box->put_Alignment(static_cast<FVPictureAlignment>(m_alignment));
     box->put_SizeMode(static_cast<FVPictureSizeMode>(m_sizeMode));
-    PutEngineText(box.p, &IFVPictureBox::put_DataField, m_dataField.Name());
+    PutEngineText(box.p, &IFVPictureBox::put_DataField, m_reference.Name());
     box->put_Picture(m_picture);
 }
 
@@ -135,44 +135,19 @@ void CFVPictureBoxDesign::PaintContent(HDC dc, const RECT& content) {
                          TranslateColor(m_backColor), m_backStyle, nullptr);
 }
 
-void CFVPictureBoxDesign::OnTargetDeleted(CFVDesignElement* target) {
-    CFVControlDesign::OnTargetDeleted(target);
-    m_dataField.OnTargetDeleted(target);
-}
-
-void CFVPictureBoxDesign::LinkTarget(CFVDesignElement* target, int targetKind) {
-    CFVControlDesign::LinkTarget(target, targetKind);
-    m_dataField.LinkTarget(target, targetKind);
-}
-
-void CFVPictureBoxDesign::LinkAll() {
-    CFVControlDesign::LinkAll();
-    m_dataField.LinkAll();
-}
-
-void CFVPictureBoxDesign::UnlinkAll() {
-    CFVControlDesign::UnlinkAll();
-    m_dataField.UnlinkAll();
-}
-
 void CFVPictureBoxDesign::PutAlignment(LONG value, int changeKind) {
-    if (value == m_alignment)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_alignment = value;
-    Invalidate();
+    if (StoreProperty(m_alignment, value, changeKind))
+        Invalidate();
 }
 
 void CFVPictureBoxDesign::PutSizeMode(LONG value, int changeKind) {
-    if (value == m_sizeMode)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_sizeMode = value;
-    Invalidate();
+    if (StoreProperty(m_sizeMode, value, changeKind))
+        Invalidate();
 }
 
 void CFVPictureBoxDesign::PutPicture(IPicture* picture, int changeKind) {
-    if (picture == m_picture)
+    // The same picture object, not an equal picture.
+    if (picture == m_picture.p)
         return;
     RecordPropertyUndo(changeKind);
     m_picture = picture;
@@ -182,17 +157,11 @@ void CFVPictureBoxDesign::PutPicture(IPicture* picture, int changeKind) {
 // Rich text box and sub report
 
 void CFVGrowingBoxDesign::PutCanGrow(SHORT value, int changeKind) {
-    if (value == m_canGrow)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canGrow = value;
+    StoreProperty(m_canGrow, value, changeKind);
 }
 
 void CFVGrowingBoxDesign::PutCanShrink(SHORT value, int changeKind) {
-    if (value == m_canShrink)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canShrink = value;
+    StoreProperty(m_canShrink, value, changeKind);
 }
 
 CString CFVRichTextBoxDesign::GetTypeName() const {
@@ -205,7 +174,7 @@ void CFVRichTextBoxDesign::Load(IFVObject* object, int flags) {
     m_canGrow = GetEngineValue(box.p, &IFVRichTextBox::get_CanGrow, BOOL(FALSE)) ? TRUE : FALSE;
     m_canShrink = GetEngineValue(box.p, &IFVRichTextBox::get_CanShrink, BOOL(FALSE)) ? TRUE : FALSE;
     if (CFVFieldDesign* field = LoadFieldReference(Root(), box.p, &IFVRichTextBox::get_DataField))
-        m_dataField.Set(field);
+        m_reference.Set(field);
     m_rtf = GetEngineText(box.p, &IFVRichTextBox::get_RTF);
 }
 
@@ -216,7 +185,7 @@ void CFVRichTextBoxDesign::SaveTo(IFVObject* object, int flags) {
         throw CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
     box->put_CanGrow(m_canGrow);
     box->put_CanShrink(m_canShrink);
-    PutEngineText(box.p, &IFVRichTextBox::put_DataField, m_dataField.Name());
+    PutEngineText(box.p, &IFVRichTextBox::put_DataField, m_reference.Name());
     PutEngineText(box.p, &IFVRichTextBox::put_RTF, m_rtf);
 }
 
@@ -227,32 +196,9 @@ void CFVRichTextBoxDesign::PaintContent(HDC dc, const RECT&) {
     FVReuse::DrawRichText(dc, GetTextRect());
 }
 
-void CFVRichTextBoxDesign::OnTargetDeleted(CFVDesignElement* target) {
-    CFVControlDesign::OnTargetDeleted(target);
-    m_dataField.OnTargetDeleted(target);
-}
-
-void CFVRichTextBoxDesign::LinkTarget(CFVDesignElement* target, int targetKind) {
-    CFVControlDesign::LinkTarget(target, targetKind);
-    m_dataField.LinkTarget(target, targetKind);
-}
-
-void CFVRichTextBoxDesign::LinkAll() {
-    CFVControlDesign::LinkAll();
-    m_dataField.LinkAll();
-}
-
-void CFVRichTextBoxDesign::UnlinkAll() {
-    CFVControlDesign::UnlinkAll();
-    m_dataField.UnlinkAll();
-}
-
 void CFVRichTextBoxDesign::PutRtf(const CString& text, int changeKind) {
-    if (text == m_rtf)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_rtf = text;
-    Invalidate();
+    if (StoreProperty(m_rtf, text, changeKind))
+        Invalidate();
 }
 
 CString CFVSubReportDesign::GetTypeName() const {
@@ -434,27 +380,18 @@ void CFVLineDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 void CFVLineDesign::PutPenColor(OLE_COLOR value, int changeKind) {
-    if (value == m_penColor)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_penColor = value;
-    Invalidate();
+    if (StoreProperty(m_penColor, value, changeKind))
+        Invalidate();
 }
 
 void CFVLineDesign::PutPenStyle(LONG value, int changeKind) {
-    if (value == m_penStyle)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_penStyle = value;
-    Invalidate();
+    if (StoreProperty(m_penStyle, value, changeKind))
+        Invalidate();
 }
 
 void CFVLineDesign::PutPenWidth(SHORT value, int changeKind) {
-    if (value == m_penWidth)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_penWidth = value;
-    Invalidate();
+    if (StoreProperty(m_penWidth, value, changeKind))
+        Invalidate();
 }
 
 void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {

@@ -57,26 +57,20 @@ private:
     SHORT m_cornerDy = 4;
 };
 
-class CFVPictureBoxDesign : public CFVControlDesign {
+class CFVPictureBoxDesign : public CFVFieldReferringBox<CFVControlDesign> {
 public:
     explicit CFVPictureBoxDesign(CFVControlsDesign* container)
-        : CFVControlDesign(container, 7), m_dataField(this) {}
-    ~CFVPictureBoxDesign() override { UnlinkAll(); }
+        : CFVFieldReferringBox(container, 7) {}
 
     FVDesignClassCode GetClassCode() const override { return classcode::kPictureBox; }
     CString GetTypeName() const override;
     void Load(IFVObject* object, int flags) override;
     void SaveTo(IFVObject* object, int flags) override;
     void PaintContent(HDC dc, const RECT& content) override;
-    void OnTargetDeleted(CFVDesignElement* target) override;
-    void LinkTarget(CFVDesignElement* target, int targetKind) override;
-    void LinkAll() override;
-    void UnlinkAll() override;
 
     LONG Alignment() const { return m_alignment; }
     LONG SizeMode() const { return m_sizeMode; }
     IPicture* Picture() const { return m_picture; }
-    FVFieldRef& DataField() { return m_dataField; }
     void PutAlignment(LONG value, int changeKind);
     void PutSizeMode(LONG value, int changeKind);
     void PutPicture(IPicture* picture, int changeKind);
@@ -85,7 +79,6 @@ private:
     LONG m_alignment = 3;
     LONG m_sizeMode = 3;
     CComPtr<IPicture> m_picture;
-    FVFieldRef m_dataField;
 };
 
 // Rich text boxes and sub reports share CanGrow and CanShrink.
@@ -103,29 +96,22 @@ protected:
     SHORT m_canShrink = FALSE;
 };
 
-class CFVRichTextBoxDesign : public CFVGrowingBoxDesign {
+class CFVRichTextBoxDesign : public CFVFieldReferringBox<CFVGrowingBoxDesign> {
 public:
     explicit CFVRichTextBoxDesign(CFVControlsDesign* container)
-        : CFVGrowingBoxDesign(container, 6, FALSE), m_dataField(this) {}
-    ~CFVRichTextBoxDesign() override { UnlinkAll(); }
+        : CFVFieldReferringBox(container, 6, SHORT(FALSE)) {}
 
     FVDesignClassCode GetClassCode() const override { return classcode::kRichTextBox; }
     CString GetTypeName() const override;
     void Load(IFVObject* object, int flags) override;
     void SaveTo(IFVObject* object, int flags) override;
     void PaintContent(HDC dc, const RECT& content) override;
-    void OnTargetDeleted(CFVDesignElement* target) override;
-    void LinkTarget(CFVDesignElement* target, int targetKind) override;
-    void LinkAll() override;
-    void UnlinkAll() override;
 
     const CString& Rtf() const { return m_rtf; }
-    FVFieldRef& DataField() { return m_dataField; }
     void PutRtf(const CString& text, int changeKind);
 
 private:
     CString m_rtf;
-    FVFieldRef m_dataField;
 };
 
 class CFVSubReportDesign : public CFVGrowingBoxDesign {

@@ -8,6 +8,8 @@
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
 
+#include <functional>
+
 namespace fvdes {
 
 using FVReuse::FVEnumKind;
@@ -16,11 +18,13 @@ namespace {
 
 // Getters and setters of the rows, bound to one design class.
 template <class C, class T, class Get> auto Getter(Get get) {
-    return [get](CFVDesignElement& element) -> T { return get(static_cast<C&>(element)); };
+    return [get](CFVDesignElement& element) -> T {
+        return std::invoke(get, static_cast<C&>(element));
+    };
 }
 template <class C, class T, class Set> auto Setter(Set set) {
     return [set](CFVPropertyItem& item, CFVDesignElement& element, const T& value) {
-        set(static_cast<C&>(element), value, item.ChangeKind());
+        std::invoke(set, static_cast<C&>(element), value, item.ChangeKind());
     };
 }
 
@@ -65,10 +69,11 @@ std::unique_ptr<CFVPropertyItem> Color(const char* key, const char* caption, Get
 template <class C, class Get, class Set>
 std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
     return std::make_unique<CFVFontPropertyItem>(
-        key, caption,
-        Getter<C, FVFontValue>([get](C& element) { return FontValueFromOleFont(get(element)); }),
+        key, caption, Getter<C, FVFontValue>([get](C& element) {
+            return FontValueFromOleFont(std::invoke(get, element));
+        }),
         Setter<C, FVFontValue>([set](C& element, const FVFontValue& value, int changeKind) {
-            set(element, CreateOleFontFromValue(value), changeKind);
+            std::invoke(set, element, CreateOleFontFromValue(value), changeKind);
         }));
 }
 template <class C, class Get, class Set>
@@ -148,78 +153,46 @@ void BuildBandRows(CFVPropertyTable& table) {
                   [](C& band, double units, int kind) { band.PutHeight(units, kind); }),
               166, fvckContent);
     table.Add(classcode::kBand, fvpcAction,
-              Bool<C>(
-                  "Visible", "可见性", [](C& band) { return SHORT(band.Visible()); },
-                  [](C& band, SHORT value, int kind) { band.PutVisible(value, kind); }),
-              146, fvckGeometry);
+              Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146, fvckGeometry);
 }
 
 void BuildContainerRows(CFVPropertyTable& table) {
     using C = CFVControlsDesign;
-    table.Add(
-        classcode::kContainer, fvpcAppearance,
-        Color<C>(
-            "BackColor", "背景色", [](C& container) { return container.BackColor(); },
-            [](C& container, OLE_COLOR color, int kind) { container.PutBackColor(color, kind); }),
-        103, fvckGeometry);
     table.Add(classcode::kContainer, fvpcAppearance,
-              Font<C>(
-                  "Font", "字体", [](C& container) { return container.EffectiveFont(); },
-                  [](C& container, IFont* font, int kind) { container.PutFont(font, kind); }),
-              255, fvckGeometry);
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry);
+    table.Add(classcode::kContainer, fvpcAppearance,
+              Font<C>("Font", "字体", &C::EffectiveFont, &C::PutFont), 255, fvckGeometry);
 }
 
 void BuildReportRows(CFVPropertyTable& table) {
     using C = CFVReportDesign;
     const FVDesignClassCode code = classcode::kReport;
     table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "BackColor", "背景色", [](C& report) { return report.BackColor(); },
-                  [](C& report, OLE_COLOR color, int kind) { report.PutBackColor(color, kind); }),
-              103, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Font<C>(
-                  "Font", "字体", [](C& report) { return report.Font(); },
-                  [](C& report, IFont* font, int kind) { report.PutFont(font, kind); }),
-              255, fvckContent);
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry);
+    table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::Font, &C::PutFont), 255,
+              fvckContent);
     table.Add(code, fvpcDesign,
-              Bool<C>(
-                  "AlignToGrid", "对齐到栅格点",
-                  [](C& report) { return SHORT(report.AlignToGrid()); },
-                  [](C& report, SHORT value, int kind) { report.PutAlignToGrid(value, kind); }),
-              168, fvckGeometry);
+              Bool<C>("AlignToGrid", "对齐到栅格点", &C::AlignToGrid, &C::PutAlignToGrid), 168,
+              fvckGeometry);
     table.Add(code, fvpcDesign,
-              Integer<C>(
-                  "GridColsPerUnit", "每单位栅格点列数",
-                  [](C& report) { return report.GridColsPerUnit(); },
-                  [](C& report, SHORT value, int kind) { report.PutGridColsPerUnit(value, kind); }),
+              Integer<C>("GridColsPerUnit", "每单位栅格点列数", &C::GridColsPerUnit,
+                         &C::PutGridColsPerUnit),
               169, fvckContent);
     table.Add(code, fvpcDesign,
-              Integer<C>(
-                  "GridRowsPerUnit", "每单位栅格点行数",
-                  [](C& report) { return report.GridRowsPerUnit(); },
-                  [](C& report, SHORT value, int kind) { report.PutGridRowsPerUnit(value, kind); }),
+              Integer<C>("GridRowsPerUnit", "每单位栅格点行数", &C::GridRowsPerUnit,
+                         &C::PutGridRowsPerUnit),
               170, fvckContent);
     table.Add(code, fvpcDesign,
-              Enum<C>(
-                  "Unit", "计量单位", FVEnumKind::Unit, [](C& report) { return report.Unit(); },
-                  [](C& report, LONG unit, int kind) { report.PutUnit(unit, kind); }),
-              167, fvckContent);
-    table.Add(code, fvpcDesign,
-              Bool<C>(
-                  "ShowGrid", "显示栅格点", [](C& report) { return SHORT(report.ShowGrid()); },
-                  [](C& report, SHORT value, int kind) { report.PutShowGrid(value, kind); }),
+              Enum<C>("Unit", "计量单位", FVEnumKind::Unit, &C::Unit, &C::PutUnit), 167,
+              fvckContent);
+    table.Add(code, fvpcDesign, Bool<C>("ShowGrid", "显示栅格点", &C::ShowGrid, &C::PutShowGrid),
               171, fvckContent);
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Title", "文档标题", [](C& report) { return report.Title(); },
-                  [](C& report, const CString& title, int kind) { report.PutTitle(title, kind); }),
-              172, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Integer<C>(
-                  "PageDivideCount", "页分割数", [](C& report) { return report.PageDivideCount(); },
-                  [](C& report, SHORT value, int kind) { report.PutPageDivideCount(value, kind); }),
-              173, fvckGeometry);
+    table.Add(code, fvpcDesign, Text<C>("Title", "文档标题", &C::Title, &C::PutTitle), 172,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Integer<C>("PageDivideCount", "页分割数", &C::PageDivideCount, &C::PutPageDivideCount), 173,
+        fvckGeometry);
     table.Add(
         code, fvpcAction,
         Decimal<C>(
@@ -228,25 +201,16 @@ void BuildReportRows(CFVPropertyTable& table) {
             [](C& report, double value, int kind) { report.PutPageDivideSpacing(value, kind); }),
         174, fvckGeometry);
     table.Add(code, fvpcAction,
-              Bool<C>(
-                  "PageDivideLine", "页分割线",
-                  [](C& report) { return SHORT(report.PageDivideLine()); },
-                  [](C& report, SHORT value, int kind) { report.PutPageDivideLine(value, kind); }),
-              175, fvckGeometry);
-    table.Add(
-        code, fvpcAction,
-        Bool<C>(
-            "PrintAsDesignPaper", "按设计页面打印",
-            [](C& report) { return SHORT(report.PrintAsDesignPaper()); },
-            [](C& report, SHORT value, int kind) { report.PutPrintAsDesignPaper(value, kind); }),
-        285, fvckGeometry);
-    table.Add(
-        code, fvpcAction,
-        Flags<C>(
-            "SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
-            [](C& report) { return report.SharePrintSetupOptions(); },
-            [](C& report, LONG value, int kind) { report.PutSharePrintSetupOptions(value, kind); }),
-        358, fvckGeometry);
+              Bool<C>("PageDivideLine", "页分割线", &C::PageDivideLine, &C::PutPageDivideLine), 175,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>("PrintAsDesignPaper", "按设计页面打印", &C::PrintAsDesignPaper,
+                      &C::PutPrintAsDesignPaper),
+              285, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Flags<C>("SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
+                       &C::SharePrintSetupOptions, &C::PutSharePrintSetupOptions),
+              358, fvckGeometry);
     // The page setup and parameter dialogs come with the surface and the Inspector.
     table.Add(code, fvpcMisc,
               std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
@@ -259,15 +223,9 @@ void BuildReportRows(CFVPropertyTable& table) {
 void BuildSectionRows(CFVPropertyTable& table) {
     using C = CFVSectionDesign;
     const FVDesignClassCode code = classcode::kSection;
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanGrow", "可伸展", [](C& section) { return SHORT(section.CanGrow()); },
-                  [](C& section, SHORT value, int kind) { section.PutCanGrow(value, kind); }),
-              181, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanShrink", "可收缩", [](C& section) { return SHORT(section.CanShrink()); },
-                  [](C& section, SHORT value, int kind) { section.PutCanShrink(value, kind); }),
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
               182, fvckGeometry);
     table.Add(code, fvpcAppearance,
               Color<C>(
@@ -293,32 +251,19 @@ template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesign
                   }),
               139, fvckName, true);
     table.Add(code, fvpcAction,
-              Bool<C>(
-                  "KeepTogether", "保持同页",
-                  [](C& section) { return SHORT(section.KeepTogether()); },
-                  [](C& section, SHORT value, int kind) { section.PutKeepTogether(value, kind); }),
-              177, fvckGeometry);
+              Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
+              fvckGeometry);
     table.Add(code, fvpcAction,
-              Enum<C>(
-                  "NewPage", "换新页", FVEnumKind::NewPageStyle,
-                  [](C& section) { return section.NewPage(); },
-                  [](C& section, LONG value, int kind) { section.PutNewPage(value, kind); }),
+              Enum<C>("NewPage", "换新页", FVEnumKind::NewPageStyle, &C::NewPage, &C::PutNewPage),
               178, fvckGeometry);
     if constexpr (std::is_same_v<C, CFVReportFooterDesign>) {
-        table.Add(
-            code, fvpcAction,
-            Bool<C>(
-                "PrintAtBottom", "打印在页底",
-                [](C& section) { return SHORT(section.PrintAtBottom()); },
-                [](C& section, SHORT value, int kind) { section.PutPrintAtBottom(value, kind); }),
-            179, fvckGeometry);
+        table.Add(code, fvpcAction,
+                  Bool<C>("PrintAtBottom", "打印在页底", &C::PrintAtBottom, &C::PutPrintAtBottom),
+                  179, fvckGeometry);
     }
     table.Add(code, fvpcAction,
-              Bool<C>(
-                  "RepeatOnPage", "每页重复打印",
-                  [](C& section) { return SHORT(section.RepeatOnPage()); },
-                  [](C& section, SHORT value, int kind) { section.PutRepeatOnPage(value, kind); }),
-              180, fvckGeometry);
+              Bool<C>("RepeatOnPage", "每页重复打印", &C::RepeatOnPage, &C::PutRepeatOnPage), 180,
+              fvckGeometry);
 }
 
 void BuildReportHeaderRows(CFVPropertyTable& table) {
@@ -340,26 +285,18 @@ void BuildBoxRows(CFVPropertyTable& table) {
                   }),
               139, fvckName, true);
     table.Add(code, fvpcLayout,
-              Flags<C>(
-                  "Anchor", "锚定", FVEnumKind::AnchorStyles, [](C& box) { return box.Anchor(); },
-                  [](C& box, LONG value, int kind) { box.PutAnchor(value, kind); }),
-              188, fvckGeometry, false, AllBoxesUnaligned);
+              Flags<C>("Anchor", "锚定", FVEnumKind::AnchorStyles, &C::Anchor, &C::PutAnchor), 188,
+              fvckGeometry, false, AllBoxesUnaligned);
     table.Add(code, fvpcLayout,
-              Enum<C>(
-                  "AlignColumnSide", "对齐到列方式", FVEnumKind::AlignColumnStyle,
-                  [](C& box) { return box.AlignColumnSide(); },
-                  [](C& box, LONG value, int kind) { box.PutAlignColumnSide(value, kind); }),
+              Enum<C>("AlignColumnSide", "对齐到列方式", FVEnumKind::AlignColumnStyle,
+                      &C::AlignColumnSide, &C::PutAlignColumnSide),
               190, fvckGeometry, false, AllBoxesInBands);
     table.Add(code, fvpcLayout,
-              Enum<C>(
-                  "Center", "居中", FVEnumKind::CenterStyle, [](C& box) { return box.Center(); },
-                  [](C& box, LONG value, int kind) { box.PutCenter(value, kind); }),
-              191, fvckGeometry, false, AllBoxesUnaligned);
+              Enum<C>("Center", "居中", FVEnumKind::CenterStyle, &C::Center, &C::PutCenter), 191,
+              fvckGeometry, false, AllBoxesUnaligned);
     table.Add(code, fvpcLayout,
-              Enum<C>(
-                  "Dock", "停靠", FVEnumKind::DockStyle, [](C& box) { return box.Dock(); },
-                  [](C& box, LONG value, int kind) { box.PutDock(value, kind); }),
-              192, fvckGeometry, false, AllBoxesUnaligned);
+              Enum<C>("Dock", "停靠", FVEnumKind::DockStyle, &C::Dock, &C::PutDock), 192,
+              fvckGeometry, false, AllBoxesUnaligned);
     table.Add(code, fvpcLayout,
               Point<C>(
                   "Location", "位置",
@@ -379,104 +316,63 @@ void BuildBoxRows(CFVPropertyTable& table) {
                   "Width", "宽度", "Height", "高度"),
               162, fvckGeometry);
     table.Add(code, fvpcLayout,
-              List<C>(
-                  "AlignColumn", "对齐到列", [](C& box) { return box.AlignColumnName(); },
-                  [](C& box, const CString& name, int kind) { box.PutAlignColumnName(name, kind); },
-                  ColumnNames),
+              List<C>("AlignColumn", "对齐到列", &C::AlignColumnName, &C::PutAlignColumnName,
+                      ColumnNames),
               189, fvckGeometry, false, AllBoxesInBands);
     table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "BackColor", "背景色", [](C& box) { return box.BackColor(); },
-                  [](C& box, OLE_COLOR value, int kind) { box.PutBackColor(value, kind); }),
-              103, fvckGeometry, false, NoLineSelected);
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry,
+              false, NoLineSelected);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("BackStyle", "背景模式", FVEnumKind::BackStyle, &C::BackStyle, &C::PutBackStyle),
+        186, fvckGeometry, false, NoLineSelected);
     table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "BackStyle", "背景模式", FVEnumKind::BackStyle,
-                  [](C& box) { return box.BackStyle(); },
-                  [](C& box, LONG value, int kind) { box.PutBackStyle(value, kind); }),
-              186, fvckGeometry, false, NoLineSelected);
+              Color<C>("ForeColor", "前景色", &C::ForeColor, &C::PutForeColor), 135, fvckGeometry,
+              false, NoLineSelected);
     table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "ForeColor", "前景色", [](C& box) { return box.ForeColor(); },
-                  [](C& box, OLE_COLOR value, int kind) { box.PutForeColor(value, kind); }),
-              135, fvckGeometry, false, NoLineSelected);
+              Integer<C>("BorderWidth", "边框宽度", &C::BorderWidth, &C::PutBorderWidth), 194,
+              fvckGeometry, false, NoLineSelected);
     table.Add(code, fvpcAppearance,
-              Integer<C>(
-                  "BorderWidth", "边框宽度", [](C& box) { return box.BorderWidth(); },
-                  [](C& box, SHORT value, int kind) { box.PutBorderWidth(value, kind); }),
-              194, fvckGeometry, false, NoLineSelected);
+              Color<C>("BorderColor", "边框颜色", &C::BorderColor, &C::PutBorderColor), 195,
+              fvckGeometry, false, NoLineSelected);
     table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "BorderColor", "边框颜色", [](C& box) { return box.BorderColor(); },
-                  [](C& box, OLE_COLOR value, int kind) { box.PutBorderColor(value, kind); }),
-              195, fvckGeometry, false, NoLineSelected);
-    table.Add(code, fvpcAppearance,
-              Flags<C>(
-                  "BorderStyles", "边框模式", FVEnumKind::BorderStyles,
-                  [](C& box) { return box.BorderStyles(); },
-                  [](C& box, LONG value, int kind) { box.PutBorderStyles(value, kind); }),
+              Flags<C>("BorderStyles", "边框模式", FVEnumKind::BorderStyles, &C::BorderStyles,
+                       &C::PutBorderStyles),
               193, fvckGeometry, false, NoLineSelected);
-    table.Add(code, fvpcAction,
-              Enum<C>(
-                  "PrintType", "打印类别", FVEnumKind::PrintType,
-                  [](C& box) { return box.PrintType(); },
-                  [](C& box, LONG value, int kind) { box.PutPrintType(value, kind); }),
-              196, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "Visible", "可见性", [](C& box) { return SHORT(box.Visible()); },
-                  [](C& box, SHORT value, int kind) { box.PutVisible(value, kind); }),
-              146, fvckGeometry);
-    table.Add(code, fvpcMisc,
-              Text<C>(
-                  "Tag", "标识", [](C& box) { return box.Tag(); },
-                  [](C& box, const CString& value, int kind) { box.PutTag(value, kind); }),
-              160, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Enum<C>("PrintType", "打印类别", FVEnumKind::PrintType, &C::PrintType, &C::PutPrintType),
+        196, fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146,
+              fvckGeometry);
+    table.Add(code, fvpcMisc, Text<C>("Tag", "标识", &C::Tag, &C::PutTag), 160, fvckGeometry);
 }
 
 void BuildTextBoxRows(CFVPropertyTable& table) {
     using C = CFVTextBoxDesign;
     const FVDesignClassCode code = classcode::kTextBox;
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanGrow", "可伸展", [](C& box) { return SHORT(box.CanGrow()); },
-                  [](C& box, SHORT value, int kind) { box.PutCanGrow(value, kind); }),
-              181, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanShrink", "可收缩", [](C& box) { return SHORT(box.CanShrink()); },
-                  [](C& box, SHORT value, int kind) { box.PutCanShrink(value, kind); }),
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
               182, fvckGeometry);
     table.Add(code, fvpcAppearance,
-              Bool<C>(
-                  "EndEllipsis", "超长文字省略号", [](C& box) { return SHORT(box.EndEllipsis()); },
-                  [](C& box, SHORT value, int kind) { box.PutEndEllipsis(value, kind); }),
-              198, fvckGeometry);
+              Bool<C>("EndEllipsis", "超长文字省略号", &C::EndEllipsis, &C::PutEndEllipsis), 198,
+              fvckGeometry);
+    table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::EffectiveFont, &C::PutFont), 255,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("TextAlign", "文字对齐", FVEnumKind::TextAlign, &C::TextAlign, &C::PutTextAlign),
+        197, fvckGeometry);
     table.Add(code, fvpcAppearance,
-              Font<C>(
-                  "Font", "字体", [](C& box) { return box.EffectiveFont(); },
-                  [](C& box, IFont* font, int kind) { box.PutFont(font, kind); }),
-              255, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "TextAlign", "文字对齐", FVEnumKind::TextAlign,
-                  [](C& box) { return box.TextAlign(); },
-                  [](C& box, LONG value, int kind) { box.PutTextAlign(value, kind); }),
-              197, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Bool<C>(
-                  "WordWrap", "文字自动绕行", [](C& box) { return SHORT(box.WordWrap()); },
-                  [](C& box, SHORT value, int kind) { box.PutWordWrap(value, kind); }),
-              199, fvckGeometry);
+              Bool<C>("WordWrap", "文字自动绕行", &C::WordWrap, &C::PutWordWrap), 199,
+              fvckGeometry);
 }
 
 void BuildStaticBoxRows(CFVPropertyTable& table) {
     using C = CFVStaticBoxDesign;
     table.Add(classcode::kStaticBox, fvpcAppearance,
-              Dialog<C>(
-                  "Text", "文本", [](C& box) { return box.Text(); },
-                  [](C& box, const CString& text, int kind) { box.PutText(text, kind); }),
-              187, fvckGeometry);
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText), 187, fvckGeometry);
     table.Add(classcode::kStaticBox, fvpcAction,
               List<C>(
                   "Parameter", "参数",
@@ -488,10 +384,7 @@ void BuildStaticBoxRows(CFVPropertyTable& table) {
 
 void BuildMemoBoxRows(CFVPropertyTable& table) {
     using C = CFVMemoBoxDesign;
-    table.Add(classcode::kMemoBox, fvpcAppearance,
-              Dialog<C>(
-                  "Text", "文本", [](C& box) { return box.Text(); },
-                  [](C& box, const CString& text, int kind) { box.PutText(text, kind); }),
+    table.Add(classcode::kMemoBox, fvpcAppearance, Dialog<C>("Text", "文本", &C::Text, &C::PutText),
               187, fvckGeometry);
 }
 
@@ -512,107 +405,65 @@ void BuildSummaryBoxRows(CFVPropertyTable& table) {
     const FVDesignClassCode code = classcode::kSummaryBox;
     table.Add(
         code, fvpcAction,
-        List<C>(
-            "DataField", "数据字段", [](C& box) { return box.DataFieldNames(); },
-            [](C& box, const CString& names, int kind) { box.PutDataFieldNames(names, kind); },
-            FieldNames),
+        List<C>("DataField", "数据字段", &C::DataFieldNames, &C::PutDataFieldNames, FieldNames),
         213, fvckGeometry);
     table.Add(code, fvpcAction,
-              Enum<C>(
-                  "SummaryFun", "统计函数", FVEnumKind::SummaryFun,
-                  [](C& box) { return box.SummaryFun(); },
-                  [](C& box, LONG value, int kind) { box.PutSummaryFun(value, kind); }),
+              Enum<C>("SummaryFun", "统计函数", FVEnumKind::SummaryFun, &C::SummaryFun,
+                      &C::PutSummaryFun),
               212, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Dialog<C>(
-                  "Format", "格式", [](C& box) { return box.Format(); },
-                  [](C& box, const CString& format, int kind) { box.PutFormat(format, kind); }),
-              185, fvckGeometry);
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+              fvckGeometry);
 }
 
 void BuildSystemVarBoxRows(CFVPropertyTable& table) {
     using C = CFVSystemVarBoxDesign;
     const FVDesignClassCode code = classcode::kSystemVarBox;
-    table.Add(code, fvpcAppearance,
-              Dialog<C>(
-                  "Format", "格式", [](C& box) { return box.Format(); },
-                  [](C& box, const CString& format, int kind) { box.PutFormat(format, kind); }),
-              185, fvckGeometry);
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+              fvckGeometry);
     table.Add(code, fvpcAction,
-              Enum<C>(
-                  "SystemVar", "系统变量", FVEnumKind::SystemVarType,
-                  [](C& box) { return box.SystemVar(); },
-                  [](C& box, LONG value, int kind) { box.PutSystemVar(value, kind); }),
+              Enum<C>("SystemVar", "系统变量", FVEnumKind::SystemVarType, &C::SystemVar,
+                      &C::PutSystemVar),
               215, fvckGeometry);
+}
+
+// The pen of shapes and lines.
+template <class C> void AddPenRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAppearance, Color<C>("PenColor", "画笔颜色", &C::PenColor, &C::PutPenColor),
+              207, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>("PenStyle", "画笔样式", FVEnumKind::PenStyle, &C::PenStyle, &C::PutPenStyle),
+              208, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>("PenWidth", "画笔宽度", &C::PenWidth, &C::PutPenWidth), 206, fvckGeometry);
 }
 
 void BuildShapeBoxRows(CFVPropertyTable& table) {
     using C = CFVShapeBoxDesign;
     const FVDesignClassCode code = classcode::kShapeBox;
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("ShapeType", "图形类型", FVEnumKind::ShapeType, &C::ShapeType, &C::PutShapeType),
+        214, fvckGeometry);
+    AddPenRows<C>(table, code);
     table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "ShapeType", "图形类型", FVEnumKind::ShapeType,
-                  [](C& box) { return box.ShapeType(); },
-                  [](C& box, LONG value, int kind) { box.PutShapeType(value, kind); }),
-              214, fvckGeometry);
+              Color<C>("FillColor", "填充颜色", &C::FillColor, &C::PutFillColor), 209,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("FillStyle", "填充方式", FVEnumKind::BackStyle, &C::FillStyle, &C::PutFillStyle),
+        210, fvckGeometry);
     table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "PenColor", "画笔颜色", [](C& box) { return box.PenColor(); },
-                  [](C& box, OLE_COLOR value, int kind) { box.PutPenColor(value, kind); }),
-              207, fvckGeometry);
+              Integer<C>("CornerDx", "圆角椭圆宽度", &C::CornerDx, &C::PutCornerDx), 200,
+              fvckGeometry);
     table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "PenStyle", "画笔样式", FVEnumKind::PenStyle,
-                  [](C& box) { return box.PenStyle(); },
-                  [](C& box, LONG value, int kind) { box.PutPenStyle(value, kind); }),
-              208, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Integer<C>(
-                  "PenWidth", "画笔宽度", [](C& box) { return box.PenWidth(); },
-                  [](C& box, SHORT value, int kind) { box.PutPenWidth(value, kind); }),
-              206, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "FillColor", "填充颜色", [](C& box) { return box.FillColor(); },
-                  [](C& box, OLE_COLOR value, int kind) { box.PutFillColor(value, kind); }),
-              209, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "FillStyle", "填充方式", FVEnumKind::BackStyle,
-                  [](C& box) { return box.FillStyle(); },
-                  [](C& box, LONG value, int kind) { box.PutFillStyle(value, kind); }),
-              210, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Integer<C>(
-                  "CornerDx", "圆角椭圆宽度", [](C& box) { return box.CornerDx(); },
-                  [](C& box, SHORT value, int kind) { box.PutCornerDx(value, kind); }),
-              200, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Integer<C>(
-                  "CornerDy", "圆角椭圆高度", [](C& box) { return box.CornerDy(); },
-                  [](C& box, SHORT value, int kind) { box.PutCornerDy(value, kind); }),
-              205, fvckGeometry);
+              Integer<C>("CornerDy", "圆角椭圆高度", &C::CornerDy, &C::PutCornerDy), 205,
+              fvckGeometry);
 }
 
 void BuildLineRows(CFVPropertyTable& table) {
     using C = CFVLineDesign;
     const FVDesignClassCode code = classcode::kLine;
-    table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "PenColor", "画笔颜色", [](C& line) { return line.PenColor(); },
-                  [](C& line, OLE_COLOR value, int kind) { line.PutPenColor(value, kind); }),
-              207, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Enum<C>(
-                  "PenStyle", "画笔样式", FVEnumKind::PenStyle,
-                  [](C& line) { return line.PenStyle(); },
-                  [](C& line, LONG value, int kind) { line.PutPenStyle(value, kind); }),
-              208, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Integer<C>(
-                  "PenWidth", "画笔宽度", [](C& line) { return line.PenWidth(); },
-                  [](C& line, SHORT value, int kind) { line.PutPenWidth(value, kind); }),
-              206, fvckGeometry);
+    AddPenRows<C>(table, code);
     table.Add(code, fvpcLayout,
               Point<C>(
                   "X1Y1", "X1Y1",
@@ -637,17 +488,13 @@ void BuildPictureBoxRows(CFVPropertyTable& table) {
     using C = CFVPictureBoxDesign;
     const FVDesignClassCode code = classcode::kPictureBox;
     table.Add(code, fvpcLayout,
-              Enum<C>(
-                  "Alignment", "对齐方式", FVEnumKind::PictureAlignment,
-                  [](C& box) { return box.Alignment(); },
-                  [](C& box, LONG value, int kind) { box.PutAlignment(value, kind); }),
+              Enum<C>("Alignment", "对齐方式", FVEnumKind::PictureAlignment, &C::Alignment,
+                      &C::PutAlignment),
               216, fvckGeometry);
-    table.Add(code, fvpcLayout,
-              Enum<C>(
-                  "SizeMode", "缩放方式", FVEnumKind::PictureSizeMode,
-                  [](C& box) { return box.SizeMode(); },
-                  [](C& box, LONG value, int kind) { box.PutSizeMode(value, kind); }),
-              217, fvckGeometry);
+    table.Add(
+        code, fvpcLayout,
+        Enum<C>("SizeMode", "缩放方式", FVEnumKind::PictureSizeMode, &C::SizeMode, &C::PutSizeMode),
+        217, fvckGeometry);
     table.Add(code, fvpcAction,
               List<C>(
                   "DataField", "数据字段", [](C& box) { return box.DataField().Name(); },
@@ -667,15 +514,9 @@ void BuildPictureBoxRows(CFVPropertyTable& table) {
 }
 
 template <class C> void AddGrowRows(CFVPropertyTable& table, FVDesignClassCode code) {
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanGrow", "可伸展", [](C& box) { return SHORT(box.CanGrow()); },
-                  [](C& box, SHORT value, int kind) { box.PutCanGrow(value, kind); }),
-              181, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Bool<C>(
-                  "CanShrink", "可收缩", [](C& box) { return SHORT(box.CanShrink()); },
-                  [](C& box, SHORT value, int kind) { box.PutCanShrink(value, kind); }),
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
               182, fvckGeometry);
 }
 

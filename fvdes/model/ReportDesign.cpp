@@ -380,10 +380,7 @@ void CFVReportDesign::OnContentChanged() {
 // Setters of the rows
 
 void CFVReportDesign::PutBackColor(OLE_COLOR color, int changeKind) {
-    if (color == m_backColor)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_backColor = color;
+    StoreProperty(m_backColor, color, changeKind);
 }
 
 void CFVReportDesign::PutFont(IFont* font, int changeKind) {
@@ -394,30 +391,25 @@ void CFVReportDesign::PutFont(IFont* font, int changeKind) {
 }
 
 void CFVReportDesign::PutAlignToGrid(SHORT value, int changeKind) {
-    if ((value != 0) == (m_alignToGrid != 0))
+    StoreFlag(m_alignToGrid, value, changeKind);
+}
+
+void CFVReportDesign::PutGridDensity(SHORT& density, SHORT value, int changeKind, UINT outOfRange) {
+    if (value == density)
         return;
+    if (value < kMinGridDensity || value > kMaxGridDensity)
+        throw CFVException(outOfRange);
     RecordPropertyUndo(changeKind);
-    m_alignToGrid = value ? TRUE : FALSE;
+    density = value;
+    ConvertUnits(m_unit, m_unit, false);
 }
 
 void CFVReportDesign::PutGridColsPerUnit(SHORT value, int changeKind) {
-    if (value == m_gridColsPerUnit)
-        return;
-    if (value < kMinGridDensity || value > kMaxGridDensity)
-        throw CFVException(FVReuse::IDS_FVD_GRID_COLS_RANGE);
-    RecordPropertyUndo(changeKind);
-    m_gridColsPerUnit = value;
-    ConvertUnits(m_unit, m_unit, false);
+    PutGridDensity(m_gridColsPerUnit, value, changeKind, FVReuse::IDS_FVD_GRID_COLS_RANGE);
 }
 
 void CFVReportDesign::PutGridRowsPerUnit(SHORT value, int changeKind) {
-    if (value == m_gridRowsPerUnit)
-        return;
-    if (value < kMinGridDensity || value > kMaxGridDensity)
-        throw CFVException(FVReuse::IDS_FVD_GRID_ROWS_RANGE);
-    RecordPropertyUndo(changeKind);
-    m_gridRowsPerUnit = value;
-    ConvertUnits(m_unit, m_unit, false);
+    PutGridDensity(m_gridRowsPerUnit, value, changeKind, FVReuse::IDS_FVD_GRID_ROWS_RANGE);
 }
 
 void CFVReportDesign::PutUnit(LONG unit, int changeKind) {
@@ -431,25 +423,17 @@ void CFVReportDesign::PutUnit(LONG unit, int changeKind) {
 }
 
 void CFVReportDesign::PutShowGrid(SHORT value, int changeKind) {
-    if ((value != 0) == (m_showGrid != 0))
+    if (!StoreFlag(m_showGrid, value, changeKind))
         return;
-    RecordPropertyUndo(changeKind);
-    m_showGrid = value ? TRUE : FALSE;
     ConvertUnits(m_unit, m_unit, false);
 }
 
 void CFVReportDesign::PutTitle(const CString& title, int changeKind) {
-    if (title == m_title)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_title = title;
+    StoreProperty(m_title, title, changeKind);
 }
 
 void CFVReportDesign::PutPageDivideCount(SHORT value, int changeKind) {
-    if (value == m_pageDivideCount)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_pageDivideCount = value;
+    StoreProperty(m_pageDivideCount, value, changeKind);
 }
 
 void CFVReportDesign::PutPageDivideSpacing(double units, int changeKind) {
@@ -460,24 +444,15 @@ void CFVReportDesign::PutPageDivideSpacing(double units, int changeKind) {
 }
 
 void CFVReportDesign::PutPageDivideLine(SHORT value, int changeKind) {
-    if ((value != 0) == (m_pageDivideLine != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_pageDivideLine = value ? TRUE : FALSE;
+    StoreFlag(m_pageDivideLine, value, changeKind);
 }
 
 void CFVReportDesign::PutPrintAsDesignPaper(SHORT value, int changeKind) {
-    if ((value != 0) == (m_printAsDesignPaper != 0))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_printAsDesignPaper = value ? TRUE : FALSE;
+    StoreFlag(m_printAsDesignPaper, value, changeKind);
 }
 
 void CFVReportDesign::PutSharePrintSetupOptions(LONG value, int changeKind) {
-    if (value == m_sharePrintSetupOptions)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_sharePrintSetupOptions = value;
+    StoreProperty(m_sharePrintSetupOptions, value, changeKind);
 }
 
 void CFVReportDesign::SetUnit(LONG unit) {
@@ -892,27 +867,79 @@ CFVFieldDesign* CFVReportDesign::FieldByName(const CString& name) const {
 
 // Naming
 
+bool NumberAfterBase(std::string_view base, std::string_view name, unsigned long long& number) {
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base)
+        return false;
+    const std::string_view digits = name.substr(base.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // A number too long to read is longer than any new one: it cannot collide.
+    return error == std::errc() && number != std::numeric_limits<unsigned long long>::max();
+}
+
 CString CFVReportDesign::NewNameOver(
     const char* base,
     const std::function<void(const std::function<void(const CString&)>&)>& names) {
-    const std::string_view prefix(base);
     unsigned long long highest = 0;
     names([&](const CString& name) {
-        const std::string_view text = name.view();
-        if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix)
-            return;
-        const std::string_view digits = text.substr(prefix.size());
-        if (digits.find_first_not_of("0123456789") != std::string_view::npos)
-            return;
         unsigned long long number = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        // A number too long to read is longer than any new one: it cannot collide.
-        if (error != std::errc() || number == std::numeric_limits<unsigned long long>::max())
-            return;
-        highest = std::max(highest, number);
+        if (NumberAfterBase(base, name.view(), number))
+            highest = std::max(highest, number);
     });
     return CString(std::string(base) + std::to_string(highest + 1));
+}
+
+// The name index
+
+bool CFVNameIndex::FoldedLess::operator()(const std::string& a, const std::string& b) const {
+    return CompareStringIgnoreCase(a, b) < 0;
+}
+
+CFVNameIndex::CFVNameIndex(CFVReportDesign& root) {
+    root.ForEachElementName([&](const CString& name) { Add(name); });
+}
+
+bool CFVNameIndex::IsUnique(const CString& name) const {
+    return m_folded.find(name.str()) == m_folded.end();
+}
+
+CString CFVNameIndex::NewName(const char* base) {
+    auto found = m_highest.find(base);
+    if (found == m_highest.end()) {
+        unsigned long long highest = 0;
+        for (const std::string& name : m_names) {
+            unsigned long long number = 0;
+            if (NumberAfterBase(base, name, number))
+                highest = std::max(highest, number);
+        }
+        found = m_highest.emplace(base, highest).first;
+    }
+    return CString(std::string(base) + std::to_string(found->second + 1));
+}
+
+void CFVNameIndex::Remove(const CString& name) {
+    // The exact name among those that fold alike.
+    auto [first, last] = m_folded.equal_range(name.str());
+    for (auto it = first; it != last; ++it) {
+        if (*it == name.str()) {
+            m_folded.erase(it);
+            break;
+        }
+    }
+    auto listed = std::find(m_names.begin(), m_names.end(), name.str());
+    if (listed != m_names.end())
+        m_names.erase(listed);
+}
+
+void CFVNameIndex::Add(const CString& name) {
+    m_folded.insert(name.str());
+    m_names.push_back(name.str());
+    for (auto& [base, highest] : m_highest) {
+        unsigned long long number = 0;
+        if (NumberAfterBase(base, name.view(), number))
+            highest = std::max(highest, number);
+    }
 }
 
 CString CFVReportDesign::NewName(const char* base) {
@@ -955,31 +982,30 @@ bool CFVReportDesign::IsNameUnique(const CString& name) {
     return unique;
 }
 
-bool CFVReportDesign::IsColumnNameUnique(const CString& name) {
+namespace {
+
+// Whether no element of a walk carries the name.
+template <class Walk> bool NoneNamed(Walk walk, const CString& name) {
     bool unique = true;
-    ForEachTitleCell([&](CFVDesignElement& element) {
+    walk([&](CFVDesignElement& element) {
         if (EqualsIgnoreCase(element.GetName().view(), name.view()))
             unique = false;
     });
     return unique;
+}
+
+} // namespace
+
+bool CFVReportDesign::IsColumnNameUnique(const CString& name) {
+    return NoneNamed([this](auto visit) { ForEachTitleCell(visit); }, name);
 }
 
 bool CFVReportDesign::IsFieldNameUnique(const CString& name) {
-    bool unique = true;
-    ForEachField([&](CFVDesignElement& element) {
-        if (EqualsIgnoreCase(element.GetName().view(), name.view()))
-            unique = false;
-    });
-    return unique;
+    return NoneNamed([this](auto visit) { ForEachField(visit); }, name);
 }
 
 bool CFVReportDesign::IsParameterNameUnique(const CString& name) {
-    bool unique = true;
-    ForEachParameter([&](CFVDesignElement& element) {
-        if (EqualsIgnoreCase(element.GetName().view(), name.view()))
-            unique = false;
-    });
-    return unique;
+    return NoneNamed([this](auto visit) { ForEachParameter(visit); }, name);
 }
 
 // Snapping

@@ -10,7 +10,11 @@
 #include "platform/gdi/FontObject.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fvdes {
@@ -39,6 +43,34 @@ public:
     void AddInspectorChildren() override;
     void Select(bool add) override;
 };
+
+class CFVReportDesign;
+
+// The names of the report's elements at one moment, for naming many new elements at once (a
+// paste) without walking the model for each. Uniqueness ignores case as everywhere; numbering
+// after a base compares the base with case.
+class CFVNameIndex {
+public:
+    explicit CFVNameIndex(CFVReportDesign& root);
+    bool IsUnique(const CString& name) const;
+    // The base followed by one more than the highest number after it; the name is not added.
+    CString NewName(const char* base);
+    void Add(const CString& name);
+    // One occurrence of the name no longer counts (an element that is about to be named again).
+    void Remove(const CString& name);
+
+private:
+    struct FoldedLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::multiset<std::string, FoldedLess> m_folded;
+    std::vector<std::string> m_names;
+    std::map<std::string, unsigned long long> m_highest;
+};
+
+// The number after a base in a name (the base compared with case, then one or more digits);
+// false for other names and for numbers too long to read.
+bool NumberAfterBase(std::string_view base, std::string_view name, unsigned long long& number);
 
 class CFVReportDesign : public CFVDesignElement {
 public:
@@ -169,6 +201,8 @@ public:
     void ForEachTitleCell(const ElementVisitor& visit);
     void ForEachField(const ElementVisitor& visit);
     void ForEachParameter(const ElementVisitor& visit);
+    // The names ForEachElement visits, and those used inside the detail grid.
+    void ForEachElementName(const std::function<void(const CString& name)>& visit);
     // Column and field lookups for references resolved by name; null when none.
     CFVColumnDesign* ColumnByName(const CString& name) const;
     CFVFieldDesign* FieldByName(const CString& name) const;
@@ -199,11 +233,11 @@ public:
     static void SetSaveHook(std::function<void()> hook);
 
 private:
+    void PutGridDensity(SHORT& density, SHORT value, int changeKind, UINT outOfRange);
     void UpdatePixelsPerUnit();
     // Grid densities come from templates: kept within 1 to 50 so that no step divides by 0.
     void ClampGridDensities();
     template <class Section> Section* AddLoadedSection(IFVObject* section, int flags);
-    void ForEachElementName(const std::function<void(const CString& name)>& visit);
     CString
     NewNameOver(const char* base,
                 const std::function<void(const std::function<void(const CString&)>&)>& names);

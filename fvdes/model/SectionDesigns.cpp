@@ -182,24 +182,15 @@ void CFVReportSectionDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 void CFVReportSectionDesign::PutKeepTogether(SHORT value, int changeKind) {
-    if (value == m_keepTogether)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_keepTogether = value;
+    StoreProperty(m_keepTogether, value, changeKind);
 }
 
 void CFVReportSectionDesign::PutNewPage(LONG value, int changeKind) {
-    if (value == m_newPage)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_newPage = value;
+    StoreProperty(m_newPage, value, changeKind);
 }
 
 void CFVReportSectionDesign::PutRepeatOnPage(SHORT value, int changeKind) {
-    if (value == m_repeatOnPage)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_repeatOnPage = value;
+    StoreProperty(m_repeatOnPage, value, changeKind);
 }
 
 CComPtr<IFVObject> CFVReportHeaderDesign::GetEngineObject() {
@@ -268,10 +259,7 @@ void CFVReportFooterDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 void CFVReportFooterDesign::PutPrintAtBottom(SHORT value, int changeKind) {
-    if (value == m_printAtBottom)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_printAtBottom = value;
+    StoreProperty(m_printAtBottom, value, changeKind);
 }
 
 } // namespace fvdes

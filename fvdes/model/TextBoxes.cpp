@@ -141,50 +141,28 @@ void CFVTextBoxDesign::SizeToContent() {
     SetDirty();
 }
 
-namespace {
-
-// Booleans compare as set or clear.
-bool SameFlag(SHORT a, SHORT b) {
-    return (a != 0) == (b != 0);
-}
-
-} // namespace
-
 void CFVTextBoxDesign::PutCanGrow(SHORT value, int changeKind) {
-    if (SameFlag(value, m_canGrow))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canGrow = value ? TRUE : FALSE;
+    StoreFlag(m_canGrow, value, changeKind);
 }
 
 void CFVTextBoxDesign::PutCanShrink(SHORT value, int changeKind) {
-    if (SameFlag(value, m_canShrink))
-        return;
-    RecordPropertyUndo(changeKind);
-    m_canShrink = value ? TRUE : FALSE;
+    StoreFlag(m_canShrink, value, changeKind);
 }
 
 void CFVTextBoxDesign::PutEndEllipsis(SHORT value, int changeKind) {
-    if (SameFlag(value, m_endEllipsis))
+    if (!StoreFlag(m_endEllipsis, value, changeKind))
         return;
-    RecordPropertyUndo(changeKind);
-    m_endEllipsis = value ? TRUE : FALSE;
     Invalidate();
 }
 
 void CFVTextBoxDesign::PutTextAlign(LONG value, int changeKind) {
-    if (value == m_textAlign)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_textAlign = value;
-    Invalidate();
+    if (StoreProperty(m_textAlign, value, changeKind))
+        Invalidate();
 }
 
 void CFVTextBoxDesign::PutWordWrap(SHORT value, int changeKind) {
-    if (SameFlag(value, m_wordWrap))
+    if (!StoreFlag(m_wordWrap, value, changeKind))
         return;
-    RecordPropertyUndo(changeKind);
-    m_wordWrap = value ? TRUE : FALSE;
     Invalidate();
 }
 
@@ -200,8 +178,8 @@ void CFVStaticBoxDesign::OnNameInitialized() {
 }
 
 CString CFVStaticBoxDesign::GetDisplayText() const {
-    if (m_parameter)
-        return "#" + m_parameter->GetName() + "#";
+    if (Parameter())
+        return "#" + m_reference.Name() + "#";
     return m_text;
 }
 
@@ -213,7 +191,7 @@ void CFVStaticBoxDesign::Load(IFVObject* object, int flags) {
     CFVReportDesign* root = Root();
     if (!parameter.IsEmpty() && root) {
         if (CFVParameterDesign* found = root->ParameterAt(root->IndexOfParameterByName(parameter)))
-            m_parameter = found;
+            m_reference.Set(found);
     }
 }
 
@@ -223,56 +201,21 @@ void CFVStaticBoxDesign::SaveTo(IFVObject* object, int flags) {
     if (!box)
         throw CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
     PutEngineText(box.p, &IFVStaticBox::put_Text, m_text);
-    PutEngineText(box.p, &IFVStaticBox::put_Parameter,
-                  m_parameter ? m_parameter->GetName() : CString());
-}
-
-void CFVStaticBoxDesign::OnTargetDeleted(CFVDesignElement* target) {
-    CFVControlDesign::OnTargetDeleted(target);
-    if (target == m_parameter)
-        m_parameter = nullptr;
-}
-
-void CFVStaticBoxDesign::LinkTarget(CFVDesignElement* target, int targetKind) {
-    CFVControlDesign::LinkTarget(target, targetKind);
-    if (targetKind != fvpkParameter || m_parameter)
-        return;
-    m_parameter = static_cast<CFVParameterDesign*>(target);
-    m_parameter->AddReferrer(this);
-}
-
-void CFVStaticBoxDesign::LinkAll() {
-    CFVControlDesign::LinkAll();
-    if (m_parameter && !m_parameter->HasReferrer(this))
-        m_parameter->AddReferrer(this);
-}
-
-void CFVStaticBoxDesign::UnlinkAll() {
-    CFVControlDesign::UnlinkAll();
-    if (m_parameter)
-        m_parameter->RemoveReferrer(this);
-    m_parameter = nullptr;
+    PutEngineText(box.p, &IFVStaticBox::put_Parameter, m_reference.Name());
 }
 
 void CFVStaticBoxDesign::PutText(const CString& text, int changeKind) {
-    if (text == m_text)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_text = text;
-    Invalidate();
+    if (StoreProperty(m_text, text, changeKind))
+        Invalidate();
 }
 
 void CFVStaticBoxDesign::SetParameter(CFVParameterDesign* parameter) {
-    if (m_parameter)
-        m_parameter->RemoveReferrer(this);
-    m_parameter = parameter;
-    if (m_parameter)
-        m_parameter->AddReferrer(this);
+    m_reference.Set(parameter);
     Invalidate();
 }
 
 void CFVStaticBoxDesign::PutParameterName(const CString& name, int changeKind) {
-    if ((m_parameter ? m_parameter->GetName() : CString()) == name)
+    if (m_reference.Name() == name)
         return;
     CFVParameterDesign* parameter = nullptr;
     if (!name.IsEmpty()) {
@@ -281,7 +224,7 @@ void CFVStaticBoxDesign::PutParameterName(const CString& name, int changeKind) {
         if (!parameter)
             throw CFVException(FVReuse::IDS_FVD_NO_SUCH_PARAMETER, name);
     }
-    if (parameter == m_parameter)
+    if (parameter == Parameter())
         return;
     RecordPropertyUndo(changeKind);
     SetParameter(parameter);
@@ -313,11 +256,8 @@ void CFVMemoBoxDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 void CFVMemoBoxDesign::PutText(const CString& text, int changeKind) {
-    if (text == m_text)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_text = text;
-    Invalidate();
+    if (StoreProperty(m_text, text, changeKind))
+        Invalidate();
 }
 
 // System variable box
@@ -348,18 +288,12 @@ void CFVSystemVarBoxDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 void CFVSystemVarBoxDesign::PutFormat(const CString& format, int changeKind) {
-    if (format == m_format)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_format = format;
+    StoreProperty(m_format, format, changeKind);
 }
 
 void CFVSystemVarBoxDesign::PutSystemVar(LONG value, int changeKind) {
-    if (value == m_systemVar)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_systemVar = value;
-    Invalidate();
+    if (StoreProperty(m_systemVar, value, changeKind))
+        Invalidate();
 }
 
 // Field box
@@ -369,7 +303,7 @@ CString CFVFieldBoxDesign::GetTypeName() const {
 }
 
 CString CFVFieldBoxDesign::GetDisplayText() const {
-    return m_dataField.Target() ? "#" + m_dataField.Name() + "#" : CString();
+    return m_reference.Target() ? "#" + m_reference.Name() + "#" : CString();
 }
 
 void CFVFieldBoxDesign::Load(IFVObject* object, int flags) {
@@ -379,7 +313,7 @@ void CFVFieldBoxDesign::Load(IFVObject* object, int flags) {
     CFVReportDesign* root = Root();
     if (!name.IsEmpty() && root && root->DetailGrid()) {
         if (CFVFieldDesign* field = root->FieldByName(name))
-            m_dataField.Set(field);
+            m_reference.Set(field);
     }
 }
 
@@ -388,27 +322,7 @@ void CFVFieldBoxDesign::SaveTo(IFVObject* object, int flags) {
     CComPtr<IFVFieldBox> box = QueryEngine<IFVFieldBox>(object);
     if (!box)
         throw CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
-    PutEngineText(box.p, &IFVFieldBox::put_DataField, m_dataField.Name());
-}
-
-void CFVFieldBoxDesign::OnTargetDeleted(CFVDesignElement* target) {
-    CFVControlDesign::OnTargetDeleted(target);
-    m_dataField.OnTargetDeleted(target);
-}
-
-void CFVFieldBoxDesign::LinkTarget(CFVDesignElement* target, int targetKind) {
-    CFVControlDesign::LinkTarget(target, targetKind);
-    m_dataField.LinkTarget(target, targetKind);
-}
-
-void CFVFieldBoxDesign::LinkAll() {
-    CFVControlDesign::LinkAll();
-    m_dataField.LinkAll();
-}
-
-void CFVFieldBoxDesign::UnlinkAll() {
-    CFVControlDesign::UnlinkAll();
-    m_dataField.UnlinkAll();
+    PutEngineText(box.p, &IFVFieldBox::put_DataField, m_reference.Name());
 }
 
 // Summary box
@@ -476,18 +390,12 @@ void CFVSummaryBoxDesign::PutDataFieldNames(const CString& names, int changeKind
 }
 
 void CFVSummaryBoxDesign::PutFormat(const CString& format, int changeKind) {
-    if (format == m_format)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_format = format;
+    StoreProperty(m_format, format, changeKind);
 }
 
 void CFVSummaryBoxDesign::PutSummaryFun(LONG value, int changeKind) {
-    if (value == m_summaryFun)
-        return;
-    RecordPropertyUndo(changeKind);
-    m_summaryFun = value;
-    Invalidate();
+    if (StoreProperty(m_summaryFun, value, changeKind))
+        Invalidate();
 }
 
 void CFVSummaryBoxDesign::Load(IFVObject* object, int flags) {

@@ -44,10 +44,9 @@ protected:
     SHORT m_canShrink = FALSE;
 };
 
-class CFVStaticBoxDesign : public CFVTextBoxDesign {
+class CFVStaticBoxDesign : public CFVReferringBox<CFVTextBoxDesign, FVParameterRef> {
 public:
-    explicit CFVStaticBoxDesign(CFVControlsDesign* container) : CFVTextBoxDesign(container, 1) {}
-    ~CFVStaticBoxDesign() override { UnlinkAll(); }
+    explicit CFVStaticBoxDesign(CFVControlsDesign* container) : CFVReferringBox(container, 1) {}
 
     FVDesignClassCode GetClassCode() const override { return classcode::kStaticBox; }
     CString GetTypeName() const override;
@@ -55,13 +54,9 @@ public:
     void Load(IFVObject* object, int flags) override;
     void SaveTo(IFVObject* object, int flags) override;
     CString GetDisplayText() const override;
-    void OnTargetDeleted(CFVDesignElement* target) override;
-    void LinkTarget(CFVDesignElement* target, int targetKind) override;
-    void LinkAll() override;
-    void UnlinkAll() override;
 
     const CString& Text() const { return m_text; }
-    CFVParameterDesign* Parameter() const { return m_parameter; }
+    CFVParameterDesign* Parameter() const { return m_reference.Target(); }
     void PutText(const CString& text, int changeKind);
     // The report's parameter of the name (151 for an unknown one); empty for none.
     void PutParameterName(const CString& name, int changeKind);
@@ -69,7 +64,6 @@ public:
 private:
     void SetParameter(CFVParameterDesign* parameter);
     CString m_text;
-    CFVParameterDesign* m_parameter = nullptr;
 };
 
 class CFVMemoBoxDesign : public CFVTextBoxDesign {
@@ -110,27 +104,17 @@ private:
     LONG m_systemVar = 3;
 };
 
-class CFVFieldBoxDesign : public CFVTextBoxDesign {
+class CFVFieldBoxDesign : public CFVFieldReferringBox<CFVTextBoxDesign> {
 public:
-    explicit CFVFieldBoxDesign(CFVControlsDesign* container)
-        : CFVTextBoxDesign(container, 4), m_dataField(this) {}
-    ~CFVFieldBoxDesign() override { UnlinkAll(); }
+    explicit CFVFieldBoxDesign(CFVControlsDesign* container) : CFVFieldReferringBox(container, 4) {}
 
     FVDesignClassCode GetClassCode() const override { return classcode::kFieldBox; }
     CString GetTypeName() const override;
     void Load(IFVObject* object, int flags) override;
     void SaveTo(IFVObject* object, int flags) override;
     CString GetDisplayText() const override;
-    void OnTargetDeleted(CFVDesignElement* target) override;
-    void LinkTarget(CFVDesignElement* target, int targetKind) override;
-    void LinkAll() override;
-    void UnlinkAll() override;
 
-    FVFieldRef& DataField() { return m_dataField; }
-    CString DataFieldName() const { return m_dataField.Name(); }
-
-private:
-    FVFieldRef m_dataField;
+    CString DataFieldName() const { return m_reference.Name(); }
 };
 
 class CFVSummaryBoxDesign : public CFVTextBoxDesign {

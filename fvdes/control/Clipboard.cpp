@@ -224,7 +224,7 @@ public:
         default: {
             CComPtr<IFVSection> engine = QueryEngine<IFVSection>(proxy);
             const CString name = GetEngineText(engine.p, &IFVSection::get_Name);
-            const bool unique = !name.IsEmpty() && root.IsNameUnique(name);
+            const bool unique = !name.IsEmpty() && root.IsElementNameUnique(name);
             section = m_type == fvstReportHeader
                           ? static_cast<CFVSectionDesign*>(root.InsertReportHeader())
                           : static_cast<CFVSectionDesign*>(root.InsertReportFooter());

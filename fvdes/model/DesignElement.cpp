@@ -96,7 +96,7 @@ CString CFVDesignElement::GetCaption() const {
 
 bool CFVDesignElement::IsNameUnique(const CString& name) const {
     CFVReportDesign* root = Root();
-    return !root || root->IsNameUnique(name);
+    return !root || root->IsElementNameUnique(name);
 }
 
 void CFVDesignElement::RebuildModel() {

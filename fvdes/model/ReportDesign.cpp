@@ -973,7 +973,7 @@ CString CFVReportDesign::NewParameterName() {
     });
 }
 
-bool CFVReportDesign::IsNameUnique(const CString& name) {
+bool CFVReportDesign::IsElementNameUnique(const CString& name) {
     bool unique = true;
     ForEachElementName([&](const CString& other) {
         if (unique && EqualsIgnoreCase(other.view(), name.view()))

@@ -215,7 +215,7 @@ public:
     CString NewColumnName();
     CString NewFieldName();
     CString NewParameterName();
-    bool IsNameUnique(const CString& name);
+    bool IsElementNameUnique(const CString& name);
     bool IsColumnNameUnique(const CString& name);
     bool IsFieldNameUnique(const CString& name);
     bool IsParameterNameUnique(const CString& name);

@@ -50,10 +50,10 @@ TEST(ReportDesign, NewNamesCountWithCaseAndUniquenessIgnoresIt) {
         if (!std::setlocale(LC_ALL, locale))
             continue;
         SCOPED_TRACE(locale);
-        EXPECT_FALSE(root.IsNameUnique("StaticBox9"));
-        EXPECT_FALSE(root.IsNameUnique("STATICBOX1"));
-        EXPECT_FALSE(root.IsNameUnique("ｓｔａｔｉｃｂｏｘ3"));
-        EXPECT_TRUE(root.IsNameUnique("StaticBox8"));
+        EXPECT_FALSE(root.IsElementNameUnique("StaticBox9"));
+        EXPECT_FALSE(root.IsElementNameUnique("STATICBOX1"));
+        EXPECT_FALSE(root.IsElementNameUnique("ｓｔａｔｉｃｂｏｘ3"));
+        EXPECT_TRUE(root.IsElementNameUnique("StaticBox8"));
     }
     std::setlocale(LC_ALL, previous.c_str());
 }

@@ -97,18 +97,6 @@ std::string ParametersText(const std::vector<std::string>& names) {
     return text + "End\n";
 }
 
-MessageBoxes::MessageBoxes(int answer) {
-    m_previous =
-        ui::SetMessageBoxHook([this, answer](HWND, const char* text, const char*, UINT type) {
-            shown.push_back({text ? text : "", type});
-            return answer;
-        });
-}
-
-MessageBoxes::~MessageBoxes() {
-    ui::SetMessageBoxHook(m_previous);
-}
-
 DesignerFixture::DesignerFixture() {
     fvdes::CFVDesigner* designer = nullptr;
     EXPECT_EQ(CreateComObject(&designer), S_OK);

@@ -9,7 +9,6 @@
 #include "fvegn30/fvegn30.h"
 
 #include "platform/com/ComPtr.h"
-#include "platform/ui/MessageBox.h"
 
 #include <filesystem>
 #include <string>
@@ -38,24 +37,6 @@ std::string ControlText(const char* type, const std::string& keys);
 std::string GridText(const std::vector<std::string>& fields,
                      const std::vector<std::string>& columns);
 std::string ParametersText(const std::vector<std::string>& names);
-
-// Every message box shown in the process while it lives, answered with `answer`.
-class MessageBoxes {
-public:
-    explicit MessageBoxes(int answer = IDOK);
-    ~MessageBoxes();
-    MessageBoxes(const MessageBoxes&) = delete;
-    MessageBoxes& operator=(const MessageBoxes&) = delete;
-
-    struct Shown {
-        std::string text;
-        UINT type;
-    };
-    std::vector<Shown> shown;
-
-private:
-    ui::MessageBoxHook m_previous;
-};
 
 // A designer control (without a window) whose model is built from a report.
 class DesignerFixture {

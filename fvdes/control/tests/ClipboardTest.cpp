@@ -10,6 +10,8 @@
 #include "fvdes/model/TextBoxes.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +144,12 @@ TEST(Clipboard, BoxesAContainerRefusesAreSkippedWithOneMessage) {
     for (int i = 0; i < 3; ++i)
         header.GetControl(i)->Select(i > 0);
     fixture.Core().Clipboard().Copy();
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     fixture.Root().PageFooter()->Select(false);
     fixture.Core().DoAction(fvdaEditPaste);
     EXPECT_EQ(fixture.Root().PageFooter()->Controls().GetControlCount(), 2);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text,
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text,
               "因为粘贴位置的部件框容器不能容纳某些类型的部件框，一个或多个部件框没有被粘贴。");
     EXPECT_EQ(fixture.Core().Selection().GetCount(), 1);
 }
@@ -161,9 +163,9 @@ TEST(Clipboard, WholeReportIntoAnEmptyOneAndBack) {
 
     DesignerFixture target;
     target.Attach(ReportText(""));
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     target.Core().DoAction(fvdaEditPaste);
-    EXPECT_TRUE(boxes.shown.empty()); // an empty report is replaced without a question
+    EXPECT_TRUE(boxes.MessageBoxes().empty()); // an empty report is replaced without a question
     EXPECT_EQ(target.Root().Title(), "Src");
     EXPECT_EQ(target.Root().ReportHeaders().size(), 1u);
     EXPECT_EQ(target.Core().UndoHistory().Count(), 1);
@@ -177,10 +179,11 @@ TEST(Clipboard, DeclinedQuestionsChangeNothing) {
     fixture.Root().Select(false);
     fixture.Core().Clipboard().Copy();
     fixture.Designer().put_Dirty(FALSE);
-    MessageBoxes cancelled(IDCANCEL);
+    ui::TestDriver cancelled;
+    cancelled.AnswerMessageBox(IDCANCEL);
     fixture.Core().DoAction(fvdaEditPaste);
-    ASSERT_EQ(cancelled.shown.size(), 1u);
-    EXPECT_EQ(cancelled.shown[0].text,
+    ASSERT_EQ(cancelled.MessageBoxes().size(), 1u);
+    EXPECT_EQ(cancelled.MessageBoxes()[0].text,
               "报表存在定义的数据，粘贴操作将覆盖当前的所有数据，是否继续？");
     EXPECT_FALSE(fixture.Designer().IsDirty());
     EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
@@ -239,7 +242,7 @@ TEST(Clipboard, PastesThatFailLeaveTheDesignAsItWas) {
     fixture.Root().ReportHeaders()[0]->Select(false);
     fixture.Designer().put_Dirty(FALSE);
     const std::string before = fixture.PostedText();
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     CFVClipboard& clipboard = fixture.Core().Clipboard();
     const std::vector<std::vector<BYTE>> blocks = {
         Block(6, {1, 8}, "Item\nName='Y'\nEnd\nnot a control\n"),

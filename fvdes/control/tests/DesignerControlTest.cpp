@@ -17,6 +17,7 @@
 #include "platform/com/tests/ControlHostDoubles.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/WindowClass.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST(DesignerControl, PostThatFailsHalfWayLeavesTheReportWhole) {
     ASSERT_EQ(host.Host(report), S_OK);
     IFVDesigner* designer = host.Interface();
     designer->DoAction(fvdaInsertReportFooter);
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     CFVReportDesign::SetSaveHook([] { throw FVReuse::CFVException("the write failed"); });
     const HRESULT posted = designer->Post();
     CFVReportDesign::SetSaveHook(nullptr);
@@ -252,8 +253,8 @@ TEST(DesignerControl, PostThatFailsHalfWayLeavesTheReportWhole) {
     BOOL enabled = FALSE;
     designer->IsActionEnabled(fvdaEditUndo, &enabled);
     EXPECT_TRUE(enabled);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "the write failed");
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, "the write failed");
     EXPECT_EQ(designer->Post(), S_OK);
     EXPECT_NE(TemplateOf(report).find("ReportFooter1"), std::string::npos);
 }
@@ -264,14 +265,14 @@ TEST(DesignerControl, ExceptionsStayInsideTheControl) {
     IFVDesigner* designer = host.Interface();
     designer->DoAction(fvdaInsertReportHeader);
     designer->DoAction(fvdaEditUndo);
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     // The redo rebuilds the model; every attach throws what the model does not know.
     CFVDesigner::SetAttachHook([] { throw std::runtime_error("not ours"); });
     const HRESULT redone = designer->DoAction(fvdaEditRedo);
     CFVDesigner::SetAttachHook(nullptr);
     EXPECT_EQ(redone, E_FAIL);
-    ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown.back().text, "发生未知的错误，任务已经中止。");
+    ASSERT_FALSE(boxes.MessageBoxes().empty());
+    EXPECT_EQ(boxes.MessageBoxes().back().text, "发生未知的错误，任务已经中止。");
     // The host goes on: the control still answers.
     EXPECT_EQ(designer->Reload(), S_OK);
     BOOL enabled = FALSE;

@@ -9,6 +9,8 @@
 
 #include "reuse/FVException.h"
 
+#include "platform/ui/TestDriver.h"
+
 #include <gtest/gtest.h>
 
 namespace fvdestest {
@@ -179,7 +181,7 @@ TEST_F(UndoFixture, InsertedSectionAndWholeReport) {
 }
 
 TEST_F(UndoFixture, RecordsThatNoLongerFindTheirElementAreRefused) {
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     CFVControlDesign* box = Container().GetControl(1);
     History().Add(std::make_unique<CFVPropertyUndo>(*box, fvckGeometry));
     History().Add(std::make_unique<CFVControlOrderUndo>(*box, 0));
@@ -188,13 +190,13 @@ TEST_F(UndoFixture, RecordsThatNoLongerFindTheirElementAreRefused) {
     History().Undo();
     EXPECT_EQ(History().Count(), 0);
     EXPECT_FALSE(History().CanUndo());
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "撤消记录与当前设计不一致，撤消记录已被清除。");
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, "撤消记录与当前设计不一致，撤消记录已被清除。");
     EXPECT_EQ(Container().GetControlCount(), 1);
 }
 
 TEST_F(UndoFixture, AttachFailureDuringAnUndoKeepsTheDesign) {
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     fixture.Core().DoAction(fvdaInsertReportHeader);
     History().Undo();
     int failures = 1;
@@ -207,8 +209,8 @@ TEST_F(UndoFixture, AttachFailureDuringAnUndoKeepsTheDesign) {
     ASSERT_EQ(fixture.Root().ReportHeaders().size(), 2u);
     EXPECT_EQ(fixture.Root().ReportHeaders()[0]->Controls().GetControlCount(), 2);
     EXPECT_EQ(fixture.Root().Parameters().size(), 1u);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "重建设计模型失败，设计已恢复到操作之前的状态。");
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text, "重建设计模型失败，设计已恢复到操作之前的状态。");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fvdes/model/EngineValues.h"
 
 #include "platform/com/Variant.h"
+#include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ CComPtr<IFolvoReport> Posted(IFolvoReport* source) {
 }
 
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
-    MessageBoxes boxes;
+    ui::TestDriver boxes;
     int templates = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
         if (entry.path().extension() != ".rpt")
@@ -115,7 +116,7 @@ TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
         }
     }
     EXPECT_GT(templates, 0);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 
 } // namespace

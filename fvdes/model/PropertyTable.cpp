@@ -28,43 +28,53 @@ template <class C, class T, class Set> auto Setter(Set set) {
     };
 }
 
+// A row of an item kind over values of type T; the item's arguments after its getter and setter
+// follow them.
+template <class Item, class T, class C, class Get, class Set, class... More>
+std::unique_ptr<CFVPropertyItem> Row(const char* key, const char* caption, Get get, Set set,
+                                     More... more) {
+    return std::make_unique<Item>(key, caption, Getter<C, T>(get), Setter<C, T>(set),
+                                  std::move(more)...);
+}
+// The same for items over an enumeration table, which comes before the getter.
+template <class Item, class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> TableRow(const char* key, const char* caption, FVEnumKind table,
+                                          Get get, Set set) {
+    return std::make_unique<Item>(key, caption, table, Getter<C, LONG>(get), Setter<C, LONG>(set));
+}
+
 // Shorthands for the kinds of rows.
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Text(const char* key, const char* caption, Get get, Set set) {
-    return std::make_unique<CFVTextPropertyItem>(key, caption, Getter<C, CString>(get),
-                                                 Setter<C, CString>(set));
+template <class C, class... A> auto Text(const char* key, const char* caption, A... a) {
+    return Row<CFVTextPropertyItem, CString, C>(key, caption, a...);
+}
+template <class C, class... A> auto Integer(const char* key, const char* caption, A... a) {
+    return Row<CFVIntegerPropertyItem, SHORT, C>(key, caption, a...);
+}
+template <class C, class... A> auto Decimal(const char* key, const char* caption, A... a) {
+    return Row<CFVDecimalPropertyItem, double, C>(key, caption, a...);
+}
+template <class C, class... A> auto Bool(const char* key, const char* caption, A... a) {
+    return Row<CFVBoolPropertyItem, SHORT, C>(key, caption, a...);
+}
+template <class C, class... A> auto Color(const char* key, const char* caption, A... a) {
+    return Row<CFVColorPropertyItem, OLE_COLOR, C>(key, caption, a...);
+}
+template <class C, class... A> auto Point(const char* key, const char* caption, A... a) {
+    return Row<CFVPointPropertyItem, FVPointValue, C>(key, caption, a...);
+}
+template <class C, class... A> auto List(const char* key, const char* caption, A... a) {
+    return Row<CFVListPropertyItem, CString, C>(key, caption, a...);
+}
+template <class C, class... A> auto Enum(const char* key, const char* caption, A... a) {
+    return TableRow<CFVEnumPropertyItem, C>(key, caption, a...);
+}
+template <class C, class... A> auto Flags(const char* key, const char* caption, A... a) {
+    return TableRow<CFVFlagsPropertyItem, C>(key, caption, a...);
 }
 template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Integer(const char* key, const char* caption, Get get, Set set) {
-    return std::make_unique<CFVIntegerPropertyItem>(key, caption, Getter<C, SHORT>(get),
-                                                    Setter<C, SHORT>(set));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Decimal(const char* key, const char* caption, Get get, Set set) {
-    return std::make_unique<CFVDecimalPropertyItem>(key, caption, Getter<C, double>(get),
-                                                    Setter<C, double>(set));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Bool(const char* key, const char* caption, Get get, Set set) {
-    return std::make_unique<CFVBoolPropertyItem>(key, caption, Getter<C, SHORT>(get),
-                                                 Setter<C, SHORT>(set));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Enum(const char* key, const char* caption, FVEnumKind table,
-                                      Get get, Set set) {
-    return std::make_unique<CFVEnumPropertyItem>(key, caption, table, Getter<C, LONG>(get),
-                                                 Setter<C, LONG>(set));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Flags(const char* key, const char* caption, FVEnumKind table,
-                                       Get get, Set set) {
-    return std::make_unique<CFVFlagsPropertyItem>(key, caption, table, Getter<C, LONG>(get),
-                                                  Setter<C, LONG>(set));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Color(const char* key, const char* caption, Get get, Set set) {
-    return std::make_unique<CFVColorPropertyItem>(key, caption, Getter<C, OLE_COLOR>(get),
-                                                  Setter<C, OLE_COLOR>(set));
+std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
+    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
+    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, nullptr);
 }
 template <class C, class Get, class Set>
 std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
@@ -75,26 +85,6 @@ std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get 
         Setter<C, FVFontValue>([set](C& element, const FVFontValue& value, int changeKind) {
             std::invoke(set, element, CreateOleFontFromValue(value), changeKind);
         }));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Point(const char* key, const char* caption, Get get, Set set,
-                                       const char* xKey, const char* xCaption, const char* yKey,
-                                       const char* yCaption) {
-    return std::make_unique<CFVPointPropertyItem>(key, caption, Getter<C, FVPointValue>(get),
-                                                  Setter<C, FVPointValue>(set), xKey, xCaption,
-                                                  yKey, yCaption);
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> List(const char* key, const char* caption, Get get, Set set,
-                                      CFVListPropertyItem::Fill fill) {
-    return std::make_unique<CFVListPropertyItem>(key, caption, Getter<C, CString>(get),
-                                                 Setter<C, CString>(set), std::move(fill));
-}
-template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
-    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
-    return std::make_unique<CFVDialogPropertyItem>(key, caption, Getter<C, CString>(get),
-                                                   Setter<C, CString>(set), nullptr);
 }
 
 // The names for list rows, from the element's report.

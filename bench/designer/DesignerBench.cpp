@@ -88,6 +88,11 @@ void BM_LoadModel(benchmark::State& state) {
     CComPtr<CFVDesigner> designer = NewDesigner(report);
     for (auto _ : state)
         designer->AttachReport(report);
+    // The boxes the model holds, to be sure each was built.
+    int boxes = 0;
+    for (const auto& section : designer->Root()->ReportHeaders())
+        boxes += section->Controls().GetControlCount();
+    state.counters["boxes"] = boxes;
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadModel)

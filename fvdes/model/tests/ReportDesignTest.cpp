@@ -5,9 +5,12 @@
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/SectionDesigns.h"
+#include "fvdes/model/Transfer.h"
 
 #include "reuse/FVException.h"
 #include "reuse/Units.h"
+
+#include "platform/com/ComPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,30 @@ TEST(ReportDesign, PathsOfReportHeaderBoxesFollowTheirSection) {
     root.MoveReportHeader(second, 0);
     EXPECT_EQ(memo->Path().containerIndex, 0);
     EXPECT_EQ(second->Path(), (FVObjectPath{fvpkReportHeader, 0, -1, 0}));
+}
+
+TEST(ReportDesign, TransfersThatFailThrowAndLeaveTheProxyUsable) {
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(Headers(Box("StaticBox", "A"))));
+    IFolvoReport* proxy = fixture.Core().ProxyReport();
+    ASSERT_NE(proxy, nullptr);
+    // No report, or an object that does not save: no bytes are ever used.
+    EXPECT_THROW(SaveTransfer(nullptr, {}), FVReuse::CFVException);
+    EXPECT_THROW(SaveTransfer(proxy, {nullptr}), FVReuse::CFVException);
+    // Bytes that are no transfer do not load into an object.
+    CComPtr<IFolvoReport> scratch = NewReport();
+    CComQIPtr<IFVObject> object(scratch.p);
+    ASSERT_TRUE(object);
+    const std::string garbage = "no transfer at all";
+    EXPECT_THROW(
+        {
+            CFVLoadTransfer load(proxy, reinterpret_cast<const BYTE*>(garbage.data()),
+                                 static_cast<ULONG>(garbage.size()));
+            load.Load(object);
+        },
+        FVReuse::CFVException);
+    // Each failure ended its transfer: the proxy still takes a snapshot.
+    EXPECT_FALSE(fixture.Root().ReportHeaders()[0]->SaveSnapshot().IsEmpty());
 }
 
 TEST(ReportDesign, PathsThatFindNothingGiveNull) {

@@ -153,7 +153,22 @@ void CFVDesignElement::RecordDeleteUndo() {
     Core().UndoHistory().Add(std::make_unique<CFVDeleteUndo>(*this));
 }
 
+namespace {
+
+std::function<void(CFVDesignElement&)>& SnapshotHook() {
+    static std::function<void(CFVDesignElement&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void CFVDesignElement::SetSnapshotHook(std::function<void(CFVDesignElement&)> hook) {
+    SnapshotHook() = std::move(hook);
+}
+
 CFVTransferBytes CFVDesignElement::TakeSnapshot(int flags) {
+    if (SnapshotHook())
+        SnapshotHook()(*this);
     IFolvoReport* proxy = m_designer ? Core().ProxyReport() : nullptr;
     if (!proxy)
         throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);

@@ -15,6 +15,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/Handles.h"
 
+#include <functional>
 #include <vector>
 
 struct IFolvoReport;
@@ -164,6 +165,8 @@ public:
     // through the proxy report. Throws CFVException when the engine gives no bytes.
     CFVTransferBytes SaveSnapshot();
     CFVTransferBytes SaveShallowSnapshot();
+    // A hook for tests: runs with the element before each snapshot is written (a throw fails it).
+    static void SetSnapshotHook(std::function<void(CFVDesignElement&)> hook);
     // After undo or redo put state back: refresh what the change kind touches, then announce
     // that values changed.
     void NotifyRestored(int changeKind);

@@ -1,11 +1,15 @@
-// The numbered actions: which are enabled for each kind of selection, select all, section moves,
-// inserts, auto size, and the arrangement of boxes with one undo step each.
+// The numbered actions: which are enabled for each kind of selection, deletes, select all, section
+// moves, inserts, auto size, and the arrangement of boxes with one undo step each.
 #include "fvdes/tests/DesignerTestSupport.h"
 
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
+
+#include "reuse/FVException.h"
+
+#include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,26 @@ TEST_F(ActionFixture, DeleteRefusedWhileOnlyLayout) {
     fixture.Core().DoAction(fvdaEditDelete);
     EXPECT_EQ(first->Controls().GetControlCount(), 3);
     EXPECT_TRUE(fixture.Designer().IsDirty());
+}
+
+TEST_F(ActionFixture, DeleteThatFailsShowsWhyAndKeepsWhatWentBefore) {
+    Select({0, 1, 2});
+    CFVControlDesign* failing = boxes[1];
+    CFVDesignElement::SetSnapshotHook([failing](CFVDesignElement& element) {
+        if (&element == failing)
+            throw FVReuse::CFVException("the box would not go");
+    });
+    ui::TestDriver boxesShown;
+    fixture.Core().DoAction(fvdaEditDelete);
+    CFVDesignElement::SetSnapshotHook(nullptr);
+    ASSERT_EQ(boxesShown.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxesShown.MessageBoxes()[0].text, "the box would not go");
+    // The first box went with its undo step; the failing box and the one after it stay.
+    EXPECT_EQ(first->Controls().GetControlCount(), 4);
+    EXPECT_EQ(first->Controls().IndexOfControl(failing), 0);
+    ASSERT_EQ(fixture.Core().UndoHistory().Count(), 1);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(first->Controls().GetControlCount(), 5);
 }
 
 TEST_F(ActionFixture, SelectAllByKind) {

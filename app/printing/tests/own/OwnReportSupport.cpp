@@ -1,0 +1,68 @@
+#include "OwnReportSupport.h"
+
+#include "platform/base/Gb18030.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace ownreport {
+
+RepBytes& RepBytes::I32(int value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(BYTE((unsigned(value) >> (8 * i)) & 0xFF));
+    return *this;
+}
+
+RepBytes& RepBytes::W16(int value) {
+    bytes.push_back(BYTE(value & 0xFF));
+    bytes.push_back(BYTE((value >> 8) & 0xFF));
+    return *this;
+}
+
+RepBytes& RepBytes::Text(const char* utf8) {
+    const std::string gbText = gb::FromUtf8(utf8);
+    bytes.push_back(BYTE(gbText.size())); // the tests' texts are short
+    bytes.insert(bytes.end(), gbText.begin(), gbText.end());
+    return *this;
+}
+
+RepBytes& RepBytes::Raw(const char* ascii) {
+    bytes.insert(bytes.end(), ascii, ascii + std::strlen(ascii));
+    return *this;
+}
+
+RepBytes& RepBytes::Part(const char* text) {
+    return Text(text).Text("宋体").I32(12).I32(0).I32(0).I32(0).I32(0);
+}
+
+RepBytes& RepBytes::Column(int id, int parent, int width, int group, const char* caption) {
+    I32(id).I32(parent).I32(0xFFFFFF).I32(0xFFFFFF).I32(width).I32(group).Text("");
+    I32(0).I32(1); // body alignment, header alignment
+    return Part(caption).Part();
+}
+
+std::unique_ptr<Report> ReportWithColumns(std::initializer_list<ColumnSpec> columns) {
+    auto report = std::make_unique<Report>();
+    for (const ColumnSpec& spec : columns) {
+        auto column = std::make_unique<TableHeader>(spec.id, spec.parent);
+        column->m_nWidth = spec.width;
+        column->m_bGroup = spec.group;
+        column->m_header.m_strText = spec.caption;
+        report->m_columns.push_back(std::move(column));
+    }
+    report->RaiseNextColumnId();
+    return report;
+}
+
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/own-report-XXXXXX";
+    if (::mkdtemp(pattern))
+        m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+} // namespace ownreport

@@ -1,0 +1,50 @@
+// Shared pieces of the own report's tests: reports built in a few lines, "*.rep" bytes written by
+// hand, and a scratch folder.
+#pragma once
+
+#include "app/printing/Report.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ownreport {
+
+// Little-endian archive bytes, texts in GB18030 with the archive's length prefix.
+struct RepBytes {
+    std::vector<BYTE> bytes;
+    RepBytes& I32(int value);
+    RepBytes& W16(int value);
+    RepBytes& Text(const char* utf8);
+    RepBytes& Raw(const char* ascii);
+    // A part record with the default style.
+    RepBytes& Part(const char* text = "");
+    RepBytes& Column(int id, int parent, int width, int group, const char* caption);
+};
+
+struct ColumnSpec {
+    int id;
+    int parent;
+    int width;
+    int group;
+    const char* caption = "列";
+};
+
+// A report whose columns are exactly these, in this order.
+std::unique_ptr<Report> ReportWithColumns(std::initializer_list<ColumnSpec> columns);
+
+// A folder removed with the object.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    std::string Path(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace ownreport

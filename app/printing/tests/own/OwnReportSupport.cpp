@@ -66,3 +66,45 @@ ScratchFolder::~ScratchFolder() {
 }
 
 } // namespace ownreport
+
+#include "platform/gdi/RecordingContext.h"
+#include "platform/mfc/Dc.h"
+
+namespace ownreport {
+
+RecordedPage::RecordedPage() : m_dc(std::make_unique<CDC>()) {
+    m_dc->Attach(gdi::CreateRecordingDC(2100, 2970, 254));
+}
+
+RecordedPage::~RecordedPage() {
+    ::DeleteDC(m_dc->Detach());
+}
+
+std::vector<RecordedPage::DrawnText> RecordedPage::Texts() const {
+    std::vector<DrawnText> texts;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(m_dc->m_hDC))
+        if (const gdi::TextRecord* text = record.Text())
+            texts.push_back({text->text, text->x, text->top, text->width, text->height});
+    return texts;
+}
+
+int RecordedPage::HorizontalLines(double top, double bottom) const {
+    int lines = 0;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(m_dc->m_hDC)) {
+        const gdi::ShapeRecord* shape = record.Shape();
+        if (!shape || shape->kind != gdi::ShapeRecord::Polyline)
+            continue;
+        for (size_t i = 1; i < shape->points.size(); ++i) {
+            const gdi::PointD a = shape->points[i - 1], b = shape->points[i];
+            if (a.y == b.y && a.x != b.x && a.y >= top && a.y <= bottom)
+                ++lines;
+        }
+    }
+    return lines;
+}
+
+void RecordedPage::Clear() {
+    gdi::ClearRecordedDrawing(m_dc->m_hDC);
+}
+
+} // namespace ownreport

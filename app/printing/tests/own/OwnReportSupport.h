@@ -48,3 +48,34 @@ private:
 };
 
 } // namespace ownreport
+
+class CDC;
+
+namespace ownreport {
+
+// A recording context of A4 at 254 dots per inch, so that a millimetre is 10 device units; the
+// test's fake text metrics measure on it.
+class RecordedPage {
+public:
+    RecordedPage();
+    ~RecordedPage();
+    CDC& dc() { return *m_dc; }
+    // The texts drawn so far, in order, with their boxes.
+    struct DrawnText {
+        std::string text;
+        double left, top, width, height;
+        double CenterX() const { return left + width / 2; }
+        double CenterY() const { return top + height / 2; }
+    };
+    std::vector<DrawnText> Texts() const;
+    // Horizontal lines drawn so far at or between these heights.
+    int HorizontalLines(double top, double bottom) const;
+    void Clear();
+
+private:
+    std::unique_ptr<CDC> m_dc;
+};
+
+constexpr int kUnitsPerMm = 10;
+
+} // namespace ownreport

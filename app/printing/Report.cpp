@@ -121,7 +121,11 @@ void TableHeader::Serialize(CArchive& ar) {
 
 Report::Report() = default;
 
-Report::~Report() = default;
+// A preview still showing this report goes first.
+Report::~Report() {
+    ClosePreviewFrame();
+    delete m_pPreviewTemplate;
+}
 
 void Report::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

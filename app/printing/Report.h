@@ -208,7 +208,8 @@ public:
     PrintObject m_unified[5];   // only their styles count
     std::unique_ptr<CPrintInfo> m_pPrintInfo; // direct printing's page range and printer
     int m_bPreviewOpen = 0;                   // a scheme-2 preview frame is open
-    CDocTemplate* m_pPreviewTemplate = nullptr; // made on first use, then the application's
+    CDocTemplate* m_pPreviewTemplate = nullptr; // made on first use, owned
+    class CFrameWnd* m_pPreviewFrame = nullptr;   // the open scheme-2 preview frame
     COLORREF m_gridLineColor = 0;
     int m_bDrawEmptyRows = 1;
     int m_nLeftMargin = 20, m_nTopMargin = 20, m_nRightMargin = 20, m_nBottomMargin = 20;
@@ -220,6 +221,22 @@ public:
     CString m_strProjectName, m_strWorkName, m_strCompilingUnit, m_strCompiler;
     float m_fLineLength = 0.0f; // kilometres
     CString m_strFullFileName, m_strFileName, m_strPreText;
+
+    // Direct printing with the report's own print loop and progress dialog
+    // (ReportPrintLoop.cpp): the print dialog on the report's own print info, then the pages.
+    BOOL PrintDirect();
+    BOOL PreparePrinting(CPrintInfo* info);
+    BOOL ContinuePrinting(CPrintInfo* info) const;
+    void PrintLoop(CPrintInfo* info);
+    // The print job's name: the report's file name, or "报表".
+    CString PrintJobName() const;
+
+    // The scheme-2 preview (ReportPreviewViews.cpp): a frame of its own takes the main window's
+    // place while it previews the report, with the framework's preview toolbar or the toolbar
+    // of dialog 190. While it is open the call only brings it to the front.
+    void PreviewInFrame(BOOL customToolbar);
+    // Closes an open scheme-2 preview and gives the main window back.
+    void ClosePreviewFrame();
 
 private:
     int DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3], int distanceMm,

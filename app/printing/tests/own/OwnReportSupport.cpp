@@ -108,3 +108,86 @@ void RecordedPage::Clear() {
 }
 
 } // namespace ownreport
+
+#include "app/common/CommonResources.h"
+#include "app/printing/PrintingResources.h"
+
+#include "platform/gdi/tests/GdiTestSupport.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Window.h"
+
+namespace ownreport {
+
+void OwnReportAppTest::SetUp() {
+    static const bool registered = [] {
+        ui::ModuleResources resources;
+        AddCommonResources(resources);
+        AddOwnReportResources(resources);
+        ui::RegisterResources("lomb", std::move(resources), true);
+        return true;
+    }();
+    (void)registered;
+    ::setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", folder.Path("cache").c_str(), 1);
+    ::setenv("LOMB_PRINT_OUTPUT", folder.path().c_str(), 1);
+    app.InitApplication();
+    main = new CFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Tarn2005"));
+    main->ShowWindow(SW_SHOW);
+    app.m_pMainWnd = main;
+}
+
+void OwnReportAppTest::TearDown() {
+    Settle();
+    for (HWND window : ui::TopLevelWindows())
+        if (CWnd* wnd = CWnd::FromHandlePermanent(window); wnd && wnd != main)
+            wnd->DestroyWindow();
+    if (main->m_hWnd)
+        main->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    ::unsetenv("LOMB_PRINT_OUTPUT");
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
+std::unique_ptr<Report> OwnReportAppTest::TwoRowsAPage(int rows) {
+    auto report = ReportWithColumns({{101, 100, 10, 0, "名称"}});
+    report->m_title.m_parts[1].m_strText = "工程量表";
+    report->m_nBodyRowHeightMm = 100;
+    for (int i = 0; i < rows; ++i)
+        report->m_bodyRows.push_back({CString("r") + std::to_string(i).c_str()});
+    return report;
+}
+
+void OwnReportAppTest::AnswerPrintDialog(int fromPage, int toPage) {
+    driver.AnswerCommonDialog([fromPage, toPage](ui::CommonDialogKind, HWND dialog) {
+        ui::PrintAnswer answer;
+        answer.printer = gdi::kPdfPrinterName;
+        answer.fromPage = fromPage;
+        answer.toPage = toPage;
+        ui::AnswerPrintDialog(dialog, answer);
+    });
+}
+
+std::string OwnReportAppTest::PdfPath(const std::string& title) const {
+    return folder.Path(title + ".pdf");
+}
+
+std::vector<std::string> OwnReportAppTest::PdfPages(const std::string& title) const {
+    std::vector<std::string> pages;
+    const std::string text = gdi::test::RunTool("pdftotext -layout", PdfPath(title));
+    size_t start = 0;
+    for (size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+        pages.push_back(text.substr(start, end - start));
+    return pages;
+}
+
+HWND OwnReportAppTest::FindTopLevel(const std::string& captionStart) const {
+    for (HWND window : ui::TopLevelWindows())
+        if (::IsWindowVisible(window) &&
+            ui::GetWindowText(window).str().rfind(captionStart, 0) == 0)
+            return window;
+    return nullptr;
+}
+
+} // namespace ownreport

@@ -79,3 +79,43 @@ private:
 constexpr int kUnitsPerMm = 10;
 
 } // namespace ownreport
+
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace ownreport {
+
+class OwnReportTestApp : public CWinApp {
+public:
+    OwnReportTestApp() : CWinApp("lombownreporttest") {}
+};
+
+// An application with a visible main frame "Tarn2005", the program's resources, and printed
+// PDFs and exported workbooks going to a scratch folder.
+class OwnReportAppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A report of one column "名称" with `rows` body rows "r0", "r1" ... and a title; rows of
+    // 100 mm, so two rows fill a page.
+    static std::unique_ptr<Report> TwoRowsAPage(int rows);
+    // The print dialog is answered with the PDF printer (and a page range when given).
+    void AnswerPrintDialog(int fromPage = 0, int toPage = 0);
+    // Pumps until nothing is left to do.
+    void Settle() { driver.Pump(); }
+    std::string PdfPath(const std::string& title) const;
+    // pdftotext of a printed file: its pages' texts.
+    std::vector<std::string> PdfPages(const std::string& title) const;
+    HWND FindTopLevel(const std::string& captionStart) const;
+
+    ui::TestDriver driver;
+    OwnReportTestApp app;
+    CFrameWnd* main = nullptr;
+    ScratchFolder folder;
+};
+
+} // namespace ownreport

@@ -21,6 +21,7 @@ class CArchive;
 class CDC;
 class CDocTemplate;
 class CPrintInfo;
+class CTreeCtrl;
 
 // One text with its style.
 class PrintObject : public CObject {
@@ -155,6 +156,15 @@ public:
     bool RemoveColumn(int id);
     // Raises the next column id above every id of the tree.
     void RaiseNextColumnId();
+
+    // The report detail dialog's tree (ReportDetailDlg.cpp): the title's, the brow's and the
+    // footnote's parts and the column tree under "表头", each item's data saying what it is.
+    void FillTree(CTreeCtrl& tree);
+    // A column under (child) or beside the selected column; a sibling of "表头" is refused.
+    // Returns the new column, or null.
+    TableHeader* AddColumn(CTreeCtrl& tree, BOOL child);
+    // The selected column unless it has children; false with nothing changed otherwise.
+    bool DeleteColumn(CTreeCtrl& tree);
 
     CString GetCellText(int row, int leaf) const;
 

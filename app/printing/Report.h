@@ -22,6 +22,9 @@ class CDC;
 class CDocTemplate;
 class CPrintInfo;
 class CTreeCtrl;
+namespace office {
+class Workbook;
+}
 
 // One text with its style.
 class PrintObject : public CObject {
@@ -247,6 +250,14 @@ public:
     void PreviewInFrame(BOOL customToolbar);
     // Closes an open scheme-2 preview and gives the main window back.
     void ClosePreviewFrame();
+
+    // The workbook export (ReportExport.cpp): the title merged over the table in row 1, the
+    // brow's left and right texts in row 2, the column tree as merged header cells from row 3,
+    // the body rows, borders over the table, landscape A4 with the header rows repeated. Texts
+    // stay texts. ExportToExcel writes it whole to a new private file and opens it with the
+    // desktop's application: 1 when the workbook was written, 0 after a message saying why not.
+    void FillWorkbook(office::Workbook& book);
+    int ExportToExcel();
 
 private:
     int DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3], int distanceMm,

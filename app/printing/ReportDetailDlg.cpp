@@ -338,10 +338,15 @@ void CReportDetailDlg::OnTextChanged() {
         m_tree.SetItemText(selected, text);
 }
 
-void CReportDetailDlg::OnNewFile() {
+void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
     m_tree.DeleteAllItems();
-    m_pReport = std::make_unique<Report>();
-    m_pReport->FillTree(m_tree);
+    m_pReport = std::move(report);
+    if (m_pReport)
+        m_pReport->FillTree(m_tree);
+}
+
+void CReportDetailDlg::OnNewFile() {
+    ShowReport(std::make_unique<Report>());
 }
 
 // The chosen file is read by its full path into a new report; the report shown stays when the
@@ -361,9 +366,7 @@ void CReportDetailDlg::OnOpenFile() {
     }
     read->m_strFullFileName = path;
     read->m_strFileName = dialog.GetFileName();
-    m_tree.DeleteAllItems();
-    m_pReport = std::move(read);
-    m_pReport->FillTree(m_tree);
+    ShowReport(std::move(read));
 }
 
 // Nothing is created without a report; the file is written whole or not at all.
@@ -455,6 +458,7 @@ void CReportDetailDlg::OnExportWorkbook() {
     if (!HasReport(kNoReport))
         return;
     StoreSelection();
+    m_pReport->ExportToExcel();
 }
 
 // The figures of the column tree, computed and kept to the dialog.

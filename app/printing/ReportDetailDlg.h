@@ -28,6 +28,8 @@ public:
     ~CReportDetailDlg() override;
 
     Report* GetReport() const { return m_pReport.get(); }
+    // Shows this report instead of the one shown (as opening a file does).
+    void ShowReport(std::unique_ptr<Report> report);
     CTreeCtrl& Tree() { return m_tree; }
 
 protected:

@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a "*.rep" file. A file that reads must answer every column-tree query,
-// lay out its leaves and write back to the same bytes it was read from, up to its end.
+// lay out its leaves, and write bytes that read back to a report writing the same bytes (texts
+// and lengths may be stored in other forms than the ones read).
 #include "app/printing/Report.h"
 
 #include <cstddef>
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (int(report->m_leaves.size()) != report->GetTotalCols())
         std::abort();
     const std::vector<BYTE> written = ReportBytes(*report);
-    if (written.size() > size || !std::equal(written.begin(), written.end(), data))
+    std::unique_ptr<Report> again = ReadReportBytes(written.data(), written.size(), nullptr);
+    if (!again || ReportBytes(*again) != written)
         std::abort();
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 namespace gdi {
 
 namespace {
@@ -287,6 +289,20 @@ void SetPdfWriter(PdfWriter writer) {
     catalog.pdfWriter = writer;
 }
 
+namespace {
+
+// The cores the process may run on: those of its affinity mask (taskset, a container's CPU set),
+// not all the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
 void SetPrintThreads(int threads) {
     Catalog& catalog = TheCatalog();
     std::lock_guard lock(catalog.mutex);
@@ -304,7 +320,10 @@ int PrintThreads() {
         return 0;
     if (threads > 0)
         return std::min(threads, 64);
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 8);
+    // One writer beside the printing thread when the process may run on two cores or more. On
+    // the print benchmark (bench/engine/print_threads.sh) more writers took more processor time
+    // and no less wall time, with two cores to run on or eight.
+    return std::min(UsableCores() - 1, 1);
 }
 
 namespace {

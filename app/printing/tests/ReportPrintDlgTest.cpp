@@ -62,18 +62,7 @@ HWND WindowCaptioned(const std::string& caption) {
 class ReportPrintDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            ui::ModuleResources resources;
-            AddPrintingResources(resources);
-            ui::RegisterResources("lomb", std::move(resources), true);
-            AfxInitRichEdit2();
-            return true;
-        }();
-        (void)registered;
-        gdi::SetCupsEnabled(false);
-        LoadProgramSystemData();
-        content::LoadImage(doc, "Samples", "sample.tnd");
-        doc.CalculateCosts();
+        PrepareDesk(doc);
         folder =
             std::filesystem::temp_directory_path() / ("lomb-printdlg-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);

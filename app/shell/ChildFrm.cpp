@@ -2,6 +2,7 @@
 
 #include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
@@ -12,6 +13,7 @@
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
@@ -32,6 +34,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnViewQuotaEditor)
     ON_UPDATE_COMMAND_UI(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnUpdateViewQuotaEditor)
     ON_COMMAND(ID_FILE_PRINT_REPORT, &CChildFrame::OnFilePrintReport)
+    // Ctrl+P: the estimate prints through its forms, so "打印" is the printing desk.
+    ON_COMMAND(ID_FILE_PRINT, &CChildFrame::OnFilePrintReport)
     ON_COMMAND(ID_VIEW_SIDE_FEES, &CChildFrame::OnViewSideFees)
     ON_COMMAND(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnViewSideMaterial)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_FEES, &CChildFrame::OnUpdateSidePane)
@@ -383,14 +387,9 @@ void CChildFrame::ActivateDataPane() {
         m_wndSplitter.SetActivePane(0, 1);
 }
 
-void CChildFrame::ShowNotAvailable(const char* feature) {
-    CString text;
-    text.Format("%s尚未提供，暂时不能使用。", feature);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
+// The own simple reports' workbench, without a parent; it reads nothing of the document.
 void CChildFrame::OnReportGenerator() {
-    ShowNotAvailable("报表生成器");
+    RunReportDetailDialog();
 }
 
 void CChildFrame::OnFilePrintReport() {

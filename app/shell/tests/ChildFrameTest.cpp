@@ -112,14 +112,17 @@ TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
         {"root", tree->m_hRoot, NodeView::FirstProperty, false},
     };
     for (const Case& c : cases) {
-        CView* before = frame->GetDataView();
+        // A kept view still carries the mark set on it before the selection; a new view, which
+        // the allocator may place at the old one's address, does not.
+        if (CView* before = frame->GetDataView())
+            ::SetProp(before->m_hWnd, "shown before", reinterpret_cast<HANDLE>(1));
         Select(c.handle);
         CView* after = frame->GetDataView();
         ASSERT_NE(after, nullptr) << c.node;
         EXPECT_EQ(after->GetDlgCtrlID(), 59649) << c.node;
         EXPECT_TRUE(after->IsKindOf(CChildFrame::ViewClassOf(c.view))) << c.node;
         EXPECT_EQ(frame->GetDataViewKind(), c.view) << c.node;
-        EXPECT_EQ(after == before, c.keepsTheView) << c.node;
+        EXPECT_EQ(::GetProp(after->m_hWnd, "shown before") != nullptr, c.keepsTheView) << c.node;
         EXPECT_EQ(after->GetDocument(), doc) << c.node;
         // The data view is the active view, so that the record commands reach it.
         EXPECT_EQ(frame->GetActiveView(), after) << c.node;

@@ -1,5 +1,7 @@
 #include "reuse/Drawing.h"
 
+#include "reuse/NumberFormat.h"
+
 #include "platform/base/CheckedMath.h"
 #include "platform/base/File.h"
 #include "platform/com/Stream.h"
@@ -166,6 +168,84 @@ void DrawTextInRect(HDC dc, const char* text, const RECT& rect, int textAlign, B
         return;
     }
     DrawText(dc, text ? text : "", -1, &r, flags);
+}
+
+namespace {
+
+int SingleLineWidth(HDC dc, const std::string& text) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+int LineHeight(HDC dc) {
+    TEXTMETRIC metrics;
+    return GetTextMetrics(dc, &metrics) ? metrics.tmHeight : 0;
+}
+
+// Draws the text in the largest size of the font in effect below its own, down to the floor,
+// that fits the width; false when none does.
+bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int textAlign) {
+    LOGFONT font;
+    HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    if (!current || GetObject(current, sizeof font, &font) != int(sizeof font))
+        return false;
+    const int width = rect.right - rect.left;
+    const int lineHeight = LineHeight(dc);
+    const int floor = std::max(1, MulDiv(kNumberFloorPoints, GetDeviceCaps(dc, LOGPIXELSY), 72));
+    // A positive height is the cell's; the sizes tried keep its sign.
+    const int sign = font.lfHeight < 0 ? -1 : 1;
+    for (int size = std::abs(font.lfHeight) - 1; size >= floor; --size) {
+        LOGFONT smaller = font;
+        smaller.lfHeight = sign * size;
+        smaller.lfWidth =
+            font.lfWidth == 0 ? 0 : MulDiv(font.lfWidth, size, std::abs(font.lfHeight));
+        HFONT handle = CreateFontIndirect(&smaller);
+        if (!handle)
+            return false;
+        HGDIOBJ previous = SelectObject(dc, handle);
+        if (SingleLineWidth(dc, text) <= width) {
+            // The smaller line stands where the font's own line would, centred on it vertically
+            // for middle alignments, on its bottom for bottom ones.
+            RECT placed = rect;
+            const int spare = std::max(0, lineHeight - LineHeight(dc));
+            if (textAlign / 16 == 2)
+                placed.top += spare / 2;
+            else if (textAlign / 16 == 4)
+                placed.top += spare;
+            DrawTextInRect(dc, text.c_str(), placed, textAlign, FALSE, FALSE);
+            SelectObject(dc, previous);
+            DeleteObject(handle);
+            return true;
+        }
+        SelectObject(dc, previous);
+        DeleteObject(handle);
+    }
+    return false;
+}
+
+} // namespace
+
+void DrawNumberInRect(HDC dc, const char* text, const RECT& rect, int textAlign) {
+    const std::string shown = text ? text : "";
+    const int width = rect.right - rect.left;
+    const bool unshown = IsUnshownNumber(shown);
+    if (!unshown) {
+        if (SingleLineWidth(dc, shown) <= width) {
+            DrawTextInRect(dc, shown.c_str(), rect, textAlign, FALSE, FALSE);
+            return;
+        }
+        if (DrawInSmallerFont(dc, shown, rect, textAlign))
+            return;
+    }
+    // As many "#" as the rectangle holds whole; none in a rectangle narrower than one.
+    const int hash = SingleLineWidth(dc, "#");
+    if (hash <= 0 || width < hash)
+        return;
+    std::string hashes(static_cast<size_t>(width / hash), '#');
+    while (hashes.size() > 1 && SingleLineWidth(dc, hashes) > width)
+        hashes.pop_back();
+    DrawTextInRect(dc, hashes.c_str(), rect, textAlign, FALSE, FALSE);
 }
 
 void DrawShapeBox(const ShapeBoxDrawInfo& info) {

@@ -77,6 +77,15 @@ SIZE MeasureText(HDC dc, const char* text, BOOL wordWrap, BOOL externalLeading, 
 void DrawTextInRect(HDC dc, const char* text, const RECT& rect, int textAlign, BOOL wordWrap,
                     BOOL endEllipsis);
 
+// The smallest size, in points, a number is drawn in to fit its rectangle.
+constexpr int kNumberFloorPoints = 6;
+// Draws a number's text transparently on one line in the rectangle, whole or not at all: a text
+// wider than the rectangle is drawn in a smaller size of the font in effect (down to
+// kNumberFloorPoints), placed in the rectangle as the alignment places the font's own line; below
+// that size, and for the row of "#" of a value a format cannot show, a row of "#" fills the
+// rectangle instead.
+void DrawNumberInRect(HDC dc, const char* text, const RECT& rect, int textAlign);
+
 struct ShapeBoxDrawInfo {
     HDC dc = nullptr;
     RECT rect;

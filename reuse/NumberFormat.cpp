@@ -89,6 +89,10 @@ void ParseSection(CFVNumberFormatSection& section, std::string_view t) {
 
 } // namespace
 
+bool IsUnshownNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of('#') == std::string_view::npos;
+}
+
 void CFVNumberFormatSection::Parse(const char* text) {
     ParseSection(*this, text ? text : "");
 }
@@ -97,7 +101,7 @@ CString CFVNumberFormatSection::Format(double value) const {
     if (percent)
         value *= 100;
     if (!std::isfinite(value))
-        return prefix + CString(crt::FormatGeneral(value)) + suffix;
+        return kUnshownNumber;
 
     int decimalPoint = 0;
     bool negativeValue = false;
@@ -285,7 +289,7 @@ CString FormatChineseMoney(double value) {
     constexpr size_t kUnitCount = std::size(kUnits);
 
     if (!std::isfinite(value))
-        return CString(crt::FormatFixed(value, 2));
+        return kUnshownNumber;
     if (value > -0.005 && value < 0.005)
         return "零分";
     const bool negativeValue = value <= -0.005;

@@ -7,8 +7,16 @@
 #include "platform/base/CString.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace FVReuse {
+
+// What a format writes for a value it cannot show (infinite or not a number): a row of "#", never
+// "inf" or "nan". A report draws such a text as "#" across the whole box, as it draws a number
+// too wide for its box.
+inline constexpr const char* kUnshownNumber = "###";
+// Whether a text is such a row of "#".
+bool IsUnshownNumber(std::string_view text);
 
 class CFVNumberFormatSection {
 public:
@@ -58,7 +66,8 @@ public:
 };
 
 // The amount in Chinese upper-case money text ("壹仟壹佰元整", "负叁元贰角"); amounts of 10^12 and
-// more (or not finite), which the money units do not reach, as numeric text with two decimals.
+// more, which the money units do not reach, as numeric text with two decimals; a value that is
+// not finite as the row of "#".
 CString FormatChineseMoney(double value);
 
 } // namespace FVReuse

@@ -77,6 +77,9 @@ void CExchangeFileDlg::OnBrowse() {
 }
 
 void CExchangeFileDlg::OnOK() {
+    // A path typed into the box counts as much as one chosen with "…".
+    if (!UpdateData(TRUE))
+        return;
     if (m_strFileName.IsEmpty()) {
         MessageBox(m_bExporting ? "请选择导出的预算数据交换文件!" : "请选择导入的预算数据交换文件!");
         OnBrowse();

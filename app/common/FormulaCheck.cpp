@@ -99,3 +99,13 @@ FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb*
         return CheckSummaryFormula(formula);
     return CheckFeeFormula(kind, formula, feeTable, editedRow);
 }
+
+CString FormulaProblemText(const FormulaProblem& problem) {
+    CString text = "计算公式有误: " + problem.message;
+    if (problem.position >= 0) {
+        CString at;
+        at.Format("(第%d个字符处)", problem.position + 1);
+        text += at;
+    }
+    return text;
+}

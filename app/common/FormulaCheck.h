@@ -26,3 +26,7 @@ struct FormulaProblem {
 // items of the table, except the item being edited, are variables too.
 FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb* feeTable = nullptr,
                             int editedRow = -1);
+
+// The message that tells the user why a formula is refused: "计算公式有误: " with the problem and,
+// when known, the character where it was found.
+CString FormulaProblemText(const FormulaProblem& problem);

@@ -204,13 +204,7 @@ void CFormulaVarDlg::OnOK() {
     const FormulaProblem problem =
         CheckFormula(KindOfMode(m_nMode), formula, m_pFeeTable, m_nEditedRow);
     if (!problem.valid) {
-        CString text = "计算公式有误: " + problem.message;
-        if (problem.position >= 0) {
-            CString at;
-            at.Format("(第%d个字符处)", problem.position + 1);
-            text += at;
-        }
-        MessageBox(text, "计算公式维护器", MB_OK | MB_ICONWARNING);
+        MessageBox(FormulaProblemText(problem), "计算公式维护器", MB_OK | MB_ICONWARNING);
         m_edit.SetFocus();
         const int at = problem.position >= 0 ? problem.position : 0;
         m_edit.SetSel(at, problem.position >= 0 ? at + 1 : formula.GetLength());

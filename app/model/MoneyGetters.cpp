@@ -46,11 +46,11 @@ int de::GetDirectCost() const {
     return ClampToInt(int64_t{GetMachineCost()} + GetLabourCost() + GetMaterialCost());
 }
 
-float de::GetUnitPrice() const {
+double de::GetUnitPrice() const {
     const Decimal price = Typed(m_fLabourPrice) * Typed(m_fLabourCoef) +
                           Typed(m_fMaterialPrice) * Typed(m_fMaterialCoef) +
                           Typed(m_fMachinePrice) * Typed(m_fMachineCoef);
-    return static_cast<float>(price.ToDouble());
+    return price.ToDouble();
 }
 
 int de::GetEquipmentCost() const {

@@ -98,7 +98,9 @@ public:
     int GetMaterialCost() const;     // likewise
     int GetMachineCost() const;      // likewise
     int GetDirectCost() const;       // the three above, each rounded first
-    float GetUnitPrice() const;      // the three prices times their coefficients, unrounded
+    // The three prices times their coefficients, unrounded, in double: the product of floats
+    // near the float range's end would not fit a float.
+    double GetUnitPrice() const;
     int GetEquipmentCost() const;    // equipment price × quantity
     int GetEquipmentFreight() const; // transport rate % × equipment price × quantity
     // The two above when the row's equipment kind is `kind` (0 to 3), else 0.

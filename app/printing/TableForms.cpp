@@ -129,9 +129,13 @@ void CReportEventSink::FillTerrainCoefficientForm() {
             PutInteger(increase + c, row.m_nProportions[size_t(c)]);
         for (int c = 0; c < 5; ++c)
             PutFloat(proportion + c, row.m_fIncreases[size_t(c)]);
-        for (int c = 0; c < 5; ++c)
-            PutFloat(combined + c,
-                     double(row.m_nProportions[size_t(c)]) * row.m_fIncreases[size_t(c)] * 0.01);
+        // The combined coefficient is a float product with the float 0.01, so a tie such as
+        // 45 × 2.9 × 0.01 stays below 1.305 as the form's rule has it.
+        for (int c = 0; c < 5; ++c) {
+            const float product =
+                float(row.m_nProportions[size_t(c)]) * row.m_fIncreases[size_t(c)] * 0.01f;
+            PutFloat(combined + c, product);
+        }
         PutFloat(total, row.m_fAdjustCoef);
         PostRecord();
     }

@@ -1,5 +1,6 @@
 #include "app/shell/ChildFrm.h"
 
+#include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -105,6 +106,58 @@ CView* CChildFrame::GetDataView() const {
     return dynamic_cast<CView*>(m_wndSplitter.GetPane(0, 1));
 }
 
+void CChildFrame::RetitleNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM node = tree && record ? tree->FindRecordNode(record) : nullptr;
+    CString caption;
+    int image = 0;
+    if (node && nav::RecordLook(*record, caption, image))
+        tree->GetTreeCtrl().SetItemText(node, caption);
+}
+
+void CChildFrame::SetNodeImage(const CObject* record, int image) {
+    HTreeView* tree = GetTreeView();
+    if (HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr)
+        tree->SetItemImages(image, image + 1, FALSE, node);
+}
+
+bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const CObject* after) {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !record)
+        return false;
+    HTREEITEM parentNode = tree->FindRecordNode(parent);
+    HTREEITEM afterNode = after ? tree->FindRecordNode(after) : nullptr;
+    if (!parentNode || (after && !afterNode))
+        return false;
+    if (!tree->InsertRecordNode(parentNode, afterNode, *record))
+        return false;
+    tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
+    return true;
+}
+
+void CChildFrame::RemoveNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    if (HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr)
+        tree->GetTreeCtrl().DeleteItem(node);
+}
+
+bool CChildFrame::SelectNode(const CObject* record) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM node = tree ? tree->FindRecordNode(record) : nullptr;
+    return node && tree->GetTreeCtrl().SelectItem(node);
+}
+
+void CChildFrame::RefreshPane(Pane pane, const CString& field, bool select) {
+    if (pane != kQuotaEditorPane)
+        return;
+    if (!field.IsEmpty()) {
+        m_quotaEditor.ShowField(field, select);
+        return;
+    }
+    CLombDoc* doc = GetLombDocument();
+    m_quotaEditor.SetCurrentRow(doc ? doc->m_pCurDe : nullptr, doc);
+}
+
 CLombDoc* CChildFrame::GetLombDocument() {
     if (HTreeView* tree = GetTreeView())
         return tree->GetLombDocument();
@@ -163,8 +216,13 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     CDialog* content = nullptr;
     switch (pane->GetID()) {
     case IDP_QUOTA_EDITOR:
-        content = &m_quotaEditor;
-        break;
+        // The editor shows the document's current quota row from its first showing on.
+        if (m_quotaEditor.Create(this)) {
+            CLombDoc* doc = GetLombDocument();
+            m_quotaEditor.SetCurrentRow(doc ? doc->m_pCurDe : nullptr, doc);
+            pane->Attach(&m_quotaEditor);
+        }
+        return TRUE;
     case IDP_QUOTA_SELECT:
         content = &m_quotaSelect;
         break;
@@ -456,6 +514,8 @@ BOOL CChildFrame::CreateItemMaterialTable() {
         tree->AddChildItem(table, table->m_strName, nav::imgMaterialTable, tree->m_hMaterialGroup,
                            FALSE);
     doc->SetModifiedFlag();
+    // The item page offers the new table and shows it chosen.
+    doc->UpdateAllViews(nullptr, kHintRecordAdded, table);
     return TRUE;
 }
 

@@ -3,11 +3,14 @@
 // items or material table below it), and three docking panes (quota editor, quota and material
 // selection). It carries the document commands that belong to no single view: cost calculation,
 // report printing, the cover and notes summary, and showing and hiding the tree, the panes and
-// the lower split.
+// the lower split. It is its views' host: the views keep the tree and the panes in step through
+// it.
 #pragma once
 
+#include "app/common/ViewHost.h"
 #include "app/shell/NavOutline.h"
 #include "app/shell/ToggleSplitterWnd.h"
+#include "app/views/DeEditorPane.h"
 
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/Dialog.h"
@@ -17,7 +20,7 @@ class CLombDoc;
 class CView;
 class HTreeView;
 
-class CChildFrame : public CMDIChildWnd {
+class CChildFrame : public CMDIChildWnd, public CViewHost {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     CChildFrame();
@@ -56,8 +59,19 @@ public:
     // Which view the lower pane holds (None for the placeholder).
     nav::NodeView GetLowerView() const { return m_lowerView; }
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
+    // The quota editor of docking pane 112; its window exists once the pane was shown.
+    CDeEditorPane& GetQuotaEditor() { return m_quotaEditor; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // The views' host.
+    void RetitleNode(const CObject* record) override;
+    void SetNodeImage(const CObject* record, int image) override;
+    bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    void RemoveNode(const CObject* record) override;
+    bool SelectNode(const CObject* record) override;
+    void ShowItemView() override { ShowXmPropertyView(); }
+    void RefreshPane(Pane pane, const CString& field, bool select) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -103,9 +117,9 @@ private:
     CToggleSplitterWnd m_wndSplitter;
     int m_nSavedTreeWidth = 200;
     CXTPDockingPaneManager m_paneManager;
-    // The panes' contents until their editing dialogs exist: the placeholder's empty form, made
-    // when the pane is first shown.
-    CDialog m_quotaEditor;
+    // The panes' contents, made when each pane is first shown: the quota editor, and the
+    // placeholder's empty form until the library pickers exist.
+    CDeEditorPane m_quotaEditor;
     CDialog m_quotaSelect;
     CDialog m_materialSelect;
     nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows

@@ -155,6 +155,34 @@ int ItemImage(const xm& item) {
     return imgItemKind0 + 2 * item.m_nKind;
 }
 
+bool RecordLook(const CObject& record, CString& caption, int& image) {
+    if (const auto* item = dynamic_cast<const xm*>(&record)) {
+        caption = ItemCaption(*item);
+        image = ItemImage(*item);
+    } else if (const auto* subProject = dynamic_cast<const zxm*>(&record)) {
+        caption = SubProjectCaption(*subProject);
+        image = SubProjectImage(*subProject);
+    } else if (const auto* tower = dynamic_cast<const gt*>(&record)) {
+        caption = TowerCaption(*tower);
+        image = imgTower;
+    } else if (const auto* fees = dynamic_cast<const qfb*>(&record)) {
+        caption = fees->m_strName;
+        image = imgFeeTable;
+    } else if (const auto* materials = dynamic_cast<const clb*>(&record)) {
+        caption = materials->m_strName;
+        image = imgMaterialTable;
+    } else if (const auto* earthwork = dynamic_cast<const tsfb*>(&record)) {
+        caption = earthwork->m_strName;
+        image = imgEarthworkTable;
+    } else if (const auto* transport = dynamic_cast<const zlyslb*>(&record)) {
+        caption = transport->m_strName;
+        image = imgTransportTable;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace nav
 
 using namespace nav;
@@ -439,4 +467,35 @@ void NavOutline::InsertItemList(HTREEITEM parent, const xms& items) {
             m_pOutlineDoc->m_nNextXmId = std::max(m_pOutlineDoc->m_nNextXmId, item.m_nId);
         InsertItemList(node, item.m_xms);
     }
+}
+
+HTREEITEM NavOutline::FindRecordBelow(HTREEITEM node, uintptr_t data) const {
+    for (HTREEITEM child = TreeChild(node); child; child = TreeNext(child)) {
+        if (TreeData(child) == data)
+            return child;
+        if (HTREEITEM found = FindRecordBelow(child, data))
+            return found;
+    }
+    return nullptr;
+}
+
+HTREEITEM NavOutline::FindRecordNode(const void* record) const {
+    if (!record || !m_hRoot)
+        return nullptr;
+    return FindRecordBelow(m_hRoot, DataOf(record));
+}
+
+HTREEITEM NavOutline::InsertRecordNode(HTREEITEM parent, HTREEITEM after, const CObject& record) {
+    CString caption;
+    int image = 0;
+    if (!RecordLook(record, caption, image))
+        return nullptr;
+    HTREEITEM node = InsertRecord(parent, after ? after : TVI_LAST, &record, caption, image);
+    if (!node)
+        return nullptr;
+    if (const auto* item = dynamic_cast<const xm*>(&record))
+        InsertXmChildren(node, *item);
+    else if (const auto* subProject = dynamic_cast<const zxm*>(&record))
+        InsertXmItems(node, *subProject);
+    return node;
 }

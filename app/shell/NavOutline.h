@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class CLombDoc;
+class CObject;
 class gt;
 class xm;
 class xms;
@@ -103,6 +104,9 @@ CString SubProjectCaption(const zxm& subProject, bool markByFlag = false);
 int SubProjectImage(const zxm& subProject);
 CString ItemCaption(const xm& item, bool markByFlag = false);
 int ItemImage(const xm& item);
+// The caption and image of the node of any record kind the outline shows; FALSE for another
+// object.
+bool RecordLook(const CObject& record, CString& caption, int& image);
 
 } // namespace nav
 
@@ -149,6 +153,14 @@ public:
     HTREEITEM InsertItemNear(const void* record, const CString& text, int image, HTREEITEM sibling,
                              BOOL after, HTREEITEM parent, BOOL select);
 
+    // Nodes by their records. The node whose item data is the record, searched below the root;
+    // null when none is.
+    HTREEITEM FindRecordNode(const void* record) const;
+    // Inserts the record's node with its caption and image (RecordLook) under the parent, after
+    // the sibling (TVI_LAST when null), followed by the nodes of a sub-project's items or an
+    // item's sub-items. Null when the record is of no kind the outline shows.
+    HTREEITEM InsertRecordNode(HTREEITEM parent, HTREEITEM after, const CObject& record);
+
     CLombDoc* GetOutlineDocument() const { return m_pOutlineDoc; }
 
     // Null until the outline is built; a group the document kind leaves out stays null.
@@ -186,6 +198,7 @@ private:
     HTREEITEM InsertRecord(HTREEITEM parent, HTREEITEM after, const void* record,
                            const CString& text, int image);
     void InsertItemList(HTREEITEM parent, const xms& items);
+    HTREEITEM FindRecordBelow(HTREEITEM node, uintptr_t data) const;
     HTREEITEM ParentOrSelected(HTREEITEM parent) const { return parent ? parent : TreeSelected(); }
     HTREEITEM InsertNear(HTREEITEM parent, HTREEITEM sibling, BOOL after, const void* record,
                          const CString& text, int image, BOOL select);

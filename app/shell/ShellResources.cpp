@@ -1,7 +1,10 @@
 #include "app/shell/ShellResources.h"
 
+#include "app/common/CommonResources.h"
+#include "app/printing/PrintingResources.h"
 #include "app/shell/AppResources.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/ViewsResources.h"
 
 #include "platform/ui/Resources.h"
 
@@ -22,4 +25,17 @@ void AddShellResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_LOMB_FORM))] = PlaceholderForm();
     AddAppResources(resources);
     AddChildFrameResources(resources);
+}
+
+ui::ModuleResources ProgramResources() {
+    ui::ModuleResources resources;
+    AddShellResources(resources);
+    AddPrintingResources(resources);
+    AddCommonResources(resources);
+    AddViewsResources(resources);
+    return resources;
+}
+
+void RegisterProgramResources() {
+    ui::RegisterResources("lomb", ProgramResources(), true);
 }

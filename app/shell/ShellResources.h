@@ -9,3 +9,7 @@ struct ModuleResources;
 void AddShellResources(ui::ModuleResources& resources);
 // The child frame's and the navigation tree's part: command strings, pane titles, tree images.
 void AddChildFrameResources(ui::ModuleResources& resources);
+// The program's resources: every library's part.
+ui::ModuleResources ProgramResources();
+// Registers them as the resource module "lomb", as the program runs with it.
+void RegisterProgramResources();

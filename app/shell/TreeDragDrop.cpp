@@ -9,6 +9,7 @@
 #include "app/shell/HTreeView.h"
 
 #include "app/common/ObjectTransfer.h"
+#include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
@@ -459,6 +460,7 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
         ForgetCurrent(doc, *dragged);
         if (doc.m_pCurZxm == dragged)
             doc.m_pCurZxm = copy;
+        doc.UpdateAllViews(nullptr, kHintRecordRemoving, dragged);
         delete dragged;
     }
     doc.SetModifiedFlag(TRUE);
@@ -545,6 +547,7 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     if (dragged) {
         RemoveEntry(draggedList->m_arrXm, dragged);
         ForgetCurrent(doc, *dragged);
+        doc.UpdateAllViews(nullptr, kHintRecordRemoving, dragged);
         delete dragged;
     }
     doc.SetModifiedFlag(TRUE);

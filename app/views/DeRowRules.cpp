@@ -1,5 +1,6 @@
 #include "app/views/DeRowRules.h"
 
+#include "app/common/FormulaCheck.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
@@ -87,16 +88,14 @@ CString TerrainEntry(int position, const dxxs& row) {
     return text;
 }
 
-CString TerrainText(const de& row, const dxxsb& terrain, const CStringArray& terrainList) {
-    if (row.m_nTerrainRow <= 0)
+// The stored value is a position in the terrain table, the row the calculation adjusts by.
+CString TerrainText(const de& row, const dxxsb& terrain) {
+    const int position = row.m_nTerrainRow;
+    if (position <= 0)
         return CString();
-    for (int p = 0; p < terrain.m_arrDxxs.GetSize(); ++p) {
-        if (terrain.m_arrDxxs[p]->m_nId != row.m_nTerrainRow)
-            continue;
-        // A terrain row added after the page was made has no entry in its list.
-        return p < terrainList.GetSize() ? terrainList[p] : TerrainEntry(p + 1, *terrain.m_arrDxxs[p]);
-    }
-    return "相应的地形调整设置已不存在，请重新设置";
+    if (position > terrain.m_arrDxxs.GetSize())
+        return "相应的地形调整设置已不存在，请重新设置";
+    return TerrainEntry(position, *terrain.m_arrDxxs[position - 1]);
 }
 
 // A commissioning row (category 0) keeps its category; any other follows its prices.
@@ -166,6 +165,7 @@ constexpr MoneyField kMoneyFields[] = {
     {"设备原价", &de::GetEquipmentCost},
     {"设备运杂费", &de::GetEquipmentFreight},
     {"装材合计", &de::GetInstallMaterialCost},
+    {"装材重量", &de::GetInstallMaterialWeight},
 };
 
 struct TextField {
@@ -180,25 +180,59 @@ constexpr TextField kTextFields[] = {
     {"备注", &de::m_strRemark},          {"标记", &de::m_strMark},
 };
 
-bool Store(float& target, float value) {
+DeCellEdit Changed(bool changed) {
+    DeCellEdit edit;
+    edit.changed = changed;
+    return edit;
+}
+
+DeCellEdit Refused(const CString& reason) {
+    DeCellEdit edit;
+    edit.refusal = reason;
+    return edit;
+}
+
+template <class T> DeCellEdit Store(T& target, const T& value) {
     if (target == value)
-        return false;
+        return Changed(false);
     target = value;
+    return Changed(true);
+}
+
+// The typed number rounded to the format; FALSE for text that is not a number.
+bool RoundedNumber(const char* format, const CString& text, float& value) {
+    double parsed = 0;
+    if (!ParseNumber(text, parsed))
+        return false;
+    value = RoundedTo(format, parsed);
     return true;
 }
 
-bool StoreRounded(float& target, const char* format, const CString& text) {
-    double value = 0;
-    if (!ParseNumber(text, value))
-        return false;
-    return Store(target, RoundedTo(format, value));
+DeCellEdit StoreRounded(float& target, const char* format, const CString& text) {
+    float value = 0;
+    return RoundedNumber(format, text, value) ? Store(target, value) : Changed(false);
 }
 
+// A checked formula computes: its quantity rounded as shown.
 float QuantityOfFormula(const CString& formula) {
     CFormulaEvaluator evaluator;
     evaluator.m_strExpr = formula;
     evaluator.Evaluate();
     return evaluator.m_bFailed ? 0.0f : RoundedTo("%.3f", evaluator.m_dResult);
+}
+
+// The equipment price and the installation-material price exclude each other: a row has one or
+// the other. A price typed while the other is set is refused with the field that blocks it.
+DeCellEdit StoreExclusivePrice(de& row, float de::*price, const char* format,
+                               const CString& text, float de::*other, const char* reason) {
+    float value = 0;
+    if (!RoundedNumber(format, text, value) || value == row.*price)
+        return Changed(false);
+    if (row.*other != 0)
+        return Refused(reason);
+    row.*price = value;
+    ApplyCategoryRule(row);
+    return Changed(true);
 }
 
 int StoreTerrain(const dxxsb& terrain, const CString& text) {
@@ -230,7 +264,7 @@ void BuildDeTerrainList(const dxxsb& terrain, CStringArray& list) {
 }
 
 bool DeCellText(const de& row, int index, const CString& field, const dxxsb& terrain,
-                const CStringArray& terrainList, CString& text) {
+                CString& text) {
     for (const TextField& f : kTextFields) {
         if (field == f.field) {
             text = row.*f.member;
@@ -257,7 +291,7 @@ bool DeCellText(const de& row, int index, const CString& field, const dxxsb& ter
     } else if (field == "设备合计") {
         text = WholeText(row.GetEquipmentCost() + row.GetEquipmentFreight());
     } else if (field == "地形调整类型") {
-        text = TerrainText(row, terrain, terrainList);
+        text = TerrainText(row, terrain);
     } else if (field == "设备类型") {
         text = row.m_nEquipmentKind < 0
                    ? CString()
@@ -269,6 +303,16 @@ bool DeCellText(const de& row, int index, const CString& field, const dxxsb& ter
         return false;
     }
     return true;
+}
+
+const char* DeListSection(const CString& field) {
+    if (field == "类别")
+        return "定额类别列表";
+    if (field == "装材损耗")
+        return "材料损耗";
+    if (field == "设备类型")
+        return "设备类型";
+    return nullptr;
 }
 
 int* DeCheckFlag(de& row, const CString& field) {
@@ -283,75 +327,64 @@ int* DeCheckFlag(de& row, const CString& field) {
     return nullptr;
 }
 
-bool StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain) {
+DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
+                           const dxxsb& terrain) {
     for (const RoundedField& f : kRoundedFields)
         if (field == f.field)
             return StoreRounded(row.*f.member, f.format, text);
     for (const RoundedField& f : kCoefficientFields) {
         if (field != f.field)
             continue;
-        if (!StoreRounded(row.*f.member, f.format, text))
-            return false;
-        if (row.*f.member != 1.0f && row.m_strMark.IsEmpty())
+        const DeCellEdit edit = StoreRounded(row.*f.member, f.format, text);
+        if (edit.changed && row.*f.member != 1.0f && row.m_strMark.IsEmpty())
             row.m_strMark = "调";
-        return true;
+        return edit;
     }
     if (field == "公式") {
+        // A formula that cannot be computed would leave a quantity of 0 behind: it is refused,
+        // and formula and quantity keep their values.
+        const FormulaProblem problem = CheckFormula(FormulaKind::quantity, text);
+        if (!problem.valid)
+            return Refused(FormulaProblemText(problem));
         const float quantity = QuantityOfFormula(text);
         if (row.m_strQuantityFormula == text && row.m_fQuantity == quantity)
-            return false;
+            return Changed(false);
         row.m_strQuantityFormula = text;
         row.m_fQuantity = quantity;
-        return true;
+        return Changed(true);
     }
-    for (const TextField& f : kTextFields) {
-        if (field != f.field)
-            continue;
-        if (row.*f.member == text)
-            return false;
-        row.*f.member = text;
-        return true;
-    }
-    // An equipment price and an installation-material price exclude each other: one typed while
-    // the other is set is dropped.
-    if (field == "设备单价") {
-        if (row.m_fInstallMaterialPrice != 0 || !StoreRounded(row.m_fEquipmentPrice, "%.0f", text))
-            return false;
-        ApplyCategoryRule(row);
-        return true;
-    }
-    if (field == "装材") {
-        if (row.m_fEquipmentPrice != 0 ||
-            !StoreRounded(row.m_fInstallMaterialPrice, "%.3f", text))
-            return false;
-        ApplyCategoryRule(row);
-        return true;
-    }
+    for (const TextField& f : kTextFields)
+        if (field == f.field)
+            return Store(row.*f.member, text);
+    if (field == "设备单价")
+        return StoreExclusivePrice(row, &de::m_fEquipmentPrice, "%.0f", text,
+                                   &de::m_fInstallMaterialPrice,
+                                   "本定额已有装材单价，不能再输入设备单价；请先将装材单价改为0。");
+    if (field == "装材")
+        return StoreExclusivePrice(row, &de::m_fInstallMaterialPrice, "%.3f", text,
+                                   &de::m_fEquipmentPrice,
+                                   "本定额已有设备单价，不能再输入装材单价；请先将设备单价改为0。");
     if (field == "装材损耗") {
         double loss = 0;
-        return ParseLoss(text, loss) && Store(row.m_fInstallMaterialLoss, RoundedTo("%.3f", loss));
+        if (!ParseLoss(text, loss))
+            return Changed(false);
+        return Store(row.m_fInstallMaterialLoss, RoundedTo("%.3f", loss));
     }
-    if (field == "地形调整类型") {
-        const int position = StoreTerrain(terrain, text);
-        if (row.m_nTerrainRow == position)
-            return false;
-        row.m_nTerrainRow = position;
-        return true;
-    }
+    if (field == "地形调整类型")
+        return Store(row.m_nTerrainRow, StoreTerrain(terrain, text));
     int code = 0;
     if (field == "设备类型") {
-        if (!CodeOfKey("设备类型", text, code) || row.m_nEquipmentKind == code)
-            return false;
-        row.m_nEquipmentKind = code;
-        return true;
+        if (!CodeOfKey("设备类型", text, code))
+            return Changed(false);
+        return Store(row.m_nEquipmentKind, code);
     }
     if (field == "类别") {
         if (!CodeOfKey("定额类别", text, code))
-            return false;
+            return Changed(false);
         const int before = row.m_nCategory;
         row.m_nCategory = code;
         ApplyCategoryRule(row);
-        return row.m_nCategory != before;
+        return Changed(row.m_nCategory != before);
     }
-    return false;
+    return Changed(false);
 }

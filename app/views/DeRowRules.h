@@ -1,5 +1,6 @@
-// The rules of the quota-rows page that need no window: the text a grid cell shows for a quota row
-// and a column's data field, the check boxes of a row, and what an edited cell stores in the row.
+// The rules of a quota row's fields that need no window, shared by the quota-rows page and the
+// quota editor pane: the text a field shows for a row, the check boxes of a row, and what a
+// typed text stores in the row.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -12,18 +13,31 @@ class CStringArray;
 // name), then one empty entry for "no terrain adjustment".
 void BuildDeTerrainList(const dxxsb& terrain, CStringArray& list);
 
-// The text of the cell of the row at `index` in the column of data field `field`. Numbers equal
-// to 0 show empty except the row number. FALSE for a field the page does not answer: the cell
-// keeps the grid's text. `terrainList` is the page's pick list, built when the page was made.
+// The text of the field `field` of the row at `index`. Numbers equal to 0 show empty except the
+// row number. The terrain adjustment names a row of the terrain table by its position, as the
+// calculation reads it. FALSE for a field the rules do not know: the caller's text stays.
 bool DeCellText(const de& row, int index, const CString& field, const dxxsb& terrain,
-                const CStringArray& terrainList, CString& text);
+                CString& text);
 
-// The row's flag behind a check-box column ("人工地形", "材料地形", "机械地形", "不计算"), or
+// The section of "lombdata.dat" whose keys a pick list of the field offers: "类别" the quota
+// categories offered for choice, "装材损耗" the material kinds, "设备类型" the equipment types (the
+// terrain adjustment offers the terrain table); null for another field.
+const char* DeListSection(const CString& field);
+
+// The row's flag behind a check-box field ("人工地形", "材料地形", "机械地形", "不计算"), or
 // null for another field.
 int* DeCheckFlag(de& row, const CString& field);
 
-// Stores the text typed into the column of data field `field`: numbers rounded to the column's
-// format, coefficients other than 1 marking the row "调", the quantity following its formula.
-// Text that is not a number in a numeric column is refused and leaves the row as it was. TRUE when
-// the row was changed.
-bool StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain);
+// What storing a typed text did.
+struct DeCellEdit {
+    bool changed = false; // the row holds a different value now
+    CString refusal;      // why the text was not taken, for the user; empty otherwise
+};
+
+// Stores the text typed into the field: numbers rounded to the field's format, coefficients
+// other than 1 marking the row "调", the quantity following its formula. Text that is not a
+// number in a numeric field is refused and leaves the row as it was; so are a formula that
+// cannot be computed and an equipment price while the row has an installation-material price
+// (or the reverse), with the reason.
+DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
+                           const dxxsb& terrain);

@@ -1,33 +1,29 @@
 #include "app/views/DeRowsPage.h"
 
+#include "app/common/ClipboardHelper.h"
+#include "app/common/FormulaVarDlg.h"
+#include "app/common/ObjectTransfer.h"
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/ViewsIds.h"
+#include "app/views/XmRules.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr COLORREF kQuantityBackground = RGB(200, 250, 250);
 constexpr COLORREF kNotCalculatedBackground = RGB(205, 205, 205);
 constexpr COLORREF kGreyText = RGB(128, 128, 128);
-
-// The pick list of a "listbox" column's data field: a system section's keys, or none.
-const char* PickListSection(const CString& field) {
-    if (field == "设备类型")
-        return "设备类型";
-    if (field == "类别")
-        return "定额类别列表";
-    if (field == "装材损耗")
-        return "材料损耗";
-    return nullptr;
-}
 
 NMVGRID& Record(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
 
@@ -39,6 +35,10 @@ ON_NOTIFY(VGN_SETCELLTEXT, IDC_DE_GRID, &CDeRowsPage::OnSetCellText)
 ON_NOTIFY(VGN_GETCHECKSTATE, IDC_DE_GRID, &CDeRowsPage::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_DE_GRID, &CDeRowsPage::OnCheckClick)
 ON_NOTIFY(VGN_ROWCHANGED, IDC_DE_GRID, &CDeRowsPage::OnRowChanged)
+ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_DE_GRID, &CDeRowsPage::OnBeginDragRows)
+ON_NOTIFY(VGN_DROPROWS, IDC_DE_GRID, &CDeRowsPage::OnDropRows)
+ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
+ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
@@ -47,17 +47,27 @@ CLombDoc* CDeRowsPage::Document() const {
     return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
 }
 
-de* CDeRowsPage::RowAt(int index) {
+xm* CDeRowsPage::Item() {
     CLombDoc* doc = Document();
     m_pItem = doc ? doc->m_pCurXm : nullptr;
-    if (!m_pItem || index < 0 || index >= m_pItem->m_arrDe.GetSize())
+    return m_pItem;
+}
+
+de* CDeRowsPage::RowAt(int index) {
+    xm* item = Item();
+    if (!item || index < 0 || index >= item->m_arrDe.GetSize())
         return nullptr;
-    return m_pItem->m_arrDe[index];
+    return item->m_arrDe[index];
 }
 
 CString CDeRowsPage::FieldOf(int col) const {
     const CGridColumn* column = m_grid.GetColumn(col);
     return column ? column->GetFieldName() : CString();
+}
+
+int CDeRowsPage::FocusCol() const {
+    const int col = m_grid.GetFocusCol();
+    return col >= 0 ? col : m_grid.GetFixedCount();
 }
 
 BOOL CDeRowsPage::OnInitDialog() {
@@ -67,9 +77,6 @@ BOOL CDeRowsPage::OnInitDialog() {
     if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_DE_GRID))
         return TRUE;
     AddSzControl(m_grid.GetSafeHwnd(), mdResize, mdResize);
-
-    if (CLombDoc* doc = Document())
-        BuildDeTerrainList(doc->m_dxxsb, m_arrTerrain);
 
     GridLayoutOptions options;
     options.checkStyle = 1;
@@ -82,38 +89,113 @@ BOOL CDeRowsPage::OnInitDialog() {
         const CString& field = column->GetFieldName();
         if (field == "数量")
             column->SetReadOnly(TRUE);
-        if (column->GetEditStyle() != 2)
+        if (column->GetEditStyle() != 2 || field == "地形调整类型")
             continue;
-        if (field == "地形调整类型")
-            column->SetPickList(m_arrTerrain);
-        else if (const char* section = PickListSection(field))
+        if (const char* section = DeListSection(field))
             column->SetPickList(GetSysSection(SysFile::lombdata, section).keys);
     }
+    RenewTerrainList();
+    // Whole rows are dragged out to other quota-row grids and to the tree's project items.
+    m_grid.SetRowDragging(TRUE);
+    m_grid.SetDragGroup(kFormatDeArray);
     return TRUE;
 }
 
-void CDeRowsPage::Refresh() {
+// The pick list shows the terrain table as it stands: a row added or removed since the page
+// was made is offered or gone.
+void CDeRowsPage::RenewTerrainList() {
     CLombDoc* doc = Document();
-    m_pItem = doc ? doc->m_pCurXm : nullptr;
+    if (!doc)
+        return;
+    BuildDeTerrainList(doc->m_dxxsb, m_arrTerrain);
+    for (int col = 0; col < m_grid.GetColumns()->GetCount(); ++col) {
+        CGridColumn* column = m_grid.GetColumn(col);
+        if (column->GetFieldName() == "地形调整类型" && column->GetEditStyle() == 2)
+            column->SetPickList(m_arrTerrain);
+    }
+}
+
+void CDeRowsPage::Refresh() {
+    xm* item = Item();
     if (!m_grid.GetSafeHwnd())
         return;
-    const int count = m_pItem ? int(m_pItem->m_arrDe.GetSize()) : 0;
+    RenewTerrainList();
+    const int count = item ? int(item->m_arrDe.GetSize()) : 0;
     // The focus stays on its row while that row exists, else goes to the first or last row.
     int focus = m_grid.GetFocusRow();
     if (focus < 1)
         focus = count < 1 ? -1 : 0;
     else if (focus > count - 1)
         focus = count - 1;
-    const int col = m_grid.GetFocusCol();
+    ShowRows(focus);
+}
+
+void CDeRowsPage::ShowRows(int focus) {
+    const int count = m_pItem ? int(m_pItem->m_arrDe.GetSize()) : 0;
+    const int col = FocusCol();
     m_grid.SetRowCount(0);
     m_grid.SetRowCount(count);
-    m_grid.SetFocusCell(CGridCoord(col, focus));
-    PublishCurrentRow(m_grid.GetFocusRow());
+    m_grid.SetFocusCell(CGridCoord(col, std::min(focus, count - 1)));
+    PublishFocusRow();
+}
+
+void CDeRowsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    CLombDoc* doc = Document();
+    if (!doc || !m_grid.GetSafeHwnd())
+        return;
+    switch (hint) {
+    case kHintRecordChanged:
+        if (record == &doc->m_dxxsb) {
+            // The pick lists of the grid and the quota editor offer the new table.
+            RenewTerrainList();
+            ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+            ShowInPane();
+        } else if (m_pItem) {
+            for (int i = 0; i < m_pItem->m_arrDe.GetSize(); ++i)
+                if (m_pItem->m_arrDe[i] == record)
+                    m_grid.InvalidateRow(i);
+        }
+        break;
+    case kHintChildrenChanged:
+        if (record && record == doc->m_pCurXm)
+            Refresh();
+        break;
+    case kHintRecordRemoving:
+        // The record may hold the item: then the document has no current item any more.
+        if (doc->m_pCurXm != m_pItem) {
+            m_pItem = nullptr;
+            m_drag = QuotaRowDrag();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CDeRowsPage::PublishCurrentRow(int row) {
-    if (CLombDoc* doc = Document())
-        doc->m_pCurDe = RowAt(row);
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->m_pCurDe = RowAt(row);
+    ShowInPane();
+}
+
+void CDeRowsPage::ShowInPane(const CString& field, bool select) {
+    if (CViewHost* host = FindViewHost(this))
+        host->RefreshPane(CViewHost::kQuotaEditorPane, field, select);
+}
+
+void CDeRowsPage::RowsChanged() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pItem);
+}
+
+void CDeRowsPage::EnableSubItemTab(bool enable) {
+    if (m_pOwnerView)
+        m_pOwnerView->EnableTab(kXmSubItemTab, enable);
 }
 
 void CDeRowsPage::SetFocusRow(int row) {
@@ -121,9 +203,8 @@ void CDeRowsPage::SetFocusRow(int row) {
     if (count < 1)
         return;
     row = std::clamp(row, 0, count - 1);
-    if (row != m_grid.GetFocusRow())
-        PublishCurrentRow(row);
-    m_grid.SetFocusCell(CGridCoord(m_grid.GetFocusCol(), row));
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), row));
+    PublishFocusRow();
 }
 
 void CDeRowsPage::GoFirstRow() { SetFocusRow(0); }
@@ -131,16 +212,119 @@ void CDeRowsPage::GoPrevRow() { SetFocusRow(m_grid.GetFocusRow() - 1); }
 void CDeRowsPage::GoNextRow() { SetFocusRow(m_grid.GetFocusRow() + 1); }
 void CDeRowsPage::GoLastRow() { SetFocusRow(m_grid.GetRowCount() - 1); }
 
+void CDeRowsPage::AppendRow() {
+    CLombDoc* doc = Document();
+    xm* item = Item();
+    if (!doc || !item)
+        return;
+    InsertNewQuotaRow(*doc, *item, -1);
+    EnableSubItemTab(false);
+    RowsChanged();
+    ShowRows(int(item->m_arrDe.GetSize()) - 1);
+}
+
+void CDeRowsPage::InsertRowBefore() {
+    InsertRowNear(0);
+}
+
+void CDeRowsPage::InsertRowAfter() {
+    InsertRowNear(1);
+}
+
+// Before (offset 0) or after (offset 1) the focused row, which keeps the focus; without one the
+// row is appended.
+void CDeRowsPage::InsertRowNear(int offset) {
+    CLombDoc* doc = Document();
+    xm* item = Item();
+    const int focus = m_grid.GetFocusRow();
+    if (!doc || !item || !RowAt(focus)) {
+        AppendRow();
+        return;
+    }
+    InsertNewQuotaRow(*doc, *item, focus + offset);
+    EnableSubItemTab(false);
+    RowsChanged();
+    ShowRows(focus);
+}
+
+void CDeRowsPage::CopyRow() {
+    CLombDoc* doc = Document();
+    xm* item = Item();
+    const int focus = m_grid.GetFocusRow();
+    if (!doc || !item || !CopyQuotaRow(*doc, *item, focus))
+        return;
+    RowsChanged();
+    ShowRows(focus);
+}
+
+void CDeRowsPage::DeleteRow() {
+    xm* item = Item();
+    const int focus = m_grid.GetFocusRow();
+    if (!item || !RowAt(focus))
+        return;
+    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    // The row is gone before anything paints it again: the current row comes from the focus.
+    CLombDoc* doc = Document();
+    doc->m_pCurDe = nullptr;
+    DeleteQuotaRow(*item, focus);
+    if (item->m_arrDe.GetSize() == 0)
+        EnableSubItemTab(true);
+    RowsChanged();
+    ShowRows(focus);
+}
+
+void CDeRowsPage::DeleteAllRows() {
+    xm* item = Item();
+    if (!item || item->m_arrDe.GetSize() == 0)
+        return;
+    if (MessageBox("请确认：真的删除全部记录吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    Document()->m_pCurDe = nullptr;
+    DeleteAllQuotaRows(*item);
+    EnableSubItemTab(true);
+    RowsChanged();
+    ShowRows(-1);
+}
+
+// Moving a row stores another order: the document is modified.
+void CDeRowsPage::MoveRowUp() {
+    xm* item = Item();
+    const int focus = m_grid.GetFocusRow();
+    if (!item || focus < 1 || !item->MoveDeUp(focus))
+        return;
+    RowsChanged();
+    m_grid.InvalidateRows(focus - 1, focus);
+    SetFocusRow(focus - 1);
+}
+
+void CDeRowsPage::MoveRowDown() {
+    xm* item = Item();
+    const int focus = m_grid.GetFocusRow();
+    if (!item || focus < 0 || !item->MoveDeDown(focus))
+        return;
+    RowsChanged();
+    m_grid.InvalidateRows(focus, focus + 1);
+    SetFocusRow(focus + 1);
+}
+
+void CDeRowsPage::RefreshAfterAppend() {
+    xm* item = Item();
+    if (!item)
+        return;
+    EnableSubItemTab(false);
+    RowsChanged();
+    ShowRows(int(item->m_arrDe.GetSize()) - 1);
+}
+
 void CDeRowsPage::OnGetCellData(NMHDR* header, LRESULT*) {
     NMVGRID& record = Record(header);
     const de* row = RowAt(record.row);
     if (!row)
         return;
     const CString field = FieldOf(record.col);
-    if (record.kind & VGCD_TEXT) {
-        CLombDoc* doc = Document();
-        DeCellText(*row, record.row, field, doc->m_dxxsb, m_arrTerrain, record.text);
-    }
+    if (record.kind & VGCD_TEXT)
+        DeCellText(*row, record.row, field, Document()->m_dxxsb, record.text);
     if ((record.kind & VGCD_COLORS) && record.dc) {
         if (field == "数量") {
             SetBkColor(record.dc, kQuantityBackground);
@@ -153,17 +337,34 @@ void CDeRowsPage::OnGetCellData(NMHDR* header, LRESULT*) {
     }
 }
 
-// A stored edit marks the document modified, so that closing it asks to save the change.
-void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT*) {
-    NMVGRID& record = Record(header);
-    de* row = RowAt(record.row);
+void CDeRowsPage::StoreCellText(int index, const CString& field, const CString& text) {
+    de* row = RowAt(index);
     if (!row)
         return;
     CLombDoc* doc = Document();
-    if (StoreDeCellText(*row, FieldOf(record.col), record.text, doc->m_dxxsb))
+    const DeCellEdit edit = StoreDeCellText(*row, field, text, doc->m_dxxsb);
+    if (edit.changed) {
         doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
+    }
     // The dependent amounts of the row are shown from the stored values.
-    m_grid.InvalidateRow(record.row);
+    m_grid.InvalidateRow(index);
+    ShowInPane(field);
+    if (edit.refusal.IsEmpty())
+        return;
+    // Told once the grid has finished its edit, so that the box does not open inside it.
+    m_refusal.Post(*this, edit.refusal);
+}
+
+void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = Record(header);
+    StoreCellText(record.row, FieldOf(record.col), record.text);
+}
+
+LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void CDeRowsPage::OnGetCheckState(NMHDR* header, LRESULT* result) {
@@ -182,18 +383,93 @@ void CDeRowsPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     de* row = RowAt(record.row);
     if (!row)
         return;
-    int* flag = DeCheckFlag(*row, FieldOf(record.col));
+    const CString field = FieldOf(record.col);
+    int* flag = DeCheckFlag(*row, field);
     if (!flag)
         return;
     *flag = *flag == 0 ? 1 : 0;
-    Document()->SetModifiedFlag(TRUE);
+    CLombDoc* doc = Document();
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
     // Not computing a row greys the whole row.
     if (flag == &row->m_bNotCalculated)
         m_grid.InvalidateRow(record.row);
     else
         m_grid.InvalidateCell(CGridCoord(record.col, record.row));
+    ShowInPane(field, true);
 }
 
 void CDeRowsPage::OnRowChanged(NMHDR* header, LRESULT*) {
     PublishCurrentRow(Record(header).row);
+}
+
+// The page drags copies of its rows with their ids; it never removes rows itself. A drop on this
+// page during the drag moves them (OnDropRows); a drop anywhere else copies them.
+void CDeRowsPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = Record(header);
+    const int first = record.row;
+    const int last = record.col;
+    xm* item = Item();
+    if (!item || m_bDragging || first < 0 || last < first || last >= item->m_arrDe.GetSize())
+        return;
+    xm carrier;
+    for (int i = first; i <= last; ++i)
+        carrier.m_arrDe.Add(new de(item->m_arrDe[i]->m_nId, item->m_arrDe[i]));
+    m_drag = QuotaRowDrag{item, first, last};
+    m_bDragging = 1;
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    CClipboardHelper::CopyObject(FALSE, kFormatDeArray, &carrier, &effect);
+    m_drag = QuotaRowDrag();
+    m_bDragging = 0;
+}
+
+void CDeRowsPage::OnDropRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = Record(header);
+    CLombDoc* doc = Document();
+    xm* item = Item();
+    const int target = record.row;
+    if (!doc || !item || target == -1 || target < VGRID_BELOW_LAST_ROW ||
+        record.text == "DROPEFFECT_NONE")
+        return;
+    // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
+    std::unique_ptr<xm> carrier =
+        transfer::ReadObject<xm>(record.dataObject, kFormatDeArray, "Drop MY_DEARRAY failed");
+    if (!carrier)
+        return;
+    // Only this page's own drag moves rows; any other drop inserts copies with new ids.
+    const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_bDragging;
+    const int before = item->m_arrDe.GetSize();
+    const QuotaRowDrop drop = DropQuotaRows(*doc, *item, *carrier, target, ownMove ? &m_drag : nullptr);
+    if (drop.count == 0)
+        return;
+    if (ownMove)
+        m_drag = QuotaRowDrag(); // the block has moved; a second drop cannot move it again
+    if (before == 0)
+        EnableSubItemTab(false);
+    RowsChanged();
+    ShowRows(drop.first);
+    const int lastCol = m_grid.GetColumns()->GetCount() - 1;
+    if (lastCol >= 0)
+        m_grid.SetSelection(CGridCoord(m_grid.GetFixedCount(), drop.first),
+                            CGridCoord(lastCol, drop.first + drop.count - 1));
+}
+
+void CDeRowsPage::OnEditButton(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = Record(header);
+    m_grid.CloseEditor();
+    de* row = RowAt(record.row);
+    if (!row || FieldOf(record.col) != "公式")
+        return;
+    CFormulaVarDlg dialog(this);
+    dialog.m_nMode = CFormulaVarDlg::kAvailableVariables;
+    dialog.m_pDoc = Document();
+    dialog.m_strFormula = row->m_strQuantityFormula;
+    // The dialog takes only a formula that computes.
+    if (dialog.DoModal() != IDOK || dialog.m_strFormula == row->m_strQuantityFormula)
+        return;
+    StoreCellText(record.row, "公式", dialog.m_strFormula);
+    ShowInPane("数量");
 }

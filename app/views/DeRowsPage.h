@@ -1,10 +1,18 @@
 // The quota-row tab ("定额") of the project item view: the current project item's quota rows in
 // an owner-data grid laid out from "DeGrid", every cell answered from the rows and every typed
-// cell stored back into its row (DeRowRules.h).
+// cell stored back into its row (DeRowRules.h); the record commands that add, copy, delete and
+// move rows (QuotaRows.h); rows dragged out and dropped in under "Tarn_dearray"; and the
+// quantity formula edited in the formula dialog.
+//
+// The focused row is the document's current quota row, which the quota editor pane shows: every
+// operation that destroys or moves rows takes the current row from the focus again at once, so
+// neither the document nor the pane keeps a destroyed row.
 #pragma once
 
+#include "app/views/DeferredMessage.h"
 #include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
+#include "app/model/QuotaRows.h"
 
 #include "platform/mfc/StringArray.h"
 
@@ -17,8 +25,12 @@ public:
     CDeRowsPage();
 
     // Shows the current item's rows, keeping the focus row where it is while it still names a
-    // row, and publishes the focused row as the document's current quota row.
+    // row, and publishes the focused row as the document's current quota row. The terrain pick
+    // list follows the document's terrain table.
     void Refresh();
+    // A row changed elsewhere (the quota editor pane) is painted again; the item's rows changed
+    // elsewhere are shown again; a new terrain table renews the pick list.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
 
     // The navigation record commands: move the focus to the first, previous, next or last row.
     void GoFirstRow();
@@ -26,13 +38,26 @@ public:
     void GoNextRow();
     void GoLastRow();
 
+    // The row record commands. Each marks the document modified when it changed the rows.
+    void AppendRow();
+    // Before (after) the focused row; without one, at the end.
+    void InsertRowBefore();
+    void InsertRowAfter();
+    void CopyRow();
+    // Both ask first.
+    void DeleteRow();
+    void DeleteAllRows();
+    void MoveRowUp();
+    void MoveRowDown();
+    // After the quota library picker appended a row to the item.
+    void RefreshAfterAppend();
+
     CVirtualGridCtrl m_grid;
     xm* m_pItem = nullptr; // the item last taken from the document
-    // "(%d) %s" per terrain row of the document, then one empty entry; fixed at creation.
+    // "(%d) %s" per terrain row of the document, then one empty entry.
     CStringArray m_arrTerrain;
-    // The rows of a drag under way, -1 when none, and whether this page started it.
-    int m_nDragFirst = -1;
-    int m_nDragLast = -1;
+    // The rows of the drag this page started, while it is under way.
+    QuotaRowDrag m_drag;
     int m_bDragging = 0;
 
 protected:
@@ -43,12 +68,34 @@ protected:
     void OnGetCheckState(NMHDR* header, LRESULT* result);
     void OnCheckClick(NMHDR* header, LRESULT* result);
     void OnRowChanged(NMHDR* header, LRESULT* result);
+    void OnBeginDragRows(NMHDR* header, LRESULT* result);
+    void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnEditButton(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
-    // The row of the current item at that index, or null; takes the item afresh.
+    // The document's current item, taken afresh.
+    xm* Item();
+    // The row of the current item at that index, or null.
     de* RowAt(int index);
     CString FieldOf(int col) const;
+    int FocusCol() const;
     void SetFocusRow(int row);
+    // The focused row becomes the document's current quota row, shown in the quota editor pane.
     void PublishCurrentRow(int row);
+    void PublishFocusRow() { PublishCurrentRow(m_grid.GetFocusRow()); }
+    // The quota editor pane shows the field again (all fields when empty).
+    void ShowInPane(const CString& field = CString(), bool select = false);
+    // Marks the document modified and tells the other views that the item's rows changed.
+    void RowsChanged();
+    void RenewTerrainList();
+    // The grid shows the item's rows again with the focus on the row.
+    void ShowRows(int focus);
+    void EnableSubItemTab(bool enable);
+    void InsertRowNear(int offset);
+    // Stores a formula typed or chosen for the row; a refused one is told to the user.
+    void StoreCellText(int index, const CString& field, const CString& text);
+
+    CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
 };

@@ -11,6 +11,11 @@ constexpr unsigned IDD_DE_ROWS_PAGE = 285;
 // The quota-row page's grid.
 constexpr unsigned IDC_DE_GRID = 1653;
 
+// The quota editor pane: its template, the frame that marks the grid's place, and the grid.
+constexpr unsigned IDD_DE_EDITOR_PANE = 323;
+constexpr unsigned IDC_DE_EDITOR_FRAME = 1730;
+constexpr unsigned IDC_DE_EDITOR_GRID = 107;
+
 // The item page's controls.
 constexpr unsigned IDC_XM_SEQ = 1470;
 constexpr unsigned IDC_XM_NAME = 1246;

@@ -91,6 +91,15 @@ DialogTemplate ItemPage() {
     return dialog;
 }
 
+// The quota editor pane: a frame that only marks where the property grid goes.
+DialogTemplate EditorPane() {
+    DialogTemplate dialog = Page("", 130, 148);
+    DialogItemTemplate frame = LText("", int(IDC_DE_EDITOR_FRAME), 7, 7, 116, 134);
+    frame.hidden = true;
+    dialog.items.push_back(frame);
+    return dialog;
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -98,4 +107,5 @@ void AddViewsResources(ui::ModuleResources& resources) {
     // The sub-item and quota-row pages are empty until their lists are built.
     resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);
+    resources.dialogs[ResourceName(int(IDD_DE_EDITOR_PANE))] = EditorPane();
 }

@@ -2,17 +2,19 @@
 
 #include "app/common/FormulaCheck.h"
 #include "app/common/FormulaVarDlg.h"
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
-#include "platform/mfc/CtrlViews.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(XmPage, CPropertyViewPage)
 ON_EN_CHANGE(IDC_XM_NAME, &XmPage::OnNameChange)
@@ -30,27 +32,56 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Adds the keys of a section of "lombdata.dat"; with values, each entry's item data is the
-// integer value of the key's value text.
-void AddSectionKeys(CComboBox& box, const char* section, bool withValues) {
-    const SysSection& list = GetSysSection(SysFile::lombdata, section);
-    for (int i = 0; i < list.keys.GetSize(); ++i) {
-        const int entry = box.AddString(list.keys[i]);
-        if (withValues && i < list.values.GetSize())
-            box.SetItemData(entry, DWORD_PTR(std::atoi(list.values[i])));
+// One entry of a drop-down list: its text and item data.
+struct ListEntry {
+    CString text;
+    DWORD_PTR data = 0;
+    bool operator==(const ListEntry& other) const {
+        return text == other.text && data == other.data;
     }
+};
+using ListEntries = std::vector<ListEntry>;
+
+// The keys of a section of "lombdata.dat"; with values, each entry's item data is the integer
+// value of the key's value text.
+ListEntries SectionKeys(const char* section, bool withValues) {
+    const SysSection& list = GetSysSection(SysFile::lombdata, section);
+    ListEntries entries;
+    for (int i = 0; i < list.keys.GetSize(); ++i) {
+        const bool valued = withValues && i < list.values.GetSize();
+        entries.push_back({list.keys[i], valued ? DWORD_PTR(std::atoi(list.values[i])) : 0});
+    }
+    return entries;
 }
 
 // One entry per table, "(%d) %s" with the 1-based position and the name, the table's id as
 // item data; then the entry that stands for none.
 template <class Table>
-void AddTables(CComboBox& box, const CTypedPtrArray<CObArray, Table*>& tables, const char* none) {
+ListEntries TableEntries(const CTypedPtrArray<CObArray, Table*>& tables, const char* none) {
+    ListEntries entries;
     for (int i = 0; i < tables.GetSize(); ++i) {
         CString text;
         text.Format("(%d) %s", i + 1, tables[i]->m_strName.c_str());
-        box.SetItemData(box.AddString(text), DWORD_PTR(tables[i]->m_nId));
+        entries.push_back({text, DWORD_PTR(tables[i]->m_nId)});
     }
-    box.AddString(none);
+    entries.push_back({none, 0});
+    return entries;
+}
+
+// Fills the box with the entries, unless it holds them already: a box whose own selection
+// change caused the refresh keeps its entries.
+void SyncList(CComboBox& box, const ListEntries& entries) {
+    bool same = box.GetCount() == int(entries.size());
+    for (int i = 0; same && i < box.GetCount(); ++i) {
+        CString text;
+        box.GetLBText(i, text);
+        same = text == entries[i].text && box.GetItemData(i) == entries[i].data;
+    }
+    if (same)
+        return;
+    box.ResetContent();
+    for (const ListEntry& entry : entries)
+        box.SetItemData(box.AddString(entry.text), entry.data);
 }
 
 } // namespace
@@ -67,17 +98,35 @@ BOOL XmPage::OnInitDialog() {
     return TRUE;
 }
 
-// The lists show the document as it stands when the page is made; a refresh keeps them.
+// The lists show the document as it stands now: tables made or removed since the last refresh
+// are offered or gone.
 void XmPage::FillLists() {
     CLombDoc* doc = Document();
     if (!doc)
         return;
-    AddTables(m_feeTableBox, doc->m_arrQfb, " ");
-    AddTables(m_materialTableBox, doc->m_arrClb, "");
-    AddSectionKeys(m_seqBox, "序号", false);
-    AddSectionKeys(m_categoryBox, "项目属性", true);
-    AddSectionKeys(m_rateSchemeBox, "费率方案", true);
+    const bool showing = m_bShowing;
+    m_bShowing = true;
+    SyncList(m_feeTableBox, TableEntries(doc->m_arrQfb, " "));
+    SyncList(m_materialTableBox, TableEntries(doc->m_arrClb, ""));
+    SyncList(m_seqBox, SectionKeys("序号", false));
+    SyncList(m_categoryBox, SectionKeys("项目属性", true));
+    SyncList(m_rateSchemeBox, SectionKeys("费率方案", true));
     m_rateSchemeBox.EnableWindow(doc->m_nDocType != 1);
+    m_bShowing = showing;
+}
+
+void XmPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    // A record on its way out may hold the item: the document no longer has it as its current
+    // one then, and the page lets go of it.
+    if (hint == kHintRecordRemoving) {
+        CLombDoc* doc = Document();
+        if (!doc || doc->m_pCurXm != m_pItem)
+            m_pItem = nullptr;
+        return;
+    }
+    // Tables added, removed or renamed change the lists; the item's own changes its values.
+    if (record && (record == m_pItem || dynamic_cast<qfb*>(record) || dynamic_cast<clb*>(record)))
+        Refresh();
 }
 
 void XmPage::DoDataExchange(CDataExchange* dx) {
@@ -115,16 +164,17 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     if (problem.valid)
         return;
     dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
-    AfxMessageBox("计算公式有误: " + problem.message, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 
 void XmPage::Refresh() {
     CLombDoc* doc = Document();
-    if (!doc || !doc->m_pCurXm)
+    m_pItem = doc ? doc->m_pCurXm : nullptr;
+    if (!m_pItem)
         return;
-    xm& item = *doc->m_pCurXm;
-    m_pItem = &item;
+    xm& item = *m_pItem;
+    FillLists();
     const CostTotals& t = item.m_totals;
     m_strName = item.m_strName;
     m_strFormula = item.m_strFormula;
@@ -151,8 +201,11 @@ void XmPage::Refresh() {
     m_nCommissioning = t.m_nCommissioning;
     m_nTotal = t.m_nTotal;
 
-    // References that name nothing any more are reset to none; that is no edit of the user's.
+    // References that name nothing any more are reset to none. The item then holds other values
+    // than its document was saved with, so the document is modified.
+    bool reset = false;
     if (!SelectByData(m_feeTableBox, item.m_nQfbId, int(doc->m_arrQfb.GetSize()))) {
+        reset |= item.m_nQfbId != 0;
         item.m_nQfbId = 0;
         m_feeTableBox.SetCurSel(m_feeTableBox.GetCount() - 1);
     }
@@ -160,6 +213,7 @@ void XmPage::Refresh() {
     // judge the item's values by, and they are kept.
     const int rateSchemes = m_rateSchemeBox.GetCount();
     if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme, rateSchemes) && rateSchemes > 0) {
+        reset |= item.m_nRateScheme != 0;
         item.m_nRateScheme = 0;
         m_rateSchemeBox.SetCurSel(-1);
     }
@@ -172,15 +226,19 @@ void XmPage::Refresh() {
         break;
     }
     if (!doc->m_pCurClb) {
+        reset |= item.m_nClbId != 0;
         item.m_nClbId = 0;
         m_materialTableBox.SetCurSel(m_materialTableBox.GetCount() - 1);
     }
     const int categories = m_categoryBox.GetCount();
     if (!SelectByData(m_categoryBox, item.m_nKind, categories) && categories > 0) {
+        reset |= item.m_nKind != 3;
         item.m_nKind = 3;
         m_categoryBox.SetCurSel(m_categoryBox.GetCount() - 1);
     }
     UpdateData(FALSE);
+    if (reset)
+        Stored();
 }
 
 bool XmPage::SelectedData(const CComboBox& box, int& data) {
@@ -212,36 +270,14 @@ void XmPage::Stored() {
         doc->SetModifiedFlag(TRUE);
 }
 
-namespace {
-
-// The document's navigation tree: the tree view among its views.
-CTreeCtrl* NavigationTree(CDocument* doc) {
-    if (!doc)
-        return nullptr;
-    POSITION pos = doc->GetFirstViewPosition();
-    while (pos) {
-        if (auto* tree = dynamic_cast<CTreeView*>(doc->GetNextView(pos)))
-            return &tree->GetTreeCtrl();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void XmPage::Retitle() {
-    CTreeCtrl* tree = NavigationTree(Document());
-    if (!tree || !m_pItem)
-        return;
-    if (HTREEITEM node = tree->GetSelectedItem())
-        tree->SetItemText(node, XmNodeCaption(*m_pItem));
+    if (CViewHost* host = FindViewHost(this); host && m_pItem)
+        host->RetitleNode(m_pItem);
 }
 
 void XmPage::SetNodeImage(int image) {
-    CTreeCtrl* tree = NavigationTree(Document());
-    if (!tree)
-        return;
-    if (HTREEITEM node = tree->GetSelectedItem())
-        tree->SetItemImage(node, image, image + 1);
+    if (CViewHost* host = FindViewHost(this); host && m_pItem)
+        host->SetNodeImage(m_pItem, image);
 }
 
 // Each keystroke in a text field is stored at once; the whole page is checked when it is left.
@@ -318,6 +354,9 @@ void XmPage::OnMaterialTableChange() {
         m_pItem->m_nClbId = 0;
     }
     Stored();
+    // The item view shows the chosen table below the item.
+    if (CViewHost* host = FindViewHost(this))
+        host->ShowItemView();
 }
 
 void XmPage::OnCategoryChange() {

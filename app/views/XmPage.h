@@ -13,11 +13,13 @@ class XmPage : public CPropertyViewPage {
 public:
     XmPage();
 
-    // Loads the document's current project item. A fee table, material table, rate scheme or
-    // category that matches no list entry is reset (fee table 0, material table 0, rate scheme 0,
-    // category 3) without marking the document modified; rate scheme and category are kept when
-    // the system data has no such list.
+    // Loads the document's current project item, with the lists of tables as the document has
+    // them now. A fee table, material table, rate scheme or category that matches no list entry
+    // is reset (fee table 0, material table 0, rate scheme 0, category 3), which marks the
+    // document modified; rate scheme and category are kept when the system data has no such list.
     void Refresh();
+    // Tables added or removed, and changes of the item, show at once.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
 
     xm* m_pItem = nullptr; // the item last loaded
 
@@ -69,7 +71,7 @@ private:
     CLombDoc* Document() const;
     // Ends an edit of the item: marks the document modified.
     void Stored();
-    // Sets the caption or the images of the selected tree node, the item's node.
+    // Sets the caption or the images of the item's tree node, through the view's host.
     void Retitle();
     void SetNodeImage(int image);
     // The text of one control, without the checks of a whole exchange.

@@ -14,16 +14,6 @@ bool IsXmTabAvailable(const xm& item, XmTab tab) {
     return true;
 }
 
-CString XmNodeCaption(const xm& item) {
-    const char* mark = item.m_strFormula.IsEmpty() ? "" : "[∑]";
-    CString caption;
-    if (item.m_strSeq.IsEmpty())
-        caption.Format("%s%s", mark, item.m_strName.c_str());
-    else
-        caption.Format("%s %s%s", item.m_strSeq.c_str(), mark, item.m_strName.c_str());
-    return caption;
-}
-
 int XmNodeImage(const xm& item) {
     constexpr int kNoRollUpImage = 34;
     constexpr int kFirstCategoryImage = 36;

@@ -26,6 +26,9 @@ public:
     // ellipsis.
     virtual void DrawText(const char* text, const RECT& rect, int textAlign, bool wordWrap,
                           bool endEllipsis) = 0;
+    // A number's text on one line, whole or not at all: in a smaller size of the font where it
+    // is too wide, else as a row of "#" filling the rectangle (FVReuse::DrawNumberInRect).
+    virtual void DrawNumber(const char* text, const RECT& rect, int textAlign) = 0;
     virtual void DrawShape(FVReuse::ShapeBoxDrawInfo info) = 0;
     // The rich text the report library's hidden window holds, from the character on: the lines
     // that fit wholly into the rectangle. The first character after them.

@@ -35,19 +35,32 @@ int LastColumn(const FVColumnArrangement& columns) {
 
 // Splits the columns from `first` on into bands no wider than the available width: a column
 // that brings the running sum to the width or past it starts the next band, unless it is the
-// band's first; the last band keeps what remains.
-std::vector<FVColumnBand> SplitIntoBands(const std::vector<int>& widths, int first, int available) {
+// band's first; the last band keeps what remains. A run of columns kept together starts the next
+// band as a whole when the break would fall inside it and the band holds columns before it.
+std::vector<FVColumnBand> SplitIntoBands(const std::vector<int>& widths, int first, int available,
+                                         const std::vector<std::pair<int, int>>& keptTogether) {
+    auto width = [&widths](int from, int to) {
+        long long sum = 0;
+        for (int i = from; i <= to; ++i)
+            sum += widths[static_cast<size_t>(i)];
+        return sum;
+    };
     std::vector<FVColumnBand> bands;
     long long sum = 0;
     int bandFirst = first;
     for (int i = first; i < static_cast<int>(widths.size()); ++i) {
         sum += widths[static_cast<size_t>(i)];
         if (sum >= available && i > bandFirst) {
-            const long long without = sum - widths[static_cast<size_t>(i)];
+            int next = i;
+            for (const auto& [runFirst, runLast] : keptTogether) {
+                if (runFirst > bandFirst && runFirst < next && next <= runLast)
+                    next = runFirst;
+            }
             bands.push_back(
-                {static_cast<int>(std::min<long long>(without, 0x3FFFFFFF)), bandFirst, i - 1});
-            bandFirst = i;
-            sum = widths[static_cast<size_t>(i)];
+                {static_cast<int>(std::min<long long>(width(bandFirst, next - 1), 0x3FFFFFFF)),
+                 bandFirst, next - 1});
+            bandFirst = next;
+            sum = width(next, i);
         }
     }
     if (sum > 0 && bandFirst < static_cast<int>(widths.size()))
@@ -114,7 +127,7 @@ public:
     void ComputeColumnBands(FVColumnArrangement& columns) override {
         columns.xOffset = 0;
         AssignPositions(columns);
-        columns.bands = SplitIntoBands(columns.widths, 0, columns.available);
+        columns.bands = SplitIntoBands(columns.widths, 0, columns.available, columns.keptTogether);
     }
 };
 
@@ -125,7 +138,7 @@ public:
     void ComputeColumnBands(FVColumnArrangement& columns) override {
         columns.xOffset = 0;
         AssignPositions(columns);
-        m_bands = SplitIntoBands(columns.widths, 0, columns.available);
+        m_bands = SplitIntoBands(columns.widths, 0, columns.available, columns.keptTogether);
         m_adaptRepeat = columns.adaptRepeat;
         if (m_job)
             m_job->SetBandCount(static_cast<int>(m_bands.size()));
@@ -171,7 +184,8 @@ public:
             m_fixedWidth += columns.widths[static_cast<size_t>(i)];
         if (m_fixedWidth >= columns.available)
             throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
-        m_bands = SplitIntoBands(columns.widths, m_fixCols, columns.available - m_fixedWidth);
+        m_bands = SplitIntoBands(columns.widths, m_fixCols, columns.available - m_fixedWidth,
+                                 columns.keptTogether);
         m_adaptRepeat = columns.adaptRepeat;
         if (m_job)
             m_job->SetBandCount(static_cast<int>(m_bands.size()));

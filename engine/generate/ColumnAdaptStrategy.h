@@ -7,6 +7,7 @@
 #include "engine/generate/PageList.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fvegn {
@@ -33,6 +34,9 @@ struct FVColumnArrangement {
     bool centerView = false;
     int fixCols = 0;
     bool adaptRepeat = true;
+    // Runs of columns (first, last) a band never splits while it can start before them: the
+    // columns under one group title, whose caption would be cut at the band's edge.
+    std::vector<std::pair<int, int>> keptTogether;
 };
 
 // The method the strategy is made from: the grid's PrintAdaptMethod adjusted to what the grid

@@ -158,12 +158,26 @@ public:
                 rect.top = rect.bottom - size.cy;
             }
         }
-        canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
+        if (ShowsNumber())
+            canvas.DrawNumber(text, rect, m_textAlign);
+        else
+            canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
         if (ownFont)
             canvas.RestoreFont();
     }
 
 private:
+    // Whether the box shows a number (a numeric field's value, a summary, a page count): a
+    // number is printed whole or not at all, where a text keeps its box's clipping.
+    bool ShowsNumber() const {
+        if (!m_box || m_type == fvctStaticBox || m_type == fvctMemoBox)
+            return false;
+        FVFieldType type = FVFieldType(0);
+        if (FAILED(m_box->_FetchExportData(nullptr, nullptr, nullptr, &type)))
+            return false;
+        return type == fvftInteger || type == fvftFloat || type == fvftCurrency;
+    }
+
     CComPtr<IFVTextBox> m_box;
     bool m_wordWrap = false;
     bool m_endEllipsis = false;

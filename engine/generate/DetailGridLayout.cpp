@@ -393,6 +393,15 @@ void CFVColumnTitleLayout::BuildTree(CFVColumnTitle& row, const AddColumn& addCo
     }
 }
 
+std::vector<std::pair<int, int>> CFVColumnTitleLayout::SpannedColumns() const {
+    std::vector<std::pair<int, int>> spans;
+    for (const Cell& cell : m_cells) {
+        if (cell.firstColumn < cell.lastColumn)
+            spans.emplace_back(cell.firstColumn, cell.lastColumn);
+    }
+    return spans;
+}
+
 bool CFVColumnTitleLayout::AddTitleCell(CFVColumnTitleCell& cell, int level, int& first, int& last,
                                         const AddColumn& addColumn) {
     // Title trees are bounded by what a template can hold; a deep one is cut off.
@@ -1055,6 +1064,7 @@ void CFVDetailGridLayout::Prepare() {
         total += width;
     m_arrangement.bands = {{static_cast<int>(std::min<long long>(total, INT_MAX)), 0, last}};
     m_arrangement.xOffset = 0;
+    m_arrangement.keptTogether = m_title->SpannedColumns();
     if (CFVColumnAdaptStrategy* strategy = Job().Strategy(); strategy && !m_columnNames.empty())
         strategy->ComputeColumnBands(m_arrangement);
     m_content->PrepareLayout();

@@ -138,6 +138,8 @@ public:
     void Measure() override;
     void PrepareLayout() override;
     FVRepeatStyle RepeatStyle() const { return m_repeatStyle; }
+    // The columns (first, last) of every title cell that spans more than one.
+    std::vector<std::pair<int, int>> SpannedColumns() const;
 
 private:
     // The columns of the cell's subtree; false when none is visible.

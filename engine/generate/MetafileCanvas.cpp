@@ -114,6 +114,10 @@ void CFVMetafileCanvas::FillRect(const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
+void CFVMetafileCanvas::DrawNumber(const char* text, const RECT& rect, int textAlign) {
+    FVReuse::DrawNumberInRect(m_dc, text, rect, textAlign);
+}
+
 SIZE CFVMetafileCanvas::MeasureText(const char* text, bool wordWrap, bool externalLeading,
                                     int width) {
     return FVReuse::MeasureText(m_dc, text, wordWrap, externalLeading, width);

@@ -32,6 +32,7 @@ public:
     void PlayPage(const CFVPageEntry& page, int x, int y, int width, int height) override;
     void DrawText(const char* text, const RECT& rect, int textAlign, bool wordWrap,
                   bool endEllipsis) override;
+    void DrawNumber(const char* text, const RECT& rect, int textAlign) override;
     void DrawShape(FVReuse::ShapeBoxDrawInfo info) override;
     LONG DrawRichText(const RECT& rect, LONG firstChar) override;
     void FillBackground(const RECT& rect, COLORREF color) override;

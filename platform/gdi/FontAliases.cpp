@@ -8,11 +8,13 @@ namespace gdi {
 
 namespace {
 
-constexpr const char* kSerifCjk = "Noto Serif CJK SC";
-constexpr const char* kSansCjk = "Noto Sans CJK SC";
-constexpr const char* kSans = "Liberation Sans, Noto Sans CJK SC";
-constexpr const char* kSerif = "Liberation Serif, Noto Serif CJK SC";
-constexpr const char* kMono = "Liberation Mono, Noto Sans Mono CJK SC";
+// Every chain ends in Hanazono Mincho, which draws the ideographs of the CJK extensions B and
+// beyond (rare surnames and place names) that the Noto CJK fonts lack.
+constexpr const char* kSerifCjk = "Noto Serif CJK SC, HanaMinA, HanaMinB";
+constexpr const char* kSansCjk = "Noto Sans CJK SC, HanaMinA, HanaMinB";
+constexpr const char* kSans = "Liberation Sans, Noto Sans CJK SC, HanaMinA, HanaMinB";
+constexpr const char* kSerif = "Liberation Serif, Noto Serif CJK SC, HanaMinA, HanaMinB";
+constexpr const char* kMono = "Liberation Mono, Noto Sans Mono CJK SC, HanaMinA, HanaMinB";
 
 struct Alias {
     const char* face;

@@ -1,7 +1,8 @@
 // The one table that maps the face names of documents and templates to installed fonts: the
 // Chinese faces to Noto Serif CJK SC and Noto Sans CJK SC, the Latin ones to the Liberation fonts
-// (metric-compatible with the faces they stand for). The packages fonts-noto-cjk and
-// fonts-liberation2 provide them.
+// (metric-compatible with the faces they stand for), each chain ending in Hanazono Mincho for the
+// rare ideographs of the CJK extensions. The packages fonts-noto-cjk, fonts-liberation2 and
+// fonts-hanazono provide them.
 #pragma once
 
 #include <string>

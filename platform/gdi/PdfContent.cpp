@@ -494,6 +494,27 @@ private:
         m_out.Raw("f\n");
     }
 
+    // A character no font has: an empty box across its advance, as high as a capital, so that
+    // the page shows that something stands there.
+    void WriteMissingGlyph(const FontUse& use, const TextRecord& text, double x, double baseline,
+                           double advance) {
+        const double line = use.em / 16;
+        const double inset = advance / 8 + line / 2;
+        const RectD box{x + inset, baseline - use.em * 0.72 + line / 2, x + advance - inset,
+                        baseline - line / 2};
+        if (box.Width() <= 0 || box.Height() <= 0)
+            return;
+        EndText();
+        StrokeColor(text.color);
+        LineWidth(line);
+        if (!m_state.dashSet || !m_state.dashes.empty()) {
+            m_out.Raw("[] 0 d\n");
+            m_state.dashes.clear();
+            m_state.dashSet = true;
+        }
+        Rect(box).Raw("re S\n");
+    }
+
     // ---- Shaping: texts laid out as pango lays them out, kept by font and text ----
 
     struct ShapedGlyph {
@@ -623,8 +644,17 @@ private:
                 const double x = text.x + ws * (pen + glyph.xOffset) / PANGO_SCALE;
                 const double y = text.baseline + glyph.yOffset / double(PANGO_SCALE);
                 pen += glyph.width;
-                if (glyph.id == PANGO_GLYPH_EMPTY || (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG))
+                if (glyph.id == PANGO_GLYPH_EMPTY)
                     continue;
+                if (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) {
+                    if (open) {
+                        m_out.Raw(">]TJ\n");
+                        open = false;
+                    }
+                    placed = false;
+                    WriteMissingGlyph(use, text, x, y, ws * glyph.width / PANGO_SCALE);
+                    continue;
+                }
                 if (!use.program) {
                     if (open) {
                         m_out.Raw(">]TJ\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace FVReuse;
@@ -105,6 +106,24 @@ TEST_F(NumberFormatTest, DigitCountsAreClamped) {
     f.Parse(("0." + std::string(70000, '#')).c_str());
     EXPECT_EQ(f.positive.maxDecimals, 340);
     EXPECT_EQ(f.Format(0.5), "0.5");
+}
+
+// A value no format can show never prints as "inf" or "nan": it is the row of "#" a report
+// draws across its box, whatever the section's literal text; a percent that overflows is one.
+TEST_F(NumberFormatTest, AValueThatIsNotFiniteIsARowOfHashes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char* format : {"", "#,##0.00;-#,##0.00;#", "合计 0.00", "0.00元", "(0.00)"}) {
+        for (double value : {inf, -inf, nan})
+            EXPECT_EQ(Formatted(format, value), kUnshownNumber) << format << " " << value;
+    }
+    EXPECT_EQ(Formatted("0%", 1e307), kUnshownNumber);
+    EXPECT_EQ(FormatChineseMoney(inf), kUnshownNumber);
+    EXPECT_EQ(FormatChineseMoney(nan), kUnshownNumber);
+    EXPECT_TRUE(IsUnshownNumber(Formatted("0", -inf).view()));
+    EXPECT_FALSE(IsUnshownNumber(""));
+    EXPECT_FALSE(IsUnshownNumber("#1"));
+    EXPECT_FALSE(IsUnshownNumber(Formatted("#,##0", 3.4e38).view()));
 }
 
 TEST_F(NumberFormatTest, ParsesSectionsAndFlags) {

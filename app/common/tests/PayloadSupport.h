@@ -5,6 +5,7 @@
 #include "platform/base/File.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/Object.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DataObject.h"
 

@@ -91,12 +91,45 @@ TEST(TerrainCoefficientForm, IncreasesProportionsAndTheirProducts) {
     dxxs* row = doc.m_dxxsb.AddRow("二", "土石方工程", {20, 10, 0, 0, 0});
     row->m_fIncreases = {0.5f, 0.25f, 0, 0, 0};
     row->m_fAdjustCoef = 12.5f;
-    EXPECT_EQ(RunForm(doc, Selection(kTerrainTable)),
-              Records{"序号=二 | 项目=土石方工程 | 丘陵(增加系数)=20 | 山地(增加系数)=10 | "
-                      "高山(增加系数)=0 | 泥沼(增加系数)=0 | 河网(增加系数)=0 | 丘陵(地形比例)=0.5 | "
-                      "山地(地形比例)=0.25 | 高山(地形比例)=0 | 泥沼(地形比例)=0 | "
-                      "河网(地形比例)=0 | 丘陵(综合系数)=0.1 | 山地(综合系数)=0.025 | "
-                      "高山(综合系数)=0 | 泥沼(综合系数)=0 | 河网(综合系数)=0 | 合计=12.5"});
+    // The products are floats: 0.1 and 0.025 within single precision.
+    EXPECT_EQ(
+        RunForm(doc, Selection(kTerrainTable)),
+        Records{"序号=二 | 项目=土石方工程 | 丘陵(增加系数)=20 | 山地(增加系数)=10 | "
+                "高山(增加系数)=0 | 泥沼(增加系数)=0 | 河网(增加系数)=0 | 丘陵(地形比例)=0.5 | "
+                "山地(地形比例)=0.25 | 高山(地形比例)=0 | 泥沼(地形比例)=0 | "
+                "河网(地形比例)=0 | 丘陵(综合系数)=0.099999994 | 山地(综合系数)=0.024999999 | "
+                "高山(综合系数)=0 | 泥沼(综合系数)=0 | 河网(综合系数)=0 | 合计=12.5"});
+}
+
+// The combined coefficient is the float product with the float 0.01: at a tie of its second
+// decimal it prints as that product does (45 × 2.9 × 0.01 is 1.3049999 in floats, 1.3050000 in
+// doubles), through the shipped form's format.
+TEST(TerrainCoefficientForm, CombinedCoefficientsPrintAsTheirFloatProductAtTies) {
+    struct Case {
+        int increase;
+        float proportion;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {45, 2.9f, "1.30"}, {3, 3.5f, "0.10"}, {1, 0.5f, "0.00"}, {20, 0.5f, "0.10"}};
+    for (const Case& c : cases) {
+        CLombDoc doc;
+        dxxs* row = doc.m_dxxsb.AddRow("一", "人力运输", {c.increase, 0, 0, 0, 0});
+        row->m_fIncreases = {c.proportion, 0, 0, 0, 0};
+        FormRun run;
+        run.UseShippedTemplate(kTerrainTable);
+        run.Connect(doc, Selection(kTerrainTable));
+        std::string printed;
+        run.Records([&] {
+            CComPtr<IFVField> field;
+            run.Report()->FieldByName(CComBSTR("丘陵(综合系数)"), &field);
+            ASSERT_TRUE(field);
+            CComBSTR text;
+            field->get_DisplayText(&text);
+            printed = std::string(text.view());
+        });
+        EXPECT_EQ(printed, c.printed) << c.increase << " x " << c.proportion;
+    }
 }
 
 TEST(TowerForm, NumberedTowersWithTheirBaseCountsPerTerrain) {

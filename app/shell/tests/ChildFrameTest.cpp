@@ -6,8 +6,11 @@
 
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
+#include "app/common/ViewHost.h"
+#include "app/model/SystemData.h"
 #include "app/views/XmPropertyView.h"
 
+#include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/MessageLoop.h"
@@ -211,6 +214,13 @@ TEST_F(ChildFrameTest, TheMaterialPaneOffersAnEmptyTableForAnItemWithoutOne) {
     EXPECT_EQ(tree->GetItemId(node), table->m_nId);
     EXPECT_FALSE(frame->GetLowerSplit()->IsPaneHidden(1));
     EXPECT_EQ(frame->GetLowerView(), NodeView::Zcb);
+    // The item page offers the new table and shows it as the item's.
+    auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    CComboBox& list = view->m_xmPage.m_materialTableBox;
+    ASSERT_EQ(list.GetCount(), tables + 2); // the tables and the empty entry
+    EXPECT_EQ(int(list.GetItemData(tables)), table->m_nId);
+    EXPECT_EQ(list.GetCurSel(), tables);
     // With a table the question is not asked again: the command closes the pane.
     Command(doc, ID_VIEW_SIDE_MATERIAL);
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
@@ -252,6 +262,11 @@ TEST_F(ChildFrameTest, PanesStartClosedAndOpenWithTheirContentOnCommand) {
 }
 
 TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
+    // The editor's layout comes from the system data.
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    struct Forget {
+        ~Forget() { ClearSystemData(); }
+    } forget;
     CXTPDockingPaneManager& panes = frame->GetDockingPaneManager();
     EXPECT_FALSE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
     Select(ItemNode(true));
@@ -259,7 +274,13 @@ TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
     Command(doc, ID_VIEW_QUOTA_EDITOR);
     EXPECT_FALSE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
     EXPECT_EQ(StateOf(doc, ID_VIEW_QUOTA_EDITOR).checked, 1);
-    EXPECT_NE(panes.FindPane(IDP_QUOTA_EDITOR)->GetChild(), nullptr);
+    // The pane holds the quota editor, showing the item's current quota row.
+    EXPECT_EQ(panes.FindPane(IDP_QUOTA_EDITOR)->GetChild(), &frame->GetQuotaEditor());
+    ASSERT_NE(doc->m_pCurDe, nullptr);
+    EXPECT_EQ(frame->GetQuotaEditor().GetRow(), doc->m_pCurDe);
+    CXTPPropertyGridItem* quotaNo = frame->GetQuotaEditor().FindItem("定额号");
+    ASSERT_NE(quotaNo, nullptr);
+    EXPECT_EQ(quotaNo->GetValue(), doc->m_pCurDe->m_strQuotaNo);
     // Another kind of node closes it.
     Select(tree->m_hTowerGroup);
     EXPECT_TRUE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
@@ -269,6 +290,53 @@ TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
     // An item with children has no quota rows to edit.
     Select(ParentItemNode());
     EXPECT_FALSE(StateOf(doc, ID_VIEW_QUOTA_EDITOR).enabled);
+}
+
+// The frame is the host of its views: it keeps the tree in step with the records they name.
+TEST_F(ChildFrameTest, TheFrameKeepsTheTreeInStepForItsViews) {
+    const HTREEITEM leaf = ItemNode(true);
+    Select(leaf);
+    CViewHost* host = FindViewHost(frame->GetDataView());
+    ASSERT_EQ(host, static_cast<CViewHost*>(frame));
+    CTreeCtrl& nodes = tree->GetTreeCtrl();
+    auto* item = reinterpret_cast<xm*>(nodes.GetItemData(leaf));
+
+    item->m_strName = "改名";
+    item->m_strFormula = "1";
+    host->RetitleNode(item);
+    EXPECT_EQ(nodes.GetItemText(leaf), ItemCaption(*item));
+    host->SetNodeImage(item, imgItemNoRollUp);
+    int image = 0, selected = 0;
+    nodes.GetItemImage(leaf, image, selected);
+    EXPECT_EQ(image, imgItemNoRollUp);
+    EXPECT_EQ(selected, imgItemNoRollUp + 1);
+
+    // A new item with a sub-item goes right after the item, with the sub-item's node below it.
+    const HTREEITEM parent = nodes.GetParentItem(leaf);
+    auto* owner = reinterpret_cast<CObject*>(nodes.GetItemData(parent));
+    auto* added = new xm(doc->m_nNextXmId++, "新项目");
+    added->m_xms.Add(new xm(doc->m_nNextXmId++, "新子项目"));
+    ASSERT_TRUE(host->InsertNode(owner, added, item));
+    const HTREEITEM node = nodes.GetNextSiblingItem(leaf);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(nodes.GetItemData(node), reinterpret_cast<DWORD_PTR>(added));
+    EXPECT_EQ(nodes.GetItemText(node), ItemCaption(*added));
+    ASSERT_NE(nodes.GetChildItem(node), nullptr);
+    EXPECT_EQ(nodes.GetItemText(nodes.GetChildItem(node)), "新子项目");
+    xm stranger(9999, "无节点");
+    EXPECT_FALSE(host->InsertNode(&stranger, added, nullptr));
+    EXPECT_FALSE(host->InsertNode(owner, added, &stranger));
+
+    // Selecting the record's node shows its view on it.
+    EXPECT_TRUE(host->SelectNode(added));
+    EXPECT_EQ(nodes.GetSelectedItem(), node);
+    EXPECT_EQ(doc->m_pCurXm, added);
+    EXPECT_FALSE(host->SelectNode(&stranger));
+    EXPECT_TRUE(host->SelectNode(item));
+    host->RemoveNode(added);
+    EXPECT_EQ(tree->FindRecordNode(added), nullptr);
+    EXPECT_EQ(tree->FindRecordNode(item), leaf);
+    delete added; // it never joined the document's lists
 }
 
 TEST_F(ChildFrameTest, HidingTheTreeKeepsItsWidthForShowingItAgain) {

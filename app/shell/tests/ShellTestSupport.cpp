@@ -1,11 +1,8 @@
 #include "ShellTestSupport.h"
 
-#include "app/common/CommonResources.h"
-#include "app/printing/PrintingResources.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
-#include "app/views/ViewsResources.h"
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/File.h"
@@ -189,12 +186,8 @@ constexpr UINT kDocumentResource = 999;
 
 // Registered before every test: the application tests register a module of their own under the
 // same name, which replaces this one.
-void RegisterProgramResources() {
-    ui::ModuleResources resources;
-    AddShellResources(resources);
-    AddPrintingResources(resources);
-    AddCommonResources(resources);
-    AddViewsResources(resources);
+void RegisterTestResources() {
+    ui::ModuleResources resources = ProgramResources();
     AfxInitRichEdit2();
     resources.strings.emplace(
         kDocumentResource, "\n预算文档\n预算文档\n预算文档 (*.tnd)\n.tnd\nLomb.Document\n预算文档");
@@ -205,7 +198,7 @@ void RegisterProgramResources() {
 } // namespace
 
 void ShellTest::SetUp() {
-    RegisterProgramResources();
+    RegisterTestResources();
     char pattern[] = "/tmp/lombshellXXXXXX";
     m_folder = ::mkdtemp(pattern);
     ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);

@@ -7,10 +7,14 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/common/tests/PayloadSupport.h"
+#include "app/model/SystemData.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/views/RecordCommandIds.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Archive.h"
 #include "platform/ui/Clipboard.h"
@@ -33,6 +37,13 @@ template <class Array> Entries EntriesOf(const Array& list) {
     for (int i = 0; i < list.GetSize(); ++i)
         entries.push_back(std::to_string(list[i]->m_nId) + " " + list[i]->m_strName.str());
     return entries;
+}
+
+template <class Array, class Record> int IndexOfPointer(const Array& list, const Record* record) {
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i] == record)
+            return i;
+    return -1;
 }
 
 HTREEITEM ChildNode(HTreeView& tree, HTREEITEM parent, int index = 0) {
@@ -264,6 +275,46 @@ TEST_F(TreeDragDropTest, AMovedSubProjectLeavesNoCurrentRecordInsideTheOldOne) {
     EXPECT_EQ(source->m_pCurXm, nullptr);
     EXPECT_EQ(source->m_pCurDe, nullptr);
     EXPECT_EQ(source->m_pCurZxm, source->m_arrZxm[1]);
+}
+
+// The item shown with its quota rows in the editor is moved away by a tree drag: its rows are
+// destroyed, and neither the record commands nor the quota editor touch them afterwards, nor
+// while the document has no current item at all.
+TEST_F(TreeDragDropTest, TheShownItemMovedAwayLeavesTheCommandsAndTheEditorSafe) {
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    struct Forget {
+        ~Forget() { ClearSystemData(); }
+    } forget;
+    HTreeView& tree = *TreeOf(source);
+    HTREEITEM shown = nullptr;
+    for (HTREEITEM node = ChildNode(tree, ChildNode(tree, tree.m_hBudgetList)); node && !shown;
+         node = tree.GetTreeCtrl().GetNextSiblingItem(node)) {
+        const auto* item = reinterpret_cast<const xm*>(tree.GetTreeCtrl().GetItemData(node));
+        if (item->IsLeaf() && item->m_arrDe.GetSize() > 1)
+            shown = node;
+    }
+    ASSERT_NE(shown, nullptr);
+    SelectNode(source, shown);
+    CChildFrame& frame = *FrameOf(source);
+    Command(source, ID_VIEW_QUOTA_EDITOR);
+    ASSERT_NE(frame.GetQuotaEditor().GetRow(), nullptr);
+    const xm* moved = source->m_pCurXm;
+
+    DragNode(source, shown, source, ChildNode(tree, tree.m_hBudgetList, 1));
+    ASSERT_EQ(IndexOfPointer(source->m_arrZxm[0]->m_xms.m_arrXm, moved), -1);
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass runs without a current item.
+        if (pass == 1)
+            source->m_pCurXm = nullptr;
+        for (UINT id : {ID_REC_FIRST, ID_REC_NEXT, ID_REC_LAST, ID_REC_PREV, ID_REC_MOVEUP,
+                        ID_REC_MOVEDOWN, ID_REC_INSERT_BEFORE, ID_REC_INSERT_AFTER, ID_REC_APPEND,
+                        ID_REC_COPY, ID_REC_DELETE, ID_REC_CLEAR}) {
+            driver.AnswerMessageBox(IDOK);
+            Command(source, id);
+            frame.GetQuotaEditor().ShowAll();
+            EXPECT_EQ(frame.GetQuotaEditor().GetRow(), source->m_pCurDe) << pass << " " << id;
+        }
+    }
 }
 
 // Drops that a place refuses change neither document; the source keeps its node.

@@ -1,6 +1,7 @@
 // The quota-rows page's rules without windows: the text of each kind of cell, the check-box flags
 // and what a typed cell stores, with its rounding, its refusals and the rules that follow an edit.
 #include "app/views/DeRowRules.h"
+#include "app/model/MaterialTables.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
 #include "app/model/TerrainTable.h"
@@ -9,6 +10,9 @@
 #include "platform/mfc/StringArray.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -34,12 +38,16 @@ protected:
     }
     CString Cell(const char* field, int index = 0) {
         CString text = "(grid)";
-        if (!DeCellText(row, index, field, terrain, terrainList, text))
+        if (!DeCellText(row, index, field, terrain, text))
             return "(grid)";
         return text;
     }
     bool Type(const char* field, const char* text) {
-        return StoreDeCellText(row, field, text, terrain);
+        return StoreDeCellText(row, field, text, terrain).changed;
+    }
+    // The reason a typed text is refused; empty when it is taken.
+    CString Refusal(const char* field, const char* text) {
+        return StoreDeCellText(row, field, text, terrain).refusal;
     }
 
     dxxsb terrain;
@@ -77,12 +85,71 @@ TEST_F(DeRowRulesTest, CellsShowTheRowByColumnKind) {
         EXPECT_EQ(Cell(c.field, 3), CString(c.text)) << c.field;
 }
 
+// Every data field of the shipped "DeGrid" layout: what typing into it stores and the cell shows
+// afterwards. Computed cells take nothing.
+TEST_F(DeRowRulesTest, EveryFieldOfTheGridLayoutIsShownAndStored) {
+    row.m_fMaterialPrice = 0;
+    const std::map<std::string, std::pair<const char*, const char*>> cases = {
+        // field: typed, shown afterwards
+        {"序号", {"9", "4"}},
+        {"定额号", {"YX9-9", "YX9-9"}},
+        {"定额名称", {"新名称", "新名称"}},
+        {"单位", {"t", "t"}},
+        {"公式", {"2*2", "2*2"}},
+        {"数量", {"9", "4.000"}},
+        {"基价", {"9", "160.300"}}, // 1.2 × 100.25 + 40
+        {"人工", {"100.25", "100.250"}},
+        {"材料", {"0", ""}},
+        {"机械", {"40", "40.000"}},
+        {"人工系数", {"1.2", "1.20"}},
+        {"材料系数", {"0.5", "0.50"}},
+        {"机械系数", {"1", "1.00"}},
+        {"合计", {"9", "641"}}, // 481 + 0 + 160
+        {"人工合计", {"9", "481"}},
+        {"材料合计", {"9", ""}},
+        {"机械合计", {"9", "160"}},
+        {"地形调整类型", {"(2) 丘陵", "(2) 丘陵"}},
+        {"人工地形", {"0", "(grid)"}}, // check boxes are toggled, not typed
+        {"材料地形", {"1", "(grid)"}},
+        {"机械地形", {"1", "(grid)"}},
+        {"不计算", {"1", "(grid)"}},
+        {"类别", {"含装材", "安装定额"}}, // the prices decide it
+        {"装材", {"0", ""}},
+        {"装材损耗", {"1.5", "1.500"}},
+        {"装材系数", {"0.9", "0.90"}},
+        {"装材单重", {"2", "2.000"}},
+        {"装材合计", {"9", ""}},
+        {"设备名称", {"变压器", "变压器"}},
+        {"设备类型", {"主设备", "主设备"}},
+        {"设备单价", {"0", ""}},
+        {"运杂费率", {"5", "5.000"}},
+        {"设备原价", {"9", ""}},
+        {"设备运杂费", {"9", ""}},
+        {"设备合计", {"9", ""}},
+        {"综合工日", {"3.25", "3.250"}},
+        {"调整说明", {"调整", "调整"}},
+        {"标记", {"甲", "甲"}},
+        {"备注", {"备", "备"}},
+    };
+    const CStringArray& fields = GetSysSection(SysFile::grid, "DeGrid").Field(5);
+    ASSERT_GT(fields.GetSize(), 30);
+    for (int i = 0; i < fields.GetSize(); ++i) {
+        const auto found = cases.find(fields[i].str());
+        ASSERT_NE(found, cases.end()) << "no case for " << fields[i];
+        Type(fields[i], found->second.first);
+        EXPECT_EQ(Cell(fields[i], 3), CString(found->second.second)) << fields[i];
+    }
+    EXPECT_FLOAT_EQ(row.m_fQuantity, 4.0f);
+    EXPECT_EQ(row.m_nTerrainRow, 2);
+    EXPECT_FLOAT_EQ(row.m_fLabourDays, 3.25f);
+}
+
 TEST_F(DeRowRulesTest, CodesAndTerrainRowsThatNameNothingSayWhy) {
     row.m_nEquipmentKind = 9;
     row.m_nCategory = 8;
     row.m_nTerrainRow = 3;
     EXPECT_EQ(Cell("地形调整类型"), CString("(3) 山地"));
-    row.m_nTerrainRow = 42;
+    row.m_nTerrainRow = 4;
     EXPECT_EQ(Cell("地形调整类型"), CString("相应的地形调整设置已不存在，请重新设置"));
     EXPECT_EQ(Cell("设备类型"), CString("ID=9,Can't found 设备类型"));
     EXPECT_EQ(Cell("类别"), CString("ID=8,Can't found 定额类别"));
@@ -145,23 +212,46 @@ TEST_F(DeRowRulesTest, TheQuantityFollowsItsFormula) {
     EXPECT_FLOAT_EQ(row.m_fQuantity, 2.469f);
     EXPECT_EQ(Cell("数量"), CString("2.469"));
     EXPECT_EQ(Cell("人工合计"), CString("297")); // 1.2 × 100.25 × 2.469 = 297.02
-    EXPECT_TRUE(Type("公式", "2*("));
-    EXPECT_EQ(row.m_strQuantityFormula, CString("2*("));
-    EXPECT_EQ(Cell("数量"), CString(""));
     EXPECT_FALSE(Type("数量", "5")); // the quantity is never typed
-    EXPECT_EQ(row.m_fQuantity, 0.0f);
+    EXPECT_FLOAT_EQ(row.m_fQuantity, 2.469f);
+    EXPECT_TRUE(Type("公式", ""));
+    EXPECT_EQ(Cell("数量"), CString(""));
+}
+
+// A formula that cannot be computed would leave a quantity of 0: it is refused with the
+// evaluator's message and where it found the fault, and formula and quantity stay.
+TEST_F(DeRowRulesTest, AFormulaThatCannotBeComputedIsRefused) {
+    const struct {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"2*", "计算公式有误: 此处应为数值、变量或函数(第3个字符处)"},
+        {"2*(", "计算公式有误: 此处应为数值、变量或函数(第4个字符处)"},
+        {"1/0", "计算公式有误: 公式无法计算(除数为零、超出函数定义域或含有\"!\")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Refusal("公式", c.formula), CString(c.message)) << c.formula;
+        EXPECT_EQ(row.m_strQuantityFormula, CString("5/2")) << c.formula;
+        EXPECT_FLOAT_EQ(row.m_fQuantity, 2.5f) << c.formula;
+    }
 }
 
 TEST_F(DeRowRulesTest, EquipmentAndInstallMaterialPricesExcludeEachOther) {
     row.m_fInstallMaterialPrice = 5;
     row.m_nCategory = 1;
-    EXPECT_FALSE(Type("设备单价", "100"));
-    EXPECT_EQ(row.m_fEquipmentPrice, 0.0f);
+    // Refused with the field that blocks it; the row is unchanged.
+    const de before(0, &row);
+    EXPECT_NE(Refusal("设备单价", "100").Find("装材单价"), -1);
+    EXPECT_EQ(row.m_fEquipmentPrice, before.m_fEquipmentPrice);
+    EXPECT_EQ(row.m_nCategory, before.m_nCategory);
+    EXPECT_TRUE(Refusal("设备单价", "0").IsEmpty()); // nothing to store, nothing to refuse
     EXPECT_TRUE(Type("装材", "0"));
     EXPECT_TRUE(Type("设备单价", "99.5"));
     EXPECT_EQ(row.m_fEquipmentPrice, 100.0f);
     EXPECT_EQ(row.m_nCategory, 3);
     EXPECT_EQ(Cell("设备合计"), CString("250"));
+    EXPECT_NE(Refusal("装材", "7").Find("设备单价"), -1);
+    EXPECT_EQ(row.m_fInstallMaterialPrice, 0.0f);
     EXPECT_TRUE(Type("类别", "调试定额"));
     EXPECT_EQ(row.m_nCategory, 0); // a commissioning row keeps its category
     EXPECT_TRUE(Type("设备单价", "0"));
@@ -180,6 +270,41 @@ TEST_F(DeRowRulesTest, TheTerrainEntryStoresItsPosition) {
     EXPECT_TRUE(Type("地形调整类型", ""));
     EXPECT_EQ(row.m_nTerrainRow, 0);
     EXPECT_EQ(Cell("地形调整类型"), CString(""));
+}
+
+// Rows numbered 1 to 11 and 13 (the twelfth was deleted once and a row added): the twelfth
+// entry is stored, shown and calculated as the twelfth row, whatever its number.
+TEST_F(DeRowRulesTest, TheTerrainEntryIsShownAndCalculatedByPosition) {
+    dxxsb table;
+    for (int i = 1; i <= 12; ++i) {
+        CString name;
+        name.Format("地形%d", i);
+        dxxs* terrainRow = table.AddRow(name, name, {0, 0, 0, 0, 0});
+        terrainRow->m_fAdjustCoef = float(i);
+        if (i == 12)
+            terrainRow->m_nId = 13;
+    }
+    CStringArray list;
+    BuildDeTerrainList(table, list);
+    ASSERT_EQ(list.GetSize(), 13);
+    xm item(1, "运输");
+    de* quota = new de(1, "YX1-1", "人力运输");
+    quota->m_fLabourPrice = 100;
+    quota->m_fQuantity = 1;
+    item.m_arrDe.Add(quota);
+    ASSERT_TRUE(StoreDeCellText(*quota, "地形调整类型", list[11], table).changed);
+    EXPECT_EQ(quota->m_nTerrainRow, 12);
+    CString shown;
+    ASSERT_TRUE(DeCellText(*quota, 0, "地形调整类型", table, shown));
+    EXPECT_EQ(shown, CString("(12) 地形12"));
+    CTypedPtrArray<CObArray, clb*> noMaterials;
+    CTypedPtrArray<CObArray, qfb*> noFees;
+    item.ComputeFeeVariables(table, noMaterials, noFees);
+    EXPECT_EQ(item.m_totals.m_nTerrainLabour, 12); // 12 % of 100
+    // A position past the table names no row.
+    quota->m_nTerrainRow = 13;
+    ASSERT_TRUE(DeCellText(*quota, 0, "地形调整类型", table, shown));
+    EXPECT_EQ(shown, CString("相应的地形调整设置已不存在，请重新设置"));
 }
 
 TEST_F(DeRowRulesTest, CheckColumnsNameTheirFlags) {

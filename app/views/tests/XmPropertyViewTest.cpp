@@ -1,151 +1,26 @@
 // The project item view on the sample estimate: its tabs by the item's shape, the item page's
 // values, edits typed into the page, a refused entry and references that name nothing.
-#include "app/views/XmPropertyView.h"
+#include "ViewsTestSupport.h"
+
 #include "app/common/CommonIds.h"
-#include "app/common/CommonResources.h"
-#include "app/model/LombDoc.h"
+#include "app/common/UpdateHints.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
-#include "app/views/ViewsResources.h"
 #include "app/views/XmRules.h"
-#include "data/tests/ContentLoading.h"
 
-#include "platform/base/File.h"
 #include "platform/base/Paths.h"
-#include "platform/mfc/Archive.h"
-#include "platform/mfc/CtrlViews.h"
-#include "platform/mfc/Frame.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+using namespace viewstest;
+
 namespace {
 
-class CViewsTestApp : public CWinApp {
-public:
-    CViewsTestApp() : CWinApp("lombviewstest") {}
-};
-
-void RegisterProgramResources() {
-    static const bool registered = [] {
-        ui::ModuleResources resources;
-        AddCommonResources(resources);
-        AddViewsResources(resources);
-        ui::RegisterResources("lomb", std::move(resources), true);
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        return true;
-    }();
-    (void)registered;
-}
-
-std::unique_ptr<CLombDoc> LoadSample() {
-    auto doc = std::make_unique<CLombDoc>();
-    content::LoadImage(*doc, "Samples", "sample.tnd");
-    doc->SetModifiedFlag(FALSE);
-    return doc;
-}
-
-// The first item of the document, depth first, that the test accepts.
-xm* FindItem(const xms& items, const std::function<bool(const xm&)>& wanted) {
-    for (int i = 0; i < items.GetSize(); ++i) {
-        if (wanted(*items.GetAt(i)))
-            return items.GetAt(i);
-        if (xm* found = FindItem(items.GetAt(i)->m_xms, wanted))
-            return found;
-    }
-    return nullptr;
-}
-
-class XmPropertyViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterProgramResources();
-        char pattern[] = "/tmp/lombviewsXXXXXX";
-        m_folder = ::mkdtemp(pattern);
-        ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
-        app.InitApplication();
-        doc = LoadSample();
-        doc->m_bAutoDelete = FALSE; // the test owns it
-    }
-    void TearDown() override {
-        if (frame && frame->GetSafeHwnd())
-            frame->DestroyWindow();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    xm* Find(const std::function<bool(const xm&)>& wanted) {
-        for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i)
-            if (xm* found = FindItem(doc->m_arrZxm[i]->m_xms, wanted))
-                return found;
-        return nullptr;
-    }
-    xm* ItemWithRows() {
-        return Find([](const xm& item) { return item.m_arrDe.GetSize() > 0; });
-    }
-    xm* ItemWithSubItems() {
-        return Find([](const xm& item) { return item.m_xms.GetSize() > 0; });
-    }
-    // A new item without sub-items or quota rows in the first sub-project.
-    xm* EmptyItem() {
-        auto* item = new xm(doc->m_nNextXmId++, "新项目");
-        doc->m_arrZxm[0]->m_xms.Add(item);
-        return item;
-    }
-
-    // Opens the view on the item, as the frame does when its node is selected.
-    void Open(xm* item) {
-        ASSERT_NE(item, nullptr);
-        doc->m_pCurXm = item;
-        frame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(XmPropertyView);
-        context.m_pCurrentDoc = doc.get();
-        ASSERT_TRUE(frame->Create(nullptr, "项目", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700),
-                                  nullptr, nullptr, 0, &context));
-        frame->InitialUpdateFrame(doc.get(), TRUE);
-        view = dynamic_cast<XmPropertyView*>(frame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        driver.Pump();
-    }
-    void Select(xm* item) {
-        doc->m_pCurXm = item;
-        view->Refresh();
-        driver.Pump();
-    }
-    XmPage& Page() { return view->m_xmPage; }
-    std::string Text(unsigned id) {
-        CString text;
-        Page().GetDlgItemText(int(id), text);
-        return text.c_str();
-    }
-    void TypeInto(unsigned id, const char* text) {
-        driver.Click(Page().GetDlgItem(int(id))->GetSafeHwnd());
-        driver.Press(VK_END);
-        driver.Type(text);
-    }
-
-    ui::TestDriver driver;
-    CViewsTestApp app;
-    std::unique_ptr<CLombDoc> doc;
-    CFrameWnd* frame = nullptr;
-    XmPropertyView* view = nullptr;
-
-private:
-    std::string m_folder;
-};
+class XmPropertyViewTest : public ItemViewTest {};
 
 TEST_F(XmPropertyViewTest, TheTabsFollowTheItemsShape) {
     Open(EmptyItem());
@@ -270,41 +145,25 @@ TEST_F(XmPropertyViewTest, EditsTypedIntoThePageAreStoredInTheItem) {
     EXPECT_EQ(Text(IDC_XM_NAME), (name + "A1").c_str());
 }
 
-TEST_F(XmPropertyViewTest, EditsRetitleAndRepaintTheSelectedTreeNode) {
+// The page asks its host to retitle and repaint the item's node; it never looks for the tree.
+TEST_F(XmPropertyViewTest, EditsRetitleAndRepaintTheItemsNodeThroughTheHost) {
     xm* item = EmptyItem();
-    item->m_strSeq = "";
     item->m_nKind = 2;
     Open(item);
     ASSERT_TRUE(view->SetActivePage(kXmItemTab));
-    // The document's navigation tree, with the item's node selected.
-    auto* treeFrame = new CFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CTreeView);
-    context.m_pCurrentDoc = doc.get();
-    ASSERT_TRUE(treeFrame->Create(nullptr, "树", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 400),
-                                  nullptr, nullptr, 0, &context));
-    treeFrame->InitialUpdateFrame(doc.get(), FALSE);
-    auto* treeView = dynamic_cast<CTreeView*>(treeFrame->GetActiveView());
-    ASSERT_NE(treeView, nullptr);
-    CTreeCtrl& tree = treeView->GetTreeCtrl();
-    HTREEITEM node = tree.InsertItem("新项目", 40, 41);
-    tree.SelectItem(node);
-
+    frame->requests.clear();
     TypeInto(IDC_XM_NAME, "B");
-    EXPECT_STREQ(tree.GetItemText(node).c_str(), "新项目B");
     TypeInto(IDC_XM_FORMULA, "1");
-    EXPECT_STREQ(tree.GetItemText(node).c_str(), "[∑]新项目B");
-
-    int image = 0, selected = 0;
     driver.Click(Page().GetDlgItem(int(IDC_XM_NO_ROLLUP))->GetSafeHwnd());
-    tree.GetItemImage(node, image, selected);
-    EXPECT_EQ(image, 34);
-    EXPECT_EQ(selected, 35);
     driver.Click(Page().GetDlgItem(int(IDC_XM_NO_ROLLUP))->GetSafeHwnd());
-    tree.GetItemImage(node, image, selected);
-    EXPECT_EQ(image, 40);
-    EXPECT_EQ(selected, 41);
-    treeFrame->DestroyWindow();
+    const auto retitled = frame->Of("retitle");
+    ASSERT_EQ(retitled.size(), 2u);
+    EXPECT_EQ(retitled[0].record, item);
+    const auto images = frame->Of("image");
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].record, item);
+    EXPECT_EQ(images[0].image, 34);
+    EXPECT_EQ(images[1].image, 40);
 }
 
 TEST_F(XmPropertyViewTest, AFormulaThatCannotBeComputedKeepsThePage) {
@@ -352,7 +211,8 @@ TEST_F(XmPropertyViewTest, TheFormulaDialogStoresItsFormulaOnOkOnly) {
     }
 }
 
-TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetWithoutMarkingTheDocument) {
+// The item then holds other values than the saved document: it is modified.
+TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetAndMarkTheDocument) {
     xm* item = EmptyItem();
     doc->SetModifiedFlag(FALSE);
     item->m_nQfbId = 9999;
@@ -368,7 +228,53 @@ TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetWithoutMarkingTheDoc
     EXPECT_EQ(Page().m_feeTableBox.GetCurSel(), Page().m_feeTableBox.GetCount() - 1);
     EXPECT_EQ(Page().m_rateSchemeBox.GetCurSel(), -1);
     EXPECT_EQ(Page().m_categoryBox.GetCurSel(), Page().m_categoryBox.GetCount() - 1);
+    EXPECT_TRUE(doc->IsModified());
+    // Shown again, nothing is reset any more.
+    doc->SetModifiedFlag(FALSE);
+    Select(item);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Tables made after the view are offered at once, and choosing one keeps it: a refresh resets
+// only an id that no table of the document has.
+TEST_F(XmPropertyViewTest, TablesMadeAfterTheViewAreOfferedChosenAndKept) {
+    xm* item = EmptyItem();
+    Open(item);
+    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
+    auto* fees = new qfb(doc->m_nNextQfbId++, "新费率");
+    doc->m_arrQfb.Add(fees);
+    auto* materials = new clb(doc->m_nNextClbId++, "新装材");
+    doc->m_arrClb.Add(materials);
+    doc->UpdateAllViews(nullptr, kHintRecordAdded, fees);
+    const struct {
+        CComboBox& box;
+        int position;
+        const int& stored;
+        int id;
+    } cases[] = {
+        {Page().m_feeTableBox, int(doc->m_arrQfb.GetSize()) - 1, item->m_nQfbId, fees->m_nId},
+        {Page().m_materialTableBox, int(doc->m_arrClb.GetSize()) - 1, item->m_nClbId,
+         materials->m_nId},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.box.GetCount(), c.position);
+        EXPECT_EQ(int(c.box.GetItemData(c.position)), c.id);
+        driver.Click(c.box.GetSafeHwnd());
+        driver.Press(VK_HOME);
+        for (int i = 0; i < c.position; ++i)
+            driver.Press(VK_DOWN);
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(c.stored, c.id);
+    }
+    EXPECT_EQ(doc->m_pCurClb, materials);
+    EXPECT_FALSE(frame->Of("show item view").empty());
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        Select(item);
+        EXPECT_EQ(item->m_nQfbId, fees->m_nId);
+        EXPECT_EQ(item->m_nClbId, materials->m_nId);
+        EXPECT_EQ(int(Page().m_feeTableBox.GetItemData(Page().m_feeTableBox.GetCurSel())),
+                  fees->m_nId);
+    }
 }
 
 TEST_F(XmPropertyViewTest, WithoutSystemDataRateSchemeAndCategoryAreKept) {
@@ -382,180 +288,5 @@ TEST_F(XmPropertyViewTest, WithoutSystemDataRateSchemeAndCategoryAreKept) {
     EXPECT_EQ(item->m_nKind, 2);
 }
 
-TEST_F(XmPropertyViewTest, ExchangeFilesSayTheyAreNotAvailableYet) {
-    Open(ItemWithRows());
-    for (unsigned id : {ID_REC_IMPORT, ID_REC_EXPORT}) {
-        view->SendMessage(WM_COMMAND, id);
-        ASSERT_FALSE(driver.MessageBoxes().empty());
-        EXPECT_NE(driver.MessageBoxes().back().text.find("尚未提供"), std::string::npos);
-    }
-}
-
 } // namespace
 
-namespace {
-
-// The quota-row tab on the sample's item "工地运输" (eight rows of transport quotas).
-class DeRowsPageTest : public XmPropertyViewTest {
-protected:
-    void OpenRows() {
-        item = ItemWithRows();
-        ASSERT_NE(item, nullptr);
-        Open(item);
-        ASSERT_EQ(view->GetActiveIndex(), kXmQuotaRowTab);
-    }
-    CVirtualGridCtrl& Grid() { return view->m_deRowsPage.m_grid; }
-    int Column(const char* field) {
-        for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
-            if (Grid().GetColumn(c)->GetFieldName() == field)
-                return c;
-        ADD_FAILURE() << "no column " << field;
-        return 0;
-    }
-    std::string Cell(int row, const char* field) {
-        return Grid().CellText(CGridCoord(Column(field), row)).c_str();
-    }
-    // Types into the cell through the grid's editor and ends the edit with Enter.
-    void TypeCell(int row, const char* field, const char* text) {
-        Grid().SetFocusCell(CGridCoord(Column(field), row));
-        SetFocus(Grid().GetSafeHwnd());
-        driver.Type(text);
-        ASSERT_TRUE(Grid().IsEditing()) << field;
-        driver.Press(VK_RETURN);
-        driver.Pump();
-    }
-
-    xm* item = nullptr;
-};
-
-TEST_F(DeRowsPageTest, CellsShowTheSampleRows) {
-    OpenRows();
-    ASSERT_EQ(Grid().GetRowCount(), item->m_arrDe.GetSize());
-    EXPECT_EQ(doc->m_pCurDe, item->m_arrDe[0]) << "the focused row is the current quota row";
-    const struct {
-        int row;
-        const char *field, *text;
-    } cases[] = {
-        {0, "序号", "1"},
-        {0, "定额号", "YX1-1"},
-        {0, "定额名称", "人力运输 线材"},
-        {0, "单位", "t·km"},
-        {0, "数量", "24.800"},
-        {0, "基价", "110.000"},
-        {0, "人工", "110.000"},
-        {0, "材料", ""},
-        {0, "人工系数", "1.00"},
-        {0, "合计", "2728"}, // 110 × 24.8
-        {0, "人工合计", "2728"},
-        {0, "机械合计", ""},
-        {0, "地形调整类型", "(1) 人力运输:线材及混凝土预制品（不含机械费）"},
-        {1, "地形调整类型", "(2) 人力运输:其它(不含机械费)"},
-        {1, "合计", "18015"}, // 88 × 204.72 = 18015.36
-        {2, "序号", "3"},
-        {2, "数量", "10.800"},
-        {0, "类别", "安装定额"},
-        {0, "设备类型", "其它设备"},
-        {0, "装材系数", "1.00"},
-        {0, "设备合计", ""},
-        {0, "标记", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Cell(c.row, c.field), c.text) << c.row << " " << c.field;
-}
-
-TEST_F(DeRowsPageTest, TheTabShowsTheRowsOfTheItemSelected) {
-    OpenRows();
-    xm* other = Find([this](const xm& x) { return &x != item && x.m_arrDe.GetSize() > 0; });
-    ASSERT_NE(other, nullptr);
-    Select(other);
-    ASSERT_EQ(Grid().GetRowCount(), other->m_arrDe.GetSize());
-    EXPECT_EQ(Cell(0, "定额号"), other->m_arrDe[0]->m_strQuotaNo.c_str());
-    EXPECT_EQ(doc->m_pCurDe, other->m_arrDe[0]);
-    // A focus row past the new item's rows moves onto its last row.
-    Select(item);
-    Grid().SetFocusCell(CGridCoord(Column("定额号"), 7));
-    xm* empty = EmptyItem();
-    Select(empty);
-    EXPECT_EQ(Grid().GetRowCount(), 0);
-    EXPECT_EQ(doc->m_pCurDe, nullptr);
-}
-
-TEST_F(DeRowsPageTest, TypedCellsAreStoredWithTheirAmounts) {
-    OpenRows();
-    struct Shown {
-        const char *field, *text;
-    };
-    const struct {
-        int row;
-        const char *field, *typed;
-        std::vector<Shown> shown; // the edited cell and its dependent cells afterwards
-    } cases[] = {
-        {0, "公式", "2*12.5", {{"公式", "2*12.5"}, {"数量", "25.000"}, {"人工合计", "2750"}}},
-        {1, "人工", "12.3456", {{"人工", "12.346"}, {"基价", "12.346"}, {"人工合计", "2527"}}},
-        {2, "人工系数", "1.256", {{"人工系数", "1.26"}, {"合计", "1293"}, {"标记", "调"}}},
-    };
-    for (const auto& c : cases) {
-        doc->SetModifiedFlag(FALSE);
-        TypeCell(c.row, c.field, c.typed);
-        EXPECT_TRUE(doc->IsModified()) << c.field;
-        for (const Shown& shown : c.shown)
-            EXPECT_EQ(Cell(c.row, shown.field), shown.text) << c.field << " " << shown.field;
-    }
-    EXPECT_FLOAT_EQ(item->m_arrDe[0]->m_fQuantity, 25.0f);
-    EXPECT_EQ(item->m_arrDe[0]->m_strQuantityFormula, CString("2*12.5"));
-    EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fLabourPrice, 12.346f);
-    EXPECT_FLOAT_EQ(item->m_arrDe[2]->m_fLabourCoef, 1.26f);
-}
-
-TEST_F(DeRowsPageTest, AnInvalidNumberIsRefused) {
-    OpenRows();
-    const de before(0, item->m_arrDe[0]);
-    TypeCell(0, "人工", "abc");
-    TypeCell(0, "人工系数", "1..2");
-    EXPECT_EQ(item->m_arrDe[0]->m_fLabourPrice, before.m_fLabourPrice);
-    EXPECT_EQ(item->m_arrDe[0]->m_fLabourCoef, before.m_fLabourCoef);
-    EXPECT_EQ(item->m_arrDe[0]->m_strMark, before.m_strMark);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(Cell(0, "人工"), "110.000");
-}
-
-TEST_F(DeRowsPageTest, CheckBoxesToggleTheirFlags) {
-    OpenRows();
-    de& row = *item->m_arrDe[1];
-    const struct {
-        const char* field;
-        int* flag;
-    } cases[] = {
-        {"不计算", &row.m_bNotCalculated},
-        {"人工地形", &row.m_bLabourTerrain},
-        {"材料地形", &row.m_bMaterialTerrain},
-    };
-    for (const auto& c : cases) {
-        const int before = *c.flag;
-        doc->SetModifiedFlag(FALSE);
-        Grid().SetFocusCell(CGridCoord(Column(c.field), 1));
-        SetFocus(Grid().GetSafeHwnd());
-        driver.Press(VK_SPACE);
-        EXPECT_EQ(*c.flag, before ? 0 : 1) << c.field;
-        EXPECT_TRUE(doc->IsModified()) << c.field;
-        driver.Press(VK_SPACE);
-        EXPECT_EQ(*c.flag, before) << c.field;
-    }
-}
-
-TEST_F(DeRowsPageTest, TheNavigationCommandsMoveTheCurrentRow) {
-    OpenRows();
-    const int count = int(item->m_arrDe.GetSize());
-    const struct {
-        unsigned command;
-        int row;
-    } steps[] = {{ID_REC_NEXT, 1}, {ID_REC_LAST, count - 1}, {ID_REC_NEXT, count - 1},
-                 {ID_REC_PREV, count - 2}, {ID_REC_FIRST, 0}, {ID_REC_PREV, 0}};
-    for (const auto& s : steps) {
-        view->OnCmdMsg(s.command, 0, nullptr, nullptr);
-        EXPECT_EQ(Grid().GetFocusRow(), s.row) << s.command;
-        EXPECT_EQ(doc->m_pCurDe, item->m_arrDe[s.row]) << s.command;
-    }
-}
-
-} // namespace

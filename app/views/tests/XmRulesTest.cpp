@@ -1,5 +1,4 @@
-// The project item view's rules without windows: the tabs an item offers, its node's caption and
-// images.
+// The project item view's rules without windows: the tabs an item offers and its node's images.
 #include "app/views/XmRules.h"
 #include "app/model/ProjectStructure.h"
 
@@ -26,23 +25,6 @@ TEST(XmRulesTest, TheTabsFollowTheItemsShape) {
         EXPECT_TRUE(IsXmTabAvailable(c.item, kXmItemTab)) << c.name;
         EXPECT_EQ(IsXmTabAvailable(c.item, kXmSubItemTab), c.subItems) << c.name;
         EXPECT_EQ(IsXmTabAvailable(c.item, kXmQuotaRowTab), c.quotaRows) << c.name;
-    }
-}
-
-TEST(XmRulesTest, TheNodeCaptionJoinsSequenceMarkAndName) {
-    const struct {
-        const char *seq, *formula, *caption;
-    } cases[] = {
-        {"", "", "导线架设"},
-        {"3", "", "3 导线架设"},
-        {"3", "架线工程.安装*0.1", "3 [∑]导线架设"},
-        {"", "架线工程.安装*0.1", "[∑]导线架设"},
-    };
-    for (const auto& c : cases) {
-        xm item(1, "导线架设");
-        item.m_strSeq = c.seq;
-        item.m_strFormula = c.formula;
-        EXPECT_STREQ(XmNodeCaption(item).c_str(), c.caption) << c.seq << "|" << c.formula;
     }
 }
 

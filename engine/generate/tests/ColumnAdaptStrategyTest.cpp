@@ -51,6 +51,27 @@ TEST(ColumnAdaptStrategyTest, BandsOfEachMethod) {
     }
 }
 
+// The columns under one group title go to the next band together rather than split, so that
+// the title is never cut at the band's edge; a run that starts its band is split as any.
+TEST(ColumnAdaptStrategyTest, BandsKeepTheColumnsOfAGroupTitleTogether) {
+    struct Case {
+        std::vector<std::pair<int, int>> keptTogether;
+        std::vector<FVColumnBand> bands;
+    };
+    const Case cases[] = {
+        {{}, {{200, 0, 1}, {200, 2, 3}}},
+        {{{1, 2}}, {{100, 0, 0}, {200, 1, 2}, {100, 3, 3}}},
+        {{{0, 2}}, {{200, 0, 1}, {200, 2, 3}}},
+        {{{2, 3}}, {{200, 0, 1}, {200, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        FVColumnArrangement columns = Columns({100, 100, 100, 100}, 250);
+        columns.keptTogether = c.keptTogether;
+        fvegn::CreateColumnAdaptStrategy(2)->ComputeColumnBands(columns);
+        EXPECT_EQ(columns.bands, c.bands) << c.keptTogether.size();
+    }
+}
+
 TEST(ColumnAdaptStrategyTest, ColumnsStartWhereTheLeftBorderEnds) {
     FVColumnArrangement columns = Columns({100, 150, 100}, 250);
     columns.leftBorder = 2;

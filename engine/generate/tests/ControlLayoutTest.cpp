@@ -59,6 +59,53 @@ TEST_F(ControlLayoutTest, MiddleAlignedTextStandsInTheMiddleOfItsBox) {
     EXPECT_EQ(Texts(0)[0].top, 96 + 12);
 }
 
+// A number is printed whole or not at all: in its font where it fits its cell, in a smaller size
+// of it where not, and as a row of "#" across the cell below 6 points; a text wider than its cell
+// keeps the cell's clipping.
+TEST_F(ControlLayoutTest, NumbersPrintWholeSmallerOrAsARowOfHashes) {
+    report->InsertDetailGrid(&grid);
+    grid->get_Recordset(&recordset);
+    for (auto [name, type] : {std::pair("Amount", fvftFloat), std::pair("Name", fvftString)}) {
+        CComPtr<IFVField> field;
+        recordset->AddField(CComBSTR(name), type, &field);
+        field->put_Format(CComBSTR("#,##0"));
+        grid->AddColumn(CComBSTR(name), CComBSTR(name), CComBSTR(name), 1, nullptr);
+    }
+    // At 12 points a character is 8 pixels wide; the text in a one-inch cell has 93.
+    rows = {{"99999999", "short"},               // 10 characters: whole at 16 pixels
+            {"9999999999999", "abcdefghijklmn"}, // 17: at the size that fits, 10 pixels
+            {"99999999999999999999999", ""}};    // 31: below 6 points (8 pixels)
+    ASSERT_EQ(Generate(), 1);
+    std::vector<const gdi::DrawingRecord*> numbers;
+    const gdi::DrawingRecord* text = nullptr;
+    for (const gdi::DrawingRecord& record : Records(0)) {
+        const gdi::TextRecord* drawn = record.Text();
+        if (!drawn || drawn->text == "Amount" || drawn->text == "Name" || drawn->text == "short")
+            continue;
+        if (drawn->text == "abcdefghijklmn")
+            text = &record;
+        else
+            numbers.push_back(&record);
+    }
+    ASSERT_EQ(numbers.size(), 3u);
+    const auto drawn = [&](size_t i) { return *numbers[i]->Text(); };
+    EXPECT_EQ(drawn(0).text, "99,999,999");
+    EXPECT_EQ(drawn(0).font.emHeight, 16);
+    EXPECT_EQ(drawn(1).text, "9,999,999,999,999");
+    EXPECT_EQ(drawn(1).font.emHeight, 10);
+    EXPECT_LE(drawn(1).width, 93);
+    EXPECT_EQ(drawn(2).text, std::string(11, '#'));
+    EXPECT_EQ(drawn(2).font.emHeight, 16);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const gdi::RectD clip = numbers[i]->ClipBounds();
+        EXPECT_GE(drawn(i).x, clip.left - 0.5) << i;
+        EXPECT_LE(drawn(i).x + drawn(i).width, clip.right + 0.5) << i;
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text()->font.emHeight, 16);
+    EXPECT_GT(text->Text()->width, text->ClipBounds().Width());
+}
+
 TEST_F(ControlLayoutTest, EachGenerateStylePrintsItsControls) {
     CComPtr<IFVSection> section = AddSection(fvstReportHeader, 1);
     AddText(section, "form", 0, 0, 1, 0.25)->put_PrintType(fvptForm);

@@ -1,4 +1,5 @@
 #include "platform/base/File.h"
+#include "platform/base/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -63,22 +64,7 @@ struct WriterDuringUnwind {
     }
 };
 
-// Makes writes past `bytes` of any file fail (with EFBIG) for one scope, as a full disk would.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedHandler);
-    }
-    rlimit saved{};
-    void (*savedHandler)(int) = nullptr;
-};
+using filetest::FileSizeLimit;
 
 TEST_F(FileTest, TargetChangesOnlyWhenTheWriteIsCommitted) {
     struct Case {

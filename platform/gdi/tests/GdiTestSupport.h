@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,31 @@ inline std::string InfoField(const std::string& info, const std::string& name) {
         return "";
     start = info.find_first_not_of(' ', start + name.size() + 1);
     return info.substr(start, info.find('\n', start) - start);
+}
+
+// A word of a PDF page as pdftotext -bbox gives it, in points from the page's top left.
+struct PdfWord {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+// The words of every page of a PDF, and the width of its first page in points.
+inline std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf,
+                                     double* pageWidth = nullptr) {
+    const std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+    static const std::regex page(R"re(<page width="([\d.]+)")re");
+    static const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::smatch found;
+    if (pageWidth)
+        *pageWidth = std::regex_search(html, found, page) ? std::stod(found[1]) : 0;
+    std::vector<PdfWord> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        words.push_back(
+            PdfWord{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return words;
 }
 
 inline std::string DescribeAll(HDC dc) {

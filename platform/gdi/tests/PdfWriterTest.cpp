@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,24 +29,6 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
-
-std::vector<Word> Words(const fs::path& pdf) {
-    std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
-    static const std::regex word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        words.push_back(Word{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
-                             m[5]});
-    }
-    return words;
 }
 
 // A page rendered in grey levels.
@@ -207,8 +188,8 @@ TEST_F(PdfWriterTest, PrintsWhatCairoPrints) {
     DeleteEnhMetaFile(page);
 
     // The same words at the same places.
-    const std::vector<Word> expected = Words(cairo);
-    const std::vector<Word> written = Words(own);
+    const std::vector<PdfWord> expected = PdfWords(cairo);
+    const std::vector<PdfWord> written = PdfWords(own);
     ASSERT_GT(expected.size(), 10u);
     ASSERT_EQ(written.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -297,7 +278,7 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
     const Raster raster = Render(pdf, 1, kDpi);
     ASSERT_FALSE(raster.pixels.empty());
     // The rows within [top, bottom) points where one dark line runs across the word.
-    auto lines = [&](const Word& word, double top, double bottom) {
+    auto lines = [&](const PdfWord& word, double top, double bottom) {
         std::vector<int> rows;
         const double scale = kDpi / 72.0;
         const int left = static_cast<int>(std::ceil(word.xMin * scale)) + 1;
@@ -312,14 +293,14 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
         }
         return rows;
     };
-    const std::vector<Word> words = Words(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     auto find = [&](const std::string& text) {
         auto it = std::find_if(words.begin(), words.end(),
-                               [&](const Word& w) { return w.text == text; });
-        return it == words.end() ? Word{} : *it;
+                               [&](const PdfWord& w) { return w.text == text; });
+        return it == words.end() ? PdfWord{} : *it;
     };
-    const Word underlined = find("underlined");
-    const Word voided = find("void");
+    const PdfWord underlined = find("underlined");
+    const PdfWord voided = find("void");
     ASSERT_GT(underlined.xMax, 0);
     ASSERT_GT(voided.xMax, 0);
     const double height = underlined.yMax - underlined.yMin;
@@ -333,6 +314,65 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
         lines(voided, voided.yMin + height * 0.3, voided.yMin + height * 0.8);
     EXPECT_FALSE(through.empty());
     EXPECT_LE(through.size(), 3u);
+}
+
+// A rare ideograph (CJK extension B) prints in the font that has it, with its text; a character
+// no font has (private use) prints as an empty box in its place, never as nothing.
+TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    RECT frame{0, 0, 21000, 14800};
+    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    LOGFONT font{};
+    font.lfHeight = -40;
+    font.lfCharSet = GB2312_CHARSET;
+    gdi::SetFaceName(font, "宋体");
+    HFONT handle = CreateFontIndirect(&font);
+    HGDIOBJ old = SelectObject(recorder, handle);
+    const std::string rare = "工程\U00020000名";
+    const std::string privateUse = "甲\uE000乙";
+    TextOut(recorder, 40, 40, rare.c_str(), static_cast<int>(rare.size()));
+    TextOut(recorder, 40, 120, privateUse.c_str(), static_cast<int>(privateUse.size()));
+    SelectObject(recorder, old);
+    DeleteObject(handle);
+    HENHMETAFILE page = CloseEnhMetaFile(recorder);
+    const fs::path pdf = m_folder / "rare.pdf";
+    ASSERT_TRUE(Print(pdf, {page}));
+    DeleteEnhMetaFile(page);
+
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    auto find = [&](const std::string& text) {
+        auto it = std::find_if(words.begin(), words.end(),
+                               [&](const PdfWord& w) { return w.text == text; });
+        return it == words.end() ? PdfWord{} : *it;
+    };
+    EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
+    const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
+    EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
+
+    // Between 甲 and 乙 the box: dark columns as high as half the em.
+    const PdfWord first = find("甲");
+    const PdfWord second = find("乙");
+    ASSERT_GT(first.xMax, 0);
+    ASSERT_GT(second.xMin, first.xMax);
+    constexpr int kDpi = 144;
+    const Raster raster = Render(pdf, 1, kDpi);
+    ASSERT_FALSE(raster.pixels.empty());
+    const double scale = kDpi / 72.0;
+    const double em = 40 * 0.75; // points
+    const int left = static_cast<int>(first.xMax * scale) + 1;
+    const int right = static_cast<int>(second.xMin * scale) - 1;
+    const int top = static_cast<int>(first.yMin * scale);
+    const int bottom = static_cast<int>(first.yMax * scale);
+    int edges = 0;
+    for (int x = left; x < right; ++x) {
+        int dark = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, raster.height); ++y)
+            dark += static_cast<unsigned char>(
+                        raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
+        edges += dark >= em * scale / 2;
+    }
+    EXPECT_GE(edges, 2);
 }
 
 TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {

@@ -1,4 +1,5 @@
-// Measuring with the installed fonts (fonts-noto-cjk, fonts-liberation2) through the alias table.
+// Measuring with the installed fonts (fonts-noto-cjk, fonts-liberation2, fonts-hanazono) through
+// the alias table.
 #include "GdiTestSupport.h"
 
 #include "platform/gdi/DrawText.h"
@@ -20,16 +21,21 @@ namespace {
 using namespace gdi::test;
 
 TEST(FontAliasTest, MapsTheFacesOfDocuments) {
-    EXPECT_EQ(gdi::FontFamilyFor("宋体", GB2312_CHARSET), "Noto Serif CJK SC");
-    EXPECT_EQ(gdi::FontFamilyFor("楷体_GB2312", GB2312_CHARSET), "Noto Serif CJK SC");
-    EXPECT_EQ(gdi::FontFamilyFor("黑体", GB2312_CHARSET), "Noto Sans CJK SC");
-    EXPECT_EQ(gdi::FontFamilyFor("arial", ANSI_CHARSET), "Liberation Sans, Noto Sans CJK SC");
-    EXPECT_EQ(gdi::FontFamilyFor("Times New Roman", 0), "Liberation Serif, Noto Serif CJK SC");
-    EXPECT_EQ(gdi::FontFamilyFor("Courier New", 0), "Liberation Mono, Noto Sans Mono CJK SC");
+    // Every chain ends in the font of the rare ideographs.
+    const std::string rare = ", HanaMinA, HanaMinB";
+    EXPECT_EQ(gdi::FontFamilyFor("宋体", GB2312_CHARSET), "Noto Serif CJK SC" + rare);
+    EXPECT_EQ(gdi::FontFamilyFor("楷体_GB2312", GB2312_CHARSET), "Noto Serif CJK SC" + rare);
+    EXPECT_EQ(gdi::FontFamilyFor("黑体", GB2312_CHARSET), "Noto Sans CJK SC" + rare);
+    EXPECT_EQ(gdi::FontFamilyFor("arial", ANSI_CHARSET),
+              "Liberation Sans, Noto Sans CJK SC" + rare);
+    EXPECT_EQ(gdi::FontFamilyFor("Times New Roman", 0),
+              "Liberation Serif, Noto Serif CJK SC" + rare);
+    EXPECT_EQ(gdi::FontFamilyFor("Courier New", 0),
+              "Liberation Mono, Noto Sans Mono CJK SC" + rare);
     // Unknown faces by character set.
-    EXPECT_EQ(gdi::FontFamilyFor("方正小标宋", GB2312_CHARSET), "Noto Serif CJK SC");
+    EXPECT_EQ(gdi::FontFamilyFor("方正小标宋", GB2312_CHARSET), "Noto Serif CJK SC" + rare);
     EXPECT_EQ(gdi::FontFamilyFor("Unknown Face", ANSI_CHARSET),
-              "Liberation Sans, Noto Sans CJK SC");
+              "Liberation Sans, Noto Sans CJK SC" + rare);
     EXPECT_TRUE(gdi::HasCjkMetrics("新宋体", GB2312_CHARSET));
     EXPECT_FALSE(gdi::HasCjkMetrics("Tahoma", ANSI_CHARSET));
 }

@@ -100,8 +100,12 @@ TEST(QuotaRowMoney, DirectCostSumsTheRoundedParts) {
     std::unique_ptr<de> row(QuotaRow(1, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(row->GetDirectCost(), 3); // 1 + 1 + 1, not round(1.5)
     row.reset(QuotaRow(2, 1200.5f, 300.25f, 850.75f));
-    EXPECT_FLOAT_EQ(row->GetUnitPrice(), 2351.5f);
+    EXPECT_EQ(row->GetUnitPrice(), 2351.5);
     EXPECT_EQ(row->GetDirectCost(), 2401 + 601 + 1702);
+    // A coefficient at the float range's end gives a unit price past it: still a number.
+    row.reset(QuotaRow(1, 10));
+    row->m_fLabourCoef = 3.4e38f;
+    EXPECT_DOUBLE_EQ(row->GetUnitPrice(), 3.4e39);
 }
 
 TEST(QuotaRowMoney, EquipmentInstallationMaterialAndLabourDays) {

@@ -1,0 +1,43 @@
+// CViewHost: what an editing view needs of the window around it, the document's child frame
+// with its navigation tree and panes. Views never reach the frame or the tree themselves: they
+// change the document, announce the change to the other views (UpdateHints.h), and ask their
+// host to keep the tree and the panes in step.
+//
+// Tree nodes are named by the record each stands for, so a view needs no node handles. A host
+// without a node for a record does nothing for it.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CObject;
+class CWnd;
+
+class CViewHost {
+public:
+    // The panes a view asks its host to show again.
+    enum Pane { kQuotaEditorPane };
+
+    virtual ~CViewHost() = default;
+
+    // The record's node shows the record's caption again, by the tree's rule for its kind.
+    virtual void RetitleNode(const CObject* record) = 0;
+    // The record's node (not its subtree) shows the image, and the next image while selected.
+    virtual void SetNodeImage(const CObject* record, int image) = 0;
+    // Adds the node of a record the document has just taken in, with the nodes of everything
+    // below it, under the node of `parent`: right after the node of `after`, or last when
+    // `after` is null. FALSE when either has no node.
+    virtual bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) = 0;
+    // Removes the record's node with its subtree.
+    virtual void RemoveNode(const CObject* record) = 0;
+    // Selects the record's node, which shows its view. FALSE when it has no node.
+    virtual bool SelectNode(const CObject* record) = 0;
+    // The project item view shows the document's current item again, and the pane below it the
+    // item's table (hidden when the item has none).
+    virtual void ShowItemView() = 0;
+    // The pane shows the document's current record again. With a field, only that field and the
+    // fields shown from it; with select, the field's entry is selected.
+    virtual void RefreshPane(Pane pane, const CString& field = CString(), bool select = false) = 0;
+};
+
+// The host of a window: the nearest frame around it that is one; null when none is.
+CViewHost* FindViewHost(const CWnd* window);

@@ -1,0 +1,40 @@
+// Edits of a project item's quota rows: new rows, copies, deletions and rows dropped in from a
+// drag. New rows and copies take their ids from the document's quota-row counter; the document
+// is marked modified by the caller, which also announces the change to the views.
+#pragma once
+
+class CLombDoc;
+class de;
+class xm;
+
+// A new row (quota number "预:?", name "名称:?", all else the defaults) inserted before row
+// `index`; an index outside the rows appends it.
+de* InsertNewQuotaRow(CLombDoc& doc, xm& item, int index);
+// A copy of row `index` with a new id, "(复制)" after its name, inserted right after it; null
+// when there is no such row.
+de* CopyQuotaRow(CLombDoc& doc, xm& item, int index);
+// Destroys row `index`; FALSE when there is none.
+bool DeleteQuotaRow(xm& item, int index);
+// Destroys every row; FALSE when there was none.
+bool DeleteAllQuotaRows(xm& item);
+
+// The rows of a drag that started on an item's own rows.
+struct QuotaRowDrag {
+    const xm* item = nullptr;
+    int first = -1;
+    int last = -1;
+};
+
+// What a drop did: the row where the dropped rows begin and how many there are; count 0 when
+// nothing changed.
+struct QuotaRowDrop {
+    int first = -1;
+    int count = 0;
+};
+
+// Rows dropped before row `target` of the item (-2: after the last row). A move of the item's
+// own dragged rows (`own`, whose item is this one) takes exactly those rows out and puts them in
+// at the target, unchanged: a target within the block or right below it leaves the order as it
+// was. Any other drop inserts copies of the carrier's rows with new ids.
+QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
+                           const QuotaRowDrag* own);

@@ -1,0 +1,244 @@
+// Editing a project item of the sample estimate as a user does, by clicks and keys through the
+// test driver: a quantity formula typed into the quota-row grid with the quota editor shown,
+// the quota editor toggled from the main window, quota rows dragged from one estimate's grid to
+// another's, and a material table chosen on the item page shown below the item.
+
+#include "ShellTestSupport.h"
+
+#include "app/model/SystemData.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/views/DeRowRules.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+
+#include "platform/base/Paths.h"
+#include "platform/ui/Keys.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace nav;
+using namespace shelltest;
+
+namespace {
+
+class ItemEditingTest : public ShellTest {
+protected:
+    void SetUp() override {
+        // The grid layouts and the quota editor's come from the system data.
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+        ShellTest::SetUp();
+        doc = OpenSample();
+        ASSERT_NE(doc, nullptr);
+        main->MDIMaximize(FrameOf(doc));
+        driver.Pump();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        ClearSystemData();
+    }
+
+    // The first leaf item with quota rows, its node clicked in the tree.
+    xm* ClickLeafItemWithRows(CLombDoc* of) {
+        HTreeView& tree = *TreeOf(of);
+        CTreeCtrl& nodes = tree.GetTreeCtrl();
+        HTREEITEM found = nullptr;
+        auto visit = [&](auto& self, HTREEITEM parent) -> void {
+            for (HTREEITEM node = nodes.GetChildItem(parent); node && !found;
+                 node = nodes.GetNextSiblingItem(node)) {
+                int image = 0;
+                tree.GetNodeImage(node, image);
+                const auto* item = reinterpret_cast<const xm*>(nodes.GetItemData(node));
+                if (IsItemImage(image) && item->IsLeaf() && item->m_arrDe.GetSize() > 3)
+                    found = node;
+                else
+                    self(self, node);
+            }
+        };
+        visit(visit, tree.m_hBudgetList);
+        EXPECT_NE(found, nullptr);
+        if (!found)
+            return nullptr;
+        nodes.EnsureVisible(found);
+        driver.Pump();
+        RECT rect{};
+        nodes.GetItemRect(found, &rect, TRUE);
+        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        return reinterpret_cast<xm*>(nodes.GetItemData(found));
+    }
+    static XmPropertyView* ItemView(CLombDoc* of) {
+        return dynamic_cast<XmPropertyView*>(FrameOf(of)->GetDataView());
+    }
+    static CVirtualGridCtrl& Grid(CLombDoc* of) { return ItemView(of)->m_deRowsPage.m_grid; }
+    static int Column(CLombDoc* of, const char* field) {
+        CVirtualGridCtrl& grid = Grid(of);
+        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+            if (grid.GetColumn(c)->GetFieldName() == field)
+                return c;
+        ADD_FAILURE() << field;
+        return 0;
+    }
+    static POINT CellPoint(CLombDoc* of, const char* field, int row) {
+        CVirtualGridCtrl& grid = Grid(of);
+        const CGridCoord cell(Column(of, field), row);
+        const RECT rect = grid.GetCellRect(cell);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static std::string Cell(CLombDoc* of, const char* field, int row) {
+        return Grid(of).CellText(CGridCoord(Column(of, field), row)).str();
+    }
+    std::string PaneValue(const char* caption) {
+        CXTPPropertyGridItem* item = FrameOf(doc)->GetQuotaEditor().FindItem(caption);
+        return item ? item->GetValue().str() : "(none)";
+    }
+
+    CLombDoc* doc = nullptr;
+};
+
+// The quantity and the amounts follow a formula typed into its cell, in the grid and in the
+// quota editor.
+TEST_F(ItemEditingTest, AFormulaTypedInTheGridShowsItsQuantityAndTotalsInGridAndEditor) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(doc->m_pCurXm, item);
+    ASSERT_NE(ItemView(doc), nullptr);
+    ASSERT_EQ(ItemView(doc)->GetActiveIndex(), kXmQuotaRowTab);
+    Command(doc, ID_VIEW_QUOTA_EDITOR);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "公式", 1));
+    EXPECT_EQ(doc->m_pCurDe, item->m_arrDe[1]);
+    EXPECT_EQ(PaneValue("定额号"), item->m_arrDe[1]->m_strQuotaNo.str());
+    doc->SetModifiedFlag(FALSE);
+    driver.Type("3*4.5");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+
+    const de& row = *item->m_arrDe[1];
+    EXPECT_EQ(row.m_strQuantityFormula, CString("3*4.5"));
+    EXPECT_FLOAT_EQ(row.m_fQuantity, 13.5f);
+    EXPECT_TRUE(doc->IsModified());
+    CString total;
+    total.Format("%d", row.GetDirectCost());
+    EXPECT_EQ(Cell(doc, "数量", 1), "13.500");
+    EXPECT_EQ(PaneValue("数量"), "13.500");
+    EXPECT_EQ(PaneValue("计算公式"), "3*4.5");
+    EXPECT_EQ(Cell(doc, "合计", 1), total.str());
+    EXPECT_EQ(PaneValue("合计"), total.str());
+
+    // A formula that does not compute is refused where it is typed.
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "公式", 1));
+    driver.Type("3*");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(row.m_strQuantityFormula, CString("3*4.5"));
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos);
+}
+
+// Command 32875 from the main window shows the quota editor and closes it again.
+TEST_F(ItemEditingTest, TheQuotaEditorCommandTogglesItsPane) {
+    ASSERT_NE(ClickLeafItemWithRows(doc), nullptr);
+    CXTPDockingPaneManager& panes = FrameOf(doc)->GetDockingPaneManager();
+    ASSERT_TRUE(panes.IsPaneClosed(IDP_QUOTA_EDITOR));
+    for (bool open : {true, false, true}) {
+        main->SendMessage(WM_COMMAND, 32875);
+        driver.Pump();
+        EXPECT_EQ(!panes.IsPaneClosed(IDP_QUOTA_EDITOR), open);
+        EXPECT_EQ(StateOf(doc, 32875).checked, open ? 1 : 0);
+    }
+    EXPECT_TRUE(IsWindowVisible(FrameOf(doc)->GetQuotaEditor().m_hWnd));
+}
+
+// Rows dragged from one estimate's grid to another's are copied there with new ids; the first
+// estimate keeps its rows.
+TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
+    const std::filesystem::path copyPath =
+        std::filesystem::temp_directory_path() / ("lombrows" + std::to_string(::getpid()) + ".tnd");
+    std::filesystem::copy_file(SamplePath().str(), copyPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(copyPath.c_str()));
+    driver.Pump();
+    ASSERT_NE(other, nullptr);
+    int x = 0;
+    for (CLombDoc* each : {doc, other}) {
+        main->MDIRestore(FrameOf(each));
+        FrameOf(each)->MoveWindow(x, 0, 495, 660);
+        x += 500;
+    }
+    driver.Pump();
+    xm* from = ClickLeafItemWithRows(doc);
+    xm* to = ClickLeafItemWithRows(other);
+    ASSERT_TRUE(from && to);
+    const int sourceRows = from->m_arrDe.GetSize();
+    const int targetRows = to->m_arrDe.GetSize();
+    const int nextId = other->m_nNextDeId;
+    other->SetModifiedFlag(FALSE);
+
+    // Rows 1 and 2 chosen by their numbers (Shift extends the choice), then dragged onto the
+    // other grid's first row.
+    driver.Advance(1000);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "序号", 1));
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "序号", 2));
+    driver.KeyUp(VK_SHIFT);
+    driver.Advance(1000);
+    driver.Drag(Grid(doc).m_hWnd, CellPoint(doc, "定额名称", 2), Grid(other).m_hWnd,
+                CellPoint(other, "定额名称", 0));
+    driver.Pump();
+
+    ASSERT_EQ(to->m_arrDe.GetSize(), targetRows + 2);
+    EXPECT_EQ(from->m_arrDe.GetSize(), sourceRows);
+    EXPECT_EQ(to->m_arrDe[0]->m_strQuotaNo, from->m_arrDe[1]->m_strQuotaNo);
+    EXPECT_EQ(to->m_arrDe[1]->m_strQuotaNo, from->m_arrDe[2]->m_strQuotaNo);
+    EXPECT_EQ(to->m_arrDe[0]->m_nId, nextId);
+    EXPECT_EQ(to->m_arrDe[1]->m_nId, nextId + 1);
+    EXPECT_TRUE(other->IsModified());
+    EXPECT_EQ(Grid(other).GetRowCount(), targetRows + 2);
+
+    app.CloseAllDocuments(TRUE);
+    std::error_code ignored;
+    std::filesystem::remove(copyPath, ignored);
+}
+
+// A material table chosen on the item page shows below the item; the empty entry hides it.
+TEST_F(ItemEditingTest, AMaterialTableChosenOnTheItemPageShowsBelowTheItem) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    ASSERT_GE(doc->m_arrClb.GetSize(), 2);
+    CChildFrame& frame = *FrameOf(doc);
+    if (!doc->m_pCurClb)
+        driver.AnswerMessageBox(IDOK); // the item gets a table of its own first
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    ASSERT_FALSE(frame.GetLowerSplit()->IsPaneHidden(1));
+    ASSERT_EQ(frame.GetLowerView(), NodeView::Zcb);
+
+    XmPropertyView& view = *ItemView(doc);
+    CPropertyTabCtrl& tabs = view.GetTabControl();
+    RECT tab{};
+    tabs.GetItemRect(kXmItemTab, &tab);
+    driver.Click(tabs.m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    ASSERT_EQ(view.GetActiveIndex(), kXmItemTab);
+    CComboBox& tables = view.m_xmPage.m_materialTableBox;
+    const int chosen = tables.GetCurSel() == 0 ? 1 : 0;
+    driver.Click(tables.m_hWnd);
+    driver.Press(VK_HOME);
+    for (int i = 0; i < chosen; ++i)
+        driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(doc->m_pCurClb, doc->m_arrClb[chosen]);
+    EXPECT_EQ(item->m_nClbId, doc->m_arrClb[chosen]->m_nId);
+    EXPECT_FALSE(frame.GetLowerSplit()->IsPaneHidden(1));
+    EXPECT_EQ(frame.GetLowerView(), NodeView::Zcb);
+
+    // The empty last entry: no table, nothing below the item.
+    driver.Click(tables.m_hWnd);
+    driver.Press(VK_END);
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(doc->m_pCurClb, nullptr);
+    EXPECT_EQ(item->m_nClbId, 0);
+    EXPECT_TRUE(frame.GetLowerSplit()->IsPaneHidden(1));
+}
+
+} // namespace

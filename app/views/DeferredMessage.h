@@ -1,0 +1,23 @@
+// A message for the user that waits until the notification being handled is over. A message box
+// opened inside a grid's notification would run its loop while the grid is still ending its
+// edit; posted to the owner, it opens once the grid is done.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/ui/Messages.h"
+
+class CWnd;
+
+class CDeferredMessage {
+public:
+    // Posted to the owner, whose handler calls Show.
+    static constexpr UINT kShow = WM_APP + 32;
+
+    void Post(CWnd& owner, const CString& text);
+    // The text posted last, in a message box with the exclamation icon; nothing when it was
+    // shown already.
+    void Show(CWnd& owner);
+
+private:
+    CString m_strText;
+};

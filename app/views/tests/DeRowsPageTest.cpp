@@ -1,0 +1,149 @@
+// The quota-row tab of the project item view on the sample estimate: the rows in the "DeGrid"
+// grid, cells typed and check boxes toggled.
+#include "ViewsTestSupport.h"
+
+#include "app/views/ViewsIds.h"
+#include "app/views/XmRules.h"
+
+#include "platform/ui/Keys.h"
+
+#include <string>
+#include <vector>
+
+using namespace viewstest;
+
+namespace {
+
+class DeRowsPageTest : public QuotaRowsViewTest {};
+
+TEST_F(DeRowsPageTest, CellsShowTheSampleRows) {
+    OpenRows();
+    ASSERT_EQ(Grid().GetRowCount(), item->m_arrDe.GetSize());
+    EXPECT_EQ(doc->m_pCurDe, item->m_arrDe[0]) << "the focused row is the current quota row";
+    const struct {
+        int row;
+        const char *field, *text;
+    } cases[] = {
+        {0, "序号", "1"},
+        {0, "定额号", "YX1-1"},
+        {0, "定额名称", "人力运输 线材"},
+        {0, "单位", "t·km"},
+        {0, "数量", "24.800"},
+        {0, "基价", "110.000"},
+        {0, "人工", "110.000"},
+        {0, "材料", ""},
+        {0, "人工系数", "1.00"},
+        {0, "合计", "2728"}, // 110 × 24.8
+        {0, "人工合计", "2728"},
+        {0, "机械合计", ""},
+        {0, "地形调整类型", "(1) 人力运输:线材及混凝土预制品（不含机械费）"},
+        {1, "地形调整类型", "(2) 人力运输:其它(不含机械费)"},
+        {1, "合计", "18015"}, // 88 × 204.72 = 18015.36
+        {2, "序号", "3"},
+        {2, "数量", "10.800"},
+        {0, "类别", "安装定额"},
+        {0, "设备类型", "其它设备"},
+        {0, "装材系数", "1.00"},
+        {0, "设备合计", ""},
+        {0, "标记", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cell(c.row, c.field), c.text) << c.row << " " << c.field;
+}
+
+TEST_F(DeRowsPageTest, TheTabShowsTheRowsOfTheItemSelected) {
+    OpenRows();
+    xm* other = Find([this](const xm& x) { return &x != item && x.m_arrDe.GetSize() > 0; });
+    ASSERT_NE(other, nullptr);
+    Select(other);
+    ASSERT_EQ(Grid().GetRowCount(), other->m_arrDe.GetSize());
+    EXPECT_EQ(Cell(0, "定额号"), other->m_arrDe[0]->m_strQuotaNo.c_str());
+    EXPECT_EQ(doc->m_pCurDe, other->m_arrDe[0]);
+    // A focus row past the new item's rows moves onto its last row.
+    Select(item);
+    Grid().SetFocusCell(CGridCoord(Column("定额号"), 7));
+    xm* empty = EmptyItem();
+    Select(empty);
+    EXPECT_EQ(Grid().GetRowCount(), 0);
+    EXPECT_EQ(doc->m_pCurDe, nullptr);
+}
+
+TEST_F(DeRowsPageTest, TypedCellsAreStoredWithTheirAmounts) {
+    OpenRows();
+    struct Shown {
+        const char *field, *text;
+    };
+    const struct {
+        int row;
+        const char *field, *typed;
+        std::vector<Shown> shown; // the edited cell and its dependent cells afterwards
+    } cases[] = {
+        {0, "公式", "2*12.5", {{"公式", "2*12.5"}, {"数量", "25.000"}, {"人工合计", "2750"}}},
+        {1, "人工", "12.3456", {{"人工", "12.346"}, {"基价", "12.346"}, {"人工合计", "2527"}}},
+        {2, "人工系数", "1.256", {{"人工系数", "1.26"}, {"合计", "1293"}, {"标记", "调"}}},
+    };
+    for (const auto& c : cases) {
+        doc->SetModifiedFlag(FALSE);
+        TypeCell(c.row, c.field, c.typed);
+        EXPECT_TRUE(doc->IsModified()) << c.field;
+        for (const Shown& shown : c.shown)
+            EXPECT_EQ(Cell(c.row, shown.field), shown.text) << c.field << " " << shown.field;
+    }
+    EXPECT_FLOAT_EQ(item->m_arrDe[0]->m_fQuantity, 25.0f);
+    EXPECT_EQ(item->m_arrDe[0]->m_strQuantityFormula, CString("2*12.5"));
+    EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fLabourPrice, 12.346f);
+    EXPECT_FLOAT_EQ(item->m_arrDe[2]->m_fLabourCoef, 1.26f);
+}
+
+TEST_F(DeRowsPageTest, AnInvalidNumberIsRefused) {
+    OpenRows();
+    const de before(0, item->m_arrDe[0]);
+    TypeCell(0, "人工", "abc");
+    TypeCell(0, "人工系数", "1..2");
+    EXPECT_EQ(item->m_arrDe[0]->m_fLabourPrice, before.m_fLabourPrice);
+    EXPECT_EQ(item->m_arrDe[0]->m_fLabourCoef, before.m_fLabourCoef);
+    EXPECT_EQ(item->m_arrDe[0]->m_strMark, before.m_strMark);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Cell(0, "人工"), "110.000");
+}
+
+TEST_F(DeRowsPageTest, CheckBoxesToggleTheirFlags) {
+    OpenRows();
+    de& row = *item->m_arrDe[1];
+    const struct {
+        const char* field;
+        int* flag;
+    } cases[] = {
+        {"不计算", &row.m_bNotCalculated},
+        {"人工地形", &row.m_bLabourTerrain},
+        {"材料地形", &row.m_bMaterialTerrain},
+    };
+    for (const auto& c : cases) {
+        const int before = *c.flag;
+        doc->SetModifiedFlag(FALSE);
+        Grid().SetFocusCell(CGridCoord(Column(c.field), 1));
+        SetFocus(Grid().GetSafeHwnd());
+        driver.Press(VK_SPACE);
+        EXPECT_EQ(*c.flag, before ? 0 : 1) << c.field;
+        EXPECT_TRUE(doc->IsModified()) << c.field;
+        driver.Press(VK_SPACE);
+        EXPECT_EQ(*c.flag, before) << c.field;
+    }
+}
+
+TEST_F(DeRowsPageTest, TheNavigationCommandsMoveTheCurrentRow) {
+    OpenRows();
+    const int count = int(item->m_arrDe.GetSize());
+    const struct {
+        unsigned command;
+        int row;
+    } steps[] = {{ID_REC_NEXT, 1}, {ID_REC_LAST, count - 1}, {ID_REC_NEXT, count - 1},
+                 {ID_REC_PREV, count - 2}, {ID_REC_FIRST, 0}, {ID_REC_PREV, 0}};
+    for (const auto& s : steps) {
+        view->OnCmdMsg(s.command, 0, nullptr, nullptr);
+        EXPECT_EQ(Grid().GetFocusRow(), s.row) << s.command;
+        EXPECT_EQ(doc->m_pCurDe, item->m_arrDe[s.row]) << s.command;
+    }
+}
+
+} // namespace

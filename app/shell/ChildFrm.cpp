@@ -10,6 +10,7 @@
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
@@ -30,6 +31,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnViewQuotaEditor)
     ON_UPDATE_COMMAND_UI(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnUpdateViewQuotaEditor)
     ON_COMMAND(ID_FILE_PRINT_REPORT, &CChildFrame::OnFilePrintReport)
+    // Ctrl+P: the estimate prints through its forms, so "打印" is the printing desk.
+    ON_COMMAND(ID_FILE_PRINT, &CChildFrame::OnFilePrintReport)
     ON_COMMAND(ID_VIEW_SIDE_FEES, &CChildFrame::OnViewSideFees)
     ON_COMMAND(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnViewSideMaterial)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_FEES, &CChildFrame::OnUpdateSidePane)

@@ -24,7 +24,8 @@ public:
     // The record's node (not its subtree) shows the image, and the next image while selected.
     virtual void SetNodeImage(const CObject* record, int image) = 0;
     // Adds the node of a record the document has just taken in, with the nodes of everything
-    // below it, under the node of `parent`: right after the node of `after`, or last when
+    // below it, under the node of `parent` (a record, or one of the document's table lists such
+    // as m_arrQfb for the list's group node): right after the node of `after`, or last when
     // `after` is null. FALSE when either has no node.
     virtual bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) = 0;
     // Removes the record's node with its subtree.

@@ -3,6 +3,8 @@
 // is marked modified by the caller, which also announces the change to the views.
 #pragma once
 
+#include "app/model/RowDrop.h"
+
 class CLombDoc;
 class de;
 class xm;
@@ -25,12 +27,8 @@ struct QuotaRowDrag {
     int last = -1;
 };
 
-// What a drop did: the row where the dropped rows begin and how many there are; count 0 when
-// nothing changed.
-struct QuotaRowDrop {
-    int first = -1;
-    int count = 0;
-};
+// What a drop did (RowDrop.h).
+using QuotaRowDrop = RowDrop;
 
 // Rows dropped before row `target` of the item (-2: after the last row). A move of the item's
 // own dragged rows (`own`, whose item is this one) takes exactly those rows out and puts them in

@@ -7,6 +7,7 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -56,7 +57,8 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
     {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
-    {NodeView::Qfb, RUNTIME_CLASS(CLombView), true, nullptr},            // QfbView::Refresh
+    {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
+     [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
     {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
@@ -121,11 +123,32 @@ void CChildFrame::SetNodeImage(const CObject* record, int image) {
         tree->SetItemImages(image, image + 1, FALSE, node);
 }
 
+HTREEITEM CChildFrame::ListNodeOf(const CObject* list) {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    const struct {
+        const CObject* list;
+        HTREEITEM node;
+    } lists[] = {{&doc->m_arrGt, tree->m_hTowerGroup},
+                 {&doc->m_arrClb, tree->m_hMaterialGroup},
+                 {&doc->m_arrTsfb, tree->m_hEarthworkGroup},
+                 {&doc->m_arrZlyslb, tree->m_hTransportGroup},
+                 {&doc->m_arrQfb, tree->m_hFeeGroup}};
+    for (const auto& entry : lists)
+        if (entry.list == list)
+            return entry.node;
+    return nullptr;
+}
+
 bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const CObject* after) {
     HTreeView* tree = GetTreeView();
     if (!tree || !record)
         return false;
-    HTREEITEM parentNode = tree->FindRecordNode(parent);
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = tree->FindRecordNode(parent);
     HTREEITEM afterNode = after ? tree->FindRecordNode(after) : nullptr;
     if (!parentNode || (after && !afterNode))
         return false;

@@ -96,6 +96,9 @@ protected:
 
 private:
     CLombDoc* GetLombDocument();
+    // The group node of one of the document's table lists (m_arrQfb ...); null for another
+    // object.
+    HTREEITEM ListNodeOf(const CObject* list);
     // Removes the lower split of a project item and puts a placeholder in the right pane.
     void ResetDataPane();
     // A view of the class in the splitter's pane, of this frame's document, with its initial

@@ -40,3 +40,19 @@ constexpr unsigned IDC_XM_COMMISSIONING = 1625;
 constexpr unsigned IDC_XM_EQUIPMENT = 1463;
 constexpr unsigned IDC_XM_EQUIPMENT_FREIGHT = 1464;
 constexpr unsigned IDC_XM_EQUIPMENT_PURCHASE = 1465;
+
+// The fee table view: its form and controls.
+constexpr unsigned IDD_QFB_VIEW = 109;
+constexpr unsigned IDC_QFB_NAME = 1099;
+constexpr unsigned IDC_QFB_NOTE = 1100;
+constexpr unsigned IDC_QFB_LABOUR = 1120;
+constexpr unsigned IDC_QFB_MATERIAL = 1121;
+constexpr unsigned IDC_QFB_MACHINE = 1122;
+constexpr unsigned IDC_QFB_REGIONAL = 1123;
+constexpr unsigned IDC_QFB_GRID = 1105;
+constexpr unsigned IDC_QFB_NOTE_BOX = 1734;
+// Marks where the grid goes.
+constexpr unsigned IDC_QFB_GRID_FRAME = 1106;
+
+// The grids' context menu "Grid RClick".
+constexpr unsigned IDR_GRID_RCLICK = 295;

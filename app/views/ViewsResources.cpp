@@ -5,6 +5,7 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -100,6 +101,65 @@ DialogTemplate EditorPane() {
     return dialog;
 }
 
+// The fee table view's form: the name, the four percentages and the note above the fee-item
+// grid.
+DialogTemplate FeeTableForm() {
+    DialogTemplate dialog = Page("", 470, 300);
+    auto& items = dialog.items;
+    items.push_back(LText("取费名称", 1097, 7, 9, 40, 8));
+    items.push_back(EditText(int(IDC_QFB_NAME), 50, 7, 180, 14));
+    items.push_back(GroupBox("取费前定额人工,材料,机械调整", -1, 7, 26, 230, 40));
+    const struct {
+        const char* caption;
+        int labelId;
+        unsigned editId;
+        int x;
+    } rates[] = {{"人工", 1107, IDC_QFB_LABOUR, 14},
+                 {"材料", 1108, IDC_QFB_MATERIAL, 88},
+                 {"机械", 1109, IDC_QFB_MACHINE, 162}};
+    for (const auto& rate : rates) {
+        items.push_back(LText(rate.caption, rate.labelId, rate.x, 40, 18, 8));
+        items.push_back(EditText(int(rate.editId), rate.x + 19, 38, 40, 14, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP));
+        items.push_back(LText("%", -1, rate.x + 61, 40, 8, 8));
+    }
+    items.push_back(LText("基数=定额+地形调整", -1, 14, 54, 150, 8));
+    items.push_back(LText("地区人工调整", 1110, 7, 74, 48, 8));
+    items.push_back(EditText(int(IDC_QFB_REGIONAL), 57, 72, 40, 14, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP));
+    items.push_back(LText("%(基数=定额人工+地形调人工+取费调人工)", -1, 100, 74, 180, 8));
+    items.push_back(GroupBox("备 注", int(IDC_QFB_NOTE_BOX), 244, 3, 219, 86));
+    items.push_back(EditText(int(IDC_QFB_NOTE), 250, 14, 207, 70,
+                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP));
+    DialogItemTemplate frame = LText("", int(IDC_QFB_GRID_FRAME), 7, 94, 456, 199);
+    frame.hidden = true;
+    items.push_back(frame);
+    return dialog;
+}
+
+// "Grid RClick": the record commands of a grid's context menu.
+MenuTemplate GridMenu() {
+    return {{"Grid RClick",
+             {
+                 {"第一行", ID_REC_FIRST},
+                 {"上一行", ID_REC_PREV},
+                 {"下一行", ID_REC_NEXT},
+                 {"最后一行", ID_REC_LAST},
+                 {},
+                 {"新建", ID_REC_APPEND},
+                 {"前插", ID_REC_INSERT_BEFORE},
+                 {"后插", ID_REC_INSERT_AFTER},
+                 {"复制", ID_REC_COPY},
+                 {},
+                 {"上移", ID_REC_MOVEUP},
+                 {"下移", ID_REC_MOVEDOWN},
+                 {},
+                 {"删除", ID_REC_DELETE},
+                 {"全部删除", ID_REC_CLEAR},
+                 {},
+                 {"导入", ID_REC_IMPORT},
+                 {"导出", ID_REC_EXPORT},
+             }}};
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -108,4 +168,6 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_XM_LIST_PAGE))] = Page("子项目", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_ROWS_PAGE))] = Page("定额", 420, 282);
     resources.dialogs[ResourceName(int(IDD_DE_EDITOR_PANE))] = EditorPane();
+    resources.dialogs[ResourceName(int(IDD_QFB_VIEW))] = FeeTableForm();
+    resources.menus[ResourceName(int(IDR_GRID_RCLICK))] = GridMenu();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/base/Paths.h"
 #include "app/common/CommonIds.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -17,6 +18,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace viewstest {
 
@@ -30,6 +33,15 @@ void RegisterProgramResources() {
         return true;
     }();
     (void)registered;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::unique_ptr<CLombDoc> LoadSample() {
@@ -113,7 +125,7 @@ std::vector<CHostFrame::Request> CHostFrame::Of(const std::string& what) const {
     return found;
 }
 
-void ItemViewTest::SetUp() {
+void HostedViewTest::SetUp() {
     RegisterProgramResources();
     char pattern[] = "/tmp/lombviewsXXXXXX";
     m_folder = ::mkdtemp(pattern);
@@ -123,7 +135,7 @@ void ItemViewTest::SetUp() {
     doc->m_bAutoDelete = FALSE; // the test owns it
 }
 
-void ItemViewTest::TearDown() {
+void HostedViewTest::TearDown() {
     if (frame && frame->GetSafeHwnd())
         frame->DestroyWindow();
     std::error_code ignored;
@@ -151,19 +163,35 @@ xm* ItemViewTest::EmptyItem() {
     return item;
 }
 
+CView* HostedViewTest::OpenView(const CRuntimeClass* viewClass) {
+    frame = new CHostFrame;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = doc.get();
+    if (!frame->Create(nullptr, "视图", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr,
+                       nullptr, 0, &context)) {
+        ADD_FAILURE() << "no frame";
+        return nullptr;
+    }
+    frame->InitialUpdateFrame(doc.get(), TRUE);
+    driver.Pump();
+    return frame->GetActiveView();
+}
+
+bool HostedViewTest::RunWithFile(CView& target, unsigned command, const std::string& path) {
+    const size_t before = driver.CommonDialogs().size();
+    driver.AnswerCommonDialog(
+        [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    target.OnCmdMsg(command, 0, nullptr, nullptr);
+    driver.Pump();
+    return driver.CommonDialogs().size() > before;
+}
+
 void ItemViewTest::Open(xm* item) {
     ASSERT_NE(item, nullptr);
     doc->m_pCurXm = item;
-    frame = new CHostFrame;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(XmPropertyView);
-    context.m_pCurrentDoc = doc.get();
-    ASSERT_TRUE(frame->Create(nullptr, "项目", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700),
-                              nullptr, nullptr, 0, &context));
-    frame->InitialUpdateFrame(doc.get(), TRUE);
-    view = dynamic_cast<XmPropertyView*>(frame->GetActiveView());
+    view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView)));
     ASSERT_NE(view, nullptr);
-    driver.Pump();
 }
 
 void ItemViewTest::Select(xm* item) {

@@ -7,6 +7,7 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FyBrowView.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 
@@ -66,7 +67,8 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
      [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown
-    {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView
+    {NodeView::FyBrow, RUNTIME_CLASS(FyBrowView), true,
+     [](CView* view) { static_cast<FyBrowView*>(view)->Refresh(); }},
 };
 
 const NodeViewRow* RowOf(NodeView view) {

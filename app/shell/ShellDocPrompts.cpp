@@ -2,6 +2,7 @@
 
 #include "app/shell/NewDocDlg.h"
 #include "app/shell/PasswordDlg.h"
+#include "app/views/DefaultLibDlg.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -30,10 +31,18 @@ bool CShellDocPrompts::AskNewPassword(CString& password) {
     return true;
 }
 
-// The default-library dialog belongs to the estimate editing views.
-bool CShellDocPrompts::AskDefaultLibraries(CString&, CString&, CString&) {
-    AfxMessageBox("默认库设置尚未提供。");
-    return false;
+bool CShellDocPrompts::AskDefaultLibraries(CString& quotaLib, CString& materialLib,
+                                           CString& equipmentLib) {
+    CDefaultLibDlg dialog;
+    dialog.m_strQuotaLib = quotaLib;
+    dialog.m_strMaterialLib = materialLib;
+    dialog.m_strEquipmentLib = equipmentLib;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    quotaLib = dialog.m_strQuotaLib;
+    materialLib = dialog.m_strMaterialLib;
+    equipmentLib = dialog.m_strEquipmentLib;
+    return true;
 }
 
 // The notes page of the project's root view writes its text here once that view exists.

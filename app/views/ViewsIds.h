@@ -56,3 +56,13 @@ constexpr unsigned IDC_QFB_GRID_FRAME = 1106;
 
 // The grids' context menu "Grid RClick".
 constexpr unsigned IDR_GRID_RCLICK = 295;
+
+// The fee calculation pane: its form and grid.
+constexpr unsigned IDD_FY_BROW_VIEW = 309;
+constexpr unsigned IDC_FY_GRID = 1704;
+
+// The default library dialog.
+constexpr unsigned IDD_DEFAULT_LIB = 319;
+constexpr unsigned IDC_DEFAULT_QUOTA_LIB = 1025;
+constexpr unsigned IDC_DEFAULT_MATERIAL_LIB = 1026;
+constexpr unsigned IDC_DEFAULT_EQUIPMENT_LIB = 1027;

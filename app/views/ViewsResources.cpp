@@ -160,6 +160,34 @@ MenuTemplate GridMenu() {
              }}};
 }
 
+// The fee calculation pane: the grid fills the form.
+DialogTemplate FeePane() {
+    return Page("", 420, 120);
+}
+
+// "默认库设置": the quota and materials library by name; the equipment library's row stays hidden.
+DialogTemplate DefaultLibraryDialog() {
+    DialogTemplate dialog;
+    dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+    dialog.cx = 260;
+    dialog.cy = 92;
+    dialog.caption = "默认库设置";
+    auto& items = dialog.items;
+    items.push_back(LText("默认定额库", -1, 10, 12, 50, 8));
+    items.push_back(ComboBox(int(IDC_DEFAULT_QUOTA_LIB), 64, 10, 186, 120, kListStyle));
+    items.push_back(LText("默认装材库", -1, 10, 32, 50, 8));
+    items.push_back(ComboBox(int(IDC_DEFAULT_MATERIAL_LIB), 64, 30, 186, 120, kListStyle));
+    DialogItemTemplate label = LText("默认设备库", -1, 10, 52, 50, 8);
+    label.hidden = true;
+    items.push_back(label);
+    DialogItemTemplate equipment = ComboBox(int(IDC_DEFAULT_EQUIPMENT_LIB), 64, 50, 186, 120, kListStyle);
+    equipment.hidden = true;
+    items.push_back(equipment);
+    items.push_back(DefPushButton("确认", IDOK, 134, 70, 55, 15));
+    items.push_back(PushButton("取消", IDCANCEL, 195, 70, 55, 15));
+    return dialog;
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -170,4 +198,6 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_DE_EDITOR_PANE))] = EditorPane();
     resources.dialogs[ResourceName(int(IDD_QFB_VIEW))] = FeeTableForm();
     resources.menus[ResourceName(int(IDR_GRID_RCLICK))] = GridMenu();
+    resources.dialogs[ResourceName(int(IDD_FY_BROW_VIEW))] = FeePane();
+    resources.dialogs[ResourceName(int(IDD_DEFAULT_LIB))] = DefaultLibraryDialog();
 }

@@ -27,9 +27,8 @@ void RegisterAppTestResources() {
     if (registered)
         return;
     registered = true;
-    ui::ModuleResources resources;
-    AddShellResources(resources);
-    ui::RegisterResources("lomb", std::move(resources), true);
+    // The program's whole module: the dialogs the documents' commands open come from the views.
+    ui::RegisterResources("lomb", ProgramResources(), true);
 }
 
 } // namespace

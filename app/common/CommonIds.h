@@ -40,6 +40,19 @@ constexpr unsigned ID_MACRO_UNIT_COST_WAN = 32897;  // 单位投资(万元)
 constexpr unsigned IDR_TEXT_FORMAT_BAR = 129;
 constexpr unsigned IDC_FONTNAME = 32784;
 constexpr unsigned IDC_FONTSIZE = 32785;
+// Its buttons: RTF import and export, the character effects and colour, the paragraph
+// alignments and bullets (cut, copy and paste are the framework's).
+constexpr unsigned ID_NOTES_IMPORT_RTF = 32850;
+constexpr unsigned ID_NOTES_EXPORT_RTF = 32851;
+constexpr unsigned ID_CHAR_BOLD = 32773;
+constexpr unsigned ID_CHAR_ITALIC = 32775;
+constexpr unsigned ID_CHAR_UNDERLINE = 32776;
+constexpr unsigned ID_CHAR_STRIKEOUT = 32777;
+constexpr unsigned ID_CHAR_COLOR = 32778;
+constexpr unsigned ID_PARA_LEFT = 32780;
+constexpr unsigned ID_PARA_CENTER = 32781;
+constexpr unsigned ID_PARA_RIGHT = 32782;
+constexpr unsigned ID_PARA_BULLET = 32783;
 
 // The formula editor "计算公式维护器".
 constexpr unsigned IDD_FORMULA_VAR = 273;

@@ -154,21 +154,56 @@ MenuTemplate RichTextMenu() {
              }}};
 }
 
-// The text-format toolbar: the two placeholders that become the font name and size combos.
+// The text-format toolbar: import and export, the clipboard, the character effects, the
+// alignments, bullets and colour, then the two placeholders that become the font name and size
+// combos.
 ToolbarResource TextFormatBar() {
     ToolbarResource bar;
     bar.bitmap = int(IDR_TEXT_FORMAT_BAR);
-    bar.commands = {IDC_FONTNAME, IDC_FONTSIZE};
+    bar.commands = {ID_NOTES_IMPORT_RTF, ID_NOTES_EXPORT_RTF, 0,
+                    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                    ID_CHAR_BOLD, ID_CHAR_ITALIC, ID_CHAR_UNDERLINE, ID_CHAR_STRIKEOUT, 0,
+                    ID_PARA_LEFT, ID_PARA_CENTER, ID_PARA_RIGHT, 0,
+                    ID_PARA_BULLET, ID_CHAR_COLOR, 0,
+                    IDC_FONTNAME, IDC_FONTSIZE};
     return bar;
 }
 
-// Two blank button images for the toolbar's placeholders.
+// The toolbar's button images, 16 x 15 each, in button order: a letter or mark per button on a
+// light grey face; the combos' placeholders stay blank.
 ImageResource TextFormatBarImages() {
+    // 5 x 7 glyphs: '#' is ink.
+    static const char* const kGlyphs[][7] = {
+        {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "#####"}, // import: arrow down to a line
+        {"#####", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#.."}, // export
+        {"#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#", ".#.#."}, // cut
+        {"####.", "#..#.", "#.###", "#.#.#", "###.#", "..#.#", "..###"}, // copy
+        {".###.", "#####", "#...#", "#.###", "#.#.#", "#.###", "#####"}, // paste
+        {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}, // B
+        {"..###", "...#.", "...#.", "..#..", ".#...", ".#...", "###.."}, // I
+        {"#...#", "#...#", "#...#", "#...#", ".###.", ".....", "#####"}, // U
+        {".###.", "#....", ".##..", "#####", "...#.", "....#", "####."}, // S struck
+        {"#####", ".....", "###..", ".....", "#####", ".....", "###.."}, // left
+        {"#####", ".....", ".###.", ".....", "#####", ".....", ".###."}, // centre
+        {"#####", ".....", "..###", ".....", "#####", ".....", "..###"}, // right
+        {"#....", "..###", ".....", "#....", "..###", ".....", "#...."}, // bullets
+        {"..#..", ".#.#.", ".#.#.", "#...#", "#####", "#...#", "#...#"}, // A, the colour
+    };
+    constexpr int kButtons = 16;
     ImageResource image;
-    image.width = 32;
+    image.width = 16 * kButtons;
     image.height = 15;
-    image.palette = {{'.', RGB(192, 192, 192)}};
-    image.rows.assign(15, std::string(32, '.'));
+    image.palette = {{'.', RGB(192, 192, 192)}, {'#', RGB(0, 0, 0)}, {'r', RGB(200, 0, 0)}};
+    image.rows.assign(15, std::string(image.width, '.'));
+    for (int button = 0; button < int(std::size(kGlyphs)); ++button) {
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (kGlyphs[button][y][x] == '#')
+                    image.rows[4 + y][button * 16 + 5 + x] = '#';
+    }
+    // The colour button's bar of colour under its letter.
+    for (int x = 3; x < 13; ++x)
+        image.rows[12][13 * 16 + x] = 'r';
     return image;
 }
 
@@ -185,5 +220,26 @@ void AddCommonResources(ui::ModuleResources& resources) {
     resources.images[ResourceName(int(IDB_EXCHANGE))] = ExchangePicture();
     resources.menus[ResourceName(int(IDR_RICHTEXT_MENU))] = RichTextMenu();
     resources.toolbars[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBar();
+    // Status prompts and, after the newline, the tooltips of the toolbar's buttons.
+    const struct {
+        unsigned id;
+        const char* text;
+    } prompts[] = {
+        {ID_NOTES_IMPORT_RTF, "导入RTF格式文件\n导入RTF格式文件"},
+        {ID_NOTES_EXPORT_RTF, "导出格式文本以RTF文件格式保存\n导出格式文本以RTF文件格式保存"},
+        {ID_CHAR_BOLD, "粗体\n粗体"},
+        {ID_CHAR_ITALIC, "斜体\n斜体"},
+        {ID_CHAR_UNDERLINE, "下划线\n下划线"},
+        {ID_CHAR_STRIKEOUT, "删除线\n删除线"},
+        {ID_CHAR_COLOR, "文字颜色\n文字颜色"},
+        {ID_PARA_LEFT, "左齐\n左齐"},
+        {ID_PARA_CENTER, "居中\n居中"},
+        {ID_PARA_RIGHT, "右齐\n右齐"},
+        {ID_PARA_BULLET, "项目符号\n项目符号"},
+        {IDC_FONTNAME, "设置选所文字的字体\n设置选所文字的字体"},
+        {IDC_FONTSIZE, "设置选所文字的字号\n设置选所文字的字号"},
+    };
+    for (const auto& prompt : prompts)
+        resources.strings[prompt.id] = prompt.text;
     resources.images[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBarImages();
 }

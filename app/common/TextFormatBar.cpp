@@ -225,7 +225,9 @@ bool CTextFormatBar::HasFocus(const CComboBox& combo) const {
 }
 
 void CTextFormatBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
-    CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    // The buttons take their states from the frame's handlers; the combos from the owner.
+    if (target)
+        CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
     if (!m_comboFontName.m_hWnd || HasFocus(m_comboFontName) || HasFocus(m_comboFontSize))
         return;
     TEXTFORMATNOTIFY record;

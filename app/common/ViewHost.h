@@ -19,7 +19,8 @@ public:
 
     virtual ~CViewHost() = default;
 
-    // The record's node shows the record's caption again, by the tree's rule for its kind.
+    // The record's node shows the record's caption again, by the tree's rule for its kind. The
+    // document's header (CLombDoc::m_docinfo) is the root's record: the project's name.
     virtual void RetitleNode(const CObject* record) = 0;
     // The record's node (not its subtree) shows the image, and the next image while selected.
     virtual void SetNodeImage(const CObject* record, int image) = 0;
@@ -32,6 +33,9 @@ public:
     virtual void RemoveNode(const CObject* record) = 0;
     // Selects the record's node, which shows its view. FALSE when it has no node.
     virtual bool SelectNode(const CObject* record) = 0;
+    // The outline below the root is built again from the document (its groups follow the
+    // document type).
+    virtual void RebuildOutline() = 0;
     // The project item view shows the document's current item again, and the pane below it the
     // item's table (hidden when the item has none).
     virtual void ShowItemView() = 0;

@@ -7,6 +7,7 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FirstPropertyView.h"
 #include "app/views/FyBrowView.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
@@ -53,7 +54,7 @@ struct NodeViewRow {
 };
 
 const NodeViewRow kNodeViews[] = {
-    {NodeView::FirstProperty, RUNTIME_CLASS(CLombView), false, nullptr}, // FirstPropertyView
+    {NodeView::FirstProperty, RUNTIME_CLASS(FirstPropertyView), false, nullptr},
     {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
     {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
     {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
@@ -112,11 +113,31 @@ CView* CChildFrame::GetDataView() const {
 
 void CChildFrame::RetitleNode(const CObject* record) {
     HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (tree && doc && record == &doc->m_docinfo) {
+        if (tree->m_hRoot)
+            tree->GetTreeCtrl().SetItemText(tree->m_hRoot, doc->m_docinfo.m_strProjectName);
+        return;
+    }
     HTREEITEM node = tree && record ? tree->FindRecordNode(record) : nullptr;
     CString caption;
     int image = 0;
     if (node && nav::RecordLook(*record, caption, image))
         tree->GetTreeCtrl().SetItemText(node, caption);
+}
+
+void CChildFrame::RebuildOutline() {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !tree->m_hRoot)
+        return;
+    tree->DeleteChildren(tree->m_hRoot);
+    tree->FillTree();
+    tree->GetTreeCtrl().Expand(tree->m_hRoot, TVE_EXPAND);
+}
+
+CRichNotesPage* CChildFrame::ShownNotesPage() const {
+    auto* cover = dynamic_cast<FirstPropertyView*>(GetDataView());
+    return cover ? &cover->m_notesPage : nullptr;
 }
 
 void CChildFrame::SetNodeImage(const CObject* record, int image) {
@@ -389,11 +410,17 @@ void CChildFrame::OnReportGenerator() {
     ShowNotAvailable("报表生成器");
 }
 
+// The forms print the notes as the document holds them: the cover view's text goes in first,
+// and comes back as the dialog left it.
 void CChildFrame::OnFilePrintReport() {
     CLombDoc* doc = GetLombDocument();
     if (!doc)
         return;
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->SaveNotesToDocument();
     RunReportPrintDialog(*doc, this);
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->LoadNotesFromDocument();
 }
 
 void CChildFrame::OnCalcProjectCosts() {

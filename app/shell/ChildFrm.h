@@ -19,6 +19,7 @@
 class CLombDoc;
 class CView;
 class HTreeView;
+class CRichNotesPage;
 
 class CChildFrame : public CMDIChildWnd, public CViewHost {
     DECLARE_DYNCREATE(CChildFrame)
@@ -70,6 +71,7 @@ public:
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
+    void RebuildOutline() override;
     void ShowItemView() override { ShowXmPropertyView(); }
     void RefreshPane(Pane pane, const CString& field, bool select) override;
 
@@ -96,6 +98,8 @@ protected:
 
 private:
     CLombDoc* GetLombDocument();
+    // The cover view's notes page while the data pane shows the cover view; else null.
+    CRichNotesPage* ShownNotesPage() const;
     // The group node of one of the document's table lists (m_arrQfb ...); null for another
     // object.
     HTREEITEM ListNodeOf(const CObject* list);

@@ -2,7 +2,9 @@
 
 #include "app/shell/NewDocDlg.h"
 #include "app/shell/PasswordDlg.h"
+#include "app/model/LombDoc.h"
 #include "app/views/DefaultLibDlg.h"
+#include "app/views/FirstPropertyView.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -45,5 +47,11 @@ bool CShellDocPrompts::AskDefaultLibraries(CString& quotaLib, CString& materialL
     return true;
 }
 
-// The notes page of the project's root view writes its text here once that view exists.
-void CShellDocPrompts::CommitEdits(CLombDoc&) {}
+// A shown cover view writes its notes into the document before the document is written.
+void CShellDocPrompts::CommitEdits(CLombDoc& document) {
+    POSITION position = document.GetFirstViewPosition();
+    while (position) {
+        if (auto* cover = dynamic_cast<FirstPropertyView*>(document.GetNextView(position)))
+            cover->m_notesPage.SaveNotesToDocument();
+    }
+}

@@ -66,3 +66,26 @@ constexpr unsigned IDD_DEFAULT_LIB = 319;
 constexpr unsigned IDC_DEFAULT_QUOTA_LIB = 1025;
 constexpr unsigned IDC_DEFAULT_MATERIAL_LIB = 1026;
 constexpr unsigned IDC_DEFAULT_EQUIPMENT_LIB = 1027;
+
+// The cover view's pages: the notes page with its rich-text boxes, and the project information
+// page with one control per header field.
+constexpr unsigned IDD_RICH_NOTES_PAGE = 297;
+constexpr unsigned IDC_NOTES_BOX = 1132;
+constexpr unsigned IDC_NOTES_TRANSFER = 1707;
+constexpr unsigned IDD_PROJECT_INFO_PAGE = 299;
+constexpr unsigned IDC_INFO_PROJECT_NAME = 1010;
+constexpr unsigned IDC_INFO_LINE_LENGTH = 1011;
+constexpr unsigned IDC_INFO_VOLTAGE = 1012;
+constexpr unsigned IDC_INFO_OWNER = 1013;
+constexpr unsigned IDC_INFO_BUILDER = 1014;
+constexpr unsigned IDC_INFO_DESIGNER = 1015;
+constexpr unsigned IDC_INFO_COMPILER_ORG = 1016;
+constexpr unsigned IDC_INFO_COMPILER = 1017;
+constexpr unsigned IDC_INFO_REVIEWER = 1018;
+constexpr unsigned IDC_INFO_MANAGER = 1019;
+constexpr unsigned IDC_INFO_COST_TYPE = 1020;
+constexpr unsigned IDC_INFO_REMARK = 1021;
+constexpr unsigned IDC_INFO_CAPACITY = 1022;
+constexpr unsigned IDC_INFO_INDEX_NO = 1023;
+constexpr unsigned IDC_INFO_DOC_TYPE = 1024;
+constexpr unsigned IDC_INFO_DATE = 1709;

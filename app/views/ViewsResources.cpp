@@ -188,6 +188,61 @@ DialogTemplate DefaultLibraryDialog() {
     return dialog;
 }
 
+// "编制说明": the notes box and the hidden box that carries an imported file to the clipboard;
+// the page places them below its toolbar.
+DialogTemplate NotesPage() {
+    DialogTemplate dialog = Page("编制说明", 318, 54);
+    constexpr DWORD kRichStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP |
+                                 ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    dialog.items.push_back(Control("", int(IDC_NOTES_BOX), "RichEdit20A", kRichStyle, 0, 16, 318, 38));
+    DialogItemTemplate transfer =
+        Control("", int(IDC_NOTES_TRANSFER), "RichEdit20A", kRichStyle, 0, 16, 318, 38);
+    transfer.hidden = true;
+    dialog.items.push_back(transfer);
+    return dialog;
+}
+
+// "工程信息": one row per header field, the document type beside the index number.
+DialogTemplate ProjectInfoPage() {
+    DialogTemplate dialog = Page("工程信息", 185, 245);
+    auto& items = dialog.items;
+    constexpr DWORD kDropDown = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
+    items.push_back(LText("工程名称", -1, 7, 9, 44, 8));
+    items.push_back(EditText(int(IDC_INFO_PROJECT_NAME), 54, 7, 124, 14));
+    items.push_back(LText("检索编号", -1, 7, 27, 44, 8));
+    items.push_back(EditText(int(IDC_INFO_INDEX_NO), 54, 25, 124, 14));
+    items.push_back(LText("文档类型", -1, 7, 45, 44, 8));
+    items.push_back(ComboBox(int(IDC_INFO_DOC_TYPE), 54, 43, 124, 100, kListStyle));
+    items.push_back(LText("电压等级", -1, 7, 63, 44, 8));
+    items.push_back(ComboBox(int(IDC_INFO_VOLTAGE), 54, 61, 50, 100, kDropDown));
+    items.push_back(LText("造价类型", -1, 110, 63, 36, 8));
+    items.push_back(ComboBox(int(IDC_INFO_COST_TYPE), 146, 61, 22, 100, kDropDown));
+    items.push_back(LText("算", -1, 170, 63, 8, 8));
+    items.push_back(LText("线路长度", -1, 7, 81, 44, 8));
+    items.push_back(EditText(int(IDC_INFO_LINE_LENGTH), 54, 79, 40, 14, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP));
+    items.push_back(LText("Km", -1, 96, 81, 12, 8));
+    items.push_back(LText("变压器容量", -1, 110, 81, 40, 8));
+    items.push_back(EditText(int(IDC_INFO_CAPACITY), 146, 79, 22, 14, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP));
+    items.push_back(LText("KVA", -1, 169, 81, 14, 8));
+    const struct {
+        const char* label;
+        unsigned id;
+    } rows[] = {{"编制日期", IDC_INFO_DATE},         {"建设单位", IDC_INFO_OWNER},
+                {"施工单位", IDC_INFO_BUILDER},      {"设计单位", IDC_INFO_DESIGNER},
+                {"编制单位", IDC_INFO_COMPILER_ORG}, {"编    制", IDC_INFO_COMPILER},
+                {"审    核", IDC_INFO_REVIEWER},     {"负 责 人", IDC_INFO_MANAGER}};
+    int y = 97;
+    for (const auto& row : rows) {
+        items.push_back(LText(row.label, -1, 7, y + 2, 44, 8));
+        items.push_back(EditText(int(row.id), 54, y, 124, 14));
+        y += 18;
+    }
+    items.push_back(LText("备    注", -1, 7, y + 2, 44, 8));
+    items.push_back(EditText(int(IDC_INFO_REMARK), 54, y, 124, 245 - y - 7,
+                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP));
+    return dialog;
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -200,4 +255,6 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.menus[ResourceName(int(IDR_GRID_RCLICK))] = GridMenu();
     resources.dialogs[ResourceName(int(IDD_FY_BROW_VIEW))] = FeePane();
     resources.dialogs[ResourceName(int(IDD_DEFAULT_LIB))] = DefaultLibraryDialog();
+    resources.dialogs[ResourceName(int(IDD_RICH_NOTES_PAGE))] = NotesPage();
+    resources.dialogs[ResourceName(int(IDD_PROJECT_INFO_PAGE))] = ProjectInfoPage();
 }

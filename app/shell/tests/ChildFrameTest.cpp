@@ -6,15 +6,20 @@
 
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
+#include "app/shell/ShellDocPrompts.h"
 #include "app/common/ViewHost.h"
 #include "app/model/SystemData.h"
+#include "app/views/FirstPropertyView.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
+
+#include <filesystem>
 
 using namespace nav;
 using namespace shelltest;
@@ -396,6 +401,48 @@ TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
     Command(doc, ID_REPORT_GENERATOR);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text, "报表生成器尚未提供，暂时不能使用。");
+}
+
+// Notes typed on the cover are what the print dialog prints and what the document saves; the
+// cover keeps showing them after printing.
+TEST_F(ChildFrameTest, TypedNotesArePrintedAndSaved) {
+    gdi::SetCupsEnabled(false);
+    auto* cover = dynamic_cast<FirstPropertyView*>(frame->GetDataView());
+    ASSERT_NE(cover, nullptr);
+    cover->SetActivePage(1);
+    CFormatRichEdit& box = cover->m_notesPage.m_notes;
+    driver.Click(box.GetSafeHwnd());
+    driver.Press(VK_END, ui::TestDriver::Ctrl);
+    driver.Type("typed before printing");
+    driver.Pump();
+    EXPECT_TRUE(doc->IsModified());
+    bool printed = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "报表打印") {
+                printed = doc->m_strNotesText.Find("typed before printing") >= 0;
+                PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+            }
+    });
+    Command(doc, ID_FILE_PRINT_REPORT);
+    EXPECT_TRUE(printed) << "the dialog sees the typed notes";
+    EXPECT_GE(box.GetRtf().Find("typed before printing"), 0);
+
+    box.SetSel(-1, -1);
+    box.ReplaceSel(" and after", TRUE);
+    driver.Pump();
+    // Saving asks the shown cover for its notes first.
+    CShellDocPrompts prompts;
+    SetLombDocPrompts(&prompts);
+    const std::string path = (std::filesystem::temp_directory_path() / "lomb-notes-test.tnd").string();
+    const BOOL saved = doc->OnSaveDocument(path.c_str());
+    SetLombDocPrompts(nullptr);
+    ASSERT_TRUE(saved);
+    CLombDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(path.c_str()));
+    EXPECT_GE(reread.m_strNotesText.Find("typed before printing"), 0) << reread.m_strNotesText.c_str();
+    EXPECT_GE(reread.m_strNotesText.Find("and after"), 0);
+    std::filesystem::remove(path);
 }
 
 TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {

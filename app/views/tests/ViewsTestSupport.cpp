@@ -8,6 +8,7 @@
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/Paths.h"
+#include "platform/rich/RichEdit.h"
 #include "app/common/CommonIds.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
@@ -29,6 +30,7 @@ void RegisterProgramResources() {
         AddCommonResources(resources);
         AddViewsResources(resources);
         ui::RegisterResources("lomb", std::move(resources), true);
+        rich::RegisterRichEditClasses();
         LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
         return true;
     }();
@@ -90,6 +92,10 @@ void CHostFrame::RemoveNode(const CObject* record) {
 bool CHostFrame::SelectNode(const CObject* record) {
     Record("select", record);
     return true;
+}
+
+void CHostFrame::RebuildOutline() {
+    Record("rebuild outline", nullptr);
 }
 
 void CHostFrame::ShowItemView() {

@@ -48,6 +48,7 @@ public:
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
+    void RebuildOutline() override;
     void ShowItemView() override;
     void RefreshPane(Pane pane, const CString& field, bool select) override;
 

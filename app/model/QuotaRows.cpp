@@ -1,6 +1,8 @@
 #include "app/model/QuotaRows.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/MaterialsLibrary.h"
+#include "app/model/MoneyMath.h"
 
 namespace {
 
@@ -51,4 +53,21 @@ QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int targe
         block = RowBlock{own->first, own->last};
     return DropRows(item.m_arrDe, carrier.m_arrDe, target, own && own->item == &item ? &block : nullptr,
                     [&doc](const de& row) { return new de(doc.m_nNextDeId++, &row); });
+}
+
+de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material) {
+    auto* row = new de((*pNextDeId)++, material.m_strCode, material.m_strName);
+    row->m_strUnit = material.m_strUnit;
+    row->m_fInstallMaterialLoss = material.m_fLoss;
+    row->m_fInstallMaterialCoef = 1.0f;
+    row->m_fUnitWeight = material.m_fUnitWeight;
+    if (material.m_nTransportCategory < 0) {
+        row->m_nCategory = 3;
+        row->m_strEquipmentName = material.m_strName;
+        row->m_fEquipmentPrice = float(model::RoundWhole(material.m_fBudgetPrice));
+    } else {
+        row->m_nCategory = 2;
+        row->m_fInstallMaterialPrice = material.m_fBudgetPrice;
+    }
+    return row;
 }

@@ -10,6 +10,7 @@
 #include "app/views/FirstPropertyView.h"
 #include "app/views/FyBrowView.h"
 #include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -259,7 +260,7 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
     if (!pane || pane->GetChild())
         return TRUE;
-    CDialog* content = nullptr;
+    CLibraryPicker* content = nullptr;
     switch (pane->GetID()) {
     case IDP_QUOTA_EDITOR:
         // The editor shows the document's current quota row from its first showing on.
@@ -278,7 +279,9 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     default:
         return TRUE;
     }
-    if (content->Create(IDD_LOMB_FORM, this))
+    // A picker opens the document's own library first.
+    content->m_pDoc = GetLombDocument();
+    if (content->Create(pane->GetID() == IDP_QUOTA_SELECT ? IDD_QUOTA_SELECT : IDD_MATERIAL_SELECT, this))
         pane->Attach(content);
     return TRUE;
 }

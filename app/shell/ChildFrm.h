@@ -11,6 +11,8 @@
 #include "app/shell/NavOutline.h"
 #include "app/shell/ToggleSplitterWnd.h"
 #include "app/views/DeEditorPane.h"
+#include "app/views/MaterialSelectDlg.h"
+#include "app/views/QuotaSelectDlg.h"
 
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/Dialog.h"
@@ -62,6 +64,9 @@ public:
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
     // The quota editor of docking pane 112; its window exists once the pane was shown.
     CDeEditorPane& GetQuotaEditor() { return m_quotaEditor; }
+    // The library pickers of docking panes 129 and 130; their windows exist once shown.
+    CQuotaSelectDlg& GetQuotaPicker() { return m_quotaSelect; }
+    CMaterialSelectDlg& GetMaterialPicker() { return m_materialSelect; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -124,11 +129,11 @@ private:
     CToggleSplitterWnd m_wndSplitter;
     int m_nSavedTreeWidth = 200;
     CXTPDockingPaneManager m_paneManager;
-    // The panes' contents, made when each pane is first shown: the quota editor, and the
-    // placeholder's empty form until the library pickers exist.
+    // The panes' contents, made when each pane is first shown: the quota editor and the two
+    // library pickers.
     CDeEditorPane m_quotaEditor;
-    CDialog m_quotaSelect;
-    CDialog m_materialSelect;
+    CQuotaSelectDlg m_quotaSelect;
+    CMaterialSelectDlg m_materialSelect;
     nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows
     nav::NodeView m_lowerView = nav::NodeView::None; // what the lower pane shows
 };

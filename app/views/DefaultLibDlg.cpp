@@ -1,6 +1,8 @@
 #include "app/views/DefaultLibDlg.h"
 
-#include "app/model/SystemData.h"
+#include "app/model/LibraryFiles.h"
+
+#include "platform/mfc/StringArray.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/Dc.h"
@@ -10,14 +12,10 @@
 
 namespace {
 
-const SysSection& Libraries(const char* section) {
-    return GetSysSection(SysFile::dek, section);
-}
-
-// Fills the combo box with the section's display names and returns the widest name's width.
-int FillLibraryList(CWnd& dialog, unsigned id, const char* section) {
+// Fills the combo box with the kind's display names and returns the widest name's width.
+int FillLibraryList(CWnd& dialog, unsigned id, LibraryKind kind) {
     HWND combo = ::GetDlgItem(dialog.m_hWnd, int(id));
-    const CStringArray& names = Libraries(section).keys;
+    const CStringArray& names = LibraryNames(kind);
     CClientDC dc(&dialog);
     CFont* font = dialog.GetFont();
     CFont* old = font ? dc.SelectObject(font) : nullptr;
@@ -33,9 +31,9 @@ int FillLibraryList(CWnd& dialog, unsigned id, const char* section) {
 
 // Selects the entry equal to the display name of the library with that code: a name that only
 // begins another library's name never stands for it.
-void SelectLibrary(CWnd& dialog, unsigned id, const char* section, const CString& code) {
-    const int line = code.IsEmpty() ? -1 : FindLibraryByCode(section, code);
-    const CStringArray& names = Libraries(section).keys;
+void SelectLibrary(CWnd& dialog, unsigned id, LibraryKind kind, const CString& code) {
+    const int line = code.IsEmpty() ? -1 : FindLibraryByCode(kind, code);
+    const CStringArray& names = LibraryNames(kind);
     if (line < 0 || line >= names.GetSize())
         return;
     HWND combo = ::GetDlgItem(dialog.m_hWnd, int(id));
@@ -46,44 +44,34 @@ void SelectLibrary(CWnd& dialog, unsigned id, const char* section, const CString
 }
 
 // The code of the chosen entry; the code as it was when nothing or an unknown name is chosen.
-CString ChosenLibrary(CWnd& dialog, unsigned id, const char* section, const CString& code) {
+CString ChosenLibrary(CWnd& dialog, unsigned id, LibraryKind kind, const CString& code) {
     CString name;
     dialog.GetDlgItemText(int(id), name);
-    const CString chosen = LibraryCodeOfName(section, name);
-    return chosen.IsEmpty() ? code : chosen;
+    LibraryEntry entry;
+    if (!LibraryEntryAt(kind, FindLibraryByName(kind, name), entry) || entry.code.IsEmpty())
+        return code;
+    return entry.code;
 }
 
 } // namespace
-
-int FindLibraryByCode(const char* section, const CString& code) {
-    return StringArrayFind(Libraries(section).Field(1), code.c_str());
-}
-
-CString LibraryCodeOfName(const char* section, const CString& name) {
-    const SysSection& list = Libraries(section);
-    const int line = StringArrayFind(list.keys, name.c_str());
-    if (line < 0 || line >= list.Field(1).GetSize())
-        return CString();
-    return list.Field(1)[line];
-}
 
 CDefaultLibDlg::CDefaultLibDlg(CWnd* parent) : CDialog(IDD_DEFAULT_LIB, parent) {}
 
 BOOL CDefaultLibDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const int quotaWidth = FillLibraryList(*this, IDC_DEFAULT_QUOTA_LIB, "dek");
+    const int quotaWidth = FillLibraryList(*this, IDC_DEFAULT_QUOTA_LIB, LibraryKind::quota);
     ::SendMessage(::GetDlgItem(m_hWnd, int(IDC_DEFAULT_QUOTA_LIB)), CB_SETDROPPEDWIDTH,
                   WPARAM(quotaWidth), 0);
-    SelectLibrary(*this, IDC_DEFAULT_QUOTA_LIB, "dek", m_strQuotaLib);
-    const int widest = std::max(quotaWidth, FillLibraryList(*this, IDC_DEFAULT_MATERIAL_LIB, "zck"));
+    SelectLibrary(*this, IDC_DEFAULT_QUOTA_LIB, LibraryKind::quota, m_strQuotaLib);
+    const int widest = std::max(quotaWidth, FillLibraryList(*this, IDC_DEFAULT_MATERIAL_LIB, LibraryKind::materials));
     ::SendMessage(::GetDlgItem(m_hWnd, int(IDC_DEFAULT_MATERIAL_LIB)), CB_SETDROPPEDWIDTH,
                   WPARAM(widest), 0);
-    SelectLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, "zck", m_strMaterialLib);
+    SelectLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, LibraryKind::materials, m_strMaterialLib);
     return TRUE;
 }
 
 void CDefaultLibDlg::OnOK() {
-    m_strQuotaLib = ChosenLibrary(*this, IDC_DEFAULT_QUOTA_LIB, "dek", m_strQuotaLib);
-    m_strMaterialLib = ChosenLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, "zck", m_strMaterialLib);
+    m_strQuotaLib = ChosenLibrary(*this, IDC_DEFAULT_QUOTA_LIB, LibraryKind::quota, m_strQuotaLib);
+    m_strMaterialLib = ChosenLibrary(*this, IDC_DEFAULT_MATERIAL_LIB, LibraryKind::materials, m_strMaterialLib);
     CDialog::OnOK();
 }

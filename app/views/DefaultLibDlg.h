@@ -19,9 +19,3 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
-
-// The position of the library whose code is `code` in the section's lines ("dek" or "zck"); -1
-// when no line has it.
-int FindLibraryByCode(const char* section, const CString& code);
-// The code of the library whose display name is `name`; empty when no line has that name.
-CString LibraryCodeOfName(const char* section, const CString& name);

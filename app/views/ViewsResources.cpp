@@ -5,6 +5,9 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/ListView.h"
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 
@@ -243,6 +246,60 @@ DialogTemplate ProjectInfoPage() {
     return dialog;
 }
 
+// The pickers' common parts: the tree column on the left with the library chooser below it, the
+// list over the notes on the right, the etched bars between them, the hidden buttons.
+constexpr DWORD kPickerTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES |
+                                   TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+constexpr DWORD kPickerListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT |
+                                   LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+
+void AddPickerParts(DialogTemplate& dialog, unsigned tree, unsigned list, unsigned notes,
+                    unsigned library, unsigned ask, unsigned splitH, unsigned splitV, int treeTop) {
+    auto& items = dialog.items;
+    const int cx = dialog.cx, cy = dialog.cy;
+    items.push_back(Control("", int(tree), WC_TREEVIEW, kPickerTreeStyle, 2, treeTop, 116, cy - treeTop - 20));
+    items.push_back(ComboBox(int(library), 2, cy - 16, 116, 120, kListStyle));
+    items.push_back(Control("", int(splitV), "STATIC", WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT, 120, 2, 3, cy - 4));
+    items.push_back(Control("", int(list), WC_LISTVIEW, kPickerListStyle, 125, 2, cx - 127, cy - 62));
+    items.push_back(Control("", int(splitH), "STATIC", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, 125, cy - 59, cx - 127, 3));
+    items.push_back(EditText(int(notes), 125, cy - 55, cx - 127, 53,
+                             ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_TABSTOP));
+    DialogItemTemplate askBox = AutoCheckBox("双击定额后启动输入对话框", int(ask), 2, cy - 30, 116, 10);
+    askBox.hidden = true;
+    items.push_back(askBox);
+    DialogItemTemplate insert = DefPushButton("选定", IDOK, cx - 110, cy - 16, 50, 14);
+    insert.hidden = true;
+    items.push_back(insert);
+    DialogItemTemplate leave = PushButton("退出", IDCANCEL, cx - 56, cy - 16, 50, 14);
+    leave.hidden = true;
+    items.push_back(leave);
+}
+
+// "套用定额": the chapter tree, the quota list, the notes and the library chooser.
+DialogTemplate QuotaPicker() {
+    DialogTemplate dialog = Page("", 386, 220);
+    AddPickerParts(dialog, IDC_QS_TREE, IDC_QS_LIST, IDC_QS_NOTES, IDC_QS_LIBRARY, IDC_QS_ASK,
+                   IDC_QS_SPLIT_H, IDC_QS_SPLIT_V, 2);
+    return dialog;
+}
+
+// "套用装材": the same with the "目录" and "查询" tabs over the tree column and the search controls.
+DialogTemplate MaterialPicker() {
+    DialogTemplate dialog = Page("", 392, 223);
+    dialog.items.push_back(Control("", int(IDC_MS_TABS), "SysTabControl32",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP, 2, 2, 116, 14));
+    AddPickerParts(dialog, IDC_MS_TREE, IDC_MS_LIST, IDC_MS_NOTES, IDC_MS_LIBRARY, IDC_MS_ASK,
+                   IDC_MS_SPLIT_H, IDC_MS_SPLIT_V, 18);
+    auto& items = dialog.items;
+    items.push_back(LText("装材编号", int(IDC_MS_CODE_LABEL), 4, 22, 40, 8));
+    items.push_back(EditText(int(IDC_MS_CODE), 46, 20, 70, 14));
+    items.push_back(LText("名称规格", int(IDC_MS_NAME_LABEL), 4, 40, 40, 8));
+    items.push_back(EditText(int(IDC_MS_NAME), 46, 38, 70, 14));
+    items.push_back(PushButton("查询", int(IDC_MS_SEARCH), 4, 56, 40, 14));
+    items.push_back(AutoCheckBox("只查询显示数据", int(IDC_MS_ONLY_SHOWN), 48, 58, 70, 10));
+    return dialog;
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -256,5 +313,7 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_FY_BROW_VIEW))] = FeePane();
     resources.dialogs[ResourceName(int(IDD_DEFAULT_LIB))] = DefaultLibraryDialog();
     resources.dialogs[ResourceName(int(IDD_RICH_NOTES_PAGE))] = NotesPage();
+    resources.dialogs[ResourceName(int(IDD_QUOTA_SELECT))] = QuotaPicker();
+    resources.dialogs[ResourceName(int(IDD_MATERIAL_SELECT))] = MaterialPicker();
     resources.dialogs[ResourceName(int(IDD_PROJECT_INFO_PAGE))] = ProjectInfoPage();
 }

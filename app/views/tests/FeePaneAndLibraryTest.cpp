@@ -3,6 +3,7 @@
 #include "ViewsTestSupport.h"
 
 #include "app/model/SystemData.h"
+#include "app/model/LibraryFiles.h"
 #include "app/views/DefaultLibDlg.h"
 #include "app/views/FyBrowView.h"
 #include "app/views/ViewsIds.h"
@@ -146,8 +147,8 @@ TEST_F(DefaultLibraryTest, TheDocumentsOwnLibraryIsPreselected) {
     EXPECT_EQ(dialog.m_strQuotaLib, "A06");
     EXPECT_EQ(dialog.m_strMaterialLib, "未列出");
     EXPECT_EQ(dialog.m_strEquipmentLib, "设备");
-    EXPECT_EQ(LibraryCodeOfName("dek", "2006定额(补充)"), "B06");
-    EXPECT_EQ(LibraryCodeOfName("dek", "2006"), "");
+    EXPECT_EQ(FindLibraryByName(LibraryKind::quota, "2006定额"), 1);
+    EXPECT_EQ(FindLibraryByName(LibraryKind::quota, "2006"), -1);
 }
 
 } // namespace

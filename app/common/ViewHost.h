@@ -29,6 +29,12 @@ public:
     // as m_arrQfb for the list's group node): right after the node of `after`, or last when
     // `after` is null. FALSE when either has no node.
     virtual bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) = 0;
+    // The same right before the node of `before`.
+    virtual bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                                  const CObject* before) = 0;
+    // The document's table list (CLombDoc::m_arrGt, m_arrClb, m_arrTsfb, m_arrZlyslb or
+    // m_arrQfb) whose group node is selected; null while another node is.
+    virtual const CObject* SelectedGroup() = 0;
     // Removes the record's node with its subtree.
     virtual void RemoveNode(const CObject* record) = 0;
     // Selects the record's node, which shows its view. FALSE when it has no node.

@@ -9,6 +9,7 @@
 #include "app/shell/ShellIds.h"
 #include "app/views/FirstPropertyView.h"
 #include "app/views/FyBrowView.h"
+#include "app/views/JsbView.h"
 #include "app/views/QfbView.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
@@ -56,8 +57,8 @@ struct NodeViewRow {
 
 const NodeViewRow kNodeViews[] = {
     {NodeView::FirstProperty, RUNTIME_CLASS(FirstPropertyView), false, nullptr},
-    {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
-    {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
+    {NodeView::Jsb, RUNTIME_CLASS(JsbView), false, nullptr},
+    {NodeView::Jslist, RUNTIME_CLASS(JslistView), false, nullptr},
     {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
     {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
@@ -180,6 +181,37 @@ bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const
         return false;
     tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
     return true;
+}
+
+bool CChildFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                   const CObject* before) {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !record || !before)
+        return false;
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = tree->FindRecordNode(parent);
+    HTREEITEM beforeNode = tree->FindRecordNode(before);
+    if (!parentNode || !beforeNode)
+        return false;
+    HTREEITEM previous = tree->GetTreeCtrl().GetPrevSiblingItem(beforeNode);
+    return tree->InsertRecordNode(parentNode, previous ? previous : TVI_FIRST, *record) != nullptr;
+}
+
+const CObject* CChildFrame::SelectedGroup() {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    HTREEITEM selected = tree->GetTreeCtrl().GetSelectedItem();
+    for (const CObject* list : {static_cast<const CObject*>(&doc->m_arrGt),
+                                static_cast<const CObject*>(&doc->m_arrClb),
+                                static_cast<const CObject*>(&doc->m_arrTsfb),
+                                static_cast<const CObject*>(&doc->m_arrZlyslb),
+                                static_cast<const CObject*>(&doc->m_arrQfb)})
+        if (selected && ListNodeOf(list) == selected)
+            return list;
+    return nullptr;
 }
 
 void CChildFrame::RemoveNode(const CObject* record) {

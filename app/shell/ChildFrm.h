@@ -74,6 +74,9 @@ public:
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                          const CObject* before) override;
+    const CObject* SelectedGroup() override;
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
     void RebuildOutline() override;

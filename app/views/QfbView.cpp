@@ -10,7 +10,8 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/FeeItemRules.h"
-#include "app/views/SideFiles.h"
+#include "app/model/SideFiles.h"
+#include "app/model/TableLists.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/File.h"
@@ -508,18 +509,15 @@ void QfbView::ImportTable() {
     dialog.SetTitle("导入");
     if (dialog.DoModal() != IDOK)
         return;
-    std::unique_ptr<qfb> read;
+    // The file's table joins the document under a new id, keeping its stored name.
+    CObject* imported = nullptr;
     try {
         CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        read = ReadSideRecord<qfb>(file);
+        imported = TableList(*doc, TableKind::feeTables).Import(file);
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage());
         return;
     }
-    // The file's table joins the document under a new id, keeping its stored name.
-    read->m_nId = doc->m_nNextQfbId++;
-    qfb* imported = read.release();
-    doc->m_arrQfb.Add(imported);
     doc->SetModifiedFlag(TRUE);
     if (CViewHost* host = FindViewHost(this))
         host->InsertNode(&doc->m_arrQfb, imported, nullptr);

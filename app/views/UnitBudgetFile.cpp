@@ -1,7 +1,7 @@
 #include "app/views/UnitBudgetFile.h"
 
 #include "app/model/LombDoc.h"
-#include "app/views/SideFiles.h"
+#include "app/model/SideFiles.h"
 
 void WriteUnitBudgetFile(const CString& path, xm& item) {
     WriteSideFile(path, item);

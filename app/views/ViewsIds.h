@@ -114,3 +114,11 @@ constexpr unsigned IDC_MS_LIBRARY = 1556;
 constexpr unsigned IDC_MS_ASK = 1555;
 constexpr unsigned IDC_MS_SPLIT_H = 1628;
 constexpr unsigned IDC_MS_SPLIT_V = 1629;
+
+// The calculation table lists: the list view's form and grid, and the placeholder of "计算列表".
+constexpr unsigned IDD_JSB_VIEW = 296;
+constexpr unsigned IDC_JSB_GRID = 1675;
+constexpr unsigned IDD_JSLIST_VIEW = 120;
+constexpr unsigned IDC_JSLIST_TABS = 1680;
+constexpr unsigned IDC_JSLIST_TREE = 1681;
+constexpr unsigned IDC_JSLIST_NEW = 1682; // 1682 to 1687: 新建 复制 删除 导入 导出 参数

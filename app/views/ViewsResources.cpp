@@ -300,6 +300,24 @@ DialogTemplate MaterialPicker() {
     return dialog;
 }
 
+// The calculation table lists: the grid fills the form.
+DialogTemplate TableListForm() {
+    return Page("", 420, 200);
+}
+
+// "计算列表": three tabs, a tree and six buttons.
+DialogTemplate CalcListForm() {
+    DialogTemplate dialog = Page("", 320, 200);
+    auto& items = dialog.items;
+    items.push_back(Control("", int(IDC_JSLIST_TABS), "SysTabControl32", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                            7, 7, 306, 14));
+    items.push_back(Control("", int(IDC_JSLIST_TREE), WC_TREEVIEW, kPickerTreeStyle, 7, 24, 240, 169));
+    const char* buttons[] = {"新建", "复制", "删除", "导入", "导出", "参数"};
+    for (int i = 0; i < 6; ++i)
+        items.push_back(PushButton(buttons[i], int(IDC_JSLIST_NEW) + i, 253, i < 3 ? 24 + i * 20 : 119 + i * 20, 60, 14));
+    return dialog;
+}
+
 } // namespace
 
 void AddViewsResources(ui::ModuleResources& resources) {
@@ -314,6 +332,8 @@ void AddViewsResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_DEFAULT_LIB))] = DefaultLibraryDialog();
     resources.dialogs[ResourceName(int(IDD_RICH_NOTES_PAGE))] = NotesPage();
     resources.dialogs[ResourceName(int(IDD_QUOTA_SELECT))] = QuotaPicker();
+    resources.dialogs[ResourceName(int(IDD_JSB_VIEW))] = TableListForm();
+    resources.dialogs[ResourceName(int(IDD_JSLIST_VIEW))] = CalcListForm();
     resources.dialogs[ResourceName(int(IDD_MATERIAL_SELECT))] = MaterialPicker();
     resources.dialogs[ResourceName(int(IDD_PROJECT_INFO_PAGE))] = ProjectInfoPage();
 }

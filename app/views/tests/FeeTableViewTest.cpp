@@ -8,7 +8,7 @@
 #include "app/model/FeeItems.h"
 #include "app/views/FeeItemRules.h"
 #include "app/views/QfbView.h"
-#include "app/views/SideFiles.h"
+#include "app/model/SideFiles.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/Gb18030.h"

@@ -85,6 +85,14 @@ bool CHostFrame::InsertNode(const CObject* parent, const CObject* record, const 
     return true;
 }
 
+bool CHostFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                  const CObject* before) {
+    Request& request = Record("insert before", record);
+    request.parent = parent;
+    request.after = before;
+    return true;
+}
+
 void CHostFrame::RemoveNode(const CObject* record) {
     Record("remove", record);
 }

@@ -46,6 +46,9 @@ public:
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                          const CObject* before) override;
+    const CObject* SelectedGroup() override { return selectedGroup; }
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
     void RebuildOutline() override;
@@ -59,6 +62,7 @@ public:
 
     std::vector<Request> requests;
     CDeEditorPane pane;
+    const CObject* selectedGroup = nullptr; // what SelectedGroup answers
 
 private:
     Request& Record(const char* what, const CObject* record);

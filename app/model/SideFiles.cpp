@@ -1,4 +1,4 @@
-#include "app/views/SideFiles.h"
+#include "app/model/SideFiles.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Gb18030.h"

@@ -84,3 +84,15 @@ constexpr unsigned IDC_EXCHANGE_FIRST = 1330;
 constexpr unsigned IDC_EXCHANGE_SECOND = 1331;
 constexpr unsigned IDC_EXCHANGE_FILE = 1673;
 constexpr unsigned IDC_EXCHANGE_BROWSE = 1674;
+
+// The concrete and mortar conversion dialog "混凝土和砂浆换算".
+constexpr unsigned IDD_CONCRETE_MORTAR = 306;
+constexpr unsigned IDC_CM_CONCRETE_VOLUME = 1740;
+constexpr unsigned IDC_CM_CONCRETE_MIX = 1741;
+constexpr unsigned IDC_CM_MORTAR_VOLUME = 1743;
+constexpr unsigned IDC_CM_MORTAR_MIX = 1744;
+constexpr unsigned IDC_CM_CONCRETE_PROPORTION = 1750; // 1750 to 1753: cement, sand, stone, water
+constexpr unsigned IDC_CM_CONCRETE_USAGE = 1754;      // 1754 to 1757
+constexpr unsigned IDC_CM_MORTAR_PROPORTION = 1760;   // 1760 to 1762: cement, sand, water
+constexpr unsigned IDC_CM_MORTAR_USAGE = 1763;        // 1763 to 1765
+constexpr unsigned IDC_CM_ADD_WATER = 1766;

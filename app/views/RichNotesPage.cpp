@@ -71,16 +71,15 @@ void CRichNotesPage::LayOutBoxes() {
     GetClientRect(&client);
     int top = 0;
     if (m_toolbar.m_hWnd) {
-        CRect bar;
-        m_toolbar.GetWindowRect(&bar);
-        m_toolbar.MoveWindow(0, 0, client.Width(), bar.Height());
-        top = bar.Height();
+        top = m_toolbar.CalcFixedLayout(FALSE, TRUE).cy;
+        m_toolbar.MoveWindow(0, 0, client.Width(), top);
     }
     m_notes.MoveWindow(0, top, client.Width(), client.Height() - top);
     AddSzControl(m_notes.m_hWnd, mdResize, mdResize);
     if (m_transfer.m_hWnd) {
+        // The transfer box only carries an imported file to the clipboard: never shown.
         m_transfer.MoveWindow(0, top, client.Width(), client.Height() - top);
-        AddSzControl(m_transfer.m_hWnd, mdResize, mdResize);
+        m_transfer.ShowWindow(SW_HIDE);
     }
 }
 

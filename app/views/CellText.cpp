@@ -2,6 +2,8 @@
 
 #include "app/model/SystemData.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 CString FormattedNumber(const char* format, double value) {
@@ -24,6 +26,23 @@ CString WholeCellText(int value) {
 
 float RoundedToFormat(const char* format, double value) {
     return float(std::atof(FormattedNumber(format, value).c_str()));
+}
+
+bool ParseTypedNumber(const CString& text, double& value) {
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) {
+        value = 0;
+        return true;
+    }
+    const char* start = trimmed.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(start, &end);
+    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
 }
 
 bool FindKeyOfCode(const char* section, int code, CString& key) {

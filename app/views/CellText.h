@@ -14,6 +14,10 @@ CString WholeCellText(int value);
 // The value as its format prints it, read back as stored.
 float RoundedToFormat(const char* format, double value);
 
+// A typed number as a whole: blanks around it are allowed and an empty text is 0; FALSE for
+// anything else that is not a finite number.
+bool ParseTypedNumber(const CString& text, double& value);
+
 // The first key of the "lombdata.dat" section whose value, read as a whole number, equals the
 // code; FALSE when there is none.
 bool FindKeyOfCode(const char* section, int code, CString& key);

@@ -15,25 +15,6 @@
 
 namespace {
 
-// A whole typed number: blanks around it are allowed, an empty cell is 0; anything else that is
-// not a finite number is refused.
-bool ParseNumber(const CString& text, double& value) {
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty()) {
-        value = 0;
-        return true;
-    }
-    const char* start = trimmed.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(start, &end);
-    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
 const SysSection& Lomb(const char* section) { return GetSysSection(SysFile::lombdata, section); }
 
 // The key of the section whose value, read as a whole number, equals `code`.
@@ -166,7 +147,7 @@ template <class T> DeCellEdit Store(T& target, const T& value) {
 // The typed number rounded to the format; FALSE for text that is not a number.
 bool RoundedNumber(const char* format, const CString& text, float& value) {
     double parsed = 0;
-    if (!ParseNumber(text, parsed))
+    if (!ParseTypedNumber(text, parsed))
         return false;
     value = RoundedToFormat(format, parsed);
     return true;
@@ -210,7 +191,7 @@ int StoreTerrain(const dxxsb& terrain, const CString& text) {
 
 // A loss is typed as a number or as the name of a material kind of section "材料损耗".
 bool ParseLoss(const CString& text, double& value) {
-    if (ParseNumber(text, value))
+    if (ParseTypedNumber(text, value))
         return true;
     if (!StringArrayContains(Lomb("材料损耗").keys, text.c_str()))
         return false;

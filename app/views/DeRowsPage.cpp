@@ -9,6 +9,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/DeRowRules.h"
+#include "app/views/GridFields.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
@@ -62,13 +63,11 @@ de* CDeRowsPage::RowAt(int index) {
 }
 
 CString CDeRowsPage::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
+    return GridFieldOf(m_grid, col);
 }
 
 int CDeRowsPage::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
+    return GridFocusCol(m_grid);
 }
 
 BOOL CDeRowsPage::OnInitDialog() {

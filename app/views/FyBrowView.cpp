@@ -4,6 +4,7 @@
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/views/FeeItemRules.h"
+#include "app/views/GridFields.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -30,8 +31,7 @@ xm* FyBrowView::Item() const {
 }
 
 CString FyBrowView::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
+    return GridFieldOf(m_grid, col);
 }
 
 void FyBrowView::OnInitialUpdate() {

@@ -6,6 +6,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
+#include "app/views/GridFields.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/File.h"
@@ -46,13 +47,11 @@ CLombDoc* JsbView::Document() const {
 }
 
 CString JsbView::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
+    return GridFieldOf(m_grid, col);
 }
 
 int JsbView::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
+    return GridFocusCol(m_grid);
 }
 
 void JsbView::OnInitialUpdate() {

@@ -1,11 +1,10 @@
 #include "app/views/ProjectInfoRules.h"
 
 #include "app/model/DocumentHeader.h"
+#include "app/views/CellText.h"
 #include "app/views/ViewsIds.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -48,21 +47,10 @@ auto FindInfoControl(const Table& table, unsigned id) -> decltype(&table[0]) {
     return nullptr;
 }
 
-// A float as typed: blanks around it allowed, an empty box is 0, anything else must be a finite
-// number as a whole.
+// A float as typed (CellText.h), within the range a float holds.
 bool ParseInfoNumber(const CString& text, float& value) {
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty()) {
-        value = 0;
-        return true;
-    }
-    const char* start = trimmed.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(start, &end);
-    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(parsed) ||
-        std::fabs(parsed) > 3.4e38)
+    double parsed = 0;
+    if (!ParseTypedNumber(text, parsed) || std::fabs(parsed) > 3.4e38)
         return false;
     value = float(parsed);
     return true;

@@ -12,6 +12,7 @@
 #include "app/views/FeeItemRules.h"
 #include "app/model/SideFiles.h"
 #include "app/model/TableLists.h"
+#include "app/views/GridFields.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/File.h"
@@ -79,13 +80,11 @@ qfb* QfbView::Table() const {
 }
 
 CString QfbView::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
+    return GridFieldOf(m_grid, col);
 }
 
 int QfbView::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
+    return GridFocusCol(m_grid);
 }
 
 void QfbView::OnInitialUpdate() {

@@ -36,15 +36,7 @@ protected:
         for (int c = 0; c < grid.GetColumns()->GetCount(); ++c) {
             if (grid.GetColumn(c)->GetFieldName() != field)
                 continue;
-            NMVGRID record;
-            record.hdr.hwndFrom = grid.GetSafeHwnd();
-            record.hdr.idFrom = IDC_FY_GRID;
-            record.hdr.code = VGN_GETCHECKSTATE;
-            record.col = c;
-            record.row = row;
-            record.checkState = -1;
-            pane->SendMessage(WM_NOTIFY, IDC_FY_GRID, reinterpret_cast<LPARAM>(&record));
-            return record.checkState;
+            return SendGridNotify(*pane, grid, IDC_FY_GRID, VGN_GETCHECKSTATE, c, row);
         }
         return -1;
     }

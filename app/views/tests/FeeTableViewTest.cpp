@@ -49,15 +49,7 @@ protected:
     }
     void Notify(UINT code, int col, int row, const CString& text = CString(),
                 IDataObject* data = nullptr) {
-        NMVGRID record;
-        record.hdr.hwndFrom = Grid().GetSafeHwnd();
-        record.hdr.idFrom = IDC_QFB_GRID;
-        record.hdr.code = code;
-        record.col = col;
-        record.row = row;
-        record.text = text;
-        record.dataObject = data;
-        view->SendMessage(WM_NOTIFY, IDC_QFB_GRID, reinterpret_cast<LPARAM>(&record));
+        SendGridNotify(*view, Grid(), IDC_QFB_GRID, code, col, row, text, data);
         driver.Pump();
     }
     void TypeCell(int row, const char* field, const char* text) {

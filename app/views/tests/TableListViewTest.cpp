@@ -48,14 +48,7 @@ protected:
         return view->m_grid.CellText(CGridCoord(Column(field), row)).c_str();
     }
     void Type(int row, const char* field, const char* text) {
-        NMVGRID record;
-        record.hdr.hwndFrom = view->m_grid.GetSafeHwnd();
-        record.hdr.idFrom = IDC_JSB_GRID;
-        record.hdr.code = VGN_SETCELLTEXT;
-        record.col = Column(field);
-        record.row = row;
-        record.text = text;
-        view->SendMessage(WM_NOTIFY, IDC_JSB_GRID, reinterpret_cast<LPARAM>(&record));
+        SendGridNotify(*view, view->m_grid, IDC_JSB_GRID, VGN_SETCELLTEXT, Column(field), row, text);
         driver.Pump();
     }
     void Focus(int row) { view->m_grid.SetFocusCell(CGridCoord(Column("名称"), row)); }

@@ -46,6 +46,21 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                   int col, int row, const CString& text, IDataObject* data) {
+    NMVGRID record;
+    record.hdr.hwndFrom = grid.GetSafeHwnd();
+    record.hdr.idFrom = gridId;
+    record.hdr.code = code;
+    record.col = col;
+    record.row = row;
+    record.text = text;
+    record.dataObject = data;
+    record.checkState = -1;
+    owner.SendMessage(WM_NOTIFY, gridId, reinterpret_cast<LPARAM>(&record));
+    return record.checkState;
+}
+
 std::unique_ptr<CLombDoc> LoadSample() {
     auto doc = std::make_unique<CLombDoc>();
     content::LoadImage(*doc, "Samples", "sample.tnd");
@@ -289,15 +304,7 @@ void QuotaRowsViewTest::Command(unsigned id) {
 
 void QuotaRowsViewTest::Notify(UINT code, int col, int row, const CString& text,
                                IDataObject* data) {
-    NMVGRID record;
-    record.hdr.hwndFrom = Grid().GetSafeHwnd();
-    record.hdr.idFrom = IDC_DE_GRID;
-    record.hdr.code = code;
-    record.col = col;
-    record.row = row;
-    record.text = text;
-    record.dataObject = data;
-    Rows().SendMessage(WM_NOTIFY, IDC_DE_GRID, reinterpret_cast<LPARAM>(&record));
+    SendGridNotify(Rows(), Grid(), IDC_DE_GRID, code, col, row, text, data);
     driver.Pump();
 }
 

@@ -25,6 +25,11 @@ void RegisterProgramResources();
 // A file's bytes (empty when it cannot be read), and a file written with the bytes.
 std::string FileBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Sends the grid's owner the notification for the cell, as the grid does; the check state the
+// owner answered (-1 when it answered none).
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                       int col, int row, const CString& text = CString(),
+                       IDataObject* data = nullptr);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // The first item of the list, depth first, that the test accepts.

@@ -178,6 +178,8 @@ void CDeRowsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     case kHintRecordRemoving:
         // The record may hold the item: then the document has no current item any more.
         if (doc->m_pCurXm != m_pItem) {
+            if (doc->m_pInsertTarget == m_pItem)
+                doc->m_pInsertTarget = nullptr; // the pickers never insert into a removed item
             m_pItem = nullptr;
             m_drag = QuotaRowDrag();
         }

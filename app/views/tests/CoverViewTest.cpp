@@ -100,20 +100,45 @@ TEST_F(CoverViewTest, EachFieldIsStoredAsItIsTyped) {
         const char* typed;
         std::function<std::string()> stored;
     } cases[] = {
-        {IDC_INFO_CAPACITY, "", [this] { return std::to_string(int(doc->m_docinfo.m_fCapacity)); }},
+        {IDC_INFO_CAPACITY, "630", [this] { return std::to_string(int(doc->m_docinfo.m_fCapacity)); }},
         {IDC_INFO_INDEX_NO, "-7", [this] { return std::string(doc->m_docinfo.m_strIndexNo.c_str()); }},
         {IDC_INFO_DATE, "2024", [this] { return std::string(doc->m_docinfo.m_strCompileDate.c_str()); }},
         {IDC_INFO_REMARK, "备", [this] { return std::string(doc->m_docinfo.m_strRemark.c_str()); }},
+        {IDC_INFO_BUILDER, "施工", [this] { return std::string(doc->m_docinfo.m_strBuilderOrg.c_str()); }},
+        {IDC_INFO_DESIGNER, "设计", [this] { return std::string(doc->m_docinfo.m_strDesignOrg.c_str()); }},
+        {IDC_INFO_COMPILER_ORG, "院", [this] { return std::string(doc->m_docinfo.m_strCompilerOrg.c_str()); }},
+        {IDC_INFO_REVIEWER, "李", [this] { return std::string(doc->m_docinfo.m_strReviewer.c_str()); }},
+        {IDC_INFO_MANAGER, "王", [this] { return std::string(doc->m_docinfo.m_strManager.c_str()); }},
     };
     for (const auto& c : cases) {
         doc->SetModifiedFlag(FALSE);
         Info().SetDlgItemText(int(c.id), "");
         TypeInto(c.id, c.typed);
         EXPECT_EQ(c.stored(), *c.typed ? c.typed : "0") << c.id;
+        EXPECT_TRUE(doc->IsModified()) << c.id;
     }
     TypeInto(IDC_INFO_LINE_LENGTH, "");
     Info().SetDlgItemText(int(IDC_INFO_LINE_LENGTH), "12.5");
     EXPECT_FLOAT_EQ(doc->m_docinfo.m_fLineLength, 12.5f);
+
+    // A list entry chosen in the voltage and cost-type boxes is stored as it is chosen, while the
+    // box's own text still shows the previous one.
+    const struct {
+        unsigned id;
+        int entry;
+        const char* stored;
+        const CString& field;
+    } chosen[] = {{IDC_INFO_VOLTAGE, 3, "220KV", doc->m_docinfo.m_strVoltage},
+                  {IDC_INFO_COST_TYPE, 4, "估", doc->m_docinfo.m_strCostType}};
+    for (const auto& c : chosen) {
+        doc->SetModifiedFlag(FALSE);
+        HWND combo = Info().GetDlgItem(int(c.id))->GetSafeHwnd();
+        SendMessage(combo, CB_SETCURSEL, WPARAM(c.entry), 0);
+        Info().SendMessage(WM_COMMAND, MAKEWPARAM(c.id, CBN_SELCHANGE), LPARAM(combo));
+        driver.Pump();
+        EXPECT_EQ(c.field, CString(c.stored)) << c.id;
+        EXPECT_TRUE(doc->IsModified()) << c.id;
+    }
 }
 
 TEST_F(CoverViewTest, TheProjectNameRetitlesTheRootAndTheTypeRebuildsTheOutline) {

@@ -105,7 +105,15 @@ TEST_F(LibraryPickerTest, AQuotaDoubleClickedJoinsTheItemsRowsWithNewIds) {
         ids.insert(item->m_arrDe[i]->m_nId);
     EXPECT_EQ(int(ids.size()), item->m_arrDe.GetSize());
     EXPECT_EQ(first.m_strQuotaNo, quota.m_strQuotaNo);
+    EXPECT_EQ(first.m_strName, quota.m_strName);
+    EXPECT_EQ(first.m_strUnit, quota.m_strUnit);
     EXPECT_FLOAT_EQ(first.m_fLabourPrice, float(quota.m_dLabourPrice));
+    EXPECT_FLOAT_EQ(first.m_fMaterialPrice, float(quota.m_dMaterialPrice));
+    EXPECT_FLOAT_EQ(first.m_fMachinePrice, float(quota.m_dMachinePrice));
+    EXPECT_EQ(first.m_nTerrainRow, quota.m_nTerrainRow);
+    EXPECT_EQ(first.m_bLabourTerrain, quota.m_bLabourTerrain);
+    EXPECT_EQ(first.m_nCategory, quota.m_nCategory);
+    EXPECT_FLOAT_EQ(first.m_fMaterialCoef, 1.0f);
     EXPECT_FLOAT_EQ(first.m_fLabourCoef, 1.0f);
     EXPECT_FLOAT_EQ(first.m_fMachineCoef, 1.0f);
     EXPECT_TRUE(doc->IsModified());
@@ -180,12 +188,13 @@ protected:
         std::filesystem::create_directories(m_home + "/sysdata");
         m_oldHome = GetProgramFolder().c_str();
         std::filesystem::copy_file(m_oldHome + "/dek/sdxl.dek", m_home + "/dek/sdxl.dek");
+        std::filesystem::copy_file(m_oldHome + "/dek/sdxl.dek", m_home + "/dek/copy.dek");
         std::string damaged = FileBytes(m_oldHome + "/dek/sdxl.dek");
         damaged.resize(damaged.size() / 2);
         WriteBytes(m_home + "/dek/bad.dek", damaged);
         WriteBytes(m_home + "/sysdata/dek.dat",
                    gb::FromUtf8("[dek]\n样例定额=SDXL-YS,sdxl.dek\n坏库=BAD,bad.dek\n"
-                                "外部=OUT,../sysdata/dek.dat\n空路径=EMPTY,\n"));
+                                "外部=OUT,../sysdata/dek.dat\n空路径=EMPTY,\n副本=COPY,copy.dek\n"));
         ::setenv("LOMB_HOME", m_home.c_str(), 1);
         LoadSystemData((m_home + "/sysdata").c_str(), m_home.c_str(), nullptr);
     }
@@ -229,9 +238,9 @@ TEST_F(LibraryReplacementTest, ALibraryThatDoesNotReadLeavesTheShownOne) {
 
     // A change through the chooser asks first; Cancel keeps the library, OK replaces it.
     HWND combo = picker.GetDlgItem(int(IDC_QS_LIBRARY))->GetSafeHwnd();
-    const auto choose = [&](int answer) {
+    const auto choose = [&](int answer, int entry = 1) {
         driver.AnswerMessageBox(answer);
-        SendMessage(combo, CB_SETCURSEL, 1, 0);
+        SendMessage(combo, CB_SETCURSEL, WPARAM(entry), 0);
         picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QS_LIBRARY, CBN_SELCHANGE), LPARAM(combo));
         driver.Pump();
     };
@@ -242,6 +251,18 @@ TEST_F(LibraryReplacementTest, ALibraryThatDoesNotReadLeavesTheShownOne) {
     choose(IDOK); // 坏库 again: refused after the question
     EXPECT_EQ(picker.GetLibrary(), shown);
     EXPECT_EQ(ui::GetWindowText(combo).str(), "样例定额");
+    // A library that reads replaces the shown one after the question: its root is selected and
+    // the list is empty until a chapter is chosen.
+    choose(IDOK, 4);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "装载定额库：\n\n真的要关闭当前定额库[样例定额]\n\n而重新打开定额库[副本]吗？");
+    EXPECT_EQ(picker.GetLibraryName(), CString("副本"));
+    EXPECT_EQ(ui::GetWindowText(combo).str(), "副本");
+    EXPECT_EQ(picker.GetChapter(), -1);
+    EXPECT_EQ(picker.m_list.GetItemCount(), 0);
+    EXPECT_EQ(picker.m_tree.GetSelectedItem(), picker.m_tree.GetRootItem());
+    SelectNode(picker, 1);
+    EXPECT_EQ(picker.m_list.GetItemCount(), listed);
     picker.DestroyWindow();
 }
 

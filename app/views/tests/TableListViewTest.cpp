@@ -13,6 +13,7 @@
 
 #include "platform/base/tests/FileSizeLimit.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace viewstest;
@@ -138,6 +139,73 @@ TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
         EXPECT_EQ(frame->Of("retitle").back().record, list->At(0));
         Type(0, "备注", "备注文字");
         EXPECT_EQ(Cell(0, "备注"), "备注文字");
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
+}
+
+// Every change a list stores marks the document, in every mode: typed fields (only those the
+// mode has), each record command and an import; what stores nothing leaves the flag clear.
+TEST_F(TableListViewTest, EveryStoredChangeMarksTheDocument) {
+    const TableKind kinds[] = {TableKind::towers, TableKind::materialTables,
+                               TableKind::earthworkTables, TableKind::transportTables,
+                               TableKind::feeTables};
+    for (TableKind kind : kinds) {
+        SCOPED_TRACE(InfoOf(kind).newName);
+        Open(kind);
+        const std::string path = PathOf((std::string("marked.") + InfoOf(kind).extension).c_str());
+        Command(ID_REC_APPEND);
+        Command(ID_REC_APPEND);
+        ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path)); // the new last table
+        const struct {
+            const char* kind;
+            std::function<void()> edit;
+            bool applies;
+        } cases[] = {
+            {"name typed", [&] { Type(0, "名称", "另名"); }, true},
+            {"remark typed", [&] { Type(0, "备注", "另注"); }, true},
+            {"foundations typed", [&] { Type(0, "数量", "7"); }, kind == TableKind::towers},
+            {"type chosen", [&] { Type(0, "类型", "铁塔"); }, kind == TableKind::materialTables},
+            {"inserted before", [&] { Focus(1); Command(ID_REC_INSERT_BEFORE); }, true},
+            {"inserted after", [&] { Focus(1); Command(ID_REC_INSERT_AFTER); }, true},
+            {"copied", [&] { Focus(1); Command(ID_REC_COPY); }, true},
+            {"moved down", [&] { Focus(0); Command(ID_REC_MOVEDOWN); }, true},
+            {"moved up", [&] { Focus(1); Command(ID_REC_MOVEUP); }, true},
+            {"deleted", [&] { Focus(1); driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, true},
+            {"imported",
+             [&] {
+                 // The exported table comes back under a new id with its stored name.
+                 const std::vector<int> ids = Ids();
+                 const int count = list->Count();
+                 ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, path));
+                 ASSERT_EQ(list->Count(), count + 1);
+                 EXPECT_EQ(std::count(ids.begin(), ids.end(), IdOf(list->At(count))), 0);
+                 EXPECT_EQ(Cell(count, "名称"), InfoOf(kind).newName);
+             },
+             true},
+            {"appended", [&] { Command(ID_REC_APPEND); }, true},
+            {"all deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_CLEAR); }, true},
+        };
+        for (const auto& c : cases) {
+            if (!c.applies)
+                continue;
+            doc->SetModifiedFlag(FALSE);
+            c.edit();
+            EXPECT_TRUE(doc->IsModified()) << c.kind;
+        }
+        // The list is empty now: delete all changes nothing, export is off, insert appends.
+        ASSERT_EQ(list->Count(), 0);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), -1);
+        doc->SetModifiedFlag(FALSE);
+        driver.AnswerMessageBox(IDOK);
+        Command(ID_REC_CLEAR);
+        Command(ID_REC_EXPORT);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(view->IsRecordCommandEnabled(ID_REC_EXPORT));
+        Command(ID_REC_INSERT_BEFORE);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(Cell(0, "名称"), InfoOf(kind).newName);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), 0);
         frame->DestroyWindow();
         frame = nullptr;
     }

@@ -330,10 +330,11 @@ void CRichNotesPage::ExportRtf() {
 void CRichNotesPage::OnToolTip(UINT, NMHDR* header, LRESULT* result) {
     *result = 0;
     auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    // The tip is cut to the 79 bytes of its stored form; its UTF-8 form may not fit the request's
+    // own 80 bytes, so the request is given the page's copy, which lives until the next tip.
     m_strTip = ToolTipOfCommand(UINT(header->idFrom));
-    std::strncpy(info->szText, m_strTip.c_str(), sizeof(info->szText) - 1);
-    info->szText[sizeof(info->szText) - 1] = '\0';
-    info->lpszText = info->szText;
+    info->szText[0] = '\0';
+    info->lpszText = const_cast<char*>(m_strTip.c_str());
 }
 
 CString ToolTipOfCommand(UINT id) {

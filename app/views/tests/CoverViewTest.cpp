@@ -3,8 +3,10 @@
 #include "ViewsTestSupport.h"
 
 #include "app/common/CommonIds.h"
+#include "app/common/CommonResources.h"
 #include "app/views/FirstPropertyView.h"
 #include "app/views/ViewsIds.h"
+#include "app/views/ViewsResources.h"
 
 #include "platform/base/Gb18030.h"
 #include "platform/base/tests/FileSizeLimit.h"
@@ -14,6 +16,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Resources.h"
 
 #include <string>
 
@@ -282,6 +286,36 @@ TEST_F(CoverViewTest, ExportedRtfKeepsTheOldFileWhenTheWriteFails) {
     }
     EXPECT_EQ(FileBytes(path), "old contents");
     EXPECT_GT(driver.MessageBoxes().size(), boxes);
+}
+
+// A tip longer than its 79 stored bytes reaches the tooltip cut there, whole characters only,
+// however long its UTF-8 form is.
+TEST_F(CoverViewTest, ALongTooltipIsCutToWholeCharacters) {
+    static constexpr UINT kLongTipId = 40990;
+    std::string longTip;
+    for (int i = 0; i < 45; ++i)
+        longTip += "长";
+    const auto registerWith = [](const char* extra) {
+        ui::ModuleResources resources;
+        AddCommonResources(resources);
+        AddViewsResources(resources);
+        if (extra)
+            resources.strings[kLongTipId] = extra;
+        ui::RegisterResources("lomb", std::move(resources), true);
+    };
+    registerWith(("长提示\n" + longTip).c_str());
+    Open();
+    ShowNotes();
+    NMTTDISPINFO info;
+    info.hdr.hwndFrom = Notes().m_notes.GetSafeHwnd();
+    info.hdr.idFrom = kLongTipId;
+    info.hdr.code = TTN_GETDISPINFO;
+    Notes().SendMessage(WM_NOTIFY, kLongTipId, reinterpret_cast<LPARAM>(&info));
+    registerWith(nullptr);
+    ASSERT_NE(info.lpszText, nullptr);
+    const std::string shown = info.lpszText;
+    EXPECT_EQ(shown, longTip.substr(0, 39 * 3)) << "39 characters of two stored bytes each";
+    EXPECT_LE(gb::ByteLength(shown), 79u);
 }
 
 TEST(NotesToolTipTest, TheTooltipIsTheTextAfterTheNewlineWithinItsBuffer) {

@@ -80,6 +80,10 @@ protected:
         return -1;
     }
 
+    static constexpr TableKind kAllKinds[] = {TableKind::towers, TableKind::materialTables,
+                                              TableKind::earthworkTables, TableKind::transportTables,
+                                              TableKind::feeTables};
+
     std::unique_ptr<TableList> list;
     JsbView* view = nullptr;
 };
@@ -87,10 +91,7 @@ protected:
 // Every mode: the rows are the list's tables; new, insert, copy, delete and move keep the tree's
 // nodes beside the right tables and mark the document.
 TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
-    const TableKind kinds[] = {TableKind::towers, TableKind::materialTables,
-                               TableKind::earthworkTables, TableKind::transportTables,
-                               TableKind::feeTables};
-    for (TableKind kind : kinds) {
+    for (TableKind kind : kAllKinds) {
         SCOPED_TRACE(InfoOf(kind).newName);
         Open(kind);
         const int count = list->Count();
@@ -147,10 +148,7 @@ TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
 // Every change a list stores marks the document, in every mode: typed fields (only those the
 // mode has), each record command and an import; what stores nothing leaves the flag clear.
 TEST_F(TableListViewTest, EveryStoredChangeMarksTheDocument) {
-    const TableKind kinds[] = {TableKind::towers, TableKind::materialTables,
-                               TableKind::earthworkTables, TableKind::transportTables,
-                               TableKind::feeTables};
-    for (TableKind kind : kinds) {
+    for (TableKind kind : kAllKinds) {
         SCOPED_TRACE(InfoOf(kind).newName);
         Open(kind);
         const std::string path = PathOf((std::string("marked.") + InfoOf(kind).extension).c_str());

@@ -8,6 +8,7 @@
 #include "app/model/QuotaLibrary.h"
 #include "app/model/QuotaRows.h"
 #include "app/model/SystemData.h"
+#include "app/views/CellText.h"
 #include "app/views/MaterialSelectDlg.h"
 #include "app/views/QuotaSelectDlg.h"
 #include "app/views/ViewsIds.h"
@@ -159,13 +160,48 @@ TEST_F(LibraryPickerTest, MaterialsAreSearchedAndEquipmentIsPricedAsEquipment) {
     picker.Search("", false);
     EXPECT_EQ(picker.GetShown().size(), 3u) << "an empty text searches nothing";
 
+    // The same through the "查询" tab: the name box and the check box are read, the code box
+    // never is.
+    const auto searchTab = [&](const char* name, const char* code, bool onlyShown) {
+        picker.SetDlgItemText(int(IDC_MS_NAME), name);
+        picker.SetDlgItemText(int(IDC_MS_CODE), code);
+        picker.CheckDlgButton(int(IDC_MS_ONLY_SHOWN), onlyShown ? BST_CHECKED : BST_UNCHECKED);
+        picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MS_SEARCH, BN_CLICKED),
+                           LPARAM(picker.GetDlgItem(int(IDC_MS_SEARCH))->GetSafeHwnd()));
+        driver.Pump();
+        return picker.GetShown().size();
+    };
+    EXPECT_EQ(searchTab("lgj", "ZC9999", false), 3u);
+    EXPECT_EQ(searchTab("300", "", true), 1u);
+    EXPECT_EQ(searchTab("lgj", "", true), 1u) << "narrowed further, never widened";
+    EXPECT_EQ(searchTab("lgj", "", false), 3u);
+    EXPECT_EQ(picker.m_list.GetItemCount(), 3);
+    // Found materials show their loss with two decimals and no transport category; a catalogue
+    // node's with three and the category's name.
+    const zcjg& found = *picker.GetShown()[0];
+    EXPECT_EQ(picker.m_list.GetItemText(0, 6), FormattedNumber("%.2f", found.m_fLoss));
+    EXPECT_EQ(picker.m_list.GetItemText(0, 7), CString());
+    const CZcglDoc& library = *picker.GetLibrary();
+    int node = -1;
+    for (int n = 0; n < library.m_arrZcml.GetSize() && node < 0; ++n)
+        if (library.m_arrZcml[n]->m_arrZcjg.GetSize() > 0)
+            node = n;
+    ASSERT_GE(node, 0);
+    SelectNode(picker, node);
+    const zcjg& listed = *library.m_arrZcml[node]->m_arrZcjg[0];
+    ASSERT_EQ(picker.GetShown().size(), size_t(library.m_arrZcml[node]->m_arrZcjg.GetSize()));
+    EXPECT_EQ(picker.m_list.GetItemText(0, 6), FormattedNumber("%.3f", listed.m_fLoss));
+    EXPECT_EQ(picker.m_list.GetItemText(0, 7), GetTransportCategoryName(listed.m_nTransportCategory));
+
     picker.Search("断路器", false);
     ASSERT_EQ(picker.GetShown().size(), 1u);
     const zcjg& breaker = *picker.GetShown()[0];
     ASSERT_LT(breaker.m_nTransportCategory, 0);
     SelectRow(picker, 0);
     const int rows = item->m_arrDe.GetSize();
+    const size_t boxes = driver.MessageBoxes().size();
     EXPECT_TRUE(picker.InsertSelected());
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes) << "a project item takes equipment unasked";
     ASSERT_EQ(item->m_arrDe.GetSize(), rows + 1);
     de& row = *item->m_arrDe[rows];
     EXPECT_EQ(row.m_nCategory, 3);

@@ -24,18 +24,18 @@ constexpr TableKindInfo kTableKinds[] = {
 };
 
 // What the five table classes share, reached by kind.
-template <class T> struct TableOps {
+template <class T> struct CalcTableOps {
     static T* New(int id, const CString& name) { return new T(id, name); }
     static T* Copy(int id, const T& source) { return new T(id, source); }
     static CString& Name(T& table) { return table.m_strName; }
     static CString& Remark(T& table) { return table.m_strRemark; }
 };
 
-template <class T> T& TableAt(CObArray& tables, int index) {
+template <class T> T& CalcTableAt(CObArray& tables, int index) {
     return *static_cast<T*>(tables.GetAt(index));
 }
 
-template <class F> auto ByKind(TableKind kind, F&& f) {
+template <class F> auto WithTableClass(TableKind kind, F&& f) {
     switch (kind) {
     case TableKind::towers:
         return f(static_cast<gt*>(nullptr));
@@ -133,15 +133,15 @@ bool TableList::FieldText(int index, const CString& field, CString& text) const 
         text.Format("%d", index + 1);
         return true;
     }
-    return ByKind(m_kind, [&](auto* kind) {
+    return WithTableClass(m_kind, [&](auto* kind) {
         using T = std::remove_pointer_t<decltype(kind)>;
-        T& table = TableAt<T>(Tables(), index);
+        T& table = CalcTableAt<T>(Tables(), index);
         if (field == "名称") {
-            text = TableOps<T>::Name(table);
+            text = CalcTableOps<T>::Name(table);
             return true;
         }
         if (field == "备注") {
-            text = TableOps<T>::Remark(table);
+            text = CalcTableOps<T>::Remark(table);
             return true;
         }
         if constexpr (std::is_same_v<T, gt>) {
@@ -165,11 +165,11 @@ bool TableList::FieldText(int index, const CString& field, CString& text) const 
 bool TableList::StoreField(int index, const CString& field, const CString& text) {
     if (!At(index))
         return false;
-    return ByKind(m_kind, [&](auto* kind) {
+    return WithTableClass(m_kind, [&](auto* kind) {
         using T = std::remove_pointer_t<decltype(kind)>;
-        T& table = TableAt<T>(Tables(), index);
-        CString* stored = field == "名称"   ? &TableOps<T>::Name(table)
-                          : field == "备注" ? &TableOps<T>::Remark(table)
+        T& table = CalcTableAt<T>(Tables(), index);
+        CString* stored = field == "名称"   ? &CalcTableOps<T>::Name(table)
+                          : field == "备注" ? &CalcTableOps<T>::Remark(table)
                                             : nullptr;
         if constexpr (std::is_same_v<T, clb>) {
             if (field == "类型")
@@ -196,9 +196,9 @@ bool TableList::StoreField(int index, const CString& field, const CString& text)
 
 CObject* TableList::InsertNew(int index) {
     int* counter = Counter();
-    CObject* table = ByKind(m_kind, [&](auto* kind) -> CObject* {
+    CObject* table = WithTableClass(m_kind, [&](auto* kind) -> CObject* {
         using T = std::remove_pointer_t<decltype(kind)>;
-        return TableOps<T>::New((*counter)++, InfoOf(m_kind).newName);
+        return CalcTableOps<T>::New((*counter)++, InfoOf(m_kind).newName);
     });
     if (At(index))
         Tables().InsertAt(index, table);
@@ -211,9 +211,9 @@ CObject* TableList::CopyAt(int index) {
     if (!At(index))
         return nullptr;
     int* counter = Counter();
-    CObject* copy = ByKind(m_kind, [&](auto* kind) -> CObject* {
+    CObject* copy = WithTableClass(m_kind, [&](auto* kind) -> CObject* {
         using T = std::remove_pointer_t<decltype(kind)>;
-        return TableOps<T>::Copy((*counter)++, TableAt<T>(Tables(), index));
+        return CalcTableOps<T>::Copy((*counter)++, CalcTableAt<T>(Tables(), index));
     });
     Tables().InsertAt(index + 1, copy);
     return copy;
@@ -260,7 +260,7 @@ bool TableList::Move(int from, int to) {
 
 CObject* TableList::Import(CFile& file) {
     int* counter = Counter();
-    return ByKind(m_kind, [&](auto* kind) -> CObject* {
+    return WithTableClass(m_kind, [&](auto* kind) -> CObject* {
         using T = std::remove_pointer_t<decltype(kind)>;
         std::unique_ptr<T> table = ReadSideRecord<T>(file);
         table->m_nId = (*counter)++;

@@ -33,7 +33,7 @@ constexpr FeeItemRate kFeeItemRates[] = {
 constexpr const char* kClassMarks = "归类标记";
 
 template <class Table>
-auto FindField(const Table& table, const CString& field) -> decltype(&table[0]) {
+auto FindFeeItemField(const Table& table, const CString& field) -> decltype(&table[0]) {
     for (const auto& entry : table)
         if (field == entry.field)
             return &entry;
@@ -44,7 +44,7 @@ bool IsFeeItemRow(const qfb& table, int index) {
     return index >= 0 && index < table.m_arrQf.GetSize();
 }
 
-float RateOfText(const CString& text) {
+float FeeRateOfText(const CString& text) {
     return RoundedToFormat("%.3f", std::atof(text.c_str()));
 }
 
@@ -55,11 +55,11 @@ bool FeeItemCellText(const qf& item, int index, const CString& field, CString& t
         text.Format("%d", index + 1);
         return true;
     }
-    if (const FeeItemText* entry = FindField(kFeeItemTexts, field)) {
+    if (const FeeItemText* entry = FindFeeItemField(kFeeItemTexts, field)) {
         text = item.*entry->member;
         return true;
     }
-    if (const FeeItemRate* entry = FindField(kFeeItemRates, field)) {
+    if (const FeeItemRate* entry = FindFeeItemField(kFeeItemRates, field)) {
         text = NumberCellText("%.3f", item.*entry->member);
         return true;
     }
@@ -92,15 +92,15 @@ bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString
     if (!IsFeeItemRow(table, index))
         return false;
     qf& item = *table.m_arrQf[index];
-    if (const FeeItemText* entry = FindField(kFeeItemTexts, field)) {
+    if (const FeeItemText* entry = FindFeeItemField(kFeeItemTexts, field)) {
         if (item.*entry->member == text)
             return false;
         item.*entry->member = text;
         return true;
     }
     if (field == "安装费率" || field == "土石费率") {
-        const FeeItemRate* entry = FindField(kFeeItemRates, field);
-        const float rate = RateOfText(text);
+        const FeeItemRate* entry = FindFeeItemField(kFeeItemRates, field);
+        const float rate = FeeRateOfText(text);
         if (item.*entry->member == rate)
             return false;
         item.*entry->member = rate;
@@ -171,7 +171,7 @@ bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text) {
         return true;
     }
     float* rate = FeeTableRate(table, field);
-    const float value = RateOfText(text);
+    const float value = FeeRateOfText(text);
     if (*rate == value)
         return false;
     *rate = value;

@@ -30,7 +30,7 @@ const CLibraryPicker::Layout kMaterialPickerLayout = {
 constexpr unsigned kSearchControls[] = {IDC_MS_CODE_LABEL, IDC_MS_CODE, IDC_MS_NAME_LABEL,
                                         IDC_MS_NAME, IDC_MS_SEARCH, IDC_MS_ONLY_SHOWN};
 
-std::string CaseOf(const std::string& text, int (*convert)(int)) {
+std::string MaterialFilterInCase(const std::string& text, int (*convert)(int)) {
     std::string converted = text;
     for (char& c : converted)
         if (static_cast<unsigned char>(c) < 0x80)
@@ -50,8 +50,8 @@ bool MaterialMatches(const zcjg& material, const std::string& typed, const std::
 std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const CString& text,
                                          const std::vector<const zcjg*>* within) {
     const std::string typed = text.c_str();
-    const std::string upper = CaseOf(typed, std::toupper);
-    const std::string lower = CaseOf(typed, std::tolower);
+    const std::string upper = MaterialFilterInCase(typed, std::toupper);
+    const std::string lower = MaterialFilterInCase(typed, std::tolower);
     std::vector<const zcjg*> found;
     if (within) {
         for (const zcjg* material : *within)

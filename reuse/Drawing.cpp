@@ -170,6 +170,16 @@ void DrawTextInRect(HDC dc, const char* text, const RECT& rect, int textAlign, B
     DrawText(dc, text ? text : "", -1, &r, flags);
 }
 
+int TextLinesInRect(HDC dc, const char* text, int width, int textAlign, BOOL wordWrap,
+                    std::vector<gdi::TextLine>& lines) {
+    int available = width;
+    TEXTMETRIC tm;
+    if ((textAlign & 4) && GetTextMetrics(dc, &tm) && tm.tmItalic)
+        available -= tm.tmExternalLeading;
+    return gdi::GetTextLines(dc, text ? text : "", -1, std::max(available, 0),
+                             TextFormatFlags(textAlign, wordWrap, FALSE), lines);
+}
+
 namespace {
 
 int SingleLineWidth(HDC dc, const std::string& text) {

@@ -19,8 +19,13 @@
 #include "platform/gdi/Handles.h"
 
 #include <cstddef>
+#include <vector>
 
 struct IPicture;
+
+namespace gdi {
+struct TextLine;
+}
 
 namespace FVReuse {
 
@@ -76,6 +81,11 @@ SIZE MeasureText(HDC dc, const char* text, BOOL wordWrap, BOOL externalLeading, 
 // the font's external leading, so that its slanted last character stays inside.
 void DrawTextInRect(HDC dc, const char* text, const RECT& rect, int textAlign, BOOL wordWrap,
                     BOOL endEllipsis);
+// The lines DrawTextInRect lays a text out in at the rectangle's width (offsets into the text),
+// and the height of one line: drawing each line by itself in a rectangle of its own, at the
+// alignment without word wrap, shows what drawing the whole text does.
+int TextLinesInRect(HDC dc, const char* text, int width, int textAlign, BOOL wordWrap,
+                    std::vector<gdi::TextLine>& lines);
 
 // The smallest size, in points, a number is drawn in to fit its rectangle.
 constexpr int kNumberFloorPoints = 6;

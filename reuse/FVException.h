@@ -10,7 +10,7 @@
 
 namespace FVReuse {
 
-// Ids of the engine module's messages. The designer registers its own ids beside them.
+// Ids of the report modules' messages: the engine's first, the designer's (IDS_FVD_) after them.
 enum FVStringId : UINT {
     IDS_FV_UNPARSABLE_DATA_LINE = 104, // '%s': the offending line
     IDS_FV_UNKNOWN_ERROR = 112,
@@ -50,6 +50,31 @@ enum FVStringId : UINT {
     IDS_FV_CSV_SEPARATOR_UNUSABLE = 187,
     IDS_FV_TOO_MANY_PAGES = 160,
     IDS_FV_SUBREPORT_TOO_DEEP = 161,
+
+    // The designer module's messages (its own table; the texts are registered by fvdes30).
+    IDS_FVD_NAME_EMPTY = 147,
+    IDS_FVD_NAME_DUPLICATE = 149,    // '%s': the name
+    IDS_FVD_NO_SUCH_COLUMN = 150,    // '%s': the column name
+    IDS_FVD_NO_SUCH_PARAMETER = 151, // '%s': the parameter name
+    IDS_FVD_NO_SUCH_FIELD = 152,     // '%s': the field name
+    IDS_FVD_GRID_COLS_RANGE = 154,
+    IDS_FVD_GRID_ROWS_RANGE = 155,
+    IDS_FVD_NOT_A_FLAG_SET = 157, // '%s': the piece
+    IDS_FVD_NOT_A_POINT = 158,    // '%s': the text
+    IDS_FVD_CLIPBOARD_FORMAT = 267,
+    IDS_FVD_PASTE_PAGE_HEADER = 268,
+    IDS_FVD_PASTE_PAGE_FOOTER = 269,
+    IDS_FVD_PASTE_DETAIL_GRID = 270,
+    IDS_FVD_PASTE_RECORDSET = 271,
+    IDS_FVD_PASTE_REPORT = 272,
+    IDS_FVD_PASTE_SKIPPED_BOXES = 273,
+    IDS_FVD_NOT_AN_INTEGER = 401, // '%s': the text
+    IDS_FVD_NOT_A_NUMBER = 402,   // '%s': the text
+    IDS_FVD_INTEGER_RANGE = 403,  // '%s': the text
+    IDS_FVD_NO_ENGINE = 404,
+    IDS_FVD_REBUILD_FAILED = 405,
+    IDS_FVD_UNDO_INCONSISTENT = 406,
+    IDS_FVD_TRANSFER_FAILED = 407,
 };
 
 struct FVStringEntry {

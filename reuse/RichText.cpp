@@ -13,6 +13,7 @@ namespace FVReuse {
 namespace {
 
 HWND g_hidden = nullptr;
+unsigned g_serial = 0;
 
 struct Bytes {
     const char* data;
@@ -78,7 +79,12 @@ HWND HiddenRichEdit() {
     return g_hidden;
 }
 
+unsigned RichTextSerial() {
+    return g_serial;
+}
+
 void SetRichText(const char* text, int length, BOOL plainText) {
+    ++g_serial;
     HWND hidden = HiddenRichEdit();
     if (!hidden)
         return;
@@ -105,6 +111,7 @@ std::string GetRichText(BOOL plainText) {
 }
 
 void SetRichTextColor(COLORREF color) {
+    ++g_serial;
     HWND hidden = HiddenRichEdit();
     CHARFORMAT format;
     format.dwMask = CFM_COLOR;

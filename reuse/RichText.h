@@ -33,6 +33,9 @@ void SetRichText(const char* text, int length, BOOL plainText);
 std::string GetRichText(BOOL plainText);
 // Gives all of the content the text colour.
 void SetRichTextColor(COLORREF color);
+// Counts what SetRichText and SetRichTextColor put in: while it stays the same, the window holds
+// what it held, and so does its layout.
+unsigned RichTextSerial();
 // The height the content needs at the width, plus one pixel; 0 when there is no content.
 int MeasureRichTextHeight(HDC dc, int width);
 // Draws the content into the rectangle: the lines that fit wholly, the context's state kept.

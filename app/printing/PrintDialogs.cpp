@@ -8,6 +8,7 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 
 #include <algorithm>
@@ -130,6 +131,10 @@ void CPrintColumnsDlg::OnCheckChange() {
 
 // ---- CReportLoadDlg
 
+BEGIN_MESSAGE_MAP(CReportLoadDlg, CDialog)
+ON_BN_CLICKED(IDC_LOAD_REPORT_FILE, &CReportLoadDlg::OnLoadFile)
+END_MESSAGE_MAP()
+
 CReportLoadDlg::CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent)
     : CDialog(IDD_REPORT_LOAD, parent), m_catalogue(catalogue) {}
 
@@ -149,6 +154,19 @@ BOOL CReportLoadDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CReportLoadDlg::OnLoadFile() {
+    CFileDialog dialog(TRUE, "rpt", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Tarn报表文件 (*.rpt)|*.rpt|所有文件 (*.*)|*.*||", this);
+    dialog.SetTitle("装载报表文件");
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strFile = dialog.GetPathName();
+    // The row selected says which form the file lays out when the file does not say it itself.
+    const int row = m_list.GetCurSel();
+    m_nFileKind = row >= 0 && size_t(row) < m_catalogue.size() ? m_catalogue[row].m_nReportKind : 0;
+    OnOK();
+}
+
 void CReportLoadDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
@@ -156,6 +174,27 @@ void CReportLoadDlg::OnOK() {
     for (int row = 0; row < m_list.GetCount() && size_t(row) < m_catalogue.size(); ++row)
         if (m_list.GetCheck(row) == BST_CHECKED)
             m_chosen.push_back(size_t(row));
+    EndDialog(IDOK);
+}
+
+// ---- CReportNameDlg
+
+CReportNameDlg::CReportNameDlg(CWnd* parent) : CDialog(IDD_REPORT_NAME, parent) {}
+
+void CReportNameDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_REPORT_NAME, m_strName);
+}
+
+void CReportNameDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    m_strName.Trim();
+    if (m_strName.IsEmpty()) {
+        MessageBox("请输入报表格式的名称。", "报表格式名称", MB_OK | MB_ICONINFORMATION);
+        GotoDlgCtrl(GetDlgItem(IDC_REPORT_NAME));
+        return;
+    }
     EndDialog(IDOK);
 }
 
@@ -318,7 +357,10 @@ void CContinuousPrintDlg::OnGivenPages() {
 void CContinuousPrintDlg::OnOK() {
     if (!StoreIntoPrinter())
         return;
-    if (m_document) {
+    // The document keeps the numbering of its set; only a change of it marks the document.
+    if (m_document && (m_document->m_nReserved2 != m_nStartPage ||
+                       m_document->m_nReserved3 != m_nTotalPages ||
+                       m_document->m_nReserved4 != m_nTotalPagesMode)) {
         m_document->m_nReserved2 = m_nStartPage;
         m_document->m_nReserved3 = m_nTotalPages;
         m_document->m_nReserved4 = m_nTotalPagesMode;

@@ -61,22 +61,39 @@ private:
     CCheckListBox m_list;
 };
 
-// "装载报表": the catalogue rows to add to the report list.
+// "装载报表": the catalogue rows to add to the report list, and a report file ("*.rpt") to add
+// after them, chosen with "从文件装载...", which also ends the dialog.
 class CReportLoadDlg : public CDialog {
 public:
     CReportLoadDlg(const std::vector<ReportCatalogueEntry>& catalogue, CWnd* parent = nullptr);
 
     int m_bClearFirst = 0;        // "清空原有报表全部重新载入"
     std::vector<size_t> m_chosen; // the checked catalogue rows, in order
+    CString m_strFile;            // the report file chosen, or empty
+    int m_nFileKind = 0;          // the kind of the row selected when the file was chosen
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+    void OnLoadFile();
 
 private:
     const std::vector<ReportCatalogueEntry>& m_catalogue;
     CCheckListBox m_list;
+};
+
+// "报表格式名称": the name a report format is kept under; an empty name is refused.
+class CReportNameDlg : public CDialog {
+public:
+    explicit CReportNameDlg(CWnd* parent = nullptr);
+
+    CString m_strName; // shown, and the name typed after IDOK (without surrounding blanks)
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
 };
 
 // "连续打印": the printer's page set-up, the copies, the pages and the page numbering of one

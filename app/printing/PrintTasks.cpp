@@ -16,6 +16,8 @@
 #include "platform/com/Variant.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 
 bool KindHasPrintObject(int kind) {
@@ -137,6 +139,51 @@ bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
 
 namespace {
 
+// Whether the byte can continue a name of an expression (ASCII letters, digits, "_" and the bytes
+// of other characters).
+bool IsNameByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte) || c == '_';
+}
+
+} // namespace
+
+CString PageNumberText(const CString& format, int totalPages) {
+    if (totalPages != 0)
+        return format;
+    static constexpr std::string_view kTotal = "总页号";
+    static constexpr std::string_view kOwnCount = "SystemVar(PageCount)";
+    const std::string_view text = format.view();
+    std::string result;
+    size_t position = 0;
+    // Only whole names inside the box's expressions "[#...#]".
+    for (size_t open = text.find("[#"); open != std::string_view::npos;
+         open = text.find("[#", position)) {
+        const size_t close = text.find("#]", open + 2);
+        if (close == std::string_view::npos)
+            break;
+        result += text.substr(position, open + 2 - position);
+        const std::string_view expression = text.substr(open + 2, close - open - 2);
+        size_t from = 0;
+        for (size_t at = expression.find(kTotal); at != std::string_view::npos;
+             at = expression.find(kTotal, at + kTotal.size())) {
+            const size_t end = at + kTotal.size();
+            if ((at > 0 && IsNameByte(expression[at - 1])) ||
+                (end < expression.size() && IsNameByte(expression[end])))
+                continue;
+            result += expression.substr(from, at - from);
+            result += kOwnCount;
+            from = end;
+        }
+        result += expression.substr(from);
+        position = close;
+    }
+    result += text.substr(position);
+    return CString(std::move(result));
+}
+
+namespace {
+
 // Calls visit for every leaf title cell of the report in title order.
 void ForEachTitleLeaf(IFolvoReport* report, const std::function<void(IFVColumnTitleCell&)>& visit) {
     CComPtr<IFVDetailGrid> grid;
@@ -171,6 +218,95 @@ void ForEachTitleLeaf(IFolvoReport* report, const std::function<void(IFVColumnTi
 }
 
 } // namespace
+
+struct TemplateParameterValues::Value {
+    CString name;
+    CComVariant value;
+};
+
+namespace {
+
+// The report's parameters in their order; empty without a collection.
+std::vector<CComPtr<IFVParameter>> ParametersOf(IFolvoReport* report) {
+    std::vector<CComPtr<IFVParameter>> parameters;
+    CComPtr<IFVParameters> collection;
+    LONG count = 0;
+    if (!report || FAILED(report->get_Parameters(&collection)) || !collection ||
+        FAILED(collection->get_Count(&count)))
+        return parameters;
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IFVParameter> parameter;
+        if (SUCCEEDED(collection->_ItemByNumber(i, &parameter)) && parameter)
+            parameters.push_back(parameter);
+    }
+    return parameters;
+}
+
+CString NameOf(IFVParameter* parameter) {
+    CComBSTR name;
+    parameter->get_Name(&name);
+    return name.ToCString();
+}
+
+} // namespace
+
+TemplateParameterValues TemplateParameterValues::Of(IFolvoReport* report) {
+    TemplateParameterValues values;
+    for (const CComPtr<IFVParameter>& parameter : ParametersOf(report)) {
+        auto value = std::make_shared<Value>();
+        value->name = NameOf(parameter);
+        parameter->get_Value(&value->value);
+        values.m_values.push_back(std::move(value));
+    }
+    return values;
+}
+
+void TemplateParameterValues::Take(IFolvoReport* report, const CString& name) {
+    CComPtr<IFVParameter> parameter;
+    if (!report || FAILED(report->ParameterByName(CComBSTR(name), &parameter)) || !parameter)
+        return;
+    auto value = std::make_shared<Value>();
+    value->name = name;
+    parameter->get_Value(&value->value);
+    for (auto& kept : m_values) {
+        if (kept->name == name) {
+            kept = std::move(value);
+            return;
+        }
+    }
+    m_values.push_back(std::move(value));
+}
+
+void TemplateParameterValues::WhileIn(IFolvoReport* report,
+                                      const std::function<void()>& keep) const {
+    if (!report)
+        return;
+    // Each parameter by its place, or by its name when the parameters changed since.
+    const std::vector<CComPtr<IFVParameter>> parameters = ParametersOf(report);
+    std::vector<std::pair<CComPtr<IFVParameter>, CComVariant>> present;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        CComPtr<IFVParameter> parameter;
+        if (i < parameters.size() && NameOf(parameters[i]) == m_values[i]->name)
+            parameter = parameters[i];
+        else
+            report->ParameterByName(CComBSTR(m_values[i]->name), &parameter);
+        if (!parameter)
+            continue;
+        CComVariant now;
+        parameter->get_Value(&now);
+        parameter->put_Value(m_values[i]->value);
+        present.emplace_back(parameter, std::move(now));
+    }
+    keep();
+    for (auto& [parameter, now] : present)
+        parameter->put_Value(now);
+}
+
+CString TemplateParameterValues::TemplateText(IFolvoReport* report) const {
+    CComBSTR text;
+    WhileIn(report, [&] { report->SaveToStr(&text); });
+    return text.ToCString();
+}
 
 std::vector<PrintColumn> CollectPrintColumns(IFolvoReport* report) {
     std::vector<PrintColumn> columns;
@@ -207,6 +343,44 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
     auto* entry = new PrintList;
     entry->m_nReportKind = row.m_nReportKind;
     entry->m_strName = row.m_strName;
+    entry->m_bChecked = 1;
+    entry->m_strTemplate = text.ToCString();
+    return entry;
+}
+
+PrintList* NewReportFileEntry(IFolvoReport* report, const CString& path,
+                              const std::vector<ReportCatalogueEntry>& catalogue, int kind,
+                              CString& failure) {
+    // A template is some ten kilobytes; a file many times that, a device or a pipe is not one.
+    constexpr std::uintmax_t kMaxReportFileBytes = 16u << 20;
+    std::error_code error;
+    const std::filesystem::path file(path.str());
+    if (!std::filesystem::is_regular_file(file, error) ||
+        std::filesystem::file_size(file, error) > kMaxReportFileBytes || error) {
+        failure = crt::Format("报表文件无法读取！\n文件名称：[%s]不是报表格式文件。", path.c_str());
+        return nullptr;
+    }
+    BOOL loaded = FALSE;
+    CComBSTR text, name;
+    if (!report || FAILED(report->LoadFromFile(CComBSTR(path), &loaded)) || !loaded ||
+        FAILED(report->SaveToStr(&text))) {
+        failure = crt::Format("报表文件无法读取！\n文件名称：[%s]", path.c_str());
+        return nullptr;
+    }
+    report->get_Name(&name);
+    const auto form = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& row) {
+        return row.m_strName == name.ToCString();
+    });
+    if (form != catalogue.end())
+        kind = form->m_nReportKind;
+    if (kind <= 0) {
+        failure = crt::Format("不知道报表文件[%s]是哪一种报表。\n请先在列表中选中它所属的报表，再装载它。",
+                              path.c_str());
+        return nullptr;
+    }
+    auto* entry = new PrintList;
+    entry->m_nReportKind = kind;
+    entry->m_strName = file.stem().string();
     entry->m_bChecked = 1;
     entry->m_strTemplate = text.ToCString();
     return entry;

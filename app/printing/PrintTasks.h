@@ -10,6 +10,8 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CLombDoc;
@@ -43,6 +45,29 @@ int PagesTaken(FVPrintPageType type, int pageCount);
 // others. True when the report has a "页码" box.
 bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
                         const CString& formatText);
+// The "页码" box's text for a format of the "页码" table and the total a single form is given:
+// a total of 0 is the form's own page count, which then stands for "总页号" in the format.
+CString PageNumberText(const CString& format, int totalPages);
+
+// The values of a report's parameters as a template holds them. Every data run puts the
+// document's figures into the parameters (project name, totals, the print object); a template
+// kept from the report takes these values instead, so that it keeps its layout and the page
+// numbering chosen for it, and none of the figures of the last run.
+class TemplateParameterValues {
+public:
+    // The report's values as they stand (right after its template was loaded).
+    static TemplateParameterValues Of(IFolvoReport* report);
+    // The template takes the report's present value of the parameter, when it has one.
+    void Take(IFolvoReport* report, const CString& name);
+    // The report's template text with these values in its parameters; the report keeps its own.
+    CString TemplateText(IFolvoReport* report) const;
+    // Runs keep (a save of the template) while the report's parameters hold these values.
+    void WhileIn(IFolvoReport* report, const std::function<void()>& keep) const;
+
+private:
+    struct Value;
+    std::vector<std::shared_ptr<const Value>> m_values;
+};
 
 // The printed columns of the report: the leaf title cells of its detail grid in title order
 // (group titles walked through their sub-titles), each with its text and visibility.
@@ -60,3 +85,12 @@ void ApplyPrintColumns(IFolvoReport* report, const std::vector<PrintColumn>& col
 PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& row);
 // What the user is told of a row that made no entry: its file is missing, or does not read.
 CString CatalogueFailureText(const ReportCatalogueEntry& row);
+
+// A new report-list entry for a report template file the user chose (one the desk saved, or the
+// designer's), named after the file. The file is outside input: only a regular file of a
+// template's size is read, through the report object, and it must read as a template. Its form
+// is the catalogue form whose name the report carries, else the form of kind `kind`. Null, with
+// what the user is told in `failure`, when no entry can be made.
+PrintList* NewReportFileEntry(IFolvoReport* report, const CString& path,
+                              const std::vector<ReportCatalogueEntry>& catalogue, int kind,
+                              CString& failure);

@@ -7,6 +7,7 @@ constexpr unsigned IDD_PRINT_OBJECT = 304;
 constexpr unsigned IDD_PRINT_COLUMNS = 305;
 constexpr unsigned IDD_REPORT_LOAD = 306;
 constexpr unsigned IDD_CONTINUOUS_PRINT = 307;
+constexpr unsigned IDD_REPORT_NAME = 308;
 
 // The report print dialog.
 constexpr int IDC_REPORT_LIST_FRAME = 1684;
@@ -50,6 +51,10 @@ constexpr int IDC_PRINT_COLUMN_LIST = 1676;
 // The load-report dialog.
 constexpr int IDC_LOAD_REPORT_LIST = 1680;
 constexpr int IDC_LOAD_CLEAR_FIRST = 1685;
+constexpr int IDC_LOAD_REPORT_FILE = 1751;
+
+// The report-format name dialog.
+constexpr int IDC_REPORT_NAME = 1752;
 
 // The continuous printing dialog.
 constexpr int IDC_CP_PRINTER = 1480;

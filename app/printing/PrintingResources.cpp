@@ -19,11 +19,12 @@ namespace {
 using namespace ui;
 
 constexpr DWORD kSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT;
+constexpr DWORD kBesideSpinStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS;
 // Check lists: the list box draws the rows' check boxes itself (LB_SETCHECKSTYLE).
 constexpr DWORD kCheckListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP;
 
-DialogItemTemplate Spin(int id, int x, int y, int cx, int cy) {
-    return Control("", id, UPDOWN_CLASS, kSpinStyle, x, y, cx, cy);
+DialogItemTemplate Spin(int id, int x, int y, int cx, int cy, DWORD style = kSpinStyle) {
+    return Control("", id, UPDOWN_CLASS, style, x, y, cx, cy);
 }
 
 // A modal dialog of the program's look: caption, system menu, "宋体" 9 point.
@@ -76,13 +77,14 @@ DialogTemplate ReportPrintDialog() {
                 146, 14),
         PushButton("设置打印列", IDC_PRINT_COLUMNS, 259, 3, 46, 14),
         PushButton("设置页码", IDC_SET_PAGE_NUMBERS, 306, 3, 42, 14),
-        ComboBox(IDC_PAGE_FORMAT, 350, 3, 60, 74, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
-        LText("起始页号", -1, 412, 5, 32, 8),
-        EditText(IDC_START_PAGE, 445, 3, 14, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
-        Spin(IDC_START_PAGE_SPIN, 460, 2, 8, 14),
-        LText("总页数", -1, 471, 5, 25, 8),
-        EditText(IDC_TOTAL_PAGES, 496, 3, 14, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
-        Spin(IDC_TOTAL_PAGES_SPIN, 511, 2, 8, 14),
+        ComboBox(IDC_PAGE_FORMAT, 350, 3, 54, 74, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        // The page numbers' spins stand beside their edits, which hold the widest number whole.
+        LText("起始页号", -1, 406, 5, 32, 8),
+        EditText(IDC_START_PAGE, 438, 3, 20, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
+        Spin(IDC_START_PAGE_SPIN, 458, 2, 8, 14, kBesideSpinStyle),
+        LText("总页数", -1, 468, 5, 24, 8),
+        EditText(IDC_TOTAL_PAGES, 492, 3, 19, 13, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP),
+        Spin(IDC_TOTAL_PAGES_SPIN, 511, 2, 8, 14, kBesideSpinStyle),
         Hidden(Control("", IDC_NOTES_EDIT, RICHEDIT_CLASS,
                        ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL |
                            WS_BORDER | WS_TABSTOP,
@@ -120,10 +122,22 @@ DialogTemplate ReportLoadDialog() {
     return ModalDialog(
         "装载报表", 221, 179,
         {
-            ListBox(IDC_LOAD_REPORT_LIST, 5, 4, 210, 147, kCheckListStyle | WS_VSCROLL),
+            ListBox(IDC_LOAD_REPORT_LIST, 5, 4, 210, 132, kCheckListStyle | WS_VSCROLL),
+            PushButton("从文件装载...", IDC_LOAD_REPORT_FILE, 5, 139, 64, 14),
             AutoCheckBox("清空原有报表全部重新载入", IDC_LOAD_CLEAR_FIRST, 5, 160, 108, 10),
             DefPushButton("确定 ", IDOK, 125, 157, 44, 14),
             PushButton("取消", IDCANCEL, 172, 157, 42, 14),
+        });
+}
+
+DialogTemplate ReportNameDialog() {
+    return ModalDialog(
+        "报表格式名称", 200, 56,
+        {
+            LText("报表名称", -1, 7, 10, 36, 8),
+            EditText(IDC_REPORT_NAME, 45, 8, 148, 13, ES_AUTOHSCROLL | WS_TABSTOP),
+            DefPushButton("确定", IDOK, 88, 35, 50, 14),
+            PushButton("取消", IDCANCEL, 143, 35, 50, 14),
         });
 }
 
@@ -184,9 +198,11 @@ DialogTemplate ContinuousPrintDialog() {
 } // namespace
 
 void AddPrintingResources(ui::ModuleResources& resources) {
+    AddOwnReportResources(resources);
     resources.dialogs[ui::ResourceName(int(IDD_REPORT_PRINT))] = ReportPrintDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_OBJECT))] = PrintObjectDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_COLUMNS))] = PrintColumnsDialog();
     resources.dialogs[ui::ResourceName(int(IDD_REPORT_LOAD))] = ReportLoadDialog();
     resources.dialogs[ui::ResourceName(int(IDD_CONTINUOUS_PRINT))] = ContinuousPrintDialog();
+    resources.dialogs[ui::ResourceName(int(IDD_REPORT_NAME))] = ReportNameDialog();
 }

@@ -3,6 +3,8 @@
 #include "app/model/LombDoc.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintingIds.h"
+#include "app/printing/ReportPreviewDlg.h"
+#include "app/printing/ViewerHosting.h"
 
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVPrinter.h"
@@ -13,10 +15,14 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
 #include "platform/mfc/CommonDialogs.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -26,29 +32,6 @@ constexpr int kBrowseTab = 1;
 // The page-number edits of the dialog and what their spins offer.
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
-
-// The dialog's side of its two hosted viewers.
-class CViewerSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
-// A hosted viewer as the dialog places it: its class, id, place in dialog units and the
-// persisted properties it starts with.
-struct ViewerPlacement {
-    const char* progId;
-    int id;
-    RECT place;
-    std::vector<std::pair<const char*, int>> properties;
-};
 
 const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
                                      IDC_DISPLAY_VIEWER,
@@ -72,43 +55,48 @@ const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
                                     {"GenerateStyle", 3},
                                     {"ViewMode", 1}}};
 
-// Creates the viewer by ProgID and places it in the dialog; null when the engine is missing.
-CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
-    CLSID clsid;
-    if (FAILED(CLSIDFromProgID(viewer.progId, &clsid)))
-        return nullptr;
-    CComPtr<IPropertyBag> bag;
-    if (FAILED(CreatePropertyBag(&bag)))
-        return nullptr;
-    for (const auto& [name, value] : viewer.properties) {
-        CComVariant variant(value);
-        bag->Write(name, &variant);
-    }
-    CComPtr<CViewerSite> site;
-    CreateComObject(&site);
-    RECT place = viewer.place;
-    MapDialogRect(dialog, &place);
-    CComPtr<IHostedControl> hosted;
-    if (FAILED(CreateHostedControl(clsid, site, bag, dialog, place, &hosted)))
-        return nullptr;
-    HostWindowHandle window = nullptr;
-    hosted->GetControlWindow(&window);
-    if (window)
-        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, viewer.id);
-    return hosted;
-}
-
-HWND ControlWindow(IHostedControl* hosted) {
-    HostWindowHandle window = nullptr;
-    if (hosted)
-        hosted->GetControlWindow(&window);
-    return static_cast<HWND>(window);
-}
-
 void Show(HWND window, bool show) {
     if (window)
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
 }
+
+// The main frame's status bar says where the PDF printer put a form's file.
+void ShowWrittenPdf(const std::string& path) {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    frame->SetMessageText(crt::Format("PDF 文件已写入：%s", path.c_str()).c_str());
+}
+
+// A print list as it stood before a command, to tell afterwards whether the command changed it.
+class PrintListSnapshot {
+public:
+    explicit PrintListSnapshot(const CTypedPtrArray<CObArray, PrintList*>& list) {
+        for (int i = 0; i < list.GetSize(); ++i) {
+            m_entries.push_back(std::make_unique<PrintList>());
+            m_entries.back()->CopyFrom(*list[i]);
+        }
+    }
+    bool Matches(const CTypedPtrArray<CObArray, PrintList*>& list) const {
+        if (size_t(list.GetSize()) != m_entries.size())
+            return false;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (!SameEntry(*m_entries[i], *list[int(i)]))
+                return false;
+        return true;
+    }
+
+private:
+    static bool SameEntry(const PrintList& a, const PrintList& b) {
+        return a.m_nReserved == b.m_nReserved && a.m_nReportKind == b.m_nReportKind &&
+               a.m_bChecked == b.m_bChecked && a.m_nObjectId == b.m_nObjectId &&
+               a.m_strName == b.m_strName && a.m_strTemplate == b.m_strTemplate &&
+               a.m_bAppendClb == b.m_bAppendClb && a.m_bAppendQfb == b.m_bAppendQfb &&
+               a.m_bTopLevel == b.m_bTopLevel && a.m_strObjectCaption == b.m_strObjectCaption;
+    }
+
+    std::vector<std::unique_ptr<PrintList>> m_entries;
+};
 
 } // namespace
 
@@ -142,6 +130,7 @@ END_MESSAGE_MAP()
 CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRINT, parent) {}
 
 CReportPrintDlg::~CReportPrintDlg() {
+    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_connection.Disconnect();
     if (m_hostedDisplay)
         m_hostedDisplay->SetControlSite(nullptr);
@@ -195,6 +184,9 @@ bool CReportPrintDlg::CreateViewers() {
 
 BOOL CReportPrintDlg::OnInitDialog() {
     const bool viewers = CreateViewers();
+    // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
+    // their file went.
+    m_nPdfHandler = gdi::AddPdfWrittenHandler(ShowWrittenPdf);
     AddAnchor(IDC_TASK_LIST_FRAME, TOP_LEFT, BOTTOM_LEFT);
     AddAnchor(IDC_TASK_LIST, TOP_LEFT, BOTTOM_LEFT);
     for (UINT id : {IDC_TASK_UP, IDC_TASK_DOWN, IDC_CONTINUOUS_PRINT})
@@ -212,7 +204,15 @@ BOOL CReportPrintDlg::OnInitDialog() {
         return FALSE;
 
     CLombDoc& doc = *m_pDocument;
+    // The forms print the totals of the cost calculation, and a document holds only part of
+    // them as stored (an item's install, building and other costs, a sub-project's materials and
+    // labour, material and machine sums are derived): without this a freshly opened estimate
+    // would print those columns empty. The calculation changes no stored figure of a document
+    // calculated when it was saved.
+    doc.CalculateCosts();
     if (doc.m_arrPrintList.GetSize() == 0) {
+        // An empty report list stands for the catalogue's forms: filling it changes nothing the
+        // user made, and the document is not marked modified by it.
         FillFromWholeCatalogue();
         m_report->Clear();
     }
@@ -242,7 +242,10 @@ BOOL CReportPrintDlg::OnInitDialog() {
     m_tabs.InsertItem(kBrowseTab, "浏览及布局");
     m_totalPagesSpin.SetRange32(0, kMaxTotalPages);
     m_startPageSpin.SetRange32(1, kMaxStartPage);
-    return TRUE;
+    // The focus starts in the report list, the desk's first choice, and not in a viewer, which
+    // keeps every key (Escape too) for itself.
+    GotoDlgCtrl(&m_reportList);
+    return FALSE;
 }
 
 void CReportPrintDlg::OnOK() {
@@ -275,6 +278,8 @@ void CReportPrintDlg::LayoutViewers() {
 }
 
 void CReportPrintDlg::OnDestroy() {
+    gdi::RemovePdfWrittenHandler(m_nPdfHandler);
+    m_nPdfHandler = 0;
     KeepNotes();
     CResizableDialog::OnDestroy();
     StopViewers();
@@ -314,7 +319,6 @@ void CReportPrintDlg::FillFromCatalogue(const std::vector<ReportCatalogueEntry>&
         const ReportCatalogueEntry& entry = catalogue[row];
         if (PrintList* added = NewCatalogueEntry(m_report, entry)) {
             m_pDocument->m_arrPrintList.Add(added);
-            m_pDocument->SetModifiedFlag();
             continue;
         }
         AfxMessageBox(CatalogueFailureText(entry), MB_OK);
@@ -333,8 +337,6 @@ void CReportPrintDlg::DeleteReportEntries() {
     auto& list = m_pDocument->m_arrPrintList;
     for (int i = list.GetSize() - 1; i >= 0; --i)
         delete list[i];
-    if (list.GetSize() > 0)
-        m_pDocument->SetModifiedFlag();
     list.RemoveAll();
 }
 
@@ -350,9 +352,7 @@ void CReportPrintDlg::WriteBackLayout() {
     if (index < 0 || index >= list.GetSize())
         return;
     m_displayViewer->PostColumnLayout();
-    CComBSTR text;
-    m_report->SaveToStr(&text);
-    const CString layout = text.ToCString();
+    const CString layout = m_templateValues.TemplateText(m_report);
     if (layout == list[index]->m_strTemplate)
         return;
     list[index]->m_strTemplate = layout;
@@ -392,6 +392,7 @@ void CReportPrintDlg::ShowForm(const CString& text, const PrintSelection& select
     // LoadForm also switches the template's database query off: document templates are
     // outside input.
     LoadForm(m_report, text, m_pDocument, selection, m_connection);
+    m_templateValues = TemplateParameterValues::Of(m_report);
     if (m_displayViewer)
         m_displayViewer->put_Report(m_report);
 }
@@ -509,13 +510,11 @@ void CReportPrintDlg::WriteTaskRow(int row) {
 
 PrintList* CReportPrintDlg::NewEntryOfShownForm() {
     m_displayViewer->PostColumnLayout();
-    CComBSTR text;
-    m_report->SaveToStr(&text);
     auto* entry = new PrintList;
     entry->m_nReportKind = m_shown.m_nReportKind;
     entry->m_strName = m_strShownName;
     entry->m_bChecked = 1;
-    entry->m_strTemplate = text.ToCString();
+    entry->m_strTemplate = m_templateValues.TemplateText(m_report);
     return entry;
 }
 
@@ -797,7 +796,9 @@ void CReportPrintDlg::OnContinuousPrint() {
     if (printer)
         printer->put_PrintPageType(fvpptAllSelectionPages);
     if (lastPrinted >= 0) {
+        // The last task stays shown as it is stored, without the numbering of the set.
         m_taskList.SetCurSel(lastPrinted);
+        loadTask(lastPrinted);
         StartViewers();
     }
     m_nShownReport = -1;
@@ -816,13 +817,24 @@ void CReportPrintDlg::OnAddReports() {
     DisconnectSink();
     m_displayViewer->Refresh();
     StopViewers();
+    const PrintListSnapshot before(m_pDocument->m_arrPrintList);
     if (dialog.m_bClearFirst) {
         DeleteReportEntries();
         m_reportList.ResetContent();
     }
     const int first = m_reportList.GetCount();
     FillFromCatalogue(catalogue, dialog.m_chosen);
+    if (!dialog.m_strFile.IsEmpty()) {
+        CString failure;
+        if (PrintList* entry = NewReportFileEntry(m_report, dialog.m_strFile, catalogue,
+                                                  dialog.m_nFileKind, failure))
+            m_pDocument->m_arrPrintList.Add(entry);
+        else
+            AfxMessageBox(failure, MB_OK | MB_ICONERROR);
+    }
     FillReportList(first);
+    if (!before.Matches(m_pDocument->m_arrPrintList))
+        m_pDocument->SetModifiedFlag();
 }
 
 void CReportPrintDlg::OnDeleteReport() {
@@ -845,21 +857,62 @@ void CReportPrintDlg::OnReloadReports() {
     DisconnectSink();
     m_displayViewer->Refresh();
     StopViewers();
+    // A reload that brings back the list as it was changes nothing stored.
+    const PrintListSnapshot before(m_pDocument->m_arrPrintList);
     DeleteReportEntries();
     m_reportList.ResetContent();
     FillFromWholeCatalogue();
     FillReportList(0);
     m_nShownReport = -1;
+    if (!before.Matches(m_pDocument->m_arrPrintList))
+        m_pDocument->SetModifiedFlag();
 }
 
 void CReportPrintDlg::OnSaveReportFormat() {
     if (!m_pDocument || !m_report || !m_displayViewer)
         return;
+    // A second entry of a name in the list is never made without asking: the format replaces
+    // the entry of that name, or is kept under a new name.
+    auto& list = m_pDocument->m_arrPrintList;
+    CString name = m_strShownName;
+    for (int same = IndexOfReport(name); same >= 0; same = IndexOfReport(name)) {
+        const CString question = crt::Format(
+            "报表列表中已有名为“%s”的报表格式。\n\n选择“是”替换这个报表格式，选择“否”另起一个名称保存。",
+            name.c_str());
+        const int answer = MessageBox(question, "另存报表格式", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
+            std::unique_ptr<PrintList> kept(NewEntryOfShownForm());
+            PrintList& replaced = *list[same];
+            if (replaced.m_nReportKind == kept->m_nReportKind &&
+                replaced.m_strTemplate == kept->m_strTemplate)
+                return;
+            replaced.m_nReportKind = kept->m_nReportKind;
+            replaced.m_strTemplate = kept->m_strTemplate;
+            m_pDocument->SetModifiedFlag();
+            return;
+        }
+        if (answer != IDNO)
+            return;
+        CReportNameDlg naming(this);
+        naming.m_strName = name;
+        if (naming.DoModal() != IDOK)
+            return;
+        name = naming.m_strName;
+    }
     // The shown entry stays as it is; the new one keeps the layout as it now stands.
     PrintList* entry = NewEntryOfShownForm();
-    m_pDocument->m_arrPrintList.Add(entry);
+    entry->m_strName = name;
+    list.Add(entry);
     m_pDocument->SetModifiedFlag();
     m_reportList.AddString(entry->m_strName);
+}
+
+int CReportPrintDlg::IndexOfReport(const CString& name) const {
+    const auto& list = m_pDocument->m_arrPrintList;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i]->m_strName == name)
+            return i;
+    return -1;
 }
 
 void CReportPrintDlg::OnSaveReportFile() {
@@ -875,7 +928,8 @@ void CReportPrintDlg::OnSaveReportFile() {
     if (m_displayViewer)
         m_displayViewer->PostColumnLayout();
     BOOL saved = FALSE;
-    m_report->SaveToFile(CComBSTR(dialog.GetPathName()), &saved);
+    m_templateValues.WhileIn(
+        m_report, [&] { m_report->SaveToFile(CComBSTR(dialog.GetPathName()), &saved); });
 }
 
 // ---- Columns, page numbers, preview, designer
@@ -913,22 +967,27 @@ bool CReportPrintDlg::ReadPageNumberEdits() {
 void CReportPrintDlg::OnSetPageNumbers() {
     ReadPageNumberEdits();
     const int row = m_pageFormats.GetCurSel();
-    if (row < 0)
+    if (row < 0 || !m_report || !m_connection.IsConnected())
         return;
-    if (m_report && m_connection.IsConnected()) {
-        const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
-        const size_t index = m_pageFormats.GetItemData(row);
-        const CString text = index < formats.size() ? formats[index].m_strText : CString();
-        ApplyPageNumbering(m_report, m_nTotalPages, m_nStartPage - 1, text);
-    }
-    m_printViewer->Start();
-    m_printViewer->Refresh();
+    const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
+    const size_t index = m_pageFormats.GetItemData(row);
+    const CString format = index < formats.size() ? formats[index].m_strText : CString();
+    // A box takes its text when a data run starts, and the display viewer keeps the run open
+    // while it shows the form: both viewers stop, so that the shown form is made again with the
+    // numbering.
+    StopViewers();
+    ApplyPageNumbering(m_report, m_nTotalPages, m_nStartPage - 1,
+                       PageNumberText(format, m_nTotalPages));
+    m_templateValues.Take(m_report, "总页号");
+    m_templateValues.Take(m_report, "页号");
+    StartViewers();
 }
 
 void CReportPrintDlg::OnSeparatePreview() {
     if (!m_report)
         return;
-    m_report->PrintPreviewEx(fvpgsAll, TRUE, TRUE);
+    CReportPreviewDlg preview(m_report, this);
+    preview.DoModal();
     m_printViewer->Refresh();
 }
 

@@ -92,6 +92,8 @@ private:
     void DeleteReportEntries();
     // A new list entry of the shown form with the layout as it stands on screen.
     PrintList* NewEntryOfShownForm();
+    // The report-list entry of the name; -1 when there is none.
+    int IndexOfReport(const CString& name) const;
     void SwitchView(bool refresh);
 
     // The common steps of showing an entry.
@@ -136,9 +138,13 @@ private:
     CFormConnection m_connection;
 
     PrintSelection m_shown; // kind, print object and options of the shown entry
+    // The parameter values the shown entry's template keeps (its own, and the page numbering
+    // chosen for it), never the figures a data run put there.
+    TemplateParameterValues m_templateValues;
     CString m_strShownName;
     std::vector<PrintColumn> m_columns; // while the print-columns command runs
 
+    int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;
     int m_nShownReport = -1;

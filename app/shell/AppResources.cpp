@@ -2,9 +2,9 @@
 
 #include "app/model/DocTimerList.h"
 #include "app/model/LombDoc.h"
-#include "app/shell/PreviewFrame.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
 
 #include "platform/kit/CommandBars.h"
 #include "platform/kit/TabClient.h"
@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -96,7 +97,7 @@ MenuItemTemplate HelpMenu() {
              {"关于 Tarn(&A)...", ID_APP_ABOUT}}};
 }
 
-// "最近的文件" stays a disabled placeholder: the application keeps no recent-file list.
+// "最近的文件": its placeholder, replaced by the recent-file list once there is one.
 MenuItemTemplate RecentFiles() {
     return {"最近的文件", ID_FILE_MRU_FILE1, MF_GRAYED};
 }
@@ -182,11 +183,58 @@ std::vector<ACCEL> MainAccelerators() {
             key(FSHIFT, VK_INSERT, ID_EDIT_PASTE), key(FCONTROL, 'Z', ID_EDIT_UNDO)};
 }
 
-// Toolbar images: one 16 by 15 glyph per button, a coloured tile whose colour tells the
+// The buttons' pictures are square, so that the icon theme's pictures fit them unscaled.
+constexpr int kButtonImage = 16;
+
+// The icon of the desktop's icon theme each button shows (the freedesktop names).
+const std::map<UINT, std::string> kButtonIcons = {
+    {ID_FILE_NEW, "document-new"},
+    {ID_FILE_OPEN, "document-open"},
+    {ID_FILE_SAVE, "document-save"},
+    {ID_CALC_PROJECT_COSTS, "accessories-calculator"},
+    {ID_FILE_PRINT_REPORT, "document-print"},
+    {ID_APPLY_QUOTA, "x-office-document"},
+    {ID_SELECT_MATERIAL, "package-x-generic"},
+    {ID_VIEW_TOGGLE_TREE, "folder"},
+    {ID_VIEW_QUOTA_EDITOR, "accessories-text-editor"},
+    {ID_VIEW_SIDE_FEES, "x-office-spreadsheet"},
+    {ID_VIEW_SIDE_MATERIAL, "text-x-generic"},
+    {ID_VIEW_SIDE_EARTHWORK, "applications-system"},
+    {ID_VIEW_SIDE_TRANSPORT, "mail-send-receive"},
+    {ID_WINDOW_VERTICAL_GROUP, "window-new"},
+    {ID_WINDOW_HORIZONTAL_GROUP, "tab-new"},
+    {ID_WINDOW_MERGE_GROUPS, "view-refresh"},
+    {ID_APP_ABOUT, "help-browser"},
+    {ID_REC_FIRST, "go-first"},
+    {ID_REC_PREV, "go-previous"},
+    {ID_REC_NEXT, "go-next"},
+    {ID_REC_LAST, "go-last"},
+    {ID_REC_MOVEUP, "go-up"},
+    {ID_REC_MOVEDOWN, "go-down"},
+    {ID_REC_APPEND, "list-add"},
+    {ID_REC_INSERT_BEFORE, "format-indent-less"},
+    {ID_REC_INSERT_AFTER, "format-indent-more"},
+    {ID_REC_COPY, "edit-copy"},
+    {ID_REC_DELETE, "list-remove"},
+    {ID_REC_IMPORT, "document-open"},
+    {ID_REC_EXPORT, "document-save-as"},
+    {ID_REC_CLEAR, "edit-clear"},
+};
+
+ui::ToolbarResource Toolbar(UINT bitmap, const std::vector<UINT>& commands) {
+    ui::ToolbarResource bar{.bitmap = int(bitmap), .width = kButtonImage, .height = kButtonImage,
+                            .commands = commands};
+    for (UINT id : commands)
+        if (auto icon = kButtonIcons.find(id); icon != kButtonIcons.end())
+            bar.icons.insert(*icon);
+    return bar;
+}
+
+// Toolbar images in place of a theme's: a coloured tile per button whose colour tells the
 // command's group (files, calculation, pickers, panes, windows, records).
 ui::ImageResource ToolbarImages(const std::vector<UINT>& commands) {
     ui::ImageResource image;
-    image.height = 15;
+    image.height = kButtonImage;
     image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(40, 40, 40)},    {'w', RGB(255, 255, 255)},
                      {'b', RGB(48, 96, 176)},   {'g', RGB(40, 140, 70)},   {'o', RGB(220, 130, 30)},
                      {'r', RGB(190, 50, 50)},   {'p', RGB(120, 70, 160)}};
@@ -202,12 +250,12 @@ ui::ImageResource ToolbarImages(const std::vector<UINT>& commands) {
             return 'b';
         return 'o';
     };
-    image.rows.assign(15, std::string());
+    image.rows.assign(kButtonImage, std::string());
     for (UINT id : commands) {
         if (id == 0)
             continue;
         const char colour = colourOf(id);
-        for (int y = 0; y < 15; ++y)
+        for (int y = 0; y < kButtonImage; ++y)
             for (int x = 0; x < 16; ++x) {
                 const bool border = x == 2 || x == 13 || y == 1 || y == 13;
                 const bool inside = x > 2 && x < 13 && y > 1 && y < 13;
@@ -261,62 +309,6 @@ ui::ImageResource SplashPicture() {
     return image;
 }
 
-// The preview toolbar's button pictures: four 16 by 15 images side by side (normal, pressed,
-// focused, disabled) of one glyph.
-ui::ImageResource PreviewButtonImages(const std::function<bool(int x, int y)>& glyph) {
-    ui::ImageResource image;
-    image.width = 64;
-    image.height = 15;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)}, {'b', RGB(0, 0, 160)},
-                     {'g', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}};
-    for (int y = 0; y < 15; ++y) {
-        std::string row;
-        for (int state = 0; state < 4; ++state)
-            for (int x = 0; x < 16; ++x) {
-                const int shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
-                const bool on = glyph(x - shift, y - shift);
-                row += on ? "kkbg"[state] : (state == 1 && (x == 0 || y == 0)) ? 'g' : '.';
-            }
-        image.rows.push_back(std::move(row));
-    }
-    return image;
-}
-
-void AddPreviewImages(ui::ModuleResources& resources) {
-    auto page = [](int x, int y, int left) {
-        return x >= left && x < left + 6 && y >= 3 && y < 12 && (x == left || x == left + 5 ||
-                                                                  y == 3 || y == 11);
-    };
-    const std::pair<UINT, std::function<bool(int, int)>> glyphs[] = {
-        {183, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= x - 5; }},
-        {186, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= 10 - x; }},
-        {184, [page](int x, int y) { return page(x, y, 2) || page(x, y, 9); }},
-        {185, [page](int x, int y) { return page(x, y, 5); }},
-        {188, [](int x, int y) { return (y == 7 && x >= 3 && x <= 11) || (x == 7 && y >= 3 && y <= 11); }},
-        {189, [](int x, int y) { return y == 7 && x >= 3 && x <= 11; }},
-    };
-    for (const auto& [id, glyph] : glyphs)
-        resources.images[ui::ResourceName(int(id))] = PreviewButtonImages(glyph);
-}
-
-// The report preview's toolbar: a dialog bar across the top of the preview.
-ui::DialogTemplate ReportPreviewBar() {
-    ui::DialogTemplate bar;
-    bar.style = WS_CHILD;
-    bar.cx = 330;
-    bar.cy = 16;
-    bar.items = {
-        ui::PushButton("打印(&P)...", AFX_ID_PREVIEW_PRINT, 2, 2, 44, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_NEXT, 50, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_PREV, 64, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_NUMPAGE, 78, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_ZOOMIN, 92, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_ZOOMOUT, 106, 2, 12, 12),
-        ui::PushButton("关闭(&C)", AFX_ID_PREVIEW_CLOSE, 122, 2, 44, 12),
-    };
-    return bar;
-}
-
 ui::DialogTemplate SplashDialog() {
     ui::DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_BORDER;
@@ -326,7 +318,7 @@ ui::DialogTemplate SplashDialog() {
         ui::Control("#" + std::to_string(IDB_SPLASH), IDC_SPLASH_PICTURE, "STATIC",
                     SS_BITMAP | SS_CENTERIMAGE, 0, 0, 298, 140),
         ui::CText("Tarn2005 电气安装工程概预算", -1, 0, 146, 298, 12),
-        ui::CText("正在读取系统数据……", -1, 0, 158, 298, 10),
+        ui::CText(kSplashWelcome, int(IDC_SPLASH_STATUS), 0, 158, 298, 10),
     };
     return dialog;
 }
@@ -446,10 +438,9 @@ void AddAppResources(ui::ModuleResources& resources) {
     resources.menus[ui::ResourceName(int(IDR_MAINFRAME))] = MainMenu();
     resources.menus[ui::ResourceName(int(IDR_LOMBTYPE))] = DocumentMenu();
     resources.accelerators[ui::ResourceName(int(IDR_MAINFRAME))] = MainAccelerators();
-    resources.toolbars[ui::ResourceName(int(IDR_MAINFRAME))] =
-        ui::ToolbarResource{.bitmap = int(IDR_MAINFRAME), .commands = kCommonBar};
+    resources.toolbars[ui::ResourceName(int(IDR_MAINFRAME))] = Toolbar(IDR_MAINFRAME, kCommonBar);
     resources.toolbars[ui::ResourceName(int(IDR_MAINTENANCE_BAR))] =
-        ui::ToolbarResource{.bitmap = int(IDR_MAINTENANCE_BAR), .commands = kMaintenanceBar};
+        Toolbar(IDR_MAINTENANCE_BAR, kMaintenanceBar);
     resources.images[ui::ResourceName(int(IDR_MAINFRAME))] = ToolbarImages(kCommonBar);
     resources.images[ui::ResourceName(int(IDR_MAINTENANCE_BAR))] = ToolbarImages(kMaintenanceBar);
     resources.images[ui::ResourceName(int(IDB_SPLASH))] = SplashPicture();
@@ -458,6 +449,4 @@ void AddAppResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_NEWDOC))] = NewDocDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PASSWORD))] = PasswordDialog();
     resources.dialogs[ui::ResourceName(int(IDD_DOC_PASSWORD))] = DocPasswordDialog();
-    resources.dialogs[ui::ResourceName(int(IDD_REPORT_PREVIEW_BAR))] = ReportPreviewBar();
-    AddPreviewImages(resources);
 }

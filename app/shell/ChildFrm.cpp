@@ -2,6 +2,7 @@
 
 #include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
@@ -15,6 +16,7 @@
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
@@ -35,6 +37,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnViewQuotaEditor)
     ON_UPDATE_COMMAND_UI(ID_VIEW_QUOTA_EDITOR, &CChildFrame::OnUpdateViewQuotaEditor)
     ON_COMMAND(ID_FILE_PRINT_REPORT, &CChildFrame::OnFilePrintReport)
+    // Ctrl+P: the estimate prints through its forms, so "打印" is the printing desk.
+    ON_COMMAND(ID_FILE_PRINT, &CChildFrame::OnFilePrintReport)
     ON_COMMAND(ID_VIEW_SIDE_FEES, &CChildFrame::OnViewSideFees)
     ON_COMMAND(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnViewSideMaterial)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_FEES, &CChildFrame::OnUpdateSidePane)
@@ -435,14 +439,9 @@ void CChildFrame::ActivateDataPane() {
         m_wndSplitter.SetActivePane(0, 1);
 }
 
-void CChildFrame::ShowNotAvailable(const char* feature) {
-    CString text;
-    text.Format("%s尚未提供，暂时不能使用。", feature);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
+// The own simple reports' workbench, without a parent; it reads nothing of the document.
 void CChildFrame::OnReportGenerator() {
-    ShowNotAvailable("报表生成器");
+    RunReportDetailDialog();
 }
 
 // The forms print the notes as the document holds them: the cover view's text goes in first,

@@ -20,7 +20,6 @@ constexpr int kButtonHeight = 20;
 constexpr int kBarHeight = 22;
 // Room kept at the right end for the drop-down button.
 constexpr int kDropDownRoom = 12;
-constexpr UINT_PTR kFocusTimer = 1;
 constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kTimerPeriod = 10;
 
@@ -284,7 +283,6 @@ BEGIN_MESSAGE_MAP(CDocTabBar, CControlBar)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_SIZE()
-    ON_WM_TIMER()
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_MESSAGE(WM_SWITCHER_ACTIVATE, &CDocTabBar::OnSwitcherActivate)
@@ -310,13 +308,11 @@ int CDocTabBar::OnCreate(LPCREATESTRUCT create) {
     if (!m_dropDown.Create("", WS_CHILD | BS_OWNERDRAW | BS_BITMAP | BS_CENTER | BS_VCENTER,
                            CRect(), this, IDC_DOC_TAB_DROPDOWN))
         return -1;
-    SetTimer(kFocusTimer, kTimerPeriod);
     FollowFocus();
     return 0;
 }
 
 void CDocTabBar::OnDestroy() {
-    KillTimer(kFocusTimer);
     for (CSwitcherButton* button : m_buttons)
         delete button;
     m_buttons.clear();
@@ -349,7 +345,11 @@ CSize CDocTabBar::CalcDynamicLayout(int, DWORD mode) {
     return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
 }
 
-void CDocTabBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+// The focus moves only while messages are handled, so the bar follows it when they are done (at
+// idle time) instead of looking at it on a clock, which would keep the program awake.
+void CDocTabBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
+    FollowFocus();
+}
 
 void CDocTabBar::DocumentTexts(CView* view, CString& caption, CString& tooltip) {
     CDocument* document = view ? view->GetDocument() : nullptr;
@@ -475,12 +475,6 @@ void CDocTabBar::OnSize(UINT type, int cx, int cy) {
         LayoutButtons(width);
 }
 
-void CDocTabBar::OnTimer(UINT_PTR id) {
-    if (id == kFocusTimer)
-        FollowFocus();
-    CControlBar::OnTimer(id);
-}
-
 // The button of the window holding the focus shows pressed, with its document's current name.
 void CDocTabBar::FollowFocus() {
     const HWND focus = ::GetFocus();
@@ -504,7 +498,6 @@ void CDocTabBar::FollowFocus() {
 }
 
 void CDocTabBar::Activate(CSwitcherButton* button) {
-    KillTimer(kFocusTimer);
     auto* main = dynamic_cast<CMDIFrameWnd*>(GetParentFrame());
     if (main && main->m_hWndMDIClient && button->m_pFrame)
         ::SendMessage(main->m_hWndMDIClient, WM_MDIACTIVATE,
@@ -513,7 +506,6 @@ void CDocTabBar::Activate(CSwitcherButton* button) {
         previous->SetNormal();
     m_nActiveIndex = button->m_nIndex;
     button->SetActive();
-    SetTimer(kFocusTimer, kTimerPeriod);
 }
 
 LRESULT CDocTabBar::OnSwitcherActivate(WPARAM button, LPARAM) {

@@ -115,7 +115,6 @@ protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
-    void OnTimer(UINT_PTR id);
     BOOL OnEraseBkgnd(CDC* dc);
     void OnPaint();
     LRESULT OnSwitcherActivate(WPARAM button, LPARAM);

@@ -49,7 +49,10 @@ BEGIN_MESSAGE_MAP(CLombApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-CLombApp::CLombApp() : CWinApp(nullptr), m_nSplashMs(SplashMilliseconds()) {}
+CLombApp::CLombApp() : CWinApp(nullptr), m_nSplashMs(SplashMilliseconds()) {
+    m_strDesktopComment = "Cost estimates of electrical-installation and power-line projects";
+    m_desktopTranslations = {{"zh_CN", "Tarn2005 电气安装概预算", "电气安装工程与送电线路工程概预算编制"}};
+}
 
 CLombApp::~CLombApp() = default;
 
@@ -67,6 +70,9 @@ BOOL CLombApp::InitInstance() {
     if (commandLine.m_nShellCommand == CCommandLineInfo::AppRegister ||
         commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister)
         return ProcessShellCommand(commandLine);
+
+    // The documents last opened, offered under "最近的文件".
+    LoadStdProfileSettings(4);
 
     auto* mainFrame = new CMainFrame;
     // A frame that fails to load destroys its window, and the frame object with it.
@@ -100,8 +106,10 @@ BOOL CLombApp::InitInstance() {
     mainFrame->UpdateWindow();
     mainFrame->RecalcLayout();
 
+    splash->SetStatus(kSplashReading);
     LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(),
                    [](const CString& message) { AfxMessageBox(message); });
+    splash->SetStatus(kSplashWelcome);
     g_docTimerList.Start(1000, ID_AUTOSAVE_TICK);
 
     // The splash picture stays up a moment; no messages are handled meanwhile.

@@ -4,11 +4,13 @@
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
 
+#include "platform/base/Paths.h"
 #include "platform/kit/CustomizeSheet.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/ShellExecute.h"
+#include "platform/mfc/WinApp.h"
 
 namespace {
 
@@ -32,7 +34,16 @@ XTPPaintTheme ThemeOfCommand(UINT id) {
 // The menu the customize dialog takes its categories from; the program has none of this number,
 // so only the "所有命令" and "新菜单" categories show.
 constexpr UINT kCustomizeMenu = 129;
-constexpr const char* kHelpFile = "Tarn2005电气安装.chm";
+// The manual is an HTML page of the program folder, shown by the desktop's browser.
+constexpr const char* kManualFolder = "manual";
+constexpr const char* kManualPage = "index.html";
+
+// Opens the target with the desktop's opener; says so when that cannot be done.
+void OpenWithDesktop(const CString& target, const char* what, int showCommand) {
+    if (::ShellExecute(nullptr, "open", target, nullptr, nullptr, showCommand) > 32)
+        return;
+    AfxMessageBox("无法打开" + CString(what) + "：" + target, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -98,8 +109,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create) {
     return 0;
 }
 
-// What the bars leave of a row (right of the toolbars) shows the bars' background.
+// What the bars leave of a row (right of the toolbars) shows the bars' background. The children
+// are left out: a child painted before the frame (a bar laid out while the frame resized) keeps
+// its picture.
 BOOL CMainFrame::OnEraseBkgnd(CDC* dc) {
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible())
+            continue;
+        CRect rect;
+        child->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        dc->ExcludeClipRect(&rect);
+    }
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
@@ -151,15 +172,20 @@ void CMainFrame::OnUpdateWindowMerge(CCmdUI* cmdUI) {
 
 // The help file is looked up from the current folder; a missing one opens nothing.
 void CMainFrame::OnHelpManual() {
-    ::ShellExecute(nullptr, "open", kHelpFile, nullptr, nullptr, SW_SHOWMAXIMIZED);
+    const CString page = JoinPath(GetProgramSubFolder(kManualFolder), kManualPage);
+    if (!FileExists(page)) {
+        AfxMessageBox("找不到操作手册：" + page, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OpenWithDesktop(page, "操作手册", SW_SHOWMAXIMIZED);
 }
 
 void CMainFrame::OnHelpHomePage() {
-    ::ShellExecute(nullptr, "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWithDesktop(kMakerHomePage, "产品主页", SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnHelpMail() {
-    ::ShellExecute(nullptr, "open", kMakerMail, nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWithDesktop(kMakerMail, "邮件程序", SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnHelpWelcome() {

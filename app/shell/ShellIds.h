@@ -18,6 +18,7 @@ constexpr unsigned IDD_NEWDOC = 315;
 constexpr unsigned IDD_PASSWORD = 317;
 constexpr unsigned IDD_DOC_PASSWORD = 318;
 constexpr unsigned IDC_SPLASH_PICTURE = 1000;
+constexpr unsigned IDC_SPLASH_STATUS = 1001;
 constexpr unsigned IDC_MAIL_LINK = 1632;
 constexpr unsigned IDC_MAIL_LINK2 = 1633;
 constexpr unsigned IDC_HOME_LINK = 1634;

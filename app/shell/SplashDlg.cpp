@@ -37,6 +37,13 @@ BOOL CSplashDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CSplashDlg::SetStatus(const char* text) {
+    if (!m_hWnd)
+        return;
+    SetDlgItemText(int(IDC_SPLASH_STATUS), text);
+    UpdateWindow();
+}
+
 void CSplashDlg::OnLButtonDown(UINT flags, CPoint point) {
     CDialog::OnLButtonDown(flags, point);
     // A modeless splash is destroyed by start-up; ending it only hides it meanwhile.

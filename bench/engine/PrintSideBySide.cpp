@@ -2,8 +2,8 @@
 // estimate form of N records to a PDF on the built-in PDF printer, the whole way an application
 // prints (data run through FetchRecord, generation, PDF), and says how long it took. With --csv
 // it writes the same table as CSV instead, for LibreOffice to convert. --threads sets the threads
-// that write PDF pages (0: the machine's cores less one; -1: none, pages are written as they
-// close); --cairo makes the PDF through cairo instead, to compare.
+// that write PDF pages (0: the default for the cores the process may use; -1: none, pages are
+// written as they close); --cairo makes the PDF through cairo instead, to compare.
 //   page_generation_print <records> <pdf> [--threads N] [--cairo]
 //   page_generation_print <records> --csv <csv>
 #include "bench/engine/LargeReport.h"

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Prints the large estimate form (9 columns of Chinese text, one group level, a page header with
 # page numbers) of N records to PDF through the report engine, and converts the same table as CSV
-# to PDF with LibreOffice headless, one after the other on this machine, several times; then says
-# the median time and peak memory of both and their ratios.
+# (UTF-8) to PDF with LibreOffice headless, the runs alternating between the two on this machine;
+# then says the median wall and CPU time (user + system) and peak memory of both, LibreOffice's
+# start-up alone, and their ratios.
+# The two sides do not do the same work: the engine prints a group header and a subtotal per
+# group, a page header with "page n of m" on every page and the column titles on every page;
+# LibreOffice prints the bare table. Its start-up (the time it takes for a two-line CSV) is paid
+# once per conversion; the ratios are given with it and without it.
 # Usage: bench/engine/print_vs_libreoffice.sh [records] [runs]   (100000 and 3 by default)
-# THREADS=n sets the engine's page-writing threads (the default: the machine's cores less one).
+# THREADS=n sets the engine's page-writing threads (by default as many as the PDF writer takes for
+# the cores the process may use).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 records=${1:-100000}
 runs=${2:-3}
 
-if ! command -v soffice >/dev/null; then
+missing=()
+command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends libreoffice-calc-nogui
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 tools/deps.sh run
 
@@ -30,40 +39,66 @@ threads=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$program" "$records" --csv "$work/table.csv"
+# The CSV is UTF-8: LibreOffice is told so (character set 76), or it reads the Chinese texts as
+# Latin-1 and prints twice the pages. Filter options: comma, double quote, UTF-8, from line 1.
+infilter="CSV:44,34,76,1"
 # LibreOffice makes its profile on its first start: a small conversion first, so that the timed
-# one is a warm start like the engine's.
+# ones are warm starts like the engine's.
 profile="-env:UserInstallation=file://$work/profile"
 head -n 2 "$work/table.csv" >"$work/warm.csv"
-soffice "$profile" --headless --convert-to pdf --outdir "$work" "$work/warm.csv" >/dev/null 2>&1
+soffice "$profile" --headless --infilter="$infilter" --convert-to pdf --outdir "$work/warm" \
+  "$work/warm.csv" >/dev/null 2>&1
 
-measure() { # label command...; prints "seconds kilobytes"
+measure() { # label command...; appends "wall cpu kilobytes"
   local label=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/$label.time" "$@" >"$work/$label.out" 2>&1
-  cat "$work/$label.time"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/$label.time" "$@" >"$work/$label.out" 2>&1
+  read -r wall user system kb <"$work/$label.time"
+  echo "$wall $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $kb" >>"$work/$label.times"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column_median() { cut -d' ' -f"$2" "$work/$1.times" | median; }
 
 echo "records: $records, runs: $runs, cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$work/ours.times" && : >"$work/lo.times"
 for ((run = 1; run <= runs; ++run)); do
-  measure engine "$program" "$records" "$work/engine.pdf" "${threads[@]}" >>"$work/ours.times"
-  measure soffice soffice "$profile" --headless --convert-to pdf --outdir "$work/lo" \
-    "$work/table.csv" >>"$work/lo.times"
-  printf 'run %d: engine %s s %s KB, LibreOffice %s s %s KB (%s)\n' "$run" \
-    $(tail -n 1 "$work/ours.times") $(tail -n 1 "$work/lo.times") "$(cat "$work/engine.out")"
+  # Which side goes first alternates, so that neither always meets the machine as the other left it.
+  sides=(engine soffice start)
+  ((run % 2 == 0)) && sides=(start soffice engine)
+  for side in "${sides[@]}"; do
+    case $side in
+      engine) measure engine "$program" "$records" "$work/engine.pdf" "${threads[@]}" ;;
+      soffice) measure soffice soffice "$profile" --headless --infilter="$infilter" \
+        --convert-to pdf --outdir "$work/lo" "$work/table.csv" ;;
+      start) measure start soffice "$profile" --headless --infilter="$infilter" \
+        --convert-to pdf --outdir "$work/warm" "$work/warm.csv" ;;
+    esac
+  done
+  printf 'run %d: engine %s, LibreOffice %s, its start-up %s (wall s, CPU s, KB) - %s\n' "$run" \
+    "$(tail -n 1 "$work/engine.times")" "$(tail -n 1 "$work/soffice.times")" \
+    "$(tail -n 1 "$work/start.times")" "$(cat "$work/engine.out")"
 done
-ours_s=$(cut -d' ' -f1 "$work/ours.times" | median)
-ours_kb=$(cut -d' ' -f2 "$work/ours.times" | median)
-lo_s=$(cut -d' ' -f1 "$work/lo.times" | median)
-lo_kb=$(cut -d' ' -f2 "$work/lo.times" | median)
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'engine:      %8.2f s %8d KB peak %6s pages (medians)\n' "$ours_s" "$ours_kb" \
-  "$(pages "$work/engine.pdf")"
-printf 'LibreOffice: %8.2f s %8d KB peak %6s pages (medians)\n' "$lo_s" "$lo_kb" \
-  "$(pages "$work/lo/table.pdf")"
-awk -v a="$lo_s" -v b="$ours_s" -v c="$ours_kb" -v d="$lo_kb" \
-  'BEGIN { printf "LibreOffice time / engine time: %.2f (target at least 10)\n", a / b;
-           printf "engine memory / LibreOffice memory: %.2f (target under 0.5)\n", c / d }'
+for side in engine soffice start; do
+  printf -v "${side}_wall" '%s' "$(column_median "$side" 1)"
+  printf -v "${side}_cpu" '%s' "$(column_median "$side" 2)"
+  printf -v "${side}_kb" '%s' "$(column_median "$side" 3)"
+done
+printf 'engine:                %8.2f s wall %8.2f s CPU %9d KB peak %6s pages (medians)\n' \
+  "$engine_wall" "$engine_cpu" "$engine_kb" "$(pages "$work/engine.pdf")"
+printf 'LibreOffice:           %8.2f s wall %8.2f s CPU %9d KB peak %6s pages (medians)\n' \
+  "$soffice_wall" "$soffice_cpu" "$soffice_kb" "$(pages "$work/lo/table.pdf")"
+printf 'LibreOffice start-up:  %8.2f s wall %8.2f s CPU %9d KB peak (a two-line CSV)\n' \
+  "$start_wall" "$start_cpu" "$start_kb"
+echo "Different work: the engine also prints a header and a subtotal for each of the" \
+  "$(((records + 47) / 48)) groups, a page header with \"page n of m\" and the column titles on" \
+  "every page; LibreOffice prints the bare table."
+awk -v lw="$soffice_wall" -v lc="$soffice_cpu" -v sw="$start_wall" -v sc="$start_cpu" \
+  -v ew="$engine_wall" -v ec="$engine_cpu" -v ek="$engine_kb" -v lk="$soffice_kb" 'BEGIN {
+  printf "LibreOffice / engine, wall time:                    %.2f (target at least 10)\n", lw / ew
+  printf "LibreOffice / engine, CPU time:                     %.2f\n", lc / ec
+  printf "LibreOffice without its start-up / engine, wall:    %.2f\n", (lw - sw) / ew
+  printf "LibreOffice without its start-up / engine, CPU:     %.2f\n", (lc - sc) / ec
+  printf "engine memory / LibreOffice memory:                 %.2f (target under 0.5)\n", ek / lk
+}'

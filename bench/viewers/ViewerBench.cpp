@@ -2,7 +2,9 @@
 // records: about 20 and 2,000 pages.
 //
 // - BM_PreviewFirstPage: Start of the print viewer until its first page is painted: the data run,
-//   the generation of every page, one paint.
+//   the first page, one paint. The other pages are made afterwards, while the window is idle.
+// - BM_PreviewAllPages: Start until every page is made (as for a host that reads the page count):
+//   the data run, the page made first, then all pages.
 // - BM_PreviewTurnPage: the next page and its paint; it must cost the same for 20 pages as for
 //   2,000: only the page on screen is played.
 // - BM_DisplayScroll: one row down in the display viewer's grid and the paint; it must cost the
@@ -55,9 +57,11 @@ private:
     CComPtr<IHostedControl> m_hosted;
 };
 
-void BM_PreviewFirstPage(benchmark::State& state) {
+// Start of a print viewer over the report until its first page is painted, or until every page
+// is made (as for a host that reads the page count).
+void PreviewStart(benchmark::State& state, bool everyPage) {
     bench::LargeReport large(state.range(0));
-    int pages = 0;
+    SHORT pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto hosted = std::make_unique<Hosted<fvegn::CFVPrintViewer>>();
@@ -65,19 +69,30 @@ void BM_PreviewFirstPage(benchmark::State& state) {
         ui::UpdateAllWindows();
         state.ResumeTiming();
         hosted->viewer->Start();
+        if (everyPage)
+            hosted->viewer->get_PageCount(&pages);
         ui::UpdateAllWindows();
         state.PauseTiming();
-        pages = large.report->OutputJob().GetPageCount();
+        hosted->viewer->get_PageCount(&pages);
         hosted.reset();
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
 }
+
+void BM_PreviewFirstPage(benchmark::State& state) {
+    PreviewStart(state, false);
+}
 BENCHMARK(BM_PreviewFirstPage)
     ->Arg(1000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(3);
+
+void BM_PreviewAllPages(benchmark::State& state) {
+    PreviewStart(state, true);
+}
+BENCHMARK(BM_PreviewAllPages)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PreviewTurnPage(benchmark::State& state) {
     bench::LargeReport large(state.range(0));

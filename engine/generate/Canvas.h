@@ -10,6 +10,8 @@
 
 #include "platform/base/Types.h"
 
+#include <vector>
+
 struct IFVFont;
 struct IPicture;
 
@@ -39,6 +41,11 @@ public:
     virtual SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading, int width) = 0;
     // The height MeasureText gives; a single line is the font's line height without measuring.
     virtual int TextHeight(const char* text, bool wordWrap, bool externalLeading, int width) = 0;
+    // The lines DrawText lays the text out in at the width, as offsets into the text, and the
+    // height of one line (0 on failure): each line drawn by itself, without word wrap, at its
+    // place shows what drawing the whole text does.
+    virtual int TextLines(const char* text, int width, int textAlign, bool wordWrap,
+                          std::vector<gdi::TextLine>& lines) = 0;
     virtual void DrawPicture(IPicture* picture, int alignment, int sizeMode, const RECT& rect,
                              COLORREF backColor, int backStyle, const RECT* bounds) = 0;
     virtual void MoveTo(int x, int y) = 0;

@@ -20,12 +20,14 @@
 #include "reuse/RichText.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/gdi/DrawText.h"
 #include "platform/gdi/FontObject.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/OleColor.h"
 #include "platform/gdi/Rects.h"
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <optional>
 
@@ -46,6 +48,18 @@ bool IsMiddleAlign(int align) {
 }
 bool IsBottomAlign(int align) {
     return align == fvtaBottomLeft || align == fvtaBottomCenter || align == fvtaBottomRight;
+}
+
+// Places a text of the height in its rectangle by the alignment's vertical part: a middle one in
+// the middle, cut below it; a bottom one at the bottom, unless it is taller than the rectangle.
+void AlignVertically(RECT& rect, int align, int textHeight) {
+    if (IsMiddleAlign(align)) {
+        rect.top += std::max<LONG>(0, (rect.bottom - rect.top - textHeight) / 2);
+        if (rect.top + textHeight + 1 < rect.bottom)
+            rect.bottom = rect.top + textHeight + 1;
+    } else if (IsBottomAlign(align) && rect.bottom - textHeight >= rect.top) {
+        rect.top = rect.bottom - textHeight;
+    }
 }
 
 // The font in effect for a font object, selected into a context while the object lives, its
@@ -145,20 +159,20 @@ public:
         const bool ownFont = HasOwnFont(m_font);
         if (ownFont)
             canvas.SelectFont(m_font, false);
-        const CString text = DisplayText();
         RECT rect{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
-        if (!IsTopAlign(m_textAlign)) {
-            const SIZE size{0, canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
-                                                 std::max<int>(rect.right - rect.left, 0))};
-            if (IsMiddleAlign(m_textAlign)) {
-                rect.top += std::max<LONG>(0, (rect.bottom - rect.top - size.cy) / 2);
-                if (rect.top + size.cy + 1 < rect.bottom)
-                    rect.bottom = rect.top + size.cy + 1;
-            } else if (IsBottomAlign(m_textAlign) && rect.bottom - size.cy >= rect.top) {
-                rect.top = rect.bottom - size.cy;
-            }
+        const bool number = ShowsNumber();
+        if (!number && DrawPartOnPage(canvas, rect)) {
+            if (ownFont)
+                canvas.RestoreFont();
+            return;
         }
-        if (ShowsNumber())
+        const CString text = DisplayText();
+        if (!IsTopAlign(m_textAlign)) {
+            AlignVertically(rect, m_textAlign,
+                            canvas.TextHeight(text, m_wordWrap, IsUnderlined(m_font),
+                                              std::max<int>(rect.right - rect.left, 0)));
+        }
+        if (number)
             canvas.DrawNumber(text, rect, m_textAlign);
         else
             canvas.DrawText(text, rect, m_textAlign, m_wordWrap, m_endEllipsis);
@@ -178,10 +192,81 @@ private:
         return type == fvftInteger || type == fvftFloat || type == fvftCurrency;
     }
 
+    // The text of a box that runs over pages, laid out once on its first page.
+    struct TextOverPages {
+        CString text;
+        int width = 0;
+        std::vector<gdi::TextLine> lines;
+        int lineHeight = 0;
+        int height = 0; // as the text's measure gives it, for the vertical alignment
+    };
+
+    // A text that the page's end cuts, or that began on an earlier page: the page draws the lines
+    // that fall on it, each by itself, from the layout the text's first page made, so that no page
+    // lays out or records the whole text again. False when the whole text shows on this page.
+    bool DrawPartOnPage(CFVCanvas& canvas, const RECT& box) {
+        const RECT visible = Job().VisiblePart();
+        const bool continued = visible.top > box.top;
+        if (!continued && visible.bottom >= box.bottom) {
+            m_overPages.reset();
+            return false;
+        }
+        const int width = std::max<int>(box.right - box.left, 0);
+        if (!continued || !m_overPages || m_overPages->width != width) {
+            TextOverPages laid;
+            laid.text = DisplayText();
+            laid.width = width;
+            laid.lineHeight =
+                canvas.TextLines(laid.text, width, m_textAlign, m_wordWrap, laid.lines);
+            if (laid.lineHeight <= 0) {
+                m_overPages.reset();
+                return false;
+            }
+            // Every line of a text is one font line high.
+            const long long line =
+                laid.lines.empty() ? 0 : canvas.TextHeight("X", false, IsUnderlined(m_font), width);
+            laid.height = static_cast<int>(
+                std::min<long long>(line * static_cast<long long>(laid.lines.size()), INT_MAX));
+            m_overPages = std::move(laid);
+        }
+        const TextOverPages& laid = *m_overPages;
+        RECT rect = box;
+        AlignVertically(rect, m_textAlign, laid.height);
+        const long long lineHeight = laid.lineHeight;
+        const long long count = static_cast<long long>(laid.lines.size());
+        // Wrapped text shows only the lines that fit wholly, at least one.
+        long long shown = count;
+        if (m_wordWrap)
+            shown = std::min(count, std::max(1LL, (rect.bottom - rect.top) / lineHeight));
+        const long long top = std::max(visible.top, rect.top) - rect.top;
+        const long long bottom = std::min(visible.bottom, rect.bottom) - rect.top;
+        if (bottom <= top)
+            return true;
+        const long long first = top / lineHeight;
+        const long long last = std::min(shown, (bottom + lineHeight - 1) / lineHeight);
+        const bool textLeftBelow = m_endEllipsis && m_wordWrap && shown < count;
+        for (long long i = first; i < last; ++i) {
+            const gdi::TextLine& line = laid.lines[static_cast<size_t>(i)];
+            const LONG lineTop = static_cast<LONG>(rect.top + i * lineHeight);
+            if (textLeftBelow && i == shown - 1) {
+                // The last line shown ends with "..." for the text left below it.
+                const RECT at{rect.left, lineTop, rect.right,
+                              static_cast<LONG>(lineTop + lineHeight)};
+                canvas.DrawText(laid.text.c_str() + line.begin, at, m_textAlign, true, true);
+                continue;
+            }
+            const std::string piece(laid.text.c_str() + line.begin, line.end - line.begin);
+            const RECT at{rect.left, lineTop, rect.right, rect.bottom};
+            canvas.DrawText(piece.c_str(), at, m_textAlign, false, m_endEllipsis);
+        }
+        return true;
+    }
+
     CComPtr<IFVTextBox> m_box;
     bool m_wordWrap = false;
     bool m_endEllipsis = false;
     int m_textAlign = fvtaMiddleLeft;
+    std::optional<TextOverPages> m_overPages;
 };
 
 class CFVShapeControlLayout : public CFVControlLayout {
@@ -322,7 +407,7 @@ public:
     bool DependsOnPagePosition() const override { return m_canGrow; }
 
     int GetGrowDelta() override {
-        m_box->_Prepare();
+        Prepare();
         const int width =
             (m_rect.right - m_rect.left) - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3;
         CFVHiddenRichText text(Job().ReferenceDC(), std::max(width, 0));
@@ -333,25 +418,39 @@ public:
     }
 
     void DrawContent(const RECT& inner) override {
-        m_box->_Prepare();
         const RECT text{inner.left + 2, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        const RECT visible = Job().VisiblePart();
+        // A box that began on an earlier page goes on with the content the hidden window still
+        // holds, and with its layout, unless something else was put in since: preparing it again
+        // would lay the whole content out again for every page.
+        if (visible.top <= text.top || m_preparedSerial != FVReuse::RichTextSerial())
+            Prepare();
         // A box that was not measured shows the lines that fit into it.
         const std::vector<FVRichTextPiece> whole{{0, 0, text.bottom - text.top}};
         const std::vector<FVRichTextPiece>& pieces = m_pieces ? *m_pieces : whole;
-        const RECT visible = Job().VisiblePart();
         CFVCanvas& canvas = *Job().Canvas();
-        for (const FVRichTextPiece& piece : pieces) {
-            const RECT rect{text.left, text.top + piece.top, text.right,
-                            std::min<LONG>(text.bottom, text.top + piece.top + piece.height)};
-            if (rect.top >= text.bottom)
-                break;
+        // The pieces lie one below the other: the first that reaches into the page is found by
+        // halving.
+        auto piece = std::partition_point(pieces.begin(), pieces.end(), [&](const auto& p) {
+            return text.top + p.top + p.height <= visible.top;
+        });
+        for (; piece != pieces.end(); ++piece) {
+            const RECT rect{text.left, text.top + piece->top, text.right,
+                            std::min<LONG>(text.bottom, text.top + piece->top + piece->height)};
             // A page shows the pieces laid out for it, and any piece its end cuts.
-            if (rect.bottom > visible.top && rect.top < visible.bottom)
-                canvas.DrawRichText(rect, piece.first);
+            if (rect.top >= text.bottom || rect.top >= visible.bottom)
+                break;
+            if (rect.bottom > visible.top)
+                canvas.DrawRichText(rect, piece->first);
         }
     }
 
 private:
+    void Prepare() {
+        m_box->_Prepare();
+        m_preparedSerial = FVReuse::RichTextSerial();
+    }
+
     // The room below a top of the row on the page its section is placed on, and on the pages
     // after it; no end where the section is never split (while a page starts or ends, and in
     // exports).
@@ -375,6 +474,8 @@ private:
     CFVRichTextBox* m_box; // held through m_control
     // The layout of the last measure, from the text's top; none before one.
     std::optional<std::vector<FVRichTextPiece>> m_pieces;
+    // The hidden window's content serial right after this box was last prepared; none before.
+    std::optional<unsigned> m_preparedSerial;
 };
 
 class CFVSubReportControlLayout : public CFVControlLayout {

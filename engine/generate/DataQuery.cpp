@@ -152,6 +152,8 @@ void StoreRows(CFVRecordset& recordset, Rowset& rows, const CString& querySql) {
         case data::FetchResult::Interrupted:
             throw FVReuse::CFVException(FVReuse::IDS_FV_QUERY_TOO_LONG);
         case data::FetchResult::Failed:
+            if (rows.LastError().failure == data::Failure::TooLarge)
+                throw FVReuse::CFVException(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS);
             throw FVReuse::CFVException(FVReuse::IDS_FV_CANNOT_OPEN_QUERY, querySql);
         }
         recordset.AppendRecord();
@@ -180,6 +182,8 @@ void CFVRecordset::QueryDataSource() {
     if (!rows) {
         if (error.failure == data::Failure::Interrupted)
             throw FVReuse::CFVException(FVReuse::IDS_FV_QUERY_TOO_LONG);
+        if (error.failure == data::Failure::TooLarge)
+            throw FVReuse::CFVException(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS);
         throw FVReuse::CFVException(FVReuse::IDS_FV_CANNOT_OPEN_QUERY, m_querySql);
     }
     // A query that does not run to its end leaves no record: a report never shows part of its

@@ -5,6 +5,7 @@
 #include "reuse/RichText.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Rects.h"
@@ -134,6 +135,11 @@ int CFVMetafileCanvas::TextHeight(const char* text, bool wordWrap, bool external
     if (!GetTextMetrics(m_dc, &metrics))
         return MeasureText(text, wordWrap, externalLeading, width).cy;
     return metrics.tmHeight + (externalLeading ? metrics.tmExternalLeading : 0);
+}
+
+int CFVMetafileCanvas::TextLines(const char* text, int width, int textAlign, bool wordWrap,
+                                 std::vector<gdi::TextLine>& lines) {
+    return FVReuse::TextLinesInRect(m_dc, text, width, textAlign, wordWrap, lines);
 }
 
 void CFVMetafileCanvas::DrawPicture(IPicture* picture, int alignment, int sizeMode,

@@ -39,6 +39,8 @@ public:
     void FillRect(const RECT& rect, COLORREF color) override;
     SIZE MeasureText(const char* text, bool wordWrap, bool externalLeading, int width) override;
     int TextHeight(const char* text, bool wordWrap, bool externalLeading, int width) override;
+    int TextLines(const char* text, int width, int textAlign, bool wordWrap,
+                  std::vector<gdi::TextLine>& lines) override;
     void DrawPicture(IPicture* picture, int alignment, int sizeMode, const RECT& rect,
                      COLORREF backColor, int backStyle, const RECT* bounds) override;
     void MoveTo(int x, int y) override;

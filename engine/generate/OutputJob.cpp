@@ -28,7 +28,9 @@
 #include "platform/ui/Cursor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace fvegn {
 
@@ -103,6 +105,8 @@ CFVOutputJob::CFVOutputJob(CFolvoReport* report) : m_report(report) {
 }
 
 CFVOutputJob::~CFVOutputJob() {
+    if (IsPaused())
+        m_pausingRun->End();
     ReleaseRun();
 }
 
@@ -123,18 +127,27 @@ HRESULT CFVOutputJob::SetReport(CFolvoReport* report) {
 HRESULT CFVOutputJob::IsGenerated(SHORT* generated) {
     if (!generated)
         return E_POINTER;
+    FinishPausedRun();
     *generated = m_pages ? 1 : 0;
     return S_OK;
 }
 
 int CFVOutputJob::GetPageCount() const {
-    return m_pages ? static_cast<int>(m_pages->size()) : 0;
+    const size_t made = m_pages ? m_pages->size() : 0;
+    return static_cast<int>(std::max(made, m_draftPages.size()));
 }
 
 HENHMETAFILE CFVOutputJob::GetPage(int index) const {
-    if (!m_pages || index < 0 || index >= static_cast<int>(m_pages->size()))
+    if (index < 0)
         return nullptr;
-    return (*m_pages)[static_cast<size_t>(index)].Metafile();
+    const auto at = static_cast<size_t>(index);
+    if (m_pages && at < m_pages->size())
+        return (*m_pages)[at].Metafile();
+    return at < m_draftPages.size() ? m_draftPages[at].Metafile() : nullptr;
+}
+
+bool CFVOutputJob::HasDraftPage() const {
+    return (m_pages ? m_pages->size() : 0) < m_draftPages.size();
 }
 
 SIZE CFVOutputJob::GetPageSize() const {
@@ -236,6 +249,8 @@ void CFVOutputJob::ComputeGeometry() {
 void CFVOutputJob::Begin(FVPrintGenerateStyle style) {
     m_pageCount = 0;
     m_pagesInPass = 0;
+    m_pagesInJob = 0;
+    m_pageMemory = 0;
     m_pageOpen = false;
     m_style = style;
     m_bandCount = 1;
@@ -291,26 +306,31 @@ void CFVOutputJob::ReleaseRun() noexcept {
 void CFVOutputJob::RunAllPasses() {
     DisplayModeScope displayMode(m_report);
     m_runFailed = false;
+    m_pageLimitReached = false;
     try {
         const int countBefore = m_pageCount;
+        if (m_draftFirstPage && m_canvas && !m_isSubReport)
+            DraftFirstPage(countBefore);
+        if (m_stopping)
+            return;
         m_measuring = true;
         const bool measured = RunPass();
-        m_pageEstimate = m_bandCount * m_pagesInPass;
+        const bool underlay = m_canvas && m_strategy->Method() == fvcpamToNewPageRFC;
+        const long long estimate = static_cast<long long>(m_bandCount) * m_pagesInPass;
+        m_pageEstimate = static_cast<int>(std::min<long long>(estimate, INT_MAX));
         m_measuring = false;
         m_pageCount = countBefore;
         if (!measured)
             return;
-        if (m_canvas && m_strategy->Method() == fvcpamToNewPageRFC) {
-            m_underlay = true;
-            RunPass();
-            FinishLastPage();
-            m_underlay = false;
-            m_pageCount = countBefore;
-            m_strategy->KeepUnderlayPages(std::move(*m_pages));
-            m_pages->clear();
-        }
+        // A job that would pass its page limit draws nothing: the bands would each make the
+        // pages the measuring pass counted.
+        if (m_pagesInJob + estimate + (underlay ? m_pagesInPass : 0) > m_pageLimit)
+            throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
+        if (underlay)
+            RunUnderlayPass(countBefore);
         m_pagesInRun = 0;
-        for (m_bandIndex = 0; m_bandIndex < m_bandCount; ++m_bandIndex)
+        for (m_bandIndex = 0; m_bandIndex < m_bandCount && !m_stopping && !m_pageLimitReached;
+             ++m_bandIndex)
             RunPass();
         m_bandIndex = 0;
     } catch (const FVReuse::CFVException&) {
@@ -342,21 +362,67 @@ bool CFVOutputJob::RunPass() {
         m_pageBreaker = nullptr;
         m_noBreakDepth = 0;
         m_pageOpen = false;
+        // A pass ended on purpose has nothing to say; what stops a draft, the passes after it
+        // show.
+        if (std::exchange(m_endingPassQuietly, false) || m_stopping || m_drafting)
+            return false;
         m_runFailed = true;
         FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONINFORMATION);
         return false;
     }
 }
 
+// The fixed columns of every page, which the strategy keeps to play under the pages drawn next.
+void CFVOutputJob::RunUnderlayPass(int countBefore) {
+    m_underlay = true;
+    RunPass();
+    FinishLastPage();
+    m_underlay = false;
+    m_pageCount = countBefore;
+    m_strategy->KeepUnderlayPages(std::move(*m_pages));
+    m_pages->clear();
+}
+
+void CFVOutputJob::EndPassQuietly() {
+    m_endingPassQuietly = true;
+    throw FVReuse::CFVException(FVReuse::IDS_FV_UNKNOWN_ERROR);
+}
+
+// The passes of a run each stopped once their first sheet is closed, without a page count: the
+// first page as a draft, before the pages are counted.
+void CFVOutputJob::DraftFirstPage(int countBefore) {
+    m_pageEstimate = 0;
+    m_pagesInRun = 0;
+    m_drafting = true;
+    if (m_strategy->Method() == fvcpamToNewPageRFC)
+        RunUnderlayPass(countBefore);
+    m_bandIndex = 0;
+    if (!m_stopping) {
+        RunPass();
+        FinishLastPage();
+    }
+    m_drafting = false;
+    m_pageCount = countBefore;
+    m_draftPages = std::move(*m_pages);
+    m_pages->clear();
+}
+
 void CFVOutputJob::NewPage() {
     EndCurrentPage();
+    if (m_drafting && !m_pages->empty())
+        EndPassQuietly();
     ++m_pagesInRun;
     ++m_pagesInPass;
     ++m_pageCount;
-    if (m_pagesInPass > m_pageLimit)
-        throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
-    m_pageOpen = true;
     const int strip = (m_pageCount - 1) % m_pageDivideCount;
+    if (!m_measuring)
+        ++m_pagesInJob;
+    if (m_pagesInPass > m_pageLimit || m_pagesInJob > m_pageLimit ||
+        (Draws() && strip == 0 && m_pageMemory >= m_pageMemoryBudget)) {
+        m_pageLimitReached = !m_measuring;
+        throw FVReuse::CFVException(FVReuse::IDS_FV_TOO_MANY_PAGES);
+    }
+    m_pageOpen = true;
     if (Draws() && strip == 0) {
         const bool continuation = m_isSubReport || m_underlay;
         m_target->BeginPage(m_referenceDC, m_metrics.pageWidth, m_metrics.pageHeight,
@@ -389,6 +455,10 @@ void CFVOutputJob::NewPage() {
         throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
     if (!subReportStart)
         m_freshPageFreeHeight = GetFreeHeight();
+    if (m_pausingRun && !m_pausingRun->OnPageOpened()) {
+        m_stopping = true;
+        EndPassQuietly();
+    }
 }
 
 void CFVOutputJob::EndCurrentPage() {
@@ -426,11 +496,18 @@ void CFVOutputJob::ClosePhysicalPage() {
             m_canvas->PlayPage(*underlay, 0, 0, m_metrics.pageWidth, m_metrics.pageHeight);
     }
     m_target->EndPage(continuation);
-    if (m_pageSink && !m_underlay && m_pages && !m_pages->empty()) {
+    if (!m_pages || m_pages->empty())
+        return;
+    if (m_pageSink && !m_underlay) {
         CFVPageEntry page = std::move(m_pages->back());
         m_pages->pop_back();
         m_pageSink(std::move(page));
+        return;
     }
+    // The page is kept (the underlay pass's pages by the strategy).
+    ENHMETAHEADER header;
+    if (GetEnhMetaFileHeader(m_pages->back().Metafile(), sizeof(header), &header))
+        m_pageMemory += header.nBytes;
 }
 
 void CFVOutputJob::FireEvent(DISPID event, IUnknown* sender) {
@@ -456,7 +533,8 @@ void CFVOutputJob::ThrowPendingError() {
 }
 
 HRESULT CFVOutputJob::ForceNewPage() {
-    if (!m_layout || !m_pageOpen || PageBreaksSuspended())
+    // Only the run itself breaks its pages, not a caller while it waits.
+    if (!m_layout || !m_pageOpen || PageBreaksSuspended() || IsPaused())
         return E_FAIL;
     try {
         if (m_pageBreaker)
@@ -495,6 +573,7 @@ bool CFVOutputJob::GuardedBegin(FVPrintGenerateStyle style) {
 }
 
 HRESULT CFVOutputJob::Generate(FVPrintGenerateStyle style) {
+    FinishPausedRun();
     if (m_running || m_loopPrint || !m_report)
         return E_FAIL;
     RunningScope running(m_running);
@@ -521,7 +600,28 @@ HRESULT CFVOutputJob::GenerateInto(FVPrintGenerateStyle style, PageSink sink) {
     return hr;
 }
 
+HRESULT CFVOutputJob::GenerateForPreview(FVPrintGenerateStyle style, CFVPausingRun& run) {
+    FinishPausedRun();
+    if (m_running || m_loopPrint || !m_report)
+        return E_FAIL;
+    m_pausingRun = &run;
+    m_draftFirstPage = true;
+    const HRESULT hr = Generate(style);
+    m_pausingRun = nullptr;
+    m_draftFirstPage = false;
+    m_stopping = false;
+    m_draftPages.clear();
+    return hr;
+}
+
+void CFVOutputJob::FinishPausedRun() {
+    if (IsPaused())
+        m_pausingRun->Finish();
+}
+
 HRESULT CFVOutputJob::FreePages() {
+    if (IsPaused())
+        m_pausingRun->End();
     if (m_running)
         return E_FAIL;
     m_pages.reset();
@@ -529,6 +629,7 @@ HRESULT CFVOutputJob::FreePages() {
 }
 
 HRESULT CFVOutputJob::BeginLoopPrint(FVPrintGenerateStyle style) {
+    FinishPausedRun();
     if (m_running || m_loopPrint || !m_report)
         return E_FAIL;
     RunningScope running(m_running);
@@ -571,6 +672,7 @@ HRESULT CFVOutputJob::PrintPage(IFVPrinter* printer, int pageNumber) {
 }
 
 HRESULT CFVOutputJob::Export(IFVExportOption* option) {
+    FinishPausedRun();
     if (m_running || m_loopPrint || !m_report || !option)
         return E_FAIL;
     RunningScope running(m_running);

@@ -10,7 +10,8 @@
 //
 // Generation is bounded: every placement moves on by at least one pixel or ends the pass with
 // "page too small", sections placed while a page starts or ends are cut at the page's end
-// instead of opening pages, and a pass stops at a page limit.
+// instead of opening pages, a pass stops at a page limit, and so does the job: the pages of all
+// its bands count against the limit, and the pages it keeps against a memory budget.
 #pragma once
 
 #include "engine/generate/PageList.h"
@@ -52,6 +53,25 @@ protected:
     ~CFVPageBreaker() = default;
 };
 
+// A preview's run that pauses between pages, so that the pages made so far show while the rest
+// are made (engine/viewers/SteppedGeneration.h). It runs on a stack of its own and waits at page
+// starts while its caller goes on; the two never run at the same time. Whatever uses the job
+// while the run waits finishes it first, or ends it where pages are let go.
+class CFVPausingRun {
+public:
+    // At every page a pass opens, from inside the run: it may wait here. False ends the run
+    // quietly, keeping the pages made so far.
+    virtual bool OnPageOpened() = 0;
+    // From outside the run: whether it waits at a page start; running it to its end; ending it
+    // at the page where it waits.
+    virtual bool IsPaused() const = 0;
+    virtual void Finish() = 0;
+    virtual void End() = 0;
+
+protected:
+    ~CFVPausingRun() = default;
+};
+
 class CFVOutputJob {
 public:
     explicit CFVOutputJob(CFolvoReport* report);
@@ -78,6 +98,14 @@ public:
     // instead of keeping it, so that a print keeps one page at a time.
     using PageSink = std::function<void(CFVPageEntry&& page)>;
     HRESULT GenerateInto(FVPrintGenerateStyle style, PageSink sink);
+    // Generates as Generate does for a preview that shows pages as they are made, pausing where
+    // the run says. Before the pages are counted, the first sheet is drawn as a draft (the page
+    // count on it still unknown), which shows until the drawing passes make it again.
+    HRESULT GenerateForPreview(FVPrintGenerateStyle style, CFVPausingRun& run);
+    // Whether a preview's run waits between pages.
+    bool IsPaused() const { return m_pausingRun && m_pausingRun->IsPaused(); }
+    // Whether page 1 is still the draft.
+    bool HasDraftPage() const;
     // Plays page pageNumber (1-based) over the whole sheet of the printer's open document.
     // E_INVALIDARG for a page that is not in the list.
     HRESULT PrintPage(IFVPrinter* printer, int pageNumber);
@@ -87,11 +115,13 @@ public:
     // error (shown), leaving any previous file as it was; E_FAIL while the job is running.
     HRESULT Export(IFVExportOption* option);
 
-    bool IsRunning() const { return m_running; }
+    // Whether code runs in the job now; a run that waits between pages does not.
+    bool IsRunning() const { return m_running && !IsPaused(); }
     // Whether a pass of the last run failed (its message was shown).
     bool LastRunFailed() const { return m_runFailed; }
     bool IsLoopPrinting() const { return m_loopPrint; }
-    // Pages in the list; 0 when there is none.
+    // Pages in the list; 0 when there is none. While a preview's run waits: the pages made so
+    // far.
     int GetPageCount() const;
     // The metafile of a 0-based page; null outside the list.
     HENHMETAFILE GetPage(int index) const;
@@ -108,9 +138,17 @@ public:
     // (a page break there would never end); a failure of the new page ends the pass once the
     // event handler has returned.
     HRESULT ForceNewPage();
-    // A pass stops with an error after this many logical pages (tests and the fuzz target set a
-    // low one).
+    // The most logical pages a pass, and all the drawing passes of a job together, may open; a
+    // job the measuring pass finds too long draws none. Past it, generation stops with "too many
+    // pages" (tests and the fuzz target set a low limit).
+    static constexpr int kPageLimit = 1000000;
     void SetPageLimit(int pages) { m_pageLimit = pages; }
+    // The memory the pages a job keeps may take (their metafiles' sizes): past it no page
+    // begins and generation stops with "too many pages". Printing keeps one page at a time.
+    static constexpr size_t kPageMemoryBudget = 384u << 20;
+    void SetPageMemoryBudget(size_t bytes) { m_pageMemoryBudget = bytes; }
+    // The memory the pages recorded by the current or last job take.
+    size_t PageMemory() const { return m_pageMemory; }
 
     // ---- What the layouts use while a pass runs ----
     CFolvoReport* Report() const { return m_report; }
@@ -235,6 +273,12 @@ private:
     void DropCanvas() noexcept;
     // Begin with the error shown; false after an error.
     bool GuardedBegin(FVPrintGenerateStyle style);
+    // A preview's run that waits between pages is finished before the job is used otherwise.
+    void FinishPausedRun();
+    void DraftFirstPage(int countBefore);
+    void RunUnderlayPass(int countBefore);
+    // Ends the pass without a message: a draft's first sheet is made, or the run was ended.
+    [[noreturn]] void EndPassQuietly();
 
     // Geometry.
     int m_printableWidth = 0;
@@ -286,9 +330,21 @@ private:
     bool m_pageOpen = false;
     bool m_endingPage = false;
     int m_noBreakDepth = 0;
-    int m_pageLimit = 1000000;
+    int m_pageLimit = kPageLimit;
+    // Logical pages the drawing passes opened since the job began, and the memory of the pages
+    // recorded since; set when either passed its bound, so that no further band is drawn.
+    int m_pagesInJob = 0;
+    size_t m_pageMemory = 0;
+    size_t m_pageMemoryBudget = kPageMemoryBudget;
+    bool m_pageLimitReached = false;
     CFVPageBreaker* m_pageBreaker = nullptr;
     PageSink m_pageSink;
+    CFVPausingRun* m_pausingRun = nullptr;
+    bool m_draftFirstPage = false;
+    bool m_drafting = false;
+    bool m_endingPassQuietly = false;
+    bool m_stopping = false;
+    CFVPageList m_draftPages;
     bool m_hasPendingError = false;
     bool m_runFailed = false;
     CString m_pendingError;

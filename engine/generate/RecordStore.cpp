@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace fvegn {
 
@@ -91,8 +92,8 @@ bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t
     return true;
 }
 
-CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields, size_t capacityLimit)
-    : m_fields(std::move(fields)), m_capacityLimit(std::min(capacityLimit, kCapacityLimit)),
+CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields, size_t memoryBudget)
+    : m_fields(std::move(fields)), m_memoryBudget(memoryBudget),
       m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize) {
     Reset();
 }
@@ -129,14 +130,15 @@ void CFVRecordStore::Empty() {
 }
 
 void CFVRecordStore::Reserve(size_t n) {
-    // The limit holds below the first buffer's size too; it is far below the range of size_t,
-    // so the sums below cannot wrap.
-    if (m_used > m_capacityLimit || n > m_capacityLimit - m_used)
+    // The budget holds below the first buffer's size too, and counts the offset the record being
+    // written will take. Both limits are far below the range of size_t, so the sums cannot wrap.
+    const size_t kept = m_used + (m_offsets.size() + 1) * sizeof(uint32_t);
+    if (kept > m_memoryBudget || n > m_memoryBudget - kept || n > kCapacityLimit - m_used)
         ThrowOutOfMemory();
     if (n <= m_capacity - m_used)
         return;
     const size_t growth = std::max(2 * n, std::min(m_capacity, kMaxGrowthStep));
-    const size_t capacity = std::min(m_capacity + growth, m_capacityLimit);
+    const size_t capacity = std::min({m_capacity + growth, kCapacityLimit, m_memoryBudget});
     BYTE* const old = m_buffer;
     BYTE* grown = RemapBuffer(m_buffer, m_capacity, capacity);
     if (!grown)
@@ -185,7 +187,12 @@ void CFVRecordStore::AppendCurrent() {
     }
     if (m_bitmapSize > 0)
         std::memcpy(m_buffer + start, m_bitmap.data(), m_bitmapSize);
-    m_offsets.push_back(m_used);
+    try {
+        m_offsets.push_back(static_cast<uint32_t>(m_used));
+    } catch (const std::bad_alloc&) {
+        m_used = start;
+        ThrowOutOfMemory();
+    }
 }
 
 void CFVRecordStore::LoadRecord() {

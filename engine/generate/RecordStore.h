@@ -10,6 +10,7 @@
 #include "platform/base/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fvegn {
@@ -26,11 +27,15 @@ class CFVRecordStore {
 public:
     // The largest buffer a store grows to: records are addressed by 32-bit offsets.
     static constexpr size_t kCapacityLimit = 0xFFFFFFFF;
+    // How many bytes the records of a data run may take, their offsets included: far more than
+    // any estimate needs, and a query that makes rows without end stops here rather than at its
+    // time limit.
+    static constexpr size_t kMemoryBudget = 256 * 1024 * 1024;
 
-    // The store of the fields as they stand (a reference is held on each), whose buffer grows to
-    // at most capacityLimit bytes.
+    // The store of the fields as they stand (a reference is held on each), whose records take at
+    // most memoryBudget bytes (and the buffer at most kCapacityLimit).
     explicit CFVRecordStore(std::vector<CComPtr<CFVField>> fields,
-                            size_t capacityLimit = kCapacityLimit);
+                            size_t memoryBudget = kMemoryBudget);
     ~CFVRecordStore();
     CFVRecordStore(const CFVRecordStore&) = delete;
     CFVRecordStore& operator=(const CFVRecordStore&) = delete;
@@ -44,7 +49,7 @@ public:
     // Discards every record; the fields stay.
     void Empty();
     // Appends a record of the fields' current values. Throws FVReuse::CFVException (message 126)
-    // when the buffer cannot grow (memory, or the capacity limit); the records stored before stay.
+    // when the buffer cannot grow (memory, or the budget); the records stored before stay.
     void AppendCurrent();
 
     LONG GetRecordCount() const { return static_cast<LONG>(m_offsets.size() - 1); }
@@ -61,6 +66,8 @@ public:
     size_t FieldCount() const { return m_fields.size(); }
     size_t Capacity() const { return m_capacity; }
     size_t Used() const { return m_used; }
+    // The bytes the records take against the budget: the used buffer and the offsets.
+    size_t Footprint() const { return m_used + m_offsets.size() * sizeof(uint32_t); }
     // The stored bytes of a record (for tests and diagnostics).
     const BYTE* RecordData(LONG number) const { return m_buffer + m_offsets[number]; }
     size_t RecordSize(LONG number) const { return m_offsets[number + 1] - m_offsets[number]; }
@@ -74,7 +81,7 @@ private:
     void LoadRecord();
 
     std::vector<CComPtr<CFVField>> m_fields;
-    size_t m_capacityLimit;
+    size_t m_memoryBudget;
     LONG m_current = kResetPosition;
     size_t m_bitmapSize;
     size_t m_capacity = 0;
@@ -82,7 +89,7 @@ private:
     std::vector<BYTE> m_bitmap;
     BYTE* m_buffer = nullptr;
     // The start of every record and, last, the start of the next one.
-    std::vector<size_t> m_offsets;
+    std::vector<uint32_t> m_offsets;
 };
 
 } // namespace fvegn

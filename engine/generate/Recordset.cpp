@@ -450,7 +450,7 @@ void CFVRecordset::CreateRecordStore() {
     for (size_t i = 0; i < m_fields->GetCount(); ++i)
         fields.emplace_back(m_fields->GetAt(i));
     m_store = std::make_unique<CFVRecordStore>(
-        std::move(fields), m_storeCapacityLimit.value_or(CFVRecordStore::kCapacityLimit));
+        std::move(fields), m_storeMemoryBudget.value_or(CFVRecordStore::kMemoryBudget));
 }
 
 void CFVRecordset::DestroyRecordStore() {

@@ -194,13 +194,14 @@ public:
     // FetchRecord handler does. The connection string names a SQLite file, a relative one taken
     // from the folder of the report's template file (the current folder when it has none).
     // Throws FVReuse::CFVException when the data source or the query cannot be opened (messages
-    // 30003, 30004), when reading the rows fails (30004) or takes too long (30005), or when the
-    // store cannot take them (126); the store then holds no record of the query.
+    // 30003, 30004), when reading the rows fails (30004) or takes too long (30005), or when a
+    // value or the query's memory passes the provider's limits or the store cannot take the rows
+    // (126); the store then holds no record of the query.
     void QueryDataSource();
-    // How long a query may run (the provider's default until set), and how large the store of a
-    // data run may grow (CFVRecordStore's limit until set).
+    // How long a query may run (the provider's default until set), and how many bytes the
+    // records of a data run may take (CFVRecordStore::kMemoryBudget until set).
     void SetQueryTimeLimit(std::chrono::milliseconds limit) { m_queryTimeLimit = limit; }
-    void SetStoreCapacityLimit(size_t bytes) { m_storeCapacityLimit = bytes; }
+    void SetStoreMemoryBudget(size_t bytes) { m_storeMemoryBudget = bytes; }
 
     // The store of one data run, over the fields that exist when it is made.
     void CreateRecordStore();
@@ -272,7 +273,7 @@ private:
     bool m_recordPending = false;
     std::unique_ptr<CFVRecordStore> m_store;
     std::optional<std::chrono::milliseconds> m_queryTimeLimit;
-    std::optional<size_t> m_storeCapacityLimit;
+    std::optional<size_t> m_storeMemoryBudget;
     bool m_hasStoreFailure = false;
     CString m_storeFailure;
 };

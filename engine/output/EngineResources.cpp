@@ -196,7 +196,8 @@ MenuTemplate ExportMenu() {
              {{"Excel文件(&E)", 32789},
               {"HTML文件(&H)", 32790},
               {"文本文件(&T)", 32791},
-              {"CSV文件(&C)", 32792}}}};
+              {"CSV文件(&C)", 32792},
+              {"PDF文件(&P)", 32793}}}};
 }
 
 const std::vector<std::pair<char, COLORREF>> kPalette = {

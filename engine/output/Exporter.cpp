@@ -37,7 +37,7 @@ bool CFVExporter::ExportsPageHeaderFooter() const {
 
 bool CFVExporter::ExportsControlType(FVControlType type) const {
     return type == fvctStaticBox || type == fvctSystemVarBox || type == fvctFieldBox ||
-           type == fvctSummaryBox;
+           type == fvctSummaryBox || type == fvctMemoBox;
 }
 
 // Columns.
@@ -89,6 +89,12 @@ int CFVExporter::GetColumnCount() const {
 bool CFVExporter::IsGridEdge(int edge) const {
     return m_firstGridEdge >= 0 && edge >= m_firstGridEdge && edge <= m_gridRightEdge &&
            m_edges[edge].kind != fvcekPlain;
+}
+
+bool CFVExporter::IsBesideGrid(int column) const {
+    if (m_firstGridEdge < 0 || m_gridRightEdge <= m_firstGridEdge)
+        return false;
+    return column < m_firstGridEdge || column >= m_gridRightEdge;
 }
 
 namespace {

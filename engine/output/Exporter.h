@@ -92,6 +92,8 @@ public:
     int FirstGridEdge() const { return m_firstGridEdge; }
     int GridRightEdge() const { return m_gridRightEdge; }
     bool IsGridEdge(int edge) const;
+    // A column left or right of the detail grid's columns (false without a grid).
+    bool IsBesideGrid(int column) const;
     int MinColumnWidth() const { return m_minColumnWidth; }
     int MinRowHeight() const { return m_minRowHeight; }
 
@@ -112,8 +114,8 @@ public:
 
     virtual bool SupportsSpans() const { return false; }
     virtual bool WritesContinuationRows() const { return false; }
-    // Static, system-variable, field and summary boxes; shapes, lines, pictures, rich text and
-    // sub-reports are never exported.
+    // Static, system-variable, field, summary and memo boxes (a form's heading is mostly memo
+    // boxes); shapes, lines, pictures, rich text and sub-reports are never exported.
     virtual bool ExportsControlType(FVControlType type) const;
 
     virtual void PrepareSectionStyle(const CFVExportSection&) {}

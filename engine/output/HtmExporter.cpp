@@ -152,7 +152,11 @@ public:
         m_tableColor = kWhite;
     }
 
+    // The grid's table is framed: the empty margins beside a grid narrower than the page would
+    // show as empty framed columns, so its rows leave them out.
     void EmptyCell() override {
+        if (InGrid() && IsBesideGrid(m_cell.firstColumn))
+            return;
         BeginRowIfNeeded();
         OpenCell(nullptr);
         m_line += kIdeographicSpace;
@@ -274,7 +278,11 @@ private:
         std::string line = "<table";
         const bool grid = InGrid();
         line += grid ? " border=1" : " border=0";
-        line += " width=\"" + std::to_string(m_tableWidth) + "\"";
+        const auto& edges = ColumnEdges();
+        const int width = grid && FirstGridEdge() >= 0 && GridRightEdge() > FirstGridEdge()
+                              ? ToScreenX(edges[GridRightEdge()].x - edges[FirstGridEdge()].x)
+                              : m_tableWidth;
+        line += " width=\"" + std::to_string(width) + "\"";
         line += " cellspacing=\"0\"";
         if (grid)
             line += " bordercolordark=\"#FFFFFF\"  bordercolor=\"#000000\"";

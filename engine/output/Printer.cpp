@@ -13,6 +13,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/TextCompare.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 
 #include <algorithm>
@@ -137,48 +138,10 @@ bool CFVPrinter::IsPdfPrinter() const {
     return !m_deviceNames.IsEmpty() && gdi::FindPrinter(m_deviceNames.str(), info) && info.isPdf;
 }
 
-namespace {
-
-// A file name from a title: no folders, no control characters, no leading dot.
-CString SafeFileTitle(const CString& title) {
-    std::string name(gb::CutToBytes(title.view(), 120));
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    }
-    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
-        name.erase(name.begin());
-    return CString(name.empty() ? std::string("FolvoReport") : name);
-}
-
-CString DocumentsFolder() {
-    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-        documents && *documents && FolderExists(documents))
-        return documents;
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        CString folder = JoinPath(home, "Documents");
-        if (FolderExists(folder))
-            return folder;
-    }
-    return ".";
-}
-
-} // namespace
-
 CString CFVPrinter::PdfOutputFile(const CString& title) const {
     if (!m_outputFile.IsEmpty())
         return m_outputFile;
-    CString folder = DocumentsFolder();
-    if (const char* output = std::getenv("LOMB_PRINT_OUTPUT"); output && *output) {
-        if (!FolderExists(output))
-            return output;
-        folder = output;
-    }
-    const CString base = JoinPath(folder, SafeFileTitle(title));
-    CString path = base + ".pdf";
-    for (int n = 1; FileExists(path) && n < 1000; ++n)
-        path = base + "-" + CString(std::to_string(n)) + ".pdf";
-    return path;
+    return CString(gdi::PdfPrinterOutputPath(title.str()));
 }
 
 void CFVPrinter::RefreshPaperSize() {

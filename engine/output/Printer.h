@@ -81,11 +81,9 @@ public:
     void FillDevMode(DEVMODE& mode) const;
     // Whether the chosen printer is the built-in PDF printer, whose jobs write a file.
     bool IsPdfPrinter() const;
-    // The file a job of the PDF printer writes. A file given here wins; otherwise the
-    // environment variable LOMB_PRINT_OUTPUT names the file, or a folder for it; otherwise the
-    // file goes to the user's documents folder (XDG_DOCUMENTS_DIR, ~/Documents) or, without one,
-    // the current folder. It is named after the document title, with a number added when a file
-    // of that name exists already.
+    // The file a job of the PDF printer writes. A file given here wins; otherwise the PDF
+    // printer's own place (platform/gdi/PdfPrinterOutput.h: LOMB_PRINT_OUTPUT, else the user's
+    // documents folder), named after the document title.
     void SetOutputFile(const CString& path) { m_outputFile = path; }
     CString PdfOutputFile(const CString& title) const;
 

@@ -4,6 +4,7 @@
 // worksheet's 65,536 rows goes on in further worksheets.
 #include "engine/output/BiffWriter.h"
 #include "engine/output/ExporterKinds.h"
+#include "engine/output/SpreadsheetNumber.h"
 
 #include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVExportOptions.h"
@@ -24,6 +25,8 @@
 #include "reuse/Units.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace fvegn {
@@ -37,20 +40,6 @@ bool IsDateValue(double value) {
     return std::isfinite(value) && value >= 1 && value < 2958466;
 }
 
-// Literal text in a number format: in double quotes, a quote itself escaped outside them.
-void AppendLiteral(std::string& code, std::string_view text) {
-    for (size_t start = 0;;) {
-        const size_t quote = text.find('"', start);
-        const std::string_view part = text.substr(start, quote - start);
-        if (!part.empty())
-            (code += '"', code += part, code += '"');
-        if (quote == std::string_view::npos)
-            return;
-        code += "\\\"";
-        start = quote + 1;
-    }
-}
-
 // The spreadsheet number format that shows a date as the report's date format does: the pattern
 // letters become the format's codes, everything else literal text.
 CString SpreadsheetDateFormat(const CString& format, bool withTime) {
@@ -61,7 +50,7 @@ CString SpreadsheetDateFormat(const CString& format, bool withTime) {
     std::string code;
     std::string literal;
     auto flush = [&] {
-        AppendLiteral(code, literal);
+        AppendSpreadsheetLiteral(code, literal);
         literal.clear();
     };
     for (size_t i = 0; i < text.size();) {
@@ -148,10 +137,6 @@ class CFVXlsExporter : public CFVExporter {
 public:
     bool SupportsSpans() const override { return true; }
 
-    bool ExportsControlType(FVControlType type) const override {
-        return type == fvctMemoBox || CFVExporter::ExportsControlType(type);
-    }
-
     void PrepareSectionStyle(const CFVExportSection& section) override {
         FVBiffXF xf;
         SetFill(xf, section.GetBackColor());
@@ -217,7 +202,7 @@ public:
     void EmptyCell() override {
         if (m_sectionXF.xf < 0)
             return;
-        if (m_sectionXF.grid && (m_cell.column < FirstGridEdge() || m_cell.column >= GridRightEdge()))
+        if (m_sectionXF.grid && IsBesideGrid(m_cell.column))
             return;
         m_book.AddBlank(m_sheetRow, m_cell.column, m_sectionXF.xf);
     }
@@ -306,24 +291,63 @@ private:
         int dateXF[2];
     };
 
-    // A control's cell: numbers and dates typed, texts shared, a merged range for a span.
+    // A control's cell, with a merged range for a span.
     void WriteControl(const CFVExportControl& control) {
         const int xf = StyleOf(control);
-        const int column = m_cell.firstColumn;
-        const FVExportData data = control.FetchExportData(false);
-        double number = 0;
-        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, number)) {
-            m_book.AddNumber(m_sheetRow, column, xf, number);
-        } else if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, number) &&
-                   IsDateValue(number)) {
-            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, number), number);
-        } else if (const CString text = control.GetDisplayText(); !text.IsEmpty()) {
-            m_book.AddString(m_sheetRow, column, xf, text);
-        } else {
-            m_book.AddBlank(m_sheetRow, column, xf);
-        }
+        AddValue(control, xf);
         if (m_cell.lastColumn > m_cell.firstColumn || m_cell.lastRow > m_cell.firstRow)
             Merge(xf);
+    }
+
+    // Numbers and dates typed, texts shared. A figure is the number it shows, in a number format
+    // that shows it so; a figure the report shows as no text is an empty cell.
+    void AddValue(const CFVExportControl& control, int xf) {
+        const int column = m_cell.firstColumn;
+        const FVExportData data = control.FetchExportData(false);
+        double value = 0;
+        if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, value) &&
+            IsDateValue(value)) {
+            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, value), value);
+            return;
+        }
+        const CString text = control.GetDisplayText();
+        if (text.IsEmpty()) {
+            m_book.AddBlank(m_sheetRow, column, xf);
+            return;
+        }
+        double shown = 0;
+        const CString* code = nullptr;
+        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value) &&
+            NumbersOf(control, data.formatText).Convert(value, text.view(), shown, code)) {
+            m_book.AddNumber(m_sheetRow, column, NumberXF(xf, code), shown);
+            return;
+        }
+        m_book.AddString(m_sheetRow, column, xf, text);
+    }
+
+    // The figures of the control's number format.
+    CFVSpreadsheetNumbers& NumbersOf(const CFVExportControl& control, const CString& format) {
+        CFVSpreadsheetNumbers*& last = m_controlNumbers[&control];
+        if (last && last->FormatText() == format)
+            return *last;
+        std::unique_ptr<CFVSpreadsheetNumbers>& numbers = m_numbers[format.str()];
+        if (!numbers)
+            numbers = std::make_unique<CFVSpreadsheetNumbers>(format);
+        last = numbers.get();
+        return *numbers;
+    }
+
+    // The control's cell format with a number format.
+    int NumberXF(int xf, const CString* code) {
+        const auto key = std::make_pair(xf, code);
+        auto found = m_numberXFs.find(key);
+        if (found != m_numberXFs.end())
+            return found->second;
+        FVBiffXF numbered = m_book.GetXF(xf);
+        numbered.format = m_book.FindOrAddFormat(*code);
+        const int index = m_book.FindOrAddXF(numbered);
+        m_numberXFs.emplace(key, index);
+        return index;
     }
 
     int StyleOf(const CFVExportControl& control) const {
@@ -449,6 +473,11 @@ private:
     std::unordered_map<const CFVExportSection*, SectionStyle> m_sectionXFs;
     std::unordered_map<const CFVExportControl*, ControlStyle> m_controlStyles;
     SectionStyle m_sectionXF;
+    // The report's number formats by their text, kept for the whole export (their codes key the
+    // cell formats below), and the one each control used last.
+    std::unordered_map<std::string, std::unique_ptr<CFVSpreadsheetNumbers>> m_numbers;
+    std::unordered_map<const CFVExportControl*, CFVSpreadsheetNumbers*> m_controlNumbers;
+    std::map<std::pair<int, const CString*>, int> m_numberXFs;
     bool m_inBlock = false;
     std::vector<const CFVExportControl*> m_block;
     int m_sheetRow = 0;

@@ -784,14 +784,17 @@ void CFVGridPane::Paint(HDC dc) {
     const int rowsBottom = m_visibleRows.empty()
                                ? m_content.top + m_titleArea
                                : m_visibleRows.back().top + m_visibleRows.back().height;
+    // The fills reach over the border sides: a border drawn only along the columns leaves the
+    // rest of its strip to them.
     const int left = (m_borderSides & kBorderLeft) ? m_pane.left : m_content.left;
     const int right =
         (m_borderSides & kBorderRight) ? m_content.right + m_borderWidth : m_content.right;
-    FillRectWith(dc, RECT{left, m_pane.top, first, std::min(rowsBottom, m_content.bottom)},
-                 m_backgroundColor);
-    FillRectWith(dc, RECT{last, m_pane.top, right, std::min(rowsBottom, m_content.bottom)},
-                 m_backgroundColor);
-    FillRectWith(dc, RECT{left, rowsBottom, right, m_content.bottom}, m_backgroundColor);
+    const int bottom =
+        (m_borderSides & kBorderBottom) ? m_content.bottom + m_borderWidth : m_content.bottom;
+    const int rowsEnd = std::min(rowsBottom, m_content.bottom);
+    FillRectWith(dc, RECT{left, m_pane.top, first, rowsEnd}, m_backgroundColor);
+    FillRectWith(dc, RECT{last, m_pane.top, right, rowsEnd}, m_backgroundColor);
+    FillRectWith(dc, RECT{left, rowsEnd, right, bottom}, m_backgroundColor);
 
     grid.PushClip(dc, m_content);
     PaintTitle(dc);

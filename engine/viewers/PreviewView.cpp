@@ -141,6 +141,24 @@ void CFVPreviewView::ResetToFirstPage() {
     Notify();
 }
 
+void CFVPreviewView::OnPagesMade(int before, bool firstRemade) {
+    const int count = m_host.PageCount();
+    m_curPageNo = static_cast<SHORT>(std::clamp<int>(m_curPageNo, count > 0 ? 1 : 0, count));
+    if (!m_hWnd) {
+        Notify();
+        return;
+    }
+    UpdateScrollRanges();
+    const std::vector<FVShownPage> shown = m_placement->ShownPages(State());
+    // Only pages that show anew, or page 1 made again after its draft, are played again.
+    const bool newShown =
+        std::any_of(shown.begin(), shown.end(),
+                    [before](const FVShownPage& page) { return page.index >= before; });
+    if (firstRemade || newShown || count < before)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    Notify();
+}
+
 void CFVPreviewView::InvalidateRing(int page) {
     if (page < 1)
         return;
@@ -191,25 +209,62 @@ RECT CFVPreviewView::GetCurPageRect() const {
 }
 
 void CFVPreviewView::UpdateScrollRanges() {
-    if (!m_hWnd)
+    // Showing or hiding a bar resizes the client area, which asks for the ranges again: the
+    // ranges are set once for the client area the bars they need will leave, and the resizes
+    // they cause meanwhile change nothing.
+    if (!m_hWnd || m_settingRanges)
         return;
-    const FVPageViewState state = State();
-    const FVScrollRange ranges[2] = {m_placement->VerticalRange(state),
-                                     m_placement->HorizontalRange(state)};
+    m_settingRanges = true;
     const int bars[2] = {SB_VERT, SB_HORZ};
-    for (int i = 0; i < 2; ++i) {
-        SCROLLINFO info;
-        info.fMask = SIF_RANGE | SIF_PAGE;
-        info.nMin = 0;
-        info.nMax = ranges[i].maximum;
-        info.nPage = static_cast<UINT>(std::max(ranges[i].page, 0));
-        SetScrollInfo(m_hWnd, bars[i], &info, TRUE);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const FVPageViewState state = SettledState();
+        const FVScrollRange ranges[2] = {m_placement->VerticalRange(state),
+                                         m_placement->HorizontalRange(state)};
+        for (int i = 0; i < 2; ++i) {
+            SCROLLINFO info;
+            info.fMask = SIF_RANGE | SIF_PAGE;
+            info.nMin = 0;
+            info.nMax = ranges[i].maximum;
+            info.nPage = static_cast<UINT>(std::max(ranges[i].page, 0));
+            SetScrollInfo(m_hWnd, bars[i], &info, TRUE);
+        }
+        RECT client;
+        GetClientRect(m_hWnd, &client);
+        if (EqualRect(&client, &state.client))
+            break;
     }
+    m_settingRanges = false;
     // The bars keep their positions within the new ranges.
     m_vPos =
         std::clamp(GetScrollPos(m_hWnd, SB_VERT), 0, m_placement->VerticalRange(State()).Largest());
     m_hPos = std::clamp(GetScrollPos(m_hWnd, SB_HORZ), 0,
                         m_placement->HorizontalRange(State()).Largest());
+}
+
+FVPageViewState CFVPreviewView::SettledState() const {
+    // A bar shows when its range holds more than a page of it. A bar only takes room, so the
+    // bars are added as the room left needs them; what one needs at last, it needed all along.
+    auto needs = [](const FVScrollRange& range) {
+        return range.page == 0 ? range.maximum > 0 : range.page <= range.maximum;
+    };
+    FVPageViewState state = State();
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    bool vertical = false;
+    bool horizontal = false;
+    for (;;) {
+        state.client =
+            RECT{0, 0, std::max(width - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0), 0),
+                 std::max(height - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0), 0)};
+        const bool needsVertical = vertical || needs(m_placement->VerticalRange(state));
+        const bool needsHorizontal = horizontal || needs(m_placement->HorizontalRange(state));
+        if (needsVertical == vertical && needsHorizontal == horizontal)
+            return state;
+        vertical = needsVertical;
+        horizontal = needsHorizontal;
+    }
 }
 
 void CFVPreviewView::ScrollBy(bool vertical, int delta) {

@@ -59,6 +59,9 @@ public:
     void SetCurPage(int page);
     // After a generation: page 1.
     void ResetToFirstPage();
+    // Pages were added to the `before` there were, or the first was made again after its draft:
+    // the view shows what changed of them.
+    void OnPagesMade(int before, bool firstRemade);
     void ZoomToFit();
     void ZoomToWidth();
     void ZoomToHeight();
@@ -77,6 +80,8 @@ public:
 
 private:
     FVPageViewState State() const;
+    // The state with the client area left by the bars its ranges need.
+    FVPageViewState SettledState() const;
     void Notify();
     void AfterValueChange();
     void ScrollBy(bool vertical, int delta);
@@ -102,6 +107,7 @@ private:
     bool m_dragging = false;
     POINT m_lastPoint{0, 0};
     int m_wheelLines = 3;
+    bool m_settingRanges = false;
 };
 
 } // namespace fvegn

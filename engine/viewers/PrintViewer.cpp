@@ -6,6 +6,7 @@
 #include "engine/model/OutParameters.h"
 #include "engine/output/EngineResources.h"
 #include "engine/output/Printer.h"
+#include "engine/viewers/SteppedGeneration.h"
 
 #include "reuse/DropList.h"
 #include "reuse/Messages.h"
@@ -31,8 +32,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Timers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace fvegn {
@@ -68,6 +71,13 @@ const ToolButton* FindToolButton(FVToolControlType type) {
     }
     return nullptr;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// After the first page, the pages are made in slices of this length, one whenever the window's
+// timer comes round: input and painting go between them.
+constexpr UINT_PTR kGenerationTimer = 1;
+constexpr std::chrono::milliseconds kGenerationSlice{30};
 
 const FVToolControlType kDefaultToolbar[] = {
     fvtctPrint,       fvtctPageSetup, fvtctPrinterSetup, fvtctExport,   fvtctSep,
@@ -154,6 +164,9 @@ HRESULT CFVPrintViewer::get_CurPageNo(SHORT* page) {
 }
 
 HRESULT CFVPrintViewer::put_CurPageNo(SHORT page) {
+    // A page not made yet is made now.
+    if (page > PageCount())
+        GenerateMore(page, Clock::now());
     const SHORT before = m_view.CurPageNo();
     m_view.SetCurPage(page);
     if (m_view.CurPageNo() != before)
@@ -178,6 +191,9 @@ HRESULT CFVPrintViewer::put_Report(IFolvoReport* report) {
 }
 
 HRESULT CFVPrintViewer::get_PageCount(SHORT* count) {
+    if (!count)
+        return E_POINTER;
+    FinishGeneration();
     return CopyValue(static_cast<SHORT>(std::min(PageCount(), 32767)), count);
 }
 
@@ -291,6 +307,7 @@ HRESULT CFVPrintViewer::PriorPage() {
 }
 
 HRESULT CFVPrintViewer::Print(BOOL showPrintDialog) {
+    FinishGeneration();
     SHORT generated = 0;
     if (m_reportObject)
         m_reportObject->OutputJob().IsGenerated(&generated);
@@ -317,16 +334,23 @@ HRESULT CFVPrintViewer::Start() {
         m_startPending = true;
         return S_OK;
     }
+    const Clock::time_point started = Clock::now();
     m_running = true;
     m_reportObject->PrepareData();
-    Regenerate();
+    Regenerate(started);
     return S_OK;
 }
 
-void CFVPrintViewer::Regenerate() {
+void CFVPrintViewer::Regenerate(Clock::time_point started) {
     if (!m_running)
         return;
-    m_reportObject->OutputJob().Generate(m_generateStyle);
+    StopGeneration();
+    m_generation = std::make_unique<CFVSteppedGeneration>(*m_reportObject, m_generateStyle);
+    m_generation->RunUntil(1, started + m_firstPageTime);
+    if (m_generation->IsFinished())
+        m_generation.reset();
+    else if (Window())
+        SetTimer(Window(), kGenerationTimer, USER_TIMER_MINIMUM, nullptr);
     m_view.ResetToFirstPage();
     UpdateRulers();
     if (Window())
@@ -335,9 +359,33 @@ void CFVPrintViewer::Regenerate() {
         InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
 }
 
+void CFVPrintViewer::GenerateMore(int pages, Clock::time_point until) {
+    if (!m_generation)
+        return;
+    CFVOutputJob& job = m_reportObject->OutputJob();
+    const int before = PageCount();
+    const bool draft = job.HasDraftPage();
+    m_generation->RunUntil(pages, until);
+    if (m_generation->IsFinished())
+        StopGeneration();
+    if (PageCount() != before || draft != job.HasDraftPage())
+        m_view.OnPagesMade(before, draft && !job.HasDraftPage());
+}
+
+void CFVPrintViewer::FinishGeneration() {
+    GenerateMore(INT_MAX, Clock::time_point::max());
+}
+
+void CFVPrintViewer::StopGeneration() {
+    if (Window())
+        KillTimer(Window(), kGenerationTimer);
+    m_generation.reset();
+}
+
 HRESULT CFVPrintViewer::Stop() {
     if (!m_running)
         return S_OK;
+    StopGeneration();
     m_reportObject->OutputJob().FreePages();
     m_reportObject->UnprepareData();
     m_running = false;
@@ -719,6 +767,8 @@ void CFVPrintViewer::SetupPage(bool printerSetup) {
         FVReuse::ShowMessageById(FVReuse::IDS_FV_DESIGN_PAGE_SETUP, FVReuse::MB_ICONINFORMATION);
         return;
     }
+    // The run holds the printer open until its last page: it ends before the printer changes.
+    FinishGeneration();
     CComPtr<CFVPrinter> printer = m_reportObject->Printer();
     BOOL accepted = FALSE;
     if (printerSetup)
@@ -726,7 +776,7 @@ void CFVPrintViewer::SetupPage(bool printerSetup) {
     else
         printer->PageSetupDialog(&accepted);
     if (accepted)
-        Regenerate();
+        Regenerate(Clock::now());
 }
 
 void CFVPrintViewer::ShowExportMenu() {
@@ -756,10 +806,11 @@ void CFVPrintViewer::OnCommand(UINT command) {
     case kCommandExportXls:
     case kCommandExportHtm:
     case kCommandExportTxt:
-    case kCommandExportCsv: {
+    case kCommandExportCsv:
+    case kCommandExportPdf: {
         if (!m_report)
             break;
-        const FVExportType types[] = {fvetXLS, fvetHTM, fvetTXT, fvetCSV};
+        const FVExportType types[] = {fvetXLS, fvetHTM, fvetTXT, fvetCSV, fvetPDF};
         CComPtr<IFolvoReport> report = m_report;
         report->ExportDirect(types[command - kCommandExportXls], nullptr, TRUE);
         break;
@@ -863,6 +914,11 @@ bool CFVPrintViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     case WM_MOUSEWHEEL:
         m_view.WheelScroll(wParam);
+        return true;
+    case WM_TIMER:
+        if (wParam != kGenerationTimer)
+            return false;
+        GenerateMore(0, Clock::now() + kGenerationSlice);
         return true;
     default:
         return false;

@@ -2,6 +2,10 @@
 // has its output job generate the pages; the page view shows them under a toolbar of print,
 // page setup, printer setup, export, single and multi page, zoom and page controls, beside
 // rulers in the report's unit.
+//
+// The first page shows as soon as it is made; the rest are made a slice at a time while the
+// window is otherwise idle (SteppedGeneration.h), sooner when a page further on is asked for.
+// The page count a host reads, printing and exporting wait for the last page.
 #pragma once
 
 #include "engine/viewers/PagePicker.h"
@@ -13,12 +17,14 @@
 
 #include "platform/com/ComPtr.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace fvegn {
 
 class CFolvoReport;
+class CFVSteppedGeneration;
 class CFVZoomBox;
 
 class CFVPrintViewer : public CFVViewerControl<IFVPrintViewer>,
@@ -44,6 +50,7 @@ public:
         kCommandExportHtm = 32790,
         kCommandExportTxt = 32791,
         kCommandExportCsv = 32792,
+        kCommandExportPdf = 32793,
     };
 
     CFVPrintViewer();
@@ -64,6 +71,11 @@ public:
         return horizontal ? m_horizontalRuler : m_verticalRuler;
     }
     bool IsRunning() const { return m_running; }
+    // Whether pages are still being made.
+    bool IsGenerating() const { return m_generation != nullptr; }
+    // How long after Start the first page shows at the latest: a report made by then shows
+    // whole (200 ms; 0 shows the first page as soon as it is made).
+    void SetFirstPageTime(std::chrono::milliseconds time) { m_firstPageTime = time; }
 
     // IFVPrintViewer
     HRESULT get_CurPageNo(SHORT* page) override;
@@ -127,7 +139,13 @@ private:
 
     void OnCreate();
     void OnCommand(UINT command);
-    void Regenerate();
+    // Makes the pages again; the first shows when Start began this long ago at most, or as soon
+    // as it is made.
+    void Regenerate(std::chrono::steady_clock::time_point started);
+    // Makes pages until there are so many and the time has come, or all are made.
+    void GenerateMore(int pages, std::chrono::steady_clock::time_point until);
+    void FinishGeneration();
+    void StopGeneration();
     void SetupPage(bool printerSetup);
     void ShowExportMenu();
     void Layout();
@@ -147,6 +165,8 @@ private:
     HWND m_toolbar = nullptr;
     HWND m_pageEdit = nullptr;
     std::unique_ptr<CFVZoomBox> m_zoomBox;
+    std::unique_ptr<CFVSteppedGeneration> m_generation;
+    std::chrono::milliseconds m_firstPageTime{200};
     CFVPreviewRuler m_horizontalRuler;
     CFVPreviewRuler m_verticalRuler;
     CFVPreviewView m_view;

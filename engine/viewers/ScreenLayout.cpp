@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fvegn {
 
@@ -880,6 +881,13 @@ void CFVScreenGrid::Paint(HDC dc) {
     if (!m_layout)
         return;
     m_clips.clear();
+    HRGN paintClip = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(dc, paintClip) != 1) {
+        DeleteObject(paintClip);
+        paintClip = nullptr;
+    }
+    // A nested grid (a sub-report) paints within the clip of its item.
+    HRGN outerClip = std::exchange(m_paintClip, paintClip);
     if (m_reportObject)
         m_reportObject->SetDisplayMode(fvrdmScreenView);
     // A failure while painting ends the paint; the screen shows what was painted.
@@ -887,10 +895,13 @@ void CFVScreenGrid::Paint(HDC dc) {
         m_layout->Paint(dc);
     } catch (...) {
     }
-    while (!m_clips.empty())
-        PopClip(dc);
+    m_clips.clear();
+    SelectClipStackTop(dc);
     if (m_reportObject)
         m_reportObject->SetDisplayMode(fvrdmIdle);
+    m_paintClip = outerClip;
+    if (paintClip)
+        DeleteObject(paintClip);
 }
 
 bool CFVScreenGrid::ShowHeader() const {
@@ -914,22 +925,24 @@ void CFVScreenGrid::PushClip(HDC dc, const RECT& rect) {
     if (!m_clips.empty())
         IntersectRect(&clip, &m_clips.back(), &rect);
     m_clips.push_back(clip);
-    HRGN region = CreateRectRgnIndirect(&clip);
-    SelectClipRgn(dc, region);
-    DeleteObject(region);
+    SelectClipStackTop(dc);
 }
 
 void CFVScreenGrid::PopClip(HDC dc) {
     if (m_clips.empty())
         return;
     m_clips.pop_back();
-    if (m_clips.empty()) {
-        SelectClipRgn(dc, nullptr);
+    SelectClipStackTop(dc);
+}
+
+void CFVScreenGrid::SelectClipStackTop(HDC dc) const {
+    // A region selected into a window's context is in device units and would replace the part
+    // of the window being painted; the rectangle is intersected with that part instead.
+    SelectClipRgn(dc, m_paintClip);
+    if (m_clips.empty())
         return;
-    }
-    HRGN region = CreateRectRgnIndirect(&m_clips.back());
-    SelectClipRgn(dc, region);
-    DeleteObject(region);
+    const RECT& top = m_clips.back();
+    IntersectClipRect(dc, top.left, top.top, top.right, top.bottom);
 }
 
 } // namespace fvegn

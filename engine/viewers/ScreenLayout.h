@@ -260,7 +260,9 @@ public:
     HDC MeasureDC() const { return m_measureDC; }
     CFVScreenOwner* Owner() const { return m_owner; }
 
-    // The clip stack of a paint: each push is the intersection with the one below.
+    // The clip stack of a paint: each push is the intersection with the one below, and always
+    // within the clip the paint began with (the part of the window being painted); rectangles
+    // are in the context's logical coordinates, wherever the window lies on its surface.
     void PushClip(HDC dc, const RECT& rect);
     void PopClip(HDC dc);
 
@@ -273,6 +275,9 @@ private:
     RECT m_inner{0, 0, 0, 0};
     std::unique_ptr<CFVScreenLayout> m_layout;
     std::vector<RECT> m_clips;
+    // The context's clip when the paint began; null when it had none.
+    HRGN m_paintClip = nullptr;
+    void SelectClipStackTop(HDC dc) const;
 };
 
 } // namespace fvegn

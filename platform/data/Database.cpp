@@ -3,12 +3,15 @@
 #include "platform/base/Paths.h"
 #include "platform/com/VarConvert.h"
 #include "platform/data/ConnectionString.h"
+#include "platform/data/SearchFunctions.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 
 namespace data {
@@ -21,6 +24,9 @@ constexpr int kProgressSteps = 1000;
 constexpr int kBusyTimeoutMs = 2000;
 // Longer limits are taken as no limit at all (and stay clear of the clock's range).
 constexpr std::chrono::hours kLongestTimeLimit{24 * 365};
+// LIKE and GLOB compare their pattern at every place of the text, and trim() its character set:
+// a short one keeps a call on the longest value within about a second.
+constexpr int kPatternLengthLimit = 50;
 
 // Julian day number of 1970-01-01 00:00.
 constexpr double kUnixEpochJulianDay = 2440587.5;
@@ -110,7 +116,22 @@ bool Harden(sqlite3* db) {
            off(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) &&
            sqlite3_set_authorizer(db, Authorize, nullptr) == SQLITE_OK &&
            sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK &&
-           sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0) >= 0;
+           sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0) >= 0 &&
+           sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kValueLengthLimit) >= 0 &&
+           sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kPatternLengthLimit) >= 0 &&
+           RegisterSearchFunctions(db);
+}
+
+// A value past the length limit, or memory past the heap limit.
+bool IsTooLarge(int rc) {
+    return (rc & 0xFF) == SQLITE_TOOBIG || (rc & 0xFF) == SQLITE_NOMEM;
+}
+
+// A regular file: a pipe would block the opening and a device reads as an empty database. The
+// name is looked at without opening it (symbolic links followed).
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Whether text after a statement holds another one (blanks, comments and ';' do not count). Text
@@ -174,6 +195,11 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connectionString,
     const std::string path = ResolvePath(*file, baseFolder);
     if (path.empty())
         return ConnectFailure(error, "the current folder is not known");
+    if (!IsRegularFile(path))
+        return ConnectFailure(error, "the data source is no regular file");
+    // The limit holds for the whole process; setting it again changes nothing.
+    static std::once_flag heapLimited;
+    std::call_once(heapLimited, [] { sqlite3_hard_heap_limit64(kHeapLimit); });
     sqlite3* db = nullptr;
     // A connection serves one thread (the report's or the designer's): no locking per call.
     const int rc =
@@ -246,8 +272,10 @@ std::unique_ptr<Rowset> Connection::Execute(std::string_view sql, const QueryLim
     const int rc =
         sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, &rest);
     if (rc != SQLITE_OK) {
-        return fail((rc & 0xFF) == SQLITE_INTERRUPT ? Failure::Interrupted : Failure::Statement,
-                    sqlite3_errmsg(m_db), statement);
+        const Failure failure = (rc & 0xFF) == SQLITE_INTERRUPT ? Failure::Interrupted
+                                : IsTooLarge(rc)                ? Failure::TooLarge
+                                                                : Failure::Statement;
+        return fail(failure, sqlite3_errmsg(m_db), statement);
     }
     if (!statement)
         return fail(Failure::Statement, "there is no statement", nullptr);
@@ -316,6 +344,9 @@ FetchResult Rowset::Fetch() {
     } else if ((rc & 0xFF) == SQLITE_INTERRUPT) {
         m_last = FetchResult::Interrupted;
         m_error = {Failure::Interrupted, sqlite3_errmsg(m_connection.m_db)};
+    } else if (IsTooLarge(rc)) {
+        m_last = FetchResult::Failed;
+        m_error = {Failure::TooLarge, sqlite3_errmsg(m_connection.m_db)};
     } else {
         m_last = FetchResult::Failed;
         m_error = {Failure::Fetch, sqlite3_errmsg(m_connection.m_db)};

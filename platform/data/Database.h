@@ -5,8 +5,12 @@
 // reach another file or load code: the file is opened read-only and never as a URI; a query is
 // exactly one statement that only reads; an authorizer refuses every write, ATTACH and DETACH,
 // pragmas other than reading ones, and the functions that load code; extension loading stays off;
-// the database's own schema is not trusted to run functions with side effects. A query runs under
-// a time limit.
+// the database's own schema is not trusted to run functions with side effects. Only a regular
+// file is opened (a pipe or a device named as the database would block or read as empty). A
+// query runs under a time limit, and so that no single function call can run past it: a text or
+// blob value is at most kValueLengthLimit bytes, LIKE and GLOB patterns and trim() character sets
+// are short, instr() and replace() search a value once (SearchFunctions.h), and SQLite's memory in
+// the process is held under kHeapLimit.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -30,6 +34,7 @@ enum class Failure {
     Connect,     // the connection string does not read, or the file is no database to open
     Statement,   // the query is not exactly one statement that reads and gives columns
     Interrupted, // the query ran past its time limit
+    TooLarge,    // a value past the length limit, or the query's memory past the heap limit
     Fetch,       // reading a row failed
 };
 
@@ -50,6 +55,11 @@ struct ColumnInfo {
 };
 
 inline constexpr std::chrono::milliseconds kDefaultQueryTimeLimit{60000};
+// The longest text or blob a query may read or make: a picture or a long note fits.
+inline constexpr int kValueLengthLimit = 16 * 1024 * 1024;
+// SQLite's memory in this process, shared by every connection: rows of several of the longest
+// values fit; a query that would take more fails with Failure::TooLarge.
+inline constexpr int64_t kHeapLimit = 256 * 1024 * 1024;
 
 struct QueryLimits {
     // From Execute to the last row; a query still running then ends with Failure::Interrupted.
@@ -67,7 +77,7 @@ class Connection {
 public:
     // Opens the database file a connection string names, read-only. A relative file name is taken
     // from baseFolder ("\" read as "/"), or from the current folder when baseFolder is empty. Null
-    // on failure, with Failure::Connect in *error.
+    // on failure (also for anything but a regular file), with Failure::Connect in *error.
     static std::unique_ptr<Connection> Open(std::string_view connectionString,
                                             std::string_view baseFolder, Error* error);
     ~Connection();
@@ -79,7 +89,8 @@ public:
     // The columns of a table or view in their order; empty when there is none of the name.
     std::vector<ColumnInfo> TableColumns(std::string_view table);
     // Prepares one statement that reads; the rowset stands before its first row and must not
-    // outlive the connection. Null on failure, with Failure::Statement (or Interrupted) in *error.
+    // outlive the connection. Null on failure, with Failure::Statement (or Interrupted, TooLarge)
+    // in *error.
     std::unique_ptr<Rowset> Execute(std::string_view sql, const QueryLimits& limits, Error* error);
 
 private:

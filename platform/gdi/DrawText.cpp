@@ -356,3 +356,31 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     return DrawTextEx(dc, text, count, rect, format, nullptr);
 }
+
+namespace gdi {
+
+int GetTextLines(HDC handle, const char* text, int count, int width, UINT format,
+                 std::vector<TextLine>& lines) {
+    lines.clear();
+    auto dc = FindDC(handle);
+    if (!dc || !text)
+        return 0;
+    int tabChars = 8;
+    if ((format & DT_TABSTOP) && ((format >> 8) & 0xFF) != 0)
+        tabChars = static_cast<int>((format >> 8) & 0xFF);
+    if (format & DT_TABSTOP)
+        format &= ~0xFF00u;
+    const std::string_view source(text, ClampTextLength(text, count));
+    Layout layout(*dc, source, format, tabChars);
+    layout.Break(width);
+    lines.reserve(layout.lines.size());
+    const auto offset = [&](size_t character) {
+        return character < layout.chars.size() ? layout.chars[character].offset
+                                               : layout.text.size();
+    };
+    for (const Line& line : layout.lines)
+        lines.push_back({offset(line.first), offset(line.last)});
+    return layout.lineHeight;
+}
+
+} // namespace gdi

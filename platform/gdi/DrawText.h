@@ -16,6 +16,9 @@
 #include "platform/base/Types.h"
 #include "platform/gdi/Handles.h"
 
+#include <cstddef>
+#include <vector>
+
 constexpr UINT DT_TOP = 0x00000000;
 constexpr UINT DT_LEFT = 0x00000000;
 constexpr UINT DT_CENTER = 0x00000001;
@@ -49,3 +52,22 @@ struct DRAWTEXTPARAMS {
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
 int DrawTextEx(HDC dc, const char* text, int count, RECT* rect, UINT format,
                DRAWTEXTPARAMS* params);
+
+namespace gdi {
+
+// One line of DrawText's layout: the bytes [begin, end) of the text, without the line break that
+// ends it or the blanks at a wrap.
+struct TextLine {
+    size_t begin = 0;
+    size_t end = 0;
+    friend bool operator==(const TextLine&, const TextLine&) = default;
+};
+
+// The lines DrawText lays the text out in with the format, at a width (the rectangle's less the
+// margins); returns the height of one line, 0 on failure. Offsets are into the text as given, so
+// the format should have DT_NOPREFIX. Drawing each line by itself at its place shows what drawing
+// the whole text shows, so that a text that runs over pages can be drawn a page at a time.
+int GetTextLines(HDC dc, const char* text, int count, int width, UINT format,
+                 std::vector<TextLine>& lines);
+
+} // namespace gdi

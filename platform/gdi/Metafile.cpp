@@ -1,6 +1,7 @@
 #include "platform/gdi/Metafile.h"
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/RecordingContext.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace gdi::detail {
 
 struct MetafileData {
     std::vector<DrawingRecord> records;
+    size_t bytes = 0; // the memory the metafile takes, estimated when it is closed
     RECT frame;  // 0.01 mm, as given or made from the bounds
     RECT bounds; // reference pixels, inclusive; right < left when nothing was drawn
     int dpiX = kScreenDpi;
@@ -53,6 +55,48 @@ std::shared_ptr<const MetafileData> FindMetafile(HENHMETAFILE handle) {
     std::lock_guard lock(registry.mutex);
     auto it = registry.metafiles.find(handle);
     return it == registry.metafiles.end() ? nullptr : it->second->data;
+}
+
+// What an allocation costs beyond the bytes asked for.
+constexpr size_t kAllocationOverhead = 16;
+// The handle, its registry entry and the shared data's own allocation.
+constexpr size_t kMetafileOverhead =
+    sizeof(MetafileData) + sizeof(MetafileObject) + 4 * kAllocationOverhead + 64;
+
+size_t HeapBytes(const std::string& text) {
+    // Short strings live inside the string object.
+    return text.capacity() > 15 ? text.capacity() + 1 + kAllocationOverhead : 0;
+}
+
+template <class T> size_t HeapBytes(const std::vector<T>& items) {
+    return items.capacity() > 0 ? items.capacity() * sizeof(T) + kAllocationOverhead : 0;
+}
+
+// The memory the records take: the records themselves, what they hold on the heap, and each
+// clip region and image once (records share them).
+size_t EstimateBytes(const std::vector<DrawingRecord>& records) {
+    size_t bytes = kMetafileOverhead + HeapBytes(records);
+    const void* lastClip = nullptr;
+    const void* lastImage = nullptr;
+    for (const DrawingRecord& record : records) {
+        if (const TextRecord* text = record.Text()) {
+            bytes += HeapBytes(text->text) + HeapBytes(text->font.face);
+        } else if (const ShapeRecord* shape = record.Shape()) {
+            bytes += HeapBytes(shape->points) + HeapBytes(shape->counts);
+        } else if (const ImageRecord* image = record.Picture()) {
+            if (image->image && image->image.get() != lastImage) {
+                lastImage = image->image.get();
+                bytes += static_cast<size_t>(std::max(image->image->Width(), 0)) *
+                             static_cast<size_t>(std::max(image->image->Height(), 0)) * 4 +
+                         kAllocationOverhead;
+            }
+        }
+        if (record.clip && record.clip.get() != lastClip) {
+            lastClip = record.clip.get();
+            bytes += sizeof(ClipRegion) + HeapBytes(record.clip->rects) + 2 * kAllocationOverhead;
+        }
+    }
+    return bytes;
 }
 
 DeviceCaps CapsWithResolution(int width, int height, int dpi) {
@@ -116,6 +160,9 @@ HENHMETAFILE CloseEnhMetaFile(HDC handle) {
     RecordingSurface* recording = RecordingOf(*dc);
     auto data = std::make_shared<MetafileData>();
     data->records = std::move(recording->records);
+    // A page list may keep many metafiles: none keeps room for records it will never get.
+    data->records.shrink_to_fit();
+    data->bytes = EstimateBytes(data->records);
     data->dpiX = dc->caps.dpiX;
     data->dpiY = dc->caps.dpiY;
     data->device = SIZE{dc->caps.width, dc->caps.height};
@@ -212,7 +259,7 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
     h.rclBounds = data->bounds;
     h.rclFrame = data->frame;
     h.nRecords = static_cast<DWORD>(data->records.size() + 1);
-    h.nBytes = static_cast<DWORD>(sizeof(ENHMETAHEADER));
+    h.nBytes = static_cast<DWORD>(std::min<size_t>(data->bytes, 0xFFFFFFFF));
     h.szlDevice = data->device;
     h.szlMillimeters = data->deviceMm;
     UINT copied = std::min<UINT>(size, sizeof(ENHMETAHEADER));

@@ -18,7 +18,7 @@ struct ENHMETAHEADER {
     RECT rclFrame;  // the picture's frame in 0.01 mm, inclusive
     DWORD dSignature = 0x464D4520;
     DWORD nVersion = 0x10000;
-    DWORD nBytes = 0;
+    DWORD nBytes = 0;   // the memory the metafile takes, estimated
     DWORD nRecords = 0; // drawing records, the header included
     WORD nHandles = 1;
     WORD sReserved = 0;

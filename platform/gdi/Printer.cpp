@@ -4,6 +4,7 @@
 #include "platform/base/Paths.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PdfDocument.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <sched.h>
 
 namespace gdi {
 
@@ -286,6 +289,20 @@ void SetPdfWriter(PdfWriter writer) {
     catalog.pdfWriter = writer;
 }
 
+namespace {
+
+// The cores the process may run on: those of its affinity mask (taskset, a container's CPU set),
+// not all the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
 void SetPrintThreads(int threads) {
     Catalog& catalog = TheCatalog();
     std::lock_guard lock(catalog.mutex);
@@ -303,7 +320,10 @@ int PrintThreads() {
         return 0;
     if (threads > 0)
         return std::min(threads, 64);
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 8);
+    // One writer beside the printing thread when the process may run on two cores or more. On
+    // the print benchmark (bench/engine/print_threads.sh) more writers took more processor time
+    // and no less wall time, with two cores to run on or eight.
+    return std::min(UsableCores() - 1, 1);
 }
 
 namespace {
@@ -522,20 +542,6 @@ std::shared_ptr<DeviceContext> FindPrinterDC(HDC handle) {
     return dc && dc->kind == DcKind::Printer ? dc : nullptr;
 }
 
-// A file name from a document name: no folders, no control characters.
-std::string SafeFileName(const char* docName) {
-    std::string name = docName && *docName ? docName : "document";
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    }
-    name.resize(gdi::detail::ClampTextLength(name.c_str(),
-                                             static_cast<int>(std::min<size_t>(name.size(), 80))));
-    if (name.empty() || name[0] == '.')
-        name.insert(0, "document");
-    return name;
-}
-
 std::string TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
@@ -553,11 +559,7 @@ int StartDoc(HDC handle, const DOCINFO* info) {
     if (info->lpszOutput && *info->lpszOutput) {
         job->output = info->lpszOutput;
     } else if (dc->printerName == gdi::kPdfPrinterName) {
-        std::string base =
-            JoinPath(TempFolder().c_str(), SafeFileName(info->lpszDocName).c_str()).str();
-        job->output = base + ".pdf";
-        for (int n = 1; FileExists(job->output.c_str()) && n < 1000; ++n)
-            job->output = base + "-" + std::to_string(n) + ".pdf";
+        job->output = gdi::PdfPrinterOutputPath(job->title);
     } else {
         CString temp = CreateTempFile(TempFolder().c_str(), "lomb-print-");
         if (temp.IsEmpty())
@@ -607,9 +609,12 @@ int EndDoc(HDC handle) {
     }
     if (job->printer.empty()) {
         if (dc->printerName == gdi::kPdfPrinterName) {
-            gdi::Catalog& catalog = gdi::TheCatalog();
-            std::lock_guard lock(catalog.mutex);
-            catalog.lastOutput = job->output;
+            {
+                gdi::Catalog& catalog = gdi::TheCatalog();
+                std::lock_guard lock(catalog.mutex);
+                catalog.lastOutput = job->output;
+            }
+            gdi::detail::NotifyPdfWritten(job->output);
         }
         return 1;
     }

@@ -3,8 +3,8 @@
 // A print job renders its pages into a PDF file (see PdfWriter). When the document names an output
 // file (DOCINFO lpszOutput) the PDF is that file; otherwise it goes to the printer: a CUPS printer
 // gets the PDF submitted with its copies, collation and paper; the built-in "PDF" printer, which
-// always exists and is the default when CUPS has no printer, writes it into the temporary folder
-// (see gdi::LastPrintOutput). The file is written through a temporary file and renamed at EndDoc,
+// always exists and is the default when CUPS has no printer, writes it where PdfPrinterOutput.h
+// says (see gdi::LastPrintOutput). The file is written through a temporary file and renamed at EndDoc,
 // so an aborted job leaves nothing behind.
 //
 // A printer context's origin is the printable area's top-left corner, PHYSICALOFFSETX/Y from the
@@ -159,8 +159,9 @@ std::string LastPrintOutput();
 // the other. Both draw the same pages; the setting holds for jobs started afterwards.
 enum class PdfWriter { Own, Cairo };
 void SetPdfWriter(PdfWriter writer);
-// The threads the own writer writes pages with: 0 (the default) takes one less than the machine
-// has cores, at most 8; a negative count writes every page in the printing thread.
+// The threads the own writer writes pages with: 0 (the default) takes one writer when the process
+// may run on two cores or more (its affinity mask), none on one core; a negative count writes
+// every page in the printing thread.
 void SetPrintThreads(int threads);
 // The threads jobs started now write pages with (0: none besides the printing thread).
 int PrintThreads();

@@ -205,6 +205,10 @@ public:
          (LOMB_TARGET(t)->*(memberFxn))(c.nID);                                                    \
          return TRUE;                                                                              \
      }},
+// BOOL member(UINT id) for the commands first..last: FALSE passes the command on.
+#define ON_COMMAND_EX_RANGE(first, last, memberFxn)                                                \
+    {WM_COMMAND, UINT(CN_COMMAND), UINT(first), UINT(last),                                        \
+     [](CCmdTarget* t, AfxHandlerCall& c) -> BOOL { return (LOMB_TARGET(t)->*(memberFxn))(c.nID); }},
 // void member(CCmdUI*).
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
     {WM_COMMAND, UINT(CN_UPDATE_COMMAND_UI), UINT(id), UINT(id),                                   \

@@ -1,5 +1,8 @@
 #include "platform/mfc/ControlBar.h"
 
+#include "platform/gdi/IconTheme.h"
+#include "platform/gdi/Surfaces.h"
+
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -204,6 +209,25 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect bor
                      id);
 }
 
+namespace {
+
+// The toolbar's strip of button images with the theme's icons in place of the images of the
+// commands that name one.
+HBITMAP WithThemeIcons(const ui::ToolbarResource& resource, HBITMAP images) {
+    std::vector<std::string> names;
+    for (UINT command : resource.commands) {
+        if (command == 0)
+            continue;
+        auto name = resource.icons.find(command);
+        names.push_back(name == resource.icons.end() ? std::string() : name->second);
+    }
+    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr, resource.width,
+                                  resource.height, names);
+    return strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
+}
+
+} // namespace
+
 BOOL CToolBar::LoadToolBar(UINT resourceId) {
     HINSTANCE module = nullptr;
     const ui::ToolbarResource* resource = AfxFindToolbarResource(static_cast<int>(resourceId), &module);
@@ -217,11 +241,17 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
     // instance tells the toolbar that the id is a bitmap handle: hand it the loaded bitmap.
     TBADDBITMAP bitmap;
     HBITMAP loaded = nullptr;
-    if (module) {
+    if (module && resource->icons.empty()) {
         bitmap.hInst = module;
         bitmap.nID = static_cast<UINT_PTR>(resource->bitmap);
     } else {
-        loaded = ::LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(resource->bitmap)));
+        loaded = ::LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(resource->bitmap)));
+        if (!resource->icons.empty()) {
+            HBITMAP themed = WithThemeIcons(*resource, loaded);
+            if (loaded)
+                ::DeleteObject(loaded);
+            loaded = themed;
+        }
         bitmap.hInst = nullptr;
         bitmap.nID = reinterpret_cast<UINT_PTR>(loaded);
     }

@@ -42,11 +42,39 @@ bool AfxInModalDialog() {
     return !ModalDialogs().empty();
 }
 
+namespace {
+
+// Where the framework places a dialog: a pop-up that its OnInitDialog neither showed nor moved
+// is centred on its owner (on the screen without one) when it is modal or has no owner; a
+// modeless dialog of an owner keeps the place its template gives it.
+void CenterIfUnplaced(CDialog& dialog, const RECT& before) {
+    const DWORD style = dialog.GetStyle();
+    if (style & (WS_CHILD | WS_VISIBLE))
+        return;
+    CRect after;
+    dialog.GetWindowRect(&after);
+    if (after.left != before.left || after.top != before.top)
+        return;
+    const bool modal = !ModalDialogs().empty() && ModalDialogs().back() == &dialog;
+    if (!modal && ::GetWindow(dialog.m_hWnd, GW_OWNER))
+        return;
+    dialog.CenterWindow();
+}
+
+} // namespace
+
 INT_PTR AfxDialogProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG)
         return FALSE;
     auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-    return dialog ? dialog->OnInitDialog() : TRUE;
+    if (!dialog)
+        return TRUE;
+    RECT before;
+    ::GetWindowRect(hwnd, &before);
+    const BOOL focusFirst = dialog->OnInitDialog();
+    if (::IsWindow(hwnd))
+        CenterIfUnplaced(*dialog, before);
+    return focusFirst;
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)

@@ -1,6 +1,10 @@
 // CDialog: a dialog made from a dialog template of the program's resources (or given in
 // memory), run modally (DoModal) or modeless (Create).
 //
+// A modal dialog (or one without an owner) that its OnInitDialog neither shows nor moves is
+// centred on its owner, or on the screen without one; a modeless dialog of an owner stays where
+// its template puts it.
+//
 // The dialog's controls exist when OnInitDialog runs; the default OnInitDialog shows the
 // members in the controls (UpdateData(FALSE)). OK (IDOK, Enter) reads them back with validation
 // and ends the dialog when they pass; Cancel (IDCANCEL, Escape, the close box) ends it without

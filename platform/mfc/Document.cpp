@@ -37,9 +37,12 @@ void CDocument::SetTitle(LPCSTR title) {
     UpdateFrameCounts();
 }
 
-void CDocument::SetPathName(LPCSTR path, BOOL) {
+void CDocument::SetPathName(LPCSTR path, BOOL addToMRU) {
     m_strPathName = path ? path : "";
     SetTitle(GetFileNamePart(m_strPathName));
+    CWinApp* app = AfxGetApp();
+    if (addToMRU && app && !m_strPathName.IsEmpty())
+        app->AddToRecentFileList(m_strPathName);
 }
 
 void CDocument::SetModifiedFlag(BOOL modified) {

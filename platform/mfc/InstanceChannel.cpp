@@ -1,7 +1,7 @@
 #include "platform/mfc/InstanceChannel.h"
 
 #include "platform/base/Paths.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/MessageLoop.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -148,7 +148,7 @@ bool ReadMessage(int fd, std::string& payload) {
 
 struct CInstanceChannel::State {
     int listener = -1;
-    UINT_PTR timer = 0;
+    int watch = 0;
     std::function<void(const CString&)> onFile;
 };
 
@@ -198,8 +198,7 @@ bool CInstanceChannel::HandOver(const std::vector<CString>& files) {
     return handed;
 }
 
-bool CInstanceChannel::Listen(std::function<void(const CString&)> onFile,
-                              unsigned pollMilliseconds) {
+bool CInstanceChannel::Listen(std::function<void(const CString&)> onFile) {
     Close();
     sockaddr_un address;
     if (!FillAddress(m_path, address))
@@ -236,11 +235,10 @@ bool CInstanceChannel::Listen(std::function<void(const CString&)> onFile,
     m_state->listener = fd;
     m_state->onFile = std::move(onFile);
     State* state = m_state.get();
-    m_state->timer = ui::SetTimer(nullptr, 0, pollMilliseconds,
-                                  [this, state](HWND, UINT_PTR, DWORD) {
-                                      if (m_state.get() == state)
-                                          Poll();
-                                  });
+    m_state->watch = ui::AddDescriptorWatch(fd, [this, state] {
+        if (m_state.get() == state)
+            Poll();
+    });
     return true;
 }
 
@@ -311,8 +309,8 @@ bool CInstanceChannel::DecodeHandOver(std::string_view payload, std::vector<CStr
 void CInstanceChannel::Close() {
     if (!m_state)
         return;
-    if (m_state->timer)
-        ::KillTimer(nullptr, m_state->timer);
+    if (m_state->watch)
+        ui::RemoveDescriptorWatch(m_state->watch);
     if (m_state->listener >= 0) {
         ::close(m_state->listener);
         ::unlink(m_path);

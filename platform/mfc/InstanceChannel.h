@@ -5,8 +5,8 @@
 // The running instance listens; a later start connects, sends its files as absolute paths and
 // waits for the listener's acknowledgement. The listener takes connections from processes of its
 // own user only, reads at most kMaxFiles paths of at most kMaxPathBytes each, and passes each
-// path to its callback from the message loop (a timer polls the socket), so a file arrives like
-// any other user request.
+// path to its callback from the message loop (which waits on the socket and accepts only when a
+// connection waits), so a file arrives like any other user request.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -38,9 +38,10 @@ public:
     bool HandOver(const std::vector<CString>& files);
     // Starts listening (a stale channel of an instance that ended is taken over); false when
     // another instance listens or the channel cannot be made.
-    bool Listen(std::function<void(const CString& path)> onFile, unsigned pollMilliseconds = 200);
+    bool Listen(std::function<void(const CString& path)> onFile);
     bool IsListening() const;
-    // Takes the connections that wait now (the poll timer calls it).
+    // Takes the connections that wait now (the message loop calls it when the socket is
+    // readable).
     void Poll();
     void Close();
 

@@ -3,6 +3,7 @@
 #include "platform/base/CheckedMath.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Document.h"
@@ -36,37 +37,6 @@ UINT CPrintInfo::GetToPage() const {
 CPrintPreviewState::CPrintPreviewState() : lpfnCloseProc(AfxPreviewCloseProc) {}
 
 namespace {
-
-// The file the built-in PDF printer writes a job to: what LOMB_PRINT_OUTPUT names (a file, or a
-// folder), else the user's documents folder; never over an existing file.
-CString PdfOutputPath(const CString& title) {
-    CString folder;
-    if (const char* output = std::getenv("LOMB_PRINT_OUTPUT"); output && *output) {
-        if (!FolderExists(output))
-            return output;
-        folder = output;
-    } else if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-               documents && *documents && FolderExists(documents)) {
-        folder = documents;
-    } else if (const char* home = std::getenv("HOME");
-               home && *home && FolderExists(JoinPath(home, "Documents"))) {
-        folder = JoinPath(home, "Documents");
-    } else {
-        folder = ".";
-    }
-    CString name;
-    for (char ch : title.view())
-        name += (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ? '_' : ch;
-    if (name.IsEmpty() || name[0] == '.')
-        name.Insert(0, "document");
-    const CString base = JoinPath(folder, name);
-    CString path = base + ".pdf";
-    for (int n = 1; FileExists(path) && n < 1000; ++n) {
-        path = base;
-        path.AppendFormat("-%d.pdf", n);
-    }
-    return path;
-}
 
 // The dialog a print job shows while its pages go out; Cancel stops the job.
 class CPrintingDialog : public CDialog {
@@ -146,7 +116,7 @@ void CView::OnFilePrint() {
         }
         output = fileDialog.GetPathName();
     } else if (info.m_pPD->GetDeviceName() == gdi::kPdfPrinterName) {
-        output = PdfOutputPath(title);
+        output = gdi::PdfPrinterOutputPath(title.str());
     }
     DOCINFO document;
     document.lpszDocName = title;

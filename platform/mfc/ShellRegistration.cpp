@@ -102,6 +102,16 @@ bool WriteIfChanged(const CString& path, const std::string& content, bool* chang
 CString AfxDesktopFileText(const DesktopEntry& entry) {
     CString text = "[Desktop Entry]\nType=Application\n";
     text += "Name=" + DesktopValue(entry.name) + "\n";
+    for (const DesktopTranslation& translation : entry.translations)
+        if (!translation.name.IsEmpty())
+            text += "Name[" + DesktopValue(translation.locale) + "]=" +
+                    DesktopValue(translation.name) + "\n";
+    if (!entry.comment.IsEmpty())
+        text += "Comment=" + DesktopValue(entry.comment) + "\n";
+    for (const DesktopTranslation& translation : entry.translations)
+        if (!translation.comment.IsEmpty())
+            text += "Comment[" + DesktopValue(translation.locale) + "]=" +
+                    DesktopValue(translation.comment) + "\n";
     text += "Exec=" + ExecArgument(entry.program) + " --shell-open %F\n";
     text += "Icon=" + DesktopValue(entry.id) + "\n";
     text += "Terminal=false\nCategories=Office;\n";
@@ -165,15 +175,15 @@ bool AfxInstallDesktopEntry(const DesktopEntry& entry) {
     return ok;
 }
 
-bool AfxRegisterDesktopEntry(const CString& appName, const std::vector<ShellFileType>& types) {
+bool AfxRegisterDesktopEntry(DesktopEntry entry, const std::vector<ShellFileType>& types) {
     char program[4096];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof(program) - 1);
     if (length <= 0)
         return false;
     program[length] = '\0';
-    DesktopEntry entry;
     entry.id = GetFileNamePart(program);
-    entry.name = appName.IsEmpty() ? entry.id : appName;
+    if (entry.name.IsEmpty())
+        entry.name = entry.id;
     entry.program = program;
     entry.iconFile = JoinPath(JoinPath(GetFolderPart(program), "share"), entry.id + ".svg");
     entry.types = types;

@@ -11,6 +11,7 @@
 #include "platform/mfc/InstanceChannel.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Profile.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/ShellRegistration.h"
 #include "platform/mfc/VectorPosition.h"
@@ -66,6 +67,8 @@ int AfxMessageBox(UINT textId, UINT type, UINT) {
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, &CWinApp::OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR appName) {
@@ -383,7 +386,46 @@ void CWinApp::RegisterShellFileTypes(BOOL) {
         if (!type.mimeType.IsEmpty() && !type.extension.IsEmpty())
             types.push_back(type);
     }
-    AfxRegisterDesktopEntry(m_strAppName, types);
+    DesktopEntry texts;
+    texts.name = m_strAppName;
+    texts.comment = m_strDesktopComment;
+    texts.translations = m_desktopTranslations;
+    AfxRegisterDesktopEntry(texts, types);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxFiles) {
+    const int size = static_cast<int>(std::min<UINT>(maxFiles, ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1));
+    m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FIRST, "Recent File List", size);
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR path) {
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT id) {
+    if (!m_pRecentFileList)
+        return FALSE;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FIRST);
+    if (index < 0 || index >= m_pRecentFileList->GetCount())
+        return FALSE;
+    // A copy: opening adds the file to the front of the list.
+    const CString path = (*m_pRecentFileList)[index];
+    if (!OpenDocumentFile(path)) {
+        for (int i = 0; i < m_pRecentFileList->GetCount(); ++i)
+            if ((*m_pRecentFileList)[i] == path)
+                m_pRecentFileList->Remove(i);
+    }
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* cmdUI) {
+    if (!m_pRecentFileList) {
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    m_pRecentFileList->UpdateMenu(cmdUI);
 }
 
 CProfile& CWinApp::GetProfile() {

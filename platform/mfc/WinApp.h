@@ -15,6 +15,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommandLine.h"
 #include "platform/mfc/Position.h"
+#include "platform/mfc/ShellRegistration.h"
 #include "platform/ui/GlobalMemory.h"
 #include "platform/ui/MessageBox.h"
 
@@ -27,6 +28,7 @@ class CPrintDialog;
 class CWnd;
 class CProfile;
 class CInstanceChannel;
+class CRecentFileList;
 struct PRINTDLG;
 
 class CWinApp : public CCmdTarget {
@@ -82,6 +84,12 @@ public:
     // from the templates' strings and MIME types.
     void RegisterShellFileTypes(BOOL compatibility = FALSE);
 
+    // The recent-file list (RecentFileList.h) of at most maxFiles documents, read from the
+    // profile; documents opened or saved from then on join it, and the file menu offers it.
+    void LoadStdProfileSettings(UINT maxFiles = 4);
+    virtual void AddToRecentFileList(LPCSTR path);
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
     // The profile.
     CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
     UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
@@ -98,6 +106,9 @@ public:
     void OnFileOpen();
     void OnFilePrintSetup();
     void OnAppExit();
+    // A recent-file entry: opens its document; one that cannot be opened leaves the list.
+    BOOL OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
 
     // The main window; its destruction ends Run.
     CWnd* m_pMainWnd = nullptr;
@@ -115,6 +126,10 @@ public:
     HGLOBAL m_hDevNames = nullptr;
     // The channel of EnableShellOpen; empty takes the user's and display's default.
     CString m_strInstanceChannel;
+    // What the desktop entry says of the program besides its name (RegisterShellFileTypes): a
+    // description, and the name and description in other languages.
+    CString m_strDesktopComment;
+    std::vector<DesktopTranslation> m_desktopTranslations;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -122,6 +137,7 @@ protected:
     std::vector<CDocTemplate*> m_templateList;
     std::unique_ptr<CProfile> m_pProfile;
     std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<CString> m_shellOpenFiles; // files this start was handed by the desktop
     BOOL m_bRunning = FALSE;
     int m_idleHandler = 0;

@@ -1043,8 +1043,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(editor.GetDocument().Utf8(0, editor.Length(), true).size());
     case WM_GETDLGCODE:
-        return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS |
-               (IsMultiLine(hwnd) ? DLGC_WANTALLKEYS : 0);
+        return ui::TextFieldDialogCode(IsMultiLine(hwnd), lParam);
     case WM_SETFOCUS:
         CreateCaret(hwnd, nullptr, 1, LineHeightAt(state, editor.Caret()));
         PlaceCaret(hwnd, state);

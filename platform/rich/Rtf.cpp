@@ -388,10 +388,11 @@ private:
                 format.height = std::min(value, kMaxHeight / 10) * 10;
         } else if (word == "cf") {
             SetColor(format, value);
-        } else if (word == "up") {
-            format.offset = parameter ? value * 10 : 60;
-        } else if (word == "dn") {
-            format.offset = -(parameter ? value * 10 : 60);
+        } else if (word == "up" || word == "dn") {
+            // Half-points, held within the largest height as \fs is, so the twips stay in range.
+            const int twips =
+                parameter ? std::clamp(value, -kMaxHeight / 10, kMaxHeight / 10) * 10 : 60;
+            format.offset = word == "up" ? twips : -twips;
         } else if (word == "super") {
             format.offset = format.height / 3;
         } else if (word == "sub") {

@@ -160,8 +160,7 @@ DialogTemplate PageSetupDialog() {
     DialogTemplate dialog = Dialog(276, 140, "页面设置");
     dialog.items = PaperGroup(4);
     for (ui::DialogItemTemplate item : {
-             GroupBox("页边距", 1075, 7, 56, 262, 58),
-             LText("", 1100, 14, 56, 60, 9), // the unit, after the group's caption
+             GroupBox("页边距", 1075, 7, 56, 262, 58), // its caption names the unit
              LText("左(&L):", -1, 14, 72, 30, 9),
              EditText(IDC_SETUP_LEFT, 46, 70, 40, 12, WS_TABSTOP | WS_GROUP),
              LText("右(&R):", -1, 100, 72, 30, 9),

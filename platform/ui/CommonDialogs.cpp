@@ -1,5 +1,6 @@
 #include "platform/ui/CommonDialogs.h"
 
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Resources.h"
@@ -238,7 +239,9 @@ void ShowPrinterStatus(HWND dialog, const std::string& printer) {
     const bool found = gdi::FindPrinter(printer, info);
     SetDlgItemText(dialog, IDC_PRINT_STATUS, found ? (info.isDefault ? "默认打印机; 就绪" : "就绪") : "");
     SetDlgItemText(dialog, IDC_PRINT_TYPE, found ? (info.isPdf ? "PDF 文件" : "CUPS 打印机") : "");
-    SetDlgItemText(dialog, IDC_PRINT_WHERE, found && info.isPdf ? "临时文件夹" : "");
+    // The PDF printer's place is the folder its files go to.
+    SetDlgItemText(dialog, IDC_PRINT_WHERE,
+                   found && info.isPdf ? gdi::PdfPrinterFolder().c_str() : "");
     SetDlgItemText(dialog, IDC_PRINT_COMMENT, "");
 }
 

@@ -151,7 +151,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCACTIVATE:
         if (isChild && (window->style & WS_CAPTION) == WS_CAPTION)
-            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+            ui::RedrawFrame(hwnd);
         return TRUE;
     case WM_ERASEBKGND: {
         HBRUSH brush = ClassBrush(window);
@@ -173,7 +173,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (window->parent && window->parent->IsDesktop())
             ui::GetPresenter().WindowTextChanged(hwnd);
         else if ((window->style & WS_CAPTION) == WS_CAPTION)
-            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+            ui::RedrawFrame(hwnd);
         return TRUE;
     case WM_GETTEXT:
         return ui::CopyTextOut(window->text.view(), wParam, lParam);

@@ -450,7 +450,7 @@ private:
 
     void RedrawBar() {
         if (IsWindow(m_bar))
-            RedrawWindow(m_bar, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+            ui::RedrawFrame(m_bar);
     }
 
     HWND Capture() {
@@ -1139,7 +1139,7 @@ HMENU GetMenu(HWND hwnd) {
 BOOL DrawMenuBar(HWND hwnd) {
     if (!GetMenu(hwnd))
         return FALSE;
-    return RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    return ui::RedrawFrame(hwnd);
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int /*reserved*/, HWND owner,

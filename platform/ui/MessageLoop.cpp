@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <list>
+#include <poll.h>
 #include <map>
 #include <thread>
 
@@ -21,6 +22,12 @@ struct Entry {
     bool isInput = false;
     MSG msg;
     ui::InputEvent input;
+};
+
+struct DescriptorWatch {
+    int fd = -1;
+    std::function<void()> onReadable;
+    bool posted = false; // its readiness waits in the queue
 };
 
 struct ModalFrame {
@@ -39,6 +46,7 @@ struct Queue {
     std::map<int, ui::PreTranslateHandler> filters;
     std::map<int, std::function<bool(long)>> idle;
     std::map<int, std::function<bool()>> stall;
+    std::map<int, DescriptorWatch> descriptors;
     int nextHandlerId = 1;
     std::list<ModalFrame> modal;
 };
@@ -77,15 +85,43 @@ bool RunStallHandlers() {
     return false;
 }
 
-void RunIdleHandlers() {
-    for (long count = 0;; ++count) {
-        bool more = false;
-        auto handlers = TheQueue().idle;
-        for (auto& [id, handler] : handlers)
-            more = handler(count) || more;
-        if (!more || !TheQueue().entries.empty())
-            return;
+// Lets the presenter wait up to timeoutMs for input or a watched descriptor, and posts the
+// readiness of each descriptor that became readable.
+bool WaitPresenter(ui::Presenter& presenter, long timeoutMs) {
+    Queue& queue = TheQueue();
+    std::vector<pollfd> descriptors;
+    std::vector<int> ids;
+    for (auto& [id, watch] : queue.descriptors) {
+        if (watch.posted)
+            continue;
+        descriptors.push_back(pollfd{watch.fd, POLLIN, 0});
+        ids.push_back(id);
     }
+    const bool canArrive = presenter.Wait(timeoutMs, descriptors);
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        const short events = descriptors[i].revents;
+        auto watch = queue.descriptors.find(ids[i]);
+        if (watch == queue.descriptors.end() || events == 0)
+            continue;
+        if (events & POLLNVAL) { // closed under its watch: it can never be read again
+            queue.descriptors.erase(watch);
+            continue;
+        }
+        watch->second.posted = true;
+        PostThreadMessage(0, WM_DESCRIPTORREADY, static_cast<WPARAM>(ids[i]), 0);
+    }
+    return canArrive;
+}
+
+void RunDescriptorCallback(int id) {
+    auto watch = TheQueue().descriptors.find(id);
+    if (watch == TheQueue().descriptors.end())
+        return;
+    watch->second.posted = false;
+    // A copy: the callback may remove its watch.
+    std::function<void()> callback = watch->second.onReadable;
+    if (callback)
+        callback();
 }
 
 // Waits until something may be in the queue. False when nothing can ever arrive.
@@ -102,7 +138,7 @@ bool WaitForWork(ULONGLONG* virtualWaited) {
     if (timeout == 0)
         return true;
     if (virtualclock::IsEnabled()) {
-        presenter.Wait(0);
+        WaitPresenter(presenter, 0);
         if (ReplaceLostPresenter() || !TheQueue().entries.empty())
             return true;
         if (RunStallHandlers()) {
@@ -115,7 +151,7 @@ bool WaitForWork(ULONGLONG* virtualWaited) {
         *virtualWaited += static_cast<ULONGLONG>(timeout);
         return true;
     }
-    if (presenter.Wait(timeout))
+    if (WaitPresenter(presenter, timeout))
         return true;
     if (RunStallHandlers())
         return true;
@@ -311,6 +347,17 @@ std::u32string DecodeText(const std::string& text) {
     return DecodeUtf8(text);
 }
 
+void RunIdleHandlers() {
+    for (long count = 0;; ++count) {
+        bool more = false;
+        auto handlers = TheQueue().idle;
+        for (auto& [id, handler] : handlers)
+            more = handler(count) || more;
+        if (!more || !TheQueue().entries.empty())
+            return;
+    }
+}
+
 } // namespace ui::impl
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -342,7 +389,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (PeekInternal(msg, hwnd, first, last, remove))
         return TRUE;
     // Nothing ready: take what the presenter has without waiting, and look again.
-    ui::GetPresenter().Wait(0);
+    WaitPresenter(ui::GetPresenter(), 0);
     ReplaceLostPresenter();
     return PeekInternal(msg, hwnd, first, last, remove) ? TRUE : FALSE;
 }
@@ -397,6 +444,10 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     if (msg->message == WM_SCREENLOST && !msg->hwnd) {
         RunScreenLostHandler();
+        return 0;
+    }
+    if (msg->message == WM_DESCRIPTORREADY && !msg->hwnd) {
+        RunDescriptorCallback(static_cast<int>(msg->wParam));
         return 0;
     }
     if (msg->message == WM_TIMER || msg->message == WM_SYSTIMER) {
@@ -480,6 +531,18 @@ int AddStallHandler(std::function<bool()> handler) {
 
 void RemoveStallHandler(int id) {
     TheQueue().stall.erase(id);
+}
+
+int AddDescriptorWatch(int fd, std::function<void()> onReadable) {
+    if (fd < 0 || !onReadable)
+        return 0;
+    const int id = TheQueue().nextHandlerId++;
+    TheQueue().descriptors[id] = DescriptorWatch{fd, std::move(onReadable), false};
+    return id;
+}
+
+void RemoveDescriptorWatch(int id) {
+    TheQueue().descriptors.erase(id);
 }
 
 int RunMessageLoop() {
@@ -567,7 +630,7 @@ bool IsInModalLoop(HWND window) {
 
 bool PumpMessages() {
     MSG msg;
-    GetPresenter().Wait(0);
+    WaitPresenter(GetPresenter(), 0);
     impl::ReplaceLostPresenter();
     while (PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

@@ -5,8 +5,8 @@
 // region (parents before children, one message per window however many invalidations), then
 // WM_TIMER for a due timer. Sent messages (SendMessage, Messages.h) bypass the queue.
 //
-// A loop that finds the queue empty runs the idle handlers, then waits: for the presenter's input
-// and the next timer. On the virtual clock (tests), waiting moves the clock to the next timer
+// A loop that finds the queue empty runs the idle handlers, then waits in one poll: for the
+// presenter's input, the watched descriptors and the next timer. On the virtual clock (tests), waiting moves the clock to the next timer
 // instead; when nothing at all can arrive, the stall handlers run (the test driver's scripted
 // steps), and a loop with no way forward ends (a modal loop returns -1).
 #pragma once
@@ -56,6 +56,13 @@ void RemoveIdleHandler(int id);
 // timer). A handler returns true when it did something (posted input, ended a loop ...).
 int AddStallHandler(std::function<bool()> handler);
 void RemoveStallHandler(int id);
+
+// A descriptor (a listening socket, a pipe) the loops wait on beside the screen and the timers.
+// Once it is readable the callback runs from the loop, as a posted message would; the descriptor
+// is not waited on again until the callback ran, so the callback takes what is there. Returns the
+// watch's id. A descriptor that is closed must lose its watch first.
+int AddDescriptorWatch(int fd, std::function<void()> onReadable);
+void RemoveDescriptorWatch(int id);
 
 // The main loop: GetMessage, pre-translation, TranslateMessage, DispatchMessage until WM_QUIT;
 // returns the quit code.

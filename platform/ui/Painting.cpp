@@ -492,6 +492,11 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
 
 namespace ui {
 
+BOOL RedrawFrame(HWND hwnd) {
+    const RECT none{0, 0, 0, 0};
+    return RedrawWindow(hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
 void UpdateAllWindows() {
     for (HWND top : TopLevelWindows())
         if (WindowObject* window = Find(top); window && (window->style & WS_VISIBLE))

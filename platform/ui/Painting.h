@@ -72,6 +72,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
 
 namespace ui {
 
+// Repaints the window's frame (caption, borders, menu bar, scroll bars) and nothing of its client
+// area: the client's update region, and so what its next paint erases, stays as it is.
+BOOL RedrawFrame(HWND hwnd);
 // Paints every pending update region now (all windows), without other messages.
 void UpdateAllWindows();
 // The window and its visible children, as painted for the occasion (WM_NCPAINT, WM_ERASEBKGND,

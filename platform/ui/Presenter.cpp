@@ -17,7 +17,12 @@ class NullPresenter : public Presenter {
 public:
     const char* Name() const override { return "null"; }
     SIZE ScreenSize() const override { return SIZE{gdi::kScreenWidth, gdi::kScreenHeight}; }
-    bool Wait(long /*timeoutMs*/) override { return false; }
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
+        if (others.empty())
+            return false;
+        ::poll(others.data(), others.size(), timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
+        return true;
+    }
 };
 
 std::unique_ptr<Presenter>& Current() {

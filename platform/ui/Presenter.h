@@ -15,7 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+
+#include <poll.h>
 
 struct HICON__;
 
@@ -50,10 +53,11 @@ public:
     // The system clipboard's text, when another program owns it.
     virtual std::optional<std::string> ReadClipboardText() { return std::nullopt; }
 
-    // Waits for input up to timeoutMs (-1: no limit) and feeds it to the window system. Returns
-    // false when no input can ever come (the null presenter), so that a waiting loop knows it
-    // would wait forever.
-    virtual bool Wait(long timeoutMs) = 0;
+    // Waits up to timeoutMs (-1: no limit) for input or for one of the other descriptors to be
+    // readable (their revents say which), and feeds the input to the window system. Returns
+    // false when nothing can ever come (the null presenter with no other descriptors), so that
+    // a waiting loop knows it would wait forever.
+    virtual bool Wait(long timeoutMs, std::span<pollfd> others) = 0;
 
     // True once the screen is gone for good; the presenter then leaves it alone and the window
     // system replaces the presenter with the null one the next time it asks for the presenter.

@@ -275,7 +275,7 @@ INT_PTR PageProc(PageState& state, HWND dialog, UINT message, WPARAM wParam, LPA
         FillPapers(dialog, state.device);
         if (state.inches)
             SetProp(dialog, "ui.inches", reinterpret_cast<HANDLE>(1));
-        SetDlgItemText(dialog, 1100, state.inches ? "(英寸)" : "(毫米)");
+        SetDlgItemText(dialog, 1075, state.inches ? "页边距(英寸)" : "页边距(毫米)");
         const LONG inch = state.inches ? 1000 : 2540;
         ShowMargins(dialog, state, (setup->Flags & PSD_MARGINS) ? setup->rtMargin : RECT{inch, inch, inch, inch});
         if (setup->Flags & PSD_DISABLEMARGINS)

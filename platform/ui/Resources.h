@@ -54,12 +54,15 @@ struct ImageResource {
 };
 
 // A toolbar as the framework loads it: the bitmap of its button images (one image per command, in
-// order, each width x height) and its commands, 0 standing for a separator.
+// order, each width x height) and its commands, 0 standing for a separator. A command may name
+// the icon of the desktop's icon theme (gdi/IconTheme.h) that shows instead of its image; the
+// image stays when no theme has the icon.
 struct ToolbarResource {
     int bitmap = 0;
     int width = 16;
     int height = 15;
     std::vector<UINT> commands;
+    std::map<UINT, std::string> icons = {};
 };
 
 struct ModuleResources {

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/impl/Core.h"
 #include "platform/ui/Timers.h"
 
 #include <algorithm>
@@ -352,6 +353,12 @@ void TestDriver::Type(std::string_view text) {
 
 void TestDriver::Pump() {
     PumpMessages();
+}
+
+void TestDriver::Idle() {
+    Pump();
+    impl::RunIdleHandlers();
+    Pump();
 }
 
 void TestDriver::Advance(DWORD milliseconds) {

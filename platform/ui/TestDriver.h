@@ -101,6 +101,9 @@ public:
 
     // Handles everything that is ready.
     void Pump();
+    // Handles everything that is ready, then runs the idle handlers as a loop that found its
+    // queue empty does (command-UI updates), and handles what they caused.
+    void Idle();
     // Moves the virtual clock forward, stopping at each timer due on the way so that timers fire
     // in order and as often as they would in real time.
     void Advance(DWORD milliseconds);

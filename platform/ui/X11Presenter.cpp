@@ -31,6 +31,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -468,14 +469,21 @@ public:
         return std::nullopt;
     }
 
-    bool Wait(long timeoutMs) override {
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
         // Lost: the caller will find the null presenter in this one's place when it asks again.
         Flush();
         if (m_lost)
             return true;
-        if (!XPending(m_display) && !m_lost) {
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
+        // One poll for the connection and the other descriptors; events Xlib already read need
+        // no waiting, but the others are still looked at.
+        const bool queued = XPending(m_display) > 0;
+        if (!m_lost) {
+            std::vector<pollfd> descriptors(others.begin(), others.end());
+            descriptors.push_back(pollfd{ConnectionNumber(m_display), POLLIN, 0});
+            const long wait = queued ? 0 : timeoutMs;
+            poll(descriptors.data(), descriptors.size(), wait < 0 ? -1 : static_cast<int>(wait));
+            for (size_t i = 0; i < others.size(); ++i)
+                others[i].revents = descriptors[i].revents;
         }
         while (!m_lost && XPending(m_display)) {
             XEvent event;

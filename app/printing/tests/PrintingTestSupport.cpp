@@ -2,10 +2,16 @@
 
 #include "app/model/SystemData.h"
 #include "app/printing/FormFields.h"
+#include "app/printing/PrintingResources.h"
 #include "app/printing/ReportCatalogue.h"
 
+#include "data/tests/ContentLoading.h"
+
 #include "platform/base/Paths.h"
+#include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
+#include "platform/mfc/RichEditCtrl.h"
+#include "platform/ui/Resources.h"
 
 #include <charconv>
 
@@ -30,6 +36,21 @@ void LoadProgramSystemData() {
         return true;
     }();
     (void)loaded;
+}
+
+void PrepareDesk(CLombDoc& doc) {
+    static const bool registered = [] {
+        ui::ModuleResources resources;
+        AddPrintingResources(resources);
+        ui::RegisterResources("lomb", std::move(resources), true);
+        AfxInitRichEdit2();
+        return true;
+    }();
+    (void)registered;
+    gdi::SetCupsEnabled(false);
+    LoadProgramSystemData();
+    content::LoadImage(doc, "Samples", "sample.tnd");
+    doc.CalculateCosts();
 }
 
 FormRun::FormRun() : m_report(m_reports.Create()) {}

@@ -28,6 +28,9 @@ xm& AddItem(xms& parent, int id, const char* seq, const char* name);
 
 // Reads the system data of the program folder once (the catalogue and the page-number formats).
 void LoadProgramSystemData();
+// What the printing desk needs in a test: its resources (registered once), printing to PDF, the
+// program folder's system data, and the sample estimate, calculated, in the document.
+void PrepareDesk(CLombDoc& doc);
 
 // A report of the engine fed by a document through the sink.
 class FormRun {

@@ -6,8 +6,10 @@
 #include "PrintingTestSupport.h"
 
 #include "app/printing/PrintDialogs.h"
+#include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
+#include "app/printing/ReportPreviewDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 
 #include "data/tests/ContentLoading.h"
@@ -20,17 +22,23 @@
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,18 +62,7 @@ HWND WindowCaptioned(const std::string& caption) {
 class ReportPrintDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            ui::ModuleResources resources;
-            AddPrintingResources(resources);
-            ui::RegisterResources("lomb", std::move(resources), true);
-            AfxInitRichEdit2();
-            return true;
-        }();
-        (void)registered;
-        gdi::SetCupsEnabled(false);
-        LoadProgramSystemData();
-        content::LoadImage(doc, "Samples", "sample.tnd");
-        doc.CalculateCosts();
+        PrepareDesk(doc);
         folder =
             std::filesystem::temp_directory_path() / ("lomb-printdlg-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
@@ -114,6 +111,44 @@ protected:
             PostMessage(picker, WM_COMMAND, IDOK, 0);
         });
     }
+    // Answers the next print-object dialog with the n-th object of its tree's top level.
+    void AnswerPrintObjectAt(int n) {
+        driver.WhenStalled([n] {
+            HWND picker = WindowCaptioned("选择打印对象");
+            ASSERT_TRUE(picker);
+            HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+            auto node =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            for (int i = 0; i < n && node; ++i)
+                node = reinterpret_cast<HTREEITEM>(
+                    SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)));
+            ASSERT_TRUE(node);
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+            PostMessage(picker, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // Answers the next "报表格式名称" dialog with the name.
+    void AnswerReportName(const char* name) {
+        driver.WhenStalled([name] {
+            HWND box = WindowCaptioned("报表格式名称");
+            ASSERT_TRUE(box);
+            SetDlgItemText(box, IDC_REPORT_NAME, name);
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // Loads a report file through "增加" and "从文件装载...", with the catalogue row selected.
+    void LoadReportFile(CReportPrintDlg& dialog, const std::filesystem::path& file, int row) {
+        driver.AnswerCommonDialog(
+            [file](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, file.string()); });
+        driver.WhenStalled([row] {
+            HWND box = WindowCaptioned("装载报表");
+            ASSERT_TRUE(box);
+            SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
+            SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_FILE), BM_CLICK, 0, 0);
+        });
+        Command(dialog, IDC_ADD_REPORTS);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
     // Shows the report-list row (a double click), choosing the first print object.
     void ShowReport(CReportPrintDlg& dialog, int row) {
         SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
@@ -135,6 +170,20 @@ protected:
         RECT item;
         SendMessage(tabs, TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&item));
         driver.Click(tabs, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    }
+    // Switches the shown form's second column off in the display viewer; its name, or empty.
+    static CString HideSecondColumnOnScreen(CReportPrintDlg& dialog) {
+        CComPtr<IFVDetailGrid> grid;
+        CComPtr<IFVColumns> columns;
+        CComPtr<IFVColumn> column;
+        CComBSTR name;
+        if (FAILED(dialog.Report()->get_DetailGrid(&grid)) || !grid ||
+            FAILED(grid->get_Columns(&columns)) ||
+            FAILED(columns->get_Item(CComVariant(2), &column)) || !column ||
+            FAILED(column->get_Name(&name)) ||
+            FAILED(dialog.DisplayViewer()->SetColumnVisible(name, FALSE)))
+            return CString();
+        return name.ToCString();
     }
     static int PreviewPages(CReportPrintDlg& dialog) {
         SHORT pages = 0;
@@ -178,7 +227,6 @@ TEST_F(ReportPrintDlgTest, AnEmptyReportListIsFilledFromTheCatalogueAndNothingIs
               LRESULT(catalogue.size()));
     EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), 0);
     EXPECT_FALSE(dialog.IsEntryShown());
-    EXPECT_TRUE(doc.IsModified());
     // The browse tab opens only once a form has been previewed.
     SelectTab(dialog, 1);
     EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
@@ -220,6 +268,178 @@ TEST_F(ReportPrintDlgTest, EveryFormIsShownInThePreviewAndTheDisplayViewer) {
     EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
 }
 
+// One form, one result: every form of the sample, shown on the desk for each object the lombprint
+// tool prints it for, prints the same text as the tool. The estimate is opened as the program
+// opens it, with no calculation of its own.
+TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    const std::filesystem::path sample =
+        JoinPath(GetProgramSubFolder("Samples"), "sample.tnd").str();
+    const std::filesystem::path byTool = folder / "lombprint";
+    const std::filesystem::path byDesk = folder / "desk";
+    std::filesystem::create_directories(byTool);
+    std::filesystem::create_directories(byDesk);
+    // The tool's own leaks (the font library's caches) are not this test's subject.
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + sample.string() + "' '" +
+                                byTool.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    // The forms are laid out with the fonts' own metrics, as the tool lays them out.
+    const std::shared_ptr<gdi::TextMeasurer> fake = gdi::CurrentTextMeasurer();
+    gdi::SetTextMeasurer(gdi::RealTextMeasurer());
+    struct Restore {
+        std::shared_ptr<gdi::TextMeasurer> measurer;
+        ~Restore() { gdi::SetTextMeasurer(measurer); }
+    } restore{fake};
+    CLombDoc opened;
+    content::LoadImage(opened, "Samples", "sample.tnd");
+    CReportPrintDlg& dialog = Open(opened);
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    ASSERT_EQ(opened.m_arrPrintList.GetSize(), int(catalogue.size()));
+    int compared = 0;
+    for (int row = 0; row < opened.m_arrPrintList.GetSize(); ++row) {
+        const ReportCatalogueEntry& entry = catalogue[size_t(row)];
+        const std::vector<PrintSelection> objects =
+            TopLevelPrintSelections(opened, entry.m_nReportKind);
+        const std::string base = std::filesystem::path(entry.m_strTemplateFile.str()).stem();
+        for (size_t n = 0; n < objects.size(); ++n) {
+            // The tool's file of the n-th object: "<template>.pdf", "<template>-2.pdf" ...
+            const std::string file = base + (n > 0 ? "-" + std::to_string(n + 1) : "") + ".pdf";
+            SCOPED_TRACE(file);
+            SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL, WPARAM(row), 0);
+            if (KindHasPrintObject(entry.m_nReportKind))
+                AnswerPrintObjectAt(int(n));
+            Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+            ASSERT_EQ(dialog.ShownSelection().m_nObjectId, objects[n].m_nObjectId);
+            ::setenv("LOMB_PRINT_OUTPUT", (byDesk / file).c_str(), 1);
+            ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+            EXPECT_EQ(gdi::test::RunTool("pdftotext -layout", byDesk / file),
+                      gdi::test::RunTool("pdftotext -layout", byTool / file));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, std::distance(std::filesystem::directory_iterator(byTool),
+                                      std::filesystem::directory_iterator()));
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// Only a change of stored data marks the estimate modified: each command of the desk, from the
+// desk opened on the sample as saved (with the preparation of the case), against the flag.
+TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
+    using Step = std::function<void(CReportPrintDlg&)>;
+    const auto show = [this](int kind) {
+        return [this, kind](CReportPrintDlg& dialog) {
+            ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kind));
+        };
+    };
+    const auto then = [](Step first, Step second) {
+        return [first, second](CReportPrintDlg& dialog) {
+            first(dialog);
+            second(dialog);
+        };
+    };
+    const auto command = [this](int id) {
+        return [this, id](CReportPrintDlg& dialog) { Command(dialog, id); };
+    };
+    const auto addReports = [this](bool checkOne) {
+        return [this, checkOne](CReportPrintDlg& dialog) {
+            driver.WhenStalled([checkOne] {
+                HWND box = WindowCaptioned("装载报表");
+                ASSERT_TRUE(box);
+                if (checkOne)
+                    SendMessage(GetDlgItem(box, IDC_LOAD_REPORT_LIST), LB_SETCHECK, 1, BST_CHECKED);
+                PostMessage(box, WM_COMMAND, IDOK, 0);
+            });
+            Command(dialog, IDC_ADD_REPORTS);
+        };
+    };
+    // The document as saved after an earlier session: the catalogue's forms, one of them with
+    // its layout changed, and a summary task numbered from page 1, pages counted.
+    const auto storedLists = [](CLombDoc& d) {
+        const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+        FormRun run;
+        for (const ReportCatalogueEntry& row : catalogue)
+            d.m_arrPrintList.Add(NewCatalogueEntry(run.Report(), row));
+        d.m_arrPrintList[1]->m_strTemplate += " ";
+        auto* task = new PrintList;
+        task->CopyFrom(*d.m_arrPrintList[1]);
+        d.m_arrPrintTask.Add(task);
+        d.m_nReserved2 = 1;
+        d.m_nReserved3 = 0;
+        d.m_nReserved4 = 0;
+    };
+    const auto continuousPrint = [this](CReportPrintDlg& dialog) {
+        driver.WhenStalled([] {
+            HWND settings = WindowCaptioned("连续打印");
+            ASSERT_TRUE(settings);
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+        Command(dialog, IDC_CONTINUOUS_PRINT);
+    };
+    const auto print = [](CReportPrintDlg& dialog) {
+        ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    };
+    const auto tab = [this](int index) {
+        return [this, index](CReportPrintDlg& dialog) { SelectTab(dialog, index); };
+    };
+    struct Case {
+        const char* command;
+        std::function<void(CLombDoc&)> prepare;
+        Step run;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"opening the desk", nullptr, [](CReportPrintDlg&) {}, false},
+        {"重新载入", nullptr, command(IDC_RELOAD_REPORTS), false},
+        {"forms shown in both tabs",
+         nullptr,
+         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
+         false},
+        {"printed", nullptr, then(show(kItemFees), print), false},
+        {"设置页码 on the shown form", nullptr,
+         then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false},
+        {"增加 with no row checked", nullptr, addReports(false), false},
+        {"连续打印 with the stored numbering", storedLists, continuousPrint, false},
+        {"设置页码, then another form shown", nullptr,
+         then(then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), show(kSubProjectSummary)),
+         true},
+        {"增加 with a row checked", nullptr, addReports(true), true},
+        {"重新载入 over a changed layout", storedLists, command(IDC_RELOAD_REPORTS), true},
+        {"删除", nullptr, command(IDC_DELETE_REPORT), true},
+        {"加入打印列表", nullptr, then(show(kItemFees), command(IDC_ADD_TO_TASKS)), true},
+        {"另存报表格式 over its own entry", nullptr,
+         then(show(kItemFees),
+              [this, command](CReportPrintDlg& dialog) {
+                  driver.AnswerMessageBox(IDYES);
+                  command(IDC_SAVE_REPORT_FORMAT)(dialog);
+              }),
+         false},
+        {"另存报表格式 under a new name", nullptr,
+         then(show(kItemFees),
+              [this, command](CReportPrintDlg& dialog) {
+                  driver.AnswerMessageBox(IDNO);
+                  AnswerReportName("取费表-另存");
+                  command(IDC_SAVE_REPORT_FORMAT)(dialog);
+              }),
+         true},
+        {"清空 the tasks", storedLists, command(IDC_CLEAR_TASKS), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        if (c.prepare)
+            c.prepare(document);
+        document.SetModifiedFlag(FALSE);
+        CReportPrintDlg& dialog = Open(document);
+        c.run(dialog);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(document.IsModified() != FALSE, c.modified);
+        dialog.DestroyWindow();
+    }
+}
+
 // No print object chosen, the shown entry stays: a form is never shown for an object it was not
 // given.
 TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
@@ -235,6 +455,28 @@ TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
         EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
         EXPECT_TRUE(dialog.IsEntryShown());
     }
+}
+
+// A form printed on the PDF printer says in the main frame's status bar where its file went.
+TEST_F(ReportPrintDlgTest, TheMainFramesStatusBarNamesThePrintedFile) {
+    CWinApp app("lombtest");
+    auto& frame = *new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(frame.Create(nullptr, "lomb"));
+    CStatusBar bar;
+    const UINT panes[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.Create(&frame));
+    bar.SetIndicators(panes, 1);
+    app.m_pMainWnd = &frame;
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    const std::filesystem::path pdf = folder / "总预算表.pdf";
+    ::setenv("LOMB_PRINT_OUTPUT", pdf.c_str(), 1);
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(bar.GetPaneText(0).str(), "PDF 文件已写入：" + pdf.string());
+    dialog.DestroyWindow();
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {
@@ -325,6 +567,14 @@ TEST_F(ReportPrintDlgTest, ThreeTasksPrintContinuouslyWithRunningPageNumbers) {
         EXPECT_EQ(dialog.ShownTaskIndex(), -1);
         EXPECT_EQ(dialog.ShownReportIndex(), -1);
     }
+    // The preview shows the last form as it is stored, numbered on its own, not within the set.
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(file.path());
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+    const std::string first = PrintedPages().at(0);
+    EXPECT_NE(first.find("第1页共" + std::to_string(PreviewPages(dialog)) + "页"),
+              std::string::npos)
+        << first;
 }
 
 // A task keeps a print object the document may since have lost. Continuous printing names the
@@ -413,6 +663,8 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
     ShowReport(dialog, RowOfKind(doc, kItemBudget));
     Command(dialog, IDC_ADD_TO_TASKS);
     Command(dialog, IDC_ADD_TO_TASKS);
+    driver.AnswerMessageBox(IDNO);
+    AnswerReportName("预算表-另存");
     Command(dialog, IDC_SAVE_REPORT_FORMAT);
     ASSERT_EQ(doc.m_arrPrintTask.GetSize(), 2);
     EXPECT_NE(doc.m_arrPrintTask[0], doc.m_arrPrintTask[1]);
@@ -453,7 +705,77 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
         EXPECT_EQ(reread.m_arrPrintTask[i]->m_nObjectId, doc.m_arrPrintTask[i]->m_nObjectId);
     }
     EXPECT_EQ(reread.m_arrPrintList[reread.m_arrPrintList.GetSize() - 1]->m_strName,
-              dialog.ShownName());
+              CString("预算表-另存"));
+}
+
+// "另存报表格式" never makes a second entry of a name without asking: "是" replaces the entry of
+// that name with the layout shown, "否" keeps the format under a new name (a name in use is asked
+// about again), "取消" keeps nothing.
+TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;       // to the question, in turn
+        std::vector<const char*> names; // typed into the name dialog, in turn
+        const char* added;              // the name of the entry added, if any
+        const char* replaced;           // the entry replaced by the layout shown, if any
+    };
+    const Case cases[] = {
+        {"replaced", {IDYES}, {}, nullptr, "安装工程预算表"},
+        {"named anew", {IDNO}, {"预算表-无第二列"}, "预算表-无第二列", nullptr},
+        {"named after another form, then anew",
+         {IDNO, IDNO},
+         {"安装工程取费表", "预算表-2"},
+         "预算表-2",
+         nullptr},
+        {"named after another form, which is replaced",
+         {IDNO, IDYES},
+         {"杆塔明细表"},
+         nullptr,
+         "杆塔明细表"},
+        {"cancelled", {IDCANCEL}, {}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc document;
+        content::LoadImage(document, "Samples", "sample.tnd");
+        CReportPrintDlg& dialog = Open(document);
+        ShowReport(dialog, RowOfKind(document, kItemBudget));
+        // A layout of its own: the second column switched off on screen.
+        ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
+        std::vector<PrintList> before(size_t(document.m_arrPrintList.GetSize()));
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i].CopyFrom(*document.m_arrPrintList[int(i)]);
+
+        const size_t boxes = driver.MessageBoxes().size();
+        for (int answer : c.answers)
+            driver.AnswerMessageBox(answer);
+        for (const char* typed : c.names)
+            AnswerReportName(typed);
+        Command(dialog, IDC_SAVE_REPORT_FORMAT);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + c.answers.size());
+        EXPECT_NE(driver.MessageBoxes().back().text.find("已有名为"), std::string::npos);
+
+        // Every entry keeps its name; the one replaced is now the budget form with its layout.
+        const auto& list = document.m_arrPrintList;
+        ASSERT_EQ(list.GetSize(), int(before.size()) + (c.added ? 1 : 0));
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0), list.GetSize());
+        for (size_t i = 0; i < before.size(); ++i) {
+            const PrintList& entry = *list[int(i)];
+            EXPECT_EQ(entry.m_strName, before[i].m_strName);
+            const bool replaced = c.replaced && entry.m_strName == CString(c.replaced);
+            EXPECT_EQ(entry.m_strTemplate != before[i].m_strTemplate, replaced) << i;
+            if (replaced) {
+                EXPECT_EQ(entry.m_nReportKind, kItemBudget);
+            }
+        }
+        if (c.added) {
+            const PrintList& added = *list[list.GetSize() - 1];
+            EXPECT_EQ(added.m_strName, CString(c.added));
+            EXPECT_EQ(added.m_nReportKind, kItemBudget);
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 // A double click on a task without a print object shows that task, so that the layout written
@@ -484,15 +806,8 @@ TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
     const int budgetRow = RowOfKind(doc, kItemBudget);
     ShowReport(dialog, budgetRow);
     SelectTab(dialog, 1);
-    CComPtr<IFVDetailGrid> grid;
-    CComPtr<IFVColumns> columns;
-    CComPtr<IFVColumn> column;
-    ASSERT_EQ(dialog.Report()->get_DetailGrid(&grid), S_OK);
-    ASSERT_EQ(grid->get_Columns(&columns), S_OK);
-    ASSERT_EQ(columns->get_Item(CComVariant(2), &column), S_OK);
-    CComBSTR name;
-    column->get_Name(&name);
-    ASSERT_EQ(dialog.DisplayViewer()->SetColumnVisible(name, FALSE), S_OK);
+    const CString name = HideSecondColumnOnScreen(dialog);
+    ASSERT_FALSE(name.IsEmpty());
     dialog.DisplayViewer()->UpdateView();
     const CString before = doc.m_arrPrintList[budgetRow]->m_strTemplate;
 
@@ -500,7 +815,7 @@ TEST_F(ReportPrintDlgTest, TheOnScreenLayoutIsWrittenBackIntoItsEntry) {
     EXPECT_NE(doc.m_arrPrintList[budgetRow]->m_strTemplate, before);
     ShowReport(dialog, budgetRow);
     BOOL visible = TRUE;
-    dialog.DisplayViewer()->GetColumnVisible(name, &visible);
+    dialog.DisplayViewer()->GetColumnVisible(CComBSTR(name), &visible);
     EXPECT_FALSE(visible);
 }
 
@@ -547,27 +862,81 @@ TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) 
     ShowReport(dialog, budgetRow);
     EXPECT_FALSE(CollectPrintColumns(dialog.Report())[1].m_bVisible);
 
-    // Another document takes the file as a report-list entry of its own.
-    CComPtr<IFolvoReport> reader;
-    ASSERT_EQ(reader.CoCreateInstance(kFolvoReportProgId), S_OK);
-    BOOL loaded = FALSE;
-    reader->LoadFromFile(CComBSTR(CString(rpt.string())), &loaded);
-    ASSERT_TRUE(loaded);
-    CComBSTR text;
-    reader->SaveToStr(&text);
+    ::setenv("LOMB_PRINT_OUTPUT", (folder / "kept.pdf").c_str(), 1);
+    ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+
+    // Another estimate's desk loads the file ("增加", "从文件装载..."): an entry of the budget form
+    // named after the file, which prints the same text.
     CLombDoc other;
     content::LoadImage(other, "Samples", "sample.tnd");
-    other.CalculateCosts();
-    auto* entry = new PrintList;
-    entry->m_nReportKind = kItemBudget;
-    entry->m_strName = "安装工程预算表(无第二列)";
-    entry->m_strTemplate = text.ToCString();
-    other.m_arrPrintList.Add(entry);
     CReportPrintDlg& second = Open(other);
-    ASSERT_EQ(other.m_arrPrintList.GetSize(), 1); // the catalogue is not read
-    ShowReport(second, 0);
+    const int count = other.m_arrPrintList.GetSize();
+    LoadReportFile(second, rpt, 0);
+    ASSERT_EQ(other.m_arrPrintList.GetSize(), count + 1);
+    const PrintList& loaded = *other.m_arrPrintList[count];
+    EXPECT_EQ(loaded.m_strName, CString("预算表-无第二列"));
+    EXPECT_EQ(loaded.m_nReportKind, kItemBudget);
+    ShowReport(second, count);
     EXPECT_FALSE(CollectPrintColumns(second.Report())[1].m_bVisible);
-    EXPECT_GE(PreviewPages(second), 1);
+    ::setenv("LOMB_PRINT_OUTPUT", (folder / "loaded.pdf").c_str(), 1);
+    ASSERT_EQ(second.PrintViewer()->Print(FALSE), S_OK);
+    EXPECT_EQ(gdi::test::RunTool("pdftotext -layout", folder / "loaded.pdf"),
+              gdi::test::RunTool("pdftotext -layout", folder / "kept.pdf"));
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+}
+
+// A report file is outside input: a pipe, a device, a file far larger than a template or one
+// that is no template makes no entry and says so, without waiting on the file; a template whose
+// report the catalogue does not name is the form of the row selected.
+TEST_F(ReportPrintDlgTest, AReportFileThatIsNoTemplateMakesNoEntry) {
+    const std::filesystem::path pipe = folder / "pipe.rpt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path device = folder / "zero.rpt";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::filesystem::path large = folder / "large.rpt";
+    std::ofstream(large) << "Object Report\n";
+    std::filesystem::resize_file(large, 64u << 20);
+    const std::filesystem::path garbage = folder / "garbage.rpt";
+    std::ofstream(garbage, std::ios::binary) << "\x01\x02 not a template \xff";
+    // A form of its own name: the towers' template under another report name.
+    const std::filesystem::path renamed = folder / "自定义杆塔表.rpt";
+    {
+        FormRun run;
+        run.UseShippedTemplate(kTowerList);
+        ASSERT_EQ(run.Report()->put_Name(CComBSTR("自定义杆塔表")), S_OK);
+        BOOL saved = FALSE;
+        run.Report()->SaveToFile(CComBSTR(CString(renamed.string())), &saved);
+        ASSERT_TRUE(saved);
+    }
+    struct Case {
+        std::filesystem::path file;
+        int selectedKind;  // the kind of the row selected in the load dialog
+        int kind;          // of the entry made; 0 for none
+        const char* told;  // in the last message
+    };
+    const Case cases[] = {
+        {pipe, kTowerList, 0, "不是报表格式文件"},
+        {device, kTowerList, 0, "不是报表格式文件"},
+        {large, kTowerList, 0, "不是报表格式文件"},
+        {garbage, kTowerList, 0, "无法读取"},
+        {renamed, kTerrainTable, kTerrainTable, nullptr},
+    };
+    CReportPrintDlg& dialog = Open(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const int count = doc.m_arrPrintList.GetSize();
+        const size_t boxes = driver.MessageBoxes().size();
+        LoadReportFile(dialog, c.file, RowOfKind(doc, c.selectedKind));
+        EXPECT_EQ(doc.m_arrPrintList.GetSize(), count + (c.kind ? 1 : 0));
+        if (c.kind) {
+            EXPECT_EQ(doc.m_arrPrintList[count]->m_nReportKind, c.kind);
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+            continue;
+        }
+        ASSERT_GT(driver.MessageBoxes().size(), boxes);
+        EXPECT_NE(driver.MessageBoxes().back().text.find(c.told), std::string::npos)
+            << driver.MessageBoxes().back().text;
+    }
 }
 
 // The columns dialog clicked as the user clicks it: the box of the row already selected is
@@ -624,6 +993,67 @@ TEST_F(ReportPrintDlgTest, TypedPageNumbersAreTakenWithinTheirRanges) {
         };
         EXPECT_EQ(parameter("页号"), c.startTaken - 1) << c.start;
         EXPECT_EQ(parameter("总页号"), c.totalTaken) << c.total;
+    }
+}
+
+// "设置页码" numbers the form shown, at once: each format of the catalogue with a start page and a
+// total, the first page read back from the print. A total of 0 is the form's own page count.
+TEST_F(ReportPrintDlgTest, PageNumbersApplyToTheShownForm) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemFees));
+    const std::string own = std::to_string(PreviewPages(dialog));
+    ASSERT_GT(PreviewPages(dialog), 1);
+    struct Case {
+        const char* format;
+        const char* start;
+        const char* total;
+        std::string shown;  // on the first page, blanks aside
+        std::string absent; // not on it
+    };
+    const Case cases[] = {
+        {"第X页 共Y页", "1", "0", "第1页共" + own + "页", "共0页"},
+        {"第X页 共Y页", "5", "20", "第5页共20页", "第1页"},
+        {"第X页", "3", "0", "第3页", "共"},
+        {"- X -", "1", "0", "-1-", "第1页"},
+        {"X/Y", "2", "0", "2/" + own, "第"},
+        {"X/Y", "1", "100", "1/100", "第"},
+        {"不显示页码", "1", "0", "", "第1页"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.start + " " + c.total);
+        HWND formats = Item(dialog, IDC_PAGE_FORMAT);
+        const LRESULT row = SendMessage(formats, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                        reinterpret_cast<LPARAM>(c.format));
+        ASSERT_GE(row, 0);
+        SendMessage(formats, CB_SETCURSEL, WPARAM(row), 0);
+        SetDlgItemText(dialog.m_hWnd, IDC_START_PAGE, c.start);
+        SetDlgItemText(dialog.m_hWnd, IDC_TOTAL_PAGES, c.total);
+        Command(dialog, IDC_SET_PAGE_NUMBERS);
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(file.path());
+        ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+        const std::string first = PrintedPages().at(0);
+        EXPECT_NE(first.find(c.shown), std::string::npos) << first;
+        EXPECT_EQ(first.find(c.absent), std::string::npos) << first;
+    }
+}
+
+// The page-number edits hold their widest numbers whole: no digit is cut by the box.
+TEST_F(ReportPrintDlgTest, ThePageNumberEditsHoldTheirWidestNumbers) {
+    CReportPrintDlg& dialog = Open(doc);
+    for (int id : {IDC_START_PAGE, IDC_TOTAL_PAGES}) {
+        HWND edit = Item(dialog, id);
+        SetWindowText(edit, "100");
+        RECT format;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        HDC dc = GetDC(edit);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+        SIZE text;
+        GetTextExtentPoint32(dc, "100", 3, &text);
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+        EXPECT_LE(text.cx, format.right - format.left) << id;
     }
 }
 
@@ -695,6 +1125,8 @@ TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
     EXPECT_FALSE(dialog.IsEntryShown());
 }
 
+// Dialog 310: maximised, its print viewer with the template's properties over the whole client
+// area, showing the form.
 TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
@@ -705,6 +1137,29 @@ TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
                 ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
                 continue;
             seen = true;
+            auto* preview = dynamic_cast<CReportPreviewDlg*>(CWnd::FromHandlePermanent(window));
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->IsZoomed());
+            ASSERT_TRUE(preview->IsReady());
+            IFVPrintViewer* viewer = preview->PrintViewer();
+            SHORT columns = 0, rows = 0, zoom = 0, pages = 0;
+            BOOL ruler = FALSE, toolbar = FALSE;
+            FVPrintViewMode mode{};
+            viewer->get_ColPages(&columns);
+            viewer->get_RowPages(&rows);
+            viewer->get_ZoomPercent(&zoom);
+            viewer->get_ShowRuler(&ruler);
+            viewer->get_ShowToolbar(&toolbar);
+            viewer->get_ViewMode(&mode);
+            viewer->get_PageCount(&pages);
+            EXPECT_EQ(std::vector<int>({columns, rows, zoom, ruler, toolbar, int(mode)}),
+                      std::vector<int>({3, 2, 100, TRUE, TRUE, 1}));
+            EXPECT_GE(pages, 1);
+            RECT client, placed;
+            ::GetClientRect(window, &client);
+            ::GetClientRect(::GetDlgItem(window, 1706), &placed);
+            EXPECT_EQ(placed.right, client.right);
+            EXPECT_EQ(placed.bottom, client.bottom);
             PostMessage(window, WM_COMMAND, IDOK, 0);
         }
     });
@@ -747,6 +1202,50 @@ TEST_F(ReportPrintDlgTest, TheChildFramesEntryPointRunsTheDialogModally) {
     EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
     EXPECT_TRUE(seen);
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+// Right after it opens the focus is in the report list, and Escape closes the desk as it closes
+// every dialog; so it does after a form was shown.
+TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
+    for (bool showForm : {false, true}) {
+        SCOPED_TRACE(showForm);
+        HWND seen = nullptr;
+        driver.WhenStalled([&] {
+            seen = WindowCaptioned("报表打印");
+            ASSERT_TRUE(seen);
+            HWND list = GetDlgItem(seen, IDC_REPORT_LIST);
+            EXPECT_EQ(GetFocus(), list);
+            if (showForm) {
+                SendMessage(list, LB_SETCURSEL, WPARAM(RowOfKind(doc, kSubProjectSummary)), 0);
+                driver.DoubleClick(list, POINT{10, 5});
+            }
+            driver.Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+}
+
+// The desk's own dialogs open centred on the desk.
+TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOpensCentredOnTheDesk) {
+    CReportPrintDlg& dialog = Open(doc);
+    dialog.ShowWindow(SW_RESTORE);
+    dialog.SetWindowPos(nullptr, 40, 30, 1000, 700, SWP_NOZORDER);
+    RECT desk;
+    dialog.GetWindowRect(&desk);
+    RECT picker{};
+    driver.WhenStalled([&] {
+        HWND box = WindowCaptioned("选择打印对象");
+        ASSERT_TRUE(box);
+        GetWindowRect(box, &picker);
+        PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessage(Item(dialog, IDC_REPORT_LIST), LB_SETCURSEL,
+                WPARAM(RowOfKind(doc, kItemBudget)), 0);
+    Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
+    EXPECT_NEAR((picker.left + picker.right) / 2, (desk.left + desk.right) / 2, 1);
+    EXPECT_NEAR((picker.top + picker.bottom) / 2, (desk.top + desk.bottom) / 2, 1);
 }
 
 TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
@@ -883,6 +1382,26 @@ TEST(PrintTasksTest, PagesOfAFormKeepTheParityOfTheSet) {
     for (const Case& c : cases)
         EXPECT_EQ(PageTypeForSelection(c.selection, c.offset), c.type)
             << c.selection << ", " << c.offset;
+}
+
+// A total of 0 gives a single form its own page count: "总页号" of the box's expressions, as a
+// whole name, becomes the count of the form's pages.
+TEST(PrintTasksTest, PageNumberTextOfASingleForm) {
+    struct Case {
+        const char* format;
+        int total;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"第[#页号+SystemVar(PageNumber):0#]页 共[#总页号:0#]页", 0,
+         "第[#页号+SystemVar(PageNumber):0#]页 共[#SystemVar(PageCount):0#]页"},
+        {"共[#总页号:0#]页", 20, "共[#总页号:0#]页"},
+        {"总页号[#总页号2+1#]", 0, "总页号[#总页号2+1#]"},
+        {"[#(总页号)#] [#总页号#", 0, "[#(SystemVar(PageCount))#] [#总页号#"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageNumberText(c.format, c.total).str(), c.text) << c.format;
 }
 
 TEST(PrintTasksTest, PagesTakenByAPageType) {

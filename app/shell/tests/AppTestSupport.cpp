@@ -27,8 +27,7 @@ void RegisterAppTestResources() {
     if (registered)
         return;
     registered = true;
-    // The program's whole module: the dialogs the documents' commands open come from the views.
-    ui::RegisterResources("lomb", ProgramResources(), true);
+    RegisterProgramResources();
 }
 
 } // namespace
@@ -56,9 +55,13 @@ void AppTest::SetUp() {
     const char* built = std::getenv("LOMB_HOME");
     ASSERT_TRUE(built && *built) << "LOMB_HOME names the built program folder";
     fs::create_directories(Home());
-    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
+    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report", "manual"})
         if (fs::exists(fs::path(built) / name))
             fs::create_directory_symlink(fs::path(built) / name, fs::path(Home()) / name);
+    // The registered report engine, for the printing desk.
+    for (const char* name : {"components.reg", "libfvegn30.so"})
+        if (fs::exists(fs::path(built) / name))
+            fs::create_symlink(fs::path(built) / name, fs::path(Home()) / name);
     ::setenv("LOMB_HOME", Home().c_str(), 1);
     m_builtHome = built;
     ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);

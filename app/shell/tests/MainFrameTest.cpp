@@ -1,12 +1,15 @@
-// The program's start-up and main frame: the bars, the command line, the themes, the tab-group
-// commands, the document switch bar, the document clock and the rich-edit stream callbacks.
+// The program's start-up and main frame: the bars (shown, hidden and painted), the command line,
+// the themes, the tab-group commands, the document switch bar, the document clock and the
+// rich-edit stream callbacks.
 
 #include "AppTestSupport.h"
 
 #include "app/model/DocTimerList.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
+#include "app/shell/SplashDlg.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/kit/HyperLink.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -15,10 +18,16 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace apptest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -162,7 +171,7 @@ TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
     // Saved under a name, the document shows it once its window has the focus again.
     ASSERT_TRUE(second->DoSave((Folder() + "/第二个.tnd").c_str()));
     MainFrame()->MDIActivate(ViewOf(second)->GetParentFrame());
-    driver.Advance(20);
+    driver.Idle(); // the bar follows the focus when the messages are done
     bar.GetButton(1)->GetWindowText(caption);
     EXPECT_EQ(caption, "第二个.tnd");
     EXPECT_EQ(bar.GetActiveIndex(), 1);
@@ -201,7 +210,7 @@ TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {
     // The drop-down lists the hidden button; choosing it activates its window, and the button
     // stays hidden.
     MainFrame()->MDIActivate(ViewOf(documents[0])->GetParentFrame());
-    driver.Advance(20); // the bar follows the focus
+    driver.Idle(); // the bar follows the focus
     EXPECT_EQ(bar.GetActiveIndex(), 0);
     driver.WhenStalled([&] {
         EXPECT_TRUE(ui::ShownMenuWindow());
@@ -305,8 +314,11 @@ TEST_F(StartUpTest, WithoutSystemDataEachMissingFileIsReportedAndTheProgramRuns)
 
 TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
     ASSERT_TRUE(Start());
-    // A click anywhere in the splash picture closes it.
-    AnswerDialog([this](HWND splash) { driver.Click(splash, POINT{40, 40}); });
+    // A click anywhere in the splash picture closes it. It welcomes: nothing is being read now.
+    AnswerDialog([this](HWND splash) {
+        EXPECT_EQ(ItemText(splash, IDC_SPLASH_STATUS), kSplashWelcome);
+        driver.Click(splash, POINT{40, 40});
+    });
     MainFrame()->SendMessage(WM_COMMAND, ID_HELP_WELCOME);
     EXPECT_EQ(driver.PendingSteps(), 0u);
 
@@ -321,6 +333,135 @@ TEST_F(StartUpTest, TheWelcomeScreenAndTheAboutBoxRunModally) {
     });
     MainFrame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
     EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+// "lomb --register" gives the desktop the program's entry, with its Chinese name and what it is
+// for; the desktop's own checker accepts it.
+TEST_F(StartUpTest, TheDesktopEntryNamesTheProgramInChineseAndSaysWhatItIsFor) {
+    EXPECT_FALSE(Start({"--register"})); // registers, and the program ends
+    const fs::path folder = fs::path(Folder()) / "data/applications";
+    ASSERT_TRUE(fs::exists(folder));
+    fs::path entry;
+    for (const auto& file : fs::directory_iterator(folder))
+        if (file.path().extension() == ".desktop")
+            entry = file.path();
+    ASSERT_FALSE(entry.empty());
+    std::ifstream in(entry);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"\nName=", "Name[zh_CN]=Tarn2005 电气安装概预算\n",
+                             "Comment=Cost estimates of electrical-installation and power-line "
+                             "projects\n",
+                             "Comment[zh_CN]=电气安装工程与送电线路工程概预算编制\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        const std::string check = "desktop-file-validate '" + entry.string() + "' >/dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hiding and showing a bar: the frame lays its windows out again and every one of them is painted
+// as it now stands, whichever way the command came (the menu, the keyboard, a call).
+class BarLayoutTest : public AppTest {
+protected:
+    // Every window of the frame, depth first: its id, class, whether it shows, and its
+    // rectangle in the frame's client coordinates.
+    std::string Layout(HWND parent = nullptr) const {
+        if (!parent)
+            parent = MainFrame()->m_hWnd;
+        std::string text;
+        for (HWND child = ::GetWindow(parent, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            CRect rect;
+            ::GetWindowRect(child, &rect);
+            MainFrame()->ScreenToClient(&rect);
+            char line[200];
+            std::snprintf(line, sizeof(line), "%d %s %s %d,%d,%d,%d\n", ::GetDlgCtrlID(child),
+                          ui::GetClassName(child).c_str(),
+                          ::IsWindowVisible(child) ? "shown" : "hidden", rect.left, rect.top,
+                          rect.right, rect.bottom);
+            text += line + Layout(child);
+        }
+        return text;
+    }
+    // Pixels where what the frame shows differs from the frame painted afresh.
+    int Unpainted() const {
+        const auto shown = ui::TopLevelSurface(MainFrame()->m_hWnd);
+        const auto fresh = ui::RenderWindow(MainFrame()->m_hWnd);
+        if (!shown || !fresh || shown->Width() != fresh->Width())
+            return -1;
+        int differ = 0;
+        for (int y = 0; y < fresh->Height(); ++y)
+            for (int x = 0; x < fresh->Width(); ++x)
+                differ += shown->Pixel(x, y) != fresh->Pixel(x, y);
+        return differ;
+    }
+    // Chooses the entry of "查看(&V)" by its mnemonic, as the keyboard does.
+    void ViewMenu(char key) {
+        driver.WhenStalled([this, key] { driver.Press(UINT(key)); });
+        driver.Press('V', ui::TestDriver::Alt);
+        driver.Idle();
+    }
+    bool Checked(UINT id) {
+        CTestCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(MainFrame(), TRUE);
+        return state.m_nCheck == 1;
+    }
+};
+
+TEST_F(BarLayoutTest, HidingAndShowingEachBarBringsTheLayoutBack) {
+    ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+    driver.Idle();
+    const std::string before = Layout();
+    EXPECT_EQ(Unpainted(), 0);
+    CMainFrame* frame = MainFrame();
+    const struct {
+        const char* name;
+        CControlBar* bar;
+        std::function<void()> toggle;
+        UINT menuCommand; // 0: no menu entry
+    } bars[] = {
+        {"常用工具栏", frame->GetCommonBar(), [this] { ViewMenu('T'); }, AFX_IDW_TOOLBAR},
+        {"状态栏", &frame->GetStatusBar(), [this] { ViewMenu('S'); }, ID_VIEW_STATUS_BAR},
+        {"维护工具栏", frame->GetMaintenanceBar(),
+         [this, frame] {
+             frame->GetMaintenanceBar()->SetVisible(!frame->GetMaintenanceBar()->IsVisible());
+             driver.Idle();
+         },
+         0},
+        {"文件切换", &frame->GetDocTabBar(),
+         [this, frame] {
+             CControlBar* bar = &frame->GetDocTabBar();
+             frame->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+             driver.Idle();
+         },
+         0},
+    };
+    for (const auto& c : bars) {
+        SCOPED_TRACE(c.name);
+        c.toggle();
+        EXPECT_FALSE(c.bar->IsWindowVisible());
+        EXPECT_NE(Layout(), before);
+        EXPECT_EQ(Unpainted(), 0);
+        if (c.menuCommand) {
+            EXPECT_FALSE(Checked(c.menuCommand));
+        }
+        c.toggle();
+        EXPECT_TRUE(c.bar->IsWindowVisible());
+        EXPECT_EQ(Layout(), before);
+        EXPECT_EQ(Unpainted(), 0);
+        if (c.menuCommand) {
+            EXPECT_TRUE(Checked(c.menuCommand));
+        }
+    }
+    // The frame resized keeps every window painted too.
+    frame->SetWindowPos(nullptr, 0, 0, 900, 650, SWP_NOZORDER);
+    driver.Idle();
+    EXPECT_EQ(Unpainted(), 0);
 }
 
 } // namespace

@@ -203,9 +203,73 @@ TEST_F(ControlLayoutTest, RichTextGrowsToItsLinesInItsOwnFormatting) {
                          {"Next", 96 + 35 + 1, 0, false}}));
 }
 
-// The body is 768 pixels high from 96; a first header of 672 leaves 96 for the notes.
+// A text box that grows over pages: each page shows the lines that fall on it (a line the page's
+// end cuts on both), at the places drawing the whole text gives them, and records no others. The
+// body is 768 pixels high from 96; the text's lines are 16 high from 1 below the box's top.
+TEST_F(ControlLayoutTest, TextGoesOnOverPagesLineByLine) {
+    struct Case {
+        const char* name;
+        FVTextAlign align;
+        bool wordWrap;
+        bool endEllipsis;
+        bool grows; // else 20 inches high
+        int lines;
+        int shown; // lines shown; "..." follows the last one when fewer than the lines
+    };
+    const Case cases[] = {
+        {"grown", fvtaTopLeft, true, false, true, 120, 120},
+        {"grown, centred", fvtaMiddleCenter, false, false, true, 120, 120},
+        // 1,920 pixels less the insets hold 119 lines.
+        {"cut with an ellipsis", fvtaTopRight, true, true, false, 150, 119},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double height = c.grows ? 0.25 : 20;
+        CComPtr<IFVSection> section = AddSection(fvstReportHeader, height);
+        section->put_CanGrow(TRUE);
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += "line" + std::to_string(i) + "\r\n";
+        CComPtr<IFVTextBox> box;
+        AddText(section, text.c_str(), 0, 0, 2, height)->get_AsTextBox(&box);
+        box->put_CanGrow(c.grows);
+        box->put_WordWrap(c.wordWrap);
+        box->put_EndEllipsis(c.endEllipsis);
+        box->put_TextAlign(c.align);
+        // 1,922 or 1,920 pixels: three pages.
+        const int pages = Generate();
+        ASSERT_EQ(pages, 3);
+        for (int page = 0; page < pages; ++page) {
+            std::vector<std::string> expected;
+            for (int i = 0; i < c.shown; ++i) {
+                const int top = 1 + 16 * i - 768 * page;
+                if (top + 16 <= 0 || top >= 768)
+                    continue;
+                expected.push_back("line" + std::to_string(i));
+                if (i == c.shown - 1 && c.shown < c.lines)
+                    expected.push_back("...");
+            }
+            std::vector<std::string> drawn;
+            for (const PageText& shown : Texts(page)) {
+                drawn.push_back(shown.text);
+                if (shown.text == "...")
+                    continue;
+                EXPECT_EQ(shown.top, 96 + 1 + 16 * std::stoi(shown.text.substr(4)) - 768 * page)
+                    << shown;
+            }
+            EXPECT_EQ(drawn, expected) << "page " << page;
+        }
+    }
+}
+
+// The body is 768 pixels high from 96; a first header of 672 leaves 96 for the notes. A page
+// footer with rich text of its own uses the hidden window between the notes' pages.
 TEST_F(ControlLayoutTest, RichTextGoesOnOverPagesInWholeLines) {
-    for (BOOL keepTogether : {FALSE, TRUE}) {
+    for (auto [keepTogether, footer] :
+         {std::pair{FALSE, false}, std::pair{TRUE, false}, std::pair{FALSE, true}}) {
+        SCOPED_TRACE(std::to_string(keepTogether) + (footer ? " with a footer" : ""));
         TearDown();
         SetUp();
         AddText(AddSection(fvstReportHeader, 7), "Top", 0, 0, 1, 0.25);
@@ -216,6 +280,8 @@ TEST_F(ControlLayoutTest, RichTextGoesOnOverPagesInWholeLines) {
         header->put_KeepTogether(keepTogether);
         AddRichText(notes, NumberedLines(20), 0, 0.25);
         AddText(AddSection(fvstReportHeader, 0.25), "After", 0, 0, 1, 0.25);
+        if (footer)
+            AddRichText(AddSection(fvstPageFooter, 0.25), "{\\rtf1 foot}", 0, 0.25);
         ASSERT_EQ(Generate(), 2);
         using Line = std::tuple<std::string, int, int>; // text, page, top
         std::vector<Line> lines;
@@ -228,11 +294,15 @@ TEST_F(ControlLayoutTest, RichTextGoesOnOverPagesInWholeLines) {
         // Kept together: the notes start the next page, laid out for it.
         const int onFirst = keepTogether ? 0 : 5;
         for (int i = 0; i < 20; ++i) {
+            if (footer && i == onFirst)
+                expected.emplace_back("foot", 0, 865);
             const int top = i < onFirst ? 769 + 16 * i : (keepTogether ? 97 : 96) + 16 * (i - onFirst);
             expected.emplace_back("line" + std::to_string(i), i < onFirst ? 0 : 1, top);
         }
         expected.emplace_back("After", 1, std::get<2>(expected.back()) + 16 + 2 + 1);
-        EXPECT_EQ(lines, expected) << keepTogether;
+        if (footer)
+            expected.emplace_back("foot", 1, 865);
+        EXPECT_EQ(lines, expected);
     }
 }
 

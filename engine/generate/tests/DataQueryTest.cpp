@@ -2,10 +2,14 @@
 // temporary SQLite database; the rows become the grid's records as fetched records do.
 #include "engine/generate/tests/DataRunSupport.h"
 
+#include "engine/generate/RecordStore.h"
+
 #include "platform/data/tests/TempDatabase.h"
 #include "reuse/tests/MessageBoxRecorder.h"
 
 #include "fvegn30/FVGroups.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -133,12 +137,17 @@ TEST(DataQueryTest, FailuresShowTheEngineMessageAndLeaveTheReportUsable) {
                           " SELECT count(*) AS id FROM n";
     const char* manyRows = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n"
                            " WHERE x < 20000) SELECT x AS id, 'row ' || x AS name FROM n";
+    const char* endlessRows =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x AS id FROM n";
+    const std::string pipe = db.Folder() + "/pipe.db";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string connectionString;
         const char* sql;
         std::string message;
         std::chrono::milliseconds timeLimit = std::chrono::minutes(1);
+        size_t storeBudget = 100000;
     };
     const auto cannotConnect = [](const std::string& shown) {
         return Message(FVReuse::IDS_FV_CANNOT_CONNECT, shown);
@@ -146,6 +155,9 @@ TEST(DataQueryTest, FailuresShowTheEngineMessageAndLeaveTheReportUsable) {
     const auto cannotQuery = [](const char* sql) {
         return Message(FVReuse::IDS_FV_CANNOT_OPEN_QUERY, sql);
     };
+    const std::string tooLong(FVReuse::LoadModuleString(FVReuse::IDS_FV_QUERY_TOO_LONG).view());
+    const std::string outOfMemory(
+        FVReuse::LoadModuleString(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS).view());
     const Case cases[] = {
         {"write", good, "DELETE FROM items", cannotQuery("DELETE FROM items")},
         {"attach", good, "ATTACH DATABASE 'x.db' AS x", cannotQuery("ATTACH DATABASE 'x.db' AS x")},
@@ -158,11 +170,21 @@ TEST(DataQueryTest, FailuresShowTheEngineMessageAndLeaveTheReportUsable) {
         {"password", "Provider=SQLite;Data Source=missing.db;Password=hunter2",
          "SELECT id FROM items",
          cannotConnect("Provider=SQLite;Data Source=missing.db;Password=***")},
-        {"too long", good, endless,
-         std::string(FVReuse::LoadModuleString(FVReuse::IDS_FV_QUERY_TOO_LONG).view()),
-         std::chrono::milliseconds(20)},
-        {"store full", good, manyRows,
-         std::string(FVReuse::LoadModuleString(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS).view())},
+        {"too long", good, endless, tooLong, std::chrono::milliseconds(20)},
+        {"store full", good, manyRows, outOfMemory},
+        // Sources that are no file: the pipe would block the run for ever.
+        {"pipe", "Provider=SQLite;Data Source=" + pipe, "SELECT id FROM items",
+         cannotConnect("Provider=SQLite;Data Source=" + pipe)},
+        {"null device", "Provider=SQLite;Data Source=/dev/null", "SELECT 1 AS id",
+         cannotConnect("Provider=SQLite;Data Source=/dev/null")},
+        // Calls that no time limit can stop, and rows without end.
+        {"long value", good, "SELECT instr(zeroblob(500000000), zeroblob(20000) || x'01') AS id",
+         outOfMemory, std::chrono::seconds(1)},
+        {"long random value", good, "SELECT randomblob(999999999) AS name", outOfMemory,
+         std::chrono::seconds(1)},
+        {"endless rows", good, endlessRows, tooLong, std::chrono::seconds(1),
+         fvegn::CFVRecordStore::kMemoryBudget},
+        {"endless rows in a small budget", good, endlessRows, outOfMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +192,7 @@ TEST(DataQueryTest, FailuresShowTheEngineMessageAndLeaveTheReportUsable) {
         CComPtr<IFVField> id = f.AddField("id", fvftInteger);
         f.AddField("name", fvftString);
         f.Records().SetQueryTimeLimit(c.timeLimit);
-        f.Records().SetStoreCapacityLimit(100000);
+        f.Records().SetStoreMemoryBudget(c.storeBudget);
 
         f.object->PrepareData();
         EXPECT_EQ(f.Messages(), std::vector<std::string>{c.message});

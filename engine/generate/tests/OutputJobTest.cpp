@@ -6,9 +6,20 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+#include <fstream>
+#include <sstream>
+
 using namespace fvtest;
 
 namespace {
+
+// A template kept among the page-generation fuzz target's seeds.
+std::string ReadSeed(const char* name) {
+    std::ifstream in(std::string(LOMB_PAGE_GENERATION_SEEDS) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class OutputJobTest : public PageTest {
 protected:
@@ -233,6 +244,82 @@ TEST_F(OutputJobTest, GenerationAlwaysEnds) {
         EXPECT_EQ(Generate(), c.pages);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, c.message.c_str());
+    }
+}
+
+// The page limit holds for the whole job, every column band counted, and the pages the job keeps
+// stay within a memory budget; either stops generation with one message. Printing keeps one page
+// at a time and is bounded by the limit alone.
+TEST_F(OutputJobTest, TheJobStopsAtItsPageLimitAndMemoryBudget) {
+    const std::string tooMany = "生成的页数超过上限，生成打印页面的过程被终止。";
+    struct Case {
+        const char* name;
+        // In the fuzz seeds: grids of columns each wider than the page; none: a grid of one
+        // column.
+        const char* file;
+        int records;
+        int pageLimit;
+        size_t memoryBudget;
+        bool printed; // generated into a print's page sink
+        bool drawOnlyForcedBreaks = false;
+        int pages = 0;
+        bool stopped = true;
+    };
+    const Case cases[] = {
+        // Six bands of twelve one-row pages: 72 pages, more than the limit.
+        {"bands times rows per page", "bands-times-limit.rpt", 12, 30, SIZE_MAX, false},
+        // Forty bands of a row taller than a page thousands of times.
+        {"a tall row in bands", "tall-row-in-bands.rpt", 1, 10000, SIZE_MAX, false},
+        {"within the limit", "bands-times-limit.rpt", 12, 72, SIZE_MAX, false, false, 72, false},
+        // Breaks that only the drawing passes make: the measuring pass cannot see them coming.
+        {"breaks only when drawing", nullptr, 12, 5, SIZE_MAX, false, true, 5},
+        {"memory budget", "bands-times-limit.rpt", 12, 1000, 1, false, false, 1},
+        {"printed", "bands-times-limit.rpt", 12, 1000, 1, true, false, 72, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.file) {
+            BOOL loaded = FALSE;
+            report->LoadFromStr(CComBSTR(ReadSeed(c.file).c_str()), &loaded);
+            ASSERT_TRUE(loaded);
+            report->get_DetailGrid(&grid);
+            grid->get_Recordset(&recordset);
+        } else {
+            AddGrid({"A"});
+        }
+        rows.assign(static_cast<size_t>(c.records), {"x"});
+        fvegn::CFVOutputJob& job = object->OutputJob();
+        job.SetPageLimit(c.pageLimit);
+        job.SetPageMemoryBudget(c.memoryBudget);
+        if (c.drawOnlyForcedBreaks) {
+            onEvent = [&](DISPID event, DISPPARAMS*) {
+                if (event == DISPID_FVREPORT_PAGEPROCESSRECORD && !job.IsMeasuring())
+                    report->ForceNewPage();
+            };
+        }
+        boxes.shown.clear();
+        int pages = 0;
+        if (c.printed) {
+            object->PrepareData();
+            job.GenerateInto(fvpgsAll, [&](fvegn::CFVPageEntry&&) { ++pages; });
+            object->UnprepareData();
+        } else {
+            pages = Generate();
+        }
+        EXPECT_EQ(pages, c.pages);
+        ASSERT_EQ(boxes.shown.size(), c.stopped ? 1u : 0u);
+        if (c.stopped) {
+            EXPECT_EQ(boxes.shown[0].text, tooMany.c_str());
+        }
+        if (c.memoryBudget != SIZE_MAX && !c.printed) {
+            // The one page recorded before the budget was used up.
+            ENHMETAHEADER header;
+            ASSERT_TRUE(GetEnhMetaFileHeader(job.GetPage(0), sizeof(header), &header));
+            EXPECT_EQ(job.PageMemory(), header.nBytes);
+        }
+        onEvent = nullptr;
     }
 }
 

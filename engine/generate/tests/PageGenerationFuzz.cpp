@@ -1,7 +1,7 @@
 // Fuzz target of page generation: a report loads any bytes as template text and, when they read,
 // generates its pages over a few fixed records, fed through FetchRecord as the application feeds
 // them, and exports them with the export pass (a table export chosen by the input): no crash, no
-// endless generation, a bounded time per input (a page limit per pass).
+// endless generation, a bounded time per input (a page limit per job).
 #include "engine/generate/OutputJob.h"
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     report->PrepareData();
     job.Generate(style);
     report->UnprepareData();
-    if (job.GetPageCount() > kPageLimit * 2)
+    if (job.GetPageCount() > kPageLimit)
         std::abort();
 
     // The export pass over the same report, with pages and page headers or without.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,21 +214,27 @@ TEST_F(RecordStoreTest, BufferGrowsBeforeWritingAndKeepsRecords) {
     EXPECT_EQ(buffer[0], static_cast<BYTE>(12344));
 }
 
-// The buffer never grows past the store's limit, below the first buffer's size as well; a record
-// that does not fit is refused whole and the ones before stay readable.
-TEST_F(RecordStoreTest, CapacityLimitRefusesTheRecordThatDoesNotFit) {
-    for (size_t limit : {size_t(1000), size_t(70000)}) {
-        SCOPED_TRACE(limit);
+// The records never take more than the store's budget, their offsets included (what null
+// records mostly take), below the first buffer's size as well; a record that does not fit is
+// refused whole and the ones before stay readable.
+TEST_F(RecordStoreTest, MemoryBudgetRefusesTheRecordThatDoesNotFit) {
+    struct Case {
+        size_t budget;
+        size_t valueBytes; // 0: a null value
+    };
+    for (const Case c : {Case{1000, 100}, Case{70000, 100}, Case{70000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.budget) + " " + std::to_string(c.valueBytes));
         CFVField* field = Add(fvftBinary);
-        recordset->SetStoreCapacityLimit(limit);
+        recordset->SetStoreMemoryBudget(c.budget);
         recordset->CreateRecordStore();
-        BYTE bytes[100] = {};
+        std::vector<BYTE> bytes(std::max<size_t>(c.valueBytes, 1));
         LONG stored = 0;
         bool refused = false;
         while (!refused) {
             bytes[0] = static_cast<BYTE>(stored);
             recordset->Append();
-            field->LoadFromMemory(bytes, sizeof(bytes));
+            if (c.valueBytes > 0)
+                field->LoadFromMemory(bytes.data(), static_cast<LONG>(c.valueBytes));
             refused = recordset->Post() == E_OUTOFMEMORY;
             stored += refused ? 0 : 1;
         }
@@ -235,13 +242,16 @@ TEST_F(RecordStoreTest, CapacityLimitRefusesTheRecordThatDoesNotFit) {
         ASSERT_TRUE(recordset->TakeStoreFailure(failure));
         EXPECT_EQ(failure, FVReuse::LoadModuleString(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS));
         EXPECT_EQ(recordset->RecordCount(), stored);
+        EXPECT_EQ(Store().Footprint(), Store().Used() + (stored + 1) * sizeof(uint32_t));
         // Full, not stopped early.
-        EXPECT_LE(Store().Used(), limit);
-        EXPECT_GT(Store().Used() + 2 * (sizeof(bytes) + 8), limit);
+        EXPECT_LE(Store().Footprint(), c.budget);
+        EXPECT_GT(Store().Footprint() + 2 * (c.valueBytes + 8), c.budget);
         recordset->MoveTo(stored - 1);
-        BYTE* buffer = nullptr;
-        field->get_DataBuffer(&buffer);
-        EXPECT_EQ(buffer[0], static_cast<BYTE>(stored - 1));
+        if (c.valueBytes > 0) {
+            BYTE* buffer = nullptr;
+            field->get_DataBuffer(&buffer);
+            EXPECT_EQ(buffer[0], static_cast<BYTE>(stored - 1));
+        }
         recordset->RemoveAllFields();
     }
 }

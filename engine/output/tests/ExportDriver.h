@@ -285,11 +285,10 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 #ifdef LOMB_SYSTEM_PYTHON
-// What independent readers (olefile and xlrd, read_xls.py) see in a workbook, and the readers'
-// exit status.
-inline std::string ReadWorkbookBack(const std::string& path, int& status) {
+// What a reader script of the tests' folder prints of a workbook, and its exit status.
+inline std::string RunWorkbookReader(const char* script, const std::string& path, int& status) {
     const std::string command = std::string(LOMB_SYSTEM_PYTHON) + " " + LOMB_OUTPUT_TEST_DIR +
-                                "/read_xls.py '" + path + "' 2>&1";
+                                "/" + script + " '" + path + "' 2>&1";
     status = -1;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -300,6 +299,16 @@ inline std::string ReadWorkbookBack(const std::string& path, int& status) {
         output += buffer;
     status = pclose(pipe);
     return output;
+}
+
+// What independent readers (olefile and xlrd, read_xls.py) see in a workbook.
+inline std::string ReadWorkbookBack(const std::string& path, int& status) {
+    return RunWorkbookReader("read_xls.py", path, status);
+}
+
+// What a spreadsheet shows of a workbook (shown_xls.py): per row the texts its cells show.
+inline std::string ShownWorkbook(const std::string& path, int& status) {
+    return RunWorkbookReader("shown_xls.py", path, status);
 }
 #endif
 

@@ -117,7 +117,7 @@ public:
         CComPtr<IFVSection> signatures = AddSection(fvstReportFooter, 0.25);
         AddText(signatures, "编制：张工", 0, 0, 2, 0.25);
         AddText(signatures, "审核：李工", 3, 0, 2, 0.25);
-        // A memo box: only the workbook writes it.
+        // A memo box, written by every export as the text it shows.
         CComPtr<IFVMemoBox> volume;
         AddControl(signatures, fvctMemoBox, "Volume", 5, 0, 0.75, 0.25)->get_AsMemoBox(&volume);
         volume->put_Text(CComBSTR("第1册"));
@@ -250,7 +250,7 @@ TEST_F(ExportFormTest, WithoutPagesTheFormIsOneTable) {
     const std::string secondPage = "\"4\",\"接地\",,\"860.25\",\r\n"
                                    "\"小计\",,,\"118,860.25\",\r\n";
     const std::string title = "\"110kV 线路工程预算表\",,,,\r\n";
-    const std::string signatures = "\"编制：张工\",\"审核：李工\",,\r\n";
+    const std::string signatures = "\"编制：张工\",\"审核：李工\",,\"第1册\"\r\n";
     const struct {
         const char* what;
         Switches switches;
@@ -288,7 +288,7 @@ TEST_F(ExportFormTest, WorkbookIsReadBackByIndependentReaders) {
     const std::string read = exporttest::ReadWorkbookBack(File("form.xls"), status);
     EXPECT_EQ(status, 0) << read;
     // Six columns: the grid's five, the second cut where a footer's control ends. Column widths
-    // are 256ths of the width of "0" (8 pixels here). The memo box is the workbook's alone.
+    // are 256ths of the width of "0" (8 pixels here).
     EXPECT_EQ(read, "streams Workbook\n"
                     "sheet 送电线路工程 预算表 rows=11 cols=6\n"
                     "width 0 2304\n"
@@ -317,36 +317,36 @@ TEST_F(ExportFormTest, WorkbookIsReadBackByIndependentReaders) {
                     "cell 1 4 text 金额\n"
                     "cell 1 5 text 日期\n"
                     "cell 2 0 text 一、基础工程\n"
-                    "cell 3 0 number 1.0 format=General\n"
+                    "cell 3 0 number 1.0 format=0;\"-\"0\n"
                     "cell 3 1 text 挖填土方\n"
                     "cell 3 2 blank \n"
                     "cell 3 3 text m³\n"
-                    "cell 3 4 number 1234.5 format=General\n"
+                    "cell 3 4 number 1234.5 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 3 5 date 2024-03-05 00:00:00 format=yyyy\"-\"mm\"-\"dd\n"
-                    "cell 4 0 number 2.0 format=General\n"
+                    "cell 4 0 number 2.0 format=0;\"-\"0\n"
                     "cell 4 1 text 混凝土基础\n"
                     "cell 4 2 blank \n"
                     "cell 4 3 text m³\n"
-                    "cell 4 4 number 26400.0 format=General\n"
+                    "cell 4 4 number 26400.0 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 4 5 date 2024-03-06 00:00:00 format=yyyy\"-\"mm\"-\"dd\n"
                     "cell 5 0 text 小计\n"
-                    "cell 5 4 number 27634.5 format=General\n"
+                    "cell 5 4 number 27634.5 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 5 5 blank \n"
                     "cell 6 0 text 二、杆塔工程\n"
-                    "cell 7 0 number 3.0 format=General\n"
+                    "cell 7 0 number 3.0 format=0;\"-\"0\n"
                     "cell 7 1 text 铁塔组立\n"
                     "cell 7 2 blank \n"
                     "cell 7 3 text t\n"
-                    "cell 7 4 number 118000.0 format=General\n"
+                    "cell 7 4 number 118000.0 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 7 5 date 2024-04-01 00:00:00 format=yyyy\"-\"mm\"-\"dd\n"
-                    "cell 8 0 number 4.0 format=General\n"
+                    "cell 8 0 number 4.0 format=0;\"-\"0\n"
                     "cell 8 1 text 接地\n"
                     "cell 8 2 blank \n"
                     "cell 8 3 blank \n"
-                    "cell 8 4 number 860.25 format=General\n"
+                    "cell 8 4 number 860.25 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 8 5 blank \n"
                     "cell 9 0 text 小计\n"
-                    "cell 9 4 number 118860.25 format=General\n"
+                    "cell 9 4 number 118860.25 format=#,##0.00;\"-\"#,##0.00\n"
                     "cell 9 5 blank \n"
                     "cell 10 0 text 编制：张工\n"
                     "cell 10 3 text 审核：李工\n"
@@ -468,9 +468,11 @@ TEST_F(ExportFormTest, OccupyingGroupHeadersStandBesideTheirRows) {
                         "<td width=\"96\"><p>1</p></td>"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("<td width=\"192\">\u3000</td><td width=\"96\"><p>2</p></td>"),
-              std::string::npos)
+    EXPECT_NE(html.find("><td width=\"96\"><p>2</p></td></tr>"), std::string::npos)
         << "the second row leaves the header's column to it";
+    // The grid's table has the grid's columns only: no framed empty margins beside it.
+    EXPECT_EQ(html.find("<td width=\"192\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("<table border=1 width=\"192\""), std::string::npos) << html;
 
     ASSERT_EQ(Export(fvetXLS, File("g.xls")), S_OK);
     int status = 0;

@@ -427,23 +427,24 @@ TEST(TextExport, TextDropsEmptyLinesWhenAsked) {
               " a\r\n\r\n" + b);
 }
 
-// Controls the text exports do not write leave empty cells: memo boxes here, and never shapes,
-// lines, pictures, rich text or sub-reports.
-TEST(TextExport, OnlyTextBoxesAreExported) {
-    for (FVExportType type : {fvetCSV, fvetTXT, fvetHTM}) {
+// Text boxes of every kind are written, memo boxes too (a form's heading is mostly memo boxes);
+// shapes, lines, pictures, rich text and sub-reports never are.
+TEST(TextExport, TextBoxesAreExported) {
+    for (FVExportType type : {fvetCSV, fvetTXT, fvetHTM, fvetXLS}) {
         std::unique_ptr<CFVExporter> exporter = CreateExporter(type);
-        for (FVControlType control : {fvctStaticBox, fvctSystemVarBox, fvctFieldBox, fvctSummaryBox})
+        for (FVControlType control :
+             {fvctStaticBox, fvctSystemVarBox, fvctFieldBox, fvctSummaryBox, fvctMemoBox})
             EXPECT_TRUE(exporter->ExportsControlType(control)) << type << " " << control;
-        for (FVControlType control : {fvctMemoBox, fvctShapeBox, fvctLine, fvctPictureBox,
-                                      fvctRichTextBox, fvctSubReport})
+        for (FVControlType control :
+             {fvctShapeBox, fvctLine, fvctPictureBox, fvctRichTextBox, fvctSubReport})
             EXPECT_FALSE(exporter->ExportsControlType(control)) << type << " " << control;
     }
     SmallTable table(RowKind::grid, {20}, 2);
-    FakeControl* memo = const_cast<FakeControl*>(table.Text("memo"));
+    FakeControl* memo = const_cast<FakeControl*>(table.Text("工程名称：线路工程"));
     memo->type = fvctMemoBox;
     table.Place(memo, 0, 0);
     table.Place(table.Text("b"), 0, 1);
-    EXPECT_EQ(ExportText(fvetCSV, table.document), ",\"b\"\r\n");
+    EXPECT_EQ(ExportText(fvetCSV, table.document), "\"工程名称：线路工程\",\"b\"\r\n");
 }
 
 // Every file goes through a temporary file: a failed export keeps the previous file, and the

@@ -11,6 +11,7 @@
 #include "platform/com/CompoundFile.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "reuse/FVException.h"
+#include "reuse/NumberFormat.h"
 
 #include <cstdio>
 #include <deque>
@@ -136,6 +137,7 @@ private:
         FakeControl* dateBox = Field(fvftDateTime, dateValue, dateText);
         dateBox->format = dateFormat;
         FakeControl* amountBox = Field(fvftCurrency, amountValue, amountText);
+        amountBox->format = "#,##0.00";
         amountBox->align = fvtaMiddleRight;
         Add(m_grid, RowKind::grid, {20},
             {{Field(fvftInteger, CComVariant(LONG(code)), std::to_string(code).c_str()), 0, 0},
@@ -179,15 +181,15 @@ TEST(XlsExport, IndependentReadersSeeValuesTypesMergesWidthsAndSheetName) {
               "cell 1 1 text 项目名称\n"
               "cell 1 2 text 日期\n"
               "cell 1 3 text 金额\n"
-              "cell 2 0 number 1.0 format=General\n"
+              "cell 2 0 number 1.0 format=0;\"-\"0\n"
               "cell 2 1 text 挖填土方\n"
               "cell 2 2 date 2024-03-05 00:00:00 format=yyyy\"年\"m\"月\"d\"日\"\n"
-              "cell 2 3 number 1234.5 format=General\n"
-              "cell 3 0 number 2.0 format=General\n"
+              "cell 2 3 number 1234.5 format=#,##0.00;\"-\"#,##0.00\n"
+              "cell 3 0 number 2.0 format=0;\"-\"0\n"
               "cell 3 1 text 混凝土基础\n"
               "cell 3 2 date 2024-03-06 14:30:00 format=yyyy\"-\"m\"-\"d\" \"h\":\"mm\":\"ss\n"
-              "cell 3 3 number 26400.0 format=General\n"
-              "cell 4 0 number 3.0 format=General\n"
+              "cell 3 3 number 26400.0 format=#,##0.00;\"-\"#,##0.00\n"
+              "cell 4 0 number 3.0 format=0;\"-\"0\n"
               "cell 4 1 text 接地\n"
               "cell 4 2 blank \n"
               "cell 4 3 blank \n"
@@ -326,6 +328,80 @@ TEST(XlsExport, SheetNamesAreMadeValid) {
     book.AddSheet("1234567890123456789012345678901");
     EXPECT_EQ(book.GetSheetName(1), "预算表 (2)");
     EXPECT_EQ(book.GetSheetName(3), "123456789012345678901234567 (2)");
+}
+
+// Figures are numbers that show as the report shows them: each in a number format made from the
+// report's, holding the decimal it shows (never a float's binary tail); a figure the report shows
+// as nothing is an empty cell, and a text that is not the format's (money in words, a text an
+// event gave) is written as text.
+TEST(XlsExport, FiguresShowAsTheReportShowsThem) {
+    const float stored = 204.72f; // a float field: 204.72000122070312 as a double
+    const struct {
+        const char* format;
+        double value;
+        const char* eventText; // the text an event gave instead of the format's, if any
+    } cases[] = {
+        {"#,##0.00", 3505.75, nullptr},
+        {"#,##0.000", 1, nullptr},
+        {"0.00", stored, nullptr},
+        {"#,##0.00;-#,##0.00;#", -1528.8, nullptr},
+        {"#,##0.00;-#,##0.00;#", 0, nullptr},
+        {"#,##0.###", double(19.3f), nullptr},
+        {"#,##0.###", 5, nullptr},
+        {"#.##", 0.5, nullptr},
+        {"0.00", -0.001, nullptr},
+        {"0.00%", 0.1234, nullptr},
+        {"$#,##0.00", 12.5, nullptr},
+        {"#,##0.00;(#,##0.00)", -12.5, nullptr},
+        {"+0.0", 3, nullptr},
+        {"+0.0", -3, nullptr},
+        {"#,##0.00-", -5, nullptr},
+        {"合计\"约\"#,##0元", 1234, nullptr},
+        {"", double(1.2f), nullptr},
+        {"$$", 100, nullptr},
+        {"0.00", 5, "五"},
+    };
+    TempFolder folder;
+    CComPtr<IFont> font = MakeFont("宋体", 9);
+    FakeSection section;
+    std::deque<FakeControl> controls;
+    TableSection table{&section, RowKind::report, {}, {}};
+    std::string expected;
+    for (const auto& c : cases) {
+        FVReuse::CFVNumberFormat format;
+        format.Parse(c.format);
+        FakeControl& control = controls.emplace_back();
+        control.type = fvctFieldBox;
+        control.dataType = fvftFloat;
+        control.value = CComVariant(c.value);
+        control.format = c.format;
+        control.text = c.eventText ? CString(c.eventText) : format.Format(c.value);
+        control.font = font;
+        if (!control.text.IsEmpty())
+            expected += std::string(control.text.view()) + "\n";
+        table.cells.push_back({&control, int(table.rowHeights.size()), 0});
+        table.rowHeights.push_back(20);
+    }
+    ExportDocument document;
+    document.reportFont = font;
+    document.edges = {{0}, {160}};
+    document.steps.push_back({Step::section, &table});
+    CComPtr<IFVExportOption> option = MakeOption(fvetXLS, folder.File("figures.xls"));
+    RunExport(option, document);
+    int status = 0;
+    EXPECT_EQ(ShownWorkbook(folder.File("figures.xls"), status), expected);
+    EXPECT_EQ(status, 0);
+
+    const std::string read = ReadBack(folder.File("figures.xls"));
+    EXPECT_NE(read.find("cell 2 0 number 204.72 format=0.00;\"-\"0.00\n"), std::string::npos)
+        << read;
+    EXPECT_NE(read.find("cell 4 0 blank \n"), std::string::npos) << "the zero the report hides";
+    EXPECT_NE(read.find("cell 17 0 text 壹佰元整\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("cell 18 0 text 五\n"), std::string::npos) << read;
+    // One number format per distinct format shown: the two "0.00" figures share theirs, and so
+    // do the two "+0.0" ones and a negative section that shows as the positive one does.
+    const std::vector<BiffRecord> records = Records(WorkbookOf(folder.File("figures.xls")));
+    EXPECT_EQ(OfType(records, 0x041E).size(), 13u);
 }
 
 void ExpectLimitMessage(const std::function<void()>& operation, const char* part) {

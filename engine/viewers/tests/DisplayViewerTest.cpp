@@ -5,6 +5,7 @@
 #include "engine/viewers/GridPane.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -369,4 +370,61 @@ TEST_F(DisplayViewerTest, OnlyTabAndEnterGoToTheHost) {
     EXPECT_EQ(viewer->TranslateAccelerator(WM_KEYDOWN, VK_TAB, 0), S_OK);
     ASSERT_EQ(host.site->offeredKeys.size(), 1u);
     EXPECT_EQ(host.site->offeredKeys[0].key, VK_TAB);
+}
+
+// The pixels where a window's part of its top-level surface differs from the window rendered
+// alone.
+static int DifferencesOnSurface(HWND window, HWND topLevel) {
+    ui::UpdateAllWindows();
+    std::shared_ptr<gdi::Image> alone = ui::RenderWindow(window);
+    std::shared_ptr<gdi::Image> surface = ui::TopLevelSurface(topLevel);
+    if (!alone || !surface)
+        return -1;
+    RECT at;
+    GetWindowRect(window, &at);
+    RECT top;
+    GetWindowRect(topLevel, &top);
+    int differing = 0;
+    for (int y = 0; y < alone->Height(); ++y)
+        for (int x = 0; x < alone->Width(); ++x)
+            differing +=
+                alone->Pixel(x, y) != surface->Pixel(x + at.left - top.left, y + at.top - top.top);
+    return differing;
+}
+
+// Placed away from its host's corner, as a dialog places it, the viewer shows on the host's
+// surface what it paints when rendered alone: the captions and figures in their cells, and
+// nothing of what it showed before another report took its place.
+TEST_F(DisplayViewerTest, OnItsHostsSurfaceTheViewerShowsWhatItPaints) {
+    Records(40, {"A", "B", "C", "D", "E"});
+    AddText(AddSection(fvstReportHeader, 0.5), "Estimate", 0, 0, 2, 0.25);
+    AddText(AddSection(fvstReportFooter, 0.5), "Signed", 0, 0, 2, 0.25);
+    ASSERT_EQ(HostControl(viewer->GetUnknown(), host.site, nullptr, host.window,
+                          RECT{37, 23, 637, 523}, &host.hosted),
+              S_OK);
+    viewer->put_Report(report);
+    viewer->Start();
+    EXPECT_EQ(DifferencesOnSurface(viewer->Window(), host.window), 0);
+    // The caption of column A, below the half-inch header, is written in its cell.
+    std::shared_ptr<gdi::Image> surface = ui::TopLevelSurface(host.window);
+    RECT at;
+    GetWindowRect(viewer->Window(), &at);
+    const POINT caption{Title(0).x + at.left, Title(0).y + 48 + at.top};
+    int inked = 0;
+    for (int y = -6; y < 6; ++y)
+        for (int x = -40; x < 40; ++x)
+            inked += GetRValue(surface->Pixel(caption.x + x, caption.y + y)) < 128;
+    EXPECT_GT(inked, 10);
+
+    // Another report: three records of narrower columns, centred.
+    viewer->Stop();
+    rows.resize(3);
+    grid->put_CenterView(TRUE);
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        CComPtr<IFVColumn> column;
+        report->ColumnByName(CComBSTR(name), &column);
+        column->put_Width(0.75);
+    }
+    viewer->Start();
+    EXPECT_EQ(DifferencesOnSurface(viewer->Window(), host.window), 0);
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Timers.h"
 
 #include <filesystem>
 
@@ -52,6 +53,10 @@ public:
         ASSERT_EQ(host.Host(viewer->GetUnknown()), S_OK);
         ASSERT_EQ(viewer->put_Report(report), S_OK);
         ASSERT_EQ(viewer->Start(), S_OK);
+        // The pages after the first are made at the window's timer, however busy the machine.
+        for (int tick = 0; tick < 10000 && viewer->IsGenerating(); ++tick)
+            driver.Advance(USER_TIMER_MINIMUM);
+        ASSERT_FALSE(viewer->IsGenerating());
     }
     SHORT Value(HRESULT (IFVPrintViewer::*get)(SHORT*)) {
         SHORT value = 0;
@@ -409,7 +414,7 @@ TEST_F(PrintViewerTest, PageSetupRegeneratesThePagesUnlessTheyAreTheDesignPaper)
     EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), 1);
 }
 
-TEST_F(PrintViewerTest, TheExportButtonOffersTheFourFormats) {
+TEST_F(PrintViewerTest, TheExportButtonOffersEveryFormat) {
     Open(1);
     std::vector<std::string> items;
     driver.WhenStalled([&] {
@@ -439,11 +444,11 @@ TEST_F(PrintViewerTest, TheExportButtonOffersTheFourFormats) {
     }
     DestroyMenu(menu);
     EXPECT_EQ(items, (std::vector<std::string>{"Excel文件(&E)", "HTML文件(&H)", "文本文件(&T)",
-                                               "CSV文件(&C)"}));
+                                               "CSV文件(&C)", "PDF文件(&P)"}));
 }
 
-// The text file from the export menu: the option dialog asks for the file, which is typed and
-// confirmed with Enter; the file holds the report's text and the viewer keeps its pages.
+// A file from the export menu: the option dialog asks for the file, which is typed and confirmed
+// with Enter; the file holds the report's text and the viewer keeps its pages.
 TEST_F(PrintViewerTest, ExportFromTheToolbarWritesTheFileTypedInTheOptionDialog) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("lomb-viewer-export-" + std::to_string(getpid()));
@@ -453,19 +458,32 @@ TEST_F(PrintViewerTest, ExportFromTheToolbarWritesTheFileTypedInTheOptionDialog)
     ASSERT_EQ(host.Host(viewer->GetUnknown()), S_OK);
     viewer->put_Report(report);
     viewer->Start();
-    std::string caption;
-    driver.WhenStalled([&] { driver.Press('T'); });
-    driver.WhenStalled([&] {
-        caption = ui::GetWindowText(GetActiveWindow()).str();
-        driver.Type(typed);
-        driver.Press(VK_RETURN);
-    });
-    ClickButton(CFVPrintViewer::kCommandExport);
-    driver.Pump();
-    EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_EQ(caption, "导出文本文件 - FolvoReport");
-    const std::string text = gb::ToUtf8(exporttest::ReadBytes(typed + ".txt"));
-    EXPECT_NE(text.find("送电线路工程预算表"), std::string::npos) << text;
+    const struct {
+        char key;
+        const char* caption;
+        const char* extension;
+    } cases[] = {
+        {'T', "导出文本文件 - FolvoReport", ".txt"},
+        {'P', "导出PDF文件 - FolvoReport", ".pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::string caption;
+        driver.WhenStalled([&] { driver.Press(c.key); });
+        driver.WhenStalled([&] {
+            caption = ui::GetWindowText(GetActiveWindow()).str();
+            driver.Type(typed);
+            driver.Press(VK_RETURN);
+        });
+        ClickButton(CFVPrintViewer::kCommandExport);
+        driver.Pump();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(caption, c.caption);
+        const std::string path = typed + c.extension;
+        const std::string text = c.key == 'P' ? PdfText(path, 1)
+                                              : gb::ToUtf8(exporttest::ReadBytes(path));
+        EXPECT_NE(text.find("送电线路工程预算表"), std::string::npos) << text;
+    }
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Value(&IFVPrintViewer::get_PageCount), 1);
     std::filesystem::remove_all(folder);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -99,6 +102,24 @@ TEST(DatabaseTest, OpensTheNamedFileReadOnly) {
     const std::string text = db.Folder() + "/notes.txt";
     std::ofstream(text) << "这不是数据库";
     EXPECT_EQ(Open("Provider=SQLite;Data Source=" + text), nullptr);
+
+    // Only a regular file: a pipe would block the opening (this test would never end), a device
+    // would read as an empty database.
+    const std::string pipe = db.Folder() + "/pipe.db";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string link = db.Folder() + "/link.db";
+    std::filesystem::create_symlink(db.Path(), link);
+    const struct {
+        std::string file;
+        bool opens;
+    } sources[] = {{pipe, false}, {"/dev/null", false}, {"/dev/zero", false}, {link, true}};
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.file);
+        Failure failure = Failure::None;
+        EXPECT_EQ(Open("Provider=SQLite;Data Source=" + source.file, "", &failure) != nullptr,
+                  source.opens);
+        EXPECT_EQ(failure, source.opens ? Failure::None : Failure::Connect);
+    }
 }
 
 TEST(DatabaseTest, QueriesOnlyRead) {
@@ -308,6 +329,108 @@ TEST(DatabaseTest, ALongQueryEndsAtItsTimeLimitAndTheConnectionGoesOn) {
     int64_t count = 0;
     EXPECT_TRUE(rows->IntegerValue(0, count));
     EXPECT_EQ(count, 2);
+}
+
+// One function call cannot be stopped by the time limit, so none may run long or take much
+// memory: values are bounded, instr() and replace() search once, LIKE, GLOB and trim() take only
+// short patterns, and SQLite's memory stays under the heap limit.
+TEST(DatabaseTest, NoSingleCallRunsPastTheLimits) {
+    TempDatabase db(
+        "CREATE VIEW searching AS"
+        " SELECT instr(hex(zeroblob(7000000)), hex(zeroblob(3000000)) || '1') AS found;");
+    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
+    ASSERT_TRUE(connection);
+    // Twenty values of 14 MB in one row: more than the heap limit.
+    std::string wideRow = "SELECT hex(zeroblob(7000000))";
+    for (int i = 1; i < 20; ++i)
+        wideRow += ", hex(zeroblob(7000000))";
+    struct Case {
+        std::string sql;
+        Failure failure; // None: the row reads, with its first column `value`
+        int64_t value = 0;
+    };
+    const Case cases[] = {
+        {"SELECT instr(zeroblob(500000000), zeroblob(20000) || x'01')", Failure::TooLarge},
+        {"SELECT randomblob(999999999)", Failure::TooLarge},
+        {wideRow, Failure::TooLarge},
+        // Searches that compare at every place run for hours with values this long.
+        {"SELECT instr(hex(zeroblob(7000000)), hex(zeroblob(3000000)) || '1')", Failure::None, 0},
+        {"SELECT instr(hex(zeroblob(7000000)) || '1', hex(zeroblob(3000000)) || '1')",
+         Failure::None, 8000001},
+        {"SELECT found FROM searching", Failure::None, 0}, // the database's own view
+        {"SELECT length(replace(hex(zeroblob(7000000)), hex(zeroblob(3000000)) || '1', 'x'))",
+         Failure::None, 14000000},
+        {"SELECT length(replace(hex(zeroblob(7000000)), hex(zeroblob(3000000)), 'xy'))",
+         Failure::None, 2000004},
+        {"SELECT hex(zeroblob(7000000)) LIKE '%' || hex(zeroblob(30)) || '1'", Failure::Fetch},
+        {"SELECT hex(zeroblob(7000000)) GLOB '*' || hex(zeroblob(30)) || '1'", Failure::Fetch},
+        {"SELECT trim(hex(zeroblob(7000000)), replace(hex(zeroblob(30)), '0', '1') || '0')",
+         Failure::Fetch},
+        {"SELECT length(trim(hex(zeroblob(7000)) || 'a', '10'))", Failure::None, 1},
+    };
+    sqlite3_memory_highwater(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.substr(0, 80));
+        Failure failure = Failure::None;
+        std::unique_ptr<Rowset> rows =
+            Execute(*connection, c.sql, &failure, std::chrono::milliseconds(1000));
+        ASSERT_TRUE(rows);
+        const FetchResult fetched = rows->Fetch();
+        EXPECT_EQ(rows->LastError().failure, c.failure) << rows->LastError().detail;
+        if (c.failure != Failure::None)
+            continue;
+        ASSERT_EQ(fetched, FetchResult::Row);
+        int64_t value = -1;
+        EXPECT_TRUE(rows->IntegerValue(0, value));
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_LE(sqlite3_memory_highwater(0), data::kHeapLimit);
+}
+
+// The searching functions answer as SQLite's own do, for text, blobs, numbers, nulls, zero
+// bytes and broken UTF-8 alike.
+TEST(DatabaseTest, SearchFunctionsAnswerAsTheBuiltInOnes) {
+    TempDatabase db("CREATE TABLE v(x);"
+                    "INSERT INTO v VALUES (NULL), (''), ('a'), ('ab'), ('abcab'), (' a b '),"
+                    " ('钢芯铝绞线'), ('芯铝'), ('铝'), (x''), (x'00'), (x'610062'), (x'80'),"
+                    " (x'C3'), (x'C3A9'), (x'61C3A9'), (x'A961'), (12), (2), (1.5), ('x' || x'00'),"
+                    " ('ba');");
+    const char* sql = "SELECT typeof(r), quote(r) FROM (SELECT instr(a.x, b.x) AS r FROM v a, v b"
+                      " UNION ALL SELECT replace(a.x, b.x, c.x) FROM v a, v b, v c"
+                      " UNION ALL SELECT trim(a.x, b.x) FROM v a, v b"
+                      " UNION ALL SELECT ltrim(a.x, b.x) FROM v a, v b"
+                      " UNION ALL SELECT rtrim(a.x, b.x) FROM v a, v b"
+                      " UNION ALL SELECT trim(x) FROM v UNION ALL SELECT ltrim(x) FROM v"
+                      " UNION ALL SELECT rtrim(x) FROM v)";
+    // SQLite's own functions, on a connection of the test's.
+    std::vector<std::string> expected;
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, sql, -1, &statement, nullptr), SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        expected.push_back(
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + " " +
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(plain);
+    ASSERT_GT(expected.size(), 10000u);
+
+    std::unique_ptr<Connection> connection = Open(db.ConnectionString());
+    ASSERT_TRUE(connection);
+    std::unique_ptr<Rowset> rows = Execute(*connection, sql);
+    ASSERT_TRUE(rows);
+    std::vector<std::string> answered;
+    while (rows->Fetch() == FetchResult::Row) {
+        std::string_view type;
+        std::string_view quoted;
+        ASSERT_TRUE(rows->TextValue(0, type));
+        ASSERT_TRUE(rows->TextValue(1, quoted));
+        answered.push_back(std::string(type) + " " + std::string(quoted));
+    }
+    EXPECT_EQ(rows->LastError().failure, Failure::None);
+    EXPECT_EQ(answered, expected);
 }
 
 TEST(DatabaseTest, ListsTablesAndTheirColumns) {

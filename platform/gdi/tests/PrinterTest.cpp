@@ -5,6 +5,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/PdfPrinterOutput.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,54 @@ TEST_F(PrinterTest, JobsWriteAPdfWithOnePagePerPage) {
     std::string text = RunTool("pdftotext", output);
     EXPECT_NE(text.find("第一页 Page one"), std::string::npos) << text;
     EXPECT_NE(text.find("第二页 Page two"), std::string::npos) << text;
+}
+
+// A job of the PDF printer without a file of its own goes to the printer's place: the file
+// LOMB_PRINT_OUTPUT names, or a file named after the title in the folder it names (a number added
+// to a name in use); the printer's folder is that file's folder, and the handlers are told the
+// path of every file written.
+TEST_F(PrinterTest, ThePdfPrinterWritesToItsPlaceAndSaysWhere) {
+    std::vector<std::string> told;
+    const int handler = gdi::AddPdfWrittenHandler([&](const std::string& path) { told.push_back(path); });
+    const auto print = [](const char* title) {
+        OwnedDC dc(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
+        DOCINFO info;
+        info.lpszDocName = title;
+        ASSERT_GT(StartDoc(dc, &info), 0);
+        StartPage(dc);
+        Rectangle(dc, 0, 0, 100, 100);
+        EndPage(dc);
+        ASSERT_GT(EndDoc(dc), 0);
+    };
+    const fs::path named = m_folder / "out" / "named.pdf";
+    fs::create_directories(named.parent_path());
+    struct Case {
+        std::string output; // LOMB_PRINT_OUTPUT
+        const char* title;
+        fs::path file;
+        fs::path folder;
+    };
+    const Case cases[] = {
+        {m_folder.string(), "总预算表", m_folder / "总预算表.pdf", m_folder},
+        {m_folder.string(), "总预算表", m_folder / "总预算表-1.pdf", m_folder},
+        {m_folder.string(), "../a/b\\c", m_folder / "_a_b_c.pdf", m_folder},
+        {named.string(), "任何标题", named, named.parent_path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        setenv("LOMB_PRINT_OUTPUT", c.output.c_str(), 1);
+        EXPECT_EQ(gdi::PdfPrinterFolder(), c.folder.string());
+        print(c.title);
+        EXPECT_TRUE(fs::is_regular_file(c.file));
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), c.file.string());
+        EXPECT_EQ(gdi::LastPrintOutput(), c.file.string());
+    }
+    EXPECT_EQ(told.size(), std::size(cases));
+    gdi::RemovePdfWrittenHandler(handler);
+    print("不再告知");
+    EXPECT_EQ(told.size(), std::size(cases));
+    unsetenv("LOMB_PRINT_OUTPUT");
 }
 
 TEST_F(PrinterTest, AnAbortedJobLeavesNothing) {

@@ -181,6 +181,20 @@ TEST(RtfReaderTest, TablesAndNumbersAreBounded) {
     EXPECT_EQ(paragraph.format.lineSpacingRule, rich::kSpacingExactly);
     EXPECT_EQ(paragraph.format.lineSpacing, rich::kMaxLength);
     EXPECT_EQ(paragraph.format.tabs, std::vector<int>{5});
+
+    // Raised and lowered text by more than the int range holds in twips.
+    const struct {
+        const char* rtf;
+        int offset;
+    } offsets[] = {
+        {"{\\rtf1 \\up214748365 x}", rich::kMaxHeight},
+        {"{\\rtf1 \\dn214748365 x}", -rich::kMaxHeight},
+        {"{\\rtf1 \\dn-214748365 x}", rich::kMaxHeight},
+        {"{\\rtf1 \\up-99999999999 x}", -rich::kMaxHeight},
+        {"{\\rtf1 \\dn6 x}", -60},
+    };
+    for (const auto& c : offsets)
+        EXPECT_EQ(ReadRtf(c.rtf).document.ParagraphAt(0).runs[0].format.offset, c.offset) << c.rtf;
 }
 
 TEST(RtfWriterTest, WritesGbEscapesUnderChineseFontsAndUnicodeElsewhere) {

@@ -278,4 +278,14 @@ LRESULT AnswerGetSel(WPARAM wParam, LPARAM lParam, int start, int end) {
     return MAKELRESULT(static_cast<WORD>(start), static_cast<WORD>(end));
 }
 
+LRESULT TextFieldDialogCode(bool multiLine, LPARAM lParam) {
+    constexpr LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    if (!multiLine)
+        return code;
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    const bool plainTab = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB &&
+                          GetKeyState(VK_CONTROL) >= 0;
+    return plainTab ? code : code | DLGC_WANTALLKEYS;
+}
+
 } // namespace ui

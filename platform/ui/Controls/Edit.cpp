@@ -880,7 +880,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(ToUtf8(state->buffer.Text()).size());
     case WM_GETDLGCODE:
-        return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | (multi ? DLGC_WANTALLKEYS : 0);
+        return ui::TextFieldDialogCode(multi, lParam);
     case WM_SETFOCUS:
         CreateCaret(hwnd, nullptr, 1, LineHeight(state));
         PlaceCaret(hwnd, state);

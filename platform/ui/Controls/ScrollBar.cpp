@@ -230,8 +230,7 @@ void Redraw(const Target& t) {
         InvalidateRect(t.hwnd, nullptr, TRUE);
         return;
     }
-    RECT none{0, 0, 0, 0};
-    RedrawWindow(t.hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    ui::RedrawFrame(t.hwnd);
 }
 
 WORD CodeOf(ScrollPart part) {

@@ -24,6 +24,9 @@ constexpr UINT WM_SYSTIMER = 0x0118;
 // Posted for no window when the presenter's screen was lost; dispatching it runs the
 // application's screen-lost handler (Presenter.h).
 constexpr UINT WM_SCREENLOST = 0x03FE;
+// Posted for no window when a watched descriptor (MessageLoop.h) became readable; wParam is the
+// watch's id, and dispatching it runs the watch's callback.
+constexpr UINT WM_DESCRIPTORREADY = 0x03FD;
 
 // Presenter (Presenter.cpp).
 // Puts the null presenter in place of one whose screen was lost and posts WM_SCREENLOST; true
@@ -40,6 +43,8 @@ DWORD StoreKeyText(std::string text);
 std::string TakeKeyText(DWORD key);
 // UTF-8 to code points; malformed bytes are skipped.
 std::u32string DecodeText(const std::string& text);
+// Runs the idle handlers as a loop does when it finds the queue empty (the test driver's Idle).
+void RunIdleHandlers();
 
 // Timers (Timers.cpp).
 void TimersForgetWindow(HWND hwnd);

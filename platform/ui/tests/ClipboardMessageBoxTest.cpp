@@ -61,7 +61,7 @@ public:
     explicit ForeignClipboardPresenter(std::optional<std::string>* text) : m_text(text) {}
     const char* Name() const override { return "foreign-clipboard"; }
     SIZE ScreenSize() const override { return SIZE{1024, 768}; }
-    bool Wait(long) override { return false; }
+    bool Wait(long, std::span<pollfd>) override { return false; }
     std::optional<std::string> ReadClipboardText() override { return *m_text; }
 
 private:

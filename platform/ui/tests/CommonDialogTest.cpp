@@ -3,6 +3,7 @@
 #include "platform/base/CheckedMath.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/Rects.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -331,6 +332,29 @@ TEST_F(CommonDialogTest, PrintDialogTakesTheCallersTemplateAndHook) {
     GlobalFree(print.hDevNames);
 }
 
+// The PDF printer's place in the print dialog is the folder its files go to.
+TEST_F(CommonDialogTest, ThePrintDialogShowsTheFolderOfThePdfPrinter) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-where-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
+    PRINTDLG print;
+    print.hwndOwner = owner;
+    std::string where, type;
+    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+        where = ui::GetWindowText(GetDlgItem(dialog, IDC_PRINT_WHERE)).str();
+        type = ui::GetWindowText(GetDlgItem(dialog, IDC_PRINT_TYPE)).str();
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(PrintDlg(&print));
+    unsetenv("LOMB_PRINT_OUTPUT");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(type, "PDF 文件");
+    EXPECT_EQ(where, folder.string());
+    GlobalFree(print.hDevMode);
+    GlobalFree(print.hDevNames);
+}
+
 TEST_F(CommonDialogTest, DefaultPrinterAndPrintSetupWithoutAndWithTheDialog) {
     PRINTDLG print;
     print.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
@@ -383,14 +407,29 @@ TEST_F(CommonDialogTest, PageSetupKeepsMarginsInTheCallersUnit) {
         setup.hwndOwner = owner;
         setup.Flags = PSD_MARGINS | test.unit;
         setup.rtMargin = test.given;
-        std::string shown;
+        std::string shown, caption;
+        bool captionCovered = false;
         driver.AnswerCommonDialog([&](ui::CommonDialogKind kind, HWND dialog) {
             EXPECT_EQ(kind, ui::CommonDialogKind::PageSetup);
             shown = ui::GetWindowText(GetDlgItem(dialog, IDC_SETUP_LEFT)).str();
+            // The margins' frame names the unit in its caption, which no control covers.
+            HWND frame = GetDlgItem(dialog, 1075);
+            caption = ui::GetWindowText(frame).str();
+            RECT band = ui::GetWindowPlacementRect(frame);
+            band.bottom = band.top + 12;
+            for (HWND control = GetWindow(dialog, GW_CHILD); control;
+                 control = GetWindow(control, GW_HWNDNEXT)) {
+                RECT placed = ui::GetWindowPlacementRect(control), common;
+                if (control != frame && IsWindowVisible(control) &&
+                    IntersectRect(&common, &placed, &band))
+                    captionCovered = true;
+            }
             ui::AnswerPageSetupDialog(dialog, test.answer);
         });
         EXPECT_EQ(PageSetupDlg(&setup) != FALSE, test.accepted) << test.unit;
         EXPECT_EQ(shown, test.shownLeft);
+        EXPECT_EQ(caption, test.unit == PSD_INTHOUSANDTHSOFINCHES ? "页边距(英寸)" : "页边距(毫米)");
+        EXPECT_FALSE(captionCovered);
         if (!test.accepted)
             continue;
         EXPECT_EQ(setup.rtMargin, test.answer.margins);

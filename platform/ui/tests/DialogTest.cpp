@@ -243,6 +243,38 @@ TEST_F(DialogTest, TabArrowsAndEnterFollowTheControls) {
     EXPECT_EQ(Run(&again, std::move(steps)), IDCANCEL);
 }
 
+// A multi-line field takes Enter, but Tab moves on: the text the focus selected on its way in is
+// left as it was, in a dialog of plain fields and in one with a multi-line field.
+TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
+    ui::DialogTemplate notes = kItemDialog;
+    notes.items[3] = ui::EditText(kQuantity, 50, 26, 140, 30,
+                                  ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP);
+    HWND dialog = CreateDialogIndirectParam(
+        nullptr, &notes, owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    HWND note = GetDlgItem(dialog, kQuantity);
+    SetWindowText(note, "人力运距0.5km");
+    SetFocus(GetDlgItem(dialog, kName));
+    driver.Press(VK_TAB);
+    ASSERT_EQ(GetFocus(), note);
+    EXPECT_EQ(SendMessage(note, EM_GETSEL, 0, 0), MAKELRESULT(0, 9)); // selected on the way in
+    driver.Press(VK_TAB);
+    EXPECT_EQ(FocusId(), kExcluded);
+    driver.Press(VK_TAB, ui::TestDriver::Shift);
+    ASSERT_EQ(GetFocus(), note);
+    driver.Press(VK_TAB, ui::TestDriver::Shift);
+    EXPECT_EQ(FocusId(), kName);
+    EXPECT_EQ(ui::GetWindowText(note), "人力运距0.5km");
+    // Enter stays in the field: a line break, not the dialog's OK.
+    SetFocus(note);
+    SendMessage(note, EM_SETSEL, 9, 9);
+    driver.Press(VK_RETURN);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(ui::GetWindowText(note), "人力运距0.5km\r\n");
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, ModelessDialogsComeFromResourcesAndTakeKeysInTheMainLoop) {
     ui::ModuleResources resources;
     resources.dialogs.emplace("IDD_ITEM", kItemDialog);

@@ -5,11 +5,13 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace uitest;
 
@@ -87,6 +89,29 @@ TEST_F(PaintingTest, BeginPaintErasesOnlyWhenAsked) {
     InvalidateRect(top, nullptr, TRUE);
     UpdateWindow(top); // at once, not through the queue
     EXPECT_EQ(log.Names({WM_PAINT, WM_ERASEBKGND}), (Names{"top:WM_PAINT", "top:WM_ERASEBKGND"}));
+}
+
+// Redrawing a frame (its menu bar, its caption) repaints the non-client area alone: the client
+// area and the children, which a later erase would otherwise paint over, are left as they are.
+TEST_F(PaintingTest, RedrawingTheFrameLeavesTheClientArea) {
+    HWND top = Top("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 150});
+    SetMenu(top, ui::CreateMenuFromTemplate({{"文件(&F)", {{"退出(&X)", 100}}}}, false));
+    HWND child = Child(top, "child", 1, RECT{0, 0, 80, 60}, WS_CHILD | WS_VISIBLE | WS_CAPTION);
+    driver.Pump();
+    for (const auto& redraw : std::vector<std::function<void()>>{
+             [&] { DrawMenuBar(top); }, [&] { ui::RedrawFrame(top); },
+             [&] { SetWindowText(child, "新的标题"); }}) {
+        log.Clear();
+        redraw();
+        EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+        EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+        driver.Pump();
+        EXPECT_TRUE(log.Names({WM_PAINT, WM_ERASEBKGND}).empty());
+    }
+    log.Clear();
+    ui::RedrawFrame(top);
+    driver.Pump();
+    EXPECT_EQ(log.Names({WM_NCPAINT}), (Names{"top:WM_NCPAINT"}));
 }
 
 TEST_F(PaintingTest, AProcedureThatIgnoresPaintDoesNotStallTheQueue) {

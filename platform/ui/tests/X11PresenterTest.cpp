@@ -4,8 +4,10 @@
 #include "platform/ui/X11Presenter.h"
 #include "TestWindows.h"
 #include "XvfbSupport.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Timers.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,61 @@ TEST(X11PresenterTest, TheDemoDialogHoldsItsRecordedStructure) {
     EXPECT_EQ(BigEndian(image, 16), width);
     EXPECT_EQ(BigEndian(image, 20), height);
     fs::remove_all(dir);
+}
+
+// An idle program sleeps: its loop waits in one poll for the screen, the watched descriptors and
+// the next timer, and wakes when one of them has something, not before.
+TEST(X11PresenterTest, AnIdleLoopSleepsUntilADescriptorOrTheNextTimer) {
+    const std::string xvfb = FindProgram("Xvfb");
+    XvfbServer server;
+    std::vector<std::string> presenters{"null"};
+    if (!xvfb.empty() && server.Start(xvfb))
+        presenters.push_back("x11");
+    for (const std::string& name : presenters) {
+        SCOPED_TRACE(name);
+        ui::SetPresenter(name == "x11" ? ui::CreateX11Presenter(server.Name().c_str())
+                                       : ui::CreateNullPresenter());
+        ASSERT_EQ(ui::GetPresenter().Name(), name);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK), 0);
+        int readable = 0;
+        const int watch = ui::AddDescriptorWatch(pipeEnds[0], [&] {
+            char byte;
+            while (::read(pipeEnds[0], &byte, 1) == 1) {
+            }
+            ++readable;
+        });
+        int ticks = 0;
+        const UINT_PTR timer =
+            ui::SetTimer(nullptr, 0, 1500, [&](HWND, UINT_PTR, DWORD) { ++ticks; });
+        std::thread writer([&] {
+            std::this_thread::sleep_for(150ms);
+            EXPECT_EQ(::write(pipeEnds[1], "x", 1), 1);
+        });
+        const auto until = [&](const int& counter) {
+            int wakes = 0;
+            const auto limit = std::chrono::steady_clock::now() + 10s;
+            while (counter == 0 && std::chrono::steady_clock::now() < limit) {
+                WaitMessage();
+                ++wakes;
+                ui::PumpMessages();
+            }
+            return wakes;
+        };
+        EXPECT_LE(until(readable), 2);
+        writer.join();
+        EXPECT_EQ(readable, 1);
+        EXPECT_EQ(ticks, 0);
+        // Nothing more is written: the next wake-up is the timer's.
+        EXPECT_LE(until(ticks), 2);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(readable, 1);
+        KillTimer(nullptr, timer);
+        ui::RemoveDescriptorWatch(watch);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+    }
+    ui::SetPresenter(ui::CreateNullPresenter());
 }
 
 // Losing the display must not end the program (Xlib's default is to exit): the null presenter

@@ -229,10 +229,18 @@ TEST_F(ApplicationTest, TheDesktopEntryNamesTheProgramAndItsFileTypes) {
     EXPECT_NE(mime.find("<glob pattern=\"*.tst\"/>"), std::string::npos);
     EXPECT_NE(mime.find("<comment>测试文件</comment>"), std::string::npos);
 
-    // A program folder whose name holds the entry format's special characters.
+    // A program folder whose name holds the entry format's special characters; texts in other
+    // languages.
     DesktopEntry entry;
     entry.id = "lombtest";
+    entry.name = "Lomb";
+    entry.comment = "Estimates";
+    entry.translations = {{"zh_CN", "概预算", "工程概预算"}, {"zh_TW", "", "工程概預算"}};
     entry.program = "/opt/100%\"$lomb\"/lomb";
+    EXPECT_NE(AfxDesktopFileText(entry).str().find(
+                  "Name=Lomb\nName[zh_CN]=概预算\nComment=Estimates\n"
+                  "Comment[zh_CN]=工程概预算\nComment[zh_TW]=工程概預算\n"),
+              std::string::npos);
     EXPECT_NE(AfxDesktopFileText(entry).str().find(
                   "Exec=\"/opt/100%%\\\\\"\\\\$lomb\\\\\"/lomb\" --shell-open %F\n"),
               std::string::npos);

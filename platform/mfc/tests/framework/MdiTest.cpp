@@ -5,7 +5,11 @@
 #include "FrameworkTestSupport.h"
 
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/RecentFileList.h"
+#include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Keys.h"
+
+#include <cstdio>
 
 using namespace fwtest;
 
@@ -131,6 +135,83 @@ TEST_F(MdiTest, AFileThatIsNotADocumentIsReportedAndNothingOpens) {
     EXPECT_EQ(driver.MessageBoxes().back().text, "无法读取文件 broken.tst：它的格式不对。");
     EXPECT_EQ(app.GetOpenDocumentCount(), 0);
     EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
+// Documents opened or saved join the recent-file list, newest first and once each, as many as the
+// list holds; it is kept in the profile, and the file menu offers it in place of its placeholder.
+TEST_F(MdiTest, OpenedDocumentsJoinTheRecentFileListThatTheMenuOffers) {
+    app.LoadStdProfileSettings(3);
+    std::vector<std::string> paths;
+    for (const char* name : {"甲.tst", "乙.tst", "丙.tst", "丁.tst"}) {
+        CTestDoc document;
+        paths.push_back(Folder() + "/" + name);
+        ASSERT_TRUE(document.OnSaveDocument(paths.back().c_str()));
+    }
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FILE_OPEN, "打开(&O)...");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1, "最近的文件");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_APP_EXIT, "退出(&X)");
+    // The menu as it shows: each item's text, "-" for a disabled one.
+    const auto shown = [&] {
+        main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu.m_hMenu), 0);
+        std::vector<std::string> items;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            const bool grayed = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED;
+            items.push_back((grayed ? "-" : "") + text.str());
+        }
+        return items;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"打开(&O)...", "-最近的文件", "", "退出(&X)"}));
+
+    for (const std::string& path : paths)
+        ASSERT_TRUE(app.OpenDocumentFile(path.c_str()));
+    const std::vector<std::string> offered{"打开(&O)...", "&1 " + paths[3], "&2 " + paths[2],
+                                           "&3 " + paths[1], "", "退出(&X)"};
+    EXPECT_EQ(shown(), offered);
+    EXPECT_EQ(shown(), offered); // updated again, each entry still once
+
+    // The profile keeps the list for the next start; what cannot be a document's path is not
+    // taken from it.
+    CRecentFileList kept(ID_FILE_MRU_FILE1, "Recent File List", 3);
+    kept.ReadList();
+    ASSERT_EQ(kept.GetCount(), 3);
+    EXPECT_EQ(kept[0], paths[3].c_str());
+    app.WriteProfileString("Recent File List", "File2", "相对.tst");
+    app.WriteProfileString("Recent File List", "File3", paths[3].c_str());
+    kept.ReadList();
+    ASSERT_EQ(kept.GetCount(), 1);
+
+    // An entry opens its document; one whose file is gone says so and leaves the list.
+    CDocument* second = app.OpenDocumentFile(paths[1].c_str());
+    ASSERT_TRUE(second);
+    second->OnCloseDocument();
+    const int open = app.GetOpenDocumentCount();
+    main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(app.GetOpenDocumentCount(), open + 1);
+    EXPECT_EQ((*app.GetRecentFileList())[0], paths[1].c_str());
+    CDocument* third = app.OpenDocumentFile(paths[2].c_str()); // open already
+    ASSERT_TRUE(third);
+    third->OnCloseDocument();
+    ASSERT_EQ(std::remove(paths[2].c_str()), 0);
+    EXPECT_EQ((*app.GetRecentFileList())[2], paths[2].c_str());
+    main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(app.GetRecentFileList()->GetCount(), 2);
+    for (int i = 0; i < app.GetRecentFileList()->GetCount(); ++i)
+        EXPECT_NE((*app.GetRecentFileList())[i], paths[2].c_str());
+
+    // A long path keeps the file's name whole in the menu.
+    CRecentFileList list(ID_FILE_MRU_FILE1, "Other", 2);
+    const std::string longPath = "/" + std::string(80, 'a') + "/工程&预算.tnd";
+    list.Add(longPath.c_str());
+    const std::string text = list.MenuText(0).str();
+    EXPECT_EQ(text.rfind("&1 /aaaa", 0), 0u);
+    EXPECT_NE(text.find("…/工程&&预算.tnd"), std::string::npos);
+    EXPECT_LT(text.size(), longPath.size());
 }
 
 } // namespace

@@ -1,0 +1,206 @@
+// Moving the focus never changes a field: the keyboard is walked with Tab and Shift+Tab through
+// every page of every view and every dialog that edits the document, and afterwards the
+// document's image is the same byte for byte and it is not marked modified.
+
+#include "AppTestSupport.h"
+
+#include "app/shell/ChildFrameIds.h"
+#include "app/shell/ChildFrm.h"
+#include "app/shell/HTreeView.h"
+#include "app/views/ViewsIds.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+
+#include "platform/base/File.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/Archive.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+
+using namespace apptest;
+
+namespace {
+
+std::vector<BYTE> ImageOf(CLombDoc& doc) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Bytes();
+}
+
+class KeyboardWalkTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        gdi::SetCupsEnabled(false);
+        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+        ASSERT_EQ(OpenDocuments().size(), 1u);
+        doc = OpenDocuments()[0];
+        POSITION position = doc->GetFirstViewPosition();
+        frame = dynamic_cast<CChildFrame*>(doc->GetNextView(position)->GetParentFrame());
+        ASSERT_NE(frame, nullptr);
+        tree = &frame->GetTreeView()->GetTreeCtrl();
+    }
+
+    // Every node of the outline, depth first.
+    std::vector<HTREEITEM> Nodes(HTREEITEM from = TVI_ROOT) const {
+        std::vector<HTREEITEM> nodes;
+        for (HTREEITEM node = tree->GetChildItem(from); node; node = tree->GetNextSiblingItem(node)) {
+            nodes.push_back(node);
+            const std::vector<HTREEITEM> below = Nodes(node);
+            nodes.insert(nodes.end(), below.begin(), below.end());
+        }
+        return nodes;
+    }
+
+    // Tabs from the first control of the container round to it again (at most `limit` keys),
+    // then Shift+Tabs back as far; returns the controls the focus reached going forward.
+    std::vector<HWND> TabRound(HWND container, int limit = 40) {
+        std::vector<HWND> visited;
+        HWND first = ::GetNextDlgTabItem(container, nullptr, FALSE);
+        if (!first)
+            return visited;
+        ::SetFocus(first);
+        driver.Pump();
+        for (int i = 0; i < limit; ++i) {
+            visited.push_back(::GetFocus());
+            driver.Press(VK_TAB);
+            if (::GetFocus() == first)
+                break;
+        }
+        for (size_t i = 0; i < visited.size(); ++i)
+            driver.Press(VK_TAB, ui::TestDriver::Shift);
+        return visited;
+    }
+
+    // The same inside a modal dialog, one key per stall of its loop; then `close` ends it.
+    void TabRoundInDialog(std::vector<HWND>* visited, std::function<void(HWND)> close) {
+        driver.WhenStalled([this, visited, close] {
+            const HWND dialog = ::GetActiveWindow();
+            const HWND first = ::GetNextDlgTabItem(dialog, nullptr, FALSE);
+            ASSERT_TRUE(first);
+            ::SetFocus(first);
+            visited->push_back(first);
+            driver.Press(VK_TAB);
+            TabStep(dialog, first, visited, close, 40);
+        });
+    }
+
+    void TabStep(HWND dialog, HWND first, std::vector<HWND>* visited,
+                 std::function<void(HWND)> close, int left) {
+        driver.WhenStalled([=, this] {
+            if (::GetFocus() == first || left == 0) {
+                close(dialog);
+                return;
+            }
+            visited->push_back(::GetFocus());
+            driver.Press(VK_TAB);
+            TabStep(dialog, first, visited, close, left - 1);
+        });
+    }
+
+    // The item page of the project item whose node caption holds the text, as a click shows it.
+    XmPropertyView* ShowItemPage(const char* caption) {
+        HTREEITEM item = nullptr;
+        for (HTREEITEM node : Nodes())
+            if (tree->GetItemText(node).Find(caption) >= 0)
+                item = node;
+        if (!item)
+            return nullptr;
+        tree->SelectItem(item);
+        driver.Pump();
+        auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+        return view && view->SetActivePage(kXmItemTab) ? view : nullptr;
+    }
+
+    CLombDoc* doc = nullptr;
+    CChildFrame* frame = nullptr;
+    CTreeCtrl* tree = nullptr;
+};
+
+// The item page's note is a multi-line field: tabbing into it selects its text, and the next
+// Tab leaves it as it was.
+TEST_F(KeyboardWalkTest, TabbingOutOfTheItemNoteLeavesItsText) {
+    XmPropertyView* view = ShowItemPage("工地运输");
+    ASSERT_NE(view, nullptr);
+    const CString note = doc->m_pCurXm->m_strNote;
+    ASSERT_FALSE(note.IsEmpty());
+    const HWND page = view->GetPage(kXmItemTab)->m_hWnd;
+    const HWND noteField = ::GetDlgItem(page, int(IDC_XM_NOTE));
+    ::SetFocus(::GetNextDlgTabItem(page, noteField, TRUE));
+    driver.Press(VK_TAB);
+    ASSERT_EQ(::GetFocus(), noteField);
+    driver.Press(VK_TAB);
+    EXPECT_NE(::GetFocus(), noteField);
+    EXPECT_EQ(doc->m_pCurXm->m_strNote, note);
+    EXPECT_EQ(ui::GetWindowText(noteField), note);
+    EXPECT_FALSE(doc->IsModified());
+    // Ctrl+Tab goes on to the next page of the view, as in every tabbed view.
+    ::SetFocus(noteField);
+    driver.Press(VK_TAB, ui::TestDriver::Ctrl);
+    EXPECT_EQ(doc->m_pCurXm->m_strNote, note);
+}
+
+TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
+    // The printing desk fills an empty print list from the catalogue when it first opens (a
+    // change of the document's own): that is done before the walk.
+    driver.WhenStalled([] { PressButton(::GetActiveWindow(), IDCANCEL); });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_REPORT);
+    ASSERT_GT(doc->m_arrPrintList.GetSize(), 0);
+    doc->SetModifiedFlag(FALSE);
+    const std::vector<BYTE> before = ImageOf(*doc);
+    int pagesWalked = 0;
+    for (HTREEITEM node : Nodes()) {
+        tree->SelectItem(node);
+        driver.Pump();
+        auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+        if (!view)
+            continue;
+        for (int tab : {kXmItemTab, kXmSubItemTab, kXmQuotaRowTab}) {
+            if (!view->GetTabControl().IsTabEnabled(tab) || !view->SetActivePage(tab))
+                continue;
+            const std::vector<HWND> visited = TabRound(view->GetPage(tab)->m_hWnd);
+            ++pagesWalked;
+            // Every field of the item page takes the focus in turn.
+            if (tab == kXmItemTab) {
+                EXPECT_GE(visited.size(), 8u) << tree->GetItemText(node).str();
+            }
+        }
+        EXPECT_FALSE(doc->IsModified()) << tree->GetItemText(node).str();
+    }
+    EXPECT_GT(pagesWalked, 20);
+
+    // The dialogs that edit the document, each left with Cancel: the item's formula editor,
+    // the password, and the printing desk.
+    XmPropertyView* view = ShowItemPage("工地运输");
+    ASSERT_NE(view, nullptr);
+    const auto cancel = [](HWND dialog) { PressButton(dialog, IDCANCEL); };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"formula", [&] {
+             PressButton(view->GetPage(kXmItemTab)->m_hWnd, int(IDC_XM_FORMULA_BUTTON));
+         }},
+        {"password", [&] { MainFrame()->SendMessage(WM_COMMAND, ID_SET_PASSWORD); }},
+        {"printing desk", [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_REPORT); }},
+    };
+    for (const auto& dialog : dialogs) {
+        std::vector<HWND> visited;
+        TabRoundInDialog(&visited, cancel);
+        dialog.open();
+        EXPECT_EQ(driver.PendingSteps(), 0u) << dialog.name;
+        EXPECT_GE(visited.size(), 2u) << dialog.name;
+        EXPECT_FALSE(doc->IsModified()) << dialog.name;
+    }
+
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(ImageOf(*doc) == before);
+    EXPECT_TRUE(MessageTexts().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// Every command the program offers either does something or says that it cannot: each command of
+// the main frame's menus (with no document and with one), of its toolbars and of the document
+// window is chosen in turn, and something must change (the windows, the picture, the documents,
+// a file, the theme) or a dialog, a message or the desktop's opener must show. A greyed command
+// cannot be chosen and needs no more. Also the help page, Ctrl+P and the recent-file list.
+
+#include "AppTestSupport.h"
+
+#include "app/shell/ChildFrm.h"
+#include "app/shell/FrameCommandIds.h"
+#include "app/shell/HTreeView.h"
+#include "app/shell/ShellIds.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+
+#include "platform/base/File.h"
+#include "platform/gdi/Image.h"
+#include "platform/kit/Themes.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/ShellExecute.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuCommandsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        AfxSetShellOpenHook([this](const CString& target) {
+            opened.push_back(target.str());
+            return true;
+        });
+    }
+    void TearDown() override {
+        AfxSetShellOpenHook({});
+        AppTest::TearDown();
+    }
+
+    // The sample as a file of the test's own, which saving may change.
+    std::string SampleCopy(const std::string& name) {
+        const std::string path = Folder() + "/" + name;
+        fs::copy_file(Home() + "/Samples/sample.tnd", path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+
+    // The commands of a menu and its sub-menus in order, each once, as the menu shows them when
+    // it opens (the recent-file entries in place of their placeholder).
+    std::vector<UINT> MenuCommands(HMENU handle) {
+        std::vector<UINT> ids;
+        CMenu* menu = CMenu::FromHandle(handle);
+        MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), 0);
+        for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+            const UINT id = menu->GetMenuItemID(i);
+            std::vector<UINT> more;
+            if (id == UINT(-1))
+                more = MenuCommands(menu->GetSubMenu(i)->m_hMenu);
+            else if (id != 0)
+                more = {id};
+            for (UINT command : more)
+                if (std::find(ids.begin(), ids.end(), command) == ids.end())
+                    ids.push_back(command);
+        }
+        return ids;
+    }
+
+    bool Enabled(UINT id) {
+        CTestCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(MainFrame(), TRUE);
+        return state.m_bEnabled != FALSE;
+    }
+
+    // What a person could see change: the windows with their places, the frame's picture, the
+    // documents with their contents, titles and files, and the theme.
+    std::string Signature() {
+        std::string text = std::to_string(int(CXTPPaintManager::GetCurrentTheme())) + "\n";
+        text += Windows(MainFrame()->m_hWnd);
+        if (auto picture = ui::RenderWindow(MainFrame()->m_hWnd)) {
+            unsigned long long hash = 1469598103934665603ull;
+            for (int y = 0; y < picture->Height(); y += 3)
+                for (int x = 0; x < picture->Width(); x += 3)
+                    hash = (hash ^ picture->Pixel(x, y)) * 1099511628211ull;
+            text += std::to_string(hash) + "\n";
+        }
+        for (CLombDoc* doc : OpenDocuments()) {
+            CMemFile file;
+            CArchive ar(&file, CArchive::store);
+            ar.m_pDocument = doc;
+            doc->Serialize(ar);
+            ar.Close();
+            const std::vector<BYTE> bytes = file.Bytes();
+            text += doc->GetTitle().str() + (doc->IsModified() ? " *" : "") + " " +
+                    std::string(bytes.begin(), bytes.end()) + "\n";
+            std::error_code error;
+            const auto written = fs::last_write_time(doc->GetPathName().str(), error);
+            if (!error)
+                text += std::to_string(written.time_since_epoch().count()) + "\n";
+        }
+        return text;
+    }
+    static std::string Windows(HWND parent) {
+        std::string text;
+        for (HWND child = ::GetWindow(parent, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            RECT rect;
+            ::GetWindowRect(child, &rect);
+            text += std::to_string(::GetDlgCtrlID(child)) + (::IsWindowVisible(child) ? "+" : "-") +
+                    std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                    std::to_string(rect.right) + "," + std::to_string(rect.bottom) + " " +
+                    Windows(child);
+        }
+        return text;
+    }
+
+    // Chooses each command that is enabled as a menu would (WM_COMMAND to the main frame) and
+    // expects it to answer; dialogs that open are noted and cancelled. Returns the commands that
+    // were enabled.
+    std::vector<UINT> ChooseEach(const std::vector<UINT>& ids,
+                                 const std::map<UINT, std::function<void()>>& prepare = {}) {
+        std::vector<UINT> chosen;
+        EXPECT_EQ(Signature(), Signature()); // nothing changes by itself
+        for (UINT id : ids) {
+            if (id == ID_APP_EXIT) // ends the program: the program test quits through the menu
+                continue;
+            if (auto it = prepare.find(id); it != prepare.end())
+                it->second();
+            if (!Enabled(id))
+                continue;
+            chosen.push_back(id);
+            const std::string before = Signature();
+            const size_t boxes = driver.MessageBoxes().size();
+            const size_t commonDialogs = driver.CommonDialogs().size();
+            const size_t opens = opened.size();
+            dialogs.clear();
+            if (driver.PendingSteps() == 0)
+                driver.WhenStalled([this] {
+                    const HWND dialog = ::GetActiveWindow();
+                    dialogs.push_back(ui::GetWindowText(dialog).str());
+                    PressButton(dialog, IDCANCEL);
+                });
+            MainFrame()->SendMessage(WM_COMMAND, id);
+            driver.Idle();
+            const bool answered = !dialogs.empty() || driver.MessageBoxes().size() > boxes ||
+                                  driver.CommonDialogs().size() > commonDialogs ||
+                                  opened.size() > opens || Signature() != before;
+            EXPECT_TRUE(answered) << "command " << id << " did nothing";
+        }
+        return chosen;
+    }
+
+    CChildFrame* FrameOf(CDocument* doc) const {
+        POSITION position = doc->GetFirstViewPosition();
+        return dynamic_cast<CChildFrame*>(doc->GetNextView(position)->GetParentFrame());
+    }
+    // Shows the quota rows of the sample's first leaf item, as a click on its node would.
+    void ShowQuotaRows(CLombDoc* doc) {
+        CChildFrame* frame = FrameOf(doc);
+        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+        HTREEITEM node = tree.GetChildItem(frame->GetTreeView()->m_hBudgetList);
+        while (tree.GetChildItem(node))
+            node = tree.GetChildItem(node);
+        tree.SelectItem(node);
+        driver.Pump();
+        auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->SetActivePage(kXmQuotaRowTab));
+        frame->SetActiveView(view);
+        driver.Idle();
+    }
+
+    std::vector<std::string> opened;  // what the desktop's opener was asked to open
+    std::vector<std::string> dialogs; // captions of the modal dialogs the last command showed
+};
+
+TEST_F(MenuCommandsTest, EveryCommandWithoutADocumentAnswers) {
+    ASSERT_TRUE(Start());
+    driver.Idle();
+    const std::vector<UINT> ids = MenuCommands(::GetMenu(MainFrame()->m_hWnd));
+    EXPECT_GE(ids.size(), 14u);
+    const std::vector<UINT> chosen = ChooseEach(ids);
+    EXPECT_GE(chosen.size(), 12u);
+    // The help page is the program folder's, shown by the desktop's browser.
+    EXPECT_NE(std::find(opened.begin(), opened.end(), Home() + "/manual/index.html"),
+              opened.end());
+}
+
+TEST_F(MenuCommandsTest, EveryCommandOfADocumentWindowAnswers) {
+    // Two estimates were opened and one closed again: the recent-file list offers both.
+    const std::string other = SampleCopy("另一个.tnd");
+    const std::string sample = SampleCopy("工程.tnd");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open(sample));
+    CLombDoc* closing = Open(other);
+    ASSERT_TRUE(closing);
+    closing->OnCloseDocument();
+    driver.Idle();
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* doc = OpenDocuments()[0];
+    ShowQuotaRows(doc);
+
+    // The toolbars' and the document window's own commands, the menus but "文件(&F)", then that
+    // menu, which opens and closes documents, its "关闭(&C)" last.
+    std::vector<UINT> ids;
+    for (CXTPToolBar* bar : {MainFrame()->GetCommonBar(), MainFrame()->GetMaintenanceBar()})
+        for (int i = 0; i < bar->GetCount(); ++i)
+            if (bar->GetItemID(i))
+                ids.push_back(bar->GetItemID(i));
+    ids.push_back(ID_REPORT_GENERATOR);
+    ids.push_back(ID_VIEW_COVER_AND_NOTES);
+    CMenu* menu = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
+    ASSERT_GE(menu->GetMenuItemCount(), 5);
+    for (int i = 1; i <= menu->GetMenuItemCount(); ++i) {
+        for (UINT id : MenuCommands(menu->GetSubMenu(i % menu->GetMenuItemCount())->m_hMenu))
+            if (id != ID_FILE_CLOSE)
+                ids.push_back(id);
+    }
+    ids.push_back(ID_FILE_CLOSE);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), ID_FILE_MRU_FILE1 + 1), ids.end());
+
+    // The calculation is chosen on totals that it has to put right again.
+    const std::map<UINT, std::function<void()>> prepare{
+        {ID_CALC_PROJECT_COSTS, [&] { doc->m_arrZxm[0]->m_totals.m_nTotal = 0; }},
+        // The quota rows again, after the commands that showed other views.
+        {ID_REC_FIRST, [&] { ShowQuotaRows(doc); }},
+    };
+    const std::vector<UINT> chosen = ChooseEach(ids, prepare);
+    for (UINT id : {UINT(ID_FILE_PRINT_REPORT), UINT(ID_CALC_PROJECT_COSTS), UINT(ID_REC_NEXT),
+                    UINT(ID_FILE_MRU_FILE1), UINT(ID_FILE_SAVE), UINT(ID_FILE_CLOSE)})
+        EXPECT_NE(std::find(chosen.begin(), chosen.end(), id), chosen.end()) << id;
+}
+
+TEST_F(MenuCommandsTest, CtrlPOpensThePrintingDesk) {
+    ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    driver.Idle();
+    std::string seen;
+    driver.WhenStalled([&] {
+        seen = ui::GetWindowText(::GetActiveWindow()).str();
+        PressButton(::GetActiveWindow(), IDCANCEL);
+    });
+    driver.Press('P', ui::TestDriver::Ctrl);
+    EXPECT_EQ(seen, "报表打印");
+}
+
+TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {
+    fs::remove(Home() + "/manual");
+    ASSERT_TRUE(Start());
+    MainFrame()->SendMessage(WM_COMMAND, ID_HELP_MANUAL);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], "找不到操作手册：" + Home() + "/manual/index.html");
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The designer on large designs; each time should grow in proportion to the boxes:
+//   BM_LoadModel, BM_PostModel   a template of 1,250 to 5,000 controls built into the design
+//                                model, and the model posted back into a report;
+//   BM_SectionSnapshot           the undo snapshot of a section holding 500 to 2,000 boxes;
+//   BM_PasteBoxes                a paste of 250 to 1,000 boxes;
+//   BM_SelectAll                 select-all over 1,250 to 5,000 boxes.
+#include "fvdes/control/Clipboard.h"
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerModule.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+
+#include "reuse/Messages.h"
+
+#include "fvegn30/fvegn30.h"
+
+#include "platform/com/Variant.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace fvdes;
+
+constexpr int kSections = 10;
+
+void StartOnce() {
+    static const bool started = [] {
+        if (!std::getenv("LOMB_HOME"))
+            setenv("LOMB_HOME", LOMB_BENCH_PROGRAM_FOLDER, 1);
+        StartDesignerModule();
+        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
+        return true;
+    }();
+    (void)started;
+}
+
+CComPtr<IFolvoReport> NewReport() {
+    CComPtr<IFolvoReport> report;
+    report.CoCreateInstance(kFolvoReportProgId);
+    return report;
+}
+
+// A report of report headers holding the controls, a mix of the kinds forms use most.
+CComPtr<IFolvoReport> MakeReport(int controls, int sections = kSections) {
+    CComPtr<IFolvoReport> report = NewReport();
+    const FVControlType kinds[] = {fvctStaticBox, fvctMemoBox, fvctLine, fvctShapeBox,
+                                   fvctSystemVarBox};
+    for (int s = 0; s < sections; ++s) {
+        CComPtr<IFVReportHeader> section;
+        report->InsertReportHeader(&section);
+        section->put_Height(12);
+        CComPtr<IFVControls> collection;
+        section->get_Controls(&collection);
+        for (int i = s; i < controls; i += sections) {
+            CComPtr<IFVControl> control;
+            collection->Add(kinds[i % 5], &control);
+            control->put_Name(CComBSTR(("控件" + std::to_string(i)).c_str()));
+            control->put_Left(0.25 * (i % 40));
+            control->put_Top(0.5 * (i / 40 % 20));
+            control->put_Width(2);
+            control->put_Height(0.6);
+            CComPtr<IFVStaticBox> box;
+            if (SUCCEEDED(control->get_AsStaticBox(&box)))
+                box->put_Text(CComBSTR("分部分项工程费合计"));
+        }
+    }
+    return report;
+}
+
+CComPtr<CFVDesigner> NewDesigner(IFolvoReport* report) {
+    CFVDesigner* created = nullptr;
+    CreateComObject(&created);
+    CComPtr<CFVDesigner> designer;
+    designer.Attach(created);
+    designer->put_Report(report);
+    designer->AttachReport(report);
+    return designer;
+}
+
+void BM_LoadModel(benchmark::State& state) {
+    StartOnce();
+    CComPtr<IFolvoReport> report = MakeReport(static_cast<int>(state.range(0)));
+    CComPtr<CFVDesigner> designer = NewDesigner(report);
+    for (auto _ : state)
+        designer->AttachReport(report);
+    // The boxes the model holds, to be sure each was built.
+    int boxes = 0;
+    for (const auto& section : designer->Root()->ReportHeaders())
+        boxes += section->Controls().GetControlCount();
+    state.counters["boxes"] = boxes;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadModel)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_PostModel(benchmark::State& state) {
+    StartOnce();
+    CComPtr<IFolvoReport> report = MakeReport(static_cast<int>(state.range(0)));
+    CComPtr<CFVDesigner> designer = NewDesigner(report);
+    CComPtr<IFolvoReport> target = NewReport();
+    for (auto _ : state)
+        designer->Root()->Save(target, kWithChildren);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PostModel)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_SectionSnapshot(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeReport(static_cast<int>(state.range(0)), 1));
+    CFVReportHeaderDesign* section = designer->Root()->ReportHeaders()[0].get();
+    for (auto _ : state) {
+        CFVTransferBytes snapshot = section->SaveSnapshot();
+        benchmark::DoNotOptimize(snapshot.Count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SectionSnapshot)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_PasteBoxes(benchmark::State& state) {
+    StartOnce();
+    const int boxes = static_cast<int>(state.range(0));
+    CComPtr<CFVDesigner> source = NewDesigner(MakeReport(boxes, 1));
+    CFVControlsDesign& from = source->Root()->ReportHeaders()[0]->Controls();
+    for (int i = 0; i < from.GetControlCount(); ++i)
+        from.GetControl(i)->Select(i > 0);
+    source->Core().Clipboard().Copy();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A report already holding the same boxes: every pasted box is named anew.
+        CComPtr<CFVDesigner> target = NewDesigner(MakeReport(boxes, 1));
+        target->Root()->ReportHeaders()[0]->Select(false);
+        state.ResumeTiming();
+        target->Core().DoAction(fvdaEditPaste);
+        state.PauseTiming();
+        target = nullptr;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PasteBoxes)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_SelectAll(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeReport(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        designer->Root()->Select(false);
+        designer->Core().DoAction(fvdaEditSelectAll);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SelectAll)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+} // namespace

@@ -1,0 +1,696 @@
+#include "fvdes/control/Designer.h"
+
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/Panes.h"
+#include "fvdes/model/ReportDesign.h"
+
+#include "reuse/FVException.h"
+#include "reuse/Messages.h"
+
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/base/CheckedMath.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/com/TaskMem.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Painting.h"
+
+#include <functional>
+
+namespace fvdes {
+
+using FVReuse::CFVException;
+
+namespace {
+
+std::function<void()>& AttachHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The persisted flags, in the order of the property map.
+struct PersistedFlag {
+    const char* name;
+    DISPID id;
+};
+constexpr PersistedFlag kPersistedFlags[] = {
+    {"ShowExplorer", DISPID_FVDESIGNER_SHOWEXPLORER},
+    {"ShowInspector", DISPID_FVDESIGNER_SHOWINSPECTOR},
+    {"OnlyLayout", DISPID_FVDESIGNER_ONLYLAYOUT},
+    {"AsNativeUI", DISPID_FVDESIGNER_ASNATIVEUI},
+    {"AsFormUI", DISPID_FVDESIGNER_ASFORMUI},
+};
+
+} // namespace
+
+void CFVDesigner::SetAttachHook(std::function<void()> hook) {
+    AttachHook() = std::move(hook);
+}
+
+bool CFVDesignerWindow::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                             LRESULT* result) {
+    if (m_designer.OnMessage(message, wParam, lParam, result))
+        return true;
+    return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
+}
+
+CFVDesigner::CFVDesigner()
+    : m_eventPoint(this, DIID__IFVDesignerEvents), m_notifyPoint(this, IID_IPropertyNotifySink),
+      m_window(*this) {
+    m_core = std::make_unique<CFVDesignerCore>(*this);
+    m_layoutPanel = std::make_unique<CFVLayoutPanel>(*this);
+    m_verticalSplitter = std::make_unique<CFVSplitter>(true);
+    m_horizontalSplitter = std::make_unique<CFVSplitter>(false);
+    m_noEngine = !m_core->HasEngine();
+}
+
+CFVDesigner::~CFVDesigner() {
+    m_destroying = true;
+    DetachReport();
+    if (m_window.m_hWnd)
+        DestroyWindow(m_window.m_hWnd);
+    m_core.reset();
+    m_verticalSplitter.reset();
+    m_horizontalSplitter.reset();
+    m_inspector.reset();
+    m_explorer.reset();
+    m_layoutPanel.reset();
+    m_report = nullptr;
+    if (m_measureDC)
+        DeleteDC(m_measureDC);
+}
+
+template <class Operation> HRESULT CFVDesigner::Guard(Operation&& operation) {
+    // A sink may let the control go from inside an operation: it lives until the call ends.
+    CComPtr<IUnknown> self(GetUnknown());
+    try {
+        return operation();
+    } catch (const CFVException& e) {
+        FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONERROR);
+    } catch (const FVEngineFailure& failure) {
+        return failure.result;
+    } catch (...) {
+        FVReuse::ShowMessageById(FVReuse::IDS_FV_UNKNOWN_ERROR, FVReuse::MB_ICONERROR);
+    }
+    return E_FAIL;
+}
+
+// IFVDesigner
+
+HRESULT CFVDesigner::get_Report(IDispatch** report) {
+    if (!report)
+        return E_POINTER;
+    *report = nullptr;
+    if (m_report)
+        m_report->QueryInterface(report);
+    return S_OK;
+}
+
+HRESULT CFVDesigner::put_Report(IDispatch* report) {
+    return Guard([&] {
+        CComPtr<IFolvoReport> engine;
+        if (!report || FAILED(report->QueryInterface(&engine)) || !engine)
+            return E_INVALIDARG;
+        m_report = engine;
+        if (m_window.m_hWnd)
+            ReloadReport();
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::get_Dirty(BOOL* dirty) {
+    if (!dirty)
+        return E_POINTER;
+    *dirty = m_dirty;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::put_Dirty(BOOL dirty) {
+    m_dirty = static_cast<SHORT>(dirty);
+    return S_OK;
+}
+
+HRESULT CFVDesigner::GetFlag(SHORT flag, BOOL* value) const {
+    if (!value)
+        return E_POINTER;
+    *value = flag;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::PutFlag(DISPID id, SHORT& flag, BOOL value) {
+    if (static_cast<SHORT>(value) == flag)
+        return S_OK;
+    return Guard([&] {
+        if (m_notifyPoint.FireOnRequestEdit(id) == S_FALSE)
+            return S_FALSE;
+        flag = static_cast<SHORT>(value);
+        m_controlDirty = true;
+        m_notifyPoint.FireOnChanged(id);
+        switch (id) {
+        case DISPID_FVDESIGNER_SHOWEXPLORER:
+        case DISPID_FVDESIGNER_SHOWINSPECTOR:
+            LayoutPanes();
+            if (m_site)
+                m_site->OnViewChange();
+            break;
+        case DISPID_FVDESIGNER_ASNATIVEUI:
+        case DISPID_FVDESIGNER_ASFORMUI:
+            m_core->Notify(NotifyViewChanged, NotifyModelReloaded);
+            if (CFVLayoutCanvas* canvas = Canvas())
+                canvas->InvalidateAll();
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::get_ShowExplorer(BOOL* show) {
+    return GetFlag(m_showExplorer, show);
+}
+HRESULT CFVDesigner::put_ShowExplorer(BOOL show) {
+    return PutFlag(DISPID_FVDESIGNER_SHOWEXPLORER, m_showExplorer, show);
+}
+HRESULT CFVDesigner::get_ShowInspector(BOOL* show) {
+    return GetFlag(m_showInspector, show);
+}
+HRESULT CFVDesigner::put_ShowInspector(BOOL show) {
+    return PutFlag(DISPID_FVDESIGNER_SHOWINSPECTOR, m_showInspector, show);
+}
+HRESULT CFVDesigner::get_OnlyLayout(BOOL* only) {
+    return GetFlag(m_onlyLayout, only);
+}
+HRESULT CFVDesigner::put_OnlyLayout(BOOL only) {
+    return PutFlag(DISPID_FVDESIGNER_ONLYLAYOUT, m_onlyLayout, only);
+}
+HRESULT CFVDesigner::get_AsNativeUI(BOOL* native) {
+    return GetFlag(m_asNativeUI, native);
+}
+HRESULT CFVDesigner::put_AsNativeUI(BOOL native) {
+    return PutFlag(DISPID_FVDESIGNER_ASNATIVEUI, m_asNativeUI, native);
+}
+HRESULT CFVDesigner::get_AsFormUI(BOOL* form) {
+    return GetFlag(m_asFormUI, form);
+}
+HRESULT CFVDesigner::put_AsFormUI(BOOL form) {
+    return PutFlag(DISPID_FVDESIGNER_ASFORMUI, m_asFormUI, form);
+}
+
+HRESULT CFVDesigner::Post() {
+    return Guard([&] {
+        PostDesign();
+        return S_OK;
+    });
+}
+
+void CFVDesigner::PostDesign() {
+    if (!m_report || !m_root)
+        return;
+    // The report's own bytes are kept: a failure half-way puts them back, so the report is
+    // written whole or stays as it was.
+    BYTE* data = nullptr;
+    ULONG count = 0;
+    BOOL saved = FALSE;
+    if (FAILED(m_report->SaveToMemory(&data, &count, &saved)) || !saved)
+        throw FVEngineFailure{E_FAIL};
+    const CFVTransferBytes backup(data, count);
+    try {
+        m_root->Save(m_report, kWithChildren);
+    } catch (...) {
+        BOOL restored = FALSE;
+        m_report->LoadFromMemory(backup.Data(), backup.Count(), &restored);
+        throw;
+    }
+    m_core->UndoHistory().Clear();
+    m_dirty = 0;
+}
+
+HRESULT CFVDesigner::PrepareInsertControl(SHORT controlType) {
+    return Guard([&] {
+        m_core->PrepareInsertControl(controlType);
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::CancelInsertControl() {
+    return Guard([&] {
+        m_core->CancelInsertControl();
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::DoAction(FVDesignerAction action) {
+    return Guard([&] {
+        m_core->DoAction(action);
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::IsActionEnabled(FVDesignerAction action, BOOL* enabled) {
+    if (!enabled)
+        return E_POINTER;
+    *enabled = FALSE;
+    return Guard([&] {
+        *enabled = m_core->IsActionEnabled(action) ? TRUE : FALSE;
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::Reload() {
+    return Guard([&] {
+        if (m_window.m_hWnd)
+            ReloadReport();
+        return S_OK;
+    });
+}
+
+HRESULT CFVDesigner::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO*, UINT*) {
+    VARIANT* argument = DispArgument(params, 0);
+    auto readFlag = [&](HRESULT (CFVDesigner::*get)(BOOL*)) {
+        BOOL value = FALSE;
+        const HRESULT hr = (this->*get)(&value);
+        if (result && SUCCEEDED(hr)) {
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return hr;
+    };
+    auto writeFlag = [&](HRESULT (CFVDesigner::*put)(BOOL)) {
+        CComVariant value;
+        if (!argument || FAILED(VariantChangeType(&value, argument, 0, VT_BOOL)))
+            return DISP_E_TYPEMISMATCH;
+        return (this->*put)(value.boolVal ? TRUE : FALSE);
+    };
+    struct FlagAccess {
+        DISPID id;
+        HRESULT (CFVDesigner::*get)(BOOL*);
+        HRESULT (CFVDesigner::*put)(BOOL);
+    };
+    static const FlagAccess kFlags[] = {
+        {DISPID_FVDESIGNER_DIRTY, &CFVDesigner::get_Dirty, &CFVDesigner::put_Dirty},
+        {DISPID_FVDESIGNER_SHOWEXPLORER, &CFVDesigner::get_ShowExplorer,
+         &CFVDesigner::put_ShowExplorer},
+        {DISPID_FVDESIGNER_SHOWINSPECTOR, &CFVDesigner::get_ShowInspector,
+         &CFVDesigner::put_ShowInspector},
+        {DISPID_FVDESIGNER_ONLYLAYOUT, &CFVDesigner::get_OnlyLayout, &CFVDesigner::put_OnlyLayout},
+        {DISPID_FVDESIGNER_ASNATIVEUI, &CFVDesigner::get_AsNativeUI, &CFVDesigner::put_AsNativeUI},
+        {DISPID_FVDESIGNER_ASFORMUI, &CFVDesigner::get_AsFormUI, &CFVDesigner::put_AsFormUI},
+    };
+    for (const FlagAccess& flag : kFlags) {
+        if (flag.id != member)
+            continue;
+        return (flags & DISPATCH_PROPERTYPUT) ? writeFlag(flag.put) : readFlag(flag.get);
+    }
+    switch (member) {
+    case DISPID_FVDESIGNER_POST:
+        return Post();
+    case DISPID_FVDESIGNER_RELOAD:
+        return Reload();
+    default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+}
+
+// IHostedControl
+
+HRESULT CFVDesigner::SetControlSite(IControlSite* site) {
+    m_site = site;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::GetControlSite(IControlSite** site) {
+    return m_site.CopyTo(site);
+}
+
+HRESULT CFVDesigner::CreateControlWindow(HostWindowHandle parent, const RECT& position,
+                                         HostWindowHandle* window) {
+    if (!window)
+        return E_POINTER;
+    *window = nullptr;
+    if (m_window.m_hWnd)
+        return E_UNEXPECTED;
+    const HWND created =
+        m_window.Create(static_cast<HWND>(parent), position,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP);
+    if (!created)
+        return E_FAIL;
+    *window = created;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::DestroyControlWindow() {
+    if (m_window.m_hWnd)
+        DestroyWindow(m_window.m_hWnd);
+    return S_OK;
+}
+
+HRESULT CFVDesigner::SetControlRect(const RECT& position) {
+    if (!m_window.m_hWnd)
+        return E_UNEXPECTED;
+    MoveWindow(m_window.m_hWnd, position.left, position.top, position.right - position.left,
+               position.bottom - position.top, TRUE);
+    return S_OK;
+}
+
+HRESULT CFVDesigner::GetControlWindow(HostWindowHandle* window) {
+    if (!window)
+        return E_POINTER;
+    *window = m_window.m_hWnd;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::TranslateAccelerator(UINT, WPARAM, LPARAM) {
+    return S_FALSE;
+}
+
+// IPersistPropertyBag
+
+HRESULT CFVDesigner::GetClassID(CLSID* clsid) {
+    if (!clsid)
+        return E_POINTER;
+    *clsid = CLSID_FVDesigner;
+    return S_OK;
+}
+
+HRESULT CFVDesigner::Load(IPropertyBag* bag, IErrorLog*) {
+    if (!bag)
+        return E_POINTER;
+    SHORT* flags[] = {&m_showExplorer, &m_showInspector, &m_onlyLayout, &m_asNativeUI, &m_asFormUI};
+    for (size_t i = 0; i < std::size(kPersistedFlags); ++i) {
+        CComVariant value;
+        value.vt = VT_I4;
+        if (SUCCEEDED(bag->Read(kPersistedFlags[i].name, &value, nullptr)) && value.vt == VT_I4)
+            *flags[i] = static_cast<SHORT>(value.lVal);
+    }
+    return S_OK;
+}
+
+HRESULT CFVDesigner::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
+    if (!bag)
+        return E_POINTER;
+    const SHORT flags[] = {m_showExplorer, m_showInspector, m_onlyLayout, m_asNativeUI, m_asFormUI};
+    for (size_t i = 0; i < std::size(kPersistedFlags); ++i) {
+        CComVariant value(static_cast<int>(flags[i]));
+        bag->Write(kPersistedFlags[i].name, &value);
+    }
+    if (clearDirty)
+        m_controlDirty = false;
+    return S_OK;
+}
+
+// IConnectionPointContainer, ISpecifyPropertyPages
+
+HRESULT CFVDesigner::EnumConnectionPoints(IEnumConnectionPoints** points) {
+    return EnumConnectionPointsIn({&m_eventPoint, &m_notifyPoint}, points);
+}
+
+HRESULT CFVDesigner::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
+    return FindConnectionPointIn({&m_eventPoint, &m_notifyPoint}, riid, point);
+}
+
+HRESULT CFVDesigner::GetPages(CAUUID* pages) {
+    if (!pages)
+        return E_POINTER;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) {
+        pages->cElems = 0;
+        return E_OUTOFMEMORY;
+    }
+    pages->cElems = 1;
+    pages->pElems[0] = CLSID_DesignerProps;
+    return S_OK;
+}
+
+// Services of the model and the panes
+
+CFVLayoutCanvas* CFVDesigner::Canvas() const {
+    return m_layoutPanel ? &m_layoutPanel->Canvas() : nullptr;
+}
+
+HDC CFVDesigner::MeasureDC() const {
+    if (!m_measureDC)
+        const_cast<CFVDesigner*>(this)->m_measureDC = CreateCompatibleDC(gdi::ScreenDC());
+    return m_measureDC;
+}
+
+void CFVDesigner::RelayoutSurface() {
+    if (CFVLayoutCanvas* canvas = Canvas())
+        canvas->LayoutBands();
+}
+
+void CFVDesigner::InvalidateSurface() {
+    if (CFVLayoutCanvas* canvas = Canvas())
+        canvas->InvalidateAll();
+}
+
+void CFVDesigner::AttachReport(IFolvoReport* report) {
+    DetachReport();
+    m_root = std::make_unique<CFVReportDesign>(this);
+    if (AttachHook())
+        AttachHook()();
+    m_root->Reload(report, kWithChildren);
+    if (CFVLayoutCanvas* canvas = Canvas())
+        canvas->RebuildBands();
+    RelayoutSurface();
+    m_core->ResetForModel();
+    m_core->Notify(NotifyViewChanged, NotifyModelReloaded);
+}
+
+void CFVDesigner::DetachReport() {
+    if (!m_root)
+        return;
+    m_core->DropModel();
+    if (CFVLayoutCanvas* canvas = Canvas())
+        canvas->ClearBands();
+    m_root.reset();
+}
+
+void CFVDesigner::ReloadReport() {
+    m_core->UndoHistory().Clear();
+    if (m_report && !m_noEngine)
+        AttachReport(m_report);
+    m_dirty = 0;
+}
+
+void CFVDesigner::RebuildModel() {
+    IFolvoReport* proxy = m_core->ProxyReport();
+    if (!m_root || !proxy)
+        return;
+    std::vector<FVObjectPath> selected;
+    for (CFVDesignElement* element : m_core->Selection().Elements())
+        selected.push_back(element->Path());
+    // The design in the proxy report, and its bytes kept until the new model stands.
+    m_root->Save(proxy, kWithChildren);
+    const CFVTransferBytes design = SaveTransfer(m_core->TransferReport(), {proxy});
+    try {
+        AttachReport(proxy);
+    } catch (...) {
+        {
+            CFVLoadTransfer load(m_core->TransferReport(), design.Data(), design.Count());
+            load.Load(proxy);
+        }
+        AttachReport(proxy);
+        FVReuse::ShowMessageById(FVReuse::IDS_FVD_REBUILD_FAILED, FVReuse::MB_ICONEXCLAMATION);
+    }
+    proxy->Clear();
+    for (const FVObjectPath& path : selected)
+        if (CFVDesignElement* element = m_root->FindByPath(path))
+            element->Select(true);
+}
+
+FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement*, FVExplorerItem) {
+    return nullptr;
+}
+
+int CFVDesigner::AddInspectorObject(CFVDesignElement*) {
+    return -1;
+}
+
+bool CFVDesigner::CommitInspectorEdit() {
+    return true;
+}
+
+void CFVDesigner::FireEvent(DISPID event) {
+    m_eventPoint.FireEvent(event);
+}
+
+// The window
+
+bool CFVDesigner::UserMode() const {
+    BOOL userMode = TRUE;
+    if (m_site && SUCCEEDED(m_site->GetAmbientUserMode(&userMode)))
+        return userMode != FALSE;
+    return true;
+}
+
+bool CFVDesigner::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+    if (m_destroying)
+        return false;
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        *result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+    case WM_SIZE:
+        OnSize(LOWORD(lParam), HIWORD(lParam));
+        *result = 0;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(m_window.m_hWnd, &paint);
+        if (m_noEngine)
+            PaintNoEngine(dc);
+        else if (!UserMode())
+            PaintDesignMode(dc);
+        EndPaint(m_window.m_hWnd, &paint);
+        *result = 0;
+        return true;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (m_site)
+            m_site->OnFocus(message == WM_SETFOCUS);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CFVDesigner::OnCreate() {
+    if (m_measureDC)
+        DeleteDC(m_measureDC);
+    HDC screen = GetDC(m_window.m_hWnd);
+    m_measureDC = CreateCompatibleDC(screen);
+    ReleaseDC(m_window.m_hWnd, screen);
+    if (!m_report && !m_noEngine &&
+        FAILED(m_report.CoCreateInstance(CLSID_FolvoReport, nullptr, CLSCTX_ALL)))
+        m_report = nullptr;
+    if (!m_report)
+        m_noEngine = true;
+    // Without the engine the control shows a message in its area and offers nothing.
+    if (m_noEngine)
+        return;
+    LayoutPanes();
+    try {
+        ReloadReport();
+    } catch (const CFVException& e) {
+        FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONERROR);
+    }
+}
+
+void CFVDesigner::OnSize(int width, int height) {
+    if (m_verticalSplitter->m_hWnd)
+        MoveWindow(m_verticalSplitter->m_hWnd, 0, 0, width, height, TRUE);
+    else if (m_layoutPanel->m_hWnd)
+        MoveWindow(m_layoutPanel->m_hWnd, 0, 0, width, height, TRUE);
+    ApplyInitialProportions();
+}
+
+void CFVDesigner::LayoutPanes() {
+    HWND control = m_window.m_hWnd;
+    if (!control || m_noEngine)
+        return;
+    RECT client{};
+    GetClientRect(control, &client);
+    if (!m_layoutPanel->m_hWnd)
+        m_layoutPanel->Create(control, client);
+    auto keepPane = [&](bool show, std::unique_ptr<CFVPane>& pane, const char* title) {
+        if (show && !pane) {
+            pane = std::make_unique<CFVPane>(*this, title);
+            pane->Create(control, RECT{0, 0, 0, 0});
+        } else if (!show && pane) {
+            if (pane->m_hWnd)
+                DestroyWindow(pane->m_hWnd);
+            pane.reset();
+        }
+    };
+    keepPane(m_showExplorer != 0, m_explorer, "Explorer");
+    keepPane(m_showInspector != 0, m_inspector, "Inspector");
+
+    if (!m_explorer && !m_inspector) {
+        SetParent(m_layoutPanel->m_hWnd, control);
+        m_horizontalSplitter->Destroy();
+        m_verticalSplitter->Destroy();
+        MoveWindow(m_layoutPanel->m_hWnd, 0, 0, client.right, client.bottom, TRUE);
+    } else {
+        if (!m_verticalSplitter->m_hWnd)
+            m_verticalSplitter->Create(control, client);
+        SetParent(m_layoutPanel->m_hWnd, m_verticalSplitter->m_hWnd);
+        HWND right = nullptr;
+        if (m_explorer && m_inspector) {
+            if (!m_horizontalSplitter->m_hWnd) {
+                RECT inner{};
+                GetClientRect(m_verticalSplitter->m_hWnd, &inner);
+                m_horizontalSplitter->Create(m_verticalSplitter->m_hWnd, inner);
+            }
+            SetParent(m_explorer->m_hWnd, m_horizontalSplitter->m_hWnd);
+            SetParent(m_inspector->m_hWnd, m_horizontalSplitter->m_hWnd);
+            m_horizontalSplitter->SetPanes(m_explorer->m_hWnd, m_inspector->m_hWnd);
+            right = m_horizontalSplitter->m_hWnd;
+        } else {
+            CFVPane* only = m_explorer ? m_explorer.get() : m_inspector.get();
+            SetParent(only->m_hWnd, m_verticalSplitter->m_hWnd);
+            m_horizontalSplitter->Destroy();
+            right = only->m_hWnd;
+        }
+        m_verticalSplitter->SetPanes(m_layoutPanel->m_hWnd, right);
+        if (m_root)
+            m_core->Notify(NotifySelectionChanged, NotifyModelReloaded);
+    }
+    ApplyInitialProportions();
+    if (!UserMode()) {
+        for (HWND window : {m_layoutPanel->m_hWnd, m_verticalSplitter->m_hWnd,
+                            m_horizontalSplitter->m_hWnd, m_explorer ? m_explorer->m_hWnd : nullptr,
+                            m_inspector ? m_inspector->m_hWnd : nullptr})
+            if (window)
+                ShowWindow(window, SW_HIDE);
+    }
+}
+
+void CFVDesigner::ApplyInitialProportions() {
+    RECT client{};
+    if (!m_window.m_hWnd || !GetClientRect(m_window.m_hWnd, &client) || client.right < 1 ||
+        client.bottom < 1)
+        return;
+    if (m_verticalSplitter->m_hWnd && !m_verticalSplitter->IsPositionSet())
+        m_verticalSplitter->SetPosition(MulDiv(client.right, 70, 100));
+    if (m_horizontalSplitter->m_hWnd && !m_horizontalSplitter->IsPositionSet())
+        m_horizontalSplitter->SetPosition(MulDiv(client.bottom, 35, 100));
+}
+
+void CFVDesigner::PaintDesignMode(HDC dc) {
+    RECT client{};
+    GetClientRect(m_window.m_hWnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    const char* banner = "FolvoReport\nDesigner\nDesign mode";
+    RECT measured = client;
+    DrawText(dc, banner, -1, &measured, DT_CALCRECT | DT_VCENTER | DT_CENTER);
+    const int height = measured.bottom - measured.top;
+    RECT text{client.left, client.top + (client.bottom - client.top - height) / 2, client.right,
+              client.top + (client.bottom - client.top - height) / 2 + height};
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, banner, -1, &text, DT_CENTER);
+}
+
+void CFVDesigner::PaintNoEngine(HDC dc) {
+    RECT client{};
+    GetClientRect(m_window.m_hWnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    const CString text = FVReuse::LoadModuleString(FVReuse::IDS_FVD_NO_ENGINE);
+    DrawText(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+} // namespace fvdes

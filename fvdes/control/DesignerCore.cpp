@@ -1,0 +1,255 @@
+#include "fvdes/control/DesignerCore.h"
+
+#include "fvdes/control/Clipboard.h"
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/model/Bands.h"
+#include "fvdes/model/ReportDesign.h"
+
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/com/ComRuntime.h"
+#include "platform/gdi/Rects.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/SystemMetrics.h"
+
+#include <algorithm>
+
+namespace fvdes {
+
+CFVDesignerCore::CFVDesignerCore(CFVDesigner& designer)
+    : m_designer(designer), m_clipboard(std::make_unique<CFVClipboard>(designer)),
+      m_undo(std::make_unique<CFVUndoHistory>(designer)),
+      m_selectTool(std::make_unique<CFVSelectTool>()), m_boxTool(std::make_unique<CFVBoxTool>()),
+      m_insertTool(std::make_unique<CFVInsertTool>()),
+      m_selection(std::make_unique<CFVSelection>(designer)) {
+    m_tool = m_selectTool.get();
+    // The engine's proxy report is asked of a report of the core's own, which the core keeps for
+    // transfers that must leave the proxy as it is. Without the engine both stay null.
+    if (FAILED(m_transferReport.CoCreateInstance(CLSID_FolvoReport, nullptr, CLSCTX_ALL)) ||
+        !m_transferReport)
+        return;
+    if (FAILED(m_transferReport->_CreateProxyReport(&m_proxy)))
+        m_proxy = nullptr;
+}
+
+CFVDesignerCore::~CFVDesignerCore() {
+    if (m_proxy) {
+        m_proxy->_DestroyProxyReport();
+        m_proxy = nullptr;
+    }
+    m_transferReport = nullptr;
+    m_listeners.clear();
+}
+
+// Notifications
+
+void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
+    m_subject = subject;
+    Dispatch(1u << bit);
+}
+
+void CFVDesignerCore::Notify(int firstBit, int secondBit) {
+    Dispatch((1u << firstBit) | (1u << secondBit));
+}
+
+void CFVDesignerCore::Dispatch(uint32_t mask) {
+    static constexpr int kOrder[] = {
+        NotifySelectionChanged, NotifyValuesChanged,   NotifyPropertiesChanged, NotifyViewChanged,
+        NotifyModelReloaded,    NotifyChildrenChanged, NotifyTextChanged};
+    // A listener may register or leave during the dispatch: work on the list as it was.
+    const std::vector<ListenerEntry> listeners = m_listeners;
+    for (const ListenerEntry& entry : listeners) {
+        const uint32_t bits = mask & entry.mask;
+        if (bits == 0)
+            continue;
+        const bool stillThere =
+            std::any_of(m_listeners.begin(), m_listeners.end(),
+                        [&](const ListenerEntry& e) { return e.listener == entry.listener; });
+        if (!stillThere)
+            continue;
+        for (int bit : kOrder) {
+            if (!(bits & (1u << bit)))
+                continue;
+            switch (bit) {
+            case NotifySelectionChanged:
+                entry.listener->OnSelectionChanged();
+                break;
+            case NotifyValuesChanged:
+                entry.listener->OnValuesChanged();
+                break;
+            case NotifyPropertiesChanged:
+                entry.listener->OnPropertiesChanged();
+                break;
+            case NotifyViewChanged:
+                entry.listener->OnViewChanged();
+                break;
+            case NotifyModelReloaded:
+                entry.listener->OnModelReloaded();
+                break;
+            case NotifyChildrenChanged:
+                entry.listener->OnChildrenChanged();
+                break;
+            default:
+                entry.listener->OnTextChanged();
+                break;
+            }
+        }
+    }
+}
+
+void CFVDesignerCore::AddListener(CFVDesignerListener* listener, uint32_t mask) {
+    m_listeners.push_back({listener, mask});
+}
+
+void CFVDesignerCore::RemoveListener(CFVDesignerListener* listener) {
+    auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
+                              [&](const ListenerEntry& e) { return e.listener == listener; });
+    if (found != m_listeners.end())
+        m_listeners.erase(found);
+}
+
+// Tools
+
+void CFVDesignerCore::SetTool(int kind) {
+    switch (kind) {
+    case kSelectTool:
+        m_tool = m_selectTool.get();
+        break;
+    case kBoxTool:
+        m_tool = m_boxTool.get();
+        break;
+    default:
+        m_tool = m_insertTool.get();
+        break;
+    }
+}
+
+int CFVDesignerCore::GetToolKind() const {
+    if (m_tool == m_insertTool.get())
+        return kInsertTool;
+    if (m_tool == m_boxTool.get())
+        return kBoxTool;
+    return kSelectTool;
+}
+
+void CFVDesignerCore::PrepareInsertControl(int controlType) {
+    if (CFVLayoutCanvas* canvas = m_designer.Canvas())
+        SetFocus(canvas->m_hWnd);
+    SetTool(kInsertTool);
+    m_insertTool->canInsert = false;
+    m_insertTool->controlType = controlType;
+}
+
+void CFVDesignerCore::CancelInsertControl() {
+    if (GetToolKind() != kInsertTool)
+        return;
+    m_selection->SetKind(m_selection->Kind());
+}
+
+// Drag protocol
+
+void CFVDesignerCore::PrepareDrag(CFVControlsDesign* container, int x, int y) {
+    m_dragging = false;
+    m_dragElement = container;
+    m_start = m_current = POINT{x, y};
+}
+
+bool CFVDesignerCore::IsBeyondDragThreshold(CFVControlsDesign* container, int x, int y) const {
+    if (!container || container != m_dragElement)
+        return false;
+    const int cx = GetSystemMetrics(SM_CXDRAG);
+    const int cy = GetSystemMetrics(SM_CYDRAG);
+    const RECT rect{m_start.x - cx / 2, m_start.y - cy / 2, m_start.x - cx / 2 + cx,
+                    m_start.y - cy / 2 + cy};
+    return !PtInRect(&rect, POINT{x, y});
+}
+
+void CFVDesignerCore::BeginDrag() {
+    if (m_dragElement && m_dragElement->Band() && m_dragElement->Band()->Window())
+        SetCapture(m_dragElement->Band()->Window());
+    m_dragging = true;
+    if (m_tool) {
+        m_tool->OnBeginDrag();
+        m_tool->DrawTracker();
+    }
+}
+
+void CFVDesignerCore::DragTo(CFVControlsDesign*, int x, int y) {
+    if (m_tool)
+        m_tool->DrawTracker();
+    m_current = POINT{x, y};
+    if (m_tool)
+        m_tool->DrawTracker();
+}
+
+void CFVDesignerCore::Drop(CFVControlsDesign* container, int x, int y) {
+    DragTo(container, x, y);
+    if (m_tool) {
+        m_tool->DrawTracker();
+        m_tool->OnEndDrag(container, x, y);
+    }
+    EndDrag();
+}
+
+void CFVDesignerCore::EndDrag() {
+    const bool captured = m_dragging;
+    m_dragging = false;
+    m_dragElement = nullptr;
+    if (captured)
+        ReleaseCapture();
+}
+
+void CFVDesignerCore::OnButtonDown(CFVControlsDesign* container, int button, int keys, int x,
+                                   int y) {
+    if (m_tool)
+        m_tool->OnButtonDown(container, button, keys, x, y);
+}
+
+void CFVDesignerCore::OnButtonUp(CFVControlsDesign* container, int button, int keys, int x, int y) {
+    if (m_tool)
+        m_tool->OnButtonUp(container, button, keys, x, y);
+}
+
+void CFVDesignerCore::OnButtonDblClk(CFVControlsDesign* container, int keys, int x, int y) {
+    if (m_tool)
+        m_tool->OnButtonDblClk(container, keys, x, y);
+}
+
+void CFVDesignerCore::OnSetCursor(CFVControlsDesign* container, int x, int y) {
+    if (m_tool)
+        m_tool->OnSetCursor(container, x, y);
+}
+
+void CFVDesignerCore::OnKeyDown(int keys, UINT key, bool& handled) {
+    if (key == VK_ESCAPE) {
+        m_selection->SelectReport();
+        handled = true;
+        return;
+    }
+    if (key == VK_DELETE) {
+        DoAction(fvdaEditDelete);
+        handled = true;
+        return;
+    }
+    if (m_tool)
+        m_tool->OnKeyDown(keys, key, handled);
+}
+
+// Models
+
+void CFVDesignerCore::ResetForModel() {
+    m_dragging = false;
+    m_dragElement = nullptr;
+    SetTool(kSelectTool);
+    m_selection->SelectReport();
+}
+
+void CFVDesignerCore::DropModel() {
+    m_tool = nullptr;
+    m_selection->Clear();
+    m_subject = nullptr;
+}
+
+} // namespace fvdes

@@ -1,0 +1,191 @@
+// The designer's hub: the selection, the undo history, the clipboard commands, the mouse tools
+// and the drag state of the design surface, the engine's proxy report through which design
+// objects become transfer bytes and back, and the listeners of the change notifications.
+//
+// Design objects and panes never call each other to refresh: a change is announced with one of
+// the seven notification bits, and the listeners registered for it are called at once, in
+// registration order, each with its bits in the order 0, 1, 2, 5, 6, 3, 4.
+#pragma once
+
+#include "fvdes/control/Selection.h"
+#include "fvdes/control/UndoHistory.h"
+
+#include "platform/base/Types.h"
+#include "platform/com/ComPtr.h"
+#include "platform/ui/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct IFolvoReport;
+
+namespace fvdes {
+
+class CFVDesigner;
+class CFVDesignElement;
+class CFVControlsDesign;
+class CFVClipboard;
+
+enum FVDesignerNotification : int {
+    NotifySelectionChanged = 0,
+    NotifyValuesChanged = 1,
+    NotifyPropertiesChanged = 2,
+    NotifyChildrenChanged = 3,
+    NotifyTextChanged = 4,
+    NotifyViewChanged = 5,
+    NotifyModelReloaded = 6,
+};
+constexpr uint32_t kAllNotifications = 0x7F;
+
+class CFVDesignerListener {
+public:
+    virtual void OnSelectionChanged() {}
+    virtual void OnValuesChanged() {}
+    virtual void OnPropertiesChanged() {}
+    virtual void OnViewChanged() {}
+    virtual void OnModelReloaded() {}
+    virtual void OnChildrenChanged() {}
+    virtual void OnTextChanged() {}
+
+protected:
+    ~CFVDesignerListener() = default;
+};
+
+// The mouse tools of the design surface; the core calls them by name. The surface's tools give
+// them their behaviour; here they keep what the core and the actions need.
+class CFVMouseTool {
+public:
+    virtual ~CFVMouseTool() = default;
+    virtual void OnBeginDrag() {}
+    virtual void DrawTracker() {}
+    virtual void OnEndDrag(CFVControlsDesign* /*container*/, int /*x*/, int /*y*/) {}
+    virtual void OnButtonDown(CFVControlsDesign* /*container*/, int /*button*/, int /*keys*/,
+                              int /*x*/, int /*y*/) {}
+    virtual void OnButtonUp(CFVControlsDesign* /*container*/, int /*button*/, int /*keys*/,
+                            int /*x*/, int /*y*/) {}
+    virtual void OnButtonDblClk(CFVControlsDesign* /*container*/, int /*keys*/, int /*x*/,
+                                int /*y*/) {}
+    virtual void OnSetCursor(CFVControlsDesign* /*container*/, int /*x*/, int /*y*/) {}
+    virtual void OnKeyDown(int /*keys*/, UINT /*key*/, bool& /*handled*/) {}
+    // Fills the context menu: FVDesignerAction ids, 10000 + FVControlType to insert.
+    virtual void BuildContextMenu(HMENU /*menu*/) {}
+};
+
+class CFVSelectTool : public CFVMouseTool {};
+class CFVBoxTool : public CFVMouseTool {};
+class CFVInsertTool : public CFVMouseTool {
+public:
+    int controlType = 0;
+    bool canInsert = false;
+};
+
+class CFVDesignerCore {
+public:
+    enum ToolKind : int { kSelectTool = 0, kInsertTool = 1, kBoxTool = 2 };
+
+    explicit CFVDesignerCore(CFVDesigner& designer);
+    ~CFVDesignerCore();
+    CFVDesignerCore(const CFVDesignerCore&) = delete;
+    CFVDesignerCore& operator=(const CFVDesignerCore&) = delete;
+
+    CFVDesigner& Designer() const { return m_designer; }
+    CFVSelection& Selection() { return *m_selection; }
+    CFVUndoHistory& UndoHistory() { return *m_undo; }
+    CFVClipboard& Clipboard() { return *m_clipboard; }
+    // The engine's shared proxy report; null when the engine could not be created.
+    IFolvoReport* ProxyReport() const { return m_proxy; }
+    // A report of the core's own for transfers that must not empty the proxy report.
+    IFolvoReport* TransferReport() const { return m_transferReport; }
+    bool HasEngine() const { return m_proxy != nullptr; }
+
+    // Notifications.
+    void Notify(int bit, CFVDesignElement* subject = nullptr);
+    void Notify(int firstBit, int secondBit);
+    void AddListener(CFVDesignerListener* listener, uint32_t mask);
+    void RemoveListener(CFVDesignerListener* listener);
+    CFVDesignElement* NotificationSubject() const { return m_subject; }
+    // Forgets a subject that is going away.
+    void ForgetSubject(const CFVDesignElement* element) {
+        if (m_subject == element)
+            m_subject = nullptr;
+    }
+
+    // Tools.
+    void SetTool(int kind);
+    int GetToolKind() const;
+    CFVMouseTool* CurrentTool() const { return m_tool; }
+    CFVInsertTool& InsertTool() { return *m_insertTool; }
+    void PrepareInsertControl(int controlType);
+    void CancelInsertControl();
+
+    // The drag protocol of the band windows.
+    void PrepareDrag(CFVControlsDesign* container, int x, int y);
+    bool IsBeyondDragThreshold(CFVControlsDesign* container, int x, int y) const;
+    void BeginDrag();
+    void DragTo(CFVControlsDesign* container, int x, int y);
+    void Drop(CFVControlsDesign* container, int x, int y);
+    void EndDrag();
+    bool IsDragging() const { return m_dragging; }
+    CFVControlsDesign* DragElement() const { return m_dragElement; }
+    POINT DragStart() const { return m_start; }
+    POINT DragPoint() const { return m_current; }
+    // The current point minus the start point.
+    POINT DragOffset() const { return {m_current.x - m_start.x, m_current.y - m_start.y}; }
+    void OnButtonDown(CFVControlsDesign* container, int button, int keys, int x, int y);
+    void OnButtonUp(CFVControlsDesign* container, int button, int keys, int x, int y);
+    void OnButtonDblClk(CFVControlsDesign* container, int keys, int x, int y);
+    void OnSetCursor(CFVControlsDesign* container, int x, int y);
+    void OnKeyDown(int keys, UINT key, bool& handled);
+
+    // A new model: not dragging, the select tool, the report selected. The model going: no tool,
+    // an empty selection.
+    void ResetForModel();
+    void DropModel();
+
+    // The numbered actions (DesignerActions.cpp).
+    bool IsActionEnabled(int action);
+    void DoAction(int action);
+    // 10000 to 10099 prepare the insertion of a control, any other id runs its action.
+    void OnCommand(int id);
+    // The designer's context menu at a screen point.
+    void TrackContextMenu(int x, int y);
+
+private:
+    void Dispatch(uint32_t mask);
+    void RunAction(int action);
+    void DeleteSelection();
+    void SelectAll();
+    void MoveSection(bool up);
+    bool SectionMoveEnabled(bool up) const;
+    void InsertPart(int action);
+    void Arrange(int action);
+
+    CFVDesigner& m_designer;
+    std::unique_ptr<CFVClipboard> m_clipboard;
+    std::unique_ptr<CFVUndoHistory> m_undo;
+    std::unique_ptr<CFVSelectTool> m_selectTool;
+    std::unique_ptr<CFVBoxTool> m_boxTool;
+    std::unique_ptr<CFVInsertTool> m_insertTool;
+    std::unique_ptr<CFVSelection> m_selection;
+    CFVMouseTool* m_tool = nullptr;
+    bool m_dragging = false;
+    POINT m_start{0, 0};
+    POINT m_current{0, 0};
+    CFVControlsDesign* m_dragElement = nullptr;
+    CFVDesignElement* m_subject = nullptr;
+    struct ListenerEntry {
+        CFVDesignerListener* listener;
+        uint32_t mask;
+    };
+    std::vector<ListenerEntry> m_listeners;
+    CComPtr<IFolvoReport> m_proxy;
+    CComPtr<IFolvoReport> m_transferReport;
+};
+
+// The in-place text editor of the Inspector that has the keyboard focus, or null: the cut, copy
+// and paste actions go to it while it exists.
+HWND FocusedInplaceEdit();
+void SetFocusedInplaceEdit(HWND editor);
+
+} // namespace fvdes

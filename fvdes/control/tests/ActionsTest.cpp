@@ -1,0 +1,286 @@
+// The numbered actions: which are enabled for each kind of selection, deletes, select all, section
+// moves, inserts, auto size, and the arrangement of boxes with one undo step each.
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/SectionDesigns.h"
+#include "fvdes/model/TextBoxes.h"
+
+#include "reuse/FVException.h"
+
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+class ActionFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.Attach(ReportText(ParametersText({"P1", "P2"}) + GridText({"F1", "F2"}, {"C1"})));
+        CFVReportDesign& root = fixture.Root();
+        first = root.InsertReportHeader();
+        second = root.InsertReportHeader();
+        first->Controls().SetRect(RECT{0, 0, 600, 200}, false);
+        for (int type : {fvctStaticBox, fvctFieldBox, fvctMemoBox, fvctLine, fvctShapeBox})
+            boxes.push_back(first->Controls().InsertControl(type, true));
+        fixture.Core().UndoHistory().Clear();
+    }
+    bool Enabled(int action) { return fixture.Core().IsActionEnabled(action); }
+    // The actions enabled, among those given.
+    std::vector<int> EnabledOf(std::initializer_list<int> actions) {
+        std::vector<int> enabled;
+        for (int action : actions)
+            if (Enabled(action))
+                enabled.push_back(action);
+        return enabled;
+    }
+    void SetBoxes(const std::vector<RECT>& rects) {
+        for (size_t i = 0; i < rects.size(); ++i)
+            boxes[i]->SetRect(rects[i]);
+    }
+    void Select(std::initializer_list<size_t> indexes) {
+        bool add = false;
+        for (size_t index : indexes) {
+            boxes[index]->Select(add);
+            add = true;
+        }
+    }
+
+    DesignerFixture fixture;
+    CFVReportHeaderDesign* first = nullptr;
+    CFVReportHeaderDesign* second = nullptr;
+    std::vector<CFVControlDesign*> boxes;
+};
+
+TEST_F(ActionFixture, EnableRulesByKindOfSelection) {
+    const std::initializer_list<int> probe = {fvdaEditCut,
+                                              fvdaEditDelete,
+                                              fvdaAutoSizeControl,
+                                              fvdaSectionMoveUp,
+                                              fvdaSectionMoveDown,
+                                              fvdaFormatAlignLeft,
+                                              fvdaFormatAlignToGrid,
+                                              fvdaFormatOrderSendToBack,
+                                              fvdaFormatSpaceEquallyHorizontal,
+                                              fvdaInsertPageHeader,
+                                              fvdaInsertDetailGrid};
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        std::vector<int> enabled;
+    };
+    const Case cases[] = {
+        {"report", [&] { fixture.Root().Select(false); }, {fvdaInsertPageHeader}},
+        {"first header",
+         [&] { first->Select(false); },
+         {fvdaEditCut, fvdaEditDelete, fvdaSectionMoveDown, fvdaInsertPageHeader}},
+        {"second header",
+         [&] { second->Select(false); },
+         {fvdaEditCut, fvdaEditDelete, fvdaSectionMoveUp, fvdaInsertPageHeader}},
+        {"static box",
+         [&] { Select({0}); },
+         {fvdaEditCut, fvdaEditDelete, fvdaAutoSizeControl, fvdaFormatAlignToGrid,
+          fvdaFormatOrderSendToBack, fvdaInsertPageHeader}},
+        {"field box",
+         [&] { Select({1}); },
+         {fvdaEditCut, fvdaEditDelete, fvdaFormatAlignToGrid, fvdaFormatOrderSendToBack,
+          fvdaInsertPageHeader}},
+        {"two static boxes",
+         [&] {
+             Select({0, 2});
+         },
+         {fvdaEditCut, fvdaEditDelete, fvdaFormatAlignLeft, fvdaFormatAlignToGrid,
+          fvdaFormatOrderSendToBack, fvdaInsertPageHeader}},
+        {"three boxes",
+         [&] {
+             Select({0, 1, 2});
+         },
+         {fvdaEditCut, fvdaEditDelete, fvdaFormatAlignLeft, fvdaFormatAlignToGrid,
+          fvdaFormatOrderSendToBack, fvdaFormatSpaceEquallyHorizontal, fvdaInsertPageHeader}},
+        {"recordset",
+         [&] { fixture.Root().DetailGrid()->Recordset().Select(false); },
+         {fvdaEditDelete, fvdaInsertPageHeader}},
+        {"parameter",
+         [&] { fixture.Root().Parameters()[0]->Select(false); },
+         {fvdaEditCut, fvdaEditDelete, fvdaInsertPageHeader}},
+    };
+    for (const Case& c : cases) {
+        c.select();
+        EXPECT_EQ(EnabledOf(probe), c.enabled) << c.what;
+    }
+    for (int never : {51, -1, 1000, static_cast<int>(fvdaReportSimulatePreview)})
+        EXPECT_FALSE(Enabled(never)) << never;
+    EXPECT_TRUE(Enabled(fvdaEditCopy));
+    EXPECT_TRUE(Enabled(fvdaEditSelectAll));
+    EXPECT_FALSE(Enabled(fvdaEditUndo));
+}
+
+TEST_F(ActionFixture, DeleteRefusedWhileOnlyLayout) {
+    Select({0, 1});
+    fixture.Designer().put_OnlyLayout(TRUE);
+    fixture.Designer().put_Dirty(FALSE);
+    fixture.Core().DoAction(fvdaEditDelete);
+    EXPECT_EQ(first->Controls().GetControlCount(), 5);
+    EXPECT_FALSE(fixture.Designer().IsDirty());
+    fixture.Designer().put_OnlyLayout(FALSE);
+    fixture.Core().DoAction(fvdaEditDelete);
+    EXPECT_EQ(first->Controls().GetControlCount(), 3);
+    EXPECT_TRUE(fixture.Designer().IsDirty());
+}
+
+TEST_F(ActionFixture, DeleteThatFailsShowsWhyAndKeepsWhatWentBefore) {
+    Select({0, 1, 2});
+    CFVControlDesign* failing = boxes[1];
+    CFVDesignElement::SetSnapshotHook([failing](CFVDesignElement& element) {
+        if (&element == failing)
+            throw FVReuse::CFVException("the box would not go");
+    });
+    ui::TestDriver boxesShown;
+    fixture.Core().DoAction(fvdaEditDelete);
+    CFVDesignElement::SetSnapshotHook(nullptr);
+    ASSERT_EQ(boxesShown.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxesShown.MessageBoxes()[0].text, "the box would not go");
+    // The first box went with its undo step; the failing box and the one after it stay.
+    EXPECT_EQ(first->Controls().GetControlCount(), 4);
+    EXPECT_EQ(first->Controls().IndexOfControl(failing), 0);
+    ASSERT_EQ(fixture.Core().UndoHistory().Count(), 1);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(first->Controls().GetControlCount(), 5);
+}
+
+TEST_F(ActionFixture, SelectAllByKind) {
+    struct Listener : CFVDesignerListener {
+        void OnSelectionChanged() override { ++count; }
+        int count = 0;
+    } listener;
+    fixture.Core().AddListener(&listener, 1);
+    fixture.Root().Select(false);
+    fixture.Core().DoAction(fvdaEditSelectAll);
+    EXPECT_EQ(fixture.Core().Selection().GetCount(), 5);
+    fixture.Root().DetailGrid()->Recordset().FieldAt(1)->Select(false);
+    listener.count = 0;
+    fixture.Core().DoAction(fvdaEditSelectAll);
+    EXPECT_EQ(fixture.Core().Selection().Kind(), fvskFields);
+    EXPECT_EQ(fixture.Core().Selection().GetCount(), 2);
+    EXPECT_EQ(listener.count, 2); // one notification per field added
+    fixture.Root().Parameters()[0]->Select(false);
+    fixture.Core().DoAction(fvdaEditSelectAll);
+    EXPECT_EQ(fixture.Core().Selection().GetCount(), 2);
+    fixture.Core().RemoveListener(&listener);
+}
+
+TEST_F(ActionFixture, SectionMovesAndInserts) {
+    second->Select(false);
+    fixture.Core().DoAction(fvdaSectionMoveUp);
+    EXPECT_EQ(fixture.Root().ReportHeaders()[0].get(), second);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(fixture.Root().ReportHeaders()[0].get(), first);
+    fixture.Core().DoAction(fvdaInsertPageHeader);
+    EXPECT_TRUE(fixture.Root().PageHeader());
+    EXPECT_FALSE(Enabled(fvdaInsertPageHeader));
+    fixture.Core().DoAction(fvdaInsertParameter);
+    EXPECT_EQ(fixture.Root().Parameters().back()->GetName(), "Parameter1");
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(fixture.Root().Parameters().size(), 2u);
+}
+
+TEST_F(ActionFixture, AutoSizeToTheText) {
+    auto* box = static_cast<CFVStaticBoxDesign*>(boxes[0]);
+    box->SetRect(RECT{0, 0, 200, 100});
+    box->PutText("Auto", fvckGeometry);
+    Select({0});
+    fixture.Core().UndoHistory().Clear();
+    fixture.Core().DoAction(fvdaAutoSizeControl);
+    EXPECT_LT(box->Width().Pixels(), 200);
+    EXPECT_LT(box->Height().Pixels(), 100);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(first->Controls().GetControl(0)->Width().Pixels(), 200);
+}
+
+TEST_F(ActionFixture, AlignAndSize) {
+    struct Case {
+        int action;
+        std::vector<RECT> before;
+        std::vector<int> lefts;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {fvdaFormatAlignLeft,
+         {{40, 0, 60, 10}, {10, 20, 30, 30}, {25, 40, 45, 50}},
+         {40, 40, 40},
+         {20, 20, 20}},
+        {fvdaFormatAlignCenter, {{0, 0, 100, 20}, {200, 30, 230, 50}}, {0, 35}, {100, 30}},
+        {fvdaFormatAlignRight, {{0, 0, 100, 20}, {200, 30, 230, 50}}, {0, 70}, {100, 30}},
+        {fvdaFormatSizeSameWidth,
+         {{0, 0, 50, 10}, {5, 0, 15, 10}, {7, 0, 9, 10}, {9, 0, 99, 10}, {11, 0, 12, 10}},
+         {0, 5, 7, 9, 11},
+         {50, 50, 50, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        SetBoxes(c.before);
+        std::vector<size_t> selected;
+        for (size_t i = 0; i < c.before.size(); ++i)
+            selected.push_back(i);
+        boxes[0]->Select(false);
+        for (size_t i = 1; i < selected.size(); ++i)
+            boxes[i]->Select(true);
+        fixture.Core().UndoHistory().Clear();
+        fixture.Core().DoAction(c.action);
+        for (size_t i = 0; i < c.lefts.size(); ++i) {
+            EXPECT_EQ(boxes[i]->Left().Pixels(), c.lefts[i]) << i;
+            EXPECT_EQ(boxes[i]->Width().Pixels(), c.widths[i]) << i;
+        }
+        EXPECT_EQ(fixture.Core().UndoHistory().Count(), 1);
+        fixture.Core().UndoHistory().Undo();
+        // Boxes were re-loaded by the undo: read them again.
+        for (size_t i = 0; i < c.before.size(); ++i)
+            boxes[i] = first->Controls().GetControl(static_cast<int>(i));
+        for (size_t i = 0; i < c.before.size(); ++i)
+            EXPECT_EQ(boxes[i]->Left().Pixels(), c.before[i].left) << "undone " << i;
+    }
+}
+
+TEST_F(ActionFixture, SpacingAndOrder) {
+    SetBoxes({{0, 0, 20, 10}, {50, 0, 70, 10}, {300, 0, 320, 10}});
+    Select({2, 0, 1});
+    fixture.Core().DoAction(fvdaFormatSpaceEquallyHorizontal);
+    EXPECT_EQ(boxes[0]->Left().Pixels(), 0);
+    EXPECT_EQ(boxes[1]->Left().Pixels(), 150);
+    EXPECT_EQ(boxes[2]->Left().Pixels(), 300);
+
+    SetBoxes({{0, 0, 20, 10}, {10, 0, 30, 10}, {15, 0, 35, 10}});
+    fixture.Core().DoAction(fvdaFormatSpaceRemoveHorizontal);
+    EXPECT_EQ(boxes[1]->Left().Pixels(), 20);
+    EXPECT_EQ(boxes[2]->Left().Pixels(), 40);
+
+    const int step = static_cast<int>(
+        fixture.Root().HorzPixelsPerUnit() / fixture.Root().GridColsPerUnit() + 0.5);
+    fixture.Core().DoAction(fvdaFormatSpaceIncreaseHorizontal);
+    EXPECT_EQ(boxes[0]->Left().Pixels(), 0);
+    EXPECT_EQ(boxes[1]->Left().Pixels(), 20 + step);
+    EXPECT_EQ(boxes[2]->Left().Pixels(), 40 + 2 * step);
+
+    // Bring to front of two boxes of five: the first goes last, then the second.
+    boxes[0]->Select(false);
+    boxes[1]->Select(true);
+    CFVControlDesign* a = boxes[0];
+    CFVControlDesign* b = boxes[1];
+    fixture.Core().DoAction(fvdaFormatOrderBringToFront);
+    EXPECT_EQ(first->Controls().IndexOfControl(b), 4);
+    EXPECT_EQ(first->Controls().IndexOfControl(a), 3);
+    fixture.Core().DoAction(fvdaFormatOrderSendToBack);
+    EXPECT_EQ(first->Controls().IndexOfControl(b), 0);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(first->Controls().IndexOfControl(b), 4);
+}
+
+} // namespace
+} // namespace fvdestest

@@ -1,0 +1,747 @@
+#include "fvdes/model/Bands.h"
+
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/EngineValues.h"
+#include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/TextBoxes.h"
+
+#include "reuse/FVException.h"
+
+#include "fvegn30/FVControls.h"
+#include "fvegn30/FVFont.h"
+#include "fvegn30/FVSections.h"
+
+#include "platform/com/Variant.h"
+#include "platform/gdi/ControlDrawing.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/OleColor.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Painting.h"
+
+#include <algorithm>
+
+namespace fvdes {
+
+CFVFontSelector::CFVFontSelector(HDC dc, IFont* font) : m_dc(dc), m_font(font) {
+    if (!m_font || FAILED(m_font->get_hFont(&m_handle)) || !m_handle)
+        return;
+    m_font->AddRefHfont(m_handle);
+    m_previous = SelectObject(m_dc, m_handle);
+}
+
+CFVFontSelector::~CFVFontSelector() {
+    if (!m_handle)
+        return;
+    SelectObject(m_dc, m_previous);
+    m_font->ReleaseHfont(m_handle);
+}
+
+// Panels
+
+void CFVPanelElement::SetName(const CString& name) {
+    CFVDesignElement::SetName(name);
+    if (Designer())
+        Designer()->InvalidateSurface();
+}
+
+void CFVPanelElement::OnSelectionStateChanged() {
+    CFVLayoutCanvas* canvas = Designer() ? Designer()->Canvas() : nullptr;
+    if (!canvas || !canvas->m_hWnd)
+        return;
+    const RECT strip = GetStripRect();
+    InvalidateRect(canvas->m_hWnd, &strip, FALSE);
+}
+
+RECT CFVPanelElement::GetStripRect() const {
+    CFVLayoutCanvas* canvas = Designer() ? Designer()->Canvas() : nullptr;
+    const int width = canvas ? canvas->ClientWidth() : 0;
+    return RECT{0, GetTop(), width, GetTop() + StripHeight()};
+}
+
+RECT CFVPanelElement::GetExpandBoxRect() const {
+    const RECT strip = GetStripRect();
+    const int shift = m_indent > 0 ? 32 : 0;
+    return fvdes::GetExpandBoxRect(
+        RECT{strip.left + shift, strip.top, strip.left + shift + 18, strip.bottom});
+}
+
+RECT CFVPanelElement::GetCanvasRect() const {
+    RECT rect = GetStripRect();
+    rect.bottom = rect.top + GetFullHeight();
+    return rect;
+}
+
+void CFVPanelElement::SetExpanded(bool expanded) {
+    if (expanded == m_expanded)
+        return;
+    m_expanded = expanded;
+    if (Designer())
+        Designer()->RelayoutSurface();
+}
+
+void CFVPanelElement::OnCanvasButtonDown(int x, int y, bool& handled) {
+    const RECT strip = GetStripRect();
+    if (!PtInRect(&strip, POINT{x, y}))
+        return;
+    const RECT box = GetExpandBoxRect();
+    if (PtInRect(&box, POINT{x, y}))
+        SetExpanded(!m_expanded);
+    else if (!IsSelected())
+        Select(false);
+    handled = true;
+}
+
+void CFVPanelElement::PaintStrip(HDC dc) {
+    const RECT strip = GetStripRect();
+    if (IsRectEmpty(&strip))
+        return;
+    const bool selected = IsSelected();
+    FillRect(dc, &strip, GetSysColorBrush(selected ? COLOR_ACTIVECAPTION : COLOR_BTNFACE));
+    if (!selected) {
+        RECT edge = strip;
+        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_TOP);
+    }
+    const RECT box = GetExpandBoxRect();
+    DrawExpandBox(dc, box, true, m_expanded, selected);
+    CString caption = GetTypeName();
+    if (!GetName().IsEmpty())
+        caption += ":" + GetName();
+    RECT text{box.right + 8, strip.top, strip.right, strip.bottom};
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF color =
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawText(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, color);
+    SetBkMode(dc, mode);
+}
+
+// Band window
+
+bool CFVBandWindow::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                         LRESULT* result) {
+    if (message == WM_ERASEBKGND) {
+        *result = 1;
+        return true;
+    }
+    return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
+}
+
+void CFVBandWindow::OnPaint(const PAINTSTRUCT& paint) {
+    m_band.PaintContainers(paint.hdc);
+}
+
+void CFVBandWindow::OnSize(int, int) {
+    m_band.LayoutContainers(true);
+}
+
+CFVControlsDesign* CFVBandWindow::ContainerAt(int x, int y, POINT& point) const {
+    CFVControlsDesign* container = m_band.ContainerFromPoint(x, y);
+    if (container)
+        point = container->PointToContainer(POINT{x, y});
+    return container;
+}
+
+void CFVBandWindow::OnMouseDown(int button, int shift, int x, int y) {
+    CFVDesigner* designer = m_band.Designer();
+    if (!designer->CommitInspectorEdit())
+        return;
+    if (CFVLayoutCanvas* canvas = designer->Canvas())
+        SetFocus(canvas->m_hWnd);
+    POINT point{};
+    CFVControlsDesign* container = ContainerAt(x, y, point);
+    if (!container) {
+        m_band.Select(false);
+        return;
+    }
+    CFVDesignerCore& core = designer->Core();
+    if (button == FVReuse::kLeftMouseButton)
+        core.PrepareDrag(container, point.x, point.y);
+    core.OnButtonDown(container, button, shift, point.x, point.y);
+}
+
+// The point in the dragged container's coordinates, wherever the mouse is.
+POINT CFVBandWindow::PointInDragged(const CFVControlsDesign& dragged, int x, int y) const {
+    POINT point{x, y};
+    if (HWND window = dragged.Band()->Window())
+        MapWindowPoints(m_hWnd, window, &point, 1);
+    return dragged.PointToContainer(point);
+}
+
+void CFVBandWindow::OnMouseMove(int, int x, int y) {
+    CFVDesignerCore& core = m_band.Designer()->Core();
+    if (core.IsDragging()) {
+        CFVControlsDesign* dragged = core.DragElement();
+        const POINT point = PointInDragged(*dragged, x, y);
+        core.DragTo(dragged, point.x, point.y);
+        return;
+    }
+    POINT point{};
+    CFVControlsDesign* container = ContainerAt(x, y, point);
+    if (container && core.IsBeyondDragThreshold(container, point.x, point.y)) {
+        core.BeginDrag();
+        core.DragTo(container, point.x, point.y);
+    }
+}
+
+void CFVBandWindow::OnMouseUp(int button, int shift, int x, int y) {
+    if (button != FVReuse::kLeftMouseButton)
+        return;
+    CFVDesigner* designer = m_band.Designer();
+    CFVLayoutCanvas* canvas = designer->Canvas();
+    if (!canvas || GetFocus() != canvas->m_hWnd)
+        return;
+    CFVDesignerCore& core = designer->Core();
+    if (core.IsDragging()) {
+        CFVControlsDesign* dragged = core.DragElement();
+        const POINT point = PointInDragged(*dragged, x, y);
+        core.Drop(dragged, point.x, point.y);
+        return;
+    }
+    POINT point{};
+    CFVControlsDesign* container = ContainerAt(x, y, point);
+    core.OnButtonUp(container, button, shift, point.x, point.y);
+    core.EndDrag();
+}
+
+void CFVBandWindow::OnDblClick(int button, int shift, int x, int y) {
+    if (button != FVReuse::kLeftMouseButton)
+        return;
+    POINT point{};
+    CFVControlsDesign* container = ContainerAt(x, y, point);
+    m_band.Designer()->Core().OnButtonDblClk(container, shift, point.x, point.y);
+}
+
+void CFVBandWindow::OnSetCursor(int x, int y) {
+    POINT point{};
+    CFVControlsDesign* container = ContainerAt(x, y, point);
+    m_band.Designer()->Core().OnSetCursor(container, point.x, point.y);
+}
+
+// Band
+
+CFVBandDesign::CFVBandDesign(CFVDesignElement* parent, CFVDesigner* designer, int indent)
+    : CFVPanelElement(parent, designer, indent) {}
+
+CFVBandDesign::~CFVBandDesign() {
+    DestroyBandWindow();
+    // Containers (and their boxes) go before the band's own parts.
+    m_containers.clear();
+}
+
+int CFVBandDesign::GetFullHeight() const {
+    return StripHeight() + (IsExpanded() ? m_height.Pixels() : 0);
+}
+
+bool CFVBandDesign::HitTestSizer(int x, int y) const {
+    if (!IsExpanded())
+        return false;
+    const int bottom = m_top + StripHeight() + m_height.Pixels();
+    CFVLayoutCanvas* canvas = Designer() ? Designer()->Canvas() : nullptr;
+    const int width = canvas ? canvas->ClientWidth() : 0;
+    return y >= bottom && y < bottom + 3 && x >= 0 && x < width;
+}
+
+int CFVBandDesign::PrintableWidth() const {
+    const CFVReportDesign* root = Root();
+    return root ? root->PrintableWidthPixels() : 0;
+}
+
+void CFVBandDesign::PositionWindow(int top) {
+    m_top = top;
+    HWND window = Window();
+    if (!window)
+        return;
+    MoveWindow(window, 0, top + StripHeight(), PrintableWidth(), m_height.Pixels(), TRUE);
+    ShowWindow(window, IsExpanded() ? SW_SHOW : SW_HIDE);
+}
+
+void CFVBandDesign::OnGeometryChanged() {
+    InvalidateWindow();
+}
+
+void CFVBandDesign::InvalidateWindow() {
+    if (HWND window = Window())
+        InvalidateRect(window, nullptr, FALSE);
+}
+
+void CFVBandDesign::Relayout() {
+    LayoutContainers(true);
+    if (Designer())
+        Designer()->RelayoutSurface();
+}
+
+void CFVBandDesign::LayoutContainers(bool arrange) {
+    if (m_containers.size() != 1)
+        return;
+    m_containers.front()->SetRect(RECT{0, 0, PrintableWidth(), m_height.Pixels()}, arrange);
+}
+
+void CFVBandDesign::CreateBandWindow(HWND canvas) {
+    DestroyBandWindow();
+    m_window = std::make_unique<CFVBandWindow>(*this);
+    m_window->Create(canvas, RECT{0, 0, 0, 0});
+}
+
+void CFVBandDesign::DestroyBandWindow() {
+    if (!m_window)
+        return;
+    if (m_window->m_hWnd)
+        DestroyWindow(m_window->m_hWnd);
+    m_window.reset();
+}
+
+void CFVBandDesign::PaintContainers(HDC dc) {
+    for (auto& container : m_containers)
+        container->Paint(dc);
+}
+
+void CFVBandDesign::StoreHeightPixels(int pixels) {
+    if (const CFVReportDesign* root = Root())
+        m_height.SetVertPixels(pixels, *root);
+}
+
+void CFVBandDesign::SetHeightPixels(int pixels) {
+    StoreHeightPixels(pixels);
+    Relayout();
+    SetDirty();
+}
+
+void CFVBandDesign::SetHeightUnits(double units) {
+    if (const CFVReportDesign* root = Root())
+        m_height.SetVertUnits(units, *root);
+    Relayout();
+}
+
+void CFVBandDesign::SetCanGrow(bool value) {
+    m_canGrow = value ? TRUE : FALSE;
+}
+
+void CFVBandDesign::SetCanShrink(bool value) {
+    m_canShrink = value ? TRUE : FALSE;
+}
+
+void CFVBandDesign::SetVisible(bool value) {
+    m_visible = value ? TRUE : FALSE;
+}
+
+void CFVBandDesign::PutHeight(double units, int) {
+    if (units == m_height.Units())
+        return;
+    if (Designer())
+        Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(*this));
+    SetHeightUnits(units);
+}
+
+void CFVBandDesign::PutVisible(SHORT value, int changeKind) {
+    StoreFlag(m_visible, value, changeKind);
+}
+
+void CFVBandDesign::PutCanGrow(SHORT value, int changeKind) {
+    StoreFlag(m_canGrow, value, changeKind);
+}
+
+void CFVBandDesign::PutCanShrink(SHORT value, int changeKind) {
+    StoreFlag(m_canShrink, value, changeKind);
+}
+
+void CFVBandDesign::ConvertUnits(int oldUnit, int newUnit) {
+    m_height.ConvertUnits(oldUnit, newUnit);
+    for (auto& container : m_containers)
+        container->ConvertUnits(oldUnit, newUnit);
+}
+
+CFVControlsDesign* CFVBandDesign::GetContainer(int index) const {
+    if (index < 0 || index >= GetContainerCount())
+        return nullptr;
+    return m_containers[static_cast<size_t>(index)].get();
+}
+
+int CFVBandDesign::IndexOfContainer(const CFVControlsDesign* container) const {
+    for (size_t i = 0; i < m_containers.size(); ++i)
+        if (m_containers[i].get() == container)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CFVBandDesign::RemoveContainerAt(int index) {
+    if (index < 0 || index >= GetContainerCount())
+        return false;
+    m_containers.erase(m_containers.begin() + index);
+    return true;
+}
+
+void CFVBandDesign::RemoveContainer(CFVControlsDesign* container) {
+    RemoveContainerAt(IndexOfContainer(container));
+}
+
+void CFVBandDesign::AddContainer(std::unique_ptr<CFVControlsDesign> container) {
+    m_containers.push_back(std::move(container));
+}
+
+CFVControlsDesign* CFVBandDesign::ContainerFromPoint(int x, int y) const {
+    for (auto& container : m_containers)
+        if (PtInRect(&container->Rect(), POINT{x, y}))
+            return container.get();
+    return nullptr;
+}
+
+void CFVBandDesign::Load(IFVObject* object, int) {
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    m_canGrow = GetEngineValue(section.p, &IFVSection::get_CanGrow, BOOL(FALSE)) ? TRUE : FALSE;
+    m_canShrink = GetEngineValue(section.p, &IFVSection::get_CanShrink, BOOL(FALSE)) ? TRUE : FALSE;
+    if (const CFVReportDesign* root = Root())
+        m_height.SetVertUnits(GetEngineValue(section.p, &IFVSection::get_Height, 0.0), *root);
+    m_visible = GetEngineValue(section.p, &IFVSection::get_Visible, BOOL(TRUE)) ? TRUE : FALSE;
+}
+
+void CFVBandDesign::SaveTo(IFVObject* object, int) {
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    if (!section)
+        return;
+    section->put_CanGrow(m_canGrow);
+    section->put_CanShrink(m_canShrink);
+    section->put_Height(m_height.Units());
+    section->put_Visible(m_visible);
+}
+
+// Containers
+
+CFVControlsDesign::CFVControlsDesign(CFVBandDesign* band)
+    : CFVDesignElement(band, band->Designer()) {}
+
+CFVControlsDesign::~CFVControlsDesign() {
+    m_boxes.clear();
+}
+
+void CFVControlsDesign::Select(bool add) {
+    if (CFVDesignElement* band = Parent())
+        band->Select(add);
+}
+
+void CFVControlsDesign::AddExplorerChildren(FVExplorerItem item) {
+    if (!IsFree() || !Designer())
+        return;
+    for (auto& box : m_boxes)
+        Designer()->AddExplorerItem(box.get(), item);
+}
+
+void CFVControlsDesign::AddInspectorChildren() {
+    if (!IsFree() || !Designer())
+        return;
+    for (auto& box : m_boxes)
+        Designer()->AddInspectorObject(box.get());
+}
+
+void CFVControlsDesign::Paint(HDC dc) {
+    HBRUSH back = CreateSolidBrush(TranslateColor(m_backColor));
+    FillRect(dc, &m_rect, back);
+    HBRUSH dot = GetSysColorBrush(COLOR_BTNSHADOW);
+    for (int y : m_dotsY) {
+        for (int x : m_dotsX) {
+            const RECT pixel{x, y, x + 1, y + 1};
+            FillRect(dc, &pixel, dot);
+        }
+    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    {
+        CFVFontSelector font(dc, EffectiveFont());
+        for (auto& box : m_boxes)
+            box->PaintAt(dc);
+        AfterPaintingBoxes(dc);
+    }
+    RestoreDC(dc, saved);
+    DeleteObject(back);
+}
+
+void CFVControlsDesign::ArrangeBoxes(int dw, int dh) {
+    RECT free{0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
+    for (auto& box : m_boxes) {
+        ++box->m_updateLock;
+        box->Arrange(free, dw, dh);
+        --box->m_updateLock;
+    }
+    Invalidate();
+    RecomputeGridDots();
+}
+
+void CFVControlsDesign::SetRect(const RECT& rect, bool arrange) {
+    if (EqualRect(&rect, &m_rect))
+        return;
+    const RECT old = m_rect;
+    m_rect = rect;
+    if (!arrange || IsRectEmpty(&old)) {
+        ArrangeBoxes(0, 0);
+        return;
+    }
+    ArrangeBoxes((rect.right - rect.left) - (old.right - old.left),
+                 (rect.bottom - rect.top) - (old.bottom - old.top));
+}
+
+void CFVControlsDesign::SetBackColor(OLE_COLOR color) {
+    m_backColor = color;
+    Invalidate();
+}
+
+void CFVControlsDesign::SetFont(IFont* font) {
+    m_font = font;
+    Invalidate();
+}
+
+// A section's container is edited through its section, whose undo record holds it.
+void CFVControlsDesign::PutBackColor(OLE_COLOR color, int changeKind) {
+    if (color == m_backColor)
+        return;
+    GetNotifyOwner()->RecordPropertyUndo(changeKind);
+    SetBackColor(color);
+}
+
+void CFVControlsDesign::PutFont(IFont* font, int changeKind) {
+    GetNotifyOwner()->RecordPropertyUndo(changeKind);
+    SetFont(font);
+}
+
+void CFVControlsDesign::SetFree(bool free) {
+    if (free == IsFree())
+        return;
+    m_free = free ? TRUE : FALSE;
+    if (free) {
+        if (!m_boxes.empty())
+            m_boxes.front()->SetDock(0);
+    } else {
+        while (m_boxes.size() > 1)
+            RemoveControl(m_boxes.back().get());
+        OnStopBeingFree();
+    }
+    if (Designer()) {
+        Core().Notify(NotifyChildrenChanged, this);
+        Core().Notify(NotifyPropertiesChanged);
+    }
+}
+
+CFVControlDesign* CFVControlsDesign::GetControl(int index) const {
+    if (index < 0 || index >= GetControlCount())
+        return nullptr;
+    return m_boxes[static_cast<size_t>(index)].get();
+}
+
+std::unique_ptr<CFVControlDesign> CFVControlsDesign::CreateBox(int controlType) {
+    switch (controlType) {
+    case 1:
+        return std::make_unique<CFVStaticBoxDesign>(this);
+    case 2:
+        return std::make_unique<CFVShapeBoxDesign>(this);
+    case 3:
+        return std::make_unique<CFVSystemVarBoxDesign>(this);
+    case 4:
+        return std::make_unique<CFVFieldBoxDesign>(this);
+    case 6:
+        return std::make_unique<CFVRichTextBoxDesign>(this);
+    case 7:
+        return std::make_unique<CFVPictureBoxDesign>(this);
+    case 8:
+        return std::make_unique<CFVMemoBoxDesign>(this);
+    case 9:
+        return std::make_unique<CFVSubReportDesign>(this);
+    case 10:
+        return std::make_unique<CFVLineDesign>(this);
+    default:
+        return std::make_unique<CFVSummaryBoxDesign>(this);
+    }
+}
+
+CFVControlDesign* CFVControlsDesign::InsertControl(int controlType, bool nameIt) {
+    m_boxes.push_back(CreateBox(controlType));
+    CFVControlDesign* box = m_boxes.back().get();
+    if (nameIt && Root())
+        box->InitializeName(Root()->NewControlName(box->ControlType()));
+    if (IsFree() && Designer())
+        Core().Notify(NotifyChildrenChanged, GetNotifyOwner());
+    SetDirty();
+    return box;
+}
+
+void CFVControlsDesign::RemoveControl(CFVControlDesign* box) {
+    const int index = IndexOfControl(box);
+    if (index < 0)
+        return;
+    box->Invalidate();
+    std::unique_ptr<CFVControlDesign> removed = std::move(m_boxes[static_cast<size_t>(index)]);
+    m_boxes.erase(m_boxes.begin() + index);
+    removed.reset();
+    if (IsFree() && Designer())
+        Core().Notify(NotifyChildrenChanged, GetNotifyOwner());
+}
+
+void CFVControlsDesign::MoveControl(CFVControlDesign* box, int index) {
+    const int from = IndexOfControl(box);
+    if (from < 0)
+        return;
+    std::unique_ptr<CFVControlDesign> moved = std::move(m_boxes[static_cast<size_t>(from)]);
+    m_boxes.erase(m_boxes.begin() + from);
+    index = std::clamp(index, 0, GetControlCount());
+    m_boxes.insert(m_boxes.begin() + index, std::move(moved));
+    if (IsFree() && Designer())
+        Core().Notify(NotifyChildrenChanged, GetNotifyOwner());
+    SetDirty();
+}
+
+int CFVControlsDesign::IndexOfControl(const CFVControlDesign* box) const {
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i].get() == box)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CFVControlsDesign::FillBoxPath(const CFVControlDesign* box, FVObjectPath& path) const {
+    path.kind = ControlsPathKind();
+    path.index = IndexOfControl(box);
+    path.containerIndex = static_cast<int16_t>(ContainerIndex());
+}
+
+CFVControlDesign* CFVControlsDesign::HitTestControl(int x, int y) const {
+    if (!IsFree())
+        return nullptr;
+    for (auto it = m_boxes.rbegin(); it != m_boxes.rend(); ++it)
+        if ((*it)->HitTest(x, y))
+            return it->get();
+    return nullptr;
+}
+
+RECT CFVControlsDesign::OffsetToWindow(const RECT& rect) const {
+    RECT moved = rect;
+    OffsetRect(&moved, m_rect.left, m_rect.top);
+    return moved;
+}
+
+POINT CFVControlsDesign::PointToContainer(POINT point) const {
+    return POINT{point.x - m_rect.left, point.y - m_rect.top};
+}
+
+void CFVControlsDesign::AlignControlToGrid(CFVControlDesign& box) {
+    const CFVReportDesign* root = Root();
+    if (!root)
+        return;
+    const RECT rect = box.GetRect();
+    const int left = root->SnapToGridX(rect.left);
+    const int top = root->SnapToGridY(rect.top);
+    box.SetRect(RECT{left, top, left + rect.right - rect.left, top + rect.bottom - rect.top});
+}
+
+void CFVControlsDesign::SizeControlToGrid(CFVControlDesign& box) {
+    const CFVReportDesign* root = Root();
+    if (!root)
+        return;
+    const RECT rect = box.GetRect();
+    box.SetRect(RECT{root->SnapToGridX(rect.left), root->SnapToGridY(rect.top),
+                     root->SnapToGridX(rect.right), root->SnapToGridY(rect.bottom)});
+}
+
+void CFVControlsDesign::Invalidate() {
+    if (HWND window = Band() ? Band()->Window() : nullptr)
+        InvalidateRect(window, &m_rect, FALSE);
+}
+
+void CFVControlsDesign::RecomputeGridDots() {
+    m_dotsX.clear();
+    m_dotsY.clear();
+    const CFVReportDesign* root = Root();
+    if (root && root->ShowGrid()) {
+        const double horz = root->HorzPixelsPerUnit();
+        const double vert = root->VertPixelsPerUnit();
+        const int cols = root->GridColsPerUnit();
+        const int rows = root->GridRowsPerUnit();
+        if (horz <= 0 || vert <= 0 || cols < 1 || rows < 1)
+            return;
+        const double width = (m_rect.right - m_rect.left) / horz;
+        const int across = static_cast<int>(width * cols);
+        if (across < 1)
+            return;
+        for (int i = 1; i <= across; ++i)
+            m_dotsX.push_back(static_cast<int>(static_cast<double>(i) / cols * horz + 0.5) +
+                              m_rect.left);
+        const double height = (m_rect.bottom - m_rect.top) / vert;
+        const int down = static_cast<int>(height * rows);
+        if (down < 1) {
+            m_dotsX.clear();
+            return;
+        }
+        for (int i = 1; i <= down; ++i)
+            m_dotsY.push_back(static_cast<int>(static_cast<double>(i) / rows * vert + 0.5) +
+                              m_rect.top);
+    }
+    Invalidate();
+}
+
+void CFVControlsDesign::ConvertUnits(int oldUnit, int newUnit) {
+    for (auto& box : m_boxes)
+        box->ConvertUnits(oldUnit, newUnit);
+    RecomputeGridDots();
+}
+
+void CFVControlsDesign::Load(IFVObject* object, int flags) {
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    CComPtr<IFVFont> font = GetEngineChild<IFVFont>(section.p, &IFVSection::get_Font);
+    m_font = GetEngineChild<IFont>(font.p, &IFVFont::get_OleFont);
+    m_backColor = GetEngineValue(section.p, &IFVSection::get_BackColor, m_backColor);
+    if (flags == kWithChildren || !IsFree())
+        LoadBoxes(GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls));
+}
+
+void CFVControlsDesign::LoadBoxes(IUnknown* collection) {
+    m_boxes.clear();
+    CComPtr<IFVControls> controls = QueryEngine<IFVControls>(collection);
+    const LONG count = GetEngineValue(controls.p, &IFVControls::get_Count, LONG(0));
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IFVControl> control;
+        if (FAILED(controls->get_Item(CComVariant(static_cast<int>(i)), &control)) || !control)
+            continue;
+        const FVControlType type =
+            GetEngineValue(control.p, &IFVControl::get_ControlType, fvctStaticBox);
+        m_boxes.push_back(CreateBox(type));
+        CFVControlDesign* box = m_boxes.back().get();
+        box->Reload(control, kWithChildren);
+        if (box->GetName().IsEmpty() && IsFree() && Root())
+            box->InitializeName(Root()->NewControlName(box->ControlType()));
+    }
+}
+
+void CFVControlsDesign::SaveTo(IFVObject* object, int flags) {
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    if (!section)
+        return;
+    if (m_font) {
+        CComPtr<IFVFont> font = GetEngineChild<IFVFont>(section.p, &IFVSection::get_Font);
+        if (font)
+            font->put_OleFont(m_font);
+    }
+    section->put_BackColor(m_backColor);
+    if (flags == kWithChildren)
+        SaveBoxes(GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls));
+}
+
+void CFVControlsDesign::SaveBoxes(IUnknown* collection) {
+    CComPtr<IFVControls> controls = QueryEngine<IFVControls>(collection);
+    if (!controls)
+        throw FVReuse::CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
+    for (auto& box : m_boxes) {
+        CComPtr<IFVControl> control;
+        if (FAILED(controls->Add(static_cast<FVControlType>(box->ControlType()), &control)) ||
+            !control)
+            throw FVReuse::CFVException(FVReuse::IDS_FV_SAVE_TEMPLATE_FAILED);
+        box->Save(control, kWithChildren);
+    }
+}
+
+} // namespace fvdes

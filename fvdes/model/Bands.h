@@ -1,0 +1,249 @@
+// The strips of the design surface. A panel owns one strip of the layout canvas (a title with an
+// expand box and a caption); a band is a panel with a window of its own below the strip, a height
+// and the control containers laid out in that window; a container is a rectangle of a band window
+// holding control boxes in drawing order (the last on top).
+#pragma once
+
+#include "fvdes/model/Colors.h"
+#include "fvdes/model/DesignElement.h"
+
+#include "reuse/PaneWindow.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/FontObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace fvdes {
+
+class CFVControlDesign;
+class CFVControlsDesign;
+class CFVBandDesign;
+
+class CFVPanelElement : public CFVDesignElement {
+public:
+    static constexpr int kStripHeight = 18;
+
+    CFVPanelElement(CFVDesignElement* parent, CFVDesigner* designer, int indent)
+        : CFVDesignElement(parent, designer), m_indent(indent) {}
+
+    FVDesignClassCode GetClassCode() const override { return classcode::kPanel; }
+    void SetName(const CString& name) override;
+    void OnSelectionStateChanged() override;
+
+    virtual void PaintStrip(HDC dc);
+    // The strip's top in canvas pixels.
+    virtual int GetTop() const = 0;
+    virtual int StripHeight() const { return kStripHeight; }
+    // The strip, and the band below it when expanded.
+    virtual int GetFullHeight() const { return StripHeight(); }
+    virtual bool HasWindow() const { return false; }
+    virtual bool HitTestSizer(int /*x*/, int /*y*/) const { return false; }
+    virtual void PositionWindow(int /*top*/) {}
+
+    RECT GetStripRect() const;
+    RECT GetExpandBoxRect() const;
+    RECT GetCanvasRect() const;
+    bool IsExpanded() const { return m_expanded; }
+    void SetExpanded(bool expanded);
+    // A click on the canvas outside the band windows: the expand box toggles, the strip selects.
+    void OnCanvasButtonDown(int x, int y, bool& handled);
+    int Indent() const { return m_indent; }
+
+private:
+    int m_indent;
+    bool m_expanded = true;
+};
+
+// The window of a band on the layout canvas: it paints the band's containers and hands mouse
+// input to the designer core with the point in the container's coordinates.
+class CFVBandWindow : public FVReuse::CFVPaneWindow {
+public:
+    explicit CFVBandWindow(CFVBandDesign& band) : m_band(band) {}
+
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    void OnPaint(const PAINTSTRUCT& paint) override;
+    void OnMouseDown(int button, int shift, int x, int y) override;
+    void OnMouseUp(int button, int shift, int x, int y) override;
+    void OnDblClick(int button, int shift, int x, int y) override;
+    void OnMouseMove(int shift, int x, int y) override;
+    void OnSetCursor(int x, int y) override;
+    void OnSize(int cx, int cy) override;
+
+private:
+    CFVControlsDesign* ContainerAt(int x, int y, POINT& point) const;
+    POINT PointInDragged(const CFVControlsDesign& dragged, int x, int y) const;
+    CFVBandDesign& m_band;
+};
+
+class CFVBandDesign : public CFVPanelElement {
+public:
+    CFVBandDesign(CFVDesignElement* parent, CFVDesigner* designer, int indent);
+    ~CFVBandDesign() override;
+
+    FVDesignClassCode GetClassCode() const override { return classcode::kBand; }
+    int GetImageIndex() const override { return 1; }
+    int GetTop() const override { return m_top; }
+    int GetFullHeight() const override;
+    bool HasWindow() const override { return true; }
+    bool HitTestSizer(int x, int y) const override;
+    void PositionWindow(int top) override;
+    void OnGeometryChanged() override;
+    void OnContentChanged() override { Relayout(); }
+    void Load(IFVObject* object, int flags) override;
+    void SaveTo(IFVObject* object, int flags) override;
+
+    virtual void Layout() { LayoutContainers(false); }
+    // Lays the containers out again (arranging their boxes) and the surface with them.
+    virtual void Relayout();
+    virtual void LayoutContainers(bool arrange);
+
+    // The band's window on the canvas; made when the canvas builds its bands.
+    void CreateBandWindow(HWND canvas);
+    void DestroyBandWindow();
+    HWND Window() const { return m_window ? m_window->m_hWnd : nullptr; }
+    void InvalidateWindow();
+    // Paints every container into the band window's context.
+    void PaintContainers(HDC dc);
+
+    const CFVLength& Height() const { return m_height; }
+    void SetHeightPixels(int pixels);
+    void SetHeightUnits(double units);
+    // Pixels as they are, without relayout (undo, construction).
+    void StoreHeightPixels(int pixels);
+    bool CanGrow() const { return m_canGrow != 0; }
+    bool CanShrink() const { return m_canShrink != 0; }
+    bool Visible() const { return m_visible != 0; }
+    void SetCanGrow(bool value);
+    void SetCanShrink(bool value);
+    void SetVisible(bool value);
+    void ConvertUnits(int oldUnit, int newUnit);
+    // Setters of the band rows.
+    void PutHeight(double units, int changeKind);
+    void PutVisible(SHORT value, int changeKind);
+    void PutCanGrow(SHORT value, int changeKind);
+    void PutCanShrink(SHORT value, int changeKind);
+    // The report's printable width in pixels.
+    int PrintableWidth() const;
+
+    int GetContainerCount() const { return static_cast<int>(m_containers.size()); }
+    CFVControlsDesign* GetContainer(int index) const;
+    int IndexOfContainer(const CFVControlsDesign* container) const;
+    bool RemoveContainerAt(int index);
+    void RemoveContainer(CFVControlsDesign* container);
+    void AddContainer(std::unique_ptr<CFVControlsDesign> container);
+    CFVControlsDesign* ContainerFromPoint(int x, int y) const;
+
+protected:
+    CFVLength m_height;
+    SHORT m_canGrow = FALSE;
+    SHORT m_canShrink = FALSE;
+    SHORT m_visible = TRUE;
+
+private:
+    std::unique_ptr<CFVBandWindow> m_window;
+    std::vector<std::unique_ptr<CFVControlsDesign>> m_containers;
+    int m_top = 0;
+};
+
+class CFVControlsDesign : public CFVDesignElement {
+public:
+    explicit CFVControlsDesign(CFVBandDesign* band);
+    ~CFVControlsDesign() override;
+
+    FVDesignClassCode GetClassCode() const override { return classcode::kContainer; }
+    int GetImageIndex() const override { return 1; }
+    void Select(bool add) override;
+    void OnGeometryChanged() override { Invalidate(); }
+    void AddExplorerChildren(FVExplorerItem item) override;
+    void AddInspectorChildren() override;
+    void Load(IFVObject* object, int flags) override;
+    void SaveTo(IFVObject* object, int flags) override;
+
+    // The element NotifyChildrenChanged names for this container.
+    virtual CFVDesignElement* GetNotifyOwner() = 0;
+    virtual void Paint(HDC dc);
+    // The path kind of the boxes it holds.
+    virtual int ControlsPathKind() const = 0;
+    // The font used while the container has none of its own.
+    virtual IFont* DefaultFont() const = 0;
+    virtual int ContainerIndex() const = 0;
+    virtual bool CanHoldControlType(int controlType, int x, int y) const = 0;
+    virtual void OnStopBeingFree() {}
+    virtual void AfterPaintingBoxes(HDC /*dc*/) {}
+    // Every box re-applies its docking, anchoring and centring for the container's growth.
+    virtual void ArrangeBoxes(int dw, int dh);
+
+    CFVBandDesign* Band() const { return static_cast<CFVBandDesign*>(Parent()); }
+    const RECT& Rect() const { return m_rect; }
+    void SetRect(const RECT& rect, bool arrange);
+    bool IsFree() const { return m_free != 0; }
+    void SetFree(bool free);
+    OLE_COLOR BackColor() const { return m_backColor; }
+    void SetBackColor(OLE_COLOR color);
+    IFont* Font() const { return m_font; }
+    void SetFont(IFont* font);
+    // Setters of the container rows (sections record them on their section).
+    void PutBackColor(OLE_COLOR color, int changeKind);
+    void PutFont(IFont* font, int changeKind);
+    // The container's font, else its default font.
+    IFont* EffectiveFont() const { return m_font ? m_font.p : DefaultFont(); }
+
+    int GetControlCount() const { return static_cast<int>(m_boxes.size()); }
+    CFVControlDesign* GetControl(int index) const;
+    const std::vector<std::unique_ptr<CFVControlDesign>>& Controls() const { return m_boxes; }
+    // A box of the type at the end; named as new when asked.
+    CFVControlDesign* InsertControl(int controlType, bool nameIt);
+    void RemoveControl(CFVControlDesign* box);
+    void MoveControl(CFVControlDesign* box, int index);
+    int IndexOfControl(const CFVControlDesign* box) const;
+    void FillBoxPath(const CFVControlDesign* box, FVObjectPath& path) const;
+    // The topmost box the point hits; null in a container that is not free.
+    CFVControlDesign* HitTestControl(int x, int y) const;
+    RECT OffsetToWindow(const RECT& rect) const;
+    POINT PointToContainer(POINT point) const;
+    void AlignControlToGrid(CFVControlDesign& box);
+    void SizeControlToGrid(CFVControlDesign& box);
+    void Invalidate();
+    void RecomputeGridDots();
+    const std::vector<int>& GridDotsX() const { return m_dotsX; }
+    const std::vector<int>& GridDotsY() const { return m_dotsY; }
+    void ConvertUnits(int oldUnit, int newUnit);
+    void LoadBoxes(IUnknown* controls);
+    void SaveBoxes(IUnknown* controls);
+
+    // A box of the type (1 to 10; any other value a summary box), not yet in the list.
+    std::unique_ptr<CFVControlDesign> CreateBox(int controlType);
+
+protected:
+    OLE_COLOR m_backColor = 0x80000005;
+    CComPtr<IFont> m_font;
+    SHORT m_free = TRUE;
+
+private:
+    RECT m_rect{0, 0, 0, 0};
+    std::vector<int> m_dotsX;
+    std::vector<int> m_dotsY;
+    std::vector<std::unique_ptr<CFVControlDesign>> m_boxes;
+};
+
+// Selects the font's handle into a context for the object's lifetime (the handle kept alive by
+// the font object meanwhile).
+class CFVFontSelector {
+public:
+    CFVFontSelector(HDC dc, IFont* font);
+    ~CFVFontSelector();
+    CFVFontSelector(const CFVFontSelector&) = delete;
+    CFVFontSelector& operator=(const CFVFontSelector&) = delete;
+
+private:
+    HDC m_dc;
+    CComPtr<IFont> m_font;
+    HFONT m_handle = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
+} // namespace fvdes

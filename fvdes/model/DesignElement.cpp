@@ -1,0 +1,359 @@
+#include "fvdes/model/DesignElement.h"
+
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/ReportDesign.h"
+
+#include "reuse/FVException.h"
+#include "reuse/TextHelpers.h"
+#include "reuse/Units.h"
+
+#include "fvegn30/FolvoReport.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+
+#include <cmath>
+
+namespace fvdes {
+
+using FVReuse::CFVException;
+
+bool IsClassCodeOf(FVDesignClassCode code, FVDesignClassCode base) {
+    if (base == 0)
+        return true;
+    FVDesignClassCode modulus = 1;
+    for (FVDesignClassCode rest = base; rest != 0; rest /= 10)
+        modulus *= 10;
+    return code % modulus == base;
+}
+
+bool IsKindOf(FVDesignClassCode code, FVDesignClassCode base) {
+    return code == base || IsClassCodeOf(code, base);
+}
+
+FVDesignClassCode CommonClassCode(FVDesignClassCode a, FVDesignClassCode b) {
+    FVDesignClassCode common = 0;
+    for (FVDesignClassCode modulus = 10; modulus <= 1000000000000000000LL; modulus *= 10) {
+        if (a % modulus != b % modulus)
+            break;
+        common = a % modulus;
+        if (a < modulus && b < modulus)
+            break;
+    }
+    return common;
+}
+
+CFVDesignElement::CFVDesignElement(CFVDesignElement* parent, CFVDesigner* designer)
+    : m_parent(parent), m_designer(designer) {}
+
+CFVDesignElement::~CFVDesignElement() {
+    if (!m_designer)
+        return;
+    CFVDesignerCore* core = m_designer->CorePointer();
+    if (!core)
+        return;
+    core->ForgetSubject(this);
+    if (core->Selection().Contains(this))
+        core->Selection().Deselect(this);
+}
+
+CFVReportDesign* CFVDesignElement::Root() const {
+    const CFVDesignElement* top = this;
+    while (top->m_parent)
+        top = top->m_parent;
+    return dynamic_cast<CFVReportDesign*>(const_cast<CFVDesignElement*>(top));
+}
+
+CFVDesignerCore& CFVDesignElement::Core() const {
+    return m_designer->Core();
+}
+
+bool CFVDesignElement::AsNativeUI() const {
+    return m_designer && m_designer->IsNativeUI();
+}
+
+void CFVDesignElement::SetDirty() const {
+    if (m_designer)
+        m_designer->SetDirty();
+}
+
+void CFVDesignElement::SetName(const CString& name) {
+    if (name != m_name)
+        m_name = name;
+    if (m_designer)
+        Core().Notify(NotifyTextChanged, this);
+}
+
+CString CFVDesignElement::GetCaption() const {
+    const CString name = GetName();
+    return name.IsEmpty() ? GetTypeName() : name;
+}
+
+bool CFVDesignElement::IsNameUnique(const CString& name) const {
+    CFVReportDesign* root = Root();
+    return !root || root->IsElementNameUnique(name);
+}
+
+void CFVDesignElement::RebuildModel() {
+    if (m_designer)
+        m_designer->RebuildModel();
+}
+
+void CFVDesignElement::OnLayoutChanged() {
+    if (m_designer)
+        Core().Notify(NotifyPropertiesChanged);
+}
+
+void CFVDesignElement::InitializeName(const CString& name) {
+    m_name = name;
+    OnNameInitialized();
+}
+
+void CFVDesignElement::SetSelectionState(int state) {
+    if (state == m_selectionState)
+        return;
+    m_selectionState = state;
+    OnSelectionStateChanged();
+}
+
+void CFVDesignElement::Reload(IFVObject* object, int flags) {
+    UnlinkReferences();
+    Load(object, flags);
+    LinkReferences();
+}
+
+void CFVDesignElement::Remove() {
+    if (m_designer && Core().Selection().Contains(this))
+        Core().Selection().Deselect(this);
+    Delete();
+}
+
+void CFVDesignElement::DeleteWithUndo() {
+    CFVDesignElement* owner = GetUndoOwner();
+    const FVObjectPath path = owner->Path();
+    if (path.kind != fvpkColumn && path.kind != fvpkTitleCell)
+        owner->RecordDeleteUndo();
+    owner->Remove();
+}
+
+void CFVDesignElement::RecordPropertyUndo(int changeKind) {
+    if (!m_designer)
+        return;
+    Core().UndoHistory().Add(std::make_unique<CFVPropertyUndo>(*this, changeKind));
+}
+
+void CFVDesignElement::RecordDeleteUndo() {
+    if (!m_designer)
+        return;
+    Core().UndoHistory().Add(std::make_unique<CFVDeleteUndo>(*this));
+}
+
+namespace {
+
+std::function<void(CFVDesignElement&)>& SnapshotHook() {
+    static std::function<void(CFVDesignElement&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void CFVDesignElement::SetSnapshotHook(std::function<void(CFVDesignElement&)> hook) {
+    SnapshotHook() = std::move(hook);
+}
+
+CFVTransferBytes CFVDesignElement::TakeSnapshot(int flags) {
+    if (SnapshotHook())
+        SnapshotHook()(*this);
+    IFolvoReport* proxy = m_designer ? Core().ProxyReport() : nullptr;
+    if (!proxy)
+        throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+    CComPtr<IFVObject> object = GetEngineObject();
+    if (!object)
+        throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+    Save(object, flags);
+    return SaveTransfer(proxy, {object.p});
+}
+
+CFVTransferBytes CFVDesignElement::SaveSnapshot() {
+    return TakeSnapshot(kWithChildren);
+}
+
+CFVTransferBytes CFVDesignElement::SaveShallowSnapshot() {
+    return TakeSnapshot(kElementAlone);
+}
+
+void CFVDesignElement::NotifyRestored(int changeKind) {
+    switch (changeKind) {
+    case fvckGeometry:
+        OnGeometryChanged();
+        break;
+    case fvckContent:
+        OnContentChanged();
+        break;
+    case fvckLayout:
+        OnLayoutChanged();
+        break;
+    case fvckName:
+        SetName(GetName());
+        break;
+    default:
+        if (m_designer)
+            m_designer->RebuildModel();
+        break;
+    }
+    if (m_designer)
+        Core().Notify(NotifyValuesChanged);
+}
+
+CString CFVDesignElement::LoadTypeName(UINT englishId, UINT chineseId) const {
+    return FVReuse::LoadModuleString(AsNativeUI() ? chineseId : englishId);
+}
+
+CString CFVDesignElement::GetNameProperty(const CFVDesignElement& element) {
+    return element.GetName();
+}
+
+void CFVDesignElement::PutNameProperty(CFVDesignElement& element, const CString& value,
+                                       int changeKind) {
+    CString name = value;
+    FVReuse::Trim(name);
+    if (name == element.GetName())
+        return;
+    if (name.IsEmpty())
+        throw CFVException(FVReuse::IDS_FVD_NAME_EMPTY);
+    if (!element.IsNameUnique(name))
+        throw CFVException(FVReuse::IDS_FVD_NAME_DUPLICATE, name);
+    element.RecordPropertyUndo(changeKind);
+    element.SetName(name);
+}
+
+// CFVLength
+
+void CFVLength::SetUnits(double units, double pixelsPerUnit) {
+    if (units == m_units)
+        return;
+    m_units = units;
+    m_pixels = static_cast<int>(units * pixelsPerUnit + 0.5);
+}
+
+void CFVLength::SetPixels(int pixels, double pixelsPerUnit) {
+    if (pixels == m_pixels)
+        return;
+    m_pixels = pixels;
+    m_units = pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0.0;
+}
+
+void CFVLength::SetHorzUnits(double units, const CFVReportDesign& report) {
+    SetUnits(units, report.HorzPixelsPerUnit());
+}
+
+void CFVLength::SetVertUnits(double units, const CFVReportDesign& report) {
+    SetUnits(units, report.VertPixelsPerUnit());
+}
+
+void CFVLength::SetHorzPixels(int pixels, const CFVReportDesign& report) {
+    SetPixels(pixels, report.HorzPixelsPerUnit());
+}
+
+void CFVLength::SetVertPixels(int pixels, const CFVReportDesign& report) {
+    SetPixels(pixels, report.VertPixelsPerUnit());
+}
+
+void CFVLength::ConvertUnits(int oldUnit, int newUnit) {
+    m_units = FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit);
+}
+
+// CFVRulerScale
+
+void CFVRulerScale::Build(double startUnits, double endUnits, double pixelsPerUnit,
+                          int ticksPerUnit) {
+    m_start = startUnits;
+    m_stop = endUnits;
+    m_offsets.clear();
+    if (ticksPerUnit <= 0) {
+        m_first = m_end = 0;
+        return;
+    }
+    m_first = static_cast<int>(startUnits * ticksPerUnit) + 1;
+    m_end = static_cast<int>(endUnits * ticksPerUnit) + 1;
+    for (int tick = m_first; tick < m_end; ++tick) {
+        const double units = static_cast<double>(tick) / ticksPerUnit - startUnits;
+        m_offsets.push_back(static_cast<int>(units * pixelsPerUnit + 0.5));
+    }
+}
+
+int CFVRulerScale::TickOffset(int tick) const {
+    if (tick < m_first || tick >= m_end)
+        return 0;
+    return m_offsets[static_cast<size_t>(tick - m_first)];
+}
+
+void CFVRulerScale::DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUnit,
+                                   int ticksPerUnit) const {
+    if (ticksPerUnit <= 0)
+        return;
+    const int width = static_cast<int>((m_stop - m_start) * pixelsPerUnit);
+    RECT strip{rect.left, rect.top + 6, rect.left + width, rect.top + 18};
+    RECT above{rect.left, rect.top, rect.left + width, strip.top};
+    RECT below{rect.left, strip.bottom, rect.left + width, rect.top + 24};
+    FillRect(dc, &above, GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &strip, GetSysColorBrush(COLOR_WINDOW));
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    const int spacing = static_cast<int>(pixelsPerUnit / ticksPerUnit);
+    for (int tick = m_first; tick < m_end; ++tick) {
+        const int x = strip.left + TickOffset(tick);
+        if (tick % ticksPerUnit != 0) {
+            int top = strip.top + 4;
+            int bottom = strip.bottom - 4;
+            if (ticksPerUnit >= 8 && tick % (ticksPerUnit / 2) == 0) {
+                top -= 2;
+                bottom += 2;
+            }
+            MoveToEx(dc, x, top, nullptr);
+            LineTo(dc, x, bottom);
+            continue;
+        }
+        CString number;
+        number.Format("%d", tick / ticksPerUnit);
+        RECT cell{x - spacing, strip.top, x + spacing, strip.bottom};
+        DrawText(dc, number, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    RestoreDC(dc, saved);
+}
+
+RECT GetExpandBoxRect(const RECT& rect) {
+    const int left = (rect.left + rect.right - 11) / 2;
+    const int top = (rect.top + rect.bottom - 11) / 2;
+    return RECT{left, top, left + 11, top + 11};
+}
+
+void DrawExpandBox(HDC dc, const RECT& rect, bool enabled, bool expanded, bool highlighted) {
+    const COLORREF color = !enabled      ? GetSysColor(COLOR_GRAYTEXT)
+                           : highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                         : GetSysColor(COLOR_WINDOWTEXT);
+    HBRUSH brush = CreateSolidBrush(color);
+    FrameRect(dc, &rect, brush);
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int middleY = (rect.top + rect.bottom) / 2;
+    const int middleX = (rect.left + rect.right) / 2;
+    MoveToEx(dc, rect.left + 2, middleY, nullptr);
+    LineTo(dc, rect.right - 2, middleY);
+    if (!expanded) {
+        MoveToEx(dc, middleX, rect.top + 2, nullptr);
+        LineTo(dc, middleX, rect.bottom - 2);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+} // namespace fvdes

@@ -1,0 +1,625 @@
+#include "fvdes/model/PropertyTable.h"
+
+#include "fvdes/model/Bands.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+#include "fvdes/model/TextBoxes.h"
+
+#include <functional>
+
+namespace fvdes {
+
+using FVReuse::FVEnumKind;
+
+namespace {
+
+// Getters and setters of the rows, bound to one design class.
+template <class C, class T, class Get> auto Getter(Get get) {
+    return [get](CFVDesignElement& element) -> T {
+        return std::invoke(get, static_cast<C&>(element));
+    };
+}
+template <class C, class T, class Set> auto Setter(Set set) {
+    return [set](CFVPropertyItem& item, CFVDesignElement& element, const T& value) {
+        std::invoke(set, static_cast<C&>(element), value, item.ChangeKind());
+    };
+}
+
+// A row of an item kind over values of type T; the item's arguments after its getter and setter
+// follow them.
+template <class Item, class T, class C, class Get, class Set, class... More>
+std::unique_ptr<CFVPropertyItem> Row(const char* key, const char* caption, Get get, Set set,
+                                     More... more) {
+    return std::make_unique<Item>(key, caption, Getter<C, T>(get), Setter<C, T>(set),
+                                  std::move(more)...);
+}
+// The same for items over an enumeration table, which comes before the getter.
+template <class Item, class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> TableRow(const char* key, const char* caption, FVEnumKind table,
+                                          Get get, Set set) {
+    return std::make_unique<Item>(key, caption, table, Getter<C, LONG>(get), Setter<C, LONG>(set));
+}
+
+// Shorthands for the kinds of rows.
+template <class C, class... A> auto Text(const char* key, const char* caption, A... a) {
+    return Row<CFVTextPropertyItem, CString, C>(key, caption, a...);
+}
+template <class C, class... A> auto Integer(const char* key, const char* caption, A... a) {
+    return Row<CFVIntegerPropertyItem, SHORT, C>(key, caption, a...);
+}
+template <class C, class... A> auto Decimal(const char* key, const char* caption, A... a) {
+    return Row<CFVDecimalPropertyItem, double, C>(key, caption, a...);
+}
+template <class C, class... A> auto Bool(const char* key, const char* caption, A... a) {
+    return Row<CFVBoolPropertyItem, SHORT, C>(key, caption, a...);
+}
+template <class C, class... A> auto Color(const char* key, const char* caption, A... a) {
+    return Row<CFVColorPropertyItem, OLE_COLOR, C>(key, caption, a...);
+}
+template <class C, class... A> auto Point(const char* key, const char* caption, A... a) {
+    return Row<CFVPointPropertyItem, FVPointValue, C>(key, caption, a...);
+}
+template <class C, class... A> auto List(const char* key, const char* caption, A... a) {
+    return Row<CFVListPropertyItem, CString, C>(key, caption, a...);
+}
+template <class C, class... A> auto Enum(const char* key, const char* caption, A... a) {
+    return TableRow<CFVEnumPropertyItem, C>(key, caption, a...);
+}
+template <class C, class... A> auto Flags(const char* key, const char* caption, A... a) {
+    return TableRow<CFVFlagsPropertyItem, C>(key, caption, a...);
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
+    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
+    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, nullptr);
+}
+template <class C, class Get, class Set>
+std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
+    return std::make_unique<CFVFontPropertyItem>(
+        key, caption, Getter<C, FVFontValue>([get](C& element) {
+            return FontValueFromOleFont(std::invoke(get, element));
+        }),
+        Setter<C, FVFontValue>([set](C& element, const FVFontValue& value, int changeKind) {
+            std::invoke(set, element, CreateOleFontFromValue(value), changeKind);
+        }));
+}
+
+// The names for list rows, from the element's report.
+std::vector<CString> FieldNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachField([&](CFVDesignElement& field) { names.push_back(field.GetName()); });
+    return names;
+}
+
+std::vector<CString> ColumnNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachTitleCell(
+            [&](CFVDesignElement& column) { names.push_back(column.GetName()); });
+    return names;
+}
+
+std::vector<CString> ParameterNames(CFVDesignElement& element) {
+    std::vector<CString> names;
+    if (CFVReportDesign* root = element.Root())
+        root->ForEachParameter(
+            [&](CFVDesignElement& parameter) { names.push_back(parameter.GetName()); });
+    return names;
+}
+
+// Applicability of the box rows.
+bool AllBoxesUnaligned(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVControlDesign*>(element)->AlignColumn() != nullptr;
+    });
+}
+
+bool AllBoxesInBands(const FVElementList& elements) {
+    return std::all_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        const FVDesignClassCode owner =
+            static_cast<CFVControlDesign*>(element)->Container()->GetNotifyOwner()->GetClassCode();
+        return IsClassCodeOf(owner, classcode::kSection) ||
+               IsClassCodeOf(owner, classcode::kGroupSection);
+    });
+}
+
+bool NoLineSelected(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVControlDesign*>(element)->IsLine();
+    });
+}
+
+// The builders, one per design class, each appending its rows in its order.
+
+void BuildBandRows(CFVPropertyTable& table) {
+    using C = CFVBandDesign;
+    table.Add(classcode::kBand, fvpcLayout,
+              Decimal<C>(
+                  "Height", "高度", [](C& band) { return band.Height().Units(); },
+                  [](C& band, double units, int kind) { band.PutHeight(units, kind); }),
+              166, fvckContent);
+    table.Add(classcode::kBand, fvpcAction,
+              Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146, fvckGeometry);
+}
+
+void BuildContainerRows(CFVPropertyTable& table) {
+    using C = CFVControlsDesign;
+    table.Add(classcode::kContainer, fvpcAppearance,
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry);
+    table.Add(classcode::kContainer, fvpcAppearance,
+              Font<C>("Font", "字体", &C::EffectiveFont, &C::PutFont), 255, fvckGeometry);
+}
+
+void BuildReportRows(CFVPropertyTable& table) {
+    using C = CFVReportDesign;
+    const FVDesignClassCode code = classcode::kReport;
+    table.Add(code, fvpcAppearance,
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry);
+    table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::Font, &C::PutFont), 255,
+              fvckContent);
+    table.Add(code, fvpcDesign,
+              Bool<C>("AlignToGrid", "对齐到栅格点", &C::AlignToGrid, &C::PutAlignToGrid), 168,
+              fvckGeometry);
+    table.Add(code, fvpcDesign,
+              Integer<C>("GridColsPerUnit", "每单位栅格点列数", &C::GridColsPerUnit,
+                         &C::PutGridColsPerUnit),
+              169, fvckContent);
+    table.Add(code, fvpcDesign,
+              Integer<C>("GridRowsPerUnit", "每单位栅格点行数", &C::GridRowsPerUnit,
+                         &C::PutGridRowsPerUnit),
+              170, fvckContent);
+    table.Add(code, fvpcDesign,
+              Enum<C>("Unit", "计量单位", FVEnumKind::Unit, &C::Unit, &C::PutUnit), 167,
+              fvckContent);
+    table.Add(code, fvpcDesign, Bool<C>("ShowGrid", "显示栅格点", &C::ShowGrid, &C::PutShowGrid),
+              171, fvckContent);
+    table.Add(code, fvpcDesign, Text<C>("Title", "文档标题", &C::Title, &C::PutTitle), 172,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Integer<C>("PageDivideCount", "页分割数", &C::PageDivideCount, &C::PutPageDivideCount), 173,
+        fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Decimal<C>(
+            "PageDivideSpacing", "页分割间隙",
+            [](C& report) { return report.PageDivideSpacing().Units(); },
+            [](C& report, double value, int kind) { report.PutPageDivideSpacing(value, kind); }),
+        174, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>("PageDivideLine", "页分割线", &C::PageDivideLine, &C::PutPageDivideLine), 175,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>("PrintAsDesignPaper", "按设计页面打印", &C::PrintAsDesignPaper,
+                      &C::PutPrintAsDesignPaper),
+              285, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Flags<C>("SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
+                       &C::SharePrintSetupOptions, &C::PutSharePrintSetupOptions),
+              358, fvckGeometry);
+    // The page setup and parameter dialogs come with the surface and the Inspector.
+    table.Add(code, fvpcMisc,
+              std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
+              fvckGeometry);
+    table.Add(code, fvpcMisc,
+              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合", nullptr), 253,
+              fvckGeometry);
+}
+
+void BuildSectionRows(CFVPropertyTable& table) {
+    using C = CFVSectionDesign;
+    const FVDesignClassCode code = classcode::kSection;
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
+              182, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Color<C>(
+                  "BackColor", "背景色", [](C& section) { return section.Controls().BackColor(); },
+                  [](C& section, OLE_COLOR color, int kind) {
+                      section.Controls().PutBackColor(color, kind);
+                  }),
+              103, fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Font<C>(
+            "Font", "字体", [](C& section) { return section.Controls().EffectiveFont(); },
+            [](C& section, IFont* font, int kind) { section.Controls().PutFont(font, kind); }),
+        255, fvckGeometry);
+}
+
+template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& section) { return section.GetName(); },
+                  [](C& section, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(section, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcAction,
+              Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>("NewPage", "换新页", FVEnumKind::NewPageStyle, &C::NewPage, &C::PutNewPage),
+              178, fvckGeometry);
+    if constexpr (std::is_same_v<C, CFVReportFooterDesign>) {
+        table.Add(code, fvpcAction,
+                  Bool<C>("PrintAtBottom", "打印在页底", &C::PrintAtBottom, &C::PutPrintAtBottom),
+                  179, fvckGeometry);
+    }
+    table.Add(code, fvpcAction,
+              Bool<C>("RepeatOnPage", "每页重复打印", &C::RepeatOnPage, &C::PutRepeatOnPage), 180,
+              fvckGeometry);
+}
+
+void BuildReportHeaderRows(CFVPropertyTable& table) {
+    BuildReportSectionRows<CFVReportHeaderDesign>(table, classcode::kReportHeader);
+}
+
+void BuildReportFooterRows(CFVPropertyTable& table) {
+    BuildReportSectionRows<CFVReportFooterDesign>(table, classcode::kReportFooter);
+}
+
+void BuildBoxRows(CFVPropertyTable& table) {
+    using C = CFVControlDesign;
+    const FVDesignClassCode code = classcode::kBox;
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& box) { return box.GetName(); },
+                  [](C& box, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(box, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcLayout,
+              Flags<C>("Anchor", "锚定", FVEnumKind::AnchorStyles, &C::Anchor, &C::PutAnchor), 188,
+              fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Enum<C>("AlignColumnSide", "对齐到列方式", FVEnumKind::AlignColumnStyle,
+                      &C::AlignColumnSide, &C::PutAlignColumnSide),
+              190, fvckGeometry, false, AllBoxesInBands);
+    table.Add(code, fvpcLayout,
+              Enum<C>("Center", "居中", FVEnumKind::CenterStyle, &C::Center, &C::PutCenter), 191,
+              fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Enum<C>("Dock", "停靠", FVEnumKind::DockStyle, &C::Dock, &C::PutDock), 192,
+              fvckGeometry, false, AllBoxesUnaligned);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "Location", "位置",
+                  [](C& box) {
+                      return FVPointValue{box.Left().Units(), box.Top().Units()};
+                  },
+                  [](C& box, const FVPointValue& value, int kind) { box.PutLocation(value, kind); },
+                  "Left", "左", "Top", "上"),
+              161, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "Size", "大小",
+                  [](C& box) {
+                      return FVPointValue{box.Width().Units(), box.Height().Units()};
+                  },
+                  [](C& box, const FVPointValue& value, int kind) { box.PutSize(value, kind); },
+                  "Width", "宽度", "Height", "高度"),
+              162, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              List<C>("AlignColumn", "对齐到列", &C::AlignColumnName, &C::PutAlignColumnName,
+                      ColumnNames),
+              189, fvckGeometry, false, AllBoxesInBands);
+    table.Add(code, fvpcAppearance,
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckGeometry,
+              false, NoLineSelected);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("BackStyle", "背景模式", FVEnumKind::BackStyle, &C::BackStyle, &C::PutBackStyle),
+        186, fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Color<C>("ForeColor", "前景色", &C::ForeColor, &C::PutForeColor), 135, fvckGeometry,
+              false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Integer<C>("BorderWidth", "边框宽度", &C::BorderWidth, &C::PutBorderWidth), 194,
+              fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Color<C>("BorderColor", "边框颜色", &C::BorderColor, &C::PutBorderColor), 195,
+              fvckGeometry, false, NoLineSelected);
+    table.Add(code, fvpcAppearance,
+              Flags<C>("BorderStyles", "边框模式", FVEnumKind::BorderStyles, &C::BorderStyles,
+                       &C::PutBorderStyles),
+              193, fvckGeometry, false, NoLineSelected);
+    table.Add(
+        code, fvpcAction,
+        Enum<C>("PrintType", "打印类别", FVEnumKind::PrintType, &C::PrintType, &C::PutPrintType),
+        196, fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146,
+              fvckGeometry);
+    table.Add(code, fvpcMisc, Text<C>("Tag", "标识", &C::Tag, &C::PutTag), 160, fvckGeometry);
+}
+
+void BuildTextBoxRows(CFVPropertyTable& table) {
+    using C = CFVTextBoxDesign;
+    const FVDesignClassCode code = classcode::kTextBox;
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
+              182, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Bool<C>("EndEllipsis", "超长文字省略号", &C::EndEllipsis, &C::PutEndEllipsis), 198,
+              fvckGeometry);
+    table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::EffectiveFont, &C::PutFont), 255,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("TextAlign", "文字对齐", FVEnumKind::TextAlign, &C::TextAlign, &C::PutTextAlign),
+        197, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Bool<C>("WordWrap", "文字自动绕行", &C::WordWrap, &C::PutWordWrap), 199,
+              fvckGeometry);
+}
+
+void BuildStaticBoxRows(CFVPropertyTable& table) {
+    using C = CFVStaticBoxDesign;
+    table.Add(classcode::kStaticBox, fvpcAppearance,
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText), 187, fvckGeometry);
+    table.Add(classcode::kStaticBox, fvpcAction,
+              List<C>(
+                  "Parameter", "参数",
+                  [](C& box) { return box.Parameter() ? box.Parameter()->GetName() : CString(); },
+                  [](C& box, const CString& name, int kind) { box.PutParameterName(name, kind); },
+                  ParameterNames),
+              256, fvckGeometry);
+}
+
+void BuildMemoBoxRows(CFVPropertyTable& table) {
+    using C = CFVMemoBoxDesign;
+    table.Add(classcode::kMemoBox, fvpcAppearance, Dialog<C>("Text", "文本", &C::Text, &C::PutText),
+              187, fvckGeometry);
+}
+
+void BuildFieldBoxRows(CFVPropertyTable& table) {
+    using C = CFVFieldBoxDesign;
+    table.Add(classcode::kFieldBox, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataFieldName(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+}
+
+void BuildSummaryBoxRows(CFVPropertyTable& table) {
+    using C = CFVSummaryBoxDesign;
+    const FVDesignClassCode code = classcode::kSummaryBox;
+    table.Add(
+        code, fvpcAction,
+        List<C>("DataField", "数据字段", &C::DataFieldNames, &C::PutDataFieldNames, FieldNames),
+        213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>("SummaryFun", "统计函数", FVEnumKind::SummaryFun, &C::SummaryFun,
+                      &C::PutSummaryFun),
+              212, fvckGeometry);
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+              fvckGeometry);
+}
+
+void BuildSystemVarBoxRows(CFVPropertyTable& table) {
+    using C = CFVSystemVarBoxDesign;
+    const FVDesignClassCode code = classcode::kSystemVarBox;
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>("SystemVar", "系统变量", FVEnumKind::SystemVarType, &C::SystemVar,
+                      &C::PutSystemVar),
+              215, fvckGeometry);
+}
+
+// The pen of shapes and lines.
+template <class C> void AddPenRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAppearance, Color<C>("PenColor", "画笔颜色", &C::PenColor, &C::PutPenColor),
+              207, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Enum<C>("PenStyle", "画笔样式", FVEnumKind::PenStyle, &C::PenStyle, &C::PutPenStyle),
+              208, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>("PenWidth", "画笔宽度", &C::PenWidth, &C::PutPenWidth), 206, fvckGeometry);
+}
+
+void BuildShapeBoxRows(CFVPropertyTable& table) {
+    using C = CFVShapeBoxDesign;
+    const FVDesignClassCode code = classcode::kShapeBox;
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("ShapeType", "图形类型", FVEnumKind::ShapeType, &C::ShapeType, &C::PutShapeType),
+        214, fvckGeometry);
+    AddPenRows<C>(table, code);
+    table.Add(code, fvpcAppearance,
+              Color<C>("FillColor", "填充颜色", &C::FillColor, &C::PutFillColor), 209,
+              fvckGeometry);
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("FillStyle", "填充方式", FVEnumKind::BackStyle, &C::FillStyle, &C::PutFillStyle),
+        210, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>("CornerDx", "圆角椭圆宽度", &C::CornerDx, &C::PutCornerDx), 200,
+              fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Integer<C>("CornerDy", "圆角椭圆高度", &C::CornerDy, &C::PutCornerDy), 205,
+              fvckGeometry);
+}
+
+void BuildLineRows(CFVPropertyTable& table) {
+    using C = CFVLineDesign;
+    const FVDesignClassCode code = classcode::kLine;
+    AddPenRows<C>(table, code);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "X1Y1", "X1Y1",
+                  [](C& line) {
+                      return FVPointValue{line.X1().units, line.Y1().units};
+                  },
+                  [](C& line, const FVPointValue& value, int kind) { line.PutPoint1(value, kind); },
+                  "X1", "X1", "Y1", "Y1"),
+              382, fvckGeometry);
+    table.Add(code, fvpcLayout,
+              Point<C>(
+                  "X2Y2", "X2Y2",
+                  [](C& line) {
+                      return FVPointValue{line.X2().units, line.Y2().units};
+                  },
+                  [](C& line, const FVPointValue& value, int kind) { line.PutPoint2(value, kind); },
+                  "X2", "X2", "Y2", "Y2"),
+              383, fvckGeometry);
+}
+
+void BuildPictureBoxRows(CFVPropertyTable& table) {
+    using C = CFVPictureBoxDesign;
+    const FVDesignClassCode code = classcode::kPictureBox;
+    table.Add(code, fvpcLayout,
+              Enum<C>("Alignment", "对齐方式", FVEnumKind::PictureAlignment, &C::Alignment,
+                      &C::PutAlignment),
+              216, fvckGeometry);
+    table.Add(
+        code, fvpcLayout,
+        Enum<C>("SizeMode", "缩放方式", FVEnumKind::PictureSizeMode, &C::SizeMode, &C::PutSizeMode),
+        217, fvckGeometry);
+    table.Add(code, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataField().Name(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              std::make_unique<CFVPicturePropertyItem>(
+                  "Picture", "图像", Getter<C, CComPtr<IPicture>>([](C& box) {
+                      return CComPtr<IPicture>(box.Picture());
+                  }),
+                  Setter<C, CComPtr<IPicture>>([](C& box, const CComPtr<IPicture>& picture,
+                                                  int kind) { box.PutPicture(picture, kind); })),
+              218, fvckGeometry);
+}
+
+template <class C> void AddGrowRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
+              182, fvckGeometry);
+}
+
+void BuildRichTextBoxRows(CFVPropertyTable& table) {
+    using C = CFVRichTextBoxDesign;
+    const FVDesignClassCode code = classcode::kRichTextBox;
+    AddGrowRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              List<C>(
+                  "DataField", "数据字段", [](C& box) { return box.DataField().Name(); },
+                  [](C& box, const CString& name, int kind) {
+                      PutFieldReferenceByName(box, box.DataField(), name, kind);
+                  },
+                  FieldNames),
+              213, fvckGeometry);
+    table.Add(code, fvpcAction,
+              std::make_unique<CFVRtfPropertyItem>(
+                  "RTF", "RTF文本", Getter<C, CString>([](C& box) { return box.Rtf(); }),
+                  Setter<C, CString>(
+                      [](C& box, const CString& text, int kind) { box.PutRtf(text, kind); })),
+              219, fvckGeometry);
+}
+
+void BuildSubReportRows(CFVPropertyTable& table) {
+    AddGrowRows<CFVSubReportDesign>(table, classcode::kSubReport);
+}
+
+} // namespace
+
+CFVPropertyTable::CFVPropertyTable() {
+    RunBuilder(classcode::kBand, BuildBandRows);
+    RunBuilder(classcode::kContainer, BuildContainerRows);
+    RunBuilder(classcode::kReport, BuildReportRows);
+    RunBuilder(classcode::kSection, BuildSectionRows);
+    RunBuilder(classcode::kReportHeader, BuildReportHeaderRows);
+    RunBuilder(classcode::kReportFooter, BuildReportFooterRows);
+    RunBuilder(classcode::kBox, BuildBoxRows);
+    RunBuilder(classcode::kTextBox, BuildTextBoxRows);
+    RunBuilder(classcode::kStaticBox, BuildStaticBoxRows);
+    RunBuilder(classcode::kMemoBox, BuildMemoBoxRows);
+    RunBuilder(classcode::kFieldBox, BuildFieldBoxRows);
+    RunBuilder(classcode::kSummaryBox, BuildSummaryBoxRows);
+    RunBuilder(classcode::kSystemVarBox, BuildSystemVarBoxRows);
+    RunBuilder(classcode::kShapeBox, BuildShapeBoxRows);
+    RunBuilder(classcode::kLine, BuildLineRows);
+    RunBuilder(classcode::kPictureBox, BuildPictureBoxRows);
+    RunBuilder(classcode::kRichTextBox, BuildRichTextBoxRows);
+    RunBuilder(classcode::kSubReport, BuildSubReportRows);
+}
+
+void CFVPropertyTable::RunBuilder(FVDesignClassCode code, void (*builder)(CFVPropertyTable&)) {
+    const size_t before = m_entries.size();
+    builder(*this);
+    m_builderCounts.emplace_back(code, static_cast<int>(m_entries.size() - before));
+}
+
+CFVPropertyItem& CFVPropertyTable::Add(FVDesignClassCode classCode, int category,
+                                       std::unique_ptr<CFVPropertyItem> item, UINT descriptionId,
+                                       int changeKind, bool singleObject,
+                                       FVApplicability predicate) {
+    item->SetDescription(descriptionId, changeKind);
+    if (std::vector<std::unique_ptr<CFVPropertyItem>>* subItems = item->GetSubItems())
+        for (auto& sub : *subItems)
+            sub->SetDescription(descriptionId, changeKind);
+    CFVPropertyTableEntry entry;
+    entry.singleObject = singleObject;
+    entry.classCode = classCode;
+    entry.category = category;
+    entry.predicate = predicate;
+    entry.item = std::move(item);
+    m_entries.push_back(std::move(entry));
+    return *m_entries.back().item;
+}
+
+FVDesignClassCode CFVPropertyTable::CommonClassCodeOf(const FVElementList& elements) {
+    if (elements.empty())
+        return 0;
+    FVDesignClassCode code = elements.front()->GetClassCode();
+    for (size_t i = 1; i < elements.size(); ++i)
+        code = CommonClassCode(code, elements[i]->GetClassCode());
+    return code;
+}
+
+std::vector<CFVPropertyTableEntry*> CFVPropertyTable::RowsFor(FVDesignClassCode code) {
+    std::vector<CFVPropertyTableEntry*> rows;
+    for (CFVPropertyTableEntry& entry : m_entries)
+        if (IsClassCodeOf(code, entry.classCode))
+            rows.push_back(&entry);
+    return rows;
+}
+
+CFVPropertyTableEntry* CFVPropertyTable::FindRow(FVDesignClassCode code, const char* key) {
+    for (CFVPropertyTableEntry* entry : RowsFor(code))
+        if (entry->item->Key() == key)
+            return entry;
+    return nullptr;
+}
+
+void CFVPropertyTable::Refresh(const std::vector<CFVPropertyTableEntry*>& rows,
+                               const FVElementList& elements) {
+    for (CFVPropertyTableEntry* row : rows) {
+        bool enabled = !(row->singleObject && elements.size() != 1);
+        if (enabled && row->predicate && !row->predicate(elements))
+            enabled = false;
+        row->item->SetEnabled(enabled);
+        if (enabled)
+            row->item->LoadValues(elements);
+    }
+}
+
+CFVPropertyTable& DesignerPropertyTable() {
+    static CFVPropertyTable table;
+    return table;
+}
+
+} // namespace fvdes

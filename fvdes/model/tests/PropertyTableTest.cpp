@@ -1,0 +1,232 @@
+// The property table: rows per class, rows for mixed selections, item texts, what the editors'
+// texts read back as, and commits as undo steps.
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/model/Colors.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/PropertyTable.h"
+#include "fvdes/model/SectionDesigns.h"
+#include "fvdes/model/TextBoxes.h"
+
+#include "reuse/FVException.h"
+
+#include "platform/gdi/SystemColors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+TEST(PropertyTable, RowsPerBuilder) {
+    const std::vector<std::pair<FVDesignClassCode, int>> expected = {
+        {22, 2},  {3, 2},   {1, 15},  {122, 4}, {1122, 4}, {2122, 5}, {4, 17}, {24, 6}, {124, 2},
+        {524, 1}, {324, 1}, {424, 3}, {224, 2}, {14, 8},   {54, 5},   {34, 4}, {44, 4}, {64, 2},
+    };
+    EXPECT_EQ(DesignerPropertyTable().BuilderCounts(), expected);
+}
+
+std::vector<std::string> Keys(const std::vector<CFVPropertyTableEntry*>& rows) {
+    std::vector<std::string> keys;
+    for (CFVPropertyTableEntry* row : rows)
+        keys.push_back(row->item->Key().str());
+    return keys;
+}
+
+TEST(PropertyTable, RowsForEachClass) {
+    CFVPropertyTable& table = DesignerPropertyTable();
+    struct Case {
+        FVDesignClassCode code;
+        size_t rows;
+    };
+    // A class shows its own rows and those of every class it derives from.
+    for (const Case& c :
+         {Case{1, 15}, Case{1122, 2 + 4 + 4}, Case{2122, 2 + 4 + 5}, Case{3122, 2 + 4},
+          Case{124, 17 + 6 + 2}, Case{524, 17 + 6 + 1}, Case{424, 17 + 6 + 3}, Case{54, 17 + 5},
+          Case{64, 17 + 2}, Case{14, 17 + 8}, Case{34, 17 + 4}, Case{44, 17 + 4}})
+        EXPECT_EQ(table.RowsFor(c.code).size(), c.rows) << c.code;
+    EXPECT_EQ(Keys(table.RowsFor(1122)).front(), "Height");
+}
+
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.Attach(ReportText(ParametersText({"Title"}) + GridText({"A"}, {"X"})));
+        header = fixture.Root().InsertReportHeader();
+        header->Controls().SetRect(RECT{0, 0, 300, 100}, false);
+    }
+    CFVControlDesign& Add(int type) { return *header->Controls().InsertControl(type, true); }
+    CFVPropertyItem& Row(FVDesignClassCode code, const char* key) {
+        CFVPropertyTableEntry* row = DesignerPropertyTable().FindRow(code, key);
+        EXPECT_NE(row, nullptr) << key;
+        return *row->item;
+    }
+    // Types the text into the row's editor and commits it into the elements.
+    void Commit(CFVPropertyItem& item, const FVElementList& elements, const char* text) {
+        item.LoadValues(elements);
+        item.ShowInEditor(true);
+        item.SetEditorText(text);
+        item.Commit(elements);
+    }
+    CString Refusal(CFVPropertyItem& item, const FVElementList& elements, const char* text) {
+        try {
+            Commit(item, elements, text);
+        } catch (const FVReuse::CFVException& e) {
+            return e.GetText();
+        }
+        return "accepted";
+    }
+
+    DesignerFixture fixture;
+    CFVReportHeaderDesign* header = nullptr;
+};
+
+TEST_F(TableFixture, MixedSelectionsShareTheirCommonRows) {
+    CFVControlDesign& staticBox = Add(fvctStaticBox);
+    CFVControlDesign& fieldBox = Add(fvctFieldBox);
+    const FVElementList both{&staticBox, &fieldBox};
+    const FVDesignClassCode common = CFVPropertyTable::CommonClassCodeOf(both);
+    EXPECT_EQ(common, 24);
+    std::vector<CFVPropertyTableEntry*> rows = DesignerPropertyTable().RowsFor(common);
+    const std::vector<std::string> keys = Keys(rows);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "Text"), 0);
+    CFVPropertyTable::Refresh(rows, both);
+    EXPECT_FALSE(DesignerPropertyTable().FindRow(common, "Name")->item->IsEnabled());
+    EXPECT_TRUE(DesignerPropertyTable().FindRow(common, "WordWrap")->item->IsEnabled());
+    CFVPropertyTable::Refresh(rows, {&staticBox});
+    EXPECT_TRUE(DesignerPropertyTable().FindRow(common, "Name")->item->IsEnabled());
+    CFVLineDesign* line = static_cast<CFVLineDesign*>(&Add(fvctLine));
+    std::vector<CFVPropertyTableEntry*> boxRows = DesignerPropertyTable().RowsFor(4);
+    CFVPropertyTable::Refresh(boxRows, FVElementList{&staticBox, line});
+    EXPECT_FALSE(DesignerPropertyTable().FindRow(4, "BackColor")->item->IsEnabled());
+    EXPECT_TRUE(DesignerPropertyTable().FindRow(4, "Dock")->item->IsEnabled());
+}
+
+TEST_F(TableFixture, ItemTexts) {
+    CFVControlDesign& box = Add(fvctStaticBox);
+    const FVElementList one{&box};
+    struct Case {
+        const char* key;
+        bool native;
+        const char* text;
+    };
+    box.PutBorderStyles(1 | 8, fvckGeometry);
+    for (const Case& c :
+         {Case{"BorderStyles", true, "画左,画下"},
+          Case{"BorderStyles", false, "DrawLeft,DrawBottom"}, Case{"Visible", true, "是"},
+          Case{"Visible", false, "True"}, Case{"TextAlign", true, "左中"},
+          Case{"TextAlign", false, "MiddleLeft"}, Case{"ForeColor", true, "WindowText"},
+          Case{"Location", true, "0.00,0.00"}, Case{"BorderWidth", true, "1"}}) {
+        CFVPropertyItem& item = Row(124, c.key);
+        item.LoadValues(one);
+        EXPECT_EQ(item.GetText(c.native), c.text) << c.key;
+    }
+    EXPECT_EQ(Row(1, "Parameters").GetText(true), "(参数集合)");
+    EXPECT_EQ(Row(1, "Parameters").GetText(false), "(Parameters)");
+}
+
+TEST_F(TableFixture, FontTexts) {
+    FVFontValue font;
+    font.font.lfHeight = -16; // 12 points at 96 pixels per inch
+    std::strcpy(font.font.lfFaceName, "宋体");
+    CFVFontPropertyItem item("Font", "字体", nullptr, nullptr);
+    for (const auto& [weight, text] :
+         {std::pair{600, "宋体(12)"}, std::pair{700, "宋体(12),粗体"}}) {
+        font.font.lfWeight = weight;
+        item.SetValue(font);
+        EXPECT_EQ(item.GetText(true), text);
+    }
+    font.font.lfItalic = 1;
+    font.font.lfUnderline = 1;
+    item.SetValue(font);
+    EXPECT_EQ(item.GetText(false), "宋体(12),Bold,Italic,Underline");
+}
+
+TEST_F(TableFixture, EditorTextsReadBack) {
+    CFVControlDesign& box = Add(fvctShapeBox);
+    const FVElementList one{&box};
+    struct Case {
+        FVDesignClassCode code;
+        const char* key;
+        const char* typed;
+        const char* refusal; // "accepted" when the text is a value
+    };
+    const Case cases[] = {
+        {14, "PenWidth", " 12 ", "accepted"},
+        {14, "PenWidth", "+7", "accepted"},
+        {14, "PenWidth", "70000", "'70000' 超出了属性值的取值范围。"},
+        {14, "PenWidth", "-32769", "'-32769' 超出了属性值的取值范围。"},
+        {14, "PenWidth", "abc", "'abc' 不是一个有效的整数属性值。"},
+        {14, "PenWidth", "12abc", "'12abc' 不是一个有效的整数属性值。"},
+        {14, "PenWidth", "", "'' 不是一个有效的整数属性值。"},
+        {4, "Location", "1.5", "'1.5' 不是一个有效的数字对属性值。"},
+        {4, "Location", "1.5,x", "'x' 不是一个有效的数字属性值。"},
+        {4, "Location", "1.5, 2.25", "accepted"},
+        {4, "BorderStyles", "画左,画上", "accepted"},
+        {4, "BorderStyles", "DrawLeft,,drawtop", "accepted"},
+        {4, "BorderStyles", "DrawLeft,Up", "'Up' 不是一个有效的集合项属性值。"},
+        {4, "Dock", "不应用", "accepted"},
+        {4, "Dock", "Nowhere", "'Nowhere' 不是一个有效的集合项属性值。"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Refusal(Row(c.code, c.key), one, c.typed), c.refusal) << c.key << " " << c.typed;
+    Commit(Row(4, "BorderStyles"), one, "画左,画上");
+    EXPECT_EQ(box.BorderStyles(), 3);
+    EXPECT_NEAR(box.Left().Units(), 1.5, 1e-12);
+    EXPECT_NEAR(box.Top().Units(), 2.25, 1e-12);
+
+    CFVPropertyItem& spacing = Row(1, "PageDivideSpacing");
+    EXPECT_EQ(Refusal(spacing, {&fixture.Root()}, "0.5cm"), "'0.5cm' 不是一个有效的数字属性值。");
+    EXPECT_EQ(Refusal(spacing, {&fixture.Root()}, "0.5"), "accepted");
+    EXPECT_NEAR(fixture.Root().PageDivideSpacing().Units(), 0.5, 1e-12);
+}
+
+TEST_F(TableFixture, RefusedValuesRecordNothing) {
+    CFVControlDesign& box = Add(fvctStaticBox);
+    CFVUndoHistory& history = fixture.Core().UndoHistory();
+    const int before = history.Count();
+    EXPECT_EQ(Refusal(Row(1, "GridColsPerUnit"), {&fixture.Root()}, "60"),
+              "GridColsPerUnit属性值必须在1到50之间。");
+    EXPECT_EQ(Refusal(Row(4, "AlignColumn"), {&box}, "Nope"), "不存在 'Nope' 列");
+    EXPECT_EQ(Refusal(Row(124, "Parameter"), {&box}, "Nope"), "不存在 'Nope' 参数");
+    EXPECT_EQ(history.Count(), before);
+    EXPECT_FALSE(history.CanRedo());
+}
+
+TEST_F(TableFixture, OneCommitIntoSeveralElementsIsOneStep) {
+    CFVControlDesign& a = Add(fvctStaticBox);
+    CFVControlDesign& b = Add(fvctStaticBox);
+    CFVControlDesign& c = Add(fvctStaticBox);
+    b.PutBorderWidth(3, fvckGeometry);
+    CFVUndoHistory& history = fixture.Core().UndoHistory();
+    const int before = history.Count();
+    CFVPropertyItem& width = Row(4, "BorderWidth");
+    const FVElementList three{&a, &b, &c};
+    width.LoadValues(three);
+    EXPECT_FALSE(width.ValuesAgree());
+    Commit(width, three, "2");
+    EXPECT_EQ(a.BorderWidth(), 2);
+    EXPECT_EQ(b.BorderWidth(), 2);
+    EXPECT_EQ(c.BorderWidth(), 2);
+    EXPECT_EQ(history.Count(), before + 1);
+    history.Undo();
+    EXPECT_EQ(a.BorderWidth(), 1);
+    EXPECT_EQ(b.BorderWidth(), 3);
+    EXPECT_EQ(c.BorderWidth(), 1);
+}
+
+TEST(Colors, ResolvedSystemColours) {
+    for (int index = 0; index <= COLOR_MENUBAR; ++index)
+        EXPECT_EQ(ResolveColor(0x80000000u | static_cast<DWORD>(index)), GetSysColor(index))
+            << index;
+    EXPECT_EQ(ResolveColor(0x80000005), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(ResolveColor(0x00FF0000), 0x00FF0000u);
+}
+
+} // namespace
+} // namespace fvdestest

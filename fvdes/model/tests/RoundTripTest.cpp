@@ -1,0 +1,123 @@
+// Every shipped template loaded into the design model and posted back: a second load and post
+// gives the same template text, and every control keeps what it shows and where.
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/model/EngineValues.h"
+
+#include "platform/com/Variant.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace fvdestest {
+namespace {
+
+using fvdes::GetEngineChild;
+using fvdes::GetEngineText;
+using fvdes::GetEngineValue;
+using fvdes::QueryEngine;
+
+CComPtr<IFolvoReport> LoadShipped(const std::filesystem::path& path) {
+    CComPtr<IFolvoReport> report = NewReport();
+    BOOL loaded = FALSE;
+    report->LoadFromFile(CComBSTR(path.string().c_str()), &loaded);
+    EXPECT_TRUE(loaded) << path;
+    return report;
+}
+
+// What a control shows and where, as text, by its name.
+std::map<std::string, std::string> ControlsOf(IFolvoReport* report) {
+    std::map<std::string, std::string> controls;
+    CComPtr<IFVSections> sections =
+        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
+    const LONG sectionCount = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
+    for (LONG s = 1; s <= sectionCount; ++s) {
+        CComPtr<IFVSection> section;
+        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
+        CComPtr<IFVControls> items =
+            GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls);
+        const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
+        for (LONG i = 1; i <= count; ++i) {
+            CComPtr<IFVControl> control;
+            items->get_Item(CComVariant(static_cast<int>(i)), &control);
+            std::string shown;
+            shown += "type " + std::to_string(GetEngineValue(
+                                   control.p, &IFVControl::get_ControlType, fvctStaticBox));
+            for (double value : {GetEngineValue(control.p, &IFVControl::get_Left, 0.0),
+                                 GetEngineValue(control.p, &IFVControl::get_Top, 0.0),
+                                 GetEngineValue(control.p, &IFVControl::get_Width, 0.0),
+                                 GetEngineValue(control.p, &IFVControl::get_Height, 0.0)})
+                shown += " " + std::to_string(value);
+            if (auto box = QueryEngine<IFVStaticBox>(control))
+                shown += " text " + std::string(GetEngineText(box.p, &IFVStaticBox::get_Text)) +
+                         " parameter " +
+                         std::string(GetEngineText(box.p, &IFVStaticBox::get_Parameter));
+            if (auto box = QueryEngine<IFVMemoBox>(control))
+                shown += " text " + std::string(GetEngineText(box.p, &IFVMemoBox::get_Text));
+            if (auto box = QueryEngine<IFVFieldBox>(control))
+                shown += " field " + std::string(GetEngineText(box.p, &IFVFieldBox::get_DataField));
+            if (auto box = QueryEngine<IFVSummaryBox>(control))
+                shown += " fields " +
+                         std::string(GetEngineText(box.p, &IFVSummaryBox::get_DataField)) +
+                         " format " + std::string(GetEngineText(box.p, &IFVSummaryBox::get_Format));
+            if (auto box = QueryEngine<IFVSystemVarBox>(control))
+                shown += " variable " +
+                         std::to_string(GetEngineValue(box.p, &IFVSystemVarBox::get_SystemVar,
+                                                       fvsvPageNumber)) +
+                         " format " +
+                         std::string(GetEngineText(box.p, &IFVSystemVarBox::get_Format));
+            CComPtr<IFVFont> font = GetEngineChild<IFVFont>(control.p, &IFVControl::get_Font);
+            shown += " font " + std::string(GetEngineText(font.p, &IFVFont::get_Name)) + " " +
+                     std::to_string(GetEngineValue(font.p, &IFVFont::get_Point, SHORT(0))) + " " +
+                     std::to_string(GetEngineValue(font.p, &IFVFont::get_Weight, SHORT(0)));
+            controls[std::string(GetEngineText(control.p, &IFVControl::get_Name))] = shown;
+        }
+    }
+    return controls;
+}
+
+CComPtr<IFolvoReport> Posted(IFolvoReport* source) {
+    DesignerFixture fixture;
+    fixture.AttachReport(source);
+    CComPtr<IFolvoReport> posted = NewReport();
+    fixture.Root().Save(posted, fvdes::kWithChildren);
+    return posted;
+}
+
+TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
+    ui::TestDriver boxes;
+    int templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        ++templates;
+        SCOPED_TRACE(entry.path().filename().string());
+        CComPtr<IFolvoReport> original = LoadShipped(entry.path());
+        CComPtr<IFolvoReport> first = Posted(original);
+        CComPtr<IFolvoReport> second = Posted(first);
+        EXPECT_EQ(TemplateOf(first), TemplateOf(second));
+        EXPECT_FALSE(ControlsOf(original).empty());
+        EXPECT_EQ(ControlsOf(first), ControlsOf(original));
+        // The detail grid comes back whole.
+        CComPtr<IFVDetailGrid> grid =
+            GetEngineChild<IFVDetailGrid>(first.p, &IFolvoReport::get_DetailGrid);
+        CComPtr<IFVDetailGrid> shipped =
+            GetEngineChild<IFVDetailGrid>(original.p, &IFolvoReport::get_DetailGrid);
+        ASSERT_EQ(grid == nullptr, shipped == nullptr);
+        if (grid) {
+            EXPECT_NE(TemplateOf(first).find("Object DetailGrid"), std::string::npos);
+            EXPECT_EQ(
+                GetEngineValue(GetEngineChild<IFVColumns>(grid.p, &IFVDetailGrid::get_Columns).p,
+                               &IFVColumns::get_Count, LONG(0)),
+                GetEngineValue(GetEngineChild<IFVColumns>(shipped.p, &IFVDetailGrid::get_Columns).p,
+                               &IFVColumns::get_Count, LONG(0)));
+        }
+    }
+    EXPECT_GT(templates, 0);
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+} // namespace
+} // namespace fvdestest

@@ -1,0 +1,51 @@
+// A "CF_FOLVOREPORT" block pasted into a designer: any component of the process can put one on
+// the clipboard, so no block may crash the designer or leave it with a half-pasted design.
+#include "fvdes/tests/FuzzSupport.h"
+
+#include "fvdes/control/Clipboard.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A report with a page header, a report header holding a box, two parameters and a detail grid.
+const char kTemplate[] = "Object Report\nVersion='2.0'\n"
+                         "Items Parameter\nItem\nName='P'\nEnd\nItem\nName='Q'\nEnd\nEnd\n"
+                         "Object DetailGrid\nObject Recordset\nItems Field\nItem\nName='A'\nEnd\n"
+                         "End\nEnd\nItems Column\nItem\nName='X'\nEnd\nEnd\nEnd\n"
+                         "Items Section\nItem\nType=PageHeader\nEnd\n"
+                         "Item\nType=ReportHeader\nName='H'\nItems Control\nItem\nType=StaticBox\n"
+                         "Name='S'\nWidth=2\nHeight=1\nEnd\nEnd\nEnd\nEnd\nEnd\n";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 64 * 1024)
+        return 0;
+    fvdesfuzz::Initialize();
+    CComPtr<IFolvoReport> report = fvdesfuzz::NewReport();
+    if (!report)
+        return 0;
+    BOOL loaded = FALSE;
+    report->LoadFromStr(CComBSTR(kTemplate), &loaded);
+    CComPtr<fvdes::CFVDesigner> designer = fvdesfuzz::NewDesigner();
+    designer->AttachReport(report);
+    fvdes::CFVReportDesign* root = designer->Root();
+    // Boxes go into the box selected, so that every kind of block finds where it can go.
+    root->ReportHeaders()[0]->Controls().GetControl(0)->Select(false);
+    designer->Core().Clipboard().PasteBlock(data, size);
+    // Whatever was pasted writes out.
+    if (fvdes::CFVReportDesign* pasted = designer->Root()) {
+        CComPtr<IFolvoReport> posted = fvdesfuzz::NewReport();
+        try {
+            pasted->Save(posted, fvdes::kWithChildren);
+        } catch (...) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Template text into the engine, into the design model, posted back into a fresh report and
+// saved: templates come from other people's documents, so no input may crash or hang the model.
+#include "fvdes/tests/FuzzSupport.h"
+
+#include "fvdes/model/ReportDesign.h"
+
+#include "reuse/FVException.h"
+
+#include "platform/com/TaskMem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Large templates only make each run slower, not different.
+    if (size > 64 * 1024)
+        return 0;
+    fvdesfuzz::Initialize();
+    CComPtr<IFolvoReport> source = fvdesfuzz::NewReport();
+    if (!source)
+        return 0;
+    std::vector<BYTE> bytes(data, data + size);
+    BOOL loaded = FALSE;
+    source->LoadFromMemory(bytes.data(), static_cast<ULONG>(bytes.size()), &loaded);
+    CComPtr<fvdes::CFVDesigner> designer = fvdesfuzz::NewDesigner();
+    try {
+        designer->AttachReport(source);
+        CComPtr<IFolvoReport> posted = fvdesfuzz::NewReport();
+        designer->Root()->Save(posted, fvdes::kWithChildren);
+        BYTE* saved = nullptr;
+        ULONG count = 0;
+        BOOL ok = FALSE;
+        if (SUCCEEDED(posted->SaveToMemory(&saved, &count, &ok)))
+            CoTaskMemFree(saved);
+    } catch (const FVReuse::CFVException&) {
+    } catch (const fvdes::FVEngineFailure&) {
+    }
+    return 0;
+}

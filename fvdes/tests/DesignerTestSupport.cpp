@@ -1,0 +1,127 @@
+#include "DesignerTestSupport.h"
+
+#include "fvdes/control/DesignerModule.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/com/ComRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fvdestest {
+
+namespace {
+
+// The designer module starts once for the whole test program, as its server does when loaded.
+class ModuleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { fvdes::StartDesignerModule(); }
+};
+const ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
+
+} // namespace
+
+CComPtr<IFolvoReport> NewReport() {
+    CComPtr<IFolvoReport> report;
+    EXPECT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    return report;
+}
+
+CComPtr<IFolvoReport> ReportFromTemplate(const std::string& text) {
+    CComPtr<IFolvoReport> report = NewReport();
+    BOOL loaded = FALSE;
+    if (report) {
+        EXPECT_EQ(report->LoadFromStr(CComBSTR(std::string_view(text)), &loaded), S_OK);
+    }
+    EXPECT_TRUE(loaded) << text;
+    return report;
+}
+
+std::string TemplateOf(IFolvoReport* report) {
+    CComBSTR text;
+    if (report)
+        report->SaveToStr(&text);
+    return std::string(text.view());
+}
+
+std::filesystem::path ProgramFolder() {
+    const char* home = std::getenv("LOMB_HOME");
+    return home ? std::filesystem::path(home) : std::filesystem::path("build/test/bin");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ReportText(const std::string& blocks, const std::string& keys) {
+    return "Object Report\nVersion='2.0'\n" + keys + blocks + "End\n";
+}
+
+std::string SectionText(const char* type, const std::string& keys, const std::string& controls) {
+    std::string text = std::string("Item\nType=") + type + "\n" + keys;
+    if (!controls.empty())
+        text += "Items Control\n" + controls + "End\n";
+    return text + "End\n";
+}
+
+std::string ControlText(const char* type, const std::string& keys) {
+    return std::string("Item\nType=") + type + "\n" + keys + "End\n";
+}
+
+std::string GridText(const std::vector<std::string>& fields,
+                     const std::vector<std::string>& columns) {
+    std::string text = "Object DetailGrid\nObject Recordset\nItems Field\n";
+    for (const std::string& field : fields)
+        text += "Item\nName='" + field + "'\nEnd\n";
+    text += "End\nEnd\n";
+    if (!columns.empty()) {
+        text += "Items Column\n";
+        for (const std::string& column : columns)
+            text += "Item\nName='" + column + "'\nWidth=2\nEnd\n";
+        text += "End\n";
+    }
+    return text + "End\n";
+}
+
+std::string ParametersText(const std::vector<std::string>& names) {
+    std::string text = "Items Parameter\n";
+    for (const std::string& name : names)
+        text += "Item\nName='" + name + "'\nEnd\n";
+    return text + "End\n";
+}
+
+DesignerFixture::DesignerFixture() {
+    fvdes::CFVDesigner* designer = nullptr;
+    EXPECT_EQ(CreateComObject(&designer), S_OK);
+    m_designer.Attach(designer);
+}
+
+DesignerFixture::~DesignerFixture() {
+    m_designer = nullptr;
+}
+
+void DesignerFixture::Attach(const std::string& templateText) {
+    AttachReport(ReportFromTemplate(templateText));
+}
+
+void DesignerFixture::AttachReport(IFolvoReport* report) {
+    m_report = report;
+    m_designer->put_Report(report);
+    m_designer->AttachReport(report);
+    ASSERT_NE(m_designer->Root(), nullptr);
+}
+
+std::string DesignerFixture::PostedText() {
+    CComPtr<IFolvoReport> fresh = NewReport();
+    m_designer->Root()->Save(fresh, fvdes::kWithChildren);
+    return TemplateOf(fresh);
+}
+
+} // namespace fvdestest

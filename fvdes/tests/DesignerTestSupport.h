@@ -1,0 +1,65 @@
+// What the designer's tests share: engine reports made by their ProgID through the program
+// folder's component registry (the designer never links the engine), templates built in code,
+// a designer object holding the model of a report, and the message boxes shown.
+#pragma once
+
+#include "fvdes/control/Designer.h"
+#include "fvdes/model/ReportDesign.h"
+
+#include "fvegn30/fvegn30.h"
+
+#include "platform/com/ComPtr.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fvdestest {
+
+// A new engine report; fails the test when the engine cannot be created.
+CComPtr<IFolvoReport> NewReport();
+// A report loaded from template text; fails the test when it does not load.
+CComPtr<IFolvoReport> ReportFromTemplate(const std::string& text);
+// The report's template text.
+std::string TemplateOf(IFolvoReport* report);
+// The program folder (build/<dir>/bin) the tests run against.
+std::filesystem::path ProgramFolder();
+std::string ReadFile(const std::filesystem::path& path);
+
+// A report template: the report's keys, then the blocks given (parameters, grid, sections).
+std::string ReportText(const std::string& blocks, const std::string& keys = "");
+// A section item of the type ("ReportHeader" ...) with its keys and controls.
+std::string SectionText(const char* type, const std::string& keys,
+                        const std::string& controls = "");
+// A control item of the type ("StaticBox" ...) with its keys.
+std::string ControlText(const char* type, const std::string& keys);
+// A detail grid with the fields and columns of the names.
+std::string GridText(const std::vector<std::string>& fields,
+                     const std::vector<std::string>& columns);
+std::string ParametersText(const std::vector<std::string>& names);
+
+// A designer control (without a window) whose model is built from a report.
+class DesignerFixture {
+public:
+    DesignerFixture();
+    ~DesignerFixture();
+    DesignerFixture(const DesignerFixture&) = delete;
+    DesignerFixture& operator=(const DesignerFixture&) = delete;
+
+    // Loads the text into a new report and builds the model from it.
+    void Attach(const std::string& templateText);
+    void AttachReport(IFolvoReport* report);
+
+    fvdes::CFVDesigner& Designer() { return *m_designer; }
+    fvdes::CFVReportDesign& Root() { return *m_designer->Root(); }
+    fvdes::CFVDesignerCore& Core() { return m_designer->Core(); }
+    IFolvoReport* Report() const { return m_report; }
+    // The design posted into a fresh report, as template text.
+    std::string PostedText();
+
+private:
+    CComPtr<fvdes::CFVDesigner> m_designer;
+    CComPtr<IFolvoReport> m_report;
+};
+
+} // namespace fvdestest

@@ -1,0 +1,31 @@
+// Where the built-in PDF printer puts the files of its jobs, and who is told when one is written.
+//
+// A job of the PDF printer writes the file LOMB_PRINT_OUTPUT names; when that names a folder, or
+// is not set, a file named after the document title in that folder, else in the user's documents
+// folder (XDG_DOCUMENTS_DIR, ~/Documents), else in the current folder; a number is added to a
+// name in use ("总预算表-1.pdf"). The print dialog shows the folder as the printer's place, and the
+// program tells the user the file's name through the handlers called when a job has written it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace gdi {
+
+// The folder the PDF printer writes to, as an absolute path.
+std::string PdfPrinterFolder();
+// The file a job of the PDF printer with the document title writes.
+std::string PdfPrinterOutputPath(const std::string& title);
+
+// Called on the thread that ended the job, with the path of the file a job of the PDF printer
+// (a print, or a PDF export) has written. Returns a number for RemovePdfWrittenHandler.
+using PdfWrittenHandler = std::function<void(const std::string& path)>;
+int AddPdfWrittenHandler(PdfWrittenHandler handler);
+void RemovePdfWrittenHandler(int id);
+
+namespace detail {
+// Calls the handlers (the job's end does).
+void NotifyPdfWritten(const std::string& path);
+} // namespace detail
+
+} // namespace gdi

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Renders the report designer over a shipped estimate form under an Xvfb of its own, as the X11
+# presenter shows it, and writes the pictures under docs/ui:
+#   docs/ui/designer-control.png   the designer control with the form, Explorer and Inspector
+#   docs/ui/designer-band.png      a band window with a box of every kind, two of them selected
+#   docs/ui/designer-props.png     the control's property page
+# Usage: tools/regenerate-designer-screenshots.sh
+set -euo pipefail
+
+source "$(dirname "$0")/demo-under-xvfb.sh"
+build_demo fvdes_designer_demo
+start_xvfb 1280x1024
+
+mkdir -p "$root/docs/ui"
+DISPLAY=$display "$demo" --png "$root/docs/ui"
+echo "docs/ui/designer-control.png, designer-band.png and designer-props.png written"

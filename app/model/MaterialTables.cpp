@@ -151,6 +151,13 @@ void clb::Serialize(CArchive& ar) {
     Exchange(ar, TableFields(*this));
     SerializeOwned(ar, m_arrZzcl);
     SerializeOwned(ar, m_arrDjl);
+    // A tower-group column holds one quantity per material line: a table read otherwise would
+    // send the line quantities' sums past the lines.
+    if (!ar.IsLoading())
+        return;
+    for (int i = 0; i < m_arrDjl.GetSize(); ++i)
+        if (m_arrDjl[i]->m_arrValues.GetSize() != m_arrZzcl.GetSize())
+            ar.ThrowError(CArchiveException::badIndex, "clb");
 }
 
 void clb::CalcTotals() {

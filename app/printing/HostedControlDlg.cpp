@@ -10,11 +10,12 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CHostedControlDlg::CHostedControlDlg(UINT templateId, const ControlPlacement& control,
-                                     const char* title, CWnd* parent)
-    : CDialog(templateId, parent), m_placement(control), m_title(title) {}
+                                     const char* title, IFolvoReport* report, CWnd* parent)
+    : CDialog(templateId, parent), m_placement(control), m_title(title), m_report(report) {}
 
 CHostedControlDlg::~CHostedControlDlg() {
     m_hosted.Release();
+    m_report.Release();
 }
 
 void CHostedControlDlg::StartHosting() {
@@ -45,11 +46,6 @@ bool CHostedControlDlg::Check(HRESULT result, const char* what, const char* cons
 void CHostedControlDlg::SetReady() {
     FitControl();
     m_bReady = TRUE;
-}
-
-void CHostedControlDlg::ReleaseControl() {
-    m_bReady = FALSE;
-    m_hosted.Release();
 }
 
 void CHostedControlDlg::FitControl() {

@@ -1,10 +1,13 @@
-// A dialog that one control fills (the separate preview's print viewer, the report designer): the
-// dialog opens centred and maximised, the control is created by ProgID with the persisted
-// properties of the dialog's template, and once connected it covers the client area and follows
-// the dialog's size. A failing call of the control is shown at the dialog, never passed on.
+// A dialog that one control fills on a report of the print dialog (the separate preview's print
+// viewer, the report designer): the dialog opens centred and maximised, the control is created by
+// ProgID with the persisted properties of the dialog's template, and once connected it covers the
+// client area and follows the dialog's size. A failing call of the control is shown at the dialog,
+// never passed on.
 #pragma once
 
 #include "app/printing/ControlHosting.h"
+
+#include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Dialog.h"
@@ -17,7 +20,8 @@ public:
 protected:
     // The placement outlives the dialog; the title begins the dialog's messages.
     CHostedControlDlg(UINT templateId, const ControlPlacement& control, const char* title,
-                      CWnd* parent);
+                      IFolvoReport* report, CWnd* parent);
+    // The control goes before the report it works on.
     ~CHostedControlDlg() override;
 
     // Base initialisation, centring and maximising, then the control hosted and asked for the
@@ -35,7 +39,7 @@ protected:
     bool Check(HRESULT result, const char* what, const char* consequence = nullptr);
     // The control covers the client area from now on.
     void SetReady();
-    void ReleaseControl();
+    IFolvoReport* Report() const { return m_report; }
 
     DECLARE_MESSAGE_MAP()
     void OnSize(UINT type, int cx, int cy);
@@ -47,6 +51,7 @@ private:
 
     const ControlPlacement& m_placement;
     const char* m_title;
+    CComPtr<IFolvoReport> m_report;
     CComPtr<IHostedControl> m_hosted;
     BOOL m_bReady = FALSE;
 };

@@ -21,21 +21,17 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CReportDesignerDlg::CReportDesignerDlg(IFolvoReport* report, CWnd* parent)
-    : CHostedControlDlg(IDD_REPORT_DESIGNER, kReportDesigner, "报表设计器", parent),
-      m_report(report) {}
+    : CHostedControlDlg(IDD_REPORT_DESIGNER, kReportDesigner, "报表设计器", report, parent) {}
 
-// The designer goes before the report it designs.
 CReportDesignerDlg::~CReportDesignerDlg() {
     m_designer.Release();
-    ReleaseControl();
-    m_report.Release();
 }
 
 BOOL CReportDesignerDlg::OnInitDialog() {
     m_designer = HostControl<IFVDesigner>();
     CComPtr<IDispatch> report;
-    if (m_report)
-        m_report->QueryInterface(&report.p);
+    if (Report())
+        Report()->QueryInterface(&report.p);
     if (!m_designer || !Check(report ? m_designer->put_Report(report) : E_POINTER, "打开报表")) {
         // Without the report nothing designed here could be written back.
         m_designer.Release();

@@ -9,7 +9,6 @@
 #include "app/printing/HostedControlDlg.h"
 
 #include "fvdes30/FVDesigner.h"
-#include "fvegn30/FolvoReport.h"
 
 class CReportDesignerDlg : public CHostedControlDlg {
 public:
@@ -24,6 +23,5 @@ protected:
     void OnDestroy();
 
 private:
-    CComPtr<IFolvoReport> m_report;
     CComPtr<IFVDesigner> m_designer;
 };

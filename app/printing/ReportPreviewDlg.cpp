@@ -23,14 +23,10 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CReportPreviewDlg::CReportPreviewDlg(IFolvoReport* report, CWnd* parent)
-    : CHostedControlDlg(IDD_REPORT_PREVIEW, kSeparatePrintViewer, "打印预览", parent),
-      m_report(report) {}
+    : CHostedControlDlg(IDD_REPORT_PREVIEW, kSeparatePrintViewer, "打印预览", report, parent) {}
 
-// The viewer goes before the report it shows.
 CReportPreviewDlg::~CReportPreviewDlg() {
     m_viewer.Release();
-    ReleaseControl();
-    m_report.Release();
 }
 
 BOOL CReportPreviewDlg::OnInitDialog() {
@@ -38,7 +34,7 @@ BOOL CReportPreviewDlg::OnInitDialog() {
     if (!m_viewer)
         return TRUE;
     SetReady();
-    if (Check(m_viewer->put_Report(m_report), "的报表"))
+    if (Check(m_viewer->put_Report(Report()), "的报表"))
         Check(m_viewer->Start(), "");
     return TRUE;
 }

@@ -6,7 +6,6 @@
 #include "app/printing/HostedControlDlg.h"
 
 #include "fvegn30/FVViewers.h"
-#include "fvegn30/FolvoReport.h"
 
 class CReportPreviewDlg : public CHostedControlDlg {
 public:
@@ -21,6 +20,5 @@ protected:
     void OnDestroy();
 
 private:
-    CComPtr<IFolvoReport> m_report;
     CComPtr<IFVPrintViewer> m_viewer;
 };

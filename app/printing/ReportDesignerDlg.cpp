@@ -2,6 +2,8 @@
 
 #include "app/printing/OwnReportIds.h"
 
+#include "platform/com/Bstr.h"
+
 namespace {
 
 // The persisted properties of dialog 324's designer.
@@ -45,6 +47,15 @@ BOOL CReportDesignerDlg::OnInitDialog() {
 // Runs on every way out, the close box included.
 void CReportDesignerDlg::OnDestroy() {
     if (m_designer && IsReady())
-        Check(m_designer->Post(), "写回设计", "设计没有应用到报表，报表保持原样。");
+        PostDesign();
     CHostedControlDlg::OnDestroy();
+}
+
+// The report keeps its name, which the designer neither shows nor writes: a report file saved
+// from the print dialog is known by it as the form it belongs to.
+void CReportDesignerDlg::PostDesign() {
+    CComBSTR name;
+    Report()->get_Name(&name);
+    if (Check(m_designer->Post(), "写回设计", "设计没有应用到报表，报表保持原样。"))
+        Report()->put_Name(name);
 }

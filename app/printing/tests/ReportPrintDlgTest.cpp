@@ -1385,9 +1385,9 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOpensCentredOnTheDesk) {
 }
 
 // Dialog 324 on the shown form: maximised, the designer with its template's properties over the
-// whole client area (also once resized) while both viewers stand stopped; a page header added and the dialog closed
-// with its close box puts the design into the report, the viewers show it again, and the entry
-// keeps it once another entry is shown.
+// whole client area (also once resized) while both viewers stand stopped; a page header added and
+// the dialog closed with its close box puts the design into the report, which keeps its name; the
+// viewers show it again, and the entry keeps it once another entry is shown.
 TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
     CReportPrintDlg& dialog = Open(doc);
     const int row = RowOfKind(doc, kSubProjectSummary);
@@ -1395,6 +1395,9 @@ TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
     const int pages = PreviewPages(dialog);
     ASSERT_GE(pages, 1);
     ASSERT_EQ(ReportTemplateText(dialog.Report()).find("Type=PageHeader"), std::string::npos);
+    CComBSTR name;
+    dialog.Report()->get_Name(&name);
+    ASSERT_EQ(name.view(), "总预算表");
     bool seen = false;
     driver.WhenStalled([&] {
         HWND window = WindowCaptioned("报表设计器");
@@ -1438,6 +1441,9 @@ TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
     EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_NE(ReportTemplateText(dialog.Report()).find("Type=PageHeader"), std::string::npos);
+    CComBSTR kept;
+    dialog.Report()->get_Name(&kept);
+    EXPECT_EQ(kept.view(), "总预算表"); // a report file saved from it is known by its name
     EXPECT_EQ(PreviewPages(dialog), pages);
     LONG rows = 0;
     EXPECT_EQ(dialog.DisplayViewer()->get_RowCount(&rows), S_OK);

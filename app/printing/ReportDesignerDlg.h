@@ -2,9 +2,8 @@
 // persisted properties of the dialog's template (both panes, full editing, Chinese texts), edits
 // the report of the print dialog. However the dialog closes, the control writes the design back
 // into the report, which keeps its name; a write that fails leaves the report as it was and says
-// so. A report the
-// control refuses is shown and closes the dialog, so that nothing is designed that could not be
-// kept.
+// so. A report the control refuses is shown and closes the dialog, so that nothing is designed
+// that could not be kept.
 #pragma once
 
 #include "app/printing/HostedControlDlg.h"

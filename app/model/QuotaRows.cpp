@@ -1,6 +1,8 @@
 #include "app/model/QuotaRows.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/MaterialsLibrary.h"
+#include "app/model/MoneyMath.h"
 
 de* InsertNewQuotaRow(CLombDoc& doc, xm& item, int index) {
     return InsertRowAt(item.m_arrDe, index, new de(doc.m_nNextDeId++, "预:?", "名称:?"));
@@ -27,4 +29,21 @@ QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int targe
                            const QuotaRowDrag* own) {
     return DropRows(item.m_arrDe, &item, carrier.m_arrDe.GetSize(), target, own,
                     [&](int i) { return new de(doc.m_nNextDeId++, carrier.m_arrDe[i]); });
+}
+
+de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material) {
+    auto* row = new de((*pNextDeId)++, material.m_strCode, material.m_strName);
+    row->m_strUnit = material.m_strUnit;
+    row->m_fInstallMaterialLoss = material.m_fLoss;
+    row->m_fInstallMaterialCoef = 1.0f;
+    row->m_fUnitWeight = material.m_fUnitWeight;
+    if (material.m_nTransportCategory < 0) {
+        row->m_nCategory = 3;
+        row->m_strEquipmentName = material.m_strName;
+        row->m_fEquipmentPrice = float(model::RoundWhole(material.m_fBudgetPrice));
+    } else {
+        row->m_nCategory = 2;
+        row->m_fInstallMaterialPrice = material.m_fBudgetPrice;
+    }
+    return row;
 }

@@ -8,6 +8,7 @@
 class CLombDoc;
 class de;
 class xm;
+class zcjg;
 
 // A new row (quota number "预:?", name "名称:?", all else the defaults) inserted before row
 // `index`; an index outside the rows appends it.
@@ -29,3 +30,10 @@ using QuotaRowDrop = RowDrop;
 // inserts copies of the carrier's rows with new ids.
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
                            const QuotaRowDrag* own);
+
+// A quota row for a library material, under the next quota-row id (the counter advances): its
+// code, name and unit; an installation-material row (category 2) priced at the material's
+// budget price with its loss and unit weight, or for equipment (a negative transport category)
+// an equipment row (category 3) named after the material, whose equipment unit price is the
+// budget price in whole units, so that its equipment cost is quantity x price.
+de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material);

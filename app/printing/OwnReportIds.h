@@ -1,10 +1,12 @@
 // Resource and control ids of the own report's dialogs: the report detail dialog, the print
-// progress dialog, the separate preview dialog, and the own report's preview frame.
+// progress dialog, the separate preview dialog, the report designer dialog, and the own report's
+// preview frame.
 #pragma once
 
 constexpr unsigned IDD_REPORT_DETAIL = 127;
 constexpr unsigned IDD_PRINT_PROGRESS = 191;
 constexpr unsigned IDD_REPORT_PREVIEW = 310;
+constexpr unsigned IDD_REPORT_DESIGNER = 324;
 // The scheme-2 preview frame takes the main frame's menu, accelerators and title.
 constexpr unsigned IDR_REPORT_PREVIEW_FRAME = 128;
 
@@ -17,6 +19,8 @@ constexpr int IDC_PRINT_ANIMATION = 1416;
 
 // The separate preview dialog's print viewer.
 constexpr int IDC_SEPARATE_PRINT_VIEWER = 1706;
+// The report designer dialog's designer control.
+constexpr int IDC_REPORT_DESIGNER_CONTROL = 1011;
 
 // The report detail dialog.
 constexpr int IDC_DETAIL_TREE = 1133;

@@ -1,6 +1,6 @@
 // The own report's dialog templates: the report detail dialog (127), the print progress dialog
-// (191) and the separate preview dialog (310), added to the program's module with the other
-// printing resources.
+// (191), the separate preview dialog (310) and the report designer dialog (324), added to the
+// program's module with the other printing resources.
 
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintingResources.h"
@@ -116,14 +116,14 @@ DialogTemplate ReportDetailDialog() {
     return dialog;
 }
 
-// The separate preview: the print viewer fills the dialog; the dialog places it.
-DialogTemplate SeparatePreviewDialog() {
+// A dialog that one hosted control fills; the dialog places the control.
+DialogTemplate HostedControlDialog(const char* caption, int cx, int cy) {
     DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX |
                    WS_MINIMIZEBOX;
-    dialog.cx = 400;
-    dialog.cy = 300;
-    dialog.caption = "打印预览";
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = caption;
     return dialog;
 }
 
@@ -132,5 +132,9 @@ DialogTemplate SeparatePreviewDialog() {
 void AddOwnReportResources(ui::ModuleResources& resources) {
     resources.dialogs[ResourceName(int(IDD_REPORT_DETAIL))] = ReportDetailDialog();
     resources.dialogs[ResourceName(int(IDD_PRINT_PROGRESS))] = PrintProgressDialog();
-    resources.dialogs[ResourceName(int(IDD_REPORT_PREVIEW))] = SeparatePreviewDialog();
+    // The separate preview's print viewer and the report designer's control.
+    resources.dialogs[ResourceName(int(IDD_REPORT_PREVIEW))] =
+        HostedControlDialog("打印预览", 400, 300);
+    resources.dialogs[ResourceName(int(IDD_REPORT_DESIGNER))] =
+        HostedControlDialog("报表设计器", 480, 320);
 }

@@ -1,10 +1,11 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/model/LombDoc.h"
+#include "app/printing/ControlHosting.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintingIds.h"
+#include "app/printing/ReportDesignerDlg.h"
 #include "app/printing/ReportPreviewDlg.h"
-#include "app/printing/ViewerHosting.h"
 
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVPrinter.h"
@@ -33,27 +34,27 @@ constexpr int kBrowseTab = 1;
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
 
-const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
-                                     IDC_DISPLAY_VIEWER,
-                                     {115, 20, 115 + 79, 20 + 83},
-                                     {{"BorderStyle", 1},
-                                      {"ShowHeader", 1},
-                                      {"ShowFooter", 1},
-                                      {"LeftGap", 0},
-                                      {"RightGap", 0},
-                                      {"TopGap", 0},
-                                      {"BottomGap", 0}}};
+const ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                      IDC_DISPLAY_VIEWER,
+                                      {115, 20, 115 + 79, 20 + 83},
+                                      {{"BorderStyle", 1},
+                                       {"ShowHeader", 1},
+                                       {"ShowFooter", 1},
+                                       {"LeftGap", 0},
+                                       {"RightGap", 0},
+                                       {"TopGap", 0},
+                                       {"BottomGap", 0}}};
 
-const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
-                                   IDC_PRINT_VIEWER,
-                                   {116, 21, 116 + 139, 21 + 126},
-                                   {{"ColPages", 3},
-                                    {"RowPages", 2},
-                                    {"ZoomPercent", 75},
-                                    {"ShowRuler", 0},
-                                    {"ShowToolbar", 1},
-                                    {"GenerateStyle", 3},
-                                    {"ViewMode", 1}}};
+const ControlPlacement kPrintViewer{kFVPrintViewerProgId,
+                                    IDC_PRINT_VIEWER,
+                                    {116, 21, 116 + 139, 21 + 126},
+                                    {{"ColPages", 3},
+                                     {"RowPages", 2},
+                                     {"ZoomPercent", 75},
+                                     {"ShowRuler", 0},
+                                     {"ShowToolbar", 1},
+                                     {"GenerateStyle", 3},
+                                     {"ViewMode", 1}}};
 
 void Show(HWND window, bool show) {
     if (window)
@@ -169,8 +170,8 @@ bool CReportPrintDlg::CreateViewers() {
     if (FAILED(report.CoCreateInstance(kFolvoReportProgId)) ||
         FAILED(report->QueryInterface(&m_report.p)))
         return false;
-    m_hostedDisplay = HostViewer(m_hWnd, kDisplayViewer);
-    m_hostedPrint = HostViewer(m_hWnd, kPrintViewer);
+    m_hostedDisplay = HostControlByProgId(m_hWnd, kDisplayViewer);
+    m_hostedPrint = HostControlByProgId(m_hWnd, kPrintViewer);
     if (m_hostedDisplay)
         m_hostedDisplay->QueryInterface(&m_displayViewer.p);
     if (m_hostedPrint)
@@ -991,7 +992,16 @@ void CReportPrintDlg::OnSeparatePreview() {
     m_printViewer->Refresh();
 }
 
+// The design goes into the report object only; the shown entry takes it when its layout is
+// written back.
 void CReportPrintDlg::OnReportDesigner() {
-    MessageBox("报表设计器尚未安装，暂时不能在这里设计报表。", "报表设计器",
-               MB_OK | MB_ICONINFORMATION);
+    if (!m_report)
+        return;
+    StopViewers();
+    CReportDesignerDlg designer(m_report, this);
+    designer.DoModal();
+    if (m_displayViewer)
+        m_displayViewer->Refresh();
+    if (m_printViewer)
+        m_printViewer->Refresh();
 }

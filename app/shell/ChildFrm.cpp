@@ -8,6 +8,11 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FirstPropertyView.h"
+#include "app/views/FyBrowView.h"
+#include "app/views/JsbView.h"
+#include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/ZbBrowForm.h"
 #include "app/views/ZxmPropertyView.h"
@@ -57,12 +62,13 @@ struct NodeViewRow {
 };
 
 const NodeViewRow kNodeViews[] = {
-    {NodeView::FirstProperty, RUNTIME_CLASS(CLombView), false, nullptr}, // FirstPropertyView
-    {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
-    {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
+    {NodeView::FirstProperty, RUNTIME_CLASS(FirstPropertyView), false, nullptr},
+    {NodeView::Jsb, RUNTIME_CLASS(JsbView), false, nullptr},
+    {NodeView::Jslist, RUNTIME_CLASS(JslistView), false, nullptr},
     {NodeView::ZbBrow, RUNTIME_CLASS(ZbBrowForm), false, nullptr},       // made anew
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
-    {NodeView::Qfb, RUNTIME_CLASS(CLombView), true, nullptr},            // QfbView::Refresh
+    {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
+     [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
     {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
@@ -71,7 +77,8 @@ const NodeViewRow kNodeViews[] = {
      [](CView* view) { static_cast<ZxmPropertyView*>(view)->Refresh(); }}, // kept when shown
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
      [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown
-    {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView
+    {NodeView::FyBrow, RUNTIME_CLASS(FyBrowView), true,
+     [](CView* view) { static_cast<FyBrowView*>(view)->Refresh(); }},
 };
 
 const NodeViewRow* RowOf(NodeView view) {
@@ -115,11 +122,31 @@ CView* CChildFrame::GetDataView() const {
 
 void CChildFrame::RetitleNode(const CObject* record) {
     HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (tree && doc && record == &doc->m_docinfo) {
+        if (tree->m_hRoot)
+            tree->GetTreeCtrl().SetItemText(tree->m_hRoot, doc->m_docinfo.m_strProjectName);
+        return;
+    }
     HTREEITEM node = tree && record ? tree->FindRecordNode(record) : nullptr;
     CString caption;
     int image = 0;
     if (node && nav::RecordLook(*record, caption, image))
         tree->GetTreeCtrl().SetItemText(node, caption);
+}
+
+void CChildFrame::RebuildOutline() {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !tree->m_hRoot)
+        return;
+    tree->DeleteChildren(tree->m_hRoot);
+    tree->FillTree();
+    tree->GetTreeCtrl().Expand(tree->m_hRoot, TVE_EXPAND);
+}
+
+CRichNotesPage* CChildFrame::ShownNotesPage() const {
+    auto* cover = dynamic_cast<FirstPropertyView*>(GetDataView());
+    return cover ? &cover->m_notesPage : nullptr;
 }
 
 void CChildFrame::SetNodeImage(const CObject* record, int image) {
@@ -128,11 +155,32 @@ void CChildFrame::SetNodeImage(const CObject* record, int image) {
         tree->SetItemImages(image, image + 1, FALSE, node);
 }
 
+HTREEITEM CChildFrame::ListNodeOf(const CObject* list) {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    const struct {
+        const CObject* list;
+        HTREEITEM node;
+    } lists[] = {{&doc->m_arrGt, tree->m_hTowerGroup},
+                 {&doc->m_arrClb, tree->m_hMaterialGroup},
+                 {&doc->m_arrTsfb, tree->m_hEarthworkGroup},
+                 {&doc->m_arrZlyslb, tree->m_hTransportGroup},
+                 {&doc->m_arrQfb, tree->m_hFeeGroup}};
+    for (const auto& entry : lists)
+        if (entry.list == list)
+            return entry.node;
+    return nullptr;
+}
+
 bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const CObject* after) {
     HTreeView* tree = GetTreeView();
     if (!tree || !record)
         return false;
-    HTREEITEM parentNode = tree->FindRecordNode(parent);
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = tree->FindRecordNode(parent);
     HTREEITEM afterNode = after ? tree->FindRecordNode(after) : nullptr;
     if (!parentNode || (after && !afterNode))
         return false;
@@ -140,6 +188,37 @@ bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const
         return false;
     tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
     return true;
+}
+
+bool CChildFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                   const CObject* before) {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !record || !before)
+        return false;
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = ParentNodeOf(parent);
+    HTREEITEM beforeNode = tree->FindRecordNode(before);
+    if (!parentNode || !beforeNode)
+        return false;
+    HTREEITEM previous = tree->GetTreeCtrl().GetPrevSiblingItem(beforeNode);
+    return tree->InsertRecordNode(parentNode, previous ? previous : TVI_FIRST, *record) != nullptr;
+}
+
+const CObject* CChildFrame::SelectedGroup() {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    HTREEITEM selected = tree->GetTreeCtrl().GetSelectedItem();
+    for (const CObject* list : {static_cast<const CObject*>(&doc->m_arrGt),
+                                static_cast<const CObject*>(&doc->m_arrClb),
+                                static_cast<const CObject*>(&doc->m_arrTsfb),
+                                static_cast<const CObject*>(&doc->m_arrZlyslb),
+                                static_cast<const CObject*>(&doc->m_arrQfb)})
+        if (selected && ListNodeOf(list) == selected)
+            return list;
+    return nullptr;
 }
 
 HTREEITEM CChildFrame::ParentNodeOf(const CObject* parent) const {
@@ -246,7 +325,7 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
     if (!pane || pane->GetChild())
         return TRUE;
-    CDialog* content = nullptr;
+    CLibraryPicker* content = nullptr;
     switch (pane->GetID()) {
     case IDP_QUOTA_EDITOR:
         // The editor shows the document's current quota row from its first showing on.
@@ -265,7 +344,9 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     default:
         return TRUE;
     }
-    if (content->Create(IDD_LOMB_FORM, this))
+    // A picker opens the document's own library first.
+    content->m_pDoc = GetLombDocument();
+    if (content->Create(pane->GetID() == IDP_QUOTA_SELECT ? IDD_QUOTA_SELECT : IDD_MATERIAL_SELECT, this))
         pane->Attach(content);
     return TRUE;
 }
@@ -392,11 +473,17 @@ void CChildFrame::OnReportGenerator() {
     RunReportDetailDialog();
 }
 
+// The forms print the notes as the document holds them: the cover view's text goes in first,
+// and comes back as the dialog left it.
 void CChildFrame::OnFilePrintReport() {
     CLombDoc* doc = GetLombDocument();
     if (!doc)
         return;
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->SaveNotesToDocument();
     RunReportPrintDialog(*doc, this);
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->LoadNotesFromDocument();
 }
 
 void CChildFrame::OnCalcProjectCosts() {

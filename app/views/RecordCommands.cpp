@@ -1,6 +1,10 @@
 #include "app/views/RecordCommands.h"
 
 #include "app/views/RecordCommandIds.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Wnd.h"
 
 bool CRecordCommandTarget::IsRecordCommandEnabled(unsigned id) const {
     const int focus = RecordFocusRow();
@@ -69,4 +73,22 @@ void CRecordCommandTarget::RunRecordCommand(unsigned id) {
         DeleteRow();
         break;
     }
+}
+
+void TrackGridContextMenu(CWnd& owner, int rowCount) {
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_GRID_RCLICK))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    PrepareGridContextMenu(*popup, rowCount);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, &owner);
+}
+
+void PrepareGridContextMenu(CMenu& popup, int rowCount) {
+    if (rowCount == 0)
+        popup.EnableMenuItem(ID_REC_CLEAR, MF_BYCOMMAND | MF_GRAYED);
 }

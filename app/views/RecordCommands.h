@@ -3,6 +3,9 @@
 // operations.
 #pragma once
 
+class CMenu;
+class CWnd;
+
 class CRecordCommandTarget {
 public:
     virtual ~CRecordCommandTarget() = default;
@@ -30,3 +33,8 @@ public:
     // Runs the command when it applies.
     void RunRecordCommand(unsigned id);
 };
+
+// The grids' context menu "Grid RClick" shown at the cursor; the chosen command goes to `owner`.
+void TrackGridContextMenu(CWnd& owner, int rowCount);
+// The context menu's state: "全部删除" greyed while the list has no rows.
+void PrepareGridContextMenu(CMenu& popup, int rowCount);

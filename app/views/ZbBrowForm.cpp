@@ -16,7 +16,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommonDialogs.h"
-#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
@@ -213,25 +212,14 @@ int ZbBrowForm::NodeImageOf(int row) const {
     return nav::SubProjectImage(*SubProjectAt(row));
 }
 
-// The grids' context menu with the record commands; "全部删除" greyed without rows. The chosen
-// command comes back to this view.
+// The grids' context menu with the record commands; the chosen command comes back to this view.
 void ZbBrowForm::OnRButtonDown(NMHDR*, LRESULT* result) {
     *result = 0;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_GRID_RCLICK))
-        return;
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup)
-        return;
-    PrepareContextMenu(*popup);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    TrackGridContextMenu(*this, m_grid.GetRowCount());
 }
 
 void ZbBrowForm::PrepareContextMenu(CMenu& popup) const {
-    if (m_grid.GetRowCount() == 0)
-        popup.EnableMenuItem(ID_REC_CLEAR, MF_BYCOMMAND | MF_GRAYED);
+    PrepareGridContextMenu(popup, m_grid.GetRowCount());
 }
 
 void ZbBrowForm::OnBeginDragRows(NMHDR* header, LRESULT* result) {

@@ -37,7 +37,7 @@ void CollectItemIds(const xms& items, std::set<int>& ids, std::set<int>& rows) {
         CollectIds(*items.GetAt(i), ids, rows);
 }
 
-class SummaryBudgetExchangeTest : public SampleViewTest {
+class SummaryBudgetExchangeTest : public HostedViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenSummary() {

@@ -9,7 +9,9 @@
 
 #include "platform/base/Paths.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rich/RichEdit.h"
 #include "app/common/CommonIds.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -34,15 +36,6 @@ std::string EnabledRecordCommands(const std::function<bool(unsigned)>& isEnabled
     return enabled;
 }
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows) {
     items.insert(item.m_nId);
     for (int i = 0; i < item.m_arrDe.GetSize(); ++i)
@@ -57,10 +50,35 @@ void RegisterProgramResources() {
         AddCommonResources(resources);
         AddViewsResources(resources);
         ui::RegisterResources("lomb", std::move(resources), true);
+        rich::RegisterRichEditClasses();
         LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
         return true;
     }();
     (void)registered;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                   int col, int row, const CString& text, IDataObject* data) {
+    NMVGRID record;
+    record.hdr.hwndFrom = grid.GetSafeHwnd();
+    record.hdr.idFrom = gridId;
+    record.hdr.code = code;
+    record.col = col;
+    record.row = row;
+    record.text = text;
+    record.dataObject = data;
+    record.checkState = -1;
+    owner.SendMessage(WM_NOTIFY, gridId, reinterpret_cast<LPARAM>(&record));
+    return record.checkState;
 }
 
 std::unique_ptr<CLombDoc> LoadSample() {
@@ -153,6 +171,14 @@ bool CHostFrame::InsertNodeAt(const CObject* parent, const CObject* record, int 
     return true;
 }
 
+bool CHostFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                  const CObject* before) {
+    Request& request = Record("insert before", record);
+    request.parent = parent;
+    request.after = before;
+    return true;
+}
+
 void CHostFrame::RemoveNode(const CObject* record) {
     Record("remove", record);
 }
@@ -164,6 +190,10 @@ void CHostFrame::RemoveChildNodes(const CObject* parent) {
 bool CHostFrame::SelectNode(const CObject* record) {
     Record("select", record);
     return true;
+}
+
+void CHostFrame::RebuildOutline() {
+    Record("rebuild outline", nullptr);
 }
 
 void CHostFrame::ShowItemView() {
@@ -208,12 +238,12 @@ std::vector<std::string> CHostFrame::Placed(const CObject* parent) const {
             id = subProject->m_nId;
         else if (const auto* item = dynamic_cast<const xm*>(request.record))
             id = item->m_nId;
-        placed.push_back(std::to_string(id) + "@" + std::to_string(request.position));
+        placed.push_back(NodeAt(id, request.position));
     }
     return placed;
 }
 
-void SampleViewTest::SetUp() {
+void HostedViewTest::SetUp() {
     RegisterProgramResources();
     char pattern[] = "/tmp/lombviewsXXXXXX";
     m_folder = ::mkdtemp(pattern);
@@ -223,35 +253,35 @@ void SampleViewTest::SetUp() {
     doc->m_bAutoDelete = FALSE; // the test owns it
 }
 
-void SampleViewTest::TearDown() {
+void HostedViewTest::TearDown() {
     if (frame && frame->GetSafeHwnd())
         frame->DestroyWindow();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-xm* SampleViewTest::Find(const std::function<bool(const xm&)>& wanted) {
+xm* HostedViewTest::Find(const std::function<bool(const xm&)>& wanted) {
     for (int i = 0; i < doc->m_arrZxm.GetSize(); ++i)
         if (xm* found = FindItem(doc->m_arrZxm[i]->m_xms, wanted))
             return found;
     return nullptr;
 }
 
-xm* SampleViewTest::ItemWithRows() {
+xm* HostedViewTest::ItemWithRows() {
     return Find([](const xm& item) { return item.m_arrDe.GetSize() > 0; });
 }
 
-xm* SampleViewTest::ItemWithSubItems() {
+xm* HostedViewTest::ItemWithSubItems() {
     return Find([](const xm& item) { return item.m_xms.GetSize() > 0; });
 }
 
-xm* SampleViewTest::EmptyItem() {
+xm* HostedViewTest::EmptyItem() {
     auto* item = new xm(doc->m_nNextXmId++, "新项目");
     doc->m_arrZxm[0]->m_xms.Add(item);
     return item;
 }
 
-CView* SampleViewTest::OpenView(const CRuntimeClass* viewClass, const char* title) {
+CView* HostedViewTest::OpenView(const CRuntimeClass* viewClass, const char* title) {
     frame = new CHostFrame;
     CCreateContext context;
     context.m_pNewViewClass = viewClass;
@@ -266,10 +296,19 @@ CView* SampleViewTest::OpenView(const CRuntimeClass* viewClass, const char* titl
     return frame->GetActiveView();
 }
 
-std::string SampleViewTest::TextOf(CWnd& page, unsigned id) {
+std::string HostedViewTest::TextOf(CWnd& page, unsigned id) {
     CString text;
     page.GetDlgItemText(int(id), text);
     return text.c_str();
+}
+
+bool HostedViewTest::RunWithFile(CView& target, unsigned command, const std::string& path) {
+    const size_t before = driver.CommonDialogs().size();
+    driver.AnswerCommonDialog(
+        [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    target.OnCmdMsg(command, 0, nullptr, nullptr);
+    driver.Pump();
+    return driver.CommonDialogs().size() > before;
 }
 
 void ItemViewTest::Open(xm* item) {
@@ -298,7 +337,7 @@ void ItemViewTest::Select(xm* item) {
     driver.Pump();
 }
 
-void SampleViewTest::Exchange(CView& target, unsigned command, const std::string& path,
+void HostedViewTest::Exchange(CView& target, unsigned command, const std::string& path,
                               int choice, int* seen) {
     const char* caption = command == ID_REC_EXPORT ? "数据导出" : "数据导入";
     bool shown = false;
@@ -322,7 +361,7 @@ void SampleViewTest::Exchange(CView& target, unsigned command, const std::string
     EXPECT_TRUE(shown) << caption;
 }
 
-void SampleViewTest::TypeInto(CWnd& page, unsigned id, const char* text) {
+void HostedViewTest::TypeInto(CWnd& page, unsigned id, const char* text) {
     driver.Click(page.GetDlgItem(int(id))->GetSafeHwnd());
     driver.Press(VK_END);
     driver.Type(text);
@@ -336,7 +375,7 @@ void QuotaRowsViewTest::OpenRows() {
     UseGrid(Rows().m_grid, Rows(), IDC_DE_GRID, *view, "定额名称");
 }
 
-void SampleViewTest::UseGrid(CVirtualGridCtrl& grid, CWnd& page, UINT id, CView& commands,
+void HostedViewTest::UseGrid(CVirtualGridCtrl& grid, CWnd& page, UINT id, CView& commands,
                              const char* focusField) {
     m_pGrid = &grid;
     m_pGridPage = &page;
@@ -345,7 +384,7 @@ void SampleViewTest::UseGrid(CVirtualGridCtrl& grid, CWnd& page, UINT id, CView&
     m_focusField = focusField;
 }
 
-int SampleViewTest::Column(const char* field) {
+int HostedViewTest::Column(const char* field) {
     for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
         if (Grid().GetColumn(c)->GetFieldName() == field)
             return c;
@@ -353,11 +392,11 @@ int SampleViewTest::Column(const char* field) {
     return 0;
 }
 
-std::string SampleViewTest::Cell(int row, const char* field) {
+std::string HostedViewTest::Cell(int row, const char* field) {
     return Grid().CellText(CGridCoord(Column(field), row)).c_str();
 }
 
-void SampleViewTest::TypeCell(int row, const char* field, const char* text) {
+void HostedViewTest::TypeCell(int row, const char* field, const char* text) {
     Grid().SetFocusCell(CGridCoord(Column(field), row));
     SetFocus(Grid().GetSafeHwnd());
     driver.Type(text);
@@ -366,35 +405,27 @@ void SampleViewTest::TypeCell(int row, const char* field, const char* text) {
     driver.Pump();
 }
 
-void SampleViewTest::FocusRow(int row) {
+void HostedViewTest::FocusRow(int row) {
     Grid().SetFocusCell(CGridCoord(Column(m_focusField), row));
     driver.Pump();
 }
 
-void SampleViewTest::Command(unsigned id) {
+void HostedViewTest::Command(unsigned id) {
     m_pCommandView->OnCmdMsg(id, 0, nullptr, nullptr);
     driver.Pump();
 }
 
-void SampleViewTest::Notify(UINT code, int col, int row, const CString& text,
-                               IDataObject* data) {
-    NMVGRID record;
-    record.hdr.hwndFrom = Grid().GetSafeHwnd();
-    record.hdr.idFrom = m_nGridId;
-    record.hdr.code = code;
-    record.col = col;
-    record.row = row;
-    record.text = text;
-    record.dataObject = data;
-    m_pGridPage->SendMessage(WM_NOTIFY, m_nGridId, reinterpret_cast<LPARAM>(&record));
+void HostedViewTest::Notify(UINT code, int col, int row, const CString& text,
+                            IDataObject* data) {
+    SendGridNotify(*m_pGridPage, Grid(), m_nGridId, code, col, row, text, data);
     driver.Pump();
 }
 
-void SampleViewTest::DropOnRow(int target, const char* effect, IDataObject* data) {
+void HostedViewTest::DropOnRow(int target, const char* effect, IDataObject* data) {
     Notify(VGN_DROPROWS, Column(m_focusField), target, effect, data);
 }
 
-void SampleViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,
+void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,
                                        const std::function<std::vector<int>()>& ids,
                                        const CObject* parent) {
     for (const RecordCommandCase& c : cases) {
@@ -421,7 +452,7 @@ void SampleViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cas
     }
 }
 
-void SampleViewTest::AnswerFormulaDialog(const char* text, UINT button) {
+void HostedViewTest::AnswerFormulaDialog(const char* text, UINT button) {
     driver.WhenStalled([text, button] {
         for (HWND window : ui::TopLevelWindows()) {
             if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
@@ -432,7 +463,7 @@ void SampleViewTest::AnswerFormulaDialog(const char* text, UINT button) {
     });
 }
 
-std::pair<COLORREF, COLORREF> SampleViewTest::CellColors(int row, const char* field) {
+std::pair<COLORREF, COLORREF> HostedViewTest::CellColors(int row, const char* field) {
     HDC dc = CreateCompatibleDC(nullptr);
     SetBkColor(dc, RGB(255, 255, 255));
     SetTextColor(dc, RGB(0, 0, 0));

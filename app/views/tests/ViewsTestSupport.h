@@ -66,14 +66,19 @@ struct RecordCommandCase {
 // delete.
 std::string EnabledRecordCommands(const std::function<bool(unsigned)>& isEnabled);
 
-// The bytes of a file; empty when it does not open.
-std::string FileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Adds the ids of the item and of everything below it: its sub-items' and all their quota rows'.
 void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows);
 
 // Registers the resource module "lomb" with the views' parts and reads the system data.
 void RegisterProgramResources();
+// A file's bytes (empty when it cannot be read), and a file written with the bytes.
+std::string FileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Sends the grid's owner the notification for the cell, as the grid does; the check state the
+// owner answered (-1 when it answered none).
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                       int col, int row, const CString& text = CString(),
+                       IDataObject* data = nullptr);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // A small outline built in code, the same ids each time: two fee tables and two material tables;
@@ -103,9 +108,13 @@ public:
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
     bool InsertNodeAt(const CObject* parent, const CObject* record, int position) override;
+    bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                          const CObject* before) override;
+    const CObject* SelectedGroup() override { return selectedGroup; }
     void RemoveNode(const CObject* record) override;
     void RemoveChildNodes(const CObject* parent) override;
     bool SelectNode(const CObject* record) override;
+    void RebuildOutline() override;
     void ShowItemView() override;
     void RefreshPane(Pane pane, const CString& field, bool select) override;
 
@@ -119,6 +128,7 @@ public:
 
     std::vector<Request> requests;
     CDeEditorPane pane;
+    const CObject* selectedGroup = nullptr; // what SelectedGroup answers
 
 private:
     Request& Record(const char* what, const CObject* record);
@@ -129,16 +139,17 @@ public:
     CViewsTestApp() : CWinApp("lombviewstest") {}
 };
 
-// A view of the sample estimate in a hosting frame.
-class SampleViewTest : public ::testing::Test {
+// A view of the sample estimate in a hosting frame, with a folder of its own for files.
+class HostedViewTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     // The document the test works on: the sample unless the test makes another.
     virtual std::unique_ptr<CLombDoc> MakeDocument() { return LoadSample(); }
 
-    // Makes the frame with a view of the class on the document, with its initial update.
-    CView* OpenView(const CRuntimeClass* viewClass, const char* title);
+    // Opens a view of the class on the document in a new hosting frame titled `title`, as the
+    // child frame does when a node is selected.
+    CView* OpenView(const CRuntimeClass* viewClass, const char* title = "视图");
     // The text of a control of the page.
     static std::string TextOf(CWnd& page, unsigned id);
     // Clicks into the page's control, goes to the end of its text and types.
@@ -151,6 +162,9 @@ protected:
     xm* EmptyItem();
     // A file path in the test's folder.
     std::string PathOf(const char* name) const { return m_folder + "/" + name; }
+    // Runs the command on the view, answering the file dialog it opens with the path; FALSE when
+    // none opened.
+    bool RunWithFile(CView& target, unsigned command, const std::string& path);
     // Runs the export or import command on the view, answering its dialog ("数据导出", "数据导入")
     // with the path and the choice; `seen` gets the choice the dialog opened with (-1 none).
     void Exchange(CView& target, unsigned command, const std::string& path, int choice,
@@ -201,32 +215,32 @@ private:
 };
 
 // The project item view on the sample estimate, in a hosting frame.
-class ItemViewTest : public SampleViewTest {
+class ItemViewTest : public HostedViewTest {
 protected:
     // Opens the view on the item, as the frame does when its node is selected.
     void Open(xm* item);
     void Select(xm* item);
     XmPage& Page() { return view->m_xmPage; }
     std::string Text(unsigned id) { return TextOf(Page(), id); }
-    void TypeInto(unsigned id, const char* text) { SampleViewTest::TypeInto(Page(), id, text); }
+    void TypeInto(unsigned id, const char* text) { HostedViewTest::TypeInto(Page(), id, text); }
     void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
-        SampleViewTest::Exchange(*view, command, path, choice, seen);
+        HostedViewTest::Exchange(*view, command, path, choice, seen);
     }
 
     XmPropertyView* view = nullptr;
 };
 
 // The sub-project view on the sample estimate, in a hosting frame.
-class SubProjectViewTest : public SampleViewTest {
+class SubProjectViewTest : public HostedViewTest {
 protected:
     // Opens the view on the sub-project, as the frame does when its node is selected.
     void Open(zxm* subProject);
     void Select(zxm* subProject);
     ZxmPage& Page() { return view->m_zxmPage; }
     std::string Text(unsigned id) { return TextOf(Page(), id); }
-    void TypeInto(unsigned id, const char* text) { SampleViewTest::TypeInto(Page(), id, text); }
+    void TypeInto(unsigned id, const char* text) { HostedViewTest::TypeInto(Page(), id, text); }
     void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
-        SampleViewTest::Exchange(*view, command, path, choice, seen);
+        HostedViewTest::Exchange(*view, command, path, choice, seen);
     }
 
     ZxmPropertyView* view = nullptr;

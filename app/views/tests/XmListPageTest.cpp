@@ -25,7 +25,7 @@ using payloadtest::Offering;
 
 namespace {
 
-class XmListPageTest : public SampleViewTest {
+class XmListPageTest : public HostedViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenOnSubProject(zxm* subProject) {

@@ -26,7 +26,7 @@ using payloadtest::Offering;
 
 namespace {
 
-class ZbBrowFormTest : public SampleViewTest {
+class ZbBrowFormTest : public HostedViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     void OpenSummary() {

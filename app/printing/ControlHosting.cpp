@@ -1,4 +1,4 @@
-#include "app/printing/ViewerHosting.h"
+#include "app/printing/ControlHosting.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PropertyBag.h"
@@ -8,8 +8,8 @@
 
 namespace {
 
-// The dialog's side of its hosted viewers.
-class CViewerSite : public CUnknownImpl<IControlSite> {
+// The dialog's side of its hosted controls.
+class CHostedControlSite : public CUnknownImpl<IControlSite> {
 public:
     HRESULT GetAmbientUserMode(BOOL* userMode) override {
         if (!userMode)
@@ -24,20 +24,20 @@ public:
 
 } // namespace
 
-CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
+CComPtr<IHostedControl> HostControlByProgId(HWND dialog, const ControlPlacement& control) {
     CLSID clsid;
-    if (FAILED(CLSIDFromProgID(viewer.progId, &clsid)))
+    if (FAILED(CLSIDFromProgID(control.progId, &clsid)))
         return nullptr;
     CComPtr<IPropertyBag> bag;
     if (FAILED(CreatePropertyBag(&bag)))
         return nullptr;
-    for (const auto& [name, value] : viewer.properties) {
+    for (const auto& [name, value] : control.properties) {
         CComVariant variant(value);
         bag->Write(name, &variant);
     }
-    CComPtr<CViewerSite> site;
+    CComPtr<CHostedControlSite> site;
     CreateComObject(&site);
-    RECT place = viewer.place;
+    RECT place = control.place;
     MapDialogRect(dialog, &place);
     CComPtr<IHostedControl> hosted;
     if (FAILED(CreateHostedControl(clsid, site, bag, dialog, place, &hosted)))
@@ -45,7 +45,7 @@ CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
     HostWindowHandle window = nullptr;
     hosted->GetControlWindow(&window);
     if (window)
-        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, viewer.id);
+        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, control.id);
     return hosted;
 }
 

@@ -33,15 +33,9 @@ protected:
     }
     CProjectInfoPage& Info() { return view->m_infoPage; }
     CRichNotesPage& Notes() { return view->m_notesPage; }
-    std::string InfoText(unsigned id) {
-        CString text;
-        Info().GetDlgItemText(int(id), text);
-        return text.c_str();
-    }
+    std::string InfoText(unsigned id) { return TextOf(Info(), id); }
     void TypeInto(unsigned id, const char* text) {
-        driver.Click(Info().GetDlgItem(int(id))->GetSafeHwnd());
-        driver.Press(VK_END);
-        driver.Type(text);
+        HostedViewTest::TypeInto(Info(), id, text);
         driver.Pump();
     }
     void ShowNotes() {

@@ -23,22 +23,9 @@ namespace {
 
 class FeePaneTest : public HostedViewTest {
 protected:
-    std::string PaneCell(int row, const char* field) {
-        CVirtualGridCtrl& grid = pane->m_grid;
-        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
-            if (grid.GetColumn(c)->GetFieldName() == field)
-                return grid.CellText(CGridCoord(c, row)).c_str();
-        ADD_FAILURE() << "no column " << field;
-        return {};
-    }
+    // The pane's check state of the cell.
     int PaneCheck(int row, const char* field) {
-        CVirtualGridCtrl& grid = pane->m_grid;
-        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c) {
-            if (grid.GetColumn(c)->GetFieldName() != field)
-                continue;
-            return SendGridNotify(*pane, grid, IDC_FY_GRID, VGN_GETCHECKSTATE, c, row);
-        }
-        return -1;
+        return SendGridNotify(*pane, Grid(), IDC_FY_GRID, VGN_GETCHECKSTATE, Column(field), row);
     }
 
     FyBrowView* pane = nullptr;
@@ -58,6 +45,7 @@ TEST_F(FeePaneTest, TheItemsFeesAfterTheCalculation) {
     doc->m_pCurXm = item;
     pane = dynamic_cast<FyBrowView*>(OpenView(RUNTIME_CLASS(FyBrowView)));
     ASSERT_NE(pane, nullptr);
+    UseGrid(pane->m_grid, *pane, IDC_FY_GRID, *pane, "取费名称");
     ASSERT_EQ(pane->m_grid.GetRowCount(), item->m_arrQf.GetSize());
     EXPECT_EQ(pane->m_grid.GetFocusRow(), 0);
     const qf& first = *item->m_arrQf[0];
@@ -76,7 +64,7 @@ TEST_F(FeePaneTest, TheItemsFeesAfterTheCalculation) {
         {2, "归类标记", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PaneCell(c.row, c.field), c.text) << c.row << " " << c.field;
+        EXPECT_EQ(Cell(c.row, c.field), c.text) << c.row << " " << c.field;
     for (int c = 0; c < pane->m_grid.GetColumns()->GetCount(); ++c)
         EXPECT_TRUE(pane->m_grid.GetColumn(c)->GetReadOnly()) << c;
     const int total = [&] {

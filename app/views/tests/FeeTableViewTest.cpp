@@ -30,36 +30,13 @@ protected:
         doc->m_pCurQfb = table;
         view = dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)));
         ASSERT_NE(view, nullptr);
+        UseGrid(view->m_grid, *view, IDC_QFB_GRID, *view, "取费名称");
     }
-    CVirtualGridCtrl& Grid() { return view->m_grid; }
-    int Column(const char* field) {
-        for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
-            if (Grid().GetColumn(c)->GetFieldName() == field)
-                return c;
-        ADD_FAILURE() << "no column " << field;
-        return 0;
-    }
-    std::string Cell(int row, const char* field) {
-        return Grid().CellText(CGridCoord(Column(field), row)).c_str();
-    }
-    std::string FormText(unsigned id) {
-        CString text;
-        view->GetDlgItemText(int(id), text);
-        return text.c_str();
-    }
-    void Notify(UINT code, int col, int row, const CString& text = CString(),
-                IDataObject* data = nullptr) {
-        SendGridNotify(*view, Grid(), IDC_QFB_GRID, code, col, row, text, data);
-        driver.Pump();
-    }
-    void TypeCell(int row, const char* field, const char* text) {
+    std::string FormText(unsigned id) { return TextOf(*view, id); }
+    // The text stored into the cell as the grid's editor ends.
+    void StoreCell(int row, const char* field, const char* text) {
         Notify(VGN_SETCELLTEXT, Column(field), row, text);
     }
-    void Command(unsigned id) {
-        view->OnCmdMsg(id, 0, nullptr, nullptr);
-        driver.Pump();
-    }
-    void FocusRow(int row) { Grid().SetFocusCell(CGridCoord(Column("取费名称"), row)); }
     std::string Names() const {
         std::string names;
         for (int i = 0; i < table->m_arrQf.GetSize(); ++i)
@@ -118,7 +95,7 @@ TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
         {3, "说明", "按人工费计取", "按人工费计取"},
     };
     for (const auto& c : cases) {
-        TypeCell(c.row, c.field, c.typed);
+        StoreCell(c.row, c.field, c.typed);
         EXPECT_EQ(Cell(c.row, c.field), c.shown) << c.row << " " << c.field << " " << c.typed;
     }
     EXPECT_FLOAT_EQ(table->m_arrQf[2]->m_fInstallRate, 12.346f);
@@ -145,7 +122,7 @@ TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
              driver.Type("x");
          }},
         {"rate typed", [&] { view->SetDlgItemText(int(IDC_QFB_LABOUR), "2.5"); }},
-        {"cell typed", [&] { TypeCell(1, "取费名称", "人工"); }},
+        {"cell typed", [&] { StoreCell(1, "取费名称", "人工"); }},
         {"check clicked", [&] { Notify(VGN_CHECKCLICK, Column("年价差项"), 1); }},
         {"moved up", [&] { FocusRow(3); Command(ID_REC_MOVEUP); }},
         {"moved down", [&] { FocusRow(3); Command(ID_REC_MOVEDOWN); }},
@@ -165,7 +142,7 @@ TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
     Command(ID_REC_APPEND);
     doc->SetModifiedFlag(FALSE);
     view->SetDlgItemText(int(IDC_QFB_NAME), "新名称");
-    TypeCell(0, "安装费率", "0");
+    StoreCell(0, "安装费率", "0");
     FocusRow(0);
     driver.AnswerMessageBox(IDCANCEL);
     Command(ID_REC_DELETE);

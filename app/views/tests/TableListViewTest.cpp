@@ -37,25 +37,10 @@ protected:
         view = dynamic_cast<JsbView*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->GetKind().has_value());
-    }
-    int Column(const char* field) {
-        for (int c = 0; c < view->m_grid.GetColumns()->GetCount(); ++c)
-            if (view->m_grid.GetColumn(c)->GetFieldName() == field)
-                return c;
-        ADD_FAILURE() << "no column " << field;
-        return 0;
-    }
-    std::string Cell(int row, const char* field) {
-        return view->m_grid.CellText(CGridCoord(Column(field), row)).c_str();
+        UseGrid(view->m_grid, *view, IDC_JSB_GRID, *view, "名称");
     }
     void Type(int row, const char* field, const char* text) {
-        SendGridNotify(*view, view->m_grid, IDC_JSB_GRID, VGN_SETCELLTEXT, Column(field), row, text);
-        driver.Pump();
-    }
-    void Focus(int row) { view->m_grid.SetFocusCell(CGridCoord(Column("名称"), row)); }
-    void Command(unsigned id) {
-        view->OnCmdMsg(id, 0, nullptr, nullptr);
-        driver.Pump();
+        Notify(VGN_SETCELLTEXT, Column(field), row, text);
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
@@ -105,7 +90,7 @@ TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
         EXPECT_EQ(frame->Of("insert").back().parent, list->ListObject());
         EXPECT_TRUE(doc->IsModified());
 
-        Focus(0);
+        FocusRow(0);
         CObject* first = list->At(0);
         Command(ID_REC_INSERT_BEFORE);
         EXPECT_EQ(list->At(1), first);
@@ -116,7 +101,7 @@ TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
 
         // A moved table keeps its id; its node goes with it.
         const int movedId = IdOf(list->At(0));
-        Focus(0);
+        FocusRow(0);
         Command(ID_REC_MOVEDOWN);
         EXPECT_EQ(IdOf(list->At(1)), movedId);
         EXPECT_EQ(view->m_grid.GetFocusRow(), 1);
@@ -126,7 +111,7 @@ TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
 
         doc->SetModifiedFlag(FALSE);
         driver.AnswerMessageBox(IDOK);
-        Focus(0);
+        FocusRow(0);
         Command(ID_REC_DELETE);
         EXPECT_EQ(list->Count(), count + 2);
         EXPECT_TRUE(doc->IsModified());
@@ -164,12 +149,12 @@ TEST_F(TableListViewTest, EveryStoredChangeMarksTheDocument) {
             {"remark typed", [&] { Type(0, "备注", "另注"); }, true},
             {"foundations typed", [&] { Type(0, "数量", "7"); }, kind == TableKind::towers},
             {"type chosen", [&] { Type(0, "类型", "铁塔"); }, kind == TableKind::materialTables},
-            {"inserted before", [&] { Focus(1); Command(ID_REC_INSERT_BEFORE); }, true},
-            {"inserted after", [&] { Focus(1); Command(ID_REC_INSERT_AFTER); }, true},
-            {"copied", [&] { Focus(1); Command(ID_REC_COPY); }, true},
-            {"moved down", [&] { Focus(0); Command(ID_REC_MOVEDOWN); }, true},
-            {"moved up", [&] { Focus(1); Command(ID_REC_MOVEUP); }, true},
-            {"deleted", [&] { Focus(1); driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, true},
+            {"inserted before", [&] { FocusRow(1); Command(ID_REC_INSERT_BEFORE); }, true},
+            {"inserted after", [&] { FocusRow(1); Command(ID_REC_INSERT_AFTER); }, true},
+            {"copied", [&] { FocusRow(1); Command(ID_REC_COPY); }, true},
+            {"moved down", [&] { FocusRow(0); Command(ID_REC_MOVEDOWN); }, true},
+            {"moved up", [&] { FocusRow(1); Command(ID_REC_MOVEUP); }, true},
+            {"deleted", [&] { FocusRow(1); driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, true},
             {"imported",
              [&] {
                  // The exported table comes back under a new id with its stored name.
@@ -230,7 +215,7 @@ TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
     Open(TableKind::materialTables);
     ASSERT_GT(list->Count(), 0);
     const std::string path = PathOf("table.zcb");
-    Focus(0);
+    FocusRow(0);
     ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
     EXPECT_EQ(FileBytes(path), ImageOf(*list->At(0)));
     const int count = list->Count();
@@ -276,7 +261,7 @@ TEST_F(TableListViewTest, DeletingATowerLeavesItsEarthworkTableWhole) {
     doc->m_arrTsfb.Add(table);
     const int items = table->m_arrTsf.GetSize();
     Open(TableKind::towers);
-    Focus(0);
+    FocusRow(0);
     driver.AnswerMessageBox(IDOK);
     Command(ID_REC_DELETE);
     frame->DestroyWindow();
@@ -286,7 +271,7 @@ TEST_F(TableListViewTest, DeletingATowerLeavesItsEarthworkTableWhole) {
     for (int i = 1; i < items; ++i)
         EXPECT_EQ(table->m_arrTsf[i]->m_strName.IsEmpty(), false) << i;
     Open(TableKind::earthworkTables);
-    Focus(list->IndexOf(table));
+    FocusRow(list->IndexOf(table));
     driver.AnswerMessageBox(IDOK);
     Command(ID_REC_DELETE);
     EXPECT_EQ(list->IndexOf(table), -1);

@@ -1,8 +1,9 @@
-// The data run of the large estimate form (bench/engine/LargeReport.h) at 100,000 and 1,000,000
-// records, as a print or a preview starts it: Initialize, the records appended and posted in the
-// FetchRecord event (nine text values each, made by the supplier), the grouping pass, and the run
-// released again. It is what stands before the first page of a preview; the time should grow in
-// proportion to the records.
+// The data run of the large estimate form (bench/engine/LargeReport.h) at 1,000, 100,000 and
+// 1,000,000 records (the first two print 21 and 2,084 pages), as a print or a preview starts it:
+// Initialize, the records appended and posted in the FetchRecord event (nine text values each,
+// made by the supplier), the grouping pass, and the run released again. It is what stands before
+// the first page of a preview; the time should grow in proportion to the records, and a small run
+// should not pay for what a large one needs.
 #include "bench/engine/LargeReport.h"
 
 #include "reuse/Messages.h"
@@ -25,6 +26,6 @@ void BM_DataRun(benchmark::State& state) {
         state.SkipWithError("the run did not store every record");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DataRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DataRun)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -37,16 +37,27 @@ uint64_t ReadLe(const BYTE* in, size_t bytes) {
 
 // The buffer lives in address space reserved once for all it may grow to, so it never moves:
 // growing it makes more of the reservation usable, and records are never copied. Only the pages
-// written are backed by memory. The first touch of a page is costly (on virtual machines
-// especially), so past its first 2 MB the buffer asks for huge pages, and usable memory grows by
-// whole huge pages, as a huge page can back only a range usable in full.
+// written are backed by memory. The first touch of a small page is costly (on virtual machines
+// especially, where the faults took a good part of a large run), so past a head of small pages
+// the buffer asks for huge pages, and past the head usable memory grows by whole huge pages, as a
+// huge page can back only a range usable in full. The head keeps small runs (and the stores of
+// group instances) from taking and clearing a huge page each.
 constexpr size_t kHugePage = 2 * 1024 * 1024;
+constexpr size_t kSmallPagesHead = 256 * 1024;
 
 size_t RoundUpToHugePage(size_t size) {
     return (size + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-// Address space of `size` bytes (a multiple of kHugePage) at a huge-page boundary, not usable yet.
+// The usable size that holds `capacity` bytes: the head, then whole huge pages.
+size_t UsableSizeFor(size_t capacity) {
+    if (capacity <= kSmallPagesHead)
+        return kSmallPagesHead;
+    return kSmallPagesHead + RoundUpToHugePage(capacity - kSmallPagesHead);
+}
+
+// Address space of `size` bytes (a size UsableSizeFor gives) whose head ends at a huge-page
+// boundary, not usable yet.
 BYTE* ReserveAddressSpace(size_t size) {
     void* block = mmap(nullptr, size + kHugePage, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -54,14 +65,15 @@ BYTE* ReserveAddressSpace(size_t size) {
         return nullptr;
     BYTE* const start = static_cast<BYTE*>(block);
     BYTE* const aligned = reinterpret_cast<BYTE*>(
-        RoundUpToHugePage(reinterpret_cast<uintptr_t>(start)));
-    if (aligned > start)
-        munmap(start, static_cast<size_t>(aligned - start));
-    munmap(aligned + size, static_cast<size_t>(start + kHugePage - aligned));
+        RoundUpToHugePage(reinterpret_cast<uintptr_t>(start + kSmallPagesHead)));
+    BYTE* const buffer = aligned - kSmallPagesHead;
+    if (buffer > start)
+        munmap(start, static_cast<size_t>(buffer - start));
+    munmap(buffer + size, static_cast<size_t>(start + kHugePage - buffer));
     // Only a hint: without huge pages the buffer works the same.
-    if (size > kHugePage)
-        madvise(aligned + kHugePage, size - kHugePage, MADV_HUGEPAGE);
-    return aligned;
+    if (size > kSmallPagesHead)
+        madvise(aligned, size - kSmallPagesHead, MADV_HUGEPAGE);
+    return buffer;
 }
 
 } // namespace
@@ -133,7 +145,7 @@ void CFVRecordStore::FreeBuffer() {
 }
 
 bool CFVRecordStore::MakeUsable(size_t capacity) {
-    const size_t usable = RoundUpToHugePage(capacity);
+    const size_t usable = UsableSizeFor(capacity);
     if (usable <= m_usable)
         return true;
     if (usable > m_reserved ||
@@ -151,10 +163,10 @@ void CFVRecordStore::Reset() {
     // size.
     const size_t largest =
         std::max(kInitialCapacity, std::min(m_memoryBudget, kCapacityLimit));
-    m_buffer = ReserveAddressSpace(RoundUpToHugePage(largest));
+    m_buffer = ReserveAddressSpace(UsableSizeFor(largest));
     if (!m_buffer)
         ThrowOutOfMemory();
-    m_reserved = RoundUpToHugePage(largest);
+    m_reserved = UsableSizeFor(largest);
     if (!MakeUsable(kInitialCapacity))
         ThrowOutOfMemory();
     m_capacity = kInitialCapacity;

@@ -29,6 +29,7 @@ class CFVReportDesign;
 class CFVLayoutPanel;
 class CFVLayoutCanvas;
 class CFVPane;
+class CFVInspector;
 class CFVSplitter;
 
 class CFVDesigner;
@@ -112,7 +113,7 @@ public:
     // The design surface; null while the control has no window.
     CFVLayoutCanvas* Canvas() const;
     CFVPane* Explorer() const { return m_explorer.get(); }
-    CFVPane* Inspector() const { return m_inspector.get(); }
+    CFVInspector* Inspector() const { return m_inspector.get(); }
     CFVSplitter* VerticalSplitter() const { return m_verticalSplitter.get(); }
     CFVSplitter* HorizontalSplitter() const { return m_horizontalSplitter.get(); }
     // The context text boxes measure in.
@@ -161,7 +162,7 @@ private:
     std::unique_ptr<CFVDesignerCore> m_core;
     std::unique_ptr<CFVLayoutPanel> m_layoutPanel;
     std::unique_ptr<CFVPane> m_explorer;
-    std::unique_ptr<CFVPane> m_inspector;
+    std::unique_ptr<CFVInspector> m_inspector;
     std::unique_ptr<CFVSplitter> m_verticalSplitter;
     std::unique_ptr<CFVSplitter> m_horizontalSplitter;
     CConnectionPointImpl<IDispatch> m_eventPoint;

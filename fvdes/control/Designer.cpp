@@ -513,7 +513,8 @@ FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement*, FVExplorerItem) {
 }
 
 int CFVDesigner::AddInspectorObject(CFVDesignElement* element) {
-    return m_inspector ? m_inspector->AddObject(element) : -1;
+    CFVInspector* inspector = m_objectListFiller ? m_objectListFiller : m_inspector.get();
+    return inspector ? inspector->AddObject(element) : -1;
 }
 
 bool CFVDesigner::CommitInspectorEdit() {

@@ -132,6 +132,9 @@ public:
     // The Explorer's and Inspector's fillers.
     FVExplorerItem AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent);
     int AddInspectorObject(CFVDesignElement* element);
+    // The Inspector whose object list the elements are added to while it fills it (the pane's
+    // own when none).
+    void SetObjectListFiller(CFVInspector* inspector) { m_objectListFiller = inspector; }
     // A pending Inspector edit committed; false when it was refused.
     bool CommitInspectorEdit();
     // The design written into the report, all or nothing (Post's work); throws CFVException.
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<CFVLayoutPanel> m_layoutPanel;
     std::unique_ptr<CFVPane> m_explorer;
     std::unique_ptr<CFVInspector> m_inspector;
+    CFVInspector* m_objectListFiller = nullptr;
     std::unique_ptr<CFVSplitter> m_verticalSplitter;
     std::unique_ptr<CFVSplitter> m_horizontalSplitter;
     CConnectionPointImpl<IDispatch> m_eventPoint;

@@ -386,6 +386,8 @@ void CFVPropertyGrid::DestroyEditor() {
     // The editor's own focus loss must not end the edit again.
     const bool committing = m_committing;
     m_committing = true;
+    // The grid takes the focus back without opening another editor.
+    m_closing = true;
     const bool hadFocus = GetFocus() == m_editor->Window();
     m_editor.reset();
     m_committing = committing;
@@ -393,6 +395,7 @@ void CFVPropertyGrid::DestroyEditor() {
     m_refused = false;
     if (hadFocus && m_hWnd)
         SetFocus(m_hWnd);
+    m_closing = false;
 }
 
 bool CFVPropertyGrid::EndEdit(bool commit) {
@@ -720,7 +723,8 @@ bool CFVPropertyGrid::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
         return true;
     case WM_SETFOCUS:
         InvalidateRow(m_current);
-        ShowEditor();
+        if (!m_closing)
+            ShowEditor();
         *result = 0;
         return true;
     case WM_KILLFOCUS: {
@@ -839,6 +843,8 @@ void CFVInspector::OnCreate() {
         m_registered = true;
     }
     SetDescription(CString(), CString());
+    // A pane made after the model lists its objects at once.
+    FillObjectList();
 }
 
 void CFVInspector::OnDestroy() {
@@ -1030,7 +1036,9 @@ void CFVInspector::FillObjectList() {
     SendMessage(m_objectList, CB_RESETCONTENT, 0, 0);
     if (CFVReportDesign* root = m_designer.Root()) {
         AddObject(root);
+        m_designer.SetObjectListFiller(this);
         root->AddInspectorChildren();
+        m_designer.SetObjectListFiller(nullptr);
     }
     SelectObjectListEntry();
 }

@@ -157,6 +157,7 @@ private:
     bool m_committing = false;
     bool m_ending = false;
     bool m_refused = false;
+    bool m_closing = false;
     bool m_reloadPending = false;
     bool m_refreshPending = false;
     std::unique_ptr<CFVInplaceEditor> m_editor;

@@ -71,6 +71,7 @@ public:
             m_list = GetDlgItem(dialog, IDC_COLLECTION_LIST);
             m_inspector.SetOptions(false, false, true);
             m_inspector.Create(dialog, true);
+            SetWindowLongPtr(m_inspector.m_hWnd, GWLP_ID, IDC_COLLECTION_INSPECTOR);
             LayOut();
             if (m_functions.list)
                 for (CFVDesignElement* element : m_functions.list(m_owner))

@@ -37,6 +37,7 @@ enum FVCollectionDialogControl : int {
     IDC_COLLECTION_REMOVE = 208,
     IDC_COLLECTION_HELP = 211,
     IDC_COLLECTION_PROPERTIES = 212,
+    IDC_COLLECTION_INSPECTOR = 213,
 };
 
 } // namespace fvdes

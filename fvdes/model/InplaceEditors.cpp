@@ -54,6 +54,13 @@ void DrawSwatch(HDC dc, const RECT& swatch, OLE_COLOR color) {
     FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// A dialog an editor opened has ended: the focus comes back to the editor while it is open, so
+// the keys go on editing the row whatever window the dialog's owner gave the focus to.
+void RegainFocusAfterDialog(HWND editor) {
+    if (IsWindow(editor) && GetFocus() != editor)
+        SetFocus(editor);
+}
+
 // The edit window of the plain and button editors, subclassed: the keys and the focus go to the
 // editor.
 class CFVEditWindow : public FVReuse::CFVPaneWindow {
@@ -171,9 +178,11 @@ public:
     CFVButtonEdit(CFVEditorHost& host, CFVPropertyItem& item) : CFVEditWindow(host, item) {}
 
     void RunAction() {
+        HWND window = m_hWnd;
         m_running = true;
         RunButtonAction();
         m_running = false;
+        RegainFocusAfterDialog(window);
     }
 
 protected:
@@ -182,9 +191,7 @@ protected:
         DrawButton(true);
     }
     void OnEnterUp() override {
-        m_host.SetCommitting(true);
         const bool committed = m_host.CommitFromEditor();
-        m_host.SetCommitting(false);
         if (!m_enterPressed)
             return;
         m_enterPressed = false;
@@ -389,8 +396,13 @@ public:
     }
 
     void SyncToItem() override {
-        const CString text = ui::GetWindowText(m_hWnd);
-        if (text != m_shown || GetCurSel() != m_remembered)
+        const int index = GetCurSel();
+        CString text = ui::GetWindowText(m_hWnd);
+        // A colour entry stands for its colour: the first entry's text names no colour.
+        if (m_item.EditorKind() == FVEditorKind::colorList && index >= 0)
+            text = FVReuse::ColorToText(
+                static_cast<COLORREF>(SendMessage(ListBox(), LB_GETITEMDATA, index, 0)));
+        if (text != m_shown || index != m_remembered)
             m_item.SetEditorText(text);
     }
 
@@ -502,6 +514,7 @@ private:
         m_host.SetCommitting(true);
         const bool chosen = RunColorDialog(m_hWnd, color);
         m_host.SetCommitting(false);
+        RegainFocusAfterDialog(m_hWnd);
         if (!chosen) {
             SetCurSel(m_remembered);
             return;

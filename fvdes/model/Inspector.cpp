@@ -95,6 +95,7 @@ CFVPropertyGrid::CFVPropertyGrid(CFVInspector& inspector) : m_inspector(inspecto
 
 CFVPropertyGrid::~CFVPropertyGrid() {
     m_editor.reset();
+    m_retired.reset();
     if (m_boldFont)
         DeleteObject(m_boldFont);
 }
@@ -388,8 +389,13 @@ void CFVPropertyGrid::DestroyEditor() {
     m_committing = true;
     // The grid takes the focus back without opening another editor.
     m_closing = true;
-    const bool hadFocus = GetFocus() == m_editor->Window();
-    m_editor.reset();
+    HWND window = m_editor->Window();
+    const bool hadFocus = GetFocus() == window;
+    // The editor may be in one of its own messages: its window goes now, the object with the
+    // next editor that goes.
+    m_retired = std::move(m_editor);
+    if (IsWindow(window))
+        DestroyWindow(window);
     m_committing = committing;
     m_editorItem = nullptr;
     m_refused = false;
@@ -453,9 +459,9 @@ bool CFVPropertyGrid::CommitCurrent() {
     m_refused = false;
     if (committed)
         SetDesignerDirty();
-    RunDeferredRefresh();
     if (m_editor && m_editorItem)
         m_editor->ShowValue();
+    RunDeferredRefresh();
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, TRUE);
     return true;
@@ -828,7 +834,7 @@ void CFVInspector::OnCreate() {
     m_grid.Create(m_hWnd, RECT{0, 0, 0, 0},
                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL |
                       WS_TABSTOP,
-                  WS_EX_CONTROLPARENT);
+                  WS_EX_CONTROLPARENT, kGridId);
     if (m_showDescription) {
         m_titleFont = WeightedGuiFont(600);
         m_descriptionTitle = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0,
@@ -988,7 +994,7 @@ void CFVInspector::SetObject(CFVDesignElement* element) {
 
 void CFVInspector::Refresh() {
     if (m_grid.IsCommitting()) {
-        m_grid.ReloadValues();
+        m_grid.DeferRefresh();
         return;
     }
     m_grid.Refresh();

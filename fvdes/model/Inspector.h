@@ -65,6 +65,8 @@ public:
     void ReloadValues();
     // The active rows are rebuilt at the next refresh.
     void ForgetCommonCode() { m_commonCode.reset(); }
+    // A refresh asked for while a commit runs: it runs when the commit ends.
+    void DeferRefresh() { m_refreshPending = true; }
     void SetOrderByCategory(bool byCategory);
     bool IsOrderByCategory() const { return m_byCategory; }
 
@@ -161,6 +163,7 @@ private:
     bool m_reloadPending = false;
     bool m_refreshPending = false;
     std::unique_ptr<CFVInplaceEditor> m_editor;
+    std::unique_ptr<CFVInplaceEditor> m_retired;
     CFVPropertyItem* m_editorItem = nullptr;
     HFONT m_boldFont = nullptr;
 };
@@ -169,6 +172,7 @@ class CFVInspector : public FVReuse::CFVPaneWindow, public CFVDesignerListener {
 public:
     static constexpr int kObjectListId = 10001;
     static constexpr int kToolbarId = 10000;
+    static constexpr int kGridId = 10002;
     static constexpr int kAlphabeticalCommand = 105;
     static constexpr int kByCategoryCommand = 104;
 

@@ -85,6 +85,27 @@ TEST_F(EditorTest, EscapeDropsTheEdit) {
     EXPECT_EQ(Item("Tag")->GetText(true).str(), "kept");
 }
 
+TEST_F(EditorTest, ClipboardActionsActOnTheOpenEditor) {
+    auto& box = AddBox(fvctShapeBox, RECT{0, 0, 40, 20});
+    Select({&box});
+    const size_t boxes = header->Controls().Controls().size();
+    HWND editor = Edit("Tag");
+    ASSERT_NE(editor, nullptr);
+    driver.Type("ab");
+    SendMessage(editor, EM_SETSEL, 0, -1);
+    fixture.Core().DoAction(fvdaEditCopy);
+    SendMessage(editor, EM_SETSEL, 2, 2);
+    fixture.Core().DoAction(fvdaEditPaste);
+    EXPECT_EQ(ui::GetWindowText(editor).str(), "abab");
+    SendMessage(editor, EM_SETSEL, 0, 1);
+    fixture.Core().DoAction(fvdaEditCut);
+    EXPECT_EQ(ui::GetWindowText(editor).str(), "bab");
+    // The box itself was neither cut nor pasted.
+    EXPECT_EQ(header->Controls().Controls().size(), boxes);
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(box.Tag().str(), "bab");
+}
+
 TEST_F(EditorTest, DropListsCommitTheChosenEntry) {
     auto& box = AddBox(fvctShapeBox, RECT{0, 0, 40, 20});
     struct Case {

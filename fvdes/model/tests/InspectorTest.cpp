@@ -4,6 +4,7 @@
 #include "fvdes/tests/InspectorTestSupport.h"
 
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GraphicBoxes.h"
 
 #include "platform/com/ConnectionPoint.h"
@@ -261,6 +262,38 @@ TEST_F(InspectorTest, ARefusedNameKeepsOrRestoresAndNeverMovesToOtherElements) {
     EXPECT_EQ(Grid().EditorWindow(), nullptr);
     EXPECT_EQ(Item("Name")->GetText(true).str(), secondName);
     EXPECT_EQ(second.GetName().str(), secondName);
+}
+
+TEST_F(InspectorTest, ARefusedValueStaysOutOfAColumnSelectedAfterIt) {
+    auto& first = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
+    auto& second = AddBox(fvctShapeBox, RECT{0, 20, 10, 30});
+    CFVColumnDesign* column = fixture.Root().DetailGrid()->Columns().front().get();
+    const std::string columnName = column->GetName().str();
+    Select({&first});
+    fixture.Core().UndoHistory().Clear();
+    AnswerCommitError(IDOK);
+    TypeValue("Name", second.GetName().c_str());
+    ASSERT_TRUE(Grid().HasRefusedEdit());
+    // A column clicked on the ruler: the pending edit is committed (refused again, the answer
+    // unused) and the column selected all the same.
+    AnswerCommitError(IDOK);
+    EXPECT_FALSE(inspector->CommitEdit(true));
+    driver.WhenStalled([] {
+        ADD_FAILURE() << "the typed name was committed into the column";
+        ClickDialogButton(GetActiveWindow(), IDCANCEL);
+    });
+    column->Select(false);
+    driver.Pump();
+    EXPECT_EQ(inspector->Objects(), FVElementList{column});
+    EXPECT_FALSE(Grid().HasRefusedEdit());
+    // Nothing was stored, and no edit is left to land in the column when the focus moves on.
+    SetFocus(host);
+    driver.Pump();
+    EXPECT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(column->GetName().str(), columnName);
+    EXPECT_NE(first.GetName(), second.GetName());
+    EXPECT_FALSE(fixture.Core().UndoHistory().CanUndo());
+    EXPECT_EQ(driver.PendingSteps(), 1u);
 }
 
 TEST_F(InspectorTest, PaintsOnlyTheRowsOnScreen) {

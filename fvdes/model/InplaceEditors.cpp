@@ -26,7 +26,6 @@
 
 #include <array>
 #include <cstring>
-#include <mutex>
 
 namespace fvdes {
 
@@ -360,6 +359,7 @@ public:
             flags = kReadOnly | kOwnerDrawn | kCommitFirstItem;
         if (!Create(m_host.HostWindow(), flags))
             return false;
+        SetFocusedInplaceEdit(m_hWnd);
         Fill();
         return true;
     }
@@ -442,6 +442,10 @@ protected:
                 m_host.EditorLostFocus(to);
             return true;
         }
+        case WM_DESTROY:
+            if (FocusedInplaceEdit() == m_hWnd)
+                SetFocusedInplaceEdit(nullptr);
+            break;
         case WM_PAINT:
             if (m_item.EditorKind() == FVEditorKind::colorList) {
                 *result = DefaultEditMessage(message, wParam, lParam);

@@ -24,10 +24,9 @@ namespace fvdes {
 
 namespace {
 
-using namespace ui;
-
-DialogTemplate CollectionDialogTemplate() {
-    DialogTemplate dialog;
+ui::DialogTemplate CollectionDialogTemplate() {
+    using namespace ui;
+    ui::DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
     dialog.cx = 324;
     dialog.cy = 198;
@@ -196,9 +195,9 @@ private:
 
     void InsertEntry(int index, CFVDesignElement* element) {
         const CString name = element->GetName();
-        const int at = static_cast<int>(SendMessage(m_list, LB_INSERTSTRING,
-                                                    static_cast<WPARAM>(index),
-                                                    reinterpret_cast<LPARAM>(name.c_str())));
+        const int at =
+            static_cast<int>(SendMessage(m_list, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                                         reinterpret_cast<LPARAM>(name.c_str())));
         SendMessage(m_list, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(element));
     }
 
@@ -334,7 +333,7 @@ void CFVCollectionDialog::Run(const FVCollectionFunctions& functions, CFVDesignE
     if (!owner.Designer())
         return;
     CFVCollectionDialogState state(functions, owner);
-    const DialogTemplate dialog = CollectionDialogTemplate();
+    const ui::DialogTemplate dialog = CollectionDialogTemplate();
     DialogBoxIndirectParam(
         nullptr, &dialog, parent ? parent : GetActiveWindow(),
         [&state](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -374,7 +373,8 @@ FVCollectionFunctions ParameterCollection() {
             return;
         root->MoveParameter(parameter, index);
         if (element.Designer())
-            element.Core().UndoHistory().Add(std::make_unique<CFVParameterOrderUndo>(*parameter, old));
+            element.Core().UndoHistory().Add(
+                std::make_unique<CFVParameterOrderUndo>(*parameter, old));
     };
     return functions;
 }

@@ -20,15 +20,12 @@ namespace fvdes {
 
 namespace {
 
-using namespace ui;
-
-constexpr DWORD kFormatDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+constexpr DWORD kFormatDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
 constexpr DWORD kFormatListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
 
-DialogTemplate FormatDialogTemplate(int cx, int cy, const char* caption,
-                                    std::vector<DialogItemTemplate> items) {
-    DialogTemplate dialog;
+ui::DialogTemplate FormatDialogTemplate(int cx, int cy, const char* caption,
+                                        std::vector<ui::DialogItemTemplate> items) {
+    ui::DialogTemplate dialog;
     dialog.style = kFormatDialogStyle;
     dialog.cx = cx;
     dialog.cy = cy;
@@ -37,7 +34,8 @@ DialogTemplate FormatDialogTemplate(int cx, int cy, const char* caption,
     return dialog;
 }
 
-DialogTemplate NumberFormatTemplate() {
+ui::DialogTemplate NumberFormatTemplate() {
+    using namespace ui;
     return FormatDialogTemplate(
         282, 246, "数字格式",
         {
@@ -66,43 +64,43 @@ DialogTemplate NumberFormatTemplate() {
         });
 }
 
-DialogTemplate DateTimeFormatTemplate() {
-    return FormatDialogTemplate(
-        282, 180, "日期时间格式",
-        {
-            LText("分类：", -1, 7, 7, 60, 9),
-            ListBox(IDC_FORMAT_CATEGORY, 7, 18, 62, 118, kFormatListStyle),
-            LText("类型：", -1, 76, 7, 60, 9),
-            EditText(IDC_FORMAT_TEXT, 76, 18, 140, 13),
-            ListBox(IDC_FORMAT_LIST, 76, 34, 140, 102, kFormatListStyle),
-            DefPushButton("确定", IDOK, 225, 7, 50, 14),
-            PushButton("取消", IDCANCEL, 225, 25, 50, 14),
-            GroupBox("示例", -1, 7, 142, 268, 30),
-            LText("", IDC_DATE_PREVIEW, 14, 155, 254, 9),
-        });
+ui::DialogTemplate DateTimeFormatTemplate() {
+    using namespace ui;
+    return FormatDialogTemplate(282, 180, "日期时间格式",
+                                {
+                                    LText("分类：", -1, 7, 7, 60, 9),
+                                    ListBox(IDC_FORMAT_CATEGORY, 7, 18, 62, 118, kFormatListStyle),
+                                    LText("类型：", -1, 76, 7, 60, 9),
+                                    EditText(IDC_FORMAT_TEXT, 76, 18, 140, 13),
+                                    ListBox(IDC_FORMAT_LIST, 76, 34, 140, 102, kFormatListStyle),
+                                    DefPushButton("确定", IDOK, 225, 7, 50, 14),
+                                    PushButton("取消", IDCANCEL, 225, 25, 50, 14),
+                                    GroupBox("示例", -1, 7, 142, 268, 30),
+                                    LText("", IDC_DATE_PREVIEW, 14, 155, 254, 9),
+                                });
 }
 
-DialogTemplate BooleanFormatTemplate() {
-    return FormatDialogTemplate(
-        232, 170, "布尔数据格式",
-        {
-            LText("格式：", -1, 7, 7, 60, 9),
-            EditText(IDC_FORMAT_TEXT, 7, 18, 160, 13),
-            ListBox(IDC_FORMAT_LIST, 7, 34, 160, 60, kFormatListStyle),
-            DefPushButton("确定", IDOK, 175, 7, 50, 14),
-            PushButton("取消", IDCANCEL, 175, 25, 50, 14),
-            LText("真值显示文字:", -1, 7, 102, 58, 9),
-            EditText(IDC_BOOL_TRUE_TEXT, 68, 100, 99, 13),
-            LText("假值显示文字:", -1, 7, 118, 58, 9),
-            EditText(IDC_BOOL_FALSE_TEXT, 68, 116, 99, 13),
-            GroupBox("示例", -1, 7, 134, 218, 30),
-            LText("", IDC_BOOL_TRUE_PREVIEW, 14, 147, 100, 9),
-            LText("", IDC_BOOL_FALSE_PREVIEW, 118, 147, 100, 9),
-        });
+ui::DialogTemplate BooleanFormatTemplate() {
+    using namespace ui;
+    return FormatDialogTemplate(232, 170, "布尔数据格式",
+                                {
+                                    LText("格式：", -1, 7, 7, 60, 9),
+                                    EditText(IDC_FORMAT_TEXT, 7, 18, 160, 13),
+                                    ListBox(IDC_FORMAT_LIST, 7, 34, 160, 60, kFormatListStyle),
+                                    DefPushButton("确定", IDOK, 175, 7, 50, 14),
+                                    PushButton("取消", IDCANCEL, 175, 25, 50, 14),
+                                    LText("真值显示文字:", -1, 7, 102, 58, 9),
+                                    EditText(IDC_BOOL_TRUE_TEXT, 68, 100, 99, 13),
+                                    LText("假值显示文字:", -1, 7, 118, 58, 9),
+                                    EditText(IDC_BOOL_FALSE_TEXT, 68, 116, 99, 13),
+                                    GroupBox("示例", -1, 7, 134, 218, 30),
+                                    LText("", IDC_BOOL_TRUE_PREVIEW, 14, 147, 100, 9),
+                                    LText("", IDC_BOOL_FALSE_PREVIEW, 118, 147, 100, 9),
+                                });
 }
 
 CString ItemText(HWND dialog, int id) {
-    return GetWindowText(GetDlgItem(dialog, id));
+    return ui::GetWindowText(GetDlgItem(dialog, id));
 }
 
 CString SelectedListText(HWND dialog, int id) {
@@ -149,7 +147,7 @@ private:
     bool& m_flag;
 };
 
-INT_PTR RunFormatDialog(const DialogTemplate& dialog,
+INT_PTR RunFormatDialog(const ui::DialogTemplate& dialog,
                         std::function<INT_PTR(HWND, UINT, WPARAM)> handler) {
     return DialogBoxIndirectParam(
         nullptr, &dialog, GetActiveWindow(),
@@ -165,10 +163,10 @@ public:
     explicit CFVNumberFormatDialog(const CString& text) { m_format.Parse(text.c_str()); }
 
     INT_PTR DoModal() {
-        return RunFormatDialog(NumberFormatTemplate(), [this](HWND dialog, UINT message,
-                                                              WPARAM wParam) {
-            return OnMessage(dialog, message, wParam);
-        });
+        return RunFormatDialog(NumberFormatTemplate(),
+                               [this](HWND dialog, UINT message, WPARAM wParam) {
+                                   return OnMessage(dialog, message, wParam);
+                               });
     }
 
     // The empty text for the default format.
@@ -274,8 +272,9 @@ private:
         std::vector<CString> formats;
         switch (category) {
         case 1:
-            formats = {"$#,##0.00",   "($#,##0.00)",  "$(#,##0.00)", "#,##0.00$",
-                       "(#,##0.00$)", "(#,##0.00)$", "$$",          FillPattern("%s：$$", {"大写金额:"})};
+            formats = {
+                "$#,##0.00",   "($#,##0.00)", "$(#,##0.00)", "#,##0.00$",
+                "(#,##0.00$)", "(#,##0.00)$", "$$",          FillPattern("%s：$$", {"大写金额:"})};
             break;
         case 2:
             formats = {"0%", "0.00%", "0.##%"};
@@ -284,7 +283,7 @@ private:
             formats = {"0", FillPattern("%s0%s", {"第", "页"}), FillPattern("%s0%s", {"共", "页"})};
             break;
         default:
-            formats = {"0",      "0.00",     "#,##0",      "#,##0.00",      "(0)",
+            formats = {"0",      "0.00",    "#,##0",      "#,##0.00",     "(0)",
                        "(0.00)", "(#,##0)", "(#,##0.00)", "000,000.000##"};
             break;
         }
@@ -318,9 +317,9 @@ private:
     }
 
     void RefreshPreviews() {
-        for (int id : {IDC_NUMBER_DECIMALS, IDC_NUMBER_DECIMALS_LABEL, IDC_NUMBER_FIXED_DECIMALS,
-                       IDC_NUMBER_THOUSANDS, IDC_NUMBER_BRACKETS, IDC_NUMBER_PLUS,
-                       IDC_NUMBER_HIDE_ZERO})
+        for (int id :
+             {IDC_NUMBER_DECIMALS, IDC_NUMBER_DECIMALS_LABEL, IDC_NUMBER_FIXED_DECIMALS,
+              IDC_NUMBER_THOUSANDS, IDC_NUMBER_BRACKETS, IDC_NUMBER_PLUS, IDC_NUMBER_HIDE_ZERO})
             EnableWindow(GetDlgItem(m_dialog, id), !m_format.moneyText);
         SetDlgItemText(m_dialog, IDC_NUMBER_PREVIEW_POSITIVE, m_format.Format(1234.8765).c_str());
         SetDlgItemText(m_dialog, IDC_NUMBER_PREVIEW_NEGATIVE, m_format.Format(-1234.8765).c_str());
@@ -337,10 +336,10 @@ public:
     explicit CFVDateTimeFormatDialog(const CString& text) : m_text(text) {}
 
     INT_PTR DoModal() {
-        return RunFormatDialog(DateTimeFormatTemplate(), [this](HWND dialog, UINT message,
-                                                                WPARAM wParam) {
-            return OnMessage(dialog, message, wParam);
-        });
+        return RunFormatDialog(DateTimeFormatTemplate(),
+                               [this](HWND dialog, UINT message, WPARAM wParam) {
+                                   return OnMessage(dialog, message, wParam);
+                               });
     }
 
     const CString& GetFormatText() const { return m_format.GetFormatText(); }
@@ -397,21 +396,36 @@ private:
         std::vector<CString> formats;
         switch (category) {
         case 0:
-            formats = {"M/d",      "MM/dd",      "yy/M/d", "yy/MM/dd", "yyyy/M/d", "yyyy/MM/dd",
-                       "MMM/dd",   "MMMM/dd",    ymd("yyyy%sMM%sdd%s"), ymd("yyyy%sMM%sdd%s, ddd"),
+            formats = {"M/d",
+                       "MM/dd",
+                       "yy/M/d",
+                       "yy/MM/dd",
+                       "yyyy/M/d",
+                       "yyyy/MM/dd",
+                       "MMM/dd",
+                       "MMMM/dd",
+                       ymd("yyyy%sMM%sdd%s"),
+                       ymd("yyyy%sMM%sdd%s, ddd"),
                        ymd("yyyy%sMM%sdd%s, dddd")};
             break;
         case 1:
             formats = {"tt h:m", "tt hh:mm", "tt hh:mm:ss", "H:m", "HH:mm", "HH:mm:ss"};
             break;
         default:
-            formats = {"yy/M/d tt h:m",          "yy/M/d tt h:m:s",
-                       "yy/MM/dd tt hh:mm",      "yy/MM/dd tt hh:mm:ss",
-                       "yyyy/MM/dd tt h:m:s",    "yyyy/MM/dd tt hh:mm:ss",
-                       "yy/M/d H:m",             "yy/M/d H:m:s",
-                       "yy/MM/dd HH:mm",         "yy/MM/dd HH:mm:ss",
-                       "yyyy/MM/dd H:m:s",       "yyyy/MM/dd HH:mm:ss",
-                       ymd("yyyy%sMM%sdd%s HH:mm:ss"), ymd("yyyy%sMM%sdd%s ddd HH:mm:ss"),
+            formats = {"yy/M/d tt h:m",
+                       "yy/M/d tt h:m:s",
+                       "yy/MM/dd tt hh:mm",
+                       "yy/MM/dd tt hh:mm:ss",
+                       "yyyy/MM/dd tt h:m:s",
+                       "yyyy/MM/dd tt hh:mm:ss",
+                       "yy/M/d H:m",
+                       "yy/M/d H:m:s",
+                       "yy/MM/dd HH:mm",
+                       "yy/MM/dd HH:mm:ss",
+                       "yyyy/MM/dd H:m:s",
+                       "yyyy/MM/dd HH:mm:ss",
+                       ymd("yyyy%sMM%sdd%s HH:mm:ss"),
+                       ymd("yyyy%sMM%sdd%s ddd HH:mm:ss"),
                        ymd("yyyy%sMM%sdd%s dddd HH:mm:ss")};
             break;
         }
@@ -434,10 +448,10 @@ public:
     explicit CFVBoolFormatDialog(const CString& text) : m_text(text) {}
 
     INT_PTR DoModal() {
-        return RunFormatDialog(BooleanFormatTemplate(), [this](HWND dialog, UINT message,
-                                                               WPARAM wParam) {
-            return OnMessage(dialog, message, wParam);
-        });
+        return RunFormatDialog(BooleanFormatTemplate(),
+                               [this](HWND dialog, UINT message, WPARAM wParam) {
+                                   return OnMessage(dialog, message, wParam);
+                               });
     }
 
     const CString& GetFormatText() const { return m_format.GetFormatText(); }
@@ -452,8 +466,8 @@ private:
             FillTextEdits();
             RefreshPreviews();
             std::vector<CString> entries;
-            for (auto [yes, no] : {std::pair{"True", "False"}, std::pair{"是", "否"},
-                                   std::pair{"真", "假"}})
+            for (auto [yes, no] :
+                 {std::pair{"True", "False"}, std::pair{"是", "否"}, std::pair{"真", "假"}})
                 entries.push_back(FillPattern("%s:%s", {yes, no}));
             for (const char* entry : {"1:0", "T:F", "Y:N"})
                 entries.push_back(entry);

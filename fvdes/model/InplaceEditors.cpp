@@ -370,8 +370,9 @@ public:
         m_item.ShowInEditor(m_host.IsNativeUI());
         int index = -1;
         if (m_item.EditorKind() == FVEditorKind::editableList) {
-            index = static_cast<int>(SendMessage(ListBox(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                 reinterpret_cast<LPARAM>(m_item.EditorText().c_str())));
+            index = static_cast<int>(
+                SendMessage(ListBox(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(m_item.EditorText().c_str())));
         } else if (m_item.EditorKind() == FVEditorKind::colorList) {
             const auto* color = static_cast<CFVColorPropertyItem*>(&m_item);
             // The colour's entry; a colour without a name shows on the first entry.
@@ -421,8 +422,7 @@ protected:
 
     void OnCommit() override { m_host.CommitFromEditor(); }
 
-    bool ProcessEditMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                            LRESULT* result) override {
+    bool ProcessEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         switch (message) {
         case WM_GETDLGCODE:
             *result = DLGC_WANTALLKEYS | DefaultEditMessage(message, wParam, lParam);
@@ -474,7 +474,8 @@ protected:
         SetBkMode(draw->hDC, TRANSPARENT);
         SetTextColor(draw->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT textRect{swatch.right + 2, draw->rcItem.top, draw->rcItem.right, draw->rcItem.bottom};
-        DrawText(draw->hDC, text, -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(draw->hDC, text, -1, &textRect,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (draw->itemState & ODS_FOCUS)
             DrawFocusRect(draw->hDC, &draw->rcItem);
     }

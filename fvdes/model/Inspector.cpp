@@ -227,19 +227,19 @@ void CFVPropertyGrid::RebuildVisibleRows() {
     for (CFVPropertyTableEntry* row : m_active) {
         if (m_byCategory && row->category != previousCategory) {
             previousCategory = row->category;
-            auto found = std::find_if(m_categories.begin(), m_categories.end(),
-                                      [&](const FVCategoryRow& c) { return c.value == row->category; });
-            const int index = found == m_categories.end()
-                                  ? 0
-                                  : static_cast<int>(found - m_categories.begin());
+            auto found =
+                std::find_if(m_categories.begin(), m_categories.end(),
+                             [&](const FVCategoryRow& c) { return c.value == row->category; });
+            const int index =
+                found == m_categories.end() ? 0 : static_cast<int>(found - m_categories.begin());
             m_rows.push_back(FVGridRow{kCategoryRow, index, nullptr});
             skipping = !m_categories[static_cast<size_t>(index)].expanded;
         }
         if (m_byCategory && skipping)
             continue;
         auto* subItems = row->item->GetSubItems();
-        m_rows.push_back(FVGridRow{subItems ? kCompoundRow : kItemRow, row->category,
-                                   row->item.get()});
+        m_rows.push_back(
+            FVGridRow{subItems ? kCompoundRow : kItemRow, row->category, row->item.get()});
         if (subItems && row->item->IsExpanded())
             for (auto& sub : *subItems)
                 m_rows.push_back(FVGridRow{kSubItemRow, row->category, sub.get()});
@@ -549,10 +549,11 @@ void CFVPropertyGrid::PaintRow(HDC dc, int index, const RECT& rect, bool focused
                  GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT
                                   : current   ? COLOR_BTNFACE
                                               : COLOR_WINDOW));
-        SetTextColor(dc, GetSysColor(highlighted       ? COLOR_HIGHLIGHTTEXT
+        SetTextColor(dc, GetSysColor(highlighted        ? COLOR_HIGHLIGHTTEXT
                                      : item.IsEnabled() ? COLOR_WINDOWTEXT
                                                         : COLOR_GRAYTEXT));
-        RECT text{name.left + (row.kind == kSubItemRow ? 34 : 2), name.top, name.right, name.bottom};
+        RECT text{name.left + (row.kind == kSubItemRow ? 34 : 2), name.top, name.right,
+                  name.bottom};
         DrawText(dc, RowName(row), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         RECT value{m_split + 1, rect.top, rect.right, rect.bottom - 1};
         FillRect(dc, &value, GetSysColorBrush(COLOR_WINDOW));
@@ -660,8 +661,8 @@ void CFVPropertyGrid::OnSetCursor(int x, int y) {
 
 void CFVPropertyGrid::OnKeyDown(int shift, UINT key) {
     const int count = static_cast<int>(m_rows.size());
-    const auto* row = m_current >= 0 && m_current < count ? &m_rows[static_cast<size_t>(m_current)]
-                                                          : nullptr;
+    const auto* row =
+        m_current >= 0 && m_current < count ? &m_rows[static_cast<size_t>(m_current)] : nullptr;
     auto expanded = [this](const FVGridRow& r) {
         return r.kind == kCategoryRow ? m_categories[static_cast<size_t>(r.category)].expanded
                                       : r.item->IsExpanded();
@@ -795,19 +796,19 @@ void CFVInspector::SetOptions(bool showObjectList, bool showDescription, bool re
 }
 
 HWND CFVInspector::Create(HWND parent, bool clientEdge) {
-    return CFVPaneWindow::Create(
-        parent, RECT{0, 0, 0, 0},
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP,
-        WS_EX_CONTROLPARENT | (clientEdge ? WS_EX_CLIENTEDGE : 0));
+    return CFVPaneWindow::Create(parent, RECT{0, 0, 0, 0},
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                                     WS_TABSTOP,
+                                 WS_EX_CONTROLPARENT | (clientEdge ? WS_EX_CLIENTEDGE : 0));
 }
 
 void CFVInspector::OnCreate() {
     if (m_showObjectList) {
-        m_objectList = CreateWindowEx(
-            0, "COMBOBOX", "",
-            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT |
-                CBS_DISABLENOSCROLL,
-            0, 4, 100, 20 * 16, m_hWnd, reinterpret_cast<HMENU>(kObjectListId), nullptr, nullptr);
+        m_objectList = CreateWindowEx(0, "COMBOBOX", "",
+                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP |
+                                          CBS_DROPDOWNLIST | CBS_SORT | CBS_DISABLENOSCROLL,
+                                      0, 4, 100, 20 * 16, m_hWnd,
+                                      reinterpret_cast<HMENU>(kObjectListId), nullptr, nullptr);
         SendMessage(m_objectList, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
     }
     m_toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "",
@@ -945,7 +946,7 @@ bool CFVInspector::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
             auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
             const char* text = header->idFrom == kAlphabeticalCommand ? "按字母顺序"
                                : header->idFrom == kByCategoryCommand ? "按类别顺序"
-                                                                       : "";
+                                                                      : "";
             std::strncpy(info->szText, text, sizeof(info->szText) - 1);
             info->lpszText = info->szText;
             *result = 0;
@@ -1008,9 +1009,8 @@ void CFVInspector::SelectObjectListEntry() {
     if (m_elements.size() == 1) {
         const int count = static_cast<int>(SendMessage(m_objectList, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i)
-            if (reinterpret_cast<CFVDesignElement*>(
-                    SendMessage(m_objectList, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) ==
-                m_elements.front())
+            if (reinterpret_cast<CFVDesignElement*>(SendMessage(
+                    m_objectList, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == m_elements.front())
                 selected = i;
     }
     SendMessage(m_objectList, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
@@ -1020,8 +1020,8 @@ int CFVInspector::AddObject(CFVDesignElement* element) {
     if (!m_objectList || !element)
         return -1;
     const CString name = element->GetName();
-    const CString text = name.IsEmpty() ? element->GetTypeName()
-                                        : name + ":" + element->GetTypeName();
+    const CString text =
+        name.IsEmpty() ? element->GetTypeName() : name + ":" + element->GetTypeName();
     const int index = static_cast<int>(
         SendMessage(m_objectList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     if (index >= 0)

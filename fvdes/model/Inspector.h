@@ -46,7 +46,7 @@ struct FVCategoryRow {
 
 struct FVGridRow {
     int kind = kItemRow;
-    int category = 0;            // category rows: the category's index
+    int category = 0;                // category rows: the category's index
     CFVPropertyItem* item = nullptr; // item and sub-item rows
 };
 
@@ -111,8 +111,7 @@ public:
     void SetDesignerDirty() override;
     HWND HostWindow() const override { return m_hWnd; }
 
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override;
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     void OnCreate() override;
@@ -206,8 +205,7 @@ public:
     void OnModelReloaded() override;
     void OnTextChanged() override;
 
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override;
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     void OnCreate() override;

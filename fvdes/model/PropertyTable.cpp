@@ -88,8 +88,8 @@ bool ChooseNumberFormat(const FVElementList&, CString& text) {
 }
 
 bool ChooseSystemVarFormat(const FVElementList& elements, CString& text) {
-    const auto* box = elements.empty() ? nullptr
-                                       : dynamic_cast<CFVSystemVarBoxDesign*>(elements.front());
+    const auto* box =
+        elements.empty() ? nullptr : dynamic_cast<CFVSystemVarBoxDesign*>(elements.front());
     if (box && box->SystemVar() == fvsvCurrentDateTime)
         return RunDateTimeFormatDialog(text, text);
     return RunNumberFormatDialog(text, text);
@@ -278,8 +278,8 @@ void BuildParameterRows(CFVPropertyTable& table) {
               Enum<C>("DataType", "数据类型", FVEnumKind::ParameterDataType, &C::DataType,
                       &C::PutDataType),
               176, fvckLayout);
-    table.Add(code, fvpcAction,
-              Dialog<C>("Value", "值", &C::Value, &C::PutValue, EditValueText), 121, fvckGeometry);
+    table.Add(code, fvpcAction, Dialog<C>("Value", "值", &C::Value, &C::PutValue, EditValueText),
+              121, fvckGeometry);
     table.Add(code, fvpcAppearance,
               Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseParameterFormat), 185,
               fvckGeometry, false, ParametersShareFormattedType);

@@ -75,15 +75,15 @@ bool RunTextDialog(HWND owner, const char* caption, CString& text) {
 } // namespace
 
 int RunCommitErrorDialog(const CString& message) {
-    const DialogTemplate dialog = ValueDialogTemplate(
-        230, 86, "提交属性值",
-        {
-            LText("i", IDC_COMMIT_ERROR_ICON, 10, 10, 16, 16),
-            LText("提交属性值失败", IDC_COMMIT_ERROR_TITLE, 34, 10, 188, 10),
-            LText(message.str(), IDC_COMMIT_ERROR_TEXT, 34, 24, 188, 34),
-            DefPushButton("确定", IDOK, 116, 65, 50, 14),
-            PushButton("取消", IDCANCEL, 172, 65, 50, 14),
-        });
+    const DialogTemplate dialog =
+        ValueDialogTemplate(230, 86, "提交属性值",
+                            {
+                                LText("i", IDC_COMMIT_ERROR_ICON, 10, 10, 16, 16),
+                                LText("提交属性值失败", IDC_COMMIT_ERROR_TITLE, 34, 10, 188, 10),
+                                LText(message.str(), IDC_COMMIT_ERROR_TEXT, 34, 24, 188, 34),
+                                DefPushButton("确定", IDOK, 116, 65, 50, 14),
+                                PushButton("取消", IDCANCEL, 172, 65, 50, 14),
+                            });
     const INT_PTR result = DialogBoxIndirectParam(
         nullptr, &dialog, GetActiveWindow(),
         [](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
@@ -133,7 +133,7 @@ bool RunPictureDialog(HWND owner, CComPtr<IPicture>& picture) {
         return false;
     CComPtr<IPicture> loaded;
     if (FAILED(gdi::LoadPicture(bytes.data(), bytes.size(), IID_IPicture,
-                           reinterpret_cast<void**>(&loaded))) ||
+                                reinterpret_cast<void**>(&loaded))) ||
         !loaded)
         return false;
     picture = loaded;

@@ -34,8 +34,8 @@ protected:
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "InspectorTestHost";
         RegisterClass(&wc);
-        host = CreateWindowEx(0, "InspectorTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 320,
-                              640, nullptr, nullptr, nullptr, nullptr);
+        host = CreateWindowEx(0, "InspectorTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 640,
+                              nullptr, nullptr, nullptr, nullptr);
         inspector = std::make_unique<fvdes::CFVInspector>(fixture.Designer());
         inspector->SetOptions(true, true, true);
         inspector->Create(host, false);

@@ -58,8 +58,7 @@ protected:
         inspector->SetObject(fixture.Root().Parameters().front().get());
         const int row = RowOf("Name");
         ASSERT_GE(row, 0);
-        HWND grid =
-            GetDlgItem(GetDlgItem(dialog, IDC_COLLECTION_INSPECTOR), CFVInspector::kGridId);
+        HWND grid = GetDlgItem(GetDlgItem(dialog, IDC_COLLECTION_INSPECTOR), CFVInspector::kGridId);
         ASSERT_NE(grid, nullptr);
         RECT client{};
         GetClientRect(grid, &client);
@@ -86,11 +85,16 @@ TEST_F(CollectionTest, ParametersAddedRemovedMovedAndRenamed) {
     };
     // Each change is made on the model and the list alike, and marks the design dirty.
     const Case cases[] = {
-        {"Down moves the entry and keeps it selected", IDC_COLLECTION_DOWN, {"Total", "Title"}, {1}},
+        {"Down moves the entry and keeps it selected",
+         IDC_COLLECTION_DOWN,
+         {"Total", "Title"},
+         {1}},
         {"Down on the last does nothing", IDC_COLLECTION_DOWN, {"Total", "Title"}, {1}},
         {"Up", IDC_COLLECTION_UP, {"Title", "Total"}, {0}},
-        {"Add appends a new one alone selected", IDC_COLLECTION_ADD,
-         {"Title", "Total", "Parameter1"}, {2}},
+        {"Add appends a new one alone selected",
+         IDC_COLLECTION_ADD,
+         {"Title", "Total", "Parameter1"},
+         {2}},
         {"Removing the last selects the new last", IDC_COLLECTION_REMOVE, {"Title", "Total"}, {1}},
     };
     std::vector<std::function<void(HWND)>> steps;
@@ -188,7 +192,8 @@ TEST_F(CollectionTest, CollectionsWithoutMoveCannotBeReordered) {
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"fields", [&](CFVDesignElement&) { return listOf(grid->Recordset().Fields()); },
+        {"fields",
+         [&](CFVDesignElement&) { return listOf(grid->Recordset().Fields()); },
          {"A", "B"}},
         {"columns", [&](CFVDesignElement&) { return listOf(grid->Columns()); }, {"X", "Y"}},
         {"empty", [](CFVDesignElement&) { return std::vector<CFVDesignElement*>(); }, {}},

@@ -72,8 +72,7 @@ TEST_F(FormatDialogTest, NumberChooserReturnsTheFormatOrEmptyForTheDefault) {
     };
     const Case cases[] = {
         // The default format typed in stores no format.
-        {"#,##0", [](HWND d) { TypeIntoEdit(d, IDC_FORMAT_TEXT, "0.#########"); }, IDOK, true,
-         ""},
+        {"#,##0", [](HWND d) { TypeIntoEdit(d, IDC_FORMAT_TEXT, "0.#########"); }, IDOK, true, ""},
         {"", [](HWND d) { ChooseListEntry(d, IDC_FORMAT_LIST, 3); }, IDOK, true, "#,##0.00"},
         // The money category: "$$" is the upper-case money text.
         {"",
@@ -82,8 +81,7 @@ TEST_F(FormatDialogTest, NumberChooserReturnsTheFormatOrEmptyForTheDefault) {
              ChooseListEntry(d, IDC_FORMAT_LIST, 6);
          },
          IDOK, true, "$$"},
-        {"#,##0.00", [](HWND d) { ChooseListEntry(d, IDC_FORMAT_LIST, 0); }, IDCANCEL, false,
-         ""},
+        {"#,##0.00", [](HWND d) { ChooseListEntry(d, IDC_FORMAT_LIST, 0); }, IDCANCEL, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
@@ -146,8 +144,9 @@ TEST_F(FormatDialogTest, DecimalsEditIsClampedAndRewritesTheFormat) {
 }
 
 TEST_F(FormatDialogTest, MoneyTextDisablesTheOtherControlsAndShowsInThePreviews) {
-    const int others[] = {IDC_NUMBER_DECIMALS,  IDC_NUMBER_DECIMALS_LABEL, IDC_NUMBER_FIXED_DECIMALS,
-                          IDC_NUMBER_THOUSANDS, IDC_NUMBER_BRACKETS,       IDC_NUMBER_PLUS,
+    const int others[] = {IDC_NUMBER_DECIMALS,       IDC_NUMBER_DECIMALS_LABEL,
+                          IDC_NUMBER_FIXED_DECIMALS, IDC_NUMBER_THOUSANDS,
+                          IDC_NUMBER_BRACKETS,       IDC_NUMBER_PLUS,
                           IDC_NUMBER_HIDE_ZERO};
     CString chosen;
     Run(
@@ -255,9 +254,9 @@ TEST_F(FormatDialogTest, BooleanEditsFollowTheFormatWithoutALoop) {
             // An empty format shows the defaults.
             EXPECT_EQ(DialogItemText(dialog, IDC_BOOL_TRUE_PREVIEW), "是");
             EXPECT_EQ(DialogItemText(dialog, IDC_BOOL_FALSE_PREVIEW), "否");
-            EXPECT_EQ(ListEntries(GetDlgItem(dialog, IDC_FORMAT_LIST)),
-                      (std::vector<std::string>{"True:False", "是:否", "真:假", "1:0", "T:F",
-                                                "Y:N"}));
+            EXPECT_EQ(
+                ListEntries(GetDlgItem(dialog, IDC_FORMAT_LIST)),
+                (std::vector<std::string>{"True:False", "是:否", "真:假", "1:0", "T:F", "Y:N"}));
             TypeIntoEdit(dialog, IDC_FORMAT_TEXT, "Yes:No");
             EXPECT_EQ(DialogItemText(dialog, IDC_BOOL_TRUE_TEXT), "Yes");
             EXPECT_EQ(DialogItemText(dialog, IDC_BOOL_FALSE_TEXT), "No");

@@ -44,7 +44,8 @@ TEST_F(EditorTest, TypedValuesAreStoredAsTheirKind) {
         {"Location", "1.5,2", [&] { return box.Left().Units() == 1.5 && box.Top().Units() == 2; }},
         // Flags read back by keyword; an empty piece is no flag.
         {"Anchor", "Left,,Top", [&] { return box.Anchor() == 3; }},
-        {"Parameter", "Total", [&] { return box.Parameter() && box.Parameter()->GetName() == "Total"; }},
+        {"Parameter", "Total",
+         [&] { return box.Parameter() && box.Parameter()->GetName() == "Total"; }},
     };
     Select({&box});
     for (const Case& c : cases) {
@@ -224,10 +225,10 @@ TEST_F(EditorTest, PictureAndRichTextRowsOpenTheirDialogs) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "inspector-picture-test.bmp";
     {
-        const unsigned char bmp[] = {
-            'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-            1,   0,   24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0,   0,   0,  0, 255, 0};
+        const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0,   0, 0,  40,
+                                     0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1,   0, 24, 0,
+                                     0,   0,   0,  0, 4, 0, 0, 0, 0, 0, 0,  0,   0, 0,  0,
+                                     0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  255, 0};
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bmp), sizeof(bmp));
     }

@@ -82,7 +82,8 @@ TEST_F(InspectorTest, OrdersWithCategoryRows) {
     // Alphabetical: by caption, byte by byte.
     std::vector<std::string> names = RowNames(Grid());
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.size();
-    EXPECT_EQ(SendMessage(inspector->Toolbar(), TB_ISBUTTONCHECKED, CFVInspector::kAlphabeticalCommand, 0),
+    EXPECT_EQ(SendMessage(inspector->Toolbar(), TB_ISBUTTONCHECKED,
+                          CFVInspector::kAlphabeticalCommand, 0),
               TRUE);
 
     struct Case {

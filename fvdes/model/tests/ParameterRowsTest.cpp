@@ -37,9 +37,14 @@ TEST_F(ParameterRowsTest, FormatIsOfferedForOneSharedNumericDateOrBooleanType) {
         bool offered;
     };
     const Case cases[] = {
-        {fvptString, 0, false},      {fvptInteger, 0, true},  {fvptFloat, 0, true},
-        {fvptBoolean, 0, true},      {fvptDateTime, 0, true}, {fvptFloat, fvptFloat, true},
-        {fvptFloat, fvptInteger, false}, {fvptString, fvptString, false},
+        {fvptString, 0, false},
+        {fvptInteger, 0, true},
+        {fvptFloat, 0, true},
+        {fvptBoolean, 0, true},
+        {fvptDateTime, 0, true},
+        {fvptFloat, fvptFloat, true},
+        {fvptFloat, fvptInteger, false},
+        {fvptString, fvptString, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.second));
@@ -104,7 +109,8 @@ TEST_F(ParameterRowsTest, ValueIsWrittenInItsDataTypeOrAsText) {
         // "." is the decimal point whatever the locale.
         {fvptFloat, "1.5", VT_R8, [](const VARIANT& v) { return v.dblVal == 1.5; }},
         {fvptBoolean, "1", VT_BOOL, [](const VARIANT& v) { return v.boolVal == VARIANT_TRUE; }},
-        {fvptString, "12", VT_BSTR, [](const VARIANT& v) { return BstrToCString(v.bstrVal) == "12"; }},
+        {fvptString, "12", VT_BSTR,
+         [](const VARIANT& v) { return BstrToCString(v.bstrVal) == "12"; }},
         // A text that does not convert is written as the text.
         {fvptInteger, "abc", VT_BSTR,
          [](const VARIANT& v) { return BstrToCString(v.bstrVal) == "abc"; }},

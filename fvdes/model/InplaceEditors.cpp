@@ -388,6 +388,9 @@ public:
         } else {
             index = m_item.IndexOfValue();
         }
+        // Values that differ select no entry.
+        if (!m_item.ValuesAgree())
+            index = -1;
         SetCurSel(index);
         m_remembered = index;
         if (m_item.EditorKind() != FVEditorKind::dropList || index < 0)
@@ -540,7 +543,8 @@ private:
         RECT area{client.left, client.top, client.right - 20, client.bottom};
         FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
         const RECT swatch = SwatchRect(area);
-        DrawSwatch(dc, swatch, item.Value());
+        if (item.ValuesAgree())
+            DrawSwatch(dc, swatch, item.Value());
         RECT textRect{swatch.right + 2, area.top, area.right, area.bottom};
         HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);

@@ -145,7 +145,8 @@ void CFVPropertyItem::DrawValue(HDC dc, const RECT& rect, bool selected, bool na
 }
 
 void CFVPropertyItem::ShowInEditor(bool native) {
-    m_editorText = GetText(native);
+    // Values that differ between the elements show as nothing, in the cell and in the editor.
+    m_editorText = m_valuesAgree ? GetText(native) : CString();
     m_editorModified = false;
 }
 

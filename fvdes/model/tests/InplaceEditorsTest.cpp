@@ -132,6 +132,15 @@ TEST_F(EditorTest, DropListsCommitTheChosenEntry) {
     Edit("Visible");
     EXPECT_EQ(ui::GetWindowText(Grid().EditorWindow()).str(), "True");
     fixture.Designer().put_AsNativeUI(TRUE);
+
+    // Two boxes whose values differ: no entry shown; Down takes the first for both.
+    auto& other = AddBox(fvctShapeBox, RECT{0, 30, 40, 50});
+    box.PutVisible(FALSE, fvckGeometry);
+    Select({&box, &other});
+    EXPECT_EQ(ui::GetWindowText(Edit("Visible")).str(), "");
+    driver.Press(VK_DOWN);
+    EXPECT_TRUE(box.Visible());
+    EXPECT_TRUE(other.Visible());
 }
 
 TEST_F(EditorTest, ColorListTakesNamedAndCustomColors) {

@@ -64,7 +64,12 @@ TEST_F(InspectorTest, OneCommitStoresIntoEveryElementAsOneUndoStep) {
     Select({boxes[0], boxes[1], boxes[2]});
     ASSERT_NE(Item("Tag"), nullptr);
     EXPECT_FALSE(Item("Tag")->ValuesAgree());
-    TypeValue("Tag", "  x ");
+    // The values differ: the editor opens blank.
+    HWND editor = Edit("Tag");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ui::GetWindowText(editor).str(), "");
+    driver.Type("  x ");
+    driver.Press(VK_RETURN);
     for (CFVControlDesign* box : boxes)
         EXPECT_EQ(box->Tag().str(), "x");
     EXPECT_TRUE(fixture.Designer().IsDirty());

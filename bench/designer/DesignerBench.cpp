@@ -4,7 +4,7 @@
 //   BM_SectionSnapshot           the undo snapshot of a section holding 500 to 2,000 boxes;
 //   BM_PasteBoxes                a paste of 250 to 1,000 boxes;
 //   BM_SelectAll                 select-all over 1,250 to 5,000 boxes;
-//   BM_InspectorRefresh          the Inspector over 500 to 4,000 selected static boxes: their
+//   BM_InspectorRefresh          the Inspector over 1,000 to 16,000 selected static boxes: their
 //                                common class, the values loaded with their agreement, and a
 //                                paint, which draws only the rows on screen (counters "rows" and
 //                                "painted").
@@ -226,10 +226,11 @@ void BM_InspectorRefresh(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_InspectorRefresh)
-    ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

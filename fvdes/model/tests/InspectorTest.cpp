@@ -10,6 +10,8 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/ui/Controls/Toolbar.h"
 
+#include <algorithm>
+
 namespace fvdestest {
 namespace {
 
@@ -51,6 +53,46 @@ TEST_F(InspectorTest, RowsOfTheInspectedElements) {
     inspector->SetObjects({});
     EXPECT_TRUE(Grid().Rows().empty());
     EXPECT_EQ(ui::GetWindowText(inspector->DescriptionTitle()).str(), "");
+}
+
+TEST_F(InspectorTest, ObjectListFollowsTheModel) {
+    auto& box = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
+    inspector->OnModelReloaded();
+    HWND list = inspector->ObjectList();
+    auto entries = [list] {
+        std::vector<std::string> texts;
+        const int count = static_cast<int>(SendMessage(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::string text(static_cast<size_t>(SendMessage(list, CB_GETLBTEXTLEN, i, 0)), '\0');
+            SendMessage(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    auto has = [&entries](const std::string& text) {
+        const auto all = entries();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    const std::string type = box.GetTypeName().str();
+    ASSERT_TRUE(has(box.GetName().str() + ":" + type));
+    // Choosing an entry selects its element, and the Inspector follows.
+    const int index = static_cast<int>(SendMessage(
+        list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+        reinterpret_cast<LPARAM>((box.GetName().str() + ":" + type).c_str())));
+    ASSERT_GE(index, 0);
+    SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessage(inspector->m_hWnd, WM_COMMAND, MAKEWPARAM(CFVInspector::kObjectListId, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(list));
+    driver.Pump();
+    EXPECT_EQ(inspector->Objects(), FVElementList{&box});
+    // A name changed in the Inspector renames the entry, still selected.
+    TypeValue("Name", "Outline");
+    EXPECT_TRUE(has("Outline:" + type));
+    EXPECT_EQ(ui::GetWindowText(list).str(), "Outline:" + type);
+    // A new box gets its entry.
+    auto& added = AddBox(fvctShapeBox, RECT{0, 20, 10, 30});
+    driver.Pump();
+    EXPECT_TRUE(has(added.GetName().str() + ":" + type));
 }
 
 TEST_F(InspectorTest, OneCommitStoresIntoEveryElementAsOneUndoStep) {

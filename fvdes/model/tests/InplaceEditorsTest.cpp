@@ -204,29 +204,48 @@ TEST_F(EditorTest, FontDialogShowsBoldForWeight700Only) {
 }
 
 TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
-    auto& box = AddBox<CFVStaticBoxDesign>(fvctStaticBox, RECT{0, 0, 80, 20});
-    Select({&box});
-    std::string shown;
-    driver.WhenStalled([&shown] {
-        HWND dialog = GetActiveWindow();
-        EXPECT_EQ(ui::GetWindowText(dialog).str(), "编辑文本 - FolvoReport");
-        shown = DialogItemText(dialog, 214);
-        SetDlgItemText(dialog, 214, "从对话框");
-        SendDlgItemMessage(dialog, 214, EM_SETMODIFY, TRUE, 0);
-        ClickDialogButton(dialog, IDOK);
-    });
-    fixture.Designer().put_Dirty(FALSE);
-    TypeValue("Text", "typed");
-    EXPECT_EQ(shown, "typed");
-    EXPECT_EQ(box.Text().str(), "从对话框");
-    EXPECT_TRUE(fixture.Designer().IsDirty());
-    EXPECT_EQ(fixture.Core().UndoHistory().CanUndo(), true);
-    // A dialog left with Cancel changes nothing.
-    driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDCANCEL); });
-    HWND editor = Edit("Text");
-    driver.Click(editor, EditorButton(editor));
-    EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_EQ(box.Text().str(), "从对话框");
+    struct Case {
+        int type;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {fvctStaticBox, "编辑文本 - FolvoReport"},
+        {fvctMemoBox, "编辑综合文本 - FolvoReport"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto& box = AddBox(c.type, RECT{0, 0, 80, 20});
+        // The stored text, as the elements give it to the row.
+        auto text = [this, &box] {
+            Item("Text")->LoadValues({&box});
+            return Item("Text")->GetText(true).str();
+        };
+        Select({&box});
+        std::string caption;
+        std::string shown;
+        driver.WhenStalled([&caption, &shown] {
+            HWND dialog = GetActiveWindow();
+            caption = ui::GetWindowText(dialog).str();
+            shown = DialogItemText(dialog, 214);
+            SetDlgItemText(dialog, 214, "从对话框");
+            SendDlgItemMessage(dialog, 214, EM_SETMODIFY, TRUE, 0);
+            ClickDialogButton(dialog, IDOK);
+        });
+        fixture.Designer().put_Dirty(FALSE);
+        fixture.Core().UndoHistory().Clear();
+        TypeValue("Text", "typed");
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(shown, "typed");
+        EXPECT_EQ(text(), "从对话框");
+        EXPECT_TRUE(fixture.Designer().IsDirty());
+        EXPECT_TRUE(fixture.Core().UndoHistory().CanUndo());
+        // A dialog left with Cancel changes nothing.
+        driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDCANCEL); });
+        HWND editor = Edit("Text");
+        driver.Click(editor, EditorButton(editor));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(text(), "从对话框");
+    }
 }
 
 TEST_F(EditorTest, PictureAndRichTextRowsOpenTheirDialogs) {

@@ -47,7 +47,7 @@ ui::DialogTemplate CollectionDialogTemplate() {
     return dialog;
 }
 
-RECT ChildRect(HWND dialog, int id) {
+RECT CollectionChildRect(HWND dialog, int id) {
     RECT rect{};
     HWND child = GetDlgItem(dialog, id);
     if (!child)
@@ -208,9 +208,9 @@ private:
     }
 
     void LayOut() {
-        const RECT label = ChildRect(m_dialog, IDC_COLLECTION_PROPERTIES);
-        const RECT list = ChildRect(m_dialog, IDC_COLLECTION_LIST);
-        const RECT add = ChildRect(m_dialog, IDC_COLLECTION_ADD);
+        const RECT label = CollectionChildRect(m_dialog, IDC_COLLECTION_PROPERTIES);
+        const RECT list = CollectionChildRect(m_dialog, IDC_COLLECTION_LIST);
+        const RECT add = CollectionChildRect(m_dialog, IDC_COLLECTION_ADD);
         RECT client{};
         GetClientRect(m_dialog, &client);
         if (m_inspector.m_hWnd)

@@ -99,11 +99,11 @@ ui::DialogTemplate BooleanFormatTemplate() {
                                 });
 }
 
-CString ItemText(HWND dialog, int id) {
+CString FormatItemText(HWND dialog, int id) {
     return ui::GetWindowText(GetDlgItem(dialog, id));
 }
 
-CString SelectedListText(HWND dialog, int id) {
+CString SelectedFormatEntry(HWND dialog, int id) {
     const int index = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCURSEL, 0, 0));
     if (index < 0)
         return CString();
@@ -114,14 +114,14 @@ CString SelectedListText(HWND dialog, int id) {
     return CString(text.c_str());
 }
 
-void FillList(HWND dialog, int id, const std::vector<CString>& entries) {
+void FillFormatList(HWND dialog, int id, const std::vector<CString>& entries) {
     SendDlgItemMessage(dialog, id, LB_RESETCONTENT, 0, 0);
     for (const CString& entry : entries)
         SendDlgItemMessage(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
 }
 
 // A pattern with its "%s" places filled in order.
-CString FillPattern(const char* pattern, std::initializer_list<const char*> parts) {
+CString FillFormatPattern(const char* pattern, std::initializer_list<const char*> parts) {
     CString text;
     auto part = parts.begin();
     for (const char* at = pattern; *at; ++at) {
@@ -180,7 +180,7 @@ private:
         m_dialog = dialog;
         if (message == WM_INITDIALOG) {
             FVUpdatingScope updating(m_updating);
-            FillList(dialog, IDC_FORMAT_CATEGORY, {"数字", "金额", "百分比", "页码"});
+            FillFormatList(dialog, IDC_FORMAT_CATEGORY, {"数字", "金额", "百分比", "页码"});
             SendDlgItemMessage(dialog, IDC_FORMAT_CATEGORY, LB_SETCURSEL, 0, 0);
             RefreshText();
             FillFormats();
@@ -207,14 +207,14 @@ private:
         case IDC_FORMAT_LIST:
             if (code != LBN_SELCHANGE)
                 return FALSE;
-            m_format.Parse(SelectedListText(dialog, IDC_FORMAT_LIST).c_str());
+            m_format.Parse(SelectedFormatEntry(dialog, IDC_FORMAT_LIST).c_str());
             RefreshText();
             RefreshControls();
             return TRUE;
         case IDC_FORMAT_TEXT:
             if (code != EN_CHANGE)
                 return FALSE;
-            m_format.Parse(ItemText(dialog, IDC_FORMAT_TEXT).c_str());
+            m_format.Parse(FormatItemText(dialog, IDC_FORMAT_TEXT).c_str());
             RefreshControls();
             return TRUE;
         case IDC_NUMBER_DECIMALS: {
@@ -274,20 +274,20 @@ private:
         case 1:
             formats = {
                 "$#,##0.00",   "($#,##0.00)", "$(#,##0.00)", "#,##0.00$",
-                "(#,##0.00$)", "(#,##0.00)$", "$$",          FillPattern("%s：$$", {"大写金额:"})};
+                "(#,##0.00$)", "(#,##0.00)$", "$$",          FillFormatPattern("%s：$$", {"大写金额:"})};
             break;
         case 2:
             formats = {"0%", "0.00%", "0.##%"};
             break;
         case 3:
-            formats = {"0", FillPattern("%s0%s", {"第", "页"}), FillPattern("%s0%s", {"共", "页"})};
+            formats = {"0", FillFormatPattern("%s0%s", {"第", "页"}), FillFormatPattern("%s0%s", {"共", "页"})};
             break;
         default:
             formats = {"0",      "0.00",    "#,##0",      "#,##0.00",     "(0)",
                        "(0.00)", "(#,##0)", "(#,##0.00)", "000,000.000##"};
             break;
         }
-        FillList(m_dialog, IDC_FORMAT_LIST, formats);
+        FillFormatList(m_dialog, IDC_FORMAT_LIST, formats);
     }
 
     void RefreshText() {
@@ -348,7 +348,7 @@ private:
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam) {
         m_dialog = dialog;
         if (message == WM_INITDIALOG) {
-            FillList(dialog, IDC_FORMAT_CATEGORY, {"Date", "Time", "DateTime"});
+            FillFormatList(dialog, IDC_FORMAT_CATEGORY, {"Date", "Time", "DateTime"});
             SendDlgItemMessage(dialog, IDC_FORMAT_CATEGORY, LB_SETCURSEL, 0, 0);
             m_format.Parse(m_text.c_str());
             SetDlgItemText(dialog, IDC_FORMAT_TEXT, m_text.c_str());
@@ -373,15 +373,15 @@ private:
             if (code != LBN_SELCHANGE)
                 return FALSE;
             SetDlgItemText(dialog, IDC_FORMAT_TEXT,
-                           SelectedListText(dialog, IDC_FORMAT_LIST).c_str());
-            m_format.Parse(ItemText(dialog, IDC_FORMAT_TEXT).c_str());
+                           SelectedFormatEntry(dialog, IDC_FORMAT_LIST).c_str());
+            m_format.Parse(FormatItemText(dialog, IDC_FORMAT_TEXT).c_str());
             SetDlgItemText(dialog, IDC_FORMAT_TEXT, m_format.GetFormatText().c_str());
             RefreshPreview();
             return TRUE;
         case IDC_FORMAT_TEXT:
             if (code != EN_CHANGE)
                 return FALSE;
-            m_format.Parse(ItemText(dialog, IDC_FORMAT_TEXT).c_str());
+            m_format.Parse(FormatItemText(dialog, IDC_FORMAT_TEXT).c_str());
             RefreshPreview();
             return TRUE;
         default:
@@ -392,7 +392,7 @@ private:
     void FillFormats() {
         const int category =
             static_cast<int>(SendDlgItemMessage(m_dialog, IDC_FORMAT_CATEGORY, LB_GETCURSEL, 0, 0));
-        auto ymd = [](const char* pattern) { return FillPattern(pattern, {"年", "月", "日"}); };
+        auto ymd = [](const char* pattern) { return FillFormatPattern(pattern, {"年", "月", "日"}); };
         std::vector<CString> formats;
         switch (category) {
         case 0:
@@ -429,7 +429,7 @@ private:
                        ymd("yyyy%sMM%sdd%s dddd HH:mm:ss")};
             break;
         }
-        FillList(m_dialog, IDC_FORMAT_LIST, formats);
+        FillFormatList(m_dialog, IDC_FORMAT_LIST, formats);
     }
 
     // The process's clock now, which tests can drive.
@@ -468,10 +468,10 @@ private:
             std::vector<CString> entries;
             for (auto [yes, no] :
                  {std::pair{"True", "False"}, std::pair{"是", "否"}, std::pair{"真", "假"}})
-                entries.push_back(FillPattern("%s:%s", {yes, no}));
+                entries.push_back(FillFormatPattern("%s:%s", {yes, no}));
             for (const char* entry : {"1:0", "T:F", "Y:N"})
                 entries.push_back(entry);
-            FillList(dialog, IDC_FORMAT_LIST, entries);
+            FillFormatList(dialog, IDC_FORMAT_LIST, entries);
             return TRUE;
         }
         if (message != WM_COMMAND)
@@ -487,15 +487,15 @@ private:
             if (code != LBN_SELCHANGE)
                 return FALSE;
             SetDlgItemText(dialog, IDC_FORMAT_TEXT,
-                           SelectedListText(dialog, IDC_FORMAT_LIST).c_str());
-            m_format.Parse(ItemText(dialog, IDC_FORMAT_TEXT).c_str());
+                           SelectedFormatEntry(dialog, IDC_FORMAT_LIST).c_str());
+            m_format.Parse(FormatItemText(dialog, IDC_FORMAT_TEXT).c_str());
             SetDlgItemText(dialog, IDC_FORMAT_TEXT, m_format.GetFormatText().c_str());
             RefreshPreviews();
             return TRUE;
         case IDC_FORMAT_TEXT:
             if (code != EN_CHANGE)
                 return FALSE;
-            m_format.Parse(ItemText(dialog, IDC_FORMAT_TEXT).c_str());
+            m_format.Parse(FormatItemText(dialog, IDC_FORMAT_TEXT).c_str());
             RefreshPreviews();
             FillTextEdits();
             return TRUE;
@@ -505,7 +505,7 @@ private:
                 return FALSE;
             FVUpdatingScope updating(m_updating);
             const CString text =
-                ItemText(dialog, IDC_BOOL_TRUE_TEXT) + ":" + ItemText(dialog, IDC_BOOL_FALSE_TEXT);
+                FormatItemText(dialog, IDC_BOOL_TRUE_TEXT) + ":" + FormatItemText(dialog, IDC_BOOL_FALSE_TEXT);
             SetDlgItemText(dialog, IDC_FORMAT_TEXT, text.c_str());
             m_format.Parse(text.c_str());
             RefreshPreviews();
@@ -536,7 +536,7 @@ private:
     FVReuse::CFVBooleanFormat m_format;
 };
 
-template <class Dialog> bool RunChooser(const CString& current, CString& chosen) {
+template <class Dialog> bool RunFormatChooser(const CString& current, CString& chosen) {
     Dialog dialog(current);
     chosen = CString();
     if (dialog.DoModal() != IDOK)
@@ -548,15 +548,15 @@ template <class Dialog> bool RunChooser(const CString& current, CString& chosen)
 } // namespace
 
 bool RunNumberFormatDialog(const CString& current, CString& chosen) {
-    return RunChooser<CFVNumberFormatDialog>(current, chosen);
+    return RunFormatChooser<CFVNumberFormatDialog>(current, chosen);
 }
 
 bool RunDateTimeFormatDialog(const CString& current, CString& chosen) {
-    return RunChooser<CFVDateTimeFormatDialog>(current, chosen);
+    return RunFormatChooser<CFVDateTimeFormatDialog>(current, chosen);
 }
 
 bool RunBooleanFormatDialog(const CString& current, CString& chosen) {
-    return RunChooser<CFVBoolFormatDialog>(current, chosen);
+    return RunFormatChooser<CFVBoolFormatDialog>(current, chosen);
 }
 
 } // namespace fvdes

@@ -31,22 +31,22 @@ namespace fvdes {
 
 namespace {
 
-constexpr DWORD kEditorStyle = WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL;
-constexpr int kButtonWidth = 20;
+constexpr DWORD kInplaceEditStyle = WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL;
+constexpr int kEditorButtonWidth = 20;
 
 // The process's custom colours of the colour dialog.
-std::array<COLORREF, 16>& CustomColors() {
+std::array<COLORREF, 16>& DesignerCustomColors() {
     static std::array<COLORREF, 16> colors{};
     return colors;
 }
 
 // The swatch of a colour before its text: 1.5 times as wide as high, one pixel inside the row.
-RECT SwatchRect(const RECT& row) {
+RECT ColorSwatchRect(const RECT& row) {
     const int height = std::max(0, static_cast<int>(row.bottom - row.top - 2));
     return RECT{row.left + 2, row.top + 1, row.left + 2 + height * 3 / 2, row.bottom - 1};
 }
 
-void DrawSwatch(HDC dc, const RECT& swatch, OLE_COLOR color) {
+void DrawColorSwatch(HDC dc, const RECT& swatch, OLE_COLOR color) {
     HBRUSH brush = CreateSolidBrush(TranslateColor(color));
     FillRect(dc, &swatch, brush);
     DeleteObject(brush);
@@ -67,7 +67,7 @@ public:
     CFVEditWindow(CFVEditorHost& host, CFVPropertyItem& item) : m_host(host), m_item(item) {}
 
     bool Make(bool readOnly) {
-        HWND window = CreateWindowEx(0, "EDIT", "", kEditorStyle | (readOnly ? ES_READONLY : 0), 0,
+        HWND window = CreateWindowEx(0, "EDIT", "", kInplaceEditStyle | (readOnly ? ES_READONLY : 0), 0,
                                      0, 0, 0, m_host.HostWindow(), nullptr, nullptr, nullptr);
         if (!window)
             return false;
@@ -205,7 +205,7 @@ protected:
         switch (message) {
         case WM_SIZE: {
             *result = DefaultProcessing(message, wParam, lParam);
-            RECT text{2, 0, static_cast<LONG>(LOWORD(lParam)) - kButtonWidth,
+            RECT text{2, 0, static_cast<LONG>(LOWORD(lParam)) - kEditorButtonWidth,
                       static_cast<LONG>(HIWORD(lParam))};
             SendMessage(m_hWnd, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&text));
             return true;
@@ -247,7 +247,7 @@ private:
     RECT ButtonRect() const {
         RECT client{};
         GetClientRect(m_hWnd, &client);
-        return RECT{client.right - kButtonWidth + 1, client.top, client.right - 1, client.bottom};
+        return RECT{client.right - kEditorButtonWidth + 1, client.top, client.right - 1, client.bottom};
     }
     bool IsOverButton(POINT point) const {
         const RECT button = ButtonRect();
@@ -470,8 +470,8 @@ protected:
         FillRect(draw->hDC, &draw->rcItem,
                  GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         const auto color = static_cast<OLE_COLOR>(draw->itemData);
-        const RECT swatch = SwatchRect(draw->rcItem);
-        DrawSwatch(draw->hDC, swatch, color);
+        const RECT swatch = ColorSwatchRect(draw->rcItem);
+        DrawColorSwatch(draw->hDC, swatch, color);
         CString text;
         GetItemText(static_cast<int>(draw->itemID), text);
         SetBkMode(draw->hDC, TRANSPARENT);
@@ -542,9 +542,9 @@ private:
         GetClientRect(m_hWnd, &client);
         RECT area{client.left, client.top, client.right - 20, client.bottom};
         FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
-        const RECT swatch = SwatchRect(area);
+        const RECT swatch = ColorSwatchRect(area);
         if (item.ValuesAgree())
-            DrawSwatch(dc, swatch, item.Value());
+            DrawColorSwatch(dc, swatch, item.Value());
         RECT textRect{swatch.right + 2, area.top, area.right, area.bottom};
         HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
@@ -589,7 +589,7 @@ std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPr
 bool RunColorDialog(HWND owner, COLORREF& color) {
     CHOOSECOLOR choose;
     choose.hwndOwner = owner;
-    choose.lpCustColors = CustomColors().data();
+    choose.lpCustColors = DesignerCustomColors().data();
     choose.Flags = CC_ENABLEHOOK | (color != 0 ? CC_RGBINIT : 0);
     choose.rgbResult = color;
     // The hook sees the dialog's messages and leaves them all to it.

@@ -39,20 +39,20 @@ namespace {
 
 constexpr UINT kInvalidatePane = WM_USER + 1000;
 
-HFONT GuiFont() {
+HFONT InspectorGuiFont() {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 // A font like the GUI font with another weight.
-HFONT WeightedGuiFont(LONG weight) {
+HFONT InspectorFontOfWeight(LONG weight) {
     LOGFONT font{};
-    GetObject(GuiFont(), sizeof(font), &font);
+    GetObject(InspectorGuiFont(), sizeof(font), &font);
     font.lfWeight = weight;
     return CreateFontIndirect(&font);
 }
 
 // The pictures of the two order buttons, 20 x 20 each: "A-Z" rows, then category blocks.
-ui::ImageResource OrderButtonImages() {
+ui::ImageResource InspectorOrderButtonImages() {
     ui::ImageResource image;
     image.width = 40;
     image.height = 20;
@@ -78,7 +78,7 @@ ui::ImageResource OrderButtonImages() {
 }
 
 // Byte-wise, a prefix first.
-bool NameLess(const CString& a, const CString& b) {
+bool RowNameLess(const CString& a, const CString& b) {
     return a.view() < b.view();
 }
 
@@ -129,13 +129,13 @@ CString CFVPropertyGrid::RowName(const FVGridRow& row) const {
 
 void CFVPropertyGrid::OnCreate() {
     HDC dc = GetDC(m_hWnd);
-    HGDIOBJ old = SelectObject(dc, GuiFont());
+    HGDIOBJ old = SelectObject(dc, InspectorGuiFont());
     SIZE extent{};
     GetTextExtentPoint32(dc, "ABC", 3, &extent);
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     m_rowHeight = extent.cy + 5;
-    m_boldFont = WeightedGuiFont(FW_BOLD);
+    m_boldFont = InspectorFontOfWeight(FW_BOLD);
 }
 
 void CFVPropertyGrid::Refresh() {
@@ -201,7 +201,7 @@ void CFVPropertyGrid::SortActiveRows() {
                      [&](const CFVPropertyTableEntry* a, const CFVPropertyTableEntry* b) {
                          if (byCategory && a->category != b->category)
                              return a->category < b->category;
-                         return NameLess(name(a), name(b));
+                         return RowNameLess(name(a), name(b));
                      });
 }
 
@@ -360,7 +360,7 @@ void CFVPropertyGrid::ShowEditor() {
     if (!m_editor)
         return;
     m_editorItem = item;
-    SendMessage(m_editor->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
+    SendMessage(m_editor->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(InspectorGuiFont()), TRUE);
     SetWindowLongPtr(m_editor->Window(), GWLP_ID, 10000);
     m_editor->ShowValue();
     PlaceEditor();
@@ -525,7 +525,7 @@ void CFVPropertyGrid::PaintRow(HDC dc, int index, const RECT& rect, bool focused
     if (row.kind == kCategoryRow) {
         RECT band{kMargin, rect.top, rect.right, rect.bottom};
         FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
-        HGDIOBJ old = SelectObject(dc, m_boldFont ? m_boldFont : GuiFont());
+        HGDIOBJ old = SelectObject(dc, m_boldFont ? m_boldFont : InspectorGuiFont());
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT text{kMargin + 2, rect.top, rect.right, rect.bottom};
         const CString name = RowName(row);
@@ -596,7 +596,7 @@ void CFVPropertyGrid::OnPaint(const PAINTSTRUCT& paint) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     RECT margin{0, 0, kMargin, m_height};
     FillRect(dc, &margin, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ old = SelectObject(dc, GuiFont());
+    HGDIOBJ old = SelectObject(dc, InspectorGuiFont());
     const bool focused = GetFocus() == m_hWnd;
     // Only the rows on screen are painted.
     m_lastPainted = 0;
@@ -809,7 +809,7 @@ void CFVInspector::OnCreate() {
                                           CBS_DROPDOWNLIST | CBS_SORT | CBS_DISABLENOSCROLL,
                                       0, 4, 100, 20 * 16, m_hWnd,
                                       reinterpret_cast<HMENU>(kObjectListId), nullptr, nullptr);
-        SendMessage(m_objectList, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
+        SendMessage(m_objectList, WM_SETFONT, reinterpret_cast<WPARAM>(InspectorGuiFont()), TRUE);
     }
     m_toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "",
                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
@@ -817,7 +817,7 @@ void CFVInspector::OnCreate() {
                                0, 0, 100, 24, m_hWnd, reinterpret_cast<HMENU>(kToolbarId), nullptr,
                                nullptr);
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (HBITMAP bitmap = ui::CreateBitmapFromResource(OrderButtonImages())) {
+    if (HBITMAP bitmap = ui::CreateBitmapFromResource(InspectorOrderButtonImages())) {
         m_images = ImageList_Create(20, 20, ILC_COLOR24 | ILC_MASK, 2, 0);
         ImageList_AddMasked(m_images, bitmap, RGB(192, 192, 192));
         DeleteObject(bitmap);
@@ -837,13 +837,13 @@ void CFVInspector::OnCreate() {
                       WS_TABSTOP,
                   WS_EX_CONTROLPARENT, kGridId);
     if (m_showDescription) {
-        m_titleFont = WeightedGuiFont(600);
+        m_titleFont = InspectorFontOfWeight(600);
         m_descriptionTitle = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0,
                                             0, 0, m_hWnd, nullptr, nullptr, nullptr);
         SendMessage(m_descriptionTitle, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), TRUE);
         m_descriptionText = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0,
                                            0, 0, m_hWnd, nullptr, nullptr, nullptr);
-        SendMessage(m_descriptionText, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
+        SendMessage(m_descriptionText, WM_SETFONT, reinterpret_cast<WPARAM>(InspectorGuiFont()), TRUE);
     }
     if (m_registerListener && m_designer.CorePointer()) {
         m_designer.Core().AddListener(this, kAllNotifications);

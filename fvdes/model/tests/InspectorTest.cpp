@@ -35,6 +35,11 @@ TEST_F(InspectorTest, RowsOfTheInspectedElements) {
     ASSERT_NE(Item("Name"), nullptr);
     EXPECT_TRUE(Item("Name")->IsEnabled());
     ASSERT_NE(Item("Text"), nullptr);
+    // The current row's name and description.
+    Edit("Name");
+    EXPECT_EQ(ui::GetWindowText(inspector->DescriptionTitle()).str(), "名称");
+    EXPECT_EQ(ui::GetWindowText(inspector->DescriptionText()).str(),
+              "对象的名称标识，必须保证同类对象名称的唯一性");
     // The object list names the one element inspected.
     EXPECT_EQ(ui::GetWindowText(inspector->ObjectList()).str(),
               label.GetName().str() + ":" + label.GetTypeName().str());

@@ -349,6 +349,18 @@ TEST_F(InspectorTest, ARefusedValueStaysOutOfAColumnSelectedAfterIt) {
     EXPECT_EQ(driver.PendingSteps(), 1u);
 }
 
+TEST_F(InspectorTest, APendingEditIsNotCommittedIntoDeletedElements) {
+    auto& box = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
+    Select({&box});
+    Edit("Tag");
+    driver.Type("pending");
+    // The menu's Delete while the editor holds a pending text.
+    fixture.Core().DoAction(fvdaEditDelete);
+    driver.Pump();
+    EXPECT_TRUE(header->Controls().Controls().empty());
+    EXPECT_EQ(Grid().EditorWindow(), nullptr);
+}
+
 TEST_F(InspectorTest, PaintsOnlyTheRowsOnScreen) {
     auto& box = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
     Select({&box});

@@ -1,6 +1,7 @@
 #include "app/common/CommonResources.h"
 
 #include "app/common/CommonIds.h"
+#include "app/common/PreviewFrame.h"
 
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListView.h"
@@ -10,6 +11,8 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Resources.h"
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -172,6 +175,62 @@ ImageResource TextFormatBarImages() {
     return image;
 }
 
+// The preview toolbar's button pictures: four 16 by 15 images side by side (normal, pressed,
+// focused, disabled) of one glyph.
+ImageResource PreviewButtonImages(const std::function<bool(int x, int y)>& glyph) {
+    ImageResource image;
+    image.width = 64;
+    image.height = 15;
+    image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)}, {'b', RGB(0, 0, 160)},
+                     {'g', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}};
+    for (int y = 0; y < 15; ++y) {
+        std::string row;
+        for (int state = 0; state < 4; ++state)
+            for (int x = 0; x < 16; ++x) {
+                const int shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
+                const bool on = glyph(x - shift, y - shift);
+                row += on ? "kkbg"[state] : (state == 1 && (x == 0 || y == 0)) ? 'g' : '.';
+            }
+        image.rows.push_back(std::move(row));
+    }
+    return image;
+}
+
+void AddPreviewImages(ModuleResources& resources) {
+    auto page = [](int x, int y, int left) {
+        return x >= left && x < left + 6 && y >= 3 && y < 12 && (x == left || x == left + 5 ||
+                                                                  y == 3 || y == 11);
+    };
+    const std::pair<UINT, std::function<bool(int, int)>> glyphs[] = {
+        {183, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= x - 5; }},
+        {186, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= 10 - x; }},
+        {184, [page](int x, int y) { return page(x, y, 2) || page(x, y, 9); }},
+        {185, [page](int x, int y) { return page(x, y, 5); }},
+        {188, [](int x, int y) { return (y == 7 && x >= 3 && x <= 11) || (x == 7 && y >= 3 && y <= 11); }},
+        {189, [](int x, int y) { return y == 7 && x >= 3 && x <= 11; }},
+    };
+    for (const auto& [id, glyph] : glyphs)
+        resources.images[ResourceName(int(id))] = PreviewButtonImages(glyph);
+}
+
+// The report preview's toolbar: a dialog bar across the top of the preview.
+DialogTemplate ReportPreviewBar() {
+    DialogTemplate bar;
+    bar.style = WS_CHILD;
+    bar.cx = 330;
+    bar.cy = 16;
+    bar.items = {
+        PushButton("打印(&P)...", AFX_ID_PREVIEW_PRINT, 2, 2, 44, 12),
+        PushButton("", AFX_ID_PREVIEW_NEXT, 50, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_PREV, 64, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_NUMPAGE, 78, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_ZOOMIN, 92, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_ZOOMOUT, 106, 2, 12, 12),
+        PushButton("关闭(&C)", AFX_ID_PREVIEW_CLOSE, 122, 2, 44, 12),
+    };
+    return bar;
+}
+
 } // namespace
 
 void AddCommonResources(ui::ModuleResources& resources) {
@@ -186,4 +245,6 @@ void AddCommonResources(ui::ModuleResources& resources) {
     resources.menus[ResourceName(int(IDR_RICHTEXT_MENU))] = RichTextMenu();
     resources.toolbars[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBar();
     resources.images[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBarImages();
+    resources.dialogs[ResourceName(int(IDD_REPORT_PREVIEW_BAR))] = ReportPreviewBar();
+    AddPreviewImages(resources);
 }

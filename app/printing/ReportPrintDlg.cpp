@@ -3,6 +3,8 @@
 #include "app/model/LombDoc.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintingIds.h"
+#include "app/printing/ReportPreviewDlg.h"
+#include "app/printing/ViewerHosting.h"
 
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVPrinter.h"
@@ -31,29 +33,6 @@ constexpr int kBrowseTab = 1;
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
 
-// The dialog's side of its two hosted viewers.
-class CViewerSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
-// A hosted viewer as the dialog places it: its class, id, place in dialog units and the
-// persisted properties it starts with.
-struct ViewerPlacement {
-    const char* progId;
-    int id;
-    RECT place;
-    std::vector<std::pair<const char*, int>> properties;
-};
-
 const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
                                      IDC_DISPLAY_VIEWER,
                                      {115, 20, 115 + 79, 20 + 83},
@@ -75,39 +54,6 @@ const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
                                     {"ShowToolbar", 1},
                                     {"GenerateStyle", 3},
                                     {"ViewMode", 1}}};
-
-// Creates the viewer by ProgID and places it in the dialog; null when the engine is missing.
-CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
-    CLSID clsid;
-    if (FAILED(CLSIDFromProgID(viewer.progId, &clsid)))
-        return nullptr;
-    CComPtr<IPropertyBag> bag;
-    if (FAILED(CreatePropertyBag(&bag)))
-        return nullptr;
-    for (const auto& [name, value] : viewer.properties) {
-        CComVariant variant(value);
-        bag->Write(name, &variant);
-    }
-    CComPtr<CViewerSite> site;
-    CreateComObject(&site);
-    RECT place = viewer.place;
-    MapDialogRect(dialog, &place);
-    CComPtr<IHostedControl> hosted;
-    if (FAILED(CreateHostedControl(clsid, site, bag, dialog, place, &hosted)))
-        return nullptr;
-    HostWindowHandle window = nullptr;
-    hosted->GetControlWindow(&window);
-    if (window)
-        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, viewer.id);
-    return hosted;
-}
-
-HWND ControlWindow(IHostedControl* hosted) {
-    HostWindowHandle window = nullptr;
-    if (hosted)
-        hosted->GetControlWindow(&window);
-    return static_cast<HWND>(window);
-}
 
 void Show(HWND window, bool show) {
     if (window)
@@ -1040,7 +986,8 @@ void CReportPrintDlg::OnSetPageNumbers() {
 void CReportPrintDlg::OnSeparatePreview() {
     if (!m_report)
         return;
-    m_report->PrintPreviewEx(fvpgsAll, TRUE, TRUE);
+    CReportPreviewDlg preview(m_report, this);
+    preview.DoModal();
     m_printViewer->Refresh();
 }
 

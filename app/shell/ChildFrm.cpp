@@ -2,6 +2,7 @@
 
 #include "app/common/UpdateHints.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
@@ -357,14 +358,9 @@ void CChildFrame::ActivateDataPane() {
         m_wndSplitter.SetActivePane(0, 1);
 }
 
-void CChildFrame::ShowNotAvailable(const char* feature) {
-    CString text;
-    text.Format("%s尚未提供，暂时不能使用。", feature);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
+// The own simple reports' workbench, without a parent; it reads nothing of the document.
 void CChildFrame::OnReportGenerator() {
-    ShowNotAvailable("报表生成器");
+    RunReportDetailDialog();
 }
 
 void CChildFrame::OnFilePrintReport() {

@@ -111,7 +111,6 @@ private:
     // Creates an empty material table for the current project item; FALSE when the user
     // declines.
     BOOL CreateItemMaterialTable();
-    void ShowNotAvailable(const char* feature);
 
     CToggleSplitterWnd* m_pLowerSplit = nullptr;
     CToggleSplitterWnd m_wndSplitter;

@@ -9,6 +9,7 @@
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
+#include "app/printing/ReportPreviewDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 
 #include "data/tests/ContentLoading.h"
@@ -1124,6 +1125,8 @@ TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
     EXPECT_FALSE(dialog.IsEntryShown());
 }
 
+// Dialog 310: maximised, its print viewer with the template's properties over the whole client
+// area, showing the form.
 TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
@@ -1134,6 +1137,29 @@ TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
                 ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
                 continue;
             seen = true;
+            auto* preview = dynamic_cast<CReportPreviewDlg*>(CWnd::FromHandlePermanent(window));
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->IsZoomed());
+            ASSERT_TRUE(preview->IsReady());
+            IFVPrintViewer* viewer = preview->PrintViewer();
+            SHORT columns = 0, rows = 0, zoom = 0, pages = 0;
+            BOOL ruler = FALSE, toolbar = FALSE;
+            FVPrintViewMode mode{};
+            viewer->get_ColPages(&columns);
+            viewer->get_RowPages(&rows);
+            viewer->get_ZoomPercent(&zoom);
+            viewer->get_ShowRuler(&ruler);
+            viewer->get_ShowToolbar(&toolbar);
+            viewer->get_ViewMode(&mode);
+            viewer->get_PageCount(&pages);
+            EXPECT_EQ(std::vector<int>({columns, rows, zoom, ruler, toolbar, int(mode)}),
+                      std::vector<int>({3, 2, 100, TRUE, TRUE, 1}));
+            EXPECT_GE(pages, 1);
+            RECT client, placed;
+            ::GetClientRect(window, &client);
+            ::GetClientRect(::GetDlgItem(window, 1706), &placed);
+            EXPECT_EQ(placed.right, client.right);
+            EXPECT_EQ(placed.bottom, client.bottom);
             PostMessage(window, WM_COMMAND, IDOK, 0);
         }
     });

@@ -376,8 +376,8 @@ TEST_F(ChildFrameTest, CoverAndNotesSelectTheBudgetList) {
     EXPECT_FALSE(StateOf(doc, ID_VIEW_COVER_AND_NOTES).enabled);
 }
 
-// Report printing opens the printing desk on the frame's document; the report generator is not
-// there yet and says so.
+// Report printing opens the printing desk on the frame's document; the report generator opens
+// the own reports' detail dialog.
 TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
     gdi::SetCupsEnabled(false);
     HWND seen = nullptr;
@@ -393,9 +393,19 @@ TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
     EXPECT_FALSE(IsWindow(seen));
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
+    // The report generator is the own reports' detail dialog.
+    HWND generator = nullptr;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "报表明细设置")
+                generator = window;
+        ASSERT_TRUE(generator);
+        PostMessage(generator, WM_COMMAND, IDCANCEL, 0);
+    });
     Command(doc, ID_REPORT_GENERATOR);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text, "报表生成器尚未提供，暂时不能使用。");
+    EXPECT_TRUE(generator);
+    EXPECT_FALSE(IsWindow(generator));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {

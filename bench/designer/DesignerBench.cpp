@@ -3,11 +3,16 @@
 //                                model, and the model posted back into a report;
 //   BM_SectionSnapshot           the undo snapshot of a section holding 500 to 2,000 boxes;
 //   BM_PasteBoxes                a paste of 250 to 1,000 boxes;
-//   BM_SelectAll                 select-all over 1,250 to 5,000 boxes.
+//   BM_SelectAll                 select-all over 1,250 to 5,000 boxes;
+//   BM_InspectorRefresh          the Inspector over 1,000 to 16,000 selected static boxes: their
+//                                common class, the values loaded with their agreement, and a
+//                                paint, which draws only the rows on screen (counters "rows" and
+//                                "painted").
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -16,6 +21,9 @@
 #include "fvegn30/fvegn30.h"
 
 #include "platform/com/Variant.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/WindowClass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +53,15 @@ CComPtr<IFolvoReport> NewReport() {
     return report;
 }
 
-// A report of report headers holding the controls, a mix of the kinds forms use most.
-CComPtr<IFolvoReport> MakeReport(int controls, int sections = kSections) {
+// A report of report headers holding the controls, a mix of the kinds forms use most (or static
+// boxes only, whose values mostly agree).
+CComPtr<IFolvoReport> MakeReport(int controls, int sections = kSections, bool mixed = true) {
     CComPtr<IFolvoReport> report = NewReport();
-    const FVControlType kinds[] = {fvctStaticBox, fvctMemoBox, fvctLine, fvctShapeBox,
-                                   fvctSystemVarBox};
+    const FVControlType mix[] = {fvctStaticBox, fvctMemoBox, fvctLine, fvctShapeBox,
+                                 fvctSystemVarBox};
+    const FVControlType statics[] = {fvctStaticBox, fvctStaticBox, fvctStaticBox, fvctStaticBox,
+                                     fvctStaticBox};
+    const FVControlType* kinds = mixed ? mix : statics;
     for (int s = 0; s < sections; ++s) {
         CComPtr<IFVReportHeader> section;
         report->InsertReportHeader(&section);
@@ -176,6 +188,49 @@ BENCHMARK(BM_SelectAll)
     ->Arg(1250)
     ->Arg(2500)
     ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_InspectorRefresh(benchmark::State& state) {
+    StartOnce();
+    static const bool headless = [] {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        return true;
+    }();
+    (void)headless;
+    CComPtr<CFVDesigner> designer =
+        NewDesigner(MakeReport(static_cast<int>(state.range(0)), kSections, false));
+    designer->Core().DoAction(fvdaEditSelectAll);
+    const FVElementList selected = designer->Core().Selection().Elements();
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "InspectorBenchHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "InspectorBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    {
+        CFVInspector inspector(*designer);
+        inspector.SetOptions(true, true, false);
+        inspector.Create(host, false);
+        MoveWindow(inspector.m_hWnd, 0, 0, 300, 300, TRUE);
+        inspector.SetObjects(selected);
+        for (auto _ : state) {
+            inspector.Refresh();
+            UpdateWindow(inspector.Grid().m_hWnd);
+        }
+        state.counters["selected"] = static_cast<double>(inspector.Objects().size());
+        state.counters["rows"] = static_cast<double>(inspector.Grid().Rows().size());
+        state.counters["painted"] = inspector.Grid().LastPaintedRows();
+    }
+    DestroyWindow(host);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_InspectorRefresh)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

@@ -104,8 +104,12 @@ void CFVParameterDesign::Load(IFVObject* object, int) {
     StoreName(GetEngineText(parameter.p, &IFVParameter::get_Name));
     m_dataType = GetEngineValue(parameter.p, &IFVParameter::get_DataType, fvptString);
     m_format = GetEngineText(parameter.p, &IFVParameter::get_Format);
-    m_value.Clear();
-    parameter->get_Value(&m_value);
+    // A value that does not convert to text (a null value) is empty text.
+    CComVariant value;
+    parameter->get_Value(&value);
+    m_value = CString();
+    if (SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BSTR)) && value.vt == VT_BSTR)
+        m_value = BstrToCString(value.bstrVal);
 }
 
 void CFVParameterDesign::SaveTo(IFVObject* object, int) {
@@ -115,7 +119,51 @@ void CFVParameterDesign::SaveTo(IFVObject* object, int) {
     PutEngineText(parameter.p, &IFVParameter::put_Name, GetName());
     parameter->put_DataType(static_cast<FVParameterDataType>(m_dataType));
     PutEngineText(parameter.p, &IFVParameter::put_Format, m_format);
-    parameter->put_Value(m_value);
+    if (m_value.IsEmpty())
+        return;
+    CComVariant value(m_value.view());
+    VARTYPE type = VT_DATE;
+    switch (m_dataType) {
+    case fvptString:
+        type = VT_BSTR;
+        break;
+    case fvptInteger:
+        type = VT_I4;
+        break;
+    case fvptFloat:
+        type = VT_R8;
+        break;
+    case fvptBoolean:
+        type = VT_BOOL;
+        break;
+    default:
+        break;
+    }
+    // A text that does not convert stays text.
+    VariantChangeType(&value, &value, 0, type);
+    parameter->put_Value(value);
+}
+
+void CFVParameterDesign::PutDataType(LONG type, int changeKind) {
+    if (type == m_dataType)
+        return;
+    RecordPropertyUndo(changeKind);
+    m_dataType = type;
+    OnLayoutChanged();
+}
+
+void CFVParameterDesign::PutFormat(const CString& format, int changeKind) {
+    if (format == m_format)
+        return;
+    RecordPropertyUndo(changeKind);
+    m_format = format;
+}
+
+void CFVParameterDesign::PutValue(const CString& value, int changeKind) {
+    if (value == m_value)
+        return;
+    RecordPropertyUndo(changeKind);
+    m_value = value;
 }
 
 // Fields

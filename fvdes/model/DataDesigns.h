@@ -35,12 +35,19 @@ public:
 
     LONG DataType() const { return m_dataType; }
     const CString& Format() const { return m_format; }
-    const CComVariant& Value() const { return m_value; }
+    // The value as text; written converted to the data type ("." decimals), or as the text
+    // itself when it does not convert. An empty text writes no value.
+    const CString& Value() const { return m_value; }
+    // The property setters: a different value records its undo and is stored. A new data type
+    // rebuilds the Inspector's rows (the Format row depends on it).
+    void PutDataType(LONG type, int changeKind);
+    void PutFormat(const CString& format, int changeKind);
+    void PutValue(const CString& value, int changeKind);
 
 private:
     LONG m_dataType = 1;
     CString m_format;
-    CComVariant m_value;
+    CString m_value;
 };
 
 class CFVFieldDesign : public CFVDesignElement, public CFVReferenceTarget {

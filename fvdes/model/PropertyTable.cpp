@@ -1,12 +1,17 @@
 #include "fvdes/model/PropertyTable.h"
 
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/FormatDialogs.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
+#include "fvdes/model/ValueDialogs.h"
+
+#include "fvegn30/FVEnums.h"
 
 #include <functional>
 
@@ -72,9 +77,57 @@ template <class C, class... A> auto Flags(const char* key, const char* caption, 
     return TableRow<CFVFlagsPropertyItem, C>(key, caption, a...);
 }
 template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
-    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
-    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, nullptr);
+std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set,
+                                        CFVDialogPropertyItem::Dialog dialog) {
+    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, std::move(dialog));
+}
+
+// The format dialog of the value's kind, over the row's text.
+bool ChooseNumberFormat(const FVElementList&, CString& text) {
+    return RunNumberFormatDialog(text, text);
+}
+
+bool ChooseSystemVarFormat(const FVElementList& elements, CString& text) {
+    const auto* box =
+        elements.empty() ? nullptr : dynamic_cast<CFVSystemVarBoxDesign*>(elements.front());
+    if (box && box->SystemVar() == fvsvCurrentDateTime)
+        return RunDateTimeFormatDialog(text, text);
+    return RunNumberFormatDialog(text, text);
+}
+
+// The parameter's value typed in the text dialog.
+bool EditValueText(const FVElementList& elements, CString& text) {
+    return RunTextEditDialog(elements, text);
+}
+
+// The format dialog of the first parameter's data type; none for text.
+bool ChooseParameterFormat(const FVElementList& elements, CString& text) {
+    const auto* parameter =
+        elements.empty() ? nullptr : dynamic_cast<CFVParameterDesign*>(elements.front());
+    switch (parameter ? parameter->DataType() : fvptString) {
+    case fvptDateTime:
+        return RunDateTimeFormatDialog(text, text);
+    case fvptInteger:
+    case fvptFloat:
+        return RunNumberFormatDialog(text, text);
+    case fvptBoolean:
+        return RunBooleanFormatDialog(text, text);
+    default:
+        text = CString();
+        return false;
+    }
+}
+
+// The Format row of parameters: every one of the same numeric, date or boolean type.
+bool ParametersShareFormattedType(const FVElementList& elements) {
+    if (elements.empty())
+        return true;
+    const LONG type = static_cast<CFVParameterDesign*>(elements.front())->DataType();
+    if (type != fvptInteger && type != fvptFloat && type != fvptDateTime && type != fvptBoolean)
+        return false;
+    return std::all_of(elements.begin(), elements.end(), [type](CFVDesignElement* element) {
+        return static_cast<CFVParameterDesign*>(element)->DataType() == type;
+    });
 }
 template <class C, class Get, class Set>
 std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
@@ -201,13 +254,35 @@ void BuildReportRows(CFVPropertyTable& table) {
               Flags<C>("SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
                        &C::SharePrintSetupOptions, &C::PutSharePrintSetupOptions),
               358, fvckGeometry);
-    // The page setup and parameter dialogs come with the surface and the Inspector.
+    // The page setup dialog comes with the design surface.
     table.Add(code, fvpcMisc,
               std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
               fvckGeometry);
     table.Add(code, fvpcMisc,
-              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合", nullptr), 253,
-              fvckGeometry);
+              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合",
+                                                          ParameterCollection()),
+              253, fvckGeometry);
+}
+
+void BuildParameterRows(CFVPropertyTable& table) {
+    using C = CFVParameterDesign;
+    const FVDesignClassCode code = classcode::kParameter;
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& parameter) { return parameter.GetName(); },
+                  [](C& parameter, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(parameter, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcAction,
+              Enum<C>("DataType", "数据类型", FVEnumKind::ParameterDataType, &C::DataType,
+                      &C::PutDataType),
+              176, fvckLayout);
+    table.Add(code, fvpcAction, Dialog<C>("Value", "值", &C::Value, &C::PutValue, EditValueText),
+              121, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseParameterFormat), 185,
+              fvckGeometry, false, ParametersShareFormattedType);
 }
 
 void BuildSectionRows(CFVPropertyTable& table) {
@@ -362,7 +437,8 @@ void BuildTextBoxRows(CFVPropertyTable& table) {
 void BuildStaticBoxRows(CFVPropertyTable& table) {
     using C = CFVStaticBoxDesign;
     table.Add(classcode::kStaticBox, fvpcAppearance,
-              Dialog<C>("Text", "文本", &C::Text, &C::PutText), 187, fvckGeometry);
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText, RunTextEditDialog), 187,
+              fvckGeometry);
     table.Add(classcode::kStaticBox, fvpcAction,
               List<C>(
                   "Parameter", "参数",
@@ -374,8 +450,9 @@ void BuildStaticBoxRows(CFVPropertyTable& table) {
 
 void BuildMemoBoxRows(CFVPropertyTable& table) {
     using C = CFVMemoBoxDesign;
-    table.Add(classcode::kMemoBox, fvpcAppearance, Dialog<C>("Text", "文本", &C::Text, &C::PutText),
-              187, fvckGeometry);
+    table.Add(classcode::kMemoBox, fvpcAppearance,
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText, RunMemoTextDialog), 187,
+              fvckGeometry);
 }
 
 void BuildFieldBoxRows(CFVPropertyTable& table) {
@@ -401,14 +478,16 @@ void BuildSummaryBoxRows(CFVPropertyTable& table) {
               Enum<C>("SummaryFun", "统计函数", FVEnumKind::SummaryFun, &C::SummaryFun,
                       &C::PutSummaryFun),
               212, fvckGeometry);
-    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseNumberFormat), 185,
               fvckGeometry);
 }
 
 void BuildSystemVarBoxRows(CFVPropertyTable& table) {
     using C = CFVSystemVarBoxDesign;
     const FVDesignClassCode code = classcode::kSystemVarBox;
-    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseSystemVarFormat), 185,
               fvckGeometry);
     table.Add(code, fvpcAction,
               Enum<C>("SystemVar", "系统变量", FVEnumKind::SystemVarType, &C::SystemVar,
@@ -540,6 +619,7 @@ CFVPropertyTable::CFVPropertyTable() {
     RunBuilder(classcode::kBand, BuildBandRows);
     RunBuilder(classcode::kContainer, BuildContainerRows);
     RunBuilder(classcode::kReport, BuildReportRows);
+    RunBuilder(classcode::kParameter, BuildParameterRows);
     RunBuilder(classcode::kSection, BuildSectionRows);
     RunBuilder(classcode::kReportHeader, BuildReportHeaderRows);
     RunBuilder(classcode::kReportFooter, BuildReportFooterRows);

@@ -4,6 +4,9 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,39 @@ const ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
 
 } // namespace
+
+std::string DialogItemText(HWND dialog, int id) {
+    return ui::GetWindowText(GetDlgItem(dialog, id)).str();
+}
+
+void ClickDialogButton(HWND dialog, int id) {
+    SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0);
+}
+
+void ChooseListEntry(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    ASSERT_NE(list, nullptr) << id;
+    SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(list));
+}
+
+void TypeIntoEdit(HWND dialog, int id, const char* text) {
+    SetDlgItemText(dialog, id, text);
+}
+
+std::vector<std::string> ListEntries(HWND list) {
+    std::vector<std::string> entries;
+    const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(SendMessage(list, LB_GETTEXTLEN, i, 0));
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(length));
+        entries.push_back(text);
+    }
+    return entries;
+}
 
 CComPtr<IFolvoReport> NewReport() {
     CComPtr<IFolvoReport> report;

@@ -9,6 +9,7 @@
 #include "fvegn30/fvegn30.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/ui/Window.h"
 
 #include <filesystem>
 #include <string>
@@ -37,6 +38,15 @@ std::string ControlText(const char* type, const std::string& keys);
 std::string GridText(const std::vector<std::string>& fields,
                      const std::vector<std::string>& columns);
 std::string ParametersText(const std::vector<std::string>& names);
+
+// Dialogs as a person uses them: the text of a control, a button clicked, a list entry chosen
+// (with the list's selection notification), a text typed over an edit's text.
+std::string DialogItemText(HWND dialog, int id);
+void ClickDialogButton(HWND dialog, int id);
+void ChooseListEntry(HWND dialog, int id, int index);
+void TypeIntoEdit(HWND dialog, int id, const char* text);
+// The entries of a list box.
+std::vector<std::string> ListEntries(HWND list);
 
 // A designer control (without a window) whose model is built from a report.
 class DesignerFixture {

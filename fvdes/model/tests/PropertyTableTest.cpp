@@ -25,7 +25,7 @@ using namespace fvdes;
 
 TEST(PropertyTable, RowsPerBuilder) {
     const std::vector<std::pair<FVDesignClassCode, int>> expected = {
-        {22, 2},  {3, 2},   {1, 15},  {122, 4}, {1122, 4}, {2122, 5}, {4, 17}, {24, 6}, {124, 2},
+        {22, 2},  {3, 2},   {1, 15},  {9, 4},   {122, 4}, {1122, 4}, {2122, 5}, {4, 17}, {24, 6}, {124, 2},
         {524, 1}, {324, 1}, {424, 3}, {224, 2}, {14, 8},   {54, 5},   {34, 4}, {44, 4}, {64, 2},
     };
     EXPECT_EQ(DesignerPropertyTable().BuilderCounts(), expected);

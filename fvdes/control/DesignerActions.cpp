@@ -7,6 +7,9 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 

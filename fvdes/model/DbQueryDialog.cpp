@@ -2,8 +2,6 @@
 
 #include "fvdes/model/DataLinkHelper.h"
 
-#include "reuse/TextHelpers.h"
-
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
@@ -36,7 +34,7 @@ ui::DialogTemplate DbQueryDialogTemplate() {
 
 CString TrimmedText(const CString& text) {
     CString trimmed = text;
-    FVReuse::Trim(trimmed);
+    trimmed.Trim();
     return trimmed;
 }
 

@@ -40,18 +40,18 @@ std::optional<FVOpenedQuery> OpenDesignQuery(const CString& connection, const CS
     if (!query.connection) {
         // The message quotes the string as typed, with its secrets masked.
         const std::string shown = data::MaskConnectionSecrets(connection.view());
-        FVReuse::ShowMessage(FVReuse::FormatMessageText(
-                                 FVReuse::LoadModuleString(FVReuse::IDS_FV_CANNOT_CONNECT),
-                                 shown.c_str()),
-                             MB_ICONINFORMATION);
+        FVReuse::ShowMessage(
+            FVReuse::FormatMessageText(FVReuse::LoadModuleString(FVReuse::IDS_FV_CANNOT_CONNECT),
+                                       shown.c_str()),
+            MB_ICONINFORMATION);
         return std::nullopt;
     }
     query.rows = query.connection->Execute(sql.view(), data::QueryLimits{}, &error);
     if (!query.rows) {
-        FVReuse::ShowMessage(FVReuse::FormatMessageText(
-                                 FVReuse::LoadModuleString(FVReuse::IDS_FV_CANNOT_OPEN_QUERY),
-                                 sql.c_str()),
-                             MB_ICONINFORMATION);
+        FVReuse::ShowMessage(
+            FVReuse::FormatMessageText(FVReuse::LoadModuleString(FVReuse::IDS_FV_CANNOT_OPEN_QUERY),
+                                       sql.c_str()),
+            MB_ICONINFORMATION);
         return std::nullopt;
     }
     return query;

@@ -4,6 +4,7 @@
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GridColumns.h"
@@ -957,7 +958,9 @@ void CFVDetailGridDesign::ShowFieldsDialog() {
     m_recordset->ShowFieldsDialog();
 }
 
-void CFVDetailGridDesign::ShowColumnTitleLayoutDialog() {}
+void CFVDetailGridDesign::ShowColumnTitleLayoutDialog() {
+    RunColumnTitleLayoutDialog(*this);
+}
 
 // Setters
 

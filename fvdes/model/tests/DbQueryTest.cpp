@@ -53,9 +53,7 @@ std::string FieldsOf(const CFVRecordsetDesign& recordset) {
 
 class QueryFixture : public ::testing::Test {
 protected:
-    QueryFixture() : db(kQueryItems) {
-        fixture.Attach(ReportText(GridText({"Old"}, {})));
-    }
+    QueryFixture() : db(kQueryItems) { fixture.Attach(ReportText(GridText({"Old"}, {}))); }
     CFVRecordsetDesign& Recordset() { return fixture.Root().DetailGrid()->Recordset(); }
     void SetQuery(const std::string& connection, const std::string& sql) {
         Recordset().PutConnectionString(CString(connection), fvckGeometry);
@@ -231,7 +229,8 @@ TEST_F(QueryFixture, ChoosingADatabaseFileWritesItsConnectionString) {
 
 std::string PdfText(const std::filesystem::path& pdf) {
     std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
+    if (FILE* pipe =
+            popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
         char buffer[4096];
         size_t read = 0;
         while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)

@@ -24,54 +24,6 @@ namespace {
 
 using namespace fvdes;
 
-// A column title cell, or a group title cell over the cells given.
-std::string TitleCellText(const std::string& column) {
-    return "Item\nGroupTitle=F\nColumn='" + column + "'\nText='" + column + "'\nEnd\n";
-}
-
-std::string GroupTitleText(const std::string& name, const std::string& children) {
-    return "Item\nGroupTitle=T\nName='" + name + "'\nItems ColumnTitleCell\n" + children +
-           "End\nText='" + name + "'\nEnd\n";
-}
-
-std::string ContentCellText(const std::string& column, const std::string& keys = "") {
-    return "Item\nColumn='" + column + "'\n" + keys + "End\n";
-}
-
-// A grid with fields, columns (2 units wide), content cells, title cells and groups as given.
-std::string GridWith(const std::vector<std::string>& fields,
-                     const std::vector<std::string>& columns, const std::string& contentCells,
-                     const std::string& titleCells, const std::string& groups = "",
-                     const std::string& gridKeys = "") {
-    std::string text = "Object DetailGrid\n" + gridKeys + "Object Recordset\nItems Field\n";
-    for (const std::string& field : fields)
-        text += "Item\nName='" + field + "'\nEnd\n";
-    text += "End\nEnd\nItems Column\n";
-    for (const std::string& column : columns)
-        text += "Item\nName='" + column + "'\nWidth=2\nEnd\n";
-    text += "End\n";
-    if (!contentCells.empty())
-        text += "Object ColumnContent\nItems ColumnContentCell\n" + contentCells + "End\nEnd\n";
-    if (!titleCells.empty())
-        text += "Object ColumnTitle\nItems ColumnTitleCell\n" + titleCells + "End\nEnd\n";
-    if (!groups.empty())
-        text += "Items Group\n" + groups + "End\n";
-    return text + "End\n";
-}
-
-// Top-level title cells and their children as "A,G[B,C]".
-std::string TitleTreeOf(const std::vector<CFVColumnTitleCellDesign*>& cells) {
-    std::string text;
-    for (const CFVColumnTitleCellDesign* cell : cells) {
-        if (!text.empty())
-            text += ",";
-        text += cell->GetName().str();
-        if (cell->IsGroupTitle())
-            text += "[" + TitleTreeOf(cell->Children()) + "]";
-    }
-    return text;
-}
-
 // The columns of the content row's cells, in container order.
 std::string ContentOrderOf(const CFVColumnContentDesign& row) {
     std::string text;
@@ -96,14 +48,14 @@ protected:
 };
 
 std::string AbcWithGroupOverBc() {
-    return GridWith({}, {"A", "B", "C"}, "",
-                    TitleCellText("A") +
-                        GroupTitleText("G", TitleCellText("B") + TitleCellText("C")));
+    return GridTemplateText({}, {"A", "B", "C"}, "",
+                            TitleCellItem("A") +
+                                GroupTitleItem("G", TitleCellItem("B") + TitleCellItem("C")));
 }
 
 TEST_F(GridFixture, TitleTreeLaysOutLevelsAndKeepsColumnsWhenAGroupTitleGoes) {
     Attach(AbcWithGroupOverBc());
-    EXPECT_EQ(TitleTreeOf(Titles().TopLevel()), "A,G[B,C]");
+    EXPECT_EQ(TitleTreeText(Titles().TopLevel()), "A,G[B,C]");
     EXPECT_EQ(Titles().LevelCount(), 2);
     Titles().SetHeightPixels(49);
     Titles().Relayout();
@@ -120,7 +72,7 @@ TEST_F(GridFixture, TitleTreeLaysOutLevelsAndKeepsColumnsWhenAGroupTitleGoes) {
     EXPECT_EQ(Column("B").TitleCell()->Rect().top, 24);
 
     Grid().DeleteTitleCell(group, true);
-    EXPECT_EQ(TitleTreeOf(Titles().TopLevel()), "A,B,C");
+    EXPECT_EQ(TitleTreeText(Titles().TopLevel()), "A,B,C");
     EXPECT_EQ(Titles().LevelCount(), 1);
     EXPECT_EQ(Grid().Columns().size(), 3u);
     EXPECT_EQ(Titles().GetContainerCount(), 3);
@@ -133,28 +85,28 @@ TEST_F(GridFixture, LevelCountsFollowTheDeepestGroupTitle) {
         int levels;
     };
     const Case cases[] = {
-        {"flat", TitleCellText("A") + TitleCellText("B") + TitleCellText("C"), 1},
-        {"one group", TitleCellText("A") + GroupTitleText("G", TitleCellText("B") + TitleCellText("C")),
-         2},
-        {"nested", GroupTitleText("G", TitleCellText("A") + GroupTitleText("H", TitleCellText("B"))) +
-                       TitleCellText("C"),
+        {"flat", TitleCellItem("A") + TitleCellItem("B") + TitleCellItem("C"), 1},
+        {"one group",
+         TitleCellItem("A") + GroupTitleItem("G", TitleCellItem("B") + TitleCellItem("C")), 2},
+        {"nested",
+         GroupTitleItem("G", TitleCellItem("A") + GroupTitleItem("H", TitleCellItem("B"))) +
+             TitleCellItem("C"),
          3},
-        {"empty group", TitleCellText("A") + TitleCellText("B") + TitleCellText("C") +
-                            GroupTitleText("E", ""),
-         2},
+        {"empty group",
+         TitleCellItem("A") + TitleCellItem("B") + TitleCellItem("C") + GroupTitleItem("E", ""), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Attach(GridWith({}, {"A", "B", "C"}, "", c.titles));
+        Attach(GridTemplateText({}, {"A", "B", "C"}, "", c.titles));
         EXPECT_EQ(Titles().LevelCount(), c.levels);
         EXPECT_EQ(Titles().ComputeLevelCount(), c.levels);
     }
 }
 
 TEST_F(GridFixture, ContentCellsStandUnderTheirTitleCellsAndSaveInTheTreesOrder) {
-    Attach(GridWith({}, {"A", "B", "C"},
-                    ContentCellText("A") + ContentCellText("B") + ContentCellText("C"),
-                    TitleCellText("C") + TitleCellText("A") + TitleCellText("B")));
+    Attach(GridTemplateText({}, {"A", "B", "C"},
+                            ContentCellItem("A") + ContentCellItem("B") + ContentCellItem("C"),
+                            TitleCellItem("C") + TitleCellItem("A") + TitleCellItem("B")));
     Grid().InvalidateAll();
     EXPECT_EQ(ContentOrderOf(Grid().ContentRow()), "CAB");
     for (const char* name : {"A", "B", "C"}) {
@@ -177,22 +129,22 @@ TEST_F(GridFixture, ContentCellsStandUnderTheirTitleCellsAndSaveInTheTreesOrder)
     EXPECT_EQ(again.Columns()[0]->GetName(), "A");
     EXPECT_EQ(again.Columns()[1]->GetName(), "B");
     EXPECT_EQ(again.Columns()[2]->GetName(), "C");
-    EXPECT_EQ(TitleTreeOf(again.TitleRow().TopLevel()), "C,A,B");
+    EXPECT_EQ(TitleTreeText(again.TitleRow().TopLevel()), "C,A,B");
 }
 
 TEST_F(GridFixture, SavedGroupTitlesEncloseTheirColumns) {
     Attach(AbcWithGroupOverBc());
     DesignerFixture reloaded;
     reloaded.Attach(fixture.PostedText());
-    EXPECT_EQ(TitleTreeOf(reloaded.Root().DetailGrid()->TitleRow().TopLevel()), "A,G[B,C]");
+    EXPECT_EQ(TitleTreeText(reloaded.Root().DetailGrid()->TitleRow().TopLevel()), "A,G[B,C]");
 }
 
 // Cells find their columns by name: a cell naming no column is dropped with the load message,
 // columns of one name take cells in order, and a column left without cells gets default ones.
 TEST_F(GridFixture, CellsArePairedWithColumnsByNameOnLoad) {
-    Attach(GridWith({"F"}, {"A", "A", "B"},
-                    ContentCellText("A", "DataField='F'\n") + ContentCellText("A"),
-                    TitleCellText("A") + TitleCellText("A")));
+    Attach(GridTemplateText({"F"}, {"A", "A", "B"},
+                            ContentCellItem("A", "DataField='F'\n") + ContentCellItem("A"),
+                            TitleCellItem("A") + TitleCellItem("A")));
     ASSERT_EQ(Grid().Columns().size(), 3u);
     for (auto& column : Grid().Columns()) {
         SCOPED_TRACE(column->GetName().str());
@@ -219,7 +171,7 @@ TEST_F(GridFixture, CellsArePairedWithColumnsByNameOnLoad) {
 TEST_F(GridFixture, RowCellsNamingNoColumnAreDroppedWithTheLoadMessage) {
     // The engine refuses such a template; rows still arrive with cells of other columns from
     // transfers (undo, paste), here from a grid of the proxy report with a column X only.
-    Attach(GridWith({}, {"A"}, ContentCellText("A"), TitleCellText("A")));
+    Attach(GridTemplateText({}, {"A"}, ContentCellItem("A"), TitleCellItem("A")));
     CComPtr<IFVDetailGrid> proxy;
     fixture.Core().ProxyReport()->InsertDetailGrid(&proxy);
     CComPtr<IFVColumn> added;
@@ -228,9 +180,8 @@ TEST_F(GridFixture, RowCellsNamingNoColumnAreDroppedWithTheLoadMessage) {
     proxy->get_ColumnTitle(&title);
     CComPtr<IFVColumnContent> content;
     proxy->get_ColumnContent(&content);
-    for (CFVColumnRowDesign* row :
-         {static_cast<CFVColumnRowDesign*>(&Titles()),
-          static_cast<CFVColumnRowDesign*>(&Grid().ContentRow())}) {
+    for (CFVColumnRowDesign* row : {static_cast<CFVColumnRowDesign*>(&Titles()),
+                                    static_cast<CFVColumnRowDesign*>(&Grid().ContentRow())}) {
         SCOPED_TRACE(row->GetTypeName().str());
         const size_t before = driver.MessageBoxes().size();
         row->Reload(row == &Titles() ? static_cast<IFVObject*>(title.p)
@@ -246,7 +197,8 @@ TEST_F(GridFixture, RowCellsNamingNoColumnAreDroppedWithTheLoadMessage) {
 }
 
 TEST_F(GridFixture, FreeAndNormalCellsHoldTheirBoxes) {
-    Attach(GridWith({"F"}, {"A"}, ContentCellText("A", "DataField='F'\n"), TitleCellText("A")));
+    Attach(GridTemplateText({"F"}, {"A"}, ContentCellItem("A", "DataField='F'\n"),
+                            TitleCellItem("A")));
     CFVColumnContentCellDesign& cell = *Column("A").ContentCell();
     ASSERT_FALSE(cell.IsFree());
     ASSERT_EQ(cell.GetControlCount(), 1);
@@ -287,10 +239,11 @@ std::string HeaderGroupText(const std::string& headerKeys) {
 }
 
 TEST_F(GridFixture, OccupyColumnHeadersLimitWhereBoxesGo) {
-    const std::string cells = ContentCellText("A") + ContentCellText("B") + ContentCellText("C");
-    const std::string titles = TitleCellText("A") + TitleCellText("B") + TitleCellText("C");
-    Attach(GridWith({"F"}, {"A", "B", "C"}, cells, titles,
-                    HeaderGroupText("OccupyColumn=T\nSameAsColumn=T\nOccupiedColumns='A;B'\n")));
+    const std::string cells = ContentCellItem("A") + ContentCellItem("B") + ContentCellItem("C");
+    const std::string titles = TitleCellItem("A") + TitleCellItem("B") + TitleCellItem("C");
+    Attach(GridTemplateText(
+        {"F"}, {"A", "B", "C"}, cells, titles,
+        HeaderGroupText("OccupyColumn=T\nSameAsColumn=T\nOccupiedColumns='A;B'\n")));
     Grid().InvalidateAll();
     CFVGroupHeaderDesign& header = Grid().Groups()[0]->Header();
     ASSERT_TRUE(header.IsOccupyColumnHeader());
@@ -311,22 +264,17 @@ TEST_F(GridFixture, OccupyColumnHeadersLimitWhereBoxesGo) {
 }
 
 TEST_F(GridFixture, NameListsOfGroupsAndHeaders) {
-    Attach(GridWith({"A", "B"}, {"X", "Y"}, "", "", HeaderGroupText("")));
+    Attach(GridTemplateText({"A", "B"}, {"X", "Y"}, "", "", HeaderGroupText("")));
     CFVGroupDesign& group = *Grid().Groups()[0];
     CFVGroupHeaderDesign& header = group.Header();
     struct Case {
         const char* text;
-        const char* fieldsBack; // null: refused with 152
+        const char* fieldsBack;  // null: refused with 152
         const char* columnsBack; // null: refused with 150
     };
     const Case cases[] = {
-        {"A;B", "A;B", nullptr},
-        {"a", "A", nullptr},
-        {"A; B", nullptr, nullptr},
-        {"", "", ""},
-        {"X;Y", nullptr, "X;Y"},
-        {"y", nullptr, "Y"},
-        {"X;", nullptr, nullptr},
+        {"A;B", "A;B", nullptr}, {"a", "A", nullptr}, {"A; B", nullptr, nullptr}, {"", "", ""},
+        {"X;Y", nullptr, "X;Y"}, {"y", nullptr, "Y"}, {"X;", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -358,8 +306,8 @@ TEST_F(GridFixture, NameListsOfGroupsAndHeaders) {
 }
 
 TEST_F(GridFixture, StaleOccupiedColumnNamesAreDroppedOnLoad) {
-    Attach(GridWith({"F"}, {"A", "B"}, "", "",
-                    HeaderGroupText("OccupyColumn=T\nOccupiedColumns='A;Gone;B'\n")));
+    Attach(GridTemplateText({"F"}, {"A", "B"}, "", "",
+                            HeaderGroupText("OccupyColumn=T\nOccupiedColumns='A;Gone;B'\n")));
     CFVGroupHeaderDesign& header = Grid().Groups()[0]->Header();
     EXPECT_EQ(header.GetOccupiedColumnsText(), "A;B");
     EXPECT_THROW(header.SetOccupiedColumnsText("A;Gone"), FVReuse::CFVException);
@@ -367,7 +315,7 @@ TEST_F(GridFixture, StaleOccupiedColumnNamesAreDroppedOnLoad) {
 }
 
 TEST_F(GridFixture, FirstVisibleColumnIsClampedAndFollowsTheSelectedCell) {
-    Attach(GridWith({}, {}, "", ""));
+    Attach(GridTemplateText({}, {}, "", ""));
     Grid().SetFirstVisibleColumn(5);
     EXPECT_EQ(Grid().FirstVisibleColumn(), 0);
 
@@ -377,10 +325,10 @@ TEST_F(GridFixture, FirstVisibleColumnIsClampedAndFollowsTheSelectedCell) {
     std::string titles;
     for (char c = 'A'; c <= 'J'; ++c) {
         names.push_back(std::string(1, c));
-        cells += ContentCellText(names.back());
-        titles += TitleCellText(names.back());
+        cells += ContentCellItem(names.back());
+        titles += TitleCellItem(names.back());
     }
-    Attach(GridWith({}, names, cells, titles));
+    Attach(GridTemplateText({}, names, cells, titles));
     Grid().SetFirstVisibleColumn(42);
     EXPECT_EQ(Grid().FirstVisibleColumn(), 9);
     Grid().SetFirstVisibleColumn(0);
@@ -398,7 +346,7 @@ TEST_F(GridFixture, FirstVisibleColumnIsClampedAndFollowsTheSelectedCell) {
 }
 
 TEST_F(GridFixture, PageColumnsShareThePrintableWidth) {
-    Attach(GridWith({}, {"A"}, "", ""));
+    Attach(GridTemplateText({}, {"A"}, "", ""));
     CComPtr<IFolvoReport> report = fixture.Report();
     report->put_DesignPaperWidth(601.0 / 96.0 * 2.54);
     report->put_DesignLeftMargin(0);
@@ -430,13 +378,13 @@ TEST_F(GridFixture, UnitChangesConvertThePageColumnSpacingAsTheEngineDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        Attach(GridWith({}, {"A"}, "", "", "", c.spacing), c.keys);
+        Attach(GridTemplateText({}, {"A"}, "", "", "", c.spacing), c.keys);
         const int pixels = Grid().PageColumnSpacing().Pixels();
         const double columnWidth = Column("A").Width().Units();
         fixture.Root().PutUnit(c.to, fvckContent);
         // The engine's own unit change of the same template.
-        CComPtr<IFolvoReport> engine = ReportFromTemplate(ReportText(
-            GridWith({}, {"A"}, "", "", "", c.spacing), c.keys));
+        CComPtr<IFolvoReport> engine = ReportFromTemplate(
+            ReportText(GridTemplateText({}, {"A"}, "", "", "", c.spacing), c.keys));
         engine->put_Unit(static_cast<FVUnit>(c.to));
         CComPtr<IFVDetailGrid> grid;
         engine->get_DetailGrid(&grid);
@@ -496,7 +444,7 @@ TEST_F(GridFixture, ColumnsMadeFromFieldsAreNamedApartAndSaveIntoTheirOwnColumns
 }
 
 TEST_F(GridFixture, ColumnsAreMadeOnlyAfterTheQuestionAndWithFields) {
-    Attach(GridWith({}, {"A"}, "", ""));
+    Attach(GridTemplateText({}, {"A"}, "", ""));
     driver.AnswerMessageBox(IDOK);
     EXPECT_FALSE(Grid().AutoGenerateColumns());
     ASSERT_EQ(driver.MessageBoxes().size(), 2u);
@@ -504,21 +452,21 @@ TEST_F(GridFixture, ColumnsAreMadeOnlyAfterTheQuestionAndWithFields) {
     EXPECT_EQ(driver.MessageBoxes()[1].text, "没有定义字段，只先定义字段才能执行本操作。");
     EXPECT_EQ(Grid().Columns().size(), 1u);
 
-    Attach(GridWith({"F"}, {"A"}, "", ""));
+    Attach(GridTemplateText({"F"}, {"A"}, "", ""));
     driver.AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(Grid().AutoGenerateColumns());
     EXPECT_EQ(Grid().Columns()[0]->GetName(), "A");
 }
 
 TEST_F(GridFixture, NewColumnsAreNamedAfterTheHighestNumber) {
-    Attach(GridWith({}, {"Column7", "column3"}, "", ""));
+    Attach(GridTemplateText({}, {"Column7", "column3"}, "", ""));
     CFVColumnDesign* first = Grid().InsertColumn(true);
     CFVColumnDesign* second = Grid().InsertColumn(true);
     EXPECT_EQ(first->GetName(), "Column8");
     EXPECT_EQ(second->GetName(), "Column9");
     EXPECT_EQ(first->Width().Pixels(), CFVColumnDesign::kNewWidthPixels);
     EXPECT_EQ(second->TitleCell()->TitleText(), "Column9");
-    EXPECT_EQ(TitleTreeOf(Titles().TopLevel()), "Column7,column3,Column8,Column9");
+    EXPECT_EQ(TitleTreeText(Titles().TopLevel()), "Column7,column3,Column8,Column9");
 }
 
 } // namespace

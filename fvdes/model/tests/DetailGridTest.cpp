@@ -4,6 +4,7 @@
 // page columns, unit changes and the columns made from fields.
 #include "fvdes/tests/DesignerTestSupport.h"
 
+#include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
 #include "fvdes/model/RecordsetDesign.h"
@@ -14,6 +15,7 @@
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVDetailGrid.h"
 
+#include "platform/gdi/RecordingContext.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestDriver.h"
 
@@ -231,6 +233,36 @@ TEST_F(GridFixture, FreeAndNormalCellsHoldTheirBoxes) {
     fixture.Core().UndoHistory().Undo();
     ASSERT_TRUE(Column("A").ContentCell()->IsFree());
     EXPECT_EQ(Column("A").ContentCell()->GetControlCount(), 2);
+}
+
+TEST_F(GridFixture, LineInAFreeCellDrawsWhereTheCellIs) {
+    Attach(GridTemplateText({}, {"A", "B"},
+                            ContentCellItem("A") + ContentCellItem("B", "FreeCell=T\n"),
+                            TitleCellItem("A") + TitleCellItem("B")));
+    Grid().InvalidateAll();
+    CFVColumnContentCellDesign& cell = *Column("B").ContentCell();
+    ASSERT_TRUE(cell.IsFree());
+    ASSERT_GT(cell.Rect().left, 0);
+    auto* line = dynamic_cast<CFVLineDesign*>(cell.InsertControl(fvctLine, true));
+    ASSERT_NE(line, nullptr);
+    line->SetRect(RECT{4, 2, 30, 12});
+    HDC dc = gdi::CreateRecordingDC();
+    cell.Paint(dc);
+    const int left = cell.Rect().left;
+    const int top = cell.Rect().top;
+    bool found = false;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(dc)) {
+        const gdi::ShapeRecord* shape = record.Shape();
+        if (shape && shape->kind == gdi::ShapeRecord::Polyline && shape->points.size() == 2 &&
+            shape->points[0].x == left + 4 && shape->points[0].y == top + 2 &&
+            shape->points[1].x == left + 30 && shape->points[1].y == top + 12)
+            found = true;
+    }
+    EXPECT_TRUE(found);
+    const RECT handle = cell.OffsetToWindow(line->HandleRect(0));
+    EXPECT_EQ(handle.left, left + 4 - 3);
+    EXPECT_EQ(handle.top, top + 2 - 3);
+    DeleteDC(dc);
 }
 
 std::string HeaderGroupText(const std::string& headerKeys) {

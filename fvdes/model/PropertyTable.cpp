@@ -217,9 +217,8 @@ void BuildReportRows(CFVPropertyTable& table) {
               fvckGeometry);
 }
 
-void BuildSectionRows(CFVPropertyTable& table) {
-    using C = CFVSectionDesign;
-    const FVDesignClassCode code = classcode::kSection;
+// The rows every band with one container of boxes shows: growing, shrinking, its colour and font.
+template <class C> void AddBandContainerRows(CFVPropertyTable& table, FVDesignClassCode code) {
     table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
               fvckGeometry);
     table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
@@ -237,6 +236,10 @@ void BuildSectionRows(CFVPropertyTable& table) {
             "Font", "字体", [](C& section) { return section.Controls().EffectiveFont(); },
             [](C& section, IFont* font, int kind) { section.Controls().PutFont(font, kind); }),
         255, fvckGeometry);
+}
+
+void BuildSectionRows(CFVPropertyTable& table) {
+    AddBandContainerRows<CFVSectionDesign>(table, classcode::kSection);
 }
 
 template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesignClassCode code) {
@@ -680,23 +683,7 @@ void BuildContentRowRows(CFVPropertyTable& table) {
 void BuildGroupSectionRows(CFVPropertyTable& table) {
     using C = CFVGroupSectionDesign;
     const FVDesignClassCode code = classcode::kGroupSection;
-    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
-              fvckGeometry);
-    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
-              182, fvckGeometry);
-    table.Add(code, fvpcAppearance,
-              Color<C>(
-                  "BackColor", "背景色", [](C& section) { return section.Controls().BackColor(); },
-                  [](C& section, OLE_COLOR color, int kind) {
-                      section.Controls().PutBackColor(color, kind);
-                  }),
-              103, fvckGeometry);
-    table.Add(
-        code, fvpcAppearance,
-        Font<C>(
-            "Font", "字体", [](C& section) { return section.Controls().EffectiveFont(); },
-            [](C& section, IFont* font, int kind) { section.Controls().PutFont(font, kind); }),
-        255, fvckGeometry);
+    AddBandContainerRows<C>(table, code);
     table.Add(code, fvpcAction,
               Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
               fvckGeometry);

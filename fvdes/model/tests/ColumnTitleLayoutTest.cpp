@@ -56,6 +56,19 @@ protected:
         Grid().ShowColumnTitleLayoutDialog();
     }
 
+    // A change gives the tree and is one undo step back to the original; a refusal (null) beeps
+    // once and changes nothing. The history is left empty.
+    void ExpectOneStepOrBeep(const char* tree, const std::string& original) {
+        CFVUndoHistory& history = fixture.Core().UndoHistory();
+        EXPECT_EQ(beeps, tree ? 0 : 1);
+        EXPECT_EQ(Tree(), tree ? tree : original);
+        ASSERT_EQ(history.Count(), tree ? 1 : 0);
+        if (tree)
+            history.Undo();
+        EXPECT_EQ(Tree(), original);
+        history.Clear();
+    }
+
     ui::TestDriver driver;
     DesignerFixture fixture;
     int beeps = 0;
@@ -120,19 +133,10 @@ TEST_F(LayoutFixture, ButtonsMoveTheSelectedNodeAsOneStepEach) {
                 reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
             selectedAfter = selected == LayoutItem(tree, c.selected) ? c.selected : "";
         });
-        if (!c.tree) {
-            EXPECT_EQ(beeps, 1);
-            EXPECT_EQ(Tree(), original);
-            EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
-            continue;
+        ExpectOneStepOrBeep(c.tree, original);
+        if (c.tree) {
+            EXPECT_EQ(selectedAfter, c.selected);
         }
-        EXPECT_EQ(beeps, 0);
-        EXPECT_EQ(Tree(), c.tree);
-        EXPECT_EQ(selectedAfter, c.selected);
-        ASSERT_EQ(fixture.Core().UndoHistory().Count(), 1);
-        fixture.Core().UndoHistory().Undo();
-        EXPECT_EQ(Tree(), original);
-        fixture.Core().UndoHistory().Clear();
     }
 }
 
@@ -223,18 +227,7 @@ TEST_F(LayoutFixture, DropsInEveryModeWithTheRefusedOnesBeeping) {
         WithDialog([&](HWND dialog, HWND tree) {
             DragLayoutNode(dialog, tree, c.dragged, c.where, c.onto);
         });
-        if (!c.tree) {
-            EXPECT_EQ(beeps, 1);
-            EXPECT_EQ(Tree(), original);
-            EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
-            continue;
-        }
-        EXPECT_EQ(beeps, 0);
-        EXPECT_EQ(Tree(), c.tree);
-        ASSERT_EQ(fixture.Core().UndoHistory().Count(), 1);
-        fixture.Core().UndoHistory().Undo();
-        EXPECT_EQ(Tree(), original);
-        fixture.Core().UndoHistory().Clear();
+        ExpectOneStepOrBeep(c.tree, original);
     }
     // The mode no hit test gives: the first child of a group title cell.
     CFVColumnTitleLayout layout(Grid());

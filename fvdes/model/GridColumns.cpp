@@ -29,6 +29,9 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <unordered_map>
 
 namespace fvdes {
 
@@ -69,6 +72,34 @@ CComVariant EngineColumnIndex(const CFVColumnDesign& column) {
 }
 
 } // namespace
+
+// Loaded cells name their columns; columns of one name take their cells in grid order.
+class CFVColumnCellPairing {
+public:
+    CFVColumnCellPairing(const CFVDetailGridDesign& grid, bool titleCells) {
+        for (auto& column : grid.Columns())
+            if (!(titleCells ? static_cast<void*>(column->TitleCell())
+                             : static_cast<void*>(column->ContentCell())))
+                m_columns[column->GetName().str()].push_back(column.get());
+    }
+    CFVColumnDesign* Take(const CString& name) {
+        const auto found = m_columns.find(name.view());
+        if (found == m_columns.end() || found->second.empty())
+            return nullptr;
+        CFVColumnDesign* column = found->second.front();
+        found->second.pop_front();
+        return column;
+    }
+
+private:
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            return CompareStringIgnoreCase(a, b) < 0;
+        }
+    };
+    std::map<std::string, std::deque<CFVColumnDesign*>, NameLess> m_columns;
+};
 
 // Columns
 
@@ -228,6 +259,20 @@ CFVColumnRowDesign::CFVColumnRowDesign(CFVDetailGridDesign& grid)
     StoreHeightPixels(24);
 }
 
+CFVColumnRowDesign::~CFVColumnRowDesign() = default;
+
+void CFVColumnRowDesign::BeginPairing(bool titleCells) {
+    m_pairing = std::make_unique<CFVColumnCellPairing>(Grid(), titleCells);
+}
+
+void CFVColumnRowDesign::EndPairing() {
+    m_pairing.reset();
+}
+
+CFVColumnDesign* CFVColumnRowDesign::TakePairedColumn(const CString& name) const {
+    return m_pairing ? m_pairing->Take(name) : nullptr;
+}
+
 IFont* CFVColumnRowDesign::GetEffectiveFont() const {
     return m_font ? m_font.p : Grid().GetEffectiveFont();
 }
@@ -334,6 +379,8 @@ CFVColumnContentCellDesign* CFVColumnContentDesign::AddCell(CFVColumnDesign* col
 }
 
 CFVColumnDesign* CFVColumnContentDesign::TakeColumnForCell(const CString& name) const {
+    if (CFVColumnDesign* paired = TakePairedColumn(name))
+        return paired;
     for (auto& column : Grid().Columns())
         if (!column->ContentCell() && EqualsIgnoreCase(column->GetName().view(), name.view()))
             return column.get();
@@ -359,6 +406,7 @@ void CFVColumnContentDesign::Load(IFVObject* object, int flags) {
     if (flags != kWithChildren)
         return;
     ClearCells();
+    BeginPairing(false);
     std::vector<CString> dropped;
     CComPtr<IFVColumnContentCells> cells =
         GetEngineChild<IFVColumnContentCells>(row.p, &IFVColumnContent::get_ContentCells);
@@ -376,6 +424,7 @@ void CFVColumnContentDesign::Load(IFVObject* object, int flags) {
         }
         AddCell(column)->Reload(cell, kWithChildren);
     }
+    EndPairing();
     // A column without its cell would have nowhere to show on the surface or the page.
     for (auto& column : Grid().Columns())
         if (!column->ContentCell())
@@ -421,15 +470,15 @@ void CFVColumnContentDesign::Layout() {
 
 void CFVColumnContentDesign::SortCells() {
     // The title tree's leaves, left to right, give the order of the columns on the surface.
-    std::vector<const CFVColumnDesign*> order;
+    std::unordered_map<const CFVColumnDesign*, size_t> order;
     for (const CFVColumnTitleCellDesign* title : Grid().TitleRow().TreeOrder())
         if (!title->IsGroupTitle() && title->Column())
-            order.push_back(title->Column());
+            order.emplace(title->Column(), order.size());
     auto rank = [&](const CFVControlsDesign* container) {
         const CFVColumnDesign* column =
             static_cast<const CFVColumnContentCellDesign*>(container)->Column();
-        const auto found = std::find(order.begin(), order.end(), column);
-        return static_cast<size_t>(found - order.begin());
+        const auto found = order.find(column);
+        return found == order.end() ? order.size() : found->second;
     };
     std::stable_sort(
         ContainerList().begin(), ContainerList().end(),
@@ -588,6 +637,8 @@ int CFVColumnTitleDesign::ComputeLevelCount() {
 }
 
 CFVColumnDesign* CFVColumnTitleDesign::TakeColumnForCell(const CString& name) const {
+    if (CFVColumnDesign* paired = TakePairedColumn(name))
+        return paired;
     for (auto& column : Grid().Columns())
         if (!column->TitleCell() && EqualsIgnoreCase(column->GetName().view(), name.view()))
             return column.get();
@@ -618,6 +669,7 @@ void CFVColumnTitleDesign::Load(IFVObject* object, int flags) {
     if (flags != kWithChildren)
         return;
     ClearCells();
+    BeginPairing(true);
     m_loadingCells = true;
     m_droppedCells.clear();
     CComPtr<IFVColumnTitleCells> cells =
@@ -638,6 +690,7 @@ void CFVColumnTitleDesign::Load(IFVObject* object, int flags) {
             m_droppedCells.push_back(name);
     }
     m_loadingCells = false;
+    EndPairing();
     for (auto& column : Grid().Columns()) {
         if (column->TitleCell())
             continue;

@@ -18,6 +18,7 @@
 namespace fvdes {
 
 class CFVColumnCellDesign;
+class CFVColumnCellPairing;
 class CFVColumnContentCellDesign;
 class CFVColumnTitleCellDesign;
 class CFVTextBoxDesign;
@@ -79,6 +80,7 @@ private:
 class CFVColumnRowDesign : public CFVGridBandDesign {
 public:
     CFVColumnRowDesign(CFVDetailGridDesign& grid);
+    ~CFVColumnRowDesign() override;
 
     void OnContentChanged() override;
     void LayoutContainers(bool arrange) override;
@@ -105,6 +107,11 @@ protected:
     // The row's colour when its snapshot was taken: an undo gives the cells of that colour the
     // restored one.
     void RememberColor() { m_snapshotColor = m_backColor; }
+    // While the row's cells load: the columns still without a cell of this row, by name, so that
+    // pairing every cell takes one lookup.
+    void BeginPairing(bool titleCells);
+    void EndPairing();
+    CFVColumnDesign* TakePairedColumn(const CString& name) const;
 
     OLE_COLOR m_backColor;
     CComPtr<IFont> m_font;
@@ -112,6 +119,7 @@ protected:
 
 private:
     OLE_COLOR m_snapshotColor;
+    std::unique_ptr<CFVColumnCellPairing> m_pairing;
 };
 
 class CFVColumnContentDesign : public CFVColumnRowDesign {

@@ -7,6 +7,7 @@
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
+#include "fvdes/model/PropertyTable.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/TextBoxes.h"
 
@@ -488,6 +489,67 @@ TEST_F(GridFixture, ColumnsAreMadeOnlyAfterTheQuestionAndWithFields) {
     driver.AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(Grid().AutoGenerateColumns());
     EXPECT_EQ(Grid().Columns()[0]->GetName(), "A");
+}
+
+// Whether a row is offered for the elements inspected together.
+bool GridRowOffered(const FVElementList& elements, const char* key) {
+    CFVPropertyTable& table = DesignerPropertyTable();
+    const FVDesignClassCode code = CFVPropertyTable::CommonClassCodeOf(elements);
+    std::vector<CFVPropertyTableEntry*> rows = table.RowsFor(code);
+    CFVPropertyTableEntry* row = table.FindRow(code, key);
+    if (!row) {
+        ADD_FAILURE() << "no row " << key << " for " << code;
+        return false;
+    }
+    CFVPropertyTable::Refresh(rows, elements);
+    return row->item->IsEnabled();
+}
+
+TEST_F(GridFixture, RowsOfferedForTheSelection) {
+    Attach("Object DetailGrid\nObject Recordset\nItems Field\n"
+           "Item\nName='S'\nEnd\nItem\nName='M'\nType=Currency\nEnd\n"
+           "Item\nName='B'\nType=Binary\nEnd\nEnd\nEnd\n"
+           "Items Column\nItem\nName='A'\nEnd\nItem\nName='F'\nEnd\nEnd\n"
+           "Object ColumnContent\nItems ColumnContentCell\nItem\nColumn='A'\nEnd\n"
+           "Item\nColumn='F'\nFreeCell=T\nEnd\nEnd\nEnd\n"
+           "Object ColumnTitle\nItems ColumnTitleCell\n" +
+           GroupTitleItem("G", TitleCellItem("A")) + TitleCellItem("F") +
+           "End\nEnd\nItems Group\n"
+           "Item\nName='ByS'\nByFields='S'\nObject GroupHeader\nOccupyColumn=T\nEnd\n"
+           "Object GroupFooter\nEnd\nEnd\n"
+           "Item\nName='Pages'\nPageGroup=T\nObject GroupHeader\nEnd\n"
+           "Object GroupFooter\nEnd\nEnd\nEnd\nEnd\n");
+    CFVColumnContentCellDesign* normal = Column("A").ContentCell();
+    CFVColumnContentCellDesign* free = Column("F").ContentCell();
+    CFVGroupDesign* byField = Grid().Groups()[0].get();
+    CFVGroupDesign* pages = Grid().Groups()[1].get();
+    CFVRecordsetDesign& recordset = Grid().Recordset();
+    struct Case {
+        const char* what;
+        FVElementList elements;
+        const char* key;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"normal cell", {normal}, "TextAlign", true},
+        {"normal and free cells", {normal, free}, "TextAlign", false},
+        {"normal and free cells", {normal, free}, "DataField", false},
+        {"normal and free cells", {normal, free}, "ForeColor", false},
+        {"normal and free cells", {normal, free}, "CanGrow", true},
+        {"group title cell first", {Titles().TopLevel()[0]}, "Name", true},
+        {"column title cell first", {Column("A").TitleCell()}, "Name", false},
+        {"group by a field", {byField}, "ByFields", true},
+        {"page group", {pages}, "ByFields", false},
+        {"occupy-column header", {&byField->Header()}, "VAlign", true},
+        {"occupy-column header", {&byField->Header()}, "NewPageColumn", false},
+        {"page group's header", {&pages->Header()}, "OccupyColumn", false},
+        {"page group's header", {&pages->Header()}, "VAlign", false},
+        {"currency field", {recordset.FieldByName("M")}, "Format", true},
+        {"string field", {recordset.FieldByName("S")}, "Format", false},
+        {"binary field", {recordset.FieldByName("B")}, "Format", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridRowOffered(c.elements, c.key), c.offered) << c.what << ": " << c.key;
 }
 
 TEST_F(GridFixture, NewColumnsAreNamedAfterTheHighestNumber) {

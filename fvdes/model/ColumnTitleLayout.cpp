@@ -222,7 +222,7 @@ ui::DialogTemplate TitleLayoutDialogTemplate() {
     return dialog;
 }
 
-class CFVColumnTitleLayoutDialog {
+class CFVColumnTitleLayoutDialog : public CFVDesignerListener {
 public:
     explicit CFVColumnTitleLayoutDialog(CFVDetailGridDesign& grid) : m_layout(grid) {}
 
@@ -247,7 +247,13 @@ private:
                     return OnTreeMessage(tree, msg, w, l);
                 });
             FillTree(nullptr);
+            if (CFVDesigner* designer = m_layout.Grid().Designer())
+                designer->Core().AddListener(this, 1u << NotifyTextChanged);
             return TRUE;
+        case WM_DESTROY:
+            if (CFVDesigner* designer = m_layout.Grid().Designer())
+                designer->Core().RemoveListener(this);
+            return FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->idFrom == kIdLayoutTree && header->code == TVN_BEGINDRAG) {
@@ -376,6 +382,28 @@ private:
         }
         SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET,
                     reinterpret_cast<LPARAM>(selected ? selected : first));
+    }
+
+    // A renamed column or group title cell shows its new name.
+    void OnTextChanged() override { RenameItems(SendTree(TVM_GETNEXTITEM, TVGN_ROOT, 0)); }
+
+    HTREEITEM SendTree(UINT message, WPARAM wParam, HTREEITEM item) const {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(m_tree, message, wParam, reinterpret_cast<LPARAM>(item)));
+    }
+
+    void RenameItems(HTREEITEM item) {
+        for (; item; item = SendTree(TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+            if (CFVColumnTitleCellDesign* cell = CellOf(item)) {
+                const CString name = cell->GetName();
+                TVITEM data;
+                data.mask = TVIF_TEXT;
+                data.hItem = item;
+                data.pszText = const_cast<LPSTR>(name.c_str());
+                SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
+            }
+            RenameItems(SendTree(TVM_GETNEXTITEM, TVGN_CHILD, item));
+        }
     }
 
     // Drag and drop inside the tree.

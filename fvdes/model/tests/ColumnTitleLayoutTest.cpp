@@ -172,6 +172,13 @@ TEST_F(LayoutFixture, AddsAndDeletesKeepTheTreeAndTheModelTogether) {
     EXPECT_EQ(Grid().ColumnByName("D"), nullptr);
     fixture.Core().UndoHistory().Undo();
     EXPECT_NE(Grid().ColumnByName("D"), nullptr);
+
+    // A rename elsewhere shows at once.
+    WithDialog([&](HWND, HWND tree) {
+        Grid().ColumnByName("A")->SetName("Renamed");
+        EXPECT_NE(LayoutItem(tree, "Renamed"), nullptr);
+        EXPECT_EQ(LayoutItem(tree, "A"), nullptr);
+    });
 }
 
 // Drags the node onto a point of the tree: above it, below it, on an item's label or on the

@@ -227,6 +227,19 @@ TEST_F(QueryFixture, ChoosingADatabaseFileWritesItsConnectionString) {
     EXPECT_EQ(Messages().back(), "数据库连接串与查询SQL语句测试通过。");
 }
 
+TEST_F(QueryFixture, ChosenFilesBesideTheTemplateAreNamedRelatively) {
+    TempDatabase elsewhere("CREATE TABLE t(x);", "other.db");
+    for (const std::string& path : {db.Path(), elsewhere.Path()})
+        driver.AnswerCommonDialog(
+            [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    EXPECT_EQ(DataLinkHelper::PromptConnectionString(nullptr, "", CString(db.Folder())),
+              CString("Provider=SQLite;Data Source=\"test.db\""));
+    EXPECT_EQ(DataLinkHelper::PromptConnectionString(nullptr, "", CString(db.Folder())),
+              CString("Provider=SQLite;Data Source=\"" + elsewhere.Path() + "\""));
+    // Cancelled: nothing.
+    EXPECT_FALSE(DataLinkHelper::PromptConnectionString(nullptr, "", ""));
+}
+
 std::string PdfText(const std::filesystem::path& pdf) {
     std::string text;
     if (FILE* pipe =

@@ -653,12 +653,12 @@ public:
         CFVDetailGridDesign* grid = Root().DetailGrid();
         if (!grid)
             return;
-        CComPtr<IFVRecordset> proxy = ProxyRecordset();
+        CComPtr<IFVRecordset> proxy = FreshProxyRecordset();
         grid->Recordset().Save(proxy, kWithChildren);
         m_objects.push_back(CComPtr<IFVObject>(proxy.p));
     }
     void LoadObjects(const FVClipboardBlock&, CFVLoadTransfer& transfer) override {
-        CComPtr<IFVRecordset> proxy = ProxyRecordset();
+        CComPtr<IFVRecordset> proxy = FreshProxyRecordset();
         transfer.Load(proxy);
         m_objects.push_back(CComPtr<IFVObject>(proxy.p));
     }
@@ -679,7 +679,7 @@ public:
     bool CanPaste(int) override { return Root().DetailGrid() != nullptr; }
 
 private:
-    CComPtr<IFVRecordset> ProxyRecordset() const {
+    CComPtr<IFVRecordset> FreshProxyRecordset() const {
         // A fresh recordset each time: the proxy grid's own would keep the fields of earlier
         // copies.
         CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());

@@ -32,7 +32,7 @@ ui::DialogTemplate DbQueryDialogTemplate() {
     return dialog;
 }
 
-CString TrimmedText(const CString& text) {
+CString DbQueryTrimmedText(const CString& text) {
     CString trimmed = text;
     trimmed.Trim();
     return trimmed;
@@ -51,8 +51,8 @@ INT_PTR CFVDbQueryDialog::DoModal(HWND owner) {
 }
 
 void CFVDbQueryDialog::Store(const CString& connection, const CString& sql) {
-    m_connectionString = TrimmedText(connection);
-    m_querySql = TrimmedText(sql);
+    m_connectionString = DbQueryTrimmedText(connection);
+    m_querySql = DbQueryTrimmedText(sql);
 }
 
 void CFVDbQueryDialog::Test(const CString& connection, const CString& sql) {

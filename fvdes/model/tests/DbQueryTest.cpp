@@ -41,7 +41,7 @@ const char* const kAllColumns =
     "SELECT id, name, qty, price, done, day, photo, weight, weight * qty, qty AS count FROM items";
 
 // The fields of a recordset as "name:type" joined with spaces.
-std::string FieldsOf(const CFVRecordsetDesign& recordset) {
+std::string QueryFieldsText(const CFVRecordsetDesign& recordset) {
     std::string text;
     for (auto& field : recordset.Fields()) {
         if (!text.empty())
@@ -76,12 +76,12 @@ TEST_F(QueryFixture, FieldsFollowTheResultsColumnsAndTheirTypes) {
     driver.AnswerMessageBox(IDOK);
     ASSERT_TRUE(AutoGenerateFieldsWithUndo(Recordset()));
     EXPECT_EQ(Messages(), std::vector<std::string>{"已经存在的字段将被清除，继续进行？"});
-    EXPECT_EQ(FieldsOf(Recordset()),
+    EXPECT_EQ(QueryFieldsText(Recordset()),
               "id:3 name:1 qty:3 price:6 done:7 day:8 photo:9 weight:5 Exp09:1 count:3");
 
     // One step of the whole grid brings the old field back.
     fixture.Core().UndoHistory().Undo();
-    EXPECT_EQ(FieldsOf(Recordset()), "Old:1");
+    EXPECT_EQ(QueryFieldsText(Recordset()), "Old:1");
 }
 
 TEST_F(QueryFixture, ColumnsOfOneNameGiveFieldsOfDifferentNames) {
@@ -132,7 +132,7 @@ TEST_F(QueryFixture, SettingsThatDoNotWorkAreToldAndLeaveTheFields) {
         SetQuery(c.connection, c.sql);
         driver.AnswerMessageBox(IDOK); // the question about replacing the fields
         EXPECT_FALSE(AutoGenerateFieldsWithUndo(Recordset()));
-        EXPECT_EQ(FieldsOf(Recordset()), "Old:1");
+        EXPECT_EQ(QueryFieldsText(Recordset()), "Old:1");
         const std::vector<std::string> all = Messages();
         const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
         ASSERT_EQ(shown.size(), 4u);
@@ -164,7 +164,7 @@ HWND QueryDialogWindow() {
     return nullptr;
 }
 
-void ClickDialogButton(HWND dialog, int id) {
+void ClickQueryDialogButton(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
@@ -177,8 +177,8 @@ TEST_F(QueryFixture, DialogTestsStoresTrimmedTextsAndRecordsOneStep) {
         EXPECT_EQ(ui::GetWindowText(GetDlgItem(dialog, CFVDbQueryDialog::kIdSql)), "");
         SetDlgItemText(dialog, CFVDbQueryDialog::kIdConnection, ("  " + connection + " ").c_str());
         SetDlgItemText(dialog, CFVDbQueryDialog::kIdSql, "\tSELECT * FROM items  ");
-        ClickDialogButton(dialog, CFVDbQueryDialog::kIdTest);
-        ClickDialogButton(dialog, IDOK);
+        ClickQueryDialogButton(dialog, CFVDbQueryDialog::kIdTest);
+        ClickQueryDialogButton(dialog, IDOK);
     });
     fixture.Core().UndoHistory().Clear();
     Recordset().EditDataSource();
@@ -191,12 +191,12 @@ TEST_F(QueryFixture, DialogTestsStoresTrimmedTextsAndRecordsOneStep) {
 
     // OK without a change, and Cancel after a change, record nothing.
     fixture.Core().UndoHistory().Clear();
-    driver.WhenStalled([] { ClickDialogButton(QueryDialogWindow(), IDOK); });
+    driver.WhenStalled([] { ClickQueryDialogButton(QueryDialogWindow(), IDOK); });
     Recordset().EditDataSource();
     driver.WhenStalled([] {
         HWND dialog = QueryDialogWindow();
         SetDlgItemText(dialog, CFVDbQueryDialog::kIdSql, "SELECT 1");
-        ClickDialogButton(dialog, IDCANCEL);
+        ClickQueryDialogButton(dialog, IDCANCEL);
     });
     Recordset().EditDataSource();
     EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
@@ -212,13 +212,13 @@ TEST_F(QueryFixture, ChoosingADatabaseFileWritesItsConnectionString) {
     driver.WhenStalled([&] {
         HWND dialog = QueryDialogWindow();
         SetDlgItemText(dialog, CFVDbQueryDialog::kIdSql, "SELECT id FROM items");
-        ClickDialogButton(dialog, CFVDbQueryDialog::kIdPrompt);
+        ClickQueryDialogButton(dialog, CFVDbQueryDialog::kIdPrompt);
         first = ui::GetWindowText(GetDlgItem(dialog, CFVDbQueryDialog::kIdConnection)).str();
-        ClickDialogButton(dialog, CFVDbQueryDialog::kIdPrompt);
+        ClickQueryDialogButton(dialog, CFVDbQueryDialog::kIdPrompt);
         second = ui::GetWindowText(GetDlgItem(dialog, CFVDbQueryDialog::kIdConnection)).str();
         EXPECT_EQ(ui::GetWindowText(GetDlgItem(dialog, CFVDbQueryDialog::kIdSql)),
                   "SELECT id FROM items");
-        ClickDialogButton(dialog, IDOK);
+        ClickQueryDialogButton(dialog, IDOK);
     });
     Recordset().EditDataSource();
     EXPECT_EQ(first, "Provider=SQLite;Data Source=\"" + db.Path() + "\"");
@@ -240,7 +240,7 @@ TEST_F(QueryFixture, ChosenFilesBesideTheTemplateAreNamedRelatively) {
     EXPECT_FALSE(DataLinkHelper::PromptConnectionString(nullptr, "", ""));
 }
 
-std::string PdfText(const std::filesystem::path& pdf) {
+std::string QueryPdfText(const std::filesystem::path& pdf) {
     std::string text;
     if (FILE* pipe =
             popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
@@ -264,7 +264,7 @@ TEST_F(QueryFixture, DesignSetUpHerePrintsThroughTheEnginesQuery) {
     report->put_AllowDatabaseQuery(TRUE);
     const std::filesystem::path pdf = std::filesystem::path(db.Folder()) / "items.pdf";
     ASSERT_EQ(report->ExportDirect(fvetPDF, CComBSTR(pdf.string().c_str()), FALSE), S_OK);
-    const std::string text = PdfText(pdf);
+    const std::string text = QueryPdfText(pdf);
     EXPECT_NE(text.find("钢芯铝绞线"), std::string::npos) << text;
     EXPECT_NE(text.find("12"), std::string::npos) << text;
 }

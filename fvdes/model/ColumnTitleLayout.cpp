@@ -6,7 +6,9 @@
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GridColumns.h"
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
@@ -15,7 +17,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace fvdes {
 
@@ -193,6 +197,35 @@ enum : int {
     kIdLayoutAddGroup = 224,
 };
 
+// The tree's pictures, 16 x 16: a group title over two columns (image 0) and a column (image 1),
+// drawn on magenta, which the list takes as transparent.
+HIMAGELIST CreateTitleLayoutImages() {
+    constexpr int kSize = 16;
+    constexpr uint32_t kClear = 0x00FF00FF;
+    constexpr uint32_t kFrame = 0x00404040;
+    constexpr uint32_t kTitle = 0x00F0C890;
+    constexpr uint32_t kCell = 0x00FFFFFF;
+    std::vector<uint32_t> pixels(2 * kSize * kSize, kClear);
+    auto box = [&](int image, int left, int top, int right, int bottom, uint32_t fill) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const bool edge = x == left || x == right || y == top || y == bottom;
+                pixels[static_cast<size_t>(y * 2 * kSize + image * kSize + x)] =
+                    edge ? kFrame : fill;
+            }
+    };
+    box(0, 1, 2, 14, 6, kTitle);
+    box(0, 1, 6, 7, 13, kCell);
+    box(0, 7, 6, 14, 13, kCell);
+    box(1, 4, 2, 11, 5, kTitle);
+    box(1, 4, 5, 11, 13, kCell);
+    HBITMAP strip = CreateBitmap(2 * kSize, kSize, 1, 32, pixels.data());
+    HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 6, 4);
+    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    return list;
+}
+
 ui::DialogTemplate TitleLayoutDialogTemplate() {
     using namespace ui;
     DialogTemplate dialog;
@@ -242,6 +275,8 @@ private:
         case WM_INITDIALOG:
             m_dialog = dialog;
             m_tree = GetDlgItem(dialog, kIdLayoutTree);
+            m_images = CreateTitleLayoutImages();
+            SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
             m_treeProc =
                 ui::SubclassWindow(m_tree, [this](HWND tree, UINT msg, WPARAM w, LPARAM l) {
                     return OnTreeMessage(tree, msg, w, l);
@@ -253,6 +288,9 @@ private:
         case WM_DESTROY:
             if (CFVDesigner* designer = m_layout.Grid().Designer())
                 designer->Core().RemoveListener(this);
+            SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+            ImageList_Destroy(m_images);
+            m_images = nullptr;
             return FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -458,6 +496,7 @@ private:
     CFVColumnTitleLayout m_layout;
     HWND m_dialog = nullptr;
     HWND m_tree = nullptr;
+    HIMAGELIST m_images = nullptr;
     WindowProc m_treeProc;
     bool m_dragging = false;
     int m_dropMode = -1;

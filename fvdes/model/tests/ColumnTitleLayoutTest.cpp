@@ -202,8 +202,9 @@ void DragLayoutNode(HWND dialog, HWND tree, const std::string& from, LayoutPoint
         RECT label{};
         *reinterpret_cast<HTREEITEM*>(&label) = LayoutItem(tree, onto);
         SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
-        point = where == LayoutPoint::Label ? POINT{label.left + 4, (label.top + label.bottom) / 2}
-                                            : POINT{label.left / 2, (label.top + label.bottom) / 2};
+        point = where == LayoutPoint::Label
+                    ? POINT{label.left + 4, (label.top + label.bottom) / 2}
+                    : POINT{(label.left - 16) / 2, (label.top + label.bottom) / 2};
     }
     const LPARAM at = MAKELPARAM(point.x, point.y);
     SendMessage(tree, WM_MOUSEMOVE, 0x0001 /*MK_LBUTTON*/, at);

@@ -6,7 +6,9 @@
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GridColumns.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Shapes.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -14,12 +16,11 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace fvdes {
 
@@ -201,25 +202,34 @@ enum : int {
 // drawn on magenta, which the list takes as transparent.
 HIMAGELIST CreateTitleLayoutImages() {
     constexpr int kSize = 16;
-    constexpr uint32_t kClear = 0x00FF00FF;
-    constexpr uint32_t kFrame = 0x00404040;
-    constexpr uint32_t kTitle = 0x00F0C890;
-    constexpr uint32_t kCell = 0x00FFFFFF;
-    std::vector<uint32_t> pixels(2 * kSize * kSize, kClear);
-    auto box = [&](int image, int left, int top, int right, int bottom, uint32_t fill) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) {
-                const bool edge = x == left || x == right || y == top || y == bottom;
-                pixels[static_cast<size_t>(y * 2 * kSize + image * kSize + x)] =
-                    edge ? kFrame : fill;
-            }
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 2 * kSize, kSize);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, strip);
+    HBRUSH clear = CreateSolidBrush(RGB(255, 0, 255));
+    const RECT all{0, 0, 2 * kSize, kSize};
+    FillRect(dc, &all, clear);
+    DeleteObject(clear);
+    HPEN frame = CreatePen(PS_SOLID, 1, RGB(64, 64, 64));
+    HBRUSH title = CreateSolidBrush(RGB(240, 200, 144));
+    HBRUSH cell = CreateSolidBrush(RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, frame);
+    auto box = [&](int left, int top, int right, int bottom, HBRUSH fill) {
+        SelectObject(dc, fill);
+        Rectangle(dc, left, top, right, bottom);
     };
-    box(0, 1, 2, 14, 6, kTitle);
-    box(0, 1, 6, 7, 13, kCell);
-    box(0, 7, 6, 14, 13, kCell);
-    box(1, 4, 2, 11, 5, kTitle);
-    box(1, 4, 5, 11, 13, kCell);
-    HBITMAP strip = CreateBitmap(2 * kSize, kSize, 1, 32, pixels.data());
+    box(1, 2, 15, 7, title);
+    box(1, 6, 8, 14, cell);
+    box(7, 6, 15, 14, cell);
+    box(kSize + 4, 2, kSize + 12, 6, title);
+    box(kSize + 4, 5, kSize + 12, 14, cell);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(frame);
+    DeleteObject(title);
+    DeleteObject(cell);
+    DeleteDC(dc);
     HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 6, 4);
     ImageList_AddMasked(list, strip, RGB(255, 0, 255));
     DeleteObject(strip);

@@ -4,10 +4,10 @@
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
 #include "fvdes/model/RecordsetDesign.h"
-#include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
@@ -142,6 +142,20 @@ bool NoLineSelected(const FVElementList& elements) {
 
 // The builders, one per design class, each appending its rows in its order.
 
+// The Name row: trimmed, refused when empty or taken, one element at a time unless a predicate
+// says when it applies.
+template <class C>
+void AddNameRow(CFVPropertyTable& table, FVDesignClassCode code, bool singleObject = true,
+                FVApplicability predicate = nullptr) {
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& element) { return element.GetName(); },
+                  [](C& element, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(element, name, kind);
+                  }),
+              139, fvckName, singleObject, predicate);
+}
+
 void BuildBandRows(CFVPropertyTable& table) {
     using C = CFVBandDesign;
     table.Add(classcode::kBand, fvpcLayout,
@@ -243,13 +257,7 @@ void BuildSectionRows(CFVPropertyTable& table) {
 }
 
 template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesignClassCode code) {
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& section) { return section.GetName(); },
-                  [](C& section, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(section, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcAction,
               Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
               fvckGeometry);
@@ -277,13 +285,7 @@ void BuildReportFooterRows(CFVPropertyTable& table) {
 void BuildBoxRows(CFVPropertyTable& table) {
     using C = CFVControlDesign;
     const FVDesignClassCode code = classcode::kBox;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& box) { return box.GetName(); },
-                  [](C& box, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(box, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcLayout,
               Flags<C>("Anchor", "锚定", FVEnumKind::AnchorStyles, &C::Anchor, &C::PutAnchor), 188,
               fvckGeometry, false, AllBoxesUnaligned);
@@ -544,7 +546,6 @@ void BuildSubReportRows(CFVPropertyTable& table) {
     AddGrowRows<CFVSubReportDesign>(table, classcode::kSubReport);
 }
 
-
 // The detail grid and its parts.
 
 template <class C> auto Command(const char* key, const char* caption, void (C::*run)()) {
@@ -626,25 +627,15 @@ void BuildDetailGridRows(CFVPropertyTable& table) {
         364);
     add(fvpcAction, Bool<C>("RowSelection", "整行选中", &C::RowSelection, &C::PutRowSelection),
         228);
-    add(fvpcMisc, Command<C>("Columns", "列集合",
-                             &C::ShowColumnsDialog),
-        252);
-    add(fvpcMisc, Command<C>("Groups", "分组集合",
-                             &C::ShowGroupsDialog),
-        254);
+    add(fvpcMisc, Command<C>("Columns", "列集合", &C::ShowColumnsDialog), 252);
+    add(fvpcMisc, Command<C>("Groups", "分组集合", &C::ShowGroupsDialog), 254);
     add(fvpcMisc, Command<C>("TitleLayout", "列标题布局", &C::ShowColumnTitleLayoutDialog), 257);
 }
 
 void BuildColumnRows(CFVPropertyTable& table) {
     using C = CFVColumnDesign;
     const FVDesignClassCode code = classcode::kColumn;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& column) { return column.GetName(); },
-                  [](C& column, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(column, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcLayout,
               Decimal<C>(
                   "Width", "宽度", [](C& column) { return column.Width().Units(); },
@@ -655,8 +646,8 @@ void BuildColumnRows(CFVPropertyTable& table) {
 }
 
 template <class C> void AddColumnRowRows(CFVPropertyTable& table, FVDesignClassCode code) {
-    table.Add(code, fvpcAppearance, Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor),
-              103, fvckContent);
+    table.Add(code, fvpcAppearance,
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckContent);
     table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::GetEffectiveFont, &C::PutFont), 255,
               fvckGeometry);
     table.Add(code, fvpcAction,
@@ -690,10 +681,10 @@ void BuildGroupSectionRows(CFVPropertyTable& table) {
     table.Add(code, fvpcAction,
               Enum<C>("NewPage", "换新页", FVEnumKind::NewPageStyle, &C::NewPage, &C::PutNewPage),
               178, fvckGeometry);
-    table.Add(code, fvpcAction,
-              Bool<C>("PrintGridBorder", "打印输出边框", &C::PrintGridBorder,
-                      &C::PutPrintGridBorder),
-              124, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Bool<C>("PrintGridBorder", "打印输出边框", &C::PrintGridBorder, &C::PutPrintGridBorder),
+        124, fvckGeometry);
 }
 
 void BuildTitleRowRows(CFVPropertyTable& table) {
@@ -728,11 +719,12 @@ void BuildCellRows(CFVPropertyTable& table) {
 }
 
 template <class C> void AddCellBoxRows(CFVPropertyTable& table, FVDesignClassCode code) {
-    table.Add(code, fvpcAppearance, Color<C>("ForeColor", "前景色", &C::ForeColor, &C::PutForeColor),
-              135, fvckGeometry, false, NoFreeCellSelected);
     table.Add(code, fvpcAppearance,
-              Bool<C>("WordWrap", "文字自动绕行", &C::WordWrap, &C::PutWordWrap), 199,
-              fvckGeometry, false, NoFreeCellSelected);
+              Color<C>("ForeColor", "前景色", &C::ForeColor, &C::PutForeColor), 135, fvckGeometry,
+              false, NoFreeCellSelected);
+    table.Add(code, fvpcAppearance,
+              Bool<C>("WordWrap", "文字自动绕行", &C::WordWrap, &C::PutWordWrap), 199, fvckGeometry,
+              false, NoFreeCellSelected);
     table.Add(code, fvpcAppearance,
               Bool<C>("EndEllipsis", "超长文字省略号", &C::EndEllipsis, &C::PutEndEllipsis), 198,
               fvckGeometry, false, NoFreeCellSelected);
@@ -762,25 +754,18 @@ void BuildContentCellRows(CFVPropertyTable& table) {
     AddCellBoxRows<C>(table, code);
     AddCellAlignRows<C>(table, code);
     table.Add(code, fvpcAction,
-              List<C>("DataField", "数据字段", &C::DataFieldName, &C::PutDataField, FieldNames), 213,
-              fvckGeometry, false, NoFreeCellSelected);
+              List<C>("DataField", "数据字段", &C::DataFieldName, &C::PutDataField, FieldNames),
+              213, fvckGeometry, false, NoFreeCellSelected);
     AddCellPrintRow<C>(table, code);
 }
 
 void BuildTitleCellRows(CFVPropertyTable& table) {
     using C = CFVColumnTitleCellDesign;
     const FVDesignClassCode code = classcode::kTitleCell;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& cell) { return cell.GetName(); },
-                  [](C& cell, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(cell, name, kind);
-                  }),
-              139, fvckName, false, FirstIsGroupTitleCell);
+    AddNameRow<C>(table, code, false, FirstIsGroupTitleCell);
     AddCellBoxRows<C>(table, code);
-    table.Add(code, fvpcAppearance,
-              Text<C>("Text", "文本", &C::TitleText, &C::PutTitleText), 187, fvckGeometry, false,
-              NoFreeCellSelected);
+    table.Add(code, fvpcAppearance, Text<C>("Text", "文本", &C::TitleText, &C::PutTitleText), 187,
+              fvckGeometry, false, NoFreeCellSelected);
     AddCellAlignRows<C>(table, code);
     AddCellPrintRow<C>(table, code);
     table.Add(code, fvpcAction, Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146,
@@ -796,13 +781,7 @@ bool NoPageGroupSelected(const FVElementList& elements) {
 void BuildGroupRows(CFVPropertyTable& table) {
     using C = CFVGroupDesign;
     const FVDesignClassCode code = classcode::kGroup;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& group) { return group.GetName(); },
-                  [](C& group, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(group, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcAction, Bool<C>("PageGroup", "按页分组", &C::PageGroup, &C::PutPageGroup),
               243, fvckGeometry);
     table.Add(code, fvpcAction,
@@ -869,19 +848,17 @@ void BuildGroupFooterRows(CFVPropertyTable& table) {
 void BuildRecordsetRows(CFVPropertyTable& table) {
     using C = CFVRecordsetDesign;
     const FVDesignClassCode code = classcode::kRecordset;
-    table.Add(code, fvpcAction,
-              Dialog<C>("ConnectionString", "数据库连接", &C::ConnectionString,
-                        &C::PutConnectionString),
-              362, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Dialog<C>("ConnectionString", "数据库连接", &C::ConnectionString, &C::PutConnectionString),
+        362, fvckGeometry);
     table.Add(code, fvpcAction, Dialog<C>("QuerySQL", "查询SQL", &C::QuerySQL, &C::PutQuerySQL),
               357, fvckGeometry);
     table.Add(code, fvpcAction,
               Bool<C>("SkipQuery", "忽略数据查询", &C::SkipQuery, &C::PutSkipQuery), 125,
               fvckGeometry);
-    table.Add(code, fvpcMisc,
-              Command<C>("Fields", "字段集合",
-                         &C::ShowFieldsDialog),
-              251, fvckGeometry);
+    table.Add(code, fvpcMisc, Command<C>("Fields", "字段集合", &C::ShowFieldsDialog), 251,
+              fvckGeometry);
 }
 
 // The Format row: shown while every inspected field is of one type that has a format.
@@ -900,13 +877,7 @@ bool FieldsOfOneFormattedType(const FVElementList& elements) {
 void BuildFieldRows(CFVPropertyTable& table) {
     using C = CFVFieldDesign;
     const FVDesignClassCode code = classcode::kField;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& field) { return field.GetName(); },
-                  [](C& field, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(field, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcAction,
               Enum<C>("Type", "类型", FVEnumKind::FieldType, &C::FieldType, &C::PutFieldType), 120,
               fvckLayout);

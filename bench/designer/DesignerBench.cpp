@@ -8,11 +8,16 @@
 //                                common class, the values loaded with their agreement, and a
 //                                paint, which draws only the rows on screen (counters "rows" and
 //                                "painted").
+//   BM_GridRelayout, BM_GridPost, BM_GridReload
+//                                a detail grid of 75 to 300 columns under three title levels
+//                                with 20 groups: its title cells rebuilt and its bands laid out,
+//                                the model posted, and the model built again from the report.
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -233,5 +238,87 @@ BENCHMARK(BM_InspectorRefresh)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// A detail grid of the columns under three title levels (a group title over every 30 columns,
+// one over every 10 inside it), each column showing a field, with 20 groups.
+CComPtr<IFolvoReport> MakeGridReport(int columns) {
+    std::string text = "Object Report\nVersion='2.0'\nObject DetailGrid\nObject Recordset\n"
+                       "Items Field\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nName='F" + std::to_string(i) + "'\nEnd\n";
+    text += "End\nEnd\nItems Column\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nName='C" + std::to_string(i) + "'\nWidth=1.5\nEnd\n";
+    text += "End\nObject ColumnContent\nItems ColumnContentCell\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nColumn='C" + std::to_string(i) + "'\nDataField='F" + std::to_string(i) +
+                "'\nEnd\n";
+    text += "End\nEnd\nObject ColumnTitle\nHeight=1.8\nItems ColumnTitleCell\n";
+    for (int outer = 0; outer < columns; outer += 30) {
+        text +=
+            "Item\nGroupTitle=T\nName='T" + std::to_string(outer) + "'\nItems ColumnTitleCell\n";
+        for (int inner = outer; inner < outer + 30 && inner < columns; inner += 10) {
+            text += "Item\nGroupTitle=T\nName='S" + std::to_string(inner) +
+                    "'\nItems ColumnTitleCell\n";
+            for (int i = inner; i < inner + 10 && i < columns; ++i)
+                text += "Item\nGroupTitle=F\nColumn='C" + std::to_string(i) + "'\nText='列" +
+                        std::to_string(i) + "'\nEnd\n";
+            text += "End\nEnd\n";
+        }
+        text += "End\nEnd\n";
+    }
+    text += "End\nEnd\nItems Group\n";
+    for (int g = 0; g < 20; ++g)
+        text += "Item\nName='G" + std::to_string(g) + "'\nByFields='F" + std::to_string(g) +
+                "'\nObject GroupHeader\nEnd\nObject GroupFooter\nEnd\nEnd\n";
+    text += "End\nEnd\nEnd\n";
+    CComPtr<IFolvoReport> report = NewReport();
+    BOOL loaded = FALSE;
+    report->LoadFromStr(CComBSTR(text.c_str()), &loaded);
+    return report;
+}
+
+void BM_GridRelayout(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
+    CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
+    for (auto _ : state) {
+        grid->RebuildTitleCells();
+        grid->InvalidateAll();
+    }
+    state.counters["columns"] = static_cast<double>(grid->Columns().size());
+    state.counters["levels"] = grid->TitleRow().LevelCount();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridRelayout)
+    ->Arg(75)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_GridPost(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CComPtr<IFolvoReport> target = NewReport();
+        state.ResumeTiming();
+        designer->Root()->Save(target, kWithChildren);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridPost)->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_GridReload(benchmark::State& state) {
+    StartOnce();
+    CComPtr<IFolvoReport> report = MakeGridReport(static_cast<int>(state.range(0)));
+    CComPtr<CFVDesigner> designer = NewDesigner(report);
+    for (auto _ : state)
+        designer->AttachReport(report);
+    state.counters["groups"] = static_cast<double>(designer->Root()->DetailGrid()->Groups().size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridReload)->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

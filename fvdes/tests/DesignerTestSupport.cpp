@@ -1,6 +1,7 @@
 #include "DesignerTestSupport.h"
 
 #include "fvdes/control/DesignerModule.h"
+#include "fvdes/model/GridColumns.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
@@ -131,6 +132,54 @@ std::string ParametersText(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         text += "Item\nName='" + name + "'\nEnd\n";
     return text + "End\n";
+}
+
+// A column title cell, or a group title cell over the cells given.
+std::string TitleCellItem(const std::string& column) {
+    return "Item\nGroupTitle=F\nColumn='" + column + "'\nText='" + column + "'\nEnd\n";
+}
+
+std::string GroupTitleItem(const std::string& name, const std::string& children) {
+    return "Item\nGroupTitle=T\nName='" + name + "'\nItems ColumnTitleCell\n" + children +
+           "End\nText='" + name + "'\nEnd\n";
+}
+
+std::string ContentCellItem(const std::string& column, const std::string& keys) {
+    return "Item\nColumn='" + column + "'\n" + keys + "End\n";
+}
+
+// A grid with fields, columns (2 units wide), content cells, title cells and groups as given.
+std::string GridTemplateText(const std::vector<std::string>& fields,
+                             const std::vector<std::string>& columns,
+                             const std::string& contentCells, const std::string& titleCells,
+                             const std::string& groups, const std::string& gridKeys) {
+    std::string text = "Object DetailGrid\n" + gridKeys + "Object Recordset\nItems Field\n";
+    for (const std::string& field : fields)
+        text += "Item\nName='" + field + "'\nEnd\n";
+    text += "End\nEnd\nItems Column\n";
+    for (const std::string& column : columns)
+        text += "Item\nName='" + column + "'\nWidth=2\nEnd\n";
+    text += "End\n";
+    if (!contentCells.empty())
+        text += "Object ColumnContent\nItems ColumnContentCell\n" + contentCells + "End\nEnd\n";
+    if (!titleCells.empty())
+        text += "Object ColumnTitle\nItems ColumnTitleCell\n" + titleCells + "End\nEnd\n";
+    if (!groups.empty())
+        text += "Items Group\n" + groups + "End\n";
+    return text + "End\n";
+}
+
+// Top-level title cells and their children as "A,G[B,C]".
+std::string TitleTreeText(const std::vector<fvdes::CFVColumnTitleCellDesign*>& cells) {
+    std::string text;
+    for (const fvdes::CFVColumnTitleCellDesign* cell : cells) {
+        if (!text.empty())
+            text += ",";
+        text += cell->GetName().str();
+        if (cell->IsGroupTitle())
+            text += "[" + TitleTreeText(cell->Children()) + "]";
+    }
+    return text;
 }
 
 DesignerFixture::DesignerFixture() {

@@ -1,6 +1,7 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -63,7 +64,8 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
     {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
      [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
-    {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
+    {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,
+     [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
     {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again

@@ -1,6 +1,7 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/GtView.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -68,7 +69,8 @@ const NodeViewRow kNodeViews[] = {
      [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
-    {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
+    {NodeView::Gt, RUNTIME_CLASS(GtView), true,
+     [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},
     {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
      [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown

@@ -4,6 +4,8 @@
 #include "app/editors/EditorsResources.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/views/MaterialSelectDlg.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/ViewsResources.h"
 
 #include "platform/base/Paths.h"
@@ -73,6 +75,27 @@ bool ColumnsParallel(const clb& table) {
 void EditorViewTest::SetUp() {
     viewstest::HostedViewTest::SetUp();
     RegisterEditorResources();
+}
+
+bool EditorViewTest::PickMaterial(const char* text) {
+    CMaterialSelectDlg picker;
+    picker.m_pDoc = doc.get();
+    if (!picker.Create(IDD_MATERIAL_SELECT, frame)) {
+        ADD_FAILURE() << "no picker";
+        return false;
+    }
+    driver.Pump();
+    picker.Search(text, false);
+    if (picker.GetShown().empty()) {
+        ADD_FAILURE() << "no material " << text;
+        return false;
+    }
+    picker.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+    const bool inserted = picker.InsertSelected();
+    driver.Pump();
+    picker.DestroyWindow();
+    return inserted;
 }
 
 } // namespace editorstest

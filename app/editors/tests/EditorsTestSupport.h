@@ -35,6 +35,9 @@ public:
     void SetUp() override;
     // Answers the next message box with the button.
     void Answer(int button) { driver.AnswerMessageBox(button); }
+    // Inserts the first material of the sample library whose name holds the text through the
+    // materials picker, as a double-click in its list does; FALSE when it inserted nothing.
+    bool PickMaterial(const char* text);
 };
 
 } // namespace editorstest

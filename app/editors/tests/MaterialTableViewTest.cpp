@@ -347,23 +347,26 @@ TEST_F(MaterialTableViewTest, TablesWithUnevenColumnsAreRefused) {
     }
 }
 
-// The materials picker appends a line to the table the active lines tab publishes and names it
-// in a hint: the tab shows it, focused.
-TEST_F(MaterialTableViewTest, PickedLinesAreShownFocused) {
+// The materials picker appends a library material to the table the active lines tab publishes,
+// 0 in every column, and names it in a hint: the tab shows it, focused.
+TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     Open();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     ShowLines();
     ASSERT_EQ(doc->m_pInsertTarget, table);
-    auto* line = MakeLine("LIB-1");
-    InsertMaterialLine(*table, -1, line);
-    doc->UpdateAllViews(nullptr, kHintRecordAdded, line);
-    driver.Pump();
+    ASSERT_TRUE(PickMaterial("LGJ"));
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 4);
+    EXPECT_TRUE(ColumnsParallel(*table));
+    EXPECT_EQ(ValuesOf(*table, 1).back(), 0.0f);
     EXPECT_EQ(Grid().GetRowCount(), 4);
     EXPECT_EQ(Grid().GetFocusRow(), 3);
-    EXPECT_EQ(Cell(3, "编码"), "LIB-1");
+    EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
+    EXPECT_NE(Cell(3, "编码"), "");
+    EXPECT_TRUE(doc->IsModified());
     view->SetActivePage(ZcbView::kAttributeTab);
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
+    EXPECT_FALSE(PickMaterial("LGJ"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/model/SystemData.h"
 #include "app/views/CellText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -26,6 +27,17 @@ std::vector<std::vector<float>> TakeColumnValues(clb& table, int first, int last
 void PutColumnValue(clb& table, int column, int index, float value) {
     CArray<float, float>& values = table.m_arrDjl[column]->m_arrValues;
     values.InsertAt(std::min(index, values.GetSize()), value);
+}
+
+// Puts a block of values into the column at `index` in one move of the values behind it.
+void PutColumnValues(clb& table, int column, int index, const std::vector<float>& block) {
+    if (block.empty())
+        return;
+    CArray<float, float>& values = table.m_arrDjl[column]->m_arrValues;
+    const int at = std::min(index, values.GetSize());
+    values.InsertAt(at, 0.0f, int(block.size()));
+    for (size_t k = 0; k < block.size(); ++k)
+        values[at + int(k)] = block[k];
 }
 
 float MaterialTypedNumber(const CString& text) {
@@ -224,19 +236,23 @@ RowDrop DropMaterialLines(clb& table, const clb& carried, int target, const RowB
         const int into = at > own->last ? at - moved : at;
         table.m_arrZzcl.InsertAt(into, &lines);
         for (int c = 0; c < int(values.size()); ++c)
-            for (int k = 0; k < moved; ++k)
-                PutColumnValue(table, c, into + k, values[size_t(c)][size_t(k)]);
+            PutColumnValues(table, c, into, values[size_t(c)]);
         return {into, moved};
     }
     const int dropped = carried.m_arrZzcl.GetSize();
     if (dropped == 0)
         return {};
-    for (int k = 0; k < dropped; ++k) {
-        table.m_arrZzcl.InsertAt(at + k, new zzcl(*carried.m_arrZzcl[k]));
-        for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
-            const float value = c < carried.m_arrDjl.GetSize() ? carried.m_arrDjl[c]->GetValue(k) : 0.0f;
-            PutColumnValue(table, c, at + k, value);
-        }
+    // Each list takes its block in one insert, so a drop costs the lines behind it once.
+    CTypedPtrArray<CObArray, zzcl*> lines;
+    for (int k = 0; k < dropped; ++k)
+        lines.Add(new zzcl(*carried.m_arrZzcl[k]));
+    table.m_arrZzcl.InsertAt(at, &lines);
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
+        std::vector<float> block(size_t(dropped), 0.0f);
+        if (c < carried.m_arrDjl.GetSize())
+            for (int k = 0; k < dropped; ++k)
+                block[size_t(k)] = carried.m_arrDjl[c]->GetValue(k);
+        PutColumnValues(table, c, at, block);
     }
     return {at, dropped};
 }

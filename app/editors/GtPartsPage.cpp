@@ -8,6 +8,7 @@
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
+#include "app/views/SideFileCommands.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
@@ -422,20 +423,10 @@ void CGtPartsPage::ExportComponent() {
     gj* component = ComponentAt(row);
     if (!component)
         return;
-    CString proposed = ProposedSideFileName(m_gjGrid.GetItemText(row, 2));
-    if (proposed.IsEmpty())
-        proposed = "新构件";
-    CFileDialog dialog(FALSE, "gjk", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kComponentExportFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strTowerLibDir;
-    dialog.SetTitle("导出");
-    if (dialog.DoModal() != IDOK)
-        return;
-    try {
-        WriteSideFile(dialog.GetPathName(), *component);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-    }
+    // A component without a name is proposed as "新构件".
+    const CString name = m_gjGrid.GetItemText(row, 2);
+    ExportSideFile(this, *component, {"gjk", kComponentExportFilter, g_strTowerLibDir},
+                   ProposedSideFileName(name).IsEmpty() ? CString("新构件") : name);
 }
 
 void CGtPartsPage::NewLine() {

@@ -1,7 +1,6 @@
 #include "app/editors/ZcSumPage.h"
 
 #include "app/common/ClipboardHelper.h"
-#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/MaterialLineRules.h"
@@ -9,6 +8,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/views/GridDrops.h"
 #include "app/views/GridFields.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -393,28 +393,16 @@ void CZcSumPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {
 
 void CZcSumPage::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const NMVGRID& record = MaterialGridRecord(header);
     clb* table = m_pTable = Table();
-    const int target = record.row;
-    if (!table || target == -1 || target < VGRID_BELOW_LAST_ROW || record.text == "DROPEFFECT_NONE")
+    if (!table)
         return;
-    // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
-    std::unique_ptr<clb> carrier =
-        transfer::ReadObject<clb>(record.dataObject, kFormatZcArray, "Drop MY_ZCARRAY failed");
-    if (!carrier)
-        return;
-    // Only this page's own drag moves lines; any other drop inserts copies.
-    const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_drag.first >= 0;
-    const RowDrop drop = DropMaterialLines(*table, *carrier, target, ownMove ? &m_drag : nullptr);
+    const RowDrop drop = DropGridRows<clb>(
+        MaterialGridRecord(header), m_drag, kFormatZcArray, "Drop MY_ZCARRAY failed",
+        [table](const clb& carrier, int target, const RowBlock* own) {
+            return DropMaterialLines(*table, carrier, target, own);
+        });
     if (drop.count == 0)
         return;
-    if (ownMove)
-        m_drag = RowBlock(); // the block has moved; a second drop cannot move it again
     LinesChanged();
-    m_grid.SetRowCount(table->m_arrZzcl.GetSize());
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), drop.first));
-    const int lastCol = m_grid.GetColumns()->GetCount() - 1;
-    if (lastCol >= 0)
-        m_grid.SetSelection(CGridCoord(m_grid.GetFixedCount(), drop.first),
-                            CGridCoord(lastCol, drop.first + drop.count - 1));
+    ShowDroppedRows(m_grid, table->m_arrZzcl.GetSize(), drop);
 }

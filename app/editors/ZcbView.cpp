@@ -1,17 +1,13 @@
 #include "app/editors/ZcbView.h"
 
 #include "app/common/UpdateHints.h"
-#include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
-#include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
-#include "app/model/TableLists.h"
 #include "app/views/RecordCommandIds.h"
+#include "app/views/SideFileCommands.h"
 
-#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
-#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
 
 namespace {
@@ -75,29 +71,7 @@ BOOL ZcbView::IsRecordCommandEnabled(UINT id) const {
         return TRUE;
     if (GetActiveIndex() != kSummaryTab)
         return FALSE;
-    const int focus = m_sumPage.m_grid.GetFocusRow();
-    const int count = m_sumPage.m_grid.GetRowCount();
-    switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus > 0;
-    case ID_REC_NEXT:
-    case ID_REC_LAST:
-    case ID_REC_MOVEDOWN:
-        return focus < count - 1;
-    case ID_REC_APPEND:
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-        return TRUE;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
-        return count > 0;
-    default:
-        return FALSE;
-    }
+    return IsRowCommandEnabled(id, m_sumPage.m_grid.GetFocusRow(), m_sumPage.m_grid.GetRowCount());
 }
 
 void ZcbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
@@ -149,44 +123,12 @@ void ZcbView::RunRecordCommand(UINT id) {
 
 void ZcbView::ExportTable() {
     auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
-    clb* table = doc ? doc->m_pCurClb : nullptr;
-    if (!table)
-        return;
-    const CString proposed = ProposedSideFileName(table->m_strName);
-    CFileDialog dialog(FALSE, "zcb", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kMaterialTableFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strMaterialLibDir;
-    dialog.SetTitle("导出");
-    if (dialog.DoModal() != IDOK)
-        return;
-    try {
-        WriteSideFile(dialog.GetPathName(), *table);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-    }
+    if (clb* table = doc ? doc->m_pCurClb : nullptr)
+        ExportSideFile(this, *table, {"zcb", kMaterialTableFilter, g_strMaterialLibDir}, table->m_strName);
 }
 
 void ZcbView::ImportTable() {
-    auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
-    if (!doc)
-        return;
-    CFileDialog dialog(TRUE, "zcb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kMaterialTableFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strMaterialLibDir;
-    dialog.SetTitle("导入");
-    if (dialog.DoModal() != IDOK)
-        return;
-    // The file's table joins the document under a new id, keeping its stored name.
-    CObject* imported = nullptr;
-    try {
-        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        imported = TableList(*doc, TableKind::materialTables).Import(file);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return;
-    }
-    doc->SetModifiedFlag(TRUE);
-    if (CViewHost* host = FindViewHost(this))
-        host->InsertNode(&doc->m_arrClb, imported, nullptr);
-    doc->UpdateAllViews(this, kHintRecordAdded, imported);
+    if (auto* doc = dynamic_cast<CLombDoc*>(GetDocument()))
+        ImportSideFileTable(this, *doc, TableKind::materialTables, &doc->m_arrClb,
+                            {"zcb", kMaterialTableFilter, g_strMaterialLibDir});
 }

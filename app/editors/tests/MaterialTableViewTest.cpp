@@ -10,7 +10,6 @@
 #include "app/editors/MaterialLineRules.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/MaterialTables.h"
-#include "app/model/SideFiles.h"
 #include "app/views/RecordCommandIds.h"
 
 #include "platform/base/tests/FileSizeLimit.h"
@@ -317,11 +316,13 @@ TEST_F(MaterialTableViewTest, TablesTravelAsSideFiles) {
 
     // A failed write keeps the file that was there.
     WriteBytes(path, "old contents");
+    const size_t boxes = driver.MessageBoxes().size();
     {
         filetest::FileSizeLimit limit(64);
         ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
     }
     EXPECT_EQ(FileBytes(path), "old contents");
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
 }
 
 // Files whose tower-group columns hold one value too few or too many for the lines are refused

@@ -24,21 +24,8 @@ using namespace shelltest;
 
 namespace {
 
-class TableEditorsTest : public ShellTest {
+class TableEditorsTest : public SampleEstimateTest {
 protected:
-    void SetUp() override {
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        ShellTest::SetUp();
-        doc = OpenSample();
-        ASSERT_NE(doc, nullptr);
-        main->MDIMaximize(FrameOf(doc));
-        driver.Pump();
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        ClearSystemData();
-    }
-
     // The node of the record, made visible.
     HTREEITEM NodeOf(const CObject* record) {
         CTreeCtrl& nodes = TreeOf(doc)->GetTreeCtrl();
@@ -88,7 +75,6 @@ protected:
         driver.Pump();
     }
 
-    CLombDoc* doc = nullptr;
 };
 
 TEST_F(TableEditorsTest, ALineTypedAndDraggedOntoAnotherTable) {

@@ -32,6 +32,7 @@ bool ColumnsParallel(const clb& table);
 // A hosted editor view over the sample estimate.
 class EditorViewTest : public viewstest::HostedViewTest {
 public:
+    using viewstest::HostedViewTest::PathOf;
     void SetUp() override;
     // Answers the next message box with the button.
     void Answer(int button) { driver.AnswerMessageBox(button); }

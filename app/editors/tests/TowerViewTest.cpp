@@ -380,6 +380,38 @@ TEST_F(TowerViewTest, ComponentsTravelAsFilesAndLinesAreAppended) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+// Every stored change marks the document modified; what stores nothing leaves it.
+TEST_F(TowerViewTest, EveryStoredChangeMarksTheDocument) {
+    const struct {
+        const char* what;
+        std::function<void(TowerViewTest&)> edit;
+        bool modified;
+    } cases[] = {
+        {"name typed", [](auto& t) { t.TypeInto(IDC_GT_NAME, "N20"); }, true},
+        {"same name set", [](auto& t) { t.Info().SetDlgItemText(int(IDC_GT_NAME), "N12"); }, false},
+        {"foundations emptied", [](auto& t) { t.Clear(IDC_GT_FOUNDATIONS); }, false},
+        {"span typed", [](auto& t) { t.TypeInto(IDC_GT_SPAN, "320"); }, true},
+        {"component cell", [](auto& t) { t.Edit(t.Parts().m_gjGrid, IDC_GJ_GRID, 1, 2, "新名"); }, true},
+        {"line cell", [](auto& t) { t.Edit(t.Parts().m_zzclGrid, IDC_ZZCL_GRID, 1, 4, "7"); }, true},
+        {"component added", [](auto& t) { t.Click(IDC_GJ_NEW); }, true},
+        {"component inserted", [](auto& t) { t.Click(IDC_GJ_INSERT); }, true},
+        {"component delete cancelled", [](auto& t) { t.Answer(IDCANCEL); t.Click(IDC_GJ_DELETE); }, false},
+        {"line added", [](auto& t) { t.Click(IDC_ZZCL_NEW); }, true},
+        {"line deleted", [](auto& t) { t.Parts().m_zzclGrid.SetFocusCell(1, 1); t.Click(IDC_ZZCL_DELETE); }, true},
+        {"component exported", [](auto& t) { t.ClickWithFile(IDC_GJ_EXPORT, t.PathOf("c.gjk")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (frame)
+            Close();
+        Open();
+        ShowParts();
+        FocusComponent(2);
+        c.edit(*this);
+        EXPECT_EQ(bool(doc->IsModified()), c.modified);
+    }
+}
+
 // The materials picker appends a library material to the focused component the active parts
 // tab publishes and names it in a hint: the tab fills a new row with it.
 TEST_F(TowerViewTest, PickedMaterialsGetTheirRow) {

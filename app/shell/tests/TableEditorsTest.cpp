@@ -1,7 +1,8 @@
 // The material table and tower editors in the sample estimate's child frame, driven as a user
 // does with clicks and keys: a table's line typed and dragged onto another table's node, a
 // tower renamed in its view and its node retitled, a component exported and read into another
-// tower, values of the sample that no list holds kept, and the item's table below the item.
+// tower, values of the sample that no list holds kept, the item's table below the item, and
+// library materials double-clicked in the docked picker.
 #include "ShellTestSupport.h"
 
 #include "app/editors/EditorsIds.h"
@@ -11,6 +12,8 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/shell/ChildFrameIds.h"
+#include "app/views/MaterialSelectDlg.h"
+#include "app/views/ViewsIds.h"
 
 #include "platform/base/Paths.h"
 #include "platform/ui/CommonDialogs.h"
@@ -74,7 +77,25 @@ protected:
         driver.Click(page.GetDlgItem(int(id))->GetSafeHwnd());
         driver.Pump();
     }
-
+    // The materials picker docked in the frame, searched for the text; its first material
+    // double-clicked as a user inserts one.
+    void DoubleClickMaterial(const char* text) {
+        CChildFrame& frame = *FrameOf(doc);
+        CMaterialSelectDlg& picker = frame.GetMaterialPicker();
+        if (!picker.m_hWnd || !picker.IsWindowVisible())
+            frame.SendMessage(WM_COMMAND, ID_VIEW_MATERIAL_LIBRARY);
+        driver.Pump();
+        picker.Search(text, false);
+        ASSERT_FALSE(picker.GetShown().empty()) << text;
+        picker.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+        NMITEMACTIVATE record;
+        record.hdr.hwndFrom = picker.m_list.GetSafeHwnd();
+        record.hdr.idFrom = IDC_MS_LIST;
+        record.hdr.code = NM_DBLCLK;
+        picker.SendMessage(WM_NOTIFY, IDC_MS_LIST, reinterpret_cast<LPARAM>(&record));
+        driver.Pump();
+    }
 };
 
 TEST_F(TableEditorsTest, ALineTypedAndDraggedOntoAnotherTable) {
@@ -201,6 +222,39 @@ TEST_F(TableEditorsTest, TheItemsTableShowsBelowTheItem) {
     EXPECT_EQ(name, doc->m_pCurClb->m_strName);
     EXPECT_TRUE(lower->m_attrPage.GetDlgItem(int(IDC_ZC_NAME))->GetStyle() & ES_READONLY);
     EXPECT_EQ(lower->m_sumPage.m_grid.GetRowCount(), doc->m_pCurClb->m_arrZzcl.GetSize());
+}
+
+// Library materials double-clicked in the docked materials picker join the shown table's lines
+// (0 in every tower-group column) and the focused component's.
+TEST_F(TableEditorsTest, LibraryMaterialsJoinTablesAndComponents) {
+    clb& table = *doc->m_arrClb[0];
+    ClickNode(&table);
+    auto* tables = DataView<ZcbView>();
+    ASSERT_NE(tables, nullptr);
+    ClickTab(*tables, ZcbView::kSummaryTab);
+    const int lines = table.m_arrZzcl.GetSize();
+    DoubleClickMaterial("LGJ");
+    ASSERT_EQ(table.m_arrZzcl.GetSize(), lines + 1);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetRowCount(), lines + 1);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetFocusRow(), lines);
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c)
+        EXPECT_EQ(table.m_arrDjl[c]->m_arrValues.GetSize(), lines + 1);
+
+    gt& tower = *doc->m_arrGt[0];
+    ClickNode(&tower);
+    auto* towers = DataView<GtView>();
+    ASSERT_NE(towers, nullptr);
+    ClickTab(*towers, GtView::kPartsTab);
+    towers->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
+    driver.Pump();
+    gj& component = *tower.m_arrGj[0];
+    const int componentLines = component.m_arrZzcl.GetSize();
+    DoubleClickMaterial("LGJ");
+    ASSERT_EQ(component.m_arrZzcl.GetSize(), componentLines + 1);
+    EXPECT_EQ(towers->m_partsPage.m_zzclGrid.GetRowCount(), componentLines + 2);
+    EXPECT_EQ(towers->m_partsPage.m_zzclGrid.GetItemText(componentLines + 1, 1),
+              component.m_arrZzcl[componentLines]->m_strCode);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // files and lines appended from "*.zcb" and "*.gjk" files by their extension in any case.
 #include "EditorsTestSupport.h"
 
+#include "app/common/CommonIds.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/tests/PayloadSupport.h"
 #include "app/editors/EditorsIds.h"
@@ -16,6 +17,9 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/Controls/Button.h"
 
 #include <functional>
 #include <string>
@@ -378,6 +382,42 @@ TEST_F(TowerViewTest, ComponentsTravelAsFilesAndLinesAreAppended) {
     EXPECT_EQ(other->m_arrGj[0]->m_arrZzcl.GetSize(), 5);
     EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// "混凝土换算" on the Part's figures: concrete of 2 m³ taking 0.6 t of cement, 0.9 m³ of sand,
+// 1.7 m³ of stone and 0.4 t of water, no mortar, the haul water asked: six lines.
+TEST_F(TowerViewTest, ConcreteConversionAppendsItsLines) {
+    Open();
+    ShowParts();
+    FocusComponent(1);
+    bool shown = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "混凝土和砂浆换算")
+                continue;
+            shown = true;
+            SetDlgItemText(window, int(IDC_CM_CONCRETE_VOLUME), "2");
+            const char* usages[] = {"0.6", "0.9", "1.7", "0.4"};
+            for (int i = 0; i < 4; ++i)
+                SetDlgItemText(window, int(IDC_CM_CONCRETE_USAGE) + i, usages[i]);
+            CheckDlgButton(window, int(IDC_CM_ADD_WATER), BST_CHECKED);
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Click(IDC_ZZCL_CONCRETE);
+    ASSERT_TRUE(shown);
+    const gj& component = *tower->m_arrGj[0];
+    ASSERT_EQ(component.m_arrZzcl.GetSize(), 6);
+    const struct {
+        const char* code;
+        float quantity;
+    } expected[] = {{"jcfl", 2}, {"jcsn", 600}, {"jczs", 0.9f}, {"jcss", 1.7f}, {"jcs", 400}, {"cyjys", 1000}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(component.m_arrZzcl[i]->m_strCode, expected[i].code);
+        EXPECT_FLOAT_EQ(component.m_arrZzcl[i]->m_fQuantity, expected[i].quantity) << expected[i].code;
+    }
+    EXPECT_EQ(Parts().m_zzclGrid.GetRowCount(), 7);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // Every stored change marks the document modified; what stores nothing leaves it.

@@ -11,15 +11,13 @@
 
 namespace {
 
-using namespace ui;
-
 constexpr DWORD kEditorPageStyle = WS_CHILD | DS_CONTROL | DS_SETFONT;
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kMultiLine = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kReadOnlyNumber = ES_RIGHT | ES_READONLY | ES_AUTOHSCROLL;
 
-DialogTemplate EditorPage(const char* caption, int cx, int cy) {
-    DialogTemplate dialog;
+ui::DialogTemplate EditorPage(const char* caption, int cx, int cy) {
+    ui::DialogTemplate dialog;
     dialog.style = kEditorPageStyle;
     dialog.cx = cx;
     dialog.cy = cy;
@@ -27,26 +25,26 @@ DialogTemplate EditorPage(const char* caption, int cx, int cy) {
     return dialog;
 }
 
-DialogTemplate MaterialAttributePage() {
-    DialogTemplate dialog = EditorPage("名称及属性", 400, 200);
+ui::DialogTemplate MaterialAttributePage() {
+    ui::DialogTemplate dialog = EditorPage("名称及属性", 400, 200);
     auto& items = dialog.items;
-    items.push_back(LText("材料表名称", -1, 10, 12, 50, 8));
-    items.push_back(EditText(int(IDC_ZC_NAME), 64, 10, 250, 14));
-    items.push_back(LText("材料表归属", -1, 10, 32, 50, 8));
-    items.push_back(ComboBox(int(IDC_ZC_TYPE), 64, 30, 150, 120, kDropList));
-    items.push_back(LText("(用于运输重量计算)", -1, 220, 32, 100, 8));
-    items.push_back(LText("备      注", -1, 10, 52, 50, 8));
-    items.push_back(EditText(int(IDC_ZC_REMARK), 64, 50, 320, 140, kMultiLine));
+    items.push_back(ui::LText("材料表名称", -1, 10, 12, 50, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_NAME), 64, 10, 250, 14));
+    items.push_back(ui::LText("材料表归属", -1, 10, 32, 50, 8));
+    items.push_back(ui::ComboBox(int(IDC_ZC_TYPE), 64, 30, 150, 120, kDropList));
+    items.push_back(ui::LText("(用于运输重量计算)", -1, 220, 32, 100, 8));
+    items.push_back(ui::LText("备      注", -1, 10, 52, 50, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_REMARK), 64, 50, 320, 140, kMultiLine));
     return dialog;
 }
 
 // The grid fills the page above a row of the locked-column box and the totals.
-DialogTemplate MaterialSummaryPage() {
-    DialogTemplate dialog = EditorPage("装材量汇总", 520, 260);
+ui::DialogTemplate MaterialSummaryPage() {
+    ui::DialogTemplate dialog = EditorPage("装材量汇总", 520, 260);
     auto& items = dialog.items;
-    items.push_back(LText("锁定列", -1, 7, 240, 26, 8));
-    items.push_back(EditText(int(IDC_ZC_LOCKED), 35, 238, 24, 14, kReadOnlyNumber));
-    items.push_back(Control("", int(IDC_ZC_LOCKED_SPIN), UPDOWN_CLASS,
+    items.push_back(ui::LText("锁定列", -1, 7, 240, 26, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_LOCKED), 35, 238, 24, 14, kReadOnlyNumber));
+    items.push_back(ui::Control("", int(IDC_ZC_LOCKED_SPIN), UPDOWN_CLASS,
                             WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
                                 UDS_AUTOBUDDY | UDS_ARROWKEYS,
                             59, 238, 10, 14));
@@ -59,15 +57,15 @@ DialogTemplate MaterialSummaryPage() {
                   {"甲供", IDC_ZC_OWNER_SUPPLIED, 270},
                   {"重量", IDC_ZC_WEIGHT, 360}};
     for (const auto& total : totals) {
-        items.push_back(LText(total.caption, -1, total.x, 240, 34, 8));
-        items.push_back(EditText(int(total.id), total.x + 36, 238, 52, 14, kReadOnlyNumber));
+        items.push_back(ui::LText(total.caption, -1, total.x, 240, 34, 8));
+        items.push_back(ui::EditText(int(total.id), total.x + 36, 238, 52, 14, kReadOnlyNumber));
     }
-    items.push_back(PushButton("计算", int(IDC_ZC_CALCULATE), 460, 237, 50, 16));
+    items.push_back(ui::PushButton("计算", int(IDC_ZC_CALCULATE), 460, 237, 50, 16));
     return dialog;
 }
 
-DialogTemplate TowerInfoPage() {
-    DialogTemplate dialog = EditorPage("杆塔信息", 400, 220);
+ui::DialogTemplate TowerInfoPage() {
+    ui::DialogTemplate dialog = EditorPage("杆塔信息", 400, 220);
     auto& items = dialog.items;
     const struct {
         const char* caption;
@@ -84,21 +82,21 @@ DialogTemplate TowerInfoPage() {
                   {"地形", IDC_GT_TERRAIN, 200, 70, true},
                   {"地质", IDC_GT_GEOLOGY, 10, 90, true}};
     for (const auto& field : fields) {
-        items.push_back(LText(field.caption, -1, field.x, field.y + 2, 40, 8));
+        items.push_back(ui::LText(field.caption, -1, field.x, field.y + 2, 40, 8));
         if (field.list)
-            items.push_back(ComboBox(int(field.id), field.x + 44, field.y, 130, 120, kDropList));
+            items.push_back(ui::ComboBox(int(field.id), field.x + 44, field.y, 130, 120, kDropList));
         else
-            items.push_back(EditText(int(field.id), field.x + 44, field.y, 130, 14));
+            items.push_back(ui::EditText(int(field.id), field.x + 44, field.y, 130, 14));
     }
-    items.push_back(LText("备注", -1, 10, 112, 40, 8));
-    items.push_back(EditText(int(IDC_GT_REMARK), 54, 110, 320, 100, kMultiLine));
+    items.push_back(ui::LText("备注", -1, 10, 112, 40, 8));
+    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 100, kMultiLine));
     return dialog;
 }
 
 // The component grid on top with its buttons at the left, the material grid below with its
 // buttons under it; the page makes both grids in place of the frames.
-DialogTemplate TowerPartsPage() {
-    DialogTemplate dialog = EditorPage("构件组成", 520, 300);
+ui::DialogTemplate TowerPartsPage() {
+    ui::DialogTemplate dialog = EditorPage("构件组成", 520, 300);
     auto& items = dialog.items;
     const struct {
         const char* caption;
@@ -110,7 +108,7 @@ DialogTemplate TowerPartsPage() {
                             {"导出", IDC_GJ_EXPORT}};
     int y = 7;
     for (const auto& button : componentButtons) {
-        items.push_back(PushButton(button.caption, int(button.id), 7, y, 40, 14));
+        items.push_back(ui::PushButton(button.caption, int(button.id), 7, y, 40, 14));
         y += 18;
     }
     const struct {
@@ -121,22 +119,22 @@ DialogTemplate TowerPartsPage() {
                            {"混凝土换算", IDC_ZZCL_CONCRETE}, {"导入", IDC_ZZCL_APPEND}};
     int x = 52;
     for (const auto& button : materialButtons) {
-        items.push_back(PushButton(button.caption, int(button.id), x, 280, 50, 14));
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 280, 50, 14));
         x += 56;
     }
     return dialog;
 }
 
-DialogTemplate TowerEarthPage() {
+ui::DialogTemplate TowerEarthPage() {
     return EditorPage("土石方量", 400, 200);
 }
 
 } // namespace
 
 void AddEditorsResources(ui::ModuleResources& resources) {
-    resources.dialogs[ResourceName(int(IDD_ZC_ATTR_PAGE))] = MaterialAttributePage();
-    resources.dialogs[ResourceName(int(IDD_ZC_SUM_PAGE))] = MaterialSummaryPage();
-    resources.dialogs[ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
-    resources.dialogs[ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
-    resources.dialogs[ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
+    resources.dialogs[ui::ResourceName(int(IDD_ZC_ATTR_PAGE))] = MaterialAttributePage();
+    resources.dialogs[ui::ResourceName(int(IDD_ZC_SUM_PAGE))] = MaterialSummaryPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
 }

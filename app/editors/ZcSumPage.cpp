@@ -171,9 +171,12 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     }
 }
 
+// The tab chosen shows the table as it stands now, and makes it the picker's target.
 BOOL CZcSumPage::OnSetActive() {
     const BOOL active = CPropertyViewPage::OnSetActive();
     PublishInsertTarget(active);
+    if (active)
+        Refresh();
     return active;
 }
 

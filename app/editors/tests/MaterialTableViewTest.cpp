@@ -364,6 +364,15 @@ TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
     EXPECT_NE(Cell(3, "编码"), "");
     EXPECT_TRUE(doc->IsModified());
+    // Equipment joins a material table only when the user confirms it.
+    Answer(IDCANCEL);
+    EXPECT_FALSE(PickMaterial("断路器"));
+    EXPECT_EQ(table->m_arrZzcl.GetSize(), 4);
+    Answer(IDOK);
+    EXPECT_TRUE(PickMaterial("断路器"));
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 5);
+    EXPECT_LT(table->m_arrZzcl[4]->m_nTransportCategory, 0);
+
     view->SetActivePage(ZcbView::kAttributeTab);
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);

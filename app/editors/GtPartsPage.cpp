@@ -72,6 +72,18 @@ void GrowColumns(CGridCtrl& grid, bool components) {
     grid.AutoSizeRow(0);
 }
 
+// The row numbers and column 3 (a component's quantity, a line's unit) stand at the right edge.
+void SetPartsCell(CGridCtrl& grid, int row, int col, const CString& text) {
+    GRIDCELLITEM item;
+    item.row = row;
+    item.col = col;
+    item.mask = GVIF_TEXT | GVIF_FORMAT;
+    item.text = text;
+    item.format = (col == 0 || col == 3 ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE |
+                  DT_NOPREFIX;
+    grid.SetItem(&item);
+}
+
 CString RowNumber(int row) {
     CString text;
     text.Format("%d", row);
@@ -194,9 +206,9 @@ gj* CGtPartsPage::FocusedComponent() const {
 }
 
 void CGtPartsPage::ShowComponentRow(int row, const gj& component) {
-    m_gjGrid.SetItemText(row, 0, RowNumber(row));
+    SetPartsCell(m_gjGrid, row, 0, RowNumber(row));
     for (int col = 1; col < 6; ++col)
-        m_gjGrid.SetItemText(row, col, ComponentCellText(component, col));
+        SetPartsCell(m_gjGrid, row, col, ComponentCellText(component, col));
     m_gjGrid.SetRowHeight(row, kPartsRowHeight);
 }
 
@@ -218,7 +230,7 @@ void CGtPartsPage::FillMaterials(const gj* component) {
     m_zzclGrid.SetRowCount(count + 1);
     WriteCaptions(m_zzclGrid, component ? kMaterialColumns : kMaterialColumnsAtSetUp, 11);
     for (int row = 1; row <= count; ++row) {
-        m_zzclGrid.SetItemText(row, 0, RowNumber(row));
+        SetPartsCell(m_zzclGrid, row, 0, RowNumber(row));
         m_zzclGrid.SetRowHeight(row, kPartsRowHeight);
         SetMaterialRow(row, *component->m_arrZzcl[row - 1]);
     }
@@ -230,14 +242,14 @@ void CGtPartsPage::SetMaterialRow(int row, const zzcl& line) {
     if (row < 1 || row >= m_zzclGrid.GetRowCount())
         return;
     for (int col = 1; col <= 10; ++col) {
-        m_zzclGrid.SetItemText(row, col, ComponentLineCellText(line, col));
+        SetPartsCell(m_zzclGrid, row, col, ComponentLineCellText(line, col));
         m_zzclGrid.RedrawCell(row, col);
     }
 }
 
 void CGtPartsPage::Renumber(CGridCtrl& grid, int from) {
     for (int row = std::max(from, 1); row < grid.GetRowCount(); ++row)
-        grid.SetItemText(row, 0, RowNumber(row));
+        SetPartsCell(grid, row, 0, RowNumber(row));
     ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
 }
 

@@ -7,6 +7,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/Inspector.h"
 
+#include "reuse/WindowHelpers.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
@@ -464,24 +465,14 @@ private:
     void LayOut() {
         if (!m_inspector.m_hWnd)
             return;
-        const RECT label = LayoutChildRect(kIdLayoutProperties);
-        const RECT tree = LayoutChildRect(kIdLayoutTree);
-        const RECT instructions = LayoutChildRect(kIdLayoutInstructions);
+        const RECT label = FVReuse::DialogItemRect(m_dialog, kIdLayoutProperties);
+        const RECT tree = FVReuse::DialogItemRect(m_dialog, kIdLayoutTree);
+        const RECT instructions = FVReuse::DialogItemRect(m_dialog, kIdLayoutInstructions);
         RECT client{};
         GetClientRect(m_dialog, &client);
         SetWindowPos(m_inspector.m_hWnd, nullptr, label.left, tree.top,
                      client.right - tree.left - label.left, instructions.top - 4 - tree.top,
                      SWP_NOZORDER | SWP_SHOWWINDOW);
-    }
-
-    RECT LayoutChildRect(int id) const {
-        RECT rect{};
-        HWND child = GetDlgItem(m_dialog, id);
-        if (!child)
-            return rect;
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
     }
 
     // A renamed column or group title cell shows its new name.

@@ -121,6 +121,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaInsertReportHeader:
     case fvdaInsertReportFooter:
     case fvdaInsertParameter:
+    case fvdaReportParameterCollection:
         return true;
     case fvdaInsertPageHeader:
         return !root->PageHeader();
@@ -164,8 +165,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaFormatOrderSendToBack:
         return box;
     default:
-        // The parameter collection, page setup and the simulated preview are enabled by the
-        // parts that bring them.
+        // Page setup and the simulated preview are enabled by the parts that bring them.
         return false;
     }
 }
@@ -226,6 +226,9 @@ void CFVDesignerCore::RunAction(int action) {
     case fvdaInsertDetailGrid:
     case fvdaInsertParameter:
         InsertPart(action);
+        return;
+    case fvdaReportParameterCollection:
+        m_designer.Root()->ShowParametersDialog();
         return;
     default:
         if (action >= fvdaFormatAlignLeft && action <= fvdaFormatOrderSendToBack)

@@ -6,6 +6,8 @@
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/ReportDesign.h"
 
+#include "reuse/WindowHelpers.h"
+
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
@@ -45,16 +47,6 @@ ui::DialogTemplate CollectionDialogTemplate() {
         PushButton("帮助(&H)", IDC_COLLECTION_HELP, 267, 178, 50, 14),
     };
     return dialog;
-}
-
-RECT CollectionChildRect(HWND dialog, int id) {
-    RECT rect{};
-    HWND child = GetDlgItem(dialog, id);
-    if (!child)
-        return rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 class CFVCollectionDialogState : public CFVDesignerListener {
@@ -98,7 +90,7 @@ public:
             }
             return FALSE;
         case WM_ACTIVATE:
-            return OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return m_focus.OnActivate(LOWORD(wParam) != WA_INACTIVE, m_inspector.Grid().m_hWnd);
         case WM_DESTROY:
             m_designer.Core().RemoveListener(this);
             m_inspector.CommitEdit(false);
@@ -158,25 +150,6 @@ private:
         }
     }
 
-    // Back from another window, the embedded Inspector has the focus: its editor when it had it,
-    // else its grid. Nothing moves the focus while the dialog loses the activation, which would
-    // take it back from the window being activated (the commit error dialog over this one).
-    INT_PTR OnActivate(bool active) {
-        HWND grid = m_inspector.Grid().m_hWnd;
-        if (!active) {
-            m_deactivated = true;
-            m_focusBefore = GetFocus();
-            return FALSE;
-        }
-        if (!m_deactivated || !grid)
-            return FALSE;
-        m_deactivated = false;
-        const bool inInspector = m_focusBefore && IsWindow(m_focusBefore) &&
-                                 (m_focusBefore == grid || IsChild(grid, m_focusBefore));
-        SetFocus(inInspector ? m_focusBefore : grid);
-        return TRUE;
-    }
-
     int Count() const { return static_cast<int>(SendMessage(m_list, LB_GETCOUNT, 0, 0)); }
 
     CFVDesignElement* ElementAt(int index) const {
@@ -208,9 +181,9 @@ private:
     }
 
     void LayOut() {
-        const RECT label = CollectionChildRect(m_dialog, IDC_COLLECTION_PROPERTIES);
-        const RECT list = CollectionChildRect(m_dialog, IDC_COLLECTION_LIST);
-        const RECT add = CollectionChildRect(m_dialog, IDC_COLLECTION_ADD);
+        const RECT label = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_PROPERTIES);
+        const RECT list = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_LIST);
+        const RECT add = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_ADD);
         RECT client{};
         GetClientRect(m_dialog, &client);
         if (m_inspector.m_hWnd)
@@ -317,8 +290,7 @@ private:
     HWND m_dialog = nullptr;
     HWND m_list = nullptr;
     std::vector<int> m_shownSelection;
-    bool m_deactivated = false;
-    HWND m_focusBefore = nullptr;
+    CFVEmbeddedInspectorFocus m_focus;
 };
 
 } // namespace

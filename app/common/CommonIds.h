@@ -86,7 +86,7 @@ constexpr unsigned IDC_EXCHANGE_FILE = 1673;
 constexpr unsigned IDC_EXCHANGE_BROWSE = 1674;
 
 // The concrete and mortar conversion dialog "混凝土和砂浆换算".
-constexpr unsigned IDD_CONCRETE_MORTAR = 306;
+constexpr unsigned IDD_CONCRETE_MORTAR = 271;
 constexpr unsigned IDC_CM_CONCRETE_VOLUME = 1740;
 constexpr unsigned IDC_CM_CONCRETE_MIX = 1741;
 constexpr unsigned IDC_CM_MORTAR_VOLUME = 1743;

@@ -1,6 +1,7 @@
 #include "app/grid/GridLayout.h"
 
 #include "app/grid/VirtualGrid.h"
+#include "app/model/OwnedRows.h"
 #include "app/model/SystemData.h"
 
 #include <cstdlib>
@@ -178,4 +179,17 @@ int FocusRowFor(const CVirtualGridCtrl& grid, int count) {
     if (focus < 1)
         return count < 1 ? -1 : 0;
     return focus > count - 1 ? count - 1 : focus;
+}
+
+void SelectGridRows(CVirtualGridCtrl& grid, int first, int count) {
+    const int lastCol = grid.GetColumns()->GetCount() - 1;
+    if (lastCol >= 0)
+        grid.SetSelection(CGridCoord(grid.GetFixedCount(), first),
+                          CGridCoord(lastCol, first + count - 1));
+}
+
+void ShowDroppedRows(CVirtualGridCtrl& grid, int rows, const RowDrop& drop) {
+    grid.SetRowCount(rows);
+    grid.SetFocusCell(CGridCoord(FocusColumn(grid), drop.first));
+    SelectGridRows(grid, drop.first, drop.count);
 }

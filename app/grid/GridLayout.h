@@ -15,6 +15,7 @@
 #include <functional>
 
 class CVirtualGridCtrl;
+struct RowDrop;
 struct SysSection;
 
 // What the views set after the columns.
@@ -43,3 +44,8 @@ int FocusColumn(const CVirtualGridCtrl& grid);
 // The row the focus goes to when the grid shows `count` rows again: the focus row while it is
 // one of them, else the first row (none without rows) or the last.
 int FocusRowFor(const CVirtualGridCtrl& grid, int count);
+// Selects the `count` rows from row `first` across the columns after the fixed ones.
+void SelectGridRows(CVirtualGridCtrl& grid, int first, int count);
+// The grid after a drop: `rows` rows, the focus on the first dropped row and the dropped rows
+// selected.
+void ShowDroppedRows(CVirtualGridCtrl& grid, int rows, const RowDrop& drop);

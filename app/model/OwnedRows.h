@@ -76,6 +76,13 @@ struct RowDrop {
     int count = 0;
 };
 
+// Whether `own` is a dragged block of these rows, held by `owner`: a drop of it moves it.
+template <class T>
+bool IsOwnRowBlock(const OwnedRows<T>& rows, const CObject* owner, const RowBlockDrag* own) {
+    return own && own->owner == owner && IsRowOf(rows, own->first) && IsRowOf(rows, own->last) &&
+           own->first <= own->last;
+}
+
 // Rows dropped before row `target` of the list held by `owner` (-2: after the last row). A move
 // of the list's own dragged rows (`own`, whose owner is this one) takes exactly those rows out
 // and puts them in at the target: a target within the block or right below it leaves the order
@@ -89,9 +96,7 @@ RowDrop DropRows(OwnedRows<T>& rows, const CObject* owner, int count, int target
         return {};
     const int at = target == kBelowLastRow ? size : target;
     OwnedRows<T> dropped;
-    const bool move = own && own->owner == owner && IsRowOf(rows, own->first) &&
-                      IsRowOf(rows, own->last) && own->first <= own->last;
-    if (move) {
+    if (IsOwnRowBlock(rows, owner, own)) {
         // On the block itself or right below it, the rows would land where they are.
         if (at >= own->first && at <= own->last + 1)
             return {};

@@ -1,6 +1,8 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/GtView.h"
+#include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -69,10 +71,12 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
     {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
      [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
-    {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
+    {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,
+     [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
-    {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
+    {NodeView::Gt, RUNTIME_CLASS(GtView), true,
+     [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},
     {NodeView::ZxmProperty, RUNTIME_CLASS(ZxmPropertyView), true,
      [](CView* view) { static_cast<ZxmPropertyView*>(view)->Refresh(); }}, // kept when shown
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,

@@ -472,10 +472,7 @@ void CDeRowsPage::OnDropRows(NMHDR* header, LRESULT* result) {
         EnableSubItemTab(false);
     RowsChanged();
     ShowRows(drop.first);
-    const int lastCol = m_grid.GetColumns()->GetCount() - 1;
-    if (lastCol >= 0)
-        m_grid.SetSelection(CGridCoord(m_grid.GetFixedCount(), drop.first),
-                            CGridCoord(lastCol, drop.first + drop.count - 1));
+    SelectGridRows(m_grid, drop.first, drop.count);
 }
 
 void CDeRowsPage::OnEditButton(NMHDR* header, LRESULT* result) {

@@ -1,11 +1,14 @@
 #include "app/views/MaterialSelectDlg.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/model/LibraryMaterialLines.h"
 #include "app/model/LibraryTree.h"
 #include "app/model/LombDoc.h"
+#include "app/model/MaterialTables.h"
 #include "app/model/MaterialsLibrary.h"
 #include "app/model/QuotaRows.h"
 #include "app/model/SystemData.h"
+#include "app/model/Towers.h"
 #include "app/views/CellText.h"
 #include "app/views/ViewsIds.h"
 
@@ -191,8 +194,24 @@ void CMaterialSelectDlg::OnSearch() {
 
 BOOL CMaterialSelectDlg::InsertSelected() {
     CLombDoc* doc = m_pDoc;
-    auto* item = doc ? dynamic_cast<xm*>(doc->m_pInsertTarget) : nullptr;
     const int index = SelectedRow();
+    // A material table or a tower component takes the material as a material line; the page that
+    // published it shows the line from the hint.
+    auto* table = doc ? dynamic_cast<clb*>(doc->m_pInsertTarget) : nullptr;
+    auto* component = doc ? dynamic_cast<gj*>(doc->m_pInsertTarget) : nullptr;
+    if ((table || component) && index >= 0 && index < int(m_shown.size())) {
+        const zcjg& material = *m_shown[size_t(index)];
+        if (material.m_nTransportCategory < 0 &&
+            MessageBox("该材料的运输类别是[设备]，正规编制是在定额中加入设备！\n请确认是否在材料表中加入该设备!",
+                       "确认", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return FALSE;
+        zzcl* line = table ? AppendLibraryMaterial(*table, material)
+                           : AppendLibraryMaterial(*component, material);
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(nullptr, kHintRecordAdded, line);
+        return TRUE;
+    }
+    auto* item = doc ? dynamic_cast<xm*>(doc->m_pInsertTarget) : nullptr;
     if (!item || item != doc->m_pCurXm || index < 0 || index >= int(m_shown.size()))
         return FALSE;
     de* row = MakeMaterialQuotaRow(&doc->m_nNextDeId, *m_shown[size_t(index)]);

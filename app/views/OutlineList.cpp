@@ -3,6 +3,7 @@
 #include "app/common/FormulaVarDlg.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
+#include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 
 #include "platform/mfc/WinApp.h"
@@ -213,10 +214,7 @@ void COutlineList::OnDropRows(const NMVGRID& record) {
     }
     ListChanged();
     ShowRows(drop.first);
-    const int lastCol = m_grid.GetColumns()->GetCount() - 1;
-    if (lastCol >= 0)
-        m_grid.SetSelection(CGridCoord(m_grid.GetFixedCount(), drop.first),
-                            CGridCoord(lastCol, drop.first + drop.count - 1));
+    SelectGridRows(m_grid, drop.first, drop.count);
 }
 
 void COutlineList::OnFormulaButton(const NMVGRID& record) {

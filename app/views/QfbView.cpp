@@ -2,22 +2,20 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/common/FormulaVarDlg.h"
-#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
-#include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
-#include "app/model/TableLists.h"
 #include "app/views/FeeItemRules.h"
+#include "app/views/GridDrops.h"
+#include "app/views/RecordCommandIds.h"
 #include "app/views/RecordCommands.h"
+#include "app/views/SideFileCommands.h"
 #include "app/views/ViewsIds.h"
 
-#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
-#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
@@ -211,32 +209,9 @@ void QfbView::SetFocusRow(int row) {
 }
 
 BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
-    const int focus = m_grid.GetFocusRow();
-    const int rows = m_grid.GetRowCount();
-    switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus >= 1;
-    case ID_REC_NEXT:
-    case ID_REC_LAST:
-        return focus < rows - 1;
-    case ID_REC_MOVEDOWN:
-        return focus >= 0 && focus < rows - 1;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
-        return rows >= 1;
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-    case ID_REC_APPEND:
-    case ID_REC_IMPORT:
-    case ID_REC_EXPORT:
+    if (id == ID_REC_EXPORT || id == ID_REC_IMPORT)
         return TRUE;
-    default:
-        return FALSE;
-    }
+    return IsRowCommandEnabled(id, m_grid.GetFocusRow(), m_grid.GetRowCount());
 }
 
 void QfbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
@@ -443,71 +418,27 @@ void QfbView::OnBeginDragRows(NMHDR* header, LRESULT* result) {
 
 void QfbView::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const NMVGRID& record = FeeGridRecord(header);
-    qfb* table = Table();
-    const int target = record.row;
-    if (!table || target == -1 || target < VGRID_BELOW_LAST_ROW || record.text == "DROPEFFECT_NONE")
-        return;
-    // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
-    std::unique_ptr<qfb> carrier =
-        transfer::ReadObject<qfb>(record.dataObject, kFormatQfbArray, "Drop MY_QFBARRAY failed");
-    if (!carrier)
-        return;
-    // Only this view's own drag moves items; any other drop inserts copies.
-    const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_drag.first >= 0;
-    const RowDrop drop = DropFeeItems(*table, *carrier, target, ownMove ? &m_drag : nullptr);
-    if (drop.count == 0)
-        return;
-    if (ownMove)
-        m_drag = RowBlockDrag(); // the block has moved; a second drop cannot move it again
-    ItemsChanged();
-    m_grid.SetRowCount(table->m_arrQf.GetSize());
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), drop.first));
-    const int lastCol = m_grid.GetColumns()->GetCount() - 1;
-    if (lastCol >= 0)
-        m_grid.SetSelection(CGridCoord(m_grid.GetFixedCount(), drop.first),
-                            CGridCoord(lastCol, drop.first + drop.count - 1));
-}
-
-void QfbView::ExportTable() {
     qfb* table = Table();
     if (!table)
         return;
-    const CString proposed = ProposedSideFileName(table->m_strName);
-    CFileDialog dialog(FALSE, "qfb", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kFeeTableFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strFeeLibDir;
-    dialog.SetTitle("导出");
-    if (dialog.DoModal() != IDOK)
+    const RowDrop drop = DropGridRows<qfb>(
+        FeeGridRecord(header), m_drag, kFormatQfbArray, "Drop MY_QFBARRAY failed",
+        [table](const qfb& carrier, int target, const RowBlockDrag* own) {
+            return DropFeeItems(*table, carrier, target, own);
+        });
+    if (drop.count == 0)
         return;
-    try {
-        WriteSideFile(dialog.GetPathName(), *table);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-    }
+    ItemsChanged();
+    ShowDroppedRows(m_grid, table->m_arrQf.GetSize(), drop);
+}
+
+void QfbView::ExportTable() {
+    if (qfb* table = Table())
+        ExportSideFile(this, *table, {"qfb", kFeeTableFilter, g_strFeeLibDir}, table->m_strName);
 }
 
 void QfbView::ImportTable() {
-    CLombDoc* doc = Document();
-    if (!doc)
-        return;
-    CFileDialog dialog(TRUE, "qfb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kFeeTableImportFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strFeeLibDir;
-    dialog.SetTitle("导入");
-    if (dialog.DoModal() != IDOK)
-        return;
-    // The file's table joins the document under a new id, keeping its stored name.
-    CObject* imported = nullptr;
-    try {
-        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        imported = TableList(*doc, TableKind::feeTables).Import(file);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return;
-    }
-    doc->SetModifiedFlag(TRUE);
-    if (CViewHost* host = FindViewHost(this))
-        host->InsertNode(&doc->m_arrQfb, imported, nullptr);
-    doc->UpdateAllViews(this, kHintRecordAdded, imported);
+    if (CLombDoc* doc = Document())
+        ImportSideFileTable(this, *doc, TableKind::feeTables, &doc->m_arrQfb,
+                            {"qfb", kFeeTableImportFilter, g_strFeeLibDir});
 }

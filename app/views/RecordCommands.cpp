@@ -7,29 +7,7 @@
 #include "platform/mfc/Wnd.h"
 
 bool CRecordCommandTarget::IsRecordCommandEnabled(unsigned id) const {
-    const int focus = RecordFocusRow();
-    const int count = RecordCount();
-    switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus > 0;
-    case ID_REC_NEXT:
-    case ID_REC_LAST:
-    case ID_REC_MOVEDOWN:
-        return focus < count - 1;
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-    case ID_REC_APPEND:
-        return true;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
-        return count > 0;
-    default:
-        return false;
-    }
+    return IsRowCommandEnabled(id, RecordFocusRow(), RecordCount());
 }
 
 void CRecordCommandTarget::RunRecordCommand(unsigned id) {

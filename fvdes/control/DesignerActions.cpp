@@ -7,6 +7,9 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -118,6 +121,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaInsertReportHeader:
     case fvdaInsertReportFooter:
     case fvdaInsertParameter:
+    case fvdaReportParameterCollection:
         return true;
     case fvdaInsertPageHeader:
         return !root->PageHeader();
@@ -125,6 +129,17 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
         return !root->PageFooter();
     case fvdaInsertDetailGrid:
         return !root->DetailGrid();
+    case fvdaAutoGenColumn:
+    case fvdaAutoGenField:
+    case fvdaSetupDBQuery:
+    case fvdaReportGroupCollection:
+    case fvdaReportColumnCollection:
+    case fvdaReportFieldCollection:
+    case fvdaReportColumnTitleLayout:
+    case fvdaInsertGroup:
+    case fvdaInsertField:
+    case fvdaInsertColumn:
+        return root->DetailGrid() != nullptr;
     case fvdaFormatAlignLeft:
     case fvdaFormatAlignRight:
     case fvdaFormatAlignCenter:
@@ -150,8 +165,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaFormatOrderSendToBack:
         return box;
     default:
-        // The grid's operations, the collection and format dialogs, page setup and the
-        // simulated preview are enabled by the parts that bring them.
+        // Page setup and the simulated preview are enabled by the parts that bring them.
         return false;
     }
 }
@@ -213,9 +227,54 @@ void CFVDesignerCore::RunAction(int action) {
     case fvdaInsertParameter:
         InsertPart(action);
         return;
+    case fvdaReportParameterCollection:
+        m_designer.Root()->ShowParametersDialog();
+        return;
     default:
         if (action >= fvdaFormatAlignLeft && action <= fvdaFormatOrderSendToBack)
             Arrange(action);
+        else
+            RunGridAction(action);
+        return;
+    }
+}
+
+void CFVDesignerCore::RunGridAction(int action) {
+    CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr;
+    if (!grid)
+        return;
+    switch (action) {
+    case fvdaAutoGenColumn:
+        AutoGenerateColumnsWithUndo(*grid);
+        return;
+    case fvdaAutoGenField:
+        AutoGenerateFieldsWithUndo(grid->Recordset());
+        return;
+    case fvdaSetupDBQuery:
+        grid->Recordset().EditDataSource();
+        return;
+    case fvdaReportGroupCollection:
+        grid->ShowGroupsDialog();
+        return;
+    case fvdaReportColumnCollection:
+        grid->ShowColumnsDialog();
+        return;
+    case fvdaReportFieldCollection:
+        grid->ShowFieldsDialog();
+        return;
+    case fvdaReportColumnTitleLayout:
+        grid->ShowColumnTitleLayoutDialog();
+        return;
+    case fvdaInsertGroup:
+        InsertGroupWithUndo(*grid);
+        return;
+    case fvdaInsertField:
+        InsertFieldWithUndo(grid->Recordset());
+        return;
+    case fvdaInsertColumn:
+        InsertColumnWithUndo(*grid);
+        return;
+    default:
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "fvdes/control/Designer.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "platform/gdi/GdiObjects.h"
@@ -30,26 +31,26 @@ void CFVLayoutCanvas::RebuildBands() {
     CFVReportDesign* root = m_designer.Root();
     if (!root)
         return;
-    m_bands = root->Bands();
+    m_panels = root->Panels();
     if (m_hWnd)
-        for (CFVBandDesign* band : m_bands)
-            band->CreateBandWindow(m_hWnd);
+        for (CFVPanelElement* panel : m_panels)
+            panel->CreateWindows(m_hWnd);
     LayoutBands();
 }
 
 void CFVLayoutCanvas::ClearBands() {
-    for (CFVBandDesign* band : m_bands)
-        band->DestroyBandWindow();
-    m_bands.clear();
+    for (CFVPanelElement* panel : m_panels)
+        panel->DestroyWindows();
+    m_panels.clear();
     m_contentHeight = 0;
 }
 
 void CFVLayoutCanvas::LayoutBands() {
     int top = 0;
-    for (CFVBandDesign* band : m_bands) {
-        band->PositionWindow(top);
-        band->Layout();
-        top += band->GetFullHeight();
+    for (CFVPanelElement* panel : m_panels) {
+        panel->PositionWindow(top);
+        panel->Layout();
+        top += panel->GetFullHeight();
     }
     m_contentHeight = top;
     if (m_hWnd)
@@ -60,13 +61,20 @@ void CFVLayoutCanvas::InvalidateAll() {
     if (!m_hWnd)
         return;
     InvalidateRect(m_hWnd, nullptr, FALSE);
-    for (CFVBandDesign* band : m_bands)
-        band->InvalidateWindow();
+    for (CFVPanelElement* panel : m_panels)
+        panel->InvalidateWindows();
+}
+
+void CFVLayoutCanvas::ShowFromColumn(int index) {
+    CFVReportDesign* root = m_designer.Root();
+    CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
+    if (grid && index != grid->FirstVisibleColumn())
+        grid->SetFirstVisibleColumn(index);
 }
 
 void CFVLayoutCanvas::PaintStrips(HDC dc) {
-    for (CFVBandDesign* band : m_bands)
-        band->PaintStrip(dc);
+    for (CFVPanelElement* panel : m_panels)
+        panel->PaintStrip(dc);
 }
 
 bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
@@ -83,6 +91,8 @@ void CFVLayoutCanvas::OnPaint(const PAINTSTRUCT& paint) {
     GetClientRect(m_hWnd, &client);
     FillRect(paint.hdc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
     PaintStrips(paint.hdc);
+    if (CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr)
+        grid->PaintBackground(paint.hdc);
 }
 
 void CFVLayoutCanvas::OnMouseDown(int, int, int x, int y) {
@@ -90,8 +100,8 @@ void CFVLayoutCanvas::OnMouseDown(int, int, int x, int y) {
         return;
     SetFocus(m_hWnd);
     bool handled = false;
-    for (CFVBandDesign* band : m_bands) {
-        band->OnCanvasButtonDown(x, y, handled);
+    for (CFVPanelElement* panel : m_panels) {
+        panel->OnCanvasButtonDown(x, y, handled);
         if (handled)
             return;
     }

@@ -11,22 +11,27 @@
 namespace fvdes {
 
 class CFVDesigner;
-class CFVBandDesign;
 class CFVPanelElement;
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
+    // The detail grid's strip: room for the column toolbar.
+    static constexpr int kColumnStripHeight = 26;
+
     explicit CFVLayoutCanvas(CFVDesigner& designer) : m_designer(designer) {}
     ~CFVLayoutCanvas() override;
 
-    // The bands of the model, with their windows when the canvas has its own.
+    // The strips of the model (sections, the detail grid and its bands), with their windows when
+    // the canvas has its own.
     void RebuildBands();
     void ClearBands();
     // Stacks the strips and band windows from the top.
     void LayoutBands();
     // Repaints the canvas and every band window.
     void InvalidateAll();
-    const std::vector<CFVBandDesign*>& Bands() const { return m_bands; }
+    // The detail grid's columns shown from the column of the index on.
+    void ShowFromColumn(int index);
+    const std::vector<CFVPanelElement*>& Panels() const { return m_panels; }
     int ClientWidth() const;
     // The height of all strips and bands.
     int ContentHeight() const { return m_contentHeight; }
@@ -41,7 +46,7 @@ protected:
 
 private:
     CFVDesigner& m_designer;
-    std::vector<CFVBandDesign*> m_bands;
+    std::vector<CFVPanelElement*> m_panels;
     int m_contentHeight = 0;
 };
 

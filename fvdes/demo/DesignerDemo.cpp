@@ -6,7 +6,9 @@
 //   fvdes_designer_demo --png FOLDER     renders into FOLDER once the windows are up, and quits:
 //                                        designer-control.png (the control with the form),
 //                                        designer-band.png (a band with a box of every kind),
-//                                        designer-props.png (the control's property page)
+//                                        designer-props.png (the control's property page),
+//                                        column-title-layout.png (the grid's title tree
+//                                        dialog) and db-query.png (the query dialog)
 //   fvdes_designer_demo --null           no display
 //
 // The engine is created through the registry of the program folder, as the designer always
@@ -14,7 +16,10 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/DesignerProps.h"
+#include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DbQueryDialog.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
@@ -28,11 +33,14 @@
 #include "platform/com/ControlHost.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/WindowClass.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -120,6 +128,26 @@ CFVBandDesign* BandWithEveryKind(CFVDesigner& designer) {
     return band;
 }
 
+// Runs a modal dialog, renders it once it is up and closes it; false when it never showed.
+bool RenderModalDialog(const std::function<void()>& run, const std::string& caption,
+                       const std::string& path) {
+    bool rendered = false;
+    const UINT_PTR timer = ui::SetTimer(nullptr, 0, 300, [&](HWND, UINT_PTR, DWORD) {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != caption)
+                continue;
+            ui::PumpMessages();
+            ui::GetPresenter().Flush();
+            rendered = ui::RenderWindowToPng(window, path.c_str());
+            EndDialog(window, IDCANCEL);
+            return;
+        }
+    });
+    run();
+    KillTimer(nullptr, timer);
+    return rendered;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +206,18 @@ int main(int argc, char** argv) {
             page->Show(SW_SHOW);
             render(pageFrame.window, "designer-props.png");
             page->Deactivate();
+
+            CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
+            if (!grid ||
+                !RenderModalDialog([&] { RunColumnTitleLayoutDialog(*grid); },
+                                   "列标题布局 - FolvoReport", folder + "/column-title-layout.png"))
+                code = 1;
+            CFVDbQueryDialog query("Provider=SQLite;Data Source=\"预算.db\"",
+                                   "SELECT name, unit, qty, price FROM items ORDER BY id", "");
+            if (!RenderModalDialog([&] { query.DoModal(frame.window); },
+                                   "设置数据库连接串与查询SQL - FolvoReport",
+                                   folder + "/db-query.png"))
+                code = 1;
         }
     }
     ui::SetPresenter(nullptr);

@@ -512,10 +512,15 @@ std::shared_ptr<gdi::Image> RenderWindow(HWND hwnd) {
     if (!image)
         return nullptr;
     PaintState& state = ThePaintingState();
-    std::optional<Redirect> saved = state.redirect;
+    // Put back afterwards: a render may run inside another one's paint.
+    const bool redirected = state.redirect.has_value();
+    const Redirect previous = redirected ? *state.redirect : Redirect{};
     state.redirect = Redirect{window, image};
     RenderTree(window);
-    state.redirect = saved;
+    if (redirected)
+        state.redirect = previous;
+    else
+        state.redirect.reset();
     if (WindowObject* top = TopLevelOf(window); top && IsWindow(hwnd)) {
         const POINT offset = OffsetIn(window, top, false);
         DrawOverlay(top->handle, image, POINT{-offset.x, -offset.y});

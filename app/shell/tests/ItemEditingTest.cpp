@@ -23,7 +23,7 @@ using namespace shelltest;
 
 namespace {
 
-class ItemEditingTest : public SampleShellTest {
+class ItemEditingTest : public SampleEstimateTest {
 protected:
     // The first leaf item with quota rows, its node clicked in the tree.
     xm* ClickLeafItemWithRows(CLombDoc* of) {

@@ -26,7 +26,7 @@ using namespace shelltest;
 
 namespace {
 
-class OutlineEditingTest : public SampleShellTest {
+class OutlineEditingTest : public SampleEstimateTest {
 protected:
     CTreeCtrl& Nodes(CLombDoc* of) { return TreeOf(of)->GetTreeCtrl(); }
     HTREEITEM NodeOf(CLombDoc* of, const CObject* record) {

@@ -1,7 +1,6 @@
 #include "ShellTestSupport.h"
 
 #include "app/model/SystemData.h"
-
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
@@ -226,6 +225,24 @@ void ShellTest::TearDown() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
+void SampleEstimateTest::SetUp() {
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    ShellTest::SetUp();
+    doc = OpenSample();
+    ASSERT_NE(doc, nullptr);
+    main->MDIMaximize(FrameOf(doc));
+    driver.Pump();
+}
+
+void SampleEstimateTest::TearDown() {
+    ShellTest::TearDown();
+    ClearSystemData();
+    if (!m_copyPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_copyPath, ignored);
+    }
+}
+
 CLombDoc* ShellTest::OpenSample() {
     auto* doc = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(SamplePath().c_str()));
     driver.Pump();
@@ -265,26 +282,7 @@ ShellTest::CommandState ShellTest::StateOf(CDocument* document, UINT id) {
     return {state.m_bEnabled != FALSE, state.m_nCheck};
 }
 
-void SampleShellTest::SetUp() {
-    // The grid layouts and the quota editor's come from the system data.
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-    ShellTest::SetUp();
-    doc = OpenSample();
-    ASSERT_NE(doc, nullptr);
-    main->MDIMaximize(FrameOf(doc));
-    driver.Pump();
-}
-
-void SampleShellTest::TearDown() {
-    ShellTest::TearDown();
-    ClearSystemData();
-    if (!m_copyPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(m_copyPath, ignored);
-    }
-}
-
-CLombDoc* SampleShellTest::OpenSampleCopyBeside() {
+CLombDoc* SampleEstimateTest::OpenSampleCopyBeside() {
     m_copyPath = (std::filesystem::temp_directory_path() /
                   ("lombsample" + std::to_string(::getpid()) + ".tnd"))
                      .string();

@@ -96,8 +96,9 @@ private:
     std::string m_folder;
 };
 
-// The shell with the program's system data and the sample estimate open, its window maximized.
-class SampleShellTest : public ShellTest {
+// The sample estimate open in a maximised child frame, with the program's system data (the grid
+// layouts and lists the views read).
+class SampleEstimateTest : public ShellTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -46,3 +46,19 @@ constexpr unsigned IDC_ZZCL_GRID = 1245;
 constexpr unsigned IDC_ZZCL_APPEND = 1246;
 constexpr unsigned IDC_ZZCL_CONCRETE = 1247;
 constexpr unsigned IDC_ZZCL_INSERT = 1279;
+
+// The tower's earthwork page.
+constexpr unsigned IDC_GT_EARTH_GRID = 1229;
+constexpr unsigned IDC_GT_EARTH_NEW = 1417;
+constexpr unsigned IDC_GT_EARTH_INSERT = 1418;
+constexpr unsigned IDC_GT_EARTH_DELETE = 1419;
+constexpr unsigned IDC_GT_EARTH_IMPORT = 1420;
+constexpr unsigned IDC_GT_EARTH_EXPORT = 1421;
+
+// The tower and material-table choice dialogs.
+constexpr unsigned IDD_EARTHWORK_TOWERS = 195; // "土石方量表生成"
+constexpr unsigned IDD_WEIGHT_TABLES = 196;    // "生成工地运输重量计算表"
+constexpr unsigned IDC_CHOICE_TREE = 1440;
+constexpr unsigned IDC_CHOICE_REPLACE = 1441; // the first of the two mode buttons
+constexpr unsigned IDC_CHOICE_APPEND = 1442;
+constexpr unsigned IDC_CHOICE_MERGE = 1443;

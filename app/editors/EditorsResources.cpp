@@ -1,6 +1,7 @@
 #include "app/editors/EditorsResources.h"
 
 #include "app/editors/EditorsIds.h"
+#include "app/editors/TableChoiceDlg.h"
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -125,8 +126,23 @@ ui::DialogTemplate TowerPartsPage() {
     return dialog;
 }
 
+// A row of buttons on top; the page makes the grid below them.
 ui::DialogTemplate TowerEarthPage() {
-    return EditorPage("土石方量", 400, 200);
+    ui::DialogTemplate dialog = EditorPage("土石方量", 400, 200);
+    const struct {
+        const char* caption;
+        unsigned id;
+    } buttons[] = {{"新建", IDC_GT_EARTH_NEW},
+                   {"插入", IDC_GT_EARTH_INSERT},
+                   {"删除", IDC_GT_EARTH_DELETE},
+                   {"导入", IDC_GT_EARTH_IMPORT},
+                   {"导出", IDC_GT_EARTH_EXPORT}};
+    int x = 7;
+    for (const auto& button : buttons) {
+        dialog.items.push_back(ui::PushButton(button.caption, int(button.id), x, 5, 40, 14));
+        x += 46;
+    }
+    return dialog;
 }
 
 } // namespace
@@ -137,4 +153,5 @@ void AddEditorsResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
+    AddTableChoiceResources(resources);
 }

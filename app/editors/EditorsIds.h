@@ -62,3 +62,14 @@ constexpr unsigned IDC_CHOICE_TREE = 1440;
 constexpr unsigned IDC_CHOICE_REPLACE = 1441; // the first of the two mode buttons
 constexpr unsigned IDC_CHOICE_APPEND = 1442;
 constexpr unsigned IDC_CHOICE_MERGE = 1443;
+
+// The earthwork table view.
+constexpr unsigned IDD_TSFB_VIEW = 121;
+constexpr unsigned IDC_TSFB_NAME = 1307;
+constexpr unsigned IDC_TSFB_REMARK = 1308;
+constexpr unsigned IDC_TSFB_APPEND = 1309;
+constexpr unsigned IDC_TSFB_NEW = 1310;
+constexpr unsigned IDC_TSFB_INSERT = 1311;
+constexpr unsigned IDC_TSFB_DELETE = 1312;
+constexpr unsigned IDC_TSFB_GRID = 1314;
+constexpr unsigned IDC_TSFB_GENERATE = 1315;

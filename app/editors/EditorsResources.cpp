@@ -145,6 +145,31 @@ ui::DialogTemplate TowerEarthPage() {
     return dialog;
 }
 
+// The name and notes on top, the buttons at the bottom; the view makes the grid between them.
+ui::DialogTemplate EarthworkTableForm() {
+    ui::DialogTemplate dialog = EditorPage("", 520, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("土石方表名称", -1, 7, 9, 50, 8));
+    items.push_back(ui::EditText(int(IDC_TSFB_NAME), 60, 7, 250, 14));
+    items.push_back(ui::LText("备     注", -1, 7, 27, 50, 8));
+    items.push_back(ui::EditText(int(IDC_TSFB_REMARK), 60, 25, 450, 30, kMultiLine));
+    const struct {
+        const char* caption;
+        unsigned id;
+        int cx;
+    } buttons[] = {{"新建", IDC_TSFB_NEW, 40},
+                   {"插入", IDC_TSFB_INSERT, 40},
+                   {"删除", IDC_TSFB_DELETE, 40},
+                   {"追加导入", IDC_TSFB_APPEND, 50},
+                   {"生成土石方量表", IDC_TSFB_GENERATE, 70}};
+    int x = 7;
+    for (const auto& button : buttons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 280, button.cx, 14));
+        x += button.cx + 6;
+    }
+    return dialog;
+}
+
 } // namespace
 
 void AddEditorsResources(ui::ModuleResources& resources) {
@@ -153,5 +178,6 @@ void AddEditorsResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
+    resources.dialogs[ui::ResourceName(int(IDD_TSFB_VIEW))] = EarthworkTableForm();
     AddTableChoiceResources(resources);
 }

@@ -2,6 +2,7 @@
 
 #include "app/common/UpdateHints.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportDetailDlg.h"
@@ -71,7 +72,8 @@ const NodeViewRow kNodeViews[] = {
      [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
     {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,
      [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
-    {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
+    {NodeView::Tsfb, RUNTIME_CLASS(TsfbView), true,
+     [](CView* view) { static_cast<TsfbView*>(view)->Refresh(); }},
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
     {NodeView::Gt, RUNTIME_CLASS(GtView), true,
      [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},

@@ -197,23 +197,7 @@ public:
         doc->SetModifiedFlag(FALSE);
     }
     gt* MakeTower(const char* name, int foundations, int items) {
-        auto* made = new gt(doc->m_nNextGtId++, name);
-        made->m_nBaseCount = foundations;
-        made->m_strGeology = "坚土";
-        made->m_strType = "双杆(带拉线)";
-        for (int i = 0; i < items; ++i) {
-            auto* item = new tsf;
-            item->m_strName.Format("%s-%d", name, i + 1);
-            item->m_strSoil = "普通土";
-            item->m_strCalcType = "直槽";
-            item->m_fLength = item->m_fWidth = item->m_fHeight = 1;
-            item->m_nPitsPerBase = 1;
-            item->m_nBaseCount = foundations;
-            RecalcEarthworkVolumes(*item);
-            made->m_arrTsf.Add(item);
-        }
-        doc->m_arrGt.Add(made);
-        return made;
+        return MakeEarthTower(*doc, name, foundations, items);
     }
     CGtEarthPage& Page() { return view->m_earthPage; }
     CGridCtrl& Grid() { return Page().m_grid; }

@@ -73,3 +73,15 @@ constexpr unsigned IDC_TSFB_INSERT = 1311;
 constexpr unsigned IDC_TSFB_DELETE = 1312;
 constexpr unsigned IDC_TSFB_GRID = 1314;
 constexpr unsigned IDC_TSFB_GENERATE = 1315;
+
+// The terrain coefficient view.
+constexpr unsigned IDD_DXXS_VIEW = 103;
+constexpr unsigned IDC_DXXS_FROZEN = 1001;
+constexpr unsigned IDC_DXXS_FROZEN_SPIN = 1002;
+constexpr unsigned IDC_DXXS_NEW = 1003;
+constexpr unsigned IDC_DXXS_INSERT = 1004;
+constexpr unsigned IDC_DXXS_DELETE = 1005;
+constexpr unsigned IDC_DXXS_GRID = 1006;
+constexpr unsigned IDC_DXXS_IMPORT = 1009;
+constexpr unsigned IDC_DXXS_PREVIEW = 1010;
+constexpr unsigned IDC_DXXS_EXPORT = 1062;

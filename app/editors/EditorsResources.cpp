@@ -170,6 +170,31 @@ ui::DialogTemplate EarthworkTableForm() {
     return dialog;
 }
 
+// The frozen-column box and the buttons on top, the grid below them.
+ui::DialogTemplate TerrainForm() {
+    ui::DialogTemplate dialog = EditorPage("", 560, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("锁定列", 1007, 7, 9, 26, 8));
+    items.push_back(ui::EditText(int(IDC_DXXS_FROZEN), 35, 7, 24, 14, ES_NUMBER | WS_TABSTOP));
+    items.push_back(ui::Control("", int(IDC_DXXS_FROZEN_SPIN), UPDOWN_CLASS,
+                                WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
+                                    UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                                59, 7, 10, 14));
+    const struct {
+        const char* caption;
+        unsigned id;
+    } buttons[] = {{"新增", IDC_DXXS_NEW},    {"插入", IDC_DXXS_INSERT}, {"删除", IDC_DXXS_DELETE},
+                   {"导出", IDC_DXXS_EXPORT}, {"导入", IDC_DXXS_IMPORT}, {"打印预览", IDC_DXXS_PREVIEW}};
+    int x = 80;
+    for (const auto& button : buttons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 6, 44, 14));
+        x += 50;
+    }
+    items.push_back(ui::Control("", int(IDC_DXXS_GRID), "MFCGridCtrl",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 26, 546, 267));
+    return dialog;
+}
+
 } // namespace
 
 void AddEditorsResources(ui::ModuleResources& resources) {
@@ -179,5 +204,6 @@ void AddEditorsResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
     resources.dialogs[ui::ResourceName(int(IDD_TSFB_VIEW))] = EarthworkTableForm();
+    resources.dialogs[ui::ResourceName(int(IDD_DXXS_VIEW))] = TerrainForm();
     AddTableChoiceResources(resources);
 }

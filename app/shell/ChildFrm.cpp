@@ -1,6 +1,7 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/DxxsView.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
@@ -67,7 +68,7 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Jsb, RUNTIME_CLASS(JsbView), false, nullptr},
     {NodeView::Jslist, RUNTIME_CLASS(JslistView), false, nullptr},
     {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
-    {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
+    {NodeView::Dxxs, RUNTIME_CLASS(DxxsView), false, nullptr},
     {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
      [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
     {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,

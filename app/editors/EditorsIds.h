@@ -85,3 +85,23 @@ constexpr unsigned IDC_DXXS_GRID = 1006;
 constexpr unsigned IDC_DXXS_IMPORT = 1009;
 constexpr unsigned IDC_DXXS_PREVIEW = 1010;
 constexpr unsigned IDC_DXXS_EXPORT = 1062;
+
+// The weight and transport view and its distance dialog.
+constexpr unsigned IDD_ZLYSLB_VIEW = 122;
+constexpr unsigned IDC_ZLYSLB_NAME = 1316;
+constexpr unsigned IDC_ZLYSLB_REMARK = 1317;
+constexpr unsigned IDC_ZLYSLB_TAB = 1318;
+constexpr unsigned IDC_ZLYSLB_NEW = 1319;
+constexpr unsigned IDC_ZLYSLB_INSERT = 1320;
+constexpr unsigned IDC_ZLYSLB_DELETE = 1321;
+constexpr unsigned IDC_ZLYSLB_GENERATE = 1322;
+constexpr unsigned IDC_ZLYSLB_WEIGHT_GRID = 1323;
+constexpr unsigned IDC_ZLYSLB_TRANSPORT_GRID = 1324;
+constexpr unsigned IDC_ZLYSLB_DISTANCES = 1325;
+constexpr unsigned IDC_ZLYSLB_REMARK_LABEL = 1429;
+constexpr unsigned IDC_ZLYSLB_NAME_LABEL = 1430;
+constexpr unsigned IDD_TRANSPORT_DIST = 197;
+constexpr unsigned IDC_DIST_MANPOWER = 1436;
+constexpr unsigned IDC_DIST_TRUCK = 1437;
+constexpr unsigned IDC_DIST_TRACTOR = 1438;
+constexpr unsigned IDC_DIST_SHIP = 1439;

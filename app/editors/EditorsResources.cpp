@@ -7,6 +7,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Resources.h"
 
@@ -195,6 +196,56 @@ ui::DialogTemplate TerrainForm() {
     return dialog;
 }
 
+// The tab control over the whole form; each page's controls lie on it and are shown by tab.
+ui::DialogTemplate TransportForm() {
+    ui::DialogTemplate dialog = EditorPage("", 560, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::Control("", int(IDC_ZLYSLB_TAB), WC_TABCONTROL, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                4, 4, 552, 292));
+    items.push_back(ui::LText("名称：", int(IDC_ZLYSLB_NAME_LABEL), 12, 26, 30, 8));
+    items.push_back(ui::EditText(int(IDC_ZLYSLB_NAME), 44, 24, 250, 14));
+    items.push_back(ui::LText("备注：", int(IDC_ZLYSLB_REMARK_LABEL), 12, 46, 30, 8));
+    items.push_back(ui::EditText(int(IDC_ZLYSLB_REMARK), 44, 44, 500, 240, kMultiLine));
+    for (unsigned id : {IDC_ZLYSLB_WEIGHT_GRID, IDC_ZLYSLB_TRANSPORT_GRID})
+        items.push_back(ui::Control("", int(id), "MFCGridCtrl", WS_CHILD | WS_TABSTOP | WS_BORDER, 10, 22, 540,
+                                    250));
+    const struct {
+        const char* caption;
+        unsigned id;
+        int x, cx;
+    } buttons[] = {{"新建", IDC_ZLYSLB_NEW, 10, 40},          {"插入", IDC_ZLYSLB_INSERT, 56, 40},
+                   {"删除", IDC_ZLYSLB_DELETE, 102, 40},       {"生成重量计算表", IDC_ZLYSLB_GENERATE, 148, 70},
+                   {"设置运距", IDC_ZLYSLB_DISTANCES, 10, 50}};
+    for (const auto& button : buttons)
+        items.push_back(ui::PushButton(button.caption, int(button.id), button.x, 277, button.cx, 14));
+    return dialog;
+}
+
+ui::DialogTemplate TransportDistanceDialog() {
+    ui::DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    dialog.cx = 180;
+    dialog.cy = 110;
+    dialog.caption = "运距设置";
+    const struct {
+        const char* caption;
+        unsigned id;
+    } fields[] = {{"人力运距", IDC_DIST_MANPOWER},
+                  {"汽车运距", IDC_DIST_TRUCK},
+                  {"拖拉机运距", IDC_DIST_TRACTOR},
+                  {"船舶运距", IDC_DIST_SHIP}};
+    int y = 8;
+    for (const auto& field : fields) {
+        dialog.items.push_back(ui::LText(field.caption, -1, 8, y + 2, 44, 8));
+        dialog.items.push_back(ui::EditText(int(field.id), 54, y, 60, 14));
+        dialog.items.push_back(ui::LText("（公里）", -1, 118, y + 2, 40, 8));
+        y += 20;
+    }
+    dialog.items.push_back(ui::DefPushButton("确认", IDOK, 30, 90, 50, 14));
+    dialog.items.push_back(ui::PushButton("取消", IDCANCEL, 100, 90, 50, 14));
+    return dialog;
+}
+
 } // namespace
 
 void AddEditorsResources(ui::ModuleResources& resources) {
@@ -205,5 +256,7 @@ void AddEditorsResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
     resources.dialogs[ui::ResourceName(int(IDD_TSFB_VIEW))] = EarthworkTableForm();
     resources.dialogs[ui::ResourceName(int(IDD_DXXS_VIEW))] = TerrainForm();
+    resources.dialogs[ui::ResourceName(int(IDD_ZLYSLB_VIEW))] = TransportForm();
+    resources.dialogs[ui::ResourceName(int(IDD_TRANSPORT_DIST))] = TransportDistanceDialog();
     AddTableChoiceResources(resources);
 }

@@ -4,6 +4,7 @@
 #include "app/editors/DxxsView.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TsfbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportDetailDlg.h"
@@ -75,7 +76,8 @@ const NodeViewRow kNodeViews[] = {
      [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
     {NodeView::Tsfb, RUNTIME_CLASS(TsfbView), true,
      [](CView* view) { static_cast<TsfbView*>(view)->Refresh(); }},
-    {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
+    {NodeView::Zlyslb, RUNTIME_CLASS(ZlyslbView), true,
+     [](CView* view) { static_cast<ZlyslbView*>(view)->Refresh(); }},
     {NodeView::Gt, RUNTIME_CLASS(GtView), true,
      [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},
     {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView

@@ -2,13 +2,19 @@
 
 #include "app/editors/EarthworkRules.h"
 #include "app/grid/GridCtrl.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 
+#include "platform/base/File.h"
 #include "platform/gdi/DrawText.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -154,4 +160,25 @@ void DeleteEarthworkRow(CGridCtrl& grid, int row) {
     RenumberEarthworkRows(grid, row);
     if (grid.GetSafeHwnd())
         ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+}
+
+bool AppendEarthworkFile(CWnd* owner, EarthworkItems& items) {
+    CFileDialog dialog(TRUE, "tfb", nullptr, OFN_HIDEREADONLY,
+                       "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||", owner);
+    dialog.m_ofn.lpstrInitialDir = g_strEarthworkDir;
+    dialog.SetTitle("追加方式导入");
+    if (dialog.DoModal() != IDOK)
+        return false;
+    std::unique_ptr<tsfb> loaded;
+    try {
+        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
+        loaded = ReadSideRecord<tsfb>(file);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return false;
+    }
+    // The items move; the loaded table lets them go before it is destroyed.
+    items.Append(loaded->m_arrTsf);
+    loaded->m_arrTsf.RemoveAll();
+    return true;
 }

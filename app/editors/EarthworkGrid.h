@@ -7,6 +7,7 @@
 #include "platform/mfc/TypedPtrArray.h"
 
 class CGridCtrl;
+class CWnd;
 class gt;
 class tsf;
 
@@ -26,3 +27,7 @@ bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items
 int InsertEarthworkRow(CGridCtrl& grid, int before);
 // Deletes the row and renumbers the rows after it.
 void DeleteEarthworkRow(CGridCtrl& grid, int row);
+
+// "追加方式导入": asks for a "*.tfb" file and moves the items of the table it holds to the end of
+// `items`, which owns them from then on. FALSE when nothing was chosen or read (told).
+bool AppendEarthworkFile(CWnd* owner, EarthworkItems& items);

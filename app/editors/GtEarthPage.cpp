@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kTowerEarthImportFilter = "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||";
 constexpr const char* kTowerEarthExportFilter = "土石方计算表 (*.tfb)|*.tfb||";
 
 // The file's name without its folder and extension: what an exported table is called, so that a
@@ -146,24 +145,8 @@ void CGtEarthPage::DeleteItem() {
 }
 
 void CGtEarthPage::ImportItems() {
-    if (!m_pTower)
+    if (!m_pTower || !AppendEarthworkFile(this, m_pTower->m_arrTsf))
         return;
-    CFileDialog dialog(TRUE, "tfb", nullptr, OFN_HIDEREADONLY, kTowerEarthImportFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strEarthworkDir;
-    dialog.SetTitle("追加方式导入");
-    if (dialog.DoModal() != IDOK)
-        return;
-    std::unique_ptr<tsfb> loaded;
-    try {
-        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        loaded = ReadSideRecord<tsfb>(file);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return;
-    }
-    // The items move into the tower; the loaded table lets them go before it is destroyed.
-    m_pTower->m_arrTsf.Append(loaded->m_arrTsf);
-    loaded->m_arrTsf.RemoveAll();
     Refresh();
     TowerChanged();
 }

@@ -7,20 +7,14 @@
 #include "app/editors/TableChoiceDlg.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/LombDoc.h"
-#include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 
-#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
-#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
 
-#include <memory>
 
 namespace {
-
-constexpr const char* kTsfbAppendFilter = "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||";
 
 // Every tower unmarked: a generation takes only the towers ticked for it.
 void ClearTowerMarks(CLombDoc& doc) {
@@ -180,24 +174,8 @@ void TsfbView::DeleteItem() {
 }
 
 void TsfbView::AppendFile() {
-    if (!m_pTable)
+    if (!m_pTable || !AppendEarthworkFile(this, m_pTable->m_arrTsf))
         return;
-    CFileDialog dialog(TRUE, "tfb", nullptr, OFN_HIDEREADONLY, kTsfbAppendFilter, this);
-    dialog.m_ofn.lpstrInitialDir = g_strEarthworkDir;
-    dialog.SetTitle("追加方式导入");
-    if (dialog.DoModal() != IDOK)
-        return;
-    std::unique_ptr<tsfb> loaded;
-    try {
-        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        loaded = ReadSideRecord<tsfb>(file);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return;
-    }
-    // The items move into the table; the loaded one lets them go before it is destroyed.
-    m_pTable->m_arrTsf.Append(loaded->m_arrTsf);
-    loaded->m_arrTsf.RemoveAll();
     if (m_grid.GetSafeHwnd())
         FillEarthworkGrid(m_grid, m_pTable->m_arrTsf);
     Changed();

@@ -41,10 +41,7 @@ public:
         AnswerChoiceDialog(driver, "土石方量表生成", indexes, mode);
         Click(IDC_TSFB_GENERATE);
     }
-    void Click(unsigned id) {
-        view->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(view->GetDlgItem(int(id))->GetSafeHwnd()));
-        driver.Pump();
-    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (int i = 0; table && i < table->m_arrTsf.GetSize(); ++i)
@@ -171,9 +168,7 @@ TEST_F(EarthworkTableViewTest, CommandsAndWhatMarksTheDocument) {
     const std::string path = PathOf("n20.tfb");
     WriteSideFile(path.c_str(), file);
     const CString name = table->m_strName;
-    driver.AnswerCommonDialog(
-        [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
-    Click(IDC_TSFB_APPEND);
+    ASSERT_TRUE(ClickWithFile(driver, *view, IDC_TSFB_APPEND, path));
     EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
     EXPECT_EQ(Cell(6, 1), "N20-2");
     EXPECT_EQ(table->m_strName, name);

@@ -204,27 +204,11 @@ public:
     std::string Cell(int row, int col) { return Grid().GetItemText(row, col).c_str(); }
     void Edit(int row, int col, const char* text) {
         Grid().SetFocusCell(row, col);
-        Grid().SetItemText(row, col, text);
-        Grid().SetModified(TRUE, row, col);
-        NMGRIDCTRL record;
-        record.hdr.hwndFrom = Grid().GetSafeHwnd();
-        record.hdr.idFrom = IDC_GT_EARTH_GRID;
-        record.hdr.code = LVN_ENDLABELEDITA;
-        record.iRow = row;
-        record.iColumn = col;
-        Page().SendMessage(WM_NOTIFY, IDC_GT_EARTH_GRID, reinterpret_cast<LPARAM>(&record));
+        EndCellEdit(Page(), Grid(), IDC_GT_EARTH_GRID, row, col, text);
     }
-    void Click(unsigned id) {
-        Page().SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           LPARAM(Page().GetDlgItem(int(id))->GetSafeHwnd()));
-        driver.Pump();
-    }
+    void Click(unsigned id) { ClickButton(driver, Page(), id); }
     bool ClickWithFile(unsigned id, const std::string& path) {
-        const size_t before = driver.CommonDialogs().size();
-        driver.AnswerCommonDialog(
-            [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
-        Click(id);
-        return driver.CommonDialogs().size() > before;
+        return editorstest::ClickWithFile(driver, Page(), id, path);
     }
     std::vector<std::string> Names() {
         std::vector<std::string> names;

@@ -4,6 +4,9 @@
 #include "app/editors/EditorsIds.h"
 #include "app/model/Towers.h"
 
+#include "app/grid/GridCtrl.h"
+
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Window.h"
@@ -111,6 +114,30 @@ bool EditorViewTest::PickMaterial(const char* text) {
 } // namespace editorstest
 
 namespace editorstest {
+
+void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id) {
+    owner.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(owner.GetDlgItem(int(id))->GetSafeHwnd()));
+    driver.Pump();
+}
+
+bool ClickWithFile(ui::TestDriver& driver, CWnd& owner, unsigned id, const std::string& path) {
+    const size_t before = driver.CommonDialogs().size();
+    driver.AnswerCommonDialog([path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    ClickButton(driver, owner, id);
+    return driver.CommonDialogs().size() > before;
+}
+
+void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, const char* text) {
+    grid.SetItemText(row, col, text);
+    grid.SetModified(TRUE, row, col);
+    NMGRIDCTRL record;
+    record.hdr.hwndFrom = grid.GetSafeHwnd();
+    record.hdr.idFrom = id;
+    record.hdr.code = LVN_ENDLABELEDITA;
+    record.iRow = row;
+    record.iColumn = col;
+    owner.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
+}
 
 gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) {
     auto* made = new gt(doc.m_nNextGtId++, name);

@@ -61,16 +61,9 @@ public:
         ASSERT_NE(view, nullptr);
         doc->SetModifiedFlag(FALSE);
     }
-    void Click(unsigned id) {
-        view->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(view->GetDlgItem(int(id))->GetSafeHwnd()));
-        driver.Pump();
-    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
     bool ClickWithFile(unsigned id, const std::string& path) {
-        const size_t before = driver.CommonDialogs().size();
-        driver.AnswerCommonDialog(
-            [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
-        Click(id);
-        return driver.CommonDialogs().size() > before;
+        return editorstest::ClickWithFile(driver, *view, id, path);
     }
     std::string Cell(int row, int col) { return view->m_grid.GetItemText(row, col).c_str(); }
     int Rows() const { return doc->m_dxxsb.m_arrDxxs.GetSize(); }
@@ -156,17 +149,7 @@ TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {
 TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {
     Open();
     CGridCtrl& grid = view->m_grid;
-    auto edit = [&](int row, int col, const char* text) {
-        grid.SetItemText(row, col, text);
-        grid.SetModified(TRUE, row, col);
-        NMGRIDCTRL record;
-        record.hdr.hwndFrom = grid.GetSafeHwnd();
-        record.hdr.idFrom = IDC_DXXS_GRID;
-        record.hdr.code = LVN_ENDLABELEDITA;
-        record.iRow = row;
-        record.iColumn = col;
-        view->SendMessage(WM_NOTIFY, IDC_DXXS_GRID, reinterpret_cast<LPARAM>(&record));
-    };
+    auto edit = [&](int row, int col, const char* text) { EndCellEdit(*view, grid, IDC_DXXS_GRID, row, col, text); };
     edit(15, 3, "40");
     edit(15, 8, "2.5");
     EXPECT_EQ(Cell(15, 13), "1.00");

@@ -81,10 +81,7 @@ public:
         view->ShowPage(ZlyslbView::kWeightPage);
         doc->SetModifiedFlag(FALSE);
     }
-    void Click(unsigned id) {
-        view->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(view->GetDlgItem(int(id))->GetSafeHwnd()));
-        driver.Pump();
-    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
     std::vector<int> AllTables() const {
         std::vector<int> all;
         for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)

@@ -9,9 +9,15 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/TerrainTable.h"
 
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Printing.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageLoop.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +167,37 @@ TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {
     view->SetDlgItemText(int(IDC_DXXS_FROZEN), "3");
     driver.Pump();
     EXPECT_EQ(grid.GetFixedColumnCount(), 3);
+}
+
+// The grid through its print preview (the preview's pages drawn by the grid), then printed to
+// the built-in PDF printer.
+TEST_F(TerrainViewTest, TheGridIsPreviewedAndPrinted) {
+    gdi::SetCupsEnabled(false);
+    const std::string folder = PathOf("print");
+    std::filesystem::create_directories(folder);
+    ::setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
+    Open();
+    app.m_pMainWnd = frame; // the preview takes the main window's view's place
+    Click(IDC_DXXS_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->GetPageCount(), 1u);
+    HENHMETAFILE first = preview->GetPageMetafile(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(gdi::MetafileRecords(first)->empty());
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    driver.Pump();
+
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND dialog) { ui::AnswerPrintDialog(dialog, {}); });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    driver.Pump();
+    bool printed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        printed = printed || (entry.path().extension() == ".pdf" && entry.file_size() > 0);
+    EXPECT_TRUE(printed);
+    ::unsetenv("LOMB_PRINT_OUTPUT");
+    gdi::SetCupsEnabled(true);
+    app.m_pMainWnd = nullptr;
 }
 
 } // namespace

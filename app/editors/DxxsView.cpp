@@ -52,11 +52,11 @@ void WriteTerrainHeadings(CGridCtrl& grid) {
     };
     for (const Band& band : {Band{0, "编号"}, Band{1, "序号"}, Band{2, "名称"}}) {
         SetTerrainCell(grid, 0, band.first, band.caption, true);
-        grid.MergeCells(0, band.first, 2, 1);
+        grid.MergeCells(0, band.first, 1, 0); // spans count the cells beyond the first
     }
     for (const Band& band : {Band{3, "地形比例"}, Band{8, "地形增加系数"}, Band{13, "地形调整系数"}}) {
         SetTerrainCell(grid, 0, band.first, band.caption, true);
-        grid.MergeCells(0, band.first, 1, band.first == 13 ? 6 : 5);
+        grid.MergeCells(0, band.first, 0, band.first == 13 ? 5 : 4);
         for (int t = 0; t < 5; ++t)
             SetTerrainCell(grid, 1, band.first + t, kTerrainNames[t], true);
     }

@@ -46,7 +46,7 @@ void SetTransportHeading(CGridCtrl& grid, int row, int col, const char* caption,
                          int cols = 1) {
     SetTransportCell(grid, row, col, caption, false);
     if (rows > 1 || cols > 1)
-        grid.MergeCells(row, col, rows, cols);
+        grid.MergeCells(row, col, rows - 1, cols - 1); // spans count the cells beyond the first
     if (cols == 1)
         grid.SetColumnWidth(col, std::max(grid.GetColumnWidth(col),
                                           int(grid.GetTextExtent(caption).cx) + padding));

@@ -81,6 +81,10 @@ TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     Open();
     EXPECT_EQ(Cell(0, 3), "地形比例");
     EXPECT_EQ(Cell(1, 18), "合计");
+    // The bands cover row 0 alone; the terrains below them show.
+    EXPECT_TRUE(view->m_grid.GetCell(0, 4)->m_bCovered);
+    EXPECT_FALSE(view->m_grid.GetCell(1, 3)->m_bCovered);
+    EXPECT_TRUE(view->m_grid.GetCell(1, 0)->m_bCovered);
     EXPECT_EQ(Cell(14, 2), "十三");
     xm* item = viewstest::FindItem(doc->m_arrZxm[0]->m_xms, [](const xm& each) { return each.m_arrDe.GetSize() >= 3; });
     ASSERT_NE(item, nullptr);

@@ -109,6 +109,8 @@ TEST_F(TransportViewTest, GeneratedFromMaterialTablesAndGivenDistances) {
     EXPECT_GT(once, 0);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(view->m_weightGrid.GetRowCount(), table->m_arrYsl.GetSize() + 2);
+    EXPECT_FALSE(view->m_weightGrid.GetCell(1, 3)->m_bCovered) << "the work types show below their band";
+    EXPECT_TRUE(view->m_weightGrid.GetCell(0, 10)->m_bCovered);
     EXPECT_EQ(view->m_weightGrid.GetItemText(2, 1), table->m_arrYsl[0]->m_strCategory);
     for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
         EXPECT_EQ(doc->m_arrClb[i]->m_bSelected, 0);

@@ -5,6 +5,11 @@
 #   docs/ui/material-table-lines.png       its lines with the totals
 #   docs/ui/tower-info.png                 the first tower's particulars
 #   docs/ui/tower-parts.png                its components and the first component's lines
+#   docs/ui/tower-earthwork.png            its earthwork items
+#   docs/ui/earthwork-table.png            the first earthwork table
+#   docs/ui/terrain-table.png              the terrain coefficient table
+#   docs/ui/transport-weights.png          the first weight and transport table's weights
+#   docs/ui/transport-quantities.png       and its distances and ton-kilometres
 # The application runs without a screen and renders its main window (table_editors_shots).
 # Usage: tools/regenerate-table-editors-screenshots.sh
 set -euo pipefail

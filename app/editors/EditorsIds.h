@@ -47,3 +47,62 @@ constexpr unsigned IDC_ZZCL_GRID = 1245;
 constexpr unsigned IDC_ZZCL_APPEND = 1246;
 constexpr unsigned IDC_ZZCL_CONCRETE = 1247;
 constexpr unsigned IDC_ZZCL_INSERT = 1279;
+
+// The tower's earthwork page.
+constexpr unsigned IDC_GT_EARTH_GRID = 1229;
+constexpr unsigned IDC_GT_EARTH_NEW = 1417;
+constexpr unsigned IDC_GT_EARTH_INSERT = 1418;
+constexpr unsigned IDC_GT_EARTH_DELETE = 1419;
+constexpr unsigned IDC_GT_EARTH_IMPORT = 1420;
+constexpr unsigned IDC_GT_EARTH_EXPORT = 1421;
+
+// The tower and material-table choice dialogs.
+constexpr unsigned IDD_EARTHWORK_TOWERS = 195; // "土石方量表生成"
+constexpr unsigned IDD_WEIGHT_TABLES = 196;    // "生成工地运输重量计算表"
+constexpr unsigned IDC_CHOICE_TREE = 1440;
+constexpr unsigned IDC_CHOICE_REPLACE = 1441; // the first of the two mode buttons
+constexpr unsigned IDC_CHOICE_APPEND = 1442;
+constexpr unsigned IDC_CHOICE_MERGE = 1443;
+
+// The earthwork table view.
+constexpr unsigned IDD_TSFB_VIEW = 121;
+constexpr unsigned IDC_TSFB_NAME = 1307;
+constexpr unsigned IDC_TSFB_REMARK = 1308;
+constexpr unsigned IDC_TSFB_APPEND = 1309;
+constexpr unsigned IDC_TSFB_NEW = 1310;
+constexpr unsigned IDC_TSFB_INSERT = 1311;
+constexpr unsigned IDC_TSFB_DELETE = 1312;
+constexpr unsigned IDC_TSFB_GRID = 1314;
+constexpr unsigned IDC_TSFB_GENERATE = 1315;
+
+// The terrain coefficient view.
+constexpr unsigned IDD_DXXS_VIEW = 103;
+constexpr unsigned IDC_DXXS_FROZEN = 1001;
+constexpr unsigned IDC_DXXS_FROZEN_SPIN = 1002;
+constexpr unsigned IDC_DXXS_NEW = 1003;
+constexpr unsigned IDC_DXXS_INSERT = 1004;
+constexpr unsigned IDC_DXXS_DELETE = 1005;
+constexpr unsigned IDC_DXXS_GRID = 1006;
+constexpr unsigned IDC_DXXS_IMPORT = 1009;
+constexpr unsigned IDC_DXXS_PREVIEW = 1010;
+constexpr unsigned IDC_DXXS_EXPORT = 1062;
+
+// The weight and transport view and its distance dialog.
+constexpr unsigned IDD_ZLYSLB_VIEW = 122;
+constexpr unsigned IDC_ZLYSLB_NAME = 1316;
+constexpr unsigned IDC_ZLYSLB_REMARK = 1317;
+constexpr unsigned IDC_ZLYSLB_TAB = 1318;
+constexpr unsigned IDC_ZLYSLB_NEW = 1319;
+constexpr unsigned IDC_ZLYSLB_INSERT = 1320;
+constexpr unsigned IDC_ZLYSLB_DELETE = 1321;
+constexpr unsigned IDC_ZLYSLB_GENERATE = 1322;
+constexpr unsigned IDC_ZLYSLB_WEIGHT_GRID = 1323;
+constexpr unsigned IDC_ZLYSLB_TRANSPORT_GRID = 1324;
+constexpr unsigned IDC_ZLYSLB_DISTANCES = 1325;
+constexpr unsigned IDC_ZLYSLB_REMARK_LABEL = 1429;
+constexpr unsigned IDC_ZLYSLB_NAME_LABEL = 1430;
+constexpr unsigned IDD_TRANSPORT_DIST = 197;
+constexpr unsigned IDC_DIST_MANPOWER = 1436;
+constexpr unsigned IDC_DIST_TRUCK = 1437;
+constexpr unsigned IDC_DIST_TRACTOR = 1438;
+constexpr unsigned IDC_DIST_SHIP = 1439;

@@ -1,11 +1,13 @@
 #include "app/editors/EditorsResources.h"
 
 #include "app/editors/EditorsIds.h"
+#include "app/editors/TableChoiceDlg.h"
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Resources.h"
 
@@ -125,8 +127,123 @@ ui::DialogTemplate TowerPartsPage() {
     return dialog;
 }
 
+// A row of buttons on top; the page makes the grid below them.
 ui::DialogTemplate TowerEarthPage() {
-    return EditorPage("土石方量", 400, 200);
+    ui::DialogTemplate dialog = EditorPage("土石方量", 400, 200);
+    const struct {
+        const char* caption;
+        unsigned id;
+    } buttons[] = {{"新建", IDC_GT_EARTH_NEW},
+                   {"插入", IDC_GT_EARTH_INSERT},
+                   {"删除", IDC_GT_EARTH_DELETE},
+                   {"导入", IDC_GT_EARTH_IMPORT},
+                   {"导出", IDC_GT_EARTH_EXPORT}};
+    int x = 7;
+    for (const auto& button : buttons) {
+        dialog.items.push_back(ui::PushButton(button.caption, int(button.id), x, 5, 40, 14));
+        x += 46;
+    }
+    return dialog;
+}
+
+// The name and notes on top, the buttons at the bottom; the view makes the grid between them.
+ui::DialogTemplate EarthworkTableForm() {
+    ui::DialogTemplate dialog = EditorPage("", 520, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("土石方表名称", -1, 7, 9, 50, 8));
+    items.push_back(ui::EditText(int(IDC_TSFB_NAME), 60, 7, 250, 14));
+    items.push_back(ui::LText("备     注", -1, 7, 27, 50, 8));
+    items.push_back(ui::EditText(int(IDC_TSFB_REMARK), 60, 25, 450, 30, kMultiLine));
+    const struct {
+        const char* caption;
+        unsigned id;
+        int cx;
+    } buttons[] = {{"新建", IDC_TSFB_NEW, 40},
+                   {"插入", IDC_TSFB_INSERT, 40},
+                   {"删除", IDC_TSFB_DELETE, 40},
+                   {"追加导入", IDC_TSFB_APPEND, 50},
+                   {"生成土石方量表", IDC_TSFB_GENERATE, 70}};
+    int x = 7;
+    for (const auto& button : buttons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 280, button.cx, 14));
+        x += button.cx + 6;
+    }
+    return dialog;
+}
+
+// The frozen-column box and the buttons on top, the grid below them.
+ui::DialogTemplate TerrainForm() {
+    ui::DialogTemplate dialog = EditorPage("", 560, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("锁定列", 1007, 7, 9, 26, 8));
+    items.push_back(ui::EditText(int(IDC_DXXS_FROZEN), 35, 7, 24, 14, ES_NUMBER | WS_TABSTOP));
+    items.push_back(ui::Control("", int(IDC_DXXS_FROZEN_SPIN), UPDOWN_CLASS,
+                                WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
+                                    UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                                59, 7, 10, 14));
+    const struct {
+        const char* caption;
+        unsigned id;
+    } buttons[] = {{"新增", IDC_DXXS_NEW},    {"插入", IDC_DXXS_INSERT}, {"删除", IDC_DXXS_DELETE},
+                   {"导出", IDC_DXXS_EXPORT}, {"导入", IDC_DXXS_IMPORT}, {"打印预览", IDC_DXXS_PREVIEW}};
+    int x = 80;
+    for (const auto& button : buttons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 6, 44, 14));
+        x += 50;
+    }
+    items.push_back(ui::Control("", int(IDC_DXXS_GRID), "MFCGridCtrl",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 26, 546, 267));
+    return dialog;
+}
+
+// The tab control over the whole form; each page's controls lie on it and are shown by tab.
+ui::DialogTemplate TransportForm() {
+    ui::DialogTemplate dialog = EditorPage("", 560, 300);
+    auto& items = dialog.items;
+    items.push_back(ui::Control("", int(IDC_ZLYSLB_TAB), WC_TABCONTROL, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                4, 4, 552, 292));
+    items.push_back(ui::LText("名称：", int(IDC_ZLYSLB_NAME_LABEL), 12, 26, 30, 8));
+    items.push_back(ui::EditText(int(IDC_ZLYSLB_NAME), 44, 24, 250, 14));
+    items.push_back(ui::LText("备注：", int(IDC_ZLYSLB_REMARK_LABEL), 12, 46, 30, 8));
+    items.push_back(ui::EditText(int(IDC_ZLYSLB_REMARK), 44, 44, 500, 240, kMultiLine));
+    for (unsigned id : {IDC_ZLYSLB_WEIGHT_GRID, IDC_ZLYSLB_TRANSPORT_GRID})
+        items.push_back(ui::Control("", int(id), "MFCGridCtrl", WS_CHILD | WS_TABSTOP | WS_BORDER, 10, 22, 540,
+                                    250));
+    const struct {
+        const char* caption;
+        unsigned id;
+        int x, cx;
+    } buttons[] = {{"新建", IDC_ZLYSLB_NEW, 10, 40},          {"插入", IDC_ZLYSLB_INSERT, 56, 40},
+                   {"删除", IDC_ZLYSLB_DELETE, 102, 40},       {"生成重量计算表", IDC_ZLYSLB_GENERATE, 148, 70},
+                   {"设置运距", IDC_ZLYSLB_DISTANCES, 10, 50}};
+    for (const auto& button : buttons)
+        items.push_back(ui::PushButton(button.caption, int(button.id), button.x, 277, button.cx, 14));
+    return dialog;
+}
+
+ui::DialogTemplate TransportDistanceDialog() {
+    ui::DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    dialog.cx = 180;
+    dialog.cy = 110;
+    dialog.caption = "运距设置";
+    const struct {
+        const char* caption;
+        unsigned id;
+    } fields[] = {{"人力运距", IDC_DIST_MANPOWER},
+                  {"汽车运距", IDC_DIST_TRUCK},
+                  {"拖拉机运距", IDC_DIST_TRACTOR},
+                  {"船舶运距", IDC_DIST_SHIP}};
+    int y = 8;
+    for (const auto& field : fields) {
+        dialog.items.push_back(ui::LText(field.caption, -1, 8, y + 2, 44, 8));
+        dialog.items.push_back(ui::EditText(int(field.id), 54, y, 60, 14));
+        dialog.items.push_back(ui::LText("（公里）", -1, 118, y + 2, 40, 8));
+        y += 20;
+    }
+    dialog.items.push_back(ui::DefPushButton("确认", IDOK, 30, 90, 50, 14));
+    dialog.items.push_back(ui::PushButton("取消", IDCANCEL, 100, 90, 50, 14));
+    return dialog;
 }
 
 } // namespace
@@ -137,4 +254,9 @@ void AddEditorsResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
     resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
+    resources.dialogs[ui::ResourceName(int(IDD_TSFB_VIEW))] = EarthworkTableForm();
+    resources.dialogs[ui::ResourceName(int(IDD_DXXS_VIEW))] = TerrainForm();
+    resources.dialogs[ui::ResourceName(int(IDD_ZLYSLB_VIEW))] = TransportForm();
+    resources.dialogs[ui::ResourceName(int(IDD_TRANSPORT_DIST))] = TransportDistanceDialog();
+    AddTableChoiceResources(resources);
 }

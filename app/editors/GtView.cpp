@@ -6,8 +6,6 @@
 
 #include "platform/mfc/CmdTarget.h"
 
-CGtEarthPage::CGtEarthPage() : CPropertyViewPage(IDD_GT_EARTH_PAGE) {}
-
 IMPLEMENT_DYNCREATE(GtView, CPropertyView)
 
 BEGIN_MESSAGE_MAP(GtView, CPropertyView)

@@ -43,7 +43,10 @@ void CReportEventSink::FillEarthworkForm() {
         AppendRecord();
         PutString(soil, item.m_strSoil);
         PutString(foundation, item.m_strName);
-        PutString(size, crt::Format("%.1f×%.1f", double{item.m_fLength}, double{item.m_fWidth}));
+        // A tower's caption item has no pit: its size stays empty rather than "0.0×0.0".
+        const bool sized = item.m_fLength != 0 || item.m_fWidth != 0;
+        PutString(size, sized ? crt::Format("%.1f×%.1f", double{item.m_fLength}, double{item.m_fWidth})
+                              : CString());
         PutFloat(depth, item.m_fHeight);
         PutFloat(pitVolume, item.m_fPitVolume);
         PutFloat(rampVolume, item.m_fRampVolume);

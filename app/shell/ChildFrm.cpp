@@ -1,7 +1,10 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/DxxsView.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TsfbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/ReportDetailDlg.h"
@@ -68,13 +71,15 @@ const NodeViewRow kNodeViews[] = {
     {NodeView::Jsb, RUNTIME_CLASS(JsbView), false, nullptr},
     {NodeView::Jslist, RUNTIME_CLASS(JslistView), false, nullptr},
     {NodeView::ZbBrow, RUNTIME_CLASS(ZbBrowForm), false, nullptr},       // made anew
-    {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
+    {NodeView::Dxxs, RUNTIME_CLASS(DxxsView), false, nullptr},
     {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
      [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
     {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,
      [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
-    {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
-    {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
+    {NodeView::Tsfb, RUNTIME_CLASS(TsfbView), true,
+     [](CView* view) { static_cast<TsfbView*>(view)->Refresh(); }},
+    {NodeView::Zlyslb, RUNTIME_CLASS(ZlyslbView), true,
+     [](CView* view) { static_cast<ZlyslbView*>(view)->Refresh(); }},
     {NodeView::Gt, RUNTIME_CLASS(GtView), true,
      [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},
     {NodeView::ZxmProperty, RUNTIME_CLASS(ZxmPropertyView), true,

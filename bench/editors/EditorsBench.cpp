@@ -5,13 +5,22 @@
 //            column): grows linearly with lines × columns.
 //   MaterialLinesDrop/N: 1,000 lines of another table dropped into a table of N lines: grows
 //            linearly with lines × columns.
+//   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed:
+//            grows linearly with the items.
+//   WeightTableGenerate/N: a weight and transport table generated from N material tables of
+//            1,000 lines each: grows linearly with the tables.
 #include "app/common/CommonResources.h"
+#include "app/editors/EarthworkGrid.h"
+#include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsResources.h"
 #include "app/editors/MaterialLineRules.h"
 #include "app/editors/ZcbView.h"
+#include "app/grid/GridCtrl.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
 #include "app/views/ViewsResources.h"
 
 #include "platform/base/Paths.h"
@@ -26,6 +35,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,8 +160,64 @@ void BM_Drop(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_EarthworkFillRecalc(benchmark::State& state) {
+    PrepareEditors();
+    const int count = static_cast<int>(state.range(0));
+    EarthworkItems items;
+    for (int i = 0; i < count; ++i) {
+        auto* item = new tsf;
+        item->m_strName = ("主柱坑" + std::to_string(i)).c_str();
+        item->m_strSoil = "普通土";
+        item->m_strVolumeType = "铁塔基坑";
+        item->m_strCalcType = i % 2 ? "放坡基坑" : "直槽";
+        item->m_fLength = item->m_fWidth = 2.5f;
+        item->m_fHeight = 1.5f + float(i % 4);
+        item->m_fRampVolume = 0.6f;
+        item->m_nPitsPerBase = 4;
+        item->m_nBaseCount = 3;
+        items.Add(item);
+    }
+    CFrameWnd* frame = new CFrameWnd;
+    frame->Create(nullptr, "土石方", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800));
+    CGridCtrl grid;
+    grid.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), frame->m_hWnd, 1000);
+    for (auto _ : state) {
+        FillEarthworkGrid(grid, items);
+        for (int row = 1; row <= count; ++row)
+            RecalcEarthworkItem(grid, row, *items[row - 1]);
+    }
+    grid.DestroyWindow();
+    frame->DestroyWindow();
+    ui::PumpMessages();
+    for (int i = 0; i < items.GetSize(); ++i)
+        delete items[i];
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_WeightTableGenerate(benchmark::State& state) {
+    PrepareEditors();
+    const char* types[] = {"基础工程", "杆塔工程", "架线工程", "附件工程"};
+    std::vector<std::unique_ptr<clb>> tables;
+    for (int t = 0; t < state.range(0); ++t) {
+        tables.emplace_back(MakeBenchTable(1000));
+        tables.back()->m_strCategory = types[t % 4];
+    }
+    const TransportTableLookups& lookups = SystemTransportLookups();
+    for (auto _ : state) {
+        zlyslb table(1, "运输");
+        table.ResetLines(lookups);
+        for (auto& each : tables)
+            table.AddMaterialTable(*each, lookups);
+        table.ArrangeLines(lookups);
+        benchmark::DoNotOptimize(table.m_arrYsl.GetSize());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_EarthworkFillRecalc)->Name("EarthworkFillRecalc")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeightTableGenerate)->Name("WeightTableGenerate")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScreen)->Name("MaterialLinesPaintScreen")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDelete)->Name("MaterialLineInsertDelete")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drop)->Name("MaterialLinesDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

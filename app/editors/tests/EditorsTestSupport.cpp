@@ -1,5 +1,18 @@
 #include "EditorsTestSupport.h"
 
+#include "app/editors/EarthworkRules.h"
+#include "app/editors/EditorsIds.h"
+#include "app/model/Towers.h"
+
+#include "app/grid/GridCtrl.h"
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
 #include "app/common/CommonResources.h"
 #include "app/editors/EditorsResources.h"
 #include "app/model/MaterialTables.h"
@@ -96,6 +109,93 @@ bool EditorViewTest::PickMaterial(const char* text) {
     driver.Pump();
     picker.DestroyWindow();
     return inserted;
+}
+
+} // namespace editorstest
+
+namespace editorstest {
+
+void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id) {
+    owner.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(owner.GetDlgItem(int(id))->GetSafeHwnd()));
+    driver.Pump();
+}
+
+bool ClickWithFile(ui::TestDriver& driver, CWnd& owner, unsigned id, const std::string& path) {
+    const size_t before = driver.CommonDialogs().size();
+    driver.AnswerCommonDialog([path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    ClickButton(driver, owner, id);
+    return driver.CommonDialogs().size() > before;
+}
+
+void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, const char* text) {
+    grid.SetItemText(row, col, text);
+    grid.SetModified(TRUE, row, col);
+    NMGRIDCTRL record;
+    record.hdr.hwndFrom = grid.GetSafeHwnd();
+    record.hdr.idFrom = id;
+    record.hdr.code = LVN_ENDLABELEDITA;
+    record.iRow = row;
+    record.iColumn = col;
+    owner.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
+}
+
+gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) {
+    auto* made = new gt(doc.m_nNextGtId++, name);
+    made->m_nBaseCount = foundations;
+    made->m_strGeology = "坚土";
+    made->m_strType = "双杆(带拉线)";
+    for (int i = 0; i < items; ++i) {
+        auto* item = new tsf;
+        item->m_strName.Format("%s-%d", name, i + 1);
+        item->m_strSoil = "普通土";
+        item->m_strCalcType = "直槽";
+        item->m_fLength = item->m_fWidth = item->m_fHeight = 1;
+        item->m_nPitsPerBase = 1;
+        item->m_nBaseCount = foundations;
+        RecalcEarthworkVolumes(*item);
+        made->m_arrTsf.Add(item);
+    }
+    doc.m_arrGt.Add(made);
+    return made;
+}
+
+void AnswerChoiceDialog(ui::TestDriver& driver, const char* caption, std::vector<int> ticked,
+                        int mode, std::vector<std::string>* shown) {
+    const std::string wanted = caption;
+    driver.WhenStalled([=, &driver] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (ui::GetWindowText(window).str() != wanted)
+                continue;
+            HWND tree = GetDlgItem(window, int(IDC_CHOICE_TREE));
+            int index = 0;
+            for (auto item = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+                 item = HTREEITEM(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item))), ++index) {
+                if (shown) {
+                    char text[256] = {};
+                    TVITEM read;
+                    read.mask = TVIF_TEXT;
+                    read.hItem = item;
+                    read.pszText = text;
+                    read.cchTextMax = sizeof text;
+                    SendMessage(tree, TVM_GETITEM, 0, LPARAM(&read));
+                    shown->push_back(text);
+                }
+                if (std::find(ticked.begin(), ticked.end(), index) == ticked.end())
+                    continue;
+                TVITEM tick;
+                tick.mask = TVIF_STATE;
+                tick.hItem = item;
+                tick.stateMask = TVIS_STATEIMAGEMASK;
+                tick.state = INDEXTOSTATEIMAGEMASK(2);
+                SendMessage(tree, TVM_SETITEM, 0, LPARAM(&tick));
+            }
+            SendMessage(GetDlgItem(window, int(IDC_CHOICE_REPLACE)), BM_SETCHECK, mode == 0, 0);
+            SendMessage(GetDlgItem(window, int(IDC_CHOICE_APPEND)), BM_SETCHECK, mode == 1, 0);
+            SendMessage(window, WM_COMMAND, IDOK, 0);
+            if (IsWindow(window))
+                PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
 }
 
 } // namespace editorstest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CGridCtrl;
+class CWnd;
 class clb;
 class gj;
 class gt;
@@ -28,6 +30,23 @@ std::vector<std::string> CodesOf(const clb& table);
 std::vector<float> ValuesOf(const clb& table, int column);
 // Whether every column holds exactly one value per line.
 bool ColumnsParallel(const clb& table);
+
+// Clicks the owner's button; with a file: answers the file dialog it opens with the path, FALSE
+// when none opened.
+void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id);
+bool ClickWithFile(ui::TestDriver& driver, CWnd& owner, unsigned id, const std::string& path);
+// A finished in-place edit of the cell, told to the grid's owner as the grid does.
+void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, const char* text);
+
+// A tower of the document (its next id) with geology 坚土, type 双杆(带拉线) and `items` earthwork
+// items "<name>-<i>", each a 1 m³ straight pit of one pit per foundation, computed.
+gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items);
+
+// Answers the next tower or material-table choice dialog (by its caption): ticks the items at the
+// indexes, chooses the mode (0 replace, 1 append) and presses "生成"; the texts of its items go
+// to `shown` when given. A dialog that stays open (it refused) is then cancelled.
+void AnswerChoiceDialog(ui::TestDriver& driver, const char* caption, std::vector<int> ticked,
+                        int mode, std::vector<std::string>* shown = nullptr);
 
 // A hosted editor view over the sample estimate.
 class EditorViewTest : public viewstest::HostedViewTest {

@@ -167,30 +167,12 @@ public:
     }
     // A finished in-place edit of the cell.
     void Edit(CGridCtrl& grid, unsigned id, int row, int col, const char* text) {
-        grid.SetItemText(row, col, text);
-        grid.SetModified(TRUE, row, col);
-        NMGRIDCTRL record;
-        record.hdr.hwndFrom = grid.GetSafeHwnd();
-        record.hdr.idFrom = id;
-        record.hdr.code = LVN_ENDLABELEDITA;
-        record.iRow = row;
-        record.iColumn = col;
-        Parts().SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
+        EndCellEdit(Parts(), grid, id, row, col, text);
     }
     std::string Cell(CGridCtrl& grid, int row, int col) { return grid.GetItemText(row, col).c_str(); }
-    void Click(unsigned id) {
-        Parts().SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                            LPARAM(Parts().GetDlgItem(int(id))->GetSafeHwnd()));
-        driver.Pump();
-    }
-    // Clicks the button, answering the file dialog it opens with the path; FALSE when none
-    // opened.
+    void Click(unsigned id) { ClickButton(driver, Parts(), id); }
     bool ClickWithFile(unsigned id, const std::string& path) {
-        const size_t before = driver.CommonDialogs().size();
-        driver.AnswerCommonDialog(
-            [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
-        Click(id);
-        return driver.CommonDialogs().size() > before;
+        return editorstest::ClickWithFile(driver, Parts(), id, path);
     }
     std::vector<std::string> Column0(CGridCtrl& grid) {
         std::vector<std::string> numbers;

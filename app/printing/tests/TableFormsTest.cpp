@@ -57,6 +57,26 @@ TEST(EarthworkForm, VolumesByPitDepthClassAndATotalRecord) {
     EXPECT_EQ(RunForm(doc, Selection(kEarthworkTable, 3, true)), Records{});
 }
 
+// A table generated from two towers: their caption rows print no size, their pits do.
+TEST(EarthworkForm, TowerCaptionRowsHaveNoSize) {
+    CLombDoc doc;
+    auto* table = new tsfb(1, "土石方");
+    for (const char* name : {"N1", "N2"}) {
+        gt tower(0, name);
+        tower.m_nBaseCount = 2;
+        tower.m_arrTsf.Add(Pit("普通土", "坑", 1, 1, 1, 2, 4, 0));
+        table->AddTowerEarthwork(tower, FALSE);
+    }
+    doc.m_arrTsfb.Add(table);
+    const Records records = RunForm(doc, Selection(kEarthworkTable, 1, true));
+    ASSERT_EQ(records.size(), 5u);
+    for (size_t i : {size_t(0), size_t(2)}) {
+        EXPECT_NE(records[i].find("===N"), std::string::npos) << records[i];
+        EXPECT_EQ(records[i].find("×"), std::string::npos) << records[i];
+    }
+    EXPECT_NE(records[1].find("长宽=1.0×1.0"), std::string::npos) << records[1];
+}
+
 TEST(WeightAndTransportForms, OneRecordPerTransportLine) {
     CLombDoc doc;
     zlyslb* table = new zlyslb(1, "运输量");

@@ -1,13 +1,16 @@
 // table_editors_shots: the budget application with an estimate, pictured for docs/ui while its
-// material tables and towers are edited (tools/regenerate-table-editors-screenshots.sh): the
-// material table view on both tabs and the tower view's information and parts. The pictures go
-// into the folder that LOMB_SHOTS_DIR names; then the program quits.
+// material tables, towers, earthwork, terrain and transport tables are edited
+// (tools/regenerate-table-editors-screenshots.sh): the material table view on both tabs, the
+// tower view's information, parts and earthwork, the first earthwork table, the terrain table and
+// the first weight and transport table on both of its grids. The pictures go into the folder
+// that LOMB_SHOTS_DIR names; then the program quits.
 //
 //   LOMB_SHOTS_DIR=docs/ui LOMB_PRESENTER=null table_editors_shots sample.tnd
 #include "ShotsSupport.h"
 
 #include "app/editors/GtView.h"
 #include "app/editors/ZcbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/shell/ShellResources.h"
 
 namespace {
@@ -32,7 +35,25 @@ protected:
             tower->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
             ui::PumpMessages();
         }
-        return Picture("tower-parts.png") && written;
+        written = Picture("tower-parts.png") && written;
+        written = tower && tower->SetActivePage(GtView::kEarthTab) && written;
+        written = Picture("tower-earthwork.png") && written;
+
+        if (Select(tree, nodes.GetChildItem(tree.m_hEarthworkGroup)))
+            written = Picture("earthwork-table.png") && written;
+        if (Select(tree, tree.m_hTerrain))
+            written = Picture("terrain-table.png") && written;
+        if (Select(tree, nodes.GetChildItem(tree.m_hTransportGroup))) {
+            if (auto* transport = dynamic_cast<ZlyslbView*>(frame.GetDataView())) {
+                transport->ShowPage(ZlyslbView::kWeightPage);
+                ui::PumpMessages();
+                written = Picture("transport-weights.png") && written;
+                transport->ShowPage(ZlyslbView::kTransportPage);
+                ui::PumpMessages();
+                written = Picture("transport-quantities.png") && written;
+            }
+        }
+        return written;
     }
 };
 

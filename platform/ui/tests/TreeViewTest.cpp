@@ -6,6 +6,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,7 +226,7 @@ TEST_F(TreeViewTest, HitTestsNameThePartUnderThePoint) {
     driver.Press(VK_SPACE);
     EXPECT_EQ(State(tree, fees, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
     RECT label;
-    *reinterpret_cast<HTREEITEM*>(&label) = first;
+    std::memcpy(static_cast<void*>(&label), &first, sizeof first); // the message takes the item in the rectangle
     ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
     EXPECT_EQ(label, (RECT{54 + kIndent, 16, 54 + kIndent + 22 + 4, 32}));
     ImageList_Destroy(images);

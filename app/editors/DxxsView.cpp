@@ -1,0 +1,322 @@
+#include "app/editors/DxxsView.h"
+
+#include "app/common/UpdateHints.h"
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TerrainRules.h"
+#include "app/grid/GridFramework.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SideFiles.h"
+#include "app/model/TerrainTable.h"
+
+#include "platform/base/File.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Painting.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBuiltInTerrainColour = 0xDDEEFF;
+constexpr int kTerrainHeadingRows = 2;
+constexpr const char* kTerrainExportFilter = "地形系数表 (*.dxb)|*.dxb||";
+constexpr const char* kTerrainImportFilter = "地形系数表 (*.dxb)|*.dxb|所有文件 (*.*)|*.*||";
+constexpr const char* kTerrainNames[5] = {"丘陵", "山地", "高山", "泥沼", "河网"};
+
+void SetTerrainCell(CGridCtrl& grid, int row, int col, const CString& text, bool heading) {
+    GRIDCELLITEM cell;
+    cell.row = row;
+    cell.col = col;
+    cell.mask = GVIF_TEXT | GVIF_FORMAT;
+    cell.text = text;
+    cell.format = (heading ? DT_CENTER : col <= 2 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE |
+                  DT_NOPREFIX | DT_END_ELLIPSIS;
+    grid.SetItem(&cell);
+}
+
+CString TerrainRowNumber(int number) {
+    CString text;
+    text.Format("%d", number);
+    return text;
+}
+
+void WriteTerrainHeadings(CGridCtrl& grid) {
+    struct Band {
+        int first;
+        const char* caption;
+    };
+    for (const Band& band : {Band{0, "编号"}, Band{1, "序号"}, Band{2, "名称"}}) {
+        SetTerrainCell(grid, 0, band.first, band.caption, true);
+        grid.MergeCells(0, band.first, 1, 0); // spans count the cells beyond the first
+    }
+    for (const Band& band : {Band{3, "地形比例"}, Band{8, "地形增加系数"}, Band{13, "地形调整系数"}}) {
+        SetTerrainCell(grid, 0, band.first, band.caption, true);
+        grid.MergeCells(0, band.first, 0, band.first == 13 ? 5 : 4);
+        for (int t = 0; t < 5; ++t)
+            SetTerrainCell(grid, 1, band.first + t, kTerrainNames[t], true);
+    }
+    SetTerrainCell(grid, 1, 18, "合计", true);
+    for (int col = 0; col < kTerrainColumnCount; ++col) {
+        const CString caption = grid.GetItemText(col <= 2 ? 0 : 1, col);
+        grid.SetColumnWidth(col, int(grid.GetTextExtent(caption).cx) + 10);
+    }
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(DxxsView, CResizableFormView)
+
+BEGIN_MESSAGE_MAP(DxxsView, CResizableFormView)
+ON_CONTROL(0x0400 /*EN_UPDATE*/, IDC_DXXS_FROZEN, &DxxsView::OnFrozenChange)
+ON_BN_CLICKED(IDC_DXXS_NEW, &DxxsView::NewRow)
+ON_BN_CLICKED(IDC_DXXS_INSERT, &DxxsView::InsertRow)
+ON_BN_CLICKED(IDC_DXXS_DELETE, &DxxsView::DeleteRow)
+ON_BN_CLICKED(IDC_DXXS_EXPORT, &DxxsView::ExportRows)
+ON_BN_CLICKED(IDC_DXXS_IMPORT, &DxxsView::ImportRows)
+ON_BN_CLICKED(IDC_DXXS_PREVIEW, &DxxsView::OnPreview)
+ON_NOTIFY(LVN_ENDLABELEDITA, IDC_DXXS_GRID, &DxxsView::OnEndEdit)
+ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+DxxsView::DxxsView() : CResizableFormView(IDD_DXXS_VIEW) {}
+
+CLombDoc* DxxsView::Document() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+void DxxsView::DoDataExchange(CDataExchange* dx) {
+    CResizableFormView::DoDataExchange(dx);
+    DDX_Text(dx, int(IDC_DXXS_FROZEN), m_nFrozen);
+    DDV_MinMaxInt(dx, m_nFrozen, 0, 18);
+    DDX_GridCtrl(dx, int(IDC_DXXS_GRID), m_grid);
+}
+
+void DxxsView::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    if (m_grid.GetSafeHwnd())
+        AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+    ResizeParentToFit(TRUE);
+    Fill();
+}
+
+void DxxsView::OnUpdate(CView*, LPARAM hint, CObject*) {
+    if (hint == kHintEverything)
+        Fill();
+}
+
+void DxxsView::Fill() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_grid.GetSafeHwnd())
+        return;
+    const dxxsb& table = doc->m_dxxsb;
+    const int count = table.m_arrDxxs.GetSize();
+    m_grid.SetEditable(TRUE);
+    m_grid.EnableDragAndDrop(FALSE);
+    m_grid.SetHeaderSort(FALSE);
+    m_grid.SetColumnCount(kTerrainColumnCount);
+    m_grid.SetRowCount(count + kTerrainHeadingRows);
+    m_grid.SetFixedRowCount(kTerrainHeadingRows);
+    m_grid.SetFixedColumnCount(m_nFrozen);
+    WriteTerrainHeadings(m_grid);
+    std::vector<int> widest(kTerrainColumnCount, 0);
+    for (int r = 0; r < count; ++r) {
+        const dxxs& row = *table.m_arrDxxs[r];
+        const int gridRow = r + kTerrainHeadingRows;
+        SetTerrainCell(m_grid, gridRow, 0, TerrainRowNumber(r + 1), false);
+        for (int col = 1; col < kTerrainColumnCount; ++col) {
+            const CString text = TerrainCellText(row, col);
+            SetTerrainCell(m_grid, gridRow, col, text, false);
+            if (col == 2 || col >= 13)
+                widest[size_t(col)] = std::max(widest[size_t(col)], int(m_grid.GetTextExtent(text).cx) + (col == 2 ? 0 : 10));
+        }
+        if (r < kBuiltInTerrainRows)
+            for (int col : {1, 2})
+                m_grid.SetItemBkColor(gridRow, col, kBuiltInTerrainColour);
+    }
+    for (int col = 0; col < kTerrainColumnCount; ++col)
+        if (widest[size_t(col)] > m_grid.GetColumnWidth(col))
+            m_grid.SetColumnWidth(col, widest[size_t(col)]);
+    ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+}
+
+void DxxsView::Renumber(int from) {
+    for (int row = std::max(from, kTerrainHeadingRows); row < m_grid.GetRowCount(); ++row)
+        SetTerrainCell(m_grid, row, 0, TerrainRowNumber(row - 1), false);
+    ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+}
+
+void DxxsView::Changed(bool quotaRowsMoved) {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(TRUE);
+    if (quotaRowsMoved)
+        doc->UpdateAllViews(this, kHintEverything, nullptr);
+}
+
+void DxxsView::OnFrozenChange() {
+    if (!m_grid.GetSafeHwnd() || !UpdateData(TRUE))
+        return;
+    m_grid.SetFixedColumnCount(m_nFrozen);
+    m_nFrozen = m_grid.GetFixedColumnCount();
+    CString text;
+    text.Format("%d", m_nFrozen);
+    CString shown;
+    GetDlgItemText(int(IDC_DXXS_FROZEN), shown);
+    if (shown != text)
+        SetDlgItemText(int(IDC_DXXS_FROZEN), text);
+}
+
+void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
+    CLombDoc* doc = Document();
+    const int row = cell.iRow;
+    const int col = cell.iColumn;
+    if (!doc || row < kTerrainHeadingRows || row - kTerrainHeadingRows >= doc->m_dxxsb.m_arrDxxs.GetSize() ||
+        !m_grid.GetModified(row, col))
+        return;
+    m_grid.SetModified(FALSE, row, col);
+    dxxs& stored = *doc->m_dxxsb.m_arrDxxs[row - kTerrainHeadingRows];
+    const CString typed = m_grid.GetItemText(row, col);
+    CString shown;
+    const bool changed = StoreTerrainCell(stored, col, typed, shown);
+    if (col >= 1 && col <= 12 && shown != typed) {
+        SetTerrainCell(m_grid, row, col, shown, false);
+        m_grid.RedrawCell(row, col);
+    }
+    if (!changed)
+        return;
+    if (col >= 3) {
+        const int computed = col <= 7 ? col + 10 : col + 5;
+        for (int each : {computed, 18}) {
+            SetTerrainCell(m_grid, row, each, TerrainComputedAfterEdit(stored, each), false);
+            m_grid.RedrawCell(row, each);
+        }
+    }
+    Changed(false);
+}
+
+void DxxsView::NewRow() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_grid.GetSafeHwnd())
+        return;
+    const int row = m_grid.InsertRow(TerrainRowNumber(m_grid.GetRowCount() - 1));
+    if (row < 0)
+        return;
+    SetTerrainCell(m_grid, row, 0, TerrainRowNumber(row - 1), false);
+    auto* added = new dxxs;
+    added->m_nId = doc->m_dxxsb.m_nNextId++;
+    doc->m_dxxsb.m_arrDxxs.Add(added);
+    Changed(false);
+}
+
+void DxxsView::InsertRow() {
+    CLombDoc* doc = Document();
+    const int row = m_grid.GetFocusCell().row;
+    if (!doc || row < kTerrainHeadingRows || row - kTerrainHeadingRows > doc->m_dxxsb.m_arrDxxs.GetSize())
+        return;
+    if (row <= kBuiltInTerrainRows + 1) {
+        AfxMessageBox("不能在系统预设的内置调整系数前插入记录!", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_grid.InsertRow(TerrainRowNumber(row - 1), row) < 0)
+        return;
+    Renumber(row);
+    auto* added = new dxxs;
+    added->m_nId = doc->m_dxxsb.m_nNextId++;
+    doc->m_dxxsb.m_arrDxxs.InsertAt(row - kTerrainHeadingRows, added);
+    TerrainRowInserted(*doc, row - kTerrainHeadingRows);
+    Changed(true);
+}
+
+void DxxsView::DeleteRow() {
+    CLombDoc* doc = Document();
+    const int row = m_grid.GetFocusCell().row;
+    if (!doc || row < kTerrainHeadingRows || row - kTerrainHeadingRows >= doc->m_dxxsb.m_arrDxxs.GetSize())
+        return;
+    if (row <= kBuiltInTerrainRows + 1) {
+        AfxMessageBox("不能删除系统预设的内置调整系数!", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_grid.DeleteRow(row);
+    Renumber(row);
+    const int position = row - kTerrainHeadingRows;
+    delete doc->m_dxxsb.m_arrDxxs[position];
+    doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
+    const int orphaned = TerrainRowDeleted(*doc, position);
+    Changed(true);
+    if (orphaned > 0) {
+        CString message;
+        message.Format("有%d条定额的地形调整类型是删除的行，已改为不调整。", orphaned);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void DxxsView::ExportRows() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    CFileDialog dialog(FALSE, "dxb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTerrainExportFilter, this);
+    dialog.SetTitle("导出");
+    if (dialog.DoModal() != IDOK)
+        return;
+    try {
+        WriteTerrainRows(dialog.GetPathName(), doc->m_dxxsb);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+    }
+}
+
+void DxxsView::ImportRows() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    CFileDialog dialog(TRUE, "dxb", nullptr, OFN_HIDEREADONLY, kTerrainImportFilter, this);
+    dialog.SetTitle("导入");
+    if (dialog.DoModal() != IDOK)
+        return;
+    bool read = false;
+    try {
+        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
+        read = ReadTerrainRows(file, doc->m_dxxsb);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return;
+    }
+    if (!read) {
+        CString message;
+        message.Format("地形系数表文件少于%d行内置调整系数，不能导入。", kBuiltInTerrainRows);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The grid shows the file's rows at once: an edit never reaches a row that is gone.
+    Fill();
+    Changed(true);
+}
+
+void DxxsView::OnPreview() {
+    SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+}
+
+BOOL DxxsView::OnPreparePrinting(CPrintInfo* info) {
+    return DoPreparePrinting(info);
+}
+
+void DxxsView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+    GridBeginPrinting(m_grid, dc, info);
+}
+
+void DxxsView::OnPrint(CDC* dc, CPrintInfo* info) {
+    GridPrint(m_grid, dc, info);
+}
+
+void DxxsView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
+    GridEndPrinting(m_grid, dc, info);
+}

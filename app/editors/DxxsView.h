@@ -1,0 +1,51 @@
+// The terrain coefficient view: the document's terrain table in a cell grid under two heading
+// rows (proportions, increase coefficients and the adjustment coefficients they give, per
+// terrain), rows added, inserted and deleted after the built-in ones, the rows written to and
+// read from "*.dxb" files, a print preview of the grid, and a count of frozen columns. Quota rows
+// keep their terrain row when rows are inserted or deleted before it.
+#pragma once
+
+#include "app/grid/GridCtrl.h"
+
+#include "platform/kit/Resizable.h"
+
+class CLombDoc;
+
+class DxxsView : public CResizableFormView {
+    DECLARE_DYNCREATE(DxxsView)
+public:
+    DxxsView();
+
+    // Writes every row of the table into the grid.
+    void Fill();
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    void OnDraw(CDC*) override {}
+
+    // The buttons.
+    void NewRow();
+    void InsertRow();
+    void DeleteRow();
+    void ExportRows();
+    void ImportRows();
+
+    CGridCtrl m_grid;
+    int m_nFrozen = 1;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnFrozenChange();
+    void OnPreview();
+    void OnEndEdit(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    void Renumber(int from);
+    // Marks the document modified; quota rows re-pointed are announced to every view.
+    void Changed(bool quotaRowsMoved);
+};

@@ -1,0 +1,33 @@
+// The earthwork grid that a tower's earthwork page and an earthwork table share: its layout,
+// its filling from an item list, the rows refreshed and recomputed, and the store of a finished
+// cell edit. Row r shows the item at position r - 1; row 0 holds the captions.
+#pragma once
+
+#include "platform/mfc/ObArray.h"
+#include "platform/mfc/TypedPtrArray.h"
+
+class CGridCtrl;
+class CWnd;
+class gt;
+class tsf;
+
+using EarthworkItems = CTypedPtrArray<CObArray, tsf*>;
+
+// Sets the grid up (editable, no drag and drop or sorting, 15 columns, one fixed row and column,
+// the soil, volume-kind and formula pick lists) and writes every row of the items.
+void FillEarthworkGrid(CGridCtrl& grid, const EarthworkItems& items);
+// Writes the cells that a volume kind's defaults change and recomputes the row.
+void RefreshEarthworkRow(CGridCtrl& grid, int row, tsf& item);
+// Recomputes the item's volumes and writes the per-pit, per-foundation and total cells.
+void RecalcEarthworkItem(CGridCtrl& grid, int row, tsf& item);
+// Stores the grid's modified cell into its item (the tower, or none on a table, decides the
+// defaults of a volume kind). TRUE when the document is to be marked modified.
+bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower);
+// Adds a numbered row before `before` (appends for -1) and renumbers the rows after it; the row.
+int InsertEarthworkRow(CGridCtrl& grid, int before);
+// Deletes the row and renumbers the rows after it.
+void DeleteEarthworkRow(CGridCtrl& grid, int row);
+
+// "追加方式导入": asks for a "*.tfb" file and moves the items of the table it holds to the end of
+// `items`, which owns them from then on. FALSE when nothing was chosen or read (told).
+bool AppendEarthworkFile(CWnd* owner, EarthworkItems& items);

@@ -1,0 +1,265 @@
+#include "app/editors/EarthworkRules.h"
+
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+#include "app/views/CellText.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+CString EarthworkWhole(int value) {
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+bool FitsFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
+}
+
+// The pits of one foundation by the tower's type: 1 for types 1 and 2, 2 for 3 and 4, 3 for 5
+// and 6; 0 (keep the field) for another type.
+int PitsOfTowerType(const gt& tower) {
+    const int code = GetTowerTypeCode(tower.m_strType.c_str());
+    return code >= 1 && code <= 6 ? (code + 1) / 2 : 0;
+}
+
+// A typed whole number as the C library reads it (leading digits; text without any gives 0),
+// refused when it does not fit a 32-bit field.
+bool ParseEarthworkCount(const CString& text, int& value) {
+    errno = 0;
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = int(number);
+    return true;
+}
+
+// A typed number as the C library reads it, rounded to the shown decimals; refused when it does
+// not fit a single-precision field.
+bool ParseEarthworkNumber(const CString& text, const char* format, float& value, CString& shown) {
+    const double typed = std::atof(text.c_str());
+    if (!FitsFloat(typed))
+        return false;
+    shown = FormattedNumber(format, typed);
+    value = float(std::atof(shown.c_str()));
+    return true;
+}
+
+// Takes every field of the worked-on copy over into the item.
+void TakeEarthworkFields(tsf& to, const tsf& from) {
+    to.m_strCalcType = from.m_strCalcType;
+    to.m_strVolumeType = from.m_strVolumeType;
+    to.m_nReserved = from.m_nReserved;
+    to.m_strName = from.m_strName;
+    to.m_strSoil = from.m_strSoil;
+    to.m_fLength = from.m_fLength;
+    to.m_fWidth = from.m_fWidth;
+    to.m_fHeight = from.m_fHeight;
+    to.m_fPitVolume = from.m_fPitVolume;
+    to.m_fRampVolume = from.m_fRampVolume;
+    to.m_nPitsPerBase = from.m_nPitsPerBase;
+    to.m_fBaseVolume = from.m_fBaseVolume;
+    to.m_fPeakVolume = from.m_fPeakVolume;
+    to.m_nBaseCount = from.m_nBaseCount;
+    to.m_fTotalVolume = from.m_fTotalVolume;
+}
+
+} // namespace
+
+CString EarthworkCellText(const tsf& item, int col) {
+    switch (col) {
+    case kEarthName:
+        return item.m_strName;
+    case kEarthSoil:
+        return item.m_strSoil;
+    case kEarthVolumeKind:
+        return item.m_strVolumeType;
+    case kEarthCalcKind:
+        return item.m_strCalcType;
+    case kEarthLength:
+        return FormattedNumber("%.1f", item.m_fLength);
+    case kEarthWidth:
+        return FormattedNumber("%.1f", item.m_fWidth);
+    case kEarthHeight:
+        return FormattedNumber("%.1f", item.m_fHeight);
+    case kEarthPitVolume:
+        return FormattedNumber("%.2f", item.m_fPitVolume);
+    case kEarthRampVolume:
+        return FormattedNumber("%.2f", item.m_fRampVolume);
+    case kEarthPitsPerBase:
+        return EarthworkWhole(item.m_nPitsPerBase);
+    case kEarthBaseVolume:
+        return FormattedNumber("%.2f", item.m_fBaseVolume);
+    case kEarthBaseCount:
+        return EarthworkWhole(item.m_nBaseCount);
+    case kEarthTotalVolume:
+        return FormattedNumber("%.2f", item.m_fTotalVolume);
+    case kEarthPeakVolume:
+        return FormattedNumber("%.2f", item.m_fPeakVolume);
+    default:
+        return CString();
+    }
+}
+
+bool RecalcEarthworkVolumes(tsf& item) {
+    const float m = GetOperatingMargin(item.m_strSoil.c_str());
+    const float h = item.m_fHeight;
+    const float k = GetSlopeCoefficient(item.m_strSoil.c_str(), h);
+    const float a = item.m_fLength;
+    const float b = item.m_fWidth;
+    int code = GetVolumeFormulaCode(item.m_strCalcType.c_str());
+    if (code == 0)
+        code = 6;
+    double volume = 0;
+    switch (code) {
+    case 1: {
+        const float a1 = a + 2 * m;
+        const float b1 = b + 2 * m;
+        const float top = a1 + 2 * k * h; // the top length is held in single precision
+        const float topWidth = b1 + 2 * k * h;
+        volume = (double(a1) * b1 + double(top) * topWidth + (double(a1) + top) * (double(b1) + topWidth)) *
+                 h * double(1.0f / 6.0f);
+        break;
+    }
+    case 2:
+        volume = double(h) * (b + 2 * m) * (a + 2 * m);
+        break;
+    case 3:
+        volume = double(a) * b * h;
+        break;
+    case 4:
+        volume = double(a) * a * h * 3.14;
+        break;
+    case 5:
+        volume = (double(a) * a + (double(a) + b) * b) * h * 1.0466666666666666;
+        break;
+    default:
+        volume = item.m_fPitVolume;
+        break;
+    }
+    if (!FitsFloat(volume))
+        return false;
+    const float pit = code <= 5 ? float(std::atof(FormattedNumber("%.2f", volume).c_str())) : item.m_fPitVolume;
+    const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
+    const double total = double(item.m_nBaseCount) * float(base);
+    if (!FitsFloat(base) || !FitsFloat(total))
+        return false;
+    item.m_fPitVolume = pit;
+    item.m_fBaseVolume = float(base);
+    item.m_fTotalVolume = float(total);
+    return true;
+}
+
+bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower) {
+    const int code = GetVolumeTypeCode(item.m_strVolumeType.c_str());
+    if (code < 1 || code > 7)
+        return false;
+    // Length, width, height, ramp, pits in a table, formula; a negative number keeps the field.
+    struct Defaults {
+        float length, width, height, ramp;
+        int pits, formula;
+    };
+    static constexpr Defaults kDefaults[] = {
+        {0.8f, 0.8f, -1, 0.6f, 2, 1}, {1.0f, 1.0f, -1, 0.6f, 2, 1}, {-1, -1, -1, 0, -1, 1},
+        {-1, -1, -1, 0, 4, 1},        {-1, 0.4f, 0.8f, 0, 1, 3},    {-1, 0.4f, -1, 0, 1, 3},
+        {0.8f, 0.8f, -1, 0.6f, 1, 3},
+    };
+    const Defaults& d = kDefaults[code - 1];
+    tsf changed(item);
+    if (d.length >= 0)
+        changed.m_fLength = d.length;
+    if (d.width >= 0)
+        changed.m_fWidth = d.width;
+    if (d.height >= 0)
+        changed.m_fHeight = d.height;
+    changed.m_fRampVolume = d.ramp;
+    int pits = d.pits;
+    if (tower && (code == 1 || code == 2 || code == 7))
+        pits = PitsOfTowerType(*tower);
+    else if (tower && code == 4)
+        pits = GetTowerTypeCode(tower->m_strType.c_str()) == 7 ? 4 : 0;
+    if (pits > 0)
+        changed.m_nPitsPerBase = pits;
+    if (code == 6)
+        changed.m_nBaseCount = 1;
+    changed.m_strCalcType = GetVolumeFormulaName(d.formula);
+    if (!RecalcEarthworkVolumes(changed))
+        return false;
+    TakeEarthworkFields(item, changed);
+    return true;
+}
+
+EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const gt* tower) {
+    EarthworkEdit edit;
+    tsf changed(item);
+    bool recalc = true;
+    switch (col) {
+    case kEarthName:
+        changed.m_strName = text;
+        recalc = false;
+        break;
+    case kEarthSoil:
+        changed.m_strSoil = text;
+        break;
+    case kEarthVolumeKind:
+        changed.m_strVolumeType = text;
+        edit.defaults = ApplyVolumeTypeDefaults(changed, tower);
+        recalc = false;
+        break;
+    case kEarthCalcKind:
+        changed.m_strCalcType = text;
+        break;
+    case kEarthLength:
+    case kEarthWidth:
+    case kEarthHeight: {
+        float* field = col == kEarthLength  ? &changed.m_fLength
+                       : col == kEarthWidth ? &changed.m_fWidth
+                                            : &changed.m_fHeight;
+        edit.refused = !ParseEarthworkNumber(text, "%.1f", *field, edit.shown);
+        break;
+    }
+    case kEarthPitVolume:
+        edit.refused = !ParseEarthworkNumber(text, "%.3f", changed.m_fPitVolume, edit.shown);
+        break;
+    case kEarthRampVolume:
+        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fRampVolume, edit.shown);
+        break;
+    case kEarthBaseVolume:
+        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fBaseVolume, edit.shown);
+        break;
+    case kEarthPeakVolume:
+        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fPeakVolume, edit.shown);
+        recalc = false;
+        break;
+    case kEarthPitsPerBase:
+    case kEarthBaseCount: {
+        int& field = col == kEarthPitsPerBase ? changed.m_nPitsPerBase : changed.m_nBaseCount;
+        edit.refused = !ParseEarthworkCount(text, field);
+        edit.shown = EarthworkWhole(field);
+        break;
+    }
+    case kEarthTotalVolume:
+        // The total is computed: the typed text stays until the next refresh.
+        edit.shown = text;
+        return edit;
+    default:
+        return edit;
+    }
+    if (!edit.refused && recalc && !RecalcEarthworkVolumes(changed))
+        edit.refused = true;
+    if (edit.refused) {
+        edit.shown = EarthworkCellText(item, col);
+        return edit;
+    }
+    if (col <= kEarthCalcKind)
+        edit.shown = text;
+    TakeEarthworkFields(item, changed);
+    edit.stored = true;
+    return edit;
+}

@@ -1,0 +1,176 @@
+#include "app/editors/GtEarthPage.h"
+
+#include "app/common/UpdateHints.h"
+#include "app/editors/EarthworkGrid.h"
+#include "app/editors/EditorsIds.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SideFiles.h"
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/WinApp.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kTowerEarthExportFilter = "土石方计算表 (*.tfb)|*.tfb||";
+
+// The file's name without its folder and extension: what an exported table is called, so that a
+// file handed on does not carry the user's folders.
+CString TableNameOfPath(const CString& path) {
+    const std::string text = path.c_str();
+    const size_t slash = text.find_last_of('/');
+    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return CString(name.c_str());
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CGtEarthPage, CPropertyViewPage)
+ON_NOTIFY(LVN_ENDLABELEDITA, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndEdit)
+ON_BN_CLICKED(IDC_GT_EARTH_NEW, &CGtEarthPage::NewItem)
+ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
+ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
+ON_BN_CLICKED(IDC_GT_EARTH_IMPORT, &CGtEarthPage::ImportItems)
+ON_BN_CLICKED(IDC_GT_EARTH_EXPORT, &CGtEarthPage::ExportItems)
+END_MESSAGE_MAP()
+
+CGtEarthPage::CGtEarthPage() : CPropertyViewPage(IDD_GT_EARTH_PAGE) {}
+
+CLombDoc* CGtEarthPage::Document() const {
+    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
+}
+
+BOOL CGtEarthPage::OnInitDialog() {
+    CPropertyViewPage::OnInitDialog();
+    RECT client;
+    GetClientRect(&client);
+    RECT buttons{};
+    if (CWnd* first = GetDlgItem(int(IDC_GT_EARTH_NEW))) {
+        first->GetWindowRect(&buttons);
+        ScreenToClient(&buttons);
+    }
+    const RECT area{client.left + 4, buttons.bottom + 6, client.right - 4, client.bottom - 4};
+    if (!m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, area, m_hWnd, IDC_GT_EARTH_GRID))
+        return TRUE;
+    AddSzControl(m_grid.GetSafeHwnd(), mdResize, mdResize);
+    FillEarthworkGrid(m_grid, EarthworkItems());
+    return TRUE;
+}
+
+void CGtEarthPage::OnInitialUpdate() {
+    CPropertyViewPage::OnInitialUpdate();
+    Refresh();
+}
+
+void CGtEarthPage::Refresh() {
+    CLombDoc* doc = Document();
+    m_pTower = doc ? doc->m_pCurGt : nullptr;
+    if (!m_grid.GetSafeHwnd())
+        return;
+    const EarthworkItems none;
+    FillEarthworkGrid(m_grid, m_pTower ? m_pTower->m_arrTsf : none);
+}
+
+void CGtEarthPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    if (hint != kHintRecordRemoving || !record || record != m_pTower)
+        return;
+    m_pTower = nullptr;
+    if (m_grid.GetSafeHwnd())
+        FillEarthworkGrid(m_grid, EarthworkItems());
+}
+
+void CGtEarthPage::TowerChanged() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pTower);
+}
+
+void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
+    if (!m_pTower)
+        return;
+    if (OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTower->m_arrTsf, m_pTower))
+        TowerChanged();
+}
+
+void CGtEarthPage::AddItem(int before) {
+    gt& tower = *m_pTower;
+    auto item = std::make_unique<tsf>();
+    item->m_strSoil = tower.m_strGeology;
+    item->m_nBaseCount = tower.m_nBaseCount;
+    const int row = InsertEarthworkRow(m_grid, before);
+    if (row < 1)
+        return;
+    tower.m_arrTsf.InsertAt(row - 1, item.get());
+    RefreshEarthworkRow(m_grid, row, *item.release());
+    TowerChanged();
+}
+
+void CGtEarthPage::NewItem() {
+    if (!m_pTower || !m_grid.GetSafeHwnd())
+        return;
+    UpdateData(TRUE);
+    AddItem(-1);
+}
+
+void CGtEarthPage::InsertItem() {
+    const int row = m_grid.GetFocusCell().row;
+    if (!m_pTower || row < 1 || row > m_pTower->m_arrTsf.GetSize())
+        return;
+    AddItem(row);
+}
+
+void CGtEarthPage::DeleteItem() {
+    const int row = m_grid.GetFocusCell().row;
+    if (!m_pTower || row < 1 || row > m_pTower->m_arrTsf.GetSize())
+        return;
+    if (MessageBox("请确认：\n\n真的删除当前行吗？\n", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    DeleteEarthworkRow(m_grid, row);
+    delete m_pTower->m_arrTsf[row - 1];
+    m_pTower->m_arrTsf.RemoveAt(row - 1);
+    TowerChanged();
+}
+
+void CGtEarthPage::ImportItems() {
+    if (!m_pTower || !AppendEarthworkFile(this, m_pTower->m_arrTsf))
+        return;
+    Refresh();
+    TowerChanged();
+}
+
+void CGtEarthPage::ExportItems() {
+    if (!m_pTower)
+        return;
+    const CString proposed = ProposedSideFileName(m_pTower->m_strName + "土石方量表");
+    CFileDialog dialog(FALSE, "tfb", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kTowerEarthExportFilter, this);
+    dialog.m_ofn.lpstrInitialDir = g_strEarthworkDir;
+    dialog.SetTitle("导出");
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A table that lends the tower's items for the write and gives them back however it ends.
+    tsfb table(0, TableNameOfPath(dialog.GetPathName()));
+    table.m_arrTsf.Append(m_pTower->m_arrTsf);
+    struct GiveBack {
+        tsfb& table;
+        ~GiveBack() { table.m_arrTsf.RemoveAll(); }
+    } giveBack{table};
+    try {
+        WriteSideFile(dialog.GetPathName(), table);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+    }
+}

@@ -1,0 +1,44 @@
+// The tower view's tab "土石方量": the current tower's earthwork items in the earthwork grid, with
+// items made, inserted, deleted (asked), appended from a "*.tfb" file and written to one. Every
+// finished cell edit is stored at once; a volume kind's defaults take the tower's type into
+// account. Every stored change marks the document modified.
+#pragma once
+
+#include "app/common/PropertyView.h"
+#include "app/grid/GridCtrl.h"
+
+class CLombDoc;
+class gt;
+
+class CGtEarthPage : public CPropertyViewPage {
+public:
+    CGtEarthPage();
+
+    // Shows the document's current tower's items.
+    void Refresh();
+    void OnInitialUpdate() override;
+    // A tower about to go is let go.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+
+    // The buttons.
+    void NewItem();
+    void InsertItem();
+    void DeleteItem();
+    void ImportItems();
+    void ExportItems();
+
+    CGridCtrl m_grid;
+    gt* m_pTower = nullptr;
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+    void OnEndEdit(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    // An item of the tower's soil and foundations, as "新建" and "插入" make it.
+    void AddItem(int before);
+    // Marks the document modified and tells the other views that the tower changed.
+    void TowerChanged();
+};

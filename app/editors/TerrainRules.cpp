@@ -1,0 +1,151 @@
+#include "app/editors/TerrainRules.h"
+
+#include "app/model/LombDoc.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/SideFiles.h"
+#include "app/model/TerrainTable.h"
+#include "app/views/CellText.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+double TerrainShare(const dxxs& row, int terrain) {
+    return double(row.m_nProportions[size_t(terrain)]) * row.m_fIncreases[size_t(terrain)] * 0.01;
+}
+
+double TerrainSum(const dxxs& row) {
+    double sum = 0;
+    for (int terrain = 0; terrain < 5; ++terrain)
+        sum += TerrainShare(row, terrain);
+    return sum;
+}
+
+// The rows of the table as a record of their own: the side file holds them alone.
+class TerrainRowsRecord : public CObject {
+public:
+    explicit TerrainRowsRecord(dxxsb& table) : m_table(table) {}
+    void Serialize(CArchive& ar) override { m_table.SerializeRows(ar); }
+
+private:
+    dxxsb& m_table;
+};
+
+void ForEachQuotaRowOf(const xms& items, const std::function<void(de&)>& visit) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        xm& item = *items.GetAt(i);
+        for (int r = 0; r < item.m_arrDe.GetSize(); ++r)
+            visit(*item.m_arrDe[r]);
+        ForEachQuotaRowOf(item.m_xms, visit);
+    }
+}
+
+void ForEachQuotaRow(CLombDoc& doc, const std::function<void(de&)>& visit) {
+    for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i)
+        ForEachQuotaRowOf(doc.m_arrZxm[i]->m_xms, visit);
+}
+
+} // namespace
+
+CString TerrainCellText(const dxxs& row, int col) {
+    if (col == 1)
+        return row.m_strNo;
+    if (col == 2)
+        return row.m_strName;
+    if (col >= 3 && col <= 7)
+        return WholeCellText(row.m_nProportions[size_t(col - 3)]);
+    if (col >= 8 && col <= 12)
+        return NumberCellText("%.1f", row.m_fIncreases[size_t(col - 8)]);
+    if (col >= 13 && col <= 17)
+        return NumberCellText("%.4f", TerrainShare(row, col - 13));
+    if (col == 18)
+        return NumberCellText("%.4f", row.m_fAdjustCoef);
+    return CString();
+}
+
+bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown) {
+    if (col == 1 || col == 2) {
+        (col == 1 ? row.m_strNo : row.m_strName) = text;
+        shown = text;
+        return true;
+    }
+    if (col >= 3 && col <= 7) {
+        const double typed = std::atof(text.c_str());
+        const CString whole = FormattedNumber("%.0f", typed);
+        const double value = std::atof(whole.c_str());
+        if (!std::isfinite(value) || value < INT_MIN || value > INT_MAX) {
+            shown = TerrainCellText(row, col);
+            return false;
+        }
+        row.m_nProportions[size_t(col - 3)] = int(value);
+        shown = whole;
+    } else if (col >= 8 && col <= 12) {
+        const double typed = std::atof(text.c_str());
+        if (!std::isfinite(typed) || std::fabs(typed) > 1e30) {
+            shown = TerrainCellText(row, col);
+            return false;
+        }
+        shown = FormattedNumber("%.1f", typed);
+        row.m_fIncreases[size_t(col - 8)] = float(std::atof(shown.c_str()));
+    } else {
+        return false;
+    }
+    row.m_fAdjustCoef = float(std::atof(FormattedNumber("%.2f", TerrainSum(row)).c_str()));
+    return true;
+}
+
+CString TerrainComputedAfterEdit(const dxxs& row, int col) {
+    if (col >= 13 && col <= 17)
+        return FormattedNumber("%.2f", TerrainShare(row, col - 13));
+    return FormattedNumber("%.2f", TerrainSum(row));
+}
+
+void TerrainRowInserted(CLombDoc& doc, int position) {
+    ForEachQuotaRow(doc, [position](de& row) {
+        if (row.m_nTerrainRow > position)
+            ++row.m_nTerrainRow;
+    });
+}
+
+int TerrainRowDeleted(CLombDoc& doc, int position) {
+    int orphaned = 0;
+    const int deleted = position + 1;
+    ForEachQuotaRow(doc, [&](de& row) {
+        if (row.m_nTerrainRow == deleted) {
+            row.m_nTerrainRow = 0;
+            ++orphaned;
+        } else if (row.m_nTerrainRow > deleted) {
+            --row.m_nTerrainRow;
+        }
+    });
+    return orphaned;
+}
+
+void WriteTerrainRows(const CString& path, dxxsb& table) {
+    TerrainRowsRecord rows(table);
+    WriteSideFile(path, rows);
+}
+
+bool ReadTerrainRows(CFile& file, dxxsb& table) {
+    dxxsb loaded;
+    TerrainRowsRecord rows(loaded);
+    ReadSideFile(file, rows);
+    if (loaded.m_arrDxxs.GetSize() < kBuiltInTerrainRows)
+        return false;
+    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
+        delete table.m_arrDxxs[i];
+    table.m_arrDxxs.RemoveAll();
+    table.m_arrDxxs.Append(loaded.m_arrDxxs);
+    loaded.m_arrDxxs.RemoveAll();
+    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
+        if (table.m_arrDxxs[i]->m_nId < INT_MAX)
+            table.m_nNextId = std::max(table.m_nNextId, table.m_arrDxxs[i]->m_nId + 1);
+    return true;
+}

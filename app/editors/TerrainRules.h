@@ -1,0 +1,41 @@
+// The rules of the terrain coefficient table that need no window: the cells of a row, what a
+// typed cell stores, the side file of the rows ("*.dxb"), and the quota rows kept on their
+// terrain row when rows are inserted or deleted before it.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CFile;
+class CLombDoc;
+class dxxs;
+class dxxsb;
+
+// The first rows every document receives: nothing is inserted or deleted among them.
+constexpr int kBuiltInTerrainRows = 11;
+constexpr int kTerrainColumnCount = 19;
+
+// The text of the row's cell as a filling shows it: 1 the number text, 2 the name, 3 to 7 the
+// proportions "%d", 8 to 12 the increase coefficients "%.1f", 13 to 17 proportion × increase ×
+// 0.01 and 18 the stored adjustment coefficient "%.4f"; zero shows empty.
+CString TerrainCellText(const dxxs& row, int col);
+// Stores the typed text of a column 1 to 12: proportions whole ("%.0f"), increases "%.1f"; then
+// the adjustment coefficient is the sum over the terrains, kept to two decimals. `shown` gets the
+// cell's text. FALSE, and the row unchanged, for a proportion that does not fit its field or a
+// column that stores nothing.
+bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown);
+// After an edit: the computed cell of column 13 to 17, or 18, with two decimals.
+CString TerrainComputedAfterEdit(const dxxs& row, int col);
+
+// A row inserted at table position `position`: quota rows that name that row or a later one
+// name the next row, so each keeps its row.
+void TerrainRowInserted(CLombDoc& doc, int position);
+// The row at `position` deleted: quota rows naming a later row name the row before, those naming
+// the deleted row name none (0). Returns how many named the deleted row.
+int TerrainRowDeleted(CLombDoc& doc, int position);
+
+// "*.dxb": the rows alone, written atomically; throws the framework's exceptions.
+void WriteTerrainRows(const CString& path, dxxsb& table);
+// Reads a "*.dxb" file into the table's rows. A file of fewer than the built-in rows is refused
+// (FALSE, the table unchanged); throws the framework's archive exception for bytes that are no
+// rows, the table unchanged.
+bool ReadTerrainRows(CFile& file, dxxsb& table);

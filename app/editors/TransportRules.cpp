@@ -1,0 +1,157 @@
+#include "app/editors/TransportRules.h"
+
+#include "app/model/TransportTables.h"
+#include "app/views/CellText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kHaulWaterCategory = 70;
+
+float* DistanceOfColumn(ysl& line, int col) {
+    switch (col) {
+    case 4:
+        return &line.m_fManpowerDistance;
+    case 6:
+        return &line.m_fTruckDistance;
+    case 8:
+        return &line.m_fTractorDistance;
+    case 10:
+        return &line.m_fShipDistance;
+    default:
+        return nullptr;
+    }
+}
+
+double LoadOfColumn(const ysl& line, int col) {
+    switch (col) {
+    case 5:
+        return line.GetManpowerLoad();
+    case 7:
+        return line.GetTruckLoad();
+    case 9:
+        return line.GetTractorLoad();
+    default:
+        return line.GetShipLoad();
+    }
+}
+
+// A typed number rounded to the format; FALSE when it does not fit a float.
+bool TypedTransportNumber(const CString& text, const char* format, float& value, CString& shown) {
+    const double typed = std::atof(text.c_str());
+    if (!std::isfinite(typed) || std::fabs(typed) > double(FLT_MAX))
+        return false;
+    shown = FormattedNumber(format, typed);
+    value = float(std::atof(shown.c_str()));
+    return true;
+}
+
+} // namespace
+
+CString WeightCellText(const ysl& line, int col) {
+    if (col == 1)
+        return line.m_strCategory;
+    if (col == 2)
+        return line.m_strUnit;
+    if (col >= 3 && col <= 9)
+        return WholeCellText(line.m_nWeights[size_t(col - 3)]);
+    if (col == 10)
+        return WholeCellText(line.m_nTotalWeight);
+    if (col == 11)
+        return line.m_fPackingCoef == 1.0f ? CString() : NumberCellText("%.2f", line.m_fPackingCoef);
+    if (col == 12)
+        return NumberCellText("%.3f", line.m_fTransportWeight);
+    return CString();
+}
+
+CString TransportCellText(const ysl& line, int col) {
+    if (col == 1)
+        return line.m_strStation;
+    if (col == 2)
+        return line.m_strCategory;
+    if (col == 3)
+        return NumberCellText("%.3f", line.m_fTransportWeight);
+    if (col >= 4 && col <= 11 && col % 2 == 0)
+        return NumberCellText("%.2f", *DistanceOfColumn(const_cast<ysl&>(line), col));
+    if (col >= 5 && col <= 11)
+        return NumberCellText("%.3f", LoadOfColumn(line, col));
+    return CString();
+}
+
+CString WeightComputedText(const ysl& line, int col) {
+    if (col == 10) {
+        CString text;
+        text.Format("%d", line.m_nTotalWeight);
+        return text;
+    }
+    return FormattedNumber("%.3f", line.m_fTransportWeight);
+}
+
+CString TransportComputedText(const ysl& line, int col) {
+    return FormattedNumber("%.3f", col == 3 ? double(line.m_fTransportWeight) : LoadOfColumn(line, col));
+}
+
+bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown) {
+    if (col == 1 || col == 2) {
+        (col == 1 ? line.m_strCategory : line.m_strUnit) = text;
+        shown = text;
+        return true;
+    }
+    if (col >= 3 && col <= 9) {
+        errno = 0;
+        const long long typed = std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == ERANGE || typed < INT_MIN || typed > INT_MAX) {
+            shown = WeightCellText(line, col);
+            return false;
+        }
+        line.m_nWeights[size_t(col - 3)] = int(typed);
+        shown.Format("%d", int(typed));
+    } else if (col == 11) {
+        if (!TypedTransportNumber(text, "%.2f", line.m_fPackingCoef, shown)) {
+            shown = WeightCellText(line, col);
+            return false;
+        }
+    } else {
+        return false;
+    }
+    line.CalcWeight();
+    return true;
+}
+
+bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown) {
+    if (col == 1 || col == 2) {
+        (col == 1 ? line.m_strStation : line.m_strCategory) = text;
+        shown = text;
+        return true;
+    }
+    float* distance = DistanceOfColumn(line, col);
+    if (!distance)
+        return false;
+    if (!TypedTransportNumber(text, "%.2f", *distance, shown)) {
+        shown = TransportCellText(line, col);
+        return false;
+    }
+    return true;
+}
+
+void SetTransportDistances(zlyslb& table, const std::array<float, 4>& distances,
+                           const TransportTableLookups& lookups) {
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        ysl& line = *table.m_arrYsl[i];
+        const bool haulWater = lookups.GetTransportCategoryCode(line.m_strCategory) == kHaulWaterCategory;
+        float* fields[4] = {&line.m_fManpowerDistance, &line.m_fTruckDistance, &line.m_fTractorDistance,
+                            &line.m_fShipDistance};
+        for (size_t k = 0; k < 4; ++k) {
+            float distance = distances[k];
+            if (haulWater && distance != 0)
+                distance = std::max(0.0f, float(std::atof(FormattedNumber("%.2f", double(distance) - 0.1).c_str())));
+            *fields[k] = distance;
+        }
+    }
+}

@@ -1,0 +1,33 @@
+// The rules of the weight and transport table that need no window: the cells of a transport
+// line in the weight grid and in the transport grid, what a typed cell stores, and the distances
+// set on every line at once.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <array>
+
+class TransportTableLookups;
+class ysl;
+class zlyslb;
+
+// Weight grid: 1 category, 2 unit, 3 to 9 the weights "%d", 10 the total "%d", 11 the packing
+// coefficient "%.2f" (empty when 1.0), 12 the transport weight "%.3f"; zero shows empty.
+CString WeightCellText(const ysl& line, int col);
+// Transport grid: 1 station, 2 category, 3 the transport weight "%.3f", 4, 6, 8, 10 the
+// distances "%.2f", 5, 7, 9, 11 the ton-kilometres "%.3f"; zero shows empty.
+CString TransportCellText(const ysl& line, int col);
+// A computed cell refreshed after an edit: zero shows "0" or "0.000".
+CString WeightComputedText(const ysl& line, int col);
+CString TransportComputedText(const ysl& line, int col);
+
+// Stores the typed text of a cell and recomputes the weights; `shown` gets the cell's text.
+// FALSE, and the line unchanged, for a weight that does not fit its 32-bit field, a number that
+// does not fit a float, or a column that stores nothing.
+bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown);
+bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown);
+
+// Manpower, truck, tractor and ship distances in km, set on every line. A line of the haul-water
+// category (code 70) gets each non-zero distance less 0.1 km, never below 0.
+void SetTransportDistances(zlyslb& table, const std::array<float, 4>& distances,
+                           const TransportTableLookups& lookups);

@@ -1,0 +1,202 @@
+#include "app/editors/TsfbView.h"
+
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
+#include "app/editors/EarthworkGrid.h"
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TableChoiceDlg.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/WinApp.h"
+
+
+namespace {
+
+// Every tower unmarked: a generation takes only the towers ticked for it.
+void ClearTowerMarks(CLombDoc& doc) {
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        doc.m_arrGt[i]->m_bSelected = 0;
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(TsfbView, CResizableFormView)
+
+BEGIN_MESSAGE_MAP(TsfbView, CResizableFormView)
+ON_EN_CHANGE(IDC_TSFB_NAME, &TsfbView::OnNameChange)
+ON_EN_CHANGE(IDC_TSFB_REMARK, &TsfbView::OnRemarkChange)
+ON_NOTIFY(LVN_ENDLABELEDITA, IDC_TSFB_GRID, &TsfbView::OnEndEdit)
+ON_BN_CLICKED(IDC_TSFB_NEW, &TsfbView::NewItem)
+ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
+ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
+ON_BN_CLICKED(IDC_TSFB_APPEND, &TsfbView::AppendFile)
+ON_BN_CLICKED(IDC_TSFB_GENERATE, &TsfbView::Generate)
+END_MESSAGE_MAP()
+
+TsfbView::TsfbView() : CResizableFormView(IDD_TSFB_VIEW) {}
+
+CLombDoc* TsfbView::Document() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+void TsfbView::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    if (!m_grid.GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        CRect buttons(0, 0, 0, client.bottom);
+        if (CWnd* first = GetDlgItem(int(IDC_TSFB_NEW))) {
+            first->GetWindowRect(&buttons);
+            ScreenToClient(&buttons);
+        }
+        CRect notes(0, 0, 0, 60);
+        if (CWnd* remark = GetDlgItem(int(IDC_TSFB_REMARK))) {
+            remark->GetWindowRect(&notes);
+            ScreenToClient(&notes);
+        }
+        const CRect place(client.left + 6, notes.bottom + 6, client.right - 6, buttons.top - 6);
+        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, place, m_hWnd, IDC_TSFB_GRID);
+        AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+        AddAnchor(IDC_TSFB_REMARK, TOP_LEFT, TOP_RIGHT);
+        for (unsigned id : {IDC_TSFB_NEW, IDC_TSFB_INSERT, IDC_TSFB_DELETE, IDC_TSFB_APPEND,
+                            IDC_TSFB_GENERATE})
+            AddAnchor(id, BOTTOM_LEFT);
+    }
+    ResizeParentToFit(TRUE);
+    Refresh();
+}
+
+void TsfbView::Refresh() {
+    CLombDoc* doc = Document();
+    m_pTable = doc ? doc->m_pCurTsfb : nullptr;
+    if (!m_hWnd)
+        return;
+    m_bShowing = true;
+    SetDlgItemText(int(IDC_TSFB_NAME), m_pTable ? m_pTable->m_strName : CString());
+    SetDlgItemText(int(IDC_TSFB_REMARK), m_pTable ? m_pTable->m_strRemark : CString());
+    m_bShowing = false;
+    if (!m_grid.GetSafeHwnd())
+        return;
+    const EarthworkItems none;
+    FillEarthworkGrid(m_grid, m_pTable ? m_pTable->m_arrTsf : none);
+}
+
+void TsfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    if (hint == kHintEverything) {
+        Refresh();
+        return;
+    }
+    if (hint == kHintRecordRemoving && record && record == m_pTable) {
+        CLombDoc* doc = Document();
+        if (doc && doc->m_pCurTsfb == m_pTable)
+            doc->m_pCurTsfb = nullptr;
+        Refresh();
+    }
+}
+
+void TsfbView::Changed() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(this, kHintChildrenChanged, m_pTable);
+}
+
+void TsfbView::OnNameChange() {
+    if (m_bShowing || !m_pTable)
+        return;
+    CString text;
+    GetDlgItemText(int(IDC_TSFB_NAME), text);
+    if (text == m_pTable->m_strName)
+        return;
+    m_pTable->m_strName = text;
+    if (CViewHost* host = FindViewHost(this))
+        host->RetitleNode(m_pTable);
+    if (CLombDoc* doc = Document())
+        doc->SetModifiedFlag(TRUE);
+}
+
+void TsfbView::OnRemarkChange() {
+    if (m_bShowing || !m_pTable)
+        return;
+    CString text;
+    GetDlgItemText(int(IDC_TSFB_REMARK), text);
+    if (text == m_pTable->m_strRemark)
+        return;
+    m_pTable->m_strRemark = text;
+    if (CLombDoc* doc = Document())
+        doc->SetModifiedFlag(TRUE);
+}
+
+void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
+    if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr))
+        Changed();
+}
+
+void TsfbView::NewItem() {
+    if (!m_pTable || !m_grid.GetSafeHwnd())
+        return;
+    UpdateData(TRUE);
+    if (InsertEarthworkRow(m_grid, -1) < 1)
+        return;
+    m_pTable->m_arrTsf.Add(new tsf);
+    Changed();
+}
+
+// Not before the first data row: the rows above are the captions.
+void TsfbView::InsertItem() {
+    const int row = m_grid.GetFocusCell().row;
+    if (!m_pTable || !m_grid.GetSafeHwnd() || row < 2 || row > m_pTable->m_arrTsf.GetSize())
+        return;
+    if (InsertEarthworkRow(m_grid, row) < 1)
+        return;
+    m_pTable->m_arrTsf.InsertAt(row - 1, new tsf);
+    Changed();
+}
+
+// Every item is the table's own: the removed one is destroyed.
+void TsfbView::DeleteItem() {
+    const int row = m_grid.GetFocusCell().row;
+    if (!m_pTable || row < 1 || row > m_pTable->m_arrTsf.GetSize())
+        return;
+    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    DeleteEarthworkRow(m_grid, row);
+    delete m_pTable->m_arrTsf[row - 1];
+    m_pTable->m_arrTsf.RemoveAt(row - 1);
+    Changed();
+}
+
+void TsfbView::AppendFile() {
+    if (!m_pTable || !AppendEarthworkFile(this, m_pTable->m_arrTsf))
+        return;
+    if (m_grid.GetSafeHwnd())
+        FillEarthworkGrid(m_grid, m_pTable->m_arrTsf);
+    Changed();
+}
+
+void TsfbView::Generate() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTable)
+        return;
+    ClearTowerMarks(*doc);
+    CEarthworkTowerDlg dialog(doc, this);
+    if (dialog.DoModal() != IDOK) {
+        ClearTowerMarks(*doc);
+        return;
+    }
+    if (dialog.m_nMode == 0)
+        m_pTable->DetachItems();
+    for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+        if (doc->m_arrGt[i]->m_bSelected)
+            m_pTable->AddTowerEarthwork(*doc->m_arrGt[i], FALSE);
+    ClearTowerMarks(*doc);
+    Refresh();
+    Changed();
+}

@@ -1,0 +1,47 @@
+// The earthwork table view: the document's current earthwork table (selected in the tree) with
+// its name and notes above and its items in the earthwork grid below; items made, inserted,
+// deleted (asked), appended from a "*.tfb" file, and generated from ticked towers. The table
+// holds copies of the towers' items: an edit of a tower reaches the table when it is generated
+// again. Only a stored change marks the document modified.
+#pragma once
+
+#include "app/grid/GridCtrl.h"
+
+#include "platform/kit/Resizable.h"
+
+class CLombDoc;
+class tsfb;
+
+class TsfbView : public CResizableFormView {
+    DECLARE_DYNCREATE(TsfbView)
+public:
+    TsfbView();
+
+    // Shows the document's current earthwork table: name, notes and items.
+    void Refresh();
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    void OnDraw(CDC*) override {}
+
+    // The buttons.
+    void NewItem();
+    void InsertItem();
+    void DeleteItem();
+    void AppendFile();
+    void Generate();
+
+    CGridCtrl m_grid;
+    tsfb* m_pTable = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnNameChange();
+    void OnRemarkChange();
+    void OnEndEdit(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    void Changed();
+
+    bool m_bShowing = false; // the form is being filled: its edits are not typing
+};

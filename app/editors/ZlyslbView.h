@@ -1,0 +1,76 @@
+// The weight and transport view: the document's current weight and transport table on three
+// tabs, its name and remark ("名称及备注"), the weights per work type with the packing coefficient
+// ("工地运输重量") and the distances with their ton-kilometres ("工地运输工程量"). Lines are made,
+// inserted and deleted (asked) on data rows only, generated from ticked material tables, and
+// given their distances at once through the distance dialog.
+#pragma once
+
+#include "app/grid/GridCtrl.h"
+
+#include "platform/kit/Resizable.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+
+#include <array>
+
+class CLombDoc;
+class zlyslb;
+
+// "运距设置": the four distances in km, all 0 when the dialog opens.
+class CTransportDistDlg : public CDialog {
+public:
+    explicit CTransportDistDlg(CWnd* parent = nullptr);
+    std::array<float, 4> m_fDistances{}; // manpower, truck, tractor, ship
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+};
+
+class ZlyslbView : public CResizableFormView {
+    DECLARE_DYNCREATE(ZlyslbView)
+public:
+    enum Page { kNamePage = 0, kWeightPage = 1, kTransportPage = 2 };
+
+    ZlyslbView();
+
+    // Shows the document's current table: name, remark and both grids.
+    void Refresh();
+    void ShowPage(int page);
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    void OnDraw(CDC*) override {}
+
+    // The buttons.
+    void NewLine();
+    void InsertLine();
+    void DeleteLine();
+    void Generate();
+    void SetDistances();
+
+    CTabCtrl m_tab;
+    CGridCtrl m_weightGrid;
+    CGridCtrl m_transportGrid;
+    zlyslb* m_pTable = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnTabChange(NMHDR* header, LRESULT* result);
+    void OnNameChange();
+    void OnRemarkChange();
+    void OnWeightEndEdit(NMHDR* header, LRESULT* result);
+    void OnTransportEndEdit(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    void FillWeightGrid();
+    void FillTransportGrid();
+    // The line's computed cells in both grids.
+    void RefreshLineCells(int row);
+    // A grid row at `row` (appended for -1) in both grids, numbered, with its computed cells grey.
+    void AddLineRows(int row);
+    void Renumber(int from);
+    void Changed();
+
+    bool m_bShowing = false;
+};

@@ -1,0 +1,184 @@
+// The earthwork table view on the sample estimate: tables generated from ticked towers hold
+// copies (an edit of a tower is seen after generating again), the items' ownership through every
+// operation on towers and tables (the sanitizer's leak and use checks see the rest), the
+// commands and which of them mark the document.
+#include "EditorsTestSupport.h"
+
+#include "app/editors/EarthworkRules.h"
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TsfbView.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/SideFiles.h"
+#include "app/model/TableLists.h"
+#include "app/model/Towers.h"
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageLoop.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace editorstest;
+
+namespace {
+
+class EarthworkTableViewTest : public EditorViewTest {
+public:
+    void Open() {
+        table = static_cast<tsfb*>(TableList(*doc, TableKind::earthworkTables).InsertNew(-1));
+        doc->m_pCurTsfb = table;
+        view = dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)));
+        ASSERT_NE(view, nullptr);
+        doc->SetModifiedFlag(FALSE);
+    }
+    int IndexOf(const gt* tower) const { return TableList(*doc, TableKind::towers).IndexOf(tower); }
+    // "生成土石方量表" with the towers ticked.
+    void Generate(std::vector<const gt*> ticked, int mode) {
+        std::vector<int> indexes;
+        for (const gt* tower : ticked)
+            indexes.push_back(IndexOf(tower));
+        AnswerChoiceDialog(driver, "土石方量表生成", indexes, mode);
+        Click(IDC_TSFB_GENERATE);
+    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; table && i < table->m_arrTsf.GetSize(); ++i)
+            names.push_back(table->m_arrTsf[i]->m_strName.c_str());
+        return names;
+    }
+    std::string Cell(int row, int col) { return view->m_grid.GetItemText(row, col).c_str(); }
+    bool AnyTowerMarked() const {
+        for (int i = 0; i < doc->m_arrGt.GetSize(); ++i)
+            if (doc->m_arrGt[i]->m_bSelected)
+                return true;
+        return false;
+    }
+
+    TsfbView* view = nullptr;
+    tsfb* table = nullptr;
+};
+
+TEST_F(EarthworkTableViewTest, GeneratedFromTickedTowersAsCopies) {
+    gt* n12 = MakeEarthTower(*doc, "N12", 3, 2);
+    gt* n13 = MakeEarthTower(*doc, "N13", 1, 1);
+    Open();
+    Generate({n12, n13}, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"===N12[3基]的土石方量===", "N12-1", "N12-2",
+                                                 "===N13[1基]的土石方量===", "N13-1"}));
+    EXPECT_NE(table->m_arrTsf[1], n12->m_arrTsf[0]);
+    EXPECT_EQ(Cell(2, 1), "N12-1");
+    EXPECT_EQ(Cell(2, 13), "3.00");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(AnyTowerMarked());
+
+    // A tower's item edited: seen in the table once it is generated again.
+    n12->m_arrTsf[0]->m_nBaseCount = 5;
+    RecalcEarthworkVolumes(*n12->m_arrTsf[0]);
+    EXPECT_EQ(Cell(2, 13), "3.00");
+    Generate({n12}, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"===N12[3基]的土石方量===", "N12-1", "N12-2"}));
+    EXPECT_EQ(Cell(2, 13), "5.00");
+    // Appending twice lists the tower twice.
+    Generate({n12}, 1);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
+    EXPECT_FALSE(AnyTowerMarked());
+
+    // Nothing ticked is refused, and nothing changes.
+    const size_t told = driver.MessageBoxes().size();
+    Generate({}, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "请选择需要生成土石方量的杆塔");
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
+    EXPECT_FALSE(AnyTowerMarked());
+}
+
+// Every operation over towers and a generated table; each item is freed once, and the table
+// never reads a tower's freed item.
+TEST_F(EarthworkTableViewTest, TablesOwnTheirItemsThroughEveryOperation) {
+    gt* n12 = MakeEarthTower(*doc, "N12", 3, 2);
+    gt* n13 = MakeEarthTower(*doc, "N13", 1, 1);
+    Open();
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+        int items; // the table's items afterwards
+    } steps[] = {
+        {"generate", [&] { Generate({n12, n13}, 1); }, 5},
+        {"delete a tower item", [&] {
+             delete n12->m_arrTsf[0];
+             n12->m_arrTsf.RemoveAt(0);
+         }, 5},
+        {"move the tower", [&] { TableList(*doc, TableKind::towers).Move(IndexOf(n13), 0); }, 5},
+        {"delete the tower", [&] { TableList(*doc, TableKind::towers).DeleteAt(IndexOf(n13)); }, 5},
+        {"regenerate", [&] { Generate({n12}, 0); }, 2},
+        {"delete a typed item", [&] {
+             view->m_grid.SetFocusCell(2, 1);
+             Answer(IDOK);
+             Click(IDC_TSFB_DELETE);
+         }, 1},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(table->m_arrTsf.GetSize(), step.items) << step.operation;
+        EXPECT_EQ(Names().size(), size_t(step.items)) << step.operation; // reads every item
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"===N12[3基]的土石方量==="}));
+    frame->DestroyWindow();
+    frame = nullptr;
+    driver.Pump();
+    EXPECT_TRUE(TableList(*doc, TableKind::earthworkTables).DeleteAt(
+        TableList(*doc, TableKind::earthworkTables).IndexOf(table)));
+    table = nullptr;
+}
+
+TEST_F(EarthworkTableViewTest, CommandsAndWhatMarksTheDocument) {
+    Open();
+    // "插入" on the first data row (or without rows) inserts nothing and marks nothing.
+    Click(IDC_TSFB_NEW);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 1);
+    EXPECT_EQ(Cell(1, 0), "1");
+    EXPECT_EQ(Cell(1, 13), "");
+    doc->SetModifiedFlag(FALSE);
+    view->m_grid.SetFocusCell(1, 1);
+    Click(IDC_TSFB_INSERT);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    Click(IDC_TSFB_NEW);
+    view->m_grid.SetFocusCell(2, 1);
+    Click(IDC_TSFB_INSERT);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 3);
+    EXPECT_EQ(Cell(3, 0), "3");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Deleting asks; Cancel keeps the item.
+    view->m_grid.SetFocusCell(2, 1);
+    const size_t asked = driver.MessageBoxes().size();
+    Answer(IDCANCEL);
+    Click(IDC_TSFB_DELETE);
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 3);
+    ASSERT_EQ(driver.MessageBoxes().size(), asked + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "请确认：真的删除当前行吗？");
+
+    // A file's items are appended; the table keeps its name.
+    gt* tower = MakeEarthTower(*doc, "N20", 2, 2);
+    tsfb file(0, "file");
+    file.AddTowerEarthwork(*tower, FALSE);
+    const std::string path = PathOf("n20.tfb");
+    WriteSideFile(path.c_str(), file);
+    const CString name = table->m_strName;
+    ASSERT_TRUE(ClickWithFile(driver, *view, IDC_TSFB_APPEND, path));
+    EXPECT_EQ(table->m_arrTsf.GetSize(), 6);
+    EXPECT_EQ(Cell(6, 1), "N20-2");
+    EXPECT_EQ(table->m_strName, name);
+
+    // The name retitles the node.
+    view->SetDlgItemText(int(IDC_TSFB_NAME), "基础土方");
+    driver.Pump();
+    EXPECT_EQ(table->m_strName, "基础土方");
+    ASSERT_FALSE(frame->Of("retitle").empty());
+    EXPECT_EQ(frame->Of("retitle").back().record, table);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The terrain coefficient table: the cells typed and computed, the view's rows inserted and
+// deleted only after the built-in ones with the quota rows kept on their terrain row, "*.dxb"
+// files of fewer rows than the built-in ones refused and the grid refilled after an import.
+#include "EditorsTestSupport.h"
+
+#include "app/editors/DxxsView.h"
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TerrainRules.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/TerrainTable.h"
+
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Printing.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageLoop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace editorstest;
+
+namespace {
+
+TEST(TerrainRulesTest, TypedAndComputedCells) {
+    const struct {
+        int col;
+        const char* typed;
+        bool stored;
+        const char* shown;
+    } cases[] = {
+        {3, "12.6", true, "13"},       {8, "1.26", true, "1.3"},   {4, "abc", true, "0"},
+        {5, "3000000000", false, ""},  {2, "平原", true, "平原"},  {13, "9", false, ""},
+    };
+    for (const auto& c : cases) {
+        dxxs row;
+        CString shown;
+        EXPECT_EQ(StoreTerrainCell(row, c.col, c.typed, shown), c.stored) << c.col << c.typed;
+        EXPECT_EQ(shown, c.shown) << c.col << c.typed;
+    }
+    // 丘陵 40 % at 2.5: 1.00 after the edit, 1.0000 after a filling; the total kept to 2 decimals.
+    dxxs row;
+    CString shown;
+    ASSERT_TRUE(StoreTerrainCell(row, 3, "40", shown));
+    ASSERT_TRUE(StoreTerrainCell(row, 8, "2.5", shown));
+    ASSERT_TRUE(StoreTerrainCell(row, 4, "10", shown));
+    ASSERT_TRUE(StoreTerrainCell(row, 9, "1.234", shown));
+    EXPECT_EQ(TerrainComputedAfterEdit(row, 13), "1.00");
+    EXPECT_EQ(TerrainCellText(row, 13), "1.0000");
+    EXPECT_EQ(TerrainComputedAfterEdit(row, 18), "1.12");
+    EXPECT_FLOAT_EQ(row.m_fAdjustCoef, 1.12f);
+    EXPECT_EQ(TerrainCellText(row, 18), "1.1200");
+    EXPECT_EQ(TerrainCellText(row, 10), "");
+}
+
+class TerrainViewTest : public EditorViewTest {
+public:
+    void Open() {
+        dxxsb& table = doc->m_dxxsb;
+        ASSERT_EQ(table.m_arrDxxs.GetSize(), kBuiltInTerrainRows);
+        for (const char* name : {"十二", "十三", "十四"})
+            table.AddRow(name, name, {10, 0, 0, 0, 0});
+        view = dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)));
+        ASSERT_NE(view, nullptr);
+        doc->SetModifiedFlag(FALSE);
+    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
+    bool ClickWithFile(unsigned id, const std::string& path) {
+        return editorstest::ClickWithFile(driver, *view, id, path);
+    }
+    std::string Cell(int row, int col) { return view->m_grid.GetItemText(row, col).c_str(); }
+    int Rows() const { return doc->m_dxxsb.m_arrDxxs.GetSize(); }
+
+    DxxsView* view = nullptr;
+};
+
+TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
+    Open();
+    EXPECT_EQ(Cell(0, 3), "地形比例");
+    EXPECT_EQ(Cell(1, 18), "合计");
+    // The bands cover row 0 alone; the terrains below them show.
+    EXPECT_TRUE(view->m_grid.GetCell(0, 4)->m_bCovered);
+    EXPECT_FALSE(view->m_grid.GetCell(1, 3)->m_bCovered);
+    EXPECT_TRUE(view->m_grid.GetCell(1, 0)->m_bCovered);
+    EXPECT_EQ(Cell(14, 2), "十三");
+    xm* item = viewstest::FindItem(doc->m_arrZxm[0]->m_xms, [](const xm& each) { return each.m_arrDe.GetSize() >= 3; });
+    ASSERT_NE(item, nullptr);
+    for (int i = 0; i < 3; ++i)
+        item->m_arrDe[i]->m_nTerrainRow = 12 + i;
+    const dxxs* fourteen = doc->m_dxxsb.m_arrDxxs[13];
+
+    // The eleventh built-in row (grid row 12): neither inserted before nor deleted.
+    const size_t told = driver.MessageBoxes().size();
+    view->m_grid.SetFocusCell(12, 2);
+    Click(IDC_DXXS_INSERT);
+    Click(IDC_DXXS_DELETE);
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 2);
+    EXPECT_EQ(driver.MessageBoxes()[told].text, "不能在系统预设的内置调整系数前插入记录!");
+    EXPECT_EQ(driver.MessageBoxes()[told + 1].text, "不能删除系统预设的内置调整系数!");
+    EXPECT_EQ(Rows(), 14);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Row 13 (grid row 14) deleted: the quota rows name 12, none and 13, the same rows as before.
+    view->m_grid.SetFocusCell(14, 2);
+    Click(IDC_DXXS_DELETE);
+    EXPECT_EQ(Rows(), 13);
+    EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, 12);
+    EXPECT_EQ(item->m_arrDe[1]->m_nTerrainRow, 0);
+    EXPECT_EQ(item->m_arrDe[2]->m_nTerrainRow, 13);
+    EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[12], fourteen);
+    EXPECT_EQ(driver.MessageBoxes().size(), told + 3); // one quota row lost its row
+    EXPECT_EQ(Cell(14, 0), "13");
+    EXPECT_TRUE(doc->IsModified());
+
+    // A row inserted before row 12 (grid row 13): they keep their rows.
+    view->m_grid.SetFocusCell(13, 2);
+    Click(IDC_DXXS_INSERT);
+    EXPECT_EQ(Rows(), 14);
+    EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, 13);
+    EXPECT_EQ(item->m_arrDe[2]->m_nTerrainRow, 14);
+    EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[13], fourteen);
+
+    // "新增" appends a row with the next id.
+    const int next = doc->m_dxxsb.m_nNextId;
+    Click(IDC_DXXS_NEW);
+    EXPECT_EQ(Rows(), 15);
+    EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[14]->m_nId, next);
+    EXPECT_EQ(Cell(16, 0), "15");
+}
+
+TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {
+    Open();
+    dxxsb ten;
+    for (int i = 0; i < 10; ++i)
+        ten.AddRow("", "十行", {});
+    WriteTerrainRows(PathOf("ten.dxb").c_str(), ten);
+    dxxsb fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen.AddRow("", i == 14 ? "第十五" : "行", {});
+    WriteTerrainRows(PathOf("fifteen.dxb").c_str(), fifteen);
+
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("ten.dxb")));
+    EXPECT_EQ(Rows(), 14);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("fifteen.dxb")));
+    EXPECT_EQ(Rows(), 15);
+    EXPECT_EQ(view->m_grid.GetRowCount(), 17);
+    EXPECT_EQ(Cell(16, 2), "第十五");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Exported rows read back the same.
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_EXPORT, PathOf("out.dxb")));
+    EXPECT_EQ(viewstest::FileBytes(PathOf("out.dxb")), viewstest::FileBytes(PathOf("fifteen.dxb")));
+}
+
+TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {
+    Open();
+    CGridCtrl& grid = view->m_grid;
+    auto edit = [&](int row, int col, const char* text) { EndCellEdit(*view, grid, IDC_DXXS_GRID, row, col, text); };
+    edit(15, 3, "40");
+    edit(15, 8, "2.5");
+    EXPECT_EQ(Cell(15, 13), "1.00");
+    EXPECT_EQ(Cell(15, 18), "1.00");
+    EXPECT_TRUE(doc->IsModified());
+    view->Fill();
+    EXPECT_EQ(Cell(15, 13), "1.0000");
+
+    view->SetDlgItemText(int(IDC_DXXS_FROZEN), "3");
+    driver.Pump();
+    EXPECT_EQ(grid.GetFixedColumnCount(), 3);
+}
+
+// The grid through its print preview (the preview's pages drawn by the grid), then printed to
+// the built-in PDF printer.
+TEST_F(TerrainViewTest, TheGridIsPreviewedAndPrinted) {
+    gdi::SetCupsEnabled(false);
+    const std::string folder = PathOf("print");
+    std::filesystem::create_directories(folder);
+    ::setenv("LOMB_PRINT_OUTPUT", folder.c_str(), 1);
+    Open();
+    app.m_pMainWnd = frame; // the preview takes the main window's view's place
+    Click(IDC_DXXS_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->GetPageCount(), 1u);
+    HENHMETAFILE first = preview->GetPageMetafile(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(gdi::MetafileRecords(first)->empty());
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    driver.Pump();
+
+    driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND dialog) { ui::AnswerPrintDialog(dialog, {}); });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    driver.Pump();
+    bool printed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        printed = printed || (entry.path().extension() == ".pdf" && entry.file_size() > 0);
+    EXPECT_TRUE(printed);
+    ::unsetenv("LOMB_PRINT_OUTPUT");
+    gdi::SetCupsEnabled(true);
+    app.m_pMainWnd = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The weight and transport table: weights, packing and ton-kilometres by column, weights that do
+// not fit refused, the distances with the haul-water category's 0.1 km (never below 0), and the
+// view on the sample estimate: lines generated from ticked material tables in both modes, the
+// distances set through their dialog, and the line commands on data rows only.
+#include "EditorsTestSupport.h"
+
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TransportRules.h"
+#include "app/editors/ZlyslbView.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
+#include "app/model/TableLists.h"
+#include "app/model/TransportTables.h"
+
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+
+#include <string>
+#include <vector>
+
+using namespace editorstest;
+
+namespace {
+
+class TransportRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override { viewstest::RegisterProgramResources(); }
+};
+
+TEST_F(TransportRulesTest, WeightsAndLoadsByColumn) {
+    ysl line;
+    CString shown;
+    const struct {
+        int col;
+        const char* typed;
+        bool stored;
+        const char* shown;
+    } weights[] = {
+        {3, "1000", true, "1000"}, {4, "2000", true, "2000"},     {9, "500", true, "500"},
+        {11, "1.2", true, "1.20"}, {5, "3000000000", false, ""},  {10, "7", false, ""},
+    };
+    for (const auto& c : weights) {
+        EXPECT_EQ(StoreWeightCell(line, c.col, c.typed, shown), c.stored) << c.col << c.typed;
+        EXPECT_EQ(shown, c.shown) << c.col << c.typed;
+        shown = "";
+    }
+    EXPECT_EQ(line.m_nWeights[2], 0);
+    EXPECT_EQ(WeightCellText(line, 10), "3500");
+    EXPECT_EQ(WeightCellText(line, 12), "4.200");
+    ASSERT_TRUE(StoreTransportCell(line, 6, "12.5", shown));
+    EXPECT_EQ(TransportCellText(line, 7), "52.500");
+    EXPECT_EQ(TransportComputedText(line, 5), "0.000");
+    EXPECT_FALSE(StoreTransportCell(line, 7, "1", shown));
+    EXPECT_TRUE(StoreWeightCell(line, 11, "1", shown));
+    EXPECT_EQ(WeightCellText(line, 11), "") << "a packing coefficient of 1.0 shows empty";
+}
+
+TEST_F(TransportRulesTest, HaulWaterDistancesAreShorterNeverNegative) {
+    const struct {
+        float entered;
+        float haulWater, other;
+    } cases[] = {{0.05f, 0, 0.05f}, {8, 7.9f, 8}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        zlyslb table;
+        table.m_arrYsl.Add(new ysl("超运距用水", 1));
+        table.m_arrYsl.Add(new ysl("塔材", 1));
+        SetTransportDistances(table, {c.entered, c.entered, c.entered, c.entered}, SystemTransportLookups());
+        EXPECT_FLOAT_EQ(table.m_arrYsl[0]->m_fTruckDistance, c.haulWater) << c.entered;
+        EXPECT_FLOAT_EQ(table.m_arrYsl[0]->m_fShipDistance, c.haulWater) << c.entered;
+        EXPECT_FLOAT_EQ(table.m_arrYsl[1]->m_fManpowerDistance, c.other) << c.entered;
+    }
+}
+
+class TransportViewTest : public EditorViewTest {
+public:
+    void Open() {
+        table = static_cast<zlyslb*>(TableList(*doc, TableKind::transportTables).InsertNew(-1));
+        doc->m_pCurZlyslb = table;
+        view = dynamic_cast<ZlyslbView*>(OpenView(RUNTIME_CLASS(ZlyslbView)));
+        ASSERT_NE(view, nullptr);
+        view->ShowPage(ZlyslbView::kWeightPage);
+        doc->SetModifiedFlag(FALSE);
+    }
+    void Click(unsigned id) { ClickButton(driver, *view, id); }
+    std::vector<int> AllTables() const {
+        std::vector<int> all;
+        for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+            all.push_back(i);
+        return all;
+    }
+    long long TotalWeight() const {
+        long long total = 0;
+        for (int i = 0; i < table->m_arrYsl.GetSize(); ++i)
+            total += table->m_arrYsl[i]->m_nTotalWeight;
+        return total;
+    }
+
+    ZlyslbView* view = nullptr;
+    zlyslb* table = nullptr;
+};
+
+TEST_F(TransportViewTest, GeneratedFromMaterialTablesAndGivenDistances) {
+    Open();
+    ASSERT_GT(doc->m_arrClb.GetSize(), 0);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    ASSERT_GT(table->m_arrYsl.GetSize(), 0);
+    const long long once = TotalWeight();
+    EXPECT_GT(once, 0);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(view->m_weightGrid.GetRowCount(), table->m_arrYsl.GetSize() + 2);
+    EXPECT_FALSE(view->m_weightGrid.GetCell(1, 3)->m_bCovered) << "the work types show below their band";
+    EXPECT_TRUE(view->m_weightGrid.GetCell(0, 10)->m_bCovered);
+    EXPECT_EQ(view->m_weightGrid.GetItemText(2, 1), table->m_arrYsl[0]->m_strCategory);
+    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+        EXPECT_EQ(doc->m_arrClb[i]->m_bSelected, 0);
+
+    // Appending adds the same weights again; regenerating gives them once.
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 1);
+    Click(IDC_ZLYSLB_GENERATE);
+    EXPECT_EQ(TotalWeight(), 2 * once);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    EXPECT_EQ(TotalWeight(), once);
+
+    // Nothing ticked: the dialog asks for material tables.
+    const size_t told = driver.MessageBoxes().size();
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", {}, 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    ASSERT_GT(driver.MessageBoxes().size(), told);
+    EXPECT_EQ(driver.MessageBoxes()[told].text, "请选择需要生成运输重量的材料表");
+
+    // The distances, through their dialog.
+    driver.WhenStalled([] {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (ui::GetWindowText(window).str() != "运距设置")
+                continue;
+            SetWindowText(GetDlgItem(window, int(IDC_DIST_TRUCK)), "12.5");
+            SendMessage(window, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Click(IDC_ZLYSLB_DISTANCES);
+    EXPECT_FLOAT_EQ(table->m_arrYsl[table->m_arrYsl.GetSize() - 1]->m_fTruckDistance, 12.5f);
+    EXPECT_EQ(view->m_transportGrid.GetItemText(2, 6), TransportCellText(*table->m_arrYsl[0], 6));
+}
+
+TEST_F(TransportViewTest, LineCommandsActOnDataRowsOnly) {
+    Open();
+    Click(IDC_ZLYSLB_NEW);
+    Click(IDC_ZLYSLB_NEW);
+    ASSERT_EQ(table->m_arrYsl.GetSize(), 2);
+    EXPECT_EQ(view->m_transportGrid.GetRowCount(), 4);
+    EXPECT_EQ(view->m_weightGrid.GetItemText(3, 0), "2");
+    doc->SetModifiedFlag(FALSE);
+
+    // The focus on heading row 1: neither "插入" nor "删除" changes anything, nor asks.
+    const size_t asked = driver.MessageBoxes().size();
+    view->m_weightGrid.SetFocusCell(1, 3);
+    Click(IDC_ZLYSLB_INSERT);
+    Click(IDC_ZLYSLB_DELETE);
+    EXPECT_EQ(table->m_arrYsl.GetSize(), 2);
+    EXPECT_EQ(driver.MessageBoxes().size(), asked);
+    EXPECT_FALSE(doc->IsModified());
+
+    view->m_weightGrid.SetFocusCell(2, 3);
+    Click(IDC_ZLYSLB_INSERT);
+    EXPECT_EQ(table->m_arrYsl.GetSize(), 3);
+    EXPECT_EQ(view->m_transportGrid.GetItemText(4, 0), "3");
+    view->m_weightGrid.SetFocusCell(2, 3);
+    Answer(IDOK);
+    Click(IDC_ZLYSLB_DELETE);
+    EXPECT_EQ(table->m_arrYsl.GetSize(), 2);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace

@@ -134,6 +134,9 @@ bool CFVBandWindow::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         *result = 1;
         return true;
     }
+    // A drag whose capture went elsewhere ends without a drop, its feedback taken off.
+    if (message == WM_CAPTURECHANGED && m_band.Designer())
+        m_band.Designer()->Core().CancelDrag();
     return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
 }
 

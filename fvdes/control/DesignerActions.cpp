@@ -487,12 +487,17 @@ void GreyDisabledItems(HMENU menu, CFVDesignerCore& core) {
 
 } // namespace
 
-void CFVDesignerCore::TrackContextMenu(int x, int y) {
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+HMENU CFVDesignerCore::BuildContextMenu() {
     HMENU menu = CreatePopupMenu();
     if (m_tool)
         m_tool->BuildContextMenu(menu);
     GreyDisabledItems(menu, *this);
+    return menu;
+}
+
+void CFVDesignerCore::TrackContextMenu(int x, int y) {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    HMENU menu = BuildContextMenu();
     HWND owner = m_designer.LayoutPanel() ? m_designer.LayoutPanel()->m_hWnd : nullptr;
     TrackPopupMenu(menu, TPM_LEFTALIGN, x, y, 0, owner, nullptr);
     DestroyMenu(menu);

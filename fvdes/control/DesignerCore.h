@@ -150,6 +150,8 @@ public:
     void OnCommand(int id);
     // The designer's context menu at a screen point.
     void TrackContextMenu(int x, int y);
+    // The current tool's menu with the items of disabled actions greyed (insert items never).
+    HMENU BuildContextMenu();
 
 private:
     void Dispatch(uint32_t mask);

@@ -4,6 +4,7 @@
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/Simulation.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
@@ -149,9 +150,12 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaFormatOrderBringToFront:
     case fvdaFormatOrderSendToBack:
         return box;
+    case fvdaReportSimulatePreview:
+    case fvdaReportSimulateDisplay:
+        return true;
     default:
-        // The grid's operations, the collection and format dialogs, page setup and the
-        // simulated preview are enabled by the parts that bring them.
+        // The grid's operations, the collection and format dialogs are enabled by the parts
+        // that bring them.
         return false;
     }
 }
@@ -212,6 +216,12 @@ void CFVDesignerCore::RunAction(int action) {
     case fvdaInsertDetailGrid:
     case fvdaInsertParameter:
         InsertPart(action);
+        return;
+    case fvdaReportSimulatePreview:
+        RunSimulatedPreview(m_designer);
+        return;
+    case fvdaReportSimulateDisplay:
+        RunSimulatedDisplay(m_designer);
         return;
     default:
         if (action >= fvdaFormatAlignLeft && action <= fvdaFormatOrderSendToBack)

@@ -4,6 +4,7 @@
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Simulation.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
@@ -152,6 +153,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
         return box;
     case fvdaReportSimulatePreview:
     case fvdaReportSimulateDisplay:
+    case fvdaReportPaperSetting:
         return true;
     default:
         // The grid's operations, the collection and format dialogs are enabled by the parts
@@ -216,6 +218,9 @@ void CFVDesignerCore::RunAction(int action) {
     case fvdaInsertDetailGrid:
     case fvdaInsertParameter:
         InsertPart(action);
+        return;
+    case fvdaReportPaperSetting:
+        RunPageSetup(m_designer);
         return;
     case fvdaReportSimulatePreview:
         RunSimulatedPreview(m_designer);

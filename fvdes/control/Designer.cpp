@@ -1,5 +1,6 @@
 #include "fvdes/control/Designer.h"
 
+#include "fvdes/control/Explorer.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/Panes.h"
 #include "fvdes/model/ReportDesign.h"
@@ -507,8 +508,9 @@ void CFVDesigner::RebuildModel() {
             element->Select(true);
 }
 
-FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement*, FVExplorerItem) {
-    return nullptr;
+FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent) {
+    auto* explorer = dynamic_cast<CFVExplorer*>(m_explorer.get());
+    return explorer ? explorer->AddItem(parent, element) : nullptr;
 }
 
 int CFVDesigner::AddInspectorObject(CFVDesignElement*) {
@@ -608,7 +610,10 @@ void CFVDesigner::LayoutPanes() {
         m_layoutPanel->Create(control, client);
     auto keepPane = [&](bool show, std::unique_ptr<CFVPane>& pane, const char* title) {
         if (show && !pane) {
-            pane = std::make_unique<CFVPane>(*this, title);
+            if (&pane == &m_explorer)
+                pane = std::make_unique<CFVExplorer>(*this);
+            else
+                pane = std::make_unique<CFVPane>(*this, title);
             pane->Create(control, RECT{0, 0, 0, 0});
         } else if (!show && pane) {
             if (pane->m_hWnd)

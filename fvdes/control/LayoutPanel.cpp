@@ -2,6 +2,7 @@
 
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/LayoutScroller.h"
+#include "fvdes/control/Rulers.h"
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -188,19 +189,27 @@ void CFVLayoutCanvas::OnSize(int, int) {
 
 CFVLayoutPanel::CFVLayoutPanel(CFVDesigner& designer)
     : m_designer(designer), m_canvas(designer),
-      m_scroller(std::make_unique<CFVLayoutScroller>(designer, m_canvas)) {}
+      m_scroller(std::make_unique<CFVLayoutScroller>(designer, m_canvas)),
+      m_topRuler(std::make_unique<CFVRulerCorner>(designer)),
+      m_vertRuler(std::make_unique<CFVVertRuler>(designer)) {}
 
 CFVLayoutPanel::~CFVLayoutPanel() = default;
 
 void CFVLayoutPanel::OnCreate() {
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    m_topRuler->Create(m_hWnd, RECT{0, 0, client.right, kRulerSize});
+    m_vertRuler->Create(m_hWnd, RECT{0, kRulerSize, kRulerSize, client.bottom});
     m_scroller->Create(m_hWnd, client, WS_CHILD | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL);
 }
 
 void CFVLayoutPanel::OnSize(int cx, int cy) {
     if (!m_scroller->m_hWnd)
         return;
+    MoveWindow(m_topRuler->m_hWnd, 0, 0, cx, kRulerSize, TRUE);
+    MoveWindow(m_vertRuler->m_hWnd, 0, kRulerSize, kRulerSize, std::max(0, cy - kRulerSize), TRUE);
+    ShowWindow(m_topRuler->m_hWnd, SW_SHOW);
+    ShowWindow(m_vertRuler->m_hWnd, SW_SHOW);
     MoveWindow(m_scroller->m_hWnd, kRulerSize, kRulerSize, std::max(0, cx - kRulerSize),
                std::max(0, cy - kRulerSize), TRUE);
     ShowWindow(m_scroller->m_hWnd, SW_SHOW);

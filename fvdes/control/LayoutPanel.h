@@ -16,6 +16,8 @@ class CFVBandDesign;
 class CFVPanelElement;
 class CFVLayoutScroller;
 class CFVBandSizing;
+class CFVRulerCorner;
+class CFVVertRuler;
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
@@ -71,6 +73,8 @@ public:
 
     CFVLayoutCanvas& Canvas() { return m_canvas; }
     CFVLayoutScroller& Scroller() { return *m_scroller; }
+    CFVRulerCorner& TopRuler() { return *m_topRuler; }
+    CFVVertRuler& VertRuler() { return *m_vertRuler; }
 
     bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -82,6 +86,8 @@ private:
     CFVDesigner& m_designer;
     CFVLayoutCanvas m_canvas;
     std::unique_ptr<CFVLayoutScroller> m_scroller;
+    std::unique_ptr<CFVRulerCorner> m_topRuler;
+    std::unique_ptr<CFVVertRuler> m_vertRuler;
 };
 
 } // namespace fvdes

@@ -59,7 +59,7 @@ constexpr FVSummaryFunctionName kSystemVariables[] = {
     {"Group1RowNo", 5},     {"Group2RowNo", 6}, {"Group3RowNo", 7}};
 constexpr const char* kReferenceTypes[] = {"字段", "参数", "文字部件框", "统计函数", "系统变量"};
 
-CString DialogItemString(HWND dialog, int id) {
+CString MemoDialogItemText(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     const int length = GetWindowTextLength(item);
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -68,14 +68,14 @@ CString DialogItemString(HWND dialog, int id) {
     return CString(text.c_str());
 }
 
-CString ComboSelectedText(HWND dialog, int id) {
+CString MemoComboSelectedText(HWND dialog, int id) {
     const LRESULT selection = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
     if (selection < 0)
         return CString();
-    return DialogItemString(dialog, id);
+    return MemoDialogItemText(dialog, id);
 }
 
-void FillCombo(HWND dialog, int id, const std::vector<CString>& texts,
+void FillMemoCombo(HWND dialog, int id, const std::vector<CString>& texts,
                const std::vector<int>& data = {}) {
     SendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -86,7 +86,7 @@ void FillCombo(HWND dialog, int id, const std::vector<CString>& texts,
     }
 }
 
-ui::DialogTemplate DesignerDialogTemplate(int cx, int cy, const char* caption,
+ui::DialogTemplate MemoDialogTemplate(int cx, int cy, const char* caption,
                                           std::vector<ui::DialogItemTemplate> items) {
     ui::DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -97,7 +97,7 @@ ui::DialogTemplate DesignerDialogTemplate(int cx, int cy, const char* caption,
     return dialog;
 }
 
-void ReplaceEditSelection(HWND dialog, int id, const CString& text) {
+void ReplaceMemoEditSelection(HWND dialog, int id, const CString& text) {
     SendDlgItemMessage(dialog, id, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -186,7 +186,7 @@ void SetExpressionFormatChoosers(FVFormatChooser number, FVFormatChooser dateTim
 bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
     using namespace ui;
     const DWORD combo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
+    const DialogTemplate dialogTemplate = MemoDialogTemplate(
         220, 110, "选择数据域",
         {
             LText("引用类型:", -1, 7, 9, 50, 9),
@@ -212,12 +212,12 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
         switch (type) {
         case 0:
             show(IDC_FIELD_FIRST_LABEL, "字段");
-            FillCombo(dialog, IDC_FIELD_FIRST_LIST, fields);
+            FillMemoCombo(dialog, IDC_FIELD_FIRST_LIST, fields);
             show(IDC_FIELD_FIRST_LIST);
             break;
         case 1:
             show(IDC_FIELD_FIRST_LABEL, "参数");
-            FillCombo(dialog, IDC_FIELD_FIRST_LIST, parameters);
+            FillMemoCombo(dialog, IDC_FIELD_FIRST_LIST, parameters);
             show(IDC_FIELD_FIRST_LIST);
             break;
         case 2:
@@ -230,10 +230,10 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
             std::vector<int> values;
             for (const auto& function : kSummaryFunctions)
                 names.push_back(function.name), values.push_back(function.value);
-            FillCombo(dialog, IDC_FIELD_FIRST_LIST, names, values);
+            FillMemoCombo(dialog, IDC_FIELD_FIRST_LIST, names, values);
             show(IDC_FIELD_FIRST_LIST);
             show(IDC_FIELD_SECOND_LABEL, "统计字段");
-            FillCombo(dialog, IDC_FIELD_SECOND_LIST, fields);
+            FillMemoCombo(dialog, IDC_FIELD_SECOND_LIST, fields);
             show(IDC_FIELD_SECOND_LIST);
             break;
         }
@@ -243,7 +243,7 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
             std::vector<int> values;
             for (const auto& variable : kSystemVariables)
                 names.push_back(variable.name), values.push_back(variable.value);
-            FillCombo(dialog, IDC_FIELD_FIRST_LIST, names, values);
+            FillMemoCombo(dialog, IDC_FIELD_FIRST_LIST, names, values);
             show(IDC_FIELD_FIRST_LIST);
             break;
         }
@@ -269,7 +269,7 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
                 for (int id : {IDC_FIELD_TYPE, IDC_FIELD_FIRST_LIST, IDC_FIELD_SECOND_LIST})
                     FVReuse::SetComboDropHeight(GetDlgItem(dialog, id), 12);
                 std::vector<CString> names(std::begin(kReferenceTypes), std::end(kReferenceTypes));
-                FillCombo(dialog, IDC_FIELD_TYPE, names, {0, 1, 2, 3, 4});
+                FillMemoCombo(dialog, IDC_FIELD_TYPE, names, {0, 1, 2, 3, 4});
                 SendDlgItemMessage(dialog, IDC_FIELD_TYPE, CB_SETCURSEL, 0, 0);
                 type = 0;
                 refill(dialog);
@@ -297,11 +297,11 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
             }
             if (id != IDOK)
                 return FALSE;
-            const CString first = type == 2 ? DialogItemString(dialog, IDC_FIELD_TEXT)
-                                            : ComboSelectedText(dialog, IDC_FIELD_FIRST_LIST);
+            const CString first = type == 2 ? MemoDialogItemText(dialog, IDC_FIELD_TEXT)
+                                            : MemoComboSelectedText(dialog, IDC_FIELD_FIRST_LIST);
             const CString built = BuildFieldReference(
                 type, first, type == 3 ? selectedFunction(dialog) : 0,
-                ComboSelectedText(dialog, IDC_FIELD_SECOND_LIST));
+                MemoComboSelectedText(dialog, IDC_FIELD_SECOND_LIST));
             if (built.IsEmpty()) {
                 MessageBeep(0);
                 return TRUE;
@@ -334,7 +334,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
     for (int i = 0; i < 16; ++i)
         items.push_back(PushButton(kKeys[i], IDC_EXPR_DIGIT_0 + i, 7 + (i % 8) * 26,
                                    46 + (i / 8) * 18, 22, 14));
-    const DialogTemplate dialogTemplate = DesignerDialogTemplate(280, 108, "编辑表达式", items);
+    const DialogTemplate dialogTemplate = MemoDialogTemplate(280, 108, "编辑表达式", items);
     bool modified = false;
     const INT_PTR result = DialogBoxIndirectParam(
         nullptr, &dialogTemplate, GetActiveWindow(),
@@ -354,7 +354,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
                 return FALSE;
             const int id = LOWORD(wParam);
             if (id >= IDC_EXPR_DIGIT_0 && id < IDC_EXPR_DIGIT_0 + 16) {
-                ReplaceEditSelection(dialog, IDC_EXPR_EXPRESSION, kKeys[id - IDC_EXPR_DIGIT_0]);
+                ReplaceMemoEditSelection(dialog, IDC_EXPR_EXPRESSION, kKeys[id - IDC_EXPR_DIGIT_0]);
                 modified = true;
                 return TRUE;
             }
@@ -367,7 +367,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
                 CString reference;
                 if (RunFieldSelectDialog(report, reference)) {
                     SendDlgItemMessage(dialog, IDC_EXPR_EXPRESSION, EM_SETSEL, start, end);
-                    ReplaceEditSelection(dialog, IDC_EXPR_EXPRESSION, reference);
+                    ReplaceMemoEditSelection(dialog, IDC_EXPR_EXPRESSION, reference);
                     modified = true;
                 }
                 return TRUE;
@@ -381,7 +381,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
                     return TRUE;
                 }
                 CString chosen;
-                if (chooser(DialogItemString(dialog, IDC_EXPR_FORMAT), chosen)) {
+                if (chooser(MemoDialogItemText(dialog, IDC_EXPR_FORMAT), chosen)) {
                     SetDlgItemText(dialog, IDC_EXPR_FORMAT, chosen.c_str());
                     modified = true;
                 }
@@ -391,8 +391,8 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
                 for (int edit : {IDC_EXPR_EXPRESSION, IDC_EXPR_FORMAT})
                     modified = modified || SendDlgItemMessage(dialog, edit, EM_GETMODIFY, 0, 0) != 0;
                 if (modified)
-                    inner = JoinMemoExpression(DialogItemString(dialog, IDC_EXPR_EXPRESSION),
-                                               DialogItemString(dialog, IDC_EXPR_FORMAT));
+                    inner = JoinMemoExpression(MemoDialogItemText(dialog, IDC_EXPR_EXPRESSION),
+                                               MemoDialogItemText(dialog, IDC_EXPR_FORMAT));
                 EndDialog(dialog, IDOK);
                 return TRUE;
             }
@@ -411,7 +411,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
 
 bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
     using namespace ui;
-    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
+    const DialogTemplate dialogTemplate = MemoDialogTemplate(
         280, 150, "综合文字",
         {
             EditText(IDC_MEMO_TEXT, 7, 7, 210, 136,
@@ -441,20 +441,20 @@ bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
             switch (id) {
             case IDC_MEMO_INSERT_FIELD: {
                 selection(dialog, start, end);
-                const FVMemoToken token = MemoTokenAt(DialogItemString(dialog, IDC_MEMO_TEXT),
+                const FVMemoToken token = MemoTokenAt(MemoDialogItemText(dialog, IDC_MEMO_TEXT),
                                                       static_cast<int>(start), static_cast<int>(end));
                 CString reference;
                 if (!RunFieldSelectDialog(report, reference))
                     return TRUE;
                 // The selection of the click, whatever the focus did meanwhile.
                 SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_SETSEL, start, end);
-                ReplaceEditSelection(dialog, IDC_MEMO_TEXT,
+                ReplaceMemoEditSelection(dialog, IDC_MEMO_TEXT,
                                      token.inside ? reference : "[#" + reference + "#]");
                 return TRUE;
             }
             case IDC_MEMO_EDIT_EXPRESSION: {
                 selection(dialog, start, end);
-                const FVMemoToken token = MemoTokenAt(DialogItemString(dialog, IDC_MEMO_TEXT),
+                const FVMemoToken token = MemoTokenAt(MemoDialogItemText(dialog, IDC_MEMO_TEXT),
                                                       static_cast<int>(start), static_cast<int>(end));
                 CString inner = token.inner;
                 if (!RunExpressionDialog(report, inner))
@@ -466,12 +466,12 @@ bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
                 else
                     SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_SETSEL, start, end);
                 SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_SCROLLCARET, 0, 0);
-                ReplaceEditSelection(dialog, IDC_MEMO_TEXT, "[#" + inner + "#]");
+                ReplaceMemoEditSelection(dialog, IDC_MEMO_TEXT, "[#" + inner + "#]");
                 return TRUE;
             }
             case IDOK:
                 modified = SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_GETMODIFY, 0, 0) != 0;
-                text = DialogItemString(dialog, IDC_MEMO_TEXT);
+                text = MemoDialogItemText(dialog, IDC_MEMO_TEXT);
                 EndDialog(dialog, IDOK);
                 return TRUE;
             case IDCANCEL:

@@ -106,6 +106,27 @@ TEST(LayoutSurface, WheelAndKeysScroll) {
     EXPECT_EQ(scroller.Position(SB_VERT), 5);
 }
 
+TEST(LayoutSurface, TabCyclesThroughTheBands) {
+    HostedDesigner host(ShippedForm("budget.rpt"));
+    const std::vector<CFVBandDesign*> bands = host.Root().Bands();
+    ASSERT_GE(bands.size(), 2u);
+    SetFocus(host.Canvas().m_hWnd);
+    struct Case {
+        int modifiers;
+        size_t selected;
+    };
+    // From the report: Tab takes the first band, Shift+Tab from the first wraps to the last.
+    const Case cases[] = {{ui::TestDriver::None, 0},
+                          {ui::TestDriver::None, 1},
+                          {ui::TestDriver::Shift, 0},
+                          {ui::TestDriver::Shift, bands.size() - 1},
+                          {ui::TestDriver::None, 0}};
+    for (const Case& c : cases) {
+        host.driver.Press(VK_TAB, c.modifiers);
+        EXPECT_TRUE(bands[c.selected]->IsSelected()) << c.selected;
+    }
+}
+
 // The report header band's sizer in canvas coordinates.
 POINT SizerOf(CFVBandDesign& band) {
     const RECT rect = band.GetCanvasRect();

@@ -4,6 +4,8 @@
 #   docs/ui/designer-control.png   the designer control with the form, Explorer and Inspector
 #   docs/ui/designer-band.png      a band window with a box of every kind, two of them selected
 #   docs/ui/designer-props.png     the control's property page
+#   docs/ui/designer-page-setup.png          the page setup dialog
+#   docs/ui/designer-simulated-display.png   the design displayed with sample records
 # Usage: tools/regenerate-designer-screenshots.sh
 set -euo pipefail
 
@@ -13,4 +15,5 @@ start_xvfb 1280x1024
 
 mkdir -p "$root/docs/ui"
 DISPLAY=$display "$demo" --png "$root/docs/ui"
-echo "docs/ui/designer-control.png, designer-band.png and designer-props.png written"
+echo "docs/ui/designer-control.png, designer-band.png, designer-props.png," \
+  "designer-page-setup.png and designer-simulated-display.png written"

@@ -6,7 +6,9 @@
 //   fvdes_designer_demo --png FOLDER     renders into FOLDER once the windows are up, and quits:
 //                                        designer-control.png (the control with the form),
 //                                        designer-band.png (a band with a box of every kind),
-//                                        designer-props.png (the control's property page)
+//                                        designer-props.png (the control's property page),
+//                                        designer-page-setup.png (the page setup dialog),
+//                                        designer-simulated-display.png (the simulated display)
 //   fvdes_designer_demo --null           no display
 //
 // The engine is created through the registry of the program folder, as the designer always
@@ -14,6 +16,7 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/DesignerProps.h"
+#include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ReportDesign.h"
@@ -28,11 +31,15 @@
 #include "platform/com/ControlHost.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/WindowClass.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -178,6 +185,23 @@ int main(int argc, char** argv) {
             page->Show(SW_SHOW);
             render(pageFrame.window, "designer-props.png");
             page->Deactivate();
+
+            // A modal dialog is rendered once it has been up a moment, then closed.
+            auto renderModal = [&](const char* name, UINT wait, const std::function<void()>& run) {
+                ui::SetTimer(nullptr, 0, wait, [&render, name](HWND, UINT_PTR id, DWORD) {
+                    KillTimer(nullptr, id);
+                    HWND dialog = GetActiveWindow();
+                    render(dialog, name);
+                    EndDialog(dialog, IDCANCEL);
+                });
+                run();
+            };
+            renderModal("designer-page-setup.png", 300, [&] {
+                CFVPageSetupDialog dialog(*designer->Root(), DefaultPrinterPapers());
+                dialog.DoModal();
+            });
+            renderModal("designer-simulated-display.png", 1500,
+                        [&] { designer->DoAction(fvdaReportSimulateDisplay); });
         }
     }
     ui::SetPresenter(nullptr);

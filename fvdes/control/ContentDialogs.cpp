@@ -1,5 +1,6 @@
 #include "fvdes/control/ContentDialogs.h"
 
+#include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/control/SurfaceStrings.h"
 
 #include "reuse/Drawing.h"
@@ -25,17 +26,6 @@
 namespace fvdes {
 
 namespace {
-
-ui::DialogTemplate ContentDialogTemplate(int cx, int cy, const char* caption,
-                                         std::vector<ui::DialogItemTemplate> items) {
-    ui::DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-    dialog.cx = cx;
-    dialog.cy = cy;
-    dialog.caption = std::string(caption) + " - FolvoReport";
-    dialog.items = std::move(items);
-    return dialog;
-}
 
 // The file chosen in the open-file dialog with the filter (tabs between its parts); empty when
 // cancelled.
@@ -126,7 +116,7 @@ std::string StreamOutOfRichEdit(HWND edit) {
 
 bool RunLoadPictureDialog(CComPtr<IPicture>& picture, bool& modified) {
     using namespace ui;
-    const DialogTemplate dialogTemplate = ContentDialogTemplate(
+    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
         250, 160, "载入图像",
         {
             LText("", IDC_PICTURE_FRAME, 7, 7, 180, 146),
@@ -137,9 +127,8 @@ bool RunLoadPictureDialog(CComPtr<IPicture>& picture, bool& modified) {
         });
     CComPtr<IPicture> shown = picture;
     bool changed = false;
-    const INT_PTR result = DialogBoxIndirectParam(
-        nullptr, &dialogTemplate, GetActiveWindow(),
-        [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    const INT_PTR result = RunDesignerDialog(
+        dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             switch (message) {
             case WM_INITDIALOG:
                 return TRUE;
@@ -189,15 +178,10 @@ bool RunLoadPictureDialog(CComPtr<IPicture>& picture, bool& modified) {
                 InvalidateRect(dialog, nullptr, TRUE);
                 return TRUE;
             }
-            case IDOK:
-            case IDCANCEL:
-                EndDialog(dialog, LOWORD(wParam));
-                return TRUE;
             default:
                 return FALSE;
             }
-        },
-        0);
+        });
     if (result != IDOK)
         return false;
     modified = changed;
@@ -209,7 +193,7 @@ bool RunLoadPictureDialog(CComPtr<IPicture>& picture, bool& modified) {
 bool RunLoadRtfDialog(CString& text, bool& modified) {
     rich::RegisterRichEditClasses();
     using namespace ui;
-    const DialogTemplate dialogTemplate = ContentDialogTemplate(
+    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
         300, 180, "载入RTF",
         {
             Control("", IDC_RTF_EDIT, "RichEdit20A",
@@ -220,9 +204,8 @@ bool RunLoadRtfDialog(CString& text, bool& modified) {
             PushButton("载入(&L)...", IDC_RTF_LOAD, 243, 50, 50, 14),
             PushButton("清除(&C)", IDC_RTF_CLEAR, 243, 68, 50, 14),
         });
-    const INT_PTR result = DialogBoxIndirectParam(
-        nullptr, &dialogTemplate, GetActiveWindow(),
-        [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    const INT_PTR result = RunDesignerDialog(
+        dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             HWND edit = GetDlgItem(dialog, IDC_RTF_EDIT);
             if (message == WM_INITDIALOG) {
                 StreamIntoRichEdit(edit, std::string(text.c_str()));
@@ -255,14 +238,10 @@ bool RunLoadRtfDialog(CString& text, bool& modified) {
                 text = CString(StreamOutOfRichEdit(edit).c_str());
                 EndDialog(dialog, IDOK);
                 return TRUE;
-            case IDCANCEL:
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
             default:
                 return FALSE;
             }
-        },
-        0);
+        });
     return result == IDOK;
 }
 

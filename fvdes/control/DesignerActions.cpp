@@ -19,6 +19,7 @@
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 
@@ -508,6 +509,15 @@ HMENU CFVDesignerCore::BuildContextMenu() {
         m_tool->BuildContextMenu(menu);
     GreyDisabledItems(menu, *this);
     return menu;
+}
+
+void CFVDesignerCore::OnPaneContextMenu(LPARAM screenPoint, DISPID event) {
+    POINT point{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (screenPoint == -1)
+        GetCursorPos(&point);
+    if (!m_designer.IsOnlyLayout())
+        TrackContextMenu(point.x, point.y);
+    m_designer.FireEvent(event);
 }
 
 void CFVDesignerCore::TrackContextMenu(int x, int y) {

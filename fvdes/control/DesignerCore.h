@@ -152,6 +152,9 @@ public:
     void TrackContextMenu(int x, int y);
     // The current tool's menu with the items of disabled actions greyed (insert items never).
     HMENU BuildContextMenu();
+    // A pane's right-click (WM_CONTEXTMENU's point, -1 from the keyboard): the menu unless only
+    // layout editing is allowed, then the pane's event in every case.
+    void OnPaneContextMenu(LPARAM screenPoint, DISPID event);
 
 private:
     void Dispatch(uint32_t mask);

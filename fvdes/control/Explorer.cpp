@@ -214,16 +214,10 @@ bool CFVExplorer::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         *result = 0;
         return true;
     }
-    case WM_CONTEXTMENU: {
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (lParam == -1)
-            GetCursorPos(&point);
-        if (!m_designer.IsOnlyLayout())
-            m_designer.Core().TrackContextMenu(point.x, point.y);
-        m_designer.FireEvent(DISPID_FVDESIGNER_EXPLORERCONTEXTMENU);
+    case WM_CONTEXTMENU:
+        m_designer.Core().OnPaneContextMenu(lParam, DISPID_FVDESIGNER_EXPLORERCONTEXTMENU);
         *result = 0;
         return true;
-    }
     case kRepaintMessage:
         if (m_tree)
             InvalidateRect(m_tree, nullptr, TRUE);

@@ -1,5 +1,6 @@
 #include "fvdes/control/ExpressionDialogs.h"
 
+#include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/WindowHelpers.h"
@@ -84,17 +85,6 @@ void FillMemoCombo(HWND dialog, int id, const std::vector<CString>& texts,
         if (i < data.size())
             SendDlgItemMessage(dialog, id, CB_SETITEMDATA, static_cast<WPARAM>(item), data[i]);
     }
-}
-
-ui::DialogTemplate MemoDialogTemplate(int cx, int cy, const char* caption,
-                                          std::vector<ui::DialogItemTemplate> items) {
-    ui::DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-    dialog.cx = cx;
-    dialog.cy = cy;
-    dialog.caption = std::string(caption) + " - FolvoReport";
-    dialog.items = std::move(items);
-    return dialog;
 }
 
 void ReplaceMemoEditSelection(HWND dialog, int id, const CString& text) {
@@ -186,7 +176,7 @@ void SetExpressionFormatChoosers(FVFormatChooser number, FVFormatChooser dateTim
 bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
     using namespace ui;
     const DWORD combo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-    const DialogTemplate dialogTemplate = MemoDialogTemplate(
+    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
         220, 110, "选择数据域",
         {
             LText("引用类型:", -1, 7, 9, 50, 9),
@@ -262,9 +252,8 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
                                    dialog, IDC_FIELD_FIRST_LIST, CB_GETITEMDATA,
                                    static_cast<WPARAM>(selection), 0));
     };
-    const INT_PTR result = DialogBoxIndirectParam(
-        nullptr, &dialogTemplate, GetActiveWindow(),
-        [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    const INT_PTR result = RunDesignerDialog(
+        dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 for (int id : {IDC_FIELD_TYPE, IDC_FIELD_FIRST_LIST, IDC_FIELD_SECOND_LIST})
                     FVReuse::SetComboDropHeight(GetDlgItem(dialog, id), 12);
@@ -291,10 +280,6 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
                 EnableWindow(GetDlgItem(dialog, IDC_FIELD_SECOND_LIST), enable);
                 return TRUE;
             }
-            if (id == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
             if (id != IDOK)
                 return FALSE;
             const CString first = type == 2 ? MemoDialogItemText(dialog, IDC_FIELD_TEXT)
@@ -309,8 +294,7 @@ bool RunFieldSelectDialog(CFVReportDesign* report, CString& reference) {
             reference = built;
             EndDialog(dialog, IDOK);
             return TRUE;
-        },
-        0);
+        });
     return result == IDOK;
 }
 
@@ -334,11 +318,10 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
     for (int i = 0; i < 16; ++i)
         items.push_back(PushButton(kKeys[i], IDC_EXPR_DIGIT_0 + i, 7 + (i % 8) * 26,
                                    46 + (i / 8) * 18, 22, 14));
-    const DialogTemplate dialogTemplate = MemoDialogTemplate(280, 108, "编辑表达式", items);
+    const DialogTemplate dialogTemplate = DesignerDialogTemplate(280, 108, "编辑表达式", items);
     bool modified = false;
-    const INT_PTR result = DialogBoxIndirectParam(
-        nullptr, &dialogTemplate, GetActiveWindow(),
-        [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    const INT_PTR result = RunDesignerDialog(
+        dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 CString expression;
                 CString format;
@@ -396,14 +379,10 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
                 EndDialog(dialog, IDOK);
                 return TRUE;
             }
-            case IDCANCEL:
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
             default:
                 return FALSE;
             }
-        },
-        0);
+        });
     return result == IDOK;
 }
 
@@ -411,7 +390,7 @@ bool RunExpressionDialog(CFVReportDesign* report, CString& inner) {
 
 bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
     using namespace ui;
-    const DialogTemplate dialogTemplate = MemoDialogTemplate(
+    const DialogTemplate dialogTemplate = DesignerDialogTemplate(
         280, 150, "综合文字",
         {
             EditText(IDC_MEMO_TEXT, 7, 7, 210, 136,
@@ -425,9 +404,8 @@ bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
         SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                            reinterpret_cast<LPARAM>(&end));
     };
-    const INT_PTR result = DialogBoxIndirectParam(
-        nullptr, &dialogTemplate, GetActiveWindow(),
-        [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    const INT_PTR result = RunDesignerDialog(
+        dialogTemplate, [&](HWND dialog, UINT message, WPARAM wParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 SetDlgItemText(dialog, IDC_MEMO_TEXT, text.c_str());
                 SendDlgItemMessage(dialog, IDC_MEMO_TEXT, EM_SETMODIFY, FALSE, 0);
@@ -474,14 +452,10 @@ bool RunMemoTextDialog(CFVReportDesign* report, CString& text, bool& modified) {
                 text = MemoDialogItemText(dialog, IDC_MEMO_TEXT);
                 EndDialog(dialog, IDOK);
                 return TRUE;
-            case IDCANCEL:
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
             default:
                 return FALSE;
             }
-        },
-        0);
+        });
     return result == IDOK;
 }
 

@@ -221,16 +221,10 @@ bool CFVLayoutPanel::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         *result = 1;
         return true;
-    case WM_CONTEXTMENU: {
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (lParam == -1)
-            GetCursorPos(&point);
-        if (!m_designer.IsOnlyLayout())
-            m_designer.Core().TrackContextMenu(point.x, point.y);
-        m_designer.FireEvent(DISPID_FVDESIGNER_LAYOUTPANELCONTEXTMENU);
+    case WM_CONTEXTMENU:
+        m_designer.Core().OnPaneContextMenu(lParam, DISPID_FVDESIGNER_LAYOUTPANELCONTEXTMENU);
         *result = 0;
         return true;
-    }
     case WM_COMMAND:
         if (lParam != 0)
             break;

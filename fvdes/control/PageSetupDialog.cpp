@@ -1,6 +1,7 @@
 #include "fvdes/control/PageSetupDialog.h"
 
 #include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/control/SurfaceStrings.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -94,12 +95,7 @@ constexpr int kPageSetupEdits[] = {IDC_PAGE_WIDTH, IDC_PAGE_HEIGHT, IDC_PAGE_TOP
 
 ui::DialogTemplate PageSetupTemplate() {
     using namespace ui;
-    DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-    dialog.cx = 300;
-    dialog.cy = 190;
-    dialog.caption = "页面设置 - FolvoReport";
-    dialog.items = {
+    return DesignerDialogTemplate(300, 190, "页面设置", {
         GroupBox("纸张", -1, 7, 7, 160, 64),
         ComboBox(IDC_PAGE_PAPER, 14, 20, 146, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
         LText("宽度:", -1, 14, 40, 30, 9),
@@ -121,8 +117,7 @@ ui::DialogTemplate PageSetupTemplate() {
         GroupBox("预览", IDC_PAGE_PREVIEW, 174, 7, 119, 153),
         DefPushButton("确定", IDOK, 186, 168, 50, 14),
         PushButton("取消", IDCANCEL, 243, 168, 50, 14),
-    };
-    return dialog;
+    });
 }
 
 } // namespace

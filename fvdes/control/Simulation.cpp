@@ -1,6 +1,7 @@
 #include "fvdes/control/Simulation.h"
 
 #include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/model/DesignElement.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -322,12 +323,7 @@ public:
 
 ui::DialogTemplate SimulatedDisplayTemplate() {
     using namespace ui;
-    DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_CENTER;
-    dialog.cx = 420;
-    dialog.cy = 280;
-    dialog.caption = "模拟查询显示 - FolvoReport";
-    dialog.items = {
+    return DesignerDialogTemplate(420, 280, "模拟查询显示", {
         PushButton("打印预览(&P)", IDC_SIM_PREVIEW, 4, 4, 56, 14),
         PushButton("刷新(&R)", IDC_SIM_REFRESH, 64, 4, 44, 14),
         AutoCheckBox("显示报表头尾", IDC_SIM_HEADERS, 116, 6, 70, 10),
@@ -335,8 +331,7 @@ ui::DialogTemplate SimulatedDisplayTemplate() {
         EditText(IDC_SIM_GAP, 218, 4, 30, 13),
         DefPushButton("确定", IDOK, 316, 4, 46, 14),
         PushButton("取消", IDCANCEL, 366, 4, 46, 14),
-    };
-    return dialog;
+    }, WS_THICKFRAME);
 }
 
 struct SimulatedDisplayState {

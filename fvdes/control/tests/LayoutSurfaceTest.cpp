@@ -104,6 +104,12 @@ TEST(LayoutSurface, WheelAndKeysScroll) {
     EXPECT_EQ(scroller.Position(SB_VERT), 0);
     host.driver.Press(VK_DOWN);
     EXPECT_EQ(scroller.Position(SB_VERT), 5);
+    // Without a report design both ranges are 0 and nothing scrolls.
+    host.Designer().DetachReport();
+    scroller.RecalcScrollRanges();
+    EXPECT_EQ(VerticalMaximum(scroller.m_hWnd), 0);
+    EXPECT_FALSE(scroller.ScrollBy(SB_VERT, 5));
+    EXPECT_FALSE(scroller.ScrollBy(SB_HORZ, 5));
 }
 
 TEST(LayoutSurface, TabCyclesThroughTheBands) {

@@ -192,6 +192,29 @@ TEST(SimulatedRecords, NoDetailGridGivesNoRecordsAndTheEndFlag) {
     sink->Unadvise();
 }
 
+// The action's whole road: a design without a detail grid previews (the engine's preview comes
+// up) with no records and no message; the designed report is not touched.
+TEST(SimulatedPreview, DesignWithoutDetailGridPreviewsWithoutError) {
+    ui::TestDriver driver;
+    DesignerFixture fixture;
+    fixture.Attach(ReportText("Items Section\n" +
+                              SectionText("ReportHeader", "Height=2\n",
+                                          ControlText("StaticBox", "Name='S1'\nText='Total'\n")) +
+                              "End\n"));
+    const std::string before = TemplateOf(fixture.Report());
+    bool shown = false;
+    driver.WhenStalled([&] {
+        HWND preview = GetActiveWindow();
+        shown = preview != nullptr;
+        EndDialog(preview, IDCANCEL);
+    });
+    ASSERT_TRUE(fixture.Core().IsActionEnabled(fvdaReportSimulatePreview));
+    fixture.Core().DoAction(fvdaReportSimulatePreview);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(TemplateOf(fixture.Report()), before);
+}
+
 TEST(SimulatedDisplay, MarginEditPassesNegativeGaps) {
     ui::TestDriver driver;
     CComPtr<IFolvoReport> report = ReportFromTemplate(ReportText(kSampleGrid));

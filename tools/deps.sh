@@ -8,7 +8,8 @@ common=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock
   libx11-dev libxtst-dev libsqlite3-dev libcups2-dev libxlsxwriter-dev libharfbuzz-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation2 fonts-hanazono shared-mime-info desktop-file-utils xdg-utils
   tango-icon-theme)
-testing=(xvfb poppler-utils clang libclang-rt-14-dev python3-xlrd python3-olefile cups-daemon)
+testing=(xvfb poppler-utils clang libclang-rt-14-dev python3-xlrd python3-olefile python3-openpyxl
+  cups-daemon)
 
 wanted=("${common[@]}")
 if [ "${1:-test}" = test ]; then

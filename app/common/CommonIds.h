@@ -40,6 +40,19 @@ constexpr unsigned ID_MACRO_UNIT_COST_WAN = 32897;  // 单位投资(万元)
 constexpr unsigned IDR_TEXT_FORMAT_BAR = 129;
 constexpr unsigned IDC_FONTNAME = 32784;
 constexpr unsigned IDC_FONTSIZE = 32785;
+// Its buttons: RTF import and export, the character effects and colour, the paragraph
+// alignments and bullets (cut, copy and paste are the framework's).
+constexpr unsigned ID_NOTES_IMPORT_RTF = 32850;
+constexpr unsigned ID_NOTES_EXPORT_RTF = 32851;
+constexpr unsigned ID_CHAR_BOLD = 32773;
+constexpr unsigned ID_CHAR_ITALIC = 32775;
+constexpr unsigned ID_CHAR_UNDERLINE = 32776;
+constexpr unsigned ID_CHAR_STRIKEOUT = 32777;
+constexpr unsigned ID_CHAR_COLOR = 32778;
+constexpr unsigned ID_PARA_LEFT = 32780;
+constexpr unsigned ID_PARA_CENTER = 32781;
+constexpr unsigned ID_PARA_RIGHT = 32782;
+constexpr unsigned ID_PARA_BULLET = 32783;
 
 // The formula editor "计算公式维护器".
 constexpr unsigned IDD_FORMULA_VAR = 273;
@@ -71,3 +84,15 @@ constexpr unsigned IDC_EXCHANGE_FIRST = 1330;
 constexpr unsigned IDC_EXCHANGE_SECOND = 1331;
 constexpr unsigned IDC_EXCHANGE_FILE = 1673;
 constexpr unsigned IDC_EXCHANGE_BROWSE = 1674;
+
+// The concrete and mortar conversion dialog "混凝土和砂浆换算".
+constexpr unsigned IDD_CONCRETE_MORTAR = 306;
+constexpr unsigned IDC_CM_CONCRETE_VOLUME = 1740;
+constexpr unsigned IDC_CM_CONCRETE_MIX = 1741;
+constexpr unsigned IDC_CM_MORTAR_VOLUME = 1743;
+constexpr unsigned IDC_CM_MORTAR_MIX = 1744;
+constexpr unsigned IDC_CM_CONCRETE_PROPORTION = 1750; // 1750 to 1753: cement, sand, stone, water
+constexpr unsigned IDC_CM_CONCRETE_USAGE = 1754;      // 1754 to 1757
+constexpr unsigned IDC_CM_MORTAR_PROPORTION = 1760;   // 1760 to 1762: cement, sand, water
+constexpr unsigned IDC_CM_MORTAR_USAGE = 1763;        // 1763 to 1765
+constexpr unsigned IDC_CM_ADD_WATER = 1766;

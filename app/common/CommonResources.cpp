@@ -1,7 +1,10 @@
 #include "app/common/CommonResources.h"
 
 #include "app/common/CommonIds.h"
+#include "app/common/PreviewFrame.h"
 
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListView.h"
 #include "platform/ui/Controls/Static.h"
@@ -10,6 +13,8 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Resources.h"
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -154,22 +159,167 @@ MenuTemplate RichTextMenu() {
              }}};
 }
 
-// The text-format toolbar: the two placeholders that become the font name and size combos.
+// The text-format toolbar: import and export, the clipboard, the character effects, the
+// alignments, bullets and colour, then the two placeholders that become the font name and size
+// combos.
 ToolbarResource TextFormatBar() {
     ToolbarResource bar;
     bar.bitmap = int(IDR_TEXT_FORMAT_BAR);
-    bar.commands = {IDC_FONTNAME, IDC_FONTSIZE};
+    bar.commands = {ID_NOTES_IMPORT_RTF, ID_NOTES_EXPORT_RTF, 0,
+                    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                    ID_CHAR_BOLD, ID_CHAR_ITALIC, ID_CHAR_UNDERLINE, ID_CHAR_STRIKEOUT, 0,
+                    ID_PARA_LEFT, ID_PARA_CENTER, ID_PARA_RIGHT, 0,
+                    ID_PARA_BULLET, ID_CHAR_COLOR, 0,
+                    IDC_FONTNAME, IDC_FONTSIZE};
     return bar;
 }
 
-// Two blank button images for the toolbar's placeholders.
+// The toolbar's button images, 16 x 15 each, in button order: a letter or mark per button on a
+// light grey face; the combos' placeholders stay blank.
 ImageResource TextFormatBarImages() {
+    // 5 x 7 glyphs: '#' is ink.
+    static const char* const kGlyphs[][7] = {
+        {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "#####"}, // import: arrow down to a line
+        {"#####", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#.."}, // export
+        {"#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#", ".#.#."}, // cut
+        {"####.", "#..#.", "#.###", "#.#.#", "###.#", "..#.#", "..###"}, // copy
+        {".###.", "#####", "#...#", "#.###", "#.#.#", "#.###", "#####"}, // paste
+        {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}, // B
+        {"..###", "...#.", "...#.", "..#..", ".#...", ".#...", "###.."}, // I
+        {"#...#", "#...#", "#...#", "#...#", ".###.", ".....", "#####"}, // U
+        {".###.", "#....", ".##..", "#####", "...#.", "....#", "####."}, // S struck
+        {"#####", ".....", "###..", ".....", "#####", ".....", "###.."}, // left
+        {"#####", ".....", ".###.", ".....", "#####", ".....", ".###."}, // centre
+        {"#####", ".....", "..###", ".....", "#####", ".....", "..###"}, // right
+        {"#....", "..###", ".....", "#....", "..###", ".....", "#...."}, // bullets
+        {"..#..", ".#.#.", ".#.#.", "#...#", "#####", "#...#", "#...#"}, // A, the colour
+    };
+    constexpr int kButtons = 16;
     ImageResource image;
-    image.width = 32;
+    image.width = 16 * kButtons;
     image.height = 15;
-    image.palette = {{'.', RGB(192, 192, 192)}};
-    image.rows.assign(15, std::string(32, '.'));
+    image.palette = {{'.', RGB(192, 192, 192)}, {'#', RGB(0, 0, 0)}, {'r', RGB(200, 0, 0)}};
+    image.rows.assign(15, std::string(image.width, '.'));
+    for (int button = 0; button < int(std::size(kGlyphs)); ++button) {
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (kGlyphs[button][y][x] == '#')
+                    image.rows[4 + y][button * 16 + 5 + x] = '#';
+    }
+    // The colour button's bar of colour under its letter.
+    for (int x = 3; x < 13; ++x)
+        image.rows[12][13 * 16 + x] = 'r';
     return image;
+}
+
+// "混凝土和砂浆换算": the volumes and mixes on top, the table of proportions and usages, the notes.
+DialogTemplate ConcreteMortarDialog() {
+    DialogTemplate dialog;
+    dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+    dialog.cx = 380;
+    dialog.cy = 236;
+    dialog.caption = "混凝土和砂浆换算";
+    auto& items = dialog.items;
+    constexpr DWORD kMixList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    items.push_back(LText("混凝土方量(m3)", -1, 7, 9, 60, 8));
+    items.push_back(EditText(int(IDC_CM_CONCRETE_VOLUME), 70, 7, 60, 14));
+    items.push_back(LText("混凝土配比号", -1, 140, 9, 54, 8));
+    items.push_back(ComboBox(int(IDC_CM_CONCRETE_MIX), 196, 7, 176, 120, kMixList));
+    items.push_back(LText("砂浆方量(m3)", -1, 7, 27, 60, 8));
+    items.push_back(EditText(int(IDC_CM_MORTAR_VOLUME), 70, 25, 60, 14));
+    items.push_back(LText("砂浆配比号", -1, 140, 27, 54, 8));
+    items.push_back(ComboBox(int(IDC_CM_MORTAR_MIX), 196, 25, 176, 120, kMixList));
+    const char* heads[] = {"水泥(t)", "中砂(m3)", "碎石(m3)", "水(t)"};
+    for (int c = 0; c < 4; ++c)
+        items.push_back(CText(heads[c], -1, 70 + c * 76, 47, 70, 8));
+    const struct {
+        const char* caption;
+        unsigned first;
+        bool mortar;
+        bool readOnly;
+    } rows[] = {{"混凝土配比", IDC_CM_CONCRETE_PROPORTION, false, false},
+                {"混凝土用量", IDC_CM_CONCRETE_USAGE, false, true},
+                {"砂浆配比", IDC_CM_MORTAR_PROPORTION, true, false},
+                {"砂浆用量", IDC_CM_MORTAR_USAGE, true, true}};
+    int y = 58;
+    for (const auto& row : rows) {
+        items.push_back(LText(row.caption, -1, 7, y + 2, 60, 8));
+        for (int c = 0, id = int(row.first); c < 4; ++c) {
+            if (row.mortar && c == 2)
+                continue; // mortar has no stone
+            items.push_back(EditText(id++, 70 + c * 76, y, 70, 14,
+                                     ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP | (row.readOnly ? ES_READONLY : 0)));
+        }
+        y += 18;
+    }
+    items.push_back(AutoCheckBox("用水量按超运距考虑,并自动追加换算后的超运距用水量",
+                                 int(IDC_CM_ADD_WATER), 7, 132, 300, 10));
+    items.push_back(LText("说明:1)换算时用水量按平均运距100m计算,若运距超过部分可按", -1, 7, 148, 366, 8));
+    items.push_back(LText("每立方米混凝土500kg的用水量另套\"工地运输\"定额", -1, 7, 158, 366, 8));
+    items.push_back(LText("2)换算后单位重量 中砂=1550kg/m3 碎石=1600kg/m3 若为    自然沙则应按1280kg/m3对中沙单重进行更正 ", -1, 7, 170, 366, 8));
+    items.push_back(LText("3)损耗说明:水泥、中砂、碎石的默认损耗均为除山地之外   的其它地区损耗,分别为5,15,10,若为山地则应手工更正   为水泥=7,中砂=18,碎石=15", -1, 7, 182, 366, 18));
+    items.push_back(DefPushButton("确定", IDOK, 246, 214, 60, 15));
+    items.push_back(PushButton("取消", IDCANCEL, 312, 214, 60, 15));
+    DialogItemTemplate help = PushButton("帮助", 9 /* IDHELP */, 7, 214, 60, 15);
+    help.hidden = true;
+    items.push_back(help);
+    return dialog;
+}
+
+// The preview toolbar's button pictures: four 16 by 15 images side by side (normal, pressed,
+// focused, disabled) of one glyph.
+ImageResource PreviewButtonImages(const std::function<bool(int x, int y)>& glyph) {
+    ImageResource image;
+    image.width = 64;
+    image.height = 15;
+    image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)}, {'b', RGB(0, 0, 160)},
+                     {'g', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}};
+    for (int y = 0; y < 15; ++y) {
+        std::string row;
+        for (int state = 0; state < 4; ++state)
+            for (int x = 0; x < 16; ++x) {
+                const int shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
+                const bool on = glyph(x - shift, y - shift);
+                row += on ? "kkbg"[state] : (state == 1 && (x == 0 || y == 0)) ? 'g' : '.';
+            }
+        image.rows.push_back(std::move(row));
+    }
+    return image;
+}
+
+void AddPreviewImages(ModuleResources& resources) {
+    auto page = [](int x, int y, int left) {
+        return x >= left && x < left + 6 && y >= 3 && y < 12 && (x == left || x == left + 5 ||
+                                                                  y == 3 || y == 11);
+    };
+    const std::pair<UINT, std::function<bool(int, int)>> glyphs[] = {
+        {183, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= x - 5; }},
+        {186, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= 10 - x; }},
+        {184, [page](int x, int y) { return page(x, y, 2) || page(x, y, 9); }},
+        {185, [page](int x, int y) { return page(x, y, 5); }},
+        {188, [](int x, int y) { return (y == 7 && x >= 3 && x <= 11) || (x == 7 && y >= 3 && y <= 11); }},
+        {189, [](int x, int y) { return y == 7 && x >= 3 && x <= 11; }},
+    };
+    for (const auto& [id, glyph] : glyphs)
+        resources.images[ResourceName(int(id))] = PreviewButtonImages(glyph);
+}
+
+// The report preview's toolbar: a dialog bar across the top of the preview.
+DialogTemplate ReportPreviewBar() {
+    DialogTemplate bar;
+    bar.style = WS_CHILD;
+    bar.cx = 330;
+    bar.cy = 16;
+    bar.items = {
+        PushButton("打印(&P)...", AFX_ID_PREVIEW_PRINT, 2, 2, 44, 12),
+        PushButton("", AFX_ID_PREVIEW_NEXT, 50, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_PREV, 64, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_NUMPAGE, 78, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_ZOOMIN, 92, 2, 12, 12),
+        PushButton("", AFX_ID_PREVIEW_ZOOMOUT, 106, 2, 12, 12),
+        PushButton("关闭(&C)", AFX_ID_PREVIEW_CLOSE, 122, 2, 44, 12),
+    };
+    return bar;
 }
 
 } // namespace
@@ -183,7 +333,31 @@ void AddCommonResources(ui::ModuleResources& resources) {
         "数据导入", "1、导入位置选项", "做为[左视图中目录树节点]同级目录导入",
         "做为[右视图中表格]的成员导入", "2、选择导入的数据文件", "...");
     resources.images[ResourceName(int(IDB_EXCHANGE))] = ExchangePicture();
+    resources.dialogs[ResourceName(int(IDD_CONCRETE_MORTAR))] = ConcreteMortarDialog();
     resources.menus[ResourceName(int(IDR_RICHTEXT_MENU))] = RichTextMenu();
     resources.toolbars[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBar();
+    // Status prompts and, after the newline, the tooltips of the toolbar's buttons.
+    const struct {
+        unsigned id;
+        const char* text;
+    } prompts[] = {
+        {ID_NOTES_IMPORT_RTF, "导入RTF格式文件\n导入RTF格式文件"},
+        {ID_NOTES_EXPORT_RTF, "导出格式文本以RTF文件格式保存\n导出格式文本以RTF文件格式保存"},
+        {ID_CHAR_BOLD, "粗体\n粗体"},
+        {ID_CHAR_ITALIC, "斜体\n斜体"},
+        {ID_CHAR_UNDERLINE, "下划线\n下划线"},
+        {ID_CHAR_STRIKEOUT, "删除线\n删除线"},
+        {ID_CHAR_COLOR, "文字颜色\n文字颜色"},
+        {ID_PARA_LEFT, "左齐\n左齐"},
+        {ID_PARA_CENTER, "居中\n居中"},
+        {ID_PARA_RIGHT, "右齐\n右齐"},
+        {ID_PARA_BULLET, "项目符号\n项目符号"},
+        {IDC_FONTNAME, "设置选所文字的字体\n设置选所文字的字体"},
+        {IDC_FONTSIZE, "设置选所文字的字号\n设置选所文字的字号"},
+    };
+    for (const auto& prompt : prompts)
+        resources.strings[prompt.id] = prompt.text;
     resources.images[ResourceName(int(IDR_TEXT_FORMAT_BAR))] = TextFormatBarImages();
+    resources.dialogs[ResourceName(int(IDD_REPORT_PREVIEW_BAR))] = ReportPreviewBar();
+    AddPreviewImages(resources);
 }

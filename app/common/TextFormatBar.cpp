@@ -1,5 +1,7 @@
 #include "app/common/TextFormatBar.h"
 
+#include "platform/base/Gb18030.h"
+
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/CommonDialogs.h"
@@ -21,11 +23,13 @@ const char* const kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18"
 
 // Copies UTF-8 text into a face-name field, never cutting a character.
 void CopyFaceName(char (&field)[LF_FACESIZE], const CString& face) {
-    size_t length = std::min<size_t>(face.GetLength(), LF_FACESIZE - 1);
-    while (length > 0 && length < size_t(face.GetLength()) &&
-           (static_cast<unsigned char>(face[int(length)]) & 0xC0) == 0x80)
+    // A face name is stored in 32 bytes, its terminator included; the field holds its UTF-8 form.
+    const std::string_view stored = gb::CutToBytes(face.c_str(), LF_FACESIZE - 1);
+    size_t length = std::min<size_t>(stored.size(), LF_FACESIZE - 1);
+    while (length > 0 && length < stored.size() &&
+           (static_cast<unsigned char>(stored[length]) & 0xC0) == 0x80)
         --length;
-    std::memcpy(field, face.c_str(), length);
+    std::memcpy(field, stored.data(), length);
     field[length] = '\0';
 }
 
@@ -225,7 +229,9 @@ bool CTextFormatBar::HasFocus(const CComboBox& combo) const {
 }
 
 void CTextFormatBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
-    CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    // The buttons take their states from the frame's handlers; the combos from the owner.
+    if (target)
+        CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
     if (!m_comboFontName.m_hWnd || HasFocus(m_comboFontName) || HasFocus(m_comboFontSize))
         return;
     TEXTFORMATNOTIFY record;

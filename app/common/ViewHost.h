@@ -19,18 +19,29 @@ public:
 
     virtual ~CViewHost() = default;
 
-    // The record's node shows the record's caption again, by the tree's rule for its kind.
+    // The record's node shows the record's caption again, by the tree's rule for its kind. The
+    // document's header (CLombDoc::m_docinfo) is the root's record: the project's name.
     virtual void RetitleNode(const CObject* record) = 0;
     // The record's node (not its subtree) shows the image, and the next image while selected.
     virtual void SetNodeImage(const CObject* record, int image) = 0;
     // Adds the node of a record the document has just taken in, with the nodes of everything
-    // below it, under the node of `parent`: right after the node of `after`, or last when
+    // below it, under the node of `parent` (a record, or one of the document's table lists such
+    // as m_arrQfb for the list's group node): right after the node of `after`, or last when
     // `after` is null. FALSE when either has no node.
     virtual bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) = 0;
+    // The same right before the node of `before`.
+    virtual bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                                  const CObject* before) = 0;
+    // The document's table list (CLombDoc::m_arrGt, m_arrClb, m_arrTsfb, m_arrZlyslb or
+    // m_arrQfb) whose group node is selected; null while another node is.
+    virtual const CObject* SelectedGroup() = 0;
     // Removes the record's node with its subtree.
     virtual void RemoveNode(const CObject* record) = 0;
     // Selects the record's node, which shows its view. FALSE when it has no node.
     virtual bool SelectNode(const CObject* record) = 0;
+    // The outline below the root is built again from the document (its groups follow the
+    // document type).
+    virtual void RebuildOutline() = 0;
     // The project item view shows the document's current item again, and the pane below it the
     // item's table (hidden when the item has none).
     virtual void ShowItemView() = 0;

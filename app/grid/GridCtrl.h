@@ -15,6 +15,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/StringArray.h"
+#include "platform/ui/Controls/ListView.h"
 
 #include <map>
 #include <memory>
@@ -25,12 +26,10 @@ struct IDataObject;
 class CGridTitleTip;
 class CGridDropTarget;
 
-// Notification codes the grid sends its owner (NMGRIDCTRL), with the list view's numbers.
-constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
-constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
-constexpr UINT LVN_BEGINLABELEDITA = static_cast<UINT>(-105);
-constexpr UINT LVN_ENDLABELEDITA = static_cast<UINT>(-106);
-constexpr UINT LVN_BEGINDRAG = static_cast<UINT>(-109);
+// Notification codes the grid sends its owner (NMGRIDCTRL): the list view's LVN_ITEMCHANGING,
+// LVN_ITEMCHANGED and LVN_BEGINDRAG, and its label edits by their ANSI names.
+constexpr UINT LVN_BEGINLABELEDITA = LVN_BEGINLABELEDIT;
+constexpr UINT LVN_ENDLABELEDITA = LVN_ENDLABELEDIT;
 
 // Cell states.
 constexpr UINT GVIS_FOCUSED = 0x01;

@@ -16,12 +16,12 @@ namespace {
 // Characters that no formula may hold.
 constexpr char kInvalidCharacters[] = ";': []{}\\|,\"=&%$@#!`~?";
 
-bool IsDigit(char c) {
+bool IsExprDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // Function names, tried in this order at every byte, also inside a variable's name.
-constexpr const char* kFunctions[] = {"sqrt", "log",  "sin",  "cos", "tan",
+constexpr const char* kExprFunctions[] = {"sqrt", "log",  "sin",  "cos", "tan",
                                       "cot",  "asin", "acos", "atan"};
 
 } // namespace
@@ -148,7 +148,7 @@ void CExprEvaluator::ScanOperators(std::vector<bool>* taken) {
         default:
             break;
         }
-        for (const char* function : kFunctions) {
+        for (const char* function : kExprFunctions) {
             const size_t length = std::strlen(function);
             if (m_bytes.compare(i, length, function) != 0)
                 continue;
@@ -175,14 +175,14 @@ bool CExprEvaluator::ScanOperands(const std::vector<bool>& taken) {
         operand.text = m_bytes.substr(start, i - start);
         operand.position = static_cast<int>(start);
         const char first = operand.text[0];
-        operand.kind = IsDigit(first) || first == '.' ? kNumber : kVariable;
+        operand.kind = IsExprDigit(first) || first == '.' ? kNumber : kVariable;
         int points = 0;
         for (char c : operand.text) {
             if (c == '.' && ++points == 2) {
                 SetError(11, 1, "There are more than one point continuously!");
                 return false;
             }
-            if (operand.kind == kNumber && c != '.' && !IsDigit(c)) {
+            if (operand.kind == kNumber && c != '.' && !IsExprDigit(c)) {
                 SetError(
                     11, 1,
                     CString(crt::Format("Variant cann't start with digital (%d in expression)!",

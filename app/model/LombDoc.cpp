@@ -35,6 +35,7 @@ void CLombDoc::DeleteContents() {
     m_pCurXm = nullptr;
     m_pCurDe = nullptr;
     m_pCurZlyslb = nullptr;
+    m_pInsertTarget = nullptr;
     DeleteAll(m_arrGt);
     DeleteAll(m_arrClb);
     DeleteAll(m_arrTsfb);

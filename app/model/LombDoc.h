@@ -140,6 +140,9 @@ public:
     xm* m_pCurXm = nullptr;
     de* m_pCurDe = nullptr;
     zlyslb* m_pCurZlyslb = nullptr;
+    // The record the library pickers insert into: published by the page that shows it while that
+    // page is the active one (the quota-rows page its project item), null when none is.
+    CObject* m_pInsertTarget = nullptr;
     ReportSetupInfo m_reportSetup;
     // Margins in millimetres for printing the three rich texts.
     int m_nMarginLeft = 15;

@@ -229,7 +229,11 @@ void CLombDoc::OnDefaultLibrary() {
     CString equipment = m_strEquipmentLib;
     if (!g_prompts || !g_prompts->AskDefaultLibraries(quota, material, equipment))
         return;
+    // The libraries are stored with the document: another choice is an edit.
+    if (quota == m_strQuotaLib && material == m_strMaterialLib && equipment == m_strEquipmentLib)
+        return;
     m_strQuotaLib = quota;
     m_strMaterialLib = material;
     m_strEquipmentLib = equipment;
+    SetModifiedFlag(TRUE);
 }

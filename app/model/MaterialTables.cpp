@@ -16,7 +16,7 @@ namespace {
 
 // The stored fields in archive order; copies take the same fields over.
 
-template <class Line> auto LineFields(Line& line) {
+template <class Line> auto MaterialLineFields(Line& line) {
     return std::tie(line.m_nId, line.m_strCode, line.m_strName, line.m_strUnit, line.m_fQuantity,
                     line.m_fLoss, line.m_nTransportCategory, line.m_fBudgetPrice, line.m_fPlanPrice,
                     line.m_fMarketPrice, line.m_fUnitWeight, line.m_nSingleBaseQty,
@@ -39,16 +39,16 @@ template <class Table> auto TableFields(Table& table) {
 // zzcl
 
 zzcl::zzcl(const zzcl& source) : CObject() {
-    LineFields(*this) = LineFields(source);
+    MaterialLineFields(*this) = MaterialLineFields(source);
 }
 
 void zzcl::CopyFrom(const zzcl& source) {
-    LineFields(*this) = LineFields(source);
+    MaterialLineFields(*this) = MaterialLineFields(source);
     m_nId = 0;
 }
 
 void zzcl::Serialize(CArchive& ar) {
-    Exchange(ar, LineFields(*this));
+    Exchange(ar, MaterialLineFields(*this));
 }
 
 double zzcl::GetLossQuantity() const {
@@ -151,6 +151,13 @@ void clb::Serialize(CArchive& ar) {
     Exchange(ar, TableFields(*this));
     SerializeOwned(ar, m_arrZzcl);
     SerializeOwned(ar, m_arrDjl);
+    // A tower-group column holds one quantity per material line: a table read otherwise would
+    // send the line quantities' sums past the lines.
+    if (!ar.IsLoading())
+        return;
+    for (int i = 0; i < m_arrDjl.GetSize(); ++i)
+        if (m_arrDjl[i]->m_arrValues.GetSize() != m_arrZzcl.GetSize())
+            ar.ThrowError(CArchiveException::badIndex, "clb");
 }
 
 void clb::CalcTotals() {

@@ -64,9 +64,8 @@ public:
     void Serialize(CArchive& ar) override;
 
     // The positions of the catalogue nodes under the node at `position` (-1 for the top), in list
-    // order. A node's children are sought only among the nodes stored after it, so a node whose
-    // parent comes later in the list is in no one's children. In a damaged library with repeated
-    // ids a node still has one parent at most: the nearest node before it with its parent id.
+    // order, by the catalogue's tree rule (LibraryTree.h). Builds the whole index: a walk over the
+    // tree builds one LibraryTree instead.
     std::vector<int> GetChildNodes(int position) const;
 
     CString m_strName;

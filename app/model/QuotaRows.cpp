@@ -1,10 +1,10 @@
 #include "app/model/QuotaRows.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/MaterialsLibrary.h"
+#include "app/model/MoneyMath.h"
 
 namespace {
-
-constexpr int kBelowLastRow = -2;
 
 bool IsRow(const xm& item, int index) {
     return index >= 0 && index < item.m_arrDe.GetSize();
@@ -48,29 +48,26 @@ bool DeleteAllQuotaRows(xm& item) {
 
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
                            const QuotaRowDrag* own) {
-    const int count = item.m_arrDe.GetSize();
-    if (target != kBelowLastRow && (target < 0 || target > count))
-        return {};
-    const int at = target == kBelowLastRow ? count : target;
-    CTypedPtrArray<CObArray, de*> dropped;
-    const bool move = own && own->item == &item && IsRow(item, own->first) &&
-                      IsRow(item, own->last) && own->first <= own->last;
-    if (move) {
-        // On the block itself or right below it, the rows would land where they are.
-        if (at >= own->first && at <= own->last + 1)
-            return {};
-        const int moved = own->last - own->first + 1;
-        for (int i = own->first; i <= own->last; ++i)
-            dropped.Add(item.m_arrDe[i]);
-        item.m_arrDe.RemoveAt(own->first, moved);
-        const int into = at > own->last ? at - moved : at;
-        item.m_arrDe.InsertAt(into, &dropped);
-        return {into, moved};
+    RowBlock block;
+    if (own && own->item == &item)
+        block = RowBlock{own->first, own->last};
+    return DropRows(item.m_arrDe, carrier.m_arrDe, target, own && own->item == &item ? &block : nullptr,
+                    [&doc](const de& row) { return new de(doc.m_nNextDeId++, &row); });
+}
+
+de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material) {
+    auto* row = new de((*pNextDeId)++, material.m_strCode, material.m_strName);
+    row->m_strUnit = material.m_strUnit;
+    row->m_fInstallMaterialLoss = material.m_fLoss;
+    row->m_fInstallMaterialCoef = 1.0f;
+    row->m_fUnitWeight = material.m_fUnitWeight;
+    if (material.m_nTransportCategory < 0) {
+        row->m_nCategory = 3;
+        row->m_strEquipmentName = material.m_strName;
+        row->m_fEquipmentPrice = float(model::RoundWhole(material.m_fBudgetPrice));
+    } else {
+        row->m_nCategory = 2;
+        row->m_fInstallMaterialPrice = material.m_fBudgetPrice;
     }
-    if (carrier.m_arrDe.GetSize() == 0)
-        return {};
-    for (int i = 0; i < carrier.m_arrDe.GetSize(); ++i)
-        dropped.Add(new de(doc.m_nNextDeId++, carrier.m_arrDe[i]));
-    item.m_arrDe.InsertAt(at, &dropped);
-    return {at, int(dropped.GetSize())};
+    return row;
 }

@@ -3,9 +3,12 @@
 // is marked modified by the caller, which also announces the change to the views.
 #pragma once
 
+#include "app/model/RowDrop.h"
+
 class CLombDoc;
 class de;
 class xm;
+class zcjg;
 
 // A new row (quota number "预:?", name "名称:?", all else the defaults) inserted before row
 // `index`; an index outside the rows appends it.
@@ -25,12 +28,8 @@ struct QuotaRowDrag {
     int last = -1;
 };
 
-// What a drop did: the row where the dropped rows begin and how many there are; count 0 when
-// nothing changed.
-struct QuotaRowDrop {
-    int first = -1;
-    int count = 0;
-};
+// What a drop did (RowDrop.h).
+using QuotaRowDrop = RowDrop;
 
 // Rows dropped before row `target` of the item (-2: after the last row). A move of the item's
 // own dragged rows (`own`, whose item is this one) takes exactly those rows out and puts them in
@@ -38,3 +37,10 @@ struct QuotaRowDrop {
 // was. Any other drop inserts copies of the carrier's rows with new ids.
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
                            const QuotaRowDrag* own);
+
+// A quota row for a library material, under the next quota-row id (the counter advances): its
+// code, name and unit; an installation-material row (category 2) priced at the material's
+// budget price with its loss and unit weight, or for equipment (a negative transport category)
+// an equipment row (category 3) named after the material, whose equipment unit price is the
+// budget price in whole units, so that its equipment cost is quantity x price.
+de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material);

@@ -198,6 +198,7 @@ DialogTemplate ContinuousPrintDialog() {
 } // namespace
 
 void AddPrintingResources(ui::ModuleResources& resources) {
+    AddOwnReportResources(resources);
     resources.dialogs[ui::ResourceName(int(IDD_REPORT_PRINT))] = ReportPrintDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_OBJECT))] = PrintObjectDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PRINT_COLUMNS))] = PrintColumnsDialog();

@@ -8,3 +8,5 @@ struct ModuleResources;
 }
 
 void AddPrintingResources(ui::ModuleResources& resources);
+// The own report's dialogs (OwnReportResources.cpp); AddPrintingResources adds them too.
+void AddOwnReportResources(ui::ModuleResources& resources);

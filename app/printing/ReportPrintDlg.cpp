@@ -1,8 +1,11 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/model/LombDoc.h"
+#include "app/printing/ControlHosting.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintingIds.h"
+#include "app/printing/ReportDesignerDlg.h"
+#include "app/printing/ReportPreviewDlg.h"
 
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVPrinter.h"
@@ -31,83 +34,27 @@ constexpr int kBrowseTab = 1;
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
 
-// The dialog's side of its two hosted viewers.
-class CViewerSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
+const ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                      IDC_DISPLAY_VIEWER,
+                                      {115, 20, 115 + 79, 20 + 83},
+                                      {{"BorderStyle", 1},
+                                       {"ShowHeader", 1},
+                                       {"ShowFooter", 1},
+                                       {"LeftGap", 0},
+                                       {"RightGap", 0},
+                                       {"TopGap", 0},
+                                       {"BottomGap", 0}}};
 
-// A hosted viewer as the dialog places it: its class, id, place in dialog units and the
-// persisted properties it starts with.
-struct ViewerPlacement {
-    const char* progId;
-    int id;
-    RECT place;
-    std::vector<std::pair<const char*, int>> properties;
-};
-
-const ViewerPlacement kDisplayViewer{kFVDisplayViewerProgId,
-                                     IDC_DISPLAY_VIEWER,
-                                     {115, 20, 115 + 79, 20 + 83},
-                                     {{"BorderStyle", 1},
-                                      {"ShowHeader", 1},
-                                      {"ShowFooter", 1},
-                                      {"LeftGap", 0},
-                                      {"RightGap", 0},
-                                      {"TopGap", 0},
-                                      {"BottomGap", 0}}};
-
-const ViewerPlacement kPrintViewer{kFVPrintViewerProgId,
-                                   IDC_PRINT_VIEWER,
-                                   {116, 21, 116 + 139, 21 + 126},
-                                   {{"ColPages", 3},
-                                    {"RowPages", 2},
-                                    {"ZoomPercent", 75},
-                                    {"ShowRuler", 0},
-                                    {"ShowToolbar", 1},
-                                    {"GenerateStyle", 3},
-                                    {"ViewMode", 1}}};
-
-// Creates the viewer by ProgID and places it in the dialog; null when the engine is missing.
-CComPtr<IHostedControl> HostViewer(HWND dialog, const ViewerPlacement& viewer) {
-    CLSID clsid;
-    if (FAILED(CLSIDFromProgID(viewer.progId, &clsid)))
-        return nullptr;
-    CComPtr<IPropertyBag> bag;
-    if (FAILED(CreatePropertyBag(&bag)))
-        return nullptr;
-    for (const auto& [name, value] : viewer.properties) {
-        CComVariant variant(value);
-        bag->Write(name, &variant);
-    }
-    CComPtr<CViewerSite> site;
-    CreateComObject(&site);
-    RECT place = viewer.place;
-    MapDialogRect(dialog, &place);
-    CComPtr<IHostedControl> hosted;
-    if (FAILED(CreateHostedControl(clsid, site, bag, dialog, place, &hosted)))
-        return nullptr;
-    HostWindowHandle window = nullptr;
-    hosted->GetControlWindow(&window);
-    if (window)
-        SetWindowLongPtr(static_cast<HWND>(window), GWLP_ID, viewer.id);
-    return hosted;
-}
-
-HWND ControlWindow(IHostedControl* hosted) {
-    HostWindowHandle window = nullptr;
-    if (hosted)
-        hosted->GetControlWindow(&window);
-    return static_cast<HWND>(window);
-}
+const ControlPlacement kPrintViewer{kFVPrintViewerProgId,
+                                    IDC_PRINT_VIEWER,
+                                    {116, 21, 116 + 139, 21 + 126},
+                                    {{"ColPages", 3},
+                                     {"RowPages", 2},
+                                     {"ZoomPercent", 75},
+                                     {"ShowRuler", 0},
+                                     {"ShowToolbar", 1},
+                                     {"GenerateStyle", 3},
+                                     {"ViewMode", 1}}};
 
 void Show(HWND window, bool show) {
     if (window)
@@ -223,8 +170,8 @@ bool CReportPrintDlg::CreateViewers() {
     if (FAILED(report.CoCreateInstance(kFolvoReportProgId)) ||
         FAILED(report->QueryInterface(&m_report.p)))
         return false;
-    m_hostedDisplay = HostViewer(m_hWnd, kDisplayViewer);
-    m_hostedPrint = HostViewer(m_hWnd, kPrintViewer);
+    m_hostedDisplay = HostControlByProgId(m_hWnd, kDisplayViewer);
+    m_hostedPrint = HostControlByProgId(m_hWnd, kPrintViewer);
     if (m_hostedDisplay)
         m_hostedDisplay->QueryInterface(&m_displayViewer.p);
     if (m_hostedPrint)
@@ -1040,11 +987,21 @@ void CReportPrintDlg::OnSetPageNumbers() {
 void CReportPrintDlg::OnSeparatePreview() {
     if (!m_report)
         return;
-    m_report->PrintPreviewEx(fvpgsAll, TRUE, TRUE);
+    CReportPreviewDlg preview(m_report, this);
+    preview.DoModal();
     m_printViewer->Refresh();
 }
 
+// The design goes into the report object only; the shown entry takes it when its layout is
+// written back.
 void CReportPrintDlg::OnReportDesigner() {
-    MessageBox("报表设计器尚未安装，暂时不能在这里设计报表。", "报表设计器",
-               MB_OK | MB_ICONINFORMATION);
+    if (!m_report)
+        return;
+    StopViewers();
+    CReportDesignerDlg designer(m_report, this);
+    designer.DoModal();
+    if (m_displayViewer)
+        m_displayViewer->Refresh();
+    if (m_printViewer)
+        m_printViewer->Refresh();
 }

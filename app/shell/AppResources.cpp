@@ -2,7 +2,6 @@
 
 #include "app/model/DocTimerList.h"
 #include "app/model/LombDoc.h"
-#include "app/shell/PreviewFrame.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
@@ -310,62 +309,6 @@ ui::ImageResource SplashPicture() {
     return image;
 }
 
-// The preview toolbar's button pictures: four 16 by 15 images side by side (normal, pressed,
-// focused, disabled) of one glyph.
-ui::ImageResource PreviewButtonImages(const std::function<bool(int x, int y)>& glyph) {
-    ui::ImageResource image;
-    image.width = 64;
-    image.height = 15;
-    image.palette = {{'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)}, {'b', RGB(0, 0, 160)},
-                     {'g', RGB(128, 128, 128)}, {'w', RGB(255, 255, 255)}};
-    for (int y = 0; y < 15; ++y) {
-        std::string row;
-        for (int state = 0; state < 4; ++state)
-            for (int x = 0; x < 16; ++x) {
-                const int shift = state == 1 ? 1 : 0; // pressed: one pixel down and right
-                const bool on = glyph(x - shift, y - shift);
-                row += on ? "kkbg"[state] : (state == 1 && (x == 0 || y == 0)) ? 'g' : '.';
-            }
-        image.rows.push_back(std::move(row));
-    }
-    return image;
-}
-
-void AddPreviewImages(ui::ModuleResources& resources) {
-    auto page = [](int x, int y, int left) {
-        return x >= left && x < left + 6 && y >= 3 && y < 12 && (x == left || x == left + 5 ||
-                                                                  y == 3 || y == 11);
-    };
-    const std::pair<UINT, std::function<bool(int, int)>> glyphs[] = {
-        {183, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= x - 5; }},
-        {186, [](int x, int y) { return x >= 5 && x <= 10 && std::abs(y - 7) <= 10 - x; }},
-        {184, [page](int x, int y) { return page(x, y, 2) || page(x, y, 9); }},
-        {185, [page](int x, int y) { return page(x, y, 5); }},
-        {188, [](int x, int y) { return (y == 7 && x >= 3 && x <= 11) || (x == 7 && y >= 3 && y <= 11); }},
-        {189, [](int x, int y) { return y == 7 && x >= 3 && x <= 11; }},
-    };
-    for (const auto& [id, glyph] : glyphs)
-        resources.images[ui::ResourceName(int(id))] = PreviewButtonImages(glyph);
-}
-
-// The report preview's toolbar: a dialog bar across the top of the preview.
-ui::DialogTemplate ReportPreviewBar() {
-    ui::DialogTemplate bar;
-    bar.style = WS_CHILD;
-    bar.cx = 330;
-    bar.cy = 16;
-    bar.items = {
-        ui::PushButton("打印(&P)...", AFX_ID_PREVIEW_PRINT, 2, 2, 44, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_NEXT, 50, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_PREV, 64, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_NUMPAGE, 78, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_ZOOMIN, 92, 2, 12, 12),
-        ui::PushButton("", AFX_ID_PREVIEW_ZOOMOUT, 106, 2, 12, 12),
-        ui::PushButton("关闭(&C)", AFX_ID_PREVIEW_CLOSE, 122, 2, 44, 12),
-    };
-    return bar;
-}
-
 ui::DialogTemplate SplashDialog() {
     ui::DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_BORDER;
@@ -506,6 +449,4 @@ void AddAppResources(ui::ModuleResources& resources) {
     resources.dialogs[ui::ResourceName(int(IDD_NEWDOC))] = NewDocDialog();
     resources.dialogs[ui::ResourceName(int(IDD_PASSWORD))] = PasswordDialog();
     resources.dialogs[ui::ResourceName(int(IDD_DOC_PASSWORD))] = DocPasswordDialog();
-    resources.dialogs[ui::ResourceName(int(IDD_REPORT_PREVIEW_BAR))] = ReportPreviewBar();
-    AddPreviewImages(resources);
 }

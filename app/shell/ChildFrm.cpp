@@ -1,12 +1,20 @@
 #include "app/shell/ChildFrm.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/editors/GtView.h"
+#include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
+#include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FirstPropertyView.h"
+#include "app/views/FyBrowView.h"
+#include "app/views/JsbView.h"
+#include "app/views/QfbView.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -54,20 +62,24 @@ struct NodeViewRow {
 };
 
 const NodeViewRow kNodeViews[] = {
-    {NodeView::FirstProperty, RUNTIME_CLASS(CLombView), false, nullptr}, // FirstPropertyView
-    {NodeView::Jsb, RUNTIME_CLASS(CLombView), false, nullptr},           // JsbView
-    {NodeView::Jslist, RUNTIME_CLASS(CLombView), false, nullptr},        // JslistView
+    {NodeView::FirstProperty, RUNTIME_CLASS(FirstPropertyView), false, nullptr},
+    {NodeView::Jsb, RUNTIME_CLASS(JsbView), false, nullptr},
+    {NodeView::Jslist, RUNTIME_CLASS(JslistView), false, nullptr},
     {NodeView::ZbBrow, RUNTIME_CLASS(CLombView), false, nullptr},        // ZbBrowForm
     {NodeView::Dxxs, RUNTIME_CLASS(CLombView), false, nullptr},          // DxxsView
-    {NodeView::Qfb, RUNTIME_CLASS(CLombView), true, nullptr},            // QfbView::Refresh
-    {NodeView::Zcb, RUNTIME_CLASS(CLombView), true, nullptr},            // ZcbView::Refresh
+    {NodeView::Qfb, RUNTIME_CLASS(QfbView), true,
+     [](CView* view) { static_cast<QfbView*>(view)->Refresh(); }},
+    {NodeView::Zcb, RUNTIME_CLASS(ZcbView), true,
+     [](CView* view) { static_cast<ZcbView*>(view)->Refresh(); }},
     {NodeView::Tsfb, RUNTIME_CLASS(CLombView), true, nullptr},           // TsfbView::Refresh
     {NodeView::Zlyslb, RUNTIME_CLASS(CLombView), true, nullptr},         // ZlyslbView::Refresh
-    {NodeView::Gt, RUNTIME_CLASS(CLombView), true, nullptr},             // GtView: pages again
+    {NodeView::Gt, RUNTIME_CLASS(GtView), true,
+     [](CView* view) { static_cast<GtView*>(view)->Refresh(); }},
     {NodeView::ZxmProperty, RUNTIME_CLASS(CLombView), true, nullptr},    // ZxmPropertyView
     {NodeView::XmProperty, RUNTIME_CLASS(XmPropertyView), true,
      [](CView* view) { static_cast<XmPropertyView*>(view)->Refresh(); }}, // kept when shown
-    {NodeView::FyBrow, RUNTIME_CLASS(CLombView), true, nullptr},         // FyBrowView
+    {NodeView::FyBrow, RUNTIME_CLASS(FyBrowView), true,
+     [](CView* view) { static_cast<FyBrowView*>(view)->Refresh(); }},
 };
 
 const NodeViewRow* RowOf(NodeView view) {
@@ -111,11 +123,31 @@ CView* CChildFrame::GetDataView() const {
 
 void CChildFrame::RetitleNode(const CObject* record) {
     HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (tree && doc && record == &doc->m_docinfo) {
+        if (tree->m_hRoot)
+            tree->GetTreeCtrl().SetItemText(tree->m_hRoot, doc->m_docinfo.m_strProjectName);
+        return;
+    }
     HTREEITEM node = tree && record ? tree->FindRecordNode(record) : nullptr;
     CString caption;
     int image = 0;
     if (node && nav::RecordLook(*record, caption, image))
         tree->GetTreeCtrl().SetItemText(node, caption);
+}
+
+void CChildFrame::RebuildOutline() {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !tree->m_hRoot)
+        return;
+    tree->DeleteChildren(tree->m_hRoot);
+    tree->FillTree();
+    tree->GetTreeCtrl().Expand(tree->m_hRoot, TVE_EXPAND);
+}
+
+CRichNotesPage* CChildFrame::ShownNotesPage() const {
+    auto* cover = dynamic_cast<FirstPropertyView*>(GetDataView());
+    return cover ? &cover->m_notesPage : nullptr;
 }
 
 void CChildFrame::SetNodeImage(const CObject* record, int image) {
@@ -124,11 +156,32 @@ void CChildFrame::SetNodeImage(const CObject* record, int image) {
         tree->SetItemImages(image, image + 1, FALSE, node);
 }
 
+HTREEITEM CChildFrame::ListNodeOf(const CObject* list) {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    const struct {
+        const CObject* list;
+        HTREEITEM node;
+    } lists[] = {{&doc->m_arrGt, tree->m_hTowerGroup},
+                 {&doc->m_arrClb, tree->m_hMaterialGroup},
+                 {&doc->m_arrTsfb, tree->m_hEarthworkGroup},
+                 {&doc->m_arrZlyslb, tree->m_hTransportGroup},
+                 {&doc->m_arrQfb, tree->m_hFeeGroup}};
+    for (const auto& entry : lists)
+        if (entry.list == list)
+            return entry.node;
+    return nullptr;
+}
+
 bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const CObject* after) {
     HTreeView* tree = GetTreeView();
     if (!tree || !record)
         return false;
-    HTREEITEM parentNode = tree->FindRecordNode(parent);
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = tree->FindRecordNode(parent);
     HTREEITEM afterNode = after ? tree->FindRecordNode(after) : nullptr;
     if (!parentNode || (after && !afterNode))
         return false;
@@ -136,6 +189,37 @@ bool CChildFrame::InsertNode(const CObject* parent, const CObject* record, const
         return false;
     tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
     return true;
+}
+
+bool CChildFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                   const CObject* before) {
+    HTreeView* tree = GetTreeView();
+    if (!tree || !record || !before)
+        return false;
+    HTREEITEM parentNode = ListNodeOf(parent);
+    if (!parentNode)
+        parentNode = tree->FindRecordNode(parent);
+    HTREEITEM beforeNode = tree->FindRecordNode(before);
+    if (!parentNode || !beforeNode)
+        return false;
+    HTREEITEM previous = tree->GetTreeCtrl().GetPrevSiblingItem(beforeNode);
+    return tree->InsertRecordNode(parentNode, previous ? previous : TVI_FIRST, *record) != nullptr;
+}
+
+const CObject* CChildFrame::SelectedGroup() {
+    HTreeView* tree = GetTreeView();
+    CLombDoc* doc = GetLombDocument();
+    if (!tree || !doc)
+        return nullptr;
+    HTREEITEM selected = tree->GetTreeCtrl().GetSelectedItem();
+    for (const CObject* list : {static_cast<const CObject*>(&doc->m_arrGt),
+                                static_cast<const CObject*>(&doc->m_arrClb),
+                                static_cast<const CObject*>(&doc->m_arrTsfb),
+                                static_cast<const CObject*>(&doc->m_arrZlyslb),
+                                static_cast<const CObject*>(&doc->m_arrQfb)})
+        if (selected && ListNodeOf(list) == selected)
+            return list;
+    return nullptr;
 }
 
 void CChildFrame::RemoveNode(const CObject* record) {
@@ -216,7 +300,7 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     auto* pane = reinterpret_cast<CXTPDockingPane*>(lParam);
     if (!pane || pane->GetChild())
         return TRUE;
-    CDialog* content = nullptr;
+    CLibraryPicker* content = nullptr;
     switch (pane->GetID()) {
     case IDP_QUOTA_EDITOR:
         // The editor shows the document's current quota row from its first showing on.
@@ -235,7 +319,9 @@ LRESULT CChildFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
     default:
         return TRUE;
     }
-    if (content->Create(IDD_LOMB_FORM, this))
+    // A picker opens the document's own library first.
+    content->m_pDoc = GetLombDocument();
+    if (content->Create(pane->GetID() == IDP_QUOTA_SELECT ? IDD_QUOTA_SELECT : IDD_MATERIAL_SELECT, this))
         pane->Attach(content);
     return TRUE;
 }
@@ -357,21 +443,22 @@ void CChildFrame::ActivateDataPane() {
         m_wndSplitter.SetActivePane(0, 1);
 }
 
-void CChildFrame::ShowNotAvailable(const char* feature) {
-    CString text;
-    text.Format("%s尚未提供，暂时不能使用。", feature);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-}
-
+// The own simple reports' workbench, without a parent; it reads nothing of the document.
 void CChildFrame::OnReportGenerator() {
-    ShowNotAvailable("报表生成器");
+    RunReportDetailDialog();
 }
 
+// The forms print the notes as the document holds them: the cover view's text goes in first,
+// and comes back as the dialog left it.
 void CChildFrame::OnFilePrintReport() {
     CLombDoc* doc = GetLombDocument();
     if (!doc)
         return;
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->SaveNotesToDocument();
     RunReportPrintDialog(*doc, this);
+    if (CRichNotesPage* notes = ShownNotesPage())
+        notes->LoadNotesFromDocument();
 }
 
 void CChildFrame::OnCalcProjectCosts() {

@@ -11,6 +11,8 @@
 #include "app/shell/NavOutline.h"
 #include "app/shell/ToggleSplitterWnd.h"
 #include "app/views/DeEditorPane.h"
+#include "app/views/MaterialSelectDlg.h"
+#include "app/views/QuotaSelectDlg.h"
 
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/Dialog.h"
@@ -19,6 +21,7 @@
 class CLombDoc;
 class CView;
 class HTreeView;
+class CRichNotesPage;
 
 class CChildFrame : public CMDIChildWnd, public CViewHost {
     DECLARE_DYNCREATE(CChildFrame)
@@ -61,6 +64,9 @@ public:
     CXTPDockingPaneManager& GetDockingPaneManager() { return m_paneManager; }
     // The quota editor of docking pane 112; its window exists once the pane was shown.
     CDeEditorPane& GetQuotaEditor() { return m_quotaEditor; }
+    // The library pickers of docking panes 129 and 130; their windows exist once shown.
+    CQuotaSelectDlg& GetQuotaPicker() { return m_quotaSelect; }
+    CMaterialSelectDlg& GetMaterialPicker() { return m_materialSelect; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -68,8 +74,12 @@ public:
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                          const CObject* before) override;
+    const CObject* SelectedGroup() override;
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
+    void RebuildOutline() override;
     void ShowItemView() override { ShowXmPropertyView(); }
     void RefreshPane(Pane pane, const CString& field, bool select) override;
 
@@ -96,6 +106,11 @@ protected:
 
 private:
     CLombDoc* GetLombDocument();
+    // The cover view's notes page while the data pane shows the cover view; else null.
+    CRichNotesPage* ShownNotesPage() const;
+    // The group node of one of the document's table lists (m_arrQfb ...); null for another
+    // object.
+    HTREEITEM ListNodeOf(const CObject* list);
     // Removes the lower split of a project item and puts a placeholder in the right pane.
     void ResetDataPane();
     // A view of the class in the splitter's pane, of this frame's document, with its initial
@@ -111,17 +126,16 @@ private:
     // Creates an empty material table for the current project item; FALSE when the user
     // declines.
     BOOL CreateItemMaterialTable();
-    void ShowNotAvailable(const char* feature);
 
     CToggleSplitterWnd* m_pLowerSplit = nullptr;
     CToggleSplitterWnd m_wndSplitter;
     int m_nSavedTreeWidth = 200;
     CXTPDockingPaneManager m_paneManager;
-    // The panes' contents, made when each pane is first shown: the quota editor, and the
-    // placeholder's empty form until the library pickers exist.
+    // The panes' contents, made when each pane is first shown: the quota editor and the two
+    // library pickers.
     CDeEditorPane m_quotaEditor;
-    CDialog m_quotaSelect;
-    CDialog m_materialSelect;
+    CQuotaSelectDlg m_quotaSelect;
+    CMaterialSelectDlg m_materialSelect;
     nav::NodeView m_dataView = nav::NodeView::None;  // what the right pane shows
     nav::NodeView m_lowerView = nav::NodeView::None; // what the lower pane shows
 };

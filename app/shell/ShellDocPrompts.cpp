@@ -2,6 +2,9 @@
 
 #include "app/shell/NewDocDlg.h"
 #include "app/shell/PasswordDlg.h"
+#include "app/model/LombDoc.h"
+#include "app/views/DefaultLibDlg.h"
+#include "app/views/FirstPropertyView.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -30,11 +33,25 @@ bool CShellDocPrompts::AskNewPassword(CString& password) {
     return true;
 }
 
-// The default-library dialog belongs to the estimate editing views.
-bool CShellDocPrompts::AskDefaultLibraries(CString&, CString&, CString&) {
-    AfxMessageBox("默认库设置尚未提供。");
-    return false;
+bool CShellDocPrompts::AskDefaultLibraries(CString& quotaLib, CString& materialLib,
+                                           CString& equipmentLib) {
+    CDefaultLibDlg dialog;
+    dialog.m_strQuotaLib = quotaLib;
+    dialog.m_strMaterialLib = materialLib;
+    dialog.m_strEquipmentLib = equipmentLib;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    quotaLib = dialog.m_strQuotaLib;
+    materialLib = dialog.m_strMaterialLib;
+    equipmentLib = dialog.m_strEquipmentLib;
+    return true;
 }
 
-// The notes page of the project's root view writes its text here once that view exists.
-void CShellDocPrompts::CommitEdits(CLombDoc&) {}
+// A shown cover view writes its notes into the document before the document is written.
+void CShellDocPrompts::CommitEdits(CLombDoc& document) {
+    POSITION position = document.GetFirstViewPosition();
+    while (position) {
+        if (auto* cover = dynamic_cast<FirstPropertyView*>(document.GetNextView(position)))
+            cover->m_notesPage.SaveNotesToDocument();
+    }
+}

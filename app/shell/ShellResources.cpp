@@ -1,6 +1,7 @@
 #include "app/shell/ShellResources.h"
 
 #include "app/common/CommonResources.h"
+#include "app/editors/EditorsResources.h"
 #include "app/printing/PrintingResources.h"
 #include "app/shell/AppResources.h"
 #include "app/shell/ShellIds.h"
@@ -33,6 +34,7 @@ ui::ModuleResources ProgramResources() {
     AddPrintingResources(resources);
     AddCommonResources(resources);
     AddViewsResources(resources);
+    AddEditorsResources(resources);
     return resources;
 }
 

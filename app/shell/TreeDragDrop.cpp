@@ -10,6 +10,8 @@
 
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
+#include "app/editors/MaterialLineRules.h"
+#include "app/grid/VirtualGridNotify.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
@@ -624,16 +626,9 @@ BOOL HTreeView::DropMaterialLines(IDataObject* data, HTREEITEM target) {
     std::unique_ptr<clb> rows = transfer::ReadObject<clb>(data, kFormatZcArray, "MY_ZCARRAY Drop failed");
     if (!rows)
         return FALSE;
-    clb& table = *doc.m_arrClb[index];
     // Each line brings its quantity in every tower-group column of the target: the dragged
     // table's column of the same place, 0 where the dragged table has fewer columns.
-    for (int line = 0; line < rows->m_arrZzcl.GetSize(); ++line) {
-        table.m_arrZzcl.Add(new zzcl(*rows->m_arrZzcl[line]));
-        for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
-            const float value = c < rows->m_arrDjl.GetSize() ? rows->m_arrDjl[c]->GetValue(line) : 0;
-            table.m_arrDjl[c]->m_arrValues.Add(value);
-        }
-    }
+    ::DropMaterialLines(*doc.m_arrClb[index], *rows, VGRID_BELOW_LAST_ROW, nullptr);
     doc.SetModifiedFlag(TRUE);
     ShowDroppedRows(target);
     return TRUE;

@@ -1,6 +1,7 @@
 #include "app/views/DeRowRules.h"
 
 #include "app/common/FormulaCheck.h"
+#include "app/views/CellText.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
@@ -14,72 +15,16 @@
 
 namespace {
 
-CString Formatted(const char* format, double value) {
-    CString text;
-    text.Format(format, value);
-    return text;
-}
-
-// A number shows empty when it is 0.
-CString NumberText(const char* format, double value) {
-    return value == 0 ? CString() : Formatted(format, value);
-}
-
-CString WholeText(int value) {
-    if (value == 0)
-        return CString();
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
-// The value as its format prints it (halves away from zero), read back as stored.
-float RoundedTo(const char* format, double value) {
-    return float(std::atof(Formatted(format, value).c_str()));
-}
-
-// A whole typed number: blanks around it are allowed, an empty cell is 0; anything else that is
-// not a finite number is refused.
-bool ParseNumber(const CString& text, double& value) {
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty()) {
-        value = 0;
-        return true;
-    }
-    const char* start = trimmed.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(start, &end);
-    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
 const SysSection& Lomb(const char* section) { return GetSysSection(SysFile::lombdata, section); }
 
 // The key of the section whose value, read as a whole number, equals `code`.
 CString KeyOfCode(const char* section, int code, const char* missing) {
-    const SysSection& list = Lomb(section);
-    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i)
-        if (std::atoi(list.values[i].c_str()) == code)
-            return list.keys[i];
+    CString key;
+    if (FindKeyOfCode(section, code, key))
+        return key;
     CString text;
     text.Format(missing, code);
     return text;
-}
-
-// The code paired with the key equal to the text; FALSE when no key is equal.
-bool CodeOfKey(const char* section, const CString& key, int& code) {
-    const SysSection& list = Lomb(section);
-    for (int i = 0; i < list.keys.GetSize() && i < list.values.GetSize(); ++i) {
-        if (list.keys[i] == key) {
-            code = std::atoi(list.values[i].c_str());
-            return true;
-        }
-    }
-    return false;
 }
 
 CString TerrainEntry(int position, const dxxs& row) {
@@ -202,9 +147,9 @@ template <class T> DeCellEdit Store(T& target, const T& value) {
 // The typed number rounded to the format; FALSE for text that is not a number.
 bool RoundedNumber(const char* format, const CString& text, float& value) {
     double parsed = 0;
-    if (!ParseNumber(text, parsed))
+    if (!ParseTypedNumber(text, parsed))
         return false;
-    value = RoundedTo(format, parsed);
+    value = RoundedToFormat(format, parsed);
     return true;
 }
 
@@ -218,7 +163,7 @@ float QuantityOfFormula(const CString& formula) {
     CFormulaEvaluator evaluator;
     evaluator.m_strExpr = formula;
     evaluator.Evaluate();
-    return evaluator.m_bFailed ? 0.0f : RoundedTo("%.3f", evaluator.m_dResult);
+    return evaluator.m_bFailed ? 0.0f : RoundedToFormat("%.3f", evaluator.m_dResult);
 }
 
 // The equipment price and the installation-material price exclude each other: a row has one or
@@ -246,7 +191,7 @@ int StoreTerrain(const dxxsb& terrain, const CString& text) {
 
 // A loss is typed as a number or as the name of a material kind of section "材料损耗".
 bool ParseLoss(const CString& text, double& value) {
-    if (ParseNumber(text, value))
+    if (ParseTypedNumber(text, value))
         return true;
     if (!StringArrayContains(Lomb("材料损耗").keys, text.c_str()))
         return false;
@@ -274,22 +219,22 @@ bool DeCellText(const de& row, int index, const CString& field, const dxxsb& ter
     // Each request computes only its own cell: the grid asks for every painted cell.
     for (const RoundedField& f : kShownNumbers) {
         if (field == f.field) {
-            text = NumberText(f.format, row.*f.member);
+            text = NumberCellText(f.format, row.*f.member);
             return true;
         }
     }
     for (const MoneyField& f : kMoneyFields) {
         if (field == f.field) {
-            text = WholeText((row.*f.getter)());
+            text = WholeCellText((row.*f.getter)());
             return true;
         }
     }
     if (field == "序号") {
         text.Format("%d", index + 1);
     } else if (field == "基价") {
-        text = NumberText("%.3f", row.GetUnitPrice());
+        text = NumberCellText("%.3f", row.GetUnitPrice());
     } else if (field == "设备合计") {
-        text = WholeText(row.GetEquipmentCost() + row.GetEquipmentFreight());
+        text = WholeCellText(row.GetEquipmentCost() + row.GetEquipmentFreight());
     } else if (field == "地形调整类型") {
         text = TerrainText(row, terrain);
     } else if (field == "设备类型") {
@@ -368,18 +313,18 @@ DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
         double loss = 0;
         if (!ParseLoss(text, loss))
             return Changed(false);
-        return Store(row.m_fInstallMaterialLoss, RoundedTo("%.3f", loss));
+        return Store(row.m_fInstallMaterialLoss, RoundedToFormat("%.3f", loss));
     }
     if (field == "地形调整类型")
         return Store(row.m_nTerrainRow, StoreTerrain(terrain, text));
     int code = 0;
     if (field == "设备类型") {
-        if (!CodeOfKey("设备类型", text, code))
+        if (!FindCodeOfKey("设备类型", text, code))
             return Changed(false);
         return Store(row.m_nEquipmentKind, code);
     }
     if (field == "类别") {
-        if (!CodeOfKey("定额类别", text, code))
+        if (!FindCodeOfKey("定额类别", text, code))
             return Changed(false);
         const int before = row.m_nCategory;
         row.m_nCategory = code;

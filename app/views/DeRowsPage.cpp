@@ -9,6 +9,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/views/DeRowRules.h"
+#include "app/views/GridFields.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
@@ -39,6 +40,7 @@ ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_DE_GRID, &CDeRowsPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_DE_GRID, &CDeRowsPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDeRowsPage::CDeRowsPage() : CPropertyViewPage(IDD_DE_ROWS_PAGE) {}
@@ -61,13 +63,11 @@ de* CDeRowsPage::RowAt(int index) {
 }
 
 CString CDeRowsPage::FieldOf(int col) const {
-    const CGridColumn* column = m_grid.GetColumn(col);
-    return column ? column->GetFieldName() : CString();
+    return GridFieldOf(m_grid, col);
 }
 
 int CDeRowsPage::FocusCol() const {
-    const int col = m_grid.GetFocusCol();
-    return col >= 0 ? col : m_grid.GetFixedCount();
+    return GridFocusCol(m_grid);
 }
 
 BOOL CDeRowsPage::OnInitDialog() {
@@ -119,6 +119,8 @@ void CDeRowsPage::Refresh() {
     xm* item = Item();
     if (!m_grid.GetSafeHwnd())
         return;
+    if (m_pOwnerView && m_pOwnerView->GetPage(m_pOwnerView->GetActiveIndex()) == this)
+        PublishInsertTarget(true);
     RenewTerrainList();
     const int count = item ? int(item->m_arrDe.GetSize()) : 0;
     // The focus stays on its row while that row exists, else goes to the first or last row.
@@ -160,9 +162,24 @@ void CDeRowsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
         if (record && record == doc->m_pCurXm)
             Refresh();
         break;
+    case kHintRecordAdded:
+        // A row a library picker appended: shown, focused and current, the grid focused.
+        if (m_pItem && m_pItem == doc->m_pCurXm) {
+            for (int i = 0; i < m_pItem->m_arrDe.GetSize(); ++i) {
+                if (m_pItem->m_arrDe[i] != record)
+                    continue;
+                EnableSubItemTab(false);
+                ShowRows(i);
+                ::SetFocus(m_grid.GetSafeHwnd());
+                break;
+            }
+        }
+        break;
     case kHintRecordRemoving:
         // The record may hold the item: then the document has no current item any more.
         if (doc->m_pCurXm != m_pItem) {
+            if (doc->m_pInsertTarget == m_pItem)
+                doc->m_pInsertTarget = nullptr; // the pickers never insert into a removed item
             m_pItem = nullptr;
             m_drag = QuotaRowDrag();
         }
@@ -308,13 +325,32 @@ void CDeRowsPage::MoveRowDown() {
     SetFocusRow(focus + 1);
 }
 
-void CDeRowsPage::RefreshAfterAppend() {
-    xm* item = Item();
-    if (!item)
+BOOL CDeRowsPage::OnSetActive() {
+    const BOOL active = CPropertyViewPage::OnSetActive();
+    PublishInsertTarget(active);
+    return active;
+}
+
+BOOL CDeRowsPage::OnKillActive() {
+    const BOOL left = CPropertyViewPage::OnKillActive();
+    if (left)
+        PublishInsertTarget(false);
+    return left;
+}
+
+void CDeRowsPage::OnDestroy() {
+    PublishInsertTarget(false);
+    CPropertyViewPage::OnDestroy();
+}
+
+void CDeRowsPage::PublishInsertTarget(bool active) {
+    CLombDoc* doc = Document();
+    if (!doc)
         return;
-    EnableSubItemTab(false);
-    RowsChanged();
-    ShowRows(int(item->m_arrDe.GetSize()) - 1);
+    if (active)
+        doc->m_pInsertTarget = Item();
+    else if (doc->m_pInsertTarget == m_pItem || doc->m_pInsertTarget == doc->m_pCurXm)
+        doc->m_pInsertTarget = nullptr;
 }
 
 void CDeRowsPage::OnGetCellData(NMHDR* header, LRESULT*) {

@@ -29,7 +29,8 @@ public:
     // list follows the document's terrain table.
     void Refresh();
     // A row changed elsewhere (the quota editor pane) is painted again; the item's rows changed
-    // elsewhere are shown again; a new terrain table renews the pick list.
+    // elsewhere are shown again; a row added to the item (a library picker) is shown, focused and
+    // made current; a new terrain table renews the pick list.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
 
     // The navigation record commands: move the focus to the first, previous, next or last row.
@@ -49,8 +50,9 @@ public:
     void DeleteAllRows();
     void MoveRowUp();
     void MoveRowDown();
-    // After the quota library picker appended a row to the item.
-    void RefreshAfterAppend();
+    // While the page is active its item is the library pickers' insertion target.
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
 
     CVirtualGridCtrl m_grid;
     xm* m_pItem = nullptr; // the item last taken from the document
@@ -72,6 +74,7 @@ protected:
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
+    void OnDestroy();
 
 private:
     CLombDoc* Document() const;
@@ -93,6 +96,8 @@ private:
     // The grid shows the item's rows again with the focus on the row.
     void ShowRows(int focus);
     void EnableSubItemTab(bool enable);
+    // The item shown is the pickers' target while the page is active; none otherwise.
+    void PublishInsertTarget(bool active);
     void InsertRowNear(int offset);
     // Stores a formula typed or chosen for the row; a refused one is told to the user.
     void StoreCellText(int index, const CString& field, const CString& text);

@@ -16,3 +16,30 @@ constexpr unsigned ID_REC_DELETE = 32818;
 constexpr unsigned ID_REC_APPEND = 32827;
 constexpr unsigned ID_REC_IMPORT = 32828;
 constexpr unsigned ID_REC_EXPORT = 32830;
+
+// Whether a row command applies to a list of `count` rows focused on row `focus` (-1 none):
+// moving and stepping need a row to go to, copying and deleting a focused row, clearing a row;
+// appending and inserting always apply. Export, import and other commands do not apply here.
+constexpr bool IsRowCommandEnabled(unsigned id, int focus, int count) {
+    switch (id) {
+    case ID_REC_FIRST:
+    case ID_REC_PREV:
+    case ID_REC_MOVEUP:
+        return focus > 0;
+    case ID_REC_NEXT:
+    case ID_REC_LAST:
+    case ID_REC_MOVEDOWN:
+        return focus < count - 1;
+    case ID_REC_INSERT_BEFORE:
+    case ID_REC_INSERT_AFTER:
+    case ID_REC_APPEND:
+        return true;
+    case ID_REC_COPY:
+    case ID_REC_DELETE:
+        return focus >= 0;
+    case ID_REC_CLEAR:
+        return count > 0;
+    default:
+        return false;
+    }
+}

@@ -1,40 +1,20 @@
 #include "app/views/UnitBudgetFile.h"
 
 #include "app/model/LombDoc.h"
-
-#include "platform/base/File.h"
-#include "platform/mfc/Archive.h"
-
-#include <limits>
-
-namespace {
-
-// The archives' buffer for exchange files.
-constexpr int kArchiveBuffer = 4096;
-
-} // namespace
+#include "app/model/SideFiles.h"
 
 void WriteUnitBudgetFile(const CString& path, xm& item) {
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-    CArchive ar(&file, CArchive::store, kArchiveBuffer);
-    item.Serialize(ar);
-    ar.Close();
-    file.Close();
+    WriteSideFile(path, item);
 }
 
 std::unique_ptr<xm> ReadUnitBudgetFile(CFile& file) {
-    auto item = std::make_unique<xm>();
-    CArchive ar(&file, CArchive::load, kArchiveBuffer);
-    item->Serialize(ar);
-    ar.Close();
-    return item;
+    return ReadSideRecord<xm>(file);
 }
 
 std::unique_ptr<xm> ReadUnitBudgetImage(const BYTE* bytes, size_t size) {
-    if (size > std::numeric_limits<UINT>::max())
-        throw CArchiveException(CArchiveException::endOfFile);
-    CMemFile file(bytes, UINT(size));
-    return ReadUnitBudgetFile(file);
+    auto item = std::make_unique<xm>();
+    ReadSideImage(bytes, size, *item);
+    return item;
 }
 
 std::unique_ptr<xm> MakeImportedItem(CLombDoc& doc, const xm& read) {

@@ -40,3 +40,85 @@ constexpr unsigned IDC_XM_COMMISSIONING = 1625;
 constexpr unsigned IDC_XM_EQUIPMENT = 1463;
 constexpr unsigned IDC_XM_EQUIPMENT_FREIGHT = 1464;
 constexpr unsigned IDC_XM_EQUIPMENT_PURCHASE = 1465;
+
+// The fee table view: its form and controls.
+constexpr unsigned IDD_QFB_VIEW = 109;
+constexpr unsigned IDC_QFB_NAME = 1099;
+constexpr unsigned IDC_QFB_NOTE = 1100;
+constexpr unsigned IDC_QFB_LABOUR = 1120;
+constexpr unsigned IDC_QFB_MATERIAL = 1121;
+constexpr unsigned IDC_QFB_MACHINE = 1122;
+constexpr unsigned IDC_QFB_REGIONAL = 1123;
+constexpr unsigned IDC_QFB_GRID = 1105;
+constexpr unsigned IDC_QFB_NOTE_BOX = 1734;
+// Marks where the grid goes.
+constexpr unsigned IDC_QFB_GRID_FRAME = 1106;
+
+// The grids' context menu "Grid RClick".
+constexpr unsigned IDR_GRID_RCLICK = 295;
+
+// The fee calculation pane: its form and grid.
+constexpr unsigned IDD_FY_BROW_VIEW = 309;
+constexpr unsigned IDC_FY_GRID = 1704;
+
+// The default library dialog.
+constexpr unsigned IDD_DEFAULT_LIB = 319;
+constexpr unsigned IDC_DEFAULT_QUOTA_LIB = 1025;
+constexpr unsigned IDC_DEFAULT_MATERIAL_LIB = 1026;
+constexpr unsigned IDC_DEFAULT_EQUIPMENT_LIB = 1027;
+
+// The cover view's pages: the notes page with its rich-text boxes, and the project information
+// page with one control per header field.
+constexpr unsigned IDD_RICH_NOTES_PAGE = 297;
+constexpr unsigned IDC_NOTES_BOX = 1132;
+constexpr unsigned IDC_NOTES_TRANSFER = 1707;
+constexpr unsigned IDD_PROJECT_INFO_PAGE = 299;
+constexpr unsigned IDC_INFO_PROJECT_NAME = 1010;
+constexpr unsigned IDC_INFO_LINE_LENGTH = 1011;
+constexpr unsigned IDC_INFO_VOLTAGE = 1012;
+constexpr unsigned IDC_INFO_OWNER = 1013;
+constexpr unsigned IDC_INFO_BUILDER = 1014;
+constexpr unsigned IDC_INFO_DESIGNER = 1015;
+constexpr unsigned IDC_INFO_COMPILER_ORG = 1016;
+constexpr unsigned IDC_INFO_COMPILER = 1017;
+constexpr unsigned IDC_INFO_REVIEWER = 1018;
+constexpr unsigned IDC_INFO_MANAGER = 1019;
+constexpr unsigned IDC_INFO_COST_TYPE = 1020;
+constexpr unsigned IDC_INFO_REMARK = 1021;
+constexpr unsigned IDC_INFO_CAPACITY = 1022;
+constexpr unsigned IDC_INFO_INDEX_NO = 1023;
+constexpr unsigned IDC_INFO_DOC_TYPE = 1024;
+constexpr unsigned IDC_INFO_DATE = 1709;
+
+// The quota library picker (docking pane 129) and the materials library picker (pane 130).
+constexpr unsigned IDD_QUOTA_SELECT = 198;
+constexpr unsigned IDC_QS_TREE = 1464;
+constexpr unsigned IDC_QS_LIST = 1466;
+constexpr unsigned IDC_QS_NOTES = 1469;
+constexpr unsigned IDC_QS_LIBRARY = 1468;
+constexpr unsigned IDC_QS_ASK = 1467;
+constexpr unsigned IDC_QS_SPLIT_H = 1626;
+constexpr unsigned IDC_QS_SPLIT_V = 1627;
+constexpr unsigned IDD_MATERIAL_SELECT = 247;
+constexpr unsigned IDC_MS_TABS = 1697;
+constexpr unsigned IDC_MS_TREE = 1552;
+constexpr unsigned IDC_MS_CODE_LABEL = 1698;
+constexpr unsigned IDC_MS_CODE = 1699;
+constexpr unsigned IDC_MS_NAME_LABEL = 1700;
+constexpr unsigned IDC_MS_NAME = 1701;
+constexpr unsigned IDC_MS_SEARCH = 1702;
+constexpr unsigned IDC_MS_ONLY_SHOWN = 1703;
+constexpr unsigned IDC_MS_LIST = 1554;
+constexpr unsigned IDC_MS_NOTES = 1553;
+constexpr unsigned IDC_MS_LIBRARY = 1556;
+constexpr unsigned IDC_MS_ASK = 1555;
+constexpr unsigned IDC_MS_SPLIT_H = 1628;
+constexpr unsigned IDC_MS_SPLIT_V = 1629;
+
+// The calculation table lists: the list view's form and grid, and the placeholder of "计算列表".
+constexpr unsigned IDD_JSB_VIEW = 296;
+constexpr unsigned IDC_JSB_GRID = 1675;
+constexpr unsigned IDD_JSLIST_VIEW = 120;
+constexpr unsigned IDC_JSLIST_TABS = 1680;
+constexpr unsigned IDC_JSLIST_TREE = 1681;
+constexpr unsigned IDC_JSLIST_NEW = 1682; // 1682 to 1687: 新建 复制 删除 导入 导出 参数

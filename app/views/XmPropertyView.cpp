@@ -121,29 +121,7 @@ void XmPropertyView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
 BOOL XmPropertyView::IsRecordCommandEnabled(UINT id) const {
     if (GetActiveIndex() != kXmQuotaRowTab)
         return FALSE;
-    const int focus = m_deRowsPage.m_grid.GetFocusRow();
-    const int count = m_deRowsPage.m_grid.GetRowCount();
-    switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus > 0;
-    case ID_REC_NEXT:
-    case ID_REC_LAST:
-    case ID_REC_MOVEDOWN:
-        return focus < count - 1;
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-    case ID_REC_APPEND:
-        return TRUE;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
-        return count > 0;
-    default:
-        return FALSE;
-    }
+    return IsRowCommandEnabled(id, m_deRowsPage.m_grid.GetFocusRow(), m_deRowsPage.m_grid.GetRowCount());
 }
 
 namespace {

@@ -3,11 +3,21 @@
 //                                model, and the model posted back into a report;
 //   BM_SectionSnapshot           the undo snapshot of a section holding 500 to 2,000 boxes;
 //   BM_PasteBoxes                a paste of 250 to 1,000 boxes;
-//   BM_SelectAll                 select-all over 1,250 to 5,000 boxes.
+//   BM_SelectAll                 select-all over 1,250 to 5,000 boxes;
+//   BM_InspectorRefresh          the Inspector over 1,000 to 16,000 selected static boxes: their
+//                                common class, the values loaded with their agreement, and a
+//                                paint, which draws only the rows on screen (counters "rows" and
+//                                "painted").
+//   BM_GridRelayout, BM_GridPost, BM_GridReload
+//                                a detail grid of 75 to 300 columns under three title levels
+//                                with 20 groups: its title cells rebuilt and its bands laid out,
+//                                the model posted, and the model built again from the report.
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/Inspector.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -16,6 +26,9 @@
 #include "fvegn30/fvegn30.h"
 
 #include "platform/com/Variant.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/WindowClass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +58,15 @@ CComPtr<IFolvoReport> NewReport() {
     return report;
 }
 
-// A report of report headers holding the controls, a mix of the kinds forms use most.
-CComPtr<IFolvoReport> MakeReport(int controls, int sections = kSections) {
+// A report of report headers holding the controls, a mix of the kinds forms use most (or static
+// boxes only, whose values mostly agree).
+CComPtr<IFolvoReport> MakeReport(int controls, int sections = kSections, bool mixed = true) {
     CComPtr<IFolvoReport> report = NewReport();
-    const FVControlType kinds[] = {fvctStaticBox, fvctMemoBox, fvctLine, fvctShapeBox,
-                                   fvctSystemVarBox};
+    const FVControlType mix[] = {fvctStaticBox, fvctMemoBox, fvctLine, fvctShapeBox,
+                                 fvctSystemVarBox};
+    const FVControlType statics[] = {fvctStaticBox, fvctStaticBox, fvctStaticBox, fvctStaticBox,
+                                     fvctStaticBox};
+    const FVControlType* kinds = mixed ? mix : statics;
     for (int s = 0; s < sections; ++s) {
         CComPtr<IFVReportHeader> section;
         report->InsertReportHeader(&section);
@@ -178,5 +195,130 @@ BENCHMARK(BM_SelectAll)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+void BM_InspectorRefresh(benchmark::State& state) {
+    StartOnce();
+    static const bool headless = [] {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        return true;
+    }();
+    (void)headless;
+    CComPtr<CFVDesigner> designer =
+        NewDesigner(MakeReport(static_cast<int>(state.range(0)), kSections, false));
+    designer->Core().DoAction(fvdaEditSelectAll);
+    const FVElementList selected = designer->Core().Selection().Elements();
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "InspectorBenchHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "InspectorBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    {
+        CFVInspector inspector(*designer);
+        inspector.SetOptions(true, true, false);
+        inspector.Create(host, false);
+        MoveWindow(inspector.m_hWnd, 0, 0, 300, 300, TRUE);
+        inspector.SetObjects(selected);
+        for (auto _ : state) {
+            inspector.Refresh();
+            UpdateWindow(inspector.Grid().m_hWnd);
+        }
+        state.counters["selected"] = static_cast<double>(inspector.Objects().size());
+        state.counters["rows"] = static_cast<double>(inspector.Grid().Rows().size());
+        state.counters["painted"] = inspector.Grid().LastPaintedRows();
+    }
+    DestroyWindow(host);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_InspectorRefresh)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// A detail grid of the columns under three title levels (a group title over every 30 columns,
+// one over every 10 inside it), each column showing a field, with 20 groups.
+CComPtr<IFolvoReport> MakeGridReport(int columns) {
+    std::string text = "Object Report\nVersion='2.0'\nObject DetailGrid\nObject Recordset\n"
+                       "Items Field\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nName='F" + std::to_string(i) + "'\nEnd\n";
+    text += "End\nEnd\nItems Column\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nName='C" + std::to_string(i) + "'\nWidth=1.5\nEnd\n";
+    text += "End\nObject ColumnContent\nItems ColumnContentCell\n";
+    for (int i = 0; i < columns; ++i)
+        text += "Item\nColumn='C" + std::to_string(i) + "'\nDataField='F" + std::to_string(i) +
+                "'\nEnd\n";
+    text += "End\nEnd\nObject ColumnTitle\nHeight=1.8\nItems ColumnTitleCell\n";
+    for (int outer = 0; outer < columns; outer += 30) {
+        text +=
+            "Item\nGroupTitle=T\nName='T" + std::to_string(outer) + "'\nItems ColumnTitleCell\n";
+        for (int inner = outer; inner < outer + 30 && inner < columns; inner += 10) {
+            text += "Item\nGroupTitle=T\nName='S" + std::to_string(inner) +
+                    "'\nItems ColumnTitleCell\n";
+            for (int i = inner; i < inner + 10 && i < columns; ++i)
+                text += "Item\nGroupTitle=F\nColumn='C" + std::to_string(i) + "'\nText='列" +
+                        std::to_string(i) + "'\nEnd\n";
+            text += "End\nEnd\n";
+        }
+        text += "End\nEnd\n";
+    }
+    text += "End\nEnd\nItems Group\n";
+    for (int g = 0; g < 20; ++g)
+        text += "Item\nName='G" + std::to_string(g) + "'\nByFields='F" + std::to_string(g) +
+                "'\nObject GroupHeader\nEnd\nObject GroupFooter\nEnd\nEnd\n";
+    text += "End\nEnd\nEnd\n";
+    CComPtr<IFolvoReport> report = NewReport();
+    BOOL loaded = FALSE;
+    report->LoadFromStr(CComBSTR(text.c_str()), &loaded);
+    return report;
+}
+
+void BM_GridRelayout(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
+    CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
+    for (auto _ : state) {
+        grid->RebuildTitleCells();
+        grid->InvalidateAll();
+    }
+    state.counters["columns"] = static_cast<double>(grid->Columns().size());
+    state.counters["levels"] = grid->TitleRow().LevelCount();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridRelayout)
+    ->Arg(75)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_GridPost(benchmark::State& state) {
+    StartOnce();
+    CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CComPtr<IFolvoReport> target = NewReport();
+        state.ResumeTiming();
+        designer->Root()->Save(target, kWithChildren);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridPost)->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_GridReload(benchmark::State& state) {
+    StartOnce();
+    CComPtr<IFolvoReport> report = MakeGridReport(static_cast<int>(state.range(0)));
+    CComPtr<CFVDesigner> designer = NewDesigner(report);
+    for (auto _ : state)
+        designer->AttachReport(report);
+    state.counters["groups"] = static_cast<double>(designer->Root()->DetailGrid()->Groups().size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GridReload)->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -3,6 +3,9 @@
 //
 // - BM_PreviewFirstPage: Start of the print viewer until its first page is painted: the data run,
 //   the first page, one paint. The other pages are made afterwards, while the window is idle.
+// - BM_PreviewFirstPageAlone: the same with no time budget after the first page (the viewer
+//   otherwise goes on making pages for 200 ms before it paints): what the data run and the first
+//   page cost.
 // - BM_PreviewAllPages: Start until every page is made (as for a host that reads the page count):
 //   the data run, the page made first, then all pages.
 // - BM_PreviewTurnPage: the next page and its paint; it must cost the same for 20 pages as for
@@ -59,13 +62,15 @@ private:
 
 // Start of a print viewer over the report until its first page is painted, or until every page
 // is made (as for a host that reads the page count).
-void PreviewStart(benchmark::State& state, bool everyPage) {
+void PreviewStart(benchmark::State& state, bool everyPage, bool budget = true) {
     bench::LargeReport large(state.range(0));
     SHORT pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto hosted = std::make_unique<Hosted<fvegn::CFVPrintViewer>>();
         hosted->viewer->put_Report(large.report);
+        if (!budget)
+            hosted->viewer->SetFirstPageTime(std::chrono::milliseconds(0));
         ui::UpdateAllWindows();
         state.ResumeTiming();
         hosted->viewer->Start();
@@ -84,6 +89,15 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     PreviewStart(state, false);
 }
 BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_PreviewFirstPageAlone(benchmark::State& state) {
+    PreviewStart(state, false, false);
+}
+BENCHMARK(BM_PreviewFirstPageAlone)
     ->Arg(1000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

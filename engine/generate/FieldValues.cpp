@@ -45,12 +45,7 @@ HRESULT ChangeType(const VARIANT& value, VARTYPE type, CComVariant& converted) {
 }
 
 HRESULT TextToDouble(std::string_view text, double* value) {
-    CComVariant source(text);
-    CComVariant converted;
-    const HRESULT hr = ChangeType(source, VT_R8, converted);
-    if (SUCCEEDED(hr))
-        *value = converted.dblVal;
-    return hr;
+    return VarR8FromStr(text, value);
 }
 
 HRESULT NumberToText(const VARIANT& number, BSTR* text) {
@@ -149,7 +144,8 @@ public:
         // A text too long for a record is refused rather than cut.
         if (value.size() > kMaxStoredValueBytes)
             return E_INVALIDARG;
-        m_text = CString(value);
+        // In place: the text's buffer serves record after record.
+        m_text.str().assign(value);
         return m_text.IsEmpty() ? kValueBecameEmpty : S_OK;
     }
     CString GetDisplayText() const override { return m_text; }
@@ -161,7 +157,7 @@ public:
         size_t length = 0;
         if (!LocatePrefixed(address, available, consumed, data, length))
             return false;
-        m_text = CString(std::string_view(reinterpret_cast<const char*>(data), length));
+        m_text.str().assign(reinterpret_cast<const char*>(data), length);
         return true;
     }
     void KeepValue() override { m_kept = m_text; }
@@ -440,12 +436,6 @@ bool CFVBinaryValue::CopyValueFromPool(const BYTE* address, size_t available, si
     m_current = data;
     m_currentSize = length;
     return true;
-}
-
-void CFVBinaryValue::RebasePoolData(const BYTE* oldBase, size_t oldSize, const BYTE* newBase) {
-    if (!m_current || m_current < oldBase || m_current > oldBase + oldSize)
-        return;
-    m_current = newBase + (m_current - oldBase);
 }
 
 void CFVBinaryValue::ForgetPoolData() {

@@ -66,8 +66,7 @@ public:
     virtual double AsDoubleValue() const = 0;
 
     // Binary values read the current record's bytes in place: the store tells them when its
-    // buffer moves or goes.
-    virtual void RebasePoolData(const BYTE*, size_t, const BYTE*) {}
+    // buffer goes.
     virtual void ForgetPoolData() {}
 
 protected:
@@ -87,7 +86,6 @@ public:
     // A group by a binary field breaks on every record.
     bool ValueChanged() const override { return true; }
     double AsDoubleValue() const override { return 0; }
-    void RebasePoolData(const BYTE* oldBase, size_t oldSize, const BYTE* newBase) override;
     void ForgetPoolData() override;
 
     // S_OK when bytes were read (the field is then not null). E_INVALIDARG for a null path and

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -34,16 +35,45 @@ uint64_t ReadLe(const BYTE* in, size_t bytes) {
     throw FVReuse::CFVException(FVReuse::IDS_FV_OUT_OF_MEMORY_RECORDS);
 }
 
-// The buffer is mapped memory: growing it remaps the pages instead of copying the records, so
-// appending stays linear however many records a run holds.
-BYTE* MapBuffer(size_t size) {
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : static_cast<BYTE*>(block);
+// The buffer lives in address space reserved once for all it may grow to, so it never moves:
+// growing it makes more of the reservation usable, and records are never copied. Only the pages
+// written are backed by memory. The first touch of a small page is costly (on virtual machines
+// especially, where the faults took a good part of a large run), so past a head of small pages
+// the buffer asks for huge pages, and past the head usable memory grows by whole huge pages, as a
+// huge page can back only a range usable in full. The head keeps small runs (and the stores of
+// group instances) from taking and clearing a huge page each.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+constexpr size_t kSmallPagesHead = 256 * 1024;
+
+size_t RoundUpToHugePage(size_t size) {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-BYTE* RemapBuffer(BYTE* buffer, size_t oldSize, size_t newSize) {
-    void* block = mremap(buffer, oldSize, newSize, MREMAP_MAYMOVE);
-    return block == MAP_FAILED ? nullptr : static_cast<BYTE*>(block);
+// The usable size that holds `capacity` bytes: the head, then whole huge pages.
+size_t UsableSizeFor(size_t capacity) {
+    if (capacity <= kSmallPagesHead)
+        return kSmallPagesHead;
+    return kSmallPagesHead + RoundUpToHugePage(capacity - kSmallPagesHead);
+}
+
+// Address space of `size` bytes (a size UsableSizeFor gives) whose head ends at a huge-page
+// boundary, not usable yet.
+BYTE* ReserveAddressSpace(size_t size) {
+    void* block = mmap(nullptr, size + kHugePage, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    BYTE* const start = static_cast<BYTE*>(block);
+    BYTE* const aligned = reinterpret_cast<BYTE*>(
+        RoundUpToHugePage(reinterpret_cast<uintptr_t>(start + kSmallPagesHead)));
+    BYTE* const buffer = aligned - kSmallPagesHead;
+    if (buffer > start)
+        munmap(start, static_cast<size_t>(buffer - start));
+    munmap(buffer + size, static_cast<size_t>(start + kHugePage - buffer));
+    // Only a hint: without huge pages the buffer works the same.
+    if (size > kSmallPagesHead)
+        madvise(aligned, size - kSmallPagesHead, MADV_HUGEPAGE);
+    return buffer;
 }
 
 } // namespace
@@ -94,7 +124,7 @@ bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t
 
 CFVRecordStore::CFVRecordStore(std::vector<CComPtr<CFVField>> fields, size_t memoryBudget)
     : m_fields(std::move(fields)), m_memoryBudget(memoryBudget),
-      m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize) {
+      m_bitmapSize((m_fields.size() + 7) / 8), m_bitmap(m_bitmapSize), m_values(m_fields.size()) {
     Reset();
 }
 
@@ -106,18 +136,38 @@ CFVRecordStore::~CFVRecordStore() {
 
 void CFVRecordStore::FreeBuffer() {
     if (m_buffer)
-        munmap(m_buffer, m_capacity);
+        munmap(m_buffer, m_reserved);
     m_buffer = nullptr;
+    m_reserved = 0;
+    m_usable = 0;
     m_capacity = 0;
     m_used = 0;
+}
+
+bool CFVRecordStore::MakeUsable(size_t capacity) {
+    const size_t usable = UsableSizeFor(capacity);
+    if (usable <= m_usable)
+        return true;
+    if (usable > m_reserved ||
+        mprotect(m_buffer + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    m_usable = usable;
+    return true;
 }
 
 void CFVRecordStore::Reset() {
     FreeBuffer();
     m_offsets.assign(1, 0);
     m_current = kResetPosition;
-    m_buffer = MapBuffer(kInitialCapacity);
+    // The buffer never grows past the budget or the 32-bit offsets, nor shrinks below its first
+    // size.
+    const size_t largest =
+        std::max(kInitialCapacity, std::min(m_memoryBudget, kCapacityLimit));
+    m_buffer = ReserveAddressSpace(UsableSizeFor(largest));
     if (!m_buffer)
+        ThrowOutOfMemory();
+    m_reserved = UsableSizeFor(largest);
+    if (!MakeUsable(kInitialCapacity))
         ThrowOutOfMemory();
     m_capacity = kInitialCapacity;
 }
@@ -139,16 +189,8 @@ void CFVRecordStore::Reserve(size_t n) {
         return;
     const size_t growth = std::max(2 * n, std::min(m_capacity, kMaxGrowthStep));
     const size_t capacity = std::min({m_capacity + growth, kCapacityLimit, m_memoryBudget});
-    BYTE* const old = m_buffer;
-    BYTE* grown = RemapBuffer(m_buffer, m_capacity, capacity);
-    if (!grown)
+    if (!MakeUsable(capacity))
         ThrowOutOfMemory();
-    m_buffer = grown;
-    // Values read in place from a record follow the records to their new address.
-    if (grown != old) {
-        for (CFVField* field : m_fields)
-            field->RebasePoolData(old, m_capacity, grown);
-    }
     m_capacity = capacity;
 }
 
@@ -156,43 +198,41 @@ void CFVRecordStore::AppendCurrent() {
     // Record numbers are 32-bit and the count must stay below the reset position.
     if (GetRecordCount() >= kResetPosition - 1)
         ThrowOutOfMemory();
-    const size_t start = m_used;
+    // The record is measured first, so that the buffer grows at most once for it and a record
+    // that does not fit is refused before any byte of it is written.
     std::fill(m_bitmap.begin(), m_bitmap.end(), 0);
-    Reserve(m_bitmapSize);
-    m_used += m_bitmapSize;
+    size_t size = m_bitmapSize;
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        CFVField* field = m_fields[i];
-        if (field->IsNull()) {
+        FieldPostInfo& info = m_values[i];
+        if (m_fields[i]->IsNull()) {
             m_bitmap[i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
+            info = FieldPostInfo();
             continue;
         }
-        const FieldPostInfo info = field->Value().FetchValuePostInfo();
-        if (info.size > kMaxStoredValueBytes) {
-            m_used = start;
+        info = m_fields[i]->Value().FetchValuePostInfo();
+        if (info.size > kMaxStoredValueBytes)
             ThrowOutOfMemory();
-        }
-        try {
-            // Room for the value and the longest prefix.
-            Reserve(info.size + 8);
-        } catch (...) {
-            // The record is dropped whole: the ones stored before stay as they were.
-            m_used = start;
-            throw;
-        }
-        if (info.hasLengthPrefix)
-            m_used += WriteLengthPrefix(m_buffer + m_used, info.size);
-        if (info.size > 0)
-            std::memcpy(m_buffer + m_used, info.address, info.size);
-        m_used += info.size;
+        size += (info.hasLengthPrefix ? LengthPrefixSize(info.size) : 0) + info.size;
     }
+    Reserve(size);
+    BYTE* out = m_buffer + m_used;
     if (m_bitmapSize > 0)
-        std::memcpy(m_buffer + start, m_bitmap.data(), m_bitmapSize);
+        std::memcpy(out, m_bitmap.data(), m_bitmapSize);
+    out += m_bitmapSize;
+    for (const FieldPostInfo& info : m_values) {
+        if (info.hasLengthPrefix)
+            out += WriteLengthPrefix(out, info.size);
+        if (info.size > 0)
+            std::memcpy(out, info.address, info.size);
+        out += info.size;
+    }
+    // The record counts once its offset is kept: without room for that, it was never stored.
     try {
-        m_offsets.push_back(static_cast<uint32_t>(m_used));
+        m_offsets.push_back(static_cast<uint32_t>(m_used + size));
     } catch (const std::bad_alloc&) {
-        m_used = start;
         ThrowOutOfMemory();
     }
+    m_used += size;
 }
 
 void CFVRecordStore::LoadRecord() {

@@ -2,7 +2,8 @@
 // bitmap (one bit per field, highest bit first, set for a null field) followed by the encoded
 // values of its non-null fields in field order; text and binary values carry a length prefix.
 // Appending copies the fields' current values in; moving to a record copies its values back out
-// into the fields. Nothing is allocated per record.
+// into the fields. Nothing is allocated per record, and the buffer never moves: binary values
+// read a record's bytes in place for as long as the store keeps them.
 #pragma once
 
 #include "engine/generate/Recordset.h"
@@ -22,6 +23,8 @@ size_t LengthPrefixSize(size_t length);
 size_t WriteLengthPrefix(BYTE* out, size_t length);
 // Reads a prefix from at most `available` bytes; false when they do not hold one.
 bool ReadLengthPrefix(const BYTE* data, size_t available, size_t& length, size_t& prefixSize);
+
+struct FieldPostInfo;
 
 class CFVRecordStore {
 public:
@@ -76,6 +79,8 @@ private:
     void Reset();
     // Makes room for n more bytes after the used ones.
     void Reserve(size_t n);
+    // Makes the buffer's first `capacity` bytes writable; false when memory cannot be had.
+    bool MakeUsable(size_t capacity);
     void FreeBuffer();
     // Loads the current record into the fields (every field null when there are no records).
     void LoadRecord();
@@ -84,9 +89,15 @@ private:
     size_t m_memoryBudget;
     LONG m_current = kResetPosition;
     size_t m_bitmapSize;
+    // The address space reserved for the buffer, and how much of it is writable (at least the
+    // capacity).
+    size_t m_reserved = 0;
+    size_t m_usable = 0;
     size_t m_capacity = 0;
     size_t m_used = 0;
     std::vector<BYTE> m_bitmap;
+    // Where the values of the record being appended are, one entry per field.
+    std::vector<FieldPostInfo> m_values;
     BYTE* m_buffer = nullptr;
     // The start of every record and, last, the start of the next one.
     std::vector<uint32_t> m_offsets;

@@ -73,10 +73,6 @@ bool CFVField::CopyFromPool(const BYTE* address, size_t available, size_t& consu
     return true;
 }
 
-void CFVField::RebasePoolData(const BYTE* oldBase, size_t oldSize, const BYTE* newBase) {
-    m_value->RebasePoolData(oldBase, oldSize, newBase);
-}
-
 void CFVField::ForgetPoolData() {
     m_value->ForgetPoolData();
 }
@@ -272,7 +268,10 @@ HRESULT CFVField::LoadBytes(std::span<const BYTE> bytes) {
 
 HRESULT CFVField::_KeepValue() {
     m_keptNull = m_isNull;
-    m_value->KeepValue();
+    // A value kept while the field is null is never compared (the null flags decide), so the
+    // grouping pass does not copy the many null fields of a record.
+    if (!m_isNull)
+        m_value->KeepValue();
     return S_OK;
 }
 

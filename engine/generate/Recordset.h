@@ -70,8 +70,7 @@ public:
     void FetchPostInfo(const BYTE*& address, size_t& size, size_t& length) const;
     // False when the bytes do not hold a value of the field's type.
     bool CopyFromPool(const BYTE* address, size_t available, size_t& consumed);
-    // The store moved or freed its buffer: values that point into it follow or forget it.
-    void RebasePoolData(const BYTE* oldBase, size_t oldSize, const BYTE* newBase);
+    // The store freed its buffer: values that point into it forget it.
     void ForgetPoolData();
 
     // "Item", the keys, "End" (one item of the recordset's "Items Field").

@@ -836,6 +836,10 @@ HRESULT CFolvoReport::put_AllowDatabaseQuery(BOOL allow) {
     return S_OK;
 }
 
+HRESULT CFolvoReport::_GetTemplateFolder(BSTR* folder) {
+    return CopyText(m_templateFolder, folder);
+}
+
 HRESULT CFolvoReport::EnumConnectionPoints(IEnumConnectionPoints** points) {
     return EnumConnectionPointsIn({&m_events}, points);
 }

@@ -237,6 +237,7 @@ public:
     HRESULT _RefreshPrinter() override;
     HRESULT get_AllowDatabaseQuery(BOOL* allow) override;
     HRESULT put_AllowDatabaseQuery(BOOL allow) override;
+    HRESULT _GetTemplateFolder(BSTR* folder) override;
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;

@@ -7,16 +7,16 @@
 namespace fvegn {
 
 namespace {
-TemplateWriter* g_current = nullptr;
+TemplateWriter* g_currentWriter = nullptr;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
 TemplateWriter* TemplateWriter::Current() {
-    return g_current;
+    return g_currentWriter;
 }
 
 void TemplateWriter::SetCurrent(TemplateWriter* writer) {
-    g_current = writer;
+    g_currentWriter = writer;
 }
 
 std::string TemplateWriter::TakeText() {

@@ -200,7 +200,7 @@ MenuTemplate ExportMenu() {
               {"PDF文件(&P)", 32793}}}};
 }
 
-const std::vector<std::pair<char, COLORREF>> kPalette = {
+const std::vector<std::pair<char, COLORREF>> kResourcePalette = {
     {'.', RGB(192, 192, 192)}, {'k', RGB(0, 0, 0)},   {'w', RGB(255, 255, 255)},
     {'g', RGB(128, 128, 128)}, {'b', RGB(0, 0, 128)}, {'y', RGB(255, 255, 0)},
     {'r', RGB(192, 0, 0)},
@@ -209,7 +209,7 @@ const std::vector<std::pair<char, COLORREF>> kPalette = {
 ImageResource ToolbarImages() {
     // Print, page setup, printer setup, export, single page, multi page, zoom in, zoom out,
     // prior page, next page.
-    return ImageResource{160, 15, kPalette,
+    return ImageResource{160, 15, kResourcePalette,
                          {
             "....kkkkkkkk......kkkkkkkkkkkk......kkkkkkkkrrr..kkkkkkkkkk........kkkkkkkkkk...kkkkkkk.kkkkkkk.................................................................",
             "....kwwwwwwk......kwwwwwwwwwwk......kwwwwwwkrrr..kwwwwwwwwk........kwwwwwwwwk...kwwwwwk.kwwwwwk..kkkkkkkkk.......kkkkkkkkk......................................",
@@ -230,7 +230,7 @@ ImageResource ToolbarImages() {
 }
 
 ImageResource PickerPage() {
-    return ImageResource{20, 20, kPalette,
+    return ImageResource{20, 20, kResourcePalette,
                          {
             "....................",
             "....kkkkkkkkkkkk....",

@@ -9,10 +9,10 @@ namespace fvegn {
 
 namespace {
 
-int Width(const RECT& rect) {
+int RectWidth(const RECT& rect) {
     return rect.right - rect.left;
 }
-int Height(const RECT& rect) {
+int RectHeight(const RECT& rect) {
     return rect.bottom - rect.top;
 }
 
@@ -45,10 +45,10 @@ public:
     }
 
     FVScrollRange HorizontalRange(const FVPageViewState& state) const override {
-        return {FramedSize(state).cx + 24, Width(state.client), 24};
+        return {FramedSize(state).cx + 24, RectWidth(state.client), 24};
     }
     FVScrollRange VerticalRange(const FVPageViewState& state) const override {
-        return {FramedSize(state).cy + 24, Height(state.client), 24};
+        return {FramedSize(state).cy + 24, RectHeight(state.client), 24};
     }
 
 private:
@@ -116,24 +116,24 @@ private:
         const int r = Rows(state);
         const int a = std::max<int>(state.page.cx, 1);
         const int b = std::max<int>(state.page.cy, 1);
-        const long long heightLimits = static_cast<long long>(c) * Height(area) * a;
-        const long long widthLimits = static_cast<long long>(r) * b * Width(area);
+        const long long heightLimits = static_cast<long long>(c) * RectHeight(area) * a;
+        const long long widthLimits = static_cast<long long>(r) * b * RectWidth(area);
         int left = 0;
         int top = 0;
         int width = 0;
         int height = 0;
         if (heightLimits < widthLimits) {
-            height = Height(area) / r;
+            height = RectHeight(area) / r;
             width = static_cast<int>(static_cast<long long>(height) * a / b);
-            const int grid = MulDiv(c * a, Height(area), r * b);
-            left = MulDiv(i * a, Height(area), r * b) + (area.left + area.right - grid) / 2;
-            top = area.top + MulDiv(Height(area), j, r);
+            const int grid = MulDiv(c * a, RectHeight(area), r * b);
+            left = MulDiv(i * a, RectHeight(area), r * b) + (area.left + area.right - grid) / 2;
+            top = area.top + MulDiv(RectHeight(area), j, r);
         } else {
-            width = Width(area) / c;
+            width = RectWidth(area) / c;
             height = static_cast<int>(static_cast<long long>(width) * b / a);
-            const int grid = MulDiv(r * b, Width(area), c * a);
-            left = area.left + MulDiv(Width(area), i, c);
-            top = MulDiv(j * b, Width(area), c * a) + (area.top + area.bottom - grid) / 2;
+            const int grid = MulDiv(r * b, RectWidth(area), c * a);
+            left = area.left + MulDiv(RectWidth(area), i, c);
+            top = MulDiv(j * b, RectWidth(area), c * a) + (area.top + area.bottom - grid) / 2;
         }
         return RECT{left, top, left + width, top + height};
     }

@@ -2,9 +2,13 @@
 
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -12,9 +16,12 @@
 #include "reuse/FVException.h"
 #include "reuse/Messages.h"
 
+#include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVGroups.h"
 #include "fvegn30/FVParameters.h"
+#include "fvegn30/FVRecordset.h"
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
 
@@ -464,15 +471,283 @@ private:
     }
 };
 
-// The detail grid's parts (columns, cells, groups, the recordset and its fields) are copied and
-// pasted by the grid's own design; until it stands, they copy nothing and paste nothing.
-class CFVGridPartHandler : public CFVClipboardHandler {
+// The grid of the proxy report (made when it has none): the scratch grid of grid parts.
+CComPtr<IFVDetailGrid> ClipboardProxyGrid(IFolvoReport* proxy) {
+    CComPtr<IFVDetailGrid> grid;
+    if (!proxy || FAILED(proxy->InsertDetailGrid(&grid)) || !grid)
+        throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+    return grid;
+}
+
+// The boxes of a pasted cell or group section container, named against everything else.
+void NamePastedContainerBoxes(CFVReportDesign& root, CFVControlsDesign& container) {
+    CFVNameIndex names(root);
+    for (int i = 0; i < container.GetControlCount(); ++i)
+        names.Remove(container.GetControl(i)->GetName());
+    for (int i = 0; i < container.GetControlCount(); ++i)
+        NamePastedBox(names, *container.GetControl(i));
+}
+
+// Columns with their content and title cells (kinds 8, 9 and 10): each column travels as three
+// objects, the column, its content cell and its title cell.
+class CFVColumnHandler : public CFVClipboardHandler {
 public:
     using CFVClipboardHandler::CFVClipboardHandler;
-    void PrepareCopy() override {}
-    void LoadObjects(const FVClipboardBlock&, CFVLoadTransfer&) override {}
-    void FinishPaste() override {}
-    bool CanPaste(int) override { return false; }
+    void PrepareCopy() override {
+        CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());
+        for (CFVColumnDesign* column : SelectedColumns()) {
+            const Triple proxy = AddProxyColumn(grid);
+            column->Save(proxy.column, kWithChildren);
+            column->ContentCell()->Save(proxy.content, kWithChildren);
+            column->TitleCell()->Save(proxy.title, kWithChildren);
+            m_objects.push_back(CComPtr<IFVObject>(proxy.column.p));
+            m_objects.push_back(CComPtr<IFVObject>(proxy.content.p));
+            m_objects.push_back(CComPtr<IFVObject>(proxy.title.p));
+        }
+    }
+    void LoadObjects(const FVClipboardBlock& block, CFVLoadTransfer& transfer) override {
+        CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());
+        const ULONG most = block.transferSize / (3 * kMinObjectBytes) + 1;
+        while (!transfer.AtEnd() && m_objects.size() / 3 < most) {
+            const Triple proxy = AddProxyColumn(grid);
+            transfer.Load(proxy.column);
+            transfer.Load(proxy.content);
+            transfer.Load(proxy.title);
+            m_objects.push_back(CComPtr<IFVObject>(proxy.column.p));
+            m_objects.push_back(CComPtr<IFVObject>(proxy.content.p));
+            m_objects.push_back(CComPtr<IFVObject>(proxy.title.p));
+        }
+    }
+    void BeforePaste() override {
+        History().Add(std::make_unique<CFVGridSnapshotUndo>(m_designer));
+    }
+    void FinishPaste() override {
+        CFVReportDesign& root = Root();
+        CFVDetailGridDesign* grid = root.DetailGrid();
+        if (!grid)
+            return;
+        CFVColumnDesign* first = nullptr;
+        for (size_t i = 0; i + 2 < m_objects.size(); i += 3) {
+            CComPtr<IFVColumn> proxy = QueryEngine<IFVColumn>(m_objects[i]);
+            const CString name = GetEngineText(proxy.p, &IFVColumn::get_Name);
+            const bool unique = !name.IsEmpty() && root.IsColumnNameUnique(name);
+            CFVColumnDesign* column = grid->InsertColumn(false);
+            column->Reload(m_objects[i], kWithChildren);
+            column->TitleCell()->Reload(m_objects[i + 2], kWithChildren);
+            column->ContentCell()->Reload(m_objects[i + 1], kWithChildren);
+            if (!unique)
+                column->InitializeName(root.NewColumnName());
+            NamePastedContainerBoxes(root, *column->ContentCell());
+            NamePastedContainerBoxes(root, *column->TitleCell());
+            m_designer.Core().Notify(NotifyChildrenChanged, grid);
+            column->ContentCell()->Select(true);
+            if (!first)
+                first = column;
+        }
+        grid->RebuildTitleCells();
+        if (first)
+            grid->EnsureCellVisible(first);
+    }
+    bool CanPaste(int) override { return Root().DetailGrid() != nullptr; }
+
+private:
+    struct Triple {
+        CComPtr<IFVColumn> column;
+        CComPtr<IFVColumnContentCell> content;
+        CComPtr<IFVColumnTitleCell> title;
+    };
+
+    static Triple AddProxyColumn(IFVDetailGrid* grid) {
+        Triple proxy;
+        if (FAILED(grid->AddColumn(CComBSTR(""), CComBSTR(""), CComBSTR(""), 1.0, &proxy.column)) ||
+            !proxy.column)
+            throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+        proxy.content =
+            GetEngineChild<IFVColumnContentCell>(proxy.column.p, &IFVColumn::get_ContentCell);
+        proxy.title = GetEngineChild<IFVColumnTitleCell>(proxy.column.p, &IFVColumn::get_TitleCell);
+        if (!proxy.content || !proxy.title)
+            throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+        return proxy;
+    }
+
+    // The selected columns, or the columns of the selected cells (group title cells give none).
+    std::vector<CFVColumnDesign*> SelectedColumns() const {
+        std::vector<CFVColumnDesign*> columns;
+        for (CFVDesignElement* element : Selection().Elements()) {
+            CFVColumnDesign* column = dynamic_cast<CFVColumnDesign*>(element);
+            if (auto* content = dynamic_cast<CFVColumnContentCellDesign*>(element))
+                column = content->Column();
+            if (auto* title = dynamic_cast<CFVColumnTitleCellDesign*>(element))
+                column = title->IsGroupTitle() ? nullptr : title->Column();
+            if (column && column->ContentCell() && column->TitleCell() &&
+                std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+        }
+        return columns;
+    }
+};
+
+// One group with its header and footer (kinds 13, 14 and 15).
+class CFVGroupHandler : public CFVClipboardHandler {
+public:
+    using CFVClipboardHandler::CFVClipboardHandler;
+    void PrepareCopy() override {
+        CFVGroupDesign* group = SelectedGroup();
+        if (!group)
+            return;
+        CComPtr<IFVGroup> proxy = AddProxyGroup();
+        group->Save(proxy, kWithChildren);
+        m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+    }
+    void LoadObjects(const FVClipboardBlock&, CFVLoadTransfer& transfer) override {
+        CComPtr<IFVGroup> proxy = AddProxyGroup();
+        transfer.Load(proxy);
+        m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+    }
+    void FinishPaste() override {
+        CFVReportDesign& root = Root();
+        CFVDetailGridDesign* grid = root.DetailGrid();
+        if (!grid || m_objects.empty())
+            return;
+        CComPtr<IFVGroup> proxy = QueryEngine<IFVGroup>(m_objects.front());
+        const CString name = GetEngineText(proxy.p, &IFVGroup::get_Name);
+        const bool unique = !name.IsEmpty() && root.IsElementNameUnique(name);
+        CFVGroupDesign* group = grid->InsertGroup();
+        group->Reload(m_objects.front(), kWithChildren);
+        if (!unique)
+            group->InitializeName(root.NewGroupName());
+        NamePastedContainerBoxes(root, group->Header().Controls());
+        NamePastedContainerBoxes(root, group->Footer().Controls());
+        m_designer.Core().Notify(NotifyTextChanged, group);
+        root.BeginStructureChange();
+        root.EndStructureChange();
+        group->Select(true);
+        RecordInsert(*group);
+    }
+    bool CanPaste(int) override { return Root().DetailGrid() != nullptr; }
+
+private:
+    CComPtr<IFVGroup> AddProxyGroup() const {
+        CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());
+        CComPtr<IFVGroups> groups = GetEngineChild<IFVGroups>(grid.p, &IFVDetailGrid::get_Groups);
+        CComPtr<IFVGroup> group;
+        if (!groups || FAILED(groups->Add(&group)) || !group)
+            throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+        return group;
+    }
+    CFVGroupDesign* SelectedGroup() const {
+        CFVDesignElement* first = Selection().GetAt(0);
+        if (auto* group = dynamic_cast<CFVGroupDesign*>(first))
+            return group;
+        if (auto* section = dynamic_cast<CFVGroupSectionDesign*>(first))
+            return &section->Group();
+        return nullptr;
+    }
+};
+
+// The recordset with its fields (kind 16): pasted over the report's recordset.
+class CFVRecordsetHandler : public CFVClipboardHandler {
+public:
+    using CFVClipboardHandler::CFVClipboardHandler;
+    void PrepareCopy() override {
+        CFVDetailGridDesign* grid = Root().DetailGrid();
+        if (!grid)
+            return;
+        CComPtr<IFVRecordset> proxy = FreshProxyRecordset();
+        grid->Recordset().Save(proxy, kWithChildren);
+        m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+    }
+    void LoadObjects(const FVClipboardBlock&, CFVLoadTransfer& transfer) override {
+        CComPtr<IFVRecordset> proxy = FreshProxyRecordset();
+        transfer.Load(proxy);
+        m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+    }
+    void BeforePaste() override {
+        History().Add(std::make_unique<CFVGridSnapshotUndo>(m_designer));
+    }
+    bool ConfirmPaste() override {
+        CFVDetailGridDesign* grid = Root().DetailGrid();
+        return !grid || grid->Recordset().Fields().empty() || Ask(FVReuse::IDS_FVD_PASTE_RECORDSET);
+    }
+    void FinishPaste() override {
+        CFVDetailGridDesign* grid = Root().DetailGrid();
+        if (!grid || m_objects.empty())
+            return;
+        grid->Recordset().Reload(m_objects.front(), kWithChildren);
+        m_designer.Core().Notify(NotifyChildrenChanged, &grid->Recordset());
+    }
+    bool CanPaste(int) override { return Root().DetailGrid() != nullptr; }
+
+private:
+    CComPtr<IFVRecordset> FreshProxyRecordset() const {
+        // A fresh recordset each time: the proxy grid's own would keep the fields of earlier
+        // copies.
+        CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());
+        CComPtr<IFVRecordset> recordset =
+            GetEngineChild<IFVRecordset>(grid.p, &IFVDetailGrid::get_Recordset);
+        CComPtr<IFVFields> fields =
+            GetEngineChild<IFVFields>(recordset.p, &IFVRecordset::get_Fields);
+        if (!recordset || !fields)
+            throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+        fields->RemoveAll();
+        return recordset;
+    }
+};
+
+// Fields (kind 17): appended to the report's recordset.
+class CFVFieldHandler : public CFVClipboardHandler {
+public:
+    using CFVClipboardHandler::CFVClipboardHandler;
+    void PrepareCopy() override {
+        for (CFVDesignElement* element : Selection().Elements()) {
+            auto* field = dynamic_cast<CFVFieldDesign*>(element);
+            if (!field)
+                continue;
+            CComPtr<IFVField> proxy = NewProxyField();
+            field->Save(proxy, kWithChildren);
+            m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+        }
+    }
+    void LoadObjects(const FVClipboardBlock& block, CFVLoadTransfer& transfer) override {
+        const ULONG most = block.transferSize / kMinObjectBytes + 1;
+        while (!transfer.AtEnd() && m_objects.size() < most) {
+            CComPtr<IFVField> proxy = NewProxyField();
+            transfer.Load(proxy);
+            m_objects.push_back(CComPtr<IFVObject>(proxy.p));
+        }
+    }
+    void FinishPaste() override {
+        CFVReportDesign& root = Root();
+        CFVDetailGridDesign* grid = root.DetailGrid();
+        if (!grid)
+            return;
+        for (CComPtr<IFVObject>& object : m_objects) {
+            // The field is appended first, under a new name of its own: a copied name that the
+            // new field took counts as taken.
+            CFVFieldDesign* field = grid->Recordset().InsertField();
+            CComPtr<IFVField> proxy = QueryEngine<IFVField>(object);
+            const CString name = GetEngineText(proxy.p, &IFVField::get_Name);
+            const bool unique = !name.IsEmpty() && root.IsFieldNameUnique(name);
+            field->Reload(object, kWithChildren);
+            if (!unique)
+                field->InitializeName(root.NewFieldName());
+            m_designer.Core().Notify(NotifyTextChanged, field);
+            field->Select(true);
+            RecordInsert(*field);
+        }
+    }
+    bool CanPaste(int) override { return Root().DetailGrid() != nullptr; }
+
+private:
+    CComPtr<IFVField> NewProxyField() const {
+        CComPtr<IFVDetailGrid> grid = ClipboardProxyGrid(Proxy());
+        CComPtr<IFVRecordset> recordset =
+            GetEngineChild<IFVRecordset>(grid.p, &IFVDetailGrid::get_Recordset);
+        CComPtr<IFVField> field;
+        if (!recordset || FAILED(recordset->AddField(CComBSTR(""), fvftString, &field)) || !field)
+            throw CFVException(FVReuse::IDS_FVD_TRANSFER_FAILED);
+        return field;
+    }
 };
 
 } // namespace
@@ -487,8 +762,11 @@ CFVClipboard::CFVClipboard(CFVDesigner& designer)
     m_handlers.push_back(std::make_unique<CFVSectionHandler>(designer, fvstReportFooter));
     m_handlers.push_back(std::make_unique<CFVBoxHandler>(designer));
     m_handlers.push_back(std::make_unique<CFVGridHandler>(designer));
-    m_handlers.push_back(std::make_unique<CFVGridPartHandler>(designer));
     m_handlers.push_back(std::make_unique<CFVParameterHandler>(designer));
+    m_handlers.push_back(std::make_unique<CFVColumnHandler>(designer));
+    m_handlers.push_back(std::make_unique<CFVGroupHandler>(designer));
+    m_handlers.push_back(std::make_unique<CFVRecordsetHandler>(designer));
+    m_handlers.push_back(std::make_unique<CFVFieldHandler>(designer));
 }
 
 CFVClipboard::~CFVClipboard() = default;
@@ -508,10 +786,20 @@ CFVClipboardHandler& CFVClipboard::HandlerOf(int kind) {
     case fvskContentRow:
     case fvskTitleRow:
         return *m_handlers[6];
-    case fvskParameters:
+    case fvskColumns:
+    case fvskContentCells:
+    case fvskTitleCells:
         return *m_handlers[8];
+    case fvskGroups:
+    case fvskGroupBand:
+    case fvskGroupBandOther:
+        return *m_handlers[9];
+    case fvskRecordset:
+        return *m_handlers[10];
+    case fvskFields:
+        return *m_handlers[11];
     default:
-        return kind > fvskParameters ? *m_handlers[8] : *m_handlers[7];
+        return *m_handlers[7];
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fvdes/control/Explorer.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/Panes.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/FVException.h"
@@ -513,12 +514,13 @@ FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement* element, FVExplore
     return explorer ? explorer->AddItem(parent, element) : nullptr;
 }
 
-int CFVDesigner::AddInspectorObject(CFVDesignElement*) {
-    return -1;
+int CFVDesigner::AddInspectorObject(CFVDesignElement* element) {
+    CFVInspector* inspector = m_objectListFiller ? m_objectListFiller : m_inspector.get();
+    return inspector ? inspector->AddObject(element) : -1;
 }
 
 bool CFVDesigner::CommitInspectorEdit() {
-    return true;
+    return m_inspector ? m_inspector->CommitEdit(true) : true;
 }
 
 void CFVDesigner::FireEvent(DISPID event) {
@@ -608,21 +610,26 @@ void CFVDesigner::LayoutPanes() {
     GetClientRect(control, &client);
     if (!m_layoutPanel->m_hWnd)
         m_layoutPanel->Create(control, client);
-    auto keepPane = [&](bool show, std::unique_ptr<CFVPane>& pane, const char* title) {
+    auto keepPane = [&](bool show, auto& pane, auto make) {
         if (show && !pane) {
-            if (&pane == &m_explorer)
-                pane = std::make_unique<CFVExplorer>(*this);
-            else
-                pane = std::make_unique<CFVPane>(*this, title);
-            pane->Create(control, RECT{0, 0, 0, 0});
+            pane = make();
         } else if (!show && pane) {
             if (pane->m_hWnd)
                 DestroyWindow(pane->m_hWnd);
             pane.reset();
         }
     };
-    keepPane(m_showExplorer != 0, m_explorer, "Explorer");
-    keepPane(m_showInspector != 0, m_inspector, "Inspector");
+    keepPane(m_showExplorer != 0, m_explorer, [&] {
+        auto pane = std::make_unique<CFVExplorer>(*this);
+        pane->Create(control, RECT{0, 0, 0, 0});
+        return pane;
+    });
+    keepPane(m_showInspector != 0, m_inspector, [&] {
+        auto pane = std::make_unique<CFVInspector>(*this);
+        pane->SetOptions(true, true, true);
+        pane->Create(control, false);
+        return pane;
+    });
 
     if (!m_explorer && !m_inspector) {
         SetParent(m_layoutPanel->m_hWnd, control);
@@ -645,10 +652,10 @@ void CFVDesigner::LayoutPanes() {
             m_horizontalSplitter->SetPanes(m_explorer->m_hWnd, m_inspector->m_hWnd);
             right = m_horizontalSplitter->m_hWnd;
         } else {
-            CFVPane* only = m_explorer ? m_explorer.get() : m_inspector.get();
-            SetParent(only->m_hWnd, m_verticalSplitter->m_hWnd);
+            HWND only = m_explorer ? m_explorer->m_hWnd : m_inspector->m_hWnd;
+            SetParent(only, m_verticalSplitter->m_hWnd);
             m_horizontalSplitter->Destroy();
-            right = only->m_hWnd;
+            right = only;
         }
         m_verticalSplitter->SetPanes(m_layoutPanel->m_hWnd, right);
         if (m_root)

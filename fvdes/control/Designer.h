@@ -29,6 +29,7 @@ class CFVReportDesign;
 class CFVLayoutPanel;
 class CFVLayoutCanvas;
 class CFVPane;
+class CFVInspector;
 class CFVSplitter;
 
 class CFVDesigner;
@@ -112,7 +113,7 @@ public:
     // The design surface; null while the control has no window.
     CFVLayoutCanvas* Canvas() const;
     CFVPane* Explorer() const { return m_explorer.get(); }
-    CFVPane* Inspector() const { return m_inspector.get(); }
+    CFVInspector* Inspector() const { return m_inspector.get(); }
     CFVSplitter* VerticalSplitter() const { return m_verticalSplitter.get(); }
     CFVSplitter* HorizontalSplitter() const { return m_horizontalSplitter.get(); }
     // The context text boxes measure in.
@@ -131,6 +132,9 @@ public:
     // The Explorer's and Inspector's fillers.
     FVExplorerItem AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent);
     int AddInspectorObject(CFVDesignElement* element);
+    // The Inspector whose object list the elements are added to while it fills it (the pane's
+    // own when none).
+    void SetObjectListFiller(CFVInspector* inspector) { m_objectListFiller = inspector; }
     // A pending Inspector edit committed; false when it was refused.
     bool CommitInspectorEdit();
     // The design written into the report, all or nothing (Post's work); throws CFVException.
@@ -161,7 +165,8 @@ private:
     std::unique_ptr<CFVDesignerCore> m_core;
     std::unique_ptr<CFVLayoutPanel> m_layoutPanel;
     std::unique_ptr<CFVPane> m_explorer;
-    std::unique_ptr<CFVPane> m_inspector;
+    std::unique_ptr<CFVInspector> m_inspector;
+    CFVInspector* m_objectListFiller = nullptr;
     std::unique_ptr<CFVSplitter> m_verticalSplitter;
     std::unique_ptr<CFVSplitter> m_horizontalSplitter;
     CConnectionPointImpl<IDispatch> m_eventPoint;

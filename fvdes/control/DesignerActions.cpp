@@ -9,6 +9,9 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -128,6 +131,17 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
         return !root->PageFooter();
     case fvdaInsertDetailGrid:
         return !root->DetailGrid();
+    case fvdaAutoGenColumn:
+    case fvdaAutoGenField:
+    case fvdaSetupDBQuery:
+    case fvdaReportGroupCollection:
+    case fvdaReportColumnCollection:
+    case fvdaReportFieldCollection:
+    case fvdaReportColumnTitleLayout:
+    case fvdaInsertGroup:
+    case fvdaInsertField:
+    case fvdaInsertColumn:
+        return root->DetailGrid() != nullptr;
     case fvdaFormatAlignLeft:
     case fvdaFormatAlignRight:
     case fvdaFormatAlignCenter:
@@ -157,8 +171,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaReportPaperSetting:
         return true;
     default:
-        // The grid's operations, the collection and format dialogs are enabled by the parts
-        // that bring them.
+        // The parameter collection is enabled by the part that brings it.
         return false;
     }
 }
@@ -232,6 +245,48 @@ void CFVDesignerCore::RunAction(int action) {
     default:
         if (action >= fvdaFormatAlignLeft && action <= fvdaFormatOrderSendToBack)
             Arrange(action);
+        else
+            RunGridAction(action);
+        return;
+    }
+}
+
+void CFVDesignerCore::RunGridAction(int action) {
+    CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr;
+    if (!grid)
+        return;
+    switch (action) {
+    case fvdaAutoGenColumn:
+        AutoGenerateColumnsWithUndo(*grid);
+        return;
+    case fvdaAutoGenField:
+        AutoGenerateFieldsWithUndo(grid->Recordset());
+        return;
+    case fvdaSetupDBQuery:
+        grid->Recordset().EditDataSource();
+        return;
+    case fvdaReportGroupCollection:
+        grid->ShowGroupsDialog();
+        return;
+    case fvdaReportColumnCollection:
+        grid->ShowColumnsDialog();
+        return;
+    case fvdaReportFieldCollection:
+        grid->ShowFieldsDialog();
+        return;
+    case fvdaReportColumnTitleLayout:
+        grid->ShowColumnTitleLayoutDialog();
+        return;
+    case fvdaInsertGroup:
+        InsertGroupWithUndo(*grid);
+        return;
+    case fvdaInsertField:
+        InsertFieldWithUndo(grid->Recordset());
+        return;
+    case fvdaInsertColumn:
+        InsertColumnWithUndo(*grid);
+        return;
+    default:
         return;
     }
 }

@@ -165,6 +165,8 @@ private:
     bool SectionMoveEnabled(bool up) const;
     void InsertPart(int action);
     void Arrange(int action);
+    // The detail grid's actions: structure, generation and its dialogs.
+    void RunGridAction(int action);
 
     CFVDesigner& m_designer;
     std::unique_ptr<CFVClipboard> m_clipboard;

@@ -4,6 +4,7 @@
 #include "fvdes/control/LayoutScroller.h"
 #include "fvdes/control/Rulers.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "platform/gdi/GdiObjects.h"
@@ -39,26 +40,26 @@ void CFVLayoutCanvas::RebuildBands() {
     CFVReportDesign* root = m_designer.Root();
     if (!root)
         return;
-    m_bands = root->Bands();
+    m_panels = root->Panels();
     if (m_hWnd)
-        for (CFVBandDesign* band : m_bands)
-            band->CreateBandWindow(m_hWnd);
+        for (CFVPanelElement* panel : m_panels)
+            panel->CreateWindows(m_hWnd);
     LayoutBands();
 }
 
 void CFVLayoutCanvas::ClearBands() {
-    for (CFVBandDesign* band : m_bands)
-        band->DestroyBandWindow();
-    m_bands.clear();
+    for (CFVPanelElement* panel : m_panels)
+        panel->DestroyWindows();
+    m_panels.clear();
     m_contentHeight = 0;
 }
 
 void CFVLayoutCanvas::LayoutBands() {
     int top = 0;
-    for (CFVBandDesign* band : m_bands) {
-        band->PositionWindow(top);
-        band->Layout();
-        top += band->GetFullHeight();
+    for (CFVPanelElement* panel : m_panels) {
+        panel->PositionWindow(top);
+        panel->Layout();
+        top += panel->GetFullHeight();
     }
     m_contentHeight = top;
     if (!m_hWnd)
@@ -75,32 +76,44 @@ void CFVLayoutCanvas::LayoutBands() {
 }
 
 void CFVLayoutCanvas::SelectNextBand(bool backward) {
-    if (m_bands.empty())
+    // Only the bands take part: the detail grid's own strip is passed over.
+    std::vector<CFVPanelElement*> bands;
+    for (CFVPanelElement* panel : m_panels)
+        if (panel->HasWindow())
+            bands.push_back(panel);
+    if (bands.empty())
         return;
-    const int count = static_cast<int>(m_bands.size());
+    const int count = static_cast<int>(bands.size());
     int selected = -1;
     for (int i = 0; i < count && selected < 0; ++i)
-        if (m_bands[static_cast<size_t>(i)]->IsSelected())
+        if (bands[static_cast<size_t>(i)]->IsSelected())
             selected = i;
     int next = 0;
     if (backward)
         next = selected <= 0 ? count - 1 : selected - 1;
     else
         next = selected < 0 || selected == count - 1 ? 0 : selected + 1;
-    m_bands[static_cast<size_t>(next)]->Select(false);
+    bands[static_cast<size_t>(next)]->Select(false);
 }
 
 void CFVLayoutCanvas::InvalidateAll() {
     if (!m_hWnd)
         return;
     InvalidateRect(m_hWnd, nullptr, FALSE);
-    for (CFVBandDesign* band : m_bands)
-        band->InvalidateWindow();
+    for (CFVPanelElement* panel : m_panels)
+        panel->InvalidateWindows();
+}
+
+void CFVLayoutCanvas::ShowFromColumn(int index) {
+    CFVReportDesign* root = m_designer.Root();
+    CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
+    if (grid && index != grid->FirstVisibleColumn())
+        grid->SetFirstVisibleColumn(index);
 }
 
 void CFVLayoutCanvas::PaintStrips(HDC dc) {
-    for (CFVBandDesign* band : m_bands)
-        band->PaintStrip(dc);
+    for (CFVPanelElement* panel : m_panels)
+        panel->PaintStrip(dc);
 }
 
 bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
@@ -144,6 +157,8 @@ void CFVLayoutCanvas::OnPaint(const PAINTSTRUCT& paint) {
     GetClientRect(m_hWnd, &client);
     FillRect(paint.hdc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
     PaintStrips(paint.hdc);
+    if (CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr)
+        grid->PaintBackground(paint.hdc);
 }
 
 void CFVLayoutCanvas::OnMouseDown(int, int, int x, int y) {
@@ -154,8 +169,8 @@ void CFVLayoutCanvas::OnMouseDown(int, int, int x, int y) {
     if (m_sizing->BeginAt(x, y))
         return;
     bool handled = false;
-    for (CFVBandDesign* band : m_bands) {
-        band->OnCanvasButtonDown(x, y, handled);
+    for (CFVPanelElement* panel : m_panels) {
+        panel->OnCanvasButtonDown(x, y, handled);
         if (handled)
             return;
     }

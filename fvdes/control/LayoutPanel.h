@@ -12,7 +12,6 @@
 namespace fvdes {
 
 class CFVDesigner;
-class CFVBandDesign;
 class CFVPanelElement;
 class CFVLayoutScroller;
 class CFVBandSizing;
@@ -21,17 +20,23 @@ class CFVVertRuler;
 
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
+    // The detail grid's strip: room for the column toolbar.
+    static constexpr int kColumnStripHeight = 26;
+
     explicit CFVLayoutCanvas(CFVDesigner& designer);
     ~CFVLayoutCanvas() override;
 
-    // The bands of the model, with their windows when the canvas has its own.
+    // The strips of the model (sections, the detail grid and its bands), with their windows when
+    // the canvas has its own.
     void RebuildBands();
     void ClearBands();
     // Stacks the strips and band windows from the top.
     void LayoutBands();
     // Repaints the canvas and every band window.
     void InvalidateAll();
-    const std::vector<CFVBandDesign*>& Bands() const { return m_bands; }
+    // The detail grid's columns shown from the column of the index on.
+    void ShowFromColumn(int index);
+    const std::vector<CFVPanelElement*>& Panels() const { return m_panels; }
     int ClientWidth() const;
     // The height of all strips and bands.
     int ContentHeight() const { return m_contentHeight; }
@@ -58,7 +63,7 @@ private:
     CFVDesigner& m_designer;
     CFVLayoutScroller* m_scroller = nullptr;
     std::unique_ptr<CFVBandSizing> m_sizing;
-    std::vector<CFVBandDesign*> m_bands;
+    std::vector<CFVPanelElement*> m_panels;
     int m_contentHeight = 0;
 };
 

@@ -256,7 +256,7 @@ CFVBandSizing::~CFVBandSizing() {
 }
 
 CFVPanelElement* CFVBandSizing::SizerAt(int x, int y) const {
-    for (CFVPanelElement* band : m_canvas.Bands())
+    for (CFVPanelElement* band : m_canvas.Panels())
         if (band->HitTestSizer(x, y))
             return band;
     return nullptr;

@@ -136,7 +136,7 @@ void CFVVertRuler::Recalc() {
         return;
     const int ticksPerUnit = root->RulerTicksPerUnit();
     const double pixelsPerUnit = root->VertPixelsPerUnit();
-    for (CFVBandDesign* band : panel->Canvas().Bands()) {
+    for (CFVPanelElement* band : panel->Canvas().Panels()) {
         HWND window = band->Window();
         if (!window || !band->IsExpanded())
             continue;

@@ -5,6 +5,10 @@
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -118,6 +122,32 @@ void CFVReportFooterOrderUndo::MoveTo(CFVDesignElement& element, int index) {
 
 void CFVParameterOrderUndo::MoveTo(CFVDesignElement& element, int index) {
     element.Root()->MoveParameter(static_cast<CFVParameterDesign*>(&element), index);
+}
+
+void CFVGroupOrderUndo::MoveTo(CFVDesignElement& element, int index) {
+    auto& group = static_cast<CFVGroupDesign&>(element);
+    group.Grid().MoveGroup(&group, index);
+}
+
+void CFVFieldOrderUndo::MoveTo(CFVDesignElement& element, int index) {
+    static_cast<CFVRecordsetDesign*>(element.Parent())
+        ->MoveField(static_cast<CFVFieldDesign*>(&element), index);
+}
+
+// Column width
+
+CFVColumnWidthUndo::CFVColumnWidthUndo(CFVColumnDesign& column)
+    : m_oldWidth(column.Width().Pixels()), m_path(column.Path()) {}
+
+void CFVColumnWidthUndo::Swap(CFVDesigner& designer) {
+    auto* column = dynamic_cast<CFVColumnDesign*>(&Find(designer, m_path));
+    if (!column)
+        throw FVUndoPathError{};
+    const int current = column->Width().Pixels();
+    column->SetWidthPixels(m_oldWidth);
+    column->Grid().InvalidateAll();
+    m_oldWidth = current;
+    SelectIfNot(*column);
 }
 
 // Band height
@@ -352,6 +382,112 @@ void SetBandHeightWithUndo(CFVDesignElement& band, int pixels) {
     if (band.Designer())
         band.Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(band));
     static_cast<CFVBandDesign&>(band).SetHeightPixels(pixels);
+}
+
+namespace {
+
+void RecordGridSnapshot(CFVDesignElement& element) {
+    if (CFVDesigner* designer = element.Designer())
+        designer->Core().UndoHistory().Add(std::make_unique<CFVGridSnapshotUndo>(*designer));
+}
+
+void RecordInsert(CFVDesignElement& element) {
+    if (element.Designer())
+        element.Core().UndoHistory().Add(std::make_unique<CFVInsertUndo>(element));
+}
+
+// The snapshot taken before a generation, kept only when the generation ran.
+template <class Generate> bool GenerateWithUndo(CFVDesignElement& element, Generate generate) {
+    CFVDesigner* designer = element.Designer();
+    std::unique_ptr<CFVUndoRecord> record;
+    if (designer)
+        record = std::make_unique<CFVGridSnapshotUndo>(*designer);
+    if (!generate())
+        return false;
+    if (record)
+        designer->Core().UndoHistory().Add(std::move(record));
+    return true;
+}
+
+} // namespace
+
+CFVColumnDesign* InsertColumnWithUndo(CFVDetailGridDesign& grid) {
+    RecordGridSnapshot(grid);
+    return grid.InsertColumn(true);
+}
+
+CFVColumnTitleCellDesign* InsertTitleGroupCellWithUndo(CFVDetailGridDesign& grid) {
+    RecordGridSnapshot(grid);
+    CFVColumnTitleCellDesign* cell = grid.InsertTitleGroupCell();
+    grid.RebuildTitleCells();
+    return cell;
+}
+
+void DeleteColumnWithUndo(CFVColumnDesign& column) {
+    // The column's own delete records the snapshot.
+    column.Remove();
+}
+
+void DeleteTitleCellWithUndo(CFVColumnTitleCellDesign& cell) {
+    cell.GetUndoOwner()->Remove();
+}
+
+bool AutoGenerateColumnsWithUndo(CFVDetailGridDesign& grid) {
+    return GenerateWithUndo(grid, [&] { return grid.AutoGenerateColumns(); });
+}
+
+bool AutoGenerateFieldsWithUndo(CFVRecordsetDesign& recordset) {
+    return GenerateWithUndo(recordset, [&] { return recordset.AutoGenerateFields(); });
+}
+
+CFVGroupDesign* InsertGroupWithUndo(CFVDetailGridDesign& grid) {
+    CFVGroupDesign* group = grid.InsertGroup();
+    if (group)
+        RecordInsert(*group);
+    return group;
+}
+
+void DeleteGroupWithUndo(CFVGroupDesign& group) {
+    group.RecordDeleteUndo();
+    group.Remove();
+}
+
+void MoveGroupWithUndo(CFVGroupDesign& group, int index) {
+    CFVDetailGridDesign& grid = group.Grid();
+    const int oldIndex = grid.IndexOfGroup(&group);
+    grid.MoveGroup(&group, index);
+    if (group.Designer())
+        group.Core().UndoHistory().Add(std::make_unique<CFVGroupOrderUndo>(group, oldIndex));
+}
+
+CFVFieldDesign* InsertFieldWithUndo(CFVRecordsetDesign& recordset) {
+    CFVFieldDesign* field = recordset.InsertField();
+    if (field)
+        RecordInsert(*field);
+    return field;
+}
+
+void DeleteFieldWithUndo(CFVFieldDesign& field) {
+    field.RecordDeleteUndo();
+    field.Remove();
+}
+
+void MoveFieldWithUndo(CFVFieldDesign& field, int index) {
+    auto& recordset = *static_cast<CFVRecordsetDesign*>(field.Parent());
+    const int oldIndex = recordset.IndexOfField(&field);
+    recordset.MoveField(&field, index);
+    if (field.Designer())
+        field.Core().UndoHistory().Add(std::make_unique<CFVFieldOrderUndo>(field, oldIndex));
+}
+
+void SetColumnWidthWithUndo(CFVColumnDesign& column, int pixels) {
+    if (pixels == column.Width().Pixels())
+        return;
+    if (column.Designer())
+        column.Core().UndoHistory().Add(std::make_unique<CFVColumnWidthUndo>(column));
+    column.SetWidthPixels(pixels);
+    column.Grid().InvalidateAll();
+    column.SetDirty();
 }
 
 } // namespace fvdes

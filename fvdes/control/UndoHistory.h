@@ -18,6 +18,12 @@ namespace fvdes {
 
 class CFVDesigner;
 class CFVControlDesign;
+class CFVDetailGridDesign;
+class CFVColumnDesign;
+class CFVColumnTitleCellDesign;
+class CFVGroupDesign;
+class CFVRecordsetDesign;
+class CFVFieldDesign;
 
 class CFVUndoRecord {
 public:
@@ -96,6 +102,34 @@ public:
 
 protected:
     void MoveTo(CFVDesignElement& element, int index) override;
+};
+
+class CFVGroupOrderUndo : public CFVOrderUndo {
+public:
+    using CFVOrderUndo::CFVOrderUndo;
+
+protected:
+    void MoveTo(CFVDesignElement& element, int index) override;
+};
+
+class CFVFieldOrderUndo : public CFVOrderUndo {
+public:
+    using CFVOrderUndo::CFVOrderUndo;
+
+protected:
+    void MoveTo(CFVDesignElement& element, int index) override;
+};
+
+// A column's width in pixels, swapped.
+class CFVColumnWidthUndo : public CFVSwapUndo {
+public:
+    explicit CFVColumnWidthUndo(CFVColumnDesign& column);
+    size_t Size() const override { return 4; }
+
+private:
+    void Swap(CFVDesigner& designer) override;
+    int m_oldWidth;
+    FVObjectPath m_path;
 };
 
 class CFVBandHeightUndo : public CFVSwapUndo {
@@ -217,6 +251,25 @@ private:
 void SetControlRectWithUndo(CFVControlDesign& box, const RECT& rect);
 void MoveControlWithUndo(CFVControlDesign& box, int index);
 void SetBandHeightWithUndo(CFVDesignElement& band, int pixels);
+// The detail grid's structure: a snapshot of the grid, then the change.
+CFVColumnDesign* InsertColumnWithUndo(CFVDetailGridDesign& grid);
+CFVColumnTitleCellDesign* InsertTitleGroupCellWithUndo(CFVDetailGridDesign& grid);
+void DeleteColumnWithUndo(CFVColumnDesign& column);
+// A group title cell leaves the tree; a column's title cell takes its column with it.
+void DeleteTitleCellWithUndo(CFVColumnTitleCellDesign& cell);
+// A snapshot of the grid kept only when columns or fields were made.
+bool AutoGenerateColumnsWithUndo(CFVDetailGridDesign& grid);
+bool AutoGenerateFieldsWithUndo(CFVRecordsetDesign& recordset);
+// Groups and fields: the inserted element recorded after the change, a deleted one before it,
+// a move with its former index.
+CFVGroupDesign* InsertGroupWithUndo(CFVDetailGridDesign& grid);
+void DeleteGroupWithUndo(CFVGroupDesign& group);
+void MoveGroupWithUndo(CFVGroupDesign& group, int index);
+CFVFieldDesign* InsertFieldWithUndo(CFVRecordsetDesign& recordset);
+void DeleteFieldWithUndo(CFVFieldDesign& field);
+void MoveFieldWithUndo(CFVFieldDesign& field, int index);
+// A different width, in pixels, recorded and set.
+void SetColumnWidthWithUndo(CFVColumnDesign& column, int pixels);
 
 // Thrown by a record whose path no longer finds its element.
 struct FVUndoPathError {};

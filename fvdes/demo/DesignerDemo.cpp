@@ -8,7 +8,9 @@
 //                                        designer-band.png (a band with a box of every kind),
 //                                        designer-props.png (the control's property page),
 //                                        designer-page-setup.png (the page setup dialog),
-//                                        designer-simulated-display.png (the simulated display)
+//                                        designer-simulated-display.png (the simulated display),
+//                                        column-title-layout.png (the grid's title tree
+//                                        dialog) and db-query.png (the query dialog)
 //   fvdes_designer_demo --null           no display
 //
 // The engine is created through the registry of the program folder, as the designer always
@@ -17,7 +19,10 @@
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/DesignerProps.h"
 #include "fvdes/control/PageSetupDialog.h"
+#include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DbQueryDialog.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
@@ -127,6 +132,26 @@ CFVBandDesign* BandWithEveryKind(CFVDesigner& designer) {
     return band;
 }
 
+// Runs a modal dialog, renders it once it is up and closes it; false when it never showed.
+bool RenderModalDialog(const std::function<void()>& run, const std::string& caption,
+                       const std::string& path) {
+    bool rendered = false;
+    const UINT_PTR timer = ui::SetTimer(nullptr, 0, 300, [&](HWND, UINT_PTR, DWORD) {
+        for (HWND window : ui::TopLevelWindows()) {
+            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != caption)
+                continue;
+            ui::PumpMessages();
+            ui::GetPresenter().Flush();
+            rendered = ui::RenderWindowToPng(window, path.c_str());
+            EndDialog(window, IDCANCEL);
+            return;
+        }
+    });
+    run();
+    KillTimer(nullptr, timer);
+    return rendered;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +227,17 @@ int main(int argc, char** argv) {
             });
             renderModal("designer-simulated-display.png", 1500,
                         [&] { designer->DoAction(fvdaReportSimulateDisplay); });
+            CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
+            if (!grid ||
+                !RenderModalDialog([&] { RunColumnTitleLayoutDialog(*grid); },
+                                   "列标题布局 - FolvoReport", folder + "/column-title-layout.png"))
+                code = 1;
+            CFVDbQueryDialog query("Provider=SQLite;Data Source=\"预算.db\"",
+                                   "SELECT name, unit, qty, price FROM items ORDER BY id", "");
+            if (!RenderModalDialog([&] { query.DoModal(frame.window); },
+                                   "设置数据库连接串与查询SQL - FolvoReport",
+                                   folder + "/db-query.png"))
+                code = 1;
         }
     }
     ui::SetPresenter(nullptr);

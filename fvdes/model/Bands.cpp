@@ -142,7 +142,7 @@ bool CFVBandWindow::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void CFVBandWindow::OnPaint(const PAINTSTRUCT& paint) {
-    m_band.PaintContainers(paint.hdc);
+    m_band.PaintBand(paint.hdc);
 }
 
 void CFVBandWindow::OnSize(int, int) {
@@ -266,7 +266,7 @@ void CFVBandDesign::PositionWindow(int top) {
     HWND window = Window();
     if (!window)
         return;
-    MoveWindow(window, 0, top + StripHeight(), PrintableWidth(), m_height.Pixels(), TRUE);
+    MoveWindow(window, 0, top + StripHeight(), WindowWidth(), m_height.Pixels(), TRUE);
     ShowWindow(window, IsExpanded() ? SW_SHOW : SW_HIDE);
 }
 
@@ -288,7 +288,7 @@ void CFVBandDesign::Relayout() {
 void CFVBandDesign::LayoutContainers(bool arrange) {
     if (m_containers.size() != 1)
         return;
-    m_containers.front()->SetRect(RECT{0, 0, PrintableWidth(), m_height.Pixels()}, arrange);
+    m_containers.front()->SetRect(RECT{0, 0, WindowWidth(), m_height.Pixels()}, arrange);
 }
 
 void CFVBandDesign::CreateBandWindow(HWND canvas) {

@@ -39,13 +39,25 @@ public:
     // The strip, and the band below it when expanded.
     virtual int GetFullHeight() const { return StripHeight(); }
     virtual bool HasWindow() const { return false; }
+    // The panel's window on the canvas below its strip; null without one or before it is made.
+    virtual HWND Window() const { return nullptr; }
     virtual bool HitTestSizer(int /*x*/, int /*y*/) const { return false; }
     virtual void PositionWindow(int /*top*/) {}
+    // Whether the panel shows more than its strip (a band of the detail grid also needs the grid
+    // expanded).
+    virtual bool IsExpanded() const { return m_expanded; }
+    // The panel's windows on the canvas: made when the canvas builds its panels, gone when it
+    // clears them; laid out after every positioning, repainted with the canvas.
+    virtual void CreateWindows(HWND /*canvas*/) {}
+    virtual void DestroyWindows() {}
+    virtual void Layout() {}
+    virtual void InvalidateWindows() {}
 
     RECT GetStripRect() const;
     RECT GetExpandBoxRect() const;
     RECT GetCanvasRect() const;
-    bool IsExpanded() const { return m_expanded; }
+    // The panel's own expanded flag, as its expand box shows it.
+    bool ExpandedFlag() const { return m_expanded; }
     void SetExpanded(bool expanded);
     // A click on the canvas outside the band windows: the expand box toggles, the strip selects.
     void OnCanvasButtonDown(int x, int y, bool& handled);
@@ -95,16 +107,23 @@ public:
     void OnContentChanged() override { Relayout(); }
     void Load(IFVObject* object, int flags) override;
     void SaveTo(IFVObject* object, int flags) override;
+    void CreateWindows(HWND canvas) override { CreateBandWindow(canvas); }
+    void DestroyWindows() override { DestroyBandWindow(); }
+    void Layout() override { LayoutContainers(false); }
+    void InvalidateWindows() override { InvalidateWindow(); }
 
-    virtual void Layout() { LayoutContainers(false); }
     // Lays the containers out again (arranging their boxes) and the surface with them.
     virtual void Relayout();
     virtual void LayoutContainers(bool arrange);
+    // The band window's width: the report's printable width.
+    virtual int WindowWidth() const { return PrintableWidth(); }
+    // The band window's picture: every container.
+    virtual void PaintBand(HDC dc) { PaintContainers(dc); }
 
     // The band's window on the canvas; made when the canvas builds its bands.
     void CreateBandWindow(HWND canvas);
     void DestroyBandWindow();
-    HWND Window() const { return m_window ? m_window->m_hWnd : nullptr; }
+    HWND Window() const override { return m_window ? m_window->m_hWnd : nullptr; }
     void InvalidateWindow();
     // Paints every container into the band window's context.
     void PaintContainers(HDC dc);
@@ -138,6 +157,9 @@ public:
     CFVControlsDesign* ContainerFromPoint(int x, int y) const;
 
 protected:
+    // The containers in their order (bands that lay cells out reorder them).
+    std::vector<std::unique_ptr<CFVControlsDesign>>& ContainerList() { return m_containers; }
+
     CFVLength m_height;
     SHORT m_canGrow = FALSE;
     SHORT m_canShrink = FALSE;

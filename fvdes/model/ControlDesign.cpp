@@ -3,6 +3,8 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/ReportDesign.h"
@@ -48,6 +50,14 @@ void CFVReferenceTarget::NotifyTargetDeleted() {
     m_referrers.clear();
     for (CFVReferrer* referrer : referrers)
         referrer->OnTargetDeleted(m_self);
+}
+
+void CFVReferenceTarget::AddReferrerPaths(std::vector<FVElementPaths>& paths) const {
+    FVElementPaths entry;
+    entry.path = m_self->Path();
+    for (CFVReferrer* referrer : m_referrers)
+        entry.referrers.push_back(referrer->ReferrerElement()->Path());
+    paths.push_back(std::move(entry));
 }
 
 template <class T, int Kind> void FVTargetRef<T, Kind>::Set(T* target) {
@@ -337,7 +347,7 @@ void CFVControlDesign::AlignToColumn() {
     const CFVColumnDesign* column = AlignColumn();
     if (!column || !Root())
         return;
-    const int columnLeft = column->LeftPixels();
+    const int columnLeft = column->GetLeftOffset();
     const int columnWidth = column->Width().Pixels();
     int left = columnLeft;
     if (m_alignColumnSide == 4)

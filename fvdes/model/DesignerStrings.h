@@ -46,6 +46,8 @@ enum FVTypeNameId : UINT {
     IDS_TYPE_MEMOBOX = 369,
     IDS_TYPE_LINE = 371,
     IDS_TYPE_SUBREPORT = 373,
+    IDS_TYPE_FIELD = 359,
+    IDS_TYPE_FIELD_CN = 360, // 123 holds an engine message in the module's table
 };
 
 // Registers the designer's messages and type names into the module's string table (module

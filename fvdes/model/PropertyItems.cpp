@@ -3,6 +3,7 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/InplaceEditors.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/ColorNames.h"
@@ -139,14 +140,13 @@ void CFVPropertyItem::AfterLoad() {
         sub->LoadFromParent();
 }
 
-void CFVPropertyItem::DrawValue(HDC dc, const RECT& rect, bool /*selected*/, bool native) const {
-    RECT text = rect;
-    const CString value = GetText(native);
-    DrawText(dc, value, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+void CFVPropertyItem::DrawValue(HDC dc, const RECT& rect, bool selected, bool native) const {
+    DrawValueText(dc, rect, GetText(native), selected);
 }
 
 void CFVPropertyItem::ShowInEditor(bool native) {
-    m_editorText = GetText(native);
+    // Values that differ between the elements show as nothing, in the cell and in the editor.
+    m_editorText = m_valuesAgree ? GetText(native) : CString();
     m_editorModified = false;
 }
 

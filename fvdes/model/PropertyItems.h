@@ -31,6 +31,10 @@ enum FVPropertyCategory : int {
     fvpcMisc = 4,
 };
 
+// The in-place editor an item is edited with: a plain edit, an edit with a "..." button, a drop
+// list of fixed entries, a drop list whose text can be typed, or the colour drop list.
+enum class FVEditorKind { plain, button, dropList, editableList, colorList };
+
 class CFVPropertyItem {
 public:
     CFVPropertyItem(const char* key, const char* caption) : m_key(key), m_caption(caption) {}
@@ -57,6 +61,7 @@ public:
     virtual void SetEditorModified(bool modified) { m_editorModified = modified; }
     // Only through a dialog (font, picture, RTF, collection, command).
     virtual bool IsReadOnly() const { return false; }
+    virtual FVEditorKind EditorKind() const { return FVEditorKind::plain; }
     // Sub-items of compound rows: their part of the parent's value.
     virtual void StoreToParent() {}
     virtual void LoadFromParent() {}
@@ -72,6 +77,11 @@ public:
         m_editorModified = true;
     }
     const CString& EditorText() const { return m_editorText; }
+    // A value a dialog put into the item: to be committed into every inspected element.
+    void MarkChanged() {
+        m_modified = true;
+        m_valuesAgree = true;
+    }
 
     // The commit of a confirmed edit: the editor read, the value stored into every element in
     // one undo group. False when nothing was to commit; a refusal passes on as CFVException.
@@ -186,6 +196,7 @@ public:
     void ReadEditor() override;
     std::vector<CString> FillList(bool native) const override;
     int IndexOfValue() const override { return m_value ? 0 : 1; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::dropList; }
     void SetValueFromIndex(int index) override { m_value = index == 0 ? TRUE : FALSE; }
 };
 
@@ -199,6 +210,7 @@ public:
     std::vector<CString> FillList(bool native) const override;
     int IndexOfValue() const override;
     void SetValueFromIndex(int index) override;
+    FVEditorKind EditorKind() const override { return FVEditorKind::dropList; }
     const FVReuse::CFVEnumTable& Table() const { return m_table; }
 
 private:
@@ -227,6 +239,7 @@ public:
     CString GetText(bool) const override;
     void ReadEditor() override;
     void DrawValue(HDC dc, const RECT& rect, bool selected, bool native) const override;
+    FVEditorKind EditorKind() const override { return FVEditorKind::colorList; }
 };
 
 struct FVFontValue {
@@ -240,6 +253,7 @@ public:
     using CFVValuePropertyItem::CFVValuePropertyItem;
     CString GetText(bool native) const override;
     bool IsReadOnly() const override { return true; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::button; }
 };
 
 // A text with a list of names to choose from (fields, columns, parameters).
@@ -252,6 +266,7 @@ public:
           m_fill(std::move(fill)) {}
     // The sorted names of the first inspected element's report.
     std::vector<CString> FillFor(CFVDesignElement& element) const;
+    FVEditorKind EditorKind() const override { return FVEditorKind::editableList; }
 
 private:
     Fill m_fill;
@@ -267,6 +282,7 @@ public:
         : CFVTextPropertyItem(key, caption, std::move(getter), std::move(setter)),
           m_dialog(std::move(dialog)) {}
     const Dialog& GetDialog() const { return m_dialog; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::button; }
 
 private:
     Dialog m_dialog;
@@ -277,6 +293,7 @@ public:
     using CFVValuePropertyItem::CFVValuePropertyItem;
     CString GetText(bool) const override;
     bool IsReadOnly() const override { return true; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::button; }
 };
 
 class CFVRtfPropertyItem : public CFVTextPropertyItem {
@@ -284,6 +301,7 @@ public:
     using CFVTextPropertyItem::CFVTextPropertyItem;
     CString GetText(bool) const override { return CString(); }
     bool IsReadOnly() const override { return true; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::button; }
 };
 
 // A row without a value: "(caption)"; its button runs a command or a collection dialog with
@@ -298,6 +316,7 @@ public:
     void LoadFrom(CFVDesignElement&) override {}
     CString GetText(bool native) const override;
     bool IsReadOnly() const override { return true; }
+    FVEditorKind EditorKind() const override { return FVEditorKind::button; }
     void Run(CFVDesignElement& element) const {
         if (m_command)
             m_command(element);
@@ -307,9 +326,25 @@ private:
     Command m_command;
 };
 
+// What the collection dialog does with one collection of an owner element: list its elements,
+// add one (null when none was added), delete one and, where the collection can be reordered,
+// move one to an index. Each operation records its own undo.
+struct FVCollectionFunctions {
+    std::function<std::vector<CFVDesignElement*>(CFVDesignElement& owner)> list;
+    std::function<CFVDesignElement*(CFVDesignElement& owner)> add;
+    std::function<void(CFVDesignElement& owner, CFVDesignElement& element)> remove;
+    std::function<void(CFVDesignElement& element, int index)> move;
+};
+
+// A row whose button opens the collection dialog over the first inspected element.
 class CFVCollectionPropertyItem : public CFVCommandPropertyItem {
 public:
-    using CFVCommandPropertyItem::CFVCommandPropertyItem;
+    CFVCollectionPropertyItem(const char* key, const char* caption, FVCollectionFunctions functions)
+        : CFVCommandPropertyItem(key, caption, nullptr), m_functions(std::move(functions)) {}
+    const FVCollectionFunctions& Functions() const { return m_functions; }
+
+private:
+    FVCollectionFunctions m_functions;
 };
 
 // Font conversions of the font rows.

@@ -1,12 +1,23 @@
 #include "fvdes/model/PropertyTable.h"
 
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/FormatDialogs.h"
 #include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
+#include "fvdes/model/ValueDialogs.h"
+
+#include "fvegn30/FVEnums.h"
+
+#include "fvegn30/FVEnums.h"
 
 #include <functional>
 
@@ -72,9 +83,57 @@ template <class C, class... A> auto Flags(const char* key, const char* caption, 
     return TableRow<CFVFlagsPropertyItem, C>(key, caption, a...);
 }
 template <class C, class Get, class Set>
-std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set) {
-    // The row's dialog comes with the Inspector's editors; until then the row edits in place.
-    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, nullptr);
+std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set,
+                                        CFVDialogPropertyItem::Dialog dialog) {
+    return Row<CFVDialogPropertyItem, CString, C>(key, caption, get, set, std::move(dialog));
+}
+
+// The format dialog of the value's kind, over the row's text.
+bool ChooseNumberFormat(const FVElementList&, CString& text) {
+    return RunNumberFormatDialog(text, text);
+}
+
+bool ChooseSystemVarFormat(const FVElementList& elements, CString& text) {
+    const auto* box =
+        elements.empty() ? nullptr : dynamic_cast<CFVSystemVarBoxDesign*>(elements.front());
+    if (box && box->SystemVar() == fvsvCurrentDateTime)
+        return RunDateTimeFormatDialog(text, text);
+    return RunNumberFormatDialog(text, text);
+}
+
+// The parameter's value typed in the text dialog.
+bool EditValueText(const FVElementList& elements, CString& text) {
+    return RunTextEditDialog(elements, text);
+}
+
+// The format dialog of the first parameter's data type; none for text.
+bool ChooseParameterFormat(const FVElementList& elements, CString& text) {
+    const auto* parameter =
+        elements.empty() ? nullptr : dynamic_cast<CFVParameterDesign*>(elements.front());
+    switch (parameter ? parameter->DataType() : fvptString) {
+    case fvptDateTime:
+        return RunDateTimeFormatDialog(text, text);
+    case fvptInteger:
+    case fvptFloat:
+        return RunNumberFormatDialog(text, text);
+    case fvptBoolean:
+        return RunBooleanFormatDialog(text, text);
+    default:
+        text = CString();
+        return false;
+    }
+}
+
+// The Format row of parameters: every one of the same numeric, date or boolean type.
+bool ParametersShareFormattedType(const FVElementList& elements) {
+    if (elements.empty())
+        return true;
+    const LONG type = static_cast<CFVParameterDesign*>(elements.front())->DataType();
+    if (type != fvptInteger && type != fvptFloat && type != fvptDateTime && type != fvptBoolean)
+        return false;
+    return std::all_of(elements.begin(), elements.end(), [type](CFVDesignElement* element) {
+        return static_cast<CFVParameterDesign*>(element)->DataType() == type;
+    });
 }
 template <class C, class Get, class Set>
 std::unique_ptr<CFVPropertyItem> Font(const char* key, const char* caption, Get get, Set set) {
@@ -97,9 +156,10 @@ std::vector<CString> FieldNames(CFVDesignElement& element) {
 
 std::vector<CString> ColumnNames(CFVDesignElement& element) {
     std::vector<CString> names;
-    if (CFVReportDesign* root = element.Root())
-        root->ForEachTitleCell(
-            [&](CFVDesignElement& column) { names.push_back(column.GetName()); });
+    CFVReportDesign* root = element.Root();
+    if (CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr)
+        for (auto& column : grid->Columns())
+            names.push_back(column->GetName());
     return names;
 }
 
@@ -134,6 +194,20 @@ bool NoLineSelected(const FVElementList& elements) {
 }
 
 // The builders, one per design class, each appending its rows in its order.
+
+// The Name row: trimmed, refused when empty or taken, one element at a time unless a predicate
+// says when it applies.
+template <class C>
+void AddNameRow(CFVPropertyTable& table, FVDesignClassCode code, bool singleObject = true,
+                FVApplicability predicate = nullptr) {
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& element) { return element.GetName(); },
+                  [](C& element, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(element, name, kind);
+                  }),
+              139, fvckName, singleObject, predicate);
+}
 
 void BuildBandRows(CFVPropertyTable& table) {
     using C = CFVBandDesign;
@@ -201,18 +275,39 @@ void BuildReportRows(CFVPropertyTable& table) {
               Flags<C>("SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
                        &C::SharePrintSetupOptions, &C::PutSharePrintSetupOptions),
               358, fvckGeometry);
-    // The page setup and parameter dialogs come with the surface and the Inspector.
+    // The page setup dialog comes with the design surface.
     table.Add(code, fvpcMisc,
               std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
               fvckGeometry);
     table.Add(code, fvpcMisc,
-              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合", nullptr), 253,
-              fvckGeometry);
+              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合",
+                                                          ParameterCollection()),
+              253, fvckGeometry);
 }
 
-void BuildSectionRows(CFVPropertyTable& table) {
-    using C = CFVSectionDesign;
-    const FVDesignClassCode code = classcode::kSection;
+void BuildParameterRows(CFVPropertyTable& table) {
+    using C = CFVParameterDesign;
+    const FVDesignClassCode code = classcode::kParameter;
+    table.Add(code, fvpcDesign,
+              Text<C>(
+                  "Name", "名称", [](C& parameter) { return parameter.GetName(); },
+                  [](C& parameter, const CString& name, int kind) {
+                      CFVDesignElement::PutNameProperty(parameter, name, kind);
+                  }),
+              139, fvckName, true);
+    table.Add(code, fvpcAction,
+              Enum<C>("DataType", "数据类型", FVEnumKind::ParameterDataType, &C::DataType,
+                      &C::PutDataType),
+              176, fvckLayout);
+    table.Add(code, fvpcAction, Dialog<C>("Value", "值", &C::Value, &C::PutValue, EditValueText),
+              121, fvckGeometry);
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseParameterFormat), 185,
+              fvckGeometry, false, ParametersShareFormattedType);
+}
+
+// The rows every band with one container of boxes shows: growing, shrinking, its colour and font.
+template <class C> void AddBandContainerRows(CFVPropertyTable& table, FVDesignClassCode code) {
     table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
               fvckGeometry);
     table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
@@ -232,14 +327,12 @@ void BuildSectionRows(CFVPropertyTable& table) {
         255, fvckGeometry);
 }
 
+void BuildSectionRows(CFVPropertyTable& table) {
+    AddBandContainerRows<CFVSectionDesign>(table, classcode::kSection);
+}
+
 template <class C> void BuildReportSectionRows(CFVPropertyTable& table, FVDesignClassCode code) {
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& section) { return section.GetName(); },
-                  [](C& section, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(section, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcAction,
               Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
               fvckGeometry);
@@ -267,13 +360,7 @@ void BuildReportFooterRows(CFVPropertyTable& table) {
 void BuildBoxRows(CFVPropertyTable& table) {
     using C = CFVControlDesign;
     const FVDesignClassCode code = classcode::kBox;
-    table.Add(code, fvpcDesign,
-              Text<C>(
-                  "Name", "名称", [](C& box) { return box.GetName(); },
-                  [](C& box, const CString& name, int kind) {
-                      CFVDesignElement::PutNameProperty(box, name, kind);
-                  }),
-              139, fvckName, true);
+    AddNameRow<C>(table, code);
     table.Add(code, fvpcLayout,
               Flags<C>("Anchor", "锚定", FVEnumKind::AnchorStyles, &C::Anchor, &C::PutAnchor), 188,
               fvckGeometry, false, AllBoxesUnaligned);
@@ -362,7 +449,8 @@ void BuildTextBoxRows(CFVPropertyTable& table) {
 void BuildStaticBoxRows(CFVPropertyTable& table) {
     using C = CFVStaticBoxDesign;
     table.Add(classcode::kStaticBox, fvpcAppearance,
-              Dialog<C>("Text", "文本", &C::Text, &C::PutText), 187, fvckGeometry);
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText, RunTextEditDialog), 187,
+              fvckGeometry);
     table.Add(classcode::kStaticBox, fvpcAction,
               List<C>(
                   "Parameter", "参数",
@@ -374,8 +462,9 @@ void BuildStaticBoxRows(CFVPropertyTable& table) {
 
 void BuildMemoBoxRows(CFVPropertyTable& table) {
     using C = CFVMemoBoxDesign;
-    table.Add(classcode::kMemoBox, fvpcAppearance, Dialog<C>("Text", "文本", &C::Text, &C::PutText),
-              187, fvckGeometry);
+    table.Add(classcode::kMemoBox, fvpcAppearance,
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText, RunMemoTextDialog), 187,
+              fvckGeometry);
 }
 
 void BuildFieldBoxRows(CFVPropertyTable& table) {
@@ -401,14 +490,16 @@ void BuildSummaryBoxRows(CFVPropertyTable& table) {
               Enum<C>("SummaryFun", "统计函数", FVEnumKind::SummaryFun, &C::SummaryFun,
                       &C::PutSummaryFun),
               212, fvckGeometry);
-    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseNumberFormat), 185,
               fvckGeometry);
 }
 
 void BuildSystemVarBoxRows(CFVPropertyTable& table) {
     using C = CFVSystemVarBoxDesign;
     const FVDesignClassCode code = classcode::kSystemVarBox;
-    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+    table.Add(code, fvpcAppearance,
+              Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseSystemVarFormat), 185,
               fvckGeometry);
     table.Add(code, fvpcAction,
               Enum<C>("SystemVar", "系统变量", FVEnumKind::SystemVarType, &C::SystemVar,
@@ -534,15 +625,366 @@ void BuildSubReportRows(CFVPropertyTable& table) {
     AddGrowRows<CFVSubReportDesign>(table, classcode::kSubReport);
 }
 
+// The detail grid and its parts.
+
+template <class C> auto Command(const char* key, const char* caption, void (C::*run)()) {
+    return std::make_unique<CFVCollectionPropertyItem>(
+        key, caption, [run](CFVDesignElement& element) { (static_cast<C&>(element).*run)(); });
+}
+
+void BuildDetailGridRows(CFVPropertyTable& table) {
+    using C = CFVDetailGridDesign;
+    const FVDesignClassCode code = classcode::kDetailGrid;
+    auto add = [&](int category, std::unique_ptr<CFVPropertyItem> item, UINT description,
+                   int changeKind = fvckGeometry) {
+        table.Add(code, category, std::move(item), description, changeKind);
+    };
+    add(fvpcAppearance, Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103);
+    add(fvpcAppearance,
+        Color<C>("BackgroundColor", "空白背景色", &C::BackgroundColor, &C::PutBackgroundColor),
+        233);
+    add(fvpcAppearance, Integer<C>("BorderWidth", "边框宽度", &C::BorderWidth, &C::PutBorderWidth),
+        194);
+    add(fvpcAppearance, Color<C>("BorderColor", "边框颜色", &C::BorderColor, &C::PutBorderColor),
+        195);
+    add(fvpcAppearance,
+        Flags<C>("BorderStyles", "边框模式", FVEnumKind::BorderStyles, &C::BorderStyles,
+                 &C::PutBorderStyles),
+        193);
+    add(fvpcAppearance, Font<C>("Font", "字体", &C::GetEffectiveFont, &C::PutFont), 255);
+    add(fvpcAppearance, Color<C>("LineColor", "行列线颜色", &C::LineColor, &C::PutLineColor), 234);
+    add(fvpcAppearance,
+        Color<C>("SelectionBackColor", "选中背景色", &C::SelectionBackColor,
+                 &C::PutSelectionBackColor),
+        230);
+    add(fvpcAppearance,
+        Color<C>("SelectionForeColor", "选中前景色", &C::SelectionForeColor,
+                 &C::PutSelectionForeColor),
+        231);
+    add(fvpcAction,
+        Integer<C>("PageColumnCount", "页栏数", &C::PageColumnCount, &C::PutPageColumnCount), 236,
+        fvckContent);
+    add(fvpcAction,
+        Enum<C>("PageColumnDirection", "页栏输出顺序", FVEnumKind::PageColumnDirection,
+                &C::PageColumnDirection, &C::PutPageColumnDirection),
+        235);
+    add(fvpcAction,
+        Decimal<C>(
+            "PageColumnSpacing", "页栏间隙",
+            [](C& grid) { return grid.PageColumnSpacing().Units(); },
+            [](C& grid, double units, int kind) { grid.PutPageColumnSpacing(units, kind); }),
+        237, fvckContent);
+    add(fvpcAction,
+        Enum<C>("PrintAdaptMethod", "打印策略", FVEnumKind::ColumnPrintAdaptMethod,
+                &C::PrintAdaptMethod, &C::PutPrintAdaptMethod),
+        239);
+    add(fvpcAction,
+        Bool<C>("PrintAdaptRepeat", "重复打印", &C::PrintAdaptRepeat, &C::PutPrintAdaptRepeat),
+        368);
+    add(fvpcAction,
+        Enum<C>("NewPage", "换新页", FVEnumKind::NewPageStyle, &C::NewPage, &C::PutNewPage), 178);
+    add(fvpcAction,
+        Bool<C>("AppendBlankRow", "追加空白行", &C::AppendBlankRow, &C::PutAppendBlankRow), 240);
+    add(fvpcAction, Integer<C>("FixCols", "锁定列数", &C::FixCols, &C::PutFixCols), 220);
+    add(fvpcAction, Bool<C>("CenterView", "居中显示", &C::CenterView, &C::PutCenterView), 223);
+    add(fvpcAction,
+        Bool<C>("AlwaysShowHScrollBar", "总显示水平滚动条", &C::AlwaysShowHScrollBar,
+                &C::PutAlwaysShowHScrollBar),
+        221);
+    add(fvpcAction,
+        Bool<C>("AlwaysShowVScrollBar", "总显示垂直滚动条", &C::AlwaysShowVScrollBar,
+                &C::PutAlwaysShowVScrollBar),
+        222);
+    add(fvpcAction, Bool<C>("ColumnMove", "列可移动", &C::ColumnMove, &C::PutColumnMove), 224);
+    add(fvpcAction, Bool<C>("ColumnResize", "列宽可变", &C::ColumnResize, &C::PutColumnResize),
+        225);
+    add(fvpcAction, Bool<C>("ShowColLine", "显示列线", &C::ShowColLine, &C::PutShowColLine), 226);
+    add(fvpcAction, Bool<C>("ShowRowLine", "显示行线", &C::ShowRowLine, &C::PutShowRowLine), 227);
+    add(fvpcAction, Integer<C>("ColLineWidth", "列线宽度", &C::ColLineWidth, &C::PutColLineWidth),
+        363);
+    add(fvpcAction, Integer<C>("RowLineWidth", "行线宽度", &C::RowLineWidth, &C::PutRowLineWidth),
+        364);
+    add(fvpcAction, Bool<C>("RowSelection", "整行选中", &C::RowSelection, &C::PutRowSelection),
+        228);
+    add(fvpcMisc, Command<C>("Columns", "列集合", &C::ShowColumnsDialog), 252);
+    add(fvpcMisc, Command<C>("Groups", "分组集合", &C::ShowGroupsDialog), 254);
+    add(fvpcMisc, Command<C>("TitleLayout", "列标题布局", &C::ShowColumnTitleLayoutDialog), 257);
+}
+
+void BuildColumnRows(CFVPropertyTable& table) {
+    using C = CFVColumnDesign;
+    const FVDesignClassCode code = classcode::kColumn;
+    AddNameRow<C>(table, code);
+    table.Add(code, fvpcLayout,
+              Decimal<C>(
+                  "Width", "宽度", [](C& column) { return column.Width().Units(); },
+                  [](C& column, double units, int kind) { column.PutWidth(units, kind); }),
+              165, fvckContent);
+    table.Add(code, fvpcAction, Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146,
+              fvckGeometry);
+}
+
+template <class C> void AddColumnRowRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAppearance,
+              Color<C>("BackColor", "背景色", &C::BackColor, &C::PutBackColor), 103, fvckContent);
+    table.Add(code, fvpcAppearance, Font<C>("Font", "字体", &C::GetEffectiveFont, &C::PutFont), 255,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
+              fvckGeometry);
+}
+
+void BuildContentRowRows(CFVPropertyTable& table) {
+    using C = CFVColumnContentDesign;
+    const FVDesignClassCode code = classcode::kContentRow;
+    table.Add(code, fvpcAppearance,
+              Color<C>("AlternatingBackColor", "交替背景色", &C::AlternatingBackColor,
+                       &C::PutAlternatingBackColor),
+              232, fvckGeometry);
+    AddColumnRowRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              Bool<C>("AdjustRowHeight", "调整行高", &C::AdjustRowHeight, &C::PutAdjustRowHeight),
+              284, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Integer<C>("RowsPerPage", "每页行数", &C::RowsPerPage, &C::PutRowsPerPage), 229,
+              fvckGeometry);
+}
+
+void BuildGroupSectionRows(CFVPropertyTable& table) {
+    using C = CFVGroupSectionDesign;
+    const FVDesignClassCode code = classcode::kGroupSection;
+    AddBandContainerRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              Bool<C>("KeepTogether", "保持同页", &C::KeepTogether, &C::PutKeepTogether), 177,
+              fvckGeometry);
+    table.Add(code, fvpcAction,
+              Enum<C>("NewPage", "换新页", FVEnumKind::NewPageStyle, &C::NewPage, &C::PutNewPage),
+              178, fvckGeometry);
+    table.Add(
+        code, fvpcAction,
+        Bool<C>("PrintGridBorder", "打印输出边框", &C::PrintGridBorder, &C::PutPrintGridBorder),
+        124, fvckGeometry);
+}
+
+void BuildTitleRowRows(CFVPropertyTable& table) {
+    using C = CFVColumnTitleDesign;
+    const FVDesignClassCode code = classcode::kTitleRow;
+    AddColumnRowRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              Enum<C>("RepeatStyle", "重复打印方式", FVEnumKind::RepeatStyle, &C::RepeatStyle,
+                      &C::PutRepeatStyle),
+              238, fvckGeometry);
+}
+
+// Rows of the cells that a normal cell passes to its box: shown while no selected cell is free.
+bool NoFreeCellSelected(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVColumnCellDesign*>(element)->IsFree();
+    });
+}
+
+bool FirstIsGroupTitleCell(const FVElementList& elements) {
+    return !elements.empty() &&
+           static_cast<CFVColumnTitleCellDesign*>(elements.front())->IsGroupTitle();
+}
+
+void BuildCellRows(CFVPropertyTable& table) {
+    using C = CFVColumnCellDesign;
+    table.Add(classcode::kCell, fvpcAction,
+              Bool<C>(
+                  "FreeCell", "自由格", [](C& cell) { return cell.IsFree(); },
+                  [](C& cell, SHORT value, int kind) { cell.PutFreeCell(value, kind); }),
+              241, fvckGeometry);
+}
+
+template <class C> void AddCellBoxRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(code, fvpcAppearance,
+              Color<C>("ForeColor", "前景色", &C::ForeColor, &C::PutForeColor), 135, fvckGeometry,
+              false, NoFreeCellSelected);
+    table.Add(code, fvpcAppearance,
+              Bool<C>("WordWrap", "文字自动绕行", &C::WordWrap, &C::PutWordWrap), 199, fvckGeometry,
+              false, NoFreeCellSelected);
+    table.Add(code, fvpcAppearance,
+              Bool<C>("EndEllipsis", "超长文字省略号", &C::EndEllipsis, &C::PutEndEllipsis), 198,
+              fvckGeometry, false, NoFreeCellSelected);
+}
+
+template <class C> void AddCellAlignRows(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(
+        code, fvpcAppearance,
+        Enum<C>("TextAlign", "文字对齐", FVEnumKind::TextAlign, &C::TextAlign, &C::PutTextAlign),
+        197, fvckGeometry, false, NoFreeCellSelected);
+}
+
+template <class C> void AddCellPrintRow(CFVPropertyTable& table, FVDesignClassCode code) {
+    table.Add(
+        code, fvpcAction,
+        Enum<C>("PrintType", "打印类别", FVEnumKind::PrintType, &C::PrintType, &C::PutPrintType),
+        196, fvckGeometry, false, NoFreeCellSelected);
+}
+
+void BuildContentCellRows(CFVPropertyTable& table) {
+    using C = CFVColumnContentCellDesign;
+    const FVDesignClassCode code = classcode::kContentCell;
+    table.Add(code, fvpcAction, Bool<C>("CanGrow", "可伸展", &C::CanGrow, &C::PutCanGrow), 181,
+              fvckGeometry);
+    table.Add(code, fvpcAction, Bool<C>("CanShrink", "可收缩", &C::CanShrink, &C::PutCanShrink),
+              182, fvckGeometry);
+    AddCellBoxRows<C>(table, code);
+    AddCellAlignRows<C>(table, code);
+    table.Add(code, fvpcAction,
+              List<C>("DataField", "数据字段", &C::DataFieldName, &C::PutDataField, FieldNames),
+              213, fvckGeometry, false, NoFreeCellSelected);
+    AddCellPrintRow<C>(table, code);
+}
+
+void BuildTitleCellRows(CFVPropertyTable& table) {
+    using C = CFVColumnTitleCellDesign;
+    const FVDesignClassCode code = classcode::kTitleCell;
+    AddNameRow<C>(table, code, false, FirstIsGroupTitleCell);
+    AddCellBoxRows<C>(table, code);
+    table.Add(code, fvpcAppearance, Text<C>("Text", "文本", &C::TitleText, &C::PutTitleText), 187,
+              fvckGeometry, false, NoFreeCellSelected);
+    AddCellAlignRows<C>(table, code);
+    AddCellPrintRow<C>(table, code);
+    table.Add(code, fvpcAction, Bool<C>("Visible", "可见性", &C::Visible, &C::PutVisible), 146,
+              fvckGeometry);
+}
+
+bool NoPageGroupSelected(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVGroupDesign*>(element)->PageGroup();
+    });
+}
+
+void BuildGroupRows(CFVPropertyTable& table) {
+    using C = CFVGroupDesign;
+    const FVDesignClassCode code = classcode::kGroup;
+    AddNameRow<C>(table, code);
+    table.Add(code, fvpcAction, Bool<C>("PageGroup", "按页分组", &C::PageGroup, &C::PutPageGroup),
+              243, fvckGeometry);
+    table.Add(code, fvpcAction,
+              List<C>("ByFields", "依据字段", &C::GetByFieldsText, &C::PutByFields, FieldNames),
+              242, fvckGeometry, false, NoPageGroupSelected);
+}
+
+bool AllOccupyColumnHeaders(const FVElementList& elements) {
+    return std::all_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVGroupHeaderDesign*>(element)->IsOccupyColumnHeader();
+    });
+}
+
+bool NoHeaderOfAPageGroup(const FVElementList& elements) {
+    return std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+        return static_cast<CFVGroupHeaderDesign*>(element)->Group().PageGroup();
+    });
+}
+
+bool NoOccupyColumnOrPageGroupHeader(const FVElementList& elements) {
+    return NoHeaderOfAPageGroup(elements) &&
+           std::none_of(elements.begin(), elements.end(), [](CFVDesignElement* element) {
+               return static_cast<CFVGroupHeaderDesign*>(element)->IsOccupyColumnHeader();
+           });
+}
+
+void BuildGroupHeaderRows(CFVPropertyTable& table) {
+    using C = CFVGroupHeaderDesign;
+    const FVDesignClassCode code = classcode::kGroupHeader;
+    table.Add(code, fvpcLayout,
+              Enum<C>("VAlign", "垂直对齐方式", FVEnumKind::OCGroupHeaderVAlign, &C::VAlign,
+                      &C::PutVAlign),
+              248, fvckGeometry, false, AllOccupyColumnHeaders);
+    table.Add(code, fvpcLayout,
+              Bool<C>("OccupyColumn", "占列式", &C::OccupyColumn, &C::PutOccupyColumn), 244,
+              fvckGeometry, false, NoHeaderOfAPageGroup);
+    table.Add(code, fvpcLayout,
+              Bool<C>("SameAsColumn", "显示同列", &C::SameAsColumn, &C::PutSameAsColumn), 246,
+              fvckGeometry, false, AllOccupyColumnHeaders);
+    table.Add(code, fvpcLayout,
+              List<C>("OccupiedColumns", "占据列", &C::GetOccupiedColumnsText,
+                      &C::PutOccupiedColumns, ColumnNames),
+              245, fvckGeometry, false, AllOccupyColumnHeaders);
+    table.Add(code, fvpcLayout,
+              Bool<C>("IncludeFooter", "包括分组尾", &C::IncludeFooter, &C::PutIncludeFooter), 247,
+              fvckGeometry, false, AllOccupyColumnHeaders);
+    table.Add(code, fvpcAction,
+              Enum<C>("GroupKeepTogether", "保持分组同页", FVEnumKind::GrpKpTogetherStyle,
+                      &C::GroupKeepTogether, &C::PutGroupKeepTogether),
+              249, fvckGeometry, false, NoHeaderOfAPageGroup);
+    table.Add(code, fvpcAction,
+              Enum<C>("NewPageColumn", "换新页栏", FVEnumKind::NewPageColumnStyle,
+                      &C::NewPageColumn, &C::PutNewPageColumn),
+              250, fvckGeometry, false, NoOccupyColumnOrPageGroupHeader);
+}
+
+void BuildGroupFooterRows(CFVPropertyTable& table) {
+    using C = CFVGroupFooterDesign;
+    table.Add(classcode::kGroupFooter, fvpcLayout,
+              Bool<C>("PrintAtBottom", "打印在页底", &C::PrintAtBottom, &C::PutPrintAtBottom), 179,
+              fvckGeometry);
+}
+
+void BuildRecordsetRows(CFVPropertyTable& table) {
+    using C = CFVRecordsetDesign;
+    const FVDesignClassCode code = classcode::kRecordset;
+    table.Add(
+        code, fvpcAction,
+        Dialog<C>("ConnectionString", "数据库连接", &C::ConnectionString, &C::PutConnectionString),
+        362, fvckGeometry);
+    table.Add(code, fvpcAction, Dialog<C>("QuerySQL", "查询SQL", &C::QuerySQL, &C::PutQuerySQL),
+              357, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Bool<C>("SkipQuery", "忽略数据查询", &C::SkipQuery, &C::PutSkipQuery), 125,
+              fvckGeometry);
+    table.Add(code, fvpcMisc, Command<C>("Fields", "字段集合", &C::ShowFieldsDialog), 251,
+              fvckGeometry);
+}
+
+// The Format row: shown while every inspected field is of one type that has a format.
+bool FieldsOfOneFormattedType(const FVElementList& elements) {
+    if (elements.empty())
+        return false;
+    const LONG type = static_cast<CFVFieldDesign*>(elements.front())->FieldType();
+    const bool formatted = type == fvftInteger || type == fvftFloat || type == fvftCurrency ||
+                           type == fvftDateTime || type == fvftBoolean;
+    return formatted &&
+           std::all_of(elements.begin(), elements.end(), [type](CFVDesignElement* element) {
+               return static_cast<CFVFieldDesign*>(element)->FieldType() == type;
+           });
+}
+
+void BuildFieldRows(CFVPropertyTable& table) {
+    using C = CFVFieldDesign;
+    const FVDesignClassCode code = classcode::kField;
+    AddNameRow<C>(table, code);
+    table.Add(code, fvpcAction,
+              Enum<C>("Type", "类型", FVEnumKind::FieldType, &C::FieldType, &C::PutFieldType), 120,
+              fvckLayout);
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
+              fvckGeometry, false, FieldsOfOneFormattedType);
+}
+
 } // namespace
 
 CFVPropertyTable::CFVPropertyTable() {
     RunBuilder(classcode::kBand, BuildBandRows);
     RunBuilder(classcode::kContainer, BuildContainerRows);
     RunBuilder(classcode::kReport, BuildReportRows);
+    RunBuilder(classcode::kParameter, BuildParameterRows);
     RunBuilder(classcode::kSection, BuildSectionRows);
     RunBuilder(classcode::kReportHeader, BuildReportHeaderRows);
     RunBuilder(classcode::kReportFooter, BuildReportFooterRows);
+    RunBuilder(classcode::kDetailGrid, BuildDetailGridRows);
+    RunBuilder(classcode::kColumn, BuildColumnRows);
+    RunBuilder(classcode::kContentRow, BuildContentRowRows);
+    RunBuilder(classcode::kGroupSection, BuildGroupSectionRows);
+    RunBuilder(classcode::kTitleRow, BuildTitleRowRows);
+    RunBuilder(classcode::kCell, BuildCellRows);
+    RunBuilder(classcode::kContentCell, BuildContentCellRows);
+    RunBuilder(classcode::kTitleCell, BuildTitleCellRows);
+    RunBuilder(classcode::kGroup, BuildGroupRows);
+    RunBuilder(classcode::kGroupHeader, BuildGroupHeaderRows);
+    RunBuilder(classcode::kGroupFooter, BuildGroupFooterRows);
     RunBuilder(classcode::kBox, BuildBoxRows);
     RunBuilder(classcode::kTextBox, BuildTextBoxRows);
     RunBuilder(classcode::kStaticBox, BuildStaticBoxRows);
@@ -555,6 +997,8 @@ CFVPropertyTable::CFVPropertyTable() {
     RunBuilder(classcode::kPictureBox, BuildPictureBoxRows);
     RunBuilder(classcode::kRichTextBox, BuildRichTextBoxRows);
     RunBuilder(classcode::kSubReport, BuildSubReportRows);
+    RunBuilder(classcode::kRecordset, BuildRecordsetRows);
+    RunBuilder(classcode::kField, BuildFieldRows);
 }
 
 void CFVPropertyTable::RunBuilder(FVDesignClassCode code, void (*builder)(CFVPropertyTable&)) {

@@ -9,6 +9,7 @@
 namespace fvdes {
 
 class CFVDesignElement;
+struct FVElementPaths;
 
 class CFVReferrer {
 public:
@@ -40,6 +41,8 @@ public:
     const std::vector<CFVReferrer*>& Referrers() const { return m_referrers; }
     // Each referrer's OnTargetDeleted, the list emptied.
     void NotifyTargetDeleted();
+    // The target's path with the paths of its referrers (undo records re-link them).
+    void AddReferrerPaths(std::vector<FVElementPaths>& paths) const;
 
 private:
     CFVDesignElement* m_self;

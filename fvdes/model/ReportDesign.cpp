@@ -5,6 +5,10 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/SectionDesigns.h"
@@ -503,24 +507,40 @@ void CFVReportDesign::ConvertUnits(LONG oldUnit, LONG newUnit, bool convertOwnLe
         m_gridColsPerUnit = convert(m_gridColsPerUnit);
         m_gridRowsPerUnit = convert(m_gridRowsPerUnit);
     }
+    // The grid converts its own bands.
     if (m_detailGrid)
         m_detailGrid->ConvertUnits(oldUnit, newUnit);
-    for (CFVBandDesign* band : Bands())
-        band->ConvertUnits(oldUnit, newUnit);
+    for (CFVPanelElement* panel : Panels()) {
+        if (IsClassCodeOf(panel->GetClassCode(), classcode::kSection))
+            static_cast<CFVSectionDesign*>(panel)->ConvertUnits(oldUnit, newUnit);
+    }
 }
 
 // Parts
 
+std::vector<CFVPanelElement*> CFVReportDesign::Panels() const {
+    std::vector<CFVPanelElement*> panels;
+    if (m_pageHeader)
+        panels.push_back(m_pageHeader.get());
+    for (auto& header : m_reportHeaders)
+        panels.push_back(header.get());
+    if (m_detailGrid) {
+        panels.push_back(m_detailGrid.get());
+        for (CFVBandDesign* band : m_detailGrid->Bands())
+            panels.push_back(band);
+    }
+    for (auto& footer : m_reportFooters)
+        panels.push_back(footer.get());
+    if (m_pageFooter)
+        panels.push_back(m_pageFooter.get());
+    return panels;
+}
+
 std::vector<CFVBandDesign*> CFVReportDesign::Bands() const {
     std::vector<CFVBandDesign*> bands;
-    if (m_pageHeader)
-        bands.push_back(m_pageHeader.get());
-    for (auto& header : m_reportHeaders)
-        bands.push_back(header.get());
-    for (auto& footer : m_reportFooters)
-        bands.push_back(footer.get());
-    if (m_pageFooter)
-        bands.push_back(m_pageFooter.get());
+    for (CFVPanelElement* panel : Panels())
+        if (panel->HasWindow())
+            bands.push_back(static_cast<CFVBandDesign*>(panel));
     return bands;
 }
 
@@ -719,8 +739,21 @@ CFVControlsDesign* CFVReportDesign::ContainerForPath(const FVObjectPath& path) c
     case fvpkReportFooterBox:
         section = At(m_reportFooters, path.containerIndex);
         break;
+    case fvpkGroupHeaderBox:
+    case fvpkGroupFooterBox: {
+        CFVGroupDesign* group = m_detailGrid ? m_detailGrid->GroupAt(path.containerIndex) : nullptr;
+        if (!group)
+            return nullptr;
+        if (path.kind == fvpkGroupHeaderBox)
+            return &group->Header().Controls();
+        return &group->Footer().Controls();
+    }
+    case fvpkContentCellBox:
+        return m_detailGrid ? m_detailGrid->ContentRow().GetContainer(path.containerIndex)
+                            : nullptr;
+    case fvpkTitleCellBox:
+        return m_detailGrid ? m_detailGrid->TitleRow().GetContainer(path.containerIndex) : nullptr;
     default:
-        // Group bands and cells hold their boxes in the detail grid's own design.
         return nullptr;
     }
     return section ? &section->Controls() : nullptr;
@@ -742,6 +775,24 @@ CFVDesignElement* CFVReportDesign::FindByPath(const FVObjectPath& path) const {
         return m_detailGrid.get();
     case fvpkColumn:
         return m_detailGrid ? m_detailGrid->ColumnAt(path.index) : nullptr;
+    case fvpkContentRow:
+        return m_detailGrid ? &m_detailGrid->ContentRow() : nullptr;
+    case fvpkTitleRow:
+        return m_detailGrid ? &m_detailGrid->TitleRow() : nullptr;
+    case fvpkContentCell:
+        return m_detailGrid ? m_detailGrid->ContentRow().GetContainer(path.index) : nullptr;
+    case fvpkTitleCell:
+        return m_detailGrid ? m_detailGrid->TitleRow().GetContainer(path.index) : nullptr;
+    case fvpkGroup:
+    case fvpkGroupHeader:
+    case fvpkGroupFooter: {
+        CFVGroupDesign* group = m_detailGrid ? m_detailGrid->GroupAt(path.index) : nullptr;
+        if (!group || path.kind == fvpkGroup)
+            return group;
+        if (path.kind == fvpkGroupHeader)
+            return &group->Header();
+        return &group->Footer();
+    }
     case fvpkRecordset:
         return m_detailGrid ? &m_detailGrid->Recordset() : nullptr;
     case fvpkField:
@@ -794,6 +845,20 @@ CFVDesignElement* CFVReportDesign::RecreateByPath(const FVObjectPath& path) {
             return nullptr;
         MoveParameter(InsertParameter(), path.index);
         break;
+    case fvpkGroup:
+        if (!m_detailGrid || !fits(path.index, m_detailGrid->Groups().size()))
+            return nullptr;
+        m_detailGrid->MoveGroup(m_detailGrid->InsertGroup(), path.index);
+        break;
+    case fvpkField: {
+        if (!m_detailGrid)
+            return nullptr;
+        CFVRecordsetDesign& recordset = m_detailGrid->Recordset();
+        if (!fits(path.index, recordset.Fields().size()))
+            return nullptr;
+        recordset.MoveField(recordset.InsertField(), path.index);
+        break;
+    }
     case fvpkPageHeaderBox:
     case fvpkPageFooterBox:
     case fvpkReportHeaderBox:
@@ -835,8 +900,16 @@ void CFVReportDesign::ForEachControlInBand(CFVBandDesign& band, const ElementVis
 
 void CFVReportDesign::ForEachElement(const ElementVisitor& visit) {
     visit(*this);
-    if (m_detailGrid)
+    if (m_detailGrid) {
         visit(*m_detailGrid);
+        ForEachControlInBand(m_detailGrid->ContentRow(), visit);
+        ForEachControlInBand(m_detailGrid->TitleRow(), visit);
+        for (auto& group : m_detailGrid->Groups()) {
+            visit(*group);
+            ForEachControlInBand(group->Header(), visit);
+            ForEachControlInBand(group->Footer(), visit);
+        }
+    }
     if (m_pageHeader)
         ForEachControlInBand(*m_pageHeader, visit);
     if (m_pageFooter)
@@ -856,16 +929,14 @@ void CFVReportDesign::ForEachControl(const std::function<void(CFVControlDesign& 
 
 void CFVReportDesign::ForEachElementName(const std::function<void(const CString& name)>& visit) {
     ForEachElement([&](CFVDesignElement& element) { visit(element.GetName()); });
-    if (m_detailGrid)
-        for (const CString& name : m_detailGrid->NamesInside())
-            visit(name);
 }
 
 void CFVReportDesign::ForEachTitleCell(const ElementVisitor& visit) {
     if (!m_detailGrid)
         return;
-    for (auto& column : m_detailGrid->Columns())
-        visit(*column);
+    CFVColumnTitleDesign& titles = m_detailGrid->TitleRow();
+    for (int i = 0; i < titles.GetContainerCount(); ++i)
+        visit(*titles.GetContainer(i));
 }
 
 void CFVReportDesign::ForEachField(const ElementVisitor& visit) {

@@ -20,6 +20,7 @@
 namespace fvdes {
 
 class CFVBandDesign;
+class CFVPanelElement;
 class CFVSectionDesign;
 class CFVPageHeaderDesign;
 class CFVPageFooterDesign;
@@ -175,7 +176,9 @@ public:
         return m_parameters;
     }
     CFVParametersDesign& ParametersNode() { return m_parametersNode; }
-    // The bands of the surface from top to bottom.
+    // The strips of the surface from top to bottom: the sections, the detail grid and its bands.
+    std::vector<CFVPanelElement*> Panels() const;
+    // The bands among them.
     std::vector<CFVBandDesign*> Bands() const;
 
     // Structure operations.
@@ -219,7 +222,7 @@ public:
     void ForEachTitleCell(const ElementVisitor& visit);
     void ForEachField(const ElementVisitor& visit);
     void ForEachParameter(const ElementVisitor& visit);
-    // The names ForEachElement visits, and those used inside the detail grid.
+    // The names ForEachElement visits.
     void ForEachElementName(const std::function<void(const CString& name)>& visit);
     // Column and field lookups for references resolved by name; null when none.
     CFVColumnDesign* ColumnByName(const CString& name) const;

@@ -35,6 +35,10 @@ public:
     void PutEndEllipsis(SHORT value, int changeKind);
     void PutTextAlign(LONG value, int changeKind);
     void PutWordWrap(SHORT value, int changeKind);
+    // Without undo: the boxes of the detail grid's cells, made and set up by their cells.
+    void SetTextAlign(LONG align) { m_textAlign = align; }
+    void SetCanGrow(bool value) { m_canGrow = value ? TRUE : FALSE; }
+    void SetCanShrink(bool value) { m_canShrink = value ? TRUE : FALSE; }
 
 protected:
     SHORT m_wordWrap = FALSE;
@@ -58,6 +62,8 @@ public:
     const CString& Text() const { return m_text; }
     CFVParameterDesign* Parameter() const { return m_reference.Target(); }
     void PutText(const CString& text, int changeKind);
+    // Without undo (a title cell's new text).
+    void SetText(const CString& text) { m_text = text; }
     // The report's parameter of the name (151 for an unknown one); empty for none.
     void PutParameterName(const CString& name, int changeKind);
 

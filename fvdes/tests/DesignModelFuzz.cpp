@@ -1,7 +1,8 @@
 // Template text into the engine, into the design model, posted back into a fresh report and
-// saved: templates come from other people's documents, so no input may crash or hang the model.
+// saved, its detail grid laid out on the way: templates come from other people's documents, so no input may crash or hang the model.
 #include "fvdes/tests/FuzzSupport.h"
 
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/FVException.h"
@@ -26,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CComPtr<fvdes::CFVDesigner> designer = fvdesfuzz::NewDesigner();
     try {
         designer->AttachReport(source);
+        // The grid laid out as the surface shows it: widths, levels and lines come from the text.
+        if (fvdes::CFVDetailGridDesign* grid = designer->Root()->DetailGrid()) {
+            grid->InvalidateAll();
+            grid->SetFirstVisibleColumn(static_cast<int>(size % 7));
+            grid->InvalidateAll();
+        }
         CComPtr<IFolvoReport> posted = fvdesfuzz::NewReport();
         designer->Root()->Save(posted, fvdes::kWithChildren);
         BYTE* saved = nullptr;

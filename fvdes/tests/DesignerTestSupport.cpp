@@ -1,9 +1,13 @@
 #include "DesignerTestSupport.h"
 
 #include "fvdes/control/DesignerModule.h"
+#include "fvdes/model/GridColumns.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,39 @@ const ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
 
 } // namespace
+
+std::string DialogItemText(HWND dialog, int id) {
+    return ui::GetWindowText(GetDlgItem(dialog, id)).str();
+}
+
+void ClickDialogButton(HWND dialog, int id) {
+    SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0);
+}
+
+void ChooseListEntry(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    ASSERT_NE(list, nullptr) << id;
+    SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(list));
+}
+
+void TypeIntoEdit(HWND dialog, int id, const char* text) {
+    SetDlgItemText(dialog, id, text);
+}
+
+std::vector<std::string> ListEntries(HWND list) {
+    std::vector<std::string> entries;
+    const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(SendMessage(list, LB_GETTEXTLEN, i, 0));
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(length));
+        entries.push_back(text);
+    }
+    return entries;
+}
 
 CComPtr<IFolvoReport> NewReport() {
     CComPtr<IFolvoReport> report;
@@ -95,6 +132,54 @@ std::string ParametersText(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         text += "Item\nName='" + name + "'\nEnd\n";
     return text + "End\n";
+}
+
+// A column title cell, or a group title cell over the cells given.
+std::string TitleCellItem(const std::string& column) {
+    return "Item\nGroupTitle=F\nColumn='" + column + "'\nText='" + column + "'\nEnd\n";
+}
+
+std::string GroupTitleItem(const std::string& name, const std::string& children) {
+    return "Item\nGroupTitle=T\nName='" + name + "'\nItems ColumnTitleCell\n" + children +
+           "End\nText='" + name + "'\nEnd\n";
+}
+
+std::string ContentCellItem(const std::string& column, const std::string& keys) {
+    return "Item\nColumn='" + column + "'\n" + keys + "End\n";
+}
+
+// A grid with fields, columns (2 units wide), content cells, title cells and groups as given.
+std::string GridTemplateText(const std::vector<std::string>& fields,
+                             const std::vector<std::string>& columns,
+                             const std::string& contentCells, const std::string& titleCells,
+                             const std::string& groups, const std::string& gridKeys) {
+    std::string text = "Object DetailGrid\n" + gridKeys + "Object Recordset\nItems Field\n";
+    for (const std::string& field : fields)
+        text += "Item\nName='" + field + "'\nEnd\n";
+    text += "End\nEnd\nItems Column\n";
+    for (const std::string& column : columns)
+        text += "Item\nName='" + column + "'\nWidth=2\nEnd\n";
+    text += "End\n";
+    if (!contentCells.empty())
+        text += "Object ColumnContent\nItems ColumnContentCell\n" + contentCells + "End\nEnd\n";
+    if (!titleCells.empty())
+        text += "Object ColumnTitle\nItems ColumnTitleCell\n" + titleCells + "End\nEnd\n";
+    if (!groups.empty())
+        text += "Items Group\n" + groups + "End\n";
+    return text + "End\n";
+}
+
+// Top-level title cells and their children as "A,G[B,C]".
+std::string TitleTreeText(const std::vector<fvdes::CFVColumnTitleCellDesign*>& cells) {
+    std::string text;
+    for (const fvdes::CFVColumnTitleCellDesign* cell : cells) {
+        if (!text.empty())
+            text += ",";
+        text += cell->GetName().str();
+        if (cell->IsGroupTitle())
+            text += "[" + TitleTreeText(cell->Children()) + "]";
+    }
+    return text;
 }
 
 DesignerFixture::DesignerFixture() {

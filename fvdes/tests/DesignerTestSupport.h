@@ -6,9 +6,14 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/model/ReportDesign.h"
 
+namespace fvdes {
+class CFVColumnTitleCellDesign;
+}
+
 #include "fvegn30/fvegn30.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/ui/Window.h"
 
 #include <filesystem>
 #include <string>
@@ -37,6 +42,27 @@ std::string ControlText(const char* type, const std::string& keys);
 std::string GridText(const std::vector<std::string>& fields,
                      const std::vector<std::string>& columns);
 std::string ParametersText(const std::vector<std::string>& names);
+// Grid template pieces: a column title cell, a group title cell over the cells given, a content
+// cell with its keys, and a grid with fields, columns (2 units wide), content cells, title cells
+// and groups.
+std::string TitleCellItem(const std::string& column);
+std::string GroupTitleItem(const std::string& name, const std::string& children);
+std::string ContentCellItem(const std::string& column, const std::string& keys = "");
+std::string GridTemplateText(const std::vector<std::string>& fields,
+                             const std::vector<std::string>& columns,
+                             const std::string& contentCells, const std::string& titleCells,
+                             const std::string& groups = "", const std::string& gridKeys = "");
+// The title cell tree as "A,G[B,C]".
+std::string TitleTreeText(const std::vector<fvdes::CFVColumnTitleCellDesign*>& cells);
+
+// Dialogs as a person uses them: the text of a control, a button clicked, a list entry chosen
+// (with the list's selection notification), a text typed over an edit's text.
+std::string DialogItemText(HWND dialog, int id);
+void ClickDialogButton(HWND dialog, int id);
+void ChooseListEntry(HWND dialog, int id, int index);
+void TypeIntoEdit(HWND dialog, int id, const char* text);
+// The entries of a list box.
+std::vector<std::string> ListEntries(HWND list);
 
 // A designer control (without a window) whose model is built from a report.
 class DesignerFixture {

@@ -15,7 +15,9 @@
 #include "platform/com/Unknown.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -184,10 +186,21 @@ public:
     // Calls visit(Sink*) for every sink advised when the call starts and still advised when its
     // turn comes; returns the result of the last call (S_OK when there was none).
     template <class Visit> HRESULT ForEachSink(Visit visit) {
-        std::vector<std::pair<DWORD, CComPtr<Sink>>> snapshot;
-        snapshot.reserve(m_connections.size());
-        for (const Connection& connection : m_connections)
-            snapshot.emplace_back(connection.cookie, connection.sink);
+        // Events are fired per record: the few sinks a point usually has are held on the stack.
+        using Held = std::pair<DWORD, CComPtr<Sink>>;
+        std::array<Held, kSinksHeldInPlace> inPlace;
+        std::vector<Held> spilled;
+        std::span<Held> snapshot;
+        if (m_connections.size() <= inPlace.size()) {
+            for (size_t i = 0; i < m_connections.size(); ++i)
+                inPlace[i] = Held(m_connections[i].cookie, m_connections[i].sink);
+            snapshot = std::span<Held>(inPlace.data(), m_connections.size());
+        } else {
+            spilled.reserve(m_connections.size());
+            for (const Connection& connection : m_connections)
+                spilled.emplace_back(connection.cookie, connection.sink);
+            snapshot = spilled;
+        }
         HRESULT last = S_OK;
         for (auto& [cookie, sink] : snapshot) {
             if (IsAdvised(cookie))
@@ -201,11 +214,18 @@ public:
     // reference flags as VT_BYREF | VT_BOOL). The result of the last call is returned.
     HRESULT FireEvent(DISPID member, std::initializer_list<VARIANT> arguments = {}) requires
         std::is_same_v<Sink, IDispatch> {
-        std::vector<VARIANT> reversed(arguments.begin(), arguments.end());
-        std::reverse(reversed.begin(), reversed.end());
+        // The arguments go last to first, as DISPPARAMS holds them.
+        std::array<VARIANT, kArgumentsHeldInPlace> inPlace;
+        std::vector<VARIANT> spilled;
+        VARIANT* reversed = inPlace.data();
+        if (arguments.size() > inPlace.size()) {
+            spilled.resize(arguments.size());
+            reversed = spilled.data();
+        }
+        std::reverse_copy(arguments.begin(), arguments.end(), reversed);
+        const UINT count = static_cast<UINT>(arguments.size());
         return ForEachSink([&](IDispatch* sink) {
-            DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
-                              static_cast<UINT>(reversed.size()), 0};
+            DISPPARAMS params{count == 0 ? nullptr : reversed, nullptr, count, 0};
             return sink->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
                                 nullptr, nullptr, nullptr);
         });
@@ -227,6 +247,9 @@ public:
     }
 
 private:
+    static constexpr size_t kSinksHeldInPlace = 4;
+    static constexpr size_t kArgumentsHeldInPlace = 4;
+
     struct Connection {
         DWORD cookie;
         Sink* sink; // one reference

@@ -952,10 +952,17 @@ HRESULT VarR8FromCy(CY value, DOUBLE* result) {
 }
 
 HRESULT VarR8FromStr(LPCOLESTR text, LCID, ULONG, DOUBLE* result) {
+    return VarR8FromStr(text ? std::string_view(text) : std::string_view(), result);
+}
+
+HRESULT VarR8FromStr(std::string_view text, DOUBLE* result) {
     if (!result)
         return E_INVALIDARG;
+    Scalar s;
+    s.kind = Scalar::Text;
+    s.text = text;
     double value = 0.0;
-    const HRESULT hr = ToDouble(TextScalar(text), value);
+    const HRESULT hr = ToDouble(s, value);
     if (SUCCEEDED(hr))
         *result = value;
     return hr;

@@ -27,6 +27,8 @@
 #include "platform/com/ComTypes.h"
 #include "platform/com/HResult.h"
 
+#include <string_view>
+
 // Results of the comparisons.
 constexpr HRESULT VARCMP_LT = 0;
 constexpr HRESULT VARCMP_EQ = 1;
@@ -45,6 +47,9 @@ HRESULT VarI4FromStr(LPCOLESTR text, LCID lcid, ULONG flags, LONG* result);
 HRESULT VarR8FromI4(LONG value, DOUBLE* result);
 HRESULT VarR8FromCy(CY value, DOUBLE* result);
 HRESULT VarR8FromStr(LPCOLESTR text, LCID lcid, ULONG flags, DOUBLE* result);
+// The same for text of a given length (a NUL in it is a character that is no digit), as
+// VariantChangeType converts a BSTR: nothing is allocated.
+HRESULT VarR8FromStr(std::string_view text, DOUBLE* result);
 // E_INVALIDARG for a scale above 28.
 HRESULT VarR8FromDec(const DECIMAL* value, DOUBLE* result);
 

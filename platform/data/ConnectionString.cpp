@@ -107,6 +107,13 @@ bool IsBlank(const Item& item) {
     return !item.hasEquals && item.key.empty();
 }
 
+// Keys that name who logs in: kept out of stored texts with the secrets.
+bool NamesUser(std::string_view key) {
+    const std::string lower = Lowered(key);
+    return lower == "user id" || lower == "uid" || lower == "user" || lower == "user name" ||
+           lower == "username";
+}
+
 } // namespace
 
 std::optional<std::vector<ConnectionProperty>> ParseConnectionProperties(std::string_view text) {
@@ -178,6 +185,25 @@ std::string MaskConnectionSecrets(std::string_view connectionString) {
         masked += item.raw;
     });
     return masked;
+}
+
+std::string RemoveConnectionSecrets(std::string_view connectionString) {
+    if (!ParseConnectionProperties(connectionString))
+        return MaskConnectionSecrets(connectionString);
+    std::string kept;
+    bool removed = false;
+    bool first = true;
+    ForEachItem(connectionString, [&](const Item& item) {
+        if (item.hasEquals && (MentionsSecret(item.key) || NamesUser(item.key))) {
+            removed = true;
+            return;
+        }
+        if (!first)
+            kept += ';';
+        first = false;
+        kept += item.raw;
+    });
+    return removed ? kept : std::string(connectionString);
 }
 
 } // namespace data

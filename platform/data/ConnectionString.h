@@ -33,4 +33,8 @@ std::optional<std::string> SqliteDatabaseFile(std::string_view connectionString)
 // text as a whole does not read.
 std::string MaskConnectionSecrets(std::string_view connectionString);
 
+// The text as it may be stored: without the items that name a secret or the user (a password, a
+// key, a token, "User ID"), the others as written. A text that does not read comes back masked.
+std::string RemoveConnectionSecrets(std::string_view connectionString);
+
 } // namespace data

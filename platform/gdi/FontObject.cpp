@@ -99,10 +99,10 @@ struct FontAttributes {
     friend bool operator==(const FontAttributes&, const FontAttributes&) = default;
 };
 
-class FontObject final : public CDispatchImpl<IFont, IFontDisp> {
+class OleFontObject final : public CDispatchImpl<IFont, IFontDisp> {
 public:
-    explicit FontObject(FontAttributes attributes) : m_attributes(std::move(attributes)) {}
-    ~FontObject() override { Unrealize(); }
+    explicit OleFontObject(FontAttributes attributes) : m_attributes(std::move(attributes)) {}
+    ~OleFontObject() override { Unrealize(); }
 
     HRESULT get_Name(BSTR* name) override {
         if (!name)
@@ -161,7 +161,7 @@ public:
     HRESULT Clone(IFont** clone) override {
         if (!clone)
             return E_POINTER;
-        FontObject* copy = nullptr;
+        OleFontObject* copy = nullptr;
         HRESULT hr = CreateComObject(&copy, m_attributes);
         if (FAILED(hr))
             return hr;
@@ -401,7 +401,7 @@ HRESULT OleCreateFontIndirect(const FONTDESC* description, REFIID riid, void** o
             attributes.charset = gui.lfCharSet;
         }
     }
-    return CreateComObject<FontObject>(riid, object, std::move(attributes));
+    return CreateComObject<OleFontObject>(riid, object, std::move(attributes));
 }
 
 namespace gdi {

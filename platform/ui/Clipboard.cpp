@@ -24,7 +24,7 @@ struct ClipboardState {
     UINT nextFormat = 0xC000;
 };
 
-ClipboardState& State() {
+ClipboardState& TheClipboardState() {
     static ClipboardState state;
     return state;
 }
@@ -81,7 +81,7 @@ HGLOBAL FetchExternalText(ClipboardState& state) {
 } // namespace
 
 BOOL OpenClipboard(HWND owner) {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (state.open && state.opener != owner)
         return FALSE;
     state.open = true;
@@ -91,7 +91,7 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (!state.open)
         return FALSE;
     state.open = false;
@@ -104,7 +104,7 @@ BOOL CloseClipboard() {
 }
 
 BOOL EmptyClipboard() {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (!state.open)
         return FALSE;
     DropAll(state);
@@ -114,7 +114,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (!state.open || !data || format == 0)
         return nullptr;
     HGLOBAL block = static_cast<HGLOBAL>(data);
@@ -131,7 +131,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (!state.open)
         return nullptr;
     if (format == CF_OEMTEXT)
@@ -143,7 +143,7 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (format == CF_OEMTEXT)
         format = CF_TEXT;
     if (state.data.count(format))
@@ -156,11 +156,11 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 int CountClipboardFormats() {
-    return static_cast<int>(State().data.size());
+    return static_cast<int>(TheClipboardState().data.size());
 }
 
 UINT EnumClipboardFormats(UINT format) {
-    const auto& data = State().data;
+    const auto& data = TheClipboardState().data;
     auto it = data.upper_bound(format);
     return it == data.end() ? 0 : it->first;
 }
@@ -171,7 +171,7 @@ UINT RegisterClipboardFormat(LPCSTR name) {
     std::string key = name;
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     auto it = state.formatsByName.find(key);
     if (it != state.formatsByName.end())
         return it->second;
@@ -186,7 +186,7 @@ UINT RegisterClipboardFormat(LPCSTR name) {
 int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
-    const auto& names = State().formatNames;
+    const auto& names = TheClipboardState().formatNames;
     auto it = names.find(format);
     if (it == names.end())
         return 0;
@@ -197,14 +197,14 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
 }
 
 DWORD GetClipboardSequenceNumber() {
-    return State().sequence;
+    return TheClipboardState().sequence;
 }
 
 HWND GetClipboardOwner() {
-    return State().owner;
+    return TheClipboardState().owner;
 }
 HWND GetOpenClipboardWindow() {
-    return State().open ? State().opener : nullptr;
+    return TheClipboardState().open ? TheClipboardState().opener : nullptr;
 }
 
 namespace ui {
@@ -232,7 +232,7 @@ std::optional<std::string> GetClipboardText(HWND owner) {
 }
 
 std::optional<std::string> LocalClipboardText() {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     auto it = state.data.find(CF_TEXT);
     if (it == state.data.end())
         return std::nullopt;
@@ -240,7 +240,7 @@ std::optional<std::string> LocalClipboardText() {
 }
 
 void ClipboardTakenByOtherProgram() {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     DropAll(state);
     state.owner = nullptr;
 }
@@ -250,7 +250,7 @@ void ClipboardTakenByOtherProgram() {
 namespace ui::impl {
 
 void ClipboardForgetWindow(HWND hwnd) {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     if (state.open && state.opener == hwnd) {
         state.open = false;
         state.opener = nullptr;

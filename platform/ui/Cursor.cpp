@@ -17,7 +17,7 @@ struct CursorState {
     std::map<WORD, WORD> resources; // program resource id -> standard shape
 };
 
-CursorState& State() {
+CursorState& TheCursorState() {
     static CursorState state;
     return state;
 }
@@ -34,7 +34,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     const WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     if (!instance && IsStandard(id))
         return HandleFor(id);
-    auto& resources = State().resources;
+    auto& resources = TheCursorState().resources;
     auto it = resources.find(id);
     if (it != resources.end())
         return HandleFor(it->second);
@@ -42,7 +42,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    CursorState& state = State();
+    CursorState& state = TheCursorState();
     const HCURSOR previous = state.current;
     if (cursor == previous)
         return previous;
@@ -52,11 +52,11 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-    return State().current;
+    return TheCursorState().current;
 }
 
 int ShowCursor(BOOL show) {
-    CursorState& state = State();
+    CursorState& state = TheCursorState();
     state.showCount += show ? 1 : -1;
     ui::GetPresenter().CursorChanged(state.showCount >= 0 ? state.current : nullptr);
     return state.showCount;
@@ -69,7 +69,7 @@ BOOL DestroyCursor(HCURSOR /*cursor*/) {
 namespace ui {
 
 void MapCursorResource(WORD resourceId, LPCSTR standardId) {
-    State().resources[resourceId] = static_cast<WORD>(reinterpret_cast<uintptr_t>(standardId));
+    TheCursorState().resources[resourceId] = static_cast<WORD>(reinterpret_cast<uintptr_t>(standardId));
 }
 
 WORD CursorShape(HCURSOR cursor) {

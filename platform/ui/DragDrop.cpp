@@ -18,14 +18,14 @@ struct DragDropState {
     bool dragging = false;
 };
 
-DragDropState& State() {
+DragDropState& TheDragDropState() {
     static DragDropState state;
     return state;
 }
 
 // The registered window at the point: the window under it or its nearest registered ancestor.
 HWND TargetWindowAt(POINT screen) {
-    const auto& targets = State().targets;
+    const auto& targets = TheDragDropState().targets;
     for (HWND hwnd = WindowFromPoint(screen); hwnd; hwnd = GetParent(hwnd))
         if (targets.count(hwnd))
             return hwnd;
@@ -104,7 +104,7 @@ private:
             Leave();
             m_targetWindow = window;
             if (window) {
-                m_target = State().targets[window];
+                m_target = TheDragDropState().targets[window];
                 m_effect = m_okEffects;
                 if (FAILED(m_target->DragEnter(m_data, keys, point, &m_effect))) {
                     m_target = nullptr; // refused: as if no target were there
@@ -179,7 +179,7 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
         return E_INVALIDARG;
     if (!IsWindow(hwnd))
         return DRAGDROP_E_INVALIDHWND;
-    CComPtr<IDropTarget>& slot = State().targets[hwnd];
+    CComPtr<IDropTarget>& slot = TheDragDropState().targets[hwnd];
     if (slot)
         return DRAGDROP_E_ALREADYREGISTERED;
     slot = target;
@@ -187,7 +187,7 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
 }
 
 HRESULT RevokeDragDrop(HWND hwnd) {
-    auto& targets = State().targets;
+    auto& targets = TheDragDropState().targets;
     auto it = targets.find(hwnd);
     if (it == targets.end())
         return DRAGDROP_E_NOTREGISTERED;
@@ -199,7 +199,7 @@ HRESULT RevokeDragDrop(HWND hwnd) {
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWORD* effect) {
     if (!data || !source || !effect)
         return E_INVALIDARG;
-    DragDropState& state = State();
+    DragDropState& state = TheDragDropState();
     if (state.dragging)
         return E_UNEXPECTED;
     state.dragging = true;

@@ -46,7 +46,7 @@ struct InputState {
     POINT hoverPoint;
 };
 
-InputState& State() {
+InputState& TheInputState() {
     static InputState state;
     return state;
 }
@@ -78,7 +78,7 @@ UINT ButtonKey(int button) {
 }
 
 WPARAM MouseKeyFlags() {
-    const BYTE* keys = State().keys;
+    const BYTE* keys = TheInputState().keys;
     WPARAM flags = 0;
     if (keys[VK_LBUTTON] & 0x80)
         flags |= MK_LBUTTON;
@@ -94,7 +94,7 @@ WPARAM MouseKeyFlags() {
 }
 
 POINT Clamp(POINT point) {
-    const InputState& state = State();
+    const InputState& state = TheInputState();
     if (!state.clip)
         return point;
     point.x =
@@ -123,7 +123,7 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD tim
 }
 
 void CheckHover(HWND hwnd, UINT_PTR) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     KillSystemTimer(hwnd, kHoverTimer);
     if (state.hoverTrack != hwnd || !IsWindow(hwnd))
         return;
@@ -138,7 +138,7 @@ void CheckHover(HWND hwnd, UINT_PTR) {
 
 void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     using Kind = ui::InputEvent::Kind;
-    InputState& state = State();
+    InputState& state = TheInputState();
     const POINT pt = Clamp(input.screen);
     state.cursor = pt;
     state.messagePos = pt;
@@ -286,7 +286,7 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
 
 void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     using Kind = ui::InputEvent::Kind;
-    InputState& state = State();
+    InputState& state = TheInputState();
     state.messageTime = input.time;
     state.messagePos = state.cursor;
     HWND target = state.focus && IsWindow(state.focus) ? state.focus : nullptr;
@@ -353,7 +353,7 @@ namespace ui::impl {
 
 void UpdateAsyncState(const ui::InputEvent& input) {
     using Kind = ui::InputEvent::Kind;
-    InputState& state = State();
+    InputState& state = TheInputState();
     switch (input.kind) {
     case Kind::KeyDown:
     case Kind::KeyUp:
@@ -380,7 +380,7 @@ void ConvertInput(const ui::InputEvent& input, std::vector<MSG>* messages) {
 }
 
 void InputForgetWindow(HWND hwnd) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     if (state.focus == hwnd)
         state.focus = nullptr;
     if (state.active == hwnd)
@@ -398,7 +398,7 @@ void InputForgetWindow(HWND hwnd) {
 }
 
 void ActivateAfterHide(WindowObject* window) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     if (state.active != window->handle)
         return;
     WindowObject* next = nullptr;
@@ -413,7 +413,7 @@ void ActivateAfterHide(WindowObject* window) {
 }
 
 void MoveFocusOutOf(WindowObject* window) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     if (!state.focus || (state.focus != window->handle && !IsChild(window->handle, state.focus)))
         return;
     if (window->IsChild() && window->parent && !window->parent->destroying)
@@ -427,7 +427,7 @@ void MoveFocusOutOf(WindowObject* window) {
 } // namespace ui::impl
 
 HWND SetFocus(HWND hwnd) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     const HWND old = state.focus;
     if (hwnd) {
         WindowObject* window = Find(hwnd);
@@ -451,11 +451,11 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    return State().focus;
+    return TheInputState().focus;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     WindowObject* top = nullptr;
     if (hwnd) {
         top = TopLevelOf(Find(hwnd));
@@ -494,17 +494,17 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    return State().active;
+    return TheInputState().active;
 }
 BOOL SetForegroundWindow(HWND hwnd) {
     return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd;
 }
 HWND GetForegroundWindow() {
-    return State().active;
+    return TheInputState().active;
 }
 
 HWND SetCapture(HWND hwnd) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     const HWND previous = state.capture;
     if (hwnd && !IsWindow(hwnd))
         return previous;
@@ -521,7 +521,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-    InputState& state = State();
+    InputState& state = TheInputState();
     const HWND old = state.capture;
     if (!old)
         return TRUE;
@@ -537,13 +537,13 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-    return State().capture;
+    return TheInputState().capture;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
     if (!request)
         return FALSE;
-    InputState& state = State();
+    InputState& state = TheInputState();
     if (request->dwFlags & TME_QUERY) {
         request->dwFlags = 0;
         request->hwndTrack = nullptr;
@@ -596,19 +596,19 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
 BOOL GetCursorPos(POINT* point) {
     if (!point)
         return FALSE;
-    *point = State().cursor;
+    *point = TheInputState().cursor;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
     const POINT point = Clamp(POINT{x, y});
-    State().cursor = point;
+    TheInputState().cursor = point;
     ui::GetPresenter().MoveCursor(point);
     return TRUE;
 }
 
 BOOL ClipCursor(const RECT* rect) {
-    InputState& state = State();
+    InputState& state = TheInputState();
     if (!rect) {
         state.clip.reset();
         return TRUE;
@@ -621,7 +621,7 @@ BOOL ClipCursor(const RECT* rect) {
 BOOL GetClipCursor(RECT* rect) {
     if (!rect)
         return FALSE;
-    const InputState& state = State();
+    const InputState& state = TheInputState();
     if (state.clip) {
         *rect = *state.clip;
     } else {
@@ -632,30 +632,30 @@ BOOL GetClipCursor(RECT* rect) {
 }
 
 DWORD GetMessageTime() {
-    return State().messageTime;
+    return TheInputState().messageTime;
 }
 
 DWORD GetMessagePos() {
-    const POINT pt = State().messagePos;
+    const POINT pt = TheInputState().messagePos;
     return MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
 }
 
 SHORT GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
-    const BYTE state = State().keys[virtualKey];
+    const BYTE state = TheInputState().keys[virtualKey];
     return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
-    return (State().asyncKeys[virtualKey] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+    return (TheInputState().asyncKeys[virtualKey] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 BOOL GetKeyboardState(BYTE* state) {
     if (!state)
         return FALSE;
-    std::memcpy(state, State().keys, 256);
+    std::memcpy(state, TheInputState().keys, 256);
     return TRUE;
 }

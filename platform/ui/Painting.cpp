@@ -39,7 +39,7 @@ struct PaintState {
     std::optional<Redirect> redirect;
 };
 
-PaintState& State() {
+PaintState& ThePaintingState() {
     static PaintState state;
     return state;
 }
@@ -104,7 +104,7 @@ HRGN MakeRegionHandle(const gdi::Region& region) {
 }
 
 std::shared_ptr<gdi::Image> SurfaceFor(WindowObject* top) {
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     const RECT size = Size(top->rect);
     auto& surface = state.surfaces[top->handle];
     if (!surface || surface->Width() != std::max(1L, static_cast<long>(size.right)) ||
@@ -117,7 +117,7 @@ std::shared_ptr<gdi::Image> SurfaceFor(WindowObject* top) {
 // A context for the window's client area (or whole window), clipped to what is visible of it and
 // to the given area (client coordinates).
 HDC MakeWindowDC(WindowObject* window, bool wholeWindow, const gdi::Region* area) {
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     WindowObject* root = nullptr;
     std::shared_ptr<gdi::Image> image;
     bool redirected = false;
@@ -279,7 +279,7 @@ gdi::Region AreaOf(WindowObject* window, const RECT* rect, HRGN region) {
 namespace ui::impl {
 
 void PaintForgetWindow(HWND hwnd) {
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     state.surfaces.erase(hwnd);
     for (auto& [dc, record] : state.dcs)
         if (record.hwnd == hwnd)
@@ -314,7 +314,7 @@ void ValidateAfterPaint(WindowObject* window) {
 }
 
 void SurfaceResized(WindowObject* topLevel) {
-    State().surfaces.erase(topLevel->handle);
+    ThePaintingState().surfaces.erase(topLevel->handle);
 }
 
 HDC WindowDCFor(WindowObject* window, bool wholeWindow) {
@@ -327,7 +327,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     WindowObject* window = Find(hwnd);
     if (!window || !paint)
         return nullptr;
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     const bool redirected = state.redirect && IsWithin(window, state.redirect->root);
     gdi::Region area(Size(window->client));
     bool erase = true;
@@ -379,7 +379,7 @@ HDC GetWindowDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND /*hwnd*/, HDC dc) {
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     auto it = state.dcs.find(dc);
     if (it == state.dcs.end())
         return 0;
@@ -511,7 +511,7 @@ std::shared_ptr<gdi::Image> RenderWindow(HWND hwnd) {
     auto image = gdi::Image::Create(size.right, size.bottom, false);
     if (!image)
         return nullptr;
-    PaintState& state = State();
+    PaintState& state = ThePaintingState();
     std::optional<Redirect> saved = state.redirect;
     state.redirect = Redirect{window, image};
     RenderTree(window);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace expression_evaluator_test {
+
 using namespace FVReuse;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(ExpressionEvaluator, DeepBracketsDoNotExhaustTheStack) {
     EXPECT_TRUE(e.IsValid());
     EXPECT_DOUBLE_EQ(e.Evaluate(), 3);
 }
+
+} // namespace expression_evaluator_test

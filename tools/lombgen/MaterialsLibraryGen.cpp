@@ -11,10 +11,6 @@ namespace lombgen {
 
 namespace {
 
-std::string Where(const CsvTable& table, int line) {
-    return table.path + ":" + std::to_string(line);
-}
-
 float ToFloatOrZero(const std::string& text, const std::string& where) {
     return text.empty() ? 0.0f : static_cast<float>(ToDouble(text, where));
 }
@@ -35,7 +31,7 @@ void BuildMaterialsLibrary(const std::string& folder, const Vocabulary& vocabula
     // The catalogue tree is rebuilt by looking for a node's children after it in the list.
     std::map<int, zcml*> byId;
     for (const auto& [line, f] : nodes.rows) {
-        const std::string where = Where(nodes, line);
+        const std::string where = nodes.Where(line);
         auto node = std::make_unique<zcml>();
         node->m_nId = ToInt(f[0], where);
         node->m_nParentId = ToInt(f[1], where);
@@ -52,7 +48,7 @@ void BuildMaterialsLibrary(const std::string& folder, const Vocabulary& vocabula
     std::set<std::string> codes;
     int nextId = 1;
     for (const auto& [line, f] : materials.rows) {
-        const std::string where = Where(materials, line);
+        const std::string where = materials.Where(line);
         auto node = byId.find(ToInt(f[0], where));
         if (node == byId.end())
             throw SourceError(where + ": no node " + f[0]);

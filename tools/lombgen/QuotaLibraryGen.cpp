@@ -15,10 +15,6 @@ namespace lombgen {
 
 namespace {
 
-std::string Where(const CsvTable& table, int line) {
-    return table.path + ":" + std::to_string(line);
-}
-
 // Prices are kept to three decimals, as the pickers show them.
 double RoundPrice(double value) {
     return crt::atof(crt::Format("%.3f", value).c_str());
@@ -34,7 +30,7 @@ std::map<std::string, Prices> SumLines(const CsvTable& lines,
                                        const std::set<std::string>& quotaCodes) {
     std::map<std::string, Prices> sums;
     for (const auto& [line, f] : lines.rows) {
-        const std::string where = Where(lines, line);
+        const std::string where = lines.Where(line);
         if (!quotaCodes.count(f[0]))
             throw SourceError(where + ": no quota " + f[0]);
         const double amount = ToDouble(f[5], where) * ToDouble(f[6], where);
@@ -68,7 +64,7 @@ void BuildQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
     // Chapters: ids unique and not 0, each parent stored before its children.
     std::map<int, deml*> byId;
     for (const auto& [line, f] : chapters.rows) {
-        const std::string where = Where(chapters, line);
+        const std::string where = chapters.Where(line);
         auto chapter = std::make_unique<deml>();
         chapter->m_nId = ToInt(f[0], where);
         chapter->m_nParentId = ToInt(f[1], where);
@@ -85,13 +81,13 @@ void BuildQuotaLibrary(const std::string& folder, const Vocabulary& vocabulary,
     std::set<std::string> codes;
     for (const auto& [line, f] : quotas.rows) {
         if (!codes.insert(f[1]).second)
-            throw SourceError(Where(quotas, line) + ": quota " + f[1] + " repeated");
+            throw SourceError(quotas.Where(line) + ": quota " + f[1] + " repeated");
     }
     const std::map<std::string, Prices> prices = SumLines(lines, codes);
 
     int nextId = 1;
     for (const auto& [line, f] : quotas.rows) {
-        const std::string where = Where(quotas, line);
+        const std::string where = quotas.Where(line);
         auto chapter = byId.find(ToInt(f[0], where));
         if (chapter == byId.end())
             throw SourceError(where + ": no chapter " + f[0]);

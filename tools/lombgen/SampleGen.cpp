@@ -111,6 +111,9 @@ private:
         for (const auto& [key, field] : fields)
             *field = m_text.Value(section, key);
         header.m_fLineLength = ToFloat(m_text.Value(section, "线路长度"), m_text.Path());
+        // The codes of "dek.dat" by which the pickers open the sample's libraries.
+        m_doc.m_strQuotaLib = m_text.Value(section, "定额库代码").c_str();
+        m_doc.m_strMaterialLib = m_text.Value(section, "材料库代码").c_str();
     }
 
     void ReadLibraries() {

@@ -55,6 +55,9 @@ struct CsvTable {
     std::string path;
     std::vector<std::string> header;
     std::vector<std::pair<int, std::vector<std::string>>> rows; // line number, fields
+
+    // "<path>:<line>", the place messages name.
+    std::string Where(int line) const { return path + ":" + std::to_string(line); }
 };
 CsvTable ReadCsv(const std::string& path);
 

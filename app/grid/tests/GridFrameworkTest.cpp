@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grid_framework_test {
+
 namespace {
 
 constexpr int kGridId = 1001;
@@ -95,3 +97,5 @@ TEST(GridFrameworkTest, APrintJobGetsTheGridsPagesAndPrintsThem) {
 }
 
 } // namespace
+
+} // namespace grid_framework_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace virtual_grid_test {
+
 using namespace gridtest;
 
 namespace {
@@ -651,3 +653,5 @@ TEST_F(VirtualGridTest, TheTitleTipShowsTextThatDoesNotFitAndPassesClicksOn) {
 }
 
 } // namespace
+
+} // namespace virtual_grid_test

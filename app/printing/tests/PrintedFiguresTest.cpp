@@ -175,7 +175,7 @@ public:
 
     IFolvoReport* Report() const { return m_run.Report(); }
     fvegn::CFolvoReport& Object() const { return *fvtest::ReportObject(m_run.Report()); }
-    const std::vector<fvtest::MessageBoxes::Shown>& Messages() const { return m_run.Messages(); }
+    const std::vector<fvtest::ShownBox>& Messages() const { return m_run.Messages(); }
 
     // The text the field's format makes of the value.
     std::string Formatted(const std::string& field, double value) {

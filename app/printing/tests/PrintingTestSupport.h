@@ -54,7 +54,7 @@ public:
     // The parameter's text after the last run's Initialize; "<none>" when the report lacks it.
     std::string Parameter(const char* name);
 
-    const std::vector<fvtest::MessageBoxes::Shown>& Messages() const { return m_boxes.shown; }
+    const std::vector<fvtest::ShownBox>& Messages() const { return m_boxes.shown; }
 
 private:
     InProcessReports m_reports;

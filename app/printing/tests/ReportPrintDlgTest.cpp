@@ -9,6 +9,8 @@
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
+#include "app/printing/ReportDesignerDlg.h"
+#include "app/printing/ReportPreviewDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 
 #include "data/tests/ContentLoading.h"
@@ -19,6 +21,9 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/base/File.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/TextMeasurer.h"
@@ -57,6 +62,138 @@ HWND WindowCaptioned(const std::string& caption) {
             return window;
     return nullptr;
 }
+
+std::string ReportTemplateText(IFolvoReport* report) {
+    CComBSTR text;
+    report->SaveToStr(&text);
+    return std::string(text.view());
+}
+
+// The registered designer with one of its calls made to fail, as the designer answers a failure:
+// a refused report, or a design not written (which leaves the report as it was).
+enum class DesignerFailure { Report, Post };
+
+class CDesignerWithFailure : public CUnknownImpl<IFVDesigner, IHostedControl> {
+public:
+    CDesignerWithFailure(IUnknown* designer, DesignerFailure failure)
+        : m_unknown(designer), m_failure(failure) {
+        designer->QueryInterface(&m_designer.p);
+        designer->QueryInterface(&m_hosted.p);
+    }
+
+    HRESULT GetTypeInfoCount(UINT* count) override { return m_designer->GetTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+        return m_designer->GetTypeInfo(index, lcid, info);
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                          DISPID* ids) override {
+        return m_designer->GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
+        return m_designer->Invoke(member, riid, lcid, flags, params, result, exception, argError);
+    }
+    HRESULT get_Report(IDispatch** report) override { return m_designer->get_Report(report); }
+    HRESULT put_Report(IDispatch* report) override {
+        return m_failure == DesignerFailure::Report ? E_FAIL : m_designer->put_Report(report);
+    }
+    HRESULT get_Dirty(BOOL* dirty) override { return m_designer->get_Dirty(dirty); }
+    HRESULT put_Dirty(BOOL dirty) override { return m_designer->put_Dirty(dirty); }
+    HRESULT get_ShowExplorer(BOOL* show) override { return m_designer->get_ShowExplorer(show); }
+    HRESULT put_ShowExplorer(BOOL show) override { return m_designer->put_ShowExplorer(show); }
+    HRESULT get_ShowInspector(BOOL* show) override { return m_designer->get_ShowInspector(show); }
+    HRESULT put_ShowInspector(BOOL show) override { return m_designer->put_ShowInspector(show); }
+    HRESULT get_OnlyLayout(BOOL* only) override { return m_designer->get_OnlyLayout(only); }
+    HRESULT put_OnlyLayout(BOOL only) override { return m_designer->put_OnlyLayout(only); }
+    HRESULT get_AsNativeUI(BOOL* native) override { return m_designer->get_AsNativeUI(native); }
+    HRESULT put_AsNativeUI(BOOL native) override { return m_designer->put_AsNativeUI(native); }
+    HRESULT get_AsFormUI(BOOL* form) override { return m_designer->get_AsFormUI(form); }
+    HRESULT put_AsFormUI(BOOL form) override { return m_designer->put_AsFormUI(form); }
+    HRESULT Post() override {
+        return m_failure == DesignerFailure::Post ? E_ACCESSDENIED : m_designer->Post();
+    }
+    HRESULT PrepareInsertControl(SHORT type) override {
+        return m_designer->PrepareInsertControl(type);
+    }
+    HRESULT CancelInsertControl() override { return m_designer->CancelInsertControl(); }
+    HRESULT DoAction(FVDesignerAction action) override { return m_designer->DoAction(action); }
+    HRESULT IsActionEnabled(FVDesignerAction action, BOOL* enabled) override {
+        return m_designer->IsActionEnabled(action, enabled);
+    }
+    HRESULT Reload() override { return m_designer->Reload(); }
+
+    HRESULT SetControlSite(IControlSite* site) override { return m_hosted->SetControlSite(site); }
+    HRESULT GetControlSite(IControlSite** site) override { return m_hosted->GetControlSite(site); }
+    HRESULT CreateControlWindow(HostWindowHandle parent, const RECT& position,
+                                HostWindowHandle* window) override {
+        return m_hosted->CreateControlWindow(parent, position, window);
+    }
+    HRESULT DestroyControlWindow() override { return m_hosted->DestroyControlWindow(); }
+    HRESULT SetControlRect(const RECT& position) override {
+        return m_hosted->SetControlRect(position);
+    }
+    HRESULT GetControlWindow(HostWindowHandle* window) override {
+        return m_hosted->GetControlWindow(window);
+    }
+    HRESULT TranslateAccelerator(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return m_hosted->TranslateAccelerator(message, wParam, lParam);
+    }
+
+protected:
+    // The persisted properties and everything else go to the designer itself.
+    HRESULT QueryOtherInterface(REFIID riid, void** object) override {
+        return m_unknown->QueryInterface(riid, object);
+    }
+
+private:
+    CComPtr<IUnknown> m_unknown;
+    CComPtr<IFVDesigner> m_designer;
+    CComPtr<IHostedControl> m_hosted;
+    DesignerFailure m_failure;
+};
+
+class CDesignerWithFailureClass : public CUnknownImpl<IClassFactory> {
+public:
+    CDesignerWithFailureClass(IClassFactory* designers, DesignerFailure failure)
+        : m_designers(designers), m_failure(failure) {}
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+        CComPtr<IUnknown> designer;
+        const HRESULT created =
+            m_designers->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&designer.p));
+        if (FAILED(created))
+            return created;
+        return CreateComObject<CDesignerWithFailure>(riid, object, designer.p, m_failure);
+    }
+    HRESULT LockServer(BOOL lock) override { return m_designers->LockServer(lock); }
+
+private:
+    CComPtr<IClassFactory> m_designers;
+    DesignerFailure m_failure;
+};
+
+// While it lives, the designer's class makes designers with the failure.
+class ScopedDesignerFailure {
+public:
+    explicit ScopedDesignerFailure(DesignerFailure failure) {
+        CLSID clsid;
+        EXPECT_EQ(CLSIDFromProgID(kFVDesignerProgId, &clsid), S_OK);
+        CComPtr<IClassFactory> designers;
+        EXPECT_EQ(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   reinterpret_cast<void**>(&designers.p)),
+                  S_OK);
+        CComPtr<CDesignerWithFailureClass> injected;
+        CreateComObject(&injected, designers.p, failure);
+        EXPECT_EQ(CoRegisterClassObject(clsid, injected->GetUnknown(), CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &m_cookie),
+                  S_OK);
+    }
+    ~ScopedDesignerFailure() { CoRevokeClassObject(m_cookie); }
+    ScopedDesignerFailure(const ScopedDesignerFailure&) = delete;
+    ScopedDesignerFailure& operator=(const ScopedDesignerFailure&) = delete;
+
+private:
+    DWORD m_cookie = 0;
+};
 
 class ReportPrintDlgTest : public ::testing::Test {
 protected:
@@ -1124,6 +1261,8 @@ TEST_F(ReportPrintDlgTest, ReportListCommandsAddDeleteAndReload) {
     EXPECT_FALSE(dialog.IsEntryShown());
 }
 
+// Dialog 310: maximised, its print viewer with the template's properties over the whole client
+// area, showing the form.
 TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
@@ -1134,6 +1273,29 @@ TEST_F(ReportPrintDlgTest, TheSeparatePreviewShowsTheFormUntilClosed) {
                 ui::GetWindowText(window).str().rfind("打印预览", 0) != 0)
                 continue;
             seen = true;
+            auto* preview = dynamic_cast<CReportPreviewDlg*>(CWnd::FromHandlePermanent(window));
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->IsZoomed());
+            ASSERT_TRUE(preview->IsReady());
+            IFVPrintViewer* viewer = preview->PrintViewer();
+            SHORT columns = 0, rows = 0, zoom = 0, pages = 0;
+            BOOL ruler = FALSE, toolbar = FALSE;
+            FVPrintViewMode mode{};
+            viewer->get_ColPages(&columns);
+            viewer->get_RowPages(&rows);
+            viewer->get_ZoomPercent(&zoom);
+            viewer->get_ShowRuler(&ruler);
+            viewer->get_ShowToolbar(&toolbar);
+            viewer->get_ViewMode(&mode);
+            viewer->get_PageCount(&pages);
+            EXPECT_EQ(std::vector<int>({columns, rows, zoom, ruler, toolbar, int(mode)}),
+                      std::vector<int>({3, 2, 100, TRUE, TRUE, 1}));
+            EXPECT_GE(pages, 1);
+            RECT client, placed;
+            ::GetClientRect(window, &client);
+            ::GetClientRect(::GetDlgItem(window, 1706), &placed);
+            EXPECT_EQ(placed.right, client.right);
+            EXPECT_EQ(placed.bottom, client.bottom);
             PostMessage(window, WM_COMMAND, IDOK, 0);
         }
     });
@@ -1222,11 +1384,113 @@ TEST_F(ReportPrintDlgTest, ThePrintObjectPickerOpensCentredOnTheDesk) {
     EXPECT_NEAR((picker.top + picker.bottom) / 2, (desk.top + desk.bottom) / 2, 1);
 }
 
-TEST_F(ReportPrintDlgTest, TheDesignerCommandSaysItIsNotAvailable) {
+// Dialog 324 on the shown form: maximised, the designer with its template's properties over the
+// whole client area (also once resized) while both viewers stand stopped; a page header added and
+// the dialog closed with its close box puts the design into the report, which keeps its name; the
+// viewers show it again, and the entry keeps it once another entry is shown.
+TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
     CReportPrintDlg& dialog = Open(doc);
+    const int row = RowOfKind(doc, kSubProjectSummary);
+    ShowReport(dialog, row);
+    const int pages = PreviewPages(dialog);
+    ASSERT_GE(pages, 1);
+    ASSERT_EQ(ReportTemplateText(dialog.Report()).find("Type=PageHeader"), std::string::npos);
+    CComBSTR name;
+    dialog.Report()->get_Name(&name);
+    ASSERT_EQ(name.view(), "总预算表");
+    bool seen = false;
+    driver.WhenStalled([&] {
+        HWND window = WindowCaptioned("报表设计器");
+        ASSERT_TRUE(window);
+        seen = true;
+        auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(window));
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(host->IsZoomed());
+        ASSERT_TRUE(host->IsReady());
+        LONG rows = 0;
+        EXPECT_TRUE(FAILED(dialog.DisplayViewer()->get_RowCount(&rows)));
+        EXPECT_EQ(PreviewPages(dialog), 0);
+        IFVDesigner* designer = host->Designer();
+        BOOL flags[5] = {};
+        designer->get_ShowExplorer(&flags[0]);
+        designer->get_ShowInspector(&flags[1]);
+        designer->get_OnlyLayout(&flags[2]);
+        designer->get_AsNativeUI(&flags[3]);
+        designer->get_AsFormUI(&flags[4]);
+        EXPECT_EQ(std::vector<BOOL>(std::begin(flags), std::end(flags)),
+                  std::vector<BOOL>({1, 1, 0, 1, 0}));
+        RECT client, placed;
+        ::GetClientRect(window, &client);
+        ::GetClientRect(::GetDlgItem(window, 1011), &placed);
+        EXPECT_EQ(placed.right, client.right);
+        EXPECT_EQ(placed.bottom, client.bottom);
+        host->ShowWindow(SW_RESTORE);
+        host->SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOMOVE);
+        ::GetClientRect(window, &client);
+        ::GetClientRect(::GetDlgItem(window, 1011), &placed);
+        EXPECT_EQ(std::make_pair(placed.right, placed.bottom),
+                  std::make_pair(client.right, client.bottom));
+        EXPECT_EQ(designer->DoAction(fvdaInsertPageHeader), S_OK);
+        BOOL dirty = 0;
+        designer->get_Dirty(&dirty);
+        EXPECT_NE(dirty, 0);
+        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
     Command(dialog, IDC_REPORT_DESIGNER);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver.MessageBoxes()[0].text.find("报表设计器"), std::string::npos);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_NE(ReportTemplateText(dialog.Report()).find("Type=PageHeader"), std::string::npos);
+    CComBSTR kept;
+    dialog.Report()->get_Name(&kept);
+    EXPECT_EQ(kept.view(), "总预算表"); // a report file saved from it is known by its name
+    EXPECT_EQ(PreviewPages(dialog), pages);
+    LONG rows = 0;
+    EXPECT_EQ(dialog.DisplayViewer()->get_RowCount(&rows), S_OK);
+    EXPECT_GT(rows, 0);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    EXPECT_NE(doc.m_arrPrintList[row]->m_strTemplate.Find("Type=PageHeader"), -1);
+}
+
+// A designer that takes no report, or cannot write the design back, is shown at the dialog; the
+// report stays as it was and both viewers show it again.
+TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
+    const struct {
+        DesignerFailure failure;
+        const char* message;
+    } cases[] = {
+        {DesignerFailure::Report, "报表设计器打开报表失败（Unspecified error"},
+        {DesignerFailure::Post, "报表设计器写回设计失败（Access is denied，0x80070005）。设计没有应用到报表，报表保持原样。"},
+    };
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    const int pages = PreviewPages(dialog);
+    const std::string before = ReportTemplateText(dialog.Report());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ScopedDesignerFailure injected(c.failure);
+        const size_t boxes = driver.MessageBoxes().size();
+        bool changed = false;
+        if (c.failure == DesignerFailure::Post) {
+            driver.WhenStalled([&] {
+                HWND window = WindowCaptioned("报表设计器");
+                ASSERT_TRUE(window);
+                auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(window));
+                ASSERT_NE(host, nullptr);
+                changed = host->Designer()->DoAction(fvdaInsertPageHeader) == S_OK;
+                PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            });
+        }
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(changed, c.failure == DesignerFailure::Post);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(driver.MessageBoxes()[boxes].text.find(c.message), std::string::npos)
+            << driver.MessageBoxes()[boxes].text;
+        EXPECT_EQ(ReportTemplateText(dialog.Report()), before);
+        EXPECT_EQ(PreviewPages(dialog), pages);
+    }
 }
 
 // The continuous printing settings: margins shown in millimetres and stored back in centimetres,

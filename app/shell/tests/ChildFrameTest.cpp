@@ -6,15 +6,27 @@
 
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
+#include "app/shell/ShellDocPrompts.h"
 #include "app/common/ViewHost.h"
 #include "app/model/SystemData.h"
+#include "app/model/LibraryTree.h"
+#include "app/model/QuotaLibrary.h"
+#include "app/model/MaterialsLibrary.h"
+#include "app/views/FirstPropertyView.h"
+#include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/ListView.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
+
+#include <filesystem>
 
 using namespace nav;
 using namespace shelltest;
@@ -115,14 +127,17 @@ TEST_F(ChildFrameTest, SelectingANodeReplacesTheDataViewOrRefreshesIt) {
         {"root", tree->m_hRoot, NodeView::FirstProperty, false},
     };
     for (const Case& c : cases) {
-        CView* before = frame->GetDataView();
+        // A kept view still carries the mark set on it before the selection; a new view, which
+        // the allocator may place at the old one's address, does not.
+        if (CView* before = frame->GetDataView())
+            ::SetProp(before->m_hWnd, "shown before", reinterpret_cast<HANDLE>(1));
         Select(c.handle);
         CView* after = frame->GetDataView();
         ASSERT_NE(after, nullptr) << c.node;
         EXPECT_EQ(after->GetDlgCtrlID(), 59649) << c.node;
         EXPECT_TRUE(after->IsKindOf(CChildFrame::ViewClassOf(c.view))) << c.node;
         EXPECT_EQ(frame->GetDataViewKind(), c.view) << c.node;
-        EXPECT_EQ(after == before, c.keepsTheView) << c.node;
+        EXPECT_EQ(::GetProp(after->m_hWnd, "shown before") != nullptr, c.keepsTheView) << c.node;
         EXPECT_EQ(after->GetDocument(), doc) << c.node;
         // The data view is the active view, so that the record commands reach it.
         EXPECT_EQ(frame->GetActiveView(), after) << c.node;
@@ -258,6 +273,93 @@ TEST_F(ChildFrameTest, PanesStartClosedAndOpenWithTheirContentOnCommand) {
     }
 }
 
+// The pickers in their docking panes on the sample: each opens the document's library; a quota
+// and a material double-clicked there join the shown item's quota rows, which grow and take the
+// focus; the quota library is changed only after the question.
+TEST_F(ChildFrameTest, PickersInTheirPanesInsertIntoTheShownItem) {
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    struct Forget {
+        ~Forget() { ClearSystemData(); }
+    } forget;
+    Select(ItemNode(true));
+    auto* view = dynamic_cast<XmPropertyView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    view->SetActivePage(2);
+    xm* item = doc->m_pCurXm;
+    ASSERT_NE(item, nullptr);
+    const auto doubleClick = [this](CLibraryPicker& picker, unsigned listId, int chapter, int row) {
+        CTreeCtrl& tree = picker.m_tree;
+        for (HTREEITEM node = tree.GetChildItem(tree.GetRootItem()); node; node = tree.GetNextSiblingItem(node))
+            if (int(tree.GetItemData(node)) == chapter + 1)
+                tree.SelectItem(node);
+        driver.Pump();
+        picker.m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, row);
+        NMITEMACTIVATE record;
+        record.hdr.hwndFrom = picker.m_list.GetSafeHwnd();
+        record.hdr.idFrom = listId;
+        record.hdr.code = NM_DBLCLK;
+        picker.SendMessage(WM_NOTIFY, listId, reinterpret_cast<LPARAM>(&record));
+        driver.Pump();
+    };
+
+    Command(doc, ID_VIEW_QUOTA_LIBRARY);
+    CQuotaSelectDlg& quotas = frame->GetQuotaPicker();
+    ASSERT_TRUE(quotas.GetSafeHwnd());
+    EXPECT_EQ(frame->GetDockingPaneManager().FindPane(IDP_QUOTA_SELECT)->GetChild(), &quotas);
+    ASSERT_NE(quotas.GetLibrary(), nullptr);
+    EXPECT_EQ(quotas.GetLibraryName(), CString("送电线路工程预算定额(样例)"));
+    const int rows = item->m_arrDe.GetSize();
+    doubleClick(quotas, IDC_QS_LIST, 0, 0);
+    doubleClick(quotas, IDC_QS_LIST, 1, 0);
+    ASSERT_EQ(item->m_arrDe.GetSize(), rows) << "top chapters list no quotas";
+    // A chapter with quotas: the first top chapter's first child.
+    const LibraryTree index(*quotas.GetLibrary());
+    const int chapter = index.ChildrenOf(index.Top()[0])[0];
+    CTreeCtrl& tree = quotas.m_tree;
+    HTREEITEM top = tree.GetChildItem(tree.GetRootItem());
+    tree.Expand(top, TVE_EXPAND);
+    tree.SelectItem(tree.GetChildItem(top));
+    driver.Pump();
+    ASSERT_EQ(quotas.GetChapter(), chapter);
+    quotas.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    quotas.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+    quotas.SendMessage(WM_COMMAND, IDOK);
+    driver.Pump();
+    ASSERT_EQ(item->m_arrDe.GetSize(), rows + 1);
+    EXPECT_EQ(view->m_deRowsPage.m_grid.GetRowCount(), rows + 1);
+    EXPECT_EQ(view->m_deRowsPage.m_grid.GetFocusRow(), rows);
+    EXPECT_EQ(::GetFocus(), view->m_deRowsPage.m_grid.GetSafeHwnd());
+    EXPECT_TRUE(doc->IsModified());
+
+    Command(doc, ID_VIEW_MATERIAL_LIBRARY);
+    CMaterialSelectDlg& materials = frame->GetMaterialPicker();
+    ASSERT_TRUE(materials.GetSafeHwnd());
+    ASSERT_NE(materials.GetLibrary(), nullptr);
+    materials.Search("LGJ-240", false);
+    ASSERT_EQ(materials.GetShown().size(), 1u);
+    materials.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    materials.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+    NMITEMACTIVATE record;
+    record.hdr.hwndFrom = materials.m_list.GetSafeHwnd();
+    record.hdr.idFrom = IDC_MS_LIST;
+    record.hdr.code = NM_DBLCLK;
+    materials.SendMessage(WM_NOTIFY, IDC_MS_LIST, reinterpret_cast<LPARAM>(&record));
+    driver.Pump();
+    ASSERT_EQ(item->m_arrDe.GetSize(), rows + 2);
+    EXPECT_EQ(item->m_arrDe[rows + 1]->m_nCategory, 2);
+    EXPECT_EQ(item->m_arrDe[rows + 1]->m_strQuotaNo, CString("ZC0101"));
+
+    // The library chooser asks before it loads; Cancel keeps the library.
+    HWND combo = quotas.GetDlgItem(int(IDC_QS_LIBRARY))->GetSafeHwnd();
+    SendMessage(combo, CB_SETCURSEL, WPARAM(-1), 0);
+    driver.AnswerMessageBox(IDCANCEL);
+    quotas.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QS_LIBRARY, CBN_SELCHANGE), LPARAM(combo));
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().back().caption, "装载定额库");
+    EXPECT_EQ(ui::GetWindowText(combo).str(), "送电线路工程预算定额(样例)");
+}
+
 TEST_F(ChildFrameTest, TheQuotaEditorIsOnlyForALeafProjectItem) {
     // The editor's layout comes from the system data.
     LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
@@ -376,8 +478,8 @@ TEST_F(ChildFrameTest, CoverAndNotesSelectTheBudgetList) {
     EXPECT_FALSE(StateOf(doc, ID_VIEW_COVER_AND_NOTES).enabled);
 }
 
-// Report printing opens the printing desk on the frame's document; the report generator is not
-// there yet and says so.
+// Report printing opens the printing desk on the frame's document; the report generator opens
+// the own reports' detail dialog.
 TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
     gdi::SetCupsEnabled(false);
     HWND seen = nullptr;
@@ -393,9 +495,61 @@ TEST_F(ChildFrameTest, ReportPrintingOpensThePrintDialogOnTheDocument) {
     EXPECT_FALSE(IsWindow(seen));
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
+    // The report generator is the own reports' detail dialog.
+    HWND generator = nullptr;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "报表明细设置")
+                generator = window;
+        ASSERT_TRUE(generator);
+        PostMessage(generator, WM_COMMAND, IDCANCEL, 0);
+    });
     Command(doc, ID_REPORT_GENERATOR);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text, "报表生成器尚未提供，暂时不能使用。");
+    EXPECT_TRUE(generator);
+    EXPECT_FALSE(IsWindow(generator));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// Notes typed on the cover are what the print dialog prints and what the document saves; the
+// cover keeps showing them after printing.
+TEST_F(ChildFrameTest, TypedNotesArePrintedAndSaved) {
+    gdi::SetCupsEnabled(false);
+    auto* cover = dynamic_cast<FirstPropertyView*>(frame->GetDataView());
+    ASSERT_NE(cover, nullptr);
+    cover->SetActivePage(1);
+    CFormatRichEdit& box = cover->m_notesPage.m_notes;
+    driver.Click(box.GetSafeHwnd());
+    driver.Press(VK_END, ui::TestDriver::Ctrl);
+    driver.Type("typed before printing");
+    driver.Pump();
+    EXPECT_TRUE(doc->IsModified());
+    bool printed = false;
+    driver.WhenStalled([&] {
+        for (HWND window : ui::TopLevelWindows())
+            if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "报表打印") {
+                printed = doc->m_strNotesText.Find("typed before printing") >= 0;
+                PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+            }
+    });
+    Command(doc, ID_FILE_PRINT_REPORT);
+    EXPECT_TRUE(printed) << "the dialog sees the typed notes";
+    EXPECT_GE(box.GetRtf().Find("typed before printing"), 0);
+
+    box.SetSel(-1, -1);
+    box.ReplaceSel(" and after", TRUE);
+    driver.Pump();
+    // Saving asks the shown cover for its notes first.
+    CShellDocPrompts prompts;
+    SetLombDocPrompts(&prompts);
+    const std::string path = (std::filesystem::temp_directory_path() / "lomb-notes-test.tnd").string();
+    const BOOL saved = doc->OnSaveDocument(path.c_str());
+    SetLombDocPrompts(nullptr);
+    ASSERT_TRUE(saved);
+    CLombDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(path.c_str()));
+    EXPECT_GE(reread.m_strNotesText.Find("typed before printing"), 0) << reread.m_strNotesText.c_str();
+    EXPECT_GE(reread.m_strNotesText.Find("and after"), 0);
+    std::filesystem::remove(path);
 }
 
 TEST_F(ChildFrameTest, ARightClickNamesTheSelectedNodeAndItsRecordId) {

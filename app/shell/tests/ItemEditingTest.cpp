@@ -23,22 +23,8 @@ using namespace shelltest;
 
 namespace {
 
-class ItemEditingTest : public ShellTest {
+class ItemEditingTest : public SampleEstimateTest {
 protected:
-    void SetUp() override {
-        // The grid layouts and the quota editor's come from the system data.
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        ShellTest::SetUp();
-        doc = OpenSample();
-        ASSERT_NE(doc, nullptr);
-        main->MDIMaximize(FrameOf(doc));
-        driver.Pump();
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        ClearSystemData();
-    }
-
     // The first leaf item with quota rows, its node clicked in the tree.
     xm* ClickLeafItemWithRows(CLombDoc* of) {
         HTreeView& tree = *TreeOf(of);
@@ -92,8 +78,6 @@ protected:
         CXTPPropertyGridItem* item = FrameOf(doc)->GetQuotaEditor().FindItem(caption);
         return item ? item->GetValue().str() : "(none)";
     }
-
-    CLombDoc* doc = nullptr;
 };
 
 // The quantity and the amounts follow a formula typed into its cell, in the grid and in the

@@ -4,6 +4,9 @@
 
 #include "AppTestSupport.h"
 
+#include "app/views/ViewsIds.h"
+#include "platform/ui/Controls/ComboBox.h"
+
 #include "app/model/DocTimerList.h"
 #include "app/shell/ShellIds.h"
 
@@ -314,11 +317,31 @@ TEST_F(LifeCycleTest, ADamagedDocumentGivesTheMessageAndLeavesTheOpenOnes) {
     }
 }
 
-TEST_F(LifeCycleTest, TheDefaultLibraryCommandLeavesTheDocumentUnmodified) {
+// The libraries are stored with the document: OK on the libraries it has changes nothing, another
+// library is an edit. The dialog preselects the document's library by its exact name.
+TEST_F(LifeCycleTest, TheDefaultLibraryCommandMarksOnlyAChangedChoice) {
     CLombDoc* document = NewDocument();
+    std::string shown;
+    AnswerDialog([&](HWND dialog) {
+        shown = ui::GetWindowText(GetDlgItem(dialog, int(IDC_DEFAULT_QUOTA_LIB))).str();
+        PressButton(dialog, IDOK);
+    });
     MainFrame()->SendMessage(WM_COMMAND, ID_DEFAULT_LIBRARY);
+    EXPECT_EQ(shown, "送电线路工程预算定额(样例)");
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->m_strQuotaLib, "SDXL-YS");
+
+    document->m_strQuotaLib = "其它定额";
+    document->m_strEquipmentLib = "设备库";
+    AnswerDialog([](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, int(IDC_DEFAULT_QUOTA_LIB));
+        SendMessage(combo, CB_SETCURSEL, 0, 0);
+        PressButton(dialog, IDOK);
+    });
+    MainFrame()->SendMessage(WM_COMMAND, ID_DEFAULT_LIBRARY);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->m_strQuotaLib, "SDXL-YS");
+    EXPECT_EQ(document->m_strEquipmentLib, "设备库");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/View.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Keys.h"
@@ -388,9 +389,15 @@ protected:
         return text;
     }
     // Pixels where what the frame shows differs from the frame painted afresh.
+    // The caret is left out: it blinks over the painted windows.
     int Unpainted() const {
+        HWND caretOwner = ui::CaretOwner();
+        if (caretOwner)
+            ::HideCaret(caretOwner);
         const auto shown = ui::TopLevelSurface(MainFrame()->m_hWnd);
         const auto fresh = ui::RenderWindow(MainFrame()->m_hWnd);
+        if (caretOwner)
+            ::ShowCaret(caretOwner);
         if (!shown || !fresh || shown->Width() != fresh->Width())
             return -1;
         int differ = 0;

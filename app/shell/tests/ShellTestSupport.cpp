@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "app/model/SystemData.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
@@ -220,6 +221,20 @@ void ShellTest::TearDown() {
         app.m_pMainWnd->DestroyWindow();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
+}
+
+void SampleEstimateTest::SetUp() {
+    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+    ShellTest::SetUp();
+    doc = OpenSample();
+    ASSERT_NE(doc, nullptr);
+    main->MDIMaximize(FrameOf(doc));
+    driver.Pump();
+}
+
+void SampleEstimateTest::TearDown() {
+    ShellTest::TearDown();
+    ClearSystemData();
 }
 
 CLombDoc* ShellTest::OpenSample() {

@@ -96,4 +96,14 @@ private:
     std::string m_folder;
 };
 
+// The sample estimate open in a maximised child frame, with the program's system data (the grid
+// layouts and lists the views read).
+class SampleEstimateTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CLombDoc* doc = nullptr;
+};
+
 } // namespace shelltest

@@ -21,15 +21,6 @@ using payloadtest::ImageOf;
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void CollectIds(const xm& item, std::set<int>& items, std::set<int>& rows) {
     items.insert(item.m_nId);
     for (int i = 0; i < item.m_arrDe.GetSize(); ++i)

@@ -8,7 +8,9 @@
 #include "data/tests/ContentLoading.h"
 
 #include "platform/base/Paths.h"
+#include "platform/rich/RichEdit.h"
 #include "app/common/CommonIds.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -17,6 +19,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace viewstest {
 
@@ -26,10 +30,35 @@ void RegisterProgramResources() {
         AddCommonResources(resources);
         AddViewsResources(resources);
         ui::RegisterResources("lomb", std::move(resources), true);
+        rich::RegisterRichEditClasses();
         LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
         return true;
     }();
     (void)registered;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                   int col, int row, const CString& text, IDataObject* data) {
+    NMVGRID record;
+    record.hdr.hwndFrom = grid.GetSafeHwnd();
+    record.hdr.idFrom = gridId;
+    record.hdr.code = code;
+    record.col = col;
+    record.row = row;
+    record.text = text;
+    record.dataObject = data;
+    record.checkState = -1;
+    owner.SendMessage(WM_NOTIFY, gridId, reinterpret_cast<LPARAM>(&record));
+    return record.checkState;
 }
 
 std::unique_ptr<CLombDoc> LoadSample() {
@@ -71,6 +100,14 @@ bool CHostFrame::InsertNode(const CObject* parent, const CObject* record, const 
     return true;
 }
 
+bool CHostFrame::InsertNodeBefore(const CObject* parent, const CObject* record,
+                                  const CObject* before) {
+    Request& request = Record("insert before", record);
+    request.parent = parent;
+    request.after = before;
+    return true;
+}
+
 void CHostFrame::RemoveNode(const CObject* record) {
     Record("remove", record);
 }
@@ -78,6 +115,10 @@ void CHostFrame::RemoveNode(const CObject* record) {
 bool CHostFrame::SelectNode(const CObject* record) {
     Record("select", record);
     return true;
+}
+
+void CHostFrame::RebuildOutline() {
+    Record("rebuild outline", nullptr);
 }
 
 void CHostFrame::ShowItemView() {
@@ -113,7 +154,7 @@ std::vector<CHostFrame::Request> CHostFrame::Of(const std::string& what) const {
     return found;
 }
 
-void ItemViewTest::SetUp() {
+void HostedViewTest::SetUp() {
     RegisterProgramResources();
     char pattern[] = "/tmp/lombviewsXXXXXX";
     m_folder = ::mkdtemp(pattern);
@@ -123,7 +164,7 @@ void ItemViewTest::SetUp() {
     doc->m_bAutoDelete = FALSE; // the test owns it
 }
 
-void ItemViewTest::TearDown() {
+void HostedViewTest::TearDown() {
     if (frame && frame->GetSafeHwnd())
         frame->DestroyWindow();
     std::error_code ignored;
@@ -151,19 +192,35 @@ xm* ItemViewTest::EmptyItem() {
     return item;
 }
 
+CView* HostedViewTest::OpenView(const CRuntimeClass* viewClass) {
+    frame = new CHostFrame;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    context.m_pCurrentDoc = doc.get();
+    if (!frame->Create(nullptr, "视图", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr,
+                       nullptr, 0, &context)) {
+        ADD_FAILURE() << "no frame";
+        return nullptr;
+    }
+    frame->InitialUpdateFrame(doc.get(), TRUE);
+    driver.Pump();
+    return frame->GetActiveView();
+}
+
+bool HostedViewTest::RunWithFile(CView& target, unsigned command, const std::string& path) {
+    const size_t before = driver.CommonDialogs().size();
+    driver.AnswerCommonDialog(
+        [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+    target.OnCmdMsg(command, 0, nullptr, nullptr);
+    driver.Pump();
+    return driver.CommonDialogs().size() > before;
+}
+
 void ItemViewTest::Open(xm* item) {
     ASSERT_NE(item, nullptr);
     doc->m_pCurXm = item;
-    frame = new CHostFrame;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(XmPropertyView);
-    context.m_pCurrentDoc = doc.get();
-    ASSERT_TRUE(frame->Create(nullptr, "项目", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700),
-                              nullptr, nullptr, 0, &context));
-    frame->InitialUpdateFrame(doc.get(), TRUE);
-    view = dynamic_cast<XmPropertyView*>(frame->GetActiveView());
+    view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView)));
     ASSERT_NE(view, nullptr);
-    driver.Pump();
 }
 
 void ItemViewTest::Select(xm* item) {
@@ -247,15 +304,7 @@ void QuotaRowsViewTest::Command(unsigned id) {
 
 void QuotaRowsViewTest::Notify(UINT code, int col, int row, const CString& text,
                                IDataObject* data) {
-    NMVGRID record;
-    record.hdr.hwndFrom = Grid().GetSafeHwnd();
-    record.hdr.idFrom = IDC_DE_GRID;
-    record.hdr.code = code;
-    record.col = col;
-    record.row = row;
-    record.text = text;
-    record.dataObject = data;
-    Rows().SendMessage(WM_NOTIFY, IDC_DE_GRID, reinterpret_cast<LPARAM>(&record));
+    SendGridNotify(Rows(), Grid(), IDC_DE_GRID, code, col, row, text, data);
     driver.Pump();
 }
 

@@ -22,6 +22,14 @@ namespace viewstest {
 
 // Registers the resource module "lomb" with the views' parts and reads the system data.
 void RegisterProgramResources();
+// A file's bytes (empty when it cannot be read), and a file written with the bytes.
+std::string FileBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// Sends the grid's owner the notification for the cell, as the grid does; the check state the
+// owner answered (-1 when it answered none).
+int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
+                       int col, int row, const CString& text = CString(),
+                       IDataObject* data = nullptr);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // The first item of the list, depth first, that the test accepts.
@@ -43,8 +51,12 @@ public:
     void RetitleNode(const CObject* record) override;
     void SetNodeImage(const CObject* record, int image) override;
     bool InsertNode(const CObject* parent, const CObject* record, const CObject* after) override;
+    bool InsertNodeBefore(const CObject* parent, const CObject* record,
+                          const CObject* before) override;
+    const CObject* SelectedGroup() override { return selectedGroup; }
     void RemoveNode(const CObject* record) override;
     bool SelectNode(const CObject* record) override;
+    void RebuildOutline() override;
     void ShowItemView() override;
     void RefreshPane(Pane pane, const CString& field, bool select) override;
 
@@ -55,6 +67,7 @@ public:
 
     std::vector<Request> requests;
     CDeEditorPane pane;
+    const CObject* selectedGroup = nullptr; // what SelectedGroup answers
 
 private:
     Request& Record(const char* what, const CObject* record);
@@ -65,12 +78,33 @@ public:
     CViewsTestApp() : CWinApp("lombviewstest") {}
 };
 
-// The project item view on the sample estimate, in a hosting frame.
-class ItemViewTest : public ::testing::Test {
+// A view of the sample estimate in a hosting frame, with a folder of its own for files.
+class HostedViewTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Opens a view of the class on the document in a new hosting frame, as the child frame does
+    // when a node is selected.
+    CView* OpenView(const CRuntimeClass* viewClass);
+    // A file path in the test's folder.
+    std::string PathOf(const char* name) const { return m_folder + "/" + name; }
+    // Runs the command on the view, answering the file dialog it opens with the path; FALSE when
+    // none opened.
+    bool RunWithFile(CView& target, unsigned command, const std::string& path);
+
+    ui::TestDriver driver;
+    CViewsTestApp app;
+    std::unique_ptr<CLombDoc> doc;
+    CHostFrame* frame = nullptr;
+
+private:
+    std::string m_folder;
+};
+
+// The project item view on the sample estimate, in a hosting frame.
+class ItemViewTest : public HostedViewTest {
+protected:
     xm* Find(const std::function<bool(const xm&)>& wanted);
     xm* ItemWithRows();
     xm* ItemWithSubItems();
@@ -83,20 +117,11 @@ protected:
     XmPage& Page() { return view->m_xmPage; }
     std::string Text(unsigned id);
     void TypeInto(unsigned id, const char* text);
-    // A file path in the test's folder.
-    std::string PathOf(const char* name) const { return m_folder + "/" + name; }
     // Runs the view's export or import command, answering its dialog ("数据导出", "数据导入")
     // with the path and the choice; `seen` gets the choice the dialog opened with (-1 none).
     void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr);
 
-    ui::TestDriver driver;
-    CViewsTestApp app;
-    std::unique_ptr<CLombDoc> doc;
-    CHostFrame* frame = nullptr;
     XmPropertyView* view = nullptr;
-
-private:
-    std::string m_folder;
 };
 
 // The quota-row tab on the sample's item "工地运输" (eight rows of transport quotas).

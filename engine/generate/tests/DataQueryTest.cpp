@@ -295,6 +295,10 @@ TEST(DataQueryTest, RelativeFilesAreTakenFromTheTemplateFolder) {
     BOOL loaded = FALSE;
     f.report->LoadFromFile(CComBSTR(file.c_str()), &loaded);
     ASSERT_TRUE(loaded);
+    // The designer's connection set-up opens the files the report would: from the same folder.
+    CComBSTR folder;
+    ASSERT_EQ(f.report->_GetTemplateFolder(&folder), S_OK);
+    EXPECT_EQ(std::string(folder.view()), db.Folder());
     f.Rebind();
     f.object->PrepareData();
     EXPECT_TRUE(f.boxes.shown.empty());
@@ -304,6 +308,9 @@ TEST(DataQueryTest, RelativeFilesAreTakenFromTheTemplateFolder) {
     // The same template from text has no folder: the name is taken from the current one.
     f.report->LoadFromStr(CComBSTR(templateText.c_str()), &loaded);
     ASSERT_TRUE(loaded);
+    folder.Empty();
+    f.report->_GetTemplateFolder(&folder);
+    EXPECT_EQ(folder.Length(), 0u);
     f.Rebind();
     f.object->PrepareData();
     EXPECT_EQ(f.Messages(),

@@ -6,6 +6,7 @@
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/model/ImplCast.h"
+#include "engine/model/tests/ReportTestSupport.h"
 
 #include "fvegn30/fvegn30.h"
 
@@ -108,29 +109,6 @@ inline CComPtr<EventSink> MakeSink() {
     EXPECT_EQ(CreateComObject(&sink), S_OK);
     return sink;
 }
-
-// Answers and records the message boxes shown while it lives.
-class MessageBoxes {
-public:
-    MessageBoxes() {
-        m_previous = ui::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT type) {
-            shown.push_back({text ? text : "", type});
-            return IDOK;
-        });
-    }
-    ~MessageBoxes() { ui::SetMessageBoxHook(m_previous); }
-    MessageBoxes(const MessageBoxes&) = delete;
-    MessageBoxes& operator=(const MessageBoxes&) = delete;
-
-    struct Shown {
-        std::string text;
-        UINT type;
-    };
-    std::vector<Shown> shown;
-
-private:
-    ui::MessageBoxHook m_previous;
-};
 
 // A report with a detail grid and a report header, made by its ProgID.
 struct RunFixture {

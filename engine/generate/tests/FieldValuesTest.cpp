@@ -244,6 +244,14 @@ TEST(FieldValuesTest, ValueChangedForTheBreakTest) {
     EXPECT_FALSE(changed()) << "null to null";
     field->put_AsString(CComBSTR("乙"));
     EXPECT_TRUE(changed()) << "null to value";
+    // The value kept after a null one is the value then, not one kept before the null.
+    field->Clear();
+    field->_KeepValue();
+    field->put_AsString(CComBSTR("丙"));
+    field->_KeepValue();
+    EXPECT_FALSE(changed()) << "kept after null";
+    field->put_AsString(CComBSTR("甲"));
+    EXPECT_TRUE(changed()) << "changed after a keep that followed null";
 
     // A group by a binary field breaks on every record.
     CComPtr<IFVField> bytes;

@@ -222,7 +222,9 @@ TEST_F(RecordStoreTest, MemoryBudgetRefusesTheRecordThatDoesNotFit) {
         size_t budget;
         size_t valueBytes; // 0: a null value
     };
-    for (const Case c : {Case{1000, 100}, Case{70000, 100}, Case{70000, 0}}) {
+    // The last budget ends inside the huge page the buffer's writable memory grows by last.
+    for (const Case c :
+         {Case{1000, 100}, Case{70000, 100}, Case{70000, 0}, Case{3000000, 100000}}) {
         SCOPED_TRACE(std::to_string(c.budget) + " " + std::to_string(c.valueBytes));
         CFVField* field = Add(fvftBinary);
         recordset->SetStoreMemoryBudget(c.budget);

@@ -193,6 +193,11 @@ struct IFolvoReport : IFVObject {
     // for a report without a query.
     virtual HRESULT get_AllowDatabaseQuery(BOOL* allow) = 0;
     virtual HRESULT put_AllowDatabaseQuery(BOOL allow) = 0;
+
+    // The folder of the template file the report was loaded from or saved to (empty for a report
+    // that has none): where the database query takes a relative database file from. The
+    // designer's connection set-up reads it to open the files the report would.
+    virtual HRESULT _GetTemplateFolder(BSTR* folder) = 0;
 };
 
 // The report's events, delivered to IDispatch sinks by DISPID.

@@ -6,6 +6,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Timers.h"
 
 using namespace fvtest;
 
@@ -42,6 +43,9 @@ TEST_F(PreviewDialogTest, AModelessPreviewStaysOpenWithThePagesAndHoldsTheReport
     RECT placed;
     GetClientRect(viewer, &placed);
     EXPECT_EQ(placed.right, client.right);
+    // The second page is made at the viewer's timer, however busy the machine.
+    for (int tick = 0; tick < 10000 && object->OutputJob().GetPageCount() < 2; ++tick)
+        driver.Advance(USER_TIMER_MINIMUM);
     EXPECT_EQ(object->OutputJob().GetPageCount(), 2);
     EXPECT_TRUE(object->IsRunOpen());
 

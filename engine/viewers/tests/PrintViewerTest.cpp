@@ -20,6 +20,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Timers.h"
 
 #include <filesystem>
 
@@ -52,6 +53,10 @@ public:
         ASSERT_EQ(host.Host(viewer->GetUnknown()), S_OK);
         ASSERT_EQ(viewer->put_Report(report), S_OK);
         ASSERT_EQ(viewer->Start(), S_OK);
+        // The pages after the first are made at the window's timer, however busy the machine.
+        for (int tick = 0; tick < 10000 && viewer->IsGenerating(); ++tick)
+            driver.Advance(USER_TIMER_MINIMUM);
+        ASSERT_FALSE(viewer->IsGenerating());
     }
     SHORT Value(HRESULT (IFVPrintViewer::*get)(SHORT*)) {
         SHORT value = 0;

@@ -6,6 +6,9 @@
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
 

@@ -5,6 +5,9 @@
 #include "fvdes/control/MouseTools.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include <gtest/gtest.h>

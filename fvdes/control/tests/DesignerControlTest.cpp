@@ -6,6 +6,7 @@
 #include "fvdes/control/DesignerProps.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/Panes.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "reuse/FVException.h"

@@ -40,16 +40,18 @@ int VerticalMaximum(HWND scroller) {
 TEST(LayoutSurface, BandsStackedOnTheCanvasOfAShippedForm) {
     HostedDesigner host(ShippedForm("budget.rpt"));
     CFVLayoutCanvas& canvas = host.Canvas();
-    const std::vector<CFVBandDesign*> bands = host.Root().Bands();
-    ASSERT_GE(bands.size(), 2u);
-    EXPECT_EQ(canvas.Bands(), bands);
+    const std::vector<CFVPanelElement*> panels = host.Root().Panels();
+    ASSERT_GE(host.Root().Bands().size(), 2u);
+    EXPECT_EQ(canvas.Panels(), panels);
     int top = 0;
-    for (CFVBandDesign* band : bands) {
-        EXPECT_EQ(band->GetTop(), top);
-        const RECT window = WindowRectIn(band->Window(), canvas.m_hWnd);
-        EXPECT_EQ(window.top, top + CFVPanelElement::kStripHeight);
-        EXPECT_EQ(window.bottom - window.top, band->Height().Pixels());
-        top += band->GetFullHeight();
+    for (CFVPanelElement* panel : panels) {
+        EXPECT_EQ(panel->GetTop(), top);
+        if (auto* band = dynamic_cast<CFVBandDesign*>(panel); band && band->IsExpanded()) {
+            const RECT window = WindowRectIn(band->Window(), canvas.m_hWnd);
+            EXPECT_EQ(window.top, top + band->StripHeight());
+            EXPECT_EQ(window.bottom - window.top, band->Height().Pixels());
+        }
+        top += panel->GetFullHeight();
     }
     RECT client{};
     GetClientRect(canvas.m_hWnd, &client);

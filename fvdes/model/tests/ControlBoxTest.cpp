@@ -4,6 +4,9 @@
 
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
@@ -125,7 +128,7 @@ TEST_F(BoxFixture, AlignedToAColumn) {
     box.PutAlignColumnSide(4, fvckGeometry);
     box.PutAlignColumnName("Y", fvckGeometry);
     EXPECT_EQ(box.AlignColumn(), y);
-    EXPECT_EQ(box.GetRect().left, y->LeftPixels() + y->Width().Pixels() - 30);
+    EXPECT_EQ(box.GetRect().left, y->GetLeftOffset() + y->Width().Pixels() - 30);
     const int undone = fixture.Core().UndoHistory().Count();
     // An unknown column is refused before anything is recorded.
     EXPECT_THROW(box.PutAlignColumnName("Nope", fvckGeometry), FVReuse::CFVException);

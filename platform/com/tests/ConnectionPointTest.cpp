@@ -158,6 +158,30 @@ TEST_F(ConnectionPointTest, AFlagSetByOneSinkIsSeenByTheNext) {
     m_point->Unadvise(b);
 }
 
+// Past the few sinks and arguments an event holds on the stack: every argument arrives in call
+// order, and a sink unadvised during the event is not called.
+TEST_F(ConnectionPointTest, ManySinksAndArgumentsKeepTheirOrder) {
+    std::vector<CComPtr<CRecordingSink>> sinks;
+    std::vector<DWORD> cookies;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+        sinks.push_back(NewSink(name));
+        cookies.push_back(Advise(sinks.back()));
+    }
+    std::vector<LONG> received;
+    sinks[0]->onEvent = [&](DISPPARAMS* params) {
+        for (UINT i = 0; i < params->cArgs; ++i)
+            received.push_back(DispArgument(params, i)->lVal);
+    };
+    sinks[2]->onEvent = [&](DISPPARAMS*) { m_point->Unadvise(cookies[4]); };
+    const CComVariant arguments[] = {LONG(1), LONG(2), LONG(3), LONG(4), LONG(5), LONG(6)};
+    m_counter->Events().FireEvent(7, {arguments[0], arguments[1], arguments[2], arguments[3],
+                                      arguments[4], arguments[5]});
+    EXPECT_EQ(received, (std::vector<LONG>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"A:7:1", "B:7:1", "C:7:1", "D:7:1", "F:7:1"}));
+    for (size_t i = 0; i < cookies.size(); ++i)
+        EXPECT_EQ(m_point->Unadvise(cookies[i]), i == 4 ? CONNECT_E_NOCONNECTION : S_OK);
+}
+
 class CNotifySink : public CUnknownImpl<IPropertyNotifySink> {
 public:
     HRESULT OnChanged(DISPID dispId) override {

@@ -146,6 +146,25 @@ TEST(VarConvert, ToDoubleBooleanAndDateFromEveryKind) {
         Check(c);
 }
 
+// Text of a given length reads as the BSTR of those bytes does, a NUL in it included.
+TEST(VarConvert, TextOfAGivenLengthToDoubleAsABstr) {
+    using namespace std::string_view_literals;
+    for (const std::string_view text :
+         {" 1,234.5 "sv, "12.5"sv, "1\0002"sv, "7\000"sv, ""sv, "abc"sv, "1e400"sv, "-0.0"sv}) {
+        SCOPED_TRACE(std::string(text));
+        const CComVariant bstr(text);
+        CComVariant expected;
+        const HRESULT expectedHr = VariantChangeType(&expected, &bstr, 0, VT_R8);
+        double value = -99;
+        EXPECT_EQ(VarR8FromStr(text, &value), expectedHr);
+        if (SUCCEEDED(expectedHr))
+            EXPECT_EQ(value, expected.dblVal);
+        else
+            EXPECT_EQ(value, -99);
+    }
+    EXPECT_EQ(VarR8FromStr("5"sv, nullptr), E_INVALIDARG);
+}
+
 TEST(VarConvert, NumbersAndBooleansAsText) {
     const Case cases[] = {
         {0.1, VT_BSTR, S_OK, Text("0.1")},

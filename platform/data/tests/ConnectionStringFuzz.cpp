@@ -27,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     data::SqliteDatabaseFile(text);
     const std::string masked = data::MaskConnectionSecrets(text);
+    // What is stored keeps no secret value, whether the text reads or not.
+    const std::string stored = data::RemoveConnectionSecrets(text);
+    if (const auto kept = data::ParseConnectionProperties(stored)) {
+        for (const data::ConnectionProperty& property : *kept) {
+            if (IsSecretKey(property.key) && property.value != "***")
+                std::abort();
+        }
+    }
 
     // Stored dates arrive as text too.
     SYSTEMTIME time;

@@ -99,4 +99,23 @@ TEST(ConnectionStringTest, MessagesNeverCarryASecret) {
     }
 }
 
+TEST(ConnectionStringTest, StoredTextsKeepNoSecretAndNoUser) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Provider=SQLite; Data Source = a.db", "Provider=SQLite; Data Source = a.db"},
+        {"Provider=SQLite;User ID=sa;Password='p;w';Data Source=a.db",
+         "Provider=SQLite;Data Source=a.db"},
+        {"pwd=x;Provider=SQLite;Data Source=a.db;Uid=bob", "Provider=SQLite;Data Source=a.db"},
+        {"Data Source=a.db;Password=\"hunter2", "Data Source=a.db;Password=***"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(data::RemoveConnectionSecrets(c.text), c.stored);
+    }
+}
+
 } // namespace

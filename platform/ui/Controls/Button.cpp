@@ -49,7 +49,7 @@ bool IsRadio(DWORD type) {
     return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
-ButtonState* StateOf(HWND hwnd) {
+ButtonState* ButtonStateOf(HWND hwnd) {
     return ui::GetWindowExtension<ButtonState>(hwnd);
 }
 
@@ -94,7 +94,7 @@ std::vector<HWND> RadioGroup(HWND hwnd) {
 
 // What a click does: automatic buttons change state, then the parent hears BN_CLICKED.
 void Click(HWND hwnd) {
-    ButtonState* state = StateOf(hwnd);
+    ButtonState* state = ButtonStateOf(hwnd);
     if (!state)
         return;
     const DWORD type = TypeOf(StyleOf(hwnd));
@@ -281,7 +281,7 @@ void PaintButton(HWND hwnd, HDC dc, ButtonState* state, UINT action) {
 }
 
 void Repaint(HWND hwnd, UINT action) {
-    ButtonState* state = StateOf(hwnd);
+    ButtonState* state = ButtonStateOf(hwnd);
     if (!state || !IsWindowVisible(hwnd))
         return;
     if (TypeOf(StyleOf(hwnd)) != BS_OWNERDRAW) {
@@ -295,7 +295,7 @@ void Repaint(HWND hwnd, UINT action) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ButtonState* state = StateOf(hwnd);
+    ButtonState* state = ButtonStateOf(hwnd);
     LRESULT result = 0;
     if (HandleFontMessage(hwnd, state, message, wParam, lParam, &result))
         return result;

@@ -42,7 +42,7 @@ struct ComboState : ControlState {
     bool extendedUi = false;
 };
 
-ComboState* StateOf(HWND hwnd) {
+ComboState* ComboStateOf(HWND hwnd) {
     return ui::GetWindowExtension<ComboState>(hwnd);
 }
 
@@ -59,7 +59,7 @@ RECT ButtonRect(HWND hwnd) {
     GetClientRect(hwnd, &client);
     const int width = GetSystemMetrics(SM_CXVSCROLL);
     return RECT{client.right - kEdge - width, kEdge, client.right - kEdge,
-                std::min<LONG>(client.bottom, FieldHeight(StateOf(hwnd))) - kEdge};
+                std::min<LONG>(client.bottom, FieldHeight(ComboStateOf(hwnd))) - kEdge};
 }
 
 LRESULT ToList(const ComboState* state, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -197,7 +197,7 @@ void DropDown(HWND hwnd, ComboState* state) {
         const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
                            msg.message == WM_MBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
                            msg.message == WM_NCRBUTTONDOWN;
-        ComboState* state = StateOf(hwnd);
+        ComboState* state = ComboStateOf(hwnd);
         if (!press || !state || IsPartOf(hwnd, state, msg.hwnd))
             return false;
         CloseUp(hwnd, state, false);
@@ -270,7 +270,7 @@ void SubclassEdit(HWND combo, HWND edit) {
     auto previous = std::make_shared<WindowProc>();
     *previous = ui::SubclassWindow(
         edit, [combo, previous](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            ComboState* state = StateOf(combo);
+            ComboState* state = ComboStateOf(combo);
             if (!state)
                 return CallWindowProc(*previous, hwnd, message, wParam, lParam);
             switch (message) {
@@ -298,7 +298,7 @@ void SubclassEdit(HWND combo, HWND edit) {
             }
             case WM_KILLFOCUS: {
                 const LRESULT result = CallWindowProc(*previous, hwnd, message, wParam, lParam);
-                if (StateOf(combo))
+                if (ComboStateOf(combo))
                     FocusLost(combo, state, reinterpret_cast<HWND>(wParam));
                 return result;
             }
@@ -474,7 +474,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                          static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ComboState* state = StateOf(hwnd);
+    ComboState* state = ComboStateOf(hwnd);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const DWORD style = StyleOf(hwnd);

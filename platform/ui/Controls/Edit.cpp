@@ -52,7 +52,7 @@ struct EditState : ControlState {
     std::vector<Line> lines;
 };
 
-EditState* StateOf(HWND hwnd) {
+EditState* EditStateOf(HWND hwnd) {
     return ui::GetWindowExtension<EditState>(hwnd);
 }
 
@@ -808,12 +808,12 @@ void HorizontalScroll(HWND hwnd, EditState* state, WORD code) {
 }
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    EditState* state = StateOf(hwnd);
+    EditState* state = EditStateOf(hwnd);
     if (message == WM_NCCREATE) {
         auto created = std::make_unique<EditState>();
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         ui::SetWindowExtension(hwnd, std::move(created));
-        state = StateOf(hwnd);
+        state = EditStateOf(hwnd);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
             std::u32string text = ApplyCase(hwnd, DecodeText(cs->lpszName));
             if (!IsMultiLine(hwnd))

@@ -35,7 +35,7 @@ HIMAGELIST Checked(HIMAGELIST list) {
 }
 
 // Premultiplied ARGB pixels of an image, row by row.
-uint32_t* Row(const gdi::Image& image, int y) {
+uint32_t* PixelRow(const gdi::Image& image, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image.Surface()) +
                                        y * cairo_image_surface_get_stride(image.Surface()));
 }
@@ -54,8 +54,8 @@ std::shared_ptr<gdi::Image> CutImage(const gdi::Image& source, int x, int cx, in
     cairo_surface_flush(source.Surface());
     const bool sourceAlpha = source.HasAlpha();
     for (int y = 0; y < cy && y < source.Height(); ++y) {
-        const uint32_t* in = Row(source, y);
-        uint32_t* out = Row(*image, y);
+        const uint32_t* in = PixelRow(source, y);
+        uint32_t* out = PixelRow(*image, y);
         for (int i = 0; i < cx && x + i < source.Width(); ++i) {
             uint32_t pixel = in[x + i];
             if (!sourceAlpha)
@@ -95,8 +95,8 @@ std::shared_ptr<gdi::Image> Blend(const gdi::Image& image, COLORREF color, int p
         return nullptr;
     cairo_surface_flush(image.Surface());
     for (int y = 0; y < image.Height(); ++y) {
-        const uint32_t* in = Row(image, y);
-        uint32_t* out = Row(*blended, y);
+        const uint32_t* in = PixelRow(image, y);
+        uint32_t* out = PixelRow(*blended, y);
         for (int x = 0; x < image.Width(); ++x) {
             const uint32_t a = in[x] >> 24;
             auto mix = [&](int shift, BYTE target) {

@@ -48,7 +48,7 @@ struct ListBoxState : ControlState {
     TypeAhead typeAhead;
 };
 
-ListBoxState* StateOf(HWND hwnd) {
+ListBoxState* ListBoxStateOf(HWND hwnd) {
     return ui::GetWindowExtension<ListBoxState>(hwnd);
 }
 
@@ -307,7 +307,7 @@ void Reset(HWND hwnd, ListBoxState* state) {
 }
 
 // Rows whose text begins with the text (exact: equals it), searching after start and wrapping.
-int Find(const ListBoxState* state, int start, const char* text, bool exact) {
+int FindListRow(const ListBoxState* state, int start, const char* text, bool exact) {
     const int count = Count(state);
     if (!text || count == 0)
         return LB_ERR;
@@ -508,7 +508,7 @@ void CharTyped(HWND hwnd, ListBoxState* state, char32_t c) {
     const std::string& wanted = state->typeAhead.Add(c);
     const int current = IsMulti(StyleOf(hwnd)) ? state->caret : state->current;
     const int start = state->typeAhead.StartsAfterCurrent() ? current : current - 1;
-    const int found = Find(state, start, wanted.c_str(), false);
+    const int found = FindListRow(state, start, wanted.c_str(), false);
     if (found >= 0)
         UserSelects(hwnd, state, found, false, false, false);
 }
@@ -617,7 +617,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ui::SetWindowExtension(hwnd, std::move(state));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ListBoxState* state = StateOf(hwnd);
+    ListBoxState* state = ListBoxStateOf(hwnd);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const DWORD style = StyleOf(hwnd);
@@ -847,10 +847,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_FINDSTRINGEXACT:
         if (!HasStrings(style))
             return LB_ERR;
-        return Find(state, static_cast<int>(static_cast<INT_PTR>(wParam)),
+        return FindListRow(state, static_cast<int>(static_cast<INT_PTR>(wParam)),
                     reinterpret_cast<const char*>(lParam), message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
-        const int found = Find(state, static_cast<int>(static_cast<INT_PTR>(wParam)),
+        const int found = FindListRow(state, static_cast<int>(static_cast<INT_PTR>(wParam)),
                                reinterpret_cast<const char*>(lParam), false);
         if (found < 0)
             return LB_ERR;

@@ -30,7 +30,7 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr int kCheckWidth = 16;
+constexpr int kListViewCheckWidth = 16;
 constexpr int kCellPad = 6;    // text inset in a cell
 constexpr int kDividerGrip = 4; // how near a header divider the pointer resizes
 
@@ -172,7 +172,7 @@ int StateWidth(const ListViewState* state) {
         ImageList_GetIconSize(state->stateImages, &cx, &cy);
         return cx;
     }
-    return (state->extended & LVS_EX_CHECKBOXES) ? kCheckWidth : 0;
+    return (state->extended & LVS_EX_CHECKBOXES) ? kListViewCheckWidth : 0;
 }
 
 int IconWidth(const ListViewState* state) {

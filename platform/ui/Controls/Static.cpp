@@ -22,7 +22,7 @@ struct StaticState : ControlState {
     HANDLE image = nullptr; // HBITMAP for SS_BITMAP, HENHMETAFILE for SS_ENHMETAFILE
 };
 
-StaticState* StateOf(HWND hwnd) {
+StaticState* StaticStateOf(HWND hwnd) {
     return ui::GetWindowExtension<StaticState>(hwnd);
 }
 
@@ -157,7 +157,7 @@ void PaintStatic(HWND hwnd, HDC dc, StaticState* state) {
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    StaticState* state = StateOf(hwnd);
+    StaticState* state = StaticStateOf(hwnd);
     LRESULT result = 0;
     if (HandleFontMessage(hwnd, state, message, wParam, lParam, &result))
         return result;

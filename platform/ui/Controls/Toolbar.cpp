@@ -57,7 +57,7 @@ struct ToolbarState : ControlState {
     }
 };
 
-ToolbarState* StateOf(HWND hwnd) {
+ToolbarState* ToolbarStateOf(HWND hwnd) {
     return ui::GetWindowExtension<ToolbarState>(hwnd);
 }
 
@@ -411,7 +411,7 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ui::SetWindowExtension(hwnd, std::move(state));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ToolbarState* state = StateOf(hwnd);
+    ToolbarState* state = ToolbarStateOf(hwnd);
     if (!state)
         return DefWindowProc(hwnd, message, wParam, lParam);
     LRESULT result = 0;

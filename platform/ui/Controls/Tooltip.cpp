@@ -53,7 +53,7 @@ struct TooltipState : ControlState {
     std::vector<HWND> subclassed;
 };
 
-TooltipState* StateOf(HWND hwnd) {
+TooltipState* TooltipStateOf(HWND hwnd) {
     return ui::GetWindowExtension<TooltipState>(hwnd);
 }
 
@@ -147,11 +147,11 @@ TooltipState* Pop(HWND hwnd, TooltipState* state) {
     const Tool tool = state->tools[static_cast<size_t>(state->shown)];
     state->shown = -1;
     Hide(hwnd, tool);
-    return StateOf(hwnd);
+    return TooltipStateOf(hwnd);
 }
 
 void AutoPop(HWND hwnd, UINT_PTR) {
-    if (TooltipState* state = StateOf(hwnd)) {
+    if (TooltipState* state = TooltipStateOf(hwnd)) {
         if ((state = Pop(hwnd, state)))
             state->clicked = true; // shown long enough: not again until the tool is left
     }
@@ -207,7 +207,7 @@ bool MayShow(HWND hwnd, const Tool& tool) {
 }
 
 void ShowDue(HWND hwnd, UINT_PTR) {
-    TooltipState* state = StateOf(hwnd);
+    TooltipState* state = TooltipStateOf(hwnd);
     KillSystemTimer(hwnd, kShowTimer);
     if (!state || !state->active || state->hover < 0 || state->clicked)
         return;
@@ -314,7 +314,7 @@ void Paint(HWND hwnd, TooltipState* state, HDC dc) {
 }
 
 LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    TooltipState* state = StateOf(hwnd);
+    TooltipState* state = TooltipStateOf(hwnd);
     LRESULT result = 0;
     if (HandleFontMessage(hwnd, state, message, wParam, lParam, &result))
         return result;

@@ -38,7 +38,7 @@ struct UpDownState : ui::WindowExtension {
     std::vector<UDACCEL> accel{UDACCEL{0, 1}};
 };
 
-UpDownState* StateOf(HWND hwnd) {
+UpDownState* UpDownStateOf(HWND hwnd) {
     return ui::GetWindowExtension<UpDownState>(hwnd);
 }
 
@@ -140,7 +140,7 @@ void WatchBuddyKeys(HWND hwnd, HWND buddy) {
     auto previous = std::make_shared<WindowProc>();
     *previous = ui::SubclassWindow(
         buddy, [hwnd, previous](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            UpDownState* state = StateOf(hwnd);
+            UpDownState* state = UpDownStateOf(hwnd);
             if (state && state->buddy == window && message == WM_KEYDOWN &&
                 (wParam == VK_UP || wParam == VK_DOWN)) {
                 Step(hwnd, state, wParam == VK_UP ? 1 : -1);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace list_view_test {
+
 using namespace uitest;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(ListViewTest, PaintingAsksOnlyForTheRowsShown) {
 }
 
 } // namespace
+
+} // namespace list_view_test

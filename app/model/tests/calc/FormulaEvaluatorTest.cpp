@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace formula_evaluator_test {
+
 namespace {
 
 constexpr int kOk = -1;  // the formula evaluates
@@ -192,3 +194,5 @@ TEST(FormulaEvaluatorMathErrors, OverflowLeavesThePendingErrorOfItsCall) {
 }
 
 } // namespace
+
+} // namespace formula_evaluator_test

@@ -1,6 +1,5 @@
-#include "app/shell/PreviewFrame.h"
+#include "app/common/PreviewFrame.h"
 
-#include "app/shell/ShellIds.h"
 
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -35,6 +34,7 @@ CString PreviewTitle(CWnd* mainWindow, LPCSTR title) {
 
 BEGIN_MESSAGE_MAP(HMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -83,8 +83,9 @@ int HMainFrame::OnCreate(LPCREATESTRUCT create) {
     if (CWinApp* app = AfxGetApp())
         app->m_pMainWnd = this;
     if (m_bPrintMode) {
+        // The print runs once the frame is made: it ends by destroying the frame.
         if (m_pView)
-            m_pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+            m_pView->PostMessage(WM_COMMAND, ID_FILE_PRINT);
         return 0;
     }
     if (target)
@@ -93,6 +94,22 @@ int HMainFrame::OnCreate(LPCREATESTRUCT create) {
         if (hidden && hidden->m_hWnd)
             hidden->ShowWindow(SW_HIDE);
     return 0;
+}
+
+void HMainFrame::CloseAndReturn() {
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
+        app->m_pMainWnd = m_pMainWindow;
+    DestroyWindow();
+}
+
+// A preview ends through its own close; any other close gives the main window back, so the
+// close box never ends the application.
+void HMainFrame::OnClose() {
+    if (IsInPreviewMode()) {
+        CFrameWnd::OnClose();
+        return;
+    }
+    CloseAndReturn();
 }
 
 // The windows the preview hid come back, and the application has its main window again.

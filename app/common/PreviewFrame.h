@@ -3,6 +3,10 @@
 // hides the main window and the window that asked, and gives both back when it closes. Also the
 // preview view with bitmap buttons on its toolbar (HMyPreviewView) and the bitmap push button
 // (CMappedBitmapButton).
+//
+// While it lives the frame is the application's main window; whichever way it closes (the
+// preview's close, the end of a direct print, its close box, a failed set-up) the real main
+// window is shown and becomes the main window again, and the application goes on.
 #pragma once
 
 #include "platform/mfc/Controls.h"
@@ -34,6 +38,8 @@ public:
                BOOL printMode, Report* report, LPCSTR title = "");
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Gives the application its main window back and destroys the frame.
+    void CloseAndReturn();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     CWnd* m_pMainWindow;
@@ -46,6 +52,7 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     int OnCreate(LPCREATESTRUCT create);
+    void OnClose();
     void OnDestroy();
 };
 

@@ -1,24 +1,39 @@
 // The preview frame of the application's own reports: its title, the windows it hides and gives
-// back, and the bitmap buttons of the preview toolbar.
+// back, its close box, and the bitmap buttons of the preview toolbar.
 
-#include "AppTestSupport.h"
+#include "CommonTestSupport.h"
 
-#include "app/shell/PreviewFrame.h"
-#include "app/shell/ShellIds.h"
+#include "app/common/PreviewFrame.h"
 
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/ui/MessageLoop.h"
 
-using namespace apptest;
+using namespace commontest;
 
 namespace {
 
-class PreviewFrameTest : public AppTest {
+class PreviewFrameTest : public CommonTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
+        CommonTest::SetUp();
+        RegisterCommonResources();
+        for (CFrameWnd** frame : {&main, &owner}) {
+            *frame = new CFrameWnd;
+            ASSERT_TRUE((*frame)->Create(nullptr, "Tarn2005"));
+            (*frame)->ShowWindow(SW_SHOW);
+        }
+        app.m_pMainWnd = main;
     }
+    void TearDown() override {
+        app.m_pMainWnd = nullptr;
+        main->DestroyWindow();
+        owner->DestroyWindow();
+        CommonTest::TearDown();
+    }
+
+    CFrameWnd* main = nullptr;
+    CFrameWnd* owner = nullptr;
 };
 
 TEST_F(PreviewFrameTest, ItsTitleComesFromTheMainWindow) {
@@ -32,38 +47,37 @@ TEST_F(PreviewFrameTest, ItsTitleComesFromTheMainWindow) {
         {"Tarn2005", "工程概况表", "工程概况表"},
     };
     for (const auto& c : cases) {
-        MainFrame()->SetWindowText(c.caption);
-        auto* frame = new HMainFrame(nullptr, MainFrame(), nullptr, TRUE, nullptr, c.title);
+        main->SetWindowText(c.caption);
+        auto* frame = new HMainFrame(nullptr, main, nullptr, TRUE, nullptr, c.title);
         CString title;
         frame->GetWindowText(title);
         EXPECT_EQ(title, c.expected);
         frame->DestroyWindow();
-        EXPECT_EQ(app.m_pMainWnd, MainFrame());
+        EXPECT_EQ(app.m_pMainWnd, main);
     }
 }
 
-TEST_F(PreviewFrameTest, APreviewHidesTheMainWindowAndGivesItBack) {
-    CMainFrame* main = MainFrame();
-    CDialog owner;
-    ASSERT_TRUE(owner.Create(IDD_DOC_PASSWORD, main));
-    owner.ShowWindow(SW_SHOW);
-    auto* frame = new HMainFrame(nullptr, main, &owner, FALSE, nullptr);
+TEST_F(PreviewFrameTest, ItHidesTheMainWindowAndGivesItBackOnAnyClose) {
+    // Without a report view (none is linked here) the frame opens empty; its close box gives
+    // the main window back and the application goes on.
+    auto* frame = new HMainFrame(nullptr, main, owner, FALSE, nullptr);
     EXPECT_EQ(app.m_pMainWnd, frame);
     EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_TRUE(frame->IsZoomed());
     EXPECT_FALSE(main->IsWindowVisible());
-    EXPECT_FALSE(owner.IsWindowVisible());
+    EXPECT_FALSE(owner->IsWindowVisible());
     frame->SendMessage(WM_CLOSE);
     driver.Pump();
     EXPECT_EQ(app.m_pMainWnd, main);
     EXPECT_TRUE(main->IsWindowVisible());
-    EXPECT_TRUE(owner.IsWindowVisible());
-    owner.DestroyWindow();
+    EXPECT_TRUE(owner->IsWindowVisible());
+    MSG quit;
+    EXPECT_FALSE(::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 TEST_F(PreviewFrameTest, BitmapButtonsShowTheirFourImages) {
     CDialog bar;
-    ASSERT_TRUE(bar.Create(IDD_REPORT_PREVIEW_BAR, MainFrame()));
+    ASSERT_TRUE(bar.Create(IDD_REPORT_PREVIEW_BAR, main));
     CMappedBitmapButton next;
     ASSERT_TRUE(next.SubclassAndLoad(AFX_ID_PREVIEW_NEXT, &bar, 183));
     EXPECT_EQ(next.GetImageCount(), 4);

@@ -1,0 +1,140 @@
+#include "app/editors/EditorsResources.h"
+
+#include "app/editors/EditorsIds.h"
+
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/UpDown.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr DWORD kEditorPageStyle = WS_CHILD | DS_CONTROL | DS_SETFONT;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kMultiLine = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kReadOnlyNumber = ES_RIGHT | ES_READONLY | ES_AUTOHSCROLL;
+
+ui::DialogTemplate EditorPage(const char* caption, int cx, int cy) {
+    ui::DialogTemplate dialog;
+    dialog.style = kEditorPageStyle;
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = caption;
+    return dialog;
+}
+
+ui::DialogTemplate MaterialAttributePage() {
+    ui::DialogTemplate dialog = EditorPage("名称及属性", 400, 200);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("材料表名称", -1, 10, 12, 50, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_NAME), 64, 10, 250, 14));
+    items.push_back(ui::LText("材料表归属", -1, 10, 32, 50, 8));
+    items.push_back(ui::ComboBox(int(IDC_ZC_TYPE), 64, 30, 150, 120, kDropList));
+    items.push_back(ui::LText("(用于运输重量计算)", -1, 220, 32, 100, 8));
+    items.push_back(ui::LText("备      注", -1, 10, 52, 50, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_REMARK), 64, 50, 320, 140, kMultiLine));
+    return dialog;
+}
+
+// The grid fills the page above a row of the locked-column box and the totals.
+ui::DialogTemplate MaterialSummaryPage() {
+    ui::DialogTemplate dialog = EditorPage("装材量汇总", 520, 260);
+    auto& items = dialog.items;
+    items.push_back(ui::LText("锁定列", -1, 7, 240, 26, 8));
+    items.push_back(ui::EditText(int(IDC_ZC_LOCKED), 35, 238, 24, 14, kReadOnlyNumber));
+    items.push_back(ui::Control("", int(IDC_ZC_LOCKED_SPIN), UPDOWN_CLASS,
+                            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
+                                UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                            59, 238, 10, 14));
+    const struct {
+        const char* caption;
+        unsigned id;
+        int x;
+    } totals[] = {{"装材总价", IDC_ZC_TOTAL, 80},
+                  {"材差", IDC_ZC_PRICE_DIFF, 180},
+                  {"甲供", IDC_ZC_OWNER_SUPPLIED, 270},
+                  {"重量", IDC_ZC_WEIGHT, 360}};
+    for (const auto& total : totals) {
+        items.push_back(ui::LText(total.caption, -1, total.x, 240, 34, 8));
+        items.push_back(ui::EditText(int(total.id), total.x + 36, 238, 52, 14, kReadOnlyNumber));
+    }
+    items.push_back(ui::PushButton("计算", int(IDC_ZC_CALCULATE), 460, 237, 50, 16));
+    return dialog;
+}
+
+ui::DialogTemplate TowerInfoPage() {
+    ui::DialogTemplate dialog = EditorPage("杆塔信息", 400, 220);
+    auto& items = dialog.items;
+    const struct {
+        const char* caption;
+        unsigned id;
+        int x, y;
+        bool list;
+    } fields[] = {{"杆塔名称", IDC_GT_NAME, 10, 10, false},
+                  {"杆号", IDC_GT_NUMBER, 200, 10, false},
+                  {"基数", IDC_GT_FOUNDATIONS, 10, 30, false},
+                  {"高度(米)", IDC_GT_HEIGHT, 200, 30, false},
+                  {"档距", IDC_GT_SPAN, 10, 50, false},
+                  {"杆塔类型", IDC_GT_TYPE, 200, 50, true},
+                  {"杆塔性质", IDC_GT_NATURE, 10, 70, true},
+                  {"地形", IDC_GT_TERRAIN, 200, 70, true},
+                  {"地质", IDC_GT_GEOLOGY, 10, 90, true}};
+    for (const auto& field : fields) {
+        items.push_back(ui::LText(field.caption, -1, field.x, field.y + 2, 40, 8));
+        if (field.list)
+            items.push_back(ui::ComboBox(int(field.id), field.x + 44, field.y, 130, 120, kDropList));
+        else
+            items.push_back(ui::EditText(int(field.id), field.x + 44, field.y, 130, 14));
+    }
+    items.push_back(ui::LText("备注", -1, 10, 112, 40, 8));
+    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 100, kMultiLine));
+    return dialog;
+}
+
+// The component grid on top with its buttons at the left, the material grid below with its
+// buttons under it; the page makes both grids in place of the frames.
+ui::DialogTemplate TowerPartsPage() {
+    ui::DialogTemplate dialog = EditorPage("构件组成", 520, 300);
+    auto& items = dialog.items;
+    const struct {
+        const char* caption;
+        unsigned id;
+    } componentButtons[] = {{"新建", IDC_GJ_NEW},
+                            {"插入", IDC_GJ_INSERT},
+                            {"删除", IDC_GJ_DELETE},
+                            {"导入", IDC_GJ_IMPORT},
+                            {"导出", IDC_GJ_EXPORT}};
+    int y = 7;
+    for (const auto& button : componentButtons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), 7, y, 40, 14));
+        y += 18;
+    }
+    const struct {
+        const char* caption;
+        unsigned id;
+    } materialButtons[] = {{"新建", IDC_ZZCL_NEW},        {"插入", IDC_ZZCL_INSERT},
+                           {"删除", IDC_ZZCL_DELETE},     {"选择装材", IDC_ZZCL_SELECT},
+                           {"混凝土换算", IDC_ZZCL_CONCRETE}, {"导入", IDC_ZZCL_APPEND}};
+    int x = 52;
+    for (const auto& button : materialButtons) {
+        items.push_back(ui::PushButton(button.caption, int(button.id), x, 280, 50, 14));
+        x += 56;
+    }
+    return dialog;
+}
+
+ui::DialogTemplate TowerEarthPage() {
+    return EditorPage("土石方量", 400, 200);
+}
+
+} // namespace
+
+void AddEditorsResources(ui::ModuleResources& resources) {
+    resources.dialogs[ui::ResourceName(int(IDD_ZC_ATTR_PAGE))] = MaterialAttributePage();
+    resources.dialogs[ui::ResourceName(int(IDD_ZC_SUM_PAGE))] = MaterialSummaryPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_INFO_PAGE))] = TowerInfoPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_PARTS_PAGE))] = TowerPartsPage();
+    resources.dialogs[ui::ResourceName(int(IDD_GT_EARTH_PAGE))] = TowerEarthPage();
+}

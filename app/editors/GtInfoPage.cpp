@@ -1,0 +1,157 @@
+#include "app/editors/GtInfoPage.h"
+
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
+#include "app/editors/EditorsIds.h"
+#include "app/editors/TowerRules.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/ResourceLookup.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/ComboBox.h"
+
+#include <string>
+
+namespace {
+
+constexpr unsigned kTowerEdits[] = {IDC_GT_NAME, IDC_GT_NUMBER, IDC_GT_FOUNDATIONS,
+                                    IDC_GT_HEIGHT, IDC_GT_SPAN, IDC_GT_REMARK};
+
+// The drop-down lists and the "lombdata.dat" sections of their keys.
+const struct TowerList {
+    unsigned id;
+    const char* section;
+} kTowerLists[] = {{IDC_GT_TYPE, "杆塔类型"},
+                   {IDC_GT_NATURE, "杆塔性质"},
+                   {IDC_GT_TERRAIN, "地形"},
+                   {IDC_GT_GEOLOGY, "土质"}};
+
+constexpr UINT kTowerEnChange = 0x0300;
+constexpr UINT kTowerEnKillFocus = 0x0200;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CGtInfoPage, CPropertyViewPage)
+ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_NAME, IDC_GT_SPAN, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_REMARK, IDC_GT_REMARK, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(kTowerEnKillFocus, IDC_GT_FOUNDATIONS, IDC_GT_SPAN, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(kTowerEnKillFocus, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
+ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
+ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)
+END_MESSAGE_MAP()
+
+CGtInfoPage::CGtInfoPage() : CPropertyViewPage(IDD_GT_INFO_PAGE) {}
+
+CLombDoc* CGtInfoPage::Document() const {
+    return m_pOwnerView ? dynamic_cast<CLombDoc*>(m_pOwnerView->GetDocument()) : nullptr;
+}
+
+BOOL CGtInfoPage::OnInitDialog() {
+    CPropertyViewPage::OnInitDialog();
+    for (const TowerList& list : kTowerLists) {
+        HWND box = ::GetDlgItem(m_hWnd, int(list.id));
+        const SysSection& keys = GetSysSection(SysFile::lombdata, list.section);
+        for (int i = 0; box && i < keys.keys.GetSize(); ++i)
+            ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(keys.keys[i].c_str()));
+    }
+    if (CWnd* remark = GetDlgItem(int(IDC_GT_REMARK)))
+        AddSzControl(remark->GetSafeHwnd(), mdResize, mdResize);
+    return TRUE;
+}
+
+void CGtInfoPage::OnInitialUpdate() {
+    CPropertyViewPage::OnInitialUpdate();
+    Refresh();
+}
+
+void CGtInfoPage::Refresh() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_hWnd)
+        return;
+    m_pTower = doc->m_pCurGt;
+    m_changed.clear();
+    if (!m_pTower)
+        return;
+    m_bShowing = true;
+    for (unsigned id : kTowerEdits)
+        SetDlgItemText(int(id), TowerFieldText(*m_pTower, id));
+    for (const TowerList& list : kTowerLists) {
+        const CString value = TowerFieldText(*m_pTower, list.id);
+        const CStringArray& keys = GetSysSection(SysFile::lombdata, list.section).keys;
+        const int index = StringArrayFind(keys, value.c_str());
+        ::SendMessage(::GetDlgItem(m_hWnd, int(list.id)), CB_SETCURSEL, WPARAM(index), 0);
+    }
+    m_bShowing = false;
+}
+
+CString CGtInfoPage::ControlText(unsigned id) const {
+    for (const TowerList& list : kTowerLists) {
+        if (list.id != id)
+            continue;
+        HWND box = ::GetDlgItem(m_hWnd, int(id));
+        const LRESULT index = ::SendMessage(box, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR)
+            return CString();
+        const auto length = ::SendMessage(box, CB_GETLBTEXTLEN, WPARAM(index), 0);
+        std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+        ::SendMessage(box, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+        return CString(text.c_str());
+    }
+    CString text;
+    GetDlgItemText(int(id), text);
+    return text;
+}
+
+bool CGtInfoPage::Store(unsigned id, const CString& text) {
+    if (StoreTowerField(*m_pTower, id, text) != TowerEdit::stored)
+        return false;
+    // The tower's node reads "[name] (n基)".
+    if (IsTowerCaptionField(id))
+        if (CViewHost* host = FindViewHost(this))
+            host->RetitleNode(m_pTower);
+    return true;
+}
+
+void CGtInfoPage::OnEditChange(UINT id) {
+    CLombDoc* doc = Document();
+    if (m_bShowing || !doc || !m_pTower)
+        return;
+    m_changed.insert(id);
+    if (!Store(id, ControlText(id)))
+        return;
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTower);
+}
+
+void CGtInfoPage::OnListChange(UINT id) {
+    OnEditChange(id);
+}
+
+void CGtInfoPage::OnNumberKillFocus(UINT id) {
+    if (m_bShowing || !m_pTower || !m_changed.count(id))
+        return;
+    gt probe;
+    if (StoreTowerField(probe, id, ControlText(id)) != TowerEdit::notNumber)
+        return;
+    const UINT message = id == IDC_GT_FOUNDATIONS ? AFX_IDP_PARSE_INT : AFX_IDP_PARSE_REAL;
+    m_numberMessage.Post(*this, AfxLoadString(message));
+}
+
+LRESULT CGtInfoPage::OnShowNumberMessage(WPARAM, LPARAM) {
+    m_numberMessage.Show(*this);
+    return 0;
+}
+
+void CGtInfoPage::SaveToTower() {
+    if (!m_pTower || !m_hWnd)
+        return;
+    for (unsigned id : m_changed)
+        Store(id, ControlText(id));
+    m_changed.clear();
+}

@@ -1,0 +1,49 @@
+// The tower view's first tab, "杆塔信息": the current tower's name, number, foundations, height,
+// span, type, nature, terrain, geology and remarks. Each control stores its own field the moment
+// it changes and marks the document modified; name, number and foundations retitle the tower's
+// node. A number box whose text is no number (emptied to be retyped, say) keeps the field's
+// value and says so once, when it loses the focus. A list whose tower value is not among its
+// keys shows no selection and the tower keeps the value: closing the view writes back only what
+// the user changed.
+#pragma once
+
+#include "app/common/PropertyView.h"
+#include "app/views/DeferredMessage.h"
+
+#include <set>
+
+class CLombDoc;
+class gt;
+
+class CGtInfoPage : public CPropertyViewPage {
+public:
+    CGtInfoPage();
+
+    // Shows the document's current tower.
+    void Refresh();
+    void OnInitialUpdate() override;
+    // Writes the fields the user changed since the last refresh into the tower, without
+    // messages: a number box that holds no number leaves its field.
+    void SaveToTower();
+
+    gt* m_pTower = nullptr; // the tower shown, taken from the document at every refresh
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+    void OnEditChange(UINT id);
+    void OnListChange(UINT id);
+    void OnNumberKillFocus(UINT id);
+    LRESULT OnShowNumberMessage(WPARAM, LPARAM);
+
+private:
+    CLombDoc* Document() const;
+    CString ControlText(unsigned id) const;
+    // Stores the control's text; TRUE when the tower changed.
+    bool Store(unsigned id, const CString& text);
+
+    bool m_bShowing = false; // the controls are being filled: their changes are not typing
+    std::set<unsigned> m_changed; // the controls the user changed since the last refresh
+    // Told once the focus has moved on, so a page that closes meanwhile tells nothing.
+    CDeferredMessage m_numberMessage;
+};

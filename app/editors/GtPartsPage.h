@@ -1,0 +1,78 @@
+// The tower view's tab "构件组成": the current tower's components in the upper cell grid and the
+// material lines of the focused component in the lower one, with their commands: components
+// made, inserted, deleted (asked), read from and written to "*.gjk" files; lines made,
+// inserted, deleted, appended from a "*.zcb" or "*.gjk" file (either extension in any case), and
+// the foundation concrete and mortar lines from the concrete and mortar dialog. Every finished
+// cell edit is stored at once. Every stored change marks the document modified.
+//
+// While the tab is active the focused component is the materials picker's insertion target; a
+// line the picker appends is announced with a hint and shown here in a new row.
+#pragma once
+
+#include "app/common/PropertyView.h"
+#include "app/grid/GridCtrl.h"
+
+class CLombDoc;
+class gj;
+class gt;
+class zzcl;
+
+class CGtPartsPage : public CPropertyViewPage {
+public:
+    CGtPartsPage();
+
+    // Shows the document's current tower's components and the focused component's lines.
+    void Refresh();
+    void OnInitialUpdate() override;
+    // A line added to the focused component (the picker) gets its row; a tower about to go is
+    // let go.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    void PublishInsertTarget(bool active);
+
+    // Writes cells 1 to 10 of the material grid's row from the line; neither adds the row nor
+    // changes any list.
+    void SetMaterialRow(int row, const zzcl& line);
+    // The component at component-grid row `row` (position row - 1), or null.
+    gj* ComponentAt(int row) const;
+    // The component of the component grid's focus row, or null.
+    gj* FocusedComponent() const;
+
+    // The buttons.
+    void NewComponent();
+    void InsertComponent();
+    void DeleteComponent();
+    void ImportComponent();
+    void ExportComponent();
+    void NewLine();
+    void InsertLine();
+    void DeleteLine();
+    void AppendLines();
+    void ConvertConcrete();
+
+    CGridCtrl m_gjGrid;
+    CGridCtrl m_zzclGrid;
+    gt* m_pTower = nullptr;
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+    void OnComponentChanged(NMHDR* header, LRESULT* result);
+    void OnEndEdit(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    gt* Tower() const;
+    void SetUpGrids();
+    void FillComponents();
+    // The component's lines in the material grid; none (the caption row only) for null.
+    void FillMaterials(const gj* component);
+    void ShowComponentRow(int row, const gj& component);
+    static void Renumber(CGridCtrl& grid, int from);
+    void AddNumberedRow(CGridCtrl& grid, int before);
+    // Marks the document modified and tells the other views that the tower changed.
+    void TowerChanged();
+
+    bool m_bSetUp = false;
+};

@@ -1,0 +1,258 @@
+#include "app/editors/MaterialLineRules.h"
+
+#include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
+#include "app/views/CellText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Every column's values of lines first..last, taken out of the columns.
+std::vector<std::vector<float>> TakeColumnValues(clb& table, int first, int last) {
+    std::vector<std::vector<float>> taken;
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
+        CArray<float, float>& values = table.m_arrDjl[c]->m_arrValues;
+        std::vector<float>& column = taken.emplace_back();
+        for (int i = first; i <= last; ++i)
+            column.push_back(i < values.GetSize() ? values[i] : 0.0f);
+        if (first < values.GetSize())
+            values.RemoveAt(first, std::min(last, values.GetSize() - 1) - first + 1);
+    }
+    return taken;
+}
+
+void PutColumnValue(clb& table, int column, int index, float value) {
+    CArray<float, float>& values = table.m_arrDjl[column]->m_arrValues;
+    values.InsertAt(std::min(index, values.GetSize()), value);
+}
+
+// Puts a block of values into the column at `index` in one move of the values behind it.
+void PutColumnValues(clb& table, int column, int index, const std::vector<float>& block) {
+    if (block.empty())
+        return;
+    CArray<float, float>& values = table.m_arrDjl[column]->m_arrValues;
+    const int at = std::min(index, values.GetSize());
+    values.InsertAt(at, 0.0f, int(block.size()));
+    for (size_t k = 0; k < block.size(); ++k)
+        values[at + int(k)] = block[k];
+}
+
+float MaterialTypedNumber(const CString& text) {
+    return RoundedToFormat("%.3f", std::atof(text.c_str()));
+}
+
+} // namespace
+
+CString MaterialLineCellText(const zzcl& line, int index, const CString& field) {
+    if (field == "#") {
+        CString text;
+        text.Format("%d", index + 1);
+        return text;
+    }
+    if (field == "编码")
+        return line.m_strCode;
+    if (field == "名称")
+        return line.m_strName;
+    if (field == "单位")
+        return line.m_strUnit;
+    const struct {
+        const char* field;
+        float zzcl::*value;
+    } numbers[] = {{"数量", &zzcl::m_fQuantity},      {"损耗", &zzcl::m_fLoss},
+                   {"预算单价", &zzcl::m_fBudgetPrice}, {"单重", &zzcl::m_fUnitWeight},
+                   {"原价", &zzcl::m_fPlanPrice},       {"市场价", &zzcl::m_fMarketPrice}};
+    for (const auto& number : numbers)
+        if (field == number.field)
+            return NumberCellText("%.3f", line.*number.value);
+    if (field == "运输类别")
+        return GetTransportCategoryName(line.m_nTransportCategory);
+    if (field == "加损数量")
+        return NumberCellText("%.3f", line.GetLossQuantity());
+    if (field == "总价")
+        return WholeCellText(line.GetAmount());
+    if (field == "总重") {
+        zzcl weighed(line);
+        return WholeCellText(weighed.GetWeight());
+    }
+    if (field == "材差")
+        return WholeCellText(line.GetPriceDifference());
+    return CString();
+}
+
+bool IsComputedMaterialField(const CString& field) {
+    return field == "加损数量" || field == "总价" || field == "总重" || field == "材差";
+}
+
+bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text) {
+    if (index < 0 || index >= table.m_arrZzcl.GetSize())
+        return false;
+    zzcl& line = *table.m_arrZzcl[index];
+    auto storeText = [](CString& value, const CString& typed) {
+        if (value == typed)
+            return false;
+        value = typed;
+        return true;
+    };
+    auto storeNumber = [](float& value, float typed) {
+        if (value == typed)
+            return false;
+        value = typed;
+        return true;
+    };
+    if (field == "编码")
+        return storeText(line.m_strCode, text);
+    if (field == "名称")
+        return storeText(line.m_strName, text);
+    if (field == "单位")
+        return storeText(line.m_strUnit, text);
+    if (field == "数量") {
+        if (!storeNumber(line.m_fQuantity, MaterialTypedNumber(text)))
+            return false;
+        table.CalcExtraQuantity(index);
+        return true;
+    }
+    if (field == "损耗") {
+        // A kind chosen from the pick list reads as 0: its rate is meant.
+        double loss = text.IsEmpty() ? 0 : std::atof(text.c_str());
+        if (loss == 0 && !text.IsEmpty())
+            loss = GetMaterialLossRate(text.c_str());
+        return storeNumber(line.m_fLoss, RoundedToFormat("%.3f", loss));
+    }
+    if (field == "预算单价")
+        return storeNumber(line.m_fBudgetPrice, MaterialTypedNumber(text));
+    if (field == "单重")
+        return storeNumber(line.m_fUnitWeight, MaterialTypedNumber(text));
+    if (field == "原价")
+        return storeNumber(line.m_fPlanPrice, MaterialTypedNumber(text));
+    if (field == "市场价")
+        return storeNumber(line.m_fMarketPrice, MaterialTypedNumber(text));
+    if (field == "运输类别") {
+        const int code = GetTransportCategoryCode(text.c_str());
+        if (code == line.m_nTransportCategory)
+            return false;
+        line.m_nTransportCategory = code;
+        return true;
+    }
+    return false;
+}
+
+int* MaterialLineCheckFlag(zzcl& line, const CString& field) {
+    if (field == "甲供")
+        return &line.m_bOwnerSupplied;
+    if (field == "计材差")
+        return &line.m_bPriceDiff;
+    return nullptr;
+}
+
+int InsertMaterialLine(clb& table, int index, zzcl* line) {
+    const int count = table.m_arrZzcl.GetSize();
+    const int at = index < 0 || index > count ? count : index;
+    table.m_arrZzcl.InsertAt(at, line ? line : new zzcl);
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c)
+        PutColumnValue(table, c, at, 0.0f);
+    return at;
+}
+
+bool CopyMaterialLine(clb& table, int index) {
+    if (index < 0 || index >= table.m_arrZzcl.GetSize())
+        return false;
+    InsertMaterialLine(table, index + 1, new zzcl(*table.m_arrZzcl[index]));
+    return true;
+}
+
+bool DeleteMaterialLine(clb& table, int index) {
+    if (index < 0 || index >= table.m_arrZzcl.GetSize())
+        return false;
+    delete table.m_arrZzcl[index];
+    table.m_arrZzcl.RemoveAt(index);
+    TakeColumnValues(table, index, index);
+    return true;
+}
+
+bool DeleteAllMaterialLines(clb& table) {
+    if (table.m_arrZzcl.GetSize() == 0 && table.m_arrDjl.GetSize() == 0)
+        return false;
+    for (int i = table.m_arrZzcl.GetSize() - 1; i >= 0; --i)
+        delete table.m_arrZzcl[i];
+    table.m_arrZzcl.RemoveAll();
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c)
+        delete table.m_arrDjl[c];
+    table.m_arrDjl.RemoveAll();
+    return true;
+}
+
+bool MoveMaterialLine(clb& table, int from, int to) {
+    const int count = table.m_arrZzcl.GetSize();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    zzcl* line = table.m_arrZzcl[from];
+    table.m_arrZzcl.RemoveAt(from);
+    table.m_arrZzcl.InsertAt(to, line);
+    const std::vector<std::vector<float>> values = TakeColumnValues(table, from, from);
+    for (int c = 0; c < int(values.size()); ++c)
+        PutColumnValue(table, c, to, values[size_t(c)][0]);
+    return true;
+}
+
+std::unique_ptr<clb> MaterialLinesCarrier(const clb& table, int first, int last) {
+    if (first < 0 || last < first || last >= table.m_arrZzcl.GetSize())
+        return nullptr;
+    auto carrier = std::make_unique<clb>();
+    for (int i = first; i <= last; ++i)
+        carrier->m_arrZzcl.Add(new zzcl(*table.m_arrZzcl[i]));
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
+        const djl& source = *table.m_arrDjl[c];
+        auto* column = new djl;
+        column->m_strName = source.m_strName;
+        column->m_strText = source.m_strText;
+        column->m_fBaseCount = source.m_fBaseCount;
+        for (int i = first; i <= last; ++i)
+            column->m_arrValues.Add(source.GetValue(i));
+        carrier->m_arrDjl.Add(column);
+    }
+    return carrier;
+}
+
+RowDrop DropMaterialLines(clb& table, const clb& carried, int target, const RowBlock* own) {
+    constexpr int kBelowLastRow = -2;
+    const int count = table.m_arrZzcl.GetSize();
+    if (target != kBelowLastRow && (target < 0 || target > count))
+        return {};
+    const int at = target == kBelowLastRow ? count : target;
+    const bool move = own && own->first >= 0 && own->first <= own->last && own->last < count;
+    if (move) {
+        // On the block itself or right below it, the lines would land where they are.
+        if (at >= own->first && at <= own->last + 1)
+            return {};
+        const int moved = own->last - own->first + 1;
+        CTypedPtrArray<CObArray, zzcl*> lines;
+        for (int i = own->first; i <= own->last; ++i)
+            lines.Add(table.m_arrZzcl[i]);
+        table.m_arrZzcl.RemoveAt(own->first, moved);
+        const std::vector<std::vector<float>> values = TakeColumnValues(table, own->first, own->last);
+        const int into = at > own->last ? at - moved : at;
+        table.m_arrZzcl.InsertAt(into, &lines);
+        for (int c = 0; c < int(values.size()); ++c)
+            PutColumnValues(table, c, into, values[size_t(c)]);
+        return {into, moved};
+    }
+    const int dropped = carried.m_arrZzcl.GetSize();
+    if (dropped == 0)
+        return {};
+    // Each list takes its block in one insert, so a drop costs the lines behind it once.
+    CTypedPtrArray<CObArray, zzcl*> lines;
+    for (int k = 0; k < dropped; ++k)
+        lines.Add(new zzcl(*carried.m_arrZzcl[k]));
+    table.m_arrZzcl.InsertAt(at, &lines);
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
+        std::vector<float> block(size_t(dropped), 0.0f);
+        if (c < carried.m_arrDjl.GetSize())
+            for (int k = 0; k < dropped; ++k)
+                block[size_t(k)] = carried.m_arrDjl[c]->GetValue(k);
+        PutColumnValues(table, c, at, block);
+    }
+    return {at, dropped};
+}

@@ -1,0 +1,55 @@
+// The rules of a material table's lines that need no window: what a field of the "ZchzGrid"
+// layout shows and what a typed text stores, the check boxes, and the row operations. Every
+// operation that inserts, removes or moves lines does the same to the values of every
+// tower-group column, so each column keeps exactly one value per line.
+#pragma once
+
+#include "app/model/RowDrop.h"
+
+#include "platform/base/CString.h"
+
+#include <memory>
+
+class clb;
+class zzcl;
+
+// The text of the field of line `index` ("#" is the 1-based row number); numbers that are 0
+// show empty. Quantities and prices "%.3f", amount, weight and price difference "%d", the
+// transport category by its name. Empty for a field the rules do not know.
+CString MaterialLineCellText(const zzcl& line, int index, const CString& field);
+// Fields whose value the line computes: typing into them stores nothing.
+bool IsComputedMaterialField(const CString& field);
+// Stores the text typed into the field of line `index`: texts as typed, numbers rounded to
+// three places (text that is no number gives 0), a loss that reads as 0 as the rate of the
+// material-loss kind of that name, a transport category by its name. A new quantity recomputes
+// the line's extra quantity from its tower-group values. TRUE when the line holds another
+// value now.
+bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text);
+// The line's flag behind a check-box field ("甲供", "计材差"), or null for another field.
+int* MaterialLineCheckFlag(zzcl& line, const CString& field);
+
+// A new line before line `index` (-1 or the line count: after the last), 0 in every column.
+// Returns the line's index.
+int InsertMaterialLine(clb& table, int index, zzcl* line = nullptr);
+// A copy of line `index` with every field, right after it, 0 in every column. FALSE without
+// such a line.
+bool CopyMaterialLine(clb& table, int index);
+// Destroys line `index` and its value in every column. FALSE without such a line.
+bool DeleteMaterialLine(clb& table, int index);
+// Destroys every line and every column. FALSE when there was nothing.
+bool DeleteAllMaterialLines(clb& table);
+// Moves line `from` to index `to` (both lines of the table) with its column values.
+bool MoveMaterialLine(clb& table, int from, int to);
+
+// A table holding copies of lines `first` to `last` and, for each column, a column of the same
+// names and base count with those lines' values: what a drag of the lines carries. Null for a
+// block that is not within the lines.
+std::unique_ptr<clb> MaterialLinesCarrier(const clb& table, int first, int last);
+
+// Lines dropped before line `target` (-2: after the last line). A move of the table's own
+// dragged block (`own`) takes exactly those lines and their column values out and puts them in
+// at the target, unchanged: on the block itself or right below it the order stays. Any other
+// drop inserts copies of the carried lines; each column of the table takes the carried column of
+// the same place's value for each line, 0 where the carrier has fewer columns (columns beyond the
+// table's are left out).
+RowDrop DropMaterialLines(clb& table, const clb& carried, int target, const RowBlock* own);

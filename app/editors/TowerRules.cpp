@@ -1,0 +1,307 @@
+#include "app/editors/TowerRules.h"
+
+#include "app/editors/EditorsIds.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/SideFiles.h"
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+#include "app/views/CellText.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <strings.h>
+
+namespace {
+
+bool StoreTowerText(CString& field, const CString& text) {
+    if (field == text)
+        return false;
+    field = text;
+    return true;
+}
+
+// The shortest "%g" text that reads back as the stored float.
+CString ShortestFloatText(float value) {
+    for (int digits = 6; digits <= 9; ++digits) {
+        CString format;
+        format.Format("%%.%dg", digits);
+        const CString text = FormattedNumber(format.c_str(), value);
+        if (float(std::atof(text.c_str())) == value)
+            return text;
+    }
+    return FormattedNumber("%.9g", value);
+}
+
+CString TowerNumberText(const char* format, double value) {
+    return FormattedNumber(format, value);
+}
+
+} // namespace
+
+CString TowerFieldText(const gt& tower, unsigned controlId) {
+    switch (controlId) {
+    case IDC_GT_NAME:
+        return tower.m_strName;
+    case IDC_GT_NUMBER:
+        return tower.m_strNo;
+    case IDC_GT_FOUNDATIONS: {
+        CString text;
+        text.Format("%d", tower.m_nBaseCount);
+        return text;
+    }
+    case IDC_GT_HEIGHT:
+        return TowerNumberText("%.1f", tower.m_fHeight);
+    case IDC_GT_SPAN:
+        return ShortestFloatText(tower.m_fSpan);
+    case IDC_GT_TYPE:
+        return tower.m_strType;
+    case IDC_GT_NATURE:
+        return tower.m_strNature;
+    case IDC_GT_TERRAIN:
+        return tower.m_strTerrain;
+    case IDC_GT_GEOLOGY:
+        return tower.m_strGeology;
+    case IDC_GT_REMARK:
+        return tower.m_strRemark;
+    default:
+        return CString();
+    }
+}
+
+bool IsTowerNumberField(unsigned controlId) {
+    return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT || controlId == IDC_GT_SPAN;
+}
+
+bool IsTowerCaptionField(unsigned controlId) {
+    return controlId == IDC_GT_NAME || controlId == IDC_GT_NUMBER || controlId == IDC_GT_FOUNDATIONS;
+}
+
+TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text) {
+    auto result = [](bool changed) { return changed ? TowerEdit::stored : TowerEdit::unchanged; };
+    if (IsTowerNumberField(controlId)) {
+        double value = 0;
+        CString trimmed = text;
+        trimmed.Trim();
+        // An empty box holds no number yet: the field keeps its value until one stands there.
+        if (trimmed.IsEmpty() || !ParseTypedNumber(trimmed, value))
+            return TowerEdit::notNumber;
+        if (controlId == IDC_GT_FOUNDATIONS) {
+            if (value != std::floor(value) || std::fabs(value) > 2147483647.0)
+                return TowerEdit::notNumber;
+            const int count = int(value);
+            const bool changed = count != tower.m_nBaseCount;
+            tower.m_nBaseCount = count;
+            return result(changed);
+        }
+        float& field = controlId == IDC_GT_HEIGHT ? tower.m_fHeight : tower.m_fSpan;
+        const float stored = controlId == IDC_GT_HEIGHT ? RoundedToFormat("%.1f", value) : float(value);
+        const bool changed = stored != field;
+        field = stored;
+        return result(changed);
+    }
+    switch (controlId) {
+    case IDC_GT_NAME:
+        return result(StoreTowerText(tower.m_strName, text));
+    case IDC_GT_NUMBER:
+        return result(StoreTowerText(tower.m_strNo, text));
+    case IDC_GT_TYPE:
+        return result(StoreTowerText(tower.m_strType, text));
+    case IDC_GT_NATURE:
+        return result(StoreTowerText(tower.m_strNature, text));
+    case IDC_GT_TERRAIN:
+        return result(StoreTowerText(tower.m_strTerrain, text));
+    case IDC_GT_GEOLOGY:
+        return result(StoreTowerText(tower.m_strGeology, text));
+    case IDC_GT_REMARK:
+        return result(StoreTowerText(tower.m_strRemark, text));
+    default:
+        return TowerEdit::unchanged;
+    }
+}
+
+CString ComponentCellText(const gj& component, int col) {
+    switch (col) {
+    case 1:
+        return component.m_strType;
+    case 2:
+        return component.m_strName;
+    case 3:
+        return FormattedNumber("%.2f", component.m_fQuantity);
+    case 4:
+        return component.m_strUnit;
+    case 5:
+        return component.m_strRemark;
+    default:
+        return CString();
+    }
+}
+
+bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown) {
+    shown = text;
+    switch (col) {
+    case 1:
+        component.m_strType = text;
+        return true;
+    case 2:
+        component.m_strName = text;
+        return true;
+    case 3:
+        shown = FormattedNumber("%.2f", std::atof(text.c_str()));
+        component.m_fQuantity = float(std::atof(shown.c_str()));
+        return true;
+    case 4:
+        component.m_strUnit = text;
+        return true;
+    case 5:
+        component.m_strRemark = text;
+        return true;
+    default:
+        return false;
+    }
+}
+
+CString ComponentLineCellText(const zzcl& line, int col) {
+    switch (col) {
+    case 1:
+        return line.m_strCode;
+    case 2:
+        return line.m_strName;
+    case 3:
+        return line.m_strUnit;
+    case 4:
+        return FormattedNumber("%.3f", line.m_fQuantity);
+    case 5:
+        return FormattedNumber("%.2f", line.m_fLoss);
+    case 6:
+        return FormattedNumber("%.2f", line.m_fBudgetPrice);
+    case 7:
+        return FormattedNumber("%.2f", line.m_fPlanPrice);
+    case 8:
+        return FormattedNumber("%.2f", line.m_fMarketPrice);
+    case 9:
+        return FormattedNumber("%.2f", line.m_fUnitWeight);
+    case 10:
+        return GetTransportCategoryName(line.m_nTransportCategory);
+    default:
+        return CString();
+    }
+}
+
+bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown) {
+    shown = text;
+    float* prices[] = {&line.m_fBudgetPrice, &line.m_fPlanPrice, &line.m_fMarketPrice, &line.m_fUnitWeight};
+    switch (col) {
+    case 1:
+        line.m_strCode = text;
+        return true;
+    case 2:
+        line.m_strName = text;
+        return true;
+    case 3:
+        line.m_strUnit = text;
+        return true;
+    case 4:
+        line.m_fQuantity = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        return true;
+    case 5: {
+        // A kind chosen from the list reads as the number 0: its rate is meant.
+        double loss = std::atof(text.c_str());
+        if (loss == 0)
+            loss = GetMaterialLossRate(text.c_str());
+        shown = FormattedNumber("%.2f", loss);
+        line.m_fLoss = float(std::atof(shown.c_str()));
+        return true;
+    }
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        *prices[col - 6] = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        return true;
+    case 10:
+        line.m_nTransportCategory = GetTransportCategoryCode(text.c_str());
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+struct ConcreteLine {
+    const char* code;
+    const char* name;
+    const char* unit;
+    double quantity;
+    float loss;
+    int category;
+    float unitWeight;
+};
+
+void AppendConcreteLine(gj& component, const ConcreteLine& made) {
+    auto* line = new zzcl;
+    line->m_strCode = made.code;
+    line->m_strName = made.name;
+    line->m_strUnit = made.unit;
+    line->m_fQuantity = float(made.quantity);
+    line->m_fLoss = made.loss;
+    line->m_nTransportCategory = made.category;
+    line->m_fUnitWeight = made.unitWeight;
+    component.m_arrZzcl.Add(line);
+}
+
+} // namespace
+
+int AppendConcreteMortarLines(gj& component, const ConcreteMortarFigures& f) {
+    const int before = component.m_arrZzcl.GetSize();
+    if (f.concreteVolume != 0) {
+        const ConcreteLine lines[] = {
+            {"jcfl", "====基础方量====", "m3", f.concreteVolume, 0, 0, 0},
+            {"jcsn", "水泥", "kg", f.concreteCement * 1000, 5, 66, 1},
+            {"jczs", "中沙", "m3", f.concreteSand, 15, 62, 1550},
+            {"jcss", "碎石", "m3", f.concreteStone, 10, 63, 1600},
+            {"jcs", "水", "kg", f.concreteWater * 1000, 0, 65, 1},
+        };
+        for (const ConcreteLine& line : lines)
+            AppendConcreteLine(component, line);
+    }
+    if (f.mortarVolume != 0) {
+        const ConcreteLine lines[] = {
+            {"bhmfl", "===沙浆保护帽方量===", "m3", f.mortarVolume, 0, 0, 0},
+            {"bhmsn", " 425#水泥", "kg", f.mortarCement * 1000, 5, 66, 1},
+            {"bnmzs", " 中沙", "m3", f.mortarSand, 15, 62, 1550},
+            {"bnms", " 水", "kg", f.mortarWater * 1000, 0, 65, 1},
+        };
+        for (const ConcreteLine& line : lines)
+            AppendConcreteLine(component, line);
+    }
+    if (f.haulWater)
+        AppendConcreteLine(component, {"cyjys", "超运距用水量", "kg",
+                                       (f.concreteVolume + f.mortarVolume) * 500, 0, 70, 1});
+    return component.m_arrZzcl.GetSize() - before;
+}
+
+AppendFile AppendFileOf(const CString& path) {
+    const std::string text = path.c_str();
+    const size_t dot = text.find_last_of('.');
+    const size_t slash = text.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return AppendFile::none;
+    const std::string extension = text.substr(dot + 1);
+    if (::strcasecmp(extension.c_str(), "zcb") == 0)
+        return AppendFile::materialTable;
+    if (::strcasecmp(extension.c_str(), "gjk") == 0)
+        return AppendFile::component;
+    return AppendFile::none;
+}
+
+void AppendLinesFromFile(gj& component, CFile& file, AppendFile kind) {
+    if (kind == AppendFile::materialTable) {
+        std::unique_ptr<clb> table = ReadSideRecord<clb>(file);
+        component.AppendTableMaterials(*table);
+    } else if (kind == AppendFile::component) {
+        std::unique_ptr<gj> source = ReadSideRecord<gj>(file);
+        component.AppendComponentMaterials(*source);
+    }
+}

@@ -1,0 +1,63 @@
+// The rules of a tower's editor that need no window: the tower's particulars by the control that
+// shows them, the cells of the component and material grids and what an edit of one stores, the
+// foundation concrete and mortar lines, and the files a component's lines are appended from.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CFile;
+class gj;
+class gt;
+class zzcl;
+
+// What storing a typed text did.
+enum class TowerEdit { stored, unchanged, notNumber };
+
+// The text the control shows of the tower: texts as stored, the foundations "%d", the height
+// "%.1f", the span as the shortest text that reads back.
+CString TowerFieldText(const gt& tower, unsigned controlId);
+// Stores the control's text into its field of the tower: the foundations a whole number, the
+// height rounded to one decimal, the span a number; blanks around a number are allowed. A
+// number field whose text is no number keeps its value (notNumber).
+TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text);
+// Whether the control's field is a number.
+bool IsTowerNumberField(unsigned controlId);
+// Whether the field is shown in the tower's node caption ("[name] (n基)").
+bool IsTowerCaptionField(unsigned controlId);
+
+// The cell of the component grid (columns 1 type, 2 name, 3 quantity "%.2f", 4 unit, 5
+// remarks); empty for another column.
+CString ComponentCellText(const gj& component, int col);
+// Stores the typed text of the cell; `shown` gets what the cell shows afterwards (the quantity
+// rounded to "%.2f"). FALSE for a column that stores nothing.
+bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown);
+
+// The cell of the material grid (columns 1 code, 2 name, 3 unit, 4 quantity "%.3f", 5 loss
+// "%.2f", 6 to 9 budget, base, market price and unit weight "%.2f", 10 the transport category's
+// name); empty for another column.
+CString ComponentLineCellText(const zzcl& line, int col);
+// Stores the typed text of the cell: quantity and prices rounded to three places, a loss that
+// reads as 0 as the rate of the material-loss kind of that name (shown "%.2f"), a transport
+// category by its name. FALSE for a column that stores nothing.
+bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown);
+
+// What the concrete and mortar dialog gives: volumes in m³, cement and water in tonnes, sand and
+// stone in m³, and whether the water of the extra haul distance is added.
+struct ConcreteMortarFigures {
+    double concreteVolume = 0;
+    double concreteCement = 0, concreteSand = 0, concreteStone = 0, concreteWater = 0;
+    double mortarVolume = 0;
+    double mortarCement = 0, mortarSand = 0, mortarWater = 0;
+    bool haulWater = false;
+};
+// Appends the foundation concrete lines (a volume that is not 0), the mortar lines (likewise)
+// and the haul-distance water line (when asked) to the component. Returns the lines appended.
+int AppendConcreteMortarLines(gj& component, const ConcreteMortarFigures& figures);
+
+// The kind of file a component's lines are appended from, by its extension in any case.
+enum class AppendFile { none, materialTable, component };
+AppendFile AppendFileOf(const CString& path);
+// Appends copies of the lines of the table or component the file holds (its archive image).
+// Throws the framework's archive exception when the file holds no such record; nothing is
+// appended then.
+void AppendLinesFromFile(gj& component, CFile& file, AppendFile kind);

@@ -1,0 +1,414 @@
+#include "app/printing/Report.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Printing.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(PrintObject, CObject, 0)
+IMPLEMENT_SERIAL(TableTitle, CObject, 0)
+IMPLEMENT_SERIAL(TableBrow, CObject, 0)
+IMPLEMENT_SERIAL(TableFooter, CObject, 0)
+IMPLEMENT_SERIAL(PageHeader, CObject, 0)
+IMPLEMENT_SERIAL(PageFooter, CObject, 0)
+IMPLEMENT_SERIAL(TableHeader, CObject, 0)
+IMPLEMENT_SERIAL(Report, CObject, 0)
+
+namespace {
+
+void SerializeReportParts(CArchive& ar, PrintObject (&parts)[3]) {
+    for (PrintObject& part : parts)
+        part.Serialize(ar);
+}
+
+template <class Band>
+void SerializePageBand(CArchive& ar, Band& band) {
+    if (ar.IsStoring())
+        ar << band.m_wSpare << unsigned(band.m_lineColor) << band.m_nLineWidth << band.m_bShown
+           << band.m_bSeparator << band.m_bSpanToTable;
+    else {
+        unsigned color = 0;
+        ar >> band.m_wSpare >> color >> band.m_nLineWidth >> band.m_bShown >> band.m_bSeparator >>
+            band.m_bSpanToTable;
+        band.m_lineColor = color;
+    }
+    SerializeReportParts(ar, band.m_parts);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parts
+
+void PrintObject::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_strText << m_strFaceName << m_nSize << m_bBold << m_bItalic << m_bUnderline
+           << unsigned(m_color);
+        return;
+    }
+    unsigned color = 0;
+    ar >> m_strText >> m_strFaceName >> m_nSize >> m_bBold >> m_bItalic >> m_bUnderline >> color;
+    m_color = color;
+}
+
+void PrintObject::CopyStyle(const PrintObject& other) {
+    m_strFaceName = other.m_strFaceName;
+    m_nSize = other.m_nSize;
+    m_bBold = other.m_bBold;
+    m_bItalic = other.m_bItalic;
+    m_bUnderline = other.m_bUnderline;
+    m_color = other.m_color;
+}
+
+void TableTitle::Serialize(CArchive& ar) {
+    SerializeReportParts(ar, m_parts);
+}
+
+void TableBrow::Serialize(CArchive& ar) {
+    SerializeReportParts(ar, m_parts);
+}
+
+void TableFooter::Serialize(CArchive& ar) {
+    SerializeReportParts(ar, m_parts);
+}
+
+void PageHeader::Serialize(CArchive& ar) {
+    SerializePageBand(ar, *this);
+}
+
+void PageFooter::Serialize(CArchive& ar) {
+    SerializePageBand(ar, *this);
+}
+
+TableHeader::TableHeader() {
+    m_header.m_strText = "新建列";
+}
+
+TableHeader::TableHeader(int id, int parentId) : TableHeader() {
+    m_nId = id;
+    m_nParentId = parentId;
+}
+
+std::unique_ptr<TableHeader> TableHeader::StyleCopy(const TableHeader& column) {
+    auto copy = std::make_unique<TableHeader>();
+    copy->m_nBodyAlign = column.m_nBodyAlign;
+    copy->m_nWidth = column.m_nWidth;
+    copy->m_bodyBack = column.m_bodyBack;
+    copy->m_strSpare = column.m_strSpare;
+    copy->m_body.CopyStyle(column.m_body);
+    return copy;
+}
+
+void TableHeader::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_nId << m_nParentId << unsigned(m_headerBack) << unsigned(m_bodyBack) << m_nWidth
+           << m_bGroup << m_strSpare << m_nBodyAlign << m_nHeaderAlign;
+    } else {
+        unsigned headerBack = 0, bodyBack = 0;
+        ar >> m_nId >> m_nParentId >> headerBack >> bodyBack >> m_nWidth >> m_bGroup >>
+            m_strSpare >> m_nBodyAlign >> m_nHeaderAlign;
+        m_headerBack = headerBack;
+        m_bodyBack = bodyBack;
+    }
+    m_header.Serialize(ar);
+    m_body.Serialize(ar);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report
+
+Report::Report() = default;
+
+// A preview still showing this report goes first.
+Report::~Report() {
+    ClosePreviewFrame();
+    delete m_pPreviewTemplate;
+}
+
+void Report::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_nReserved << m_nDistanceA << m_nDistanceB << m_nDistanceC << m_nDistanceD
+           << m_nDistanceE << m_nBodyRowHeightMm;
+        m_title.Serialize(ar);
+        m_brow.Serialize(ar);
+        ar.WriteCount(m_columns.size());
+        for (const auto& column : m_columns)
+            ar.WriteObject(column.get());
+        m_footnote.Serialize(ar);
+        return;
+    }
+    ar >> m_nReserved >> m_nDistanceA >> m_nDistanceB >> m_nDistanceC >> m_nDistanceD >>
+        m_nDistanceE >> m_nBodyRowHeightMm;
+    m_title.Serialize(ar);
+    m_brow.Serialize(ar);
+    const DWORD count = ar.ReadCount();
+    m_columns.clear();
+    for (DWORD i = 0; i < count; ++i) {
+        bool wasReference = false;
+        CObject* object = ar.ReadObject(RUNTIME_CLASS(TableHeader), &wasReference);
+        if (!object || wasReference)
+            ar.ThrowError(CArchiveException::badIndex, "报表格式文件中的列不是一个新列");
+        m_columns.emplace_back(static_cast<TableHeader*>(object));
+    }
+    m_footnote.Serialize(ar);
+    if (const CString fault = CheckColumnTree(); !fault.IsEmpty())
+        ar.ThrowError(CArchiveException::badIndex, fault);
+    RaiseNextColumnId();
+}
+
+int Report::FindColumn(int id) const {
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i]->m_nId == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TableHeader* Report::GetColumn(int id) const {
+    const int index = FindColumn(id);
+    return index < 0 ? nullptr : m_columns[size_t(index)].get();
+}
+
+CString Report::CheckColumnTree() const {
+    CString fault;
+    std::vector<int> ids;
+    ids.reserve(m_columns.size() + 1);
+    for (const auto& column : m_columns) {
+        if (column->m_nParentId == column->m_nId) {
+            fault.Format("报表格式中的列 %d 以自身为上级列。", column->m_nId);
+            return fault;
+        }
+        ids.push_back(column->m_nId);
+    }
+    ids.push_back(kReportRootId);
+    std::sort(ids.begin(), ids.end());
+    if (auto twice = std::adjacent_find(ids.begin(), ids.end()); twice != ids.end())
+        fault.Format("报表格式中有重复的列编号 %d。", *twice);
+    return fault;
+}
+
+std::vector<int> Report::ChildIndexes(int parentId, int from) const {
+    std::vector<int> children;
+    for (size_t i = size_t(std::max(from, 0)); i < m_columns.size(); ++i)
+        if (m_columns[i]->m_nParentId == parentId)
+            children.push_back(static_cast<int>(i));
+    return children;
+}
+
+// The recursions go one tree level down per call; a tree in memory that was never checked
+// cannot take them deeper than it has columns.
+void Report::SumLeaves(int parentId, int from, int& count, int& width, int& guard) const {
+    if (++guard > int(m_columns.size()) + 1)
+        return;
+    for (int index : ChildIndexes(parentId, from)) {
+        const TableHeader& column = *m_columns[size_t(index)];
+        if (column.m_bGroup) {
+            SumLeaves(column.m_nId, index, count, width, guard);
+            continue;
+        }
+        ++count;
+        width += column.m_nWidth;
+    }
+    --guard;
+}
+
+int Report::GetColumnDepth(int id) const {
+    int index = FindColumn(id);
+    if (index < 0)
+        return 1;
+    int depth = 1;
+    int parent = m_columns[size_t(index)]->m_nParentId;
+    while (parent != kReportRootId && depth <= int(m_columns.size())) {
+        int found = -1;
+        for (int i = index - 1; i >= 0; --i)
+            if (m_columns[size_t(i)]->m_nId == parent) {
+                found = i;
+                break;
+            }
+        if (found < 0)
+            break;
+        ++depth;
+        index = found;
+        parent = m_columns[size_t(found)]->m_nParentId;
+    }
+    return depth;
+}
+
+int Report::GetMaxDepth() const {
+    int depth = 0;
+    for (const auto& column : m_columns)
+        depth = std::max(depth, GetColumnDepth(column->m_nId));
+    return depth;
+}
+
+int Report::GetColumnWidth(int id) const {
+    const int index = FindColumn(id);
+    if (index < 0)
+        return 0;
+    const TableHeader& column = *m_columns[size_t(index)];
+    if (!column.m_bGroup)
+        return column.m_nWidth;
+    int count = 0, width = 0, guard = 0;
+    SumLeaves(id, index, count, width, guard);
+    return width;
+}
+
+int Report::GetTotalWidth() const {
+    int count = 0, width = 0, guard = 0;
+    SumLeaves(kReportRootId, 0, count, width, guard);
+    return width;
+}
+
+int Report::GetColumnLeafCount(int id) const {
+    const int index = FindColumn(id);
+    if (index < 0)
+        return 0;
+    if (!m_columns[size_t(index)]->m_bGroup)
+        return 1;
+    int count = 0, width = 0, guard = 0;
+    SumLeaves(id, index, count, width, guard);
+    return count;
+}
+
+int Report::GetTotalCols() const {
+    int count = 0, width = 0, guard = 0;
+    SumLeaves(kReportRootId, 0, count, width, guard);
+    return count;
+}
+
+void Report::AddLeaves(int parentId, int from, int& guard) {
+    if (++guard > int(m_columns.size()) + 1)
+        return;
+    for (int index : ChildIndexes(parentId, from)) {
+        const TableHeader& column = *m_columns[size_t(index)];
+        if (column.m_bGroup)
+            AddLeaves(column.m_nId, index, guard);
+        else
+            m_leaves.push_back(TableHeader::StyleCopy(column));
+    }
+    --guard;
+}
+
+void Report::RebuildLeaves() {
+    m_leaves.clear();
+    int guard = 0;
+    AddLeaves(kReportRootId, 0, guard);
+}
+
+void Report::ClearGroupFlag(int id) {
+    if (TableHeader* column = GetColumn(id))
+        column->m_bGroup = 0;
+}
+
+TableHeader* Report::AddChildColumn(int parentId) {
+    m_columns.push_back(std::make_unique<TableHeader>(m_nNextColumnId++, parentId));
+    return m_columns.back().get();
+}
+
+TableHeader* Report::AddSiblingColumn(int parentId, int afterId) {
+    auto column = std::make_unique<TableHeader>(m_nNextColumnId++, parentId);
+    TableHeader* added = column.get();
+    const int after = FindColumn(afterId);
+    if (after < 0)
+        m_columns.push_back(std::move(column));
+    else
+        m_columns.insert(m_columns.begin() + after + 1, std::move(column));
+    return added;
+}
+
+bool Report::RemoveColumn(int id) {
+    const int index = FindColumn(id);
+    if (index < 0)
+        return false;
+    for (const auto& column : m_columns)
+        if (column->m_nParentId == id)
+            return false;
+    const int parent = m_columns[size_t(index)]->m_nParentId;
+    m_columns.erase(m_columns.begin() + index);
+    const bool parentHasChildren =
+        std::any_of(m_columns.begin(), m_columns.end(),
+                    [parent](const auto& column) { return column->m_nParentId == parent; });
+    if (!parentHasChildren)
+        ClearGroupFlag(parent);
+    return true;
+}
+
+void Report::RaiseNextColumnId() {
+    for (const auto& column : m_columns)
+        m_nNextColumnId = std::max(m_nNextColumnId, column->m_nId + 1);
+}
+
+CString Report::GetCellText(int row, int leaf) const {
+    if (row < 0 || size_t(row) >= m_bodyRows.size() || leaf < 0 ||
+        size_t(leaf) >= m_bodyRows[size_t(row)].size())
+        return CString();
+    return m_bodyRows[size_t(row)][size_t(leaf)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::unique_ptr<Report> ReadReportFrom(CFile& file, CString* error) {
+    auto report = std::make_unique<Report>();
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        report->Serialize(ar);
+        ar.Close();
+    } catch (const CException& e) {
+        if (error)
+            *error = e.GetErrorMessage();
+        return nullptr;
+    }
+    return report;
+}
+
+} // namespace
+
+std::unique_ptr<Report> ReadReportFile(const CString& path, CString* error) {
+    CFile file;
+    CFileException opened;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &opened)) {
+        if (error)
+            *error = opened.GetErrorMessage();
+        return nullptr;
+    }
+    return ReadReportFrom(file, error);
+}
+
+std::unique_ptr<Report> ReadReportBytes(const BYTE* data, size_t size, CString* error) {
+    CMemFile file(data, static_cast<UINT>(std::min<size_t>(size, 0x7FFFFFFF)));
+    return ReadReportFrom(file, error);
+}
+
+bool WriteReportFile(Report& report, const CString& path, CString* error) {
+    try {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite);
+        try {
+            CArchive ar(&file, CArchive::store, 4096);
+            report.Serialize(ar);
+            ar.Close();
+            file.Close();
+        } catch (...) {
+            file.Abort();
+            throw;
+        }
+    } catch (const CException& e) {
+        if (error)
+            *error = e.GetErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+std::vector<BYTE> ReportBytes(Report& report) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        report.Serialize(ar);
+        ar.Close();
+    }
+    return file.Bytes();
+}

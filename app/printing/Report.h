@@ -1,0 +1,280 @@
+// The application's own simple report: a page header and footer, a table title, a brow line
+// between title and table, a tree of table columns (the table header), body rows of texts and a
+// footnote, with its page geometry in whole millimetres, its line settings and the particulars
+// its page macros print. Stored in "*.rep" files (Serialize); laid out and drawn by
+// ReportRendering.cpp, printed by its own print loop, previewed through the framework's view
+// printing and exported as a workbook.
+//
+// Columns form a tree through their parent ids (the root, "表头", has the id 100) and stand in
+// pre-order: every column after its parent. The tree queries scan the array linearly: the children
+// of a column are searched from its own index on, its ancestors backwards.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+#include "platform/mfc/Object.h"
+
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CDC;
+class CDocTemplate;
+class CPrintInfo;
+class CTreeCtrl;
+namespace office {
+class Workbook;
+}
+
+// One text with its style.
+class PrintObject : public CObject {
+    DECLARE_SERIAL(PrintObject)
+public:
+    void Serialize(CArchive& ar) override;
+    // Face, size, bold, italic, underline and colour of another.
+    void CopyStyle(const PrintObject& other);
+
+    CString m_strText; // may hold page macros
+    CString m_strFaceName = "宋体";
+    int m_nSize = 12; // points
+    int m_bBold = 0;
+    int m_bItalic = 0;
+    int m_bUnderline = 0;
+    COLORREF m_color = 0;
+};
+
+// The left, centre and right parts of the title, the brow and the footnote.
+class TableTitle : public CObject {
+    DECLARE_SERIAL(TableTitle)
+public:
+    void Serialize(CArchive& ar) override;
+    PrintObject m_parts[3];
+};
+
+class TableBrow : public CObject {
+    DECLARE_SERIAL(TableBrow)
+public:
+    void Serialize(CArchive& ar) override;
+    PrintObject m_parts[3];
+};
+
+class TableFooter : public CObject {
+    DECLARE_SERIAL(TableFooter)
+public:
+    void Serialize(CArchive& ar) override;
+    PrintObject m_parts[3];
+};
+
+// The page bands; "*.rep" files hold neither.
+class PageHeader : public CObject {
+    DECLARE_SERIAL(PageHeader)
+public:
+    void Serialize(CArchive& ar) override;
+    PrintObject m_parts[3];
+    WORD m_wSpare = 1;
+    COLORREF m_lineColor = 0;
+    int m_nLineWidth = 2; // device units
+    int m_bShown = 0;
+    int m_bSeparator = 0;
+    int m_bSpanToTable = 1; // the band ends at the table's right edge, else at the right margin
+};
+
+class PageFooter : public CObject {
+    DECLARE_SERIAL(PageFooter)
+public:
+    void Serialize(CArchive& ar) override;
+    PrintObject m_parts[3];
+    WORD m_wSpare = 1;
+    COLORREF m_lineColor = 0;
+    int m_nLineWidth = 2;
+    int m_bShown = 0;
+    int m_bSeparator = 0;
+    int m_bSpanToTable = 1;
+};
+
+constexpr int kReportRootId = 100;
+constexpr COLORREF kNoFill = 0xFFFFFF;
+
+// One column of the column tree.
+class TableHeader : public CObject {
+    DECLARE_SERIAL(TableHeader)
+public:
+    TableHeader();
+    TableHeader(int id, int parentId);
+    // The style copy the leaf list holds: body alignment, width, body background, spare text
+    // and the body style.
+    static std::unique_ptr<TableHeader> StyleCopy(const TableHeader& column);
+    void Serialize(CArchive& ar) override;
+
+    int m_nId = 0;
+    int m_nParentId = kReportRootId;
+    PrintObject m_header; // its text is the caption
+    PrintObject m_body;   // the body cells' style
+    int m_nHeaderAlign = 1; // 0 left, 1 centre, 2 right
+    int m_nBodyAlign = 0;
+    COLORREF m_headerBack = kNoFill;
+    COLORREF m_bodyBack = kNoFill;
+    int m_nWidth = 0;   // width units of a leaf
+    int m_bGroup = 0;   // its children are columns; its width is its leaves'
+    CString m_strSpare; // kept with the column, drawn nowhere
+};
+
+// The unified styles and their flags, by band.
+enum ReportStyleKind { kTitleStyle, kHeaderStyle, kBodyStyle, kBrowStyle, kFootnoteStyle };
+
+class Report : public CObject {
+    DECLARE_SERIAL(Report)
+public:
+    Report();
+    ~Report() override;
+
+    // Reads or writes the "*.rep" layout. Reading wants a new report; a file whose column tree
+    // repeats an id or parents a column to itself is refused with CArchiveException.
+    void Serialize(CArchive& ar) override;
+
+    // Column tree. Queries of an id no column has give 1 (depth) or 0.
+    int FindColumn(int id) const; // index, or -1
+    TableHeader* GetColumn(int id) const;
+    int GetColumnDepth(int id) const;
+    int GetMaxDepth() const;
+    int GetColumnWidth(int id) const;
+    int GetTotalWidth() const;
+    int GetColumnLeafCount(int id) const;
+    int GetTotalCols() const;
+    void RebuildLeaves();
+    void ClearGroupFlag(int id);
+    // The indexes of the columns at `from` or later whose parent is parentId, in array order.
+    std::vector<int> ChildIndexes(int parentId, int from) const;
+    // Why the column tree cannot be used (a repeated id, a column that is its own parent), or
+    // empty when it can.
+    CString CheckColumnTree() const;
+
+    // Column edits. A new child of parentId goes to the end of the array; a new sibling right
+    // after the column afterId (at the end when none has it). Both return the new column, with
+    // the next column id.
+    TableHeader* AddChildColumn(int parentId);
+    TableHeader* AddSiblingColumn(int parentId, int afterId);
+    // Removes the column unless others name it as parent (false then); a parent left without
+    // children stops being a group.
+    bool RemoveColumn(int id);
+    // Raises the next column id above every id of the tree.
+    void RaiseNextColumnId();
+
+    // The report detail dialog's tree (ReportDetailDlg.cpp): the title's, the brow's and the
+    // footnote's parts and the column tree under "表头", each item's data saying what it is.
+    void FillTree(CTreeCtrl& tree);
+    // A column under (child) or beside the selected column; a sibling of "表头" is refused.
+    // Returns the new column, or null.
+    TableHeader* AddColumn(CTreeCtrl& tree, BOOL child);
+    // The selected column unless it has children; false with nothing changed otherwise.
+    bool DeleteColumn(CTreeCtrl& tree);
+
+    CString GetCellText(int row, int leaf) const;
+
+    // Page macros ("&[页码]" ...) of a text, replaced in one pass over the stored text, so a
+    // replacement is never read as a macro again. Without a print info the page macros stay.
+    void ExpandMacros(CString& text, const CPrintInfo* info) const;
+
+    // Layout and drawing on a printer or preview context in its text mapping
+    // (ReportRendering.cpp). BeginPrinting sets the drawing rectangle and the page count;
+    // PrintPage draws the print info's current page.
+    void BeginPrinting(CDC* dc, CPrintInfo* info);
+    void PrintPage(CDC* dc, CPrintInfo* info);
+    void ApplyMargins(CDC* dc, RECT& rect) const;
+    // The bands at the rectangle's top: they move its top below them and return their height.
+    int DrawTitle(CDC* dc, CPrintInfo* info, RECT& rect);
+    int DrawBrow(CDC* dc, CPrintInfo* info, RECT& rect);
+    int DrawFootnote(CDC* dc, CPrintInfo* info, RECT& rect);
+    void DrawPageHeader(CDC* dc, CPrintInfo* info, int tableRight);
+    void DrawPageFooter(CDC* dc, CPrintInfo* info, int tableRight);
+    // The column tree as nested cells; moves the rectangle's top below the header.
+    void DrawTableHeader(CDC* dc, RECT& rect);
+    void DrawHeaderCells(CDC* dc, int parentId, int from);
+
+    int m_nNextColumnId = 101;
+    int m_nReserved = 0;
+    TableTitle m_title;
+    TableBrow m_brow;
+    std::vector<std::unique_ptr<TableHeader>> m_columns; // pre-order
+    TableFooter m_footnote;
+    int m_nDistanceA = 3; // top margin to title, millimetres
+    int m_nDistanceB = 3; // title to brow
+    int m_nDistanceC = 1; // brow to table header
+    int m_nDistanceD = 1; // table body to footnote
+    int m_nDistanceE = 2; // footnote to bottom margin
+    int m_nBodyRowHeightMm = 8;
+    int m_nHeaderRowHeightMm = 10; // per header level
+    std::vector<std::unique_ptr<TableHeader>> m_leaves; // style copies, left to right
+    std::vector<std::vector<CString>> m_bodyRows;       // one text per leaf column
+
+    // Layout state, in device units (ReportRendering.cpp).
+    int m_nBodyRowHeight = 0;
+    int m_nHeaderRowHeight = 0;
+    int m_nHeaderDepth = 0;
+    int m_nWidthUnit = 0;
+    int m_nRowsPerPage = 0;
+    RECT m_headerCursor{};
+
+    PageHeader m_pageHeader;
+    PageFooter m_pageFooter;
+    int m_bUnified[5] = {};     // by ReportStyleKind
+    PrintObject m_unified[5];   // only their styles count
+    std::unique_ptr<CPrintInfo> m_pPrintInfo; // direct printing's page range and printer
+    int m_bPreviewOpen = 0;                   // a scheme-2 preview frame is open
+    CDocTemplate* m_pPreviewTemplate = nullptr; // made on first use, owned
+    class CFrameWnd* m_pPreviewFrame = nullptr;   // the open scheme-2 preview frame
+    COLORREF m_gridLineColor = 0;
+    int m_bDrawEmptyRows = 1;
+    int m_nLeftMargin = 20, m_nTopMargin = 20, m_nRightMargin = 20, m_nBottomMargin = 20;
+    int m_bBoldOuterBorder = 0;
+    int m_nGridLineWidth = 2;    // device units
+    int m_nOuterBorderWidth = 3; // device units
+    int m_nFirstPageNumber = 1;
+    int m_nTotalPageCount = 1;
+    CString m_strProjectName, m_strWorkName, m_strCompilingUnit, m_strCompiler;
+    float m_fLineLength = 0.0f; // kilometres
+    CString m_strFullFileName, m_strFileName, m_strPreText;
+
+    // Direct printing with the report's own print loop and progress dialog
+    // (ReportPrintLoop.cpp): the print dialog on the report's own print info, then the pages.
+    BOOL PrintDirect();
+    BOOL PreparePrinting(CPrintInfo* info);
+    BOOL ContinuePrinting(CPrintInfo* info) const;
+    void PrintLoop(CPrintInfo* info);
+    // The print job's name: the report's file name, or "报表".
+    CString PrintJobName() const;
+
+    // The scheme-2 preview (ReportPreviewViews.cpp): a frame of its own takes the main window's
+    // place while it previews the report, with the framework's preview toolbar or the toolbar
+    // of dialog 190. While it is open the call only brings it to the front.
+    void PreviewInFrame(BOOL customToolbar);
+    // Closes an open scheme-2 preview and gives the main window back.
+    void ClosePreviewFrame();
+
+    // The workbook export (ReportExport.cpp): the title merged over the table in row 1, the
+    // brow's left and right texts in row 2, the column tree as merged header cells from row 3,
+    // the body rows, borders over the table, landscape A4 with the header rows repeated. Texts
+    // stay texts. ExportToExcel writes it whole to a new private file and opens it with the
+    // desktop's application: 1 when the workbook was written, 0 after a message saying why not.
+    void FillWorkbook(office::Workbook& book);
+    int ExportToExcel();
+
+private:
+    int DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3], int distanceMm,
+                 ReportStyleKind kind, bool draw);
+    template <class Band>
+    void DrawPageBand(CDC* dc, CPrintInfo* info, Band& band, int tableRight, bool header);
+    void DrawHeaderLevel(CDC* dc, int parentId, int from, int depthLeft);
+    void DrawBody(CDC* dc, const RECT& r, UINT page);
+    const PrintObject& StyleOf(ReportStyleKind kind, const PrintObject& own) const;
+    void AddLeaves(int parentId, int from, int& guard);
+    void SumLeaves(int parentId, int from, int& count, int& width, int& guard) const;
+};
+
+// "*.rep" files. Reading gives a new report, or null with the reason in *error (the file cannot
+// be opened, is cut short, or holds what a report cannot); writing goes through a temporary file,
+// so a failed write keeps the file that was there.
+std::unique_ptr<Report> ReadReportFile(const CString& path, CString* error);
+std::unique_ptr<Report> ReadReportBytes(const BYTE* data, size_t size, CString* error);
+bool WriteReportFile(Report& report, const CString& path, CString* error);
+std::vector<BYTE> ReportBytes(Report& report);

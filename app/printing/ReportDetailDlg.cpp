@@ -1,0 +1,493 @@
+#include "app/printing/ReportDetailDlg.h"
+
+#include "app/common/PreviewFrame.h"
+#include "app/printing/OwnReportIds.h"
+
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const char* const kPartPrefixes[3] = {"左:", "中:", "右:"};
+const char* const kReportFaces[] = {"宋体", "黑体", "楷体_GB2312", "仿宋_GB2312", "Arial",
+                                    "Times New Roman"};
+const char* const kReportSizes[] = {"8", "9", "10", "10.5", "11", "12", "14", "16", "18", "20",
+                                    "22", "24", "26", "28", "36"};
+constexpr const char* kNoReport = "报表格式指针=NULL，无法进行打印预览！";
+
+bool IsPartItem(DWORD_PTR data) {
+    return data < kHeaderItem && data % 10 >= 1 && data % 10 <= 3;
+}
+
+bool IsColumnItem(DWORD_PTR data) {
+    return data > DWORD_PTR(kHeaderItem) && data != DWORD_PTR(-1);
+}
+
+// The scheme-1 frame's drawing callback for a view without a report: nothing to draw.
+void DrawNothing(CDC*, CPrintInfo*, CWnd*) {}
+
+CString NumberText(int value) {
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+void AddReportPartItems(CTreeCtrl& tree, const char* caption, int data, PrintObject (&parts)[3]) {
+    HTREEITEM root = tree.InsertItem(caption);
+    tree.SetItemData(root, DWORD_PTR(data));
+    for (int i = 0; i < 3; ++i) {
+        HTREEITEM item = tree.InsertItem(CString(kPartPrefixes[i]) + parts[i].m_strText, root);
+        tree.SetItemData(item, DWORD_PTR(data + i + 1));
+    }
+}
+
+void AddReportColumnItems(CTreeCtrl& tree, Report& report, HTREEITEM parentItem, int parentId,
+                          int from, int depthLeft) {
+    if (depthLeft <= 0)
+        return;
+    for (int index : report.ChildIndexes(parentId, from)) {
+        const TableHeader& column = *report.m_columns[size_t(index)];
+        HTREEITEM item = tree.InsertItem(column.m_header.m_strText, parentItem);
+        tree.SetItemData(item, DWORD_PTR(column.m_nId));
+        report.m_nNextColumnId = std::max(report.m_nNextColumnId, column.m_nId);
+        if (column.m_bGroup)
+            AddReportColumnItems(tree, report, item, column.m_nId, index, depthLeft - 1);
+        ++report.m_nNextColumnId;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The report's tree operations
+
+void Report::FillTree(CTreeCtrl& tree) {
+    AddReportPartItems(tree, "表标题", kTitleItem, m_title.m_parts);
+    AddReportPartItems(tree, "表眉", kBrowItem, m_brow.m_parts);
+    AddReportPartItems(tree, "表注脚", kFootnoteItem, m_footnote.m_parts);
+    HTREEITEM header = tree.InsertItem("表头");
+    tree.SetItemData(header, DWORD_PTR(kHeaderItem));
+    AddReportColumnItems(tree, *this, header, kReportRootId, 0, int(m_columns.size()) + 1);
+    RaiseNextColumnId();
+}
+
+TableHeader* Report::AddColumn(CTreeCtrl& tree, BOOL child) {
+    HTREEITEM selected = tree.GetSelectedItem();
+    if (!selected)
+        return nullptr;
+    const DWORD_PTR data = tree.GetItemData(selected);
+    if (data < DWORD_PTR(kHeaderItem))
+        return nullptr;
+    if (child) {
+        TableHeader* column = AddChildColumn(int(data));
+        HTREEITEM item = tree.InsertItem(column->m_header.m_strText, selected);
+        tree.SetItemData(item, DWORD_PTR(column->m_nId));
+        tree.Expand(selected, TVE_EXPAND);
+        return column;
+    }
+    // "表头" has no parent column: a column beside it would have none.
+    HTREEITEM parentItem = tree.GetParentItem(selected);
+    if (data == DWORD_PTR(kHeaderItem) || !parentItem)
+        return nullptr;
+    TableHeader* column = AddSiblingColumn(int(tree.GetItemData(parentItem)), int(data));
+    HTREEITEM item = tree.InsertItem(column->m_header.m_strText, parentItem, selected);
+    tree.SetItemData(item, DWORD_PTR(column->m_nId));
+    tree.SelectItem(item);
+    return column;
+}
+
+bool Report::DeleteColumn(CTreeCtrl& tree) {
+    HTREEITEM selected = tree.GetSelectedItem();
+    if (!selected)
+        return false;
+    const DWORD_PTR data = tree.GetItemData(selected);
+    if (!IsColumnItem(data))
+        return false;
+    if (tree.ItemHasChildren(selected)) {
+        AfxMessageBox("Please del col on the children");
+        return false;
+    }
+    if (!RemoveColumn(int(data)))
+        return false;
+    tree.DeleteItem(selected);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CReportDetailDlg
+
+BEGIN_MESSAGE_MAP(CReportDetailDlg, CDialog)
+    ON_NOTIFY(TVN_SELCHANGING, IDC_DETAIL_TREE, &CReportDetailDlg::OnSelChanging)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_DETAIL_TREE, &CReportDetailDlg::OnSelChanged)
+    ON_NOTIFY(NM_RCLICK, IDC_DETAIL_TREE, &CReportDetailDlg::OnTreeRightClick)
+    ON_EN_CHANGE(IDC_DETAIL_TEXT, &CReportDetailDlg::OnTextChanged)
+    ON_BN_CLICKED(IDC_DETAIL_NEW_FILE, &CReportDetailDlg::OnNewFile)
+    ON_BN_CLICKED(IDC_DETAIL_OPEN_FILE, &CReportDetailDlg::OnOpenFile)
+    ON_BN_CLICKED(IDC_DETAIL_SAVE_AS, &CReportDetailDlg::OnSaveAs)
+    ON_BN_CLICKED(IDC_DETAIL_ADD_CHILD, &CReportDetailDlg::OnAddChild)
+    ON_BN_CLICKED(IDC_DETAIL_ADD_SIBLING, &CReportDetailDlg::OnAddSibling)
+    ON_BN_CLICKED(IDC_DETAIL_DELETE, &CReportDetailDlg::OnDeleteColumn)
+    ON_BN_CLICKED(IDC_DETAIL_PREVIEW1, &CReportDetailDlg::OnPreviewSchemeOne)
+    ON_BN_CLICKED(IDC_DETAIL_PRINT1, &CReportDetailDlg::OnPrintSchemeOne)
+    ON_BN_CLICKED(IDC_DETAIL_PREVIEW2, &CReportDetailDlg::OnPreviewSchemeTwo)
+    ON_BN_CLICKED(IDC_DETAIL_PREVIEW2_BAR, &CReportDetailDlg::OnPreviewSchemeTwoBar)
+    ON_BN_CLICKED(IDC_DETAIL_PRINT2, &CReportDetailDlg::OnPrintDirect)
+    ON_COMMAND(ID_FILE_PRINT, &CReportDetailDlg::OnPrintDirect)
+    ON_BN_CLICKED(IDC_DETAIL_PRINTER_SETUP, &CReportDetailDlg::OnPrinterSetup)
+    ON_BN_CLICKED(IDC_DETAIL_EXCEL, &CReportDetailDlg::OnExportWorkbook)
+    ON_COMMAND_RANGE(IDC_DETAIL_SHOW_MEMBERS, IDC_DETAIL_SHOW_MEMBERS, &CReportDetailDlg::OnReportFigure)
+    ON_COMMAND_RANGE(IDC_DETAIL_SELECTED_WIDTH, IDC_DETAIL_SELECTED_WIDTH, &CReportDetailDlg::OnReportFigure)
+    ON_COMMAND_RANGE(IDC_DETAIL_SELECTED_LEVEL, IDC_DETAIL_SELECTED_LEVEL, &CReportDetailDlg::OnReportFigure)
+    ON_COMMAND_RANGE(IDC_DETAIL_TOTAL_WIDTH, IDC_DETAIL_TOTAL_WIDTH, &CReportDetailDlg::OnReportFigure)
+    ON_COMMAND_RANGE(IDC_DETAIL_MAX_DEPTH, IDC_DETAIL_MAX_DEPTH, &CReportDetailDlg::OnReportFigure)
+    ON_COMMAND_RANGE(IDC_DETAIL_TOTAL_COLS, IDC_DETAIL_TOTAL_COLS, &CReportDetailDlg::OnReportFigure)
+    ON_MESSAGE(WM_KICKIDLE, &CReportDetailDlg::OnKickIdle)
+END_MESSAGE_MAP()
+
+CReportDetailDlg::CReportDetailDlg(CWnd* parent) : CDialog(IDD_REPORT_DETAIL, parent) {}
+
+CReportDetailDlg::~CReportDetailDlg() = default;
+
+void CReportDetailDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_DETAIL_TREE, m_tree);
+    const int spins[4] = {IDC_DETAIL_SPIN1, IDC_DETAIL_SPIN2, IDC_DETAIL_SPIN3, IDC_DETAIL_SPIN4};
+    for (int i = 0; i < 4; ++i)
+        if (GetDlgItem(spins[i]))
+            DDX_Control(dx, spins[i], m_spins[i]);
+    DDX_Control(dx, IDC_DETAIL_HEADER_BOLD, m_headerBold);
+    DDX_Control(dx, IDC_DETAIL_HEADER_ITALIC, m_headerItalic);
+    DDX_Control(dx, IDC_DETAIL_HEADER_UNDERLINE, m_headerUnderline);
+    DDX_Control(dx, IDC_DETAIL_BODY_BOLD, m_bodyBold);
+    DDX_Control(dx, IDC_DETAIL_BODY_ITALIC, m_bodyItalic);
+    DDX_Control(dx, IDC_DETAIL_BODY_UNDERLINE, m_bodyUnderline);
+    DDX_Control(dx, IDC_DETAIL_HEADER_COLOR, m_headerColor);
+    DDX_Control(dx, IDC_DETAIL_HEADER_BACK, m_headerBack);
+    DDX_Control(dx, IDC_DETAIL_BODY_COLOR, m_bodyColor);
+    DDX_Control(dx, IDC_DETAIL_BODY_BACK, m_bodyBack);
+    DDX_Radio(dx, IDC_DETAIL_HEADER_LEFT, m_nHeaderAlign);
+    DDX_Radio(dx, IDC_DETAIL_BODY_LEFT, m_nBodyAlign);
+}
+
+BOOL CReportDetailDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_tree.DeleteAllItems();
+    for (CSpinButtonCtrl& spin : m_spins)
+        if (spin.m_hWnd)
+            spin.SetRange(1, 100);
+    for (int id : {IDC_DETAIL_HEADER_FACE, IDC_DETAIL_BODY_FACE})
+        for (const char* face : kReportFaces)
+            SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(face));
+    for (int id : {IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_BODY_SIZE})
+        for (const char* size : kReportSizes)
+            SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(size));
+    return TRUE;
+}
+
+// The toolbars of the main window stay current while the dialog runs.
+LRESULT CReportDetailDlg::OnKickIdle(WPARAM, LPARAM) {
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    return 0;
+}
+
+CString CReportDetailDlg::DialogText(int id) const {
+    CString text;
+    GetDlgItemText(id, text);
+    return text;
+}
+
+bool CReportDetailDlg::HasReport(const char* missing) {
+    if (m_pReport)
+        return true;
+    AfxMessageBox(missing);
+    return false;
+}
+
+PrintObject* CReportDetailDlg::PartOf(DWORD_PTR data) {
+    if (!m_pReport || !IsPartItem(data))
+        return nullptr;
+    PrintObject(&parts)[3] = data < kBrowItem    ? m_pReport->m_title.m_parts
+                             : data < kFootnoteItem ? m_pReport->m_brow.m_parts
+                                                    : m_pReport->m_footnote.m_parts;
+    return &parts[data % 10 - 1];
+}
+
+void CReportDetailDlg::StoreItem(DWORD_PTR data) {
+    if (PrintObject* part = PartOf(data)) {
+        GetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
+        GetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
+        part->m_nSize = std::atoi(DialogText(IDC_DETAIL_HEADER_SIZE));
+        part->m_bBold = m_headerBold.GetCheck() == BST_CHECKED;
+        part->m_bItalic = m_headerItalic.GetCheck() == BST_CHECKED;
+        part->m_bUnderline = m_headerUnderline.GetCheck() == BST_CHECKED;
+        part->m_color = m_headerColor.GetColor();
+        return;
+    }
+    if (!m_pReport || !IsColumnItem(data))
+        return;
+    TableHeader* column = m_pReport->GetColumn(int(data));
+    if (!column)
+        return;
+    GetDlgItemText(IDC_DETAIL_TEXT, column->m_header.m_strText);
+    column->m_nWidth = std::atoi(DialogText(IDC_DETAIL_WIDTH));
+    GetDlgItemText(IDC_DETAIL_HEADER_FACE, column->m_header.m_strFaceName);
+    column->m_header.m_nSize = std::atoi(DialogText(IDC_DETAIL_HEADER_SIZE));
+    column->m_header.m_bBold = m_headerBold.GetCheck();
+    column->m_header.m_bItalic = m_headerItalic.GetCheck();
+    column->m_header.m_bUnderline = m_headerUnderline.GetCheck();
+    column->m_header.m_color = m_headerColor.GetColor();
+    column->m_headerBack = m_headerBack.GetColor();
+    column->m_bGroup = std::atoi(DialogText(IDC_DETAIL_LEVEL));
+    UpdateData(TRUE);
+    column->m_nHeaderAlign = m_nHeaderAlign;
+    GetDlgItemText(IDC_DETAIL_BODY_FACE, column->m_body.m_strFaceName);
+    column->m_body.m_nSize = std::atoi(DialogText(IDC_DETAIL_BODY_SIZE));
+    column->m_body.m_bBold = m_bodyBold.GetCheck();
+    column->m_body.m_bItalic = m_bodyItalic.GetCheck();
+    column->m_body.m_bUnderline = m_bodyUnderline.GetCheck();
+    column->m_body.m_color = m_bodyColor.GetColor();
+    column->m_bodyBack = m_bodyBack.GetColor();
+    column->m_nBodyAlign = m_nBodyAlign;
+}
+
+void CReportDetailDlg::LoadItem(DWORD_PTR data) {
+    if (PrintObject* part = PartOf(data)) {
+        SetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
+        SetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
+        SetDlgItemText(IDC_DETAIL_HEADER_SIZE, NumberText(part->m_nSize));
+        m_headerBold.SetCheck(part->m_bBold ? BST_CHECKED : BST_UNCHECKED);
+        m_headerItalic.SetCheck(part->m_bItalic ? BST_CHECKED : BST_UNCHECKED);
+        m_headerUnderline.SetCheck(part->m_bUnderline ? BST_CHECKED : BST_UNCHECKED);
+        m_headerColor.SetColor(part->m_color);
+        return;
+    }
+    if (!m_pReport || !IsColumnItem(data))
+        return;
+    const TableHeader* column = m_pReport->GetColumn(int(data));
+    if (!column)
+        return;
+    SetDlgItemText(IDC_DETAIL_TEXT, column->m_header.m_strText);
+    SetDlgItemText(IDC_DETAIL_WIDTH, NumberText(column->m_nWidth));
+    SetDlgItemText(IDC_DETAIL_HEADER_FACE, column->m_header.m_strFaceName);
+    SetDlgItemText(IDC_DETAIL_HEADER_SIZE, NumberText(column->m_header.m_nSize));
+    m_headerBold.SetCheck(column->m_header.m_bBold);
+    m_headerItalic.SetCheck(column->m_header.m_bItalic);
+    m_headerUnderline.SetCheck(column->m_header.m_bUnderline);
+    m_headerColor.SetColor(column->m_header.m_color);
+    m_headerBack.SetColor(column->m_headerBack);
+    SetDlgItemText(IDC_DETAIL_LEVEL, NumberText(column->m_bGroup));
+    SetDlgItemText(IDC_DETAIL_BODY_FACE, column->m_body.m_strFaceName);
+    SetDlgItemText(IDC_DETAIL_BODY_SIZE, NumberText(column->m_body.m_nSize));
+    m_bodyBold.SetCheck(column->m_body.m_bBold);
+    m_bodyItalic.SetCheck(column->m_body.m_bItalic);
+    m_bodyUnderline.SetCheck(column->m_body.m_bUnderline);
+    m_bodyColor.SetColor(column->m_body.m_color);
+    m_bodyBack.SetColor(column->m_bodyBack);
+    m_nHeaderAlign = column->m_nHeaderAlign;
+    m_nBodyAlign = column->m_nBodyAlign;
+    UpdateData(FALSE);
+}
+
+void CReportDetailDlg::StoreSelection() {
+    if (HTREEITEM selected = m_tree.GetSelectedItem())
+        StoreItem(m_tree.GetItemData(selected));
+}
+
+void CReportDetailDlg::OnSelChanging(NMHDR* header, LRESULT* result) {
+    const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
+    if (change->itemOld.hItem)
+        StoreItem(DWORD_PTR(change->itemOld.lParam));
+    *result = 0;
+}
+
+void CReportDetailDlg::OnSelChanged(NMHDR* header, LRESULT* result) {
+    const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
+    m_nSelectedData = change->itemNew.hItem ? DWORD_PTR(change->itemNew.lParam) : DWORD_PTR(-1);
+    LoadItem(m_nSelectedData);
+    *result = 0;
+}
+
+void CReportDetailDlg::OnTreeRightClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    if (!selected)
+        return;
+    CString text;
+    text.Format("厂家:%s 编号%d", m_tree.GetItemText(selected).c_str(),
+                int(m_tree.GetItemData(selected)));
+    MessageBox(text, "选择信息");
+}
+
+void CReportDetailDlg::OnTextChanged() {
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    if (!selected)
+        return;
+    const DWORD_PTR data = m_tree.GetItemData(selected);
+    const CString text = DialogText(IDC_DETAIL_TEXT);
+    if (IsPartItem(data))
+        m_tree.SetItemText(selected, CString(kPartPrefixes[data % 10 - 1]) + text);
+    else if (IsColumnItem(data))
+        m_tree.SetItemText(selected, text);
+}
+
+void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
+    m_tree.DeleteAllItems();
+    m_pReport = std::move(report);
+    if (m_pReport)
+        m_pReport->FillTree(m_tree);
+}
+
+void CReportDetailDlg::OnNewFile() {
+    ShowReport(std::make_unique<Report>());
+}
+
+// The chosen file is read by its full path into a new report; the report shown stays when the
+// file cannot be read to its end.
+void CReportDetailDlg::OnOpenFile() {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "报表格式文件(*.rep)|*.rep|所有文件 (*.*)|*.*||", this);
+    dialog.SetTitle("打开");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    CString error;
+    std::unique_ptr<Report> read = ReadReportFile(path, &error);
+    if (!read) {
+        MessageBox("report open error\n" + path + "\n" + error, nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    read->m_strFullFileName = path;
+    read->m_strFileName = dialog.GetFileName();
+    ShowReport(std::move(read));
+}
+
+// Nothing is created without a report; the file is written whole or not at all.
+void CReportDetailDlg::OnSaveAs() {
+    if (!HasReport("m_pReport=NULL,can not save as"))
+        return;
+    StoreSelection();
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "报表格式文件(*.rep)|*.rep||", this);
+    dialog.SetTitle("另存为");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    CString error;
+    if (!WriteReportFile(*m_pReport, path, &error)) {
+        MessageBox("报表格式文件保存失败。\n" + path + "\n" + error, nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pReport->m_strFullFileName = path;
+    m_pReport->m_strFileName = dialog.GetFileName();
+}
+
+void CReportDetailDlg::OnAddChild() {
+    if (!HasReport("m_pReport=NULL,can not add new children col"))
+        return;
+    if (m_pReport->AddColumn(m_tree, TRUE))
+        SetDlgItemText(IDC_DETAIL_LEVEL, "1"); // leaving the item marks it as a group
+}
+
+void CReportDetailDlg::OnAddSibling() {
+    if (!HasReport("m_pReport=NULL,can not add new children col"))
+        return;
+    m_pReport->AddColumn(m_tree, FALSE);
+}
+
+void CReportDetailDlg::OnDeleteColumn() {
+    if (!HasReport("m_pReport=NULL,can not del col"))
+        return;
+    m_pReport->DeleteColumn(m_tree);
+}
+
+void CReportDetailDlg::OpenScheme1(BOOL printMode) {
+    if (!HasReport(kNoReport))
+        return;
+    StoreSelection();
+    m_pPrintFrame = new HMainFrame(DrawNothing, AfxGetMainWnd(), this, printMode, m_pReport.get());
+    if (!printMode && m_pPrintFrame->m_hWnd) {
+        m_pPrintFrame->ShowWindow(SW_SHOW);
+        m_pPrintFrame->UpdateWindow();
+    }
+}
+
+void CReportDetailDlg::OnPreviewSchemeOne() {
+    OpenScheme1(FALSE);
+}
+
+void CReportDetailDlg::OnPrintSchemeOne() {
+    OpenScheme1(TRUE);
+}
+
+void CReportDetailDlg::OnPreviewSchemeTwo() {
+    if (!HasReport(kNoReport))
+        return;
+    StoreSelection();
+    m_pReport->PreviewInFrame(FALSE);
+}
+
+void CReportDetailDlg::OnPreviewSchemeTwoBar() {
+    if (!HasReport(kNoReport))
+        return;
+    StoreSelection();
+    m_pReport->PreviewInFrame(TRUE);
+}
+
+void CReportDetailDlg::OnPrintDirect() {
+    if (!HasReport(kNoReport))
+        return;
+    StoreSelection();
+    m_pReport->PrintDirect();
+}
+
+void CReportDetailDlg::OnPrinterSetup() {
+    CPrintDialog dialog(TRUE);
+    if (CWinApp* app = AfxGetApp())
+        app->DoPrintDialog(&dialog);
+}
+
+void CReportDetailDlg::OnExportWorkbook() {
+    if (!HasReport(kNoReport))
+        return;
+    StoreSelection();
+    m_pReport->ExportToExcel();
+}
+
+// The figures of the column tree, computed and kept to the dialog.
+void CReportDetailDlg::OnReportFigure(UINT id) {
+    if (!m_pReport)
+        return;
+    const int selected = int(m_nSelectedData);
+    switch (int(id)) {
+    case IDC_DETAIL_SELECTED_WIDTH:
+        m_pReport->GetColumnWidth(selected);
+        break;
+    case IDC_DETAIL_SELECTED_LEVEL:
+        m_pReport->GetColumnDepth(selected);
+        break;
+    case IDC_DETAIL_TOTAL_WIDTH:
+        m_pReport->GetTotalWidth();
+        break;
+    case IDC_DETAIL_MAX_DEPTH:
+        m_pReport->GetMaxDepth();
+        break;
+    case IDC_DETAIL_TOTAL_COLS:
+        m_pReport->GetTotalCols();
+        break;
+    default:
+        break;
+    }
+}
+
+INT_PTR RunReportDetailDialog() {
+    CReportDetailDlg dialog;
+    return dialog.DoModal();
+}

@@ -1,0 +1,138 @@
+#include "app/printing/Report.h"
+
+#include "platform/base/Paths.h"
+#include "platform/mfc/ShellExecute.h"
+#include "platform/office/Workbook.h"
+#include "platform/mfc/WinApp.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+office::CellFormat WorkbookFormat(const PrintObject& style, office::HorizontalAlign align) {
+    office::CellFormat format;
+    format.face = style.m_strFaceName;
+    format.size = style.m_nSize;
+    format.bold = style.m_bBold != 0;
+    format.italic = style.m_bItalic != 0;
+    format.underline = style.m_bUnderline != 0;
+    format.align = align;
+    format.verticalCenter = true;
+    return format;
+}
+
+office::HorizontalAlign WorkbookAlign(int alignment) {
+    return alignment == 1   ? office::HorizontalAlign::center
+           : alignment == 2 ? office::HorizontalAlign::right
+                            : office::HorizontalAlign::left;
+}
+
+// A text over a range: merged when the range has more than one cell.
+void PutWorkbookText(office::Workbook& book, int firstRow, int firstColumn, int lastRow,
+                     int lastColumn, const CString& text, const office::CellFormat& format) {
+    if (firstRow == lastRow && firstColumn == lastColumn)
+        book.SetText(firstRow, firstColumn, text, format);
+    else
+        book.MergeText(firstRow, firstColumn, lastRow, lastColumn, text, format);
+}
+
+struct HeaderCursor {
+    int row;
+    int column;
+};
+
+void PutHeaderCells(Report& report, office::Workbook& book, int parentId, int from,
+                    HeaderCursor cursor, int depth, int depthLeft, int& columnOut) {
+    if (depthLeft <= 0)
+        return;
+    for (int index : report.ChildIndexes(parentId, from)) {
+        const TableHeader& column = *report.m_columns[size_t(index)];
+        const office::CellFormat format =
+            WorkbookFormat(column.m_header, WorkbookAlign(column.m_nHeaderAlign));
+        if (column.m_bGroup) {
+            // A group's caption is shown as typed; its leaves go one row lower.
+            const int leaves = report.GetColumnLeafCount(column.m_nId);
+            if (leaves > 0)
+                PutWorkbookText(book, cursor.row, cursor.column, cursor.row,
+                                cursor.column + leaves - 1, column.m_header.m_strText, format);
+            int ignored = 0;
+            PutHeaderCells(report, book, column.m_nId, index, {cursor.row + 1, cursor.column},
+                           depth, depthLeft - 1, ignored);
+            cursor.column += leaves;
+            continue;
+        }
+        CString caption = column.m_header.m_strText;
+        report.ExpandMacros(caption, nullptr);
+        const int lastRow = cursor.row + depth - report.GetColumnDepth(column.m_nId);
+        PutWorkbookText(book, cursor.row, cursor.column, std::max(lastRow, cursor.row),
+                        cursor.column, caption, format);
+        ++cursor.column;
+    }
+    columnOut = cursor.column;
+}
+
+} // namespace
+
+void Report::FillWorkbook(office::Workbook& book) {
+    const int leaves = GetTotalCols();
+    const int depth = GetMaxDepth();
+    const int lastColumn = std::max(leaves, 1) - 1;
+    const auto centred = office::HorizontalAlign::center;
+
+    CString title = m_title.m_parts[1].m_strText;
+    ExpandMacros(title, nullptr);
+    PutWorkbookText(book, 0, 0, 0, lastColumn, title, WorkbookFormat(m_title.m_parts[1], centred));
+    CString left = m_brow.m_parts[0].m_strText;
+    ExpandMacros(left, nullptr);
+    book.SetText(1, 0, left, WorkbookFormat(m_brow.m_parts[0], centred));
+    CString right = m_brow.m_parts[2].m_strText;
+    ExpandMacros(right, nullptr);
+    if (!right.IsEmpty() || lastColumn > 0)
+        book.SetText(1, lastColumn, right, WorkbookFormat(m_brow.m_parts[2], centred));
+
+    int ignored = 0;
+    PutHeaderCells(*this, book, kReportRootId, 0, {2, 0}, depth, int(m_columns.size()) + 1,
+                   ignored);
+
+    RebuildLeaves();
+    const int firstBodyRow = depth + 2;
+    for (size_t leaf = 0; leaf < m_leaves.size(); ++leaf) {
+        const TableHeader& column = *m_leaves[leaf];
+        const office::CellFormat format =
+            WorkbookFormat(column.m_body, WorkbookAlign(column.m_nBodyAlign));
+        for (size_t row = 0; row < m_bodyRows.size(); ++row)
+            book.SetText(firstBodyRow + int(row), int(leaf), GetCellText(int(row), int(leaf)),
+                         format);
+    }
+    if (leaves > 0)
+        book.AddBorders(2, 0, int(m_bodyRows.size()) + depth + 1, lastColumn);
+    office::PageSetup page;
+    page.landscape = true;
+    page.a4 = true;
+    page.repeatFirstRow = 0;
+    page.repeatLastRow = depth + 1;
+    page.centerHorizontally = true;
+    page.centerVertically = true;
+    book.SetPageSetup(page);
+}
+
+int Report::ExportToExcel() {
+    office::Workbook book;
+    FillWorkbook(book);
+    CString stem = m_strFileName.IsEmpty() ? CString("报表") : m_strFileName;
+    if (const CString extension = GetExtensionPart(stem); !extension.IsEmpty())
+        stem = stem.Left(stem.GetLength() - extension.GetLength());
+    CString error;
+    const CString path = office::CreatePrivateExportFile(stem, ".xlsx", &error);
+    if (path.IsEmpty() || !book.Save(path, &error)) {
+        if (!path.IsEmpty())
+            ::unlink(path.c_str());
+        AfxMessageBox("Excel 文件没有写成：" + error, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL) <= 32)
+        AfxMessageBox("Excel 文件已写入 " + path + "，但没有可以打开它的程序。",
+                      MB_OK | MB_ICONINFORMATION);
+    return 1;
+}

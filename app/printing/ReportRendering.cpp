@@ -1,0 +1,363 @@
+// Layout and drawing of the own report on a printer or preview context, in its text mapping
+// (logical units are device units). Millimetres become device units through hundredths of a
+// millimetre at the attribute context's resolution. Pens, brushes and fonts live for one part,
+// cell or column.
+
+#include "app/printing/Report.h"
+
+#include "platform/base/CheckedMath.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/Printing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kBandFormat = DT_SINGLELINE | DT_VCENTER | DT_EXTERNALLEADING;       // 0x224
+constexpr UINT kPageHeaderFormat = DT_SINGLELINE | DT_BOTTOM | DT_EXTERNALLEADING; // 0x228
+constexpr UINT kPageFooterFormat = DT_SINGLELINE | DT_TOP | DT_EXTERNALLEADING;    // 0x220
+constexpr UINT kWrapFormat = DT_WORDBREAK | DT_EXTERNALLEADING;                   // 0x210
+constexpr UINT kPartAlign[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+// The font request of every part: stroke precision, draft quality, a variable-pitch sans face.
+constexpr BYTE kStrokeOutputPrecision = 3; // OUT_STROKE_PRECIS
+constexpr BYTE kStrokeClipPrecision = 2;   // CLIP_STROKE_PRECIS
+constexpr BYTE kDraftQuality = 1;          // DRAFT_QUALITY
+constexpr BYTE kVariableSwiss = 0x22;      // VARIABLE_PITCH | FF_SWISS
+// A page count the print info can hold (0xFFFF means "not known").
+constexpr int kMostReportPages = 0xFFFE;
+
+UINT AlignFormat(int alignment) {
+    return alignment == 1 ? DT_CENTER : alignment == 2 ? DT_RIGHT : DT_LEFT;
+}
+
+SIZE MillimetresToDevice(CDC* dc, int x, int y) {
+    SIZE size{x * 100, y * 100};
+    dc->HIMETRICtoDP(&size);
+    return size;
+}
+
+int MillimetresDown(CDC* dc, int mm) {
+    return MillimetresToDevice(dc, 0, mm).cy;
+}
+
+// A font of a style, created for the context and deleted with the object.
+class ReportFont {
+public:
+    ReportFont(CDC* dc, const PrintObject& style) {
+        const int height = -MulDiv(style.m_nSize, dc->GetDeviceCaps(LOGPIXELSY), 72);
+        m_font.CreateFont(height, 0, 0, 0, style.m_bBold ? FW_BOLD : FW_NORMAL,
+                          BYTE(style.m_bItalic != 0), BYTE(style.m_bUnderline != 0), 0,
+                          GB2312_CHARSET, kStrokeOutputPrecision, kStrokeClipPrecision, kDraftQuality,
+                          kVariableSwiss, style.m_strFaceName);
+        m_dc = dc;
+        m_old = dc->SelectObject(&m_font);
+    }
+    ~ReportFont() { m_dc->SelectObject(m_old); }
+    ReportFont(const ReportFont&) = delete;
+    ReportFont& operator=(const ReportFont&) = delete;
+
+private:
+    CDC* m_dc;
+    CFont m_font;
+    CFont* m_old = nullptr;
+};
+
+// A solid pen selected for its lifetime.
+class ReportPen {
+public:
+    ReportPen(CDC* dc, int width, COLORREF color) : m_dc(dc), m_pen(PS_SOLID, width, color) {
+        m_old = dc->SelectObject(&m_pen);
+    }
+    ~ReportPen() { m_dc->SelectObject(m_old); }
+    ReportPen(const ReportPen&) = delete;
+    ReportPen& operator=(const ReportPen&) = delete;
+
+private:
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old = nullptr;
+};
+
+} // namespace
+
+const PrintObject& Report::StyleOf(ReportStyleKind kind, const PrintObject& own) const {
+    return m_bUnified[kind] ? m_unified[kind] : own;
+}
+
+void Report::ApplyMargins(CDC* dc, RECT& rect) const {
+    const SIZE topLeft = MillimetresToDevice(dc, m_nLeftMargin, m_nTopMargin);
+    const SIZE bottomRight = MillimetresToDevice(dc, m_nRightMargin, m_nBottomMargin);
+    rect.left += topLeft.cx;
+    rect.top += topLeft.cy;
+    rect.right -= bottomRight.cx;
+    rect.bottom -= bottomRight.cy;
+}
+
+int Report::DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3],
+                     int distanceMm, ReportStyleKind kind, bool draw) {
+    rect.top += MillimetresDown(dc, distanceMm);
+    CString texts[3];
+    int height = 0;
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = parts[i].m_strText;
+        ExpandMacros(texts[i], info);
+        if (texts[i].IsEmpty())
+            continue;
+        ReportFont font(dc, StyleOf(kind, parts[i]));
+        height = std::max<int>(height, dc->GetTextExtent(texts[i]).cy);
+    }
+    RECT band{rect.left, rect.top, rect.right, rect.top + height};
+    rect.top += height;
+    if (!draw)
+        return height;
+    for (int i = 0; i < 3; ++i) {
+        if (texts[i].IsEmpty())
+            continue;
+        const PrintObject& style = StyleOf(kind, parts[i]);
+        ReportFont font(dc, style);
+        const COLORREF oldColor = dc->SetTextColor(style.m_color);
+        RECT cell = band;
+        dc->DrawText(texts[i], &cell, kBandFormat | kPartAlign[i]);
+        dc->SetTextColor(oldColor);
+    }
+    return height;
+}
+
+int Report::DrawTitle(CDC* dc, CPrintInfo* info, RECT& rect) {
+    return DrawBand(dc, info, rect, m_title.m_parts, m_nDistanceA, kTitleStyle, true);
+}
+
+int Report::DrawBrow(CDC* dc, CPrintInfo* info, RECT& rect) {
+    return DrawBand(dc, info, rect, m_brow.m_parts, m_nDistanceB, kBrowStyle, true);
+}
+
+int Report::DrawFootnote(CDC* dc, CPrintInfo* info, RECT& rect) {
+    return DrawBand(dc, info, rect, m_footnote.m_parts, m_nDistanceD, kFootnoteStyle, true);
+}
+
+template <class Band>
+void Report::DrawPageBand(CDC* dc, CPrintInfo* info, Band& band, int tableRight, bool header) {
+    if (!band.m_bShown)
+        return;
+    const RECT& page = info->m_rectDraw;
+    const SIZE topLeft = MillimetresToDevice(dc, m_nLeftMargin, m_nTopMargin);
+    const SIZE bottomRight = MillimetresToDevice(dc, m_nRightMargin, m_nBottomMargin);
+    const int left = page.left + topLeft.cx;
+    const int right = band.m_bSpanToTable ? tableRight : page.right - bottomRight.cx;
+    RECT area = header ? RECT{left, 0, right, topLeft.cy}
+                       : RECT{left, page.bottom - bottomRight.cy, right, page.bottom};
+    if (band.m_bSeparator && band.m_nLineWidth > 0) {
+        ReportPen pen(dc, band.m_nLineWidth, band.m_lineColor);
+        const int y = header ? area.bottom : area.top;
+        dc->MoveTo(left, y);
+        dc->LineTo(right, y);
+        if (!header)
+            area.top += 3 + band.m_nLineWidth / 2;
+    }
+    for (int i = 0; i < 3; ++i) {
+        CString text = band.m_parts[i].m_strText;
+        ExpandMacros(text, info);
+        if (text.IsEmpty())
+            continue;
+        ReportFont font(dc, band.m_parts[i]);
+        const COLORREF oldColor = dc->SetTextColor(band.m_parts[i].m_color);
+        RECT cell = area;
+        dc->DrawText(text, &cell, (header ? kPageHeaderFormat : kPageFooterFormat) | kPartAlign[i]);
+        dc->SetTextColor(oldColor);
+    }
+}
+
+void Report::DrawPageHeader(CDC* dc, CPrintInfo* info, int tableRight) {
+    DrawPageBand(dc, info, m_pageHeader, tableRight, true);
+}
+
+void Report::DrawPageFooter(CDC* dc, CPrintInfo* info, int tableRight) {
+    DrawPageBand(dc, info, m_pageFooter, tableRight, false);
+}
+
+void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
+    RECT page{0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)};
+    dc->DPtoLP(&page);
+    info->m_rectDraw = page;
+    RECT work = page;
+    ApplyMargins(dc, work);
+
+    int available = work.bottom - work.top;
+    for (int distance : {m_nDistanceA, m_nDistanceB, m_nDistanceC, m_nDistanceD, m_nDistanceE})
+        available -= MillimetresDown(dc, distance);
+    // The bands' own heights; the routines move the working rectangle by their distances too,
+    // which the sum above has already counted.
+    available -= DrawBand(dc, info, work, m_title.m_parts, m_nDistanceA, kTitleStyle, false);
+    available -= DrawBand(dc, info, work, m_brow.m_parts, m_nDistanceB, kBrowStyle, false);
+    available -= DrawBand(dc, info, work, m_footnote.m_parts, m_nDistanceD, kFootnoteStyle, false);
+    m_nHeaderDepth = GetMaxDepth();
+    m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
+    available -= m_nHeaderRowHeight * m_nHeaderDepth;
+
+    // A body row is at least a millimetre high, and every page holds at least one row.
+    m_nBodyRowHeight = std::max(1, MillimetresDown(dc, std::max(1, m_nBodyRowHeightMm)));
+    m_nRowsPerPage = std::max(1, available / m_nBodyRowHeight);
+    const size_t rows = m_bodyRows.size();
+    const size_t pages = std::max<size_t>(1, (rows + size_t(m_nRowsPerPage) - 1) / size_t(m_nRowsPerPage));
+    info->SetMaxPage(UINT(std::min<size_t>(pages, kMostReportPages)));
+    RebuildLeaves();
+}
+
+void Report::DrawTableHeader(CDC* dc, RECT& rect) {
+    rect.top += MillimetresDown(dc, m_nDistanceC);
+    m_nHeaderDepth = GetMaxDepth();
+    m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
+    const int total = GetTotalWidth();
+    m_nWidthUnit = total > 0 ? (rect.right - rect.left) / total : 0;
+    m_headerCursor = {rect.left, rect.top, rect.left, rect.top};
+    {
+        ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
+        dc->MoveTo(rect.left, rect.top + m_nHeaderDepth * m_nHeaderRowHeight);
+        dc->LineTo(rect.left, rect.top);
+        dc->LineTo(rect.left + total * m_nWidthUnit, rect.top);
+        DrawHeaderCells(dc, kReportRootId, 0);
+    }
+    rect.top += m_nHeaderDepth * m_nHeaderRowHeight;
+}
+
+void Report::DrawHeaderCells(CDC* dc, int parentId, int from) {
+    DrawHeaderLevel(dc, parentId, from, int(m_columns.size()) + 1);
+}
+
+// depthLeft bounds the recursion for a tree in memory that was never checked.
+void Report::DrawHeaderLevel(CDC* dc, int parentId, int from, int depthLeft) {
+    if (depthLeft <= 0)
+        return;
+    for (int index : ChildIndexes(parentId, from)) {
+        const TableHeader& column = *m_columns[size_t(index)];
+        const PrintObject& style = StyleOf(kHeaderStyle, column.m_header);
+        const int level = GetColumnDepth(column.m_nId);
+        const RECT cell{
+            m_headerCursor.left, m_headerCursor.top,
+            m_headerCursor.left + m_nWidthUnit * GetColumnWidth(column.m_nId),
+            column.m_bGroup
+                ? m_headerCursor.top + m_nHeaderRowHeight
+                : m_headerCursor.top + m_nHeaderRowHeight * (m_nHeaderDepth - level + 1)};
+        if (cell.right > cell.left) {
+            if (column.m_headerBack != kNoFill) {
+                CBrush brush(column.m_headerBack);
+                const RECT inner{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+                dc->FillRect(&inner, &brush);
+            }
+            dc->MoveTo(cell.left, cell.bottom);
+            dc->LineTo(cell.right, cell.bottom);
+            dc->LineTo(cell.right, cell.top);
+            ReportFont font(dc, style);
+            const COLORREF oldColor = dc->SetTextColor(style.m_color);
+            const CString& caption = column.m_header.m_strText;
+            const SIZE extent = dc->GetTextExtent(caption);
+            const int width = cell.right - cell.left;
+            const UINT align = AlignFormat(column.m_nHeaderAlign);
+            RECT text = cell;
+            if (extent.cx > width) {
+                // Lines estimated from the width, so that a short wrapped caption sits near the
+                // middle of a tall cell.
+                const int offset =
+                    cell.top + (cell.bottom - cell.top) / 2 - (extent.cx / width) * extent.cy;
+                if (offset > cell.top)
+                    text.top = offset;
+                dc->DrawText(caption, &text, align | kWrapFormat);
+            } else {
+                dc->DrawText(caption, &text, align | kBandFormat);
+            }
+            dc->SetTextColor(oldColor);
+        }
+        if (!column.m_bGroup) {
+            m_headerCursor.left = cell.right;
+            continue;
+        }
+        m_headerCursor.top += m_nHeaderRowHeight;
+        DrawHeaderLevel(dc, column.m_nId, index, depthLeft - 1);
+        m_headerCursor.left = cell.right;
+        m_headerCursor.top = cell.top;
+    }
+}
+
+void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
+    const size_t first = size_t(page - 1) * size_t(m_nRowsPerPage);
+    const int top = r.top;
+    const int bottom = top + m_nRowsPerPage * m_nBodyRowHeight;
+    ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
+    int x = r.left;
+    for (size_t leaf = 0; leaf < m_leaves.size(); ++leaf) {
+        const TableHeader& column = *m_leaves[leaf];
+        const PrintObject& style = StyleOf(kBodyStyle, column.m_body);
+        const int right = x + m_nWidthUnit * column.m_nWidth;
+        const COLORREF oldColor = dc->SetTextColor(style.m_color);
+        CBrush brush(column.m_bodyBack);
+        CBrush* oldBrush = dc->SelectObject(&brush);
+        ReportFont font(dc, style);
+        if (column.m_bodyBack != kNoFill) {
+            const RECT inner{x + 1, top + 1, right - 1, bottom - 1};
+            dc->FillRect(&inner, &brush);
+        }
+        int y = top;
+        for (int k = 0; k < m_nRowsPerPage; ++k) {
+            const size_t row = first + size_t(k);
+            if (row < m_bodyRows.size()) {
+                const CString text = GetCellText(int(row), int(leaf));
+                RECT cell{x, y, right, y + m_nBodyRowHeight};
+                if (!text.IsEmpty()) {
+                    const UINT align = AlignFormat(column.m_nBodyAlign);
+                    if (dc->GetTextExtent(text).cx > right - x) {
+                        dc->DrawText(text, &cell, align | kWrapFormat);
+                    } else {
+                        cell.left += 5;
+                        cell.right -= 5;
+                        dc->DrawText(text, &cell, align | kBandFormat);
+                    }
+                }
+            } else if (!m_bDrawEmptyRows) {
+                continue;
+            }
+            dc->MoveTo(x, y + m_nBodyRowHeight);
+            dc->LineTo(right, y + m_nBodyRowHeight);
+            dc->LineTo(right, y);
+            y += m_nBodyRowHeight;
+        }
+        dc->SelectObject(oldBrush);
+        dc->SetTextColor(oldColor);
+        x = right;
+    }
+}
+
+void Report::PrintPage(CDC* dc, CPrintInfo* info) {
+    RECT r = info->m_rectDraw;
+    ApplyMargins(dc, r);
+    const int total = GetTotalWidth();
+    m_nWidthUnit = total > 0 ? (r.right - r.left) / total : 0;
+    // The table spans whole width units. Without columns it collapses to its left edge, and
+    // the bands keep the width between the margins.
+    if (total > 0)
+        r.right = r.left + m_nWidthUnit * total;
+    const int tableRight = r.left + m_nWidthUnit * total;
+    if (m_leaves.size() != size_t(GetTotalCols()))
+        RebuildLeaves();
+    if (m_nRowsPerPage < 1 || m_nBodyRowHeight < 1)
+        BeginPrinting(dc, info);
+    dc->SetBkMode(TRANSPARENT);
+    DrawTitle(dc, info, r);
+    DrawBrow(dc, info, r);
+    const int headerTop = r.top + MillimetresDown(dc, m_nDistanceC);
+    DrawTableHeader(dc, r);
+    DrawBody(dc, r, std::max<UINT>(1, info->m_nCurPage));
+    const int bodyBottom = r.top + m_nRowsPerPage * m_nBodyRowHeight;
+    {
+        ReportPen pen(dc, m_bBoldOuterBorder ? m_nOuterBorderWidth : m_nGridLineWidth,
+                      m_gridLineColor);
+        dc->MoveTo(r.left, headerTop);
+        dc->LineTo(r.left, bodyBottom);
+        dc->LineTo(tableRight, bodyBottom);
+        dc->LineTo(tableRight, headerTop);
+        dc->LineTo(r.left, headerTop);
+    }
+    r.top = bodyBottom;
+    DrawFootnote(dc, info, r);
+    DrawPageHeader(dc, info, r.right);
+    DrawPageFooter(dc, info, r.right);
+}

@@ -1,0 +1,154 @@
+// The own report's workbook read back with openpyxl: title, brow, merged header cells over one
+// and two levels, body cells, borders, print titles and landscape A4; 3, 27 and 70 leaf columns;
+// texts that look like formulas stay texts; macros in captions; the written file's place, its
+// opening, and a failure that writes nothing.
+
+#include "OwnReportSupport.h"
+
+#include "platform/base/Clock.h"
+#include "platform/mfc/ShellExecute.h"
+#include "platform/office/Workbook.h"
+#include "platform/office/tests/WorkbookReader.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace ownreport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReportExportTest : public OwnReportAppTest {
+protected:
+    office::test::ReadWorkbook Exported(Report& report) {
+        office::Workbook book;
+        report.FillWorkbook(book);
+        const std::string path = folder.Path("export.xlsx");
+        CString error;
+        EXPECT_TRUE(book.Save(path.c_str(), &error)) << error.str();
+        auto read = office::test::ReadBack(path);
+        EXPECT_TRUE(read);
+        return read ? *read : office::test::ReadWorkbook{};
+    }
+    static std::unique_ptr<Report> LeafColumns(int count) {
+        auto report = std::make_unique<Report>();
+        for (int i = 0; i < count; ++i) {
+            TableHeader* column = report->AddChildColumn(kReportRootId);
+            column->m_nWidth = 10;
+            column->m_header.m_strText = CString("列") + std::to_string(i + 1).c_str();
+        }
+        report->m_title.m_parts[1].m_strText = "工程量表";
+        return report;
+    }
+};
+
+TEST_F(ReportExportTest, ThreeLeavesGiveTitleBrowCaptionsBordersAndPageSetUp) {
+    auto report = LeafColumns(3);
+    report->m_title.m_parts[1].m_nSize = 16;
+    report->m_title.m_parts[1].m_bBold = 1;
+    report->m_brow.m_parts[0].m_strText = "编制单位：";
+    report->m_brow.m_parts[2].m_strText = "单位：元";
+    report->m_columns[1]->m_header.m_strText = "=A1";
+    const auto book = Exported(*report);
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:C1"}));
+    const auto& title = book.cells.at("A1");
+    EXPECT_EQ(title.value, "工程量表");
+    EXPECT_EQ(title.size, "16.0");
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(title.horizontal, "center");
+    EXPECT_EQ(book.Value("A2"), "编制单位：");
+    EXPECT_EQ(book.Value("C2"), "单位：元");
+    EXPECT_EQ(book.Value("A3"), "列1");
+    EXPECT_EQ(book.Value("C3"), "列3");
+    // A caption that looks like a formula arrives as the text typed.
+    EXPECT_EQ(book.cells.at("B3").type, "s");
+    EXPECT_EQ(book.Value("B3"), "=A1");
+    for (const char* ref : {"A3", "B3", "C3"})
+        EXPECT_TRUE(book.cells.at(ref).framed) << ref;
+    EXPECT_FALSE(book.cells.at("A2").framed);
+    EXPECT_EQ(book.printTitleRows, "$1:$3");
+    EXPECT_EQ(book.orientation, "landscape");
+    EXPECT_EQ(book.paperSize, "9");
+    EXPECT_TRUE(book.centredHorizontally);
+    EXPECT_TRUE(book.centredVertically);
+}
+
+TEST_F(ReportExportTest, TwoLevelHeadersMergeAcrossAndDown) {
+    SYSTEMTIME start{};
+    start.wYear = 2025;
+    start.wMonth = 6;
+    start.wDay = 1;
+    virtualclock::Enable(start);
+    auto report = ReportWithColumns({{101, 100, 10, 0, "序号"},
+                                     {102, 100, 0, 1, "费用&[年]"},
+                                     {103, 102, 20, 0, "人工费&[年]"},
+                                     {104, 102, 25, 0, "材料费"}});
+    report->m_columns[2]->m_nBodyAlign = 2;
+    report->m_columns[2]->m_body.m_bItalic = 1;
+    report->m_bodyRows = {{"1", "12.50", "3"}, {"2", "", "=SUM(A1)"}};
+    const auto book = Exported(*report);
+    virtualclock::Disable();
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:C1", "A3:A4", "B3:C3"}));
+    EXPECT_EQ(book.Value("A3"), "序号");
+    EXPECT_EQ(book.Value("B3"), "费用&[年]"); // a group's caption is shown as typed
+    EXPECT_EQ(book.Value("B4"), "人工费2025");
+    EXPECT_EQ(book.Value("C4"), "材料费");
+    EXPECT_EQ(book.Value("B5"), "12.50");
+    EXPECT_EQ(book.cells.at("B5").horizontal, "right");
+    EXPECT_TRUE(book.cells.at("B5").italic);
+    EXPECT_EQ(book.cells.at("C6").type, "s");
+    EXPECT_EQ(book.Value("C6"), "=SUM(A1)");
+    EXPECT_TRUE(book.cells.at("C6").framed);
+    EXPECT_TRUE(book.cells.at("B6").framed);
+    EXPECT_EQ(book.cells.count("A7"), 0u);
+    EXPECT_EQ(book.printTitleRows, "$1:$4");
+}
+
+TEST_F(ReportExportTest, TitlesSpanAnyNumberOfLeaves) {
+    const struct {
+        int leaves;
+        const char* titleRange;
+        const char* lastCaption;
+    } cases[] = {{27, "A1:AA1", "AA3"}, {70, "A1:BR1", "BR3"}};
+    for (const auto& c : cases) {
+        auto report = LeafColumns(c.leaves);
+        const auto book = Exported(*report);
+        EXPECT_EQ(book.merges, (std::set<std::string>{c.titleRange})) << c.leaves;
+        EXPECT_EQ(book.Value(c.lastCaption), CString("列") + std::to_string(c.leaves).c_str());
+        EXPECT_TRUE(book.cells.at(c.lastCaption).framed);
+    }
+}
+
+TEST_F(ReportExportTest, TheWorkbookGoesToAPrivateFileThatTheDesktopOpens) {
+    std::vector<std::string> opened;
+    bool opens = true;
+    AfxSetShellOpenHook([&](const CString& target) {
+        opened.push_back(target.str());
+        return opens;
+    });
+    auto report = LeafColumns(2);
+    report->m_strFileName = "工程量表.rep";
+    EXPECT_EQ(report->ExportToExcel(), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    const fs::path written = opened[0];
+    EXPECT_EQ(written.parent_path(), fs::path(folder.Path("cache")) / "lomb" / "exports");
+    EXPECT_EQ(written.filename().string().rfind("工程量表-", 0), 0u);
+    EXPECT_EQ(office::test::ReadBack(written.string())->Value("A3"), "列1");
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // No application for it: the message says where the file is.
+    opens = false;
+    EXPECT_EQ(report->ExportToExcel(), 1);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find(opened[1]), std::string::npos);
+
+    // A folder others may enter is not written to; nothing is opened.
+    ::chmod(written.parent_path().c_str(), 0755);
+    EXPECT_EQ(report->ExportToExcel(), 0);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(written.parent_path()), fs::directory_iterator()), 2);
+    AfxSetShellOpenHook(nullptr);
+}
+
+} // namespace

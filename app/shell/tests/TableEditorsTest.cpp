@@ -1,0 +1,260 @@
+// The material table and tower editors in the sample estimate's child frame, driven as a user
+// does with clicks and keys: a table's line typed and dragged onto another table's node, a
+// tower renamed in its view and its node retitled, a component exported and read into another
+// tower, values of the sample that no list holds kept, the item's table below the item, and
+// library materials double-clicked in the docked picker.
+#include "ShellTestSupport.h"
+
+#include "app/editors/EditorsIds.h"
+#include "app/editors/GtView.h"
+#include "app/editors/ZcbView.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
+#include "app/model/Towers.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/views/MaterialSelectDlg.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/base/Paths.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace nav;
+using namespace shelltest;
+
+namespace {
+
+class TableEditorsTest : public SampleEstimateTest {
+protected:
+    // The node of the record, made visible.
+    HTREEITEM NodeOf(const CObject* record) {
+        CTreeCtrl& nodes = TreeOf(doc)->GetTreeCtrl();
+        HTREEITEM found = nullptr;
+        auto visit = [&](auto& self, HTREEITEM parent) -> void {
+            for (HTREEITEM node = nodes.GetChildItem(parent); node && !found;
+                 node = nodes.GetNextSiblingItem(node)) {
+                if (nodes.GetItemData(node) == reinterpret_cast<DWORD_PTR>(record))
+                    found = node;
+                else
+                    self(self, node);
+            }
+        };
+        visit(visit, TVI_ROOT);
+        EXPECT_NE(found, nullptr);
+        if (found)
+            nodes.EnsureVisible(found);
+        driver.Pump();
+        return found;
+    }
+    POINT NodePoint(HTREEITEM node) {
+        RECT rect{};
+        TreeOf(doc)->GetTreeCtrl().GetItemRect(node, &rect, TRUE);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    void ClickNode(const CObject* record) {
+        HTREEITEM node = NodeOf(record);
+        ASSERT_NE(node, nullptr);
+        driver.Click(TreeOf(doc)->m_hWnd, NodePoint(node));
+        driver.Pump();
+    }
+    void ClickTab(CPropertyView& view, int index) {
+        RECT tab{};
+        view.GetTabControl().GetItemRect(index, &tab);
+        driver.Click(view.GetTabControl().m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+        driver.Pump();
+    }
+    template <class View>
+    View* DataView() {
+        return dynamic_cast<View*>(FrameOf(doc)->GetDataView());
+    }
+    // Clicks the page's button, answering the file dialog with the path.
+    void ClickWithFile(CWnd& page, unsigned id, const std::string& path) {
+        driver.AnswerCommonDialog(
+            [path](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, path); });
+        driver.Click(page.GetDlgItem(int(id))->GetSafeHwnd());
+        driver.Pump();
+    }
+    // The materials picker docked in the frame, searched for the text; its first material
+    // double-clicked as a user inserts one.
+    void DoubleClickMaterial(const char* text) {
+        CChildFrame& frame = *FrameOf(doc);
+        CMaterialSelectDlg& picker = frame.GetMaterialPicker();
+        if (!picker.m_hWnd || !picker.IsWindowVisible())
+            frame.SendMessage(WM_COMMAND, ID_VIEW_MATERIAL_LIBRARY);
+        driver.Pump();
+        picker.Search(text, false);
+        ASSERT_FALSE(picker.GetShown().empty()) << text;
+        picker.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+        NMITEMACTIVATE record;
+        record.hdr.hwndFrom = picker.m_list.GetSafeHwnd();
+        record.hdr.idFrom = IDC_MS_LIST;
+        record.hdr.code = NM_DBLCLK;
+        picker.SendMessage(WM_NOTIFY, IDC_MS_LIST, reinterpret_cast<LPARAM>(&record));
+        driver.Pump();
+    }
+};
+
+TEST_F(TableEditorsTest, ALineTypedAndDraggedOntoAnotherTable) {
+    ASSERT_GE(doc->m_arrClb.GetSize(), 2);
+    clb& first = *doc->m_arrClb[0];
+    clb& second = *doc->m_arrClb[1];
+    ClickNode(&first);
+    auto* view = DataView<ZcbView>();
+    ASSERT_NE(view, nullptr);
+    ClickTab(*view, ZcbView::kSummaryTab);
+    CVirtualGridCtrl& grid = view->m_sumPage.m_grid;
+    ASSERT_EQ(grid.GetRowCount(), first.m_arrZzcl.GetSize());
+    int nameCol = 0;
+    while (grid.GetColumn(nameCol)->GetFieldName() != "名称")
+        ++nameCol;
+    const RECT cell = grid.GetCellRect(CGridCoord(nameCol, 0));
+    const POINT point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    driver.Click(grid.m_hWnd, point);
+    driver.Type("混凝土");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(first.m_arrZzcl[0]->m_strName, "混凝土");
+    EXPECT_TRUE(doc->IsModified());
+
+    // The line chosen by its number, then dragged onto the other table's node.
+    const int lines = second.m_arrZzcl.GetSize();
+    const RECT number = grid.GetCellRect(CGridCoord(0, 0));
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, POINT{(number.left + number.right) / 2, (number.top + number.bottom) / 2});
+    driver.Advance(1000);
+    driver.Drag(grid.m_hWnd, point, TreeOf(doc)->m_hWnd, NodePoint(NodeOf(&second)));
+    driver.Pump();
+    ASSERT_EQ(second.m_arrZzcl.GetSize(), lines + 1);
+    EXPECT_EQ(second.m_arrZzcl[lines]->m_strName, "混凝土");
+    EXPECT_EQ(first.m_arrZzcl[0]->m_strName, "混凝土");
+    for (int c = 0; c < second.m_arrDjl.GetSize(); ++c)
+        EXPECT_EQ(second.m_arrDjl[c]->m_arrValues.GetSize(), second.m_arrZzcl.GetSize());
+}
+
+// The sample's first tower has the terrain "平地、丘陵", which no terrain key is: looking at it
+// keeps it. Its name typed anew retitles its node.
+TEST_F(TableEditorsTest, ATowerRenamedRetitlesItsNode) {
+    ASSERT_GE(doc->m_arrGt.GetSize(), 2);
+    gt& tower = *doc->m_arrGt[0];
+    const CString terrain = tower.m_strTerrain;
+    ClickNode(&tower);
+    auto* view = DataView<GtView>();
+    ASSERT_NE(view, nullptr);
+    HWND name = view->m_infoPage.GetDlgItem(int(IDC_GT_NAME))->GetSafeHwnd();
+    ::SetFocus(name);
+    ::SendMessage(name, EM_SETSEL, 0, -1);
+    driver.Type("N12");
+    HWND foundations = view->m_infoPage.GetDlgItem(int(IDC_GT_FOUNDATIONS))->GetSafeHwnd();
+    ::SetFocus(foundations);
+    ::SendMessage(foundations, EM_SETSEL, 0, -1);
+    driver.Press(VK_BACK);
+    driver.Type("3");
+    driver.Pump();
+    EXPECT_EQ(TreeOf(doc)->GetTreeCtrl().GetItemText(NodeOf(&tower)), "[N12] (3基)");
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // Another tower keeps the view; the first keeps its terrain.
+    ClickNode(doc->m_arrGt[1]);
+    EXPECT_EQ(DataView<GtView>(), view);
+    ClickNode(doc->m_arrClb[0]);
+    EXPECT_EQ(tower.m_strTerrain, terrain);
+}
+
+TEST_F(TableEditorsTest, AComponentExportedAndReadIntoAnotherTower) {
+    ASSERT_GE(doc->m_arrGt.GetSize(), 2);
+    gt& from = *doc->m_arrGt[0];
+    gt& into = *doc->m_arrGt[1];
+    ASSERT_GE(from.m_arrGj.GetSize(), 1);
+    ClickNode(&from);
+    auto* view = DataView<GtView>();
+    ASSERT_NE(view, nullptr);
+    ClickTab(*view, GtView::kPartsTab);
+    CGtPartsPage& parts = view->m_partsPage;
+    parts.m_gjGrid.SetFocusCell(1, 2);
+    driver.Pump();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("lombpart" + std::to_string(::getpid()) + ".gjk")).string();
+    ClickWithFile(parts, IDC_GJ_EXPORT, path);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    const int components = into.m_arrGj.GetSize();
+    ClickNode(&into);
+    ASSERT_EQ(DataView<GtView>(), view);
+    ClickWithFile(parts, IDC_GJ_IMPORT, path);
+    ASSERT_EQ(into.m_arrGj.GetSize(), components + 1);
+    EXPECT_EQ(into.m_arrGj[components]->m_strName, from.m_arrGj[0]->m_strName);
+    EXPECT_EQ(into.m_arrGj[components]->m_arrZzcl.GetSize(), from.m_arrGj[0]->m_arrZzcl.GetSize());
+    EXPECT_EQ(parts.m_gjGrid.GetRowCount(), components + 2);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// The lower pane of a project item (ID_VIEW_SIDE_MATERIAL) is the material table view of the
+// item's table, its name not to be typed in there.
+TEST_F(TableEditorsTest, TheItemsTableShowsBelowTheItem) {
+    xm* item = nullptr;
+    for (int i = 0; i < doc->m_arrZxm.GetSize() && !item; ++i) {
+        auto visit = [&](auto& self, const xms& list) -> void {
+            for (int k = 0; k < list.GetSize() && !item; ++k) {
+                if (list.GetAt(k)->IsLeaf() && list.GetAt(k)->m_nClbId != 0)
+                    item = list.GetAt(k);
+                else
+                    self(self, list.GetAt(k)->m_xms);
+            }
+        };
+        visit(visit, doc->m_arrZxm[i]->m_xms);
+    }
+    ASSERT_NE(item, nullptr);
+    ClickNode(item);
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    CChildFrame& frame = *FrameOf(doc);
+    ASSERT_FALSE(frame.GetLowerSplit()->IsPaneHidden(1));
+    auto* lower = dynamic_cast<ZcbView*>(frame.GetLowerSplit()->GetPane(1, 0));
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(doc->m_pCurClb, nullptr);
+    EXPECT_EQ(doc->m_pCurClb->m_nId, item->m_nClbId);
+    CString name;
+    lower->m_attrPage.GetDlgItemText(int(IDC_ZC_NAME), name);
+    EXPECT_EQ(name, doc->m_pCurClb->m_strName);
+    EXPECT_TRUE(lower->m_attrPage.GetDlgItem(int(IDC_ZC_NAME))->GetStyle() & ES_READONLY);
+    EXPECT_EQ(lower->m_sumPage.m_grid.GetRowCount(), doc->m_pCurClb->m_arrZzcl.GetSize());
+}
+
+// Library materials double-clicked in the docked materials picker join the shown table's lines
+// (0 in every tower-group column) and the focused component's.
+TEST_F(TableEditorsTest, LibraryMaterialsJoinTablesAndComponents) {
+    clb& table = *doc->m_arrClb[0];
+    ClickNode(&table);
+    auto* tables = DataView<ZcbView>();
+    ASSERT_NE(tables, nullptr);
+    ClickTab(*tables, ZcbView::kSummaryTab);
+    const int lines = table.m_arrZzcl.GetSize();
+    DoubleClickMaterial("LGJ");
+    ASSERT_EQ(table.m_arrZzcl.GetSize(), lines + 1);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetRowCount(), lines + 1);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetFocusRow(), lines);
+    for (int c = 0; c < table.m_arrDjl.GetSize(); ++c)
+        EXPECT_EQ(table.m_arrDjl[c]->m_arrValues.GetSize(), lines + 1);
+
+    gt& tower = *doc->m_arrGt[0];
+    ClickNode(&tower);
+    auto* towers = DataView<GtView>();
+    ASSERT_NE(towers, nullptr);
+    ClickTab(*towers, GtView::kPartsTab);
+    towers->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
+    driver.Pump();
+    gj& component = *tower.m_arrGj[0];
+    const int componentLines = component.m_arrZzcl.GetSize();
+    DoubleClickMaterial("LGJ");
+    ASSERT_EQ(component.m_arrZzcl.GetSize(), componentLines + 1);
+    EXPECT_EQ(towers->m_partsPage.m_zzclGrid.GetRowCount(), componentLines + 2);
+    EXPECT_EQ(towers->m_partsPage.m_zzclGrid.GetItemText(componentLines + 1, 1),
+              component.m_arrZzcl[componentLines]->m_strCode);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace

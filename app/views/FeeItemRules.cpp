@@ -1,0 +1,179 @@
+#include "app/views/FeeItemRules.h"
+
+#include "app/model/FeeItems.h"
+#include "app/model/FeeTable.h"
+#include "app/views/CellText.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct FeeItemText {
+    const char* field;
+    CString qf::*member;
+};
+
+constexpr FeeItemText kFeeItemTexts[] = {
+    {"编码", &qf::m_strCode},     {"序号", &qf::m_strSeq},         {"取费名称", &qf::m_strName},
+    {"公式", &qf::m_strFormula},  {"说明", &qf::m_strExplanation}, {"备注", &qf::m_strRemark},
+};
+
+struct FeeItemRate {
+    const char* field;
+    float qf::*member;
+};
+
+// "费率" is the rate the fee calculation pane shows, the installation rate.
+constexpr FeeItemRate kFeeItemRates[] = {
+    {"安装费率", &qf::m_fInstallRate},
+    {"土石费率", &qf::m_fEarthworkRate},
+    {"费率", &qf::m_fInstallRate},
+};
+
+constexpr const char* kClassMarks = "归类标记";
+
+template <class Table>
+auto FindFeeItemField(const Table& table, const CString& field) -> decltype(&table[0]) {
+    for (const auto& entry : table)
+        if (field == entry.field)
+            return &entry;
+    return nullptr;
+}
+
+bool IsFeeItemRow(const qfb& table, int index) {
+    return index >= 0 && index < table.m_arrQf.GetSize();
+}
+
+float FeeRateOfText(const CString& text) {
+    return RoundedToFormat("%.3f", std::atof(text.c_str()));
+}
+
+} // namespace
+
+bool FeeItemCellText(const qf& item, int index, const CString& field, CString& text) {
+    if (field == "#") {
+        text.Format("%d", index + 1);
+        return true;
+    }
+    if (const FeeItemText* entry = FindFeeItemField(kFeeItemTexts, field)) {
+        text = item.*entry->member;
+        return true;
+    }
+    if (const FeeItemRate* entry = FindFeeItemField(kFeeItemRates, field)) {
+        text = NumberCellText("%.3f", item.*entry->member);
+        return true;
+    }
+    if (field == "基数") {
+        text = WholeCellText(item.m_nBase);
+        return true;
+    }
+    if (field == "金额") {
+        text = WholeCellText(item.m_nAmount);
+        return true;
+    }
+    if (field == kClassMarks) {
+        text.Empty();
+        if (item.m_nClassMark >= 0)
+            FindKeyOfCode(kClassMarks, item.m_nClassMark, text);
+        return true;
+    }
+    return false;
+}
+
+const int* FeeItemCheckFlag(const qf& item, const CString& field) {
+    if (field == "合计项")
+        return &item.m_bTotal;
+    if (field == "年价差项")
+        return &item.m_bAnnualPriceDiff;
+    return nullptr;
+}
+
+bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text) {
+    if (!IsFeeItemRow(table, index))
+        return false;
+    qf& item = *table.m_arrQf[index];
+    if (const FeeItemText* entry = FindFeeItemField(kFeeItemTexts, field)) {
+        if (item.*entry->member == text)
+            return false;
+        item.*entry->member = text;
+        return true;
+    }
+    if (field == "安装费率" || field == "土石费率") {
+        const FeeItemRate* entry = FindFeeItemField(kFeeItemRates, field);
+        const float rate = FeeRateOfText(text);
+        if (item.*entry->member == rate)
+            return false;
+        item.*entry->member = rate;
+        return true;
+    }
+    if (field == kClassMarks) {
+        int code = item.m_nClassMark;
+        if (item.m_bTotal)
+            code = 1;
+        else
+            FindCodeOfKey(kClassMarks, text, code);
+        if (code == item.m_nClassMark)
+            return false;
+        item.m_nClassMark = code;
+        return true;
+    }
+    return false;
+}
+
+bool ClickFeeItemCheck(qfb& table, int index, const CString& field) {
+    if (!IsFeeItemRow(table, index))
+        return false;
+    if (field == "合计项")
+        return ToggleTotalFeeItem(table, index);
+    if (field == "年价差项") {
+        int& flag = table.m_arrQf[index]->m_bAnnualPriceDiff;
+        flag = flag ? 0 : 1;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+float* FeeTableRate(qfb& table, FeeTableField field) {
+    switch (field) {
+    case FeeTableField::labourAdjust:
+        return &table.m_fLabourAdjustRate;
+    case FeeTableField::materialAdjust:
+        return &table.m_fMaterialAdjustRate;
+    case FeeTableField::machineAdjust:
+        return &table.m_fMachineAdjustRate;
+    case FeeTableField::regionalLabour:
+        return &table.m_fRegionalLabourRate;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CString FeeTableFieldText(const qfb& table, FeeTableField field) {
+    if (field == FeeTableField::name)
+        return table.m_strName;
+    if (field == FeeTableField::note)
+        return table.m_strRemark;
+    return FormattedNumber("%.3f", *FeeTableRate(const_cast<qfb&>(table), field));
+}
+
+bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text) {
+    CString* stored = field == FeeTableField::name   ? &table.m_strName
+                      : field == FeeTableField::note ? &table.m_strRemark
+                                                     : nullptr;
+    if (stored) {
+        if (*stored == text)
+            return false;
+        *stored = text;
+        return true;
+    }
+    float* rate = FeeTableRate(table, field);
+    const float value = FeeRateOfText(text);
+    if (*rate == value)
+        return false;
+    *rate = value;
+    return true;
+}

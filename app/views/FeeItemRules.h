@@ -1,0 +1,36 @@
+// The rules of fee items and fee tables that need no window, shared by the fee table view
+// ("QfbGrid") and the fee calculation pane ("FyGrid"): the text a field of a fee item shows, its
+// check boxes, what a typed text stores, and the fields of a fee table's form.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class qf;
+class qfb;
+
+// The text of the field of the item at `index` ("#" is the 1-based row number). Rates show
+// "%.3f", the base and amount "%d", each empty when 0; the classification shows its key in
+// "归类标记" (empty for a negative code or one without a key). FALSE for a field the rules do
+// not know.
+bool FeeItemCellText(const qf& item, int index, const CString& field, CString& text);
+
+// The item's flag behind a check-box field ("合计项", "年价差项"), or null for another field.
+const int* FeeItemCheckFlag(const qf& item, const CString& field);
+
+// Stores the text typed into the field of item `index` of the table: texts as typed, rates
+// rounded to three places (text that is no number gives 0), a classification by its key (the
+// total item's is always 1; a text that is no key leaves it). TRUE when the item holds another
+// value now.
+bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text);
+
+// A click on a check box of item `index`: "年价差项" inverts the flag, "合计项" makes the item
+// the table's only total item or none (FeeItems.h). FALSE when nothing changed.
+bool ClickFeeItemCheck(qfb& table, int index, const CString& field);
+
+// The fields of the fee table's form.
+enum class FeeTableField { name, note, labourAdjust, materialAdjust, machineAdjust, regionalLabour };
+// The field shown in the form: texts as stored, percentages "%.3f".
+CString FeeTableFieldText(const qfb& table, FeeTableField field);
+// Stores the typed text (percentages rounded to three places, text that is no number gives 0);
+// TRUE when the table holds another value now.
+bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text);

@@ -1,0 +1,383 @@
+#include "app/views/JsbView.h"
+
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
+#include "app/grid/GridLayout.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SideFiles.h"
+#include "app/model/SystemData.h"
+#include "app/views/GridFields.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/TabControl.h"
+
+#include <algorithm>
+
+namespace {
+
+NMVGRID& TableGridRecord(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
+
+constexpr TableKind kTableKindsInOrder[] = {TableKind::towers, TableKind::materialTables,
+                                            TableKind::earthworkTables, TableKind::transportTables,
+                                            TableKind::feeTables};
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(JsbView, CResizableFormView)
+
+BEGIN_MESSAGE_MAP(JsbView, CResizableFormView)
+ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &JsbView::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &JsbView::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_EXPORT, ID_REC_EXPORT, &JsbView::OnRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &JsbView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &JsbView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI(ID_REC_EXPORT, &JsbView::OnUpdateRecordCommand)
+ON_NOTIFY(VGN_GETCELLDATA, IDC_JSB_GRID, &JsbView::OnGetCellData)
+ON_NOTIFY(VGN_SETCELLTEXT, IDC_JSB_GRID, &JsbView::OnSetCellText)
+END_MESSAGE_MAP()
+
+JsbView::JsbView() : CResizableFormView(IDD_JSB_VIEW) {}
+
+CLombDoc* JsbView::Document() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+CString JsbView::FieldOf(int col) const {
+    return GridFieldOf(m_grid, col);
+}
+
+int JsbView::FocusCol() const {
+    return GridFocusCol(m_grid);
+}
+
+void JsbView::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    CLombDoc* doc = Document();
+    if (!m_grid.GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_JSB_GRID);
+        AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+    }
+    ResizeParentToFit(TRUE);
+    // The list is the one whose node is selected, fixed for the view's life.
+    CViewHost* host = FindViewHost(this);
+    const CObject* group = host ? host->SelectedGroup() : nullptr;
+    for (TableKind kind : kTableKindsInOrder)
+        if (doc && group && TableList(*doc, kind).ListObject() == group)
+            m_kind = kind;
+    if (!m_kind || !doc)
+        return;
+    LayOutGrid();
+    const int count = TableList(*doc, *m_kind).Count();
+    m_grid.SetRowCount(count);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), count == 0 ? -1 : 0));
+}
+
+// The layout's widths, alignments, captions and hidden columns; editors stay plain text, but a
+// material table's "list" column picks a component type.
+void JsbView::LayOutGrid() {
+    GridLayoutOptions options;
+    const int made = ApplyGridLayout(m_grid, InfoOf(*m_kind).layout, options, [](const CString& message) {
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    });
+    m_arrComponentTypes.Copy(GetSysSection(SysFile::lombdata, "构件类型").keys);
+    for (int col = 0; col < made; ++col) {
+        CGridColumn* column = m_grid.GetColumn(col);
+        const bool pick = column->GetEditStyle() == 2 && column->GetReadOnly();
+        column->SetCheckBox(FALSE);
+        if (*m_kind == TableKind::materialTables && pick) {
+            column->SetPickList(m_arrComponentTypes);
+            continue;
+        }
+        column->SetEditStyle(0);
+        column->SetReadOnly(column->GetFieldName() == "#");
+    }
+    m_grid.SetCheckBoxes(FALSE);
+    m_grid.GetHeader()->SynchronizeSections();
+}
+
+void JsbView::SetFocusRow(int row) {
+    const int count = m_grid.GetRowCount();
+    if (count < 1)
+        return;
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
+}
+
+void JsbView::Changed(CObject* record, LPARAM hint) {
+    CLombDoc* doc = Document();
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(this, hint, record);
+    // Every row is shown again; the focus stays on its row while there is one.
+    const int focus = m_grid.GetFocusRow();
+    const int count = TableList(*doc, *m_kind).Count();
+    m_grid.SetRowCount(0);
+    m_grid.SetRowCount(count);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::min(focus, count - 1)));
+}
+
+void JsbView::OnGetCellData(NMHDR* header, LRESULT*) {
+    NMVGRID& record = TableGridRecord(header);
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind || !(record.kind & VGCD_TEXT))
+        return;
+    TableList(*doc, *m_kind).FieldText(record.row, FieldOf(record.col), record.text);
+}
+
+void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = TableGridRecord(header);
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind)
+        return;
+    TableList list(*doc, *m_kind);
+    const CString field = FieldOf(record.col);
+    if (!list.StoreField(record.row, field, record.text))
+        return;
+    CObject* table = list.At(record.row);
+    doc->SetModifiedFlag(TRUE);
+    // The node's caption carries the name (a tower's also its foundations).
+    if (field == "名称" || field == "数量")
+        if (CViewHost* host = FindViewHost(this))
+            host->RetitleNode(table);
+    doc->UpdateAllViews(this, kHintRecordChanged, table);
+    m_grid.InvalidateRow(record.row);
+}
+
+BOOL JsbView::IsRecordCommandEnabled(UINT id) const {
+    if (!m_kind)
+        return FALSE;
+    const int focus = m_grid.GetFocusRow();
+    const int rows = m_grid.GetRowCount();
+    switch (id) {
+    case ID_REC_FIRST:
+    case ID_REC_PREV:
+    case ID_REC_MOVEUP:
+        return focus >= 1;
+    case ID_REC_MOVEDOWN:
+    case ID_REC_INSERT_BEFORE:
+    case ID_REC_INSERT_AFTER:
+    case ID_REC_APPEND:
+    case ID_REC_IMPORT:
+        return TRUE;
+    case ID_REC_COPY:
+    case ID_REC_DELETE:
+        return focus >= 0;
+    case ID_REC_CLEAR:
+    case ID_REC_EXPORT:
+        return rows >= 1;
+    default:
+        return FALSE; // next and last are not this view's
+    }
+}
+
+void JsbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
+    cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
+}
+
+void JsbView::OnRecordCommand(UINT id) {
+    if (!m_kind || !Document() || !IsRecordCommandEnabled(id))
+        return;
+    const int focus = m_grid.GetFocusRow();
+    switch (id) {
+    case ID_REC_FIRST:
+        return SetFocusRow(0);
+    case ID_REC_PREV:
+        return SetFocusRow(focus - 1);
+    case ID_REC_MOVEUP:
+        return MoveTable(-1);
+    case ID_REC_MOVEDOWN:
+        return MoveTable(1);
+    case ID_REC_INSERT_BEFORE:
+        return InsertTable(focus, false);
+    case ID_REC_INSERT_AFTER:
+        return InsertTable(focus, true);
+    case ID_REC_APPEND:
+        return InsertTable(-1, true);
+    case ID_REC_COPY:
+        return CopyTable();
+    case ID_REC_DELETE:
+        return DeleteTable();
+    case ID_REC_CLEAR:
+        return DeleteAllTables();
+    case ID_REC_IMPORT:
+        return ImportTable();
+    case ID_REC_EXPORT:
+        return ExportTable();
+    default:
+        return;
+    }
+}
+
+// A new table before or after the focused one, its node beside that table's; without a focused
+// table it is appended, focused, its node last.
+void JsbView::InsertTable(int focus, bool after) {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    CViewHost* host = FindViewHost(this);
+    CObject* focused = list.At(focus);
+    if (!focused) {
+        CObject* table = list.InsertNew(-1);
+        if (host)
+            host->InsertNode(list.ListObject(), table, nullptr);
+        Changed(table, kHintRecordAdded);
+        m_grid.SetFocusCell(CGridCoord(FocusCol(), list.Count() - 1));
+        return;
+    }
+    CObject* table = list.InsertNew(after ? focus + 1 : focus);
+    if (host) {
+        if (after)
+            host->InsertNode(list.ListObject(), table, focused);
+        else
+            host->InsertNodeBefore(list.ListObject(), table, focused);
+    }
+    Changed(table, kHintRecordAdded);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), focus));
+}
+
+void JsbView::CopyTable() {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    const int focus = m_grid.GetFocusRow();
+    CObject* source = list.At(focus);
+    CObject* copy = list.CopyAt(focus);
+    if (!copy)
+        return;
+    if (CViewHost* host = FindViewHost(this))
+        host->InsertNode(list.ListObject(), copy, source);
+    Changed(copy, kHintRecordAdded);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), focus));
+}
+
+void JsbView::DeleteTable() {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    const int focus = m_grid.GetFocusRow();
+    CObject* table = list.At(focus);
+    if (!table)
+        return;
+    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    // The views let go of the table before it is destroyed.
+    doc->UpdateAllViews(this, kHintRecordRemoving, table);
+    if (CViewHost* host = FindViewHost(this))
+        host->RemoveNode(table);
+    list.DeleteAt(focus);
+    Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
+    if (focus > list.Count() - 1)
+        SetFocusRow(focus - 1);
+    else
+        SetFocusRow(focus);
+}
+
+void JsbView::DeleteAllTables() {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    if (MessageBox("请确认：真的删除全部记录吗?", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    if (list.Count() == 0)
+        return;
+    CViewHost* host = FindViewHost(this);
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        doc->UpdateAllViews(this, kHintRecordRemoving, list.At(i));
+        if (host)
+            host->RemoveNode(list.At(i));
+    }
+    list.DeleteAll();
+    Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
+    m_grid.SetFocusCell(CGridCoord(-1, -1));
+}
+
+// The table itself moves, keeping its id, and its node with it.
+void JsbView::MoveTable(int offset) {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    const int from = m_grid.GetFocusRow();
+    const int to = from + offset;
+    if (from < 0 || to < 0 || to >= list.Count())
+        return;
+    CObject* table = list.At(from);
+    if (!list.Move(from, to))
+        return;
+    if (CViewHost* host = FindViewHost(this)) {
+        host->RemoveNode(table);
+        if (to == 0)
+            host->InsertNodeBefore(list.ListObject(), table, list.At(1));
+        else
+            host->InsertNode(list.ListObject(), table, list.At(to - 1));
+    }
+    Changed(table, kHintChildrenChanged);
+    SetFocusRow(to);
+}
+
+void JsbView::ExportTable() {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    const int focus = m_grid.GetFocusRow();
+    CString name;
+    if (!list.FieldText(focus, "名称", name))
+        return;
+    const TableKindInfo& info = InfoOf(*m_kind);
+    const CString proposed = ProposedSideFileName(name);
+    CFileDialog dialog(FALSE, info.extension, proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       info.exportFilter, this);
+    dialog.m_ofn.lpstrInitialDir = SideFolderOf(*m_kind);
+    dialog.SetTitle("导出");
+    if (dialog.DoModal() != IDOK)
+        return;
+    try {
+        list.Export(focus, dialog.GetPathName());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+    }
+}
+
+void JsbView::ImportTable() {
+    CLombDoc* doc = Document();
+    TableList list(*doc, *m_kind);
+    const TableKindInfo& info = InfoOf(*m_kind);
+    CFileDialog dialog(TRUE, info.extension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       info.importFilter, this);
+    dialog.m_ofn.lpstrInitialDir = SideFolderOf(*m_kind);
+    dialog.SetTitle("导入");
+    if (dialog.DoModal() != IDOK)
+        return;
+    CObject* imported = nullptr;
+    try {
+        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
+        imported = list.Import(file);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return;
+    }
+    if (CViewHost* host = FindViewHost(this))
+        host->InsertNode(list.ListObject(), imported, nullptr);
+    Changed(imported, kHintRecordAdded);
+}
+
+IMPLEMENT_DYNCREATE(JslistView, CResizableFormView)
+
+JslistView::JslistView() : CResizableFormView(IDD_JSLIST_VIEW) {}
+
+void JslistView::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    HWND tabs = ::GetDlgItem(m_hWnd, int(IDC_JSLIST_TABS));
+    if (tabs && ::SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0) == 0) {
+        const char* captions[] = {"材料计算表", "土石方计算表", "重量计算表"};
+        int index = 0;
+        for (const char* caption : captions) {
+            TCITEM item;
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<char*>(caption);
+            ::SendMessage(tabs, TCM_INSERTITEM, WPARAM(index++), reinterpret_cast<LPARAM>(&item));
+        }
+        AddAnchor(IDC_JSLIST_TREE, TOP_LEFT, BOTTOM_RIGHT);
+        for (unsigned id = IDC_JSLIST_NEW + 3; id <= IDC_JSLIST_NEW + 5; ++id)
+            AddAnchor(id, BOTTOM_LEFT);
+    }
+    ResizeParentToFit(TRUE);
+}

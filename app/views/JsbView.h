@@ -1,0 +1,67 @@
+// The calculation table lists: the view of a list node of the tree ("杆塔列表", "装材列表",
+// "土石方量列表", "运输量列表", "费率列表"), one grid row per table of that list, where tables are
+// renamed, given remarks (a tower its foundations, a material table its component type), made,
+// copied, deleted, reordered, and written to and read from side files. The tree's list node
+// keeps the same tables in the same order through the view host. Every stored change marks the
+// document modified. And the placeholder of "计算列表", JslistView.
+#pragma once
+
+#include "app/grid/VirtualGrid.h"
+#include "app/model/TableLists.h"
+
+#include "platform/kit/Resizable.h"
+#include "platform/mfc/StringArray.h"
+
+#include <optional>
+
+class CLombDoc;
+
+class JsbView : public CResizableFormView {
+    DECLARE_DYNCREATE(JsbView)
+public:
+    JsbView();
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+
+    // The list the view shows; none when the tree's selection is no list node.
+    std::optional<TableKind> GetKind() const { return m_kind; }
+    BOOL IsRecordCommandEnabled(UINT id) const;
+
+    CVirtualGridCtrl m_grid;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnRecordCommand(UINT id);
+    void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    void OnGetCellData(NMHDR* header, LRESULT* result);
+    void OnSetCellText(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    CString FieldOf(int col) const;
+    int FocusCol() const;
+    void SetFocusRow(int row);
+    void LayOutGrid();
+    // Marks the document modified, tells the views, and shows the rows again.
+    void Changed(CObject* record, LPARAM hint);
+    void InsertTable(int index, bool after);
+    void CopyTable();
+    void DeleteTable();
+    void DeleteAllTables();
+    void MoveTable(int offset);
+    void ExportTable();
+    void ImportTable();
+
+    std::optional<TableKind> m_kind;
+    CStringArray m_arrComponentTypes;
+};
+
+// "计算列表": tabs, a tree and buttons that show and do nothing yet.
+class JslistView : public CResizableFormView {
+    DECLARE_DYNCREATE(JslistView)
+public:
+    JslistView();
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+};

@@ -1,0 +1,62 @@
+// The materials library picker ("套用装材", docking pane 130): a materials library's catalogue as
+// a tree or a name search ("目录" and "查询" tabs), the chosen node's or the search's materials in
+// the list, and the material inserted into the record the active page publishes: a project item
+// takes it as an installation-material or equipment quota row.
+#pragma once
+
+#include "app/views/LibraryPicker.h"
+
+#include <memory>
+#include <vector>
+
+class CZcglDoc;
+class zcjg;
+
+class CMaterialSelectDlg : public CLibraryPicker {
+public:
+    CMaterialSelectDlg();
+    ~CMaterialSelectDlg() override;
+
+    // The selected material as a new quota row of the published project item; FALSE without a
+    // published item or a selected material.
+    BOOL InsertSelected() override;
+    // The search: materials whose name and specification hold the text (as typed, upper or lower
+    // case), among the shown ones when `onlyShown`, else in the whole library.
+    void Search(const CString& text, bool onlyShown);
+    // The tab: 0 the catalogue tree, 1 the search.
+    void ShowTab(int tab);
+
+    const CZcglDoc* GetLibrary() const { return m_library.get(); }
+    // The materials the list shows, in its order; they belong to the library.
+    const std::vector<const zcjg*>& GetShown() const { return m_shown; }
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+    void OnTabChange(NMHDR* header, LRESULT* result);
+    void OnSearch();
+    bool HasLibrary() const override { return m_library != nullptr; }
+    void ReadLibrary(CFile& file) override;
+    LibraryTree IndexLibrary() const override;
+    CString LibraryTitle() const override;
+    CString LibraryText() const override;
+    CString NodeName(int position) const override;
+    CString NodeText(int position) const override;
+    void ShowNode(int position) override;
+    void InsertColumns() override;
+
+private:
+    // The list shows the shown materials; `searched` leaves the transport category out and gives
+    // the loss two places.
+    void FillList(bool searched);
+
+    std::unique_ptr<CZcglDoc> m_library;
+    std::vector<const zcjg*> m_shown;
+    CTabCtrl m_tabs;
+};
+
+// The materials of the library whose name and specification hold the text as typed, upper-cased
+// or lower-cased, node by node in stored order; with `within`, only those of that list, in its
+// order.
+std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const CString& text,
+                                         const std::vector<const zcjg*>* within);

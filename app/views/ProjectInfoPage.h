@@ -1,0 +1,34 @@
+// The project information page ("工程信息") of the cover view: the document's header fields and
+// its document type. Each control stores its own field the moment it changes and marks the
+// document modified; a number field whose text is no number stores nothing and says so once,
+// when it loses the focus.
+#pragma once
+
+#include "app/common/PropertyView.h"
+
+class CLombDoc;
+
+class CProjectInfoPage : public CPropertyViewPage {
+public:
+    CProjectInfoPage();
+
+    // Shows the document's header and document type.
+    void Refresh();
+    void OnInitialUpdate() override;
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+    void OnEditChange(UINT id);
+    void OnComboEditChange(UINT id);
+    void OnComboSelChange(UINT id);
+    void OnNumberKillFocus(UINT id);
+    void OnDocTypeChange();
+
+private:
+    CLombDoc* Document() const;
+    // Stores the control's text into its field; the project name retitles the tree's root.
+    void Store(unsigned id, const CString& text);
+
+    bool m_bShowing = false; // the controls are being filled: their changes are not typing
+};

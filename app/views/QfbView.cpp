@@ -1,0 +1,477 @@
+#include "app/views/QfbView.h"
+
+#include "app/common/ClipboardHelper.h"
+#include "app/common/FormulaVarDlg.h"
+#include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
+#include "app/grid/GridLayout.h"
+#include "app/model/FeeItems.h"
+#include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
+#include "app/views/FeeItemRules.h"
+#include "app/views/GridDrops.h"
+#include "app/views/GridFields.h"
+#include "app/views/SideFileCommands.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+NMVGRID& FeeGridRecord(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
+
+// The form's edits and the table fields they store.
+struct FeeFormEdit {
+    unsigned id;
+    FeeTableField field;
+};
+
+constexpr FeeFormEdit kFeeFormEdits[] = {
+    {IDC_QFB_NAME, FeeTableField::name},
+    {IDC_QFB_NOTE, FeeTableField::note},
+    {IDC_QFB_LABOUR, FeeTableField::labourAdjust},
+    {IDC_QFB_MATERIAL, FeeTableField::materialAdjust},
+    {IDC_QFB_MACHINE, FeeTableField::machineAdjust},
+    {IDC_QFB_REGIONAL, FeeTableField::regionalLabour},
+};
+
+constexpr const char* kFeeTableFilter = "取费表 (*.qfb)|*.qfb||";
+constexpr const char* kFeeTableImportFilter = "取费表 (*.qfb)|*.qfb|所有文件 (*.*)|*.*||";
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(QfbView, CResizableFormView)
+
+BEGIN_MESSAGE_MAP(QfbView, CResizableFormView)
+ON_CONTROL_RANGE(0x0300 /*EN_CHANGE*/, IDC_QFB_NAME, IDC_QFB_REGIONAL, &QfbView::OnFormEdit)
+ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &QfbView::OnRecordCommand)
+ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &QfbView::OnRecordCommand)
+ON_COMMAND(ID_REC_EXPORT, &QfbView::ExportTable)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &QfbView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &QfbView::OnUpdateRecordCommand)
+ON_UPDATE_COMMAND_UI(ID_REC_EXPORT, &QfbView::OnUpdateRecordCommand)
+ON_NOTIFY(VGN_GETCELLDATA, IDC_QFB_GRID, &QfbView::OnGetCellData)
+ON_NOTIFY(VGN_SETCELLTEXT, IDC_QFB_GRID, &QfbView::OnSetCellText)
+ON_NOTIFY(VGN_GETCHECKSTATE, IDC_QFB_GRID, &QfbView::OnGetCheckState)
+ON_NOTIFY(VGN_CHECKCLICK, IDC_QFB_GRID, &QfbView::OnCheckClick)
+ON_NOTIFY(VGN_EDITBUTTON, IDC_QFB_GRID, &QfbView::OnEditButton)
+ON_NOTIFY(VGN_RBUTTONDOWN, IDC_QFB_GRID, &QfbView::OnRButtonDownGrid)
+ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_QFB_GRID, &QfbView::OnBeginDragRows)
+ON_NOTIFY(VGN_DROPROWS, IDC_QFB_GRID, &QfbView::OnDropRows)
+END_MESSAGE_MAP()
+
+QfbView::QfbView() : CResizableFormView(IDD_QFB_VIEW) {}
+
+CLombDoc* QfbView::Document() const {
+    return dynamic_cast<CLombDoc*>(GetDocument());
+}
+
+qfb* QfbView::Table() const {
+    CLombDoc* doc = Document();
+    return doc ? doc->m_pCurQfb : nullptr;
+}
+
+CString QfbView::FieldOf(int col) const {
+    return GridFieldOf(m_grid, col);
+}
+
+int QfbView::FocusCol() const {
+    return GridFocusCol(m_grid);
+}
+
+void QfbView::OnInitialUpdate() {
+    CResizableFormView::OnInitialUpdate();
+    if (!m_grid.GetSafeHwnd()) {
+        CRect place(0, 0, 400, 200);
+        if (CWnd* frame = GetDlgItem(int(IDC_QFB_GRID_FRAME))) {
+            frame->GetWindowRect(&place);
+            ScreenToClient(&place);
+        }
+        if (m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, place, m_hWnd, IDC_QFB_GRID))
+            LayOutGrid();
+        AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+        AddAnchor(IDC_QFB_NOTE_BOX, TOP_LEFT, TOP_RIGHT);
+        AddAnchor(IDC_QFB_NOTE, TOP_LEFT, TOP_RIGHT);
+    }
+    ResizeParentToFit(TRUE);
+    Refresh();
+}
+
+void QfbView::LayOutGrid() {
+    GridLayoutOptions options;
+    const int made = ApplyGridLayout(m_grid, "QfbGrid", options, [](const CString& message) {
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    });
+    const SysSection& lomb = GetSysSection(SysFile::lombdata, "序号");
+    m_arrSeqList.Copy(lomb.keys);
+    m_arrClassList.Copy(GetSysSection(SysFile::lombdata, "归类标记").keys);
+    CLombDoc* doc = Document();
+    for (int col = 0; col < made; ++col) {
+        CGridColumn* column = m_grid.GetColumn(col);
+        const CString& field = column->GetFieldName();
+        // The earthwork rate does not apply to documents of type 1.
+        if (field == "土石费率" && doc && doc->m_nDocType == 1)
+            column->SetVisible(FALSE);
+        if (column->GetEditStyle() != 2 || column->GetReadOnly())
+            continue;
+        if (field == "序号")
+            column->SetPickList(m_arrSeqList);
+        else if (field == "归类标记")
+            column->SetPickList(m_arrClassList);
+    }
+    m_grid.GetHeader()->SynchronizeSections();
+    // Whole rows are dragged out to other fee tables and to the tree's fee tables.
+    m_grid.SetRowDragging(TRUE);
+    m_grid.SetDragGroup(kFormatQfbArray);
+}
+
+void QfbView::Refresh() {
+    qfb* table = Table();
+    if (!table || !m_hWnd)
+        return;
+    m_bShowing = true;
+    for (const FeeFormEdit& edit : kFeeFormEdits)
+        SetDlgItemText(int(edit.id), FeeTableFieldText(*table, edit.field));
+    m_bShowing = false;
+    RefreshGrid();
+}
+
+void QfbView::RefreshGrid() {
+    if (!m_grid.GetSafeHwnd())
+        return;
+    qfb* table = Table();
+    const int count = table ? int(table->m_arrQf.GetSize()) : 0;
+    int focus = m_grid.GetFocusRow();
+    if (focus < 1)
+        focus = count < 1 ? -1 : 0;
+    else if (focus > count - 1)
+        focus = count - 1;
+    m_grid.SetRowCount(0);
+    m_grid.SetRowCount(count);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), focus));
+}
+
+void QfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
+    qfb* table = Table();
+    if (hint == kHintEverything) {
+        Refresh();
+        return;
+    }
+    if (!table || record != table)
+        return;
+    if (hint == kHintChildrenChanged)
+        RefreshGrid();
+    else if (hint == kHintRecordChanged)
+        Refresh();
+    else if (hint == kHintRecordRemoving)
+        m_drag = RowBlock();
+}
+
+void QfbView::ItemsChanged() {
+    CLombDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(this, kHintChildrenChanged, Table());
+}
+
+void QfbView::OnFormEdit(UINT id) {
+    qfb* table = Table();
+    if (m_bShowing || !table)
+        return;
+    const auto edit = std::find_if(std::begin(kFeeFormEdits), std::end(kFeeFormEdits),
+                                   [id](const FeeFormEdit& e) { return e.id == id; });
+    if (edit == std::end(kFeeFormEdits))
+        return;
+    CString text;
+    GetDlgItemText(int(id), text);
+    if (!StoreFeeTableField(*table, edit->field, text))
+        return;
+    CLombDoc* doc = Document();
+    doc->SetModifiedFlag(TRUE);
+    // The table's node carries its name.
+    if (edit->field == FeeTableField::name)
+        if (CViewHost* host = FindViewHost(this))
+            host->RetitleNode(table);
+    doc->UpdateAllViews(this, kHintRecordChanged, table);
+}
+
+void QfbView::SetFocusRow(int row) {
+    const int count = m_grid.GetRowCount();
+    if (count < 1)
+        return;
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
+}
+
+BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
+    const int focus = m_grid.GetFocusRow();
+    const int rows = m_grid.GetRowCount();
+    switch (id) {
+    case ID_REC_FIRST:
+    case ID_REC_PREV:
+    case ID_REC_MOVEUP:
+        return focus >= 1;
+    case ID_REC_NEXT:
+    case ID_REC_LAST:
+        return focus < rows - 1;
+    case ID_REC_MOVEDOWN:
+        return focus >= 0 && focus < rows - 1;
+    case ID_REC_COPY:
+    case ID_REC_DELETE:
+        return focus >= 0;
+    case ID_REC_CLEAR:
+        return rows >= 1;
+    case ID_REC_INSERT_BEFORE:
+    case ID_REC_INSERT_AFTER:
+    case ID_REC_APPEND:
+    case ID_REC_IMPORT:
+    case ID_REC_EXPORT:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void QfbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
+    cmdUI->Enable(IsRecordCommandEnabled(cmdUI->m_nID));
+}
+
+void QfbView::OnRecordCommand(UINT id) {
+    RunRecordCommand(id);
+}
+
+void QfbView::RunRecordCommand(UINT id) {
+    const int focus = m_grid.GetFocusRow();
+    switch (id) {
+    case ID_REC_FIRST:
+        return SetFocusRow(0);
+    case ID_REC_PREV:
+        return SetFocusRow(focus - 1);
+    case ID_REC_NEXT:
+        return SetFocusRow(focus + 1);
+    case ID_REC_LAST:
+        return SetFocusRow(m_grid.GetRowCount() - 1);
+    case ID_REC_MOVEUP:
+        return MoveItem(-1);
+    case ID_REC_MOVEDOWN:
+        return MoveItem(1);
+    case ID_REC_INSERT_BEFORE:
+        return InsertItemNear(0);
+    case ID_REC_INSERT_AFTER:
+        return InsertItemNear(1);
+    case ID_REC_COPY:
+        if (qfb* table = Table(); table && CopyFeeItem(*table, focus)) {
+            ItemsChanged();
+            m_grid.SetRowCount(table->m_arrQf.GetSize());
+        }
+        return;
+    case ID_REC_CLEAR:
+        return DeleteAllItems();
+    case ID_REC_DELETE:
+        return DeleteItem();
+    case ID_REC_APPEND:
+        return AppendItem();
+    case ID_REC_IMPORT:
+        return ImportTable();
+    case ID_REC_EXPORT:
+        return ExportTable();
+    default:
+        return;
+    }
+}
+
+void QfbView::AppendItem() {
+    qfb* table = Table();
+    if (!table)
+        return;
+    InsertNewFeeItem(*table, -1);
+    ItemsChanged();
+    const int count = table->m_arrQf.GetSize();
+    m_grid.SetRowCount(count);
+    m_grid.SetFocusCell(CGridCoord(FocusCol(), count - 1));
+}
+
+// Before (offset 0) or after (offset 1) the focused item, which keeps the focus; without one the
+// item is appended.
+void QfbView::InsertItemNear(int offset) {
+    qfb* table = Table();
+    const int focus = m_grid.GetFocusRow();
+    if (!table || focus < 0 || focus >= table->m_arrQf.GetSize())
+        return AppendItem();
+    InsertNewFeeItem(*table, focus + offset);
+    ItemsChanged();
+    m_grid.SetRowCount(table->m_arrQf.GetSize());
+}
+
+void QfbView::DeleteItem() {
+    qfb* table = Table();
+    const int focus = m_grid.GetFocusRow();
+    if (!table || focus < 0 || focus >= table->m_arrQf.GetSize())
+        return;
+    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    DeleteFeeItem(*table, focus);
+    ItemsChanged();
+    const int count = table->m_arrQf.GetSize();
+    m_grid.SetRowCount(count);
+    if (focus > count - 1)
+        m_grid.SetFocusCell(CGridCoord(FocusCol(), focus - 1));
+}
+
+void QfbView::DeleteAllItems() {
+    qfb* table = Table();
+    if (!table || table->m_arrQf.GetSize() == 0)
+        return;
+    if (MessageBox("请确认：真的删除全部记录吗?", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    DeleteAllFeeItems(*table);
+    ItemsChanged();
+    m_grid.SetRowCount(0);
+    m_grid.SetFocusCell(CGridCoord(-1, -1));
+}
+
+// A move stores another order: the document is modified.
+void QfbView::MoveItem(int offset) {
+    qfb* table = Table();
+    const int focus = m_grid.GetFocusRow();
+    if (!table || !MoveFeeItem(*table, focus, focus + offset))
+        return;
+    ItemsChanged();
+    m_grid.InvalidateRows(std::min(focus, focus + offset), std::max(focus, focus + offset));
+    SetFocusRow(focus + offset);
+}
+
+void QfbView::OnGetCellData(NMHDR* header, LRESULT*) {
+    NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    if (!table || !(record.kind & VGCD_TEXT) || record.row < 0 ||
+        record.row >= table->m_arrQf.GetSize())
+        return;
+    FeeItemCellText(*table->m_arrQf[record.row], record.row, FieldOf(record.col), record.text);
+}
+
+void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text))
+        return;
+    Document()->SetModifiedFlag(TRUE);
+    Document()->UpdateAllViews(this, kHintRecordChanged, table->m_arrQf[record.row]);
+    m_grid.InvalidateRow(record.row);
+}
+
+void QfbView::OnGetCheckState(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    if (!table || record.row < 0 || record.row >= table->m_arrQf.GetSize())
+        return;
+    if (const int* flag = FeeItemCheckFlag(*table->m_arrQf[record.row], FieldOf(record.col)))
+        record.checkState = *flag ? 1 : 0;
+}
+
+void QfbView::OnCheckClick(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    const CString field = FieldOf(record.col);
+    if (!table || !ClickFeeItemCheck(*table, record.row, field))
+        return;
+    ItemsChanged();
+    // The total item is one of the table: the other rows may have lost theirs.
+    if (field == "合计项")
+        ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+    else
+        m_grid.InvalidateCell(CGridCoord(record.col, record.row));
+}
+
+void QfbView::OnEditButton(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = FeeGridRecord(header);
+    m_grid.CloseEditor();
+    qfb* table = Table();
+    if (!table || FieldOf(record.col) != "公式" || record.row < 0 ||
+        record.row >= table->m_arrQf.GetSize())
+        return;
+    qf& item = *table->m_arrQf[record.row];
+    CFormulaVarDlg dialog(this);
+    dialog.m_nMode = CFormulaVarDlg::kFeeTableVariables;
+    dialog.m_pDoc = Document();
+    dialog.m_pFeeTable = table;
+    dialog.m_nEditedRow = record.row;
+    dialog.m_strFormula = item.m_strFormula;
+    if (dialog.DoModal() != IDOK || dialog.m_strFormula == item.m_strFormula)
+        return;
+    item.m_strFormula = dialog.m_strFormula;
+    Document()->SetModifiedFlag(TRUE);
+    Document()->UpdateAllViews(this, kHintRecordChanged, &item);
+    m_grid.InvalidateRow(record.row);
+}
+
+void QfbView::OnRButtonDownGrid(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_GRID_RCLICK))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    if (m_grid.GetRowCount() == 0)
+        popup->EnableMenuItem(ID_REC_CLEAR, MF_BYCOMMAND | MF_GRAYED);
+    CPoint point;
+    ::GetCursorPos(&point);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+// The view drags copies of its items; it never removes items itself. A drop on this grid during
+// the drag moves them (OnDropRows); a drop anywhere else copies them.
+void QfbView::OnBeginDragRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = FeeGridRecord(header);
+    const int first = record.row;
+    const int last = record.col;
+    qfb* table = Table();
+    if (!table || m_drag.first >= 0 || first < 0 || last < first ||
+        last >= table->m_arrQf.GetSize())
+        return;
+    qfb carrier;
+    for (int i = first; i <= last; ++i)
+        carrier.m_arrQf.Add(new qf(*table->m_arrQf[i]));
+    m_drag = RowBlock{first, last};
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    CClipboardHelper::CopyObject(FALSE, kFormatQfbArray, &carrier, &effect);
+    m_drag = RowBlock();
+}
+
+void QfbView::OnDropRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    qfb* table = Table();
+    if (!table)
+        return;
+    const RowDrop drop = DropGridRows<qfb>(
+        FeeGridRecord(header), m_drag, kFormatQfbArray, "Drop MY_QFBARRAY failed",
+        [table](const qfb& carrier, int target, const RowBlock* own) {
+            return DropFeeItems(*table, carrier, target, own);
+        });
+    if (drop.count == 0)
+        return;
+    ItemsChanged();
+    ShowDroppedRows(m_grid, table->m_arrQf.GetSize(), drop);
+}
+
+void QfbView::ExportTable() {
+    if (qfb* table = Table())
+        ExportSideFile(this, *table, {"qfb", kFeeTableFilter, g_strFeeLibDir}, table->m_strName);
+}
+
+void QfbView::ImportTable() {
+    if (CLombDoc* doc = Document())
+        ImportSideFileTable(this, *doc, TableKind::feeTables, &doc->m_arrQfb,
+                            {"qfb", kFeeTableImportFilter, g_strFeeLibDir});
+}

@@ -1,0 +1,77 @@
+// The fee table view: the document's current fee table (selected in the tree) in a form, its
+// name, note and the adjustment percentages, and its fee items in an owner-data grid laid out
+// from "QfbGrid", every cell answered from the items and every edit stored back (FeeItemRules.h).
+// The record commands add, copy, delete and move items (FeeItems.h); items are dragged out and
+// dropped in under "Tarn_qfbarray"; a whole fee table is written to and read from a "*.qfb" side
+// file. Every stored change marks the document modified.
+#pragma once
+
+#include "app/grid/VirtualGrid.h"
+#include "app/model/RowDrop.h"
+
+#include "platform/kit/Resizable.h"
+#include "platform/mfc/StringArray.h"
+
+class CLombDoc;
+class qfb;
+
+class QfbView : public CResizableFormView {
+    DECLARE_DYNCREATE(QfbView)
+public:
+    QfbView();
+
+    // Shows the document's current fee table: the form, then the grid.
+    void Refresh();
+    // Shows the table's items again, keeping the focus row while it still names an item.
+    void RefreshGrid();
+
+    void OnInitialUpdate() override;
+    // A change of the current table's items shows them again; a change of the table shows it
+    // again.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
+    void OnDraw(CDC*) override {}
+
+    // The record commands.
+    BOOL IsRecordCommandEnabled(UINT id) const;
+    void RunRecordCommand(UINT id);
+    // "*.qfb": the current table written to a file, a table read from one added to the document.
+    void ExportTable();
+    void ImportTable();
+
+    CVirtualGridCtrl m_grid;
+    RowBlock m_drag; // the rows of the drag this view started, while it is under way
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnFormEdit(UINT id);
+    void OnRecordCommand(UINT id);
+    void OnUpdateRecordCommand(CCmdUI* cmdUI);
+    void OnGetCellData(NMHDR* header, LRESULT* result);
+    void OnSetCellText(NMHDR* header, LRESULT* result);
+    void OnGetCheckState(NMHDR* header, LRESULT* result);
+    void OnCheckClick(NMHDR* header, LRESULT* result);
+    void OnEditButton(NMHDR* header, LRESULT* result);
+    void OnRButtonDownGrid(NMHDR* header, LRESULT* result);
+    void OnBeginDragRows(NMHDR* header, LRESULT* result);
+    void OnDropRows(NMHDR* header, LRESULT* result);
+
+private:
+    CLombDoc* Document() const;
+    // The document's current fee table, taken afresh.
+    qfb* Table() const;
+    CString FieldOf(int col) const;
+    int FocusCol() const;
+    void SetFocusRow(int row);
+    // Marks the document modified and tells the other views that the table's items changed.
+    void ItemsChanged();
+    void LayOutGrid();
+    void InsertItemNear(int offset);
+    void AppendItem();
+    void DeleteItem();
+    void DeleteAllItems();
+    void MoveItem(int offset);
+
+    bool m_bShowing = false; // the form is being filled: its edits are not typing
+    CStringArray m_arrSeqList;
+    CStringArray m_arrClassList;
+};

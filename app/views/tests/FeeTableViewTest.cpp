@@ -1,0 +1,310 @@
+// The fee table view on the sample estimate's first fee table: the form and the "QfbGrid" cells,
+// edits stored with their formats, the record commands, drops, and "*.qfb" side files. Every
+// stored change marks the document modified.
+#include "ViewsTestSupport.h"
+
+#include "app/common/ClipboardHelper.h"
+#include "app/common/tests/PayloadSupport.h"
+#include "app/model/FeeItems.h"
+#include "app/views/FeeItemRules.h"
+#include "app/views/QfbView.h"
+#include "app/model/SideFiles.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/base/Gb18030.h"
+#include "platform/base/tests/FileSizeLimit.h"
+#include "platform/ui/Keys.h"
+
+#include <string>
+
+using namespace viewstest;
+using payloadtest::ImageOf;
+using payloadtest::Offering;
+
+namespace {
+
+class FeeTableViewTest : public HostedViewTest {
+protected:
+    void Open(int index = 0) {
+        table = doc->m_arrQfb[index];
+        doc->m_pCurQfb = table;
+        view = dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)));
+        ASSERT_NE(view, nullptr);
+    }
+    CVirtualGridCtrl& Grid() { return view->m_grid; }
+    int Column(const char* field) {
+        for (int c = 0; c < Grid().GetColumns()->GetCount(); ++c)
+            if (Grid().GetColumn(c)->GetFieldName() == field)
+                return c;
+        ADD_FAILURE() << "no column " << field;
+        return 0;
+    }
+    std::string Cell(int row, const char* field) {
+        return Grid().CellText(CGridCoord(Column(field), row)).c_str();
+    }
+    std::string FormText(unsigned id) {
+        CString text;
+        view->GetDlgItemText(int(id), text);
+        return text.c_str();
+    }
+    void Notify(UINT code, int col, int row, const CString& text = CString(),
+                IDataObject* data = nullptr) {
+        SendGridNotify(*view, Grid(), IDC_QFB_GRID, code, col, row, text, data);
+        driver.Pump();
+    }
+    void TypeCell(int row, const char* field, const char* text) {
+        Notify(VGN_SETCELLTEXT, Column(field), row, text);
+    }
+    void Command(unsigned id) {
+        view->OnCmdMsg(id, 0, nullptr, nullptr);
+        driver.Pump();
+    }
+    void FocusRow(int row) { Grid().SetFocusCell(CGridCoord(Column("取费名称"), row)); }
+    std::string Names() const {
+        std::string names;
+        for (int i = 0; i < table->m_arrQf.GetSize(); ++i)
+            names += std::string(table->m_arrQf[i]->m_strName.c_str()) + ",";
+        return names;
+    }
+
+    qfb* table = nullptr;
+    QfbView* view = nullptr;
+};
+
+TEST_F(FeeTableViewTest, TheFormAndTheGridShowTheTable) {
+    Open();
+    EXPECT_FALSE(doc->IsModified()) << "showing the table is no edit";
+    EXPECT_EQ(FormText(IDC_QFB_NAME), "送电线路安装工程取费");
+    EXPECT_EQ(FormText(IDC_QFB_REGIONAL), "4.500");
+    EXPECT_EQ(FormText(IDC_QFB_LABOUR), "0.000");
+    ASSERT_EQ(Grid().GetRowCount(), table->m_arrQf.GetSize());
+    EXPECT_EQ(Grid().GetFocusRow(), 0);
+    const struct {
+        int row;
+        const char *field, *text;
+    } cases[] = {
+        {0, "#", "1"},          {0, "序号", "一"},      {0, "取费名称", "直接费"},
+        {0, "编码", "ZJF"},     {0, "公式", "AZF"},     {0, "安装费率", "100.000"},
+        {2, "安装费率", "3.500"}, {2, "土石费率", "2.000"}, {2, "归类标记", "措施费"},
+        {13, "归类标记", "一般费用"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cell(c.row, c.field), c.text) << c.row << " " << c.field;
+    // The total item and the annual price difference as check boxes.
+    const struct {
+        int row;
+        const char* field;
+        int state;
+    } checks[] = {{13, "合计项", 1}, {12, "合计项", 0}, {14, "年价差项", 1}};
+    for (const auto& c : checks) {
+        const qf& item = *table->m_arrQf[c.row];
+        EXPECT_EQ(*FeeItemCheckFlag(item, c.field), c.state) << c.row << " " << c.field;
+    }
+}
+
+// Rates keep three places, text that is no number is 0, a classification is typed by its name
+// (the total item's stays 1), and the total item is one of the table.
+TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
+    Open();
+    const struct {
+        int row;
+        const char *field, *typed, *shown;
+    } cases[] = {
+        {2, "安装费率", "12.3456", "12.346"},
+        {2, "土石费率", "abc", ""},
+        {2, "归类标记", "利润", "利润"},
+        {2, "归类标记", "不是标记", "利润"},
+        {13, "归类标记", "利润", "一般费用"},
+        {3, "说明", "按人工费计取", "按人工费计取"},
+    };
+    for (const auto& c : cases) {
+        TypeCell(c.row, c.field, c.typed);
+        EXPECT_EQ(Cell(c.row, c.field), c.shown) << c.row << " " << c.field << " " << c.typed;
+    }
+    EXPECT_FLOAT_EQ(table->m_arrQf[2]->m_fInstallRate, 12.346f);
+    EXPECT_EQ(table->m_arrQf[2]->m_nClassMark, 10);
+    Notify(VGN_CHECKCLICK, Column("合计项"), 0);
+    EXPECT_EQ(table->m_arrQf[0]->m_bTotal, 1);
+    EXPECT_EQ(table->m_arrQf[13]->m_bTotal, 0);
+}
+
+// Every stored change marks the document modified, whatever kind of edit made it.
+TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
+    Open();
+    qfb carrier;
+    carrier.m_arrQf.Add(new qf(*table->m_arrQf[0]));
+    const std::string payload = ImageOf(carrier);
+    const struct {
+        const char* kind;
+        std::function<void()> edit;
+    } cases[] = {
+        {"name typed", [&] { view->SetDlgItemText(int(IDC_QFB_NAME), "新名称"); }},
+        {"note typed",
+         [&] {
+             driver.Click(view->GetDlgItem(int(IDC_QFB_NOTE))->GetSafeHwnd());
+             driver.Type("x");
+         }},
+        {"rate typed", [&] { view->SetDlgItemText(int(IDC_QFB_LABOUR), "2.5"); }},
+        {"cell typed", [&] { TypeCell(1, "取费名称", "人工"); }},
+        {"check clicked", [&] { Notify(VGN_CHECKCLICK, Column("年价差项"), 1); }},
+        {"moved up", [&] { FocusRow(3); Command(ID_REC_MOVEUP); }},
+        {"moved down", [&] { FocusRow(3); Command(ID_REC_MOVEDOWN); }},
+        {"deleted", [&] { FocusRow(3); driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }},
+        {"inserted", [&] { FocusRow(3); Command(ID_REC_INSERT_BEFORE); }},
+        {"copied", [&] { FocusRow(3); Command(ID_REC_COPY); }},
+        {"appended", [&] { Command(ID_REC_APPEND); }},
+        {"dropped", [&] { Notify(VGN_DROPROWS, 1, 0, "DROPEFFECT_COPY", Offering(kFormatQfbArray, payload)); }},
+        {"all deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_CLEAR); }},
+    };
+    for (const auto& c : cases) {
+        doc->SetModifiedFlag(FALSE);
+        c.edit();
+        EXPECT_TRUE(doc->IsModified()) << c.kind;
+    }
+    // What stores nothing new marks nothing: the same text again, a cancelled deletion.
+    Command(ID_REC_APPEND);
+    doc->SetModifiedFlag(FALSE);
+    view->SetDlgItemText(int(IDC_QFB_NAME), "新名称");
+    TypeCell(0, "安装费率", "0");
+    FocusRow(0);
+    driver.AnswerMessageBox(IDCANCEL);
+    Command(ID_REC_DELETE);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(table->m_arrQf.GetSize(), 1);
+}
+
+TEST_F(FeeTableViewTest, RenamingRetitlesTheNodeAtEveryKeystroke) {
+    Open();
+    frame->requests.clear();
+    driver.Click(view->GetDlgItem(int(IDC_QFB_NAME))->GetSafeHwnd());
+    driver.Press(VK_END);
+    driver.Type("AB");
+    driver.Pump();
+    EXPECT_EQ(table->m_strName, CString("送电线路安装工程取费AB"));
+    const auto retitled = frame->Of("retitle");
+    ASSERT_EQ(retitled.size(), 2u);
+    EXPECT_EQ(retitled[0].record, table);
+}
+
+// Items 0-4, rows 1-2 dragged: dropped on row 4 as this grid's move they land before row 4; a
+// move dropped on the block leaves the order; copies dropped below the last row are appended
+// and selected; a damaged payload inserts nothing.
+TEST_F(FeeTableViewTest, DropsMoveOwnRowsAndCopyOthers) {
+    Open();
+    DeleteAllFeeItems(*table);
+    for (int i = 0; i < 5; ++i)
+        InsertNewFeeItem(*table, -1)->m_strName = std::to_string(i).c_str();
+    view->RefreshGrid();
+    qfb carrier;
+    carrier.m_arrQf.Add(new qf(*table->m_arrQf[1]));
+    carrier.m_arrQf.Add(new qf(*table->m_arrQf[2]));
+    const std::string payload = ImageOf(carrier);
+    const struct {
+        int target;
+        const char* effect;
+        const char* names;
+    } cases[] = {
+        {4, "DROPEFFECT_MOVE", "0,3,1,2,4,"},
+        {1, "DROPEFFECT_MOVE", "0,1,2,3,4,"},
+        {3, "DROPEFFECT_MOVE", "0,1,2,3,4,"},
+        {-2, "DROPEFFECT_COPY", "0,1,2,3,4,1,2,"},
+        {0, "DROPEFFECT_NONE", "0,1,2,3,4,"},
+    };
+    for (const auto& c : cases) {
+        DeleteAllFeeItems(*table);
+        for (int i = 0; i < 5; ++i)
+            InsertNewFeeItem(*table, -1)->m_strName = std::to_string(i).c_str();
+        view->RefreshGrid();
+        view->m_drag = RowBlock{1, 2};
+        Notify(VGN_DROPROWS, 1, c.target, c.effect, Offering(kFormatQfbArray, payload));
+        view->m_drag = RowBlock();
+        EXPECT_EQ(Names(), c.names) << c.target << " " << c.effect;
+        EXPECT_EQ(Grid().GetRowCount(), table->m_arrQf.GetSize());
+    }
+    // The appended copies are selected.
+    DeleteAllFeeItems(*table);
+    view->RefreshGrid();
+    Notify(VGN_DROPROWS, 1, -2, "DROPEFFECT_COPY", Offering(kFormatQfbArray, payload));
+    EXPECT_EQ(Grid().GetFocusRow(), 0);
+    // A payload that does not read: the message and nothing inserted.
+    const size_t boxes = driver.MessageBoxes().size();
+    Notify(VGN_DROPROWS, 1, -2, "DROPEFFECT_COPY", Offering(kFormatQfbArray, payload.substr(0, 9)));
+    EXPECT_EQ(table->m_arrQf.GetSize(), 2);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, "Drop MY_QFBARRAY failed");
+}
+
+// A table written to a "*.qfb" file reads back as a new table with a new id and its stored name,
+// its node under the fee tables; the view keeps showing its table.
+TEST_F(FeeTableViewTest, ExportedTablesImportAsNewTables) {
+    Open();
+    const std::string path = PathOf("fees.qfb");
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
+    EXPECT_EQ(FileBytes(path), ImageOf(*table));
+    EXPECT_FALSE(doc->IsModified());
+    const int tables = doc->m_arrQfb.GetSize();
+    const int nextId = doc->m_nNextQfbId;
+    frame->requests.clear();
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, path));
+    ASSERT_EQ(doc->m_arrQfb.GetSize(), tables + 1);
+    const qfb* imported = doc->m_arrQfb[tables];
+    EXPECT_EQ(imported->m_nId, nextId);
+    EXPECT_EQ(doc->m_nNextQfbId, nextId + 1);
+    EXPECT_EQ(imported->m_strName, table->m_strName);
+    EXPECT_EQ(imported->m_arrQf.GetSize(), table->m_arrQf.GetSize());
+    EXPECT_TRUE(doc->IsModified());
+    const auto inserted = frame->Of("insert");
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].record, imported);
+    EXPECT_EQ(inserted[0].parent, &doc->m_arrQfb);
+    EXPECT_EQ(doc->m_pCurQfb, table);
+    EXPECT_EQ(FormText(IDC_QFB_NAME), table->m_strName.c_str());
+}
+
+// A file that is not a fee table adds nothing and says why; a write that fails keeps the file
+// that was there and says why.
+TEST_F(FeeTableViewTest, FailedImportsAndExportsChangeNothing) {
+    Open();
+    const std::string broken = PathOf("broken.qfb");
+    WriteBytes(broken, ImageOf(*table).substr(0, 40));
+    const int tables = doc->m_arrQfb.GetSize();
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, broken));
+    EXPECT_EQ(doc->m_arrQfb.GetSize(), tables);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+
+    const std::string old = PathOf("old.qfb");
+    WriteBytes(old, "old contents");
+    const size_t boxes = driver.MessageBoxes().size();
+    {
+        filetest::FileSizeLimit limit(64);
+        ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, old));
+    }
+    EXPECT_EQ(FileBytes(old), "old contents");
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+}
+
+// The proposed file name is the table's name as a plain name in the dialog's folder, at most 64
+// stored bytes: 40 Chinese characters propose their first 32.
+TEST(SideFileNameTest, ProposedNamesArePlainAndShort) {
+    std::string forty;
+    for (int i = 0; i < 40; ++i)
+        forty += "费";
+    const struct {
+        std::string name, proposed;
+    } cases[] = {
+        {"  送电线路取费  ", "送电线路取费"},
+        {forty, forty.substr(0, 32 * 3)},
+        {"../../etc/passwd", "etcpasswd"},
+        {"..\\上级\\表", "上级表"},
+        {"取\t费\n表", "取费表"},
+        {"...", ""},
+    };
+    for (const auto& c : cases) {
+        const CString proposed = ProposedSideFileName(c.name.c_str());
+        EXPECT_EQ(proposed.c_str(), c.proposed) << c.name;
+        EXPECT_LE(gb::ByteLength(proposed.c_str()), 64u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The calculation table lists on the sample estimate: each mode's tables in the grid, the record
+// commands with the tree kept in step, renaming, a tower's foundations, side files, and every
+// stored change marking the document.
+#include "ViewsTestSupport.h"
+
+#include "app/common/tests/PayloadSupport.h"
+#include "app/model/EarthworkTables.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/TableLists.h"
+#include "app/model/Towers.h"
+#include "app/views/JsbView.h"
+#include "app/views/ViewsIds.h"
+
+#include "platform/base/tests/FileSizeLimit.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace viewstest;
+using payloadtest::ImageOf;
+
+namespace {
+
+class TableListViewTest : public HostedViewTest {
+protected:
+    void Open(TableKind kind) {
+        list = std::make_unique<TableList>(*doc, kind);
+        frame = new CHostFrame;
+        frame->selectedGroup = list->ListObject();
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(JsbView);
+        context.m_pCurrentDoc = doc.get();
+        ASSERT_TRUE(frame->Create(nullptr, "列表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600),
+                                  nullptr, nullptr, 0, &context));
+        frame->InitialUpdateFrame(doc.get(), TRUE);
+        driver.Pump();
+        view = dynamic_cast<JsbView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->GetKind().has_value());
+    }
+    int Column(const char* field) {
+        for (int c = 0; c < view->m_grid.GetColumns()->GetCount(); ++c)
+            if (view->m_grid.GetColumn(c)->GetFieldName() == field)
+                return c;
+        ADD_FAILURE() << "no column " << field;
+        return 0;
+    }
+    std::string Cell(int row, const char* field) {
+        return view->m_grid.CellText(CGridCoord(Column(field), row)).c_str();
+    }
+    void Type(int row, const char* field, const char* text) {
+        SendGridNotify(*view, view->m_grid, IDC_JSB_GRID, VGN_SETCELLTEXT, Column(field), row, text);
+        driver.Pump();
+    }
+    void Focus(int row) { view->m_grid.SetFocusCell(CGridCoord(Column("名称"), row)); }
+    void Command(unsigned id) {
+        view->OnCmdMsg(id, 0, nullptr, nullptr);
+        driver.Pump();
+    }
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (int i = 0; i < list->Count(); ++i) {
+            CString id;
+            list->FieldText(i, "#", id);
+            ids.push_back(IdOf(list->At(i)));
+        }
+        return ids;
+    }
+    static int IdOf(const CObject* table) {
+        if (auto* t = dynamic_cast<const gt*>(table))
+            return t->m_nId;
+        if (auto* t = dynamic_cast<const clb*>(table))
+            return t->m_nId;
+        if (auto* t = dynamic_cast<const tsfb*>(table))
+            return t->m_nId;
+        if (auto* t = dynamic_cast<const qfb*>(table))
+            return t->m_nId;
+        if (auto* t = dynamic_cast<const zlyslb*>(table))
+            return t->m_nId;
+        return -1;
+    }
+
+    static constexpr TableKind kAllKinds[] = {TableKind::towers, TableKind::materialTables,
+                                              TableKind::earthworkTables, TableKind::transportTables,
+                                              TableKind::feeTables};
+
+    std::unique_ptr<TableList> list;
+    JsbView* view = nullptr;
+};
+
+// Every mode: the rows are the list's tables; new, insert, copy, delete and move keep the tree's
+// nodes beside the right tables and mark the document.
+TEST_F(TableListViewTest, EachModeEditsItsListAndKeepsTheTreeInStep) {
+    for (TableKind kind : kAllKinds) {
+        SCOPED_TRACE(InfoOf(kind).newName);
+        Open(kind);
+        const int count = list->Count();
+        ASSERT_EQ(view->m_grid.GetRowCount(), count);
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        Command(ID_REC_APPEND);
+        ASSERT_EQ(list->Count(), count + 1);
+        EXPECT_EQ(Cell(count, "名称"), InfoOf(kind).newName);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), count);
+        EXPECT_EQ(frame->Of("insert").back().parent, list->ListObject());
+        EXPECT_TRUE(doc->IsModified());
+
+        Focus(0);
+        CObject* first = list->At(0);
+        Command(ID_REC_INSERT_BEFORE);
+        EXPECT_EQ(list->At(1), first);
+        EXPECT_EQ(frame->Of("insert before").back().after, first);
+        Command(ID_REC_COPY); // of the new table at row 0
+        EXPECT_EQ(frame->Of("insert").back().after, list->At(0));
+        EXPECT_NE(IdOf(list->At(1)), IdOf(list->At(0)));
+
+        // A moved table keeps its id; its node goes with it.
+        const int movedId = IdOf(list->At(0));
+        Focus(0);
+        Command(ID_REC_MOVEDOWN);
+        EXPECT_EQ(IdOf(list->At(1)), movedId);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), 1);
+        EXPECT_EQ(frame->Of("remove").back().record, list->At(1));
+        Command(ID_REC_MOVEUP);
+        EXPECT_EQ(IdOf(list->At(0)), movedId);
+
+        doc->SetModifiedFlag(FALSE);
+        driver.AnswerMessageBox(IDOK);
+        Focus(0);
+        Command(ID_REC_DELETE);
+        EXPECT_EQ(list->Count(), count + 2);
+        EXPECT_TRUE(doc->IsModified());
+        driver.AnswerMessageBox(IDCANCEL);
+        Command(ID_REC_DELETE);
+        EXPECT_EQ(list->Count(), count + 2) << "cancel deletes nothing";
+
+        doc->SetModifiedFlag(FALSE);
+        Type(0, "名称", "改名");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(frame->Of("retitle").back().record, list->At(0));
+        Type(0, "备注", "备注文字");
+        EXPECT_EQ(Cell(0, "备注"), "备注文字");
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
+}
+
+// Every change a list stores marks the document, in every mode: typed fields (only those the
+// mode has), each record command and an import; what stores nothing leaves the flag clear.
+TEST_F(TableListViewTest, EveryStoredChangeMarksTheDocument) {
+    for (TableKind kind : kAllKinds) {
+        SCOPED_TRACE(InfoOf(kind).newName);
+        Open(kind);
+        const std::string path = PathOf((std::string("marked.") + InfoOf(kind).extension).c_str());
+        Command(ID_REC_APPEND);
+        Command(ID_REC_APPEND);
+        ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path)); // the new last table
+        const struct {
+            const char* kind;
+            std::function<void()> edit;
+            bool applies;
+        } cases[] = {
+            {"name typed", [&] { Type(0, "名称", "另名"); }, true},
+            {"remark typed", [&] { Type(0, "备注", "另注"); }, true},
+            {"foundations typed", [&] { Type(0, "数量", "7"); }, kind == TableKind::towers},
+            {"type chosen", [&] { Type(0, "类型", "铁塔"); }, kind == TableKind::materialTables},
+            {"inserted before", [&] { Focus(1); Command(ID_REC_INSERT_BEFORE); }, true},
+            {"inserted after", [&] { Focus(1); Command(ID_REC_INSERT_AFTER); }, true},
+            {"copied", [&] { Focus(1); Command(ID_REC_COPY); }, true},
+            {"moved down", [&] { Focus(0); Command(ID_REC_MOVEDOWN); }, true},
+            {"moved up", [&] { Focus(1); Command(ID_REC_MOVEUP); }, true},
+            {"deleted", [&] { Focus(1); driver.AnswerMessageBox(IDOK); Command(ID_REC_DELETE); }, true},
+            {"imported",
+             [&] {
+                 // The exported table comes back under a new id with its stored name.
+                 const std::vector<int> ids = Ids();
+                 const int count = list->Count();
+                 ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, path));
+                 ASSERT_EQ(list->Count(), count + 1);
+                 EXPECT_EQ(std::count(ids.begin(), ids.end(), IdOf(list->At(count))), 0);
+                 EXPECT_EQ(Cell(count, "名称"), InfoOf(kind).newName);
+             },
+             true},
+            {"appended", [&] { Command(ID_REC_APPEND); }, true},
+            {"all deleted", [&] { driver.AnswerMessageBox(IDOK); Command(ID_REC_CLEAR); }, true},
+        };
+        for (const auto& c : cases) {
+            if (!c.applies)
+                continue;
+            doc->SetModifiedFlag(FALSE);
+            c.edit();
+            EXPECT_TRUE(doc->IsModified()) << c.kind;
+        }
+        // The list is empty now: delete all changes nothing, export is off, insert appends.
+        ASSERT_EQ(list->Count(), 0);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), -1);
+        doc->SetModifiedFlag(FALSE);
+        driver.AnswerMessageBox(IDOK);
+        Command(ID_REC_CLEAR);
+        Command(ID_REC_EXPORT);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(view->IsRecordCommandEnabled(ID_REC_EXPORT));
+        Command(ID_REC_INSERT_BEFORE);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(Cell(0, "名称"), InfoOf(kind).newName);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), 0);
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
+}
+
+// Typing "数量" into a tower stores its leading whole number and retitles its node.
+TEST_F(TableListViewTest, ATowersFoundationsAreTypedAsANumber) {
+    Open(TableKind::towers);
+    ASSERT_GT(list->Count(), 0);
+    frame->requests.clear();
+    Type(0, "数量", "12abc");
+    const gt& tower = *static_cast<gt*>(list->At(0));
+    EXPECT_EQ(tower.m_nBaseCount, 12);
+    EXPECT_EQ(Cell(0, "数量"), "12");
+    EXPECT_EQ(frame->Of("retitle").size(), 1u);
+    Type(0, "数量", "abc");
+    EXPECT_EQ(tower.m_nBaseCount, 0);
+    EXPECT_EQ(Cell(0, "数量"), "");
+}
+
+// A table written to its side file comes back as a new table with a new id and its stored name;
+// a "*.zcb" whose tower-group columns do not hold one value per line adds nothing.
+TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
+    Open(TableKind::materialTables);
+    ASSERT_GT(list->Count(), 0);
+    const std::string path = PathOf("table.zcb");
+    Focus(0);
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
+    EXPECT_EQ(FileBytes(path), ImageOf(*list->At(0)));
+    const int count = list->Count();
+    const int nextId = doc->m_nNextClbId;
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, path));
+    ASSERT_EQ(list->Count(), count + 1);
+    EXPECT_EQ(IdOf(list->At(count)), nextId);
+    CString name, stored;
+    list->FieldText(count, "名称", name);
+    list->FieldText(0, "名称", stored);
+    EXPECT_EQ(name, stored);
+
+    clb damaged(1, "坏表");
+    damaged.m_arrZzcl.Add(new zzcl);
+    damaged.m_arrZzcl.Add(new zzcl);
+    auto* column = new djl;
+    column->m_arrValues.Add(1.0f); // one value for two lines
+    damaged.m_arrDjl.Add(column);
+    WriteBytes(PathOf("bad.zcb"), ImageOf(damaged));
+    const size_t boxes = driver.MessageBoxes().size();
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, PathOf("bad.zcb")));
+    EXPECT_EQ(list->Count(), count + 1);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+
+    // A write that fails keeps the file that was there.
+    WriteBytes(path, "old contents");
+    {
+        filetest::FileSizeLimit limit(32);
+        driver.AnswerMessageBox(IDYES);
+        ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
+    }
+    EXPECT_EQ(FileBytes(path), "old contents");
+}
+
+// Towers and earthwork tables share no items: a table generated from a tower holds copies, so
+// deleting the tower and then the table frees each item once.
+TEST_F(TableListViewTest, DeletingATowerLeavesItsEarthworkTableWhole) {
+    ASSERT_GT(doc->m_arrGt.GetSize(), 0);
+    gt& tower = *doc->m_arrGt[0];
+    ASSERT_GT(tower.m_arrTsf.GetSize(), 0);
+    auto* table = new tsfb(doc->m_nNextTsfbId++, "由杆塔生成");
+    table->AddTowerEarthwork(tower, FALSE);
+    doc->m_arrTsfb.Add(table);
+    const int items = table->m_arrTsf.GetSize();
+    Open(TableKind::towers);
+    Focus(0);
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_REC_DELETE);
+    frame->DestroyWindow();
+    frame = nullptr;
+    ASSERT_EQ(table->m_arrTsf.GetSize(), items);
+    // The table's items are alive (AddressSanitizer reads each).
+    for (int i = 1; i < items; ++i)
+        EXPECT_EQ(table->m_arrTsf[i]->m_strName.IsEmpty(), false) << i;
+    Open(TableKind::earthworkTables);
+    Focus(list->IndexOf(table));
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_REC_DELETE);
+    EXPECT_EQ(list->IndexOf(table), -1);
+}
+
+} // namespace

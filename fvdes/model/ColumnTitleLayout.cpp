@@ -1,0 +1,528 @@
+#include "fvdes/model/ColumnTitleLayout.h"
+
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ImageList.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace fvdes {
+
+namespace {
+
+std::function<void()>& TitleLayoutBeepHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void TitleLayoutBeep() {
+    if (TitleLayoutBeepHandler())
+        TitleLayoutBeepHandler()();
+    else
+        std::fputc('\a', stderr);
+}
+
+bool IsTitleCellUnder(const CFVColumnTitleCellDesign* cell, const CFVColumnTitleCellDesign* top) {
+    if (cell == top)
+        return true;
+    for (const CFVColumnTitleCellDesign* child : top->Children())
+        if (IsTitleCellUnder(cell, child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int TitleDropModeOfHit(UINT hitFlags) {
+    if (hitFlags & TVHT_ABOVE)
+        return fvtdFirstRoot;
+    if (hitFlags & (TVHT_BELOW | TVHT_NOWHERE))
+        return fvtdLastRoot;
+    if (hitFlags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMRIGHT | TVHT_ONITEMSTATEICON))
+        return fvtdLastChild;
+    if (hitFlags & (TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON))
+        return fvtdAfter;
+    return -1;
+}
+
+// The controller
+
+bool CFVColumnTitleLayout::CanDrop(const CFVColumnTitleCellDesign* cell,
+                                   const CFVColumnTitleCellDesign* target, int mode) const {
+    if (!cell || mode < fvtdFirstRoot || mode > fvtdAfter)
+        return false;
+    if (!target)
+        return mode == fvtdFirstRoot || mode == fvtdLastRoot;
+    if ((mode == fvtdFirstChild || mode == fvtdLastChild) && !target->IsGroupTitle())
+        return false;
+    return !IsTitleCellUnder(target, cell);
+}
+
+bool CFVColumnTitleLayout::Move(CFVColumnTitleCellDesign* cell, int mode,
+                                CFVColumnTitleCellDesign* reference) {
+    CFVColumnTitleDesign& row = m_grid.TitleRow();
+    if (!CanDrop(cell, reference, mode) || !row.HolderOf(cell))
+        return false;
+    if (reference && mode == fvtdAfter && !row.HolderOf(reference))
+        return false;
+    // The whole grid is recorded before the change: undo takes the tree back in one step.
+    if (CFVDesigner* designer = m_grid.Designer())
+        designer->Core().UndoHistory().Add(std::make_unique<CFVGridSnapshotUndo>(*designer));
+    std::erase(*row.HolderOf(cell), cell);
+    switch (mode) {
+    case fvtdFirstRoot:
+        row.TopLevel().insert(row.TopLevel().begin(), cell);
+        break;
+    case fvtdLastRoot:
+        row.TopLevel().push_back(cell);
+        break;
+    case fvtdFirstChild:
+        reference->Children().insert(reference->Children().begin(), cell);
+        break;
+    case fvtdLastChild:
+        reference->Children().push_back(cell);
+        break;
+    default: {
+        std::vector<CFVColumnTitleCellDesign*>& holder = *row.HolderOf(reference);
+        holder.insert(std::find(holder.begin(), holder.end(), reference) + 1, cell);
+        break;
+    }
+    }
+    m_grid.RebuildTitleCells();
+    if (CFVDesigner* designer = m_grid.Designer())
+        designer->Core().Notify(NotifyChildrenChanged, &row);
+    return true;
+}
+
+bool CFVColumnTitleLayout::MoveUp(CFVColumnTitleCellDesign* cell) {
+    std::vector<CFVColumnTitleCellDesign*>* holder = m_grid.TitleRow().HolderOf(cell);
+    if (!holder)
+        return false;
+    const auto at = std::find(holder->begin(), holder->end(), cell);
+    if (at == holder->begin())
+        return false;
+    return Move(*(at - 1), fvtdAfter, cell);
+}
+
+bool CFVColumnTitleLayout::MoveDown(CFVColumnTitleCellDesign* cell) {
+    std::vector<CFVColumnTitleCellDesign*>* holder = m_grid.TitleRow().HolderOf(cell);
+    if (!holder)
+        return false;
+    const auto at = std::find(holder->begin(), holder->end(), cell);
+    if (at + 1 == holder->end())
+        return false;
+    return Move(cell, fvtdAfter, *(at + 1));
+}
+
+bool CFVColumnTitleLayout::LevelUp(CFVColumnTitleCellDesign* cell) {
+    CFVColumnTitleCellDesign* parent = m_grid.TitleRow().ParentOf(cell);
+    return parent && Move(cell, fvtdAfter, parent);
+}
+
+bool CFVColumnTitleLayout::LevelDown(CFVColumnTitleCellDesign* cell,
+                                     CFVColumnTitleCellDesign** group) {
+    std::vector<CFVColumnTitleCellDesign*>* holder = m_grid.TitleRow().HolderOf(cell);
+    if (!holder)
+        return false;
+    const auto at = std::find(holder->begin(), holder->end(), cell);
+    for (auto it = at; it != holder->begin();) {
+        --it;
+        if (!(*it)->IsGroupTitle())
+            continue;
+        CFVColumnTitleCellDesign* target = *it;
+        if (!Move(cell, fvtdLastChild, target))
+            return false;
+        if (group)
+            *group = target;
+        return true;
+    }
+    return false;
+}
+
+bool CFVColumnTitleLayout::Drop(CFVColumnTitleCellDesign* cell, CFVColumnTitleCellDesign* target,
+                                int mode) {
+    return Move(cell, mode, target);
+}
+
+CFVColumnTitleCellDesign* CFVColumnTitleLayout::AddColumn() {
+    CFVColumnDesign* column = InsertColumnWithUndo(m_grid);
+    return column ? column->TitleCell() : nullptr;
+}
+
+CFVColumnTitleCellDesign* CFVColumnTitleLayout::AddGroupTitle() {
+    return InsertTitleGroupCellWithUndo(m_grid);
+}
+
+void CFVColumnTitleLayout::Delete(CFVColumnTitleCellDesign* cell) {
+    if (!cell)
+        return;
+    if (cell->IsGroupTitle() || !cell->Column())
+        DeleteTitleCellWithUndo(*cell);
+    else
+        DeleteColumnWithUndo(*cell->Column());
+}
+
+// The dialog
+
+namespace {
+
+enum : int {
+    kIdLayoutInstructions = 201,
+    kIdLayoutUp = 202,
+    kIdLayoutDown = 203,
+    kIdLayoutColumns = 204,
+    kIdLayoutHelp = 205,
+    kIdLayoutAdd = 207,
+    kIdLayoutDelete = 208,
+    kIdLayoutLevelUp = 209,
+    kIdLayoutLevelDown = 210,
+    kIdLayoutProperties = 212,
+    kIdLayoutTree = 213,
+    kIdLayoutAddColumn = 223,
+    kIdLayoutAddGroup = 224,
+};
+
+// The tree's pictures, 16 x 16: a group title over two columns (image 0) and a column (image 1),
+// drawn on magenta, which the list takes as transparent.
+HIMAGELIST CreateTitleLayoutImages() {
+    constexpr int kSize = 16;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 2 * kSize, kSize);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, strip);
+    HBRUSH clear = CreateSolidBrush(RGB(255, 0, 255));
+    const RECT all{0, 0, 2 * kSize, kSize};
+    FillRect(dc, &all, clear);
+    DeleteObject(clear);
+    HPEN frame = CreatePen(PS_SOLID, 1, RGB(64, 64, 64));
+    HBRUSH title = CreateSolidBrush(RGB(240, 200, 144));
+    HBRUSH cell = CreateSolidBrush(RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, frame);
+    auto box = [&](int left, int top, int right, int bottom, HBRUSH fill) {
+        SelectObject(dc, fill);
+        Rectangle(dc, left, top, right, bottom);
+    };
+    box(1, 2, 15, 7, title);
+    box(1, 6, 8, 14, cell);
+    box(7, 6, 15, 14, cell);
+    box(kSize + 4, 2, kSize + 12, 6, title);
+    box(kSize + 4, 5, kSize + 12, 14, cell);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(frame);
+    DeleteObject(title);
+    DeleteObject(cell);
+    DeleteDC(dc);
+    HIMAGELIST list = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 6, 4);
+    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    return list;
+}
+
+ui::DialogTemplate TitleLayoutDialogTemplate() {
+    using namespace ui;
+    DialogTemplate dialog;
+    dialog.style |= DS_CENTER;
+    dialog.cx = 360;
+    dialog.cy = 230;
+    dialog.caption = "列标题布局 - FolvoReport";
+    dialog.items = {
+        LText("节点:", -1, 7, 7, 60, 8),
+        Control("", kIdLayoutTree, WC_TREEVIEW,
+                TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP, 7,
+                18, 150, 150, WS_EX_CLIENTEDGE),
+        LText("属性:", kIdLayoutProperties, 218, 7, 60, 8),
+        PushButton("上移", kIdLayoutUp, 163, 18, 48, 14),
+        PushButton("下移", kIdLayoutDown, 163, 36, 48, 14),
+        PushButton("上级", kIdLayoutLevelUp, 163, 54, 48, 14),
+        PushButton("下级", kIdLayoutLevelDown, 163, 72, 48, 14),
+        PushButton("增加(&A)", kIdLayoutAdd, 163, 96, 48, 14),
+        PushButton("删除(&R)", kIdLayoutDelete, 163, 114, 48, 14),
+        LText("通过拖放节点进行布局排列\n放在节点图标左边在节点之后插入，放在节点图标与文字之上添加"
+              "为子节点，只有列组节点才接收子节点",
+              kIdLayoutInstructions, 7, 174, 346, 26),
+        PushButton("列集合(&C)...", kIdLayoutColumns, 7, 208, 60, 14),
+        PushButton("帮助", kIdLayoutHelp, 245, 208, 50, 14),
+        DefPushButton("关闭", IDOK, 303, 208, 50, 14),
+    };
+    return dialog;
+}
+
+class CFVColumnTitleLayoutDialog : public CFVDesignerListener {
+public:
+    explicit CFVColumnTitleLayoutDialog(CFVDetailGridDesign& grid) : m_layout(grid) {}
+
+    INT_PTR Run(HWND owner) {
+        const ui::DialogTemplate source = TitleLayoutDialogTemplate();
+        return DialogBoxIndirectParam(
+            nullptr, &source, owner,
+            [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+                return OnMessage(dialog, message, wParam, lParam);
+            },
+            0);
+    }
+
+private:
+    INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_INITDIALOG:
+            m_dialog = dialog;
+            m_tree = GetDlgItem(dialog, kIdLayoutTree);
+            m_images = CreateTitleLayoutImages();
+            SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
+            m_treeProc =
+                ui::SubclassWindow(m_tree, [this](HWND tree, UINT msg, WPARAM w, LPARAM l) {
+                    return OnTreeMessage(tree, msg, w, l);
+                });
+            FillTree(nullptr);
+            if (CFVDesigner* designer = m_layout.Grid().Designer())
+                designer->Core().AddListener(this, 1u << NotifyTextChanged);
+            return TRUE;
+        case WM_DESTROY:
+            if (CFVDesigner* designer = m_layout.Grid().Designer())
+                designer->Core().RemoveListener(this);
+            SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+            ImageList_Destroy(m_images);
+            m_images = nullptr;
+            return FALSE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == kIdLayoutTree && header->code == TVN_BEGINDRAG) {
+                BeginDrag(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemNew.hItem);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0)
+                return OnCommand(LOWORD(wParam));
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
+
+    INT_PTR OnCommand(int id) {
+        CFVColumnTitleCellDesign* cell = SelectedCell();
+        switch (id) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(m_dialog, id);
+            return TRUE;
+        case kIdLayoutUp:
+            Done(m_layout.MoveUp(cell), cell);
+            return TRUE;
+        case kIdLayoutDown:
+            Done(m_layout.MoveDown(cell), cell);
+            return TRUE;
+        case kIdLayoutLevelUp:
+            Done(m_layout.LevelUp(cell), cell);
+            return TRUE;
+        case kIdLayoutLevelDown:
+            Done(m_layout.LevelDown(cell), cell);
+            return TRUE;
+        case kIdLayoutAdd:
+            ShowAddMenu();
+            return TRUE;
+        case kIdLayoutAddColumn:
+            FillTree(m_layout.AddColumn());
+            return TRUE;
+        case kIdLayoutAddGroup:
+            FillTree(m_layout.AddGroupTitle());
+            return TRUE;
+        case kIdLayoutDelete:
+            if (!cell)
+                return TRUE;
+            m_layout.Delete(cell);
+            FillTree(nullptr);
+            return TRUE;
+        case kIdLayoutColumns:
+            m_layout.Grid().ShowColumnsDialog();
+            FillTree(SelectedCell());
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+
+    // After a move: the tree shows the model again with the cell selected, or the dialog beeps.
+    void Done(bool moved, CFVColumnTitleCellDesign* cell) {
+        if (moved)
+            FillTree(cell);
+        else
+            TitleLayoutBeep();
+        SetFocus(m_tree);
+    }
+
+    void ShowAddMenu() {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, kIdLayoutAddColumn, "列(&C)");
+        AppendMenu(menu, MF_STRING, kIdLayoutAddGroup, "组标题格(&T)");
+        SetMenuDefaultItem(menu, kIdLayoutAddGroup, FALSE);
+        RECT button{};
+        GetWindowRect(GetDlgItem(m_dialog, kIdLayoutAdd), &button);
+        TrackPopupMenu(menu, TPM_LEFTALIGN, button.left, button.bottom, 0, m_dialog, nullptr);
+        DestroyMenu(menu);
+    }
+
+    CFVColumnTitleCellDesign* CellOf(HTREEITEM item) const {
+        if (!item)
+            return nullptr;
+        TVITEM data;
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        if (!SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data)))
+            return nullptr;
+        return reinterpret_cast<CFVColumnTitleCellDesign*>(data.lParam);
+    }
+
+    CFVColumnTitleCellDesign* SelectedCell() const {
+        return CellOf(
+            reinterpret_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    }
+
+    HTREEITEM AddItem(CFVColumnTitleCellDesign* cell, HTREEITEM parent,
+                      CFVColumnTitleCellDesign* select, HTREEITEM& selected) {
+        const CString name = cell->GetName();
+        TVINSERTSTRUCT insert;
+        insert.hParent = parent;
+        insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        insert.item.pszText = const_cast<LPSTR>(name.c_str());
+        insert.item.iImage = insert.item.iSelectedImage = cell->IsGroupTitle() ? 0 : 1;
+        insert.item.lParam = reinterpret_cast<LPARAM>(cell);
+        auto item = reinterpret_cast<HTREEITEM>(
+            SendMessage(m_tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+        if (cell == select)
+            selected = item;
+        for (CFVColumnTitleCellDesign* child : cell->Children())
+            AddItem(child, item, select, selected);
+        if (!cell->Children().empty())
+            SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+        return item;
+    }
+
+    // The tree from the model, with the cell given (else the first root) selected.
+    void FillTree(CFVColumnTitleCellDesign* select) {
+        SendMessage(m_tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        HTREEITEM selected = nullptr;
+        HTREEITEM first = nullptr;
+        for (CFVColumnTitleCellDesign* cell : m_layout.Grid().TitleRow().TopLevel()) {
+            HTREEITEM item = AddItem(cell, TVI_ROOT, select, selected);
+            if (!first)
+                first = item;
+        }
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET,
+                    reinterpret_cast<LPARAM>(selected ? selected : first));
+    }
+
+    // A renamed column or group title cell shows its new name.
+    void OnTextChanged() override { RenameItems(SendTree(TVM_GETNEXTITEM, TVGN_ROOT, 0)); }
+
+    HTREEITEM SendTree(UINT message, WPARAM wParam, HTREEITEM item) const {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(m_tree, message, wParam, reinterpret_cast<LPARAM>(item)));
+    }
+
+    void RenameItems(HTREEITEM item) {
+        for (; item; item = SendTree(TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+            if (CFVColumnTitleCellDesign* cell = CellOf(item)) {
+                const CString name = cell->GetName();
+                TVITEM data;
+                data.mask = TVIF_TEXT;
+                data.hItem = item;
+                data.pszText = const_cast<LPSTR>(name.c_str());
+                SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
+            }
+            RenameItems(SendTree(TVM_GETNEXTITEM, TVGN_CHILD, item));
+        }
+    }
+
+    // Drag and drop inside the tree.
+    void BeginDrag(HTREEITEM item) {
+        m_dragged = CellOf(item);
+        if (!m_dragged)
+            return;
+        m_dragging = true;
+        m_dropMode = -1;
+        m_dropTarget = nullptr;
+        SetCapture(m_tree);
+    }
+
+    void TrackDrag(POINT point) {
+        TVHITTESTINFO hit;
+        hit.pt = point;
+        SendMessage(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        m_dropMode = TitleDropModeOfHit(hit.flags);
+        m_dropTarget = CellOf(hit.hItem);
+        if (m_dropTarget && (m_dropMode == fvtdFirstRoot || m_dropMode == fvtdLastRoot))
+            m_dropTarget = nullptr;
+        const bool droppable = m_layout.CanDrop(m_dragged, m_dropTarget, m_dropMode);
+        SetCursor(LoadCursor(nullptr, droppable ? IDC_ARROW : IDC_NO));
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE,
+                    reinterpret_cast<LPARAM>(m_dropTarget ? hit.hItem : nullptr));
+    }
+
+    void EndDrag(POINT point) {
+        TrackDrag(point);
+        m_dragging = false;
+        ReleaseCapture();
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+        CFVColumnTitleCellDesign* dragged = m_dragged;
+        m_dragged = nullptr;
+        if (m_layout.Drop(dragged, m_dropTarget, m_dropMode))
+            FillTree(dragged);
+        else
+            TitleLayoutBeep();
+    }
+
+    LRESULT OnTreeMessage(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (m_dragging) {
+            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (message == WM_MOUSEMOVE)
+                TrackDrag(point);
+            else if (message == WM_LBUTTONUP || message == WM_RBUTTONUP)
+                EndDrag(point);
+        }
+        return CallWindowProc(m_treeProc, tree, message, wParam, lParam);
+    }
+
+    CFVColumnTitleLayout m_layout;
+    HWND m_dialog = nullptr;
+    HWND m_tree = nullptr;
+    HIMAGELIST m_images = nullptr;
+    WindowProc m_treeProc;
+    bool m_dragging = false;
+    int m_dropMode = -1;
+    CFVColumnTitleCellDesign* m_dragged = nullptr;
+    CFVColumnTitleCellDesign* m_dropTarget = nullptr;
+};
+
+} // namespace
+
+void RunColumnTitleLayoutDialog(CFVDetailGridDesign& grid) {
+    CFVColumnTitleLayoutDialog dialog(grid);
+    dialog.Run(GetActiveWindow());
+}
+
+void SetTitleLayoutBeepHandler(std::function<void()> handler) {
+    TitleLayoutBeepHandler() = std::move(handler);
+}
+
+} // namespace fvdes

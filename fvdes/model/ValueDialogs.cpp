@@ -1,0 +1,143 @@
+#include "fvdes/model/ValueDialogs.h"
+
+#include "platform/gdi/PictureObject.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fvdes {
+
+namespace {
+
+using namespace ui;
+
+// Bigger pictures than this are not taken from a file.
+constexpr std::streamsize kMaxPictureFile = 64 * 1024 * 1024;
+
+DialogTemplate ValueDialogTemplate(int cx, int cy, const char* caption,
+                                   std::vector<DialogItemTemplate> items) {
+    DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = std::string(caption) + " - FolvoReport";
+    dialog.items = std::move(items);
+    return dialog;
+}
+
+// A multi-line text edited in a dialog of that caption: true and the text for OK when the user
+// changed it.
+bool RunTextDialog(HWND owner, const char* caption, CString& text) {
+    const DialogTemplate dialog = ValueDialogTemplate(
+        260, 150, caption,
+        {
+            EditText(IDC_TEXT_EDIT, 7, 7, 246, 114,
+                     ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP),
+            DefPushButton("确定", IDOK, 146, 129, 50, 14),
+            PushButton("取消", IDCANCEL, 203, 129, 50, 14),
+        });
+    bool modified = false;
+    CString edited;
+    const INT_PTR result = DialogBoxIndirectParam(
+        nullptr, &dialog, owner,
+        [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+            if (message == WM_INITDIALOG) {
+                SetDlgItemText(window, IDC_TEXT_EDIT, text.c_str());
+                SendDlgItemMessage(window, IDC_TEXT_EDIT, EM_SETMODIFY, FALSE, 0);
+                return TRUE;
+            }
+            if (message != WM_COMMAND)
+                return FALSE;
+            const int id = LOWORD(wParam);
+            if (id == IDOK) {
+                modified = SendDlgItemMessage(window, IDC_TEXT_EDIT, EM_GETMODIFY, 0, 0) != 0;
+                edited = GetWindowText(GetDlgItem(window, IDC_TEXT_EDIT));
+            }
+            if (id == IDOK || id == IDCANCEL) {
+                EndDialog(window, id);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0);
+    if (result != IDOK || !modified)
+        return false;
+    text = edited;
+    return true;
+}
+
+} // namespace
+
+int RunCommitErrorDialog(const CString& message) {
+    const DialogTemplate dialog =
+        ValueDialogTemplate(230, 86, "提交属性值",
+                            {
+                                LText("i", IDC_COMMIT_ERROR_ICON, 10, 10, 16, 16),
+                                LText("提交属性值失败", IDC_COMMIT_ERROR_TITLE, 34, 10, 188, 10),
+                                LText(message.str(), IDC_COMMIT_ERROR_TEXT, 34, 24, 188, 34),
+                                DefPushButton("确定", IDOK, 116, 65, 50, 14),
+                                PushButton("取消", IDCANCEL, 172, 65, 50, 14),
+                            });
+    const INT_PTR result = DialogBoxIndirectParam(
+        nullptr, &dialog, GetActiveWindow(),
+        [](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+            if (message == WM_INITDIALOG)
+                return TRUE;
+            if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+                EndDialog(window, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0);
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+bool RunTextEditDialog(const FVElementList&, CString& text) {
+    return RunTextDialog(GetActiveWindow(), "编辑文本", text);
+}
+
+bool RunMemoTextDialog(const FVElementList&, CString& text) {
+    return RunTextDialog(GetActiveWindow(), "编辑综合文本", text);
+}
+
+bool RunRtfDialog(HWND owner, CString& rtf) {
+    return RunTextDialog(owner, "编辑RTF文本", rtf);
+}
+
+bool RunPictureDialog(HWND owner, CComPtr<IPicture>& picture) {
+    char path[4096] = {};
+    OPENFILENAME open;
+    open.hwndOwner = owner;
+    open.lpstrFilter = "图像文件\0*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.ico\0所有文件\0*.*\0";
+    open.lpstrFile = path;
+    open.nMaxFile = sizeof(path);
+    open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileName(&open))
+        return false;
+    // The file is outside input: read within a bound, and only a picture the loader accepts.
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamsize size = in.tellg();
+    if (!in || size <= 0 || size > kMaxPictureFile)
+        return false;
+    in.seekg(0);
+    std::vector<char> bytes(static_cast<size_t>(size));
+    if (!in.read(bytes.data(), size))
+        return false;
+    CComPtr<IPicture> loaded;
+    if (FAILED(gdi::LoadPicture(bytes.data(), bytes.size(), IID_IPicture,
+                                reinterpret_cast<void**>(&loaded))) ||
+        !loaded)
+        return false;
+    picture = loaded;
+    return true;
+}
+
+} // namespace fvdes

@@ -1,0 +1,215 @@
+// The collection dialog used as a person would: the report's parameters added, removed, moved
+// and renamed in the embedded Inspector, every change marking the design dirty; Remove with
+// nothing selected; a refused name while the list's selection changes; and collections that
+// cannot be reordered.
+#include "fvdes/tests/InspectorTestSupport.h"
+
+#include "fvdes/model/CollectionDialog.h"
+#include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/ReportDesign.h"
+
+#include "platform/ui/Controls/ListBox.h"
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+class CollectionTest : public InspectorFixture {
+protected:
+    // Runs the dialog over the report's parameters; each step acts in the window active when the
+    // loop stalls (the dialog, or a dialog over it), and the last step closes it.
+    void RunOverParameters(std::vector<std::function<void(HWND)>> steps) {
+        RunOver(ParameterCollection(), fixture.Root(), std::move(steps));
+    }
+    void RunOver(const FVCollectionFunctions& functions, CFVDesignElement& owner,
+                 std::vector<std::function<void(HWND)>> steps) {
+        for (auto& step : steps)
+            driver.WhenStalled([step] { step(GetActiveWindow()); });
+        CFVCollectionDialog::Run(functions, owner, host);
+        EXPECT_EQ(driver.PendingSteps(), 0u) << "the dialog did not show or ended early";
+    }
+
+    static HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_COLLECTION_LIST); }
+    static std::vector<int> SelectedEntries(HWND dialog) {
+        std::vector<int> selected;
+        const int count = static_cast<int>(SendMessage(List(dialog), LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i)
+            if (SendMessage(List(dialog), LB_GETSEL, i, 0) > 0)
+                selected.push_back(i);
+        return selected;
+    }
+    // The entries selected as a click would leave them, with the list's notification.
+    static void SelectEntries(HWND dialog, std::initializer_list<int> entries) {
+        SendMessage(List(dialog), LB_SETSEL, FALSE, -1);
+        for (int entry : entries)
+            SendMessage(List(dialog), LB_SETSEL, TRUE, entry);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_COLLECTION_LIST, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(List(dialog)));
+    }
+    static bool CanMove(HWND dialog) {
+        return IsWindowEnabled(GetDlgItem(dialog, IDC_COLLECTION_UP)) &&
+               IsWindowEnabled(GetDlgItem(dialog, IDC_COLLECTION_DOWN));
+    }
+    // Types the name into the embedded Inspector's "Name" row and presses Enter (queued: the
+    // dialog's loop takes the input after the step).
+    void TypeName(HWND dialog, const char* name) {
+        // The row of "Name" is the pane's, which orders the same rows the same way.
+        inspector->SetObject(fixture.Root().Parameters().front().get());
+        const int row = RowOf("Name");
+        ASSERT_GE(row, 0);
+        HWND grid = GetDlgItem(GetDlgItem(dialog, IDC_COLLECTION_INSPECTOR), CFVInspector::kGridId);
+        ASSERT_NE(grid, nullptr);
+        RECT client{};
+        GetClientRect(grid, &client);
+        const int height = Grid().RowHeight();
+        driver.Click(grid, POINT{client.right - 10, row * height + height / 2});
+        driver.Type(name);
+        driver.Press(VK_RETURN);
+    }
+    std::vector<std::string> ParameterNames() {
+        std::vector<std::string> names;
+        for (const auto& parameter : fixture.Root().Parameters())
+            names.push_back(parameter->GetName().str());
+        return names;
+    }
+};
+
+TEST_F(CollectionTest, ParametersAddedRemovedMovedAndRenamed) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        int button;
+        Names entries;
+        std::vector<int> selected;
+    };
+    // Each change is made on the model and the list alike, and marks the design dirty.
+    const Case cases[] = {
+        {"Down moves the entry and keeps it selected",
+         IDC_COLLECTION_DOWN,
+         {"Total", "Title"},
+         {1}},
+        {"Down on the last does nothing", IDC_COLLECTION_DOWN, {"Total", "Title"}, {1}},
+        {"Up", IDC_COLLECTION_UP, {"Title", "Total"}, {0}},
+        {"Add appends a new one alone selected",
+         IDC_COLLECTION_ADD,
+         {"Title", "Total", "Parameter1"},
+         {2}},
+        {"Removing the last selects the new last", IDC_COLLECTION_REMOVE, {"Title", "Total"}, {1}},
+    };
+    std::vector<std::function<void(HWND)>> steps;
+    steps.push_back([this, &cases](HWND dialog) {
+        EXPECT_EQ(ui::GetWindowText(dialog).str(), "集合属性 - FolvoReport");
+        EXPECT_EQ(ListEntries(List(dialog)), (Names{"Title", "Total"}));
+        EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
+        EXPECT_TRUE(CanMove(dialog));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            fixture.Designer().put_Dirty(FALSE);
+            ClickDialogButton(dialog, c.button);
+            EXPECT_EQ(ListEntries(List(dialog)), c.entries);
+            EXPECT_EQ(ParameterNames(), c.entries);
+            EXPECT_EQ(SelectedEntries(dialog), c.selected);
+            const bool changed = std::string(c.name).find("nothing") == std::string::npos;
+            EXPECT_EQ(fixture.Designer().IsDirty(), changed);
+        }
+        // Two selected cannot be moved.
+        SelectEntries(dialog, {0, 1});
+        EXPECT_FALSE(CanMove(dialog));
+        SelectEntries(dialog, {0});
+        fixture.Designer().put_Dirty(FALSE);
+        TypeName(dialog, "Heading");
+    });
+    // The rename reaches the list at once.
+    steps.push_back([this](HWND dialog) {
+        EXPECT_EQ(ListEntries(List(dialog)), (Names{"Heading", "Total"}));
+        EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
+        EXPECT_EQ(fixture.Root().Parameters()[0]->GetName().str(), "Heading");
+        EXPECT_TRUE(fixture.Designer().IsDirty());
+        ClickDialogButton(dialog, IDOK);
+    });
+    RunOverParameters(std::move(steps));
+
+    // Every change was an undo step: undone, the parameters are as they were.
+    while (fixture.Core().UndoHistory().CanUndo())
+        fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(ParameterNames(), (Names{"Title", "Total"}));
+}
+
+TEST_F(CollectionTest, RemoveWithNothingSelectedDeletesNothing) {
+    RunOverParameters({[this](HWND dialog) {
+        SelectEntries(dialog, {});
+        EXPECT_FALSE(CanMove(dialog));
+        for (int twice = 0; twice < 2; ++twice) {
+            ClickDialogButton(dialog, IDC_COLLECTION_REMOVE);
+            EXPECT_EQ(ListEntries(List(dialog)).size(), 2u);
+            EXPECT_TRUE(SelectedEntries(dialog).empty());
+        }
+        ClickDialogButton(dialog, IDOK);
+    }});
+    EXPECT_EQ(ParameterNames(), (std::vector<std::string>{"Title", "Total"}));
+}
+
+TEST_F(CollectionTest, ARefusedNameKeepsTheListOnItsElement) {
+    CFVParameterDesign* title = fixture.Root().Parameters()[0].get();
+    CFVParameterDesign* total = fixture.Root().Parameters()[1].get();
+    std::vector<std::function<void(HWND)>> steps;
+    // The duplicate name typed for the first parameter is refused and kept in the editor.
+    steps.push_back([this](HWND dialog) { TypeName(dialog, "Total"); });
+    steps.push_back([this](HWND commitError) {
+        refusals.push_back(DialogItemText(commitError, 203));
+        ClickDialogButton(commitError, IDOK);
+    });
+    steps.push_back([this](HWND dialog) {
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0], "'Total' Name属性值重名。");
+        // The second is clicked: the pending edit is refused again and the list stays.
+        AnswerCommitError(IDOK);
+        SelectEntries(dialog, {1});
+        EXPECT_EQ(refusals.size(), 2u);
+        EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
+        EXPECT_TRUE(CanMove(dialog));
+        ClickDialogButton(dialog, IDOK);
+    });
+    RunOverParameters(std::move(steps));
+    EXPECT_EQ(title->GetName().str(), "Title");
+    EXPECT_EQ(total->GetName().str(), "Total");
+    EXPECT_EQ(refusals.size(), 2u);
+}
+
+TEST_F(CollectionTest, CollectionsWithoutMoveCannotBeReordered) {
+    CFVDetailGridDesign* grid = fixture.Root().DetailGrid();
+    ASSERT_NE(grid, nullptr);
+    auto listOf = [](auto& elements) {
+        std::vector<CFVDesignElement*> list;
+        for (const auto& element : elements)
+            list.push_back(element.get());
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<CFVDesignElement*>(CFVDesignElement&)> list;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"fields",
+         [&](CFVDesignElement&) { return listOf(grid->Recordset().Fields()); },
+         {"A", "B"}},
+        {"columns", [&](CFVDesignElement&) { return listOf(grid->Columns()); }, {"X", "Y"}},
+        {"empty", [](CFVDesignElement&) { return std::vector<CFVDesignElement*>(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FVCollectionFunctions functions;
+        functions.list = c.list;
+        RunOver(functions, *grid, {[&c](HWND dialog) {
+                    EXPECT_EQ(ListEntries(List(dialog)), c.entries);
+                    EXPECT_EQ(SelectedEntries(dialog).size(), c.entries.empty() ? 0u : 1u);
+                    EXPECT_FALSE(CanMove(dialog));
+                    ClickDialogButton(dialog, IDOK);
+                }});
+    }
+}
+
+} // namespace
+} // namespace fvdestest

@@ -1,0 +1,263 @@
+// The column title layout dialog driven through its messages: the buttons' moves, adds and
+// deletes, drops in every mode with the refused ones beeping, and each change one undo step.
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/ColumnTitleLayout.h"
+#include "fvdes/model/GridColumns.h"
+
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+constexpr int kLayoutTreeId = 213;
+
+// Columns A to D, G a group title over B and C: "A,G[B,C],D".
+std::string LayoutGridText() {
+    return ReportText(GridTemplateText(
+        {}, {"A", "B", "C", "D"}, "",
+        TitleCellItem("A") + GroupTitleItem("G", TitleCellItem("B") + TitleCellItem("C")) +
+            TitleCellItem("D")));
+}
+
+class LayoutFixture : public ::testing::Test {
+protected:
+    LayoutFixture() {
+        fixture.Attach(LayoutGridText());
+        fixture.Core().UndoHistory().Clear();
+        SetTitleLayoutBeepHandler([this] { ++beeps; });
+    }
+    ~LayoutFixture() override { SetTitleLayoutBeepHandler(nullptr); }
+
+    CFVDetailGridDesign& Grid() { return *fixture.Root().DetailGrid(); }
+    std::string Tree() { return TitleTreeText(Grid().TitleRow().TopLevel()); }
+
+    // Runs the dialog; the step works on it while it is up, then it is closed.
+    void WithDialog(const std::function<void(HWND dialog, HWND tree)>& step) {
+        driver.WhenStalled([step] {
+            HWND dialog = nullptr;
+            for (HWND window : ui::TopLevelWindows())
+                if (IsWindowVisible(window) &&
+                    ui::GetWindowText(window).str() == "列标题布局 - FolvoReport")
+                    dialog = window;
+            ASSERT_TRUE(dialog);
+            step(dialog, GetDlgItem(dialog, kLayoutTreeId));
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        Grid().ShowColumnTitleLayoutDialog();
+    }
+
+    // A change gives the tree and is one undo step back to the original; a refusal (null) beeps
+    // once and changes nothing. The history is left empty.
+    void ExpectOneStepOrBeep(const char* tree, const std::string& original) {
+        CFVUndoHistory& history = fixture.Core().UndoHistory();
+        EXPECT_EQ(beeps, tree ? 0 : 1);
+        EXPECT_EQ(Tree(), tree ? tree : original);
+        ASSERT_EQ(history.Count(), tree ? 1 : 0);
+        if (tree)
+            history.Undo();
+        EXPECT_EQ(Tree(), original);
+        history.Clear();
+    }
+
+    ui::TestDriver driver;
+    DesignerFixture fixture;
+    int beeps = 0;
+};
+
+// The tree item whose text is the name, depth first.
+HTREEITEM LayoutItemNamed(HWND tree, HTREEITEM item, const std::string& name) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                reinterpret_cast<LPARAM>(item)))) {
+        char text[64] = {};
+        TVITEM data;
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = sizeof text;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+        if (name == text)
+            return item;
+        auto child = reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = LayoutItemNamed(tree, child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+HTREEITEM LayoutItem(HWND tree, const std::string& name) {
+    auto root = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    return LayoutItemNamed(tree, root, name);
+}
+
+void SelectLayoutItem(HWND tree, const std::string& name) {
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(LayoutItem(tree, name)));
+}
+
+void ClickLayoutButton(HWND dialog, int id) {
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+TEST_F(LayoutFixture, ButtonsMoveTheSelectedNodeAsOneStepEach) {
+    struct Case {
+        const char* selected;
+        int button;
+        const char* tree; // null: refused with a beep
+    };
+    const Case cases[] = {
+        {"D", 202, "A,D,G[B,C]"}, {"A", 202, nullptr},      {"A", 203, "G[B,C],A,D"},
+        {"D", 203, nullptr},      {"C", 202, "A,G[C,B],D"}, {"B", 209, "A,G[C],B,D"},
+        {"A", 209, nullptr},      {"D", 210, "A,G[B,C,D]"}, {"A", 210, nullptr},
+        {"G", 210, nullptr},
+    };
+    const std::string original = Tree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.selected) + " " + std::to_string(c.button));
+        beeps = 0;
+        std::string selectedAfter;
+        WithDialog([&](HWND dialog, HWND tree) {
+            SelectLayoutItem(tree, c.selected);
+            ClickLayoutButton(dialog, c.button);
+            auto selected =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            selectedAfter = selected == LayoutItem(tree, c.selected) ? c.selected : "";
+        });
+        ExpectOneStepOrBeep(c.tree, original);
+        if (c.tree) {
+            EXPECT_EQ(selectedAfter, c.selected);
+        }
+    }
+}
+
+TEST_F(LayoutFixture, AddsAndDeletesKeepTheTreeAndTheModelTogether) {
+    WithDialog([&](HWND dialog, HWND tree) {
+        ClickLayoutButton(dialog, 223); // a column
+        ClickLayoutButton(dialog, 224); // a group title cell
+        EXPECT_NE(LayoutItem(tree, "Column1"), nullptr);
+        EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)),
+                  LayoutItem(tree, "Column2"));
+    });
+    EXPECT_EQ(Tree(), "A,G[B,C],D,Column1,Column2[]");
+    EXPECT_EQ(Grid().Columns().size(), 5u);
+    EXPECT_EQ(fixture.Core().UndoHistory().Count(), 2);
+
+    WithDialog([&](HWND dialog, HWND tree) {
+        SelectLayoutItem(tree, "G");
+        ClickLayoutButton(dialog, 208);
+        EXPECT_EQ(LayoutItem(tree, "G"), nullptr);
+        EXPECT_NE(LayoutItem(tree, "B"), nullptr);
+    });
+    EXPECT_EQ(Tree(), "A,B,C,D,Column1,Column2[]");
+    EXPECT_EQ(Grid().TitleRow().LevelCount(), 2);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(Tree(), "A,G[B,C],D,Column1,Column2[]");
+
+    // A column's node takes its column with it.
+    WithDialog([&](HWND dialog, HWND tree) {
+        SelectLayoutItem(tree, "D");
+        ClickLayoutButton(dialog, 208);
+    });
+    EXPECT_EQ(Tree(), "A,G[B,C],Column1,Column2[]");
+    EXPECT_EQ(Grid().ColumnByName("D"), nullptr);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_NE(Grid().ColumnByName("D"), nullptr);
+
+    // A rename elsewhere shows at once.
+    WithDialog([&](HWND, HWND tree) {
+        Grid().ColumnByName("A")->SetName("Renamed");
+        EXPECT_NE(LayoutItem(tree, "Renamed"), nullptr);
+        EXPECT_EQ(LayoutItem(tree, "A"), nullptr);
+    });
+}
+
+// Drags the node onto a point of the tree: above it, below it, on an item's label or on the
+// indent left of an item's icon.
+enum class LayoutPoint { Above, Below, Label, Indent };
+
+void DragLayoutNode(HWND dialog, HWND tree, const std::string& from, LayoutPoint where,
+                    const std::string& onto) {
+    NMTREEVIEW begin;
+    begin.hdr.hwndFrom = tree;
+    begin.hdr.idFrom = kLayoutTreeId;
+    begin.hdr.code = TVN_BEGINDRAG;
+    begin.itemNew.hItem = LayoutItem(tree, from);
+    SendMessage(dialog, WM_NOTIFY, kLayoutTreeId, reinterpret_cast<LPARAM>(&begin));
+    POINT point{10, -5};
+    RECT client{};
+    GetClientRect(tree, &client);
+    if (where == LayoutPoint::Below)
+        point = POINT{10, client.bottom - 2};
+    if (where == LayoutPoint::Label || where == LayoutPoint::Indent) {
+        RECT label{};
+        *reinterpret_cast<HTREEITEM*>(&label) = LayoutItem(tree, onto);
+        SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+        point = where == LayoutPoint::Label
+                    ? POINT{label.left + 4, (label.top + label.bottom) / 2}
+                    : POINT{(label.left - 16) / 2, (label.top + label.bottom) / 2};
+    }
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    SendMessage(tree, WM_MOUSEMOVE, 0x0001 /*MK_LBUTTON*/, at);
+    SendMessage(tree, WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(LayoutFixture, DropsInEveryModeWithTheRefusedOnesBeeping) {
+    struct Case {
+        const char* dragged;
+        LayoutPoint where;
+        const char* onto;
+        const char* tree; // null: refused
+    };
+    const Case cases[] = {
+        {"D", LayoutPoint::Above, "", "D,A,G[B,C]"},
+        {"A", LayoutPoint::Below, "", "G[B,C],D,A"},
+        {"A", LayoutPoint::Label, "G", "G[B,C,A],D"},
+        {"D", LayoutPoint::Indent, "A", "A,D,G[B,C]"},
+        {"B", LayoutPoint::Indent, "D", "A,G[C],D,B"},
+        {"A", LayoutPoint::Label, "D", nullptr}, // a column takes no children
+        {"G", LayoutPoint::Label, "G", nullptr},
+        {"G", LayoutPoint::Indent, "B", nullptr}, // below itself
+    };
+    const std::string original = Tree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dragged) + " onto " + c.onto);
+        beeps = 0;
+        WithDialog([&](HWND dialog, HWND tree) {
+            DragLayoutNode(dialog, tree, c.dragged, c.where, c.onto);
+        });
+        ExpectOneStepOrBeep(c.tree, original);
+    }
+    // The mode no hit test gives: the first child of a group title cell.
+    CFVColumnTitleLayout layout(Grid());
+    CFVColumnDesign* d = Grid().ColumnByName("D");
+    ASSERT_TRUE(layout.Drop(d->TitleCell(), Grid().TitleRow().TopLevel()[1], fvtdFirstChild));
+    EXPECT_EQ(Tree(), "A,G[D,B,C]");
+}
+
+TEST(ColumnTitleLayout, HitTestsGiveDropModes) {
+    struct Case {
+        UINT flags;
+        int mode;
+    };
+    const Case cases[] = {
+        {TVHT_ABOVE, 0},           {TVHT_BELOW, 1},        {TVHT_NOWHERE, 1},
+        {TVHT_ONITEMICON, 3},      {TVHT_ONITEMLABEL, 3},  {TVHT_ONITEMRIGHT, 3},
+        {TVHT_ONITEMSTATEICON, 3}, {TVHT_ONITEMINDENT, 4}, {TVHT_ONITEMBUTTON, 4},
+        {TVHT_TOLEFT, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TitleDropModeOfHit(c.flags), c.mode) << c.flags;
+}
+
+} // namespace
+} // namespace fvdestest

@@ -124,6 +124,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaInsertReportHeader:
     case fvdaInsertReportFooter:
     case fvdaInsertParameter:
+    case fvdaReportParameterCollection:
         return true;
     case fvdaInsertPageHeader:
         return !root->PageHeader();
@@ -171,7 +172,6 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaReportPaperSetting:
         return true;
     default:
-        // The parameter collection is enabled by the part that brings it.
         return false;
     }
 }
@@ -241,6 +241,9 @@ void CFVDesignerCore::RunAction(int action) {
         return;
     case fvdaReportSimulateDisplay:
         RunSimulatedDisplay(m_designer);
+        return;
+    case fvdaReportParameterCollection:
+        m_designer.Root()->ShowParametersDialog();
         return;
     default:
         if (action >= fvdaFormatAlignLeft && action <= fvdaFormatOrderSendToBack)

@@ -98,7 +98,7 @@ public:
             }
             return FALSE;
         case WM_ACTIVATE:
-            return OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return m_focus.OnActivate(LOWORD(wParam) != WA_INACTIVE, m_inspector.Grid().m_hWnd);
         case WM_DESTROY:
             m_designer.Core().RemoveListener(this);
             m_inspector.CommitEdit(false);
@@ -156,25 +156,6 @@ private:
             // The help button has nothing to show.
             return FALSE;
         }
-    }
-
-    // Back from another window, the embedded Inspector has the focus: its editor when it had it,
-    // else its grid. Nothing moves the focus while the dialog loses the activation, which would
-    // take it back from the window being activated (the commit error dialog over this one).
-    INT_PTR OnActivate(bool active) {
-        HWND grid = m_inspector.Grid().m_hWnd;
-        if (!active) {
-            m_deactivated = true;
-            m_focusBefore = GetFocus();
-            return FALSE;
-        }
-        if (!m_deactivated || !grid)
-            return FALSE;
-        m_deactivated = false;
-        const bool inInspector = m_focusBefore && IsWindow(m_focusBefore) &&
-                                 (m_focusBefore == grid || IsChild(grid, m_focusBefore));
-        SetFocus(inInspector ? m_focusBefore : grid);
-        return TRUE;
     }
 
     int Count() const { return static_cast<int>(SendMessage(m_list, LB_GETCOUNT, 0, 0)); }
@@ -317,8 +298,7 @@ private:
     HWND m_dialog = nullptr;
     HWND m_list = nullptr;
     std::vector<int> m_shownSelection;
-    bool m_deactivated = false;
-    HWND m_focusBefore = nullptr;
+    CFVEmbeddedInspectorFocus m_focus;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GridColumns.h"
+#include "fvdes/model/Inspector.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
@@ -194,6 +195,7 @@ enum : int {
     kIdLayoutLevelDown = 210,
     kIdLayoutProperties = 212,
     kIdLayoutTree = 213,
+    kIdLayoutPropertyGrid = 214,
     kIdLayoutAddColumn = 223,
     kIdLayoutAddGroup = 224,
 };
@@ -267,7 +269,8 @@ ui::DialogTemplate TitleLayoutDialogTemplate() {
 
 class CFVColumnTitleLayoutDialog : public CFVDesignerListener {
 public:
-    explicit CFVColumnTitleLayoutDialog(CFVDetailGridDesign& grid) : m_layout(grid) {}
+    CFVColumnTitleLayoutDialog(CFVDetailGridDesign& grid, CFVDesigner& designer)
+        : m_layout(grid), m_inspector(designer) {}
 
     INT_PTR Run(HWND owner) {
         const ui::DialogTemplate source = TitleLayoutDialogTemplate();
@@ -285,27 +288,43 @@ private:
         case WM_INITDIALOG:
             m_dialog = dialog;
             m_tree = GetDlgItem(dialog, kIdLayoutTree);
+            // The selected node's properties, in the grid of an Inspector without object list
+            // and description.
+            m_inspector.SetOptions(false, false, true);
+            m_inspector.Create(dialog, true);
+            SetWindowLongPtr(m_inspector.m_hWnd, GWLP_ID, kIdLayoutPropertyGrid);
             m_images = CreateTitleLayoutImages();
             SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
             m_treeProc =
                 ui::SubclassWindow(m_tree, [this](HWND tree, UINT msg, WPARAM w, LPARAM l) {
                     return OnTreeMessage(tree, msg, w, l);
                 });
+            LayOut();
             FillTree(nullptr);
-            if (CFVDesigner* designer = m_layout.Grid().Designer())
-                designer->Core().AddListener(this, 1u << NotifyTextChanged);
+            m_inspector.Designer().Core().AddListener(this, 1u << NotifyTextChanged);
             return TRUE;
+        case WM_SIZE:
+            LayOut();
+            return TRUE;
+        case WM_ACTIVATE:
+            return m_focus.OnActivate(LOWORD(wParam) != WA_INACTIVE, m_inspector.Grid().m_hWnd);
         case WM_DESTROY:
-            if (CFVDesigner* designer = m_layout.Grid().Designer())
-                designer->Core().RemoveListener(this);
+            m_inspector.Designer().Core().RemoveListener(this);
+            m_inspector.CommitEdit(false);
             SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
             ImageList_Destroy(m_images);
             m_images = nullptr;
             return FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->idFrom == kIdLayoutTree && header->code == TVN_BEGINDRAG) {
+            if (header->idFrom != kIdLayoutTree)
+                return FALSE;
+            if (header->code == TVN_BEGINDRAG) {
                 BeginDrag(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemNew.hItem);
+                return TRUE;
+            }
+            if (header->code == TVN_SELCHANGED && !m_updating) {
+                m_inspector.SetObject(CellOf(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemNew.hItem));
                 return TRUE;
             }
             return FALSE;
@@ -350,10 +369,14 @@ private:
         case kIdLayoutDelete:
             if (!cell)
                 return TRUE;
+            // The Inspector lets go of the cell before it goes.
+            m_inspector.SetObjects({});
             m_layout.Delete(cell);
             FillTree(nullptr);
             return TRUE;
         case kIdLayoutColumns:
+            // Columns removed there take their title cells with them.
+            m_inspector.SetObjects({});
             m_layout.Grid().ShowColumnsDialog();
             FillTree(SelectedCell());
             return TRUE;
@@ -418,8 +441,10 @@ private:
         return item;
     }
 
-    // The tree from the model, with the cell given (else the first root) selected.
+    // The tree from the model, with the cell given (else the first root) selected and shown in
+    // the property grid.
     void FillTree(CFVColumnTitleCellDesign* select) {
+        m_updating = true;
         SendMessage(m_tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
         HTREEITEM selected = nullptr;
         HTREEITEM first = nullptr;
@@ -428,8 +453,35 @@ private:
             if (!first)
                 first = item;
         }
-        SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET,
-                    reinterpret_cast<LPARAM>(selected ? selected : first));
+        m_updating = false;
+        HTREEITEM shown = selected ? selected : first;
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(shown));
+        m_inspector.SetObject(CellOf(shown));
+    }
+
+    // The property grid from the left edge of its label to the tree's margin from the right,
+    // from the tree's top to 4 pixels above the instructions.
+    void LayOut() {
+        if (!m_inspector.m_hWnd)
+            return;
+        const RECT label = LayoutChildRect(kIdLayoutProperties);
+        const RECT tree = LayoutChildRect(kIdLayoutTree);
+        const RECT instructions = LayoutChildRect(kIdLayoutInstructions);
+        RECT client{};
+        GetClientRect(m_dialog, &client);
+        SetWindowPos(m_inspector.m_hWnd, nullptr, label.left, tree.top,
+                     client.right - tree.left - label.left, instructions.top - 4 - tree.top,
+                     SWP_NOZORDER | SWP_SHOWWINDOW);
+    }
+
+    RECT LayoutChildRect(int id) const {
+        RECT rect{};
+        HWND child = GetDlgItem(m_dialog, id);
+        if (!child)
+            return rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
     }
 
     // A renamed column or group title cell shows its new name.
@@ -504,6 +556,9 @@ private:
     }
 
     CFVColumnTitleLayout m_layout;
+    CFVInspector m_inspector;
+    CFVEmbeddedInspectorFocus m_focus;
+    bool m_updating = false;
     HWND m_dialog = nullptr;
     HWND m_tree = nullptr;
     HIMAGELIST m_images = nullptr;
@@ -517,7 +572,9 @@ private:
 } // namespace
 
 void RunColumnTitleLayoutDialog(CFVDetailGridDesign& grid) {
-    CFVColumnTitleLayoutDialog dialog(grid);
+    if (!grid.Designer())
+        return;
+    CFVColumnTitleLayoutDialog dialog(grid, *grid.Designer());
     dialog.Run(GetActiveWindow());
 }
 

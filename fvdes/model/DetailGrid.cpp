@@ -4,6 +4,7 @@
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
@@ -80,11 +81,6 @@ void PaintGridCellLines(HDC dc, const CFVDetailGridDesign& grid, const RECT& cel
 
 namespace {
 
-FVCollectionDialogRunner& CollectionDialogRunner() {
-    static FVCollectionDialogRunner runner;
-    return runner;
-}
-
 template <class List, class T> int IndexInList(const List& list, const T* element) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == element)
@@ -102,16 +98,6 @@ template <class List> void MoveInList(List& list, int from, int to) {
 }
 
 } // namespace
-
-void RunCollectionDialog(CFVDesignElement& owner, FVCollectionKind kind,
-                         const FVCollectionOperations& operations) {
-    if (CollectionDialogRunner())
-        CollectionDialogRunner()(owner, kind, operations);
-}
-
-void SetCollectionDialogRunner(FVCollectionDialogRunner runner) {
-    CollectionDialogRunner() = std::move(runner);
-}
 
 // The collection nodes
 
@@ -916,42 +902,49 @@ void CFVDetailGridDesign::ConvertUnits(int oldUnit, int newUnit) {
 
 // Dialogs
 
-void CFVDetailGridDesign::ShowColumnsDialog() {
-    FVCollectionOperations operations;
-    operations.enumerate = [](CFVDesignElement& owner) {
+FVCollectionFunctions ColumnCollection() {
+    FVCollectionFunctions functions;
+    functions.list = [](CFVDesignElement& owner) {
         std::vector<CFVDesignElement*> columns;
         for (auto& column : static_cast<CFVDetailGridDesign&>(owner).Columns())
             columns.push_back(column.get());
         return columns;
     };
-    operations.insert = [](CFVDesignElement& owner) -> CFVDesignElement* {
+    functions.add = [](CFVDesignElement& owner) -> CFVDesignElement* {
         return InsertColumnWithUndo(static_cast<CFVDetailGridDesign&>(owner));
     };
-    operations.remove = [](CFVDesignElement&, CFVDesignElement& column) {
+    functions.remove = [](CFVDesignElement&, CFVDesignElement& column) {
         DeleteColumnWithUndo(static_cast<CFVColumnDesign&>(column));
     };
-    // Columns keep their order here: the title layout dialog orders them.
-    RunCollectionDialog(*this, FVCollectionKind::Columns, operations);
+    return functions;
 }
 
-void CFVDetailGridDesign::ShowGroupsDialog() {
-    FVCollectionOperations operations;
-    operations.enumerate = [](CFVDesignElement& owner) {
+FVCollectionFunctions GroupCollection() {
+    FVCollectionFunctions functions;
+    functions.list = [](CFVDesignElement& owner) {
         std::vector<CFVDesignElement*> groups;
         for (auto& group : static_cast<CFVDetailGridDesign&>(owner).Groups())
             groups.push_back(group.get());
         return groups;
     };
-    operations.insert = [](CFVDesignElement& owner) -> CFVDesignElement* {
+    functions.add = [](CFVDesignElement& owner) -> CFVDesignElement* {
         return InsertGroupWithUndo(static_cast<CFVDetailGridDesign&>(owner));
     };
-    operations.remove = [](CFVDesignElement&, CFVDesignElement& group) {
+    functions.remove = [](CFVDesignElement&, CFVDesignElement& group) {
         DeleteGroupWithUndo(static_cast<CFVGroupDesign&>(group));
     };
-    operations.move = [](CFVDesignElement& group, int index) {
+    functions.move = [](CFVDesignElement& group, int index) {
         MoveGroupWithUndo(static_cast<CFVGroupDesign&>(group), index);
     };
-    RunCollectionDialog(*this, FVCollectionKind::Groups, operations);
+    return functions;
+}
+
+void CFVDetailGridDesign::ShowColumnsDialog() {
+    CFVCollectionDialog::Run(ColumnCollection(), *this);
+}
+
+void CFVDetailGridDesign::ShowGroupsDialog() {
+    CFVCollectionDialog::Run(GroupCollection(), *this);
 }
 
 void CFVDetailGridDesign::ShowFieldsDialog() {

@@ -11,7 +11,6 @@
 
 #include "fvdes/model/Bands.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +27,7 @@ class CFVColumnTitleCellDesign;
 class CFVGroupDesign;
 class CFVRecordsetDesign;
 class CFVColumnRuler;
+struct FVCollectionFunctions;
 
 // The column and group collections as nodes of the Explorer, the Inspector and the selection.
 class CFVColumnsDesign : public CFVDesignElement {
@@ -78,23 +78,11 @@ private:
     CFVDetailGridDesign& m_grid;
 };
 
-// The collection dialog behind the Columns, Groups and Fields nodes and actions: the owner's
-// elements listed, added, removed and (where the collection has an order of its own) moved, each
-// with undo.
-enum class FVCollectionKind { Columns, Groups, Fields };
-struct FVCollectionOperations {
-    std::function<std::vector<CFVDesignElement*>(CFVDesignElement& owner)> enumerate;
-    std::function<CFVDesignElement*(CFVDesignElement& owner)> insert;
-    std::function<void(CFVDesignElement& owner, CFVDesignElement& element)> remove;
-    // Empty for a collection that keeps its order.
-    std::function<void(CFVDesignElement& element, int index)> move;
-};
-using FVCollectionDialogRunner = std::function<void(CFVDesignElement& owner, FVCollectionKind kind,
-                                                    const FVCollectionOperations& operations)>;
-void RunCollectionDialog(CFVDesignElement& owner, FVCollectionKind kind,
-                         const FVCollectionOperations& operations);
-// Replaces the dialog (tests); null restores it.
-void SetCollectionDialogRunner(FVCollectionDialogRunner runner);
+// The grid's columns and groups as collections of the grid (the collection dialog's owner): added
+// and removed, groups also moved, each as one undo step. Columns keep their order there: the
+// column title layout orders them.
+FVCollectionFunctions ColumnCollection();
+FVCollectionFunctions GroupCollection();
 
 class CFVDetailGridDesign : public CFVPanelElement {
 public:

@@ -1096,4 +1096,19 @@ void CFVInspector::OnTextChanged() {
     }
 }
 
+bool CFVEmbeddedInspectorFocus::OnActivate(bool active, HWND grid) {
+    if (!active) {
+        m_deactivated = true;
+        m_focusBefore = GetFocus();
+        return false;
+    }
+    if (!m_deactivated || !grid)
+        return false;
+    m_deactivated = false;
+    const bool inInspector = m_focusBefore && IsWindow(m_focusBefore) &&
+                             (m_focusBefore == grid || IsChild(grid, m_focusBefore));
+    SetFocus(inInspector ? m_focusBefore : grid);
+    return true;
+}
+
 } // namespace fvdes

@@ -233,4 +233,18 @@ private:
     HIMAGELIST m_images = nullptr;
 };
 
+// The focus of a dialog that embeds an Inspector: back from another window, the Inspector has
+// the focus (its editor when it had it, else its grid). Nothing moves the focus while the dialog
+// loses the activation: that would take the activation back from the window being activated
+// (the commit error dialog over this one).
+class CFVEmbeddedInspectorFocus {
+public:
+    // The dialog's WM_ACTIVATE; true when the focus was set.
+    bool OnActivate(bool active, HWND grid);
+
+private:
+    bool m_deactivated = false;
+    HWND m_focusBefore = nullptr;
+};
+
 } // namespace fvdes

@@ -82,6 +82,11 @@ template <class C, class... A> auto Enum(const char* key, const char* caption, A
 template <class C, class... A> auto Flags(const char* key, const char* caption, A... a) {
     return TableRow<CFVFlagsPropertyItem, C>(key, caption, a...);
 }
+// A row whose button opens the collection dialog over the inspected element's collection.
+std::unique_ptr<CFVPropertyItem> CollectionRow(const char* key, const char* caption,
+                                               FVCollectionFunctions functions) {
+    return std::make_unique<CFVCollectionPropertyItem>(key, caption, std::move(functions));
+}
 template <class C, class Get, class Set>
 std::unique_ptr<CFVPropertyItem> Dialog(const char* key, const char* caption, Get get, Set set,
                                         CFVDialogPropertyItem::Dialog dialog) {
@@ -280,8 +285,7 @@ void BuildReportRows(CFVPropertyTable& table) {
               std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
               fvckGeometry);
     table.Add(code, fvpcMisc,
-              std::make_unique<CFVCollectionPropertyItem>("Parameters", "参数集合",
-                                                          ParameterCollection()),
+              CollectionRow("Parameters", "参数集合", ParameterCollection()),
               253, fvckGeometry);
 }
 
@@ -628,7 +632,7 @@ void BuildSubReportRows(CFVPropertyTable& table) {
 // The detail grid and its parts.
 
 template <class C> auto Command(const char* key, const char* caption, void (C::*run)()) {
-    return std::make_unique<CFVCollectionPropertyItem>(
+    return std::make_unique<CFVCommandPropertyItem>(
         key, caption, [run](CFVDesignElement& element) { (static_cast<C&>(element).*run)(); });
 }
 
@@ -706,8 +710,8 @@ void BuildDetailGridRows(CFVPropertyTable& table) {
         364);
     add(fvpcAction, Bool<C>("RowSelection", "整行选中", &C::RowSelection, &C::PutRowSelection),
         228);
-    add(fvpcMisc, Command<C>("Columns", "列集合", &C::ShowColumnsDialog), 252);
-    add(fvpcMisc, Command<C>("Groups", "分组集合", &C::ShowGroupsDialog), 254);
+    add(fvpcMisc, CollectionRow("Columns", "列集合", ColumnCollection()), 252);
+    add(fvpcMisc, CollectionRow("Groups", "分组集合", GroupCollection()), 254);
     add(fvpcMisc, Command<C>("TitleLayout", "列标题布局", &C::ShowColumnTitleLayoutDialog), 257);
 }
 
@@ -924,19 +928,30 @@ void BuildGroupFooterRows(CFVPropertyTable& table) {
               fvckGeometry);
 }
 
+// The query dialog over both texts; it stores them itself (one undo step), so the row takes no
+// text back.
+bool EditRecordsetDataSource(const FVElementList& elements, CString&) {
+    if (auto* recordset =
+            elements.empty() ? nullptr : dynamic_cast<CFVRecordsetDesign*>(elements.front()))
+        recordset->EditDataSource();
+    return false;
+}
+
 void BuildRecordsetRows(CFVPropertyTable& table) {
     using C = CFVRecordsetDesign;
     const FVDesignClassCode code = classcode::kRecordset;
-    table.Add(
-        code, fvpcAction,
-        Dialog<C>("ConnectionString", "数据库连接", &C::ConnectionString, &C::PutConnectionString),
-        362, fvckGeometry);
-    table.Add(code, fvpcAction, Dialog<C>("QuerySQL", "查询SQL", &C::QuerySQL, &C::PutQuerySQL),
+    table.Add(code, fvpcAction,
+              Dialog<C>("ConnectionString", "数据库连接", &C::ConnectionString,
+                        &C::PutConnectionString, EditRecordsetDataSource),
+              362, fvckGeometry);
+    table.Add(code, fvpcAction,
+              Dialog<C>("QuerySQL", "查询SQL", &C::QuerySQL, &C::PutQuerySQL,
+                        EditRecordsetDataSource),
               357, fvckGeometry);
     table.Add(code, fvpcAction,
               Bool<C>("SkipQuery", "忽略数据查询", &C::SkipQuery, &C::PutSkipQuery), 125,
               fvckGeometry);
-    table.Add(code, fvpcMisc, Command<C>("Fields", "字段集合", &C::ShowFieldsDialog), 251,
+    table.Add(code, fvpcMisc, CollectionRow("Fields", "字段集合", FieldCollection()), 251,
               fvckGeometry);
 }
 
@@ -953,6 +968,20 @@ bool FieldsOfOneFormattedType(const FVElementList& elements) {
            });
 }
 
+// The format dialog of the first field's type.
+bool ChooseFieldFormat(const FVElementList& elements, CString& text) {
+    const auto* field =
+        elements.empty() ? nullptr : dynamic_cast<CFVFieldDesign*>(elements.front());
+    switch (field ? field->FieldType() : fvftString) {
+    case fvftDateTime:
+        return RunDateTimeFormatDialog(text, text);
+    case fvftBoolean:
+        return RunBooleanFormatDialog(text, text);
+    default:
+        return RunNumberFormatDialog(text, text);
+    }
+}
+
 void BuildFieldRows(CFVPropertyTable& table) {
     using C = CFVFieldDesign;
     const FVDesignClassCode code = classcode::kField;
@@ -960,8 +989,8 @@ void BuildFieldRows(CFVPropertyTable& table) {
     table.Add(code, fvpcAction,
               Enum<C>("Type", "类型", FVEnumKind::FieldType, &C::FieldType, &C::PutFieldType), 120,
               fvckLayout);
-    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat), 185,
-              fvckGeometry, false, FieldsOfOneFormattedType);
+    table.Add(code, fvpcAppearance, Dialog<C>("Format", "格式", &C::Format, &C::PutFormat, ChooseFieldFormat),
+              185, fvckGeometry, false, FieldsOfOneFormattedType);
 }
 
 } // namespace

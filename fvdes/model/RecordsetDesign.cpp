@@ -2,6 +2,7 @@
 
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
+#include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/DataLinkHelper.h"
 #include "fvdes/model/DbQueryDialog.h"
 #include "fvdes/model/DesignerStrings.h"
@@ -336,24 +337,28 @@ CString CFVRecordsetDesign::QueryBaseFolder() const {
     return GetEngineText(report, &IFolvoReport::_GetTemplateFolder);
 }
 
-void CFVRecordsetDesign::ShowFieldsDialog() {
-    FVCollectionOperations operations;
-    operations.enumerate = [](CFVDesignElement& owner) {
+FVCollectionFunctions FieldCollection() {
+    FVCollectionFunctions functions;
+    functions.list = [](CFVDesignElement& owner) {
         std::vector<CFVDesignElement*> fields;
         for (auto& field : static_cast<CFVRecordsetDesign&>(owner).Fields())
             fields.push_back(field.get());
         return fields;
     };
-    operations.insert = [](CFVDesignElement& owner) -> CFVDesignElement* {
+    functions.add = [](CFVDesignElement& owner) -> CFVDesignElement* {
         return InsertFieldWithUndo(static_cast<CFVRecordsetDesign&>(owner));
     };
-    operations.remove = [](CFVDesignElement&, CFVDesignElement& field) {
+    functions.remove = [](CFVDesignElement&, CFVDesignElement& field) {
         DeleteFieldWithUndo(static_cast<CFVFieldDesign&>(field));
     };
-    operations.move = [](CFVDesignElement& field, int index) {
+    functions.move = [](CFVDesignElement& field, int index) {
         MoveFieldWithUndo(static_cast<CFVFieldDesign&>(field), index);
     };
-    RunCollectionDialog(*this, FVCollectionKind::Fields, operations);
+    return functions;
+}
+
+void CFVRecordsetDesign::ShowFieldsDialog() {
+    CFVCollectionDialog::Run(FieldCollection(), *this);
 }
 
 } // namespace fvdes

@@ -13,6 +13,7 @@
 namespace fvdes {
 
 class CFVDetailGridDesign;
+struct FVCollectionFunctions;
 
 class CFVFieldDesign : public CFVDesignElement, public CFVReferenceTarget {
 public:
@@ -107,5 +108,9 @@ private:
     SHORT m_skipQuery = FALSE;
     std::vector<std::unique_ptr<CFVFieldDesign>> m_fields;
 };
+
+// The recordset's fields as a collection of the recordset (the collection dialog's owner):
+// added, removed and moved, each as one undo step.
+FVCollectionFunctions FieldCollection();
 
 } // namespace fvdes

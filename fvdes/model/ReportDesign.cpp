@@ -3,6 +3,7 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/LayoutPanel.h"
+#include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/DetailGrid.h"
@@ -679,6 +680,10 @@ void CFVReportDesign::MoveParameter(CFVParameterDesign* parameter, int index) {
     MoveWithin(m_parameters, IndexIn(m_parameters, parameter), index);
     if (Designer())
         Core().Notify(NotifyChildrenChanged, &m_parametersNode);
+}
+
+void CFVReportDesign::ShowParametersDialog() {
+    CFVCollectionDialog::Run(ParameterCollection(), *this);
 }
 
 int CFVReportDesign::IndexOfReportHeader(const CFVDesignElement* section) const {

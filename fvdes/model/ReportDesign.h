@@ -199,6 +199,8 @@ public:
     CFVParameterDesign* InsertParameter();
     void DeleteParameter(CFVParameterDesign* parameter);
     void MoveParameter(CFVParameterDesign* parameter, int index);
+    // The collection dialog over the parameters, owned by the active window.
+    void ShowParametersDialog();
     int IndexOfReportHeader(const CFVDesignElement* section) const;
     int IndexOfReportFooter(const CFVDesignElement* section) const;
     int IndexOfParameter(const CFVDesignElement* parameter) const;

@@ -4,9 +4,16 @@
 // cannot be reordered.
 #include "fvdes/tests/InspectorTestSupport.h"
 
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/GridGroups.h"
+#include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
+
+#include "fvdes30/FVDesigner.h"
 
 #include "platform/ui/Controls/ListBox.h"
 
@@ -54,9 +61,13 @@ protected:
     // Types the name into the embedded Inspector's "Name" row and presses Enter (queued: the
     // dialog's loop takes the input after the step).
     void TypeName(HWND dialog, const char* name) {
+        TypeNameOf(dialog, fixture.Root().Parameters().front().get(), name);
+    }
+    void TypeNameOf(HWND dialog, CFVDesignElement* like, const char* name) {
         // The row of "Name" is the pane's, which orders the same rows the same way.
-        inspector->SetObject(fixture.Root().Parameters().front().get());
+        inspector->SetObject(like);
         const int row = RowOf("Name");
+        inspector->SetObject(nullptr);
         ASSERT_GE(row, 0);
         HWND grid = GetDlgItem(GetDlgItem(dialog, IDC_COLLECTION_INSPECTOR), CFVInspector::kGridId);
         ASSERT_NE(grid, nullptr);
@@ -208,6 +219,177 @@ TEST_F(CollectionTest, CollectionsWithoutMoveCannotBeReordered) {
                     EXPECT_FALSE(CanMove(dialog));
                     ClickDialogButton(dialog, IDOK);
                 }});
+    }
+}
+
+// The grid's collections and the parameters, opened as the designer opens them: each add, move
+// and remove changes the list and the model alike as one undo step and marks the design dirty.
+class GridCollectionTest : public CollectionTest {
+protected:
+    CFVDetailGridDesign& GridDesign() { return *fixture.Root().DetailGrid(); }
+    static std::vector<CFVDesignElement*> ElementsOf(const auto& list) {
+        std::vector<CFVDesignElement*> elements;
+        for (const auto& element : list)
+            elements.push_back(element.get());
+        return elements;
+    }
+    static std::vector<std::string> NamesOf(const std::vector<CFVDesignElement*>& elements) {
+        std::vector<std::string> names;
+        for (CFVDesignElement* element : elements)
+            names.push_back(element->GetName().str());
+        return names;
+    }
+    // Presses the "..." of the row of the inspected element.
+    void PressRowButton(CFVDesignElement& element, const char* key) {
+        inspector->SetObject(&element);
+        Edit(key);
+        driver.Press(VK_RETURN);
+    }
+};
+
+TEST_F(GridCollectionTest, EveryChangeIsOneUndoStepOfTheModel) {
+    enum Button { Add = IDC_COLLECTION_ADD, Up = IDC_COLLECTION_UP, Down = IDC_COLLECTION_DOWN,
+                  Remove = IDC_COLLECTION_REMOVE };
+    struct Step {
+        int select; // the entry clicked first, -1 for none
+        Button button;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<std::vector<CFVDesignElement*>()> elements;
+        bool movable;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"columns through their action",
+         [this] { fixture.Core().DoAction(fvdaReportColumnCollection); },
+         [this] { return ElementsOf(GridDesign().Columns()); },
+         false,
+         {{-1, Add}, {0, Remove}, {1, Remove}}},
+        {"columns through the grid's row",
+         [this] { PressRowButton(GridDesign(), "Columns"); },
+         [this] { return ElementsOf(GridDesign().Columns()); },
+         false,
+         {{1, Remove}, {-1, Add}}},
+        {"groups through their action",
+         [this] { fixture.Core().DoAction(fvdaReportGroupCollection); },
+         [this] { return ElementsOf(GridDesign().Groups()); },
+         true,
+         {{-1, Add}, {-1, Add}, {0, Down}, {1, Up}, {0, Remove}}},
+        {"groups through the grid's row",
+         [this] { PressRowButton(GridDesign(), "Groups"); },
+         [this] { return ElementsOf(GridDesign().Groups()); },
+         true,
+         {{-1, Add}}},
+        {"fields through their action",
+         [this] { fixture.Core().DoAction(fvdaReportFieldCollection); },
+         [this] { return ElementsOf(GridDesign().Recordset().Fields()); },
+         true,
+         {{0, Down}, {-1, Add}, {2, Up}, {0, Remove}}},
+        {"fields through the recordset's row",
+         [this] { PressRowButton(GridDesign().Recordset(), "Fields"); },
+         [this] { return ElementsOf(GridDesign().Recordset().Fields()); },
+         true,
+         {{1, Up}, {1, Remove}}},
+        {"parameters through their action",
+         [this] { fixture.Core().DoAction(fvdaReportParameterCollection); },
+         [this] { return ElementsOf(fixture.Root().Parameters()); },
+         true,
+         {{0, Down}, {-1, Add}, {0, Remove}}},
+    };
+    EXPECT_TRUE(fixture.Core().IsActionEnabled(fvdaReportParameterCollection));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFVUndoHistory& history = fixture.Core().UndoHistory();
+        history.Clear();
+        const std::vector<std::string> original = NamesOf(c.elements());
+        bool shown = false;
+        driver.WhenStalled([&] {
+            HWND dialog = GetActiveWindow();
+            ASSERT_EQ(ui::GetWindowText(dialog).str(), "集合属性 - FolvoReport");
+            shown = true;
+            EXPECT_EQ(ListEntries(List(dialog)), original);
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(step.button);
+                if (step.select >= 0)
+                    SelectEntries(dialog, {step.select});
+                // What the model should hold after the step.
+                std::vector<std::string> expected = NamesOf(c.elements());
+                const std::vector<int> selected = SelectedEntries(dialog);
+                ASSERT_EQ(selected.size(), expected.empty() ? 0u : 1u);
+                EXPECT_EQ(CanMove(dialog), c.movable && !selected.empty());
+                const size_t at = selected.empty() ? 0 : static_cast<size_t>(selected.front());
+                if (step.button == Down)
+                    std::swap(expected[at], expected[at + 1]);
+                else if (step.button == Up)
+                    std::swap(expected[at], expected[at - 1]);
+                else if (step.button == Remove)
+                    expected.erase(expected.begin() + static_cast<long>(at));
+                const int records = history.Count();
+                fixture.Designer().put_Dirty(FALSE);
+                ClickDialogButton(dialog, step.button);
+                const std::vector<std::string> names = NamesOf(c.elements());
+                if (step.button == Add) {
+                    ASSERT_EQ(names.size(), expected.size() + 1);
+                    expected.push_back(names.back());
+                    EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{int(names.size()) - 1});
+                }
+                EXPECT_EQ(names, expected);
+                EXPECT_EQ(ListEntries(List(dialog)), expected);
+                EXPECT_EQ(history.Count(), records + 1);
+                EXPECT_TRUE(fixture.Designer().IsDirty());
+            }
+            ClickDialogButton(dialog, IDOK);
+        });
+        c.open();
+        EXPECT_TRUE(shown) << "the dialog did not show";
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        while (history.CanUndo())
+            history.Undo();
+        EXPECT_EQ(NamesOf(c.elements()), original);
+    }
+}
+
+// Fields and columns alike: a duplicate name typed for the first is refused, then the second
+// entry is clicked: the second keeps its name and the list stays on the first.
+TEST_F(GridCollectionTest, ARefusedNameThenAnotherEntryClicked) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<std::vector<CFVDesignElement*>()> elements;
+        const char* duplicate;
+    };
+    const Case cases[] = {
+        {"fields", [this] { GridDesign().ShowFieldsDialog(); },
+         [this] { return ElementsOf(GridDesign().Recordset().Fields()); }, "B"},
+        {"columns", [this] { GridDesign().ShowColumnsDialog(); },
+         [this] { return ElementsOf(GridDesign().Columns()); }, "Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusals.clear();
+        const std::vector<CFVDesignElement*> elements = c.elements();
+        const std::vector<std::string> original = NamesOf(elements);
+        driver.WhenStalled([&] { TypeNameOf(GetActiveWindow(), elements[0], c.duplicate); });
+        driver.WhenStalled([this] {
+            HWND commitError = GetActiveWindow();
+            refusals.push_back(DialogItemText(commitError, 203));
+            ClickDialogButton(commitError, IDOK);
+        });
+        driver.WhenStalled([&] {
+            HWND dialog = GetActiveWindow();
+            AnswerCommitError(IDOK);
+            SelectEntries(dialog, {1});
+            EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
+            EXPECT_EQ(ListEntries(List(dialog)), original);
+            ClickDialogButton(dialog, IDOK);
+        });
+        c.open();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        ASSERT_EQ(refusals.size(), 2u);
+        EXPECT_EQ(refusals[0], "'" + std::string(c.duplicate) + "' Name属性值重名。");
+        EXPECT_EQ(NamesOf(c.elements()), original);
     }
 }
 

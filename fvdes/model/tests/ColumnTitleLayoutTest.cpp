@@ -5,6 +5,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/GridColumns.h"
+#include "fvdes/model/Inspector.h"
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -20,6 +21,7 @@ namespace {
 using namespace fvdes;
 
 constexpr int kLayoutTreeId = 213;
+constexpr int kLayoutPropertyGridId = 214;
 
 // Columns A to D, G a group title over B and C: "A,G[B,C],D".
 std::string LayoutGridText() {
@@ -257,6 +259,138 @@ TEST(ColumnTitleLayout, HitTestsGiveDropModes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TitleDropModeOfHit(c.flags), c.mode) << c.flags;
+}
+
+// The embedded property grid: placed from the label "属性:" to the tree's margin from the right and
+// from the tree's top to 4 pixels above the instructions, at opening and after a resize.
+TEST_F(LayoutFixture, ThePropertyGridFillsItsPlaceAtEverySize) {
+    struct Case {
+        const char* name;
+        SIZE grow; // added to the dialog's size before looking
+    };
+    const Case cases[] = {{"as opened", {0, 0}}, {"wider and taller", {120, 80}},
+                          {"narrower", {-40, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithDialog([&](HWND dialog, HWND tree) {
+            RECT window{};
+            GetWindowRect(dialog, &window);
+            MoveWindow(dialog, window.left, window.top, window.right - window.left + c.grow.cx,
+                       window.bottom - window.top + c.grow.cy, TRUE);
+            auto place = [dialog](HWND child) {
+                RECT rect{};
+                GetWindowRect(child, &rect);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+                return rect;
+            };
+            HWND grid = GetDlgItem(dialog, kLayoutPropertyGridId);
+            ASSERT_TRUE(grid);
+            EXPECT_TRUE(IsWindowVisible(grid));
+            RECT client{};
+            GetClientRect(dialog, &client);
+            const RECT label = place(GetDlgItem(dialog, 212));
+            const RECT instructions = place(GetDlgItem(dialog, 201));
+            const RECT shown = place(grid);
+            EXPECT_EQ(shown.left, label.left);
+            EXPECT_EQ(shown.top, place(tree).top);
+            EXPECT_EQ(shown.right, client.right - place(tree).left);
+            EXPECT_EQ(shown.bottom, instructions.top - 4);
+        });
+    }
+}
+
+// The selected node's properties are edited in the grid: a group title cell renamed there shows
+// its new name in the tree at once, as one undo step.
+TEST_F(LayoutFixture, TheSelectedNodeIsRenamedInThePropertyGrid) {
+    CFVColumnTitleCellDesign* group = Grid().TitleRow().TopLevel()[1];
+    ASSERT_EQ(group->GetName().str(), "G");
+    // The row of "Name" for a group title cell, from an Inspector of the same rows.
+    int nameRow = -1;
+    {
+        HWND host = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr,
+                                   nullptr, nullptr);
+        CFVInspector inspector(fixture.Designer());
+        inspector.SetOptions(false, false, false);
+        inspector.Create(host, true);
+        MoveWindow(inspector.m_hWnd, 0, 0, 300, 400, TRUE);
+        inspector.SetObject(group);
+        const auto& rows = inspector.Grid().Rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].item && rows[i].item->Key() == "Name")
+                nameRow = static_cast<int>(i);
+        inspector.SetObject(nullptr);
+        DestroyWindow(inspector.m_hWnd);
+        DestroyWindow(host);
+    }
+    ASSERT_GE(nameRow, 0);
+    driver.WhenStalled([&] {
+        HWND dialog = GetActiveWindow();
+        HWND tree = GetDlgItem(dialog, kLayoutTreeId);
+        SelectLayoutItem(tree, "G");
+        HWND grid = GetDlgItem(GetDlgItem(dialog, kLayoutPropertyGridId), CFVInspector::kGridId);
+        ASSERT_TRUE(grid);
+        RECT client{};
+        GetClientRect(grid, &client);
+        const int height = 18;
+        driver.Click(grid, POINT{client.right - 10, nameRow * height + height / 2});
+        driver.Type("H");
+        driver.Press(VK_RETURN);
+    });
+    driver.WhenStalled([&] {
+        HWND dialog = GetActiveWindow();
+        HWND tree = GetDlgItem(dialog, kLayoutTreeId);
+        EXPECT_TRUE(LayoutItem(tree, "H"));
+        EXPECT_FALSE(LayoutItem(tree, "G"));
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    Grid().ShowColumnTitleLayoutDialog();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(Tree(), "A,H[B,C],D");
+    ASSERT_EQ(fixture.Core().UndoHistory().Count(), 1);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(Tree(), "A,G[B,C],D");
+}
+
+// Another window activated over the dialog keeps the activation (the commit error dialog must);
+// back in the dialog, the focus is in the property grid.
+TEST_F(LayoutFixture, BackFromAnotherWindowThePropertyGridHasTheFocus) {
+    struct Case {
+        const char* name;
+        bool inEditor;
+    };
+    const Case cases[] = {{"from the tree", false}, {"from the grid's editor", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithDialog([&](HWND dialog, HWND tree) {
+            HWND grid = GetDlgItem(GetDlgItem(dialog, kLayoutPropertyGridId), CFVInspector::kGridId);
+            ASSERT_TRUE(grid);
+            SetFocus(tree);
+            if (c.inEditor) {
+                // The editor of the row under the first category's caption.
+                RECT client{};
+                GetClientRect(grid, &client);
+                driver.Advance(1000);
+                driver.Click(grid, POINT{client.right - 10, 18 + 9});
+                driver.Pump();
+            }
+            HWND before = GetFocus();
+            ASSERT_TRUE(before);
+            EXPECT_EQ(before == tree, !c.inEditor);
+            HWND other = CreateWindowEx(0, "STATIC", "over", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                        dialog, nullptr, nullptr, nullptr);
+            SetActiveWindow(other);
+            EXPECT_EQ(GetActiveWindow(), other);
+            DestroyWindow(other);
+            SetActiveWindow(dialog);
+            EXPECT_EQ(GetActiveWindow(), dialog);
+            // The editor ended its edit when it lost the focus, or is still there.
+            HWND focus = GetFocus();
+            EXPECT_TRUE(focus == grid || IsChild(grid, focus));
+            if (!c.inEditor) {
+                EXPECT_EQ(focus, grid);
+            }
+        });
+    }
 }
 
 } // namespace

@@ -143,6 +143,31 @@ TEST_F(ExpressionDialogFixture, CountGreysTheFieldListAndEmptyNamesBeep) {
     EXPECT_EQ(std::string(reference.c_str()), "Count()");
 }
 
+// The expression dialog's format buttons open the designer's number and date-time format
+// dialogs over the format typed; leaving them with Cancel keeps the format.
+TEST_F(ExpressionDialogFixture, FormatButtonsOpenTheFormatDialogs) {
+    struct Case {
+        int button;
+        const char* caption;
+    };
+    const Case cases[] = {{IDC_EXPR_NUMBER_FORMAT, "数字格式 - FolvoReport"},
+                          {IDC_EXPR_DATE_FORMAT, "日期时间格式 - FolvoReport"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::string caption;
+        driver.WhenStalled([&] { Click(c.button); });
+        driver.WhenStalled([&] {
+            caption = ui::GetWindowText(Dialog()).str();
+            Click(IDCANCEL);
+        });
+        driver.WhenStalled([&] { Click(IDOK); });
+        CString inner = "je:0.00";
+        EXPECT_TRUE(RunExpressionDialog(&fixture.Root(), inner));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(std::string(inner.c_str()), "je:0.00");
+    }
+}
+
 // The caret inside a token with a summary and a format: the expression dialog opens with both,
 // and its OK writes the token back whole.
 TEST_F(ExpressionDialogFixture, MemoTokenEditedWhole) {

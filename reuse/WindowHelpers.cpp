@@ -20,4 +20,14 @@ void SetComboDropHeight(HWND combo, int itemCount) {
     MoveWindow(combo, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
+RECT DialogItemRect(HWND dialog, int id) {
+    RECT rect{};
+    HWND item = GetDlgItem(dialog, id);
+    if (!item)
+        return rect;
+    GetWindowRect(item, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 } // namespace FVReuse

@@ -10,4 +10,8 @@ namespace FVReuse {
 // A null combo does nothing.
 void SetComboDropHeight(HWND combo, int itemCount);
 
+// The rectangle of the dialog's control in the dialog's client coordinates; empty when the
+// dialog has no control of the id.
+RECT DialogItemRect(HWND dialog, int id);
+
 } // namespace FVReuse

@@ -4,7 +4,7 @@
 #   docs/ui/inspector-zh.png        the Inspector by category, Chinese interface
 #   docs/ui/inspector-en.png        the same with the English names
 #   docs/ui/number-format.png       the number format dialog
-#   docs/ui/collection-dialog.png   the collection dialog over the form's parameters
+#   docs/ui/collection-dialog.png   the collection dialog over the form's grid columns
 # Usage: tools/regenerate-inspector-screenshots.sh
 set -euo pipefail
 

@@ -3,7 +3,8 @@
 //   inspector-zh.png        the Inspector pane by category, with the Chinese interface
 //   inspector-en.png        the same pane with the English names
 //   number-format.png       the number format dialog over a money format
-//   collection-dialog.png   the collection dialog over the form's parameters
+//   collection-dialog.png   the collection dialog over the form's grid columns (its parameters
+//                           when it has no grid)
 //
 //   fvdes_inspector_shots FOLDER          renders under X (the display given)
 //   fvdes_inspector_shots FOLDER --null   renders without a display
@@ -11,6 +12,7 @@
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/FormatDialogs.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/ReportDesign.h"
@@ -133,7 +135,10 @@ int main(int argc, char** argv) {
                              [&] { RunNumberFormatDialog("#,##0.00;(#,##0.00)", chosen); }))
                 code = 1;
             if (!RenderModal(folder + "/collection-dialog.png", [&] {
-                    CFVCollectionDialog::Run(ParameterCollection(), *root, frame);
+                    if (CFVDetailGridDesign* grid = root->DetailGrid())
+                        CFVCollectionDialog::Run(ColumnCollection(), *grid, frame);
+                    else
+                        CFVCollectionDialog::Run(ParameterCollection(), *root, frame);
                 }))
                 code = 1;
         }

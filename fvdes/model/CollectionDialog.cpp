@@ -6,6 +6,8 @@
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/ReportDesign.h"
 
+#include "reuse/WindowHelpers.h"
+
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
@@ -45,16 +47,6 @@ ui::DialogTemplate CollectionDialogTemplate() {
         PushButton("帮助(&H)", IDC_COLLECTION_HELP, 267, 178, 50, 14),
     };
     return dialog;
-}
-
-RECT CollectionChildRect(HWND dialog, int id) {
-    RECT rect{};
-    HWND child = GetDlgItem(dialog, id);
-    if (!child)
-        return rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 class CFVCollectionDialogState : public CFVDesignerListener {
@@ -189,9 +181,9 @@ private:
     }
 
     void LayOut() {
-        const RECT label = CollectionChildRect(m_dialog, IDC_COLLECTION_PROPERTIES);
-        const RECT list = CollectionChildRect(m_dialog, IDC_COLLECTION_LIST);
-        const RECT add = CollectionChildRect(m_dialog, IDC_COLLECTION_ADD);
+        const RECT label = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_PROPERTIES);
+        const RECT list = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_LIST);
+        const RECT add = FVReuse::DialogItemRect(m_dialog, IDC_COLLECTION_ADD);
         RECT client{};
         GetClientRect(m_dialog, &client);
         if (m_inspector.m_hWnd)

@@ -7,6 +7,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/Inspector.h"
 
+#include "reuse/WindowHelpers.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
@@ -319,8 +320,9 @@ private:
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->idFrom != kIdLayoutTree)
                 return FALSE;
-            if (header->code == TVN_BEGINDRAG) {
-                BeginDrag(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemNew.hItem);
+            if (header->code == TVN_BEGINDRAG || header->code == TVN_BEGINRDRAG) {
+                const auto* drag = reinterpret_cast<const NMTREEVIEW*>(lParam);
+                BeginDrag(drag->itemNew.hItem, drag->ptDrag);
                 return TRUE;
             }
             if (header->code == TVN_SELCHANGED && !m_updating) {
@@ -464,24 +466,14 @@ private:
     void LayOut() {
         if (!m_inspector.m_hWnd)
             return;
-        const RECT label = LayoutChildRect(kIdLayoutProperties);
-        const RECT tree = LayoutChildRect(kIdLayoutTree);
-        const RECT instructions = LayoutChildRect(kIdLayoutInstructions);
+        const RECT label = FVReuse::DialogItemRect(m_dialog, kIdLayoutProperties);
+        const RECT tree = FVReuse::DialogItemRect(m_dialog, kIdLayoutTree);
+        const RECT instructions = FVReuse::DialogItemRect(m_dialog, kIdLayoutInstructions);
         RECT client{};
         GetClientRect(m_dialog, &client);
         SetWindowPos(m_inspector.m_hWnd, nullptr, label.left, tree.top,
                      client.right - tree.left - label.left, instructions.top - 4 - tree.top,
                      SWP_NOZORDER | SWP_SHOWWINDOW);
-    }
-
-    RECT LayoutChildRect(int id) const {
-        RECT rect{};
-        HWND child = GetDlgItem(m_dialog, id);
-        if (!child)
-            return rect;
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
     }
 
     // A renamed column or group title cell shows its new name.
@@ -507,17 +499,29 @@ private:
     }
 
     // Drag and drop inside the tree.
-    void BeginDrag(HTREEITEM item) {
+    // With either button; the node's picture follows the pointer.
+    void BeginDrag(HTREEITEM item, POINT point) {
         m_dragged = CellOf(item);
         if (!m_dragged)
             return;
         m_dragging = true;
         m_dropMode = -1;
         m_dropTarget = nullptr;
+        m_dragImage = reinterpret_cast<HIMAGELIST>(
+            SendMessage(m_tree, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
+        if (m_dragImage) {
+            ImageList_DragShowNolock(TRUE);
+            ImageList_SetDragCursorImage(m_dragImage, 0, 0, 0);
+            ImageList_BeginDrag(m_dragImage, 0, 0, 0);
+            ImageList_DragMove(point.x, point.y);
+            ImageList_DragEnter(m_tree, point.x, point.y);
+        }
         SetCapture(m_tree);
     }
 
     void TrackDrag(POINT point) {
+        if (m_dragImage)
+            ImageList_DragMove(point.x, point.y);
         TVHITTESTINFO hit;
         hit.pt = point;
         SendMessage(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
@@ -534,6 +538,12 @@ private:
     void EndDrag(POINT point) {
         TrackDrag(point);
         m_dragging = false;
+        if (m_dragImage) {
+            ImageList_DragLeave(m_tree);
+            ImageList_EndDrag();
+            ImageList_Destroy(m_dragImage);
+            m_dragImage = nullptr;
+        }
         ReleaseCapture();
         SendMessage(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
         CFVColumnTitleCellDesign* dragged = m_dragged;
@@ -562,6 +572,7 @@ private:
     HWND m_dialog = nullptr;
     HWND m_tree = nullptr;
     HIMAGELIST m_images = nullptr;
+    HIMAGELIST m_dragImage = nullptr;
     WindowProc m_treeProc;
     bool m_dragging = false;
     int m_dropMode = -1;

@@ -393,5 +393,46 @@ TEST_F(GridCollectionTest, ARefusedNameThenAnotherEntryClicked) {
     }
 }
 
+// A column, field or group renamed in the embedded Inspector shows its new name in the list at
+// once; the rename is one undo step.
+TEST_F(GridCollectionTest, ARenameReachesTheListAtOnce) {
+    InsertGroupWithUndo(GridDesign());
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<std::vector<CFVDesignElement*>()> elements;
+    };
+    const Case cases[] = {
+        {"columns", [this] { GridDesign().ShowColumnsDialog(); },
+         [this] { return ElementsOf(GridDesign().Columns()); }},
+        {"fields", [this] { GridDesign().ShowFieldsDialog(); },
+         [this] { return ElementsOf(GridDesign().Recordset().Fields()); }},
+        {"groups", [this] { GridDesign().ShowGroupsDialog(); },
+         [this] { return ElementsOf(GridDesign().Groups()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFVUndoHistory& history = fixture.Core().UndoHistory();
+        history.Clear();
+        const std::vector<CFVDesignElement*> elements = c.elements();
+        const std::vector<std::string> original = NamesOf(elements);
+        std::vector<std::string> renamed = original;
+        renamed[0] = "Renamed";
+        driver.WhenStalled([&] { TypeNameOf(GetActiveWindow(), elements[0], "Renamed"); });
+        driver.WhenStalled([&] {
+            HWND dialog = GetActiveWindow();
+            EXPECT_EQ(ListEntries(List(dialog)), renamed);
+            EXPECT_EQ(SelectedEntries(dialog), std::vector<int>{0});
+            ClickDialogButton(dialog, IDOK);
+        });
+        c.open();
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(NamesOf(c.elements()), renamed);
+        ASSERT_EQ(history.Count(), 1);
+        history.Undo();
+        EXPECT_EQ(NamesOf(c.elements()), original);
+    }
+}
+
 } // namespace
 } // namespace fvdestest

@@ -8,6 +8,7 @@
 #include "fvdes/model/Inspector.h"
 
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestDriver.h"
@@ -188,13 +189,15 @@ TEST_F(LayoutFixture, AddsAndDeletesKeepTheTreeAndTheModelTogether) {
 enum class LayoutPoint { Above, Below, Label, Indent };
 
 void DragLayoutNode(HWND dialog, HWND tree, const std::string& from, LayoutPoint where,
-                    const std::string& onto) {
+                    const std::string& onto, bool rightButton) {
     NMTREEVIEW begin;
     begin.hdr.hwndFrom = tree;
     begin.hdr.idFrom = kLayoutTreeId;
-    begin.hdr.code = TVN_BEGINDRAG;
+    begin.hdr.code = rightButton ? TVN_BEGINRDRAG : TVN_BEGINDRAG;
+    begin.ptDrag = POINT{10, 10};
     begin.itemNew.hItem = LayoutItem(tree, from);
     SendMessage(dialog, WM_NOTIFY, kLayoutTreeId, reinterpret_cast<LPARAM>(&begin));
+    EXPECT_NE(ImageList_GetDragImage(nullptr, nullptr), nullptr) << "no picture follows the drag";
     POINT point{10, -5};
     RECT client{};
     GetClientRect(tree, &client);
@@ -209,8 +212,9 @@ void DragLayoutNode(HWND dialog, HWND tree, const std::string& from, LayoutPoint
                     : POINT{(label.left - 16) / 2, (label.top + label.bottom) / 2};
     }
     const LPARAM at = MAKELPARAM(point.x, point.y);
-    SendMessage(tree, WM_MOUSEMOVE, 0x0001 /*MK_LBUTTON*/, at);
-    SendMessage(tree, WM_LBUTTONUP, 0, at);
+    SendMessage(tree, WM_MOUSEMOVE, rightButton ? 0x0002 /*MK_RBUTTON*/ : 0x0001 /*MK_LBUTTON*/,
+                at);
+    SendMessage(tree, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
 }
 
 TEST_F(LayoutFixture, DropsInEveryModeWithTheRefusedOnesBeeping) {
@@ -219,9 +223,12 @@ TEST_F(LayoutFixture, DropsInEveryModeWithTheRefusedOnesBeeping) {
         LayoutPoint where;
         const char* onto;
         const char* tree; // null: refused
+        bool rightButton = false;
     };
     const Case cases[] = {
         {"D", LayoutPoint::Above, "", "D,A,G[B,C]"},
+        {"D", LayoutPoint::Above, "", "D,A,G[B,C]", true},
+        {"A", LayoutPoint::Label, "D", nullptr, true},
         {"A", LayoutPoint::Below, "", "G[B,C],D,A"},
         {"A", LayoutPoint::Label, "G", "G[B,C,A],D"},
         {"D", LayoutPoint::Indent, "A", "A,D,G[B,C]"},
@@ -232,10 +239,11 @@ TEST_F(LayoutFixture, DropsInEveryModeWithTheRefusedOnesBeeping) {
     };
     const std::string original = Tree();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.dragged) + " onto " + c.onto);
+        SCOPED_TRACE(std::string(c.dragged) + " onto " + c.onto + (c.rightButton ? " (right)" : ""));
         beeps = 0;
         WithDialog([&](HWND dialog, HWND tree) {
-            DragLayoutNode(dialog, tree, c.dragged, c.where, c.onto);
+            DragLayoutNode(dialog, tree, c.dragged, c.where, c.onto, c.rightButton);
+            EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr) << "a drag left over";
         });
         ExpectOneStepOrBeep(c.tree, original);
     }

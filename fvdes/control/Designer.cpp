@@ -1,5 +1,6 @@
 #include "fvdes/control/Designer.h"
 
+#include "fvdes/control/Explorer.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/Panes.h"
 #include "fvdes/model/Inspector.h"
@@ -508,8 +509,9 @@ void CFVDesigner::RebuildModel() {
             element->Select(true);
 }
 
-FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement*, FVExplorerItem) {
-    return nullptr;
+FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent) {
+    auto* explorer = dynamic_cast<CFVExplorer*>(m_explorer.get());
+    return explorer ? explorer->AddItem(parent, element) : nullptr;
 }
 
 int CFVDesigner::AddInspectorObject(CFVDesignElement* element) {
@@ -618,7 +620,7 @@ void CFVDesigner::LayoutPanes() {
         }
     };
     keepPane(m_showExplorer != 0, m_explorer, [&] {
-        auto pane = std::make_unique<CFVPane>(*this, "Explorer");
+        auto pane = std::make_unique<CFVExplorer>(*this);
         pane->Create(control, RECT{0, 0, 0, 0});
         return pane;
     });

@@ -4,6 +4,8 @@
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
+#include "fvdes/control/PageSetupDialog.h"
+#include "fvdes/control/Simulation.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 
@@ -164,8 +167,11 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
     case fvdaFormatOrderBringToFront:
     case fvdaFormatOrderSendToBack:
         return box;
+    case fvdaReportSimulatePreview:
+    case fvdaReportSimulateDisplay:
+    case fvdaReportPaperSetting:
+        return true;
     default:
-        // Page setup and the simulated preview are enabled by the parts that bring them.
         return false;
     }
 }
@@ -226,6 +232,15 @@ void CFVDesignerCore::RunAction(int action) {
     case fvdaInsertDetailGrid:
     case fvdaInsertParameter:
         InsertPart(action);
+        return;
+    case fvdaReportPaperSetting:
+        RunPageSetup(m_designer);
+        return;
+    case fvdaReportSimulatePreview:
+        RunSimulatedPreview(m_designer);
+        return;
+    case fvdaReportSimulateDisplay:
+        RunSimulatedDisplay(m_designer);
         return;
     case fvdaReportParameterCollection:
         m_designer.Root()->ShowParametersDialog();
@@ -546,12 +561,26 @@ void GreyDisabledItems(HMENU menu, CFVDesignerCore& core) {
 
 } // namespace
 
-void CFVDesignerCore::TrackContextMenu(int x, int y) {
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+HMENU CFVDesignerCore::BuildContextMenu() {
     HMENU menu = CreatePopupMenu();
     if (m_tool)
         m_tool->BuildContextMenu(menu);
     GreyDisabledItems(menu, *this);
+    return menu;
+}
+
+void CFVDesignerCore::OnPaneContextMenu(LPARAM screenPoint, DISPID event) {
+    POINT point{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (screenPoint == -1)
+        GetCursorPos(&point);
+    if (!m_designer.IsOnlyLayout())
+        TrackContextMenu(point.x, point.y);
+    m_designer.FireEvent(event);
+}
+
+void CFVDesignerCore::TrackContextMenu(int x, int y) {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    HMENU menu = BuildContextMenu();
     HWND owner = m_designer.LayoutPanel() ? m_designer.LayoutPanel()->m_hWnd : nullptr;
     TrackPopupMenu(menu, TPM_LEFTALIGN, x, y, 0, owner, nullptr);
     DestroyMenu(menu);

@@ -3,6 +3,7 @@
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/MouseTools.h"
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -21,8 +22,9 @@ namespace fvdes {
 CFVDesignerCore::CFVDesignerCore(CFVDesigner& designer)
     : m_designer(designer), m_clipboard(std::make_unique<CFVClipboard>(designer)),
       m_undo(std::make_unique<CFVUndoHistory>(designer)),
-      m_selectTool(std::make_unique<CFVSelectTool>()), m_boxTool(std::make_unique<CFVBoxTool>()),
-      m_insertTool(std::make_unique<CFVInsertTool>()),
+      m_selectTool(std::make_unique<CFVSelectTool>(designer)),
+      m_boxTool(std::make_unique<CFVBoxTool>(designer)),
+      m_insertTool(std::make_unique<CFVInsertTool>(designer)),
       m_selection(std::make_unique<CFVSelection>(designer)) {
     m_tool = m_selectTool.get();
     // The engine's proxy report is asked of a report of the core's own, which the core keeps for
@@ -199,6 +201,12 @@ void CFVDesignerCore::EndDrag() {
     m_dragElement = nullptr;
     if (captured)
         ReleaseCapture();
+}
+
+void CFVDesignerCore::CancelDrag() {
+    if (m_dragging && m_tool)
+        m_tool->DrawTracker();
+    EndDrag();
 }
 
 void CFVDesignerCore::OnButtonDown(CFVControlsDesign* container, int button, int keys, int x,

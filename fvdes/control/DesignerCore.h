@@ -72,13 +72,10 @@ public:
     virtual void BuildContextMenu(HMENU /*menu*/) {}
 };
 
-class CFVSelectTool : public CFVMouseTool {};
-class CFVBoxTool : public CFVMouseTool {};
-class CFVInsertTool : public CFVMouseTool {
-public:
-    int controlType = 0;
-    bool canInsert = false;
-};
+// The surface's tools (MouseTools.h).
+class CFVSelectTool;
+class CFVBoxTool;
+class CFVInsertTool;
 
 class CFVDesignerCore {
 public:
@@ -126,6 +123,9 @@ public:
     void DragTo(CFVControlsDesign* container, int x, int y);
     void Drop(CFVControlsDesign* container, int x, int y);
     void EndDrag();
+    // A drag that ends without a drop (the surface lost the focus or the capture): its feedback
+    // is taken off and nothing else happens.
+    void CancelDrag();
     bool IsDragging() const { return m_dragging; }
     CFVControlsDesign* DragElement() const { return m_dragElement; }
     POINT DragStart() const { return m_start; }
@@ -150,6 +150,11 @@ public:
     void OnCommand(int id);
     // The designer's context menu at a screen point.
     void TrackContextMenu(int x, int y);
+    // The current tool's menu with the items of disabled actions greyed (insert items never).
+    HMENU BuildContextMenu();
+    // A pane's right-click (WM_CONTEXTMENU's point, -1 from the keyboard): the menu unless only
+    // layout editing is allowed, then the pane's event in every case.
+    void OnPaneContextMenu(LPARAM screenPoint, DISPID event);
 
 private:
     void Dispatch(uint32_t mask);

@@ -1,6 +1,8 @@
 #include "fvdes/control/DesignerModule.h"
 
+#include "fvdes/control/ExpressionDialogs.h"
 #include "fvdes/model/DesignerStrings.h"
+#include "fvdes/model/FormatDialogs.h"
 
 #include "reuse/LocaleSeparators.h"
 #include "reuse/RichText.h"
@@ -9,6 +11,7 @@ namespace fvdes {
 
 void StartDesignerModule() {
     RegisterDesignerStrings();
+    SetExpressionFormatChoosers(RunNumberFormatDialog, RunDateTimeFormatDialog);
     FVReuse::LoadLocaleSeparators();
     FVReuse::LoadRichEditLibrary();
 }

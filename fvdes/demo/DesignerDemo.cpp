@@ -7,6 +7,8 @@
 //                                        designer-control.png (the control with the form),
 //                                        designer-band.png (a band with a box of every kind),
 //                                        designer-props.png (the control's property page),
+//                                        designer-page-setup.png (the page setup dialog),
+//                                        designer-simulated-display.png (the simulated display),
 //                                        column-title-layout.png (the grid's title tree
 //                                        dialog) and db-query.png (the query dialog)
 //   fvdes_designer_demo --null           no display
@@ -16,6 +18,7 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/DesignerProps.h"
+#include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/model/ColumnTitleLayout.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DbQueryDialog.h"
@@ -34,10 +37,11 @@
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/WindowClass.h"
 
 #include <functional>
@@ -207,6 +211,22 @@ int main(int argc, char** argv) {
             render(pageFrame.window, "designer-props.png");
             page->Deactivate();
 
+            // A modal dialog is rendered once it has been up a moment, then closed.
+            auto renderModal = [&](const char* name, UINT wait, const std::function<void()>& run) {
+                ui::SetTimer(nullptr, 0, wait, [&render, name](HWND, UINT_PTR id, DWORD) {
+                    KillTimer(nullptr, id);
+                    HWND dialog = GetActiveWindow();
+                    render(dialog, name);
+                    EndDialog(dialog, IDCANCEL);
+                });
+                run();
+            };
+            renderModal("designer-page-setup.png", 300, [&] {
+                CFVPageSetupDialog dialog(*designer->Root(), DefaultPrinterPapers());
+                dialog.DoModal();
+            });
+            renderModal("designer-simulated-display.png", 1500,
+                        [&] { designer->DoAction(fvdaReportSimulateDisplay); });
             CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
             if (!grid ||
                 !RenderModalDialog([&] { RunColumnTitleLayoutDialog(*grid); },

@@ -30,6 +30,7 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace fvdes {
 
@@ -134,6 +135,9 @@ bool CFVBandWindow::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         *result = 1;
         return true;
     }
+    // A drag whose capture went elsewhere ends without a drop, its feedback taken off.
+    if (message == WM_CAPTURECHANGED && m_band.Designer())
+        m_band.Designer()->Core().CancelDrag();
     return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
 }
 
@@ -446,10 +450,17 @@ void CFVControlsDesign::AddInspectorChildren() {
 void CFVControlsDesign::Paint(HDC dc) {
     HBRUSH back = CreateSolidBrush(TranslateColor(m_backColor));
     FillRect(dc, &m_rect, back);
+    // Only what the paint can show is drawn: the dots and boxes inside the clip box, so that a
+    // screen costs the same however many boxes lie outside it.
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR)
+        clip = RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
     HBRUSH dot = GetSysColorBrush(COLOR_BTNSHADOW);
-    for (int y : m_dotsY) {
-        for (int x : m_dotsX) {
-            const RECT pixel{x, y, x + 1, y + 1};
+    const auto firstY = std::lower_bound(m_dotsY.begin(), m_dotsY.end(), clip.top);
+    const auto firstX = std::lower_bound(m_dotsX.begin(), m_dotsX.end(), clip.left);
+    for (auto y = firstY; y != m_dotsY.end() && *y < clip.bottom; ++y) {
+        for (auto x = firstX; x != m_dotsX.end() && *x < clip.right; ++x) {
+            const RECT pixel{*x, *y, *x + 1, *y + 1};
             FillRect(dc, &pixel, dot);
         }
     }
@@ -457,8 +468,12 @@ void CFVControlsDesign::Paint(HDC dc) {
     IntersectClipRect(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     {
         CFVFontSelector font(dc, EffectiveFont());
-        for (auto& box : m_boxes)
-            box->PaintAt(dc);
+        for (auto& box : m_boxes) {
+            const RECT area = box->GetInvalidRect();
+            RECT common{};
+            if (IntersectRect(&common, &area, &clip))
+                box->PaintAt(dc);
+        }
         AfterPaintingBoxes(dc);
     }
     RestoreDC(dc, saved);

@@ -39,6 +39,8 @@ public:
     // The strip, and the band below it when expanded.
     virtual int GetFullHeight() const { return StripHeight(); }
     virtual bool HasWindow() const { return false; }
+    // The panel's window on the canvas below its strip; null without one or before it is made.
+    virtual HWND Window() const { return nullptr; }
     virtual bool HitTestSizer(int /*x*/, int /*y*/) const { return false; }
     virtual void PositionWindow(int /*top*/) {}
     // Whether the panel shows more than its strip (a band of the detail grid also needs the grid
@@ -121,7 +123,7 @@ public:
     // The band's window on the canvas; made when the canvas builds its bands.
     void CreateBandWindow(HWND canvas);
     void DestroyBandWindow();
-    HWND Window() const { return m_window ? m_window->m_hWnd : nullptr; }
+    HWND Window() const override { return m_window ? m_window->m_hWnd : nullptr; }
     void InvalidateWindow();
     // Paints every container into the band window's context.
     void PaintContainers(HDC dc);

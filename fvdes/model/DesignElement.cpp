@@ -202,9 +202,12 @@ void CFVDesignElement::NotifyRestored(int changeKind) {
         SetName(GetName());
         break;
     default:
-        if (m_designer)
-            m_designer->RebuildModel();
-        break;
+        // The rebuild replaces the whole model, this element with it: nothing of it is used after.
+        if (CFVDesigner* designer = m_designer) {
+            designer->RebuildModel();
+            designer->Core().Notify(NotifyValuesChanged);
+        }
+        return;
     }
     if (m_designer)
         Core().Notify(NotifyValuesChanged);

@@ -1,5 +1,6 @@
 #include "fvdes/model/InplaceEditors.h"
 
+#include "fvdes/control/ContentDialogs.h"
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/Colors.h"
@@ -300,7 +301,8 @@ void CFVButtonEdit::RunButtonAction() {
     }
     if (auto* picture = dynamic_cast<CFVPicturePropertyItem*>(&m_item)) {
         CComPtr<IPicture> chosen = picture->Value();
-        if (!RunPictureDialog(owner, chosen))
+        bool modified = false;
+        if (!RunLoadPictureDialog(chosen, modified) || !modified)
             return;
         picture->SetValue(chosen);
         picture->MarkChanged();
@@ -310,7 +312,8 @@ void CFVButtonEdit::RunButtonAction() {
     }
     if (auto* rtf = dynamic_cast<CFVRtfPropertyItem*>(&m_item)) {
         CString text = rtf->Value();
-        if (!RunRtfDialog(owner, text))
+        bool modified = false;
+        if (!RunLoadRtfDialog(text, modified) || !modified)
             return;
         rtf->SetValue(text);
         rtf->MarkChanged();

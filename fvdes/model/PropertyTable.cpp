@@ -1,5 +1,6 @@
 #include "fvdes/model/PropertyTable.h"
 
+#include "fvdes/control/ExpressionDialogs.h"
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
@@ -104,6 +105,13 @@ bool ChooseSystemVarFormat(const FVElementList& elements, CString& text) {
     if (box && box->SystemVar() == fvsvCurrentDateTime)
         return RunDateTimeFormatDialog(text, text);
     return RunNumberFormatDialog(text, text);
+}
+
+// The memo box's text in the memo text dialog, whose field lists are the inspected report's.
+bool EditMemoBoxText(const FVElementList& elements, CString& text) {
+    CFVReportDesign* report = elements.empty() ? nullptr : elements.front()->Root();
+    bool modified = false;
+    return RunMemoTextDialog(report, text, modified) && modified;
 }
 
 // The parameter's value typed in the text dialog.
@@ -467,7 +475,7 @@ void BuildStaticBoxRows(CFVPropertyTable& table) {
 void BuildMemoBoxRows(CFVPropertyTable& table) {
     using C = CFVMemoBoxDesign;
     table.Add(classcode::kMemoBox, fvpcAppearance,
-              Dialog<C>("Text", "文本", &C::Text, &C::PutText, RunMemoTextDialog), 187,
+              Dialog<C>("Text", "文本", &C::Text, &C::PutText, EditMemoBoxText), 187,
               fvckGeometry);
 }
 

@@ -460,6 +460,29 @@ void CFVReportDesign::PutSharePrintSetupOptions(LONG value, int changeKind) {
     StoreProperty(m_sharePrintSetupOptions, value, changeKind);
 }
 
+void CFVReportDesign::StorePageSetup(const FVPageSetup& setup) {
+    if (setup.paperName != m_paperName)
+        m_paperName = setup.paperName;
+    if (setup.paperSize != m_paperSize)
+        m_paperSize = setup.paperSize;
+    auto store = [this](CFVLength& length, double units, bool horz) {
+        if (units == length.Units())
+            return;
+        if (horz)
+            length.SetHorzUnits(units, *this);
+        else
+            length.SetVertUnits(units, *this);
+    };
+    store(m_paperWidth, setup.width, true);
+    store(m_paperLength, setup.length, false);
+    store(m_topMargin, setup.top, false);
+    store(m_bottomMargin, setup.bottom, false);
+    store(m_leftMargin, setup.left, true);
+    store(m_rightMargin, setup.right, true);
+    m_paperOrientation = setup.orientation;
+    SetDirty();
+}
+
 void CFVReportDesign::SetUnit(LONG unit) {
     if (unit == m_unit)
         return;

@@ -47,6 +47,20 @@ public:
 
 class CFVReportDesign;
 
+// The design paper as the page setup dialog stores it: lengths in the report's unit, width and
+// length in portrait order, orientation 1 portrait or 2 landscape.
+struct FVPageSetup {
+    CString paperName;
+    SHORT paperSize = 0;
+    double width = 0;
+    double length = 0;
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+    LONG orientation = 1;
+};
+
 // The names of the report's elements at one moment, for naming many new elements at once (a
 // paste) without walking the model for each. Uniqueness ignores case as everywhere; numbering
 // after a base compares the base with case.
@@ -124,6 +138,10 @@ public:
     const CFVLength& DesignTopMargin() const { return m_topMargin; }
     const CFVLength& DesignBottomMargin() const { return m_bottomMargin; }
     LONG DesignPaperOrientation() const { return m_paperOrientation; }
+    const CString& DesignPaperName() const { return m_paperName; }
+    SHORT DesignPaperSize() const { return m_paperSize; }
+    // Stores the page setup, each value only when it differs (the caller records the undo).
+    void StorePageSetup(const FVPageSetup& setup);
 
     // Setters of the report's rows: a different value records the undo, then is stored.
     void PutBackColor(OLE_COLOR color, int changeKind);

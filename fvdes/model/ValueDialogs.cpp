@@ -1,13 +1,9 @@
 #include "fvdes/model/ValueDialogs.h"
 
-#include "platform/gdi/PictureObject.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,9 +12,6 @@ namespace fvdes {
 namespace {
 
 using namespace ui;
-
-// Bigger pictures than this are not taken from a file.
-constexpr std::streamsize kMaxPictureFile = 64 * 1024 * 1024;
 
 DialogTemplate ValueDialogTemplate(int cx, int cy, const char* caption,
                                    std::vector<DialogItemTemplate> items) {
@@ -101,43 +94,6 @@ int RunCommitErrorDialog(const CString& message) {
 
 bool RunTextEditDialog(const FVElementList&, CString& text) {
     return RunTextDialog(GetActiveWindow(), "编辑文本", text);
-}
-
-bool RunMemoTextDialog(const FVElementList&, CString& text) {
-    return RunTextDialog(GetActiveWindow(), "编辑综合文本", text);
-}
-
-bool RunRtfDialog(HWND owner, CString& rtf) {
-    return RunTextDialog(owner, "编辑RTF文本", rtf);
-}
-
-bool RunPictureDialog(HWND owner, CComPtr<IPicture>& picture) {
-    char path[4096] = {};
-    OPENFILENAME open;
-    open.hwndOwner = owner;
-    open.lpstrFilter = "图像文件\0*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.ico\0所有文件\0*.*\0";
-    open.lpstrFile = path;
-    open.nMaxFile = sizeof(path);
-    open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileName(&open))
-        return false;
-    // The file is outside input: read within a bound, and only a picture the loader accepts.
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamsize size = in.tellg();
-    if (!in || size <= 0 || size > kMaxPictureFile)
-        return false;
-    in.seekg(0);
-    std::vector<char> bytes(static_cast<size_t>(size));
-    if (!in.read(bytes.data(), size))
-        return false;
-    CComPtr<IPicture> loaded;
-    if (FAILED(gdi::LoadPicture(bytes.data(), bytes.size(), IID_IPicture,
-                                reinterpret_cast<void**>(&loaded))) ||
-        !loaded)
-        return false;
-    picture = loaded;
-    return true;
 }
 
 } // namespace fvdes

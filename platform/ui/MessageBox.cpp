@@ -152,7 +152,20 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return ShowBox(owner, text, caption, type);
 }
 
+namespace {
+int g_messageBeeps = 0;
+}
+
+BOOL MessageBeep(UINT) {
+    ++g_messageBeeps;
+    return TRUE;
+}
+
 namespace ui {
+
+int MessageBeepCount() {
+    return g_messageBeeps;
+}
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
     MessageBoxHook previous = std::move(Hook());

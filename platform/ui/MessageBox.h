@@ -43,6 +43,9 @@ constexpr int IDNO = 7;
 
 // The owner is disabled while the box is up. A null caption shows "Error".
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// The alert sound of the type (0 or a message box icon). There is no sound here: beeps are
+// counted, so that a refused input can be seen by tests.
+BOOL MessageBeep(UINT type);
 
 namespace ui {
 
@@ -53,5 +56,7 @@ using MessageBoxHook =
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The button a box of the type answers with Enter (its default button).
 int DefaultMessageBoxButton(UINT type);
+// How many times MessageBeep was called in the process.
+int MessageBeepCount();
 
 } // namespace ui

@@ -118,8 +118,10 @@ TEST_F(ActionFixture, EnableRulesByKindOfSelection) {
         c.select();
         EXPECT_EQ(EnabledOf(probe), c.enabled) << c.what;
     }
-    for (int never : {51, -1, 1000, static_cast<int>(fvdaReportSimulatePreview)})
+    for (int never : {51, -1, 1000})
         EXPECT_FALSE(Enabled(never)) << never;
+    EXPECT_TRUE(Enabled(fvdaReportSimulatePreview));
+    EXPECT_TRUE(Enabled(fvdaReportSimulateDisplay));
     EXPECT_TRUE(Enabled(fvdaEditCopy));
     EXPECT_TRUE(Enabled(fvdaEditSelectAll));
     EXPECT_FALSE(Enabled(fvdaEditUndo));

@@ -2,6 +2,7 @@
 // tools, and the selection's kinds and states.
 #include "fvdes/tests/DesignerTestSupport.h"
 
+#include "fvdes/control/MouseTools.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GridColumns.h"

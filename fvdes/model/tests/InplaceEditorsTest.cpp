@@ -3,6 +3,7 @@
 // opens a dialog, and Escape.
 #include "fvdes/tests/InspectorTestSupport.h"
 
+#include "fvdes/control/ContentDialogs.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GraphicBoxes.h"
@@ -210,7 +211,7 @@ TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
     };
     const Case cases[] = {
         {fvctStaticBox, "编辑文本 - FolvoReport"},
-        {fvctMemoBox, "编辑综合文本 - FolvoReport"},
+        {fvctMemoBox, "综合文字 - FolvoReport"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -248,10 +249,13 @@ TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
     }
 }
 
-TEST_F(EditorTest, PictureAndRichTextRowsOpenTheirDialogs) {
+TEST_F(EditorTest, PictureAndRichTextRowsOpenTheLoadDialogs) {
     // A one-pixel bitmap to load.
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "inspector-picture-test.bmp";
+    const std::filesystem::path rtfFile =
+        std::filesystem::temp_directory_path() / "inspector-rtf-test.rtf";
+    std::ofstream(rtfFile, std::ios::binary) << "{\\rtf1\\ansi Loaded text\\par}";
     {
         const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0,   0, 0,  40,
                                      0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1,   0, 24, 0,
@@ -262,29 +266,42 @@ TEST_F(EditorTest, PictureAndRichTextRowsOpenTheirDialogs) {
     }
     auto& picture = AddBox<CFVPictureBoxDesign>(fvctPictureBox, RECT{0, 0, 40, 40});
     Select({&picture});
+    // Load, then OK in the load-picture dialog.
     driver.AnswerCommonDialog([&file](ui::CommonDialogKind, HWND dialog) {
         ui::AnswerFileDialog(dialog, file.string());
     });
+    std::string caption;
+    driver.WhenStalled([&caption] {
+        caption = ui::GetWindowText(GetActiveWindow()).str();
+        ClickDialogButton(GetActiveWindow(), IDC_PICTURE_LOAD);
+    });
+    driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDOK); });
     HWND editor = Edit("Picture");
     ASSERT_NE(editor, nullptr);
     driver.Click(editor, EditorButton(editor));
+    EXPECT_EQ(caption, "载入图像 - FolvoReport");
     EXPECT_NE(picture.Picture(), nullptr);
     EXPECT_EQ(Item("Picture")->GetText(true).str(), "位图");
     std::filesystem::remove(file);
 
     auto& rich = AddBox<CFVRichTextBoxDesign>(fvctRichTextBox, RECT{0, 50, 40, 90});
     Select({&rich});
-    driver.WhenStalled([] {
-        HWND dialog = GetActiveWindow();
-        EXPECT_EQ(ui::GetWindowText(dialog).str(), "编辑RTF文本 - FolvoReport");
-        SetDlgItemText(dialog, 214, "{\\rtf1 text}");
-        SendDlgItemMessage(dialog, 214, EM_SETMODIFY, TRUE, 0);
-        ClickDialogButton(dialog, IDOK);
+    driver.AnswerCommonDialog([&rtfFile](ui::CommonDialogKind, HWND dialog) {
+        ui::AnswerFileDialog(dialog, rtfFile.string());
     });
+    driver.WhenStalled([&caption] {
+        caption = ui::GetWindowText(GetActiveWindow()).str();
+        ClickDialogButton(GetActiveWindow(), IDC_RTF_LOAD);
+    });
+    driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDOK); });
     editor = Edit("RTF");
     ASSERT_NE(editor, nullptr);
     driver.Click(editor, EditorButton(editor));
-    EXPECT_EQ(rich.Rtf().str(), "{\\rtf1 text}");
+    EXPECT_EQ(caption, "载入RTF - FolvoReport");
+    const std::string rtf = rich.Rtf().str();
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("Loaded text"), std::string::npos) << rtf;
+    std::filesystem::remove(rtfFile);
 }
 
 } // namespace

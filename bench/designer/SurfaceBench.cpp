@@ -1,0 +1,158 @@
+// The design surface on a band of many boxes, in a hosted designer under the null presenter:
+//   BM_PaintScreen     one screen of the band painted while 1,250 to 5,000 boxes lie mostly
+//                      outside it: should not grow with the boxes outside;
+//   BM_ScrollLine      the surface scrolled by a line and back, with the same boxes;
+//   BM_DragSelection   125 to 500 selected boxes dragged and dropped by the box tool (trackers
+//                      drawn at each step, one undo step at the drop): should grow linearly.
+#include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerModule.h"
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/LayoutScroller.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/ReportDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+
+#include "reuse/Messages.h"
+
+#include "fvegn30/fvegn30.h"
+
+#include "platform/com/ControlHost.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/WindowClass.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace fvdes;
+
+void StartSurfaceOnce() {
+    static const bool started = [] {
+        if (!std::getenv("LOMB_HOME"))
+            setenv("LOMB_HOME", LOMB_BENCH_PROGRAM_FOLDER, 1);
+        StartDesignerModule();
+        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
+        return true;
+    }();
+    (void)started;
+}
+
+class BenchSite : public CUnknownImpl<IControlSite> {
+public:
+    HRESULT GetAmbientUserMode(BOOL* mode) override {
+        *mode = TRUE;
+        return S_OK;
+    }
+    HRESULT OnFocus(BOOL) override { return S_OK; }
+    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
+    HRESULT OnViewChange() override { return S_OK; }
+};
+
+// A hosted designer with one report header of the boxes, 40 to a row of 24 pixels.
+struct SurfaceBench {
+    explicit SurfaceBench(int boxes) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "SurfaceBenchHost";
+        RegisterClass(&wc);
+        window = CreateWindowEx(0, "SurfaceBenchHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 1200,
+                                700, nullptr, nullptr, nullptr, nullptr);
+        CComPtr<IFolvoReport> report;
+        report.CoCreateInstance(kFolvoReportProgId);
+        CFVDesigner* created = nullptr;
+        CreateComObject(&created);
+        designer.Attach(created);
+        designer->put_Report(report);
+        CComPtr<BenchSite> site;
+        CreateComObject(&site);
+        CComPtr<IPropertyBag> bag;
+        CreatePropertyBag(&bag);
+        RECT client{0, 0, 1200, 700};
+        HostControl(designer->GetUnknown(), site, bag, window, client, &hosted);
+        CFVReportDesign& root = *designer->Root();
+        root.PutAlignToGrid(FALSE, fvckContent);
+        header = root.InsertReportHeader();
+        header->SetHeightPixels((boxes / 40 + 1) * 24);
+        for (int i = 0; i < boxes; ++i) {
+            CFVControlDesign* box = header->Controls().InsertControl(fvctStaticBox, false);
+            box->SetRect(RECT{(i % 40) * 25, (i / 40) * 24, (i % 40) * 25 + 22, (i / 40) * 24 + 20});
+        }
+        designer->RelayoutSurface();
+        driver.Pump();
+    }
+    ~SurfaceBench() {
+        hosted->DestroyControlWindow();
+        hosted->SetControlSite(nullptr);
+        hosted = nullptr;
+        designer = nullptr;
+        DestroyWindow(window);
+    }
+
+    ui::TestDriver driver;
+    HWND window = nullptr;
+    CComPtr<CFVDesigner> designer;
+    CComPtr<IHostedControl> hosted;
+    CFVReportHeaderDesign* header = nullptr;
+};
+
+void BM_PaintScreen(benchmark::State& state) {
+    StartSurfaceOnce();
+    SurfaceBench bench(static_cast<int>(state.range(0)));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1000, 600);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // The band window's first screen, as a paint of that area clips it.
+    IntersectClipRect(dc, 0, 0, 1000, 600);
+    for (auto _ : state)
+        bench.header->PaintContainers(dc);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PaintScreen)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ScrollLine(benchmark::State& state) {
+    StartSurfaceOnce();
+    SurfaceBench bench(static_cast<int>(state.range(0)));
+    CFVLayoutScroller& scroller = bench.designer->LayoutPanel()->Scroller();
+    for (auto _ : state) {
+        scroller.ScrollBy(SB_VERT, CFVLayoutScroller::kLineStep);
+        scroller.ScrollBy(SB_VERT, -CFVLayoutScroller::kLineStep);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ScrollLine)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+void BM_DragSelection(benchmark::State& state) {
+    StartSurfaceOnce();
+    const int selected = static_cast<int>(state.range(0));
+    SurfaceBench bench(5000);
+    CFVControlsDesign& container = bench.header->Controls();
+    for (int i = 0; i < selected; ++i)
+        container.GetControl(i)->Select(i > 0);
+    CFVDesignerCore& core = bench.designer->Core();
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (step++ % 2 == 0) ? 5 : -5;
+        core.PrepareDrag(&container, 5, 5);
+        core.OnButtonDown(&container, 1, 0, 5, 5);
+        core.BeginDrag();
+        for (int i = 1; i <= 4; ++i)
+            core.DragTo(&container, 5 + dx * i / 4, 5);
+        core.Drop(&container, 5 + dx, 5);
+    }
+    state.SetComplexityN(selected);
+}
+BENCHMARK(BM_DragSelection)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace

@@ -1,0 +1,125 @@
+// The Explorer in a hosted designer: the tree built on reload, patched when children or a name
+// change, elements selected from the tree by the mouse, Delete from the tree, and its context
+// menu event.
+#include "fvdes/tests/SurfaceTestSupport.h"
+
+#include "fvdes/control/Explorer.h"
+#include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/SectionDesigns.h"
+
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+HTREEITEM TreeNext(HWND tree, HTREEITEM item, UINT relation) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+    char text[128] = {};
+    TVITEM data;
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof text;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+}
+
+std::vector<std::string> ChildTexts(HWND tree, HTREEITEM item) {
+    std::vector<std::string> texts;
+    for (HTREEITEM child = TreeNext(tree, item, TVGN_CHILD); child;
+         child = TreeNext(tree, child, TVGN_NEXT))
+        texts.push_back(TreeText(tree, child));
+    return texts;
+}
+
+class ExplorerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<HostedDesigner>(ReportFromTemplate(ReportText("")));
+        explorer = dynamic_cast<CFVExplorer*>(host->Designer().Explorer());
+        ASSERT_NE(explorer, nullptr);
+        header = host->Root().InsertReportHeader();
+        box = header->Controls().InsertControl(fvctStaticBox, true);
+        ASSERT_EQ(host->Designer().Post(), S_OK);
+        host->Designer().ReloadReport();
+        ASSERT_EQ(host->Root().ReportHeaders().size(), 1u);
+        header = host->Root().ReportHeaders().front().get();
+        box = header->Controls().GetControl(0);
+        tree = explorer->Tree();
+    }
+    HTREEITEM ItemOf(CFVDesignElement* element) {
+        return static_cast<HTREEITEM>(explorer->FindItem(element));
+    }
+    void ClickItem(HTREEITEM item) {
+        RECT rect{};
+        SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+        host->driver.Click(tree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    }
+
+    std::unique_ptr<HostedDesigner> host;
+    CFVExplorer* explorer = nullptr;
+    CFVReportHeaderDesign* header = nullptr;
+    CFVControlDesign* box = nullptr;
+    HWND tree = nullptr;
+};
+
+TEST_F(ExplorerFixture, BuiltOnReloadAndPatched) {
+    HTREEITEM root = TreeNext(tree, nullptr, TVGN_ROOT);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(TreeNext(tree, root, TVGN_NEXT), nullptr);
+    EXPECT_EQ(ChildTexts(tree, root).size(), 2u); // the header and the parameters
+    HTREEITEM headerItem = ItemOf(header);
+    ASSERT_NE(headerItem, nullptr);
+    const std::string boxName(box->GetName().c_str());
+    EXPECT_EQ(ChildTexts(tree, headerItem), std::vector<std::string>{boxName});
+    // A new box: only the header's children are built again.
+    HTREEITEM parameters = TreeNext(tree, headerItem, TVGN_NEXT);
+    CFVControlDesign* second = header->Controls().InsertControl(fvctLine, true);
+    EXPECT_EQ(ChildTexts(tree, headerItem).size(), 2u);
+    EXPECT_EQ(TreeNext(tree, headerItem, TVGN_NEXT), parameters);
+    // A new name changes that node's text alone.
+    second->SetName("TheLine");
+    EXPECT_EQ(ChildTexts(tree, headerItem).back(), "TheLine");
+}
+
+TEST_F(ExplorerFixture, SelectingAndDeletingFromTheTree) {
+    ClickItem(ItemOf(box));
+    EXPECT_TRUE(box->IsSelected());
+    EXPECT_EQ(host->Core().Selection().Kind(), fvskControl);
+    // A selection made on the surface leaves the tree's node where it was.
+    HTREEITEM caret = TreeNext(tree, nullptr, TVGN_CARET);
+    header->Select(false);
+    EXPECT_EQ(TreeNext(tree, nullptr, TVGN_CARET), caret);
+    // Delete in the tree deletes the selection (a click on the node that already is the tree's
+    // own selection selects nothing: the header's node first).
+    ClickItem(ItemOf(header));
+    EXPECT_EQ(host->Core().Selection().Kind(), fvskReportHeader);
+    ClickItem(ItemOf(box));
+    ASSERT_TRUE(box->IsSelected());
+    host->driver.Press(VK_DELETE);
+    EXPECT_EQ(header->Controls().GetControlCount(), 0);
+    EXPECT_TRUE(ChildTexts(tree, ItemOf(header)).empty());
+}
+
+TEST_F(ExplorerFixture, ContextMenuEventAlsoWithOnlyLayout) {
+    host->Designer().put_OnlyLayout(TRUE);
+    SendMessage(explorer->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(host->Events(), std::vector<DISPID>{DISPID_FVDESIGNER_EXPLORERCONTEXTMENU});
+}
+
+} // namespace
+} // namespace fvdestest

@@ -1,0 +1,193 @@
+// The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
+// landscape rotating the margins, one undo step for what changed and none for nothing, letters
+// refused by the numeric edits, and the custom paper alone without a paper list.
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/control/PageSetupDialog.h"
+#include "fvdes/control/SurfaceStrings.h"
+
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace fvdestest {
+namespace {
+
+using namespace fvdes;
+
+TEST(PageSetup, Checks) {
+    struct Case {
+        const char* what;
+        double width, height, top, bottom, left, right;
+        UINT refusal;
+    };
+    const Case cases[] = {
+        {"A4 with margins", 21, 29.7, 1, 2, 3, 4, 0},
+        {"width under 0.5", 0.4, 29.7, 0, 0, 0, 0, IDS_FVD_PAPER_TOO_SMALL},
+        {"height under 0.5", 21, 0.49, 0, 0, 0, 0, IDS_FVD_PAPER_TOO_SMALL},
+        {"left and right as wide as the page", 21, 29.7, 1, 1, 10, 11, IDS_FVD_MARGINS_TOO_LARGE},
+        {"top and bottom as high as the page", 21, 29.7, 20, 9.7, 1, 1, IDS_FVD_MARGINS_TOO_LARGE},
+        {"a negative margin", 21, 29.7, 1, 1, -1, 1, IDS_FVD_MARGINS_TOO_LARGE},
+        {"zero margins", 21, 29.7, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckPageSetup(c.width, c.height, c.top, c.bottom, c.left, c.right), c.refusal)
+            << c.what;
+}
+
+TEST(PageSetup, PaperMatchedWithinAMillimetre) {
+    const std::vector<FVPaperEntry> papers = {{"Letter", 215900, 279400, 1},
+                                              {"A4", 210000, 297000, 9}};
+    EXPECT_EQ(ToTenThousandthsCm(21.0, fvmuCm), 210000);
+    EXPECT_EQ(MatchPaper(papers, ToTenThousandthsCm(21.0, fvmuCm), ToTenThousandthsCm(29.7, fvmuCm)),
+              1);
+    EXPECT_EQ(MatchPaper(papers, 210999, 297000), 1);
+    EXPECT_EQ(MatchPaper(papers, 211000, 297000), -1);
+    EXPECT_EQ(MatchPaper({}, 210000, 297000), -1);
+    EXPECT_NEAR(FromTenThousandthsCm(254000, fvmuInch), 10.0, 1e-9);
+}
+
+class PageSetupDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.Attach(ReportText(""));
+        FVPageSetup setup;
+        setup.paperName = "A4";
+        setup.paperSize = 9;
+        setup.width = 21.0;
+        setup.length = 29.7;
+        setup.top = 1;
+        setup.bottom = 2;
+        setup.left = 3;
+        setup.right = 4;
+        fixture.Root().StorePageSetup(setup);
+        fixture.Core().UndoHistory().Clear();
+    }
+    HWND Dialog() { return GetActiveWindow(); }
+    double Value(int id) {
+        char text[64] = {};
+        GetDlgItemText(Dialog(), id, text, sizeof text);
+        return std::atof(text);
+    }
+    std::string ComboText() {
+        char text[64] = {};
+        GetDlgItemText(Dialog(), IDC_PAGE_PAPER, text, sizeof text);
+        return text;
+    }
+    INT_PTR Run(std::vector<FVPaperEntry> papers, std::vector<std::function<void()>> steps) {
+        for (auto& step : steps)
+            driver.WhenStalled(step);
+        CFVPageSetupDialog dialog(fixture.Root(), std::move(papers));
+        const INT_PTR result = dialog.DoModal();
+        changed = dialog.IsChanged();
+        return result;
+    }
+
+    ui::TestDriver driver;
+    DesignerFixture fixture;
+    bool changed = false;
+    const std::vector<FVPaperEntry> papers = {{"Letter", 215900, 279400, 1},
+                                              {"A4", 210000, 297000, 9}};
+};
+
+TEST_F(PageSetupDialogTest, LandscapeRotatesTheMarginsAndIsOneUndoStep) {
+    std::string paper;
+    bool readOnly = false;
+    double shown[6] = {};
+    const INT_PTR result = Run(
+        papers,
+        {[&] {
+             paper = ComboText();
+             readOnly = (GetWindowLong(GetDlgItem(Dialog(), IDC_PAGE_WIDTH), GWL_STYLE) &
+                         ES_READONLY) != 0;
+             SendDlgItemMessage(Dialog(), IDC_PAGE_LANDSCAPE, BM_CLICK, 0, 0);
+         },
+         [&] {
+             int i = 0;
+             for (int id : {IDC_PAGE_WIDTH, IDC_PAGE_HEIGHT, IDC_PAGE_TOP, IDC_PAGE_BOTTOM,
+                            IDC_PAGE_LEFT, IDC_PAGE_RIGHT})
+                 shown[i++] = Value(id);
+             SendDlgItemMessage(Dialog(), IDOK, BM_CLICK, 0, 0);
+         }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(paper, "A4");
+    EXPECT_TRUE(readOnly);
+    // Width and height exchanged; top 3, bottom 4, left 2, right 1.
+    const double expected[6] = {29.7, 21.0, 3, 4, 2, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(shown[i], expected[i], 1e-9) << i;
+    CFVReportDesign& root = fixture.Root();
+    EXPECT_EQ(root.DesignPaperOrientation(), 2);
+    EXPECT_NEAR(root.DesignPaperWidth().Units(), 21.0, 1e-9);
+    EXPECT_NEAR(root.DesignPaperLength().Units(), 29.7, 1e-9);
+    EXPECT_EQ(root.DesignTopMargin().Units(), 3);
+    EXPECT_EQ(root.DesignRightMargin().Units(), 1);
+    EXPECT_EQ(root.DesignPaperSize(), 9);
+    EXPECT_EQ(fixture.Core().UndoHistory().Count(), 1);
+    // Undo rebuilds the model: the report design is a new object.
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(fixture.Root().DesignPaperOrientation(), 1);
+    EXPECT_EQ(fixture.Root().DesignTopMargin().Units(), 1);
+}
+
+TEST_F(PageSetupDialogTest, OkWithoutChangesChangesNothing) {
+    EXPECT_EQ(Run(papers, {[&] { SendDlgItemMessage(Dialog(), IDOK, BM_CLICK, 0, 0); }}), IDOK);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
+}
+
+// A negative margin is refused with message 144 and the dialog stays open; letters typed into a
+// margin edit have no effect.
+TEST_F(PageSetupDialogTest, NegativeMarginRefused) {
+    std::string afterLetters;
+    const INT_PTR result = Run(
+        papers, {[&] {
+                     SetFocus(GetDlgItem(Dialog(), IDC_PAGE_LEFT));
+                     SendDlgItemMessage(Dialog(), IDC_PAGE_LEFT, EM_SETSEL, 0, -1);
+                     driver.Type("x-1y");
+                 },
+                 [&] {
+                     char text[32] = {};
+                     GetDlgItemText(Dialog(), IDC_PAGE_LEFT, text, sizeof text);
+                     afterLetters = text;
+                     SendDlgItemMessage(Dialog(), IDOK, BM_CLICK, 0, 0);
+                 },
+                 [&] { SendDlgItemMessage(Dialog(), IDCANCEL, BM_CLICK, 0, 0); }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(afterLetters, "-1");
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "纸张边距值太大，数据不能提交。");
+    EXPECT_EQ(fixture.Root().DesignLeftMargin().Units(), 3);
+    EXPECT_EQ(fixture.Core().UndoHistory().Count(), 0);
+}
+
+TEST_F(PageSetupDialogTest, WithoutPapersOnlyTheCustomSize) {
+    int count = 0;
+    std::string paper;
+    bool readOnly = true;
+    Run({}, {[&] {
+            count = static_cast<int>(SendDlgItemMessage(Dialog(), IDC_PAGE_PAPER, CB_GETCOUNT, 0, 0));
+            paper = ComboText();
+            readOnly = (GetWindowLong(GetDlgItem(Dialog(), IDC_PAGE_WIDTH), GWL_STYLE) &
+                        ES_READONLY) != 0;
+            SetDlgItemText(Dialog(), IDC_PAGE_WIDTH, "0.4");
+            SendDlgItemMessage(Dialog(), IDOK, BM_CLICK, 0, 0);
+        },
+        [&] { SendDlgItemMessage(Dialog(), IDCANCEL, BM_CLICK, 0, 0); }});
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(paper, "自定义");
+    EXPECT_FALSE(readOnly);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "自定义纸张尺寸太小，数据不能提交。");
+}
+
+} // namespace
+} // namespace fvdestest

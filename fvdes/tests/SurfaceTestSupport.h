@@ -1,0 +1,55 @@
+// The designer hosted in a test window under the test driver (null presenter, virtual clock,
+// fake text metrics), for the tests of the design surface, its tools, rulers and panes.
+#pragma once
+
+#include "fvdes/tests/DesignerTestSupport.h"
+
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/LayoutScroller.h"
+
+#include "platform/com/tests/ControlHostDoubles.h"
+#include "platform/ui/TestDriver.h"
+
+#include <utility>
+#include <vector>
+
+namespace fvdestest {
+
+// A shipped estimate form of the program folder's "report" folder.
+CComPtr<IFolvoReport> ShippedForm(const char* file);
+
+class HostedDesigner {
+public:
+    // The designer with the report, over a host window of the size; the properties are the
+    // control's persisted flags as a dialog template gives them.
+    explicit HostedDesigner(IFolvoReport* report, SIZE size = SIZE{900, 600},
+                            std::vector<std::pair<const char*, int>> properties = {});
+    ~HostedDesigner();
+    HostedDesigner(const HostedDesigner&) = delete;
+    HostedDesigner& operator=(const HostedDesigner&) = delete;
+
+    fvdes::CFVDesigner& Designer() { return *m_designer; }
+    fvdes::CFVReportDesign& Root() { return *m_designer->Root(); }
+    fvdes::CFVDesignerCore& Core() { return m_designer->Core(); }
+    fvdes::CFVLayoutPanel& Panel() { return *m_designer->LayoutPanel(); }
+    fvdes::CFVLayoutCanvas& Canvas() { return Panel().Canvas(); }
+    fvdes::CFVLayoutScroller& Scroller() { return Panel().Scroller(); }
+    HWND HostWindow() const { return m_window; }
+    // The point of the canvas in the client coordinates of the window.
+    POINT CanvasPointIn(HWND window, POINT canvasPoint) const;
+    // The overlay shapes over the host window.
+    size_t OverlayCount() const;
+    // Events the control fired, by DISPID.
+    const std::vector<DISPID>& Events() const;
+
+    ui::TestDriver driver;
+
+private:
+    HWND m_window = nullptr;
+    CComPtr<CRecordingSite> m_site;
+    CComPtr<fvdes::CFVDesigner> m_designer;
+    CComPtr<IDispatch> m_events;
+    CComPtr<IHostedControl> m_hosted;
+};
+
+} // namespace fvdestest

@@ -20,8 +20,8 @@ public:
     // The selected material as a new quota row of the published project item; FALSE without a
     // published item or a selected material.
     BOOL InsertSelected() override;
-    // The search: materials whose name and specification hold the text (as typed, upper or lower
-    // case), among the shown ones when `onlyShown`, else in the whole library.
+    // The search: materials whose 名称规格 holds the text (as typed, upper or lower case), among
+    // the shown ones when `onlyShown`, else in the whole library.
     void Search(const CString& text, bool onlyShown);
     // The tab: 0 the catalogue tree, 1 the search.
     void ShowTab(int tab);
@@ -55,8 +55,8 @@ private:
     CTabCtrl m_tabs;
 };
 
-// The materials of the library whose name and specification hold the text as typed, upper-cased
-// or lower-cased, node by node in stored order; with `within`, only those of that list, in its
+// The materials of the library whose 名称规格 holds the text as typed, upper-cased or
+// lower-cased, node by node in stored order; with `within`, only those of that list, in its
 // order.
 std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const CString& text,
                                          const std::vector<const zcjg*>* within);

@@ -341,7 +341,7 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     const std::vector<int> ids = Ids();
     const struct {
         int target;
-        std::vector<int> order; // positions of the original rows
+        std::vector<int> order; // rows by their position before the drop
     } cases[] = {
         {4, {0, 3, 1, 2, 4, 5}},  // the block lands before the row dropped on
         {0, {1, 2, 0, 3, 4, 5}},

@@ -59,8 +59,8 @@ protected:
         Grid().ShowColumnTitleLayoutDialog();
     }
 
-    // A change gives the tree and is one undo step back to the original; a refusal (null) beeps
-    // once and changes nothing. The history is left empty.
+    // A change gives the tree, and one undo step brings back the tree it started from; a refusal
+    // (null) beeps once and changes nothing. The history is left empty.
     void ExpectOneStepOrBeep(const char* tree, const std::string& original) {
         CFVUndoHistory& history = fixture.Core().UndoHistory();
         EXPECT_EQ(beeps, tree ? 0 : 1);

@@ -3,11 +3,16 @@
 //                      outside it: should not grow with the boxes outside;
 //   BM_ScrollLine      the surface scrolled by a line and back, with the same boxes;
 //   BM_DragSelection   125 to 500 selected boxes dragged and dropped by the box tool (trackers
-//                      drawn at each step, one undo step at the drop): should grow linearly.
+//                      drawn at each step, one undo step at the drop): should grow linearly;
+//   BM_PasteUndo       250 to 1,000 boxes pasted into a band that holds as many, then the paste
+//                      undone: should grow linearly.
+#include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/LayoutScroller.h"
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
@@ -80,6 +85,7 @@ struct SurfaceBench {
         root.PutAlignToGrid(FALSE, fvckContent);
         header = root.InsertReportHeader();
         header->SetHeightPixels((boxes / 40 + 1) * 24);
+        CFVNotificationBatch batch(designer->Core());
         for (int i = 0; i < boxes; ++i) {
             CFVControlDesign* box = header->Controls().InsertControl(fvctStaticBox, false);
             box->SetRect(RECT{(i % 40) * 25, (i / 40) * 24, (i % 40) * 25 + 22, (i / 40) * 24 + 20});
@@ -154,5 +160,22 @@ void BM_DragSelection(benchmark::State& state) {
     state.SetComplexityN(selected);
 }
 BENCHMARK(BM_DragSelection)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_PasteUndo(benchmark::State& state) {
+    StartSurfaceOnce();
+    const int boxes = static_cast<int>(state.range(0));
+    SurfaceBench bench(boxes);
+    CFVControlsDesign& container = bench.header->Controls();
+    for (int i = 0; i < boxes; ++i)
+        container.GetControl(i)->Select(i > 0);
+    CFVDesignerCore& core = bench.designer->Core();
+    core.Clipboard().Copy();
+    for (auto _ : state) {
+        core.Clipboard().Paste();
+        core.UndoHistory().Undo();
+    }
+    state.SetComplexityN(boxes);
+}
+BENCHMARK(BM_PasteUndo)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -887,6 +887,7 @@ void CFVClipboard::PasteBlock(const BYTE* data, size_t size) {
     CFVClipboardHandler& handler = HandlerOf(block->kind);
     if (!handler.CanPaste(block->kind) || !handler.ConfirmPaste())
         return;
+    CFVNotificationBatch batch(m_designer.Core());
     CFVUndoHistory& history = m_designer.Core().UndoHistory();
     IFolvoReport* proxy = m_designer.Core().ProxyReport();
     handler.Reset();

@@ -179,6 +179,7 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
 void CFVDesignerCore::DoAction(int action) {
     if (!IsActionEnabled(action))
         return;
+    CFVNotificationBatch batch(*this);
     RunAction(action);
 }
 

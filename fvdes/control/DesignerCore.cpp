@@ -16,6 +16,7 @@
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fvdes {
 
@@ -47,13 +48,73 @@ CFVDesignerCore::~CFVDesignerCore() {
 
 // Notifications
 
+namespace {
+
+void AddPendingSubject(std::vector<CFVDesignElement*>& pending, CFVDesignElement* subject) {
+    if (subject && std::find(pending.begin(), pending.end(), subject) == pending.end())
+        pending.push_back(subject);
+}
+
+bool HasAncestorIn(const CFVDesignElement* element, const std::vector<CFVDesignElement*>& set) {
+    for (const CFVDesignElement* up = element->Parent(); up; up = up->Parent())
+        if (std::find(set.begin(), set.end(), up) != set.end())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
+    if (m_batchDepth > 0 && bit != NotifyModelReloaded) {
+        if (bit == NotifyChildrenChanged)
+            AddPendingSubject(m_pendingChildren, subject);
+        else if (bit == NotifyTextChanged)
+            AddPendingSubject(m_pendingTexts, subject);
+        else
+            m_pendingMask |= 1u << bit;
+        return;
+    }
     m_subject = subject;
     Dispatch(1u << bit);
 }
 
 void CFVDesignerCore::Notify(int firstBit, int secondBit) {
+    if (m_batchDepth > 0 && firstBit != NotifyModelReloaded && secondBit != NotifyModelReloaded) {
+        m_pendingMask |= (1u << firstBit) | (1u << secondBit);
+        return;
+    }
     Dispatch((1u << firstBit) | (1u << secondBit));
+}
+
+void CFVDesignerCore::ForgetSubject(const CFVDesignElement* element) {
+    if (m_subject == element)
+        m_subject = nullptr;
+    std::erase(m_pendingChildren, element);
+    std::erase(m_pendingTexts, element);
+}
+
+void CFVDesignerCore::EndNotificationBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    // A listener may notify again while these are sent: that goes out at once.
+    const std::vector<CFVDesignElement*> children = std::move(m_pendingChildren);
+    m_pendingChildren.clear();
+    for (CFVDesignElement* subject : children) {
+        m_subject = subject;
+        Dispatch(1u << NotifyChildrenChanged);
+    }
+    // Read each time: a listener's refill may destroy an element that was waiting.
+    while (!m_pendingTexts.empty()) {
+        CFVDesignElement* subject = m_pendingTexts.front();
+        m_pendingTexts.erase(m_pendingTexts.begin());
+        if (HasAncestorIn(subject, children))
+            continue;
+        m_subject = subject;
+        Dispatch(1u << NotifyTextChanged);
+    }
+    const uint32_t mask = std::exchange(m_pendingMask, 0);
+    if (mask != 0)
+        Dispatch(mask);
 }
 
 void CFVDesignerCore::Dispatch(uint32_t mask) {
@@ -258,6 +319,9 @@ void CFVDesignerCore::DropModel() {
     m_tool = nullptr;
     m_selection->Clear();
     m_subject = nullptr;
+    m_pendingChildren.clear();
+    m_pendingTexts.clear();
+    m_pendingMask = 0;
 }
 
 } // namespace fvdes

@@ -103,10 +103,13 @@ public:
     void RemoveListener(CFVDesignerListener* listener);
     CFVDesignElement* NotificationSubject() const { return m_subject; }
     // Forgets a subject that is going away.
-    void ForgetSubject(const CFVDesignElement* element) {
-        if (m_subject == element)
-            m_subject = nullptr;
-    }
+    void ForgetSubject(const CFVDesignElement* element);
+    // While a batch is open, children, text and subject-less notifications are held back and
+    // sent when the outermost batch ends: children once per element, then the texts not covered
+    // by a refill of an ancestor's children, then the rest. A paste or an undo of n boxes thus
+    // refills the Explorer and the Inspector's object list once, not n times. Batches nest.
+    void BeginNotificationBatch() { ++m_batchDepth; }
+    void EndNotificationBatch();
 
     // Tools.
     void SetTool(int kind);
@@ -181,6 +184,10 @@ private:
     POINT m_current{0, 0};
     CFVControlsDesign* m_dragElement = nullptr;
     CFVDesignElement* m_subject = nullptr;
+    int m_batchDepth = 0;
+    std::vector<CFVDesignElement*> m_pendingChildren; // in the order first announced
+    std::vector<CFVDesignElement*> m_pendingTexts;
+    uint32_t m_pendingMask = 0; // subject-less notifications
     struct ListenerEntry {
         CFVDesignerListener* listener;
         uint32_t mask;
@@ -188,6 +195,20 @@ private:
     std::vector<ListenerEntry> m_listeners;
     CComPtr<IFolvoReport> m_proxy;
     CComPtr<IFolvoReport> m_transferReport;
+};
+
+// Opens a notification batch for a scope.
+class CFVNotificationBatch {
+public:
+    explicit CFVNotificationBatch(CFVDesignerCore& core) : m_core(core) {
+        m_core.BeginNotificationBatch();
+    }
+    ~CFVNotificationBatch() { m_core.EndNotificationBatch(); }
+    CFVNotificationBatch(const CFVNotificationBatch&) = delete;
+    CFVNotificationBatch& operator=(const CFVNotificationBatch&) = delete;
+
+private:
+    CFVDesignerCore& m_core;
 };
 
 // The in-place text editor of the Inspector that has the keyboard focus, or null: the cut, copy

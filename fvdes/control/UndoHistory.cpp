@@ -322,6 +322,7 @@ void CFVUndoHistory::EndGroup() {
 }
 
 template <class Apply> void CFVUndoHistory::Run(CFVUndoRecord& record, Apply apply) {
+    CFVNotificationBatch batch(m_designer.Core());
     try {
         apply(record);
     } catch (const FVUndoPathError&) {

@@ -9,15 +9,69 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
+#include <list>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 using namespace ui::impl;
 
 namespace {
 
+struct OverlayShapeHash {
+    size_t operator()(const ui::OverlayShape& s) const {
+        size_t h = std::hash<const void*>()(s.window);
+        for (long v : {static_cast<long>(s.kind), static_cast<long>(s.rect.left),
+                       static_cast<long>(s.rect.top), static_cast<long>(s.rect.right),
+                       static_cast<long>(s.rect.bottom), static_cast<long>(s.thickness.cx),
+                       static_cast<long>(s.thickness.cy)})
+            h = h * 1000003u ^ std::hash<long>()(v);
+        return h;
+    }
+};
+
+// The shapes over one top-level window in the order they were drawn, indexed so that drawing a
+// shape again finds it at once: a drag of many boxes toggles one tracker per box at every step.
+class OverlayShapeList {
+public:
+    bool Toggle(const ui::OverlayShape& shape) {
+        auto found = m_index.find(shape);
+        if (found != m_index.end()) {
+            m_order.erase(found->second);
+            m_index.erase(found);
+            return false;
+        }
+        m_order.push_back(shape);
+        m_index.emplace(shape, std::prev(m_order.end()));
+        return true;
+    }
+    // Removes the shapes drawn through a window; true when there were any.
+    bool EraseWindow(HWND hwnd) {
+        bool erased = false;
+        for (auto it = m_order.begin(); it != m_order.end();) {
+            if (it->window != hwnd) {
+                ++it;
+                continue;
+            }
+            m_index.erase(*it);
+            it = m_order.erase(it);
+            erased = true;
+        }
+        return erased;
+    }
+    bool empty() const { return m_order.empty(); }
+    std::list<ui::OverlayShape>::const_iterator begin() const { return m_order.begin(); }
+    std::list<ui::OverlayShape>::const_iterator end() const { return m_order.end(); }
+
+private:
+    std::list<ui::OverlayShape> m_order;
+    std::unordered_map<ui::OverlayShape, std::list<ui::OverlayShape>::iterator, OverlayShapeHash>
+        m_index;
+};
+
 struct Overlays {
-    std::map<HWND, std::vector<ui::OverlayShape>> shapes; // by top-level window
+    std::map<HWND, OverlayShapeList> shapes; // by top-level window
     std::map<HWND, RECT> carets;                          // by top-level window
     std::shared_ptr<const gdi::Image> dragImage;
     RECT dragRect; // screen
@@ -51,12 +105,7 @@ void Toggle(HWND hwnd, ui::OverlayKind kind, RECT rect, SIZE thickness) {
     const POINT origin = ScreenOrigin(top);
     OffsetRect(&rect, client.x - origin.x, client.y - origin.y);
     ui::OverlayShape shape{kind, hwnd, rect, thickness};
-    auto& list = TheOverlays().shapes[top->handle];
-    auto it = std::find(list.begin(), list.end(), shape);
-    if (it != list.end())
-        list.erase(it);
-    else
-        list.push_back(shape);
+    TheOverlays().shapes[top->handle].Toggle(shape);
     ui::GetPresenter().SurfaceChanged(top->handle, ShapeBounds(shape));
 }
 
@@ -181,9 +230,7 @@ void OverlayToggleLine(HWND hwnd, POINT from, POINT to, int width) {
 
 void OverlayClear(HWND hwnd) {
     for (auto& [top, list] : TheOverlays().shapes) {
-        const size_t before = list.size();
-        std::erase_if(list, [&](const OverlayShape& s) { return s.window == hwnd; });
-        if (list.size() != before && IsWindow(top)) {
+        if (list.EraseWindow(hwnd) && IsWindow(top)) {
             RECT all;
             GetWindowRect(top, &all);
             OffsetRect(&all, -all.left, -all.top);
@@ -195,7 +242,9 @@ void OverlayClear(HWND hwnd) {
 std::vector<OverlayShape> OverlayShapes(HWND topLevel) {
     auto& shapes = TheOverlays().shapes;
     auto it = shapes.find(topLevel);
-    return it == shapes.end() ? std::vector<OverlayShape>{} : it->second;
+    if (it == shapes.end())
+        return {};
+    return std::vector<OverlayShape>(it->second.begin(), it->second.end());
 }
 
 } // namespace ui
@@ -249,7 +298,7 @@ void OverlayForgetWindow(HWND hwnd) {
     overlays.shapes.erase(hwnd);
     overlays.carets.erase(hwnd);
     for (auto& [top, list] : overlays.shapes)
-        std::erase_if(list, [&](const OverlayShape& s) { return s.window == hwnd; });
+        list.EraseWindow(hwnd);
 }
 
 void SetCaretShape(HWND topLevel, const RECT* rect) {

@@ -191,20 +191,43 @@ RECT ClientRectOf(HWND hwnd) {
 
 namespace {
 
+char FoldAsciiChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string FoldAscii(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = FoldAsciiChar(c);
     return text;
+}
+
+// Compares in the GB code order of the texts, ASCII letters without regard to case.
+int CompareItemTextAsGb(std::string_view a, std::string_view b) {
+    const std::string left = FoldAscii(gb::FromUtf8(a));
+    const std::string right = FoldAscii(gb::FromUtf8(b));
+    const int order = left.compare(right);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 } // namespace
 
 int CompareItemText(std::string_view a, std::string_view b) {
-    const std::string left = FoldAscii(gb::FromUtf8(a));
-    const std::string right = FoldAscii(gb::FromUtf8(b));
-    const int order = left.compare(right);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    // Plain ASCII, the common case of names, compares in place: sorted lists call this for
+    // every insertion.
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80)
+            return CompareItemTextAsGb(a, b);
+        const char fx = FoldAsciiChar(static_cast<char>(x));
+        const char fy = FoldAsciiChar(static_cast<char>(y));
+        if (fx != fy)
+            return static_cast<unsigned char>(fx) < static_cast<unsigned char>(fy) ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -172,6 +172,16 @@ TEST_F(ListBoxTest, SortedListsOrderAsTheChineseLocaleAndFindTexts) {
     EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 6, 0), 6);  // bytes of "张三"
 }
 
+TEST_F(ListBoxTest, SortedListsFoldCaseToLowerAndOrderSharedPrefixes) {
+    // Letters fold to lower case, so "_" (0x5F) sorts before any letter; a text sorts after
+    // its own prefix whether the rest is ASCII or Chinese.
+    HWND list = List(LBS_SORT, {"ab李", "Apple", "AB", "a_b", "ab", "李", "李a"});
+    std::vector<std::string> order;
+    for (int i = 0; i < 7; ++i)
+        order.push_back(Text(list, i));
+    EXPECT_EQ(order, (std::vector<std::string>{"a_b", "AB", "ab", "ab李", "Apple", "李", "李a"}));
+}
+
 TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredDrawnAndDeleted) {
     int measured = 0;
     std::vector<std::pair<UINT, UINT>> drawn; // row, state

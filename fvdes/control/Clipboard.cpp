@@ -887,6 +887,21 @@ void CFVClipboard::PasteBlock(const BYTE* data, size_t size) {
     CFVClipboardHandler& handler = HandlerOf(block->kind);
     if (!handler.CanPaste(block->kind) || !handler.ConfirmPaste())
         return;
+    // One selection announcement for the pasted boxes, not one per box; it goes out after the
+    // batch's children notifications, so the lists already hold the new boxes.
+    struct SelectionHold {
+        CFVSelection& selection;
+        bool held = !selection.IsHeld();
+        explicit SelectionHold(CFVSelection& s) : selection(s) {
+            if (held)
+                selection.BeginHold();
+        }
+        ~SelectionHold() {
+            if (held)
+                selection.EndHold();
+        }
+    };
+    SelectionHold hold(m_designer.Core().Selection());
     CFVNotificationBatch batch(m_designer.Core());
     CFVUndoHistory& history = m_designer.Core().UndoHistory();
     IFolvoReport* proxy = m_designer.Core().ProxyReport();

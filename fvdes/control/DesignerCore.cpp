@@ -16,7 +16,6 @@
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace fvdes {
 
@@ -65,13 +64,12 @@ bool HasAncestorIn(const CFVDesignElement* element, const std::vector<CFVDesignE
 } // namespace
 
 void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
-    if (m_batchDepth > 0 && bit != NotifyModelReloaded) {
-        if (bit == NotifyChildrenChanged)
-            AddPendingSubject(m_pendingChildren, subject);
-        else if (bit == NotifyTextChanged)
-            AddPendingSubject(m_pendingTexts, subject);
-        else
-            m_pendingMask |= 1u << bit;
+    if (m_batchDepth > 0 && bit == NotifyChildrenChanged) {
+        AddPendingSubject(m_pendingChildren, subject);
+        return;
+    }
+    if (m_batchDepth > 0 && bit == NotifyTextChanged) {
+        AddPendingSubject(m_pendingTexts, subject);
         return;
     }
     m_subject = subject;
@@ -79,10 +77,6 @@ void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
 }
 
 void CFVDesignerCore::Notify(int firstBit, int secondBit) {
-    if (m_batchDepth > 0 && firstBit != NotifyModelReloaded && secondBit != NotifyModelReloaded) {
-        m_pendingMask |= (1u << firstBit) | (1u << secondBit);
-        return;
-    }
     Dispatch((1u << firstBit) | (1u << secondBit));
 }
 
@@ -112,9 +106,6 @@ void CFVDesignerCore::EndNotificationBatch() {
         m_subject = subject;
         Dispatch(1u << NotifyTextChanged);
     }
-    const uint32_t mask = std::exchange(m_pendingMask, 0);
-    if (mask != 0)
-        Dispatch(mask);
 }
 
 void CFVDesignerCore::Dispatch(uint32_t mask) {
@@ -321,7 +312,6 @@ void CFVDesignerCore::DropModel() {
     m_subject = nullptr;
     m_pendingChildren.clear();
     m_pendingTexts.clear();
-    m_pendingMask = 0;
 }
 
 } // namespace fvdes

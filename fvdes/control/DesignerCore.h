@@ -104,10 +104,11 @@ public:
     CFVDesignElement* NotificationSubject() const { return m_subject; }
     // Forgets a subject that is going away.
     void ForgetSubject(const CFVDesignElement* element);
-    // While a batch is open, children, text and subject-less notifications are held back and
-    // sent when the outermost batch ends: children once per element, then the texts not covered
-    // by a refill of an ancestor's children, then the rest. A paste or an undo of n boxes thus
-    // refills the Explorer and the Inspector's object list once, not n times. Batches nest.
+    // While a batch is open, children and text notifications are held back and sent when the
+    // outermost batch ends: children once per element, then the texts that a refill of an
+    // ancestor's children did not already show. A paste or an undo of n boxes thus refills the
+    // Explorer and the Inspector's object list once, not n times. Batches nest. Selection and
+    // value notifications always go out at once: listeners let go of deleted elements on them.
     void BeginNotificationBatch() { ++m_batchDepth; }
     void EndNotificationBatch();
 
@@ -187,7 +188,6 @@ private:
     int m_batchDepth = 0;
     std::vector<CFVDesignElement*> m_pendingChildren; // in the order first announced
     std::vector<CFVDesignElement*> m_pendingTexts;
-    uint32_t m_pendingMask = 0; // subject-less notifications
     struct ListenerEntry {
         CFVDesignerListener* listener;
         uint32_t mask;

@@ -77,6 +77,7 @@ public:
     int Kind() const { return m_kind; }
 
     void BeginHold() { m_hold = true; }
+    bool IsHeld() const { return m_hold; }
     void EndHold();
     // Empties the list, leaving the elements' states and announcing nothing (the model goes).
     void Clear() { m_elements.clear(); }

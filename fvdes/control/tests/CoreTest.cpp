@@ -65,6 +65,52 @@ TEST(DesignerCore, NotificationOrder) {
     core.RemoveListener(&childrenAndText);
 }
 
+// A batch sends each element's children notification once at its end, drops the text
+// notifications of elements whose ancestor's children were refilled and of elements deleted in the
+// batch, and lets selection notifications through at once.
+TEST(DesignerCore, BatchesHoldChildrenAndTextNotifications) {
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(""));
+    CFVSectionDesign* header = fixture.Root().InsertReportHeader();
+    CFVControlDesign* kept = header->Controls().InsertControl(fvctStaticBox, true);
+    CFVControlDesign* deleted = header->Controls().InsertControl(fvctStaticBox, true);
+    CFVDesignerCore& core = fixture.Core();
+    struct Heard {
+        int kind;
+        const CFVDesignElement* subject;
+        bool operator==(const Heard&) const = default;
+    };
+    struct SubjectListener : CFVDesignerListener {
+        CFVDesignerCore* core = nullptr;
+        std::vector<Heard> heard;
+        void OnSelectionChanged() override { heard.push_back({0, nullptr}); }
+        void OnChildrenChanged() override { heard.push_back({3, core->NotificationSubject()}); }
+        void OnTextChanged() override { heard.push_back({4, core->NotificationSubject()}); }
+    } listener;
+    listener.core = &core;
+    core.AddListener(&listener, kAllNotifications);
+    {
+        CFVNotificationBatch outer(core);
+        core.Notify(NotifyTextChanged, kept);
+        core.Notify(NotifyTextChanged, &fixture.Root());
+        core.Notify(NotifyTextChanged, deleted);
+        {
+            CFVNotificationBatch inner(core);
+            core.Notify(NotifyChildrenChanged, header);
+        }
+        header->Controls().RemoveControl(deleted);
+        core.Notify(NotifyChildrenChanged, header);
+        core.Notify(NotifySelectionChanged);
+        EXPECT_EQ(listener.heard, (std::vector<Heard>{{0, nullptr}}));
+    }
+    EXPECT_EQ(listener.heard,
+              (std::vector<Heard>{{0, nullptr}, {3, header}, {4, &fixture.Root()}}));
+    listener.heard.clear();
+    core.Notify(NotifyTextChanged, kept); // outside a batch: at once
+    EXPECT_EQ(listener.heard, (std::vector<Heard>{{4, kept}}));
+    core.RemoveListener(&listener);
+}
+
 TEST(DesignerCore, DragThresholdAndTools) {
     DesignerFixture fixture;
     fixture.Attach(ReportText(""));

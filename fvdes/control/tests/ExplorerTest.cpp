@@ -3,10 +3,15 @@
 // menu event.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
+#include "fvdes/control/Clipboard.h"
+#include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/Explorer.h"
+#include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -113,6 +118,34 @@ TEST_F(ExplorerFixture, SelectingAndDeletingFromTheTree) {
     host->driver.Press(VK_DELETE);
     EXPECT_EQ(header->Controls().GetControlCount(), 0);
     EXPECT_TRUE(ChildTexts(tree, ItemOf(header)).empty());
+}
+
+// A paste renames the pasted boxes as it places them; the tree and the Inspector's object list,
+// refilled once at the end of the paste, show the final names, and lose them on undo.
+TEST_F(ExplorerFixture, PastedBoxesAppearUnderTheirNamesAndLeaveOnUndo) {
+    box->Select(false);
+    CFVClipboard& clipboard = host->Core().Clipboard();
+    clipboard.Copy();
+    clipboard.Paste();
+    clipboard.Paste();
+    ASSERT_EQ(header->Controls().GetControlCount(), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(header->Controls().GetControl(i)->GetName().c_str());
+    EXPECT_NE(names[1], names[0]);
+    EXPECT_NE(names[2], names[1]);
+    EXPECT_EQ(ChildTexts(tree, ItemOf(header)), names);
+    HWND objects = host->Designer().Inspector()->ObjectList();
+    ASSERT_NE(objects, nullptr);
+    const auto listed = [&](const std::string& name) {
+        const std::string entry = name + ":";
+        return SendMessage(objects, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(entry.c_str())) != CB_ERR;
+    };
+    EXPECT_TRUE(listed(names[2]));
+    host->Core().UndoHistory().Undo();
+    EXPECT_EQ(ChildTexts(tree, ItemOf(header)), (std::vector<std::string>{names[0], names[1]}));
+    EXPECT_FALSE(listed(names[2]));
 }
 
 TEST_F(ExplorerFixture, ContextMenuEventAlsoWithOnlyLayout) {

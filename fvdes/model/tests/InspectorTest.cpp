@@ -14,6 +14,7 @@
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
@@ -227,6 +228,12 @@ TEST_F(InspectorTest, KeysMoveBetweenRowsAndToggleThem) {
     SetFocus(Grid().m_hWnd);
     driver.Press(VK_TAB, ui::TestDriver::Shift);
     EXPECT_EQ(GetFocus(), inspector->Toolbar());
+    // Tab on the pane itself only beeps.
+    SetFocus(inspector->m_hWnd);
+    const int beeps = ui::MessageBeepCount();
+    driver.Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), inspector->m_hWnd);
+    EXPECT_EQ(ui::MessageBeepCount(), beeps + 1);
 }
 
 TEST_F(InspectorTest, SplitLineKeepsItsShareAndItsLimits) {

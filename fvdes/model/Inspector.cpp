@@ -26,6 +26,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
@@ -964,7 +965,8 @@ bool CFVInspector::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_KEYDOWN:
         if (wParam == VK_TAB) {
-            // Tab on the pane itself goes nowhere.
+            // Tab on the pane itself goes nowhere: the grid moves the focus on, the pane beeps.
+            MessageBeep(0);
             *result = 0;
             return true;
         }

@@ -1,7 +1,9 @@
 #include "fvdes/model/ValueDialogs.h"
 
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/Static.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
 
 #include <string>
@@ -68,20 +70,23 @@ bool RunTextDialog(HWND owner, const char* caption, CString& text) {
 } // namespace
 
 int RunCommitErrorDialog(const CString& message) {
-    const DialogTemplate dialog =
-        ValueDialogTemplate(230, 86, "提交属性值",
-                            {
-                                LText("i", IDC_COMMIT_ERROR_ICON, 10, 10, 16, 16),
-                                LText("提交属性值失败", IDC_COMMIT_ERROR_TITLE, 34, 10, 188, 10),
-                                LText(message.str(), IDC_COMMIT_ERROR_TEXT, 34, 24, 188, 34),
-                                DefPushButton("确定", IDOK, 116, 65, 50, 14),
-                                PushButton("取消", IDCANCEL, 172, 65, 50, 14),
-                            });
+    const DialogTemplate dialog = ValueDialogTemplate(
+        230, 86, "提交属性值",
+        {
+            Control("", IDC_COMMIT_ERROR_ICON, "STATIC", SS_ICON, 10, 10, 21, 20),
+            LText("提交属性值失败", IDC_COMMIT_ERROR_TITLE, 34, 10, 188, 10),
+            LText(message.str(), IDC_COMMIT_ERROR_TEXT, 34, 24, 188, 34),
+            DefPushButton("确定", IDOK, 116, 65, 50, 14),
+            PushButton("取消", IDCANCEL, 172, 65, 50, 14),
+        });
     const INT_PTR result = DialogBoxIndirectParam(
         nullptr, &dialog, GetActiveWindow(),
         [](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-            if (message == WM_INITDIALOG)
+            if (message == WM_INITDIALOG) {
+                SendDlgItemMessage(window, IDC_COMMIT_ERROR_ICON, STM_SETICON,
+                                   reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)), 0);
                 return TRUE;
+            }
             if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
                 EndDialog(window, LOWORD(wParam));
                 return TRUE;

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -61,6 +62,22 @@ int EscapeAnswer(UINT type) {
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : 0;
 }
 
+// The standard icon of the type's icon flag; null for none.
+HICON IconOfBox(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return LoadIcon(nullptr, IDI_ERROR);
+    case MB_ICONQUESTION:
+        return LoadIcon(nullptr, IDI_QUESTION);
+    case MB_ICONWARNING:
+        return LoadIcon(nullptr, IDI_WARNING);
+    case MB_ICONINFORMATION:
+        return LoadIcon(nullptr, IDI_INFORMATION);
+    default:
+        return nullptr;
+    }
+}
+
 SIZE MeasureText(const char* text) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -77,9 +94,14 @@ SIZE MeasureText(const char* text) {
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
     const std::vector<Choice> buttons = ButtonsOf(type);
     const SIZE textSize = MeasureText(text);
+    // The icon stands left of the text, the text beside its top.
+    const HICON icon = IconOfBox(type);
+    const SIZE iconSize = ui::IconSize(icon);
+    const int textLeft = kMargin + (icon ? iconSize.cx + kMargin : 0);
     const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kGap) - kGap;
-    const int width = std::max<int>(textSize.cx, buttonsWidth) + 2 * kMargin;
-    const int height = kMargin + textSize.cy + kMargin + kButtonHeight + kMargin;
+    const int width = std::max<int>(textLeft - kMargin + textSize.cx, buttonsWidth) + 2 * kMargin;
+    const int height =
+        kMargin + std::max<int>(textSize.cy, iconSize.cy) + kMargin + kButtonHeight + kMargin;
     const size_t defaultIndex = std::min<size_t>(((type & MB_DEFMASK) >> 8), buttons.size() - 1);
     ui::DialogTemplate box;
     box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -92,8 +114,14 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
     auto proc = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
             HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+            if (icon) {
+                HWND picture = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON,
+                                              kMargin, kMargin, iconSize.cx, iconSize.cy, dialog,
+                                              nullptr, nullptr, nullptr);
+                SendMessage(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+            }
             HWND label = CreateWindowEx(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
-                                        kMargin, kMargin, textSize.cx, textSize.cy, dialog,
+                                        textLeft, kMargin, textSize.cx, textSize.cy, dialog,
                                         nullptr, nullptr, nullptr);
             SendMessage(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
             RECT client;

@@ -1,6 +1,6 @@
-// Message boxes. MessageBox shows the text with the buttons the type asks for and returns the
-// button chosen. A hook answers instead (tests answer message boxes this way); with no hook and
-// no display the box is written to standard error and answered with its default button.
+// Message boxes. MessageBox shows the text with the buttons and the icon the type asks for and
+// returns the button chosen. A hook answers instead (tests answer message boxes this way); with no
+// hook and no display the box is written to standard error and answered with its default button.
 #pragma once
 
 #include "platform/ui/Window.h"

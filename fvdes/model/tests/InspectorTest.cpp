@@ -6,9 +6,16 @@
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/ValueDialogs.h"
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/Static.h"
 #include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Painting.h"
 
 #include <algorithm>
 
@@ -221,6 +228,12 @@ TEST_F(InspectorTest, KeysMoveBetweenRowsAndToggleThem) {
     SetFocus(Grid().m_hWnd);
     driver.Press(VK_TAB, ui::TestDriver::Shift);
     EXPECT_EQ(GetFocus(), inspector->Toolbar());
+    // Tab on the pane itself only beeps.
+    SetFocus(inspector->m_hWnd);
+    const int beeps = ui::MessageBeepCount();
+    driver.Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), inspector->m_hWnd);
+    EXPECT_EQ(ui::MessageBeepCount(), beeps + 1);
 }
 
 TEST_F(InspectorTest, SplitLineKeepsItsShareAndItsLimits) {
@@ -315,6 +328,37 @@ TEST_F(InspectorTest, ARefusedNameKeepsOrRestoresAndNeverMovesToOtherElements) {
     EXPECT_EQ(Grid().EditorWindow(), nullptr);
     EXPECT_EQ(Item("Name")->GetText(true).str(), secondName);
     EXPECT_EQ(second.GetName().str(), secondName);
+}
+
+TEST_F(InspectorTest, TheCommitErrorDialogShowsTheInformationIcon) {
+    HICON information = LoadIcon(nullptr, IDI_INFORMATION);
+    if (!information)
+        GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";
+    auto& first = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
+    auto& second = AddBox(fvctShapeBox, RECT{0, 20, 10, 30});
+    Select({&first});
+    HICON shown = nullptr;
+    int painted = 0;
+    driver.WhenStalled([&] {
+        HWND dialog = GetActiveWindow();
+        HWND icon = GetDlgItem(dialog, IDC_COMMIT_ERROR_ICON);
+        shown = reinterpret_cast<HICON>(SendMessage(icon, STM_GETICON, 0, 0));
+        // Pixels of the icon's rectangle that are not the dialog's face.
+        auto image = ui::RenderWindow(dialog);
+        RECT outer{};
+        RECT inner{};
+        GetWindowRect(dialog, &outer);
+        GetWindowRect(icon, &inner);
+        for (LONG y = inner.top; image && y < inner.bottom; ++y)
+            for (LONG x = inner.left; x < inner.right; ++x)
+                painted +=
+                    image->Pixel(x - outer.left, y - outer.top) != GetSysColor(COLOR_BTNFACE);
+        ClickDialogButton(dialog, IDCANCEL);
+    });
+    TypeValue("Name", second.GetName().c_str());
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(shown, information);
+    EXPECT_GT(painted, 32 * 32 / 4);
 }
 
 TEST_F(InspectorTest, ARefusedValueStaysOutOfAColumnSelectedAfterIt) {

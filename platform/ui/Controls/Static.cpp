@@ -9,6 +9,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/ControlUtil.h"
@@ -19,7 +20,8 @@ using namespace ui::impl;
 namespace {
 
 struct StaticState : ControlState {
-    HANDLE image = nullptr; // HBITMAP for SS_BITMAP, HENHMETAFILE for SS_ENHMETAFILE
+    // HBITMAP for SS_BITMAP, HENHMETAFILE for SS_ENHMETAFILE, HICON for SS_ICON
+    HANDLE image = nullptr;
 };
 
 StaticState* StaticStateOf(HWND hwnd) {
@@ -84,6 +86,28 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& client, bool center) {
     DeleteDC(memory);
 }
 
+void DrawStaticIcon(HDC dc, HICON icon, const RECT& client, bool center) {
+    const SIZE size = ui::IconSize(icon);
+    if (center)
+        DrawIcon(dc, (client.right - size.cx) / 2, (client.bottom - size.cy) / 2, icon);
+    else
+        DrawIcon(dc, 0, 0, icon);
+}
+
+// Takes the static's new picture and returns the old one. An icon static takes the icon's size,
+// unless it centres the icon in the size it has.
+HANDLE SetStaticImage(HWND hwnd, StaticState* state, HANDLE image) {
+    HANDLE old = state->image;
+    state->image = image;
+    const DWORD style = StyleOf(hwnd);
+    const SIZE size = ui::IconSize(static_cast<HICON>(image));
+    if ((style & SS_TYPEMASK) == SS_ICON && !(style & SS_CENTERIMAGE) && size.cx > 0)
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return old;
+}
+
 void PaintStatic(HWND hwnd, HDC dc, StaticState* state) {
     const DWORD style = StyleOf(hwnd);
     const DWORD type = style & SS_TYPEMASK;
@@ -142,6 +166,9 @@ void PaintStatic(HWND hwnd, HDC dc, StaticState* state) {
                        (style & SS_CENTERIMAGE) != 0);
         else if (type == SS_ENHMETAFILE)
             PlayEnhMetaFile(dc, static_cast<HENHMETAFILE>(state->image), &client);
+        else
+            DrawStaticIcon(dc, static_cast<HICON>(state->image), client,
+                           (style & SS_CENTERIMAGE) != 0);
         return;
     }
     if (type != SS_SIMPLE)
@@ -205,15 +232,16 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case STM_SETIMAGE: {
-        if (!state)
-            return 0;
-        HANDLE old = state->image;
-        state->image = reinterpret_cast<HANDLE>(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case STM_SETIMAGE:
+        return state ? reinterpret_cast<LRESULT>(
+                           SetStaticImage(hwnd, state, reinterpret_cast<HANDLE>(lParam)))
+                     : 0;
+    case STM_SETICON:
+        return state ? reinterpret_cast<LRESULT>(
+                           SetStaticImage(hwnd, state, reinterpret_cast<HANDLE>(wParam)))
+                     : 0;
     case STM_GETIMAGE:
+    case STM_GETICON:
         return state ? reinterpret_cast<LRESULT>(state->image) : 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -1,6 +1,6 @@
-// The "STATIC" control: text, filled and framed rectangles, etched lines, pictures (bitmaps and
-// metafiles) and owner-drawn statics. Without SS_NOTIFY it lets the mouse through to what lies
-// beneath (WM_NCHITTEST answers HTTRANSPARENT); with it, a click sends STN_CLICKED.
+// The "STATIC" control: text, filled and framed rectangles, etched lines, pictures (bitmaps,
+// metafiles and icons) and owner-drawn statics. Without SS_NOTIFY it lets the mouse through to what
+// lies beneath (WM_NCHITTEST answers HTTRANSPARENT); with it, a click sends STN_CLICKED.
 #pragma once
 
 #include "platform/ui/Window.h"
@@ -37,9 +37,10 @@ constexpr DWORD SS_PATHELLIPSIS = 0x00008000;
 constexpr DWORD SS_WORDELLIPSIS = 0x0000C000;
 constexpr DWORD SS_ELLIPSISMASK = 0x0000C000;
 
-constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_SETICON = 0x0170; // wParam: the HICON; returns the old
 constexpr UINT STM_GETICON = 0x0171;
-constexpr UINT STM_SETIMAGE = 0x0172; // wParam: IMAGE_BITMAP or IMAGE_ENHMETAFILE; returns the old
+// wParam: IMAGE_BITMAP, IMAGE_ENHMETAFILE or IMAGE_ICON; returns the old
+constexpr UINT STM_SETIMAGE = 0x0172;
 constexpr UINT STM_GETIMAGE = 0x0173;
 
 constexpr UINT IMAGE_BITMAP = 0;

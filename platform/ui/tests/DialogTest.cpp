@@ -3,11 +3,14 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/Static.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -344,6 +347,51 @@ TEST_F(DialogTest, AShownMessageBoxAnswersTheKeyboard) {
                 driver.Press(key);
         });
         EXPECT_EQ(MessageBox(owner, "继续？", "预算", test.type), test.answer) << test.type;
+    }
+    ui::SetMessageBoxHook(std::move(previous));
+}
+
+TEST_F(DialogTest, AShownMessageBoxShowsTheIconOfItsType) {
+    if (!LoadIcon(nullptr, IDI_INFORMATION))
+        GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";
+    auto previous = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    struct Case {
+        UINT type;
+        LPCSTR icon; // null: no icon
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONINFORMATION, IDI_INFORMATION}, {MB_OKCANCEL | MB_ICONWARNING, IDI_WARNING},
+        {MB_OK | MB_ICONERROR, IDI_ERROR},             {MB_YESNO | MB_ICONQUESTION, IDI_QUESTION},
+        {MB_OK, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        HICON shown = nullptr;
+        int painted = 0;
+        RECT iconRect{};
+        RECT textRect{};
+        driver.WhenStalled([&] {
+            HWND box = GetActiveWindow();
+            EnumChildWindows(box, [&](HWND child) {
+                if (ui::GetClassName(child) != "STATIC")
+                    return true;
+                if ((GetWindowLongPtr(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                    shown = reinterpret_cast<HICON>(SendMessage(child, STM_GETICON, 0, 0));
+                    painted = PaintedPixels(box, child, GetSysColor(COLOR_BTNFACE));
+                    GetWindowRect(child, &iconRect);
+                } else {
+                    GetWindowRect(child, &textRect);
+                }
+                return true;
+            });
+            driver.Press(VK_RETURN);
+        });
+        MessageBox(owner, "预算文件已保存。", "预算", test.type);
+        EXPECT_EQ(shown, test.icon ? LoadIcon(nullptr, test.icon) : nullptr);
+        if (!test.icon)
+            continue;
+        EXPECT_GT(painted, 32 * 32 / 4);
+        EXPECT_GE(textRect.left, iconRect.right); // the text beside the icon, not over it
     }
     ui::SetMessageBoxHook(std::move(previous));
 }

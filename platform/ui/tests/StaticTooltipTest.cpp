@@ -1,10 +1,14 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
 
 #include <cstring>
+#include <set>
 
 using namespace uitest;
 
@@ -32,6 +36,52 @@ TEST_F(StaticTooltipTest, StaticsNotifyClicksOnlyWithSsNotify) {
     driver.Click(link);
     EXPECT_TRUE(notes->Has(WM_COMMAND, 4, STN_CLICKED));
     EXPECT_EQ(ui::GetWindowText(link), "链接");
+}
+
+TEST_F(StaticTooltipTest, IconStaticsShowTheStandardIcons) {
+    if (!LoadIcon(nullptr, IDI_INFORMATION))
+        GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::set<HICON> icons;
+    for (LPCSTR id : {IDI_INFORMATION, IDI_WARNING, IDI_ERROR, IDI_QUESTION}) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(id));
+        HICON icon = LoadIcon(nullptr, id);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(LoadIcon(nullptr, id), icon); // shared
+        icons.insert(icon);
+        // The static takes the icon's size and paints it.
+        HWND picture =
+            Control("STATIC", dialog, "", 5, RECT{20, 20, 30, 30}, WS_CHILD | WS_VISIBLE | SS_ICON);
+        EXPECT_EQ(PaintedPixels(dialog, picture, face), 0);
+        EXPECT_EQ(SendMessage(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0), 0);
+        EXPECT_EQ(SendMessage(picture, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+        RECT rect{};
+        GetClientRect(picture, &rect);
+        EXPECT_EQ(rect, (RECT{0, 0, 32, 32}));
+        EXPECT_GT(PaintedPixels(dialog, picture, face), 32 * 32 / 4);
+        DestroyWindow(picture);
+    }
+    EXPECT_EQ(icons.size(), 4u);
+
+    // Centred, the icon keeps the static's size and stays off its edges.
+    HWND centred = Control("STATIC", dialog, "", 6, RECT{10, 10, 74, 74},
+                           WS_CHILD | WS_VISIBLE | SS_ICON | SS_CENTERIMAGE);
+    HWND edge = Control("STATIC", dialog, "", 7, RECT{10, 10, 26, 74}, WS_CHILD);
+    SendMessage(centred, STM_SETIMAGE, IMAGE_ICON,
+                reinterpret_cast<LPARAM>(LoadIcon(nullptr, IDI_WARNING)));
+    RECT rect{};
+    GetClientRect(centred, &rect);
+    EXPECT_EQ(rect, (RECT{0, 0, 64, 64}));
+    EXPECT_EQ(PaintedPixels(dialog, edge, face), 0);
+    EXPECT_GT(PaintedPixels(dialog, centred, face), 32 * 32 / 4);
+
+    // Not icons: a program's own id, another instance's, a cursor.
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(128)), nullptr);
+    EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(1), IDI_INFORMATION), nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, LoadCursor(nullptr, IDC_ARROW)));
+    EXPECT_TRUE(DrawIcon(dc, 0, 0, LoadIcon(nullptr, IDI_ERROR)));
+    DeleteDC(dc);
 }
 
 TEST_F(StaticTooltipTest, TooltipShowsAfterTheDelayAndHidesOnLeaving) {

@@ -1,5 +1,8 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/Image.h"
+#include "platform/ui/Painting.h"
+
 #include <map>
 
 namespace uitest {
@@ -147,6 +150,19 @@ void SetHandler(HWND hwnd, Handler handler) {
 
 void ClearHandlers() {
     Handlers().clear();
+}
+
+int PaintedPixels(HWND top, HWND part, COLORREF background) {
+    auto image = ui::RenderWindow(top);
+    RECT outer{};
+    RECT inner{};
+    if (!image || !GetWindowRect(top, &outer) || !GetWindowRect(part, &inner))
+        return 0;
+    int painted = 0;
+    for (LONG y = inner.top; y < inner.bottom; ++y)
+        for (LONG x = inner.left; x < inner.right; ++x)
+            painted += image->Pixel(x - outer.left, y - outer.top) != background;
+    return painted;
 }
 
 HWND UiTest::Top(const char* name, DWORD style, RECT rect, HWND owner) {

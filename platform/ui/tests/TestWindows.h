@@ -46,6 +46,10 @@ void SetHandler(HWND hwnd, Handler handler);
 // Handlers capture the test's locals: they are dropped before the windows are destroyed.
 void ClearHandlers();
 
+// How many pixels of the part (a window at or inside the top-level window) differ from the
+// background colour in a rendering of the top-level window.
+int PaintedPixels(HWND top, HWND part, COLORREF background);
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterLogClass(); }

@@ -16,7 +16,8 @@ build_demo fvdes_designer_demo
 start_xvfb 1280x1024
 
 mkdir -p "$root/docs/ui"
-DISPLAY=$display "$demo" --png "$root/docs/ui"
+# A dialog that never shows would keep the demo waiting: it fails instead.
+DISPLAY=$display timeout 300 "$demo" --png "$root/docs/ui"
 echo "docs/ui/designer-control.png, designer-band.png, designer-props.png," \
   "designer-page-setup.png, designer-simulated-display.png, column-title-layout.png" \
   "and db-query.png written"

@@ -132,14 +132,18 @@ CFVBandDesign* BandWithEveryKind(CFVDesigner& designer) {
     return band;
 }
 
-// Runs a modal dialog, renders it once it is up and closes it; false when it never showed.
+// Runs a modal dialog, renders it once it is up (at the size, when one is given) and closes it;
+// false when it never showed. The dialog is found by its caption, not as the active window: under
+// X a late focus event of another of the demo's windows may make that one active meanwhile.
 bool RenderModalDialog(const std::function<void()>& run, const std::string& caption,
-                       const std::string& path) {
+                       const std::string& path, SIZE size = SIZE{0, 0}) {
     bool rendered = false;
     const UINT_PTR timer = ui::SetTimer(nullptr, 0, 300, [&](HWND, UINT_PTR, DWORD) {
         for (HWND window : ui::TopLevelWindows()) {
             if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != caption)
                 continue;
+            if (size.cx > 0)
+                SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
             ui::PumpMessages();
             ui::GetPresenter().Flush();
             rendered = ui::RenderWindowToPng(window, path.c_str());
@@ -181,9 +185,9 @@ int main(int argc, char** argv) {
         designer->put_Report(ShippedForm("summary.rpt"));
         Frame frame("报表设计器 - 总预算表", RECT{0, 0, 1200, 800});
         frame.Host(designer->GetUnknown());
-        CFVBandDesign* band = BandWithEveryKind(*designer);
 
         if (folder.empty()) {
+            BandWithEveryKind(*designer);
             MSG msg;
             while (GetMessage(&msg, nullptr, 0, 0)) {
                 TranslateMessage(&msg);
@@ -196,7 +200,13 @@ int main(int argc, char** argv) {
                 if (!window || !ui::RenderWindowToPng(window, (folder + "/" + name).c_str()))
                     code = 1;
             };
+            // The form as shipped, its title box selected, so that the Inspector shows a box.
+            CFVReportDesign* root = designer->Root();
+            if (root && !root->ReportHeaders().empty())
+                if (CFVControlDesign* title = root->ReportHeaders().front()->Controls().GetControl(0))
+                    title->Select(false);
             render(frame.window, "designer-control.png");
+            CFVBandDesign* band = BandWithEveryKind(*designer);
             render(band ? band->Window() : nullptr, "designer-band.png");
 
             Frame pageFrame("DesignerProps", RECT{60, 60, 420, 260});
@@ -211,22 +221,17 @@ int main(int argc, char** argv) {
             render(pageFrame.window, "designer-props.png");
             page->Deactivate();
 
-            // A modal dialog is rendered once it has been up a moment, then closed.
-            auto renderModal = [&](const char* name, UINT wait, const std::function<void()>& run) {
-                ui::SetTimer(nullptr, 0, wait, [&render, name](HWND, UINT_PTR id, DWORD) {
-                    KillTimer(nullptr, id);
-                    HWND dialog = GetActiveWindow();
-                    render(dialog, name);
-                    EndDialog(dialog, IDCANCEL);
-                });
-                run();
-            };
-            renderModal("designer-page-setup.png", 300, [&] {
-                CFVPageSetupDialog dialog(*designer->Root(), DefaultPrinterPapers());
-                dialog.DoModal();
-            });
-            renderModal("designer-simulated-display.png", 1500,
-                        [&] { designer->DoAction(fvdaReportSimulateDisplay); });
+            if (!RenderModalDialog(
+                    [&] {
+                        CFVPageSetupDialog dialog(*designer->Root(), DefaultPrinterPapers());
+                        dialog.DoModal();
+                    },
+                    "页面设置 - FolvoReport", folder + "/designer-page-setup.png"))
+                code = 1;
+            if (!RenderModalDialog([&] { designer->DoAction(fvdaReportSimulateDisplay); },
+                                   "模拟查询显示 - FolvoReport",
+                                   folder + "/designer-simulated-display.png", SIZE{1000, 640}))
+                code = 1;
             CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
             if (!grid ||
                 !RenderModalDialog([&] { RunColumnTitleLayoutDialog(*grid); },

@@ -6,6 +6,7 @@
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/OwnedLists.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
 
@@ -372,10 +373,7 @@ CFVControlsDesign* CFVBandDesign::GetContainer(int index) const {
 }
 
 int CFVBandDesign::IndexOfContainer(const CFVControlsDesign* container) const {
-    for (size_t i = 0; i < m_containers.size(); ++i)
-        if (m_containers[i].get() == container)
-            return static_cast<int>(i);
-    return -1;
+    return IndexInOwnedList(m_containers, container);
 }
 
 bool CFVBandDesign::RemoveContainerAt(int index) {
@@ -613,10 +611,7 @@ void CFVControlsDesign::MoveControl(CFVControlDesign* box, int index) {
 }
 
 int CFVControlsDesign::IndexOfControl(const CFVControlDesign* box) const {
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        if (m_boxes[i].get() == box)
-            return static_cast<int>(i);
-    return -1;
+    return IndexInOwnedList(m_boxes, box);
 }
 
 void CFVControlsDesign::FillBoxPath(const CFVControlDesign* box, FVObjectPath& path) const {

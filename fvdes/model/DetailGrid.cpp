@@ -10,6 +10,7 @@
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
+#include "fvdes/model/OwnedLists.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
@@ -76,28 +77,6 @@ void PaintGridCellLines(HDC dc, const CFVDetailGridDesign& grid, const RECT& cel
         line(shown, width, cell.left, y, cell.right + grid.ShownColLineWidth(), y);
     }
 }
-
-// The collection dialog
-
-namespace {
-
-template <class List, class T> int IndexInList(const List& list, const T* element) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == element)
-            return static_cast<int>(i);
-    return -1;
-}
-
-template <class List> void MoveInList(List& list, int from, int to) {
-    if (from < 0 || from >= static_cast<int>(list.size()))
-        return;
-    auto moved = std::move(list[static_cast<size_t>(from)]);
-    list.erase(list.begin() + from);
-    to = std::clamp(to, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + to, std::move(moved));
-}
-
-} // namespace
 
 // The collection nodes
 
@@ -561,7 +540,7 @@ HWND CFVDetailGridDesign::RulerWindow() const {
 // Lookups
 
 int CFVDetailGridDesign::IndexOfColumn(const CFVDesignElement* column) const {
-    return IndexInList(m_columns, column);
+    return IndexInOwnedList(m_columns, column);
 }
 
 int CFVDetailGridDesign::IndexOfColumnByName(const CString& name) const {
@@ -582,7 +561,7 @@ CFVColumnDesign* CFVDetailGridDesign::ColumnByName(const CString& name) const {
 }
 
 int CFVDetailGridDesign::IndexOfGroup(const CFVDesignElement* group) const {
-    return IndexInList(m_groups, group);
+    return IndexInOwnedList(m_groups, group);
 }
 
 CFVGroupDesign* CFVDetailGridDesign::GroupAt(int index) const {
@@ -647,7 +626,7 @@ void CFVDetailGridDesign::DeleteColumn(CFVColumnDesign* column, bool notify) {
 }
 
 void CFVDetailGridDesign::MoveColumn(CFVColumnDesign* column, int index) {
-    MoveInList(m_columns, IndexOfColumn(column), index);
+    MoveInOwnedList(m_columns, IndexOfColumn(column), index);
 }
 
 CFVColumnTitleCellDesign* CFVDetailGridDesign::InsertTitleGroupCell() {
@@ -718,7 +697,7 @@ void CFVDetailGridDesign::MoveGroup(CFVGroupDesign* group, int index) {
     CFVReportDesign* root = Root();
     if (root)
         root->BeginStructureChange();
-    MoveInList(m_groups, IndexOfGroup(group), index);
+    MoveInOwnedList(m_groups, IndexOfGroup(group), index);
     if (root)
         root->EndStructureChange();
     if (Designer())

@@ -8,6 +8,7 @@
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/OwnedLists.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/control/UndoHistory.h"
 
@@ -212,10 +213,7 @@ void CFVRecordsetDesign::SaveTo(IFVObject* object, int flags) {
 }
 
 int CFVRecordsetDesign::IndexOfField(const CFVDesignElement* field) const {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].get() == field)
-            return static_cast<int>(i);
-    return -1;
+    return IndexInOwnedList(m_fields, field);
 }
 
 int CFVRecordsetDesign::IndexOfFieldByName(const CString& name) const {

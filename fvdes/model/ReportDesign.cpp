@@ -12,6 +12,7 @@
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/OwnedLists.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "reuse/EnumTable.h"
@@ -42,22 +43,6 @@ constexpr SHORT kMaxGridDensity = 50;
 
 SHORT ClampDensity(long value) {
     return static_cast<SHORT>(std::clamp<long>(value, kMinGridDensity, kMaxGridDensity));
-}
-
-template <class List, class T> int IndexIn(const List& list, const T* element) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == element)
-            return static_cast<int>(i);
-    return -1;
-}
-
-template <class List> void MoveWithin(List& list, int from, int to) {
-    if (from < 0 || from >= static_cast<int>(list.size()))
-        return;
-    auto moved = std::move(list[static_cast<size_t>(from)]);
-    list.erase(list.begin() + from);
-    to = std::clamp(to, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + to, std::move(moved));
 }
 
 void ThrowSaveFailed() {
@@ -623,7 +608,7 @@ void CFVReportDesign::DeleteDetailGrid() {
 }
 
 void CFVReportDesign::DeleteReportHeader(CFVReportHeaderDesign* section) {
-    const int index = IndexIn(m_reportHeaders, section);
+    const int index = IndexInOwnedList(m_reportHeaders, section);
     if (index < 0)
         return;
     BeginStructureChange();
@@ -632,7 +617,7 @@ void CFVReportDesign::DeleteReportHeader(CFVReportHeaderDesign* section) {
 }
 
 void CFVReportDesign::DeleteReportFooter(CFVReportFooterDesign* section) {
-    const int index = IndexIn(m_reportFooters, section);
+    const int index = IndexInOwnedList(m_reportFooters, section);
     if (index < 0)
         return;
     BeginStructureChange();
@@ -641,7 +626,7 @@ void CFVReportDesign::DeleteReportFooter(CFVReportFooterDesign* section) {
 }
 
 void CFVReportDesign::MoveReportHeader(CFVReportHeaderDesign* section, int index) {
-    MoveWithin(m_reportHeaders, IndexIn(m_reportHeaders, section), index);
+    MoveInOwnedList(m_reportHeaders, IndexInOwnedList(m_reportHeaders, section), index);
     BeginStructureChange();
     if (Designer())
         Designer()->RelayoutSurface();
@@ -649,7 +634,7 @@ void CFVReportDesign::MoveReportHeader(CFVReportHeaderDesign* section, int index
 }
 
 void CFVReportDesign::MoveReportFooter(CFVReportFooterDesign* section, int index) {
-    MoveWithin(m_reportFooters, IndexIn(m_reportFooters, section), index);
+    MoveInOwnedList(m_reportFooters, IndexInOwnedList(m_reportFooters, section), index);
     BeginStructureChange();
     if (Designer())
         Designer()->RelayoutSurface();
@@ -668,7 +653,7 @@ CFVParameterDesign* CFVReportDesign::InsertParameter() {
 }
 
 void CFVReportDesign::DeleteParameter(CFVParameterDesign* parameter) {
-    const int index = IndexIn(m_parameters, parameter);
+    const int index = IndexInOwnedList(m_parameters, parameter);
     if (index < 0)
         return;
     m_parameters.erase(m_parameters.begin() + index);
@@ -677,7 +662,7 @@ void CFVReportDesign::DeleteParameter(CFVParameterDesign* parameter) {
 }
 
 void CFVReportDesign::MoveParameter(CFVParameterDesign* parameter, int index) {
-    MoveWithin(m_parameters, IndexIn(m_parameters, parameter), index);
+    MoveInOwnedList(m_parameters, IndexInOwnedList(m_parameters, parameter), index);
     if (Designer())
         Core().Notify(NotifyChildrenChanged, &m_parametersNode);
 }
@@ -687,15 +672,15 @@ void CFVReportDesign::ShowParametersDialog() {
 }
 
 int CFVReportDesign::IndexOfReportHeader(const CFVDesignElement* section) const {
-    return IndexIn(m_reportHeaders, section);
+    return IndexInOwnedList(m_reportHeaders, section);
 }
 
 int CFVReportDesign::IndexOfReportFooter(const CFVDesignElement* section) const {
-    return IndexIn(m_reportFooters, section);
+    return IndexInOwnedList(m_reportFooters, section);
 }
 
 int CFVReportDesign::IndexOfParameter(const CFVDesignElement* parameter) const {
-    return IndexIn(m_parameters, parameter);
+    return IndexInOwnedList(m_parameters, parameter);
 }
 
 int CFVReportDesign::IndexOfParameterByName(const CString& name) const {

@@ -16,9 +16,11 @@
 #include "data/tests/ContentLoading.h"
 
 #include "fvegn30/FVColumns.h"
+#include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVParameters.h"
 #include "fvegn30/FVPrinter.h"
+#include "fvegn30/FVSections.h"
 
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -36,6 +38,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
@@ -46,6 +49,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -1491,6 +1495,175 @@ TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
         EXPECT_EQ(ReportTemplateText(dialog.Report()), before);
         EXPECT_EQ(PreviewPages(dialog), pages);
     }
+}
+
+// The project-name box of the summary form's report header, as the report holds it.
+CComPtr<IFVMemoBox> ProjectNameBox(IFolvoReport* report) {
+    CComPtr<IFVSections> sections;
+    CComPtr<IFVSection> header;
+    CComPtr<IFVControls> controls;
+    CComPtr<IFVControl> control;
+    CComPtr<IFVMemoBox> box;
+    if (SUCCEEDED(report->get_Sections(&sections)) &&
+        SUCCEEDED(sections->get_Item(CComVariant("表头"), &header)) &&
+        SUCCEEDED(header->get_Controls(&controls)) &&
+        SUCCEEDED(controls->get_Item(CComVariant("工程名称"), &control)))
+        control->QueryInterface(&box.p);
+    return box;
+}
+
+// The designer's windows as a person finds them on the screen: the design surface's band windows
+// (windows of their own, as wide as the form's printable width), the Inspector's property grid
+// (beside its toolbar) with its description title, and the editor of the grid's current row.
+struct DesignerWindows {
+    explicit DesignerWindows(HWND control, int printableWidth) {
+        std::vector<HWND> bands;
+        ::EnumChildWindows(control, [&](HWND window) {
+            RECT rect;
+            ::GetWindowRect(window, &rect);
+            if (!::GetWindow(window, GW_CHILD) && IsWindowVisible(window) &&
+                std::abs(rect.right - rect.left - printableWidth) <= 1)
+                bands.push_back(window);
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                inspector = ::GetParent(window);
+            return true;
+        });
+        auto top = [](HWND window) {
+            RECT rect;
+            ::GetWindowRect(window, &rect);
+            return rect.top;
+        };
+        std::sort(bands.begin(), bands.end(),
+                  [&](HWND a, HWND b) { return top(a) < top(b); });
+        firstBand = bands.empty() ? nullptr : bands.front();
+        for (HWND child = inspector ? ::GetWindow(inspector, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const std::string kind = ui::GetClassName(child).str();
+            if (kind == "STATIC" && !descriptionTitle)
+                descriptionTitle = child;
+            else if (kind != "STATIC" && kind != "COMBOBOX" && kind != TOOLBARCLASSNAME)
+                grid = child;
+        }
+    }
+    HWND RowEditor() const {
+        for (HWND child = ::GetWindow(grid, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child))
+                return child;
+        return nullptr;
+    }
+
+    HWND firstBand = nullptr;
+    HWND inspector = nullptr;
+    HWND grid = nullptr;
+    HWND descriptionTitle = nullptr;
+};
+
+// From the desk to paper: the summary form opened in the designer from the desk, its project-name
+// box dragged 2 cm to the right on the design surface and its text retyped through the
+// Inspector's text dialog, the designer closed with its close box. The desk previews the changed
+// form, and the form printed to PDF shows the new text, moved right as far as the box was.
+TEST_F(ReportPrintDlgTest, AFormChangedInTheDesignerPrintsChanged) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    // The words of the form printed now into the file, and those of them that begin with a text.
+    auto print = [&](const char* file) {
+        const std::filesystem::path pdf = folder / file;
+        ::setenv("LOMB_PRINT_OUTPUT", pdf.c_str(), 1);
+        EXPECT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
+        return gdi::test::PdfWords(pdf);
+    };
+    auto startingWith = [](const std::vector<gdi::test::PdfWord>& words, const char* prefix) {
+        std::vector<gdi::test::PdfWord> found;
+        for (const gdi::test::PdfWord& word : words)
+            if (word.text.rfind(prefix, 0) == 0)
+                found.push_back(word);
+        return found;
+    };
+    const std::vector<gdi::test::PdfWord> before = startingWith(print("before.pdf"), "工程名称：");
+    ASSERT_EQ(before.size(), 1u);
+    CComPtr<IFVMemoBox> box = ProjectNameBox(dialog.Report());
+    ASSERT_TRUE(box);
+    double left = -1;
+    box->get_Left(&left);
+    ASSERT_EQ(left, 0.0);
+
+    // Report units are centimetres; the screen has 96 pixels to the inch.
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    const char* const typed = "项目名称：[#工程名称#]";
+    HWND designerWindow = nullptr;
+    std::unique_ptr<DesignerWindows> windows;
+    std::vector<std::string> rowsPassed;
+    std::function<void()> findTextRow;
+    driver.WhenStalled([&] {
+        designerWindow = WindowCaptioned("报表设计器");
+        ASSERT_TRUE(designerWindow);
+        // The form prints on landscape A4 within margins of 1.5 cm.
+        windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
+                                                    pixels(29.7 - 1.5 - 1.5));
+        ASSERT_TRUE(windows->firstBand);
+        ASSERT_TRUE(windows->grid);
+        // The box (0, 1.1 cm, 18.69 cm wide, 0.6 cm high) is clicked, then dragged by its middle.
+        const int y = pixels(1.1 + 0.3);
+        driver.Click(windows->firstBand, POINT{pixels(2), y});
+        driver.Drag(windows->firstBand, POINT{pixels(8), y}, POINT{pixels(10), y});
+        // The Inspector's first row, by its name.
+        driver.Click(windows->grid, POINT{24, 4});
+        driver.WhenStalled(findTextRow);
+    });
+    // Down the Inspector's rows to "文本".
+    findTextRow = [&] {
+        const std::string row = ui::GetWindowText(windows->descriptionTitle).str();
+        rowsPassed.push_back(row);
+        if (row != "文本" && rowsPassed.size() < 80) {
+            driver.Press(VK_DOWN);
+            driver.WhenStalled(findTextRow);
+            return;
+        }
+        HWND editor = windows->RowEditor();
+        ASSERT_TRUE(editor);
+        RECT client;
+        ::GetClientRect(editor, &client);
+        driver.Click(editor, POINT{client.right - 8, client.bottom / 2}); // its "..." button
+        driver.WhenStalled([&] {
+            HWND text = WindowCaptioned("综合文字 - FolvoReport");
+            ASSERT_TRUE(text);
+            EXPECT_EQ(ui::GetWindowText(::GetDlgItem(text, 214)).str(), "工程名称：[#工程名称#]");
+            ::SetFocus(::GetDlgItem(text, 214));
+            ::SendDlgItemMessage(text, 214, EM_SETSEL, 0, -1);
+            driver.Type(typed);
+            driver.WhenStalled([&, text] {
+                EXPECT_EQ(ui::GetWindowText(::GetDlgItem(text, 214)).str(), typed);
+                driver.Click(::GetDlgItem(text, IDOK));
+                driver.WhenStalled(
+                    [&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); });
+            });
+        });
+    };
+    Command(dialog, IDC_REPORT_DESIGNER);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    ASSERT_FALSE(rowsPassed.empty());
+    EXPECT_EQ(rowsPassed.back(), "文本") << rowsPassed.size() << " rows passed";
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+
+    box = ProjectNameBox(dialog.Report());
+    ASSERT_TRUE(box);
+    CComBSTR text;
+    box->get_Text(&text);
+    EXPECT_EQ(std::string(text.view()), typed);
+    box->get_Left(&left);
+    EXPECT_NEAR(left, 2.0, 0.3); // dragged 2 cm, on the design's grid
+    EXPECT_GE(PreviewPages(dialog), 1);
+    const std::vector<gdi::test::PdfWord> printed = print("after.pdf");
+    EXPECT_TRUE(startingWith(printed, "工程名称：").empty());
+    const std::vector<gdi::test::PdfWord> after = startingWith(printed, "项目名称：");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0].text.find("东岭—石湾110kV送电线路工程"), std::string::npos)
+        << after[0].text;
+    EXPECT_NEAR(after[0].xMin - before[0].xMin, left * 72 / 2.54, 1.0);
+    EXPECT_NEAR(after[0].yMin, before[0].yMin, 0.5);
 }
 
 // The continuous printing settings: margins shown in millimetres and stored back in centimetres,

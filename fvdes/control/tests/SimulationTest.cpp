@@ -1,11 +1,14 @@
 // The simulated preview's sample records: group fields in runs, the same records on every run,
 // free values sometimes unset, nothing without a detail grid, the host's own random sequence
-// untouched; and dialog 267 passing a negative margin to the display viewer.
+// untouched; an engine that makes no report ending either action with a message; and dialog 267
+// passing a negative margin to the display viewer.
 #include "fvdes/tests/DesignerTestSupport.h"
 
 #include "fvdes/control/Simulation.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/Controls/Edit.h"
@@ -213,6 +216,59 @@ TEST(SimulatedPreview, DesignWithoutDetailGridPreviewsWithoutError) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_EQ(TemplateOf(fixture.Report()), before);
+}
+
+// The engine's report class refusing every creation, as an engine short of memory does.
+class CReportClassThatRefuses : public CUnknownImpl<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown*, REFIID, void** object) override {
+        if (object)
+            *object = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// While it lives, engine reports cannot be made.
+class ScopedEngineReportRefusal {
+public:
+    ScopedEngineReportRefusal() {
+        CComPtr<CReportClassThatRefuses> refusing;
+        CreateComObject(&refusing);
+        EXPECT_EQ(CoRegisterClassObject(CLSID_FolvoReport, refusing->GetUnknown(),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie),
+                  S_OK);
+    }
+    ~ScopedEngineReportRefusal() { CoRevokeClassObject(m_cookie); }
+    ScopedEngineReportRefusal(const ScopedEngineReportRefusal&) = delete;
+    ScopedEngineReportRefusal& operator=(const ScopedEngineReportRefusal&) = delete;
+
+private:
+    DWORD m_cookie = 0;
+};
+
+// Without a report to show, either action ends at once and says why; nothing opens and the
+// designed report is not touched.
+TEST(SimulatedPreview, AnEngineThatMakesNoReportEndsTheActionWithAMessage) {
+    ui::TestDriver driver;
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(kSampleGrid));
+    const std::string before = TemplateOf(fixture.Report());
+    for (FVDesignerAction action : {fvdaReportSimulatePreview, fvdaReportSimulateDisplay}) {
+        SCOPED_TRACE(action);
+        const size_t boxes = driver.MessageBoxes().size();
+        {
+            const ScopedEngineReportRefusal refusal;
+            ASSERT_TRUE(fixture.Core().IsActionEnabled(action));
+            fixture.Core().DoAction(action);
+        }
+        for (HWND window : ui::TopLevelWindows())
+            EXPECT_FALSE(IsWindowVisible(window)) << ui::GetWindowText(window).str();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes()[boxes].text, "未能创建报表对象，报表设计器不能使用。");
+        EXPECT_EQ(driver.MessageBoxes()[boxes].caption, "FolvoReport");
+        EXPECT_EQ(TemplateOf(fixture.Report()), before);
+    }
 }
 
 TEST(SimulatedDisplay, MarginEditPassesNegativeGaps) {

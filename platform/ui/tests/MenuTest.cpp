@@ -1,8 +1,15 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <string>
@@ -223,6 +230,78 @@ TEST_F(MenuTest, AMenuBarTakesRoomAndOpensWithTheMouseAndAlt) {
     EXPECT_FALSE(IsMenu(other));
     EXPECT_TRUE(IsMenu(bar));
     DestroyMenu(bar);
+}
+
+// An image list of 16x12 pictures, each filled with one colour.
+HIMAGELIST SolidMenuPictures(const std::vector<COLORREF>& colours) {
+    const int count = static_cast<int>(colours.size());
+    HBITMAP strip = CreateBitmap(16 * count, 12, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    for (int i = 0; i < count; ++i) {
+        HBRUSH brush = CreateSolidBrush(colours[static_cast<size_t>(i)]);
+        RECT area{16 * i, 0, 16 * i + 16, 12};
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HIMAGELIST list = ImageList_Create(16, 12, ILC_COLOR32, count, 0);
+    ImageList_Add(list, strip, nullptr);
+    DeleteObject(strip);
+    return list;
+}
+
+TEST_F(MenuTest, ItemPicturesAreDrawnLeftOfTheTextAndGreyedWithTheItem) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    SIZE plain{};
+    Track([&] {
+        RECT rect;
+        GetWindowRect(ui::ShownMenuWindow(), &rect);
+        plain = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+        driver.Press(VK_ESCAPE);
+    });
+    HIMAGELIST pictures = SolidMenuPictures({red, blue});
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kOpen, MF_BYCOMMAND, pictures, 0));
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, 1, MF_BYPOSITION, pictures, 1));     // 保存, greyed
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, pictures, 1)); // in the sub-menu
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, 2, MF_BYPOSITION, pictures, 0));    // the separator
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, kQuit, MF_BYCOMMAND, pictures, 2)); // no such image
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, nullptr, 0));  // taken away
+    // The menu keeps copies: the list may go.
+    ImageList_Destroy(pictures);
+    ASSERT_TRUE(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND));
+    EXPECT_EQ(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND)->Pixel(8, 6), red);
+    EXPECT_FALSE(ui::MenuItemPicture(menu, kQuit, MF_BYCOMMAND));
+    EXPECT_FALSE(ui::MenuItemPicture(menu, kExcel, MF_BYCOMMAND));
+
+    // The mark column widens from 18 to the picture's 16 and 4 around it; rows keep their height.
+    // A picture sits centred in it: row 0 shows red, the greyed row 1 blue blended half with the
+    // menu's colour, and 退出 (below the separator) none.
+    const COLORREF face = GetSysColor(COLOR_MENU);
+    const COLORREF greyedBlue =
+        RGB(GetRValue(face) / 2, GetGValue(face) / 2, (255 + GetBValue(face)) / 2);
+    const struct {
+        const char* what;
+        POINT at;
+        COLORREF colour;
+    } pixels[] = {
+        {"打开's picture", {13, kFrame + 9}, red},
+        {"保存's picture, greyed", {13, kFrame + kItem + 9}, greyedBlue},
+        {"退出 has none", {13, kFrame + 4 * kItem - (kItem - 7) + 9}, face},
+    };
+    Track([&] {
+        HWND popup = ui::ShownMenuWindow();
+        RECT rect;
+        GetWindowRect(popup, &rect);
+        EXPECT_EQ(rect.right - rect.left, plain.cx + 2);
+        EXPECT_EQ(rect.bottom - rect.top, plain.cy);
+        auto image = ui::RenderWindow(popup);
+        ASSERT_TRUE(image);
+        for (const auto& pixel : pixels)
+            EXPECT_EQ(image->Pixel(pixel.at.x, pixel.at.y), pixel.colour) << pixel.what;
+        driver.Press(VK_ESCAPE);
+    });
 }
 
 TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands) {

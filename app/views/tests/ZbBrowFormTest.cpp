@@ -32,8 +32,9 @@ namespace {
 class ZbBrowFormTest : public HostedViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
-    void OpenSummary() {
-        view = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表"));
+    void OpenSummary(CSize frameSize = CSize(900, 700)) {
+        view = dynamic_cast<ZbBrowForm*>(
+            OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表", frameSize));
         ASSERT_NE(view, nullptr);
         UseGrid(view->m_grid, *view, IDC_ZB_GRID, *view, "名称");
     }
@@ -281,6 +282,26 @@ TEST_F(ZbBrowFormTest, TheRecordCommandsFollowTheRows) {
     });
     Notify(VGN_RBUTTONDOWN, Column("名称"), 0);
     EXPECT_EQ(doc->m_arrZxm.GetSize(), 1);
+}
+
+// The frame shrinks to fit the form where it is larger, and never grows for it.
+TEST_F(ZbBrowFormTest, TheFrameShrinksToTheFormButNeverGrows) {
+    const struct {
+        CSize frame;
+        bool narrower, lower; // the frame gets narrower or lower to fit
+    } cases[] = {{{900, 700}, true, true}, {{500, 300}, false, false}, {{900, 300}, true, false}};
+    for (const auto& c : cases) {
+        OpenSummary(c.frame);
+        const CSize form = view->GetTotalSize();
+        CRect window, client;
+        frame->GetWindowRect(&window);
+        view->GetClientRect(&client);
+        const CSize chrome(window.Width() - client.Width(), window.Height() - client.Height());
+        EXPECT_EQ(window.Width(), c.narrower ? form.cx + chrome.cx : c.frame.cx) << c.frame.cx;
+        EXPECT_EQ(window.Height(), c.lower ? form.cy + chrome.cy : c.frame.cy) << c.frame.cy;
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
 }
 
 // The record toolbar in small, as a library module beside the program's: three 4x4 buttons of

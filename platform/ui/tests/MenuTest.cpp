@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Input.h"
@@ -232,24 +233,16 @@ TEST_F(MenuTest, AMenuBarTakesRoomAndOpensWithTheMouseAndAlt) {
     DestroyMenu(bar);
 }
 
-// An image list of 16x12 pictures, each filled with one colour.
-HIMAGELIST SolidMenuPictures(const std::vector<COLORREF>& colours) {
-    const int count = static_cast<int>(colours.size());
-    HBITMAP strip = CreateBitmap(16 * count, 12, 1, 32, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, strip);
-    for (int i = 0; i < count; ++i) {
-        HBRUSH brush = CreateSolidBrush(colours[static_cast<size_t>(i)]);
-        RECT area{16 * i, 0, 16 * i + 16, 12};
-        FillRect(dc, &area, brush);
-        DeleteObject(brush);
-    }
-    SelectObject(dc, old);
+// An image list of one 16x12 picture of a single colour.
+HIMAGELIST SolidMenuPicture(COLORREF colour) {
+    auto image = gdi::Image::Create(16, 12, false);
+    HDC dc = gdi::CreateImageDC(image);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, 16, 12};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
     DeleteDC(dc);
-    HIMAGELIST list = ImageList_Create(16, 12, ILC_COLOR32, count, 0);
-    ImageList_Add(list, strip, nullptr);
-    DeleteObject(strip);
-    return list;
+    return ui::ImageListFromImage(image);
 }
 
 TEST_F(MenuTest, ItemPicturesAreDrawnLeftOfTheTextAndGreyedWithTheItem) {
@@ -261,15 +254,16 @@ TEST_F(MenuTest, ItemPicturesAreDrawnLeftOfTheTextAndGreyedWithTheItem) {
         plain = SIZE{rect.right - rect.left, rect.bottom - rect.top};
         driver.Press(VK_ESCAPE);
     });
-    HIMAGELIST pictures = SolidMenuPictures({red, blue});
-    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kOpen, MF_BYCOMMAND, pictures, 0));
-    EXPECT_TRUE(ui::SetMenuItemPicture(menu, 1, MF_BYPOSITION, pictures, 1));     // 保存, greyed
-    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, pictures, 1)); // in the sub-menu
-    EXPECT_FALSE(ui::SetMenuItemPicture(menu, 2, MF_BYPOSITION, pictures, 0));    // the separator
-    EXPECT_FALSE(ui::SetMenuItemPicture(menu, kQuit, MF_BYCOMMAND, pictures, 2)); // no such image
-    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, nullptr, 0));  // taken away
-    // The menu keeps copies: the list may go.
-    ImageList_Destroy(pictures);
+    HIMAGELIST reds = SolidMenuPicture(red), blues = SolidMenuPicture(blue);
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kOpen, MF_BYCOMMAND, reds, 0));
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, 1, MF_BYPOSITION, blues, 0));       // 保存, greyed
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, blues, 0));   // in the sub-menu
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, 2, MF_BYPOSITION, reds, 0));       // the separator
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, kQuit, MF_BYCOMMAND, reds, 1));    // no such image
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, nullptr, 0)); // taken away
+    // The menu keeps copies: the lists may go.
+    ImageList_Destroy(reds);
+    ImageList_Destroy(blues);
     ASSERT_TRUE(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND));
     EXPECT_EQ(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND)->Pixel(8, 6), red);
     EXPECT_FALSE(ui::MenuItemPicture(menu, kQuit, MF_BYCOMMAND));

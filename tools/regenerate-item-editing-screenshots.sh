@@ -2,6 +2,7 @@
 # Pictures the outline and a project item of the sample estimate being edited and writes them
 # under docs/ui:
 #   docs/ui/summary-view.png           the sub-project summary of the budget list node
+#   docs/ui/summary-context-menu.png   its grid's context menu with the record toolbar's pictures
 #   docs/ui/sub-project-view.png       the sub-project view's tab "子项目" with its items
 #   docs/ui/sub-project-page.png       its tab "项目"
 #   docs/ui/item-view-item.png         the item view's tab "项目"

@@ -67,6 +67,7 @@ void TrackGridContextMenu(CWnd& owner, int rowCount) {
 }
 
 void PrepareGridContextMenu(CMenu& popup, int rowCount) {
+    popup.SetPicturesFromToolBar(IDR_RECORD_TOOLBAR);
     if (rowCount == 0)
         popup.EnableMenuItem(ID_REC_CLEAR, MF_BYCOMMAND | MF_GRAYED);
 }

@@ -36,5 +36,6 @@ public:
 
 // The grids' context menu "Grid RClick" shown at the cursor; the chosen command goes to `owner`.
 void TrackGridContextMenu(CWnd& owner, int rowCount);
-// The context menu's state: "全部删除" greyed while the list has no rows.
+// The context menu's look: each item with the picture of its command's button on the record
+// toolbar, "全部删除" greyed while the list has no rows.
 void PrepareGridContextMenu(CMenu& popup, int rowCount);

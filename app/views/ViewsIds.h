@@ -54,8 +54,10 @@ constexpr unsigned IDC_QFB_NOTE_BOX = 1734;
 // Marks where the grid goes.
 constexpr unsigned IDC_QFB_GRID_FRAME = 1106;
 
-// The grids' context menu "Grid RClick".
+// The grids' context menu "Grid RClick", and the toolbar of the record commands whose button
+// pictures its items show.
 constexpr unsigned IDR_GRID_RCLICK = 295;
+constexpr unsigned IDR_RECORD_TOOLBAR = 289;
 
 // The fee calculation pane: its form and grid.
 constexpr unsigned IDD_FY_BROW_VIEW = 309;

@@ -112,6 +112,10 @@ void ZbBrowForm::OnInitialUpdate() {
         return;
     AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
     ArrangeLayout();
+    // The frame fits the form but only ever gets smaller for it: a view that is still being
+    // placed in a pane has no size yet, and growing the frame by the whole form would push the
+    // document window past its place.
+    ResizeParentToFit(TRUE);
     ApplyGridLayout(m_grid, "ZbGrid", GridLayoutOptions(), [](const CString& message) {
         AfxMessageBox(message, MB_OK | MB_ICONWARNING);
     });

@@ -25,7 +25,7 @@ public:
     // Moves sub-project `from` to row `to`.
     void MoveRecord(int from, int to) { MoveRow(from, to); }
 
-    // The context menu's state: "全部删除" greyed without rows.
+    // The context menu's look: the record toolbar's pictures, "全部删除" greyed without rows.
     void PrepareContextMenu(CMenu& popup) const;
 
     void OnInitialUpdate() override;

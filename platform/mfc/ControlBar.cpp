@@ -1,8 +1,5 @@
 #include "platform/mfc/ControlBar.h"
 
-#include "platform/gdi/IconTheme.h"
-#include "platform/gdi/Surfaces.h"
-
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -209,25 +206,6 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect bor
                      id);
 }
 
-namespace {
-
-// The toolbar's strip of button images with the theme's icons in place of the images of the
-// commands that name one.
-HBITMAP WithThemeIcons(const ui::ToolbarResource& resource, HBITMAP images) {
-    std::vector<std::string> names;
-    for (UINT command : resource.commands) {
-        if (command == 0)
-            continue;
-        auto name = resource.icons.find(command);
-        names.push_back(name == resource.icons.end() ? std::string() : name->second);
-    }
-    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr, resource.width,
-                                  resource.height, names);
-    return strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
-}
-
-} // namespace
-
 BOOL CToolBar::LoadToolBar(UINT resourceId) {
     HINSTANCE module = nullptr;
     const ui::ToolbarResource* resource = AfxFindToolbarResource(static_cast<int>(resourceId), &module);
@@ -245,13 +223,7 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
         bitmap.hInst = module;
         bitmap.nID = static_cast<UINT_PTR>(resource->bitmap);
     } else {
-        loaded = ::LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(resource->bitmap)));
-        if (!resource->icons.empty()) {
-            HBITMAP themed = WithThemeIcons(*resource, loaded);
-            if (loaded)
-                ::DeleteObject(loaded);
-            loaded = themed;
-        }
+        loaded = AfxLoadToolBarBitmap(*resource, module);
         bitmap.hInst = nullptr;
         bitmap.nID = reinterpret_cast<UINT_PTR>(loaded);
     }

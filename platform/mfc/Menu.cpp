@@ -1,7 +1,9 @@
 #include "platform/mfc/Menu.h"
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls/ImageList.h"
 
 #include <map>
 #include <memory>
@@ -11,6 +13,22 @@ namespace {
 std::map<HMENU, std::unique_ptr<CMenu>>& Temporaries() {
     static std::map<HMENU, std::unique_ptr<CMenu>> menus;
     return menus;
+}
+
+// Toolbar bitmaps paint their background in this grey, which the toolbar shows transparent.
+constexpr COLORREF kToolBarMaskColour = RGB(192, 192, 192);
+
+void GiveToolBarPictures(HMENU menu, const std::map<UINT, int>& imageOfCommand, HIMAGELIST images) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            GiveToolBarPictures(sub, imageOfCommand, images);
+            continue;
+        }
+        auto image = imageOfCommand.find(::GetMenuItemID(menu, i));
+        if (image != imageOfCommand.end())
+            ui::SetMenuItemPicture(menu, static_cast<UINT>(i), MF_BYPOSITION, images,
+                                   image->second);
+    }
 }
 
 } // namespace
@@ -134,6 +152,29 @@ BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags) {
 
 BOOL CMenu::SetDefaultItem(UINT item, BOOL byPosition) {
     return ::SetMenuDefaultItem(m_hMenu, item, static_cast<UINT>(byPosition));
+}
+
+BOOL CMenu::SetPicturesFromToolBar(UINT toolBarId) {
+    HINSTANCE module = nullptr;
+    const ui::ToolbarResource* toolbar =
+        AfxFindToolbarResource(static_cast<int>(toolBarId), &module);
+    if (!toolbar || !::IsMenu(m_hMenu))
+        return FALSE;
+    HBITMAP strip = AfxLoadToolBarBitmap(*toolbar, module);
+    if (!strip)
+        return FALSE;
+    HIMAGELIST images =
+        ImageList_Create(toolbar->width, toolbar->height, ILC_COLOR32 | ILC_MASK, 0, 0);
+    ImageList_AddMasked(images, strip, kToolBarMaskColour);
+    ::DeleteObject(strip);
+    std::map<UINT, int> imageOfCommand;
+    int image = 0;
+    for (UINT command : toolbar->commands)
+        if (command != 0)
+            imageOfCommand.emplace(command, image++);
+    GiveToolBarPictures(m_hMenu, imageOfCommand, images);
+    ImageList_Destroy(images);
+    return TRUE;
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect) {

@@ -43,6 +43,9 @@ public:
     UINT CheckMenuItem(UINT item, UINT check);
     BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
     BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+    // Gives every command item, in sub-menus too, whose command has a button on the toolbar
+    // resource that button's picture; other items keep theirs. FALSE without such a toolbar.
+    BOOL SetPicturesFromToolBar(UINT toolBarId);
     // TPM_RETURNCMD gives the chosen command; otherwise it goes to the owner as WM_COMMAND.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
 

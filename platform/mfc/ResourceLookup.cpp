@@ -1,11 +1,15 @@
 #include "platform/mfc/ResourceLookup.h"
 
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/IconTheme.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Cursor.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -195,6 +199,24 @@ const ui::ToolbarResource* AfxFindToolbarResource(const ui::ResourceName& name,
 
 const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& name) {
     return FindIn(&ui::FindAcceleratorResource, name, nullptr);
+}
+
+HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE module) {
+    HBITMAP images = ::LoadBitmap(module, MAKEINTRESOURCE(static_cast<WORD>(toolbar.bitmap)));
+    if (toolbar.icons.empty())
+        return images;
+    std::vector<std::string> names;
+    for (UINT command : toolbar.commands) {
+        if (command == 0)
+            continue;
+        auto name = toolbar.icons.find(command);
+        names.push_back(name == toolbar.icons.end() ? std::string() : name->second);
+    }
+    auto strip = gdi::ThemedStrip(images ? gdi::BitmapImage(images) : nullptr, toolbar.width,
+                                  toolbar.height, names);
+    if (images)
+        ::DeleteObject(images);
+    return strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
 }
 
 void AfxAddResourceModule(HINSTANCE module) {

@@ -22,6 +22,11 @@ const ui::ToolbarResource* AfxFindToolbarResource(const ui::ResourceName& name,
                                                   HINSTANCE* module = nullptr);
 const std::vector<ACCEL>* AfxFindAcceleratorResource(const ui::ResourceName& name);
 
+// The toolbar's button images as one strip, a picture per command in order: the module's bitmap
+// with the icon theme's pictures in place of the commands that name one. Null when neither is
+// there; delete it with DeleteObject.
+HBITMAP AfxLoadToolBarBitmap(const ui::ToolbarResource& toolbar, HINSTANCE module);
+
 // The string, empty when neither module has it.
 CString AfxLoadString(UINT id);
 bool AfxHasString(UINT id);

@@ -6,10 +6,12 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -35,6 +37,7 @@ struct MenuItem {
     std::string text;
     ULONG_PTR data = 0;
     HBITMAP bitmap = nullptr;
+    std::shared_ptr<gdi::Image> picture;
 };
 
 } // namespace
@@ -57,6 +60,8 @@ constexpr int kArrowColumn = 16;
 constexpr int kSeparatorHeight = 7;
 constexpr int kBarPad = 7;
 constexpr int kFrame = 3;
+// Room around an item's picture in its column and above and below it.
+constexpr int kPicturePad = 4;
 
 std::set<HMENU>& LiveMenus() {
     static std::set<HMENU> menus;
@@ -186,11 +191,22 @@ int ItemHeight() {
     return std::max(18, FontHeight(MenuFont()) + 8);
 }
 
-// Layout of a pop-up: each item's rectangle in the pop-up's client area.
+// Layout of a pop-up: each item's rectangle in the pop-up's client area, and the width of the
+// column left of the text that holds check marks and pictures.
 struct PopupLayout {
     std::vector<RECT> rects;
     SIZE size{0, 0};
+    int markColumn = kCheckColumn;
 };
+
+// The column of check marks and pictures: wide enough for the widest picture.
+int MarkColumnOf(HMENU menu) {
+    int column = kCheckColumn;
+    for (const MenuItem& item : menu->items)
+        if (item.picture)
+            column = std::max(column, item.picture->Width() + kPicturePad);
+    return column;
+}
 
 PopupLayout LayoutPopup(HMENU menu, HWND owner) {
     PopupLayout layout;
@@ -224,12 +240,14 @@ PopupLayout LayoutPopup(HMENU menu, HWND owner) {
             DrawText(dc, shortcut.c_str(), -1, &keys, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
             shortcutWidth = std::max<int>(shortcutWidth, keys.right);
         }
-        heights.push_back(ItemHeight());
+        const int pictureHeight = item.picture ? item.picture->Height() + kPicturePad : 0;
+        heights.push_back(std::max(ItemHeight(), pictureHeight));
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-    const int width = kCheckColumn + textWidth + (shortcutWidth ? 24 + shortcutWidth : 0) +
-                      kArrowColumn;
+    layout.markColumn = MarkColumnOf(menu);
+    const int width =
+        layout.markColumn + textWidth + (shortcutWidth ? 24 + shortcutWidth : 0) + kArrowColumn;
     int y = kFrame;
     for (int height : heights) {
         layout.rects.push_back(RECT{kFrame, y, kFrame + width, y + height});
@@ -300,6 +318,23 @@ PopupState* PopupOf(HWND hwnd) {
     return ui::GetWindowExtension<PopupState>(hwnd);
 }
 
+// The item's picture centred in the mark column; a greyed item's is blended with the menu's
+// colour as a disabled toolbar button's, and a checked item's sits in a sunken frame.
+void DrawItemPicture(HDC dc, const MenuItem& item, const RECT& column) {
+    HIMAGELIST single = ui::ImageListFromImage(item.picture);
+    if (!single)
+        return;
+    const int x = column.left + (column.right - column.left - item.picture->Width()) / 2;
+    const int y = column.top + (column.bottom - column.top - item.picture->Height()) / 2;
+    ImageList_DrawEx(single, 0, dc, x, y, 0, 0, CLR_NONE, GetSysColor(COLOR_MENU),
+                     ILD_TRANSPARENT | (Disabled(item) ? ILD_BLEND50 : 0));
+    ImageList_Destroy(single);
+    if (item.state & MF_CHECKED) {
+        RECT frame{x - 1, y - 1, x + item.picture->Width() + 1, y + item.picture->Height() + 1};
+        DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+    }
+}
+
 void PaintPopup(HWND hwnd, HDC dc, PopupState* state) {
     RECT client;
     GetClientRect(hwnd, &client);
@@ -337,13 +372,17 @@ void PaintPopup(HWND hwnd, HDC dc, PopupState* state) {
         }
         if (highlighted)
             FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-        if (item.state & MF_CHECKED) {
+        const int markColumn = state->layout.markColumn;
+        if (item.picture) {
+            DrawItemPicture(dc, item,
+                            RECT{rect.left, rect.top, rect.left + markColumn, rect.bottom});
+        } else if (item.state & MF_CHECKED) {
             RECT mark{rect.left, rect.top, rect.left + kCheckColumn, rect.bottom};
             InflateRect(&mark, -3, -3);
             DrawFrameControl(dc, &mark, DFC_MENU,
                              (item.type & MFT_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
         }
-        RECT text{rect.left + kCheckColumn, rect.top, rect.right, rect.bottom};
+        RECT text{rect.left + markColumn, rect.top, rect.right, rect.bottom};
         DrawItemText(dc, item, text, highlighted);
         if (item.sub) {
             RECT arrow{rect.right - kArrowColumn, rect.top, rect.right, rect.bottom};
@@ -1213,6 +1252,26 @@ HMENU CreateMenuFromTemplate(const MenuTemplate& source, bool popup) {
 
 HWND ShownMenuWindow() {
     return g_tracker ? g_tracker->TopWindow() : nullptr;
+}
+
+BOOL SetMenuItemPicture(HMENU menu, UINT item, UINT flags, HIMAGELIST images, int index) {
+    MenuItem* entry = FindItem(menu, item, flags);
+    if (!entry || (entry->type & MFT_SEPARATOR))
+        return FALSE;
+    if (!images) {
+        entry->picture.reset();
+        return TRUE;
+    }
+    const std::shared_ptr<const gdi::Image> source = ImageListImage(images, index);
+    if (!source)
+        return FALSE;
+    entry->picture = source->Copy(RECT{0, 0, source->Width(), source->Height()});
+    return entry->picture ? TRUE : FALSE;
+}
+
+std::shared_ptr<const gdi::Image> MenuItemPicture(HMENU menu, UINT item, UINT flags) {
+    const MenuItem* entry = FindItem(menu, item, flags);
+    return entry ? entry->picture : nullptr;
 }
 
 } // namespace ui

@@ -4,7 +4,8 @@
 // A menu is a list of items: commands (an id and a text whose "&x" marks the mnemonic and whose
 // "\t" part is the shortcut shown on the right), separators and pop-ups (an item holding a
 // sub-menu). Items can be checked (also as radio items), greyed or disabled, and one item can be
-// the default (drawn bold).
+// the default (drawn bold). A command item can carry a picture, drawn left of its text and greyed
+// with the item.
 //
 // While a menu is open the window system runs a loop of its own: the owner hears WM_INITMENU
 // (menu bar only) and WM_INITMENUPOPUP before each pop-up shows, WM_MENUSELECT as the highlight
@@ -17,11 +18,18 @@
 #include "platform/gdi/Handles.h"
 #include "platform/ui/Messages.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 struct HACCEL__;
 using HACCEL = HACCEL__*;
+struct _IMAGELIST;
+using HIMAGELIST = _IMAGELIST*;
+
+namespace gdi {
+class Image;
+}
 
 constexpr UINT MF_INSERT = 0x0000;
 constexpr UINT MF_CHANGE = 0x0080;
@@ -194,5 +202,12 @@ HMENU CreateMenuFromTemplate(const MenuTemplate& source, bool popup);
 
 // The pop-up menu being shown, for tests: its window (null when none is open).
 HWND ShownMenuWindow();
+
+// The item's picture, drawn in the column left of the text (widened to the widest picture of the
+// pop-up) and greyed while the item is. The menu keeps its own copy of image `index` of the list;
+// a null list takes the picture away. FALSE when the item or the image does not exist.
+BOOL SetMenuItemPicture(HMENU menu, UINT item, UINT flags, HIMAGELIST images, int index);
+// The item's picture, null when it has none.
+std::shared_ptr<const gdi::Image> MenuItemPicture(HMENU menu, UINT item, UINT flags);
 
 } // namespace ui

@@ -445,6 +445,21 @@ TEST_F(ChildFrameTest, TheFrameKeepsTheTreeInStepForItsViews) {
     delete added; // it never joined the document's lists
 }
 
+// The summary fits its frame to its form only by shrinking it, and it is made in its pane before
+// the pane has a size: the document window keeps its size however large it is.
+TEST_F(ChildFrameTest, ShowingTheSummaryKeepsTheDocumentWindowsSize) {
+    for (CSize size : {CSize(1400, 1000), CSize(500, 300)}) {
+        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        Select(tree->m_hRoot);
+        Select(tree->m_hBudgetList);
+        ASSERT_EQ(frame->GetDataViewKind(), NodeView::ZbBrow);
+        CRect window;
+        frame->GetWindowRect(&window);
+        EXPECT_EQ(window.Size(), size);
+        EXPECT_EQ(TreeWidth(), 200);
+    }
+}
+
 TEST_F(ChildFrameTest, HidingTheTreeKeepsItsWidthForShowingItAgain) {
     CToggleSplitterWnd& split = frame->GetMainSplitter();
     split.SetColumnInfo(0, 260, 0);

@@ -8,11 +8,14 @@
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
+#include "app/views/RecordCommands.h"
+#include "app/views/ViewsIds.h"
 
 #include "platform/gdi/Image.h"
 #include "platform/kit/HyperLink.h"
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/View.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
@@ -82,6 +85,43 @@ TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsAndNoDocument) {
     EXPECT_EQ(State(ID_THEME_OFFICE2003), std::make_pair(true, true));
     EXPECT_EQ(State(ID_THEME_OFFICEXP), std::make_pair(true, false));
     EXPECT_TRUE(MessageTexts().empty()); // every system data file was there
+}
+
+// The grids' context menu shows each record command with its maintenance toolbar button's picture,
+// pixel for pixel.
+TEST_F(MainFrameTest, TheGridContextMenuShowsTheMaintenanceBarsPictures) {
+    ASSERT_TRUE(Start());
+    CXTPToolBar* bar = MainFrame()->GetMaintenanceBar();
+    auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
+    ASSERT_TRUE(images);
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_GRID_RCLICK));
+    CMenu& popup = *menu.GetSubMenu(0);
+    PrepareGridContextMenu(popup, 1);
+    int shown = 0;
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        TBBUTTON button;
+        bar->SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+        if (button.idCommand == 0)
+            continue;
+        const auto picture = ui::MenuItemPicture(popup, UINT(button.idCommand), MF_BYCOMMAND);
+        const auto image = ui::ImageListImage(images, button.iBitmap);
+        ASSERT_TRUE(picture && image) << button.idCommand;
+        ASSERT_EQ(picture->Width(), image->Width());
+        ASSERT_EQ(picture->Height(), image->Height());
+        int differing = 0;
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x)
+                differing += picture->Pixel(x, y) != image->Pixel(x, y) ||
+                             picture->Alpha(x, y) != image->Alpha(x, y);
+        EXPECT_EQ(differing, 0) << button.idCommand;
+        ++shown;
+    }
+    // Every command of the menu has its button.
+    int commands = 0;
+    for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+        commands += popup.GetMenuItemID(i) != 0;
+    EXPECT_EQ(shown, commands);
 }
 
 TEST_F(MainFrameTest, TheThemeCommandsSelectTheirThemes) {

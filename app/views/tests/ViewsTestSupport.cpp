@@ -281,12 +281,13 @@ xm* HostedViewTest::EmptyItem() {
     return item;
 }
 
-CView* HostedViewTest::OpenView(const CRuntimeClass* viewClass, const char* title) {
+CView* HostedViewTest::OpenView(const CRuntimeClass* viewClass, const char* title,
+                                CSize frameSize) {
     frame = new CHostFrame;
     CCreateContext context;
     context.m_pNewViewClass = viewClass;
     context.m_pCurrentDoc = doc.get();
-    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr,
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(CPoint(0, 0), frameSize), nullptr,
                        nullptr, 0, &context)) {
         ADD_FAILURE() << "no frame for " << title;
         return nullptr;

@@ -147,9 +147,10 @@ protected:
     // The document the test works on: the sample unless the test makes another.
     virtual std::unique_ptr<CLombDoc> MakeDocument() { return LoadSample(); }
 
-    // Opens a view of the class on the document in a new hosting frame titled `title`, as the
-    // child frame does when a node is selected.
-    CView* OpenView(const CRuntimeClass* viewClass, const char* title = "视图");
+    // Opens a view of the class on the document in a new hosting frame titled `title` (of the
+    // given window size), as the child frame does when a node is selected.
+    CView* OpenView(const CRuntimeClass* viewClass, const char* title = "视图",
+                    CSize frameSize = CSize(900, 700));
     // The text of a control of the page.
     static std::string TextOf(CWnd& page, unsigned id);
     // Clicks into the page's control, goes to the end of its text and types.

@@ -10,10 +10,13 @@
 #include "app/views/ViewsIds.h"
 #include "app/views/ZbBrowForm.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ResourceLookup.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -29,8 +32,9 @@ namespace {
 class ZbBrowFormTest : public HostedViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
-    void OpenSummary() {
-        view = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表"));
+    void OpenSummary(CSize frameSize = CSize(900, 700)) {
+        view = dynamic_cast<ZbBrowForm*>(
+            OpenView(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表", frameSize));
         ASSERT_NE(view, nullptr);
         UseGrid(view->m_grid, *view, IDC_ZB_GRID, *view, "名称");
     }
@@ -278,6 +282,82 @@ TEST_F(ZbBrowFormTest, TheRecordCommandsFollowTheRows) {
     });
     Notify(VGN_RBUTTONDOWN, Column("名称"), 0);
     EXPECT_EQ(doc->m_arrZxm.GetSize(), 1);
+}
+
+// The frame shrinks to fit the form where it is larger, and never grows for it.
+TEST_F(ZbBrowFormTest, TheFrameShrinksToTheFormButNeverGrows) {
+    const struct {
+        CSize frame;
+        bool narrower, lower; // the frame gets narrower or lower to fit
+    } cases[] = {{{900, 700}, true, true}, {{500, 300}, false, false}, {{900, 300}, true, false}};
+    for (const auto& c : cases) {
+        OpenSummary(c.frame);
+        const CSize form = view->GetTotalSize();
+        CRect window, client;
+        frame->GetWindowRect(&window);
+        view->GetClientRect(&client);
+        const CSize chrome(window.Width() - client.Width(), window.Height() - client.Height());
+        EXPECT_EQ(window.Width(), c.narrower ? form.cx + chrome.cx : c.frame.cx) << c.frame.cx;
+        EXPECT_EQ(window.Height(), c.lower ? form.cy + chrome.cy : c.frame.cy) << c.frame.cy;
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
+}
+
+// The record toolbar in small, as a library module beside the program's: three 4x4 buttons of
+// their own colours on the toolbar's transparent grey, whose top-left pixel is left grey.
+constexpr COLORREF kFirstButton = RGB(200, 0, 0);
+constexpr COLORREF kNewButton = RGB(0, 160, 0);
+constexpr COLORREF kClearButton = RGB(0, 0, 220);
+
+void RegisterSmallRecordToolbar() {
+    static const bool registered = [] {
+        ui::ModuleResources resources;
+        resources.toolbars[ui::ResourceName(int(IDR_RECORD_TOOLBAR))] =
+            ui::ToolbarResource{.bitmap = int(IDR_RECORD_TOOLBAR),
+                                .width = 4,
+                                .height = 4,
+                                .commands = {ID_REC_FIRST, 0, ID_REC_APPEND, ID_REC_CLEAR}};
+        resources.images[ui::ResourceName(int(IDR_RECORD_TOOLBAR))] =
+            ui::ImageResource{12,
+                              4,
+                              {{'.', RGB(192, 192, 192)},
+                               {'r', kFirstButton},
+                               {'g', kNewButton},
+                               {'b', kClearButton}},
+                              {".rrr.ggg.bbb", "rrrrggggbbbb", "rrrrggggbbbb", "rrrrggggbbbb"}};
+        AfxAddResourceModule(ui::RegisterResources("record-toolbar-test", std::move(resources)));
+        return true;
+    }();
+    (void)registered;
+}
+
+TEST_F(ZbBrowFormTest, TheContextMenuShowsTheRecordToolbarsPictures) {
+    RegisterSmallRecordToolbar();
+    OpenSummary();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_GRID_RCLICK));
+    CMenu& popup = *menu.GetSubMenu(0);
+    view->PrepareContextMenu(popup);
+    const struct {
+        unsigned command;
+        COLORREF picture; // CLR_NONE: the command has no button and its item no picture
+    } cases[] = {
+        {ID_REC_FIRST, kFirstButton}, {ID_REC_APPEND, kNewButton}, {ID_REC_CLEAR, kClearButton},
+        {ID_REC_PREV, CLR_NONE},      {ID_REC_DELETE, CLR_NONE},   {ID_REC_EXPORT, CLR_NONE},
+    };
+    for (const auto& c : cases) {
+        const auto picture = ui::MenuItemPicture(popup, c.command, MF_BYCOMMAND);
+        if (c.picture == CLR_NONE) {
+            EXPECT_FALSE(picture) << c.command;
+            continue;
+        }
+        ASSERT_TRUE(picture) << c.command;
+        EXPECT_EQ(picture->Width(), 4) << c.command;
+        EXPECT_EQ(picture->Pixel(1, 1), c.picture) << c.command;
+        // The toolbar's grey shows through, as on the button.
+        EXPECT_EQ(picture->Alpha(0, 0), 0) << c.command;
+    }
 }
 
 // A move drop takes exactly the summary's own dragged block; a move from another document whose

@@ -1,8 +1,16 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <string>
@@ -223,6 +231,71 @@ TEST_F(MenuTest, AMenuBarTakesRoomAndOpensWithTheMouseAndAlt) {
     EXPECT_FALSE(IsMenu(other));
     EXPECT_TRUE(IsMenu(bar));
     DestroyMenu(bar);
+}
+
+// An image list of one 16x12 picture of a single colour.
+HIMAGELIST SolidMenuPicture(COLORREF colour) {
+    auto image = gdi::Image::Create(16, 12, false);
+    HDC dc = gdi::CreateImageDC(image);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, 16, 12};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    DeleteDC(dc);
+    return ui::ImageListFromImage(image);
+}
+
+TEST_F(MenuTest, ItemPicturesAreDrawnLeftOfTheTextAndGreyedWithTheItem) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    SIZE plain{};
+    Track([&] {
+        RECT rect;
+        GetWindowRect(ui::ShownMenuWindow(), &rect);
+        plain = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+        driver.Press(VK_ESCAPE);
+    });
+    HIMAGELIST reds = SolidMenuPicture(red), blues = SolidMenuPicture(blue);
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kOpen, MF_BYCOMMAND, reds, 0));
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, 1, MF_BYPOSITION, blues, 0));       // 保存, greyed
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, blues, 0));   // in the sub-menu
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, 2, MF_BYPOSITION, reds, 0));       // the separator
+    EXPECT_FALSE(ui::SetMenuItemPicture(menu, kQuit, MF_BYCOMMAND, reds, 1));    // no such image
+    EXPECT_TRUE(ui::SetMenuItemPicture(menu, kExcel, MF_BYCOMMAND, nullptr, 0)); // taken away
+    // The menu keeps copies: the lists may go.
+    ImageList_Destroy(reds);
+    ImageList_Destroy(blues);
+    ASSERT_TRUE(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND));
+    EXPECT_EQ(ui::MenuItemPicture(menu, kOpen, MF_BYCOMMAND)->Pixel(8, 6), red);
+    EXPECT_FALSE(ui::MenuItemPicture(menu, kQuit, MF_BYCOMMAND));
+    EXPECT_FALSE(ui::MenuItemPicture(menu, kExcel, MF_BYCOMMAND));
+
+    // The mark column widens from 18 to the picture's 16 and 4 around it; rows keep their height.
+    // A picture sits centred in it: row 0 shows red, the greyed row 1 blue blended half with the
+    // menu's colour, and 退出 (below the separator) none.
+    const COLORREF face = GetSysColor(COLOR_MENU);
+    const COLORREF greyedBlue =
+        RGB(GetRValue(face) / 2, GetGValue(face) / 2, (255 + GetBValue(face)) / 2);
+    const struct {
+        const char* what;
+        POINT at;
+        COLORREF colour;
+    } pixels[] = {
+        {"打开's picture", {13, kFrame + 9}, red},
+        {"保存's picture, greyed", {13, kFrame + kItem + 9}, greyedBlue},
+        {"退出 has none", {13, kFrame + 4 * kItem - (kItem - 7) + 9}, face},
+    };
+    Track([&] {
+        HWND popup = ui::ShownMenuWindow();
+        RECT rect;
+        GetWindowRect(popup, &rect);
+        EXPECT_EQ(rect.right - rect.left, plain.cx + 2);
+        EXPECT_EQ(rect.bottom - rect.top, plain.cy);
+        auto image = ui::RenderWindow(popup);
+        ASSERT_TRUE(image);
+        for (const auto& pixel : pixels)
+            EXPECT_EQ(image->Pixel(pixel.at.x, pixel.at.y), pixel.colour) << pixel.what;
+        driver.Press(VK_ESCAPE);
+    });
 }
 
 TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands) {

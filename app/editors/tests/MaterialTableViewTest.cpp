@@ -348,32 +348,39 @@ TEST_F(MaterialTableViewTest, TablesWithUnevenColumnsAreRefused) {
     }
 }
 
-// The materials picker appends a library material to the table the active lines tab publishes,
-// 0 in every column, and names it in a hint: the tab shows it, focused.
+// The materials picker appends a library material to the table the view shows, on either tab,
+// 0 in every column, and names it in a hint: the lines tab shows it at once, focused, or when it
+// is next chosen.
 TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     Open();
-    EXPECT_EQ(doc->m_pInsertTarget, nullptr);
-    ShowLines();
     ASSERT_EQ(doc->m_pInsertTarget, table);
     ASSERT_TRUE(PickMaterial("LGJ"));
     ASSERT_EQ(table->m_arrZzcl.GetSize(), 4);
     EXPECT_TRUE(ColumnsParallel(*table));
-    EXPECT_EQ(ValuesOf(*table, 1).back(), 0.0f);
-    EXPECT_EQ(Grid().GetRowCount(), 4);
-    EXPECT_EQ(Grid().GetFocusRow(), 3);
-    EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
-    EXPECT_NE(Cell(3, "编码"), "");
     EXPECT_TRUE(doc->IsModified());
+    ShowLines();
+    EXPECT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
+
+    ASSERT_TRUE(PickMaterial("LGJ"));
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 5);
+    EXPECT_TRUE(ColumnsParallel(*table));
+    EXPECT_EQ(ValuesOf(*table, 1).back(), 0.0f);
+    EXPECT_EQ(Grid().GetRowCount(), 5);
+    EXPECT_EQ(Grid().GetFocusRow(), 4);
+    EXPECT_NE(Cell(4, "编码"), "");
     // Equipment joins a material table only when the user confirms it.
     Answer(IDCANCEL);
     EXPECT_FALSE(PickMaterial("断路器"));
-    EXPECT_EQ(table->m_arrZzcl.GetSize(), 4);
+    EXPECT_EQ(table->m_arrZzcl.GetSize(), 5);
     Answer(IDOK);
     EXPECT_TRUE(PickMaterial("断路器"));
-    ASSERT_EQ(table->m_arrZzcl.GetSize(), 5);
-    EXPECT_LT(table->m_arrZzcl[4]->m_nTransportCategory, 0);
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 6);
+    EXPECT_LT(table->m_arrZzcl[5]->m_nTransportCategory, 0);
 
-    view->SetActivePage(ZcbView::kAttributeTab);
+    // Once the view is gone the table takes nothing more.
+    view->DestroyWindow();
+    view = nullptr;
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     EXPECT_FALSE(PickMaterial("LGJ"));

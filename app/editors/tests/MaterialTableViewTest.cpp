@@ -10,13 +10,16 @@
 #include "app/editors/MaterialLineRules.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
 #include "app/views/RecordCommandIds.h"
 
 #include "platform/base/tests/FileSizeLimit.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/UpDown.h"
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -384,6 +387,38 @@ TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     EXPECT_FALSE(PickMaterial("LGJ"));
+}
+
+// The lines grid is laid out from the "ZchzGrid" lines of "Grid.dat" as they stand: captions,
+// widths and cell alignments in file order, one column per line.
+TEST_F(MaterialTableViewTest, LinesGridTakesTheLayoutOfGridDat) {
+    Open();
+    ShowLines();
+    const struct {
+        const char* caption;
+        const char* field;
+        int width, alignment;
+    } shipped[] = {
+        {"#", "#", 40, 2},                {"材料编号", "编码", 80, 0},      {"材料名称及规格", "名称", 220, 0},
+        {"单位", "单位", 50, 2},          {"未损数量", "数量", 85, 1},      {"损耗(%)", "损耗", 65, 1},
+        {"加损数量", "加损数量", 85, 1},  {"预算单价", "预算单价", 80, 1},  {"总价", "总价", 90, 1},
+        {"单重(kg)", "单重", 70, 1},      {"总重(kg)", "总重", 85, 1},      {"运输类别", "运输类别", 150, 0},
+        {"原价", "原价", 80, 1},          {"市场价", "市场价", 80, 1},      {"材差", "材差", 80, 1},
+        {"计材差", "计材差", 50, 2},      {"甲供", "甲供", 45, 2},
+    };
+    const SysSection& layout = GetSysSection(SysFile::grid, "ZchzGrid");
+    ASSERT_EQ(Grid().GetColumns()->GetCount(), int(std::size(shipped)));
+    ASSERT_EQ(layout.keys.GetSize(), int(std::size(shipped)));
+    for (int col = 0; col < int(std::size(shipped)); ++col) {
+        const auto& c = shipped[col];
+        const CGridColumn& column = *Grid().GetColumn(col);
+        EXPECT_EQ(layout.keys[col], c.caption) << col;
+        EXPECT_EQ(atoi(layout.Field(1)[col].c_str()), c.width) << c.caption;
+        EXPECT_EQ(Grid().GetHeader()->GetSections()->GetItem(col)->GetCaption(), c.caption);
+        EXPECT_EQ(column.GetFieldName(), c.field) << c.caption;
+        EXPECT_EQ(column.GetWidth(), c.width) << c.caption;
+        EXPECT_EQ(column.GetAlignment(), c.alignment) << c.caption;
+    }
 }
 
 } // namespace

@@ -112,6 +112,11 @@ protected:
         driver.Pump();
         picker.Search(text, false);
         ASSERT_FALSE(picker.GetShown().empty()) << text;
+        // The list clicked first, as a user does: the picker takes the focus, not the pane.
+        RECT list{};
+        picker.m_list.GetClientRect(&list);
+        driver.Click(picker.m_list.m_hWnd, POINT{list.right / 2, list.bottom / 2});
+        driver.Pump();
         picker.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
         NMITEMACTIVATE record;

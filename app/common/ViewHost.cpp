@@ -1,5 +1,7 @@
 #include "app/common/ViewHost.h"
 
+#include "app/model/LombDoc.h"
+
 #include "platform/mfc/Frame.h"
 
 CViewHost* FindViewHost(const CWnd* window) {
@@ -9,4 +11,8 @@ CViewHost* FindViewHost(const CWnd* window) {
             return host;
     }
     return nullptr;
+}
+
+CObject* CViewHost::MaterialInsertTarget(CLombDoc& doc) {
+    return doc.m_pInsertTarget;
 }

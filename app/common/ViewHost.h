@@ -9,6 +9,7 @@
 
 #include "platform/base/CString.h"
 
+class CLombDoc;
 class CObject;
 class CWnd;
 
@@ -55,6 +56,11 @@ public:
     // The pane shows the document's current record again. With a field, only that field and the
     // fields shown from it; with select, the field's entry is selected.
     virtual void RefreshPane(Pane pane, const CString& field = CString(), bool select = false) = 0;
+    // The record the materials picker appends to. The data view's active page publishes it in
+    // the document (CLombDoc::m_pInsertTarget); a host that shows a second view below a project
+    // item's view answers for that pane while it is the active one: the table it shows, or
+    // nothing for a view that takes no materials.
+    virtual CObject* MaterialInsertTarget(CLombDoc& doc);
 };
 
 // The host of a window: the nearest frame around it that is one; null when none is.

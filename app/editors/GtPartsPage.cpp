@@ -228,7 +228,9 @@ void CGtPartsPage::FillComponents() {
 void CGtPartsPage::FillMaterials(const gj* component) {
     const int count = component ? component->m_arrZzcl.GetSize() : 0;
     m_zzclGrid.SetRowCount(count + 1);
-    WriteCaptions(m_zzclGrid, component ? kMaterialColumns : kMaterialColumnsAtSetUp, 11);
+    // Without a component the grid keeps its caption row as set up or last filled.
+    if (component)
+        WriteCaptions(m_zzclGrid, kMaterialColumns, 11);
     for (int row = 1; row <= count; ++row) {
         SetPartsCell(m_zzclGrid, row, 0, RowNumber(row));
         m_zzclGrid.SetRowHeight(row, kPartsRowHeight);

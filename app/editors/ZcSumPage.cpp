@@ -107,8 +107,6 @@ void CZcSumPage::Refresh() {
     m_pTable = Table();
     if (!m_grid.GetSafeHwnd())
         return;
-    if (m_pOwnerView && m_pOwnerView->GetPage(m_pOwnerView->GetActiveIndex()) == this)
-        PublishInsertTarget(true);
     ShowTotals();
     const int count = m_pTable ? m_pTable->m_arrZzcl.GetSize() : 0;
     int focus = m_grid.GetFocusRow();
@@ -144,8 +142,9 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
             Refresh();
         break;
     case kHintRecordAdded:
-        // A line the materials picker appended: shown and focused, the grid focused.
-        if (m_pTable && m_pTable == doc->m_pCurClb) {
+        // A line the materials picker appended: shown and focused, the grid focused, while this
+        // tab is the one shown; otherwise the tab shows it when it is next chosen.
+        if (m_pTable && m_pTable == doc->m_pCurClb && IsShownPage()) {
             for (int i = 0; i < m_pTable->m_arrZzcl.GetSize(); ++i) {
                 if (m_pTable->m_arrZzcl[i] != record)
                     continue;
@@ -158,8 +157,6 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
         break;
     case kHintRecordRemoving:
         if (record && record == m_pTable) {
-            if (doc->m_pInsertTarget == m_pTable)
-                doc->m_pInsertTarget = nullptr;
             m_pTable = nullptr;
             m_drag = RowBlockDrag();
             m_grid.SetRowCount(0);
@@ -170,31 +167,16 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     }
 }
 
-// The tab chosen shows the table as it stands now, and makes it the picker's target.
+// The tab chosen shows the table as it stands now, lines the picker added meanwhile included.
 BOOL CZcSumPage::OnSetActive() {
     const BOOL active = CPropertyViewPage::OnSetActive();
-    PublishInsertTarget(active);
     if (active)
         Refresh();
     return active;
 }
 
-BOOL CZcSumPage::OnKillActive() {
-    const BOOL left = CPropertyViewPage::OnKillActive();
-    if (left)
-        PublishInsertTarget(false);
-    return left;
-}
-
-void CZcSumPage::PublishInsertTarget(bool active) {
-    CLombDoc* doc = Document();
-    if (!doc)
-        return;
-    if (active)
-        doc->m_pInsertTarget = doc->m_pCurClb;
-    else if (doc->m_pInsertTarget && (doc->m_pInsertTarget == m_pTable ||
-                                      doc->m_pInsertTarget == doc->m_pCurClb))
-        doc->m_pInsertTarget = nullptr;
+bool CZcSumPage::IsShownPage() const {
+    return m_pOwnerView && m_pOwnerView->GetPage(m_pOwnerView->GetActiveIndex()) == this;
 }
 
 void CZcSumPage::LinesChanged() {

@@ -6,8 +6,8 @@
 // tower-group column holding one value per line, and every stored change marks the document
 // modified.
 //
-// While the tab is active the table is the materials picker's insertion target; a line the
-// picker adds is announced with a hint and shown here, focused.
+// A line the materials picker adds to the table is announced with a hint and shown here,
+// focused, while this tab is the one shown.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -29,7 +29,6 @@ public:
     // elsewhere shows them again; a table about to go is let go.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
 
     // The row operations of the record commands.
     void GoToRow(int row);
@@ -46,8 +45,6 @@ public:
     void Calculate();
     // The locked-column box's count (1 to 5) made the grid's fixed columns.
     void SetLockedColumns(int count);
-    // Publishes (or withdraws) the table as the materials picker's insertion target.
-    void PublishInsertTarget(bool active);
 
     CVirtualGridCtrl m_grid;
     clb* m_pTable = nullptr;
@@ -68,6 +65,8 @@ protected:
 private:
     CLombDoc* Document() const;
     clb* Table() const;
+    // This page is its view's active tab.
+    bool IsShownPage() const;
     int FocusCol() const;
     void ShowTotals();
     // Marks the document modified and tells the other views that the table's lines changed.

@@ -46,6 +46,25 @@ void ZcbView::OnInitialUpdate() {
 void ZcbView::Refresh() {
     m_attrPage.Refresh();
     m_sumPage.Refresh();
+    PublishInsertTarget();
+}
+
+clb* ZcbView::ShownTable() const {
+    return m_attrPage.m_pTable;
+}
+
+// As the data view the shown table takes the picker's materials on either tab. Below a project
+// item (the item is selected) the item's view publishes, and the host answers for this pane.
+void ZcbView::PublishInsertTarget() {
+    auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
+    if (doc && !doc->m_bItemSelected && ShownTable())
+        doc->m_pInsertTarget = ShownTable();
+}
+
+void ZcbView::WithdrawInsertTarget() {
+    auto* doc = dynamic_cast<CLombDoc*>(GetDocument());
+    if (doc && doc->m_pInsertTarget && doc->m_pInsertTarget == ShownTable())
+        doc->m_pInsertTarget = nullptr;
 }
 
 void ZcbView::OnUpdate(CView* sender, LPARAM hint, CObject* record) {
@@ -53,8 +72,10 @@ void ZcbView::OnUpdate(CView* sender, LPARAM hint, CObject* record) {
         Refresh();
         return;
     }
-    if (hint == kHintRecordRemoving && record && record == m_attrPage.m_pTable)
+    if (hint == kHintRecordRemoving && record && record == m_attrPage.m_pTable) {
+        WithdrawInsertTarget();
         m_attrPage.m_pTable = nullptr;
+    }
     CPropertyView::OnUpdate(sender, hint, record);
     if (hint == kHintRecordChanged && record && record == m_attrPage.m_pTable && sender != this)
         m_attrPage.Refresh();
@@ -62,7 +83,7 @@ void ZcbView::OnUpdate(CView* sender, LPARAM hint, CObject* record) {
 
 void ZcbView::OnDestroy() {
     m_attrPage.SaveToTable();
-    m_sumPage.PublishInsertTarget(false);
+    WithdrawInsertTarget();
     CPropertyView::OnDestroy();
 }
 

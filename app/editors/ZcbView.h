@@ -2,7 +2,8 @@
 // the table of the project item shown above it) on two tabs, its name, remark and component
 // type ("名称及属性") and its lines with totals ("装材量汇总"). The record commands go to the
 // lines while their tab is active; a table is written to and read from a "*.zcb" side file on
-// either tab.
+// either tab. As the data view, the table it shows takes the materials picker's materials
+// whichever tab is active.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -18,6 +19,8 @@ public:
 
     // Shows the document's current material table on both tabs (there must be one).
     void Refresh();
+    // The table the view shows; null before the first refresh and once the table is removed.
+    clb* ShownTable() const;
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
     BOOL IsRecordCommandEnabled(UINT id) const;
@@ -36,4 +39,8 @@ protected:
     void OnDestroy();
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
+
+private:
+    void PublishInsertTarget();
+    void WithdrawInsertTarget();
 };

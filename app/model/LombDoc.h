@@ -140,8 +140,9 @@ public:
     xm* m_pCurXm = nullptr;
     de* m_pCurDe = nullptr;
     zlyslb* m_pCurZlyslb = nullptr;
-    // The record the library pickers insert into: published by the page that shows it while that
-    // page is the active one (the quota-rows page its project item), null when none is.
+    // The record the library pickers insert into: published by the data view's page that shows
+    // it while that page is the active one (the quota-rows page its project item, the parts page
+    // its focused component) or by the material table view on either tab; null when none is.
     CObject* m_pInsertTarget = nullptr;
     ReportSetupInfo m_reportSetup;
     // Margins in millimetres for printing the three rich texts.

@@ -470,6 +470,18 @@ void CChildFrame::ShowXmPropertyView() {
     m_pLowerSplit->Toggle(1);
 }
 
+CObject* CChildFrame::MaterialInsertTarget(CLombDoc& doc) {
+    if (!m_pLowerSplit || !m_pLowerSplit->m_hWnd || m_pLowerSplit->IsPaneHidden(1))
+        return doc.m_pInsertTarget;
+    // The active pane: the frame's active view, or the pane holding the focus, when it is one of
+    // the split's two.
+    CWnd* active = m_pLowerSplit->GetActivePane();
+    if (active && active == m_pLowerSplit->GetPane(0, 0))
+        return doc.m_pInsertTarget;
+    auto* tables = dynamic_cast<ZcbView*>(active);
+    return tables && active == m_pLowerSplit->GetPane(1, 0) ? tables->ShownTable() : nullptr;
+}
+
 void CChildFrame::ActivateDataPane() {
     if (m_pLowerSplit && m_pLowerSplit->m_hWnd)
         m_pLowerSplit->SetActivePane(0, 0);

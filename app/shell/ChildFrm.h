@@ -84,6 +84,9 @@ public:
     void RebuildOutline() override;
     void ShowItemView() override { ShowXmPropertyView(); }
     void RefreshPane(Pane pane, const CString& field, bool select) override;
+    // Below a project item the lower split's active pane decides: the item's view above, what
+    // its page publishes; the material table view below, its table; the fee view below, nothing.
+    CObject* MaterialInsertTarget(CLombDoc& doc) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

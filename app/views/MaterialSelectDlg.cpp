@@ -1,6 +1,7 @@
 #include "app/views/MaterialSelectDlg.h"
 
 #include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
 #include "app/model/LibraryMaterialLines.h"
 #include "app/model/LibraryTree.h"
 #include "app/model/LombDoc.h"
@@ -192,13 +193,22 @@ void CMaterialSelectDlg::OnSearch() {
     Search(name, IsDlgButtonChecked(int(IDC_MS_ONLY_SHOWN)) == BST_CHECKED);
 }
 
+CObject* CMaterialSelectDlg::InsertTarget() const {
+    if (!m_pDoc)
+        return nullptr;
+    // Below a project item the host knows which of the two panes is the active one.
+    CViewHost* host = FindViewHost(this);
+    return host ? host->MaterialInsertTarget(*m_pDoc) : m_pDoc->m_pInsertTarget;
+}
+
 BOOL CMaterialSelectDlg::InsertSelected() {
     CLombDoc* doc = m_pDoc;
     const int index = SelectedRow();
+    CObject* target = InsertTarget();
     // A material table or a tower component takes the material as a material line; the page that
-    // published it shows the line from the hint.
-    auto* table = doc ? dynamic_cast<clb*>(doc->m_pInsertTarget) : nullptr;
-    auto* component = doc ? dynamic_cast<gj*>(doc->m_pInsertTarget) : nullptr;
+    // shows it shows the line from the hint.
+    auto* table = dynamic_cast<clb*>(target);
+    auto* component = dynamic_cast<gj*>(target);
     if ((table || component) && index >= 0 && index < int(m_shown.size())) {
         const zcjg& material = *m_shown[size_t(index)];
         if (material.m_nTransportCategory < 0 &&
@@ -211,8 +221,8 @@ BOOL CMaterialSelectDlg::InsertSelected() {
         doc->UpdateAllViews(nullptr, kHintRecordAdded, line);
         return TRUE;
     }
-    auto* item = doc ? dynamic_cast<xm*>(doc->m_pInsertTarget) : nullptr;
-    if (!item || item != doc->m_pCurXm || index < 0 || index >= int(m_shown.size()))
+    auto* item = dynamic_cast<xm*>(target);
+    if (!doc || !item || item != doc->m_pCurXm || index < 0 || index >= int(m_shown.size()))
         return FALSE;
     de* row = MakeMaterialQuotaRow(&doc->m_nNextDeId, *m_shown[size_t(index)]);
     item->m_arrDe.Add(row);

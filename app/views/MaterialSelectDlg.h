@@ -1,7 +1,8 @@
 // The materials library picker ("套用装材", docking pane 130): a materials library's catalogue as
 // a tree or a name search ("目录" and "查询" tabs), the chosen node's or the search's materials in
-// the list, and the material inserted into the record the active page publishes: a project item
-// takes it as an installation-material or equipment quota row.
+// the list, and the material inserted into the record the active pane's page publishes: a material
+// table or a tower component takes it as a material line, a project item as an
+// installation-material or equipment quota row.
 #pragma once
 
 #include "app/views/LibraryPicker.h"
@@ -46,6 +47,8 @@ protected:
     void InsertColumns() override;
 
 private:
+    // The record the material goes into: a material table, a tower component or a project item.
+    CObject* InsertTarget() const;
     // The list shows the shown materials; `searched` leaves the transport category out and gives
     // the loss two places.
     void FillList(bool searched);

@@ -10,13 +10,16 @@
 #include "app/editors/MaterialLineRules.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/MaterialTables.h"
+#include "app/model/SystemData.h"
 #include "app/views/RecordCommandIds.h"
 
 #include "platform/base/tests/FileSizeLimit.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/UpDown.h"
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -348,35 +351,74 @@ TEST_F(MaterialTableViewTest, TablesWithUnevenColumnsAreRefused) {
     }
 }
 
-// The materials picker appends a library material to the table the active lines tab publishes,
-// 0 in every column, and names it in a hint: the tab shows it, focused.
+// The materials picker appends a library material to the table the view shows, on either tab,
+// 0 in every column, and names it in a hint: the lines tab shows it at once, focused, or when it
+// is next chosen.
 TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     Open();
-    EXPECT_EQ(doc->m_pInsertTarget, nullptr);
-    ShowLines();
     ASSERT_EQ(doc->m_pInsertTarget, table);
     ASSERT_TRUE(PickMaterial("LGJ"));
     ASSERT_EQ(table->m_arrZzcl.GetSize(), 4);
     EXPECT_TRUE(ColumnsParallel(*table));
-    EXPECT_EQ(ValuesOf(*table, 1).back(), 0.0f);
-    EXPECT_EQ(Grid().GetRowCount(), 4);
-    EXPECT_EQ(Grid().GetFocusRow(), 3);
-    EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
-    EXPECT_NE(Cell(3, "编码"), "");
     EXPECT_TRUE(doc->IsModified());
+    ShowLines();
+    EXPECT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Cell(3, "编码"), table->m_arrZzcl[3]->m_strCode.c_str());
+
+    ASSERT_TRUE(PickMaterial("LGJ"));
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 5);
+    EXPECT_TRUE(ColumnsParallel(*table));
+    EXPECT_EQ(ValuesOf(*table, 1).back(), 0.0f);
+    EXPECT_EQ(Grid().GetRowCount(), 5);
+    EXPECT_EQ(Grid().GetFocusRow(), 4);
+    EXPECT_NE(Cell(4, "编码"), "");
     // Equipment joins a material table only when the user confirms it.
     Answer(IDCANCEL);
     EXPECT_FALSE(PickMaterial("断路器"));
-    EXPECT_EQ(table->m_arrZzcl.GetSize(), 4);
+    EXPECT_EQ(table->m_arrZzcl.GetSize(), 5);
     Answer(IDOK);
     EXPECT_TRUE(PickMaterial("断路器"));
-    ASSERT_EQ(table->m_arrZzcl.GetSize(), 5);
-    EXPECT_LT(table->m_arrZzcl[4]->m_nTransportCategory, 0);
+    ASSERT_EQ(table->m_arrZzcl.GetSize(), 6);
+    EXPECT_LT(table->m_arrZzcl[5]->m_nTransportCategory, 0);
 
-    view->SetActivePage(ZcbView::kAttributeTab);
+    // Once the view is gone the table takes nothing more.
+    view->DestroyWindow();
+    view = nullptr;
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     EXPECT_FALSE(PickMaterial("LGJ"));
+}
+
+// The lines grid is laid out from the "ZchzGrid" lines of "Grid.dat" as they stand: captions,
+// widths and cell alignments in file order, one column per line.
+TEST_F(MaterialTableViewTest, LinesGridTakesTheLayoutOfGridDat) {
+    Open();
+    ShowLines();
+    const struct {
+        const char* caption;
+        const char* field;
+        int width, alignment;
+    } shipped[] = {
+        {"#", "#", 40, 2},                {"材料编号", "编码", 80, 0},      {"材料名称及规格", "名称", 220, 0},
+        {"单位", "单位", 50, 2},          {"未损数量", "数量", 85, 1},      {"损耗(%)", "损耗", 65, 1},
+        {"加损数量", "加损数量", 85, 1},  {"预算单价", "预算单价", 80, 1},  {"总价", "总价", 90, 1},
+        {"单重(kg)", "单重", 70, 1},      {"总重(kg)", "总重", 85, 1},      {"运输类别", "运输类别", 150, 0},
+        {"原价", "原价", 80, 1},          {"市场价", "市场价", 80, 1},      {"材差", "材差", 80, 1},
+        {"计材差", "计材差", 50, 2},      {"甲供", "甲供", 45, 2},
+    };
+    const SysSection& layout = GetSysSection(SysFile::grid, "ZchzGrid");
+    ASSERT_EQ(Grid().GetColumns()->GetCount(), int(std::size(shipped)));
+    ASSERT_EQ(layout.keys.GetSize(), int(std::size(shipped)));
+    for (int col = 0; col < int(std::size(shipped)); ++col) {
+        const auto& c = shipped[col];
+        const CGridColumn& column = *Grid().GetColumn(col);
+        EXPECT_EQ(layout.keys[col], c.caption) << col;
+        EXPECT_EQ(atoi(layout.Field(1)[col].c_str()), c.width) << c.caption;
+        EXPECT_EQ(Grid().GetHeader()->GetSections()->GetItem(col)->GetCaption(), c.caption);
+        EXPECT_EQ(column.GetFieldName(), c.field) << c.caption;
+        EXPECT_EQ(column.GetWidth(), c.width) << c.caption;
+        EXPECT_EQ(column.GetAlignment(), c.alignment) << c.caption;
+    }
 }
 
 } // namespace

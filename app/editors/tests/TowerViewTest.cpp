@@ -459,4 +459,62 @@ TEST_F(TowerViewTest, PickedMaterialsGetTheirRow) {
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
 }
 
+// Column widths of both grids: each caption's text extent (the tests' metrics: 11 pixels a
+// Chinese character, 6 any other, and the grid's cell margins of 6 on each side) plus its
+// padding; in a fill the growing columns widen to their widest cell (plus a padding where given),
+// the others keep their caption's width. Without a component the material grid keeps its caption
+// row and widths.
+TEST_F(TowerViewTest, ColumnWidthsFollowCaptionsAndCells) {
+    gt* shown = MakeTower("N12", 3);
+    auto* component = new gj;
+    component->m_strName = "这是一个很长的构件名称用于加宽";
+    component->m_fQuantity = 12345;
+    component->m_strUnit = "kilogram-long";
+    component->m_strRemark = "备注备注备注备注";
+    zzcl* line = MakeLine("ABCDEFGHIJKLMNOP", 2);
+    line->m_strUnit = "立方米每千克吨";
+    line->m_fMarketPrice = 1234567;
+    component->m_arrZzcl.Add(line);
+    shown->m_arrGj.Add(component);
+    Open(shown);
+    ShowParts();
+    const auto widths = [](CGridCtrl& grid) {
+        std::vector<int> found;
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            found.push_back(grid.GetColumnWidth(col));
+        return found;
+    };
+    const auto captions = [](CGridCtrl& grid) {
+        std::vector<std::string> found;
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            found.push_back(grid.GetItemText(0, col).c_str());
+        return found;
+    };
+    CGridCtrl& components = Parts().m_gjGrid;
+    CGridCtrl& lines = Parts().m_zzclGrid;
+    // 编号 34 + 8; 属性(类型) 68 + 20; the name grows to its cell (177 + 0); 数量 34 + 20 and its
+    // cell "12345.00" 60 + 10; 单位 34 + 20 whatever the unit; the remark's caption 88 + 100.
+    EXPECT_EQ(widths(components), (std::vector<int>{42, 88, 177, 70, 54, 188}));
+    EXPECT_EQ(captions(lines), (std::vector<std::string>{"编号", "材料编号", "材料名称及规格",
+                                                         "计量单位", "未损数量", "损耗", "单价",
+                                                         "计划单价", "市场单价", "单重", "运输类别"}));
+    EXPECT_EQ(widths(lines), (std::vector<int>{42, 66, 129, 66, 66, 44, 44, 66, 66, 44, 206}));
+
+    FocusComponent(1);
+    EXPECT_EQ(captions(lines), (std::vector<std::string>{"编号", "材料编号", "材料名称及规格",
+                                                         "计量单位", "未损数量", "损耗", "预算单价",
+                                                         "原价", "市场单价", "单重", "运输类别"}));
+    // The code keeps 56 + 10 and the name grows to its cell (136 + 0); so does the unit (89 + 0);
+    // the quantity "2.000" stays within 56 + 10; "0.00" takes 36 + 10 in the loss, base price
+    // and weight; 预算单价 56 + 15; the market price "1234567.00" 72 + 10.
+    const std::vector<int> filled{42, 66, 136, 89, 66, 46, 71, 46, 82, 46, 206};
+    EXPECT_EQ(widths(lines), filled);
+
+    Answer(IDOK);
+    Click(IDC_GJ_DELETE);
+    ASSERT_EQ(lines.GetRowCount(), 1);
+    EXPECT_EQ(captions(lines)[6], "预算单价");
+    EXPECT_EQ(widths(lines), filled);
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace nav;
@@ -66,6 +67,30 @@ protected:
         driver.Click(view.GetTabControl().m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
         driver.Pump();
     }
+    // The sample's first leaf project item that names a material table.
+    xm* LeafItemWithTable() {
+        xm* item = nullptr;
+        for (int i = 0; i < doc->m_arrZxm.GetSize() && !item; ++i) {
+            auto visit = [&](auto& self, const xms& list) -> void {
+                for (int k = 0; k < list.GetSize() && !item; ++k) {
+                    if (list.GetAt(k)->IsLeaf() && list.GetAt(k)->m_nClbId != 0)
+                        item = list.GetAt(k);
+                    else
+                        self(self, list.GetAt(k)->m_xms);
+                }
+            };
+            visit(visit, doc->m_arrZxm[i]->m_xms);
+        }
+        EXPECT_NE(item, nullptr);
+        return item;
+    }
+    // A click into the pane's view, as a user activates it: on the tab shown, for a tabbed view.
+    void ClickPane(CWnd& view) {
+        if (auto* tabbed = dynamic_cast<CPropertyView*>(&view))
+            return ClickTab(*tabbed, tabbed->GetActiveIndex());
+        driver.Click(view.m_hWnd, POINT{4, 4});
+        driver.Pump();
+    }
     template <class View>
     View* DataView() {
         return dynamic_cast<View*>(FrameOf(doc)->GetDataView());
@@ -87,6 +112,11 @@ protected:
         driver.Pump();
         picker.Search(text, false);
         ASSERT_FALSE(picker.GetShown().empty()) << text;
+        // The list clicked first, as a user does: the picker takes the focus, not the pane.
+        RECT list{};
+        picker.m_list.GetClientRect(&list);
+        driver.Click(picker.m_list.m_hWnd, POINT{list.right / 2, list.bottom / 2});
+        driver.Pump();
         picker.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         picker.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
         NMITEMACTIVATE record;
@@ -196,18 +226,7 @@ TEST_F(TableEditorsTest, AComponentExportedAndReadIntoAnotherTower) {
 // The lower pane of a project item (ID_VIEW_SIDE_MATERIAL) is the material table view of the
 // item's table, its name not to be typed in there.
 TEST_F(TableEditorsTest, TheItemsTableShowsBelowTheItem) {
-    xm* item = nullptr;
-    for (int i = 0; i < doc->m_arrZxm.GetSize() && !item; ++i) {
-        auto visit = [&](auto& self, const xms& list) -> void {
-            for (int k = 0; k < list.GetSize() && !item; ++k) {
-                if (list.GetAt(k)->IsLeaf() && list.GetAt(k)->m_nClbId != 0)
-                    item = list.GetAt(k);
-                else
-                    self(self, list.GetAt(k)->m_xms);
-            }
-        };
-        visit(visit, doc->m_arrZxm[i]->m_xms);
-    }
+    xm* item = LeafItemWithTable();
     ASSERT_NE(item, nullptr);
     ClickNode(item);
     Command(doc, ID_VIEW_SIDE_MATERIAL);
@@ -225,20 +244,24 @@ TEST_F(TableEditorsTest, TheItemsTableShowsBelowTheItem) {
 }
 
 // Library materials double-clicked in the docked materials picker join the shown table's lines
-// (0 in every tower-group column) and the focused component's.
+// (0 in every tower-group column) on either tab of its view, and the focused component's.
 TEST_F(TableEditorsTest, LibraryMaterialsJoinTablesAndComponents) {
     clb& table = *doc->m_arrClb[0];
     ClickNode(&table);
     auto* tables = DataView<ZcbView>();
     ASSERT_NE(tables, nullptr);
-    ClickTab(*tables, ZcbView::kSummaryTab);
+    ASSERT_EQ(tables->GetActiveIndex(), ZcbView::kAttributeTab);
     const int lines = table.m_arrZzcl.GetSize();
     DoubleClickMaterial("LGJ");
     ASSERT_EQ(table.m_arrZzcl.GetSize(), lines + 1);
+    ClickTab(*tables, ZcbView::kSummaryTab);
     EXPECT_EQ(tables->m_sumPage.m_grid.GetRowCount(), lines + 1);
-    EXPECT_EQ(tables->m_sumPage.m_grid.GetFocusRow(), lines);
+    DoubleClickMaterial("LGJ");
+    ASSERT_EQ(table.m_arrZzcl.GetSize(), lines + 2);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetRowCount(), lines + 2);
+    EXPECT_EQ(tables->m_sumPage.m_grid.GetFocusRow(), lines + 1);
     for (int c = 0; c < table.m_arrDjl.GetSize(); ++c)
-        EXPECT_EQ(table.m_arrDjl[c]->m_arrValues.GetSize(), lines + 1);
+        EXPECT_EQ(table.m_arrDjl[c]->m_arrValues.GetSize(), lines + 2);
 
     gt& tower = *doc->m_arrGt[0];
     ClickNode(&tower);
@@ -255,6 +278,59 @@ TEST_F(TableEditorsTest, LibraryMaterialsJoinTablesAndComponents) {
     EXPECT_EQ(towers->m_partsPage.m_zzclGrid.GetItemText(componentLines + 1, 1),
               component.m_arrZzcl[componentLines]->m_strCode);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Below a project item the materials picker serves the pane the user activated last: the item's
+// quota rows above, the item's table below, nothing while the fee view is below; showing both
+// panes again (which refreshes the lower one last) activates the item's view.
+TEST_F(TableEditorsTest, ThePickerServesTheActivePaneBelowAnItem) {
+    xm* item = LeafItemWithTable();
+    ASSERT_NE(item, nullptr);
+    ClickNode(item);
+    CChildFrame& frame = *FrameOf(doc);
+    auto* upper = dynamic_cast<CPropertyView*>(frame.GetDataView());
+    ASSERT_NE(upper, nullptr);
+    ClickTab(*upper, 2); // the quota rows
+    Command(doc, ID_VIEW_SIDE_MATERIAL);
+    auto* lower = dynamic_cast<ZcbView*>(frame.GetLowerSplit()->GetPane(1, 0));
+    ASSERT_NE(lower, nullptr);
+    clb& table = *doc->m_pCurClb;
+    ClickTab(*lower, ZcbView::kSummaryTab);
+    const auto showBoth = [&] {
+        frame.ShowXmPropertyView();
+        driver.Pump();
+    };
+    const auto hideLower = [&] { Command(doc, ID_VIEW_SIDE_MATERIAL); };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int rowsAdded, linesAdded;
+    } cases[] = {
+        {"the table below clicked", [&] { ClickPane(*lower); }, 0, 1},
+        {"the item above clicked", [&] { ClickPane(*upper); }, 1, 0},
+        {"the table below clicked again", [&] { ClickPane(*lower); }, 0, 1},
+        {"both panes shown again", showBoth, 1, 0},
+        {"the table below clicked, then hidden", [&] { ClickPane(*lower); hideLower(); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        const int rows = item->m_arrDe.GetSize();
+        const int lines = table.m_arrZzcl.GetSize();
+        DoubleClickMaterial("LGJ");
+        EXPECT_EQ(item->m_arrDe.GetSize(), rows + c.rowsAdded) << c.step;
+        EXPECT_EQ(table.m_arrZzcl.GetSize(), lines + c.linesAdded) << c.step;
+    }
+
+    // The fee items below take no materials.
+    Command(doc, ID_VIEW_SIDE_FEES);
+    CWnd* fees = frame.GetLowerSplit()->GetPane(1, 0);
+    ASSERT_NE(fees, nullptr);
+    ClickPane(*fees);
+    const int rows = item->m_arrDe.GetSize();
+    const int lines = table.m_arrZzcl.GetSize();
+    DoubleClickMaterial("LGJ");
+    EXPECT_EQ(item->m_arrDe.GetSize(), rows);
+    EXPECT_EQ(table.m_arrZzcl.GetSize(), lines);
 }
 
 } // namespace

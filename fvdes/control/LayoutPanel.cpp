@@ -221,6 +221,10 @@ void CFVLayoutCanvas::PlaceColumnToolbar() {
     const int top = grid->GetCanvasRect().top + (m_columnStripHeight - toolbar.bottom) / 2;
     MoveWindow(m_toolbar, kColumnToolbarLeft, top, toolbar.right, toolbar.bottom, TRUE);
     ShowWindow(m_toolbar, SW_SHOW);
+    // A grid rebuilt (a reload, columns made anew) starts elsewhere than the box may say; a number
+    // being typed is left alone.
+    if (GetFocus() != m_columnEdit)
+        ShowColumnNumber(grid->FirstVisibleColumn());
 }
 
 void CFVLayoutCanvas::OnColumnCommand(int command) {

@@ -446,6 +446,10 @@ TEST(LayoutSurface, ColumnToolbarCommandsClampToTheColumns) {
         EXPECT_EQ(grid->FirstVisibleColumn(), c.expected);
         EXPECT_EQ(ui::GetWindowText(host.Canvas().ColumnEdit()).str(), std::to_string(c.expected));
     }
+    // A reload builds the grid anew, shown from its first column, and the box follows.
+    host.Designer().Reload();
+    EXPECT_EQ(host.Root().DetailGrid()->FirstVisibleColumn(), 0);
+    EXPECT_EQ(ui::GetWindowText(host.Canvas().ColumnEdit()).str(), "0");
     // The query button opens the database query set-up.
     std::string caption;
     host.driver.WhenStalled([&] {

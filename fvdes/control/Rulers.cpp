@@ -223,30 +223,30 @@ void CFVHorzRuler::Recalc() {
         column->UpdateRulerScale();
 }
 
-CFVColumnContentCellDesign* CFVHorzRuler::ColumnAt(int x, int y) const {
+int CFVHorzRuler::ColumnAt(int x, int y) const {
     const int count = m_grid.ContentRow().GetContainerCount();
     for (int i = 0; i < count; ++i) {
-        CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
+        const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
         if (!cell)
             continue;
         const RECT hit{cell->Rect().left, kScaleTop, cell->Rect().right, kScaleBottom};
         if (PtInRect(&hit, POINT{x, y}))
-            return cell;
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
-CFVColumnContentCellDesign* CFVHorzRuler::EdgeAt(int x, int y) const {
+int CFVHorzRuler::EdgeAt(int x, int y) const {
     for (int i = m_grid.ContentRow().GetContainerCount() - 1; i >= 0; --i) {
-        CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
+        const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
         if (!cell)
             continue;
         const int right = cell->Rect().right;
         const RECT hit{right - 2, kScaleTop, right + 2, kScaleBottom};
         if (PtInRect(&hit, POINT{x, y}))
-            return cell;
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 void CFVHorzRuler::OnPaint(const PAINTSTRUCT& paint) {
@@ -274,16 +274,16 @@ void CFVHorzRuler::OnPaint(const PAINTSTRUCT& paint) {
 }
 
 void CFVHorzRuler::OnMouseDown(int button, int, int x, int y) {
-    CFVColumnContentCellDesign* column = ColumnAt(x, y);
-    CFVColumnContentCellDesign* edge = button == FVReuse::kLeftMouseButton ? EdgeAt(x, y) : nullptr;
-    if (!column && !edge)
+    const int column = ColumnAt(x, y);
+    const int edge = button == FVReuse::kLeftMouseButton ? EdgeAt(x, y) : -1;
+    if (column < 0 && edge < 0)
         return;
     // A refused pending edit keeps the selection, and its text stays with its element.
     if (!m_designer.CommitInspectorEdit())
         return;
-    if (column)
-        m_designer.Core().Selection().SelectColumn(column->Column(), false);
-    if (!edge)
+    if (CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, column))
+        m_designer.Core().Selection().SelectColumn(cell->Column(), false);
+    if (edge < 0)
         return;
     m_cell = edge;
     m_line = -1;
@@ -296,7 +296,10 @@ void CFVHorzRuler::ToggleLine() {
 }
 
 void CFVHorzRuler::MoveLine(int x) {
-    const int line = std::max(x, m_cell->Rect().left);
+    const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, m_cell);
+    if (!cell)
+        return;
+    const int line = std::max(x, cell->Rect().left);
     if (line == m_line)
         return;
     ToggleLine();
@@ -305,21 +308,19 @@ void CFVHorzRuler::MoveLine(int x) {
 }
 
 void CFVHorzRuler::OnMouseMove(int, int x, int) {
-    if (m_cell)
+    if (m_cell >= 0)
         MoveLine(x);
 }
 
 void CFVHorzRuler::OnMouseUp(int, int, int, int) {
-    CFVColumnContentCellDesign* cell = m_cell;
-    if (!cell)
+    if (m_cell < 0)
         return;
-    const int width = m_line - cell->Rect().left;
-    const bool moved = m_line >= 0;
-    CFVColumnDesign* column = cell->Column();
+    const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, m_cell);
+    const int line = m_line;
     EndResize();
-    if (moved && width >= 0 && column) {
+    if (cell && line >= 0 && line - cell->Rect().left >= 0) {
         if (CFVReportDesign* root = m_designer.Root())
-            SetColumnWidthWithUndo(*column, root->SnapToGridX(width));
+            SetColumnWidthWithUndo(*cell->Column(), root->SnapToGridX(line - cell->Rect().left));
         m_designer.Core().Notify(NotifyValuesChanged);
         m_designer.SetDirty();
     }
@@ -331,19 +332,19 @@ void CFVHorzRuler::EndResize() {
     ToggleLine();
     m_line = -1;
     // No cell first: giving up the capture comes back here as a cancel.
-    m_cell = nullptr;
+    m_cell = -1;
     if (GetCapture() == m_hWnd)
         ReleaseCapture();
 }
 
 void CFVHorzRuler::OnSetCursor(int x, int y) {
-    SetCursor(LoadCursor(nullptr, EdgeAt(x, y) ? IDC_SIZEWE : IDC_ARROW));
+    SetCursor(LoadCursor(nullptr, EdgeAt(x, y) >= 0 ? IDC_SIZEWE : IDC_ARROW));
 }
 
 bool CFVHorzRuler::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                         LRESULT* result) {
     // The focus or the capture taken away ends a resize without a change.
-    if ((message == WM_KILLFOCUS || message == WM_CAPTURECHANGED) && m_cell)
+    if ((message == WM_KILLFOCUS || message == WM_CAPTURECHANGED) && m_cell >= 0)
         EndResize();
     return CFVRuler::ProcessWindowMessage(message, wParam, lParam, result);
 }

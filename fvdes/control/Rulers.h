@@ -16,7 +16,6 @@ namespace fvdes {
 
 class CFVPanelElement;
 class CFVDetailGridDesign;
-class CFVColumnContentCellDesign;
 
 class CFVRuler : public FVReuse::CFVPaneWindow, public CFVDesignerListener {
 public:
@@ -92,14 +91,6 @@ public:
         : CFVRuler(designer), m_grid(grid) {}
 
     void Recalc() override;
-    // The content cell whose scale holds the point, or null.
-    CFVColumnContentCellDesign* ColumnAt(int x, int y) const;
-    // The cell whose right edge is within 2 pixels of the point, the last such cell; or null.
-    CFVColumnContentCellDesign* EdgeAt(int x, int y) const;
-    // The cell whose width is being dragged, null when none.
-    CFVColumnContentCellDesign* ResizedCell() const { return m_cell; }
-    // The drag line's x, -1 when none is drawn.
-    int LinePosition() const { return m_line; }
 
     bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -111,13 +102,20 @@ protected:
     void OnSetCursor(int x, int y) override;
 
 private:
+    // The index of the content cell whose scale holds the point, or -1.
+    int ColumnAt(int x, int y) const;
+    // The index of the cell whose right edge is within 2 pixels of the point, the last such
+    // cell; or -1.
+    int EdgeAt(int x, int y) const;
     void MoveLine(int x);
     void ToggleLine();
     // No cell, no line, the capture given back.
     void EndResize();
 
     CFVDetailGridDesign& m_grid;
-    CFVColumnContentCellDesign* m_cell = nullptr;
+    // The cell whose width is being dragged, by index (it is looked up on every use: the row may
+    // be rebuilt under a drag), and the drag line's x; -1 when none.
+    int m_cell = -1;
     int m_line = -1;
 };
 

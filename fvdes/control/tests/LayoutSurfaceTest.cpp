@@ -145,10 +145,23 @@ TEST(LayoutSurface, TabCyclesThroughTheBands) {
 }
 
 TEST(LayoutSurface, TabAndArrowsWalkTheCellsOfAGridRow) {
-    HostedDesigner host(ShippedForm("budget.rpt"));
+    // Narrow, so that the surface could scroll sideways.
+    HostedDesigner host(ShippedForm("budget.rpt"), SIZE{500, 400});
     CFVDetailGridDesign* grid = host.Root().DetailGrid();
     ASSERT_NE(grid, nullptr);
+    CFVLayoutScroller& scroller = host.Scroller();
+    ASSERT_GT(scroller.LargestPosition(SB_HORZ), 20);
+    scroller.ScrollBy(SB_HORZ, 10);
     SetFocus(host.Canvas().m_hWnd);
+    // Without a cell selected Left and Right do nothing at all; Down scrolls.
+    host.Root().Select(false);
+    for (UINT key : {VK_LEFT, VK_RIGHT}) {
+        host.driver.Press(key);
+        EXPECT_EQ(scroller.Position(SB_HORZ), 10) << key;
+        EXPECT_TRUE(host.Core().Selection().IsReportAlone()) << key;
+    }
+    host.driver.Press(VK_DOWN);
+    EXPECT_EQ(scroller.Position(SB_VERT), 5);
     struct Step {
         UINT key;
         int modifiers;
@@ -168,7 +181,6 @@ TEST(LayoutSurface, TabAndArrowsWalkTheCellsOfAGridRow) {
         row->GetContainer(0)->Select(false);
         const int kind = host.Core().Selection().Kind();
         EXPECT_TRUE(kind == fvskContentCells || kind == fvskTitleCells);
-        const int scrolled = host.Scroller().Position(SB_HORZ);
         for (const Step& step : steps) {
             host.driver.Press(step.key, step.modifiers);
             const int expected = step.selected < 0 ? count - 1 : step.selected;
@@ -177,7 +189,7 @@ TEST(LayoutSurface, TabAndArrowsWalkTheCellsOfAGridRow) {
                 << step.key << " " << step.modifiers;
         }
         // The arrows walked the cells and left the surface where it was.
-        EXPECT_EQ(host.Scroller().Position(SB_HORZ), scrolled);
+        EXPECT_EQ(scroller.Position(SB_HORZ), 10);
     }
 }
 

@@ -83,6 +83,16 @@ CFVLayoutCanvas::CFVLayoutCanvas(CFVDesigner& designer)
 
 CFVLayoutCanvas::~CFVLayoutCanvas() {
     ClearBands();
+    // A box outliving the canvas goes back to its own procedure.
+    if (m_columnEdit && IsWindow(m_columnEdit))
+        ui::SubclassWindow(m_columnEdit, m_columnEditProc);
+}
+
+void CFVLayoutCanvas::OnDestroy() {
+    // The toolbar and its box go with the window; a canvas made again makes them anew.
+    m_toolbar = nullptr;
+    m_columnEdit = nullptr;
+    m_columnStripHeight = kColumnStripHeight;
 }
 
 int CFVLayoutCanvas::ClientWidth() const {
@@ -188,14 +198,15 @@ void CFVLayoutCanvas::CreateColumnToolbar() {
         SendMessage(m_columnEdit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         m_columnEditProc = ui::SubclassWindow(
             m_columnEdit, [this](HWND edit, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                // Enter applies the number and goes no further; so does the focus leaving.
-                if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+                // Enter applies the number and goes no further; the focus leaving applies it too.
+                const bool ours = edit == m_columnEdit;
+                if (ours && message == WM_KEYDOWN && wParam == VK_RETURN) {
                     ApplyColumnEdit();
                     return 0;
                 }
-                if (message == WM_CHAR && (wParam == '\r' || wParam == '\n'))
+                if (ours && message == WM_CHAR && (wParam == '\r' || wParam == '\n'))
                     return 0;
-                if (message == WM_KILLFOCUS)
+                if (ours && message == WM_KILLFOCUS)
                     ApplyColumnEdit();
                 return CallWindowProc(m_columnEditProc, edit, message, wParam, lParam);
             });
@@ -358,7 +369,8 @@ bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (!header || header->code != TTN_GETDISPINFO)
+        if (!header || header->code != TTN_GETDISPINFO || !m_toolbar ||
+            header->hwndFrom != reinterpret_cast<HWND>(SendMessage(m_toolbar, TB_GETTOOLTIPS, 0, 0)))
             break;
         // A toolbar button's tooltip: the string of its command's number.
         RegisterSurfaceStrings();

@@ -85,6 +85,7 @@ protected:
     void OnKeyDown(int shift, UINT key) override;
     void OnSetCursor(int x, int y) override;
     void OnSize(int cx, int cy) override;
+    void OnDestroy() override;
 
 private:
     void OnColumnCommand(int command);

@@ -1,5 +1,7 @@
 #include "fvdes/control/DesignerProps.h"
 
+#include "fvdes/control/LayoutPanel.h"
+
 #include "fvdes30/FVDesigner.h"
 
 #include "platform/com/TaskMem.h"
@@ -58,6 +60,7 @@ HINSTANCE DesignerInstance() {
     static HINSTANCE instance = [] {
         ModuleResources resources;
         resources.dialogs.emplace(IDD_FVD_DESIGNER_PROPS, DesignerPage());
+        resources.images.emplace(IDB_FVD_COLUMN_TOOLBAR, ColumnToolbarImages());
         return RegisterResources("fvdes30", std::move(resources));
     }();
     return instance;

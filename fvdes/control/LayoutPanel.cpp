@@ -1,30 +1,98 @@
 #include "fvdes/control/LayoutPanel.h"
 
 #include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerProps.h"
 #include "fvdes/control/LayoutScroller.h"
 #include "fvdes/control/Rulers.h"
+#include "fvdes/control/SurfaceStrings.h"
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/ReportDesign.h"
 
+#include "fvdes30/FVDesigner.h"
+
+#include "reuse/FVException.h"
+
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/gdi/Text.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Resources.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace fvdes {
+
+ui::ImageResource ColumnToolbarImages() {
+    constexpr int kSide = 18;
+    ui::ImageResource image;
+    image.width = 5 * kSide;
+    image.height = kSide;
+    image.palette = {{'.', RGB(192, 192, 192)},
+                     {'#', RGB(0, 0, 0)},
+                     {'b', RGB(0, 64, 128)},
+                     {'w', RGB(255, 255, 255)}};
+    std::vector<std::string> rows(kSide, std::string(static_cast<size_t>(5 * kSide), '.'));
+    auto put = [&](int index, int x, int y, char color) {
+        rows[static_cast<size_t>(y)][static_cast<size_t>(index * kSide + x)] = color;
+    };
+    // A triangle nine rows high around row 8, its tip at column tip, pointing left or right.
+    auto triangle = [&](int index, int tip, bool left) {
+        for (int y = 4; y <= 12; ++y) {
+            const int inset = y < 8 ? 8 - y : y - 8;
+            for (int x = inset; x <= 4; ++x)
+                put(index, left ? tip + x : tip - x, y, '#');
+        }
+    };
+    auto bar = [&](int index, int left) {
+        for (int y = 4; y <= 12; ++y)
+            for (int x = left; x < left + 2; ++x)
+                put(index, x, y, '#');
+    };
+    bar(0, 4);
+    triangle(0, 7, true); // first column
+    triangle(1, 7, true); // previous column
+    triangle(2, 10, false); // next column
+    triangle(3, 10, false); // last column
+    bar(3, 12);
+    // The query: a database drum.
+    for (int y = 3; y <= 14; ++y) {
+        const bool rim = y == 3 || y == 14;
+        for (int x = rim ? 6 : 4; x <= (rim ? 11 : 13); ++x)
+            put(4, x, y, y == 5 && x > 5 && x < 12 ? 'w' : (y == 8 || y == 11) ? '#' : 'b');
+    }
+    image.rows = std::move(rows);
+    return image;
+}
 
 CFVLayoutCanvas::CFVLayoutCanvas(CFVDesigner& designer)
     : m_designer(designer), m_sizing(std::make_unique<CFVBandSizing>(designer, *this)) {}
 
 CFVLayoutCanvas::~CFVLayoutCanvas() {
     ClearBands();
+    // A box outliving the canvas goes back to its own procedure.
+    if (m_columnEdit && IsWindow(m_columnEdit))
+        ui::SubclassWindow(m_columnEdit, m_columnEditProc);
+}
+
+void CFVLayoutCanvas::OnDestroy() {
+    // The toolbar and its box go with the window; a canvas made again makes them anew.
+    m_toolbar = nullptr;
+    m_columnEdit = nullptr;
+    m_columnStripHeight = kColumnStripHeight;
 }
 
 int CFVLayoutCanvas::ClientWidth() const {
@@ -72,7 +140,151 @@ void CFVLayoutCanvas::LayoutBands() {
         MoveWindow(m_hWnd, -h, -v, m_designer.Root()->PrintableWidthPixels(), top + 3, TRUE);
         ShowWindow(m_hWnd, SW_SHOW);
     }
+    PlaceColumnToolbar();
     InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CFVLayoutCanvas::CreateColumnToolbar() {
+    if (!m_hWnd || m_toolbar)
+        return;
+    m_toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "",
+                               WS_CHILD | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
+                                   CCS_NOPARENTALIGN | CCS_NORESIZE,
+                               0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+    if (!m_toolbar)
+        return;
+    SetWindowLong(m_toolbar, GWL_STYLE, GetWindowLong(m_toolbar, GWL_STYLE) & ~TBSTYLE_TRANSPARENT);
+    SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, 20, 0);
+    SendMessage(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELONG(18, 18));
+    TBADDBITMAP images{DesignerInstance(), IDB_FVD_COLUMN_TOOLBAR};
+    SendMessage(m_toolbar, TB_ADDBITMAP, 5, reinterpret_cast<LPARAM>(&images));
+    TBBUTTON buttons[7];
+    const int commands[7] = {kShowFirstColumnCommand, kShowPreviousColumnCommand, 0,
+                             kShowNextColumnCommand,  kShowLastColumnCommand,     0,
+                             kSetupDatabaseQueryCommand};
+    int image = 0;
+    for (int i = 0; i < 7; ++i) {
+        buttons[i].idCommand = commands[i];
+        if (commands[i] == 0) {
+            buttons[i].fsStyle = TBSTYLE_SEP;
+            buttons[i].iBitmap = 0;
+        } else {
+            buttons[i].iBitmap = image++;
+        }
+    }
+    SendMessage(m_toolbar, TB_ADDBUTTONS, 7, reinterpret_cast<LPARAM>(buttons));
+
+    // The first separator holds the column number: three average characters wide.
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRIC metrics{};
+    if (HDC dc = GetDC(m_hWnd)) {
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextMetrics(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(m_hWnd, dc);
+    }
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_SIZE | TBIF_BYINDEX;
+    info.cx = static_cast<WORD>(3 * metrics.tmAveCharWidth);
+    SendMessage(m_toolbar, TB_SETBUTTONINFO, 2, reinterpret_cast<LPARAM>(&info));
+    RECT place{};
+    SendMessage(m_toolbar, TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&place));
+    m_columnEdit = CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", "0",
+                                  WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_MULTILINE, place.left,
+                                  place.top, place.right - place.left, place.bottom - place.top,
+                                  m_toolbar, nullptr, nullptr, nullptr);
+    if (m_columnEdit) {
+        SendMessage(m_columnEdit, EM_LIMITTEXT, 2, 0);
+        SendMessage(m_columnEdit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        m_columnEditProc = ui::SubclassWindow(
+            m_columnEdit, [this](HWND edit, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                // Enter applies the number and goes no further; the focus leaving applies it too.
+                const bool ours = edit == m_columnEdit;
+                if (ours && message == WM_KEYDOWN && wParam == VK_RETURN) {
+                    ApplyColumnEdit();
+                    return 0;
+                }
+                if (ours && message == WM_CHAR && (wParam == '\r' || wParam == '\n'))
+                    return 0;
+                if (ours && message == WM_KILLFOCUS)
+                    ApplyColumnEdit();
+                return CallWindowProc(m_columnEditProc, edit, message, wParam, lParam);
+            });
+    }
+
+    RECT last{};
+    SendMessage(m_toolbar, TB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&last));
+    MoveWindow(m_toolbar, 0, 0, last.right, last.bottom, FALSE);
+    m_columnStripHeight = last.bottom + 2;
+}
+
+void CFVLayoutCanvas::PlaceColumnToolbar() {
+    if (!m_toolbar)
+        return;
+    CFVReportDesign* root = m_designer.Root();
+    CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
+    if (!grid) {
+        ShowWindow(m_toolbar, SW_HIDE);
+        return;
+    }
+    RECT toolbar{};
+    GetClientRect(m_toolbar, &toolbar);
+    const int top = grid->GetCanvasRect().top + (m_columnStripHeight - toolbar.bottom) / 2;
+    MoveWindow(m_toolbar, kColumnToolbarLeft, top, toolbar.right, toolbar.bottom, TRUE);
+    ShowWindow(m_toolbar, SW_SHOW);
+    // A grid rebuilt (a reload, columns made anew) starts elsewhere than the box may say; a number
+    // being typed is left alone.
+    if (GetFocus() != m_columnEdit)
+        ShowColumnNumber(grid->FirstVisibleColumn());
+}
+
+void CFVLayoutCanvas::OnColumnCommand(int command) {
+    CFVReportDesign* root = m_designer.Root();
+    CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
+    if (!grid)
+        return;
+    switch (command) {
+    case kShowFirstColumnCommand:
+        ShowFromColumn(0);
+        break;
+    case kShowPreviousColumnCommand:
+        ShowFromColumn(grid->FirstVisibleColumn() - 1);
+        break;
+    case kShowNextColumnCommand:
+        ShowFromColumn(grid->FirstVisibleColumn() + 1);
+        break;
+    case kShowLastColumnCommand:
+        // Clamped to the last column.
+        ShowFromColumn(1000);
+        break;
+    case kSetupDatabaseQueryCommand:
+        m_designer.Core().DoAction(fvdaSetupDBQuery);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFVLayoutCanvas::ApplyColumnEdit() {
+    if (!m_columnEdit || !SendMessage(m_columnEdit, EM_GETMODIFY, 0, 0))
+        return;
+    SendMessage(m_columnEdit, EM_SETMODIFY, FALSE, 0);
+    char text[15] = {};
+    GetWindowText(m_columnEdit, text, sizeof text);
+    CFVReportDesign* root = m_designer.Root();
+    CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
+    if (!grid)
+        return;
+    grid->SetFirstVisibleColumn(std::atoi(text));
+    // The box shows the column the grid is shown from, also when the number was clamped.
+    ShowColumnNumber(grid->FirstVisibleColumn());
+}
+
+void CFVLayoutCanvas::ShowColumnNumber(int index) {
+    if (!m_columnEdit)
+        return;
+    SetWindowText(m_columnEdit, std::to_string(index).c_str());
+    SendMessage(m_columnEdit, EM_SETMODIFY, FALSE, 0);
 }
 
 void CFVLayoutCanvas::SelectNextBand(bool backward) {
@@ -107,8 +319,10 @@ void CFVLayoutCanvas::InvalidateAll() {
 void CFVLayoutCanvas::ShowFromColumn(int index) {
     CFVReportDesign* root = m_designer.Root();
     CFVDetailGridDesign* grid = root ? root->DetailGrid() : nullptr;
-    if (grid && index != grid->FirstVisibleColumn())
-        grid->SetFirstVisibleColumn(index);
+    if (!grid || index == grid->FirstVisibleColumn())
+        return;
+    grid->SetFirstVisibleColumn(index);
+    ShowColumnNumber(grid->FirstVisibleColumn());
 }
 
 void CFVLayoutCanvas::PaintStrips(HDC dc) {
@@ -146,6 +360,27 @@ bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_CAPTURECHANGED:
         m_sizing->Cancel();
         break;
+    case WM_COMMAND:
+        if (m_toolbar && reinterpret_cast<HWND>(lParam) == m_toolbar) {
+            OnColumnCommand(LOWORD(wParam));
+            *result = 0;
+            return true;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!header || header->code != TTN_GETDISPINFO || !m_toolbar ||
+            header->hwndFrom != reinterpret_cast<HWND>(SendMessage(m_toolbar, TB_GETTOOLTIPS, 0, 0)))
+            break;
+        // A toolbar button's tooltip: the string of its command's number.
+        RegisterSurfaceStrings();
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+        const CString text = FVReuse::LoadModuleString(static_cast<UINT>(header->idFrom));
+        std::strncpy(info->szText, text.c_str(), sizeof(info->szText) - 1);
+        info->lpszText = info->szText;
+        *result = 0;
+        return true;
+    }
     default:
         break;
     }
@@ -156,7 +391,11 @@ void CFVLayoutCanvas::OnPaint(const PAINTSTRUCT& paint) {
     RECT client{};
     GetClientRect(m_hWnd, &client);
     FillRect(paint.hdc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
+    HGDIOBJ oldFont = SelectObject(paint.hdc, GetStockObject(DEFAULT_GUI_FONT));
     PaintStrips(paint.hdc);
+    SelectObject(paint.hdc, oldFont);
+    const RECT bottom{client.left, client.bottom - 3, client.right, client.bottom};
+    FillRect(paint.hdc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
     if (CFVDetailGridDesign* grid = m_designer.Root() ? m_designer.Root()->DetailGrid() : nullptr)
         grid->PaintBackground(paint.hdc);
 }

@@ -2,12 +2,20 @@
 // stand from top to bottom, each a strip with its caption and, when expanded, the band's window
 // below it. The canvas builds the band windows from the model and lays them out; panels handle
 // clicks on their strips.
+//
+// On the detail grid's strip the canvas keeps the column toolbar: first, previous, next and last
+// column, between them an edit box with the number of the first column shown (applied on Enter
+// or when it loses the focus), and the database query set-up.
 #pragma once
 
 #include "reuse/PaneWindow.h"
 
 #include <memory>
 #include <vector>
+
+namespace ui {
+struct ImageResource;
+}
 
 namespace fvdes {
 
@@ -18,10 +26,23 @@ class CFVBandSizing;
 class CFVRulerCorner;
 class CFVVertRuler;
 
+// The column toolbar's commands; each button's tooltip is the string resource of its number.
+enum FVColumnToolbarCommand : int {
+    kShowFirstColumnCommand = 107,
+    kShowPreviousColumnCommand = 108,
+    kShowNextColumnCommand = 109,
+    kShowLastColumnCommand = 110,
+    kSetupDatabaseQueryCommand = 367,
+};
+// The toolbar's bitmap resource of the designer module: five 18 x 18 images.
+constexpr int IDB_FVD_COLUMN_TOOLBAR = 210;
+ui::ImageResource ColumnToolbarImages();
+
 class CFVLayoutCanvas : public FVReuse::CFVPaneWindow {
 public:
-    // The detail grid's strip: room for the column toolbar.
+    // The detail grid's strip before the column toolbar exists.
     static constexpr int kColumnStripHeight = 26;
+    static constexpr int kColumnToolbarLeft = 120;
 
     explicit CFVLayoutCanvas(CFVDesigner& designer);
     ~CFVLayoutCanvas() override;
@@ -34,8 +55,14 @@ public:
     void LayoutBands();
     // Repaints the canvas and every band window.
     void InvalidateAll();
-    // The detail grid's columns shown from the column of the index on.
+    // The detail grid's columns shown from the column of the index on (clamped), the edit box
+    // showing the column's number.
     void ShowFromColumn(int index);
+    // Made by the scroller after the canvas; the strip under it is as high as its buttons + 2.
+    void CreateColumnToolbar();
+    HWND ColumnToolbar() const { return m_toolbar; }
+    HWND ColumnEdit() const { return m_columnEdit; }
+    int ColumnStripHeight() const { return m_columnStripHeight; }
     const std::vector<CFVPanelElement*>& Panels() const { return m_panels; }
     int ClientWidth() const;
     // The height of all strips and bands.
@@ -58,13 +85,24 @@ protected:
     void OnKeyDown(int shift, UINT key) override;
     void OnSetCursor(int x, int y) override;
     void OnSize(int cx, int cy) override;
+    void OnDestroy() override;
 
 private:
+    void OnColumnCommand(int command);
+    // The edit box's number, when it was changed, given to the grid.
+    void ApplyColumnEdit();
+    void ShowColumnNumber(int index);
+    void PlaceColumnToolbar();
+
     CFVDesigner& m_designer;
     CFVLayoutScroller* m_scroller = nullptr;
     std::unique_ptr<CFVBandSizing> m_sizing;
     std::vector<CFVPanelElement*> m_panels;
     int m_contentHeight = 0;
+    HWND m_toolbar = nullptr;
+    HWND m_columnEdit = nullptr;
+    WindowProc m_columnEditProc;
+    int m_columnStripHeight = kColumnStripHeight;
 };
 
 // The design surface pane: the rulers along the top and the left, and the scroller with the

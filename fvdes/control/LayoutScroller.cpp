@@ -44,6 +44,7 @@ void CFVLayoutScroller::OnCreate() {
     m_canvas.SetScroller(this);
     m_canvas.Create(m_hWnd, client,
                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP);
+    m_canvas.CreateColumnToolbar();
 }
 
 void CFVLayoutScroller::OnSize(int, int) {

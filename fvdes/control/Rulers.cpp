@@ -3,7 +3,10 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/LayoutScroller.h"
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/Units.h"
@@ -17,9 +20,13 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fvdes {
@@ -48,6 +55,9 @@ private:
 };
 
 constexpr RECT kCornerBox{4, 4, 20, 20};
+// The strip of the scales on a ruler, where the column ruler's clicks count.
+constexpr int kScaleTop = 6;
+constexpr int kScaleBottom = 18;
 
 } // namespace
 
@@ -194,6 +204,149 @@ void CFVVertRuler::OnPaint(const PAINTSTRUCT& paint) {
         RestoreDC(paint.hdc, saved);
         previousBottom = band.bottom;
     }
+}
+
+// Column ruler
+
+namespace {
+
+// The content row's cell i with its column, or null.
+CFVColumnContentCellDesign* ColumnCellOf(const CFVDetailGridDesign& grid, int i) {
+    auto* cell = static_cast<CFVColumnContentCellDesign*>(grid.ContentRow().GetContainer(i));
+    return cell && cell->Column() ? cell : nullptr;
+}
+
+} // namespace
+
+void CFVHorzRuler::Recalc() {
+    for (auto& column : m_grid.Columns())
+        column->UpdateRulerScale();
+}
+
+int CFVHorzRuler::ColumnAt(int x, int y) const {
+    const int count = m_grid.ContentRow().GetContainerCount();
+    for (int i = 0; i < count; ++i) {
+        const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
+        if (!cell)
+            continue;
+        const RECT hit{cell->Rect().left, kScaleTop, cell->Rect().right, kScaleBottom};
+        if (PtInRect(&hit, POINT{x, y}))
+            return i;
+    }
+    return -1;
+}
+
+int CFVHorzRuler::EdgeAt(int x, int y) const {
+    for (int i = m_grid.ContentRow().GetContainerCount() - 1; i >= 0; --i) {
+        const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
+        if (!cell)
+            continue;
+        const int right = cell->Rect().right;
+        const RECT hit{right - 2, kScaleTop, right + 2, kScaleBottom};
+        if (PtInRect(&hit, POINT{x, y}))
+            return i;
+    }
+    return -1;
+}
+
+void CFVHorzRuler::OnPaint(const PAINTSTRUCT& paint) {
+    PaintBackground(paint.hdc);
+    const CFVReportDesign* root = m_designer.Root();
+    if (!root)
+        return;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    CFVRulerFont font(paint.hdc);
+    const int count = m_grid.ContentRow().GetContainerCount();
+    for (int i = m_grid.FirstVisibleColumn(); i < count; ++i) {
+        CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, i);
+        if (!cell)
+            continue;
+        const RECT rect = cell->Rect();
+        cell->Column()->RulerScale().DrawHorizontal(
+            paint.hdc, RECT{rect.left, 0, rect.right, client.bottom}, root->HorzPixelsPerUnit(),
+            root->RulerTicksPerUnit());
+        RECT frame{rect.left, 4, rect.right + m_grid.ShownColLineWidth(), client.bottom - 4};
+        DrawEdge(paint.hdc, &frame, EDGE_SUNKEN, BF_RECT);
+    }
+    RECT top = client;
+    DrawEdge(paint.hdc, &top, BDR_SUNKENOUTER, BF_TOP);
+}
+
+void CFVHorzRuler::OnMouseDown(int button, int, int x, int y) {
+    const int column = ColumnAt(x, y);
+    const int edge = button == FVReuse::kLeftMouseButton ? EdgeAt(x, y) : -1;
+    if (column < 0 && edge < 0)
+        return;
+    // A refused pending edit keeps the selection, and its text stays with its element.
+    if (!m_designer.CommitInspectorEdit())
+        return;
+    if (CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, column))
+        m_designer.Core().Selection().SelectColumn(cell->Column(), false);
+    if (edge < 0)
+        return;
+    m_cell = edge;
+    m_line = -1;
+    SetCapture(m_hWnd);
+}
+
+void CFVHorzRuler::ToggleLine() {
+    if (m_line >= 0)
+        ui::OverlayToggleLine(m_hWnd, POINT{m_line, kScaleTop}, POINT{m_line, kScaleBottom}, 2);
+}
+
+void CFVHorzRuler::MoveLine(int x) {
+    const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, m_cell);
+    if (!cell)
+        return;
+    const int line = std::max(x, cell->Rect().left);
+    if (line == m_line)
+        return;
+    ToggleLine();
+    m_line = line;
+    ToggleLine();
+}
+
+void CFVHorzRuler::OnMouseMove(int, int x, int) {
+    if (m_cell >= 0)
+        MoveLine(x);
+}
+
+void CFVHorzRuler::OnMouseUp(int, int, int, int) {
+    if (m_cell < 0)
+        return;
+    const CFVColumnContentCellDesign* cell = ColumnCellOf(m_grid, m_cell);
+    const int line = m_line;
+    EndResize();
+    if (cell && line >= 0 && line - cell->Rect().left >= 0) {
+        if (CFVReportDesign* root = m_designer.Root())
+            SetColumnWidthWithUndo(*cell->Column(), root->SnapToGridX(line - cell->Rect().left));
+        m_designer.Core().Notify(NotifyValuesChanged);
+        m_designer.SetDirty();
+    }
+    if (CFVLayoutCanvas* canvas = m_designer.Canvas(); canvas && canvas->m_hWnd)
+        SetFocus(canvas->m_hWnd);
+}
+
+void CFVHorzRuler::EndResize() {
+    ToggleLine();
+    m_line = -1;
+    // No cell first: giving up the capture comes back here as a cancel.
+    m_cell = -1;
+    if (GetCapture() == m_hWnd)
+        ReleaseCapture();
+}
+
+void CFVHorzRuler::OnSetCursor(int x, int y) {
+    SetCursor(LoadCursor(nullptr, EdgeAt(x, y) >= 0 ? IDC_SIZEWE : IDC_ARROW));
+}
+
+bool CFVHorzRuler::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT* result) {
+    // The focus or the capture taken away ends a resize without a change.
+    if ((message == WM_KILLFOCUS || message == WM_CAPTURECHANGED) && m_cell >= 0)
+        EndResize();
+    return CFVRuler::ProcessWindowMessage(message, wParam, lParam, result);
 }
 
 } // namespace fvdes

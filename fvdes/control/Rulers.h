@@ -1,7 +1,8 @@
 // The rulers of the design surface: the top ruler of the layout panel with the corner box at its
-// left end (a click there selects the report), and the vertical ruler beside the bands. They show
-// report units with ticks (5 a centimetre, 10 an inch) and follow scrolling and band layout
-// through the view notification. The detail grid's column ruler belongs with the grid's design.
+// left end (a click there selects the report), the vertical ruler beside the bands, and the
+// detail grid's column ruler above the grid's bands, which the grid owns. They show report units
+// with ticks (5 a centimetre, 10 an inch) and follow scrolling and band layout through the view
+// notification. The column ruler also selects columns and resizes them by their right edges.
 #pragma once
 
 #include "fvdes/control/DesignerCore.h"
@@ -14,6 +15,7 @@
 namespace fvdes {
 
 class CFVPanelElement;
+class CFVDetailGridDesign;
 
 class CFVRuler : public FVReuse::CFVPaneWindow, public CFVDesignerListener {
 public:
@@ -78,6 +80,43 @@ protected:
 
 private:
     std::vector<BandTicks> m_bands;
+};
+
+// The column ruler: each shown column's scale in a sunken frame. A click on a column's scale
+// selects the column; its right edge is dragged to a new width, a line following the mouse,
+// and the width is set, snapped to the grid, as one undo step when the button is up.
+class CFVHorzRuler : public CFVRuler {
+public:
+    CFVHorzRuler(CFVDesigner& designer, CFVDetailGridDesign& grid)
+        : CFVRuler(designer), m_grid(grid) {}
+
+    void Recalc() override;
+
+    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    void OnPaint(const PAINTSTRUCT& paint) override;
+    void OnMouseDown(int button, int shift, int x, int y) override;
+    void OnMouseMove(int shift, int x, int y) override;
+    void OnMouseUp(int button, int shift, int x, int y) override;
+    void OnSetCursor(int x, int y) override;
+
+private:
+    // The index of the content cell whose scale holds the point, or -1.
+    int ColumnAt(int x, int y) const;
+    // The index of the cell whose right edge is within 2 pixels of the point, the last such
+    // cell; or -1.
+    int EdgeAt(int x, int y) const;
+    void MoveLine(int x);
+    void ToggleLine();
+    // No cell, no line, the capture given back.
+    void EndResize();
+
+    CFVDetailGridDesign& m_grid;
+    // The cell whose width is being dragged, by index (it is looked up on every use: the row may
+    // be rebuilt under a drag), and the drag line's x; -1 when none.
+    int m_cell = -1;
+    int m_line = -1;
 };
 
 } // namespace fvdes

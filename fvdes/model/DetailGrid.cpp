@@ -3,6 +3,7 @@
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/Rulers.h"
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ColumnTitleLayout.h"
@@ -177,68 +178,6 @@ void CFVGridBandDesign::PaintBand(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(pen);
 }
-
-// The column ruler: the scale of every column shown, above the grid's bands. A click on a
-// column's scale selects the column.
-
-class CFVColumnRuler : public FVReuse::CFVPaneWindow {
-public:
-    explicit CFVColumnRuler(CFVDetailGridDesign& grid) : m_grid(grid) {}
-
-    bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result) override {
-        if (message == WM_ERASEBKGND) {
-            *result = 1;
-            return true;
-        }
-        return CFVPaneWindow::ProcessWindowMessage(message, wParam, lParam, result);
-    }
-
-protected:
-    void OnPaint(const PAINTSTRUCT& paint) override {
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
-        FillRect(paint.hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        const CFVReportDesign* root = m_grid.Root();
-        if (!root)
-            return;
-        SetBkMode(paint.hdc, TRANSPARENT);
-        const CFVColumnContentDesign& content = m_grid.ContentRow();
-        for (int i = m_grid.FirstVisibleColumn(); i < content.GetContainerCount(); ++i) {
-            auto* cell = static_cast<CFVColumnContentCellDesign*>(content.GetContainer(i));
-            if (!cell->Column())
-                continue;
-            const RECT rect = cell->Rect();
-            cell->Column()->RulerScale().DrawHorizontal(
-                paint.hdc, RECT{rect.left, 0, rect.right, client.bottom},
-                root->HorzPixelsPerUnit(), root->RulerTicksPerUnit());
-            RECT frame{rect.left, 4, rect.right + m_grid.ShownColLineWidth(), client.bottom - 4};
-            DrawEdge(paint.hdc, &frame, EDGE_SUNKEN, BF_RECT);
-        }
-        RECT top = client;
-        DrawEdge(paint.hdc, &top, BDR_SUNKENOUTER, BF_TOP);
-    }
-
-    void OnMouseDown(int, int, int x, int y) override {
-        if (y < 6 || y >= 18)
-            return;
-        const CFVColumnContentDesign& content = m_grid.ContentRow();
-        for (int i = 0; i < content.GetContainerCount(); ++i) {
-            auto* cell = static_cast<CFVColumnContentCellDesign*>(content.GetContainer(i));
-            const RECT rect = cell->Rect();
-            if (x < rect.left || x >= rect.right || !cell->Column())
-                continue;
-            if (CFVDesigner* designer = m_grid.Designer()) {
-                designer->CommitInspectorEdit();
-                designer->Core().Selection().SelectColumn(cell->Column(), false);
-            }
-            return;
-        }
-    }
-
-private:
-    CFVDetailGridDesign& m_grid;
-};
 
 // The grid
 
@@ -498,7 +437,9 @@ void CFVDetailGridDesign::OnContentChanged() {
 // The panel
 
 int CFVDetailGridDesign::StripHeight() const {
-    return CFVLayoutCanvas::kColumnStripHeight;
+    // Room for the canvas's column toolbar.
+    const CFVLayoutCanvas* canvas = Designer() ? Designer()->Canvas() : nullptr;
+    return canvas ? canvas->ColumnStripHeight() : CFVLayoutCanvas::kColumnStripHeight;
 }
 
 int CFVDetailGridDesign::GetFullHeight() const {
@@ -516,7 +457,9 @@ void CFVDetailGridDesign::PositionWindow(int top) {
 
 void CFVDetailGridDesign::CreateWindows(HWND canvas) {
     DestroyWindows();
-    m_ruler = std::make_unique<CFVColumnRuler>(*this);
+    if (!Designer())
+        return;
+    m_ruler = std::make_unique<CFVHorzRuler>(*Designer(), *this);
     m_ruler->Create(canvas, RECT{0, 0, 0, 0});
 }
 

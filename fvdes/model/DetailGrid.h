@@ -26,7 +26,7 @@ class CFVColumnContentDesign;
 class CFVColumnTitleCellDesign;
 class CFVGroupDesign;
 class CFVRecordsetDesign;
-class CFVColumnRuler;
+class CFVHorzRuler;
 struct FVCollectionFunctions;
 
 // The column and group collections as nodes of the Explorer, the Inspector and the selection.
@@ -287,7 +287,7 @@ private:
     std::unique_ptr<CFVRecordsetDesign> m_recordset;
     CFVColumnsDesign m_columnsNode;
     CFVGroupsDesign m_groupsNode;
-    std::unique_ptr<CFVColumnRuler> m_ruler;
+    std::unique_ptr<CFVHorzRuler> m_ruler;
     int m_top = 0;
     int m_firstVisibleColumn = 0;
 };

@@ -1,17 +1,26 @@
 // The design surface hosted in a test window: bands stacked on the canvas, scroll ranges, the
-// wheel and keys, a band height dragged with autoscroll on the virtual clock, drags that leave no
-// overlay behind, and the surface's context menu.
+// wheel and keys, Tab and the arrows through bands and cells, a band height dragged with
+// autoscroll on the virtual clock, drags that leave no overlay behind, the surface's context
+// menu, and the column toolbar with its column-number box.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/MouseTools.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Text.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Painting.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +141,55 @@ TEST(LayoutSurface, TabCyclesThroughTheBands) {
     for (const Case& c : cases) {
         host.driver.Press(VK_TAB, c.modifiers);
         EXPECT_TRUE(bands[c.selected]->IsSelected()) << c.selected;
+    }
+}
+
+TEST(LayoutSurface, TabAndArrowsWalkTheCellsOfAGridRow) {
+    // Narrow, so that the surface could scroll sideways.
+    HostedDesigner host(ShippedForm("budget.rpt"), SIZE{500, 400});
+    CFVDetailGridDesign* grid = host.Root().DetailGrid();
+    ASSERT_NE(grid, nullptr);
+    CFVLayoutScroller& scroller = host.Scroller();
+    ASSERT_GT(scroller.LargestPosition(SB_HORZ), 20);
+    scroller.ScrollBy(SB_HORZ, 10);
+    SetFocus(host.Canvas().m_hWnd);
+    // Without a cell selected Left and Right do nothing at all; Down scrolls.
+    host.Root().Select(false);
+    for (UINT key : {VK_LEFT, VK_RIGHT}) {
+        host.driver.Press(key);
+        EXPECT_EQ(scroller.Position(SB_HORZ), 10) << key;
+        EXPECT_TRUE(host.Core().Selection().IsReportAlone()) << key;
+    }
+    host.driver.Press(VK_DOWN);
+    EXPECT_EQ(scroller.Position(SB_VERT), 5);
+    struct Step {
+        UINT key;
+        int modifiers;
+        int selected; // cell index; -1: the row's last cell
+    };
+    // From the first cell: forward and back, wrapping at both ends.
+    const std::vector<Step> steps = {
+        {VK_TAB, ui::TestDriver::None, 1},  {VK_TAB, ui::TestDriver::Shift, 0},
+        {VK_TAB, ui::TestDriver::Shift, -1}, {VK_TAB, ui::TestDriver::None, 0},
+        {VK_RIGHT, ui::TestDriver::None, 1}, {VK_LEFT, ui::TestDriver::None, 0},
+        {VK_LEFT, ui::TestDriver::None, -1}, {VK_RIGHT, ui::TestDriver::None, 0},
+    };
+    for (CFVBandDesign* row : std::vector<CFVBandDesign*>{&grid->ContentRow(), &grid->TitleRow()}) {
+        SCOPED_TRACE(row->GetTypeName().str());
+        const int count = row->GetContainerCount();
+        ASSERT_GE(count, 3);
+        row->GetContainer(0)->Select(false);
+        const int kind = host.Core().Selection().Kind();
+        EXPECT_TRUE(kind == fvskContentCells || kind == fvskTitleCells);
+        for (const Step& step : steps) {
+            host.driver.Press(step.key, step.modifiers);
+            const int expected = step.selected < 0 ? count - 1 : step.selected;
+            EXPECT_EQ(host.Core().Selection().Elements(),
+                      std::vector<CFVDesignElement*>{row->GetContainer(expected)})
+                << step.key << " " << step.modifiers;
+        }
+        // The arrows walked the cells and left the surface where it was.
+        EXPECT_EQ(scroller.Position(SB_HORZ), 10);
     }
 }
 
@@ -308,6 +366,150 @@ TEST(LayoutSurface, ContextMenuGreyedByTheEnableRules) {
     EXPECT_EQ(ui::MessageBeepCount(), beeps + 1);
     SendMessage(host.Panel().m_hWnd, WM_COMMAND, 10000 + fvctLine, 0);
     EXPECT_EQ(host.Core().GetToolKind(), CFVDesignerCore::kInsertTool);
+}
+
+// The centre of a toolbar button, by index.
+POINT ToolbarButtonCentre(HWND toolbar, int index) {
+    RECT rect{};
+    SendMessage(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST(LayoutSurface, ColumnToolbarOnTheGridStrip) {
+    HostedDesigner host(ShippedForm("budget.rpt"));
+    CFVLayoutCanvas& canvas = host.Canvas();
+    CFVDetailGridDesign* grid = host.Root().DetailGrid();
+    HWND toolbar = canvas.ColumnToolbar();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    // Seven buttons: the column number sits on the first separator, three characters wide.
+    ASSERT_EQ(SendMessage(toolbar, TB_BUTTONCOUNT, 0, 0), 7);
+    const int commands[7] = {107, 108, 0, 109, 110, 0, 367};
+    for (int i = 0; i < 7; ++i) {
+        TBBUTTON button;
+        SendMessage(toolbar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+        EXPECT_EQ(button.idCommand, commands[i]) << i;
+    }
+    RECT separator{};
+    SendMessage(toolbar, TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&separator));
+    TEXTMETRIC metrics{};
+    HDC dc = GetDC(canvas.m_hWnd);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(canvas.m_hWnd, dc);
+    EXPECT_EQ(separator.right - separator.left, 3 * metrics.tmAveCharWidth);
+    RECT edit{};
+    GetWindowRect(canvas.ColumnEdit(), &edit);
+    MapWindowPoints(nullptr, toolbar, &edit);
+    EXPECT_EQ(edit.left, separator.left);
+    EXPECT_EQ(ui::GetWindowText(canvas.ColumnEdit()).str(), "0");
+    // At x 120, in the middle of the grid's strip, which is 2 pixels taller than the buttons.
+    RECT last{};
+    SendMessage(toolbar, TB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&last));
+    EXPECT_EQ(grid->StripHeight(), last.bottom + 2);
+    const RECT placed = WindowRectIn(toolbar, canvas.m_hWnd);
+    EXPECT_EQ(placed.left, CFVLayoutCanvas::kColumnToolbarLeft);
+    EXPECT_EQ(placed.top, grid->GetCanvasRect().top + (grid->StripHeight() - last.bottom) / 2);
+    // Tooltips: the strings of the commands' numbers, asked of the canvas through the toolbar.
+    HWND tooltip = reinterpret_cast<HWND>(SendMessage(toolbar, TB_GETTOOLTIPS, 0, 0));
+    const std::pair<int, const char*> tips[] = {{107, "第一列"},
+                                                {108, "前一列"},
+                                                {109, "后一列"},
+                                                {110, "最后列"},
+                                                {367, "数据库连接串与查询SQL"}};
+    for (const auto& [command, text] : tips) {
+        NMTTDISPINFO info;
+        info.hdr.hwndFrom = tooltip;
+        info.hdr.idFrom = static_cast<UINT_PTR>(command);
+        info.hdr.code = TTN_GETDISPINFO;
+        SendMessage(toolbar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_STREQ(info.lpszText, text) << command;
+    }
+    // Without a detail grid there is no toolbar to see.
+    host.Root().DeleteDetailGrid();
+    host.Designer().RelayoutSurface();
+    EXPECT_FALSE(IsWindowVisible(toolbar));
+}
+
+TEST(LayoutSurface, ColumnToolbarCommandsClampToTheColumns) {
+    HostedDesigner host(ShippedForm("budget.rpt"));
+    CFVDetailGridDesign* grid = host.Root().DetailGrid();
+    ASSERT_NE(grid, nullptr);
+    const int last = static_cast<int>(grid->Columns().size()) - 1;
+    ASSERT_GE(last, 2);
+    HWND toolbar = host.Canvas().ColumnToolbar();
+    struct Case {
+        int button; // index on the toolbar
+        int expected;
+    };
+    const Case cases[] = {
+        {4, last},     // last column: 1000, clamped
+        {3, last},     // next, already at the last
+        {1, last - 1}, // previous
+        {0, 0},        // first
+        {1, 0},        // previous, already at the first
+        {3, 1},        // next
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        host.driver.Click(toolbar, ToolbarButtonCentre(toolbar, c.button));
+        EXPECT_EQ(grid->FirstVisibleColumn(), c.expected);
+        EXPECT_EQ(ui::GetWindowText(host.Canvas().ColumnEdit()).str(), std::to_string(c.expected));
+    }
+    // A reload builds the grid anew, shown from its first column, and the box follows.
+    host.Designer().Reload();
+    EXPECT_EQ(host.Root().DetailGrid()->FirstVisibleColumn(), 0);
+    EXPECT_EQ(ui::GetWindowText(host.Canvas().ColumnEdit()).str(), "0");
+    // The query button opens the database query set-up.
+    std::string caption;
+    host.driver.WhenStalled([&] {
+        caption = ui::GetWindowText(GetActiveWindow()).str();
+        ClickDialogButton(GetActiveWindow(), IDCANCEL);
+    });
+    host.driver.Click(toolbar, ToolbarButtonCentre(toolbar, 6));
+    EXPECT_EQ(caption, "设置数据库连接串与查询SQL - FolvoReport");
+}
+
+TEST(LayoutSurface, ColumnNumberBoxAppliedOnEnterOrLostFocus) {
+    HostedDesigner host(ShippedForm("budget.rpt"));
+    CFVDetailGridDesign* grid = host.Root().DetailGrid();
+    ASSERT_NE(grid, nullptr);
+    const int last = static_cast<int>(grid->Columns().size()) - 1;
+    HWND edit = host.Canvas().ColumnEdit();
+    struct Case {
+        const char* typed; // nullptr: nothing typed
+        bool enter; // else the focus goes to the canvas
+        int expected;
+        const char* shown;
+    };
+    const std::string lastText = std::to_string(last);
+    const Case cases[] = {
+        {"5", true, 5, "5"},
+        {"3", false, 3, "3"},
+        {"99", true, last, lastText.c_str()},
+        {"ab", true, 0, "0"},
+        // Scrolled from elsewhere, the unchanged box does not take the grid back.
+        {nullptr, true, 4, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+        SetFocus(edit);
+        if (c.typed) {
+            SendMessage(edit, EM_SETSEL, 0, -1);
+            host.driver.Type(c.typed);
+        } else {
+            grid->SetFirstVisibleColumn(c.expected);
+        }
+        if (c.enter)
+            host.driver.Press(VK_RETURN);
+        else
+            SetFocus(host.Canvas().m_hWnd);
+        EXPECT_EQ(grid->FirstVisibleColumn(), c.expected);
+        // Enter is no line break in the box.
+        EXPECT_EQ(ui::GetWindowText(edit).str(), c.shown);
+    }
 }
 
 } // namespace

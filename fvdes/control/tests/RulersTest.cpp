@@ -1,13 +1,23 @@
 // The rulers in a hosted designer: the vertical ruler's ticks per band in centimetres and inches,
-// collapsed bands without ticks, the top ruler following horizontal scrolling, and the corner
-// box selecting the report.
+// collapsed bands without ticks, the top ruler following horizontal scrolling, the corner box
+// selecting the report, and the column ruler selecting and resizing the detail grid's columns.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/Rulers.h"
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/Inspector.h"
+#include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +90,160 @@ TEST(Rulers, CornerBoxSelectsTheReport) {
     host.driver.Click(host.Panel().TopRuler().m_hWnd, POINT{12, 12});
     EXPECT_TRUE(host.Core().Selection().IsReportAlone());
     EXPECT_FALSE(box->IsSelected());
+}
+
+// The detail grid's column ruler of a shipped form, and the grid's columns in content-row order.
+class ColumnRulerTest : public ::testing::Test {
+protected:
+    ColumnRulerTest() : host(ShippedForm("budget.rpt")) {
+        host.Root().PutAlignToGrid(FALSE, fvckContent);
+        host.Core().UndoHistory().Clear();
+    }
+    CFVDetailGridDesign& Grid() { return *host.Root().DetailGrid(); }
+    HWND Ruler() { return Grid().RulerWindow(); }
+    CFVColumnContentCellDesign& Cell(int i) {
+        return *static_cast<CFVColumnContentCellDesign*>(Grid().ContentRow().GetContainer(i));
+    }
+    CFVColumnDesign& ColumnOf(int i) { return *Cell(i).Column(); }
+    // A point on the scale of the cell, or on its right edge.
+    POINT ScalePoint(int i) { return POINT{(Cell(i).Rect().left + Cell(i).Rect().right) / 2, 12}; }
+    POINT EdgePoint(int i) { return POINT{Cell(i).Rect().right, 12}; }
+    bool ColumnAloneSelected(int i) {
+        return host.Core().Selection().Elements() == FVElementList{&ColumnOf(i)};
+    }
+
+    HostedDesigner host;
+};
+
+TEST_F(ColumnRulerTest, AClickSelectsTheColumnAndAnEdgeDragResizesIt) {
+    ASSERT_NE(Ruler(), nullptr);
+    ASSERT_GE(Grid().ContentRow().GetContainerCount(), 3);
+    host.driver.Click(Ruler(), ScalePoint(1));
+    EXPECT_TRUE(ColumnAloneSelected(1));
+    EXPECT_EQ(host.Core().Selection().Kind(), fvskColumns);
+    host.driver.MouseMove(Ruler(), EdgePoint(0));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+
+    struct Case {
+        const char* what;
+        int dx; // from the right edge
+    };
+    const int width = ColumnOf(0).Width().Pixels();
+    const Case cases[] = {
+        {"wider", 30},
+        {"narrower", -10},
+        {"left of the column's left edge: width 0", -width - 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int left = Cell(0).Rect().left;
+        const POINT from = EdgePoint(0);
+        const POINT to{from.x + c.dx, 12};
+        // Apart from the click before, so it is no double click.
+        host.driver.Advance(1000);
+        host.driver.MouseDown(Ruler(), from);
+        host.driver.MouseMove(Ruler(), to);
+        // The line stops at the column's left edge.
+        ASSERT_EQ(host.OverlayCount(), 1u);
+        EXPECT_EQ(ui::OverlayShapes(host.HostWindow())[0].rect.left,
+                  host.CanvasPointIn(host.HostWindow(), POINT{std::max(to.x, left), 0}).x);
+        host.driver.MouseUp(Ruler(), to);
+        EXPECT_EQ(host.OverlayCount(), 0u);
+        // The width runs from the cell's left edge to the line.
+        EXPECT_EQ(ColumnOf(0).Width().Pixels(), std::max(0, to.x - left));
+        // The next column moved along; the canvas has the focus; one undo step restores it.
+        EXPECT_EQ(Cell(1).Rect().left, Cell(0).Rect().right + Grid().ShownColLineWidth());
+        EXPECT_EQ(GetFocus(), host.Canvas().m_hWnd);
+        EXPECT_TRUE(host.Designer().IsDirty());
+        EXPECT_EQ(host.Core().UndoHistory().Count(), 1);
+        host.Core().UndoHistory().Undo();
+        EXPECT_EQ(ColumnOf(0).Width().Pixels(), width);
+        host.Core().UndoHistory().Clear();
+    }
+}
+
+TEST_F(ColumnRulerTest, LostCaptureEndsAResizeWithoutAChange) {
+    const int width = ColumnOf(0).Width().Pixels();
+    host.driver.MouseDown(Ruler(), EdgePoint(0));
+    host.driver.MouseMove(Ruler(), POINT{EdgePoint(0).x + 25, 12});
+    ASSERT_EQ(host.OverlayCount(), 1u);
+    ReleaseCapture();
+    EXPECT_EQ(host.OverlayCount(), 0u);
+    host.driver.MouseUp(Ruler(), POINT{EdgePoint(0).x + 25, 12});
+    EXPECT_EQ(ColumnOf(0).Width().Pixels(), width);
+    EXPECT_FALSE(host.Core().UndoHistory().CanUndo());
+}
+
+// A value typed into the designer's Inspector row and Enter pressed.
+void TypeIntoInspector(HostedDesigner& host, const char* key, const std::string& text) {
+    CFVPropertyGrid& grid = host.Designer().Inspector()->Grid();
+    const auto& rows = grid.Rows();
+    int row = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].item && rows[i].item->Key() == key)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << key;
+    host.driver.Advance(1000);
+    host.driver.Click(grid.m_hWnd,
+                      POINT{grid.SplitX() + 12,
+                            (row - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2});
+    SendMessage(grid.EditorWindow(), EM_SETSEL, 0, -1);
+    host.driver.Type(text);
+    host.driver.Press(VK_RETURN);
+}
+
+TEST_F(ColumnRulerTest, ARefusedInspectorEditKeepsTheSelectionAndStaysOutOfTheClickedColumn) {
+    ASSERT_NE(host.Designer().Inspector(), nullptr);
+    const std::string names[] = {ColumnOf(0).GetName().str(), ColumnOf(1).GetName().str(),
+                                 ColumnOf(2).GetName().str()};
+    struct Case {
+        const char* what;
+        int answer; // to the refusal of the ruler's commit
+        bool editorLeft;
+    };
+    const Case cases[] = {{"OK keeps the typed name in the editor", IDOK, true},
+                          {"Cancel restores the column's name", IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.driver.Advance(1000);
+        host.driver.Click(Ruler(), ScalePoint(0));
+        ASSERT_TRUE(ColumnAloneSelected(0));
+        // Column 1's name for column 0: refused, and kept in the editor to be put right.
+        std::vector<std::string> refusals;
+        auto answer = [&](int button) {
+            host.driver.WhenStalled([&refusals, button] {
+                HWND dialog = GetActiveWindow();
+                refusals.push_back(DialogItemText(dialog, 203));
+                ClickDialogButton(dialog, button);
+            });
+        };
+        answer(IDOK);
+        TypeIntoInspector(host, "Name", names[1]);
+        ASSERT_EQ(refusals.size(), 1u);
+        ASSERT_NE(host.Designer().Inspector()->Grid().EditorWindow(), nullptr);
+        // A click on column 2 asks for the commit, is refused again and selects nothing.
+        answer(c.answer);
+        host.driver.Advance(1000);
+        host.driver.Click(Ruler(), ScalePoint(2));
+        EXPECT_EQ(refusals.size(), 2u);
+        EXPECT_TRUE(ColumnAloneSelected(0));
+        EXPECT_EQ(host.Designer().Inspector()->Objects(), FVElementList{&ColumnOf(0)});
+        EXPECT_EQ(host.Designer().Inspector()->Grid().EditorWindow() != nullptr, c.editorLeft);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ColumnOf(i).GetName().str(), names[i]) << i;
+        EXPECT_FALSE(host.Core().UndoHistory().CanUndo());
+        EXPECT_EQ(host.driver.PendingSteps(), 0u);
+        // Escape drops what is left; then a click selects.
+        if (HWND editor = host.Designer().Inspector()->Grid().EditorWindow()) {
+            SetFocus(editor);
+            host.driver.Press(VK_ESCAPE);
+        }
+        EXPECT_EQ(host.Designer().Inspector()->Grid().EditorWindow(), nullptr);
+        host.driver.Advance(1000);
+        host.driver.Click(Ruler(), ScalePoint(2));
+        EXPECT_TRUE(ColumnAloneSelected(2));
+        EXPECT_EQ(ColumnOf(2).GetName().str(), names[2]);
+    }
 }
 
 } // namespace

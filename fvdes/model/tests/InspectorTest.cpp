@@ -312,8 +312,8 @@ TEST_F(InspectorTest, ARefusedNameKeepsOrRestoresAndNeverMovesToOtherElements) {
     EXPECT_EQ(GetFocus(), Grid().EditorWindow());
     EXPECT_EQ(first.GetName().str(), firstName);
 
-    // The pending edit's commit is refused again (a ruler asks and goes on all the same); the
-    // next selection drops it: nothing is stored into the other element.
+    // The pending edit's commit is refused again; a selection made all the same drops it:
+    // nothing is stored into the other element.
     AnswerCommitError(IDOK);
     EXPECT_FALSE(inspector->CommitEdit(true));
     Select({&second});
@@ -371,8 +371,8 @@ TEST_F(InspectorTest, ARefusedValueStaysOutOfAColumnSelectedAfterIt) {
     AnswerCommitError(IDOK);
     TypeValue("Name", second.GetName().c_str());
     ASSERT_TRUE(Grid().HasRefusedEdit());
-    // A column clicked on the ruler: the pending edit is committed (refused again, the answer
-    // unused) and the column selected all the same.
+    // A column selected after the commit was refused again (the ruler itself keeps the selection
+    // then): the pending edit is dropped, not committed into the column.
     AnswerCommitError(IDOK);
     EXPECT_FALSE(inspector->CommitEdit(true));
     driver.WhenStalled([] {

@@ -24,6 +24,15 @@ bool MoveFeeItem(qfb& table, int from, int to) {
     return MoveRowTo(table.m_arrQf, from, to);
 }
 
+std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last) {
+    if (first < 0 || last < first || last >= table.m_arrQf.GetSize())
+        return nullptr;
+    auto carrier = std::make_unique<qfb>();
+    for (int i = first; i <= last; ++i)
+        carrier->m_arrQf.Add(new qf(*table.m_arrQf[i]));
+    return carrier;
+}
+
 RowDrop DropFeeItems(qfb& table, const qfb& carrier, int target, const RowBlockDrag* own) {
     return DropRows(table.m_arrQf, &table, carrier.m_arrQf.GetSize(), target, own,
                     [&carrier](int i) { return new qf(*carrier.m_arrQf[i]); });

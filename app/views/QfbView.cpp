@@ -19,7 +19,6 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -39,6 +38,8 @@ constexpr FeeFormEdit kFeeFormEdits[] = {
     {IDC_QFB_MACHINE, FeeTableField::machineAdjust},
     {IDC_QFB_REGIONAL, FeeTableField::regionalLabour},
 };
+
+constexpr RowTransferFormat kFeeItemTransfer{kFormatQfbArray, "Drop MY_QFBARRAY failed"};
 
 constexpr const char* kFeeTableFilter = "取费表 (*.qfb)|*.qfb||";
 constexpr const char* kFeeTableImportFilter = "取费表 (*.qfb)|*.qfb|所有文件 (*.*)|*.*||";
@@ -400,36 +401,15 @@ void QfbView::OnRButtonDownGrid(NMHDR*, LRESULT* result) {
 // the drag moves them (OnDropRows); a drop anywhere else copies them.
 void QfbView::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const NMVGRID& record = FeeGridRecord(header);
-    const int first = record.row;
-    const int last = record.col;
-    qfb* table = Table();
-    if (!table || m_drag.first >= 0 || first < 0 || last < first ||
-        last >= table->m_arrQf.GetSize())
-        return;
-    qfb carrier;
-    for (int i = first; i <= last; ++i)
-        carrier.m_arrQf.Add(new qf(*table->m_arrQf[i]));
-    m_drag = RowBlockDrag{table, first, last};
-    DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatQfbArray, &carrier, &effect);
-    m_drag = RowBlockDrag();
+    if (qfb* table = Table())
+        DragTableRows(FeeGridRecord(header), m_drag, kFeeItemTransfer, *table, FeeItemsCarrier);
 }
 
 void QfbView::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    qfb* table = Table();
-    if (!table)
-        return;
-    const RowDrop drop = DropGridRows<qfb>(
-        FeeGridRecord(header), m_drag, kFormatQfbArray, "Drop MY_QFBARRAY failed",
-        [table](const qfb& carrier, int target, const RowBlockDrag* own) {
-            return DropFeeItems(*table, carrier, target, own);
-        });
-    if (drop.count == 0)
-        return;
-    ItemsChanged();
-    ShowDroppedRows(m_grid, table->m_arrQf.GetSize(), drop);
+    if (qfb* table = Table())
+        DropTableRows(m_grid, FeeGridRecord(header), m_drag, kFeeItemTransfer, *table,
+                      table->m_arrQf, DropFeeItems, [this] { ItemsChanged(); });
 }
 
 void QfbView::ExportTable() {

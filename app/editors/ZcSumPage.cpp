@@ -207,10 +207,7 @@ void CZcSumPage::LinesChanged() {
 }
 
 void CZcSumPage::GoToRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
+    FocusGridRow(m_grid, row);
 }
 
 void CZcSumPage::AddRow() {

@@ -202,17 +202,8 @@ void QfbView::OnFormEdit(UINT id) {
     doc->UpdateAllViews(this, kHintRecordChanged, table);
 }
 
-void QfbView::SetFocusRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
-}
-
 BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
-    if (id == ID_REC_EXPORT || id == ID_REC_IMPORT)
-        return TRUE;
-    return IsRowCommandEnabled(id, m_grid.GetFocusRow(), m_grid.GetRowCount());
+    return IsTableCommandEnabled(id, m_grid.GetFocusRow(), m_grid.GetRowCount());
 }
 
 void QfbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
@@ -225,15 +216,9 @@ void QfbView::OnRecordCommand(UINT id) {
 
 void QfbView::RunRecordCommand(UINT id) {
     const int focus = m_grid.GetFocusRow();
+    if (const auto row = StepCommandRow(id, focus, m_grid.GetRowCount()))
+        return FocusGridRow(m_grid, *row);
     switch (id) {
-    case ID_REC_FIRST:
-        return SetFocusRow(0);
-    case ID_REC_PREV:
-        return SetFocusRow(focus - 1);
-    case ID_REC_NEXT:
-        return SetFocusRow(focus + 1);
-    case ID_REC_LAST:
-        return SetFocusRow(m_grid.GetRowCount() - 1);
     case ID_REC_MOVEUP:
         return MoveItem(-1);
     case ID_REC_MOVEDOWN:
@@ -321,7 +306,7 @@ void QfbView::MoveItem(int offset) {
         return;
     ItemsChanged();
     m_grid.InvalidateRows(std::min(focus, focus + offset), std::max(focus, focus + offset));
-    SetFocusRow(focus + offset);
+    FocusGridRow(m_grid, focus + offset);
 }
 
 void QfbView::OnGetCellData(NMHDR* header, LRESULT*) {

@@ -25,11 +25,9 @@ bool MoveFeeItem(qfb& table, int from, int to) {
 }
 
 std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last) {
-    if (first < 0 || last < first || last >= table.m_arrQf.GetSize())
-        return nullptr;
     auto carrier = std::make_unique<qfb>();
-    for (int i = first; i <= last; ++i)
-        carrier->m_arrQf.Add(new qf(*table.m_arrQf[i]));
+    if (!CopyRowBlock(table.m_arrQf, first, last, carrier->m_arrQf))
+        return nullptr;
     return carrier;
 }
 

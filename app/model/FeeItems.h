@@ -1,5 +1,6 @@
 // Edits of a fee table's fee items: new items, copies, deletions, moves, rows dragged out and
-// dropped in, and the table's single total item. Fee items carry no ids, so a copy is the item's copy.
+// dropped in, and the table's single total item. Fee items carry no ids, so a copy is the item's
+// copy.
 // The caller marks the document modified and announces the change to the views.
 #pragma once
 

@@ -29,12 +29,13 @@ void RunRowBlockDrag(RowBlockDrag& drag, const RowBlockDrag& block, const char* 
 // clears: the block cannot move twice). Nothing happens for a drop on no row or with no effect,
 // and a payload that does not read shows `failure`.
 template <class Carrier, class Drop>
-RowDrop DropGridRows(const NMVGRID& record, RowBlockDrag& drag, const char* format, const char* failure,
-                     Drop drop) {
+RowDrop DropGridRows(const NMVGRID& record, RowBlockDrag& drag, const char* format,
+                     const char* failure, Drop drop) {
     const int target = record.row;
     if (target == -1 || target < VGRID_BELOW_LAST_ROW || record.text == "DROPEFFECT_NONE")
         return {};
-    std::unique_ptr<Carrier> carrier = transfer::ReadObject<Carrier>(record.dataObject, format, failure);
+    std::unique_ptr<Carrier> carrier =
+        transfer::ReadObject<Carrier>(record.dataObject, format, failure);
     if (!carrier)
         return {};
     // Only the grid's own drag moves rows; any other drop inserts copies.
@@ -65,12 +66,13 @@ void DragTableRows(const NMVGRID& record, RowBlockDrag& drag, const RowTransferF
 template <class Table, class T, class Changed>
 void DropTableRows(CVirtualGridCtrl& grid, const NMVGRID& record, RowBlockDrag& drag,
                    const RowTransferFormat& format, Table& table, const OwnedRows<T>& rows,
-                   RowDrop (*drop)(Table&, const Table&, int, const RowBlockDrag*), Changed changed) {
-    const RowDrop dropped = DropGridRows<Table>(
-        record, drag, format.format, format.failure,
-        [&](const Table& carrier, int target, const RowBlockDrag* own) {
-            return drop(table, carrier, target, own);
-        });
+                   RowDrop (*drop)(Table&, const Table&, int, const RowBlockDrag*),
+                   Changed changed) {
+    const RowDrop dropped =
+        DropGridRows<Table>(record, drag, format.format, format.failure,
+                            [&](const Table& carrier, int target, const RowBlockDrag* own) {
+                                return drop(table, carrier, target, own);
+                            });
     if (dropped.count == 0)
         return;
     changed();

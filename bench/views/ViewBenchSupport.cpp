@@ -63,8 +63,8 @@ CView* ViewScreen::Open(const CRuntimeClass* viewClass, const char* title) {
     CCreateContext context;
     context.m_pNewViewClass = viewClass;
     context.m_pCurrentDoc = doc.get();
-    frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, nullptr,
-                  0, &context);
+    frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, nullptr, 0,
+                  &context);
     frame->InitialUpdateFrame(doc.get(), TRUE);
     ui::PumpMessages();
     return frame->GetActiveView();

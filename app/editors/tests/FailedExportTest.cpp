@@ -79,7 +79,7 @@ TEST_F(FailedExportTest, TheOldFileStaysAndTheSystemSaysWhy) {
             if (f.readOnlyFolder) {
                 filetest::ReadOnlyFolder readOnly(folder);
                 if (!readOnly.Locked())
-                    continue; // the superuser writes anyway
+                    continue;  // the superuser writes anyway
                 Answer(IDYES); // replace the file that is there
                 ASSERT_TRUE(ClickWithFile(driver, *e.page, e.button, path)) << label;
             } else {
@@ -89,7 +89,8 @@ TEST_F(FailedExportTest, TheOldFileStaysAndTheSystemSaysWhy) {
             }
             EXPECT_EQ(viewstest::FileBytes(path), old) << label;
             EXPECT_EQ(EntriesOfExportFolder(folder), std::vector<std::string>{e.file}) << label;
-            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2) << label; // the question, the failure
+            // The overwrite question, then the failure.
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2) << label;
             EXPECT_EQ(driver.MessageBoxes().back().text,
                       CFileException(f.cause, 0, path.c_str()).GetErrorMessage().c_str())
                 << label;

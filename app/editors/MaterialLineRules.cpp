@@ -198,11 +198,9 @@ bool MoveMaterialLine(clb& table, int from, int to) {
 }
 
 std::unique_ptr<clb> MaterialLinesCarrier(const clb& table, int first, int last) {
-    if (first < 0 || last < first || last >= table.m_arrZzcl.GetSize())
-        return nullptr;
     auto carrier = std::make_unique<clb>();
-    for (int i = first; i <= last; ++i)
-        carrier->m_arrZzcl.Add(new zzcl(*table.m_arrZzcl[i]));
+    if (!CopyRowBlock(table.m_arrZzcl, first, last, carrier->m_arrZzcl))
+        return nullptr;
     for (int c = 0; c < table.m_arrDjl.GetSize(); ++c) {
         const djl& source = *table.m_arrDjl[c];
         auto* column = new djl;

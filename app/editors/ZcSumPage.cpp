@@ -15,7 +15,6 @@
 #include "platform/ui/Controls/UpDown.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -25,6 +24,8 @@ NMVGRID& MaterialGridRecord(NMHDR* header) {
 
 constexpr int kMinLockedColumns = 1;
 constexpr int kMaxLockedColumns = 5;
+
+constexpr RowTransferFormat kMaterialLineTransfer{kFormatZcArray, "Drop MY_ZCARRAY failed"};
 
 } // namespace
 
@@ -188,10 +189,7 @@ void CZcSumPage::LinesChanged() {
 }
 
 void CZcSumPage::GoToRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
+    FocusGridRow(m_grid, row);
 }
 
 void CZcSumPage::AddRow() {
@@ -362,31 +360,14 @@ void CZcSumPage::OnCheckClick(NMHDR* header, LRESULT* result) {
 // A drop on this grid during the drag moves them (OnDropRows); a drop anywhere else copies them.
 void CZcSumPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const NMVGRID& record = MaterialGridRecord(header);
-    clb* table = m_pTable = Table();
-    if (!table || m_drag.first >= 0)
-        return;
-    std::unique_ptr<clb> carrier = MaterialLinesCarrier(*table, record.row, record.col);
-    if (!carrier)
-        return;
-    m_drag = RowBlockDrag{table, record.row, record.col};
-    DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatZcArray, carrier.get(), &effect);
-    m_drag = RowBlockDrag();
+    if (clb* table = m_pTable = Table())
+        DragTableRows(MaterialGridRecord(header), m_drag, kMaterialLineTransfer, *table,
+                      MaterialLinesCarrier);
 }
 
 void CZcSumPage::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    clb* table = m_pTable = Table();
-    if (!table)
-        return;
-    const RowDrop drop = DropGridRows<clb>(
-        MaterialGridRecord(header), m_drag, kFormatZcArray, "Drop MY_ZCARRAY failed",
-        [table](const clb& carrier, int target, const RowBlockDrag* own) {
-            return DropMaterialLines(*table, carrier, target, own);
-        });
-    if (drop.count == 0)
-        return;
-    LinesChanged();
-    ShowDroppedRows(m_grid, table->m_arrZzcl.GetSize(), drop);
+    if (clb* table = m_pTable = Table())
+        DropTableRows(m_grid, MaterialGridRecord(header), m_drag, kMaterialLineTransfer, *table,
+                      table->m_arrZzcl, DropMaterialLines, [this] { LinesChanged(); });
 }

@@ -111,16 +111,9 @@ void ZcbView::RunRecordCommand(UINT id) {
     if (GetActiveIndex() != kSummaryTab)
         return;
     CZcSumPage& lines = m_sumPage;
-    const int focus = lines.m_grid.GetFocusRow();
+    if (const auto row = StepCommandRow(id, lines.m_grid.GetFocusRow(), lines.m_grid.GetRowCount()))
+        return lines.GoToRow(*row);
     switch (id) {
-    case ID_REC_FIRST:
-        return lines.GoToRow(0);
-    case ID_REC_PREV:
-        return lines.GoToRow(focus - 1);
-    case ID_REC_NEXT:
-        return lines.GoToRow(focus + 1);
-    case ID_REC_LAST:
-        return lines.GoToRow(lines.m_grid.GetRowCount() - 1);
     case ID_REC_MOVEUP:
         return lines.MoveRowUp();
     case ID_REC_MOVEDOWN:

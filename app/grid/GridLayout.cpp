@@ -4,6 +4,7 @@
 #include "app/model/OwnedRows.h"
 #include "app/model/SystemData.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -179,6 +180,13 @@ int FocusRowFor(const CVirtualGridCtrl& grid, int count) {
     if (focus < 1)
         return count < 1 ? -1 : 0;
     return focus > count - 1 ? count - 1 : focus;
+}
+
+void FocusGridRow(CVirtualGridCtrl& grid, int row) {
+    const int count = grid.GetRowCount();
+    if (count < 1)
+        return;
+    grid.SetFocusCell(CGridCoord(FocusColumn(grid), std::clamp(row, 0, count - 1)));
 }
 
 void SelectGridRows(CVirtualGridCtrl& grid, int first, int count) {

@@ -44,6 +44,9 @@ int FocusColumn(const CVirtualGridCtrl& grid);
 // The row the focus goes to when the grid shows `count` rows again: the focus row while it is
 // one of them, else the first row (none without rows) or the last.
 int FocusRowFor(const CVirtualGridCtrl& grid, int count);
+// Puts the focus on row `row`, kept within the grid's rows, in the focus column; nothing
+// without rows.
+void FocusGridRow(CVirtualGridCtrl& grid, int row);
 // Selects the `count` rows from row `first` across the columns after the fixed ones.
 void SelectGridRows(CVirtualGridCtrl& grid, int first, int count);
 // The grid after a drop: `rows` rows, the focus on the first dropped row and the dropped rows

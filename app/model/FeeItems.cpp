@@ -24,6 +24,13 @@ bool MoveFeeItem(qfb& table, int from, int to) {
     return MoveRowTo(table.m_arrQf, from, to);
 }
 
+std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last) {
+    auto carrier = std::make_unique<qfb>();
+    if (!CopyRowBlock(table.m_arrQf, first, last, carrier->m_arrQf))
+        return nullptr;
+    return carrier;
+}
+
 RowDrop DropFeeItems(qfb& table, const qfb& carrier, int target, const RowBlockDrag* own) {
     return DropRows(table.m_arrQf, &table, carrier.m_arrQf.GetSize(), target, own,
                     [&carrier](int i) { return new qf(*carrier.m_arrQf[i]); });

@@ -1,9 +1,12 @@
-// Edits of a fee table's fee items: new items, copies, deletions, moves, rows dropped in from a
-// drag, and the table's single total item. Fee items carry no ids, so a copy is the item's copy.
+// Edits of a fee table's fee items: new items, copies, deletions, moves, rows dragged out and
+// dropped in, and the table's single total item. Fee items carry no ids, so a copy is the item's
+// copy.
 // The caller marks the document modified and announces the change to the views.
 #pragma once
 
 #include "app/model/OwnedRows.h"
+
+#include <memory>
 
 class qf;
 class qfb;
@@ -19,6 +22,9 @@ bool DeleteAllFeeItems(qfb& table);
 // Item `from` taken out and put in at `to` (below 0 counts as 0, past the end as the end);
 // FALSE when nothing moved.
 bool MoveFeeItem(qfb& table, int from, int to);
+// A new table holding copies of items `first` to `last`, as a drag of them carries them; null
+// when those are not all items of the table.
+std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last);
 // Fee items dropped before item `target` (-2: after the last), by the rule of DropRows: a move of
 // the table's own dragged items (`own`, whose owner is this table) takes exactly those items; any
 // other drop inserts copies of the carrier's items.

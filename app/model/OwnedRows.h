@@ -1,6 +1,6 @@
 // The operations every list of owned records shares (quota rows of an item, project items of a
 // sub-project or an item, the document's sub-projects): inserting, destroying and moving entries
-// by position, and rows dropped from a drag.
+// by position, copies of a block of rows for a drag, and rows dropped from a drag.
 //
 // A drop that moves a list's own dragged rows takes exactly those rows out and puts them back at
 // the target, unchanged: no other entry is touched, whatever the ids of the dropped records. Any
@@ -42,6 +42,17 @@ template <class T> bool DestroyAllRows(OwnedRows<T>& rows) {
         delete rows[i];
     rows.RemoveAll();
     return count > 0;
+}
+
+// Appends copies of rows `first` to `last` to `into`; FALSE, and nothing is appended, when those
+// are not all rows of the list.
+template <class T>
+bool CopyRowBlock(const OwnedRows<T>& rows, int first, int last, OwnedRows<T>& into) {
+    if (first < 0 || last < first || !IsRowOf(rows, last))
+        return false;
+    for (int i = first; i <= last; ++i)
+        into.Add(new T(*rows[i]));
+    return true;
 }
 
 // Moves entry `from` to position `to` (a position past the rows is the last one); FALSE, and

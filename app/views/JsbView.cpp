@@ -100,13 +100,6 @@ void JsbView::LayOutGrid() {
     m_grid.GetHeader()->SynchronizeSections();
 }
 
-void JsbView::SetFocusRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
-}
-
 void JsbView::Changed(CObject* record, LPARAM hint) {
     CLombDoc* doc = Document();
     doc->SetModifiedFlag(TRUE);
@@ -150,27 +143,18 @@ void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
 BOOL JsbView::IsRecordCommandEnabled(UINT id) const {
     if (!m_kind)
         return FALSE;
-    const int focus = m_grid.GetFocusRow();
     const int rows = m_grid.GetRowCount();
     switch (id) {
-    case ID_REC_FIRST:
-    case ID_REC_PREV:
-    case ID_REC_MOVEUP:
-        return focus >= 1;
+    case ID_REC_NEXT:
+    case ID_REC_LAST:
+        return FALSE; // not this view's
     case ID_REC_MOVEDOWN:
-    case ID_REC_INSERT_BEFORE:
-    case ID_REC_INSERT_AFTER:
-    case ID_REC_APPEND:
     case ID_REC_IMPORT:
         return TRUE;
-    case ID_REC_COPY:
-    case ID_REC_DELETE:
-        return focus >= 0;
-    case ID_REC_CLEAR:
     case ID_REC_EXPORT:
         return rows >= 1;
     default:
-        return FALSE; // next and last are not this view's
+        return IsRowCommandEnabled(id, m_grid.GetFocusRow(), rows);
     }
 }
 
@@ -182,11 +166,9 @@ void JsbView::OnRecordCommand(UINT id) {
     if (!m_kind || !Document() || !IsRecordCommandEnabled(id))
         return;
     const int focus = m_grid.GetFocusRow();
+    if (const auto row = StepCommandRow(id, focus, m_grid.GetRowCount()))
+        return FocusGridRow(m_grid, *row);
     switch (id) {
-    case ID_REC_FIRST:
-        return SetFocusRow(0);
-    case ID_REC_PREV:
-        return SetFocusRow(focus - 1);
     case ID_REC_MOVEUP:
         return MoveTable(-1);
     case ID_REC_MOVEDOWN:
@@ -268,9 +250,9 @@ void JsbView::DeleteTable() {
     list.DeleteAt(focus);
     Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
     if (focus > list.Count() - 1)
-        SetFocusRow(focus - 1);
+        FocusGridRow(m_grid, focus - 1);
     else
-        SetFocusRow(focus);
+        FocusGridRow(m_grid, focus);
 }
 
 void JsbView::DeleteAllTables() {
@@ -310,7 +292,7 @@ void JsbView::MoveTable(int offset) {
             host->InsertNode(list.ListObject(), table, list.At(to - 1));
     }
     Changed(table, kHintChildrenChanged);
-    SetFocusRow(to);
+    FocusGridRow(m_grid, to);
 }
 
 void JsbView::ExportTable() {

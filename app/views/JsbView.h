@@ -41,7 +41,6 @@ private:
     CLombDoc* Document() const;
     CString FieldOf(int col) const;
     int FocusCol() const;
-    void SetFocusRow(int row);
     void LayOutGrid();
     // Marks the document modified, tells the views, and shows the rows again.
     void Changed(CObject* record, LPARAM hint);

@@ -12,10 +12,7 @@
 
 
 void COutlineList::SetFocusRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
+    FocusGridRow(m_grid, row);
 }
 
 void COutlineList::ShowRows(int focus) {

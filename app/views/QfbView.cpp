@@ -19,7 +19,6 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -39,6 +38,8 @@ constexpr FeeFormEdit kFeeFormEdits[] = {
     {IDC_QFB_MACHINE, FeeTableField::machineAdjust},
     {IDC_QFB_REGIONAL, FeeTableField::regionalLabour},
 };
+
+constexpr RowTransferFormat kFeeItemTransfer{kFormatQfbArray, "Drop MY_QFBARRAY failed"};
 
 constexpr const char* kFeeTableFilter = "取费表 (*.qfb)|*.qfb||";
 constexpr const char* kFeeTableImportFilter = "取费表 (*.qfb)|*.qfb|所有文件 (*.*)|*.*||";
@@ -201,17 +202,8 @@ void QfbView::OnFormEdit(UINT id) {
     doc->UpdateAllViews(this, kHintRecordChanged, table);
 }
 
-void QfbView::SetFocusRow(int row) {
-    const int count = m_grid.GetRowCount();
-    if (count < 1)
-        return;
-    m_grid.SetFocusCell(CGridCoord(FocusCol(), std::clamp(row, 0, count - 1)));
-}
-
 BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
-    if (id == ID_REC_EXPORT || id == ID_REC_IMPORT)
-        return TRUE;
-    return IsRowCommandEnabled(id, m_grid.GetFocusRow(), m_grid.GetRowCount());
+    return IsTableCommandEnabled(id, m_grid.GetFocusRow(), m_grid.GetRowCount());
 }
 
 void QfbView::OnUpdateRecordCommand(CCmdUI* cmdUI) {
@@ -224,15 +216,9 @@ void QfbView::OnRecordCommand(UINT id) {
 
 void QfbView::RunRecordCommand(UINT id) {
     const int focus = m_grid.GetFocusRow();
+    if (const auto row = StepCommandRow(id, focus, m_grid.GetRowCount()))
+        return FocusGridRow(m_grid, *row);
     switch (id) {
-    case ID_REC_FIRST:
-        return SetFocusRow(0);
-    case ID_REC_PREV:
-        return SetFocusRow(focus - 1);
-    case ID_REC_NEXT:
-        return SetFocusRow(focus + 1);
-    case ID_REC_LAST:
-        return SetFocusRow(m_grid.GetRowCount() - 1);
     case ID_REC_MOVEUP:
         return MoveItem(-1);
     case ID_REC_MOVEDOWN:
@@ -320,7 +306,7 @@ void QfbView::MoveItem(int offset) {
         return;
     ItemsChanged();
     m_grid.InvalidateRows(std::min(focus, focus + offset), std::max(focus, focus + offset));
-    SetFocusRow(focus + offset);
+    FocusGridRow(m_grid, focus + offset);
 }
 
 void QfbView::OnGetCellData(NMHDR* header, LRESULT*) {
@@ -400,36 +386,15 @@ void QfbView::OnRButtonDownGrid(NMHDR*, LRESULT* result) {
 // the drag moves them (OnDropRows); a drop anywhere else copies them.
 void QfbView::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const NMVGRID& record = FeeGridRecord(header);
-    const int first = record.row;
-    const int last = record.col;
-    qfb* table = Table();
-    if (!table || m_drag.first >= 0 || first < 0 || last < first ||
-        last >= table->m_arrQf.GetSize())
-        return;
-    qfb carrier;
-    for (int i = first; i <= last; ++i)
-        carrier.m_arrQf.Add(new qf(*table->m_arrQf[i]));
-    m_drag = RowBlockDrag{table, first, last};
-    DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatQfbArray, &carrier, &effect);
-    m_drag = RowBlockDrag();
+    if (qfb* table = Table())
+        DragTableRows(FeeGridRecord(header), m_drag, kFeeItemTransfer, *table, FeeItemsCarrier);
 }
 
 void QfbView::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    qfb* table = Table();
-    if (!table)
-        return;
-    const RowDrop drop = DropGridRows<qfb>(
-        FeeGridRecord(header), m_drag, kFormatQfbArray, "Drop MY_QFBARRAY failed",
-        [table](const qfb& carrier, int target, const RowBlockDrag* own) {
-            return DropFeeItems(*table, carrier, target, own);
-        });
-    if (drop.count == 0)
-        return;
-    ItemsChanged();
-    ShowDroppedRows(m_grid, table->m_arrQf.GetSize(), drop);
+    if (qfb* table = Table())
+        DropTableRows(m_grid, FeeGridRecord(header), m_drag, kFeeItemTransfer, *table,
+                      table->m_arrQf, DropFeeItems, [this] { ItemsChanged(); });
 }
 
 void QfbView::ExportTable() {

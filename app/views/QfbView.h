@@ -61,7 +61,6 @@ private:
     qfb* Table() const;
     CString FieldOf(int col) const;
     int FocusCol() const;
-    void SetFocusRow(int row);
     // Marks the document modified and tells the other views that the table's items changed.
     void ItemsChanged();
     void LayOutGrid();

@@ -2,6 +2,8 @@
 // them and the active data view handles them.
 #pragma once
 
+#include <optional>
+
 constexpr unsigned ID_REC_FIRST = 32808;
 constexpr unsigned ID_REC_PREV = 32809;
 constexpr unsigned ID_REC_NEXT = 32810;
@@ -41,5 +43,27 @@ constexpr bool IsRowCommandEnabled(unsigned id, int focus, int count) {
         return count > 0;
     default:
         return false;
+    }
+}
+
+// The same for the view of a whole table: its export and import always apply.
+constexpr bool IsTableCommandEnabled(unsigned id, int focus, int count) {
+    return id == ID_REC_EXPORT || id == ID_REC_IMPORT || IsRowCommandEnabled(id, focus, count);
+}
+
+// The row a step command (first, previous, next, last) goes to from row `focus` of `count` rows,
+// before the grid keeps it within its rows; none for any other command.
+constexpr std::optional<int> StepCommandRow(unsigned id, int focus, int count) {
+    switch (id) {
+    case ID_REC_FIRST:
+        return 0;
+    case ID_REC_PREV:
+        return focus - 1;
+    case ID_REC_NEXT:
+        return focus + 1;
+    case ID_REC_LAST:
+        return count - 1;
+    default:
+        return std::nullopt;
     }
 }

@@ -9,7 +9,6 @@
 //            grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
 //            1,000 lines each: grows linearly with the tables.
-#include "app/common/CommonResources.h"
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsResources.h"
@@ -21,18 +20,13 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
-#include "app/views/ViewsResources.h"
+#include "bench/views/ViewBenchSupport.h"
 
-#include "platform/base/Paths.h"
 #include "platform/mfc/Frame.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/Presenter.h"
-#include "platform/ui/Resources.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,26 +35,8 @@ namespace {
 
 constexpr int kBenchColumns = 20;
 
-class CEditorsBenchApp : public CWinApp {
-public:
-    CEditorsBenchApp() : CWinApp("lombeditorsbench") {}
-};
-
 void PrepareEditors() {
-    static const bool prepared = [] {
-        ::setenv("LOMB_HOME", LOMB_BIN_DIR, 1);
-        ui::SetPresenter(ui::CreateNullPresenter());
-        ui::ModuleResources resources;
-        AddCommonResources(resources);
-        AddViewsResources(resources);
-        AddEditorsResources(resources);
-        ui::RegisterResources("lomb", std::move(resources), true);
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        static CEditorsBenchApp app;
-        app.InitApplication();
-        return true;
-    }();
-    (void)prepared;
+    viewbench::PrepareViewBench("lombeditorsbench", AddEditorsResources);
 }
 
 // A table of `lines` lines with every field filled and 20 tower-group columns.
@@ -93,47 +69,25 @@ clb* MakeBenchTable(int lines) {
 }
 
 // The material table view on a table of `lines` lines, its lines tab shown, 1200 × 800.
-struct TableScreen {
+struct TableScreen : viewbench::ViewScreen {
     explicit TableScreen(int lines) {
         PrepareEditors();
-        doc = std::make_unique<CLombDoc>();
-        doc->m_bAutoDelete = FALSE;
         table = MakeBenchTable(lines);
         doc->m_arrClb.Add(table);
         doc->m_pCurClb = table;
-        frame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(ZcbView);
-        context.m_pCurrentDoc = doc.get();
-        frame->Create(nullptr, "装材表", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr,
-                      nullptr, 0, &context);
-        frame->InitialUpdateFrame(doc.get(), TRUE);
-        view = dynamic_cast<ZcbView*>(frame->GetActiveView());
+        view = dynamic_cast<ZcbView*>(Open(RUNTIME_CLASS(ZcbView), "装材表"));
         view->SetActivePage(ZcbView::kSummaryTab);
         ui::PumpMessages();
     }
-    ~TableScreen() {
-        frame->DestroyWindow();
-        ui::PumpMessages();
-    }
     CVirtualGridCtrl& Grid() { return view->m_sumPage.m_grid; }
-    void Paint() {
-        InvalidateRect(Grid().m_hWnd, nullptr, TRUE);
-        UpdateWindow(Grid().m_hWnd);
-    }
 
-    std::unique_ptr<CLombDoc> doc;
     clb* table = nullptr;
-    CFrameWnd* frame = nullptr;
     ZcbView* view = nullptr;
 };
 
 void BM_PaintScreen(benchmark::State& state) {
     TableScreen screen(static_cast<int>(state.range(0)));
-    screen.Grid().SetFocusCell(CGridCoord(2, screen.Grid().GetRowCount() - 10));
-    screen.Paint();
-    for (auto _ : state)
-        screen.Paint();
+    viewbench::PaintGridNearLastRows(state, screen.Grid());
 }
 
 void BM_InsertDelete(benchmark::State& state) {

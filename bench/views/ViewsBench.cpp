@@ -14,32 +14,23 @@
 //            item) written to a "*.zys" file, and the file read back and taken into a document
 //            with new ids; both grow linearly with N.
 #include "app/common/ClipboardHelper.h"
-#include "app/common/CommonResources.h"
 #include "app/model/LombDoc.h"
-#include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
-#include "app/views/ViewsResources.h"
 #include "app/views/SummaryBudgetFile.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/ZbBrowForm.h"
+#include "bench/views/ViewBenchSupport.h"
 
 #include "platform/base/File.h"
-#include "platform/base/Paths.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Archive.h"
-#include "platform/mfc/Frame.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Presenter.h"
-#include "platform/ui/Resources.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,39 +38,8 @@
 
 namespace {
 
-class CBenchApp : public CWinApp {
-public:
-    CBenchApp() : CWinApp("lombviewsbench") {}
-};
-
 void Prepare() {
-    static const bool prepared = [] {
-        ::setenv("LOMB_HOME", LOMB_BIN_DIR, 1);
-        ui::SetPresenter(ui::CreateNullPresenter());
-        ui::ModuleResources resources;
-        AddCommonResources(resources);
-        AddViewsResources(resources);
-        ui::RegisterResources("lomb", std::move(resources), true);
-        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-        static CBenchApp app;
-        app.InitApplication();
-        return true;
-    }();
-    (void)prepared;
-}
-
-// A window of 1200 × 800 with a view of the class on the document, after its initial update.
-CView* OpenBenchView(CLombDoc& doc, const CRuntimeClass* viewClass, const char* title,
-                     CFrameWnd*& frame) {
-    frame = new CFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = viewClass;
-    context.m_pCurrentDoc = &doc;
-    frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, nullptr,
-                  0, &context);
-    frame->InitialUpdateFrame(&doc, TRUE);
-    ui::PumpMessages();
-    return frame->GetActiveView();
+    viewbench::PrepareViewBench("lombviewsbench");
 }
 
 // A quota row with every kind of cell filled.
@@ -98,11 +58,9 @@ de* MakeRow(int id) {
 }
 
 // The item view on an item of `rows` quota rows, in a window of 1200 × 800.
-struct ItemScreen {
+struct ItemScreen : viewbench::ViewScreen {
     explicit ItemScreen(int rows) {
         Prepare();
-        doc = std::make_unique<CLombDoc>();
-        doc->m_bAutoDelete = FALSE;
         for (int i = 0; i < 3; ++i)
             doc->m_dxxsb.AddRow("一", "地形" + std::to_string(i + 1), {100, 0, 0, 0, 0});
         auto* subProject = new zxm(1, "", "架空线路", 0, "");
@@ -112,31 +70,18 @@ struct ItemScreen {
         subProject->m_xms.Add(item);
         doc->m_arrZxm.Add(subProject);
         doc->m_pCurXm = item;
-        view = dynamic_cast<XmPropertyView*>(
-            OpenBenchView(*doc, RUNTIME_CLASS(XmPropertyView), "项目", frame));
-    }
-    ~ItemScreen() {
-        frame->DestroyWindow();
-        ui::PumpMessages();
+        view = dynamic_cast<XmPropertyView*>(Open(RUNTIME_CLASS(XmPropertyView), "项目"));
     }
     CVirtualGridCtrl& Grid() { return view->m_deRowsPage.m_grid; }
-    void Paint() {
-        InvalidateRect(Grid().m_hWnd, nullptr, TRUE);
-        UpdateWindow(Grid().m_hWnd);
-    }
+    void Paint() { viewbench::PaintGrid(Grid()); }
 
-    std::unique_ptr<CLombDoc> doc;
     xm* item = nullptr;
-    CFrameWnd* frame = nullptr;
     XmPropertyView* view = nullptr;
 };
 
 void BM_PaintScreen(benchmark::State& state) {
     ItemScreen screen(static_cast<int>(state.range(0)));
-    screen.Grid().SetFocusCell(CGridCoord(2, screen.Grid().GetRowCount() - 10));
-    screen.Paint();
-    for (auto _ : state)
-        screen.Paint();
+    viewbench::PaintGridNearLastRows(state, screen.Grid());
 }
 
 void BM_ScrollPage(benchmark::State& state) {
@@ -215,16 +160,14 @@ std::unique_ptr<CLombDoc> OutlineDocument(int subProjects) {
 
 void BM_SummaryPaintScreen(benchmark::State& state) {
     Prepare();
-    std::unique_ptr<CLombDoc> doc = OutlineDocument(static_cast<int>(state.range(0)));
-    CFrameWnd* frame = nullptr;
-    auto* summary = dynamic_cast<ZbBrowForm*>(
-        OpenBenchView(*doc, RUNTIME_CLASS(ZbBrowForm), "工程概预算列表", frame));
+    viewbench::ViewScreen screen;
+    screen.doc = OutlineDocument(static_cast<int>(state.range(0)));
+    auto* summary =
+        dynamic_cast<ZbBrowForm*>(screen.Open(RUNTIME_CLASS(ZbBrowForm), "工程概预算列表"));
     CVirtualGridCtrl& grid = summary->m_grid;
     grid.SetFocusCell(CGridCoord(2, grid.GetRowCount() - 5));
     for (auto _ : state)
         summary->RepaintGrid();
-    frame->DestroyWindow();
-    ui::PumpMessages();
 }
 
 std::string SummaryPath() {

@@ -9,6 +9,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>

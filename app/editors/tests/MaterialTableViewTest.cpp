@@ -13,6 +13,7 @@
 #include "app/model/SystemData.h"
 #include "app/views/RecordCommandIds.h"
 
+#include "platform/base/File.h"
 #include "platform/base/tests/FileSizeLimit.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/UpDown.h"
@@ -317,15 +318,18 @@ TEST_F(MaterialTableViewTest, TablesTravelAsSideFiles) {
     EXPECT_EQ(frame->Of("insert")[0].record, &imported);
     EXPECT_EQ(doc->m_pCurClb, table); // the view keeps showing its table
 
-    // A failed write keeps the file that was there.
+    // A failed write keeps the file that was there and says why.
     WriteFileBytes(path, "old contents");
     const size_t boxes = driver.MessageBoxes().size();
     {
         filetest::FileSizeLimit limit(64);
+        Answer(IDYES); // the overwrite question
         ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
     }
     EXPECT_EQ(FileBytes(path), "old contents");
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              CFileException(CFileException::diskFull, 0, path.c_str()).GetErrorMessage().c_str());
 }
 
 // Files whose tower-group columns hold one value too few or too many for the lines are refused

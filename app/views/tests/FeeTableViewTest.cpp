@@ -11,6 +11,7 @@
 #include "app/model/SideFiles.h"
 #include "app/views/ViewsIds.h"
 
+#include "platform/base/File.h"
 #include "platform/base/Gb18030.h"
 #include "platform/base/tests/FileSizeLimit.h"
 #include "platform/ui/Keys.h"
@@ -255,10 +256,13 @@ TEST_F(FeeTableViewTest, FailedImportsAndExportsChangeNothing) {
     const size_t boxes = driver.MessageBoxes().size();
     {
         filetest::FileSizeLimit limit(64);
+        driver.AnswerMessageBox(IDYES); // the overwrite question
         ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, old));
     }
     EXPECT_EQ(FileBytes(old), "old contents");
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              CFileException(CFileException::diskFull, 0, old.c_str()).GetErrorMessage().c_str());
 }
 
 // The proposed file name is the table's name as a plain name in the dialog's folder, at most 64

@@ -12,10 +12,10 @@
 #include "app/views/ZbBrowForm.h"
 
 #include "platform/base/tests/FileSizeLimit.h"
+#include "platform/base/tests/ReadOnlyFolder.h"
 #include "platform/ui/CommonDialogs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -212,14 +212,12 @@ TEST_F(SummaryBudgetExchangeTest, AFailingWriteKeepsTheOldFile) {
     ::mkdir(folder.c_str(), 0755);
     const std::string locked = folder + "/old.zys";
     WriteFileBytes(locked, "old contents");
-    ::chmod(folder.c_str(), 0555);
-    if (::access(folder.c_str(), W_OK) != 0) {
+    if (filetest::ReadOnlyFolder readOnly(folder); readOnly.Locked()) {
         Exchange(*summary, ID_REC_EXPORT, locked, 0);
         EXPECT_EQ(FileBytes(locked), "old contents");
         ASSERT_EQ(driver.MessageBoxes().size(), 2u);
         EXPECT_FALSE(driver.MessageBoxes().back().text.empty());
     }
-    ::chmod(folder.c_str(), 0755);
 
     WriteFileBytes(path, std::string(100000, 'x'));
     Exchange(*summary, ID_REC_EXPORT, path, 0);

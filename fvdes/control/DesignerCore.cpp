@@ -16,6 +16,7 @@
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fvdes {
 
@@ -72,11 +73,15 @@ void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
         AddPendingSubject(m_pendingTexts, subject);
         return;
     }
+    if (m_batchDepth > 0 && bit == NotifySelectionChanged)
+        m_selectionChangedInBatch = true;
     m_subject = subject;
     Dispatch(1u << bit);
 }
 
 void CFVDesignerCore::Notify(int firstBit, int secondBit) {
+    if (m_batchDepth > 0 && (firstBit == NotifySelectionChanged || secondBit == NotifySelectionChanged))
+        m_selectionChangedInBatch = true;
     Dispatch((1u << firstBit) | (1u << secondBit));
 }
 
@@ -105,6 +110,10 @@ void CFVDesignerCore::EndNotificationBatch() {
             continue;
         m_subject = subject;
         Dispatch(1u << NotifyTextChanged);
+    }
+    if (std::exchange(m_selectionChangedInBatch, false)) {
+        m_subject = nullptr;
+        Dispatch(1u << NotifySelectionChanged);
     }
 }
 
@@ -312,6 +321,7 @@ void CFVDesignerCore::DropModel() {
     m_subject = nullptr;
     m_pendingChildren.clear();
     m_pendingTexts.clear();
+    m_selectionChangedInBatch = false;
 }
 
 } // namespace fvdes

@@ -109,7 +109,10 @@ public:
     // ancestor's children did not already show. A paste or an undo of n boxes thus refills the
     // Explorer and the Inspector's object list once, not n times. Batches nest. Selection and
     // value notifications always go out at once: listeners let go of deleted elements on them.
+    // A selection announced inside a batch goes out at once and again when the batch ends, so a
+    // listener may wait for the end to do the expensive part of its update.
     void BeginNotificationBatch() { ++m_batchDepth; }
+    bool InNotificationBatch() const { return m_batchDepth > 0; }
     void EndNotificationBatch();
 
     // Tools.
@@ -188,6 +191,7 @@ private:
     int m_batchDepth = 0;
     std::vector<CFVDesignElement*> m_pendingChildren; // in the order first announced
     std::vector<CFVDesignElement*> m_pendingTexts;
+    bool m_selectionChangedInBatch = false;
     struct ListenerEntry {
         CFVDesignerListener* listener;
         uint32_t mask;

@@ -988,6 +988,14 @@ void CFVInspector::SetObjects(const FVElementList& elements) {
     if (m_grid.HasRefusedEdit() || !m_grid.EndEdit(true))
         m_grid.EndEdit(false);
     m_elements = elements;
+    // Inside a batch (an undo of a paste deselects its boxes one by one) the designer's own
+    // Inspector lets its rows wait for the batch's end, which announces the selection once more.
+    // An Inspector inside a dialog is given its elements by the dialog and shows them at once.
+    if (m_registered && m_designer.Core().InNotificationBatch()) {
+        m_staleInBatch = true;
+        return;
+    }
+    m_staleInBatch = false;
     Refresh();
 }
 
@@ -1060,10 +1068,14 @@ void CFVInspector::OnSelectionChanged() {
 }
 
 void CFVInspector::OnValuesChanged() {
+    if (m_staleInBatch)
+        return;
     m_grid.ReloadValues();
 }
 
 void CFVInspector::OnPropertiesChanged() {
+    if (m_staleInBatch)
+        return;
     Refresh();
 }
 

@@ -221,6 +221,9 @@ private:
     CFVDesigner& m_designer;
     CFVPropertyGrid m_grid;
     FVElementList m_elements;
+    // The selection changed inside a notification batch: the rows show the elements inspected
+    // before it and are refreshed once, when the batch ends.
+    bool m_staleInBatch = false;
     bool m_showObjectList = true;
     bool m_showDescription = true;
     bool m_registerListener = true;

@@ -67,7 +67,7 @@ TEST(DesignerCore, NotificationOrder) {
 
 // A batch sends each element's children notification once at its end, drops the text
 // notifications of elements whose ancestor's children were refilled and of elements deleted in the
-// batch, and lets selection notifications through at once.
+// batch, and lets selection notifications through at once and once more at its end.
 TEST(DesignerCore, BatchesHoldChildrenAndTextNotifications) {
     DesignerFixture fixture;
     fixture.Attach(ReportText(""));
@@ -103,8 +103,9 @@ TEST(DesignerCore, BatchesHoldChildrenAndTextNotifications) {
         core.Notify(NotifySelectionChanged);
         EXPECT_EQ(listener.heard, (std::vector<Heard>{{0, nullptr}}));
     }
-    EXPECT_EQ(listener.heard,
-              (std::vector<Heard>{{0, nullptr}, {3, header}, {4, &fixture.Root()}}));
+    // The selection once more at the end, for listeners that waited for it.
+    EXPECT_EQ(listener.heard, (std::vector<Heard>{{0, nullptr}, {3, header},
+                                                  {4, &fixture.Root()}, {0, nullptr}}));
     listener.heard.clear();
     core.Notify(NotifyTextChanged, kept); // outside a batch: at once
     EXPECT_EQ(listener.heard, (std::vector<Heard>{{4, kept}}));

@@ -143,9 +143,14 @@ TEST_F(ExplorerFixture, PastedBoxesAppearUnderTheirNamesAndLeaveOnUndo) {
                            reinterpret_cast<LPARAM>(entry.c_str())) != CB_ERR;
     };
     EXPECT_TRUE(listed(names[2]));
+    // The Inspector inspects the pasted box, and after the undo what is left selected.
+    CFVInspector& inspector = *host->Designer().Inspector();
+    EXPECT_EQ(inspector.Objects(), host->Core().Selection().Elements());
+    EXPECT_TRUE(header->Controls().GetControl(2)->IsSelected());
     host->Core().UndoHistory().Undo();
     EXPECT_EQ(ChildTexts(tree, ItemOf(header)), (std::vector<std::string>{names[0], names[1]}));
     EXPECT_FALSE(listed(names[2]));
+    EXPECT_EQ(inspector.Objects(), host->Core().Selection().Elements());
 }
 
 TEST_F(ExplorerFixture, ContextMenuEventAlsoWithOnlyLayout) {

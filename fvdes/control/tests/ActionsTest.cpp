@@ -174,7 +174,7 @@ TEST_F(ActionFixture, SelectAllByKind) {
     fixture.Core().DoAction(fvdaEditSelectAll);
     EXPECT_EQ(fixture.Core().Selection().Kind(), fvskFields);
     EXPECT_EQ(fixture.Core().Selection().GetCount(), 2);
-    EXPECT_EQ(listener.count, 2); // one notification per field added
+    EXPECT_EQ(listener.count, 3); // one per field added, and one when the action ends
     fixture.Root().Parameters()[0]->Select(false);
     fixture.Core().DoAction(fvdaEditSelectAll);
     EXPECT_EQ(fixture.Core().Selection().GetCount(), 2);

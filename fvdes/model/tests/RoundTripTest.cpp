@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace fvdestest {
 namespace {
@@ -86,6 +88,56 @@ CComPtr<IFolvoReport> Posted(IFolvoReport* source) {
     return posted;
 }
 
+// Where the design writes a section: page header, page footer, report headers, report footers.
+int DesignOrderOfSection(FVSectionType type) {
+    switch (type) {
+    case fvstPageHeader:
+        return 0;
+    case fvstPageFooter:
+        return 1;
+    case fvstReportHeader:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// Each section as text (type, name, height, its boxes by name and type), in the order the
+// design writes them.
+std::vector<std::string> SectionsInDesignOrder(IFolvoReport* report) {
+    std::vector<std::pair<int, std::string>> ranked;
+    CComPtr<IFVSections> sections =
+        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
+    const LONG sectionCount = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
+    for (LONG s = 1; s <= sectionCount; ++s) {
+        CComPtr<IFVSection> section;
+        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
+        const FVSectionType type =
+            GetEngineValue(section.p, &IFVSection::get_SectionType, fvstColumnTitle);
+        std::string shown = "type " + std::to_string(type) + " name '" +
+                            std::string(GetEngineText(section.p, &IFVSection::get_Name)) +
+                            "' height " +
+                            std::to_string(GetEngineValue(section.p, &IFVSection::get_Height, 0.0));
+        CComPtr<IFVControls> items =
+            GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls);
+        const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
+        for (LONG i = 1; i <= count; ++i) {
+            CComPtr<IFVControl> control;
+            items->get_Item(CComVariant(static_cast<int>(i)), &control);
+            shown += " | " + std::string(GetEngineText(control.p, &IFVControl::get_Name)) + " " +
+                     std::to_string(GetEngineValue(control.p, &IFVControl::get_ControlType,
+                                                   fvctStaticBox));
+        }
+        ranked.emplace_back(DesignOrderOfSection(type), shown);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> shownSections;
+    for (auto& entry : ranked)
+        shownSections.push_back(std::move(entry.second));
+    return shownSections;
+}
+
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     ui::TestDriver boxes;
     int templates = 0;
@@ -116,6 +168,27 @@ TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
         }
     }
     EXPECT_GT(templates, 0);
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// Opening the designer on a shipped template and closing it without an edit keeps every
+// section, its name, height and boxes; only their order follows the design's.
+TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
+    ui::TestDriver boxes;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        CComPtr<IFolvoReport> report = LoadShipped(entry.path());
+        const std::string before = TemplateOf(report);
+        const std::vector<std::string> sections = SectionsInDesignOrder(report);
+        const std::map<std::string, std::string> controls = ControlsOf(report);
+        DesignerFixture fixture;
+        fixture.AttachReport(report);
+        ASSERT_EQ(fixture.Designer().Post(), S_OK);
+        EXPECT_EQ(SectionsInDesignOrder(report), sections);
+        EXPECT_EQ(ControlsOf(report), controls);
+    }
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace fvdestest {
@@ -138,6 +139,64 @@ std::vector<std::string> SectionsInDesignOrder(IFolvoReport* report) {
     return shownSections;
 }
 
+// Where the design writes a section block of template text.
+int DesignOrderOfSectionBlock(const std::string& block) {
+    static const std::pair<const char*, FVSectionType> kKeywords[] = {
+        {"PageHeader", fvstPageHeader},
+        {"PageFooter", fvstPageFooter},
+        {"ReportHeader", fvstReportHeader},
+        {"ReportFooter", fvstReportFooter},
+    };
+    for (const auto& [keyword, type] : kKeywords)
+        if (block.find(std::string("\t\t\tType=") + keyword + "\n") != std::string::npos)
+            return DesignOrderOfSection(type);
+    return DesignOrderOfSection(fvstReportFooter);
+}
+
+// The template text with the blocks of the report's sections in the order the design writes
+// them; each block starts at a line "\t\tItem" of the "\tItems Section" block.
+std::string WithSectionsInDesignOrder(const std::string& text) {
+    const std::string open = "\tItems Section\n";
+    const size_t begin = text.find(open);
+    if (begin == std::string::npos)
+        return text;
+    const size_t first = begin + open.size();
+    const size_t close = text.find("\n\tEnd\n", first - 1) + 1;
+    std::vector<std::pair<int, std::string>> blocks;
+    for (size_t line = first; line < close;) {
+        const size_t next = text.find('\n', line) + 1;
+        if (text.compare(line, next - line, "\t\tItem\n") == 0 || blocks.empty())
+            blocks.emplace_back(0, "");
+        blocks.back().second += text.substr(line, next - line);
+        line = next;
+    }
+    for (auto& block : blocks)
+        block.first = DesignOrderOfSectionBlock(block.second);
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string ordered = text.substr(0, first);
+    for (const auto& block : blocks)
+        ordered += block.second;
+    return ordered + text.substr(close);
+}
+
+// The first line where two texts differ, with its number, or empty when they are the same.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string left;
+    std::string right;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool expectedMore = static_cast<bool>(std::getline(e, right));
+        if (!more && !expectedMore)
+            return "";
+        if (more != expectedMore || left != right)
+            return "line " + std::to_string(line) + ": '" + (more ? left : "") + "', expected '" +
+                   (expectedMore ? right : "") + "'";
+    }
+}
+
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     ui::TestDriver boxes;
     int templates = 0;
@@ -171,8 +230,8 @@ TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 
-// Opening the designer on a shipped template and closing it without an edit keeps every
-// section, its name, height and boxes; only their order follows the design's.
+// Opening the designer on a shipped template and closing it without an edit changes nothing
+// but the order of the sections: names, heights, boxes and every other value stay.
 TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
     ui::TestDriver boxes;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
@@ -188,6 +247,7 @@ TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
         ASSERT_EQ(fixture.Designer().Post(), S_OK);
         EXPECT_EQ(SectionsInDesignOrder(report), sections);
         EXPECT_EQ(ControlsOf(report), controls);
+        EXPECT_EQ(FirstDifferentLine(TemplateOf(report), WithSectionsInDesignOrder(before)), "");
     }
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }

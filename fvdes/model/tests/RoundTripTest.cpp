@@ -30,21 +30,38 @@ CComPtr<IFolvoReport> LoadShipped(const std::filesystem::path& path) {
     return report;
 }
 
+// The report's sections, in collection order.
+std::vector<CComPtr<IFVSection>> ReportSections(IFolvoReport* report) {
+    std::vector<CComPtr<IFVSection>> found;
+    CComPtr<IFVSections> sections =
+        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
+    const LONG count = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
+    for (LONG s = 1; s <= count; ++s) {
+        CComPtr<IFVSection> section;
+        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
+        found.push_back(section);
+    }
+    return found;
+}
+
+// A section's boxes, in collection order.
+std::vector<CComPtr<IFVControl>> SectionControls(IFVSection* section) {
+    std::vector<CComPtr<IFVControl>> found;
+    CComPtr<IFVControls> items = GetEngineChild<IFVControls>(section, &IFVSection::get_Controls);
+    const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IFVControl> control;
+        items->get_Item(CComVariant(static_cast<int>(i)), &control);
+        found.push_back(control);
+    }
+    return found;
+}
+
 // What a control shows and where, as text, by its name.
 std::map<std::string, std::string> ControlsOf(IFolvoReport* report) {
     std::map<std::string, std::string> controls;
-    CComPtr<IFVSections> sections =
-        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
-    const LONG sectionCount = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
-    for (LONG s = 1; s <= sectionCount; ++s) {
-        CComPtr<IFVSection> section;
-        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
-        CComPtr<IFVControls> items =
-            GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls);
-        const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
-        for (LONG i = 1; i <= count; ++i) {
-            CComPtr<IFVControl> control;
-            items->get_Item(CComVariant(static_cast<int>(i)), &control);
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
+        for (const CComPtr<IFVControl>& control : SectionControls(section)) {
             std::string shown;
             shown += "type " + std::to_string(GetEngineValue(
                                    control.p, &IFVControl::get_ControlType, fvctStaticBox));
@@ -107,28 +124,17 @@ int DesignOrderOfSection(FVSectionType type) {
 // design writes them.
 std::vector<std::string> SectionsInDesignOrder(IFolvoReport* report) {
     std::vector<std::pair<int, std::string>> ranked;
-    CComPtr<IFVSections> sections =
-        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
-    const LONG sectionCount = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
-    for (LONG s = 1; s <= sectionCount; ++s) {
-        CComPtr<IFVSection> section;
-        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
         const FVSectionType type =
             GetEngineValue(section.p, &IFVSection::get_SectionType, fvstColumnTitle);
         std::string shown = "type " + std::to_string(type) + " name '" +
                             std::string(GetEngineText(section.p, &IFVSection::get_Name)) +
                             "' height " +
                             std::to_string(GetEngineValue(section.p, &IFVSection::get_Height, 0.0));
-        CComPtr<IFVControls> items =
-            GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls);
-        const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
-        for (LONG i = 1; i <= count; ++i) {
-            CComPtr<IFVControl> control;
-            items->get_Item(CComVariant(static_cast<int>(i)), &control);
+        for (const CComPtr<IFVControl>& control : SectionControls(section))
             shown += " | " + std::string(GetEngineText(control.p, &IFVControl::get_Name)) + " " +
-                     std::to_string(GetEngineValue(control.p, &IFVControl::get_ControlType,
-                                                   fvctStaticBox));
-        }
+                     std::to_string(
+                         GetEngineValue(control.p, &IFVControl::get_ControlType, fvctStaticBox));
         ranked.emplace_back(DesignOrderOfSection(type), shown);
     }
     std::stable_sort(ranked.begin(), ranked.end(),

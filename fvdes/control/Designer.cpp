@@ -223,8 +223,12 @@ void CFVDesigner::PostDesign() {
     if (FAILED(m_report->SaveToMemory(&data, &count, &saved)) || !saved)
         throw FVEngineFailure{E_FAIL};
     const CFVTransferBytes backup(data, count);
+    // The report's name is no part of the design, which the post writes into a cleared report.
+    CComBSTR name;
+    m_report->get_Name(&name);
     try {
         m_root->Save(m_report, kWithChildren);
+        m_report->put_Name(name);
     } catch (...) {
         BOOL restored = FALSE;
         m_report->LoadFromMemory(backup.Data(), backup.Count(), &restored);

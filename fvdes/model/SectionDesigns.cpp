@@ -89,14 +89,20 @@ CString CFVSectionDesign::GetCaption() const {
     return GetName() + ":" + GetTypeName();
 }
 
+// Every section keeps its name, page header and footer too: templates name them, and an
+// unedited design posted back must give the template it was loaded from.
 void CFVSectionDesign::Load(IFVObject* object, int flags) {
     CFVBandDesign::Load(object, flags);
     Controls().Reload(object, flags);
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    StoreName(GetEngineText(section.p, &IFVSection::get_Name));
 }
 
 void CFVSectionDesign::SaveTo(IFVObject* object, int flags) {
     CFVBandDesign::SaveTo(object, flags);
     Controls().Save(object, flags);
+    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
+    PutEngineText(section.p, &IFVSection::put_Name, GetName());
 }
 
 // Page header and footer
@@ -147,8 +153,6 @@ void CFVPageFooterDesign::Delete() {
 
 void CFVReportSectionDesign::Load(IFVObject* object, int flags) {
     CFVSectionDesign::Load(object, flags);
-    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
-    StoreName(GetEngineText(section.p, &IFVSection::get_Name));
     if (CComPtr<IFVReportHeader> header = QueryEngine<IFVReportHeader>(object)) {
         m_keepTogether =
             GetEngineValue(header.p, &IFVReportHeader::get_KeepTogether, BOOL(TRUE)) ? TRUE : FALSE;
@@ -168,8 +172,6 @@ void CFVReportSectionDesign::Load(IFVObject* object, int flags) {
 
 void CFVReportSectionDesign::SaveTo(IFVObject* object, int flags) {
     CFVSectionDesign::SaveTo(object, flags);
-    CComPtr<IFVSection> section = QueryEngine<IFVSection>(object);
-    PutEngineText(section.p, &IFVSection::put_Name, GetName());
     if (CComPtr<IFVReportHeader> header = QueryEngine<IFVReportHeader>(object)) {
         header->put_KeepTogether(m_keepTogether);
         header->put_NewPage(static_cast<FVNewPageStyle>(m_newPage));

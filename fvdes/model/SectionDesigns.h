@@ -70,7 +70,7 @@ public:
     int ControlsPathKind() const override { return fvpkPageFooterBox; }
 };
 
-// What report headers and footers share: a name, KeepTogether, NewPage, RepeatOnPage.
+// What report headers and footers share: KeepTogether, NewPage, RepeatOnPage.
 class CFVReportSectionDesign : public CFVSectionDesign {
 public:
     using CFVSectionDesign::CFVSectionDesign;

@@ -293,17 +293,46 @@ TEST(ReportDesign, SaveWithoutChildrenWritesOnlyTheReport) {
     EXPECT_EQ(text.find("Item"), std::string::npos) << text;
 }
 
-TEST(ReportDesign, PageFooterNamesAreNotWritten) {
+// Every section keeps its name through the design and a post: the page header and footer
+// too, which templates name though the Inspector offers no row for it.
+TEST(ReportDesign, PostedSectionsKeepTheirNames) {
     DesignerFixture fixture;
-    fixture.Attach(ReportText("Items Section\n" + SectionText("PageFooter", "Name='Foot'\n") +
-                              SectionText("ReportFooter", "", "") + "End\n"));
-    const std::string posted = fixture.PostedText();
-    EXPECT_EQ(posted.find("'Foot'"), std::string::npos);
-    EXPECT_NE(posted.find("PageFooter"), std::string::npos);
-    fixture.Designer().put_AsNativeUI(TRUE);
-    EXPECT_EQ(fixture.Root().ReportFooters()[0]->GetCaption(), "报表尾");
+    fixture.Attach(ReportText("Items Section\n" + SectionText("ReportFooter", "Name='Sum'\n") +
+                              SectionText("PageFooter", "Name='Foot'\n") +
+                              SectionText("ReportHeader", "") +
+                              SectionText("PageHeader", "Name='Head'\n") + "End\n"));
     fixture.Designer().put_AsNativeUI(FALSE);
-    EXPECT_EQ(fixture.Root().ReportFooters()[0]->GetCaption(), "ReportFooter");
+    ASSERT_EQ(fixture.Designer().Post(), S_OK);
+    struct Expected {
+        FVSectionType type;
+        const char* name;
+        const char* caption;
+    };
+    // In the order the design writes its sections.
+    const Expected expected[] = {
+        {fvstPageHeader, "Head", "Head:PageHeader"},
+        {fvstPageFooter, "Foot", "Foot:PageFooter"},
+        {fvstReportHeader, "", "ReportHeader"},
+        {fvstReportFooter, "Sum", "Sum:ReportFooter"},
+    };
+    CComPtr<IFVSections> sections =
+        GetEngineChild<IFVSections>(fixture.Report(), &IFolvoReport::get_Sections);
+    ASSERT_EQ(GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0)), 4);
+    const CFVReportDesign& root = fixture.Root();
+    const CFVSectionDesign* designs[] = {root.PageHeader(), root.PageFooter(),
+                                         root.ReportHeaders()[0].get(),
+                                         root.ReportFooters()[0].get()};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        CComPtr<IFVSection> section;
+        ASSERT_EQ(sections->get_Item(CComVariant(i + 1), &section), S_OK);
+        EXPECT_EQ(GetEngineValue(section.p, &IFVSection::get_SectionType, fvstColumnTitle),
+                  expected[i].type);
+        EXPECT_EQ(std::string(GetEngineText(section.p, &IFVSection::get_Name)), expected[i].name);
+        EXPECT_EQ(designs[i]->GetCaption(), expected[i].caption);
+    }
+    fixture.Designer().put_AsNativeUI(TRUE);
+    EXPECT_EQ(fixture.Root().ReportHeaders()[0]->GetCaption(), "报表头");
 }
 
 } // namespace

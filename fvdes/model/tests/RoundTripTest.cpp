@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <vector>
 
 namespace fvdestest {
 namespace {
@@ -27,21 +30,38 @@ CComPtr<IFolvoReport> LoadShipped(const std::filesystem::path& path) {
     return report;
 }
 
+// The report's sections, in collection order.
+std::vector<CComPtr<IFVSection>> ReportSections(IFolvoReport* report) {
+    std::vector<CComPtr<IFVSection>> found;
+    CComPtr<IFVSections> sections =
+        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
+    const LONG count = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
+    for (LONG s = 1; s <= count; ++s) {
+        CComPtr<IFVSection> section;
+        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
+        found.push_back(section);
+    }
+    return found;
+}
+
+// A section's boxes, in collection order.
+std::vector<CComPtr<IFVControl>> SectionControls(IFVSection* section) {
+    std::vector<CComPtr<IFVControl>> found;
+    CComPtr<IFVControls> items = GetEngineChild<IFVControls>(section, &IFVSection::get_Controls);
+    const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IFVControl> control;
+        items->get_Item(CComVariant(static_cast<int>(i)), &control);
+        found.push_back(control);
+    }
+    return found;
+}
+
 // What a control shows and where, as text, by its name.
 std::map<std::string, std::string> ControlsOf(IFolvoReport* report) {
     std::map<std::string, std::string> controls;
-    CComPtr<IFVSections> sections =
-        GetEngineChild<IFVSections>(report, &IFolvoReport::get_Sections);
-    const LONG sectionCount = GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0));
-    for (LONG s = 1; s <= sectionCount; ++s) {
-        CComPtr<IFVSection> section;
-        sections->get_Item(CComVariant(static_cast<int>(s)), &section);
-        CComPtr<IFVControls> items =
-            GetEngineChild<IFVControls>(section.p, &IFVSection::get_Controls);
-        const LONG count = GetEngineValue(items.p, &IFVControls::get_Count, LONG(0));
-        for (LONG i = 1; i <= count; ++i) {
-            CComPtr<IFVControl> control;
-            items->get_Item(CComVariant(static_cast<int>(i)), &control);
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
+        for (const CComPtr<IFVControl>& control : SectionControls(section)) {
             std::string shown;
             shown += "type " + std::to_string(GetEngineValue(
                                    control.p, &IFVControl::get_ControlType, fvctStaticBox));
@@ -86,6 +106,103 @@ CComPtr<IFolvoReport> Posted(IFolvoReport* source) {
     return posted;
 }
 
+// Where the design writes a section: page header, page footer, report headers, report footers.
+int DesignOrderOfSection(FVSectionType type) {
+    switch (type) {
+    case fvstPageHeader:
+        return 0;
+    case fvstPageFooter:
+        return 1;
+    case fvstReportHeader:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// Each section as text (type, name, height, its boxes by name and type), in the order the
+// design writes them.
+std::vector<std::string> SectionsInDesignOrder(IFolvoReport* report) {
+    std::vector<std::pair<int, std::string>> ranked;
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
+        const FVSectionType type =
+            GetEngineValue(section.p, &IFVSection::get_SectionType, fvstColumnTitle);
+        std::string shown = "type " + std::to_string(type) + " name '" +
+                            std::string(GetEngineText(section.p, &IFVSection::get_Name)) +
+                            "' height " +
+                            std::to_string(GetEngineValue(section.p, &IFVSection::get_Height, 0.0));
+        for (const CComPtr<IFVControl>& control : SectionControls(section))
+            shown += " | " + std::string(GetEngineText(control.p, &IFVControl::get_Name)) + " " +
+                     std::to_string(
+                         GetEngineValue(control.p, &IFVControl::get_ControlType, fvctStaticBox));
+        ranked.emplace_back(DesignOrderOfSection(type), shown);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> shownSections;
+    for (auto& entry : ranked)
+        shownSections.push_back(std::move(entry.second));
+    return shownSections;
+}
+
+// Where the design writes a section block of template text.
+int DesignOrderOfSectionBlock(const std::string& block) {
+    static const std::pair<const char*, FVSectionType> kKeywords[] = {
+        {"PageHeader", fvstPageHeader},
+        {"PageFooter", fvstPageFooter},
+        {"ReportHeader", fvstReportHeader},
+        {"ReportFooter", fvstReportFooter},
+    };
+    for (const auto& [keyword, type] : kKeywords)
+        if (block.find(std::string("\t\t\tType=") + keyword + "\n") != std::string::npos)
+            return DesignOrderOfSection(type);
+    return DesignOrderOfSection(fvstReportFooter);
+}
+
+// The template text with the blocks of the report's sections in the order the design writes
+// them; each block starts at a line "\t\tItem" of the "\tItems Section" block.
+std::string WithSectionsInDesignOrder(const std::string& text) {
+    const std::string open = "\tItems Section\n";
+    const size_t begin = text.find(open);
+    if (begin == std::string::npos)
+        return text;
+    const size_t first = begin + open.size();
+    const size_t close = text.find("\n\tEnd\n", first - 1) + 1;
+    std::vector<std::pair<int, std::string>> blocks;
+    for (size_t line = first; line < close;) {
+        const size_t next = text.find('\n', line) + 1;
+        if (text.compare(line, next - line, "\t\tItem\n") == 0 || blocks.empty())
+            blocks.emplace_back(0, "");
+        blocks.back().second += text.substr(line, next - line);
+        line = next;
+    }
+    for (auto& block : blocks)
+        block.first = DesignOrderOfSectionBlock(block.second);
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string ordered = text.substr(0, first);
+    for (const auto& block : blocks)
+        ordered += block.second;
+    return ordered + text.substr(close);
+}
+
+// The first line where two texts differ, with its number, or empty when they are the same.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string left;
+    std::string right;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool expectedMore = static_cast<bool>(std::getline(e, right));
+        if (!more && !expectedMore)
+            return "";
+        if (more != expectedMore || left != right)
+            return "line " + std::to_string(line) + ": '" + (more ? left : "") + "', expected '" +
+                   (expectedMore ? right : "") + "'";
+    }
+}
+
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     ui::TestDriver boxes;
     int templates = 0;
@@ -116,6 +233,28 @@ TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
         }
     }
     EXPECT_GT(templates, 0);
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// Opening the designer on a shipped template and closing it without an edit changes nothing
+// but the order of the sections: names, heights, boxes and every other value stay.
+TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
+    ui::TestDriver boxes;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        CComPtr<IFolvoReport> report = LoadShipped(entry.path());
+        const std::string before = TemplateOf(report);
+        const std::vector<std::string> sections = SectionsInDesignOrder(report);
+        const std::map<std::string, std::string> controls = ControlsOf(report);
+        DesignerFixture fixture;
+        fixture.AttachReport(report);
+        ASSERT_EQ(fixture.Designer().Post(), S_OK);
+        EXPECT_EQ(SectionsInDesignOrder(report), sections);
+        EXPECT_EQ(ControlsOf(report), controls);
+        EXPECT_EQ(FirstDifferentLine(TemplateOf(report), WithSectionsInDesignOrder(before)), "");
+    }
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 

@@ -51,11 +51,8 @@ void CReportDesignerDlg::OnDestroy() {
     CHostedControlDlg::OnDestroy();
 }
 
-// The report keeps its name, which the designer neither shows nor writes: a report file saved
-// from the print dialog is known by it as the form it belongs to.
+// The designer's post keeps the report's name, by which a report file saved from the print
+// dialog is known as the form it belongs to.
 void CReportDesignerDlg::PostDesign() {
-    CComBSTR name;
-    Report()->get_Name(&name);
-    if (Check(m_designer->Post(), "写回设计", "设计没有应用到报表，报表保持原样。"))
-        Report()->put_Name(name);
+    Check(m_designer->Post(), "写回设计", "设计没有应用到报表，报表保持原样。");
 }

@@ -4,6 +4,7 @@
 #include "app/grid/GridCtrl.h"
 
 #include "app/grid/GridDropTarget.h"
+#include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
 #include "platform/gdi/Rects.h"
@@ -22,10 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-bool KeyHeld(int key) {
-    return GetKeyState(key) < 0;
-}
 
 // A drag source with the usual answers, for dragging cell text.
 class TextDragSource final : public CUnknownImpl<IDropSource> {
@@ -145,7 +142,7 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGridCtrl::OnGetDlgCode() {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if (m_bHandleTabKey && !KeyHeld(VK_CONTROL))
+    if (m_bHandleTabKey && !GridKeyHeld(VK_CONTROL))
         code |= DLGC_WANTTAB;
     return code;
 }
@@ -318,8 +315,8 @@ void CGridCtrl::OnKeyDown(UINT key) {
         return;
     if (m_pTitleTip)
         m_pTitleTip->Hide();
-    const bool ctrl = KeyHeld(VK_CONTROL);
-    const bool shift = KeyHeld(VK_SHIFT);
+    const bool ctrl = GridKeyHeld(VK_CONTROL);
+    const bool shift = GridKeyHeld(VK_SHIFT);
     if (ctrl) {
         switch (key) {
         case 'A':
@@ -448,7 +445,7 @@ void CGridCtrl::OnKeyDown(UINT key) {
 }
 
 void CGridCtrl::OnChar(UINT ch) {
-    if (KeyHeld(VK_CONTROL) || m_MouseMode != MOUSE_NOTHING)
+    if (GridKeyHeld(VK_CONTROL) || m_MouseMode != MOUSE_NOTHING)
         return;
     // Characters that come while an editor is open (an input method's text) go on into it.
     if (m_hEditor && IsWindow(m_hEditor)) {

@@ -2,6 +2,7 @@
 // flow, column sizing and section clicks, the title tip on hover, and the clipboard.
 #include "app/grid/VirtualGrid.h"
 
+#include "app/grid/GridKeys.h"
 #include "app/grid/GridText.h"
 #include "app/grid/TitleTip.h"
 #include "app/grid/VirtualGridDropTarget.h"
@@ -21,14 +22,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-bool KeyHeld(int key) {
-    return GetKeyState(key) < 0;
-}
-
-} // namespace
 
 LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -576,7 +569,7 @@ void CVirtualGridCtrl::OnKillFocus(HWND newFocus) {
 
 void CVirtualGridCtrl::OnKeyDown(UINT key) {
     HideTitleTip();
-    const bool ctrl = KeyHeld(VK_CONTROL);
+    const bool ctrl = GridKeyHeld(VK_CONTROL);
     if (ctrl) {
         if (key == 'C' || key == VK_INSERT)
             return Copy();
@@ -602,7 +595,7 @@ void CVirtualGridCtrl::OnKeyDown(UINT key) {
     case VK_TAB:
         if (!(m_nNavigation & GNI_TAB))
             return;
-        target = NextCursorCell(m_focus, KeyHeld(VK_SHIFT) ? gcmPrev : gcmNext);
+        target = NextCursorCell(m_focus, GridKeyHeld(VK_SHIFT) ? gcmPrev : gcmNext);
         SetSelectionBlock(target, target);
         break;
     case VK_PRIOR:

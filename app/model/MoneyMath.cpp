@@ -24,7 +24,7 @@ Int PowerOfTen(int n) {
     return power;
 }
 
-int ClampToInt(double value) {
+int ClampDoubleToInt(double value) {
     if (std::isnan(value))
         return 0;
     if (value <= double(INT_MIN))
@@ -34,7 +34,7 @@ int ClampToInt(double value) {
     return static_cast<int>(value);
 }
 
-int ClampToInt(Int value) {
+int ClampWideToInt(Int value) {
     if (value < INT_MIN)
         return INT_MIN;
     if (value > INT_MAX)
@@ -184,15 +184,15 @@ bool Decimal::ScaledTo(int decimals, bool round, Int* units) const {
 int Decimal::Round() const {
     Int whole;
     if (ScaledTo(0, true, &whole))
-        return ClampToInt(whole);
+        return ClampWideToInt(whole);
     return crt::RoundToInt(m_approx);
 }
 
 int Decimal::Truncate() const {
     Int whole;
     if (ScaledTo(0, false, &whole))
-        return ClampToInt(whole);
-    return ClampToInt(std::trunc(m_approx));
+        return ClampWideToInt(whole);
+    return ClampDoubleToInt(std::trunc(m_approx));
 }
 
 std::string Decimal::Fixed(int decimals) const {

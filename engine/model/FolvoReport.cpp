@@ -7,6 +7,7 @@
 #include "engine/model/DetailGrid.h"
 #include "engine/model/GraphicBoxes.h"
 #include "engine/model/ImplCast.h"
+#include "engine/model/TemplateWriter.h"
 #include "engine/output/PrintDocument.h"
 #include "engine/output/SharePrintSetup.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 // The title of a new report (string 135).
 constexpr const char* kDefaultTitle = "FolvoReport";
-constexpr const char* kTemplateVersion = "2.0";
 
 // The report font of a new report: the face of the stock GUI font, its cell height in points
 // plus 1.5 points, its weight and character set. The cell height is taken from the stock font's

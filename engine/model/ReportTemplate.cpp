@@ -24,7 +24,6 @@ namespace {
 
 using FVReuse::FVEnumKind;
 
-constexpr const char* kTemplateVersion = "2.0";
 // Template files larger than this are not read: no report definition comes near it.
 constexpr ULONGLONG kMaxTemplateFileBytes = 256ull << 20;
 

@@ -18,6 +18,10 @@ namespace fvegn {
 // fewer); the reader takes the lines as the writer cuts them.
 inline constexpr size_t kTemplateBinaryBytesPerLine = 48;
 
+// The format version of the template text: written on its "Version" line, required on reading,
+// and what a report tells as its version.
+inline constexpr const char* kTemplateVersion = "2.0";
+
 class TemplateWriter {
 public:
     TemplateWriter() = default;

@@ -73,11 +73,6 @@ struct CFVGridPane::Group {
 
 namespace {
 
-constexpr int kBorderLeft = 1;
-constexpr int kBorderTop = 2;
-constexpr int kBorderRight = 4;
-constexpr int kBorderBottom = 8;
-
 int Width(const RECT& rect) {
     return rect.right - rect.left;
 }
@@ -530,13 +525,13 @@ void CFVGridPane::LayOutBars(const RECT& pane) {
     m_borderSides = m_borderWidth > 0 ? m_borderStyles : 0;
     const bool narrow = m_centerView && total < Width(pane);
     if (gaps.left == 0 && grid.HasBorder() && !narrow)
-        m_borderSides &= ~kBorderLeft;
+        m_borderSides &= ~fvbsDrawLeft;
     if (gaps.right == 0 && grid.HasBorder() && !narrow)
-        m_borderSides &= ~kBorderRight;
+        m_borderSides &= ~fvbsDrawRight;
     if (gaps.top == 0 && pane.top == inner.top && grid.HasBorder())
-        m_borderSides &= ~kBorderTop;
+        m_borderSides &= ~fvbsDrawTop;
     if (gaps.bottom == 0 && pane.bottom == inner.bottom && grid.HasBorder())
-        m_borderSides &= ~kBorderBottom;
+        m_borderSides &= ~fvbsDrawBottom;
 
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
@@ -546,13 +541,13 @@ void CFVGridPane::LayOutBars(const RECT& pane) {
             rect.bottom -= barHeight;
         if (vertical)
             rect.right -= barWidth;
-        if (m_borderSides & kBorderLeft)
+        if (m_borderSides & fvbsDrawLeft)
             rect.left += m_borderWidth;
-        if (m_borderSides & kBorderTop)
+        if (m_borderSides & fvbsDrawTop)
             rect.top += m_borderWidth;
-        if (m_borderSides & kBorderRight)
+        if (m_borderSides & fvbsDrawRight)
             rect.right -= m_borderWidth;
-        if (m_borderSides & kBorderBottom)
+        if (m_borderSides & fvbsDrawBottom)
             rect.bottom -= m_borderWidth;
         return rect;
     };
@@ -786,11 +781,11 @@ void CFVGridPane::Paint(HDC dc) {
                                : m_visibleRows.back().top + m_visibleRows.back().height;
     // The fills reach over the border sides: a border drawn only along the columns leaves the
     // rest of its strip to them.
-    const int left = (m_borderSides & kBorderLeft) ? m_pane.left : m_content.left;
+    const int left = (m_borderSides & fvbsDrawLeft) ? m_pane.left : m_content.left;
     const int right =
-        (m_borderSides & kBorderRight) ? m_content.right + m_borderWidth : m_content.right;
+        (m_borderSides & fvbsDrawRight) ? m_content.right + m_borderWidth : m_content.right;
     const int bottom =
-        (m_borderSides & kBorderBottom) ? m_content.bottom + m_borderWidth : m_content.bottom;
+        (m_borderSides & fvbsDrawBottom) ? m_content.bottom + m_borderWidth : m_content.bottom;
     const int rowsEnd = std::min(rowsBottom, m_content.bottom);
     FillRectWith(dc, RECT{left, m_pane.top, first, rowsEnd}, m_backgroundColor);
     FillRectWith(dc, RECT{last, m_pane.top, right, rowsEnd}, m_backgroundColor);

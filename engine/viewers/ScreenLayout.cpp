@@ -71,11 +71,6 @@ private:
     HGDIOBJ m_previous = nullptr;
 };
 
-constexpr int kBorderLeft = 1;
-constexpr int kBorderTop = 2;
-constexpr int kBorderRight = 4;
-constexpr int kBorderBottom = 8;
-
 int Truncated(double pixels) {
     if (!(pixels > -1e9))
         return -1000000000;
@@ -98,8 +93,8 @@ protected:
         const CString text = Text();
         const SIZE size = FVReuse::MeasureText(
             dc, text.c_str(), ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE),
-            font.Underlined(), width - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3);
-        return size.cy + BorderSide(kBorderTop) + BorderSide(kBorderBottom) + 2;
+            font.Underlined(), width - BorderSide(fvbsDrawLeft) - BorderSide(fvbsDrawRight) - 3);
+        return size.cy + BorderSide(fvbsDrawTop) + BorderSide(fvbsDrawBottom) + 2;
     }
 
     void PaintContent(CFVScreenGrid&, HDC dc, const RECT& inner, COLORREF, COLORREF, FVBackStyle,
@@ -248,9 +243,9 @@ protected:
     int ContentHeight(CFVScreenGrid&, HDC dc, int width) const override {
         if (m_box)
             m_box->_Prepare();
-        const int inner = width - BorderSide(kBorderLeft) - BorderSide(kBorderRight) - 3;
-        return FVReuse::MeasureRichTextHeight(dc, std::max(inner, 0)) + BorderSide(kBorderTop) +
-               BorderSide(kBorderBottom) + 2;
+        const int inner = width - BorderSide(fvbsDrawLeft) - BorderSide(fvbsDrawRight) - 3;
+        return FVReuse::MeasureRichTextHeight(dc, std::max(inner, 0)) + BorderSide(fvbsDrawTop) +
+               BorderSide(fvbsDrawBottom) + 2;
     }
     void PaintContent(CFVScreenGrid&, HDC dc, const RECT& inner, COLORREF, COLORREF, FVBackStyle,
                       const FVRowColors* selected) override {
@@ -328,19 +323,19 @@ void DrawBorderLines(HDC dc, const RECT& rect, int sides, int width, COLORREF co
     FVReuse::CFVGdiHandle pen(FVReuse::CreateGeometricPen(1, color, fvpsSolid));
     FVReuse::CFVObjectSelector select(dc, pen.Get());
     for (int i = 0; i < width; ++i) {
-        if (sides & kBorderLeft) {
+        if (sides & fvbsDrawLeft) {
             MoveToEx(dc, rect.left + i, rect.top, nullptr);
             LineTo(dc, rect.left + i, rect.bottom);
         }
-        if (sides & kBorderTop) {
+        if (sides & fvbsDrawTop) {
             MoveToEx(dc, rect.left, rect.top + i, nullptr);
             LineTo(dc, rect.right, rect.top + i);
         }
-        if (sides & kBorderRight) {
+        if (sides & fvbsDrawRight) {
             MoveToEx(dc, rect.right - 1 - i, rect.top, nullptr);
             LineTo(dc, rect.right - 1 - i, rect.bottom);
         }
-        if (sides & kBorderBottom) {
+        if (sides & fvbsDrawBottom) {
             MoveToEx(dc, rect.left, rect.bottom - 1 - i, nullptr);
             LineTo(dc, rect.right, rect.bottom - 1 - i);
         }
@@ -413,8 +408,9 @@ bool CFVScreenItem::KeepsShift() const {
 }
 
 RECT CFVScreenItem::InnerRect() const {
-    return RECT{m_rect.left + BorderSide(kBorderLeft), m_rect.top + BorderSide(kBorderTop),
-                m_rect.right - BorderSide(kBorderRight), m_rect.bottom - BorderSide(kBorderBottom)};
+    return RECT{m_rect.left + BorderSide(fvbsDrawLeft), m_rect.top + BorderSide(fvbsDrawTop),
+                m_rect.right - BorderSide(fvbsDrawRight),
+                m_rect.bottom - BorderSide(fvbsDrawBottom)};
 }
 
 int CFVScreenItem::ContentHeight(CFVScreenGrid&, HDC, int) const {

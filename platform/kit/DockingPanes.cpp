@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kCaptionHeight = 20;
-constexpr int kTabHeight = 22;
+constexpr int kPaneTabHeight = 22;
 constexpr int kSizingEdge = 4;
 constexpr int kMinimumSize = 40;
 constexpr UINT kFirstContainerId = 0xE880;
@@ -83,7 +83,8 @@ public:
         const int width = std::max<int>(20, inside.Width() / static_cast<int>(open.size()));
         int x = inside.left;
         for (CXTPDockingPane* pane : open) {
-            tabs.emplace_back(pane, CRect(x, inside.bottom - kTabHeight, x + width, inside.bottom));
+            tabs.emplace_back(pane,
+                              CRect(x, inside.bottom - kPaneTabHeight, x + width, inside.bottom));
             x += width;
         }
         return tabs;
@@ -93,7 +94,7 @@ public:
         CRect body = InsideRect();
         body.top = CaptionRect().bottom;
         if (!Tabs().empty())
-            body.bottom -= kTabHeight;
+            body.bottom -= kPaneTabHeight;
         if (body.bottom < body.top)
             body.bottom = body.top;
         return body;

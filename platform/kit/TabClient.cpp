@@ -13,7 +13,7 @@ IMPLEMENT_DYNAMIC(CXTPTabClientWnd, CWnd)
 
 namespace {
 
-constexpr int kTabHeight = 22;
+constexpr int kClientTabHeight = 22;
 constexpr int kTabPadding = 16;
 constexpr int kMinimumTabWidth = 40;
 constexpr int kGroupGap = 4;
@@ -261,7 +261,8 @@ std::vector<std::pair<HWND, CRect>> CXTPTabClientWnd::Tabs(int index) const {
     for (HWND window : group.windows) {
         const int width =
             std::max(kMinimumTabWidth, dc.GetTextExtent(WindowText(window)).cx + kTabPadding);
-        tabs.emplace_back(window, CRect(x, group.rect.top, x + width, group.rect.top + kTabHeight));
+        tabs.emplace_back(window,
+                          CRect(x, group.rect.top, x + width, group.rect.top + kClientTabHeight));
         x += width;
     }
     if (oldFont)
@@ -299,8 +300,8 @@ void CXTPTabClientWnd::Layout() {
                          (i + 1 < count ? kGroupGap / 2 : 0);
         }
         group.rect = rect;
-        const CRect place(rect.left, rect.top + kTabHeight, rect.right,
-                          std::max<LONG>(rect.top + kTabHeight, rect.bottom));
+        const CRect place(rect.left, rect.top + kClientTabHeight, rect.right,
+                          std::max<LONG>(rect.top + kClientTabHeight, rect.bottom));
         for (HWND window : group.windows)
             ::SetWindowPos(window, nullptr, place.left, place.top, place.Width(), place.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
@@ -318,7 +319,8 @@ void CXTPTabClientWnd::Paint() {
     const HWND active = ActiveWindow();
     for (int i = 0; i < GetGroupCount(); ++i) {
         const Group& group = m_groups[static_cast<size_t>(i)];
-        CRect strip(group.rect.left, group.rect.top, group.rect.right, group.rect.top + kTabHeight);
+        CRect strip(group.rect.left, group.rect.top, group.rect.right,
+                    group.rect.top + kClientTabHeight);
         dc.FillSolidRect(&strip, CXTPPaintManager::BarBackground());
         for (const auto& [window, rect] : Tabs(i)) {
             CRect tab = rect;

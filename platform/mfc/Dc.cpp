@@ -10,7 +10,7 @@
 namespace {
 
 // Temporary objects for handles owned elsewhere, by handle.
-std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& Temporaries() {
+std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& TemporaryGdiObjects() {
     static std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> objects;
     return objects;
 }
@@ -18,7 +18,7 @@ std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& Temporaries() {
 template <class T> T* Temporary(HGDIOBJ handle) {
     if (!handle)
         return nullptr;
-    auto& objects = Temporaries();
+    auto& objects = TemporaryGdiObjects();
     auto it = objects.find(handle);
     if (it != objects.end()) {
         if (T* typed = dynamic_cast<T*>(it->second.get()))
@@ -36,7 +36,7 @@ template <class T> T* Temporary(HGDIOBJ handle) {
 } // namespace
 
 void AfxPurgeTemporaryGdiObjects() {
-    auto& objects = Temporaries();
+    auto& objects = TemporaryGdiObjects();
     for (auto it = objects.begin(); it != objects.end();) {
         if (GetObjectType(it->first) == 0) {
             it->second->m_hObject = nullptr;

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::map<HMENU, std::unique_ptr<CMenu>>& Temporaries() {
+std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus() {
     static std::map<HMENU, std::unique_ptr<CMenu>> menus;
     return menus;
 }
@@ -40,7 +40,7 @@ CMenu::~CMenu() {
 CMenu* CMenu::FromHandle(HMENU menu) {
     if (!menu)
         return nullptr;
-    auto& menus = Temporaries();
+    auto& menus = TemporaryMenus();
     // Menus that are gone are dropped on the way.
     for (auto it = menus.begin(); it != menus.end();) {
         if (it->first != menu && !::IsMenu(it->first)) {

@@ -20,7 +20,7 @@ using namespace printtest;
 
 namespace {
 
-constexpr const char* kProjectName = "工程名称：东岭—石湾110kV送电线路工程";
+constexpr const char* kProjectNameLine = "工程名称：东岭—石湾110kV送电线路工程";
 
 class SampleExports : public ::testing::Test {
 public:
@@ -114,9 +114,9 @@ TEST_F(SampleExports, EveryExportHoldsTheFormsHeadingBeforeItsTable) {
         std::vector<std::string> heading;
         const char* firstColumnTitle;
     } forms[] = {
-        {kSubProjectSummary, {"总预算表", kProjectName, "金额单位：万元"}, "序号"},
+        {kSubProjectSummary, {"总预算表", kProjectNameLine, "金额单位：万元"}, "序号"},
         {kItemBudget,
-         {"安装工程预算表", kProjectName, "金额单位：元", "项目名称：一、架空线路本体工程"},
+         {"安装工程预算表", kProjectNameLine, "金额单位：元", "项目名称：一、架空线路本体工程"},
          "编号"},
     };
     const struct {

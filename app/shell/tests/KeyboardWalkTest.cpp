@@ -23,7 +23,7 @@ using namespace apptest;
 
 namespace {
 
-std::vector<BYTE> ImageOf(CLombDoc& doc) {
+std::vector<BYTE> StoredDocumentBytes(CLombDoc& doc) {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
     ar.m_pDocument = &doc;
@@ -152,7 +152,7 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
     frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_REPORT);
     ASSERT_GT(doc->m_arrPrintList.GetSize(), 0);
     doc->SetModifiedFlag(FALSE);
-    const std::vector<BYTE> before = ImageOf(*doc);
+    const std::vector<BYTE> before = StoredDocumentBytes(*doc);
     int pagesWalked = 0;
     for (HTREEITEM node : Nodes()) {
         tree->SelectItem(node);
@@ -199,7 +199,7 @@ TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {
     }
 
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(ImageOf(*doc) == before);
+    EXPECT_TRUE(StoredDocumentBytes(*doc) == before);
     EXPECT_TRUE(MessageTexts().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
 }
 

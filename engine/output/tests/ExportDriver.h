@@ -12,7 +12,10 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/FontObject.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -283,6 +286,34 @@ inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+#ifdef LOMB_OUTPUT_TEST_DIR
+// The golden files are UTF-8 with LF line ends; the exported file must be exactly their GB18030
+// form with CR LF line ends. LOMB_UPDATE_GOLDEN=1 rewrites them from the exported files.
+inline void ExpectGolden(const std::string& exportedPath, const std::string& goldenName) {
+    const std::string exported = ReadBytes(exportedPath);
+    const std::string goldenPath = std::string(LOMB_OUTPUT_TEST_DIR) + "/golden/" + goldenName;
+    if (std::getenv("LOMB_UPDATE_GOLDEN")) {
+        std::string text = gb::ToUtf8(exported);
+        std::string lf;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                lf += text[i];
+        std::ofstream(goldenPath, std::ios::binary) << lf;
+        return;
+    }
+    const std::string golden = ReadBytes(goldenPath);
+    ASSERT_FALSE(golden.empty()) << goldenPath;
+    std::string crlf;
+    for (char c : golden) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    EXPECT_EQ(gb::ToUtf8(exported), crlf) << goldenName;
+    EXPECT_EQ(exported, gb::FromUtf8(crlf)) << "every character written in GB18030";
+}
+#endif
 
 #ifdef LOMB_SYSTEM_PYTHON
 // What a reader script of the tests' folder prints of a workbook, and its exit status.

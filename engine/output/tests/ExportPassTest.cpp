@@ -20,25 +20,6 @@ using namespace fvtest;
 
 namespace {
 
-// The golden files are UTF-8 with LF line ends; the exported file must be exactly their GB18030
-// form with CR LF line ends. LOMB_UPDATE_GOLDEN=1 rewrites them from the exported files.
-void ExpectGolden(const std::string& exportedPath, const std::string& goldenName) {
-    const std::string exported = exporttest::ReadBytes(exportedPath);
-    const std::string goldenPath = std::string(LOMB_OUTPUT_TEST_DIR) + "/golden/" + goldenName;
-    std::string text = gb::ToUtf8(exported);
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            lf += text[i];
-    if (std::getenv("LOMB_UPDATE_GOLDEN")) {
-        std::ofstream(goldenPath, std::ios::binary) << lf;
-        return;
-    }
-    const std::string golden = exporttest::ReadBytes(goldenPath);
-    ASSERT_FALSE(golden.empty()) << goldenPath;
-    EXPECT_EQ(lf, golden) << goldenName;
-}
-
 // A small estimate form in inches on 8 x 10 inch paper with 1-inch margins (a 576-pixel body):
 // a page header with the form's name and the page number, a title repeated on every page, a grid
 // of five columns 552 pixels wide (centred: 12 pixels in) grouped by the part of the work, each
@@ -231,7 +212,7 @@ TEST_F(ExportFormTest, ExportedFilesMatchTheirGoldenFiles) {
                                  c.more(option);
                          }),
                   S_OK);
-        ExpectGolden(File(c.file), c.golden);
+        exporttest::ExpectGolden(File(c.file), c.golden);
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -53,7 +53,7 @@ namespace {
 using Node = _TREEITEM;
 
 constexpr UINT TVX_LAYOUT = TV_FIRST + 0xF0; // posted: scroll bars follow the items
-constexpr int kCheckWidth = 16;
+constexpr int kTreeCheckWidth = 16;
 constexpr int kTextPad = 2;
 
 struct TreeState : ControlState {
@@ -213,7 +213,7 @@ int StateWidth(HWND hwnd, const TreeState* state) {
         ImageList_GetIconSize(state->stateImages, &cx, &cy);
         return cx;
     }
-    return (StyleOf(hwnd) & TVS_CHECKBOXES) ? kCheckWidth : 0;
+    return (StyleOf(hwnd) & TVS_CHECKBOXES) ? kTreeCheckWidth : 0;
 }
 
 std::string TextOf(HWND hwnd, Node* node) {
@@ -742,7 +742,7 @@ void PaintRow(HWND hwnd, HDC dc, TreeState* state, Node* node, bool focused) {
         box.bottom = box.top + 13;
         DrawFrameControl(dc, &box, DFC_BUTTON,
                          DFCS_BUTTONCHECK | DFCS_FLAT | (stateIndex == 2 ? DFCS_CHECKED : 0));
-        x += kCheckWidth;
+        x += kTreeCheckWidth;
     }
     const bool selected = (node->state & TVIS_SELECTED) && (focused || (style & TVS_SHOWSELALWAYS));
     const bool dropped = (node->state & TVIS_DROPHILITED) != 0;

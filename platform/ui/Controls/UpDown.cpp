@@ -23,9 +23,9 @@ using namespace ui::impl;
 
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kFirstRepeat = 500;
-constexpr UINT kRepeat = 100;
+constexpr UINT_PTR kSpinRepeatTimer = 1;
+constexpr UINT kSpinFirstRepeat = 500;
+constexpr UINT kSpinRepeat = 100;
 
 struct UpDownState : ui::WindowExtension {
     int lower = 100;
@@ -195,7 +195,7 @@ void Release(HWND hwnd, UpDownState* state) {
     if (!state->pressed)
         return;
     state->pressed = 0;
-    KillTimer(hwnd, kRepeatTimer);
+    KillTimer(hwnd, kSpinRepeatTimer);
     if (GetCapture() == hwnd)
         ReleaseCapture();
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -226,17 +226,17 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         Step(hwnd, state, state->pressed);
         if (IsWindow(hwnd) && state->pressed)
-            SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+            SetTimer(hwnd, kSpinRepeatTimer, kSpinFirstRepeat, nullptr);
         return 0;
     }
     case WM_TIMER:
-        if (wParam != kRepeatTimer)
+        if (wParam != kSpinRepeatTimer)
             return 0;
         if (!state->pressed) {
-            KillTimer(hwnd, kRepeatTimer);
+            KillTimer(hwnd, kSpinRepeatTimer);
             return 0;
         }
-        SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
+        SetTimer(hwnd, kSpinRepeatTimer, kSpinRepeat, nullptr);
         Step(hwnd, state, state->pressed);
         return 0;
     case WM_LBUTTONUP:
@@ -245,7 +245,7 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd && state->pressed) {
             state->pressed = 0;
-            KillTimer(hwnd, kRepeatTimer);
+            KillTimer(hwnd, kSpinRepeatTimer);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;

@@ -13,6 +13,7 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
 
 #include <string>
 
@@ -30,17 +31,14 @@ const struct TowerList {
                    {IDC_GT_TERRAIN, "地形"},
                    {IDC_GT_GEOLOGY, "土质"}};
 
-constexpr UINT kTowerEnChange = 0x0300;
-constexpr UINT kTowerEnKillFocus = 0x0200;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGtInfoPage, CPropertyViewPage)
-ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_NAME, IDC_GT_SPAN, &CGtInfoPage::OnEditChange)
-ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_REMARK, IDC_GT_REMARK, &CGtInfoPage::OnEditChange)
-ON_CONTROL_RANGE(kTowerEnChange, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnEditChange)
-ON_CONTROL_RANGE(kTowerEnKillFocus, IDC_GT_FOUNDATIONS, IDC_GT_SPAN, &CGtInfoPage::OnNumberKillFocus)
-ON_CONTROL_RANGE(kTowerEnKillFocus, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_NAME, IDC_GT_SPAN, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_REMARK, IDC_GT_REMARK, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_FOUNDATIONS, IDC_GT_SPAN, &CGtInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)

@@ -12,6 +12,7 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
 
 #include <cstdlib>
 #include <string>
@@ -27,16 +28,13 @@ constexpr unsigned kInfoControls[] = {
     IDC_INFO_REVIEWER,     IDC_INFO_MANAGER,  IDC_INFO_REMARK,
 };
 
-constexpr UINT kEnChange = 0x0300;
-constexpr UINT kEnKillFocus = 0x0200;
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CProjectInfoPage, CPropertyViewPage)
-ON_CONTROL_RANGE(kEnChange, IDC_INFO_PROJECT_NAME, IDC_INFO_INDEX_NO, &CProjectInfoPage::OnEditChange)
-ON_CONTROL_RANGE(kEnChange, IDC_INFO_DATE, IDC_INFO_DATE, &CProjectInfoPage::OnEditChange)
-ON_CONTROL_RANGE(kEnKillFocus, IDC_INFO_LINE_LENGTH, IDC_INFO_LINE_LENGTH, &CProjectInfoPage::OnNumberKillFocus)
-ON_CONTROL_RANGE(kEnKillFocus, IDC_INFO_CAPACITY, IDC_INFO_CAPACITY, &CProjectInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_INFO_PROJECT_NAME, IDC_INFO_INDEX_NO, &CProjectInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_INFO_DATE, IDC_INFO_DATE, &CProjectInfoPage::OnEditChange)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_INFO_LINE_LENGTH, IDC_INFO_LINE_LENGTH, &CProjectInfoPage::OnNumberKillFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_INFO_CAPACITY, IDC_INFO_CAPACITY, &CProjectInfoPage::OnNumberKillFocus)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_INFO_VOLTAGE, IDC_INFO_VOLTAGE, &CProjectInfoPage::OnComboEditChange)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_INFO_COST_TYPE, IDC_INFO_COST_TYPE, &CProjectInfoPage::OnComboEditChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_INFO_VOLTAGE, IDC_INFO_VOLTAGE, &CProjectInfoPage::OnComboSelChange)

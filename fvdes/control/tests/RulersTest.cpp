@@ -12,6 +12,7 @@
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"

@@ -162,24 +162,27 @@ ClipboardReading X11Clipboard::Read(const std::string& format) {
     const ::Window owner = ForeignOwner();
     if (!owner)
         return reading;
-    std::vector<Atom> targets{m_utf8, m_plainUtf8, XA_STRING};
+    std::vector<Atom> targets{m_utf8, m_plainUtf8, XA_STRING, m_text};
     if (!format.empty())
         targets = {XInternAtom(m_display, format.c_str(), False)};
     for (Atom target : targets) {
         Conversion conversion = Convert(owner, target, kMaxForeignBytes);
         if (conversion.outcome == Conversion::Outcome::Refused)
             continue;
-        if (conversion.outcome == Conversion::Outcome::Read && conversion.data.format != 8)
-            conversion = Failed(kWrongForm);
+        const Property& data = conversion.data;
+        if (conversion.outcome == Conversion::Outcome::Read &&
+            (data.format != 8 || (target == m_text && !IsTextTarget(data.type))))
+            conversion = Failed(kWrongForm); // TEXT may come in an encoding not read here
         if (conversion.outcome == Conversion::Outcome::Failed) {
             reading.failure = conversion.failure;
             // A program that does not answer is told of at every paste (its copy is unknown).
-            if (!IsSilent(owner))
+            if (!IsSilent(owner) && !m_lost)
                 reading.source = CopyOf(owner);
             return reading;
         }
-        reading.bytes = target == XA_STRING ? Latin1AsUtf8(conversion.data.bytes)
-                                            : std::move(conversion.data.bytes);
+        reading.bytes = format.empty() && data.type == XA_STRING
+                            ? Latin1AsUtf8(data.bytes)
+                            : std::move(conversion.data.bytes);
         return reading;
     }
     return reading;
@@ -202,6 +205,8 @@ X11Clipboard::Conversion X11Clipboard::Failed(const char* cause) const {
 }
 
 X11Clipboard::Conversion X11Clipboard::Convert(::Window owner, Atom target, size_t limit) {
+    if (m_lost)
+        return Failed(kLost);
     const Clock::time_point start = Clock::now();
     // Nothing left from an earlier conversion may pass for this one's answer or pieces.
     XDeleteProperty(m_display, m_window, m_transfer);

@@ -328,20 +328,26 @@ private:
 TEST_F(X11ClipboardTest, PastesTextAnotherProgramCopiedWhateverItsSize) {
     const struct {
         const char* what;
-        std::string text;
+        const char* target;
+        std::string copied;
+        std::string pasted;
     } cases[] = {
-        {"1,300 Chinese characters, in one piece", Repeat("说", 1300)},
-        {"1,400 Chinese characters, in pieces", Repeat("明", 1400)},
-        {"1 MB of lines, in pieces", Text(1 << 20)},
+        {"1,300 Chinese characters, in one piece", "UTF8_STRING", Repeat("说", 1300),
+         Repeat("说", 1300)},
+        {"1,400 Chinese characters, in pieces", "UTF8_STRING", Repeat("明", 1400),
+         Repeat("明", 1400)},
+        {"1 MB of lines, in pieces", "UTF8_STRING", Text(1 << 20), Text(1 << 20)},
+        {"Latin-1 only, in pieces", "STRING", Repeat("Gr\xF6\xDF" "e 12,5 m\xB2 ", 500),
+         Repeat("Größe 12,5 m² ", 500)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetWindowText(notes, "旧的说明");
         auto other = Other();
-        other->Copy({{"UTF8_STRING", c.text}}, Manner::InPieces);
+        other->Copy({{c.target, c.copied}}, Manner::InPieces);
         driver.Pump();
         PasteOverNotes();
-        EXPECT_TRUE(std::string(ui::GetWindowText(notes).c_str()) == c.text);
+        EXPECT_TRUE(std::string(ui::GetWindowText(notes).c_str()) == c.pasted);
         EXPECT_TRUE(driver.MessageBoxes().empty());
     }
 }

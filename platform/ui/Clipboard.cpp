@@ -132,7 +132,7 @@ void NoteFailure(ClipboardState& state, UINT format, const ui::ClipboardReading&
         format == CF_TEXT ? std::string("文本") : "数据“" + state.formatNames[format] + "”";
     const std::string failure = "无法粘贴其他程序复制的" + what + "：" + reading.failure;
     if (reading.source != 0 && failure == state.toldFailure && reading.source == state.toldSource)
-        return; // told already: a paste command that keeps asking is not answered by a box each time
+        return; // a command that keeps asking gets one box, not one each time
     state.failure = failure;
     state.toldFailure = failure;
     state.toldSource = reading.source;

@@ -30,7 +30,7 @@ constexpr auto kAnswerTime = 2s;
 constexpr auto kPieceTime = 2s;
 constexpr auto kTransferTime = 30s;
 // How long an owner that did not answer is taken to be silent.
-constexpr auto kSilenceRemembered = 10s;
+constexpr auto kSilenceRemembered = 30s;
 // A reader that takes no piece in this time is given up.
 constexpr auto kReaderPatience = 5s;
 // Transfers in pieces served at once, and the targets an owner may name.
@@ -66,7 +66,7 @@ std::optional<unsigned long> FirstItem(const std::string& items) {
 
 Bool MatchesEvent(Display*, XEvent* event, XPointer match) {
     return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(match))(*event) ? True
-                                                                                          : False;
+                                                                                         : False;
 }
 
 // What fits in one request, less room for the request's own fields; at most 256 KiB.
@@ -180,9 +180,8 @@ ClipboardReading X11Clipboard::Read(const std::string& format) {
                 reading.source = CopyOf(owner);
             return reading;
         }
-        reading.bytes = format.empty() && data.type == XA_STRING
-                            ? Latin1AsUtf8(data.bytes)
-                            : std::move(conversion.data.bytes);
+        reading.bytes = format.empty() && data.type == XA_STRING ? Latin1AsUtf8(data.bytes)
+                                                                 : std::move(conversion.data.bytes);
         return reading;
     }
     return reading;
@@ -464,8 +463,7 @@ bool X11Clipboard::ContinueSending(const XPropertyEvent& deleted) {
 }
 
 bool X11Clipboard::ForgetSending(::Window requestor) {
-    return std::erase_if(m_sending, [&](const Sending& s) { return s.requestor == requestor; }) >
-           0;
+    return std::erase_if(m_sending, [&](const Sending& s) { return s.requestor == requestor; }) > 0;
 }
 
 void X11Clipboard::StopWatching(::Window requestor) {

@@ -64,8 +64,10 @@ struct Serving {
 class OtherProgram {
 public:
     explicit OtherProgram(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0,
-                                       0);
+        if (!m_display)
+            return;
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(m_display, m_window, PropertyChangeMask);
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         m_incr = XInternAtom(m_display, "INCR", False);
@@ -75,11 +77,14 @@ public:
         m_stop = true;
         if (m_server.joinable())
             m_server.join();
-        XCloseDisplay(m_display);
+        if (m_display)
+            XCloseDisplay(m_display);
     }
     bool Connected() const { return m_display != nullptr; }
 
     void Copy(std::vector<Offer> offers, Manner manner) {
+        if (!m_display)
+            return;
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
         XSync(m_display, False);
         m_server = std::thread([this, offers = std::move(offers), manner] {
@@ -104,6 +109,8 @@ public:
     // died would leave it.
     std::optional<std::string> Paste(const std::string& target, const std::function<void()>& pump,
                                      bool giveUpAfterFirstPiece = false) {
+        if (!m_display)
+            return std::nullopt;
         auto reading = std::async(std::launch::async, [&] {
             return Read(XInternAtom(m_display, target.c_str(), False), giveUpAfterFirstPiece);
         });
@@ -169,11 +176,10 @@ private:
             if (manner == Manner::StopsMidway && serving.sent > 0)
                 return;
             const size_t piece = std::min(kPiece, serving.bytes.size() - serving.sent);
-            XChangeProperty(m_display, serving.requestor, serving.property, serving.type, 8,
-                            PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(serving.bytes.data() +
-                                                                   serving.sent),
-                            static_cast<int>(piece));
+            XChangeProperty(
+                m_display, serving.requestor, serving.property, serving.type, 8, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(serving.bytes.data() + serving.sent),
+                static_cast<int>(piece));
             serving.sent += piece;
             serving.ended = piece == 0;
             XFlush(m_display);
@@ -181,8 +187,7 @@ private:
         }
     }
 
-    template <typename Match>
-    bool WaitFor(XEvent* event, Match match) {
+    template <typename Match> bool WaitFor(XEvent* event, Match match) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             while (XPending(m_display)) {
@@ -201,8 +206,8 @@ private:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(m_display, m_window, property, 0, 64L << 20, True, AnyPropertyType,
-                           type, &format, &count, &after, &data);
+        XGetWindowProperty(m_display, m_window, property, 0, 64L << 20, True, AnyPropertyType, type,
+                           &format, &count, &after, &data);
         std::string bytes;
         if (data && format == 8)
             bytes.assign(reinterpret_cast<char*>(data), count);
@@ -306,7 +311,8 @@ protected:
 
     std::unique_ptr<OtherProgram> Other() {
         auto other = std::make_unique<OtherProgram>(m_server.Name());
-        EXPECT_TRUE(other->Connected());
+        if (!other->Connected())
+            ADD_FAILURE() << "the other program could not connect";
         return other;
     }
     // Ctrl+A, Ctrl+V in the notes box, as a person pastes over its text.
@@ -337,7 +343,10 @@ TEST_F(X11ClipboardTest, PastesTextAnotherProgramCopiedWhateverItsSize) {
         {"1,400 Chinese characters, in pieces", "UTF8_STRING", Repeat("明", 1400),
          Repeat("明", 1400)},
         {"1 MB of lines, in pieces", "UTF8_STRING", Text(1 << 20), Text(1 << 20)},
-        {"Latin-1 only, in pieces", "STRING", Repeat("Gr\xF6\xDF" "e 12,5 m\xB2 ", 500),
+        {"Latin-1 only, in pieces", "STRING",
+         Repeat("Gr\xF6\xDF"
+                "e 12,5 m\xB2 ",
+                500),
          Repeat("Größe 12,5 m² ", 500)},
     };
     for (const auto& c : cases) {

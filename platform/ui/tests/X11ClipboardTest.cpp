@@ -81,6 +81,8 @@ public:
             XCloseDisplay(m_display);
     }
     bool Connected() const { return m_display != nullptr; }
+    // Whether the last paste came in pieces, as data larger than one request must.
+    bool CameInPieces() const { return m_cameInPieces; }
 
     void Copy(std::vector<Offer> offers, Manner manner) {
         if (!m_display)
@@ -233,7 +235,8 @@ private:
             return std::nullopt;
         Atom type = None;
         std::string bytes = Take(property, &type);
-        if (type != m_incr)
+        m_cameInPieces = type == m_incr;
+        if (!m_cameInPieces)
             return bytes;
         bytes.clear();
         for (;;) {
@@ -260,6 +263,7 @@ private:
     Atom m_incr = 0;
     Atom m_targets = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cameInPieces{false};
     std::thread m_server;
 };
 
@@ -420,6 +424,7 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsWhatWeCopiedWhateverItsSize) {
         SCOPED_TRACE(target);
         const std::optional<std::string> read = other->Paste(target, Loop());
         ASSERT_TRUE(read);
+        EXPECT_TRUE(other->CameInPieces());
         EXPECT_EQ(read->size(), text.size());
         EXPECT_TRUE(*read == text);
     }
@@ -457,9 +462,11 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsOurRegisteredFormats) {
     EXPECT_EQ(other->Paste("Tarn_xm", Loop(), true), std::nullopt);
     const std::optional<std::string> read = other->Paste("Tarn_xm", Loop());
     ASSERT_TRUE(read);
+    EXPECT_TRUE(other->CameInPieces());
     EXPECT_EQ(read->size(), table.size());
     EXPECT_TRUE(*read == table);
     EXPECT_EQ(other->Paste("UTF8_STRING", Loop()), "杆塔 N1");
+    EXPECT_FALSE(other->CameInPieces());
     EXPECT_EQ(other->Paste("Tarn_zxm", Loop()), std::nullopt);
 }
 

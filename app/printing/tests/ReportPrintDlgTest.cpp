@@ -1666,6 +1666,117 @@ TEST_F(ReportPrintDlgTest, AFormChangedInTheDesignerPrintsChanged) {
     EXPECT_NEAR(after[0].yMin, before[0].yMin, 0.5);
 }
 
+// The designer's editing keys, pressed on the design surface: each runs its action while the
+// designer says it is enabled. Delete, Ctrl+Z and Ctrl+Y delete the project-name box, bring it
+// back and delete it again; Ctrl+A and Ctrl+C copy the header's boxes, Ctrl+X cuts them and
+// Ctrl+V puts them back. The desk's form then holds every box of its header but the deleted one.
+// In the Inspector's text field the keys are the field's own.
+TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    ASSERT_TRUE(ProjectNameBox(dialog.Report()));
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    HWND designerWindow = nullptr;
+    IFVDesigner* designer = nullptr;
+    std::unique_ptr<DesignerWindows> windows;
+    auto enabled = [&](FVDesignerAction action) {
+        BOOL on = FALSE;
+        designer->IsActionEnabled(action, &on);
+        return on != FALSE;
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
+            ASSERT_NE(host, nullptr);
+            designer = host->Designer();
+            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
+                                                        pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows->firstBand);
+            EXPECT_FALSE(enabled(fvdaEditUndo));
+            // The project-name box (1.1 cm down, 0.6 cm high), clicked; then, in the Inspector's
+            // first row, Ctrl+A is the row's own.
+            driver.Click(windows->firstBand, POINT{pixels(2), pixels(1.1 + 0.3)});
+            driver.Click(windows->grid, POINT{24, 4});
+        },
+        [&] {
+            HWND editor = windows->RowEditor();
+            ASSERT_TRUE(editor);
+            driver.Click(editor, POINT{8, 4});
+        },
+        [&] {
+            EXPECT_EQ(ui::GetClassName(::GetFocus()).str(), "EDIT");
+            driver.Press('A', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaFormatAlignLeft)); // still the one box
+            EXPECT_TRUE(enabled(fvdaAutoSizeControl));
+            driver.Click(windows->firstBand, POINT{pixels(3), pixels(1.1 + 0.3)});
+            driver.Press(VK_DELETE);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditUndo));
+            EXPECT_FALSE(enabled(fvdaEditRedo));
+            driver.Press('Z', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditRedo));
+            driver.Press('Y', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaEditRedo));
+            // The header's empty room, clicked: the header is selected; Ctrl+A takes its boxes.
+            EXPECT_FALSE(enabled(fvdaFormatOrderBringToFront));
+            driver.Click(windows->firstBand, POINT{pixels(26), pixels(0.2)});
+            driver.Press('A', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaFormatOrderBringToFront)); // boxes are selected
+            EXPECT_FALSE(enabled(fvdaEditPaste));
+            driver.Press('C', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditPaste));
+            driver.Press('X', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaFormatOrderBringToFront)); // nothing left to select
+            // Pasted into the header, selected again by a click (elsewhere than the last one,
+            // which would make it a double click).
+            driver.Click(windows->firstBand, POINT{pixels(24), pixels(0.2)});
+            driver.Press('V', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaFormatOrderBringToFront)); // the pasted boxes
+            PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+        },
+    };
+    for (const auto& step : steps)
+        driver.WhenStalled(step);
+    CComPtr<IFVSections> sections;
+    CComPtr<IFVSection> header;
+    CComPtr<IFVControls> controls;
+    LONG before = 0;
+    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+    ASSERT_EQ(header->get_Controls(&controls), S_OK);
+    controls->get_Count(&before);
+    Command(dialog, IDC_REPORT_DESIGNER);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_FALSE(ProjectNameBox(dialog.Report()));
+    sections.Release();
+    header.Release();
+    controls.Release();
+    LONG after = 0;
+    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+    ASSERT_EQ(header->get_Controls(&controls), S_OK);
+    controls->get_Count(&after);
+    EXPECT_EQ(after, before - 1);
+}
+
 // The continuous printing settings: margins shown in millimetres and stored back in centimetres,
 // the copies taken from the printer (left at one collated copy), counts kept within their ranges.
 TEST_F(ReportPrintDlgTest, TheContinuousPrintSettingsTakeThePrinterAndTheDocument) {

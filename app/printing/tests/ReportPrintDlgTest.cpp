@@ -298,6 +298,13 @@ protected:
         Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
+    // Double-clicks the report list's row, as the mouse does.
+    void DoubleClickRow(CReportPrintDlg& dialog, int row) {
+        HWND list = Item(dialog, IDC_REPORT_LIST);
+        RECT rect{};
+        SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+        driver.DoubleClick(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    }
     int RowOfKind(CLombDoc& document, int kind) {
         for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
             if (document.m_arrPrintList[i]->m_nReportKind == kind)
@@ -594,6 +601,83 @@ TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
         EXPECT_EQ(dialog.ShownReportIndex(), shown);
         EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
         EXPECT_TRUE(dialog.IsEntryShown());
+        // The list selects the form on screen again.
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), shown);
+    }
+}
+
+// A form whose kind finds nothing to print in the estimate (no earthwork table) opens no empty
+// picker: it says so, and the list goes back to the form on screen.
+TEST_F(ReportPrintDlgTest, AFormWithNothingToPrintSaysSoAndTheListKeepsTheShownForm) {
+    for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i)
+        delete doc.m_arrTsfb[i];
+    doc.m_arrTsfb.RemoveAll();
+    CReportPrintDlg& dialog = Open(doc);
+    const int shown = RowOfKind(doc, kSubProjectSummary);
+    ShowReport(dialog, shown);
+    const int earthwork = RowOfKind(doc, kEarthworkTable);
+    DoubleClickRow(dialog, earthwork);
+    EXPECT_EQ(WindowCaptioned("选择打印对象"), nullptr);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "“" + doc.m_arrPrintList[earthwork]->m_strName.str() +
+                  "”没有可打印的内容：土石方量列表中没有土石方量表。");
+    EXPECT_EQ(dialog.ShownReportIndex(), shown);
+    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), shown);
+}
+
+// A stored form whose template does not read is named with the reason, and its shipped template
+// is offered: "否" changes nothing (the form on screen stays), "是" puts the shipped template into
+// the entry and shows the form.
+TEST_F(ReportPrintDlgTest, AFormWhoseTemplateDoesNotReadIsNamedAndItsShippedOneOffered) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int towers = RowOfKind(doc, kTowerList);
+    const int summary = RowOfKind(doc, kSubProjectSummary);
+    PrintList& entry = *doc.m_arrPrintList[summary];
+    const std::string name = entry.m_strName.str();
+    const CString valid = entry.m_strTemplate;
+    const struct {
+        CString stored;
+        int engineBoxes; // what the engine says first of what it could not read
+        int answer;
+        const char* reason;
+    } cases[] = {
+        {"", 0, IDNO, "它保存的报表格式是空的"},
+        {"这不是报表格式", 0, IDNO, "它保存的报表格式已损坏，报表引擎读不出来"},
+        {valid.Left(valid.GetLength() / 2), 1, IDNO, "它保存的报表格式已损坏，报表引擎读不出来"},
+        {"这不是报表格式", 0, IDYES, "它保存的报表格式已损坏，报表引擎读不出来"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.Left(40).str());
+        ShowReport(dialog, towers);
+        entry.m_strTemplate = c.stored;
+        doc.SetModifiedFlag(FALSE);
+        const size_t boxes = driver.MessageBoxes().size();
+        for (int i = 0; i < c.engineBoxes; ++i)
+            driver.AnswerMessageBox(IDOK);
+        driver.AnswerMessageBox(c.answer);
+        DoubleClickRow(dialog, summary);
+        const auto& shown = driver.MessageBoxes();
+        ASSERT_EQ(shown.size(), boxes + size_t(c.engineBoxes) + 1);
+        const auto ours = shown.end() - 1;
+        EXPECT_EQ(ours->text.rfind("报表“" + name + "”不能显示：" + c.reason + "。", 0), 0u)
+            << ours->text;
+        EXPECT_NE(ours->text.find("要换用程序自带的报表格式吗"), std::string::npos);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(entry.m_strTemplate, c.stored);
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(dialog.ShownReportIndex(), towers);
+            EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), towers);
+        } else {
+            EXPECT_TRUE(TemplateReads(entry.m_strTemplate));
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(dialog.ShownReportIndex(), summary);
+            EXPECT_GE(PreviewPages(dialog), 1);
+            CComBSTR shownName;
+            dialog.Report()->get_Name(&shownName);
+            EXPECT_EQ(shownName.view(), name);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Simulation.h"
 #include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/MouseTools.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GridColumns.h"
@@ -538,7 +539,7 @@ void CFVDesignerCore::OnCommand(int id) {
         m_designer.PrepareInsertControl(static_cast<SHORT>(id - kInsertControlFirst));
         return;
     }
-    DoAction(id);
+    DoAction(ActionOfMenuCommand(id));
 }
 
 namespace {
@@ -555,7 +556,7 @@ void GreyDisabledItems(HMENU menu, CFVDesignerCore& core) {
         if (id >= static_cast<UINT>(kInsertControlFirst) &&
             id <= static_cast<UINT>(kInsertControlLast))
             continue;
-        if (!core.IsActionEnabled(static_cast<int>(id)))
+        if (!core.IsActionEnabled(ActionOfMenuCommand(static_cast<int>(id))))
             EnableMenuItem(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_GRAYED);
     }
 }

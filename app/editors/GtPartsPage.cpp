@@ -283,17 +283,14 @@ void CGtPartsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     }
     if (hint != kHintRecordAdded)
         return;
-    // A line the materials picker appended to the focused component: its row, filled.
+    // A line the materials picker appended to the focused component: the lines shown as a fill
+    // shows them (numbered, with the captions and widths of a fill), the new one in sight.
     gj* component = FocusedComponent();
     if (!component || component->m_arrZzcl.GetSize() == 0 ||
         component->m_arrZzcl[component->m_arrZzcl.GetSize() - 1] != record)
         return;
-    const int row = m_zzclGrid.GetRowCount();
-    if (row != component->m_arrZzcl.GetSize())
-        return FillMaterials(component);
-    m_zzclGrid.InsertRow(RowNumber(row));
-    m_zzclGrid.SetRowHeight(row, kPartsRowHeight);
-    SetMaterialRow(row, *component->m_arrZzcl[row - 1]);
+    FillMaterials(component);
+    m_zzclGrid.EnsureVisible(m_zzclGrid.GetRowCount() - 1, 1);
 }
 
 BOOL CGtPartsPage::OnSetActive() {

@@ -203,6 +203,7 @@ bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& s
         return true;
     case 4:
         line.m_fQuantity = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        shown = ComponentLineCellText(line, col);
         return true;
     case 5: {
         // A kind chosen from the list reads as the number 0: its rate is meant.
@@ -218,6 +219,7 @@ bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& s
     case 8:
     case 9:
         *prices[col - 6] = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        shown = ComponentLineCellText(line, col);
         return true;
     case 10:
         line.m_nTransportCategory = GetTransportCategoryCode(text.c_str());

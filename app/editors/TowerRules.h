@@ -37,8 +37,9 @@ bool StoreComponentCell(gj& component, int col, const CString& text, CString& sh
 // name); empty for another column.
 CString ComponentLineCellText(const zzcl& line, int col);
 // Stores the typed text of the cell: quantity and prices rounded to three places, a loss that
-// reads as 0 as the rate of the material-loss kind of that name (shown "%.2f"), a transport
-// category by its name. FALSE for a column that stores nothing.
+// reads as 0 as the rate of the material-loss kind of that name, a transport category by its
+// name. `shown` gets what the cell shows afterwards: a number as a fill shows it, in its
+// column's format. FALSE for a column that stores nothing.
 bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown);
 
 // What the concrete and mortar dialog gives: volumes in m³, cement and water in tonnes, sand and

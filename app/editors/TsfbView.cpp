@@ -5,6 +5,7 @@
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/TableChoiceDlg.h"
+#include "app/grid/GridFramework.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
@@ -43,23 +44,16 @@ CLombDoc* TsfbView::Document() const {
     return dynamic_cast<CLombDoc*>(GetDocument());
 }
 
+void TsfbView::DoDataExchange(CDataExchange* dx) {
+    CResizableFormView::DoDataExchange(dx);
+    DDX_GridCtrl(dx, int(IDC_TSFB_GRID), m_grid);
+}
+
+// The anchors take the controls where the form's template puts them, at the form's own size;
+// the layout then fits them to the view.
 void TsfbView::OnInitialUpdate() {
     CResizableFormView::OnInitialUpdate();
-    if (!m_grid.GetSafeHwnd()) {
-        CRect client;
-        GetClientRect(&client);
-        CRect buttons(0, 0, 0, client.bottom);
-        if (CWnd* first = GetDlgItem(int(IDC_TSFB_NEW))) {
-            first->GetWindowRect(&buttons);
-            ScreenToClient(&buttons);
-        }
-        CRect notes(0, 0, 0, 60);
-        if (CWnd* remark = GetDlgItem(int(IDC_TSFB_REMARK))) {
-            remark->GetWindowRect(&notes);
-            ScreenToClient(&notes);
-        }
-        const CRect place(client.left + 6, notes.bottom + 6, client.right - 6, buttons.top - 6);
-        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, place, m_hWnd, IDC_TSFB_GRID);
+    if (m_grid.GetSafeHwnd() && !m_layout.IsAttached()) {
         AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
         AddAnchor(IDC_TSFB_REMARK, TOP_LEFT, TOP_RIGHT);
         for (unsigned id : {IDC_TSFB_NEW, IDC_TSFB_INSERT, IDC_TSFB_DELETE, IDC_TSFB_APPEND,
@@ -67,6 +61,7 @@ void TsfbView::OnInitialUpdate() {
             AddAnchor(id, BOTTOM_LEFT);
     }
     ResizeParentToFit(TRUE);
+    ArrangeLayout();
     Refresh();
 }
 

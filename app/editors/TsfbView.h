@@ -35,6 +35,7 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* dx) override;
     void OnNameChange();
     void OnRemarkChange();
     void OnEndEdit(NMHDR* header, LRESULT* result);

@@ -51,6 +51,14 @@ bool ParseEarthworkNumber(const CString& text, const char* format, float& value,
     return true;
 }
 
+// The grid's caption of a column, naming the field in a message.
+const char* EarthworkCaption(int col) {
+    static constexpr const char* kCaptions[kEarthworkColumnCount] = {
+        "编号",     "名称",     "土质",     "方量类型", "计算类型", "长",     "宽", "高",
+        "每坑方量", "马道方量", "每基坑数", "每基方量", "基数",     "总方量", "尖峰及施工基面开挖的土石方量"};
+    return col >= 0 && col < kEarthworkColumnCount ? kCaptions[col] : "";
+}
+
 // Takes every field of the worked-on copy over into the item.
 void TakeEarthworkFields(tsf& to, const tsf& from) {
     to.m_strCalcType = from.m_strCalcType;
@@ -107,7 +115,7 @@ CString EarthworkCellText(const tsf& item, int col) {
     }
 }
 
-bool RecalcEarthworkVolumes(tsf& item) {
+bool RecalcEarthworkVolumes(tsf& item, CString* beyond) {
     const float m = GetOperatingMargin(item.m_strSoil.c_str());
     const float h = item.m_fHeight;
     const float k = GetSlopeCoefficient(item.m_strSoil.c_str(), h);
@@ -143,20 +151,27 @@ bool RecalcEarthworkVolumes(tsf& item) {
         volume = item.m_fPitVolume;
         break;
     }
-    if (!FitsFloat(volume))
+    const auto refuse = [beyond](const char* figure) {
+        if (beyond)
+            *beyond = figure;
         return false;
+    };
+    if (!FitsFloat(volume))
+        return refuse("每坑方量");
     const float pit = code <= 5 ? float(std::atof(FormattedNumber("%.2f", volume).c_str())) : item.m_fPitVolume;
     const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
+    if (!FitsFloat(base))
+        return refuse("每基方量");
     const double total = double(item.m_nBaseCount) * float(base);
-    if (!FitsFloat(base) || !FitsFloat(total))
-        return false;
+    if (!FitsFloat(total))
+        return refuse("总方量");
     item.m_fPitVolume = pit;
     item.m_fBaseVolume = float(base);
     item.m_fTotalVolume = float(total);
     return true;
 }
 
-bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower) {
+bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower, CString* beyond) {
     const int code = GetVolumeTypeCode(item.m_strVolumeType.c_str());
     if (code < 1 || code > 7)
         return false;
@@ -189,7 +204,7 @@ bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower) {
     if (code == 6)
         changed.m_nBaseCount = 1;
     changed.m_strCalcType = GetVolumeFormulaName(d.formula);
-    if (!RecalcEarthworkVolumes(changed))
+    if (!RecalcEarthworkVolumes(changed, beyond))
         return false;
     TakeEarthworkFields(item, changed);
     return true;
@@ -199,6 +214,7 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
     EarthworkEdit edit;
     tsf changed(item);
     bool recalc = true;
+    CString beyond;
     switch (col) {
     case kEarthName:
         changed.m_strName = text;
@@ -209,7 +225,9 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
         break;
     case kEarthVolumeKind:
         changed.m_strVolumeType = text;
-        edit.defaults = ApplyVolumeTypeDefaults(changed, tower);
+        edit.defaults = ApplyVolumeTypeDefaults(changed, tower, &beyond);
+        // A kind whose defaults would give volumes that cannot be held is refused.
+        edit.refused = !edit.defaults && !beyond.IsEmpty();
         recalc = false;
         break;
     case kEarthCalcKind:
@@ -251,10 +269,11 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
     default:
         return edit;
     }
-    if (!edit.refused && recalc && !RecalcEarthworkVolumes(changed))
+    if (!edit.refused && recalc && !RecalcEarthworkVolumes(changed, &beyond))
         edit.refused = true;
     if (edit.refused) {
         edit.shown = EarthworkCellText(item, col);
+        edit.refusal = FigureBeyondRangeText(EarthworkCaption(col), beyond);
         return edit;
     }
     if (col <= kEarthCalcKind)

@@ -36,6 +36,7 @@ ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
 ON_BN_CLICKED(IDC_TSFB_APPEND, &TsfbView::AppendFile)
 ON_BN_CLICKED(IDC_TSFB_GENERATE, &TsfbView::Generate)
+ON_MESSAGE(CDeferredMessage::kShow, &TsfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 TsfbView::TsfbView() : CResizableFormView(IDD_TSFB_VIEW) {}
@@ -130,8 +131,16 @@ void TsfbView::OnRemarkChange() {
 void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
-    if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr))
+    CString refusal;
+    if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr, &refusal))
         Changed();
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
+}
+
+LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void TsfbView::NewItem() {

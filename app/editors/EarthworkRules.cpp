@@ -1,5 +1,6 @@
 #include "app/editors/EarthworkRules.h"
 
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/views/CellText.h"
@@ -116,59 +117,7 @@ CString EarthworkCellText(const tsf& item, int col) {
 }
 
 bool RecalcEarthworkVolumes(tsf& item, CString* beyond) {
-    const float m = GetOperatingMargin(item.m_strSoil.c_str());
-    const float h = item.m_fHeight;
-    const float k = GetSlopeCoefficient(item.m_strSoil.c_str(), h);
-    const float a = item.m_fLength;
-    const float b = item.m_fWidth;
-    int code = GetVolumeFormulaCode(item.m_strCalcType.c_str());
-    if (code == 0)
-        code = 6;
-    double volume = 0;
-    switch (code) {
-    case 1: {
-        const float a1 = a + 2 * m;
-        const float b1 = b + 2 * m;
-        const float top = a1 + 2 * k * h; // the top length is held in single precision
-        const float topWidth = b1 + 2 * k * h;
-        volume = (double(a1) * b1 + double(top) * topWidth + (double(a1) + top) * (double(b1) + topWidth)) *
-                 h * double(1.0f / 6.0f);
-        break;
-    }
-    case 2:
-        volume = double(h) * (b + 2 * m) * (a + 2 * m);
-        break;
-    case 3:
-        volume = double(a) * b * h;
-        break;
-    case 4:
-        volume = double(a) * a * h * 3.14;
-        break;
-    case 5:
-        volume = (double(a) * a + (double(a) + b) * b) * h * 1.0466666666666666;
-        break;
-    default:
-        volume = item.m_fPitVolume;
-        break;
-    }
-    const auto refuse = [beyond](const char* figure) {
-        if (beyond)
-            *beyond = figure;
-        return false;
-    };
-    if (!FitsFloat(volume))
-        return refuse("每坑方量");
-    const float pit = code <= 5 ? float(std::atof(FormattedNumber("%.2f", volume).c_str())) : item.m_fPitVolume;
-    const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
-    if (!FitsFloat(base))
-        return refuse("每基方量");
-    const double total = double(item.m_nBaseCount) * float(base);
-    if (!FitsFloat(total))
-        return refuse("总方量");
-    item.m_fPitVolume = pit;
-    item.m_fBaseVolume = float(base);
-    item.m_fTotalVolume = float(total);
-    return true;
+    return ComputeEarthworkVolumes(item, SystemEarthworkLookups(), beyond);
 }
 
 bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower, CString* beyond) {

@@ -546,12 +546,17 @@ void CGridCtrl::OnDraw(HDC dc) {
         }
     };
     drawBlock(0, m_nFixedRows - 1, 0, 0, m_nFixedCols - 1, 0, true);
-    if (IsValid(visible) || (visible.minRow < m_nRows && visible.minRow >= 0)) {
+    // The headings of the scrollable columns show also while the grid has no data rows, and the
+    // row headings while it has no scrollable columns.
+    const bool rowsShown = visible.minRow >= 0 && visible.minRow <= visible.maxRow && visible.minRow < m_nRows;
+    const bool colsShown = visible.minCol >= 0 && visible.minCol <= visible.maxCol && visible.minCol < m_nCols;
+    if (rowsShown)
         drawBlock(visible.minRow, visible.maxRow, fixedHeight, 0, m_nFixedCols - 1, 0, true);
+    if (colsShown)
         drawBlock(0, m_nFixedRows - 1, 0, visible.minCol, visible.maxCol, fixedWidth, true);
+    if (rowsShown && colsShown)
         drawBlock(visible.minRow, visible.maxRow, fixedHeight, visible.minCol, visible.maxCol,
                   fixedWidth, false);
-    }
     if (m_nGridLines == GVL_NONE || !IsValid(visible))
         return;
     if (m_nGridLines & GVL_VERT) {

@@ -88,9 +88,12 @@ public:
     }
 
     void Sync() {
-        const CString text = ui::GetWindowText(m_hWnd);
-        if (text != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0))
-            m_item.SetEditorText(text);
+        if (IsTyped())
+            m_item.SetEditorText(ui::GetWindowText(m_hWnd));
+    }
+    // The user changed the text shown.
+    bool IsTyped() const {
+        return ui::GetWindowText(m_hWnd) != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0);
     }
 
     // The text a dialog returned, as if typed.
@@ -187,9 +190,12 @@ public:
     }
 
 protected:
+    // Enter commits a text typed in place and stays there; on a row left as shown it presses
+    // the button, so the row's dialog is reached from the keyboard too.
     void OnEnterDown() override {
-        m_enterPressed = true;
-        DrawButton(true);
+        m_enterPressed = !IsTyped();
+        if (m_enterPressed)
+            DrawButton(true);
     }
     void OnEnterUp() override {
         const bool committed = m_host.CommitFromEditor();

@@ -363,8 +363,9 @@ void CFVPropertyGrid::ShowEditor() {
     m_editorItem = item;
     SendMessage(m_editor->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(InspectorGuiFont()), TRUE);
     SetWindowLongPtr(m_editor->Window(), GWLP_ID, 10000);
-    m_editor->ShowValue();
+    // Placed first: a text put into an edit without width would be scrolled out of its view.
     PlaceEditor();
+    m_editor->ShowValue();
 }
 
 void CFVPropertyGrid::PlaceEditor() {

@@ -53,6 +53,24 @@ std::vector<CFVControlDesign*> SelectedBoxes(CFVSelection& selection) {
     return boxes;
 }
 
+// The actions that run a modal dialog of the designer.
+bool OpensDialog(int action) {
+    switch (action) {
+    case fvdaReportPaperSetting:
+    case fvdaSetupDBQuery:
+    case fvdaReportParameterCollection:
+    case fvdaReportGroupCollection:
+    case fvdaReportColumnCollection:
+    case fvdaReportFieldCollection:
+    case fvdaReportColumnTitleLayout:
+    case fvdaReportSimulatePreview:
+    case fvdaReportSimulateDisplay:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 HWND FocusedInplaceEdit() {
@@ -179,6 +197,13 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
 void CFVDesignerCore::DoAction(int action) {
     if (!IsActionEnabled(action))
         return;
+    // A dialog's panes follow its changes while it is open: its embedded Inspector shows what
+    // the dialog hands it, its lists follow renames. Only actions that change the model at one
+    // go hold their notifications until they end.
+    if (OpensDialog(action)) {
+        RunAction(action);
+        return;
+    }
     CFVNotificationBatch batch(*this);
     RunAction(action);
 }

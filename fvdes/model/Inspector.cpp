@@ -992,7 +992,7 @@ void CFVInspector::SetObjects(const FVElementList& elements) {
     // Inside a batch (an undo of a paste deselects its boxes one by one) the designer's own
     // Inspector lets its rows wait for the batch's end, which announces the selection once more.
     // An Inspector inside a dialog is given its elements by the dialog and shows them at once.
-    if (m_registered && m_designer.Core().InNotificationBatch()) {
+    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
         m_staleInBatch = true;
         return;
     }

@@ -375,7 +375,32 @@ void CFVDesignerCore::SelectAll() {
     case fvskColumns:
         if (CFVDetailGridDesign* grid = root->DetailGrid())
             for (auto& column : grid->Columns())
-                column->Select(true);
+                m_selection->SelectColumn(column.get(), true);
+        return;
+    case fvskContentCells:
+    case fvskContentRow:
+    case fvskTitleCells:
+    case fvskTitleRow: {
+        // The cells of the row of the selected cell, or of the selected row; a title row's
+        // cells are its column title cells and its group title cells.
+        CFVDetailGridDesign* grid = root->DetailGrid();
+        if (!grid)
+            return;
+        const bool content = kind == fvskContentCells || kind == fvskContentRow;
+        CFVColumnRowDesign& row = content ? static_cast<CFVColumnRowDesign&>(grid->ContentRow())
+                                          : grid->TitleRow();
+        for (int i = 0; i < row.GetContainerCount(); ++i) {
+            if (content)
+                m_selection->SelectContentCell(row.CellAt(i), true);
+            else
+                m_selection->SelectTitleCell(row.CellAt(i), true);
+        }
+        return;
+    }
+    case fvskGroups:
+        if (CFVDetailGridDesign* grid = root->DetailGrid())
+            for (auto& group : grid->Groups())
+                m_selection->SelectGroup(group.get(), true);
         return;
     default:
         if (kind >= fvskParameters)

@@ -248,6 +248,9 @@ void CFVSelectTool::BuildContextMenu(HMENU menu) {
         AppendMenuSeparator(menu);
         AppendActionItem(menu, fvdaSectionMoveUp, "上移(&U)");
         AppendActionItem(menu, fvdaSectionMoveDown, "下移(&D)");
+    } else if (kind == fvskReport) {
+        AppendMenuSeparator(menu);
+        AppendActionItem(menu, fvdaReportPaperSetting, "页面设置(&E)...");
     }
 }
 

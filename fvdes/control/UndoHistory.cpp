@@ -137,14 +137,14 @@ void CFVFieldOrderUndo::MoveTo(CFVDesignElement& element, int index) {
 // Column width
 
 CFVColumnWidthUndo::CFVColumnWidthUndo(CFVColumnDesign& column)
-    : m_oldWidth(column.Width().Pixels()), m_path(column.Path()) {}
+    : m_oldWidth(column.Width()), m_path(column.Path()) {}
 
 void CFVColumnWidthUndo::Swap(CFVDesigner& designer) {
     auto* column = dynamic_cast<CFVColumnDesign*>(&Find(designer, m_path));
     if (!column)
         throw FVUndoPathError{};
-    const int current = column->Width().Pixels();
-    column->SetWidthPixels(m_oldWidth);
+    const CFVLength current = column->Width();
+    column->SetWidth(m_oldWidth);
     column->Grid().InvalidateAll();
     m_oldWidth = current;
     SelectIfNot(*column);

@@ -120,7 +120,7 @@ protected:
     void MoveTo(CFVDesignElement& element, int index) override;
 };
 
-// A column's width in pixels, swapped.
+// A column's width, swapped: pixels and units both, so an undo gives back the width as stored.
 class CFVColumnWidthUndo : public CFVSwapUndo {
 public:
     explicit CFVColumnWidthUndo(CFVColumnDesign& column);
@@ -128,7 +128,7 @@ public:
 
 private:
     void Swap(CFVDesigner& designer) override;
-    int m_oldWidth;
+    CFVLength m_oldWidth;
     FVObjectPath m_path;
 };
 

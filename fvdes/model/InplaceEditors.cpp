@@ -26,6 +26,7 @@
 #include "platform/ui/Painting.h"
 
 #include <array>
+#include <vector>
 #include <cstring>
 
 namespace fvdes {
@@ -87,9 +88,12 @@ public:
     }
 
     void Sync() {
-        const CString text = ui::GetWindowText(m_hWnd);
-        if (text != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0))
-            m_item.SetEditorText(text);
+        if (IsTyped())
+            m_item.SetEditorText(ui::GetWindowText(m_hWnd));
+    }
+    // The user changed the text shown.
+    bool IsTyped() const {
+        return ui::GetWindowText(m_hWnd) != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0);
     }
 
     // The text a dialog returned, as if typed.
@@ -186,9 +190,12 @@ public:
     }
 
 protected:
+    // Enter commits a text typed in place and stays there; on a row left as shown it presses
+    // the button, so the row's dialog is reached from the keyboard too.
     void OnEnterDown() override {
-        m_enterPressed = true;
-        DrawButton(true);
+        m_enterPressed = !IsTyped();
+        if (m_enterPressed)
+            DrawButton(true);
     }
     void OnEnterUp() override {
         const bool committed = m_host.CommitFromEditor();
@@ -380,14 +387,12 @@ public:
             const auto* color = static_cast<CFVColorPropertyItem*>(&m_item);
             // The colour's entry; a colour without a name shows on the first entry.
             index = 0;
-            const int count = static_cast<int>(SendMessage(ListBox(), LB_GETCOUNT, 0, 0));
-            for (int i = 1; i < count; ++i)
-                if (static_cast<OLE_COLOR>(SendMessage(ListBox(), LB_GETITEMDATA, i, 0)) ==
-                    color->Value()) {
-                    index = i;
+            for (size_t i = 1; i < m_colors.size(); ++i)
+                if (m_colors[i] == color->Value()) {
+                    index = static_cast<int>(i);
                     break;
                 }
-            SendMessage(ListBox(), LB_SETITEMDATA, 0, static_cast<LPARAM>(color->Value()));
+            SetEntryColor(0, color->Value());
         } else {
             index = m_item.IndexOfValue();
         }
@@ -406,9 +411,9 @@ public:
         const int index = GetCurSel();
         CString text = ui::GetWindowText(m_hWnd);
         // A colour entry stands for its colour: the first entry's text names no colour.
-        if (m_item.EditorKind() == FVEditorKind::colorList && index >= 0)
-            text = FVReuse::ColorToText(
-                static_cast<COLORREF>(SendMessage(ListBox(), LB_GETITEMDATA, index, 0)));
+        if (m_item.EditorKind() == FVEditorKind::colorList && index >= 0 &&
+            index < static_cast<int>(m_colors.size()))
+            text = FVReuse::ColorToText(m_colors[static_cast<size_t>(index)]);
         if (text != m_shown || index != m_remembered)
             m_item.SetEditorText(text);
     }
@@ -502,12 +507,10 @@ private:
                     add(name);
             break;
         case FVEditorKind::colorList: {
-            const int first = add("自定义颜色...");
-            SendMessage(list, LB_SETITEMDATA, first, 0);
-            FVReuse::ForEachColorName([&](COLORREF color, const CString& name) {
-                const int index = add(name);
-                SendMessage(list, LB_SETITEMDATA, index, static_cast<LPARAM>(color));
-            });
+            m_colors.clear();
+            SetEntryColor(add("自定义颜色..."), 0);
+            FVReuse::ForEachColorName(
+                [&](COLORREF color, const CString& name) { SetEntryColor(add(name), color); });
             break;
         }
         default:
@@ -530,11 +533,23 @@ private:
             SetCurSel(m_remembered);
             return;
         }
-        SendMessage(ListBox(), LB_SETITEMDATA, 0, static_cast<LPARAM>(color));
+        SetEntryColor(0, color);
         m_remembered = -1;
         m_item.SetEditorText(FVReuse::ColorToText(color));
         if (m_host.CommitFromEditor())
             m_host.SetDesignerDirty();
+    }
+
+    // The colour an entry stands for, kept beside the list: a commit when the editor goes away
+    // may come after its list is gone (the designer closing with the editor open).
+    void SetEntryColor(int index, OLE_COLOR color) {
+        if (index < 0)
+            return;
+        if (m_colors.size() <= static_cast<size_t>(index))
+            m_colors.resize(static_cast<size_t>(index) + 1, 0);
+        m_colors[static_cast<size_t>(index)] = color;
+        SendMessage(ListBox(), LB_SETITEMDATA, static_cast<WPARAM>(index),
+                    static_cast<LPARAM>(color));
     }
 
     // The read-only text of the colour list: the value's swatch, then its text.
@@ -562,6 +577,7 @@ private:
     CFVPropertyItem& m_item;
     CString m_shown;
     int m_remembered = -1;
+    std::vector<OLE_COLOR> m_colors;
 };
 
 } // namespace

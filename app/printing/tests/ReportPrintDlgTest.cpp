@@ -18,6 +18,7 @@
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVGroups.h"
 #include "fvegn30/FVParameters.h"
 #include "fvegn30/FVPrinter.h"
 #include "fvegn30/FVSections.h"
@@ -38,9 +39,12 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -1859,6 +1863,192 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     ASSERT_EQ(header->get_Controls(&controls), S_OK);
     controls->get_Count(&after);
     EXPECT_EQ(after, before - 1);
+}
+
+// An Inspector embedded in one of the designer's dialogs, found as a person finds it: the pane
+// beside its toolbar, and the grid of rows in it with the editor of its current row.
+struct EmbeddedInspector {
+    explicit EmbeddedInspector(HWND dialog) {
+        ::EnumChildWindows(dialog, [&](HWND window) {
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                pane = ::GetParent(window);
+            return true;
+        });
+        for (HWND child = pane ? ::GetWindow(pane, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (ui::GetClassName(child).str() != TOOLBARCLASSNAME)
+                grid = child;
+    }
+    HWND RowEditor() const {
+        for (HWND child = grid ? ::GetWindow(grid, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child))
+                return child;
+        return nullptr;
+    }
+    std::string EditorText() const {
+        HWND editor = RowEditor();
+        return editor ? ui::GetWindowText(editor).str() : std::string();
+    }
+
+    HWND pane = nullptr;
+    HWND grid = nullptr;
+};
+
+// The grid column of the report by name; null without one.
+CComPtr<IFVColumn> ReportColumn(IFolvoReport* report, const char* name) {
+    CComPtr<IFVDetailGrid> grid;
+    CComPtr<IFVColumns> columns;
+    CComPtr<IFVColumn> column;
+    if (SUCCEEDED(report->get_DetailGrid(&grid)) && grid &&
+        SUCCEEDED(grid->get_Columns(&columns)) && columns)
+        columns->get_Item(CComVariant(name), &column);
+    return column;
+}
+
+// The designer's dialogs for the detail grid, opened from the context menu of a title cell of the
+// budget form in the designer the desk opens, show the properties of what they list, and an edit
+// there reaches the report: a column title typed in the title layout, a column's width in the
+// column collection (a click on a column selects it alone), the field of a group added in the
+// group collection.
+TEST_F(ReportPrintDlgTest, TheGridDialogsOfTheDesignerEditWhatTheyList) {
+    // Report units are centimetres; the screen has 96 pixels to the inch.
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    struct Case {
+        const char* what;
+        const char* mnemonic; // of the context menu's item
+        const char* caption;
+        // In the dialog: the row of the grid whose editor shows this is edited ...
+        std::function<void(HWND dialog)> prepare;
+        const char* shown;
+        // ... with this typed over it; what the report holds afterwards.
+        const char* typed;
+        std::function<std::string(IFolvoReport*)> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a column title in the title layout", "l", "列标题布局 - FolvoReport",
+         [](HWND) {}, "编号", "定额编号",
+         [](IFolvoReport* report) {
+             CComPtr<IFVColumn> column = ReportColumn(report, "deh");
+             CComPtr<IFVColumnTitleCell> cell;
+             CComBSTR text;
+             if (column && SUCCEEDED(column->get_TitleCell(&cell)) && cell)
+                 cell->get_Text(&text);
+             return std::string(text.view());
+         },
+         "定额编号"},
+        {"a column's width in the column collection", "o", "集合属性 - FolvoReport",
+         [this](HWND dialog) {
+             // The entry of rg clicked: it alone is selected.
+             HWND list = ::GetDlgItem(dialog, 204);
+             const int entry = int(SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                               reinterpret_cast<LPARAM>("rg")));
+             ASSERT_GE(entry, 0);
+             RECT item;
+             SendMessage(list, LB_GETITEMRECT, WPARAM(entry), reinterpret_cast<LPARAM>(&item));
+             driver.Click(list, POINT{item.left + 30, (item.top + item.bottom) / 2});
+         },
+         "1.50", "2.25",
+         [](IFolvoReport* report) {
+             std::string widths;
+             for (const char* name : {"rg", "deh"}) {
+                 CComPtr<IFVColumn> column = ReportColumn(report, name);
+                 double width = 0;
+                 if (column)
+                     column->get_Width(&width);
+                 widths += std::string(name) + " " + std::to_string(width).substr(0, 4) + " ";
+             }
+             return widths;
+         },
+         "rg 2.25 deh 1.50 "},
+        {"the field of a group added in the group collection", "g", "集合属性 - FolvoReport",
+         [](HWND dialog) { SendMessage(::GetDlgItem(dialog, 207), BM_CLICK, 0, 0); }, "", "deh",
+         [](IFolvoReport* report) {
+             CComPtr<IFVDetailGrid> grid;
+             CComPtr<IFVGroups> groups;
+             CComPtr<IFVGroup> group;
+             CComBSTR fields;
+             if (SUCCEEDED(report->get_DetailGrid(&grid)) && grid &&
+                 SUCCEEDED(grid->get_Groups(&groups)) && groups &&
+                 SUCCEEDED(groups->get_Item(CComVariant(1), &group)) && group)
+                 group->get_ByFields(&fields);
+             return std::string(fields.view());
+         },
+         "deh"},
+    };
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> passed; // the editors' texts, row by row
+        std::function<void()> findRow;
+        std::unique_ptr<EmbeddedInspector> inspector;
+        HWND designerWindow = nullptr;
+        HWND shownDialog = nullptr;
+        driver.WhenStalled([&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            // The band windows of the design surface are the windows without children in
+            // it; the title row is the one 1.2 cm high, its first cell 1.5 cm wide.
+            HWND titleRow = nullptr;
+            ::EnumChildWindows(::GetDlgItem(designerWindow, 1011), [&](HWND window) {
+                RECT rect;
+                ::GetWindowRect(window, &rect);
+                if (!::GetWindow(window, GW_CHILD) && IsWindowVisible(window) &&
+                    std::abs(rect.bottom - rect.top - pixels(1.2)) <= 1)
+                    titleRow = window;
+                return true;
+            });
+            ASSERT_TRUE(titleRow);
+            driver.Click(titleRow, POINT{pixels(0.75), pixels(0.6)}, 1);
+            driver.WhenStalled([&] {
+                ASSERT_TRUE(ui::ShownMenuWindow());
+                driver.Type(c.mnemonic);
+                driver.WhenStalled([&] {
+                    shownDialog = WindowCaptioned(c.caption);
+                    ASSERT_TRUE(shownDialog);
+                    c.prepare(shownDialog);
+                    inspector = std::make_unique<EmbeddedInspector>(shownDialog);
+                    ASSERT_TRUE(inspector->grid);
+                    // The first row's name, then down the rows.
+                    driver.Click(inspector->grid, POINT{24, 4});
+                    driver.WhenStalled(findRow);
+                });
+            });
+        });
+        findRow = [&] {
+            passed.push_back(inspector->EditorText());
+            if (!inspector->RowEditor() || passed.back() != c.shown) {
+                if (passed.size() < 30) {
+                    driver.Press(VK_DOWN);
+                    driver.WhenStalled(findRow);
+                    return;
+                }
+                ADD_FAILURE() << "no row shows '" << c.shown << "'";
+            } else {
+                HWND editor = inspector->RowEditor();
+                driver.Click(editor);
+                driver.WhenStalled([&, editor] {
+                    // Typed over the whole text.
+                    SendMessage(editor, EM_SETSEL, 0, -1);
+                    driver.Type(c.typed);
+                    driver.Press(VK_RETURN);
+                });
+            }
+            driver.WhenStalled([&] {
+                PostMessage(shownDialog, WM_COMMAND, IDOK, 0);
+                driver.WhenStalled(
+                    [&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); });
+            });
+        };
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        EXPECT_FALSE(passed.empty()) << "the dialog's grid has no rows";
+        EXPECT_EQ(c.stored(dialog.Report()), c.expected);
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 // The continuous printing settings: margins shown in millimetres and stored back in centimetres,

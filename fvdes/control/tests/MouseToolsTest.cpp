@@ -273,7 +273,7 @@ TEST_F(ToolFixture, ContextMenusOfTheTools) {
         std::vector<std::string> tail; // after the common items
     };
     const Case cases[] = {
-        {"report", [&] { fixture.Root().Select(false); }, {}},
+        {"report", [&] { fixture.Root().Select(false); }, {"-", "页面设置(&E)..."}},
         {"report header", [&] { header->Select(false); }, {"-", "上移(&U)", "下移(&D)"}},
         {"box",
          [&] { boxes[0]->Select(false); },

@@ -10,6 +10,8 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"

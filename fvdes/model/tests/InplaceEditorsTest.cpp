@@ -204,7 +204,10 @@ TEST_F(EditorTest, FontDialogShowsBoldForWeight700Only) {
     EXPECT_EQ(font->GetText(true).str().find("粗体"), std::string::npos);
 }
 
-TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
+// A dialog row (the static box's and the memo box's "Text") opens its editor with its text in
+// view. Enter commits a text typed over it and the editor stays; Enter on the row as it shows
+// presses the button: the row's dialog opens with the text.
+TEST_F(EditorTest, DialogRowsShowTheirTextAndEnterCommitsWhatIsTyped) {
     struct Case {
         int type;
         const char* caption;
@@ -234,15 +237,29 @@ TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
         });
         fixture.Designer().put_Dirty(FALSE);
         fixture.Core().UndoHistory().Clear();
-        TypeValue("Text", "typed");
+        HWND editor = Edit("Text");
+        ASSERT_NE(editor, nullptr);
+        // The box's own text (its name), from its first character.
+        EXPECT_EQ(ui::GetWindowText(editor).str(), text());
+        EXPECT_FALSE(text().empty());
+        const LRESULT first = SendMessage(editor, EM_POSFROMCHAR, 0, 0);
+        EXPECT_GE(static_cast<short>(LOWORD(first)), 0) << "the text starts left of the editor";
+        driver.Type("typed");
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(driver.PendingSteps(), 1u) << "a dialog opened on Enter after typing";
+        EXPECT_EQ(text(), "typed");
+        EXPECT_EQ(Grid().EditorWindow(), editor);
+        EXPECT_TRUE(fixture.Designer().IsDirty());
+        EXPECT_TRUE(fixture.Core().UndoHistory().CanUndo());
+        // Enter again, nothing typed: the dialog, with the text.
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(shown, "typed");
         EXPECT_EQ(text(), "从对话框");
-        EXPECT_TRUE(fixture.Designer().IsDirty());
-        EXPECT_TRUE(fixture.Core().UndoHistory().CanUndo());
         // A dialog left with Cancel changes nothing.
         driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDCANCEL); });
-        HWND editor = Edit("Text");
+        editor = Edit("Text");
         driver.Click(editor, EditorButton(editor));
         EXPECT_EQ(driver.PendingSteps(), 0u);
         EXPECT_EQ(text(), "从对话框");

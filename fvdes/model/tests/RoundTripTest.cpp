@@ -2,7 +2,9 @@
 // gives the same template text, and every control keeps what it shows and where.
 #include "fvdes/tests/DesignerTestSupport.h"
 
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/GridColumns.h"
 
 #include "platform/com/Variant.h"
 #include "platform/ui/TestDriver.h"
@@ -255,6 +257,64 @@ TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
         EXPECT_EQ(ControlsOf(report), controls);
         EXPECT_EQ(FirstDifferentLine(TemplateOf(report), WithSectionsInDesignOrder(before)), "");
     }
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// The lines where two texts differ, by number (1-based), or {0} when their line counts differ.
+std::vector<int> DifferentLines(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string left;
+    std::string right;
+    std::vector<int> lines;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool expectedMore = static_cast<bool>(std::getline(e, right));
+        if (more != expectedMore)
+            return {0};
+        if (!more)
+            return lines;
+        if (left != right)
+            lines.push_back(line);
+    }
+}
+
+// A column widened by 5 mm (as the column ruler resizes it) changes that column's width in the
+// posted template and nothing else, on every shipped form and for every column.
+TEST(ShippedTemplates, AResizedColumnChangesItsWidthAndNothingElse) {
+    ui::TestDriver boxes;
+    int resized = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        DesignerFixture fixture;
+        fixture.AttachReport(LoadShipped(entry.path()));
+        fvdes::CFVDetailGridDesign* grid = fixture.Root().DetailGrid();
+        if (!grid)
+            continue;
+        const std::string before = fixture.PostedText();
+        const int step = static_cast<int>(fixture.Root().HorzPixelsPerUnit() * 0.5 + 0.5);
+        for (const auto& column : grid->Columns()) {
+            SCOPED_TRACE(column->GetName().str());
+            fvdes::SetColumnWidthWithUndo(*column, column->Width().Pixels() + step);
+            const std::string after = fixture.PostedText();
+            const std::vector<int> lines = DifferentLines(after, before);
+            ASSERT_EQ(lines.size(), 1u) << FirstDifferentLine(after, before) << " of "
+                                        << lines.size() << " lines";
+            std::istringstream text(after);
+            std::string line;
+            for (int i = 0; i < lines[0]; ++i)
+                std::getline(text, line);
+            char width[64];
+            std::snprintf(width, sizeof width, "Width=%g", column->Width().Units());
+            EXPECT_EQ(line.substr(line.find_first_not_of('\t')), width);
+            fixture.Core().UndoHistory().Undo();
+            EXPECT_EQ(FirstDifferentLine(fixture.PostedText(), before), "") << "after the undo";
+            ++resized;
+        }
+    }
+    EXPECT_GT(resized, 20);
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 

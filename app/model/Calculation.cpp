@@ -15,6 +15,7 @@
 #include "app/model/LombDoc.h"
 
 #include "app/model/ExprEvaluator.h"
+#include "app/model/FeeCalculation.h"
 #include "app/model/LookAheadLimits.h"
 #include "app/model/MoneyMath.h"
 
@@ -181,6 +182,9 @@ enum class BlockKind {
 } // namespace
 
 struct CLombDoc::CostRun {
+    explicit CostRun(CLombDoc& doc) : fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb) {}
+
+    FeeCalculation fees; // the fee tables and material tables, read once
     CExprEvaluator evaluator;
     CalcVariables variables;
     Reads lastReads; // of the last formula step
@@ -520,7 +524,7 @@ private:
 } // namespace
 
 void CLombDoc::CalculateCosts() {
-    CostRun run;
+    CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
     std::function<void(const xms&)> count = [&](const xms& items) {
@@ -600,7 +604,7 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
 
 void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
     if (parent.IsLeaf()) {
-        parent.ComputeFeeVariables(m_dxxsb, m_arrClb, m_arrQfb);
+        parent.ComputeFeeVariables(run.fees);
         return;
     }
     xms& children = parent.m_xms;

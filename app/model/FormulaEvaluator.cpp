@@ -261,7 +261,7 @@ void CFormulaEvaluator::Run(const Formula& formula) {
             break;
         }
     }
-    const double value = values[0];
+    const double value = top > 0 ? values[top - 1] : 0.0; // a parse ends with one value
     if (!m_bMathError && !std::isfinite(value))
         m_bMathError = 1;
     if (m_bMathError) {

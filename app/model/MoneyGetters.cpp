@@ -32,15 +32,21 @@ Decimal Typed(float value) {
 // de
 
 int de::GetLabourCost() const {
-    return (Typed(m_fLabourCoef) * Typed(m_fLabourPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fLabourCoef) * N::Typed(m_fLabourPrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetMaterialCost() const {
-    return (Typed(m_fMaterialCoef) * Typed(m_fMaterialPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fMaterialCoef) * N::Typed(m_fMaterialPrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetMachineCost() const {
-    return (Typed(m_fMachineCoef) * Typed(m_fMachinePrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fMachineCoef) * N::Typed(m_fMachinePrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetDirectCost() const {
@@ -55,13 +61,15 @@ double de::GetUnitPrice() const {
 }
 
 int de::GetEquipmentCost() const {
-    return (Typed(m_fEquipmentPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure(
+        [&]<class N>() { return N::Typed(m_fEquipmentPrice) * N::Typed(m_fQuantity); });
 }
 
 int de::GetEquipmentFreight() const {
-    return (Typed(m_fFreightRate) * Typed(m_fEquipmentPrice) * Typed(m_fQuantity) *
-            Decimal::Hundredth())
-        .Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fFreightRate) * N::Typed(m_fEquipmentPrice) * N::Typed(m_fQuantity) *
+               N::Hundredth();
+    });
 }
 
 int de::GetEquipmentCostOfKind(int kind) const {
@@ -77,15 +85,18 @@ float de::GetLabourDays() const {
 }
 
 int de::GetInstallMaterialCost() const {
-    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
-    return (withLoss * Typed(m_fInstallMaterialCoef) * Typed(m_fInstallMaterialPrice) *
-            Typed(m_fQuantity))
-        .Round();
+    return model::RoundFigure([&]<class N>() {
+        const N withLoss = N::Typed(m_fInstallMaterialLoss) * N::Hundredth() + N(1);
+        return withLoss * N::Typed(m_fInstallMaterialCoef) * N::Typed(m_fInstallMaterialPrice) *
+               N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetInstallMaterialWeight() const {
-    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
-    return (withLoss * Typed(m_fUnitWeight) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        const N withLoss = N::Typed(m_fInstallMaterialLoss) * N::Hundredth() + N(1);
+        return withLoss * N::Typed(m_fUnitWeight) * N::Typed(m_fQuantity);
+    });
 }
 
 // xm
@@ -280,7 +291,8 @@ void KeepRecords(CTypedPtrArray<CObArray, qf*>& records, int count) {
 
 // round(amount × percent %), the percentage as typed.
 int64_t PercentOf(int64_t amount, float percent) {
-    return (Decimal(amount) * Decimal::Typed(percent) * Decimal::Hundredth()).Round();
+    return model::RoundFigure(
+        [&]<class N>() { return N(amount) * N::Typed(percent) * N::Hundredth(); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // such as 1e-25 beside 1e8) falls back to double arithmetic, on the typed values.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace model {
@@ -42,6 +43,39 @@ private:
     // does not fit.
     bool ScaledTo(int decimals, bool round, Int* units) const;
 };
+
+// A figure computed in double precision with a bound on its distance from the exact value of the
+// same expression over the typed figures, the value Decimal computes. Where the bound leaves the
+// rounding in no doubt, Round gives what Decimal's Round gives, at a fraction of its cost.
+class Bounded {
+public:
+    Bounded(long long whole = 0);
+    static Bounded Typed(float value);
+    static Bounded Hundredth();
+
+    friend Bounded operator*(const Bounded& a, const Bounded& b);
+    friend Bounded operator+(const Bounded& a, const Bounded& b);
+
+    // The nearest whole number, halves away from zero; nothing when the bound leaves it in
+    // doubt or the value is far from the int range.
+    std::optional<int> Round() const;
+
+private:
+    Bounded(double value, double error) : m_value(value), m_error(error) {}
+
+    double m_value = 0;
+    double m_error = 0; // at most this far from the exact value; infinite or NaN when unknown
+};
+
+// round(figure), halves away from zero, exactly as Decimal gives it. `figure` is a template
+// callable that computes one expression over a number type N (N::Typed, N::Hundredth, N(whole),
+// * and +): in double precision with its error bound first, and with Decimal where that leaves
+// the rounding in doubt.
+template <class Figure> int RoundFigure(const Figure& figure) {
+    if (const std::optional<int> quick = figure.template operator()<Bounded>().Round())
+        return *quick;
+    return figure.template operator()<Decimal>().Round();
+}
 
 // The nearest whole number, halves away from zero, as "%.0f" read back gives it.
 double RoundWhole(double value);

@@ -9,7 +9,9 @@
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,6 +76,19 @@ struct FeePlan {
     std::vector<Item> items;
 };
 
+// What one item's fee calculation remembers of a fee item, so that its look-ahead does not repeat
+// work whose outcome it knows: the outcome of the rated formula at a version of the published
+// values, and the version at which the item's own look-ahead ended without publishing.
+struct FeeMemory {
+    struct Outcome {
+        uint64_t version;
+        bool ok;
+        double value;
+    };
+    std::optional<Outcome> evaluated;
+    std::optional<uint64_t> fruitlessPass;
+};
+
 class FeeCalculation {
 public:
     FeeCalculation(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& materialTables,
@@ -97,6 +112,11 @@ public:
     void Publish(FeeFigure figure, double value) {
         m_evaluator.SetSlot(m_figureSlots[size_t(figure)], value);
     }
+    // A memory of `count` fee items, all forgotten; one item's calculation uses it at a time.
+    std::vector<FeeMemory>& Memory(size_t count) {
+        m_memory.assign(count, FeeMemory{});
+        return m_memory;
+    }
 
 private:
     const dxxsb& m_terrain;
@@ -108,6 +128,7 @@ private:
     std::unordered_map<int, std::pair<clb*, bool>> m_materialById; // table, totals computed
     std::unordered_map<int, const qfb*> m_feeById;
     std::map<std::pair<const qfb*, bool>, FeePlan> m_plans;
+    std::vector<FeeMemory> m_memory;
 
     void Index();
 };

@@ -174,20 +174,10 @@ int xm::MoveDeDown(int i) {
 // whose outcome it already knows. Every change of a published value advances the version; an
 // evaluation (and a look-ahead pass) repeated at the same version would give the same outcome.
 struct FeeLookAhead {
-    struct Outcome {
-        uint64_t version;
-        bool ok;
-        double value;
-    };
+    using Outcome = FeeMemory::Outcome;
 
-    struct Memory {
-        std::optional<Outcome> evaluated;
-        // The version at which its look-ahead ended as it began, without publishing.
-        std::optional<uint64_t> fruitlessPass;
-    };
-
-    FeeLookAhead(CFormulaEvaluator& e, const FeePlan& p)
-        : evaluator(e), plan(p), memory(p.items.size()) {}
+    FeeLookAhead(CFormulaEvaluator& e, const FeePlan& p, std::vector<FeeMemory>& m)
+        : evaluator(e), plan(p), memory(m) {}
 
     int Count() const { return static_cast<int>(plan.items.size()); }
     const FeePlan::Item& At(int i) const { return plan.items[static_cast<size_t>(i)]; }
@@ -221,7 +211,7 @@ struct FeeLookAhead {
 
     CFormulaEvaluator& evaluator;
     const FeePlan& plan;
-    std::vector<Memory> memory;
+    std::vector<FeeMemory>& memory;
     uint64_t version = 0;
     int depth = 0;
     double resolvedValue = 0; // what the last successful look-ahead published
@@ -440,7 +430,8 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
         total = int64_t{GetInstallFee()} + t.m_nCommissioning;
     } else {
         CFormulaEvaluator& evaluator = calculation.Evaluator();
-        FeeLookAhead lookAhead(evaluator, calculation.Plan(*table, m_nRateScheme));
+        const FeePlan& plan = calculation.Plan(*table, m_nRateScheme);
+        FeeLookAhead lookAhead(evaluator, plan, calculation.Memory(plan.items.size()));
         KeepRecords(m_arrQf, table->m_arrQf.GetSize());
         bool haveTotalRow = false;
         for (int i = 0; i < table->m_arrQf.GetSize(); ++i) {

@@ -218,64 +218,6 @@ double Decimal::ToDouble() const {
     return static_cast<double>(m_exponent < 0 ? units / scale : units * scale);
 }
 
-// The error bounds are sums of products of the operands' values and bounds, with a term for
-// the rounding of each operation; computed in double precision themselves, they are widened a
-// little so that their own rounding cannot make them too small.
-namespace {
-
-constexpr double kRounding = 0x1p-52; // twice the relative rounding error of an operation
-constexpr double kWiden = 1 + 0x1p-20;
-
-} // namespace
-
-Bounded::Bounded(long long whole) : m_value(static_cast<double>(whole)) {
-    // Exact up to 2^53, rounded beyond.
-    m_error = std::fabs(m_value) * kRounding;
-}
-
-Bounded Bounded::Typed(float value) {
-    const double v = value;
-    if (!std::isfinite(v))
-        return {v, HUGE_VAL};
-    // A whole float is its own typed value, as Decimal::Typed takes it.
-    if (v == std::trunc(v) && std::fabs(v) < 1e15)
-        return {v, 0};
-    // The typed decimal reads back as the float, so it lies within half the float's spacing:
-    // 2^-24 of its magnitude, or half the smallest spacing below the normal range.
-    return {v, std::max(std::fabs(v) * 0x1p-24, 0x1p-150)};
-}
-
-Bounded Bounded::Hundredth() {
-    return {0.01, 0.01 * kRounding};
-}
-
-Bounded operator*(const Bounded& a, const Bounded& b) {
-    const double product = a.m_value * b.m_value;
-    const double error = std::fabs(a.m_value) * b.m_error + std::fabs(b.m_value) * a.m_error +
-                         a.m_error * b.m_error + std::fabs(product) * kRounding;
-    return {product, error * kWiden};
-}
-
-Bounded operator+(const Bounded& a, const Bounded& b) {
-    const double sum = a.m_value + b.m_value;
-    return {sum, (a.m_error + b.m_error + std::fabs(sum) * kRounding) * kWiden};
-}
-
-std::optional<int> Bounded::Round() const {
-    // Written so that a NaN fails each test.
-    if (!(std::fabs(m_value) < 1e9) || !(m_error < 0.25))
-        return std::nullopt;
-    const double magnitude = std::fabs(m_value);
-    const double whole = std::floor(magnitude);
-    const double fraction = magnitude - whole; // exact at this magnitude
-    // The exact value lies within the bound: on one side of the half, or the decision is open.
-    // Near a whole number it rounds to that number from either side.
-    if (!(std::fabs(fraction - 0.5) > m_error))
-        return std::nullopt;
-    const int rounded = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
-    return m_value < 0 ? -rounded : rounded;
-}
-
 double RoundWhole(double value) {
     // Away from a tie the value's 17 digits cannot change the decision; the margin is far above
     // their error.

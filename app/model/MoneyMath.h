@@ -59,7 +59,7 @@ public:
         if (!std::isfinite(v))
             return {v, HUGE_VAL};
         // A whole float is its own typed value, as Decimal::Typed takes it.
-        if (std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<long long>(v)))
+        if (std::fabs(value) < 1e15f && v == static_cast<double>(static_cast<long long>(v)))
             return {v, 0};
         // The typed decimal reads back as the float, so it lies within half the float's
         // spacing: 2^-24 of its magnitude, or half the smallest spacing below the normal range.

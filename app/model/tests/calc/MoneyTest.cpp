@@ -122,6 +122,14 @@ TEST(BoundedFigure, RoundsAsTheTypedDecimalsOrLeavesTheDecisionOpen) {
     EXPECT_FALSE((Bounded(10) * Bounded::Typed(0.35f)).Round());
     EXPECT_EQ(model::RoundFigure([]<class N>() { return N(10) * N::Typed(0.35f); }), 4);
     EXPECT_EQ((Bounded::Typed(2.5f) * Bounded::Typed(520.75f)).Round(), 1302); // 1301.875
+    // The float nearest 1e15 is typed as 1e15, not as the whole number 999999986991104 it holds:
+    // 5 x 10^15 x 10^-16 is 0.5 and rounds up.
+    EXPECT_EQ(model::RoundFigure([]<class N>() {
+                  const N tenThousandth = N::Hundredth() * N::Hundredth();
+                  const N tenTo16th = tenThousandth * tenThousandth * tenThousandth * tenThousandth;
+                  return N(5) * N::Typed(1e15f) * tenTo16th;
+              }),
+              1);
 }
 
 // Quota row money: each product rounded to the unit, halves away from zero, on the figures as

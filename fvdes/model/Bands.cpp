@@ -465,6 +465,7 @@ void CFVControlsDesign::Paint(HDC dc) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     {
+        BeforePaintingBoxes(dc);
         CFVFontSelector font(dc, EffectiveFont());
         for (auto& box : m_boxes) {
             const RECT area = box->GetInvalidRect();

@@ -195,6 +195,8 @@ public:
     virtual int ContainerIndex() const = 0;
     virtual bool CanHoldControlType(int controlType, int x, int y) const = 0;
     virtual void OnStopBeingFree() {}
+    // What the container paints over its background and under its boxes, and over its boxes.
+    virtual void BeforePaintingBoxes(HDC /*dc*/) {}
     virtual void AfterPaintingBoxes(HDC /*dc*/) {}
     // Every box re-applies its docking, anchoring and centring for the container's growth.
     virtual void ArrangeBoxes(int dw, int dh);

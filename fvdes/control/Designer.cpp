@@ -518,6 +518,11 @@ FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement* element, FVExplore
     return explorer ? explorer->AddItem(parent, element) : nullptr;
 }
 
+void CFVDesigner::ExpandExplorerItem(FVExplorerItem item) {
+    if (auto* explorer = dynamic_cast<CFVExplorer*>(m_explorer.get()))
+        explorer->ExpandItem(item);
+}
+
 int CFVDesigner::AddInspectorObject(CFVDesignElement* element) {
     CFVInspector* inspector = m_objectListFiller ? m_objectListFiller : m_inspector.get();
     return inspector ? inspector->AddObject(element) : -1;

@@ -131,6 +131,8 @@ public:
     void ReloadReport();
     // The Explorer's and Inspector's fillers.
     FVExplorerItem AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent);
+    // The Explorer's node shown with its children.
+    void ExpandExplorerItem(FVExplorerItem item);
     int AddInspectorObject(CFVDesignElement* element);
     // The Inspector whose object list the elements are added to while it fills it (the pane's
     // own when none).

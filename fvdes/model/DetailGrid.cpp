@@ -221,6 +221,7 @@ void CFVDetailGridDesign::AddExplorerChildren(FVExplorerItem item) {
         FVExplorerItem node = designer->AddExplorerItem(part, item);
         part->AddExplorerChildren(node);
     }
+    designer->ExpandExplorerItem(item);
 }
 
 void CFVDetailGridDesign::AddInspectorChildren() {

@@ -154,6 +154,8 @@ public:
     bool RemoveContainerAt(int index);
     void RemoveContainer(CFVControlsDesign* container);
     void AddContainer(std::unique_ptr<CFVControlsDesign> container);
+    // The container to the index of the list (clamped to it).
+    void MoveContainer(CFVControlsDesign* container, int index);
     CFVControlsDesign* ContainerFromPoint(int x, int y) const;
 
 protected:

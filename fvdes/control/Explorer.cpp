@@ -51,8 +51,8 @@ constexpr int kExplorerPictureSide = 16;
 // boxes; fields; collections, groups and the recordset; other elements (columns, parameters).
 // Each is the icon theme's picture of the name, or the one drawn here where the theme has none
 // or no name is given (the theme has no picture of a band or of a record's field).
-constexpr const char* kExplorerPictureNames[] = {"x-office-document", "", "font-x-generic", "",
-                                                 "folder", "x-office-spreadsheet"};
+constexpr const char* kExplorerPictureNames[] = {
+    "x-office-document", "", "font-x-generic", "", "folder", "x-office-spreadsheet"};
 
 void FillPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
@@ -62,7 +62,8 @@ void FillPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF 
 }
 
 // A rectangle with a one-pixel frame.
-void FramedPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF frame, COLORREF fill) {
+void FramedPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF frame,
+                       COLORREF fill) {
     FillPictureArea(dc, left, top, right, bottom, frame);
     FillPictureArea(dc, left + 1, top + 1, right - 1, bottom - 1, fill);
 }
@@ -116,7 +117,8 @@ void DrawExplorerPicture(HDC dc, int index) {
 // The strip of drawn pictures, one per image index, on a transparent ground.
 std::shared_ptr<gdi::Image> DrawnExplorerPictures() {
     constexpr int count = static_cast<int>(std::size(kExplorerPictureNames));
-    std::shared_ptr<gdi::Image> strip = gdi::Image::Create(count * kExplorerPictureSide, kExplorerPictureSide);
+    std::shared_ptr<gdi::Image> strip =
+        gdi::Image::Create(count * kExplorerPictureSide, kExplorerPictureSide);
     if (!strip)
         return nullptr;
     HDC dc = gdi::CreateImageDC(strip);
@@ -131,10 +133,12 @@ std::shared_ptr<gdi::Image> DrawnExplorerPictures() {
 }
 
 HIMAGELIST CreateExplorerImages() {
-    HIMAGELIST list = ImageList_Create(kExplorerPictureSide, kExplorerPictureSide, ILC_COLOR32, 6, 4);
-    const std::vector<std::string> names(std::begin(kExplorerPictureNames), std::end(kExplorerPictureNames));
-    std::shared_ptr<gdi::Image> strip =
-        gdi::ThemedStrip(DrawnExplorerPictures(), kExplorerPictureSide, kExplorerPictureSide, names);
+    HIMAGELIST list =
+        ImageList_Create(kExplorerPictureSide, kExplorerPictureSide, ILC_COLOR32, 6, 4);
+    const std::vector<std::string> names(std::begin(kExplorerPictureNames),
+                                         std::end(kExplorerPictureNames));
+    std::shared_ptr<gdi::Image> strip = gdi::ThemedStrip(
+        DrawnExplorerPictures(), kExplorerPictureSide, kExplorerPictureSide, names);
     HBITMAP bitmap = strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
     if (bitmap) {
         ImageList_Add(list, bitmap, nullptr);

@@ -277,7 +277,8 @@ namespace {
 // The value with six significant digits, as stored templates write it.
 double SixDigits(double value) {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+    const auto written =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
     double read = value;
     std::from_chars(text, written.ptr, read);
     return read;

@@ -25,11 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace fvdestest {
 namespace {
@@ -187,7 +187,9 @@ TEST(DesignerControl, PersistedFlagsAskTheContainer) {
 // called through IDispatch alone, arguments by position and by name.
 class LateBound {
 public:
-    explicit LateBound(IUnknown* control) { control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_dispatch)); }
+    explicit LateBound(IUnknown* control) {
+        control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_dispatch));
+    }
     IDispatch* Dispatch() const { return m_dispatch; }
     DISPID Id(const char* name) const {
         std::string text = name;
@@ -223,10 +225,18 @@ TEST(DesignerDispatch, EveryMemberByNameAndNumber) {
 
     // Names, in any letter case, and the names of the arguments.
     const std::pair<const char*, DISPID> names[] = {
-        {"Report", 1},        {"dirty", 2},          {"ShowExplorer", 0x1e},
-        {"SHOWINSPECTOR", 0x1f}, {"OnlyLayout", 0x20}, {"AsNativeUI", 0x21},
-        {"AsFormUI", 0x22},   {"Post", 0x34},        {"PrepareInsertControl", 0x35},
-        {"CancelInsertControl", 0x36}, {"doAction", 0x37}, {"IsActionEnabled", 0x38},
+        {"Report", 1},
+        {"dirty", 2},
+        {"ShowExplorer", 0x1e},
+        {"SHOWINSPECTOR", 0x1f},
+        {"OnlyLayout", 0x20},
+        {"AsNativeUI", 0x21},
+        {"AsFormUI", 0x22},
+        {"Post", 0x34},
+        {"PrepareInsertControl", 0x35},
+        {"CancelInsertControl", 0x36},
+        {"doAction", 0x37},
+        {"IsActionEnabled", 0x38},
         {"Reload", 0x39},
     };
     for (const auto& [name, id] : names)
@@ -261,7 +271,8 @@ TEST(DesignerDispatch, EveryMemberByNameAndNumber) {
     out.vt = VT_BYREF | VT_BOOL;
     out.pboolVal = &enabled;
     CComVariant answer;
-    EXPECT_EQ(designer.Call("IsActionEnabled", {CComVariant(int(fvdaEditUndo)), out}, &answer), S_OK);
+    EXPECT_EQ(designer.Call("IsActionEnabled", {CComVariant(int(fvdaEditUndo)), out}, &answer),
+              S_OK);
     EXPECT_EQ(enabled, VARIANT_FALSE);
     EXPECT_EQ(answer.vt, VT_BOOL);
     EXPECT_EQ(designer.Call("DoAction", {CComVariant(int(fvdaInsertReportHeader))}), S_OK);
@@ -274,8 +285,8 @@ TEST(DesignerDispatch, EveryMemberByNameAndNumber) {
         CComVariant action(static_cast<int>(fvdaInsertReportFooter));
         DISPID named = 0;
         DISPPARAMS params{&action, &named, 1, 1};
-        EXPECT_EQ(designer.Dispatch()->Invoke(designer.Id("DoAction"), IID_NULL, 0,
-                                              DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+        EXPECT_EQ(designer.Dispatch()->Invoke(designer.Id("DoAction"), IID_NULL, 0, DISPATCH_METHOD,
+                                              &params, nullptr, nullptr, nullptr),
                   S_OK);
         EXPECT_EQ(host.designer->Root()->ReportFooters().size(), 1u);
     }
@@ -284,7 +295,8 @@ TEST(DesignerDispatch, EveryMemberByNameAndNumber) {
               DISP_E_TYPEMISMATCH);
 
     // Inserting a box is prepared and cancelled.
-    EXPECT_EQ(designer.Call("PrepareInsertControl", {CComVariant(int(fvctStaticBox), VT_I2)}), S_OK);
+    EXPECT_EQ(designer.Call("PrepareInsertControl", {CComVariant(int(fvctStaticBox), VT_I2)}),
+              S_OK);
     EXPECT_EQ(host.designer->Core().GetToolKind(), CFVDesignerCore::kInsertTool);
     EXPECT_EQ(designer.Call("CancelInsertControl", {}), S_OK);
     EXPECT_EQ(host.designer->Core().GetToolKind(), CFVDesignerCore::kSelectTool);

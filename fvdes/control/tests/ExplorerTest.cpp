@@ -7,9 +7,9 @@
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/Explorer.h"
 #include "fvdes/control/UndoHistory.h"
-#include "fvdes/model/Inspector.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "platform/gdi/GdiObjects.h"
@@ -195,9 +195,9 @@ TEST(ExplorerGrid, GridNodeOpensWithItsParts) {
     host.Core().Notify(NotifyChildrenChanged, grid);
     HTREEITEM gridItem = static_cast<HTREEITEM>(explorer->FindItem(grid));
     ASSERT_NE(gridItem, nullptr);
-    EXPECT_TRUE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(gridItem),
-                            TVIS_EXPANDED) &
-                TVIS_EXPANDED);
+    EXPECT_TRUE(
+        SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(gridItem), TVIS_EXPANDED) &
+        TVIS_EXPANDED);
     clickContentRow();
 }
 
@@ -226,9 +226,9 @@ TEST_F(ExplorerFixture, PicturesDifferInShape) {
                 if (!ink)
                     continue;
                 ++inked;
-                bounds = RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
-                              std::max<LONG>(bounds.right, x + 1),
-                              std::max<LONG>(bounds.bottom, y + 1)};
+                bounds =
+                    RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                         std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
             }
         }
         ASSERT_GT(inked, 0);

@@ -110,12 +110,12 @@ TEST_F(GridClipboardFixture, PastedGridBoxesGetNewNamesWhereTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxInTarget);
         DesignerFixture target;
-        target.Attach(ReportText(
-            "Items Section\n" +
-            SectionText("ReportHeader", "Name='Header1'\n",
-                        ControlText("StaticBox", std::string("Name='") + c.boxInTarget +
-                                                     "'\nWidth=1\nHeight=0.5\n")) +
-            "End\n"));
+        target.Attach(
+            ReportText("Items Section\n" +
+                       SectionText("ReportHeader", "Name='Header1'\n",
+                                   ControlText("StaticBox", std::string("Name='") + c.boxInTarget +
+                                                                "'\nWidth=1\nHeight=0.5\n")) +
+                       "End\n"));
         target.Core().DoAction(fvdaEditPaste);
         CFVDetailGridDesign* pasted = target.Root().DetailGrid();
         ASSERT_NE(pasted, nullptr);

@@ -308,10 +308,10 @@ TEST_F(GridFixture, OccupyColumnGreyLiesBeneathTheBoxesATemplatePlacedThere) {
                             "End\n";
     for (const char* sameAsColumn : {"T", "F"}) {
         SCOPED_TRACE(sameAsColumn);
-        Attach(GridTemplateText({"F"}, {"A", "B", "C"}, cells, titles,
-                                HeaderGroupText("OccupyColumn=T\nSameAsColumn=" +
-                                                std::string(sameAsColumn) +
-                                                "\nOccupiedColumns='A;B'\n" + box)));
+        Attach(GridTemplateText(
+            {"F"}, {"A", "B", "C"}, cells, titles,
+            HeaderGroupText("OccupyColumn=T\nSameAsColumn=" + std::string(sameAsColumn) +
+                            "\nOccupiedColumns='A;B'\n" + box)));
         Grid().InvalidateAll();
         CFVGroupHeaderDesign& header = Grid().Groups()[0]->Header();
         ASSERT_EQ(header.Controls().GetControlCount(), 1);

@@ -211,8 +211,8 @@ TEST_F(EditorTest, FontDialogShowsAndKeepsTheFontsSize) {
         LONGLONG size; // points x 10,000
         const char* shown;
     };
-    for (const Case& c : {Case{160000, "16"}, Case{105000, "10.5"}, Case{90000, "9"},
-                          Case{220000, "22"}}) {
+    for (const Case& c :
+         {Case{160000, "16"}, Case{105000, "10.5"}, Case{90000, "9"}, Case{220000, "22"}}) {
         SCOPED_TRACE(c.shown);
         FONTDESC description;
         CComBSTR face("宋体");

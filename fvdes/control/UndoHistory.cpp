@@ -283,6 +283,8 @@ std::unique_ptr<CFVUndoRecord> CFVUndoGroup::TakeSingle() {
 // The history
 
 void CFVUndoHistory::Add(std::unique_ptr<CFVUndoRecord> record) {
+    if (m_applying)
+        return;
     if (m_group) {
         m_group->Add(std::move(record));
         return;
@@ -323,6 +325,11 @@ void CFVUndoHistory::EndGroup() {
 
 template <class Apply> void CFVUndoHistory::Run(CFVUndoRecord& record, Apply apply) {
     CFVNotificationBatch batch(m_designer.Core());
+    struct Applying {
+        bool& flag;
+        explicit Applying(bool& f) : flag(f) { flag = true; }
+        ~Applying() { flag = false; }
+    } applying(m_applying);
     try {
         apply(record);
     } catch (const FVUndoPathError&) {

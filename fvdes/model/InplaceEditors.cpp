@@ -9,13 +9,17 @@
 #include "reuse/ColorNames.h"
 #include "reuse/DropList.h"
 #include "reuse/PaneWindow.h"
+#include "reuse/Units.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
@@ -289,7 +293,7 @@ void CFVButtonEdit::RunButtonAction() {
     HWND owner = m_hWnd;
     if (auto* font = dynamic_cast<CFVFontPropertyItem*>(&m_item)) {
         FVFontValue value = font->Value();
-        if (!RunFontDialog(owner, value.font))
+        if (!RunFontDialog(owner, value))
             return;
         font->SetValue(value);
         font->MarkChanged();
@@ -619,10 +623,17 @@ bool RunColorDialog(HWND owner, COLORREF& color) {
     return true;
 }
 
-bool RunFontDialog(HWND owner, LOGFONT& font) {
-    LOGFONT chosen = font;
+bool RunFontDialog(HWND owner, FVFontValue& font) {
+    // The dialog reads and returns the height at its context's resolution: at 720 pixels per
+    // inch a pixel is a tenth of a point, so 16 or 10.5 points are shown and come back as they
+    // are (at the screen's 96, 16 points would be a height of 21 pixels, or 15.75 points).
+    constexpr int kTenthsPerInch = 720;
+    HDC tenths = gdi::CreateImageDC(gdi::Image::Create(1, 1), kTenthsPerInch);
+    LOGFONT chosen = font.font;
+    chosen.lfHeight = -static_cast<LONG>((font.Size() + 500) / 1000);
     CHOOSEFONT choose;
     choose.hwndOwner = owner;
+    choose.hDC = tenths;
     choose.lpLogFont = &chosen;
     choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
     // The designer's fonts have no colour: the hook hides the colour choice.
@@ -633,9 +644,16 @@ bool RunFontDialog(HWND owner, LOGFONT& font) {
                     EnableWindow(control, FALSE);
         return 0;
     };
-    if (!ChooseFont(&choose))
+    const BOOL chose = ChooseFont(&choose);
+    DeleteDC(tenths);
+    if (!chose || choose.iPointSize <= 0)
         return false;
-    font = chosen;
+    int dpiX = 0;
+    int dpiY = 0;
+    FVReuse::GetScreenDpi(dpiX, dpiY);
+    font.font = chosen;
+    font.font.lfHeight = -MulDiv(choose.iPointSize, dpiY, kTenthsPerInch);
+    font.size = static_cast<LONGLONG>(choose.iPointSize) * 1000;
     return true;
 }
 

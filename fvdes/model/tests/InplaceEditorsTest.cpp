@@ -12,6 +12,7 @@
 
 #include "reuse/ColorNames.h"
 
+#include "platform/gdi/FontObject.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 
@@ -202,6 +203,39 @@ TEST_F(EditorTest, FontDialogShowsBoldForWeight700Only) {
     value.font.lfWeight = 600;
     font->SetValue(value);
     EXPECT_EQ(font->GetText(true).str().find("粗体"), std::string::npos);
+}
+
+TEST_F(EditorTest, FontDialogShowsAndKeepsTheFontsSize) {
+    auto& box = AddBox(fvctStaticBox, RECT{0, 0, 80, 20});
+    struct Case {
+        LONGLONG size; // points x 10,000
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{160000, "16"}, Case{105000, "10.5"}, Case{90000, "9"}, Case{220000, "22"}}) {
+        SCOPED_TRACE(c.shown);
+        FONTDESC description;
+        CComBSTR face("宋体");
+        description.lpstrName = face;
+        description.cySize.int64 = c.size;
+        CComPtr<IFont> font;
+        ASSERT_EQ(OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font)),
+                  S_OK);
+        box.PutFont(font, fvckGeometry);
+        Select({&box});
+        // Opened and closed with OK, the dialog changes nothing.
+        std::string shown;
+        driver.AnswerCommonDialog([&shown](ui::CommonDialogKind, HWND dialog) {
+            shown = DialogItemText(dialog, IDC_FONT_SIZE);
+            ClickDialogButton(dialog, IDOK);
+        });
+        HWND editor = Edit("Font");
+        ASSERT_NE(editor, nullptr);
+        driver.Click(editor, EditorButton(editor));
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_NE(box.OwnFont(), nullptr);
+        EXPECT_EQ(GetFontProperties(box.OwnFont()).size.int64, c.size);
+    }
 }
 
 // A dialog row (the static box's and the memo box's "Text") opens its editor with its text in

@@ -3,8 +3,10 @@
 #include "fvdes/tests/DesignerTestSupport.h"
 
 #include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GridColumns.h"
+#include "fvdes/model/SectionDesigns.h"
 
 #include "platform/com/Variant.h"
 #include "platform/ui/TestDriver.h"
@@ -316,6 +318,66 @@ TEST(ShippedTemplates, AResizedColumnChangesItsWidthAndNothingElse) {
     }
     EXPECT_GT(resized, 20);
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// Every section's height and every box's left, top, width and height, in collection order.
+std::vector<double> LengthsOf(IFolvoReport* report) {
+    std::vector<double> lengths;
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
+        lengths.push_back(GetEngineValue(section.p, &IFVSection::get_Height, -1.0));
+        for (const CComPtr<IFVControl>& control : SectionControls(section))
+            for (auto get : {&IFVControl::get_Left, &IFVControl::get_Top, &IFVControl::get_Width,
+                             &IFVControl::get_Height})
+                lengths.push_back(GetEngineValue(control.p, get, -1.0));
+    }
+    return lengths;
+}
+
+// Bands and boxes sized in pixels (as the mouse sizes them) and posted: the template text holds
+// the very values the post gave the report, no value is short of its pixels, and the design
+// read back from the text has the same pixels, in either unit.
+TEST(LengthsSetInPixels, SurviveTheTemplateText) {
+    ui::TestDriver boxes;
+    constexpr int kMost = 160;
+    for (const char* unit : {"", "Unit=inch\n"}) {
+        SCOPED_TRACE(unit);
+        DesignerFixture fixture;
+        fixture.Attach(ReportText("", unit));
+        fvdes::CFVReportDesign& root = fixture.Root();
+        fvdes::CFVReportHeaderDesign* first = nullptr;
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            fvdes::CFVReportHeaderDesign* header = root.InsertReportHeader();
+            header->SetHeightPixels(pixels);
+            if (!first)
+                first = header;
+        }
+        for (int pixels = 1; pixels <= kMost; ++pixels)
+            first->Controls()
+                .InsertControl(fvctShapeBox, true)
+                ->SetRect(RECT{pixels, pixels, 2 * pixels, 2 * pixels});
+        ASSERT_EQ(fixture.Designer().Post(), S_OK);
+        const std::vector<double> posted = LengthsOf(fixture.Report());
+        CComPtr<IFolvoReport> read = ReportFromTemplate(TemplateOf(fixture.Report()));
+        EXPECT_EQ(LengthsOf(read), posted);
+
+        DesignerFixture again;
+        again.AttachReport(read);
+        const auto& headers = again.Root().ReportHeaders();
+        ASSERT_EQ(headers.size(), static_cast<size_t>(kMost));
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            const fvdes::CFVLength& height = headers[static_cast<size_t>(pixels - 1)]->Height();
+            EXPECT_EQ(height.Pixels(), pixels);
+            EXPECT_GE(height.Units() * again.Root().VertPixelsPerUnit(), pixels);
+        }
+        const fvdes::CFVControlsDesign& boxesRead = headers[0]->Controls();
+        ASSERT_EQ(boxesRead.GetControlCount(), kMost);
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            const fvdes::CFVControlDesign& box = *boxesRead.GetControl(pixels - 1);
+            EXPECT_EQ(box.Left().Pixels(), pixels);
+            EXPECT_EQ(box.Width().Pixels(), pixels);
+            EXPECT_GE(box.Width().Units() * again.Root().HorzPixelsPerUnit(), pixels);
+        }
+    }
 }
 
 } // namespace

@@ -42,8 +42,9 @@ HMainFrame::HMainFrame(ReportPrintCallback printCallback, CWnd* mainWindow, CWnd
                        BOOL printMode, Report* report, LPCSTR title)
     : m_pMainWindow(mainWindow), m_pOwnerWindow(ownerWindow), m_pReport(report),
       m_pfnPrint(printCallback), m_bPrintMode(printMode) {
-    Create(nullptr, PreviewTitle(mainWindow, title), WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-           CRect(200, 200, 500, 500));
+    if (Create(nullptr, PreviewTitle(mainWindow, title), WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+               CRect(200, 200, 500, 500)))
+        Start();
 }
 
 BOOL HMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
@@ -76,6 +77,12 @@ int HMainFrame::OnCreate(LPCREATESTRUCT create) {
             SetActiveView(m_pView);
         }
     }
+    return 0;
+}
+
+// Runs once the frame exists: a window shown while it is still being created would be shown to
+// nobody, so the frame shows itself (and hides the windows it stands in for) only now.
+void HMainFrame::Start() {
     ShowWindow(SW_SHOWMAXIMIZED);
     auto* target = dynamic_cast<CReportPreviewTarget*>(m_pView);
     if (target)
@@ -86,14 +93,13 @@ int HMainFrame::OnCreate(LPCREATESTRUCT create) {
         // The print runs once the frame is made: it ends by destroying the frame.
         if (m_pView)
             m_pView->PostMessage(WM_COMMAND, ID_FILE_PRINT);
-        return 0;
+        return;
     }
     if (target)
         target->StartPrintPreview(this);
     for (CWnd* hidden : {m_pMainWindow, m_pOwnerWindow})
         if (hidden && hidden->m_hWnd)
             hidden->ShowWindow(SW_HIDE);
-    return 0;
 }
 
 void HMainFrame::CloseAndReturn() {

@@ -54,6 +54,9 @@ protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnClose();
     void OnDestroy();
+
+private:
+    void Start();
 };
 
 // A push button showing one of four images of a bitmap (normal, pressed, focused, disabled).

@@ -120,7 +120,8 @@ void RecalcEarthworkItem(CGridCtrl& grid, int row, tsf& item) {
         WriteEarthworkCell(grid, row, col, item);
 }
 
-bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower) {
+bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower,
+                        CString* refusal) {
     if (row < 1 || row > items.GetSize() || grid.GetFocusCell().row < 1 || !grid.GetModified(row, col))
         return false;
     tsf& item = *items[row - 1];
@@ -133,8 +134,11 @@ bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items
         SetEarthworkCell(grid, row, col, edit.shown);
         grid.RedrawCell(row, col);
     }
-    if (edit.refused)
+    if (edit.refused) {
+        if (refusal)
+            *refusal = edit.refusal;
         return false;
+    }
     if (edit.defaults)
         RefreshEarthworkRow(grid, row, item);
     else if (col != kEarthName && col != kEarthVolumeKind && col != kEarthTotalVolume &&

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/ObArray.h"
+#include "platform/base/CString.h"
 #include "platform/mfc/TypedPtrArray.h"
 
 class CGridCtrl;
@@ -21,8 +22,10 @@ void RefreshEarthworkRow(CGridCtrl& grid, int row, tsf& item);
 // Recomputes the item's volumes and writes the per-pit, per-foundation and total cells.
 void RecalcEarthworkItem(CGridCtrl& grid, int row, tsf& item);
 // Stores the grid's modified cell into its item (the tower, or none on a table, decides the
-// defaults of a volume kind). TRUE when the document is to be marked modified.
-bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower);
+// defaults of a volume kind). TRUE when the document is to be marked modified. A number that
+// cannot be held is refused: the cell shows the kept value and `refusal` gets the message.
+bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower,
+                        CString* refusal = nullptr);
 // Adds a numbered row before `before` (appends for -1) and renumbers the rows after it; the row.
 int InsertEarthworkRow(CGridCtrl& grid, int before);
 // Deletes the row and renumbers the rows after it.

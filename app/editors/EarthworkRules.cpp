@@ -1,5 +1,6 @@
 #include "app/editors/EarthworkRules.h"
 
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/views/CellText.h"
@@ -49,6 +50,14 @@ bool ParseEarthworkNumber(const CString& text, const char* format, float& value,
     shown = FormattedNumber(format, typed);
     value = float(std::atof(shown.c_str()));
     return true;
+}
+
+// The grid's caption of a column, naming the field in a message.
+const char* EarthworkCaption(int col) {
+    static constexpr const char* kCaptions[kEarthworkColumnCount] = {
+        "编号",     "名称",     "土质",     "方量类型", "计算类型", "长",     "宽", "高",
+        "每坑方量", "马道方量", "每基坑数", "每基方量", "基数",     "总方量", "尖峰及施工基面开挖的土石方量"};
+    return col >= 0 && col < kEarthworkColumnCount ? kCaptions[col] : "";
 }
 
 // Takes every field of the worked-on copy over into the item.
@@ -107,56 +116,11 @@ CString EarthworkCellText(const tsf& item, int col) {
     }
 }
 
-bool RecalcEarthworkVolumes(tsf& item) {
-    const float m = GetOperatingMargin(item.m_strSoil.c_str());
-    const float h = item.m_fHeight;
-    const float k = GetSlopeCoefficient(item.m_strSoil.c_str(), h);
-    const float a = item.m_fLength;
-    const float b = item.m_fWidth;
-    int code = GetVolumeFormulaCode(item.m_strCalcType.c_str());
-    if (code == 0)
-        code = 6;
-    double volume = 0;
-    switch (code) {
-    case 1: {
-        const float a1 = a + 2 * m;
-        const float b1 = b + 2 * m;
-        const float top = a1 + 2 * k * h; // the top length is held in single precision
-        const float topWidth = b1 + 2 * k * h;
-        volume = (double(a1) * b1 + double(top) * topWidth + (double(a1) + top) * (double(b1) + topWidth)) *
-                 h * double(1.0f / 6.0f);
-        break;
-    }
-    case 2:
-        volume = double(h) * (b + 2 * m) * (a + 2 * m);
-        break;
-    case 3:
-        volume = double(a) * b * h;
-        break;
-    case 4:
-        volume = double(a) * a * h * 3.14;
-        break;
-    case 5:
-        volume = (double(a) * a + (double(a) + b) * b) * h * 1.0466666666666666;
-        break;
-    default:
-        volume = item.m_fPitVolume;
-        break;
-    }
-    if (!FitsFloat(volume))
-        return false;
-    const float pit = code <= 5 ? float(std::atof(FormattedNumber("%.2f", volume).c_str())) : item.m_fPitVolume;
-    const double base = (double(item.m_fRampVolume) + pit) * item.m_nPitsPerBase;
-    const double total = double(item.m_nBaseCount) * float(base);
-    if (!FitsFloat(base) || !FitsFloat(total))
-        return false;
-    item.m_fPitVolume = pit;
-    item.m_fBaseVolume = float(base);
-    item.m_fTotalVolume = float(total);
-    return true;
+bool RecalcEarthworkVolumes(tsf& item, CString* beyond) {
+    return ComputeEarthworkVolumes(item, SystemEarthworkLookups(), beyond);
 }
 
-bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower) {
+bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower, CString* beyond) {
     const int code = GetVolumeTypeCode(item.m_strVolumeType.c_str());
     if (code < 1 || code > 7)
         return false;
@@ -189,7 +153,7 @@ bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower) {
     if (code == 6)
         changed.m_nBaseCount = 1;
     changed.m_strCalcType = GetVolumeFormulaName(d.formula);
-    if (!RecalcEarthworkVolumes(changed))
+    if (!RecalcEarthworkVolumes(changed, beyond))
         return false;
     TakeEarthworkFields(item, changed);
     return true;
@@ -199,6 +163,7 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
     EarthworkEdit edit;
     tsf changed(item);
     bool recalc = true;
+    CString beyond;
     switch (col) {
     case kEarthName:
         changed.m_strName = text;
@@ -209,7 +174,9 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
         break;
     case kEarthVolumeKind:
         changed.m_strVolumeType = text;
-        edit.defaults = ApplyVolumeTypeDefaults(changed, tower);
+        edit.defaults = ApplyVolumeTypeDefaults(changed, tower, &beyond);
+        // A kind whose defaults would give volumes that cannot be held is refused.
+        edit.refused = !edit.defaults && !beyond.IsEmpty();
         recalc = false;
         break;
     case kEarthCalcKind:
@@ -251,10 +218,11 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
     default:
         return edit;
     }
-    if (!edit.refused && recalc && !RecalcEarthworkVolumes(changed))
+    if (!edit.refused && recalc && !RecalcEarthworkVolumes(changed, &beyond))
         edit.refused = true;
     if (edit.refused) {
         edit.shown = EarthworkCellText(item, col);
+        edit.refusal = FigureBeyondRangeText(EarthworkCaption(col), beyond);
         return edit;
     }
     if (col <= kEarthCalcKind)

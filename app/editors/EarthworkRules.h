@@ -34,18 +34,19 @@ CString EarthworkCellText(const tsf& item, int col);
 
 // Computes the volume of one pit (formula codes 1 to 5, rounded to two decimals; other codes keep
 // the typed volume), the volume per foundation and the total. FALSE, and the item unchanged, when
-// a volume would not be a finite single-precision number.
-bool RecalcEarthworkVolumes(tsf& item);
+// a volume would not be a finite single-precision number; `beyond` then gets its caption.
+bool RecalcEarthworkVolumes(tsf& item, CString* beyond = nullptr);
 
 // Sets the defaults of the item's volume kind (codes 1 to 7): dimensions, ramp volume, pits per
 // foundation (on a tower's page by the tower's type) and the formula, then recomputes. FALSE,
-// and nothing changed, for another kind.
-bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower);
+// and nothing changed, for another kind, and for volumes that cannot be held (named in `beyond`).
+bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower, CString* beyond = nullptr);
 
 // What storing a typed cell did.
 struct EarthworkEdit {
     bool stored = false;   // a field of the item changed or was set
     bool refused = false;  // the number does not fit its field; the item is unchanged
+    CString refusal;       // then: the message naming the field and the figure past the range
     bool defaults = false; // the volume kind's defaults were applied: the whole row changed
     CString shown;         // what the cell shows afterwards
 };

@@ -146,7 +146,7 @@ ui::DialogTemplate TowerEarthPage() {
     return dialog;
 }
 
-// The name and notes on top, the buttons at the bottom; the view makes the grid between them.
+// The name and notes on top, the grid between them and the buttons at the bottom.
 ui::DialogTemplate EarthworkTableForm() {
     ui::DialogTemplate dialog = EditorPage("", 520, 300);
     auto& items = dialog.items;
@@ -154,6 +154,8 @@ ui::DialogTemplate EarthworkTableForm() {
     items.push_back(ui::EditText(int(IDC_TSFB_NAME), 60, 7, 250, 14));
     items.push_back(ui::LText("备     注", -1, 7, 27, 50, 8));
     items.push_back(ui::EditText(int(IDC_TSFB_REMARK), 60, 25, 450, 30, kMultiLine));
+    items.push_back(ui::Control("", int(IDC_TSFB_GRID), "MFCGridCtrl",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 61, 506, 213));
     const struct {
         const char* caption;
         unsigned id;

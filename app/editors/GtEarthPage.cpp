@@ -41,6 +41,7 @@ ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
 ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
 ON_BN_CLICKED(IDC_GT_EARTH_IMPORT, &CGtEarthPage::ImportItems)
 ON_BN_CLICKED(IDC_GT_EARTH_EXPORT, &CGtEarthPage::ExportItems)
+ON_MESSAGE(CDeferredMessage::kShow, &CGtEarthPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CGtEarthPage::CGtEarthPage() : CPropertyViewPage(IDD_GT_EARTH_PAGE) {}
@@ -101,8 +102,16 @@ void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
     if (!m_pTower)
         return;
-    if (OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTower->m_arrTsf, m_pTower))
+    CString refusal;
+    if (OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTower->m_arrTsf, m_pTower, &refusal))
         TowerChanged();
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
+}
+
+LRESULT CGtEarthPage::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void CGtEarthPage::AddItem(int before) {

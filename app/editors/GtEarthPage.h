@@ -6,6 +6,7 @@
 
 #include "app/common/PropertyView.h"
 #include "app/grid/GridCtrl.h"
+#include "app/views/DeferredMessage.h"
 
 class CLombDoc;
 class gt;
@@ -34,6 +35,7 @@ protected:
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -41,4 +43,6 @@ private:
     void AddItem(int before);
     // Marks the document modified and tells the other views that the tower changed.
     void TowerChanged();
+
+    CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
 };

@@ -7,6 +7,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
+#include "app/views/CellText.h"
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -135,7 +136,12 @@ void CGtInfoPage::OnNumberKillFocus(UINT id) {
     if (m_bShowing || !m_pTower || !m_changed.count(id))
         return;
     gt probe;
-    if (StoreTowerField(probe, id, ControlText(id)) != TowerEdit::notNumber)
+    const TowerEdit edit = StoreTowerField(probe, id, ControlText(id));
+    if (edit == TowerEdit::beyondRange) {
+        m_numberMessage.Post(*this, FigureBeyondRangeText(TowerFieldLabel(id)));
+        return;
+    }
+    if (edit != TowerEdit::notNumber)
         return;
     const UINT message = id == IDC_GT_FOUNDATIONS ? AFX_IDP_PARSE_INT : AFX_IDP_PARSE_REAL;
     m_numberMessage.Post(*this, AfxLoadString(message));

@@ -3,11 +3,13 @@
 #include "app/common/ConcreteMortarDlg.h"
 #include "app/common/UpdateHints.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/MaterialLineRules.h"
 #include "app/editors/TowerRules.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
+#include "app/views/CellText.h"
 #include "app/views/SideFileCommands.h"
 
 #include "platform/base/File.h"
@@ -110,6 +112,7 @@ ON_BN_CLICKED(IDC_ZZCL_INSERT, &CGtPartsPage::InsertLine)
 ON_BN_CLICKED(IDC_ZZCL_DELETE, &CGtPartsPage::DeleteLine)
 ON_BN_CLICKED(IDC_ZZCL_APPEND, &CGtPartsPage::AppendLines)
 ON_BN_CLICKED(IDC_ZZCL_CONCRETE, &CGtPartsPage::ConvertConcrete)
+ON_MESSAGE(CDeferredMessage::kShow, &CGtPartsPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CGtPartsPage::CGtPartsPage() : CPropertyViewPage(IDD_GT_PARTS_PAGE) {}
@@ -283,17 +286,14 @@ void CGtPartsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
     }
     if (hint != kHintRecordAdded)
         return;
-    // A line the materials picker appended to the focused component: its row, filled.
+    // A line the materials picker appended to the focused component: the lines shown as a fill
+    // shows them (numbered, with the captions and widths of a fill), the new one in sight.
     gj* component = FocusedComponent();
     if (!component || component->m_arrZzcl.GetSize() == 0 ||
         component->m_arrZzcl[component->m_arrZzcl.GetSize() - 1] != record)
         return;
-    const int row = m_zzclGrid.GetRowCount();
-    if (row != component->m_arrZzcl.GetSize())
-        return FillMaterials(component);
-    m_zzclGrid.InsertRow(RowNumber(row));
-    m_zzclGrid.SetRowHeight(row, kPartsRowHeight);
-    SetMaterialRow(row, *component->m_arrZzcl[row - 1]);
+    FillMaterials(component);
+    m_zzclGrid.EnsureVisible(m_zzclGrid.GetRowCount() - 1, 1);
 }
 
 BOOL CGtPartsPage::OnSetActive() {
@@ -345,22 +345,32 @@ void CGtPartsPage::OnEndEdit(NMHDR* header, LRESULT* result) {
         return;
     const CString text = grid.GetItemText(row, col);
     CString shown;
+    CString refusal;
     bool stored = false;
     if (components) {
         if (gj* component = ComponentAt(row))
-            stored = StoreComponentCell(*component, col, text, shown);
+            stored = StoreComponentCell(*component, col, text, shown, &refusal);
     } else if (gj* component = FocusedComponent()) {
         if (row <= component->m_arrZzcl.GetSize())
-            stored = StoreComponentLineCell(*component->m_arrZzcl[row - 1], col, text, shown);
+            stored = StoreComponentLineCell(*component->m_arrZzcl[row - 1], col, text, shown, &refusal);
     }
     grid.SetModified(FALSE, row, col);
-    if (!stored)
+    if (!stored && refusal.IsEmpty())
         return;
     if (shown != text) {
         grid.SetItemText(row, col, shown);
         grid.RedrawCell(row, col);
     }
+    if (!stored) {
+        m_refusal.Post(*this, refusal);
+        return;
+    }
     TowerChanged();
+}
+
+LRESULT CGtPartsPage::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void CGtPartsPage::NewComponent() {
@@ -519,8 +529,22 @@ void CGtPartsPage::ConvertConcrete() {
     figures.mortarSand = number(dialog.m_strMortarUsage[1]);
     figures.mortarWater = number(dialog.m_strMortarUsage[2]);
     figures.haulWater = dialog.m_bAddWater != 0;
-    if (AppendConcreteMortarLines(*component, figures) == 0)
+    // Made apart first: lines with a figure they cannot hold are refused, naming the first.
+    gj converted;
+    if (AppendConcreteMortarLines(converted, figures) == 0)
         return;
+    for (int i = 0; i < converted.m_arrZzcl.GetSize(); ++i) {
+        const zzcl& line = *converted.m_arrZzcl[i];
+        const CString beyond = MaterialLineFigureBeyondRange(line);
+        if (beyond.IsEmpty())
+            continue;
+        CString name = line.m_strName;
+        name.Trim();
+        MessageBox(FigureBeyondRangeText(name, beyond == "数量" ? CString() : beyond), nullptr,
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    component->AppendComponentMaterials(converted);
     FillMaterials(component);
     TowerChanged();
 }

@@ -11,6 +11,7 @@
 
 #include "app/common/PropertyView.h"
 #include "app/grid/GridCtrl.h"
+#include "app/views/DeferredMessage.h"
 
 class CLombDoc;
 class gj;
@@ -60,6 +61,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     void OnComponentChanged(NMHDR* header, LRESULT* result);
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -75,4 +77,5 @@ private:
     void TowerChanged();
 
     bool m_bSetUp = false;
+    CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
 };

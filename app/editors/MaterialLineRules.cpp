@@ -5,7 +5,9 @@
 #include "app/views/CellText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -44,7 +46,93 @@ float MaterialTypedNumber(const CString& text) {
     return RoundedToFormat("%.3f", std::atof(text.c_str()));
 }
 
+// The numbers of a line under their field names.
+struct MaterialNumber {
+    const char* field;
+    float zzcl::*value;
+};
+constexpr MaterialNumber kMaterialNumbers[] = {
+    {"数量", &zzcl::m_fQuantity},      {"损耗", &zzcl::m_fLoss},      {"预算单价", &zzcl::m_fBudgetPrice},
+    {"单重", &zzcl::m_fUnitWeight},    {"原价", &zzcl::m_fPlanPrice}, {"市场价", &zzcl::m_fMarketPrice},
+    {"数量", &zzcl::m_fExtraQuantity}, {"系数", &zzcl::m_fCoef},
+};
+
+// What a store may change of a line, kept to put back a refused one.
+struct MaterialFigures {
+    float numbers[std::size(kMaterialNumbers)];
+    int transportCategory;
+};
+
+MaterialFigures FiguresOfLine(const zzcl& line) {
+    MaterialFigures figures{};
+    for (size_t i = 0; i < std::size(kMaterialNumbers); ++i)
+        figures.numbers[i] = line.*kMaterialNumbers[i].value;
+    figures.transportCategory = line.m_nTransportCategory;
+    return figures;
+}
+
+void PutLineBack(zzcl& line, const MaterialFigures& figures) {
+    for (size_t i = 0; i < std::size(kMaterialNumbers); ++i)
+        line.*kMaterialNumbers[i].value = figures.numbers[i];
+    line.m_nTransportCategory = figures.transportCategory;
+}
+
+bool StoreLineText(clb& table, int index, const CString& field, const CString& text);
+
 } // namespace
+
+CString MaterialLineFigureBeyondRange(const zzcl& line) {
+    for (const MaterialNumber& number : kMaterialNumbers)
+        if (!FitsFloatField(line.*number.value))
+            return number.field;
+    zzcl weighed(line);
+    const struct {
+        const char* field;
+        long long amount;
+    } amounts[] = {{"总价", line.GetAmount()},
+                   {"总价", line.GetEquipmentAmount()},
+                   {"总价", line.GetOwnerSuppliedAmount()},
+                   {"材差", line.GetPriceDifference()},
+                   {"总重", weighed.GetWeight()}};
+    for (const auto& a : amounts)
+        if (!FitsWholeField(a.amount))
+            return a.field;
+    return CString();
+}
+
+CString MaterialTableFigureBeyondRange(const clb& table) {
+    long long installMaterial = 0;
+    long long priceDiff = 0;
+    long long ownerSupplied = 0;
+    long long weight = 0;
+    long long equipment = 0;
+    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
+        const zzcl& line = *table.m_arrZzcl[i];
+        const CString beyond = MaterialLineFigureBeyondRange(line);
+        if (!beyond.IsEmpty())
+            return beyond;
+        zzcl weighed(line);
+        installMaterial += line.GetAmount();
+        priceDiff += line.GetPriceDifference();
+        ownerSupplied += line.GetOwnerSuppliedAmount();
+        weight += weighed.GetWeight();
+        equipment += line.GetEquipmentAmount();
+    }
+    // The two amounts the table multiplies by its coefficient.
+    const double coef = table.m_fCoef;
+    const struct {
+        const char* field;
+        double total;
+    } totals[] = {{"装材总价", double(installMaterial) * coef},
+                  {"材差", double(priceDiff)},
+                  {"甲供", double(ownerSupplied) * coef},
+                  {"重量", double(weight)},
+                  {"设备", double(equipment)}};
+    for (const auto& t : totals)
+        if (!(std::fabs(t.total) < 2147483647.0))
+            return t.field;
+    return CString();
+}
 
 CString MaterialLineCellText(const zzcl& line, int index, const CString& field) {
     if (field == "#") {
@@ -86,9 +174,28 @@ bool IsComputedMaterialField(const CString& field) {
     return field == "加损数量" || field == "总价" || field == "总重" || field == "材差";
 }
 
-bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text) {
+// A table that held a figure past the range already (read from a file) is not held to it.
+bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
+                           CString* refusal) {
     if (index < 0 || index >= table.m_arrZzcl.GetSize())
         return false;
+    zzcl& line = *table.m_arrZzcl[index];
+    const MaterialFigures before = FiguresOfLine(line);
+    const bool heldBefore = MaterialTableFigureBeyondRange(table).IsEmpty();
+    if (!StoreLineText(table, index, field, text))
+        return false;
+    const CString beyond = heldBefore ? MaterialTableFigureBeyondRange(table) : CString();
+    if (beyond.IsEmpty())
+        return true;
+    PutLineBack(line, before);
+    if (refusal)
+        *refusal = FigureBeyondRangeText(field, beyond);
+    return false;
+}
+
+namespace {
+
+bool StoreLineText(clb& table, int index, const CString& field, const CString& text) {
     zzcl& line = *table.m_arrZzcl[index];
     auto storeText = [](CString& value, const CString& typed) {
         if (value == typed)
@@ -138,6 +245,8 @@ bool StoreMaterialLineText(clb& table, int index, const CString& field, const CS
     }
     return false;
 }
+
+} // namespace
 
 int* MaterialLineCheckFlag(zzcl& line, const CString& field) {
     if (field == "甲供")

@@ -22,9 +22,20 @@ bool IsComputedMaterialField(const CString& field);
 // Stores the text typed into the field of line `index`: texts as typed, numbers rounded to
 // three places (text that is no number gives 0), a loss that reads as 0 as the rate of the
 // material-loss kind of that name, a transport category by its name. A new quantity recomputes
-// the line's extra quantity from its tower-group values. TRUE when the line holds another
-// value now.
-bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text);
+// the line's extra quantity from its tower-group values. A number that would leave a figure of
+// the line or a total of the table that cannot be held is refused: the line keeps its values
+// and `refusal` gets the message naming the field and the figure. TRUE when the line holds
+// another value now.
+bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
+                           CString* refusal = nullptr);
+
+// The first figure of the line that cannot be held, by the material grid's field name: a number
+// that is no finite float ("数量", "损耗", ...), or an amount past the 32-bit range ("总价",
+// "材差", "总重"); empty when all fit.
+CString MaterialLineFigureBeyondRange(const zzcl& line);
+// The same over the table: its lines' figures, then its totals ("装材总价", "材差", "甲供",
+// "重量").
+CString MaterialTableFigureBeyondRange(const clb& table);
 // The line's flag behind a check-box field ("甲供", "计材差"), or null for another field.
 int* MaterialLineCheckFlag(zzcl& line, const CString& field);
 

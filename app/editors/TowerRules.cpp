@@ -1,6 +1,7 @@
 #include "app/editors/TowerRules.h"
 
 #include "app/editors/EditorsIds.h"
+#include "app/editors/MaterialLineRules.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
@@ -73,6 +74,19 @@ bool IsTowerNumberField(unsigned controlId) {
     return controlId == IDC_GT_FOUNDATIONS || controlId == IDC_GT_HEIGHT || controlId == IDC_GT_SPAN;
 }
 
+const char* TowerFieldLabel(unsigned controlId) {
+    switch (controlId) {
+    case IDC_GT_FOUNDATIONS:
+        return "基数";
+    case IDC_GT_HEIGHT:
+        return "高度";
+    case IDC_GT_SPAN:
+        return "档距";
+    default:
+        return "";
+    }
+}
+
 bool IsTowerCaptionField(unsigned controlId) {
     return controlId == IDC_GT_NAME || controlId == IDC_GT_NUMBER || controlId == IDC_GT_FOUNDATIONS;
 }
@@ -87,8 +101,10 @@ TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text) {
         if (trimmed.IsEmpty() || !ParseTypedNumber(trimmed, value))
             return TowerEdit::notNumber;
         if (controlId == IDC_GT_FOUNDATIONS) {
-            if (value != std::floor(value) || std::fabs(value) > 2147483647.0)
+            if (value != std::floor(value))
                 return TowerEdit::notNumber;
+            if (std::fabs(value) > 2147483647.0)
+                return TowerEdit::beyondRange;
             const int count = int(value);
             const bool changed = count != tower.m_nBaseCount;
             tower.m_nBaseCount = count;
@@ -96,6 +112,8 @@ TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text) {
         }
         float& field = controlId == IDC_GT_HEIGHT ? tower.m_fHeight : tower.m_fSpan;
         const float stored = controlId == IDC_GT_HEIGHT ? RoundedToFormat("%.1f", value) : float(value);
+        if (!FitsFloatField(stored))
+            return TowerEdit::beyondRange;
         const bool changed = stored != field;
         field = stored;
         return result(changed);
@@ -137,7 +155,7 @@ CString ComponentCellText(const gj& component, int col) {
     }
 }
 
-bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown) {
+bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown, CString* refusal) {
     shown = text;
     switch (col) {
     case 1:
@@ -146,10 +164,18 @@ bool StoreComponentCell(gj& component, int col, const CString& text, CString& sh
     case 2:
         component.m_strName = text;
         return true;
-    case 3:
-        shown = FormattedNumber("%.2f", std::atof(text.c_str()));
-        component.m_fQuantity = float(std::atof(shown.c_str()));
+    case 3: {
+        const float quantity = RoundedToFormat("%.2f", std::atof(text.c_str()));
+        if (!FitsFloatField(quantity)) {
+            shown = ComponentCellText(component, col);
+            if (refusal)
+                *refusal = FigureBeyondRangeText("数量");
+            return false;
+        }
+        component.m_fQuantity = quantity;
+        shown = ComponentCellText(component, col);
         return true;
+    }
     case 4:
         component.m_strUnit = text;
         return true;
@@ -188,7 +214,9 @@ CString ComponentLineCellText(const zzcl& line, int col) {
     }
 }
 
-bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown) {
+namespace {
+
+bool StoreLineCell(zzcl& line, int col, const CString& text, CString& shown) {
     shown = text;
     float* prices[] = {&line.m_fBudgetPrice, &line.m_fPlanPrice, &line.m_fMarketPrice, &line.m_fUnitWeight};
     switch (col) {
@@ -203,6 +231,7 @@ bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& s
         return true;
     case 4:
         line.m_fQuantity = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        shown = ComponentLineCellText(line, col);
         return true;
     case 5: {
         // A kind chosen from the list reads as the number 0: its rate is meant.
@@ -218,6 +247,7 @@ bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& s
     case 8:
     case 9:
         *prices[col - 6] = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        shown = ComponentLineCellText(line, col);
         return true;
     case 10:
         line.m_nTransportCategory = GetTransportCategoryCode(text.c_str());
@@ -225,6 +255,29 @@ bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& s
     default:
         return false;
     }
+}
+
+constexpr const char* kComponentLineCaptions[] = {"",     "材料编号", "材料名称及规格", "计量单位",
+                                                  "未损数量", "损耗", "预算单价", "原价",
+                                                  "市场单价", "单重", "运输类别"};
+
+} // namespace
+
+// Tried on a copy first: a line left with a figure it cannot hold is not changed. A line that
+// held such a figure already (read from a file) is not held to it.
+bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown, CString* refusal) {
+    zzcl probe(line);
+    if (!StoreLineCell(probe, col, text, shown))
+        return false;
+    const CString beyond = MaterialLineFigureBeyondRange(probe);
+    if (beyond.IsEmpty() || !MaterialLineFigureBeyondRange(line).IsEmpty())
+        return StoreLineCell(line, col, text, shown);
+    shown = ComponentLineCellText(line, col);
+    if (refusal) {
+        const bool amount = beyond == "总价" || beyond == "材差" || beyond == "总重";
+        *refusal = FigureBeyondRangeText(kComponentLineCaptions[col], amount ? beyond : CString());
+    }
+    return false;
 }
 
 namespace {

@@ -10,18 +10,21 @@ class gj;
 class gt;
 class zzcl;
 
-// What storing a typed text did.
-enum class TowerEdit { stored, unchanged, notNumber };
+// What storing a typed text did: a number that its field cannot hold is beyondRange.
+enum class TowerEdit { stored, unchanged, notNumber, beyondRange };
 
 // The text the control shows of the tower: texts as stored, the foundations "%d", the height
 // "%.1f", the span as the shortest text that reads back.
 CString TowerFieldText(const gt& tower, unsigned controlId);
 // Stores the control's text into its field of the tower: the foundations a whole number, the
 // height rounded to one decimal, the span a number; blanks around a number are allowed. A
-// number field whose text is no number keeps its value (notNumber).
+// number field whose text is no number keeps its value (notNumber), and so does one whose number
+// its field cannot hold (beyondRange).
 TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text);
 // Whether the control's field is a number.
 bool IsTowerNumberField(unsigned controlId);
+// The label of the control's field, naming it in a message.
+const char* TowerFieldLabel(unsigned controlId);
 // Whether the field is shown in the tower's node caption ("[name] (n基)").
 bool IsTowerCaptionField(unsigned controlId);
 
@@ -29,17 +32,23 @@ bool IsTowerCaptionField(unsigned controlId);
 // remarks); empty for another column.
 CString ComponentCellText(const gj& component, int col);
 // Stores the typed text of the cell; `shown` gets what the cell shows afterwards (the quantity
-// rounded to "%.2f"). FALSE for a column that stores nothing.
-bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown);
+// rounded to "%.2f"). FALSE for a column that stores nothing, and for a quantity that cannot be
+// held, which `refusal` then names.
+bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown,
+                        CString* refusal = nullptr);
 
 // The cell of the material grid (columns 1 code, 2 name, 3 unit, 4 quantity "%.3f", 5 loss
 // "%.2f", 6 to 9 budget, base, market price and unit weight "%.2f", 10 the transport category's
 // name); empty for another column.
 CString ComponentLineCellText(const zzcl& line, int col);
 // Stores the typed text of the cell: quantity and prices rounded to three places, a loss that
-// reads as 0 as the rate of the material-loss kind of that name (shown "%.2f"), a transport
-// category by its name. FALSE for a column that stores nothing.
-bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown);
+// reads as 0 as the rate of the material-loss kind of that name, a transport category by its
+// name. `shown` gets what the cell shows afterwards: a number as a fill shows it, in its
+// column's format. FALSE for a column that stores nothing, and for a number that would leave a
+// figure of the line it cannot hold (MaterialLineFigureBeyondRange): the line keeps its values,
+// `shown` the kept value, and `refusal` names the column and the figure.
+bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown,
+                            CString* refusal = nullptr);
 
 // What the concrete and mortar dialog gives: volumes in m³, cement and water in tonnes, sand and
 // stone in m³, and whether the water of the extra haul distance is added.

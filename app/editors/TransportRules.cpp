@@ -97,27 +97,37 @@ CString TransportComputedText(const ysl& line, int col) {
     return FormattedNumber("%.3f", col == 3 ? double(line.m_fTransportWeight) : LoadOfColumn(line, col));
 }
 
+// A weight or packing coefficient that would leave a total weight or a transport weight the
+// line cannot hold is refused as one that does not fit its own field.
 bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown) {
     if (col == 1 || col == 2) {
         (col == 1 ? line.m_strCategory : line.m_strUnit) = text;
         shown = text;
         return true;
     }
+    const auto weights = line.m_nWeights;
+    const float packing = line.m_fPackingCoef;
+    bool fits = true;
     if (col >= 3 && col <= 9) {
         errno = 0;
         const long long typed = std::strtoll(text.c_str(), nullptr, 10);
-        if (errno == ERANGE || typed < INT_MIN || typed > INT_MAX) {
-            shown = WeightCellText(line, col);
-            return false;
+        fits = errno != ERANGE && typed >= INT_MIN && typed <= INT_MAX;
+        if (fits) {
+            line.m_nWeights[size_t(col - 3)] = int(typed);
+            shown.Format("%d", int(typed));
         }
-        line.m_nWeights[size_t(col - 3)] = int(typed);
-        shown.Format("%d", int(typed));
     } else if (col == 11) {
-        if (!TypedTransportNumber(text, "%.2f", line.m_fPackingCoef, shown)) {
-            shown = WeightCellText(line, col);
-            return false;
-        }
+        fits = TypedTransportNumber(text, "%.2f", line.m_fPackingCoef, shown);
     } else {
+        return false;
+    }
+    long long total = 0;
+    for (int weight : line.m_nWeights)
+        total += weight;
+    if (!fits || !FitsWholeField(total) || !FitsFloatField(double(total) * line.m_fPackingCoef * 0.001)) {
+        line.m_nWeights = weights;
+        line.m_fPackingCoef = packing;
+        shown = WeightCellText(line, col);
         return false;
     }
     line.CalcWeight();

@@ -23,7 +23,8 @@ CString TransportComputedText(const ysl& line, int col);
 
 // Stores the typed text of a cell and recomputes the weights; `shown` gets the cell's text.
 // FALSE, and the line unchanged, for a weight that does not fit its 32-bit field, a number that
-// does not fit a float, or a column that stores nothing.
+// does not fit a float, a weight or packing coefficient whose total weight or transport weight
+// the line cannot hold, or a column that stores nothing.
 bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown);
 bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown);
 

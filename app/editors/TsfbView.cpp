@@ -5,6 +5,7 @@
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/TableChoiceDlg.h"
+#include "app/grid/GridFramework.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
@@ -35,6 +36,7 @@ ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
 ON_BN_CLICKED(IDC_TSFB_APPEND, &TsfbView::AppendFile)
 ON_BN_CLICKED(IDC_TSFB_GENERATE, &TsfbView::Generate)
+ON_MESSAGE(CDeferredMessage::kShow, &TsfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 TsfbView::TsfbView() : CResizableFormView(IDD_TSFB_VIEW) {}
@@ -43,23 +45,16 @@ CLombDoc* TsfbView::Document() const {
     return dynamic_cast<CLombDoc*>(GetDocument());
 }
 
+void TsfbView::DoDataExchange(CDataExchange* dx) {
+    CResizableFormView::DoDataExchange(dx);
+    DDX_GridCtrl(dx, int(IDC_TSFB_GRID), m_grid);
+}
+
+// The anchors take the controls where the form's template puts them, at the form's own size;
+// the layout then fits them to the view.
 void TsfbView::OnInitialUpdate() {
     CResizableFormView::OnInitialUpdate();
-    if (!m_grid.GetSafeHwnd()) {
-        CRect client;
-        GetClientRect(&client);
-        CRect buttons(0, 0, 0, client.bottom);
-        if (CWnd* first = GetDlgItem(int(IDC_TSFB_NEW))) {
-            first->GetWindowRect(&buttons);
-            ScreenToClient(&buttons);
-        }
-        CRect notes(0, 0, 0, 60);
-        if (CWnd* remark = GetDlgItem(int(IDC_TSFB_REMARK))) {
-            remark->GetWindowRect(&notes);
-            ScreenToClient(&notes);
-        }
-        const CRect place(client.left + 6, notes.bottom + 6, client.right - 6, buttons.top - 6);
-        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, place, m_hWnd, IDC_TSFB_GRID);
+    if (m_grid.GetSafeHwnd() && !m_layout.IsAttached()) {
         AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
         AddAnchor(IDC_TSFB_REMARK, TOP_LEFT, TOP_RIGHT);
         for (unsigned id : {IDC_TSFB_NEW, IDC_TSFB_INSERT, IDC_TSFB_DELETE, IDC_TSFB_APPEND,
@@ -67,6 +62,7 @@ void TsfbView::OnInitialUpdate() {
             AddAnchor(id, BOTTOM_LEFT);
     }
     ResizeParentToFit(TRUE);
+    ArrangeLayout();
     Refresh();
 }
 
@@ -135,8 +131,16 @@ void TsfbView::OnRemarkChange() {
 void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
-    if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr))
+    CString refusal;
+    if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr, &refusal))
         Changed();
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
+}
+
+LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void TsfbView::NewItem() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/grid/GridCtrl.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/kit/Resizable.h"
 
@@ -35,13 +36,17 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* dx) override;
     void OnNameChange();
     void OnRemarkChange();
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
     void Changed();
 
     bool m_bShowing = false; // the form is being filled: its edits are not typing
+
+    CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
 };

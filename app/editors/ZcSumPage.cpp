@@ -38,6 +38,7 @@ ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZC_GRID, &CZcSumPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZC_GRID, &CZcSumPage::OnDropRows)
 ON_NOTIFY(UDN_DELTAPOS, IDC_ZC_LOCKED_SPIN, &CZcSumPage::OnLockedColumnsChange)
 ON_BN_CLICKED(IDC_ZC_CALCULATE, &CZcSumPage::OnCalculate)
+ON_MESSAGE(CDeferredMessage::kShow, &CZcSumPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 CZcSumPage::CZcSumPage() : CPropertyViewPage(IDD_ZC_SUM_PAGE) {}
@@ -322,12 +323,24 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = MaterialGridRecord(header);
     clb* table = m_pTable;
-    if (!table || !StoreMaterialLineText(*table, record.row, ColumnField(m_grid, record.col), record.text))
+    CString refusal;
+    if (!table || !StoreMaterialLineText(*table, record.row, ColumnField(m_grid, record.col), record.text,
+                                         &refusal)) {
+        if (refusal.IsEmpty())
+            return;
+        m_grid.InvalidateRow(record.row); // the line's values as kept
+        m_refusal.Post(*this, refusal);
         return;
+    }
     CLombDoc* doc = Document();
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[record.row]);
     m_grid.InvalidateRow(record.row);
+}
+
+LRESULT CZcSumPage::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void CZcSumPage::OnGetCheckState(NMHDR* header, LRESULT* result) {

@@ -13,6 +13,7 @@
 #include "app/common/PropertyView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
+#include "app/views/DeferredMessage.h"
 
 class CLombDoc;
 class clb;
@@ -61,6 +62,7 @@ protected:
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnLockedColumnsChange(NMHDR* header, LRESULT* result);
     void OnCalculate() { Calculate(); }
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -72,4 +74,6 @@ private:
     // Marks the document modified and tells the other views that the table's lines changed.
     void LinesChanged();
     void InsertNear(int offset);
+
+    CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
 };

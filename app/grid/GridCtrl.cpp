@@ -180,7 +180,7 @@ BOOL CGridCtrl::SetRowCount(int rows) {
             EmptyCell(cells[size_t(col)].get(), row, col);
     }
     m_RowData.resize(size_t(rows));
-    m_arRowHeights.resize(size_t(rows), UINT(m_nDefCellHeight));
+    m_arRowHeights.Resize(rows, UINT(m_nDefCellHeight));
     for (int row = m_nRows; row < rows; ++row) {
         Row& cells = m_RowData[size_t(row)];
         cells.reserve(size_t(m_nCols));
@@ -210,7 +210,7 @@ BOOL CGridCtrl::SetColumnCount(int cols) {
             EmptyCell(cells[size_t(col)].get(), row, col);
         cells.resize(std::min(cells.size(), size_t(cols)));
     }
-    m_arColWidths.resize(size_t(cols), UINT(m_nDefCellWidth));
+    m_arColWidths.Resize(cols, UINT(m_nDefCellWidth));
     m_arColType.resize(size_t(cols), 0);
     const int oldCols = m_nCols;
     m_nCols = cols;
@@ -261,14 +261,14 @@ int CGridCtrl::InsertRow(const CString& heading, int before) {
         SetColumnCount(1);
     const int row = before < 0 ? m_nRows : before;
     m_RowData.insert(m_RowData.begin() + row, Row());
-    m_arRowHeights.insert(m_arRowHeights.begin() + row, 0);
+    m_arRowHeights.Insert(row, 0);
     ++m_nRows;
     Row& cells = m_RowData[size_t(row)];
     for (int col = 0; col < m_nCols; ++col)
         cells.push_back(CreateCell(row, col));
     cells[0]->m_strText = heading;
-    m_arRowHeights[size_t(row)] = UINT(std::clamp<LONG>(GetTextExtent(heading, TRUE).cy, 0,
-                                                         kMaxCellSize));
+    const LONG height = GetTextExtent(heading, TRUE).cy;
+    m_arRowHeights.Set(row, UINT(std::clamp<LONG>(height, 0, kMaxCellSize)));
     ResetScrollBars();
     return row;
 }
@@ -281,7 +281,7 @@ BOOL CGridCtrl::DeleteRow(int row) {
     for (int col = 0; col < int(cells.size()); ++col)
         EmptyCell(cells[size_t(col)].get(), row, col);
     m_RowData.erase(m_RowData.begin() + row);
-    m_arRowHeights.erase(m_arRowHeights.begin() + row);
+    m_arRowHeights.Erase(row);
     --m_nRows;
     if (row < m_nFixedRows)
         --m_nFixedRows;
@@ -292,8 +292,8 @@ BOOL CGridCtrl::DeleteRow(int row) {
 BOOL CGridCtrl::DeleteAllItems() {
     ResetSelectedRange();
     m_PrevSelectedCellMap.clear();
-    m_arColWidths.clear();
-    m_arRowHeights.clear();
+    m_arColWidths.Clear();
+    m_arRowHeights.Clear();
     m_arColType.clear();
     m_RowData.clear();
     m_nRows = m_nCols = m_nFixedRows = m_nFixedCols = 0;
@@ -302,53 +302,41 @@ BOOL CGridCtrl::DeleteAllItems() {
 }
 
 int CGridCtrl::GetRowHeight(int row) const {
-    return row >= 0 && row < m_nRows ? int(m_arRowHeights[size_t(row)]) : -1;
+    return row >= 0 && row < m_nRows ? int(m_arRowHeights.Size(row)) : -1;
 }
 
 int CGridCtrl::GetColumnWidth(int col) const {
-    return col >= 0 && col < m_nCols ? int(m_arColWidths[size_t(col)]) : -1;
+    return col >= 0 && col < m_nCols ? int(m_arColWidths.Size(col)) : -1;
 }
 
 BOOL CGridCtrl::SetRowHeight(int row, int height) {
     if (row < 0 || row >= m_nRows || height < 0 || height > kMaxCellSize)
         return FALSE;
-    m_arRowHeights[size_t(row)] = UINT(height);
+    m_arRowHeights.Set(row, UINT(height));
     return TRUE;
 }
 
 BOOL CGridCtrl::SetColumnWidth(int col, int width) {
     if (col < 0 || col >= m_nCols || width < 0 || width > kMaxCellSize)
         return FALSE;
-    m_arColWidths[size_t(col)] = UINT(width);
+    m_arColWidths.Set(col, UINT(width));
     return TRUE;
 }
 
 int CGridCtrl::GetFixedRowHeight() const {
-    long height = 0;
-    for (int row = 0; row < m_nFixedRows; ++row)
-        height += m_arRowHeights[size_t(row)];
-    return int(std::min<long>(height, INT_MAX / 4));
+    return int(std::min<long>(m_arRowHeights.Offset(m_nFixedRows), INT_MAX / 4));
 }
 
 int CGridCtrl::GetFixedColumnWidth() const {
-    long width = 0;
-    for (int col = 0; col < m_nFixedCols; ++col)
-        width += m_arColWidths[size_t(col)];
-    return int(std::min<long>(width, INT_MAX / 4));
+    return int(std::min<long>(m_arColWidths.Offset(m_nFixedCols), INT_MAX / 4));
 }
 
 long CGridCtrl::GetVirtualHeight() const {
-    long height = 0;
-    for (UINT h : m_arRowHeights)
-        height += h;
-    return height;
+    return m_arRowHeights.Total();
 }
 
 long CGridCtrl::GetVirtualWidth() const {
-    long width = 0;
-    for (UINT w : m_arColWidths)
-        width += w;
-    return width;
+    return m_arColWidths.Total();
 }
 
 BOOL CGridCtrl::AutoSizeRow(int row) {
@@ -361,7 +349,7 @@ BOOL CGridCtrl::AutoSizeRow(int row) {
     for (int col = 0; col < m_nCols; ++col)
         height = std::max<int>(height, GetCellExtent(row, col, dc).cy);
     ReleaseDC(m_hWnd, dc);
-    m_arRowHeights[size_t(row)] = UINT(std::min(height, kMaxCellSize));
+    m_arRowHeights.Set(row, UINT(std::min(height, kMaxCellSize)));
     ResetScrollBars();
     return TRUE;
 }
@@ -376,7 +364,7 @@ BOOL CGridCtrl::AutoSizeColumn(int col) {
     for (int row = 0; row < m_nRows; ++row)
         width = std::max<int>(width, GetCellExtent(row, col, dc).cx);
     ReleaseDC(m_hWnd, dc);
-    m_arColWidths[size_t(col)] = UINT(std::min(width, kMaxCellSize));
+    m_arColWidths.Set(col, UINT(std::min(width, kMaxCellSize)));
     ResetScrollBars();
     return TRUE;
 }
@@ -700,13 +688,15 @@ BOOL CGridCtrl::SortTextItems(int col, BOOL ascending) {
     });
     std::vector<Row> rows;
     std::vector<UINT> heights;
+    heights.reserve(size_t(m_nRows));
+    for (int row = 0; row < m_nFixedRows; ++row)
+        heights.push_back(m_arRowHeights.Size(row));
     for (const auto& key : keys) {
         rows.push_back(std::move(m_RowData[size_t(key.second)]));
-        heights.push_back(m_arRowHeights[size_t(key.second)]);
+        heights.push_back(m_arRowHeights.Size(key.second));
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i)
         m_RowData[size_t(m_nFixedRows) + i] = std::move(rows[i]);
-        m_arRowHeights[size_t(m_nFixedRows) + i] = heights[i];
-    }
+    m_arRowHeights.Assign(std::move(heights));
     return TRUE;
 }

@@ -10,6 +10,7 @@
 // large values (FALSE) instead of allocating for them.
 #pragma once
 
+#include "app/grid/GridExtents.h"
 #include "app/grid/GridWindow.h"
 #include "platform/base/CString.h"
 #include "platform/gdi/Font.h"
@@ -397,8 +398,10 @@ private:
     int m_nFixedRows = 0;
     int m_nCols = 0;
     int m_nFixedCols = 0;
-    std::vector<UINT> m_arRowHeights;
-    std::vector<UINT> m_arColWidths;
+    // Row heights and column widths with their running sums, so that a cell's origin and the
+    // cell at a point cost O(log n) however many rows lie before it.
+    CGridExtents m_arRowHeights;
+    CGridExtents m_arColWidths;
     std::vector<UINT> m_arColType;
     std::map<int, const CStringArray*> m_mapColList;
     std::vector<Row> m_RowData;

@@ -4,6 +4,7 @@
 #include "app/grid/GridCtrl.h"
 
 #include "app/grid/GridDrawing.h"
+#include "app/grid/GridExtents.h"
 #include "app/grid/TitleTip.h"
 #include "platform/base/OleDate.h"
 #include "platform/gdi/ControlDrawing.h"
@@ -69,16 +70,23 @@ bool Overlaps(const RECT& a, const RECT& b) {
 
 // ---- Geometry --------------------------------------------------------------------------------
 
+namespace {
+
+// The first scrollable row (column) shown at a scroll position: the first one at or after the
+// fixed ones that starts at least the position past their end, the last one at the latest.
+int FirstShown(const CGridExtents& sizes, int fixed, int position) {
+    const int last = sizes.Count() - 1;
+    if (fixed >= last)
+        return fixed;
+    const int first = sizes.FirstReaching(sizes.Offset(fixed) + position);
+    return std::clamp(first, fixed, last);
+}
+
+} // namespace
+
 CGridCellPos CGridCtrl::GetTopleftNonFixedCell() const {
-    const int horz = GetScrollPos32(SB_HORZ);
-    const int vert = GetScrollPos32(SB_VERT);
-    int col = m_nFixedCols;
-    for (long right = 0; right < horz && col < m_nCols - 1;)
-        right += m_arColWidths[size_t(col++)];
-    int row = m_nFixedRows;
-    for (long bottom = 0; bottom < vert && row < m_nRows - 1;)
-        bottom += m_arRowHeights[size_t(row++)];
-    return CGridCellPos(row, col);
+    return CGridCellPos(FirstShown(m_arRowHeights, m_nFixedRows, GetScrollPos32(SB_VERT)),
+                        FirstShown(m_arColWidths, m_nFixedCols, GetScrollPos32(SB_HORZ)));
 }
 
 BOOL CGridCtrl::GetCellOrigin(int row, int col, POINT* point) const {
@@ -87,24 +95,12 @@ BOOL CGridCtrl::GetCellOrigin(int row, int col, POINT* point) const {
     const CGridCellPos topLeft = GetTopleftNonFixedCell();
     if ((col >= m_nFixedCols && col < topLeft.col) || (row >= m_nFixedRows && row < topLeft.row))
         return FALSE;
-    long x = 0;
-    if (col < m_nFixedCols) {
-        for (int c = 0; c < col; ++c)
-            x += m_arColWidths[size_t(c)];
-    } else {
-        x = GetFixedColumnWidth();
-        for (int c = topLeft.col; c < col; ++c)
-            x += m_arColWidths[size_t(c)];
-    }
-    long y = 0;
-    if (row < m_nFixedRows) {
-        for (int r = 0; r < row; ++r)
-            y += m_arRowHeights[size_t(r)];
-    } else {
-        y = GetFixedRowHeight();
-        for (int r = topLeft.row; r < row; ++r)
-            y += m_arRowHeights[size_t(r)];
-    }
+    const long x = col < m_nFixedCols ? m_arColWidths.Offset(col)
+                                      : GetFixedColumnWidth() + m_arColWidths.Offset(col) -
+                                            m_arColWidths.Offset(topLeft.col);
+    const long y = row < m_nFixedRows ? m_arRowHeights.Offset(row)
+                                      : GetFixedRowHeight() + m_arRowHeights.Offset(row) -
+                                            m_arRowHeights.Offset(topLeft.row);
     point->x = int(std::min<long>(x, INT_MAX / 4));
     point->y = int(std::min<long>(y, INT_MAX / 4));
     return TRUE;
@@ -139,22 +135,14 @@ namespace {
 
 // The row or column at a coordinate along one axis: the fixed ones from 0, then the scrollable
 // ones from the first shown; -1 before 0, in the fixed band when it is not allowed, or beyond the
-// last.
-int IndexAt(long at, const std::vector<UINT>& sizes, int fixed, int firstShown, BOOL allowFixed) {
-    long fixedExtent = 0;
-    for (int i = 0; i < fixed; ++i)
-        fixedExtent += sizes[size_t(i)];
+// last. The one at a coordinate is the first whose end lies beyond it.
+int IndexAt(long at, const CGridExtents& sizes, int fixed, int firstShown, BOOL allowFixed) {
+    const long fixedExtent = sizes.Offset(fixed);
     if (at < 0 || (!allowFixed && at < fixedExtent))
         return -1;
-    const bool inFixed = at < fixedExtent;
-    const int end = inFixed ? fixed : int(sizes.size());
-    long edge = inFixed ? 0 : fixedExtent;
-    for (int i = inFixed ? 0 : firstShown; i < end; ++i) {
-        edge += sizes[size_t(i)];
-        if (edge > at)
-            return i;
-    }
-    return -1;
+    const long offset = at < fixedExtent ? at : at - fixedExtent + sizes.Offset(firstShown);
+    const int index = sizes.LastWithin(offset);
+    return index < sizes.Count() ? index : -1;
 }
 
 } // namespace
@@ -175,16 +163,17 @@ struct Reach {
     bool cut;
 };
 
-Reach ReachInto(const std::vector<UINT>& sizes, int first, long start, long limit) {
-    const int count = int(sizes.size());
-    long end = start;
-    int index = first;
-    for (; index < count; ++index) {
-        end += sizes[size_t(index)];
-        if (end >= limit)
-            break;
-    }
-    return Reach{std::min(index, count - 1), end, index < count && end > limit};
+Reach ReachInto(const CGridExtents& sizes, int first, long start, long limit) {
+    const int count = sizes.Count();
+    if (first >= count)
+        return Reach{std::min(first, count - 1), start, false};
+    // The first one from `first` on whose end reaches the limit; none: all of them.
+    const long base = sizes.Offset(first) - start;
+    const int reaching = std::max(sizes.FirstReaching(limit + base), first + 1) - 1;
+    if (reaching >= count)
+        return Reach{count - 1, sizes.Total() - base, false};
+    const long end = sizes.Offset(reaching + 1) - base;
+    return Reach{reaching, end, end > limit};
 }
 
 } // namespace
@@ -324,11 +313,8 @@ void CGridCtrl::ResetScrollBars() {
 namespace {
 
 // The scroll position at which the given scrollable row or column is the first one shown.
-long StartOf(const std::vector<UINT>& sizes, int fixed, int index) {
-    long position = 0;
-    for (int i = fixed; i < index; ++i)
-        position += sizes[size_t(i)];
-    return position;
+long StartOf(const CGridExtents& sizes, int fixed, int index) {
+    return sizes.Offset(index) - sizes.Offset(fixed);
 }
 
 } // namespace
@@ -402,7 +388,7 @@ void CGridCtrl::EnsureVisible(int row, int col) {
     // As many line steps as the cell lies beyond the visible range, taken at once.
     const CGridCellRange range = GetVisibleNonFixedCellRange();
     auto bring = [this](int bar, int index, int shownFirst, int shownLast, int fixed,
-                        const std::vector<UINT>& sizes, int max) {
+                        const CGridExtents& sizes, int max) {
         if (index < fixed)
             return;
         int first = shownFirst;
@@ -410,7 +396,7 @@ void CGridCtrl::EnsureVisible(int row, int col) {
             first += index - shownLast;
         else if (index < shownFirst)
             first = index;
-        first = std::clamp(first, fixed, std::max(fixed, int(sizes.size()) - 1));
+        first = std::clamp(first, fixed, std::max(fixed, sizes.Count() - 1));
         SetScrollPos32(bar, int(std::min<long>(StartOf(sizes, fixed, first), max)));
     };
     bring(SB_HORZ, col, range.minCol, range.maxCol, m_nFixedCols, m_arColWidths, m_nHScrollMax);
@@ -546,12 +532,17 @@ void CGridCtrl::OnDraw(HDC dc) {
         }
     };
     drawBlock(0, m_nFixedRows - 1, 0, 0, m_nFixedCols - 1, 0, true);
-    if (IsValid(visible) || (visible.minRow < m_nRows && visible.minRow >= 0)) {
+    // The headings of the scrollable columns show also while the grid has no data rows, and the
+    // row headings while it has no scrollable columns.
+    const bool rowsShown = visible.minRow >= 0 && visible.minRow <= visible.maxRow && visible.minRow < m_nRows;
+    const bool colsShown = visible.minCol >= 0 && visible.minCol <= visible.maxCol && visible.minCol < m_nCols;
+    if (rowsShown)
         drawBlock(visible.minRow, visible.maxRow, fixedHeight, 0, m_nFixedCols - 1, 0, true);
+    if (colsShown)
         drawBlock(0, m_nFixedRows - 1, 0, visible.minCol, visible.maxCol, fixedWidth, true);
+    if (rowsShown && colsShown)
         drawBlock(visible.minRow, visible.maxRow, fixedHeight, visible.minCol, visible.maxCol,
                   fixedWidth, false);
-    }
     if (m_nGridLines == GVL_NONE || !IsValid(visible))
         return;
     if (m_nGridLines & GVL_VERT) {

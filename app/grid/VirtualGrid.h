@@ -17,6 +17,7 @@
 #include "app/grid/VirtualGridNotify.h"
 #include "platform/mfc/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -632,9 +633,14 @@ private:
     void MoveColumnSizing(POINT point);
     void EndColumnSizing();
     void ToggleSizingLine();
+    const std::vector<int64_t>& ColumnEdges() const;
 
     std::unique_ptr<CGridHeader> m_pHeader;
     std::unique_ptr<CGridColumns> m_pColumns;
+    // The columns' left edges before scrolling, from the client's left edge: one per column and
+    // the last column's right edge after them; emptied when the columns change and laid out again
+    // when next asked, so that a column's edges cost O(1) while a screen is painted.
+    mutable std::vector<int64_t> m_columnEdges;
     std::unique_ptr<CGridRows> m_pRows;
     std::unique_ptr<CGridFixedColumns> m_pFixed;
     std::unique_ptr<CVirtualGridTitleTip> m_pTitleTip;

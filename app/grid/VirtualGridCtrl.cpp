@@ -691,6 +691,7 @@ void CVirtualGridCtrl::SetImages(HIMAGELIST images) {
 // ---- Refresh sequences -----------------------------------------------------------------------
 
 void CVirtualGridCtrl::ColumnsChanged() {
+    m_columnEdges.clear();
     ReclampFixedCount();
     RefreshHeader();
     RowsChanged();
@@ -848,13 +849,23 @@ RECT CVirtualGridCtrl::GetFixedRect() const {
     return data;
 }
 
+const std::vector<int64_t>& CVirtualGridCtrl::ColumnEdges() const {
+    const size_t count = static_cast<size_t>(m_pColumns->GetCount());
+    if (m_columnEdges.size() == count + 1)
+        return m_columnEdges;
+    m_columnEdges.assign(1, 0);
+    for (size_t col = 0; col < count; ++col)
+        m_columnEdges.push_back(m_columnEdges.back() + GetColumn(int(col))->GetWidth());
+    return m_columnEdges;
+}
+
 int CVirtualGridCtrl::GetColumnsWidth(int first, int last) const {
-    int64_t width = 0;
     first = std::max(first, 0);
     last = std::min(last, m_pColumns->GetLastIndex());
-    for (int col = first; col <= last; ++col)
-        width += GetColumn(col)->GetWidth();
-    return ClampToInt(width);
+    if (first > last)
+        return 0;
+    const std::vector<int64_t>& edges = ColumnEdges();
+    return ClampToInt(edges[size_t(last) + 1] - edges[size_t(first)]);
 }
 
 int CVirtualGridCtrl::GetFixedWidth() const {

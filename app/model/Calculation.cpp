@@ -15,6 +15,7 @@
 #include "app/model/LombDoc.h"
 
 #include "app/model/ExprEvaluator.h"
+#include "app/model/FeeCalculation.h"
 #include "app/model/LookAheadLimits.h"
 #include "app/model/MoneyMath.h"
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -64,9 +66,20 @@ int KindSlot(std::string_view name) {
 // The variables one object publishes: its name alone for its total, and its name, a point and
 // each kind for the other figures.
 struct Block {
-    CString name; // blanks trimmed
+    // Blanks trimmed; a view of the object's name, which stays as it is while the calculation
+    // runs.
+    std::string_view name;
     std::array<double, kBlockSize> values;
 };
+
+// The name without the blanks at either end.
+std::string_view Trimmed(std::string_view name) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const size_t first = name.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(blanks) + 1 - first);
+}
 
 // What a variable's name gives: the block that defines it last (-1 for none) and the value.
 struct Lookup {
@@ -77,9 +90,60 @@ struct Lookup {
     }
 };
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+// The block that defines each object name last: an open-addressed table of the names, which are
+// views of the objects' names.
+class LatestBlocks {
+public:
+    void Reserve(size_t names) {
+        if (2 * names > m_entries.size())
+            Rehash(std::bit_ceil(std::max<size_t>(16, 2 * names)));
+    }
+
+    // -1 for a name no block defines.
+    int Find(std::string_view name) const {
+        if (m_entries.empty())
+            return -1;
+        return m_entries[SlotOf(name)].block;
+    }
+
+    // Makes `block` the latest of `name`; returns the block it replaces, -1 for none.
+    int Set(std::string_view name, int block) {
+        Reserve(m_used + 1);
+        Entry& entry = m_entries[SlotOf(name)];
+        const int previous = entry.block;
+        if (previous < 0) {
+            entry.name = name;
+            ++m_used;
+        }
+        entry.block = block;
+        return previous;
+    }
+
+private:
+    struct Entry {
+        std::string_view name;
+        int block = -1; // -1: a free entry
+    };
+
+    // The entry of `name`, or the free entry where it belongs.
+    size_t SlotOf(std::string_view name) const {
+        const size_t mask = m_entries.size() - 1;
+        size_t slot = std::hash<std::string_view>()(name) & mask;
+        while (m_entries[slot].block >= 0 && m_entries[slot].name != name)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void Rehash(size_t capacity) {
+        std::vector<Entry> old = std::exchange(m_entries, std::vector<Entry>(capacity));
+        for (const Entry& entry : old) {
+            if (entry.block >= 0)
+                m_entries[SlotOf(entry.name)] = entry;
+        }
+    }
+
+    std::vector<Entry> m_entries; // a power of two, at most half used
+    size_t m_used = 0;
 };
 
 // The variables of a running calculation, block by block in the order of definition. A block
@@ -89,7 +153,7 @@ public:
     int Size() const { return static_cast<int>(m_blocks.size()); }
     void Reserve(size_t blocks) {
         m_blocks.reserve(blocks);
-        m_latest.reserve(blocks);
+        m_latest.Reserve(blocks);
     }
     const Block& At(int block) const { return m_blocks[size_t(block)]; }
 
@@ -109,30 +173,22 @@ public:
     }
 
     // The block that defines `objectName` alone last, -1 for none.
-    int Latest(std::string_view objectName) const {
-        auto found = m_latest.find(objectName);
-        return found == m_latest.end() ? -1 : found->second;
-    }
+    int Latest(std::string_view objectName) const { return m_latest.Find(objectName); }
 
     // Appends a block. `hidden` is called with every earlier block some of whose names it
     // hides: the last block of the same name, and the last block of "name" when the new block's
     // name is "name.kind".
     template <class Hidden> void Define(Block block, Hidden hidden) {
         const int index = Size();
-        const std::string_view name = block.name.view();
+        const std::string_view name = block.name;
         if (const size_t point = name.rfind('.');
             point != std::string_view::npos && KindSlot(name.substr(point + 1)) >= 0) {
             m_kindNamedObjects = true;
             if (const int owner = Latest(name.substr(0, point)); owner >= 0)
                 hidden(owner);
         }
-        auto found = m_latest.find(name);
-        if (found == m_latest.end()) {
-            m_latest.emplace(std::string(name), index);
-        } else {
-            hidden(found->second);
-            found->second = index;
-        }
+        if (const int previous = m_latest.Set(name, index); previous >= 0)
+            hidden(previous);
         m_blocks.push_back(std::move(block));
     }
 
@@ -143,7 +199,7 @@ public:
 private:
     bool m_kindNamedObjects = false;
     std::vector<Block> m_blocks;
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_latest;
+    LatestBlocks m_latest;
 };
 
 // What decides the outcome of a formula step: the names it reads and what they gave, or, for a
@@ -181,6 +237,9 @@ enum class BlockKind {
 } // namespace
 
 struct CLombDoc::CostRun {
+    explicit CostRun(CLombDoc& doc) : fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb) {}
+
+    FeeCalculation fees; // the fee tables and material tables, read once
     CExprEvaluator evaluator;
     CalcVariables variables;
     Reads lastReads; // of the last formula step
@@ -288,8 +347,7 @@ void CLombDoc::CostRun::Define(Block block) {
 void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals& t,
                                     BlockKind kind) {
     Block block;
-    block.name = objectName;
-    block.name.Trim();
+    block.name = Trimmed(objectName.view());
     const bool ahead = kind != BlockKind::kMain;
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
@@ -341,7 +399,7 @@ bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
     // Looking at the new blocks costs no more than checking every read.
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
     for (int block = record.validAt; block < blocks && !affected; ++block)
-        affected = record.affectedBy.count(variables.At(block).name.view()) != 0;
+        affected = record.affectedBy.count(variables.At(block).name) != 0;
     if (affected && !ReadsHold(record))
         return false;
     record.validAt = blocks;
@@ -372,10 +430,10 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
     // Each name belongs to one object: a tail block is hidden by a later block of its name alone.
     for (int& index : record.tail) {
         const Block& own = variables.At(index);
-        const int latest = variables.Latest(own.name.view());
+        const int latest = variables.Latest(own.name);
         if (latest != index && variables.At(latest).values != own.values)
             Define(Block(own));
-        index = variables.Latest(variables.At(index).name.view());
+        index = variables.Latest(variables.At(index).name);
         tailOwners[index].push_back(&record);
     }
     record.hiddenTail = 0;
@@ -387,9 +445,9 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
 // longer show, the tail is defined again in its order, so the later source still wins.
 void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
     auto eachName = [](const Block& block, const auto& visit) {
-        visit(block.name.str(), 0);
+        visit(std::string(block.name), 0);
         for (int k = 1; k < kBlockSize; ++k)
-            visit(block.name.str() + "." + kKinds[k - 1], k);
+            visit(std::string(block.name) + "." + kKinds[k - 1], k);
     };
     std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
     for (size_t p = 0; p < record.tail.size(); ++p)
@@ -451,7 +509,7 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
             affects(name);
     }
     for (int index = record->begin; index < record->end; ++index) {
-        if (variables.Latest(variables.At(index).name.view()) != index)
+        if (variables.Latest(variables.At(index).name) != index)
             continue;
         record->tail.push_back(index);
         tailOwners[index].push_back(record);
@@ -520,7 +578,7 @@ private:
 } // namespace
 
 void CLombDoc::CalculateCosts() {
-    CostRun run;
+    CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
     std::function<void(const xms&)> count = [&](const xms& items) {
@@ -600,7 +658,7 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
 
 void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
     if (parent.IsLeaf()) {
-        parent.ComputeFeeVariables(m_dxxsb, m_arrClb, m_arrQfb);
+        parent.ComputeFeeVariables(run.fees);
         return;
     }
     xms& children = parent.m_xms;

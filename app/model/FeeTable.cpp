@@ -35,6 +35,10 @@ template <class Table> auto FeeTableFields(Table& table) {
 } // namespace
 
 qf::qf(const qf& source) : CObject() {
+    CopyFrom(source);
+}
+
+void qf::CopyFrom(const qf& source) {
     FeeItemFields(*this) = FeeItemFields(source);
     m_strNote = source.m_strNote;
 }

@@ -33,6 +33,8 @@ public:
     // Copies every field, the classification mark and the unstored text included: moves and
     // pastes of fee items are built on this copy.
     qf(const qf& source);
+    // Takes over every field as the copy does.
+    void CopyFrom(const qf& source);
     void Serialize(CArchive& ar) override;
 
     CString m_strSeq;         // 序号

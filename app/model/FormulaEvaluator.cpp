@@ -121,10 +121,13 @@ int Goto(int state, int production) {
 } // namespace
 
 void CFormulaEvaluator::SetVariable(double value, const CString& name) {
-    std::string upper = Upper(name.view());
-    if (Variable* known = const_cast<Variable*>(Find(upper))) {
-        known->value = value;
-        return;
+    SetSlot(int(Intern(Upper(name.view()), name)), value);
+}
+
+size_t CFormulaEvaluator::Intern(std::string_view upper, const CString& name) {
+    if (!m_slots.empty()) {
+        if (const int index = m_slots[Slot(upper)]; index >= 0)
+            return size_t(index);
     }
     // Keep the index at most half full.
     if (2 * (m_variables.size() + 1) > m_slots.size()) {
@@ -134,7 +137,8 @@ void CFormulaEvaluator::SetVariable(double value, const CString& name) {
             m_slots[Slot(m_variables[i].upper)] = int(i);
     }
     m_slots[Slot(upper)] = int(m_variables.size());
-    m_variables.push_back({name.str(), std::move(upper), value});
+    m_variables.push_back({name.str(), std::string(upper), 0.0, 0});
+    return m_variables.size() - 1;
 }
 
 size_t CFormulaEvaluator::Slot(std::string_view upper) const {
@@ -149,7 +153,7 @@ int CFormulaEvaluator::GetVariable(const CString& name, double* value) const {
     if (m_variables.empty())
         return 0;
     const Variable* variable = Find(Upper(name.view()));
-    if (!variable)
+    if (!variable || !HasValue(*variable))
         return 0;
     *value = variable->value;
     return 1;
@@ -162,11 +166,122 @@ const CFormulaEvaluator::Variable* CFormulaEvaluator::Find(std::string_view uppe
     return index < 0 ? nullptr : &m_variables[size_t(index)];
 }
 
+int CFormulaEvaluator::Bind(const CString& name) {
+    return int(Intern(Upper(name.view()), name));
+}
+
+void CFormulaEvaluator::SetSlot(int slot, double value) {
+    Variable& variable = m_variables[size_t(slot)];
+    variable.value = value;
+    variable.generation = m_generation;
+}
+
+int CFormulaEvaluator::GetSlot(int slot, double* value) const {
+    const Variable& variable = m_variables[size_t(slot)];
+    if (!HasValue(variable))
+        return 0;
+    *value = variable.value;
+    return 1;
+}
+
+void CFormulaEvaluator::ClearValues() {
+    ++m_generation;
+}
+
+CFormulaEvaluator::Formula CFormulaEvaluator::Read(const CString& text) {
+    Formula formula;
+    const std::string upper = Upper(text.view());
+    size_t pos = 0;
+    for (;;) {
+        Lexeme lexeme = ScanAt(upper, pos);
+        if (lexeme.kind == kName) {
+            const std::string_view name =
+                std::string_view(upper).substr(lexeme.nameStart, lexeme.end - lexeme.nameStart);
+            lexeme.slot = int(Intern(name, CString(name)));
+        }
+        formula.m_lexemes.push_back(lexeme);
+        if (lexeme.kind == kName)
+            formula.m_names.push_back(lexeme.slot);
+        // The parse ends at these at the latest; a BAD or "!" token does not move on.
+        if (lexeme.kind == kEnd || lexeme.kind == kBad || lexeme.kind == kBang)
+            break;
+        pos = lexeme.end;
+    }
+    // The parse with every name a number: the parse of the formula whenever its names all have
+    // values, for the parse does not depend on values.
+    CFormulaEvaluator recorder;
+    recorder.m_formula = &formula;
+    recorder.m_recording = &formula.m_steps;
+    recorder.Parse();
+    if (recorder.m_nError || recorder.m_bMathError) // a syntax error or a "!"
+        formula.m_steps.clear();
+    formula.m_end = recorder.m_nPos;
+    return formula;
+}
+
+void CFormulaEvaluator::Evaluate(const Formula& formula) {
+    bool valued = !formula.m_steps.empty();
+    for (size_t i = 0; valued && i < formula.m_names.size(); ++i)
+        valued = HasValue(m_variables[size_t(formula.m_names[i])]);
+    if (valued) {
+        Run(formula);
+        return;
+    }
+    m_formula = &formula;
+    m_nNext = 0;
+    Parse();
+    m_formula = nullptr;
+}
+
+void CFormulaEvaluator::Run(const Formula& formula) {
+    m_nError = 0;
+    m_bMathError = 0;
+    m_bFailed = 0;
+    m_nPos = formula.m_end;
+    // The parse stack holds a record for each value, so the values fit as many.
+    std::array<double, kStackSize> values;
+    size_t top = 0;
+    for (const Step& step : formula.m_steps) {
+        switch (step.what) {
+        case Step::kPushNumber:
+            values[top++] = step.value;
+            break;
+        case Step::kPushVariable:
+            values[top++] = m_variables[size_t(step.argument)].value;
+            break;
+        case 9:
+            values[top - 1] = -values[top - 1];
+            break;
+        case 16:
+            values[top - 1] = Function(step.argument, values[top - 1]);
+            break;
+        default:
+            --top;
+            values[top - 1] = Combine(step.what, values[top - 1], values[top]);
+            break;
+        }
+    }
+    const double value = top > 0 ? values[top - 1] : 0.0; // a parse ends with one value
+    if (!m_bMathError && !std::isfinite(value))
+        m_bMathError = 1;
+    if (m_bMathError) {
+        m_bFailed = 1;
+        m_dResult = 0.0;
+        return;
+    }
+    m_dResult = value;
+}
+
 void CFormulaEvaluator::Evaluate() {
     for (char& c : m_strExpr.str()) { // ASCII letters only: the text may hold UTF-8
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     }
+    m_formula = nullptr;
+    Parse();
+}
+
+void CFormulaEvaluator::Parse() {
     m_nTop = 0;
     m_stack[0] = Record{};
     m_nPos = 0;
@@ -311,23 +426,75 @@ void CFormulaEvaluator::Evaluate() {
 }
 
 void CFormulaEvaluator::Scan() {
-    const std::string& text = m_strExpr.str();
-    while (m_nPos < text.size() && text[m_nPos] == ' ')
-        ++m_nPos;
-    m_nTokenLength = 0;
-    m_token.value = 0;
-    if (m_nPos >= text.size()) {
-        m_nToken = kEnd;
+    if (m_formula) {
+        const std::vector<Lexeme>& lexemes = m_formula->m_lexemes;
+        if (m_nNext >= lexemes.size()) { // a formula read from no text: nothing but the end
+            Take(Lexeme{}, nullptr);
+            return;
+        }
+        const Lexeme& lexeme = lexemes[m_nNext++];
+        const bool lookUp = lexeme.kind == kName && !m_recording;
+        Take(lexeme, lookUp ? &m_variables[size_t(lexeme.slot)] : nullptr);
         return;
     }
-    const char c = text[m_nPos];
-    if (IsDigit(c) || c == '.') {
-        ScanNumber();
+    const std::string& text = m_strExpr.str();
+    const Lexeme lexeme = ScanAt(text, m_nPos);
+    const Variable* variable = nullptr;
+    if (lexeme.kind == kName) // the text is upper case already
+        variable = Find(std::string_view(text).substr(lexeme.nameStart, lexeme.length));
+    Take(lexeme, variable);
+}
+
+void CFormulaEvaluator::Take(const Lexeme& lexeme, const Variable* variable) {
+    m_nPos = lexeme.end;
+    m_nTokenLength = lexeme.length;
+    m_token.value = 0;
+    m_nTokenSlot = -1;
+    switch (lexeme.kind) {
+    case kName:
+        if (m_recording) {
+            m_nToken = kNum;
+            m_nTokenSlot = lexeme.slot;
+            return;
+        }
+        if (variable && HasValue(*variable)) {
+            m_nToken = kNum;
+            m_token.value = variable->value;
+            return;
+        }
+        // An undefined name: the position stays after it.
+        m_nToken = kBad;
+        m_nTokenLength = 0;
         return;
+    case kNum:
+        m_token.value = lexeme.value;
+        break;
+    case kFunc:
+        m_token.function = lexeme.function;
+        break;
+    default:
+        break;
+    }
+    m_nToken = lexeme.kind;
+}
+
+CFormulaEvaluator::Lexeme CFormulaEvaluator::ScanAt(const std::string& text, size_t pos) {
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    Lexeme lexeme;
+    lexeme.end = pos;
+    if (pos >= text.size()) {
+        lexeme.kind = kEnd;
+        return lexeme;
+    }
+    const char c = text[pos];
+    if (IsDigit(c) || c == '.') {
+        ScanNumber(text, lexeme);
+        return lexeme;
     }
     if (IsUpper(c)) {
-        ScanIdentifier();
-        return;
+        ScanIdentifier(text, lexeme);
+        return lexeme;
     }
     static constexpr struct {
         char ch;
@@ -336,66 +503,64 @@ void CFormulaEvaluator::Scan() {
                       {'^', kPower}, {'(', kLParen}, {')', kRParen}};
     for (const auto& op : kOperators) {
         if (c == op.ch) {
-            m_nToken = op.token;
-            m_nTokenLength = 1;
-            ++m_nPos;
-            return;
+            lexeme.kind = op.token;
+            lexeme.length = 1;
+            lexeme.end = pos + 1;
+            return lexeme;
         }
     }
-    m_nToken = c == '!' ? kBang : kBad;
+    lexeme.kind = c == '!' ? kBang : kBad;
+    return lexeme;
 }
 
-void CFormulaEvaluator::ScanNumber() {
-    const std::string& text = m_strExpr.str();
-    const size_t start = m_nPos;
+// From lexeme.end, which moves past the number.
+void CFormulaEvaluator::ScanNumber(const std::string& text, Lexeme& lexeme) {
+    const size_t start = lexeme.end;
+    size_t pos = start;
     bool point = false;
-    while (m_nPos < text.size()) {
-        const char c = text[m_nPos];
+    while (pos < text.size()) {
+        const char c = text[pos];
         if (c == '.' && !point)
             point = true;
         else if (!IsDigit(c))
             break;
-        ++m_nPos;
+        ++pos;
     }
-    if (m_nPos < text.size() && text[m_nPos] == 'E') {
-        ++m_nPos;
-        if (m_nPos < text.size() && (text[m_nPos] == '+' || text[m_nPos] == '-'))
-            ++m_nPos;
-        for (int digits = 0; digits < 4 && m_nPos < text.size() && IsDigit(text[m_nPos]); ++digits)
-            ++m_nPos;
+    if (pos < text.size() && text[pos] == 'E') {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        for (int digits = 0; digits < 4 && pos < text.size() && IsDigit(text[pos]); ++digits)
+            ++pos;
     }
-    m_nToken = kNum;
-    m_nTokenLength = m_nPos - start;
-    m_token.value = crt::atof(text.substr(start, m_nTokenLength).c_str());
+    lexeme.kind = kNum;
+    lexeme.end = pos;
+    lexeme.length = pos - start;
+    lexeme.value = crt::atof(text.substr(start, lexeme.length).c_str());
 }
 
-void CFormulaEvaluator::ScanIdentifier() {
-    const std::string& text = m_strExpr.str();
-    const size_t start = m_nPos;
-    while (m_nPos < text.size() &&
-           (IsUpper(text[m_nPos]) || IsDigit(text[m_nPos]) || text[m_nPos] == '_'))
-        ++m_nPos;
-    const std::string_view name(text.data() + start, m_nPos - start);
-    m_nTokenLength = name.size();
+// From lexeme.end, which moves past the identifier.
+void CFormulaEvaluator::ScanIdentifier(const std::string& text, Lexeme& lexeme) {
+    const size_t start = lexeme.end;
+    size_t pos = start;
+    while (pos < text.size() && (IsUpper(text[pos]) || IsDigit(text[pos]) || text[pos] == '_'))
+        ++pos;
+    const std::string_view name(text.data() + start, pos - start);
+    lexeme.end = pos;
+    lexeme.length = name.size();
     if (name == "MOD") {
-        m_nToken = kMod;
+        lexeme.kind = kMod;
         return;
     }
     for (int function = 0; function < int(std::size(kFunctions)); ++function) {
         if (name == kFunctions[function]) {
-            m_nToken = kFunc;
-            m_token.function = function;
+            lexeme.kind = kFunc;
+            lexeme.function = function;
             return;
         }
     }
-    if (const Variable* variable = Find(name)) { // the text is upper case already
-        m_nToken = kNum;
-        m_token.value = variable->value;
-        return;
-    }
-    // An undefined name: the position stays after it.
-    m_nToken = kBad;
-    m_nTokenLength = 0;
+    lexeme.kind = kName;
+    lexeme.nameStart = start;
 }
 
 bool CFormulaEvaluator::Push(int state) {
@@ -411,14 +576,28 @@ bool CFormulaEvaluator::Push(int state) {
 
 void CFormulaEvaluator::Shift(int state) {
     m_work = m_token;
-    if (Push(state))
-        Scan();
+    if (!Push(state))
+        return;
+    if (m_recording && m_nToken == kNum) {
+        if (m_nTokenSlot >= 0)
+            m_recording->push_back({Step::kPushVariable, m_nTokenSlot});
+        else
+            m_recording->push_back({Step::kPushNumber, -1, m_token.value});
+    }
+    Scan();
 }
 
 void CFormulaEvaluator::Reduce(int production) {
     const int length = RightSideLength(production);
     const Record* right = &m_stack[m_nTop - length + 1];
-    Apply(production, right);
+    if (!m_recording) {
+        Apply(production, right);
+    } else {
+        // Unit productions and parentheses pass a value on unchanged.
+        if (length > 1 && production != 14)
+            m_recording->push_back({production, right[0].function});
+        m_work = length == 1 ? right[0] : Record{};
+    }
     m_nTop -= length;
     const int state = Goto(m_stack[m_nTop].state, production);
     if (state < 0) {
@@ -434,31 +613,7 @@ void CFormulaEvaluator::Apply(int production, const Record* right) {
         return;
     }
     m_work = Record{};
-    const double a = right[0].value;
-    // The unary minus takes two records: with a full stack a third would lie beyond it.
-    const double b = RightSideLength(production) > 2 ? right[2].value : 0;
     switch (production) {
-    case 1:
-        m_work.value = a + b;
-        break;
-    case 2:
-        m_work.value = a - b;
-        break;
-    case 4:
-        m_work.value = a * b;
-        break;
-    case 5:
-        if (std::fabs(b) < 0.000001)
-            m_bMathError = 1;
-        else
-            m_work.value = a / b;
-        break;
-    case 7:
-        m_work.value = Power(a, b);
-        break;
-    case 100:
-        m_work.value = Modulo(a, b);
-        break;
     case 9:
         m_work.value = -right[1].value;
         break;
@@ -466,8 +621,34 @@ void CFormulaEvaluator::Apply(int production, const Record* right) {
         m_work.value = right[1].value;
         break;
     case 16:
-        m_work.value = Function(right[0].function, b);
+        m_work.value = Function(right[0].function, right[2].value);
         break;
+    default:
+        m_work.value = Combine(production, right[0].value, right[2].value);
+        break;
+    }
+}
+
+double CFormulaEvaluator::Combine(int production, double a, double b) {
+    switch (production) {
+    case 1:
+        return a + b;
+    case 2:
+        return a - b;
+    case 4:
+        return a * b;
+    case 5:
+        if (std::fabs(b) < 0.000001) {
+            m_bMathError = 1;
+            return 0;
+        }
+        return a / b;
+    case 7:
+        return Power(a, b);
+    case 100:
+        return Modulo(a, b);
+    default:
+        return 0;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/model/ProjectStructure.h"
 
 #include "app/model/DataClassSupport.h"
+#include "app/model/FeeCalculation.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/LookAheadLimits.h"
 #include "app/model/MaterialTables.h"
@@ -31,15 +32,21 @@ Decimal Typed(float value) {
 // de
 
 int de::GetLabourCost() const {
-    return (Typed(m_fLabourCoef) * Typed(m_fLabourPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fLabourCoef) * N::Typed(m_fLabourPrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetMaterialCost() const {
-    return (Typed(m_fMaterialCoef) * Typed(m_fMaterialPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fMaterialCoef) * N::Typed(m_fMaterialPrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetMachineCost() const {
-    return (Typed(m_fMachineCoef) * Typed(m_fMachinePrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fMachineCoef) * N::Typed(m_fMachinePrice) * N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetDirectCost() const {
@@ -54,13 +61,15 @@ double de::GetUnitPrice() const {
 }
 
 int de::GetEquipmentCost() const {
-    return (Typed(m_fEquipmentPrice) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure(
+        [&]<class N>() { return N::Typed(m_fEquipmentPrice) * N::Typed(m_fQuantity); });
 }
 
 int de::GetEquipmentFreight() const {
-    return (Typed(m_fFreightRate) * Typed(m_fEquipmentPrice) * Typed(m_fQuantity) *
-            Decimal::Hundredth())
-        .Round();
+    return model::RoundFigure([&]<class N>() {
+        return N::Typed(m_fFreightRate) * N::Typed(m_fEquipmentPrice) * N::Typed(m_fQuantity) *
+               N::Hundredth();
+    });
 }
 
 int de::GetEquipmentCostOfKind(int kind) const {
@@ -76,15 +85,18 @@ float de::GetLabourDays() const {
 }
 
 int de::GetInstallMaterialCost() const {
-    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
-    return (withLoss * Typed(m_fInstallMaterialCoef) * Typed(m_fInstallMaterialPrice) *
-            Typed(m_fQuantity))
-        .Round();
+    return model::RoundFigure([&]<class N>() {
+        const N withLoss = N::Typed(m_fInstallMaterialLoss) * N::Hundredth() + N(1);
+        return withLoss * N::Typed(m_fInstallMaterialCoef) * N::Typed(m_fInstallMaterialPrice) *
+               N::Typed(m_fQuantity);
+    });
 }
 
 int de::GetInstallMaterialWeight() const {
-    const Decimal withLoss = Typed(m_fInstallMaterialLoss) * Decimal::Hundredth() + Decimal(1);
-    return (withLoss * Typed(m_fUnitWeight) * Typed(m_fQuantity)).Round();
+    return model::RoundFigure([&]<class N>() {
+        const N withLoss = N::Typed(m_fInstallMaterialLoss) * N::Hundredth() + N(1);
+        return withLoss * N::Typed(m_fUnitWeight) * N::Typed(m_fQuantity);
+    });
 }
 
 // xm
@@ -157,71 +169,33 @@ int xm::MoveDeDown(int i) {
     return 1;
 }
 
-namespace {
-
-// "(" base ")*" rate: the fee item's formula with its rate applied, the rate as a fraction with
-// five decimals.
-CString RatedFormula(const qf& item, float rate) {
-    const std::string rateText = (Decimal::Typed(rate) * Decimal::Hundredth()).Fixed(5);
-    std::string text;
-    text.reserve(size_t(item.m_strFormula.GetLength()) + rateText.size() + 3);
-    text.append("(").append(item.m_strFormula.str()).append(")*").append(rateText);
-    return CString(std::move(text));
-}
-
-} // namespace
-
-// The fee calculation of one item: its fee items with their codes and rated formulas, and the
-// memory of what it has evaluated, so that the look-ahead over fee items whose formulas fail
-// does not repeat work whose outcome it already knows. Every change of a published value
-// advances the version; an evaluation (and a look-ahead pass) repeated at the same version would
-// give the same outcome.
+// The fee calculation of one item over its fee table's plan, and the memory of what it has
+// evaluated, so that the look-ahead over fee items whose formulas fail does not repeat work
+// whose outcome it already knows. Every change of a published value advances the version; an
+// evaluation (and a look-ahead pass) repeated at the same version would give the same outcome.
 struct FeeLookAhead {
-    struct Outcome {
-        uint64_t version;
-        bool ok;
-        double value;
-    };
+    using Outcome = FeeMemory::Outcome;
 
-    struct Item {
-        float rate;           // the rate the item's rate scheme selects
-        CString code;         // blanks trimmed
-        CString ratedFormula; // empty for an empty formula
-        std::optional<Outcome> evaluated;
-        // The version at which its look-ahead ended as it began, without publishing.
-        std::optional<uint64_t> fruitlessPass;
-    };
+    FeeLookAhead(CFormulaEvaluator& e, const FeePlan& p, std::vector<FeeMemory>& m)
+        : evaluator(e), plan(p), memory(m) {}
 
-    FeeLookAhead(CFormulaEvaluator& e, const CTypedPtrArray<CObArray, qf*>& fees, int rateScheme)
-        : evaluator(e), items(static_cast<size_t>(fees.GetSize())) {
-        for (int i = 0; i < fees.GetSize(); ++i) {
-            const qf& fee = *fees[i];
-            Item& item = items[size_t(i)];
-            item.rate = rateScheme == 0 ? fee.m_fInstallRate : fee.m_fEarthworkRate;
-            item.code = fee.m_strCode;
-            item.code.Trim();
-            if (!fee.m_strFormula.IsEmpty())
-                item.ratedFormula = RatedFormula(fee, item.rate);
-        }
-    }
-
-    Item& At(int i) { return items[static_cast<size_t>(i)]; }
+    int Count() const { return static_cast<int>(plan.items.size()); }
+    const FeePlan::Item& At(int i) const { return plan.items[static_cast<size_t>(i)]; }
 
     // Publishes a fee item's amount under its code; an empty code names nothing.
-    void Publish(const CString& code, double value) {
-        if (code.IsEmpty())
+    void Publish(int codeSlot, double value) {
+        if (codeSlot < 0)
             return;
         double old;
-        if (evaluator.GetVariable(code, &old) && old == value)
+        if (evaluator.GetSlot(codeSlot, &old) && old == value)
             return;
-        evaluator.SetVariable(value, code);
+        evaluator.SetSlot(codeSlot, value);
         ++version;
     }
 
     // Evaluates a formula; its value is whole units, as it is published.
-    Outcome Evaluate(const CString& formula) {
-        evaluator.m_strExpr = formula;
-        evaluator.Evaluate();
+    Outcome Evaluate(const CFormulaEvaluator::Formula& formula) {
+        evaluator.Evaluate(formula);
         if (evaluator.m_bFailed)
             return {version, false, 0};
         return {version, true, model::RoundWhole(evaluator.m_dResult)};
@@ -229,55 +203,55 @@ struct FeeLookAhead {
 
     // The rated formula of fee item i, evaluated unless its outcome at this version is known.
     Outcome EvaluateItem(int i) {
-        Item& item = At(i);
-        if (!item.evaluated || item.evaluated->version != version)
-            item.evaluated = Evaluate(item.ratedFormula);
-        return *item.evaluated;
+        std::optional<Outcome>& evaluated = memory[static_cast<size_t>(i)].evaluated;
+        if (!evaluated || evaluated->version != version)
+            evaluated = Evaluate(At(i).rated);
+        return *evaluated;
     }
 
     CFormulaEvaluator& evaluator;
-    std::vector<Item> items;
+    const FeePlan& plan;
+    std::vector<FeeMemory>& memory;
     uint64_t version = 0;
     int depth = 0;
     double resolvedValue = 0; // what the last successful look-ahead published
 };
 
-int xm::EvaluateFees(int index, const CTypedPtrArray<CObArray, qf*>& items,
-                     CFormulaEvaluator& evaluator, const CString& pendingFormula,
-                     const CString& pendingCode, FeeLookAhead& lookAhead) {
+int xm::EvaluateFees(int index, FeeLookAhead& lookAhead) {
     const uint64_t start = lookAhead.version;
-    const std::optional<uint64_t>& fruitless = lookAhead.At(index).fruitlessPass;
+    std::optional<uint64_t>& fruitless = lookAhead.memory[size_t(index)].fruitlessPass;
     if (fruitless && *fruitless == start)
         return 0;
+    const FeePlan::Item& pending = lookAhead.At(index);
     uint64_t lastTry = start; // the pending formula has just failed at this version
-    for (int j = index + 1; j < items.GetSize(); ++j) {
-        const FeeLookAhead::Item& item = lookAhead.At(j);
-        if (item.ratedFormula.IsEmpty()) {
-            lookAhead.Publish(item.code, 0.0);
+    for (int j = index + 1; j < lookAhead.Count(); ++j) {
+        const FeePlan::Item& item = lookAhead.At(j);
+        if (!item.hasFormula) {
+            lookAhead.Publish(item.codeSlot, 0.0);
             continue;
         }
         const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(j);
         if (!outcome.ok) {
             if (lookAhead.depth < model::kMaxLookAheadDepth) {
                 ++lookAhead.depth;
-                EvaluateFees(j, items, evaluator, item.ratedFormula, item.code, lookAhead);
+                EvaluateFees(j, lookAhead);
                 --lookAhead.depth;
             }
             continue;
         }
-        lookAhead.Publish(item.code, outcome.value);
+        lookAhead.Publish(item.codeSlot, outcome.value);
         if (lookAhead.version == lastTry)
             continue; // nothing the pending formula reads has changed since it last failed
         lastTry = lookAhead.version;
-        const FeeLookAhead::Outcome retry = lookAhead.Evaluate(pendingFormula);
+        const FeeLookAhead::Outcome retry = lookAhead.Evaluate(pending.rated);
         if (retry.ok) {
-            lookAhead.Publish(pendingCode, retry.value);
+            lookAhead.Publish(pending.codeSlot, retry.value);
             lookAhead.resolvedValue = retry.value;
             return 1;
         }
     }
     if (lookAhead.version == start)
-        lookAhead.At(index).fruitlessPass = start;
+        lookAhead.memory[size_t(index)].fruitlessPass = start;
     return 0;
 }
 
@@ -293,34 +267,44 @@ struct RowSums {
     double labourDays = 0, commissioningDays = 0;
 };
 
-template <class T> T* FindById(const CTypedPtrArray<CObArray, T*>& tables, int id) {
-    for (int i = 0; i < tables.GetSize(); ++i) {
-        if (tables[i]->m_nId == id)
-            return tables[i];
+// Makes `records` hold `count` records, keeping those it has: a calculation overwrites the fee
+// results of the last one in place.
+void KeepRecords(CTypedPtrArray<CObArray, qf*>& records, int count) {
+    while (records.GetSize() > count) {
+        const int last = records.GetSize() - 1;
+        delete records[last];
+        records.RemoveAt(last);
     }
-    return nullptr;
+    while (records.GetSize() < count)
+        records.Add(new qf);
 }
 
 // round(amount × percent %), the percentage as typed.
 int64_t PercentOf(int64_t amount, float percent) {
-    return (Decimal(amount) * Decimal::Typed(percent) * Decimal::Hundredth()).Round();
+    return model::RoundFigure(
+        [&]<class N>() { return N(amount) * N::Typed(percent) * N::Hundredth(); });
 }
 
 } // namespace
 
 int xm::ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& clbs,
                             const CTypedPtrArray<CObArray, qfb*>& qfbs) {
-    CFormulaEvaluator evaluator;
+    FeeCalculation calculation(terrain, clbs, qfbs);
+    return ComputeFeeVariables(calculation);
+}
+
+int xm::ComputeFeeVariables(FeeCalculation& calculation) {
+    // The figures of one item never reach another item's formulas.
+    calculation.StartItem();
+    const dxxsb& terrain = calculation.Terrain();
     RowSums sums;
-    if (clb* table = FindById(clbs, m_nClbId)) {
-        table->CalcTotals();
+    if (const clb* table = calculation.MaterialTable(m_nClbId)) {
         sums.installMaterial = table->m_nInstallMaterialTotal;
         sums.priceDifference = table->m_nPriceDiffTotal;
         sums.ownerSupplied = table->m_nOwnerSuppliedTotal;
         sums.equipment = table->m_nEquipmentTotal;
         sums.equipmentOfKind[1] = table->m_nEquipmentTotal;
     }
-    model::DeleteAll(m_arrQf);
 
     for (int r = 0; r < m_arrDe.GetSize(); ++r) {
         const de& row = *m_arrDe[r];
@@ -383,37 +367,38 @@ int xm::ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray,
     t.m_fLabourDays = static_cast<float>(sums.labourDays);
     t.m_fCommissioningDays = static_cast<float>(sums.commissioningDays);
 
-    auto publish = [&](const char* name, double value) { evaluator.SetVariable(value, name); };
-    publish("DERG", t.m_nQuotaLabour);
-    publish("DECL", t.m_nQuotaMaterial);
-    publish("DEJX", t.m_nQuotaMachine);
-    publish("DEAZ", GetQuotaCost());
-    publish("ZC", t.m_nInstallMaterial);
-    publish("CC", t.m_nPriceDifference);
-    publish("JG", t.m_nOwnerSupplied);
-    publish("DXRG", t.m_nTerrainLabour);
-    publish("DXCL", t.m_nTerrainMaterial);
-    publish("DXJX", t.m_nTerrainMachine);
-    publish("DXAZ", GetTerrainAdjustCost());
-    publish("SBF", t.m_nEquipmentColumn);
-    publish("SB", t.m_nEquipment);
-    publish("SBYZF", t.m_nEquipmentFreight);
-    publish("TSF", t.m_nCommissioning);
-    const char* equipmentNames[4] = {"ZSB", "QTSB", "JKSB", "XXSB"};
-    const char* freightNames[4] = {"ZSBYZF", "QTSBYZF", "JKSBYZF", "XXSBYZF"};
-    const char* purchaseNames[4] = {"ZSBF", "QTSBF", "JKSBF", "XXSBF"};
+    using F = FeeFigure;
+    auto publish = [&](FeeFigure figure, double value) { calculation.Publish(figure, value); };
+    publish(F::DERG, t.m_nQuotaLabour);
+    publish(F::DECL, t.m_nQuotaMaterial);
+    publish(F::DEJX, t.m_nQuotaMachine);
+    publish(F::DEAZ, GetQuotaCost());
+    publish(F::ZC, t.m_nInstallMaterial);
+    publish(F::CC, t.m_nPriceDifference);
+    publish(F::JG, t.m_nOwnerSupplied);
+    publish(F::DXRG, t.m_nTerrainLabour);
+    publish(F::DXCL, t.m_nTerrainMaterial);
+    publish(F::DXJX, t.m_nTerrainMachine);
+    publish(F::DXAZ, GetTerrainAdjustCost());
+    publish(F::SBF, t.m_nEquipmentColumn);
+    publish(F::SB, t.m_nEquipment);
+    publish(F::SBYZF, t.m_nEquipmentFreight);
+    publish(F::TSF, t.m_nCommissioning);
+    const F equipmentNames[4] = {F::ZSB, F::QTSB, F::JKSB, F::XXSB};
+    const F freightNames[4] = {F::ZSBYZF, F::QTSBYZF, F::JKSBYZF, F::XXSBYZF};
+    const F purchaseNames[4] = {F::ZSBF, F::QTSBF, F::JKSBF, F::XXSBF};
     for (int k = 0; k < 4; ++k)
         publish(equipmentNames[k], *equipmentOfKind[k]);
     for (int k = 0; k < 4; ++k)
         publish(freightNames[k], *freightOfKind[k]);
     for (int k = 0; k < 4; ++k)
         publish(purchaseNames[k], double(*equipmentOfKind[k]) + *freightOfKind[k]);
-    publish("GR", t.m_fLabourDays);
-    publish("TSGR", t.m_fCommissioningDays);
+    publish(F::GR, t.m_fLabourDays);
+    publish(F::TSGR, t.m_fCommissioningDays);
 
     int64_t total = 0;
     int64_t annualPriceDifference = 0;
-    const qfb* table = FindById(qfbs, m_nQfbId);
+    const qfb* table = calculation.FeeTable(m_nQfbId);
     if (table) {
         m_fLabourAdjustRate = table->m_fLabourAdjustRate;
         m_fMaterialAdjustRate = table->m_fMaterialAdjustRate;
@@ -428,50 +413,53 @@ int xm::ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray,
         t.m_nRegionalLabour =
             ClampToInt(PercentOf(int64_t{t.m_nPreFeeLabour} + t.m_nTerrainLabour + t.m_nQuotaLabour,
                                  m_fRegionalLabourRate));
-        publish("QTRG", t.m_nPreFeeLabour);
-        publish("QTCL", t.m_nPreFeeMaterial);
-        publish("QTJX", t.m_nPreFeeMachine);
-        publish("QTAZ", GetOtherAdjustCost());
-        publish("DQTRG", t.m_nRegionalLabour);
-        publish("RG", GetLabourCost());
-        publish("CL", GetMaterialCost());
-        publish("JX", GetMachineCost());
-        publish("AZ", GetInstallCost());
-        publish("AZF", GetInstallFee());
+        publish(F::QTRG, t.m_nPreFeeLabour);
+        publish(F::QTCL, t.m_nPreFeeMaterial);
+        publish(F::QTJX, t.m_nPreFeeMachine);
+        publish(F::QTAZ, GetOtherAdjustCost());
+        publish(F::DQTRG, t.m_nRegionalLabour);
+        publish(F::RG, GetLabourCost());
+        publish(F::CL, GetMaterialCost());
+        publish(F::JX, GetMachineCost());
+        publish(F::AZ, GetInstallCost());
+        publish(F::AZF, GetInstallFee());
     }
 
     if (!table || table->m_arrQf.GetSize() == 0) {
+        model::DeleteAll(m_arrQf);
         total = int64_t{GetInstallFee()} + t.m_nCommissioning;
     } else {
-        FeeLookAhead lookAhead(evaluator, table->m_arrQf, m_nRateScheme);
+        CFormulaEvaluator& evaluator = calculation.Evaluator();
+        const FeePlan& plan = calculation.Plan(*table, m_nRateScheme);
+        FeeLookAhead lookAhead(evaluator, plan, calculation.Memory(plan.items.size()));
+        KeepRecords(m_arrQf, table->m_arrQf.GetSize());
         bool haveTotalRow = false;
         for (int i = 0; i < table->m_arrQf.GetSize(); ++i) {
             const qf& item = *table->m_arrQf[i];
-            const FeeLookAhead::Item& fee = lookAhead.At(i);
+            const FeePlan::Item& fee = lookAhead.At(i);
             // The amount is the value published for this item: its rated formula, or what the
             // look-ahead resolved it to. An item whose formula stays unresolved shows its base.
             std::optional<double> published;
-            if (fee.ratedFormula.IsEmpty()) {
+            if (!fee.hasFormula) {
                 published = 0.0;
             } else {
                 const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(i);
                 if (outcome.ok)
                     published = outcome.value;
-                else if (EvaluateFees(i, table->m_arrQf, evaluator, fee.ratedFormula, fee.code,
-                                      lookAhead))
+                else if (EvaluateFees(i, lookAhead))
                     published = lookAhead.resolvedValue;
             }
             if (published)
-                lookAhead.Publish(fee.code, *published);
+                lookAhead.Publish(fee.codeSlot, *published);
 
-            qf* result = new qf(item);
+            qf* result = m_arrQf[i];
+            result->CopyFrom(item);
             result->m_fInstallRate = fee.rate;
-            const FeeLookAhead::Outcome base = lookAhead.Evaluate(item.m_strFormula);
+            const FeeLookAhead::Outcome base = lookAhead.Evaluate(fee.base);
             result->m_nBase = base.ok ? crt::RoundToInt(evaluator.m_dResult) : -1;
             result->m_nAmount = crt::RoundToInt(published ? *published
                                                 : base.ok ? evaluator.m_dResult
                                                           : 0.0);
-            m_arrQf.Add(result);
             if (result->m_bTotal) {
                 total = result->m_nAmount;
                 haveTotalRow = true;

@@ -7,6 +7,9 @@
 // such as 1e-25 beside 1e8) falls back to double arithmetic, on the typed values.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace model {
@@ -42,6 +45,81 @@ private:
     // does not fit.
     bool ScaledTo(int decimals, bool round, Int* units) const;
 };
+
+// A figure computed in double precision with a bound on its distance from the exact value of the
+// same expression over the typed figures, the value Decimal computes. Where the bound leaves the
+// rounding in no doubt, Round gives what Decimal's Round gives, at a fraction of its cost.
+class Bounded {
+public:
+    Bounded(long long whole = 0)
+        : m_value(static_cast<double>(whole)), m_error(std::fabs(m_value) * kRounding) {}
+
+    static Bounded Typed(float value) {
+        const double v = value;
+        if (!std::isfinite(v))
+            return {v, HUGE_VAL};
+        // A whole float is its own typed value, as Decimal::Typed takes it.
+        if (std::fabs(value) < 1e15f && v == static_cast<double>(static_cast<long long>(v)))
+            return {v, 0};
+        // The typed decimal reads back as the float, so it lies within half the float's
+        // spacing: 2^-24 of its magnitude, or half the smallest spacing below the normal range.
+        return {v, std::max(std::fabs(v) * 0x1p-24, 0x1p-150)};
+    }
+
+    static Bounded Hundredth() { return {0.01, 0.01 * kRounding}; }
+
+    friend Bounded operator*(const Bounded& a, const Bounded& b) {
+        const double product = a.m_value * b.m_value;
+        const double error = std::fabs(a.m_value) * b.m_error + std::fabs(b.m_value) * a.m_error +
+                             a.m_error * b.m_error + std::fabs(product) * kRounding;
+        return {product, error * kWiden};
+    }
+
+    friend Bounded operator+(const Bounded& a, const Bounded& b) {
+        const double sum = a.m_value + b.m_value;
+        return {sum, (a.m_error + b.m_error + std::fabs(sum) * kRounding) * kWiden};
+    }
+
+    // The nearest whole number, halves away from zero; nothing when the bound leaves it in
+    // doubt or the value is far from the int range.
+    std::optional<int> Round() const {
+        // Written so that a NaN fails each test.
+        if (!(std::fabs(m_value) < 1e9) || !(m_error < 0.25))
+            return std::nullopt;
+        const double magnitude = std::fabs(m_value);
+        const double whole = static_cast<double>(static_cast<long long>(magnitude));
+        const double fraction = magnitude - whole; // exact at this magnitude
+        // The exact value lies within the bound: on one side of the half, or the decision is
+        // open. Near a whole number it rounds to that number from either side.
+        if (!(std::fabs(fraction - 0.5) > m_error))
+            return std::nullopt;
+        const int rounded = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+        return m_value < 0 ? -rounded : rounded;
+    }
+
+private:
+    // The bounds are sums of products of the operands' values and bounds, with a term for the
+    // rounding of each operation; computed in double precision themselves, they are widened a
+    // little so that their own rounding cannot make them too small. A whole number converts
+    // exactly up to 2^53, and is rounded beyond.
+    static constexpr double kRounding = 0x1p-52; // twice an operation's relative rounding error
+    static constexpr double kWiden = 1 + 0x1p-20;
+
+    Bounded(double value, double error) : m_value(value), m_error(error) {}
+
+    double m_value = 0;
+    double m_error = 0; // at most this far from the exact value; infinite or NaN when unknown
+};
+
+// round(figure), halves away from zero, exactly as Decimal gives it. `figure` is a template
+// callable that computes one expression over a number type N (N::Typed, N::Hundredth, N(whole),
+// * and +): in double precision with its error bound first, and with Decimal where that leaves
+// the rounding in doubt.
+template <class Figure> int RoundFigure(const Figure& figure) {
+    if (const std::optional<int> quick = figure.template operator()<Bounded>().Round())
+        return *quick;
+    return figure.template operator()<Decimal>().Round();
+}
 
 // The nearest whole number, halves away from zero, as "%.0f" read back gives it.
 double RoundWhole(double value);

@@ -13,7 +13,7 @@
 #include "platform/mfc/TypedPtrArray.h"
 
 class CArchive;
-class CFormulaEvaluator;
+class FeeCalculation;
 class clb;
 class dxxsb;
 struct FeeLookAhead;
@@ -202,6 +202,8 @@ public:
     // the column of the item's kind. Returns the total.
     int ComputeFeeVariables(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& clbs,
                             const CTypedPtrArray<CObArray, qfb*>& qfbs);
+    // The same, with what a cost calculation has read once for all its items.
+    int ComputeFeeVariables(FeeCalculation& calculation);
     // Exchange the contents of quota rows i and i-1 (i and i+1); the row objects stay in place.
     // FALSE, and nothing changes, when there is no such neighbour.
     int MoveDeUp(int i);
@@ -241,9 +243,7 @@ private:
     // The look-ahead for fee item `index`, whose formula failed: evaluates the items after it,
     // retrying the failed formula after each success. TRUE when it resolved the formula and
     // published its code.
-    int EvaluateFees(int index, const CTypedPtrArray<CObArray, qf*>& items,
-                     CFormulaEvaluator& evaluator, const CString& pendingFormula,
-                     const CString& pendingCode, FeeLookAhead& lookAhead);
+    int EvaluateFees(int index, FeeLookAhead& lookAhead);
 };
 
 // A sub-project (子项目).

@@ -59,3 +59,23 @@ std::vector<PrintSelection> TopLevelPrintSelections(const CLombDoc& document, in
     }
     return selections;
 }
+
+CString MissingPrintObjectsText(int kind) {
+    switch (kind) {
+    case kSubProjectItemList:
+    case kSubProjectCostBreakdown:
+    case kItemBudget:
+    case kItemFees:
+    case kItemMaterials:
+        return "工程概预算列表中没有工程";
+    case kMaterialTable:
+        return "装材列表中没有装材表";
+    case kEarthworkTable:
+        return "土石方量列表中没有土石方量表";
+    case kWeightTable:
+    case kTransportTable:
+        return "运输量列表中没有重量运输量表";
+    default:
+        return CString();
+    }
+}

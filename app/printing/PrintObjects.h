@@ -20,3 +20,7 @@ CString PrintObjectCaption(const CString& seq, bool notCounted, const CString& f
 // with its caption; one selection without an object for the kinds that offer none. The budget
 // form appends the material and fee tables, as the dialog's options stand when it opens.
 std::vector<PrintSelection> TopLevelPrintSelections(const CLombDoc& document, int kind);
+
+// What the document lacks when a form of the kind finds no object to print, in the words of the
+// outline ("土石方量列表中没有土石方量表"); empty for the kinds that print the whole document.
+CString MissingPrintObjectsText(int kind);

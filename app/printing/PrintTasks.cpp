@@ -395,3 +395,34 @@ CString CatalogueFailureText(const ReportCatalogueEntry& row) {
                                row.m_strName.c_str(),
                                (path.IsEmpty() ? row.m_strTemplateFile : path).c_str()));
 }
+
+namespace {
+
+CComPtr<IFolvoReport> ScratchReport() {
+    CComPtr<IUnknown> created;
+    CComPtr<IFolvoReport> report;
+    if (SUCCEEDED(created.CoCreateInstance(kFolvoReportProgId)))
+        created->QueryInterface(&report.p);
+    return report;
+}
+
+} // namespace
+
+bool TemplateReads(const CString& text) {
+    CComPtr<IFolvoReport> report = ScratchReport();
+    BOOL loaded = FALSE;
+    return report && SUCCEEDED(report->LoadFromStr(CComBSTR(text), &loaded)) && loaded;
+}
+
+CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue) {
+    auto row = std::find_if(catalogue.begin(), catalogue.end(),
+                            [&](const auto& r) { return r.m_strName == entry.m_strName; });
+    if (row == catalogue.end())
+        row = std::find_if(catalogue.begin(), catalogue.end(),
+                           [&](const auto& r) { return r.m_nReportKind == entry.m_nReportKind; });
+    if (row == catalogue.end())
+        return CString();
+    CComPtr<IFolvoReport> report = ScratchReport();
+    std::unique_ptr<PrintList> shipped(report ? NewCatalogueEntry(report, *row) : nullptr);
+    return shipped ? shipped->m_strTemplate : CString();
+}

@@ -86,6 +86,14 @@ PrintList* NewCatalogueEntry(IFolvoReport* report, const ReportCatalogueEntry& r
 // What the user is told of a row that made no entry: its file is missing, or does not read.
 CString CatalogueFailureText(const ReportCatalogueEntry& row);
 
+// Whether the text reads as a report template, tried on a report object of its own (the engine
+// may say why it does not).
+bool TemplateReads(const CString& text);
+// The shipped template that stands in for an entry's form: the template file of the catalogue row
+// of the entry's name, else of the first row of its kind, as text; empty when there is none or it
+// does not read.
+CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue);
+
 // A new report-list entry for a report template file the user chose (one the desk saved, or the
 // designer's), named after the file. The file is outside input: only a regular file of a
 // template's size is read, through the report object, and it must read as a template. Its form

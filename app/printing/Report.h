@@ -241,7 +241,8 @@ public:
     BOOL PreparePrinting(CPrintInfo* info);
     BOOL ContinuePrinting(CPrintInfo* info) const;
     void PrintLoop(CPrintInfo* info);
-    // The print job's name: the report's file name, or "报表".
+    // The name of the report's print jobs (and of the PDF files they write): the title's centre
+    // text as printed, else the report's file name, else "报表".
     CString PrintJobName() const;
 
     // The scheme-2 preview (ReportPreviewViews.cpp): a frame of its own takes the main window's

@@ -3,6 +3,9 @@
 #include "app/printing/OwnReportIds.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -15,6 +18,39 @@ const ControlPlacement kReportDesigner{kFVDesignerProgId,
                                         {"OnlyLayout", 0},
                                         {"AsNativeUI", 1},
                                         {"AsFormUI", 0}}};
+
+// The designer action of an editing key with the modifiers held; -1 for any other key.
+int DesignerActionOfKey(UINT key, bool ctrl, bool shift, bool alt) {
+    if (alt || shift)
+        return -1;
+    if (!ctrl)
+        return key == VK_DELETE ? fvdaEditDelete : -1;
+    switch (key) {
+    case 'Z':
+        return fvdaEditUndo;
+    case 'Y':
+        return fvdaEditRedo;
+    case 'A':
+        return fvdaEditSelectAll;
+    case 'C':
+        return fvdaEditCopy;
+    case 'X':
+        return fvdaEditCut;
+    case 'V':
+        return fvdaEditPaste;
+    default:
+        return -1;
+    }
+}
+
+// A window that takes typed text keeps the editing keys for its text.
+bool IsTextField(HWND window) {
+    if (!window)
+        return false;
+    const CString kind = GetClassName(window);
+    return kind.CompareNoCase("Edit") == 0 || kind.CompareNoCase("RichEdit20A") == 0 ||
+           kind.CompareNoCase("ComboBox") == 0;
+}
 
 } // namespace
 
@@ -42,6 +78,26 @@ BOOL CReportDesignerDlg::OnInitDialog() {
     }
     SetReady();
     return TRUE;
+}
+
+BOOL CReportDesignerDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && RunActionOfKey(*msg))
+        return TRUE;
+    return CHostedControlDlg::PreTranslateMessage(msg);
+}
+
+bool CReportDesignerDlg::RunActionOfKey(const MSG& msg) {
+    if (!m_designer || !IsReady() || IsTextField(::GetFocus()))
+        return false;
+    const int action = DesignerActionOfKey(UINT(msg.wParam), GetKeyState(VK_CONTROL) < 0,
+                                           GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0);
+    if (action < 0)
+        return false;
+    BOOL enabled = FALSE;
+    const auto designerAction = static_cast<FVDesignerAction>(action);
+    if (SUCCEEDED(m_designer->IsActionEnabled(designerAction, &enabled)) && enabled)
+        m_designer->DoAction(designerAction);
+    return true;
 }
 
 // Runs on every way out, the close box included.

@@ -4,6 +4,11 @@
 // into the report, which keeps its name; a write that fails leaves the report as it was and says
 // so. A report the control refuses is shown and closes the dialog, so that nothing is designed
 // that could not be kept.
+//
+// The standard editing keys run the designer's actions, each only while the designer says the
+// action is enabled: Ctrl+Z undo, Ctrl+Y redo, Ctrl+A select all, Ctrl+C copy, Ctrl+X cut,
+// Ctrl+V paste, Delete delete. In a text field (a value being typed in the Inspector) they stay
+// the field's own.
 #pragma once
 
 #include "app/printing/HostedControlDlg.h"
@@ -17,6 +22,8 @@ public:
 
     IFVDesigner* Designer() const { return m_designer; }
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
@@ -24,6 +31,8 @@ protected:
 
 private:
     void PostDesign();
+    // Runs the action of an editing key; false for any other key, and in a text field.
+    bool RunActionOfKey(const MSG& msg);
 
     CComPtr<IFVDesigner> m_designer;
 };

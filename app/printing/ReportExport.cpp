@@ -1,7 +1,8 @@
 #include "app/printing/Report.h"
 
+#include "app/common/DesktopOpen.h"
+
 #include "platform/base/Paths.h"
-#include "platform/mfc/ShellExecute.h"
 #include "platform/office/Workbook.h"
 #include "platform/mfc/WinApp.h"
 
@@ -131,8 +132,11 @@ int Report::ExportToExcel() {
         AfxMessageBox("Excel 文件没有写成：" + error, MB_OK | MB_ICONERROR);
         return 0;
     }
-    if (ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL) <= 32)
+    // The workbook is written whichever way the opener goes: when no program opens it, the
+    // message names the file.
+    OpenWithDesktop(path, [path] {
         AfxMessageBox("Excel 文件已写入 " + path + "，但没有可以打开它的程序。",
                       MB_OK | MB_ICONINFORMATION);
+    });
     return 1;
 }

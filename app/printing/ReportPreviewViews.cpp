@@ -6,6 +6,8 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -33,6 +35,41 @@ bool StartOwnReportPreview(CView* view, UINT toolbarId, const CRuntimeClass* pre
     AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
     delete state;
     return false;
+}
+
+// The framework names a print job after the view's frame when the view has no document: while
+// the report prints, its frame carries the report's name, so the job (and the PDF file) is named
+// after the report, not after the preview window.
+class FrameNamedAfterReport {
+public:
+    FrameNamedAfterReport(CFrameWnd* frame, const Report* report) : m_frame(frame) {
+        if (!m_frame || !m_frame->m_hWnd || !report)
+            return;
+        m_title = m_frame->GetWindowTextString();
+        m_frame->SetWindowText(report->PrintJobName());
+        m_renamed = true;
+    }
+    ~FrameNamedAfterReport() {
+        if (m_renamed && m_frame->m_hWnd)
+            m_frame->SetWindowText(m_title);
+    }
+    FrameNamedAfterReport(const FrameNamedAfterReport&) = delete;
+    FrameNamedAfterReport& operator=(const FrameNamedAfterReport&) = delete;
+
+private:
+    CFrameWnd* m_frame;
+    CString m_title;
+    bool m_renamed = false;
+};
+
+// Puts the window in front of the windows shown before it, active and with its focus back. A
+// screen stacks its windows in the order they are shown, so the window is shown once more.
+void BringBackToFront(HWND window) {
+    if (!window || !::IsWindow(window) || !::IsWindowVisible(window))
+        return;
+    ::ShowWindow(window, SW_HIDE);
+    ::ShowWindow(window, SW_SHOW);
+    ::SetActiveWindow(window);
 }
 
 } // namespace
@@ -101,7 +138,10 @@ void CWrapperView::OnPrintCommand() {
     const bool direct = frame && frame->m_bPrintMode;
     if (direct)
         frame->ShowWindow(SW_HIDE);
-    OnFilePrint();
+    {
+        FrameNamedAfterReport named(GetParentFrame(), m_pReport);
+        OnFilePrint();
+    }
     // The direct print is all the frame was for.
     if (direct)
         frame->CloseAndReturn();
@@ -165,6 +205,8 @@ void CViewPrintPreview::StartPreview(BOOL customToolbar) {
 void CViewPrintPreview::GiveBackMainWindow() {
     CWnd* main = m_pOldMainWindow;
     m_pOldMainWindow = nullptr;
+    const HWND asking = m_hAskingWindow;
+    m_hAskingWindow = nullptr;
     if (m_pReport)
         m_pReport->m_bPreviewOpen = 0;
     if (!main)
@@ -173,6 +215,9 @@ void CViewPrintPreview::GiveBackMainWindow() {
         main->ShowWindow(SW_SHOW);
     if (CWinApp* app = AfxGetApp())
         app->m_pMainWnd = main;
+    // The main window shown again would cover the window the user works in.
+    if (asking != main->m_hWnd)
+        BringBackToFront(asking);
 }
 
 // The report forgets the frame as it goes (a report that goes first closes the frame itself).
@@ -195,7 +240,10 @@ void CViewPrintPreview::OnPrintCommand() {
     if (frame)
         frame->ShowWindow(SW_HIDE);
     m_bPrinting = true;
-    OnFilePrint();
+    {
+        FrameNamedAfterReport named(frame, m_pReport);
+        OnFilePrint();
+    }
     m_bPrinting = false;
     GiveBackMainWindow();
     if (frame)
@@ -236,6 +284,7 @@ void Report::PreviewInFrame(BOOL customToolbar) {
         m_pPreviewFrame->SetFocus();
         return;
     }
+    const HWND asking = ::GetActiveWindow();
     CWnd* main = app->m_pMainWnd;
     CString title;
     if (main && main->m_hWnd)
@@ -262,6 +311,7 @@ void Report::PreviewInFrame(BOOL customToolbar) {
     m_pPreviewFrame = frame;
     view->m_pReport = this;
     view->m_pOldMainWindow = main;
+    view->m_hAskingWindow = asking;
     // The main window is hidden only once its stand-in exists.
     if (main && main->m_hWnd)
         main->ShowWindow(SW_HIDE);

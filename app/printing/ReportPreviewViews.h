@@ -69,6 +69,9 @@ public:
 
     Report* m_pReport = nullptr;
     CWnd* m_pOldMainWindow = nullptr;
+    // The window that asked for the preview (the report detail dialog): it comes back to the
+    // front, active, once the main window is back.
+    HWND m_hAskingWindow = nullptr;
     // While a print runs the frame stays; the print's end closes it.
     bool m_bPrinting = false;
 

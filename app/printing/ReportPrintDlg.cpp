@@ -3,6 +3,7 @@
 #include "app/model/LombDoc.h"
 #include "app/printing/ControlHosting.h"
 #include "app/printing/PrintDialogs.h"
+#include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/ReportDesignerDlg.h"
 #include "app/printing/ReportPreviewDlg.h"
@@ -398,7 +399,13 @@ void CReportPrintDlg::ShowForm(const CString& text, const PrintSelection& select
         m_displayViewer->put_Report(m_report);
 }
 
-bool CReportPrintDlg::ChoosePrintObject(int kind, PrintSelection& selection) {
+bool CReportPrintDlg::ChoosePrintObject(int kind, const CString& name, PrintSelection& selection) {
+    if (TopLevelPrintSelections(*m_pDocument, kind).empty()) {
+        CString text;
+        text.Format("“%s”没有可打印的内容：%s。", name.c_str(), MissingPrintObjectsText(kind).c_str());
+        MessageBox(text, "报表打印", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     CPrintObjectDlg dialog(this);
     dialog.m_pDocument = m_pDocument;
     dialog.m_nReportKind = kind;
@@ -414,18 +421,50 @@ bool CReportPrintDlg::ChoosePrintObject(int kind, PrintSelection& selection) {
     return true;
 }
 
+void CReportPrintDlg::SelectShownRows() {
+    m_reportList.SetCurSel(m_origin == Origin::ReportList ? m_nShownReport : -1);
+    m_taskList.SetCurSel(m_origin == Origin::TaskList ? m_nShownTask : -1);
+}
+
+bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry) {
+    if (TemplateReads(entry.m_strTemplate))
+        return true;
+    CString text;
+    text.Format("报表“%s”不能显示：%s。", entry.m_strName.c_str(),
+                entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
+                                              : "它保存的报表格式已损坏，报表引擎读不出来");
+    const CString shipped = ShippedTemplateOf(entry, GetReportCatalogue());
+    if (shipped.IsEmpty()) {
+        MessageBox(text + "\n程序自带的报表格式中没有可以代替它的。", "报表打印",
+                   MB_OK | MB_ICONERROR);
+        return false;
+    }
+    text += "\n\n要换用程序自带的报表格式吗？\n"
+            "选“是”：这一项换成自带的格式，它原来保存的格式被替换。\n"
+            "选“否”：什么也不改动。";
+    if (MessageBox(text, "报表打印", MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    entry.m_strTemplate = shipped;
+    m_pDocument->SetModifiedFlag();
+    return true;
+}
+
 void CReportPrintDlg::OnShowReportEntry() {
     if (!m_pDocument)
         return;
     const int row = m_reportList.GetCurSel();
     if (row < 0 || row >= m_pDocument->m_arrPrintList.GetSize())
         return;
-    const PrintList& entry = *m_pDocument->m_arrPrintList[row];
+    PrintList& entry = *m_pDocument->m_arrPrintList[row];
     PrintSelection selection;
     selection.m_nReportKind = entry.m_nReportKind;
-    if (KindHasPrintObject(entry.m_nReportKind) &&
-        !ChoosePrintObject(entry.m_nReportKind, selection))
+    // Whatever keeps the entry from being shown, the list goes back to the form on screen.
+    if (!EnsureReadableTemplate(entry) ||
+        (KindHasPrintObject(entry.m_nReportKind) &&
+         !ChoosePrintObject(entry.m_nReportKind, entry.m_strName, selection))) {
+        SelectShownRows();
         return;
+    }
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
@@ -532,6 +571,10 @@ void CReportPrintDlg::OnAddToTaskList() {
 }
 
 void CReportPrintDlg::ShowTask(int row) {
+    if (!EnsureReadableTemplate(*m_pDocument->m_arrPrintTask[row])) {
+        SelectShownRows();
+        return;
+    }
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
@@ -594,10 +637,13 @@ void CReportPrintDlg::OnTaskListDblClk() {
             ShowTask(row);
         return;
     }
-    WriteBackLayout();
     PrintSelection selection;
-    if (!ChoosePrintObject(task.m_nReportKind, selection))
+    if (!EnsureReadableTemplate(task) ||
+        !ChoosePrintObject(task.m_nReportKind, task.m_strName, selection)) {
+        SelectShownRows();
         return;
+    }
+    WriteBackLayout();
     DisconnectSink();
     StopViewers();
     m_origin = Origin::TaskList;
@@ -693,7 +739,7 @@ bool CReportPrintDlg::ReselectPrintObject(int row) {
     if (MessageBox(text, "打印数据生成错误", MB_OKCANCEL | MB_ICONERROR) != IDOK)
         return false;
     PrintSelection selection;
-    if (!ChoosePrintObject(task.m_nReportKind, selection))
+    if (!ChoosePrintObject(task.m_nReportKind, task.m_strName, selection))
         return false;
     StorePrintObject(task, selection);
     m_pDocument->SetModifiedFlag();

@@ -109,8 +109,16 @@ private:
     int SelectedTask() const;
     bool IsTaskShown(int row) const;
 
-    // Asks for a print object for the kind; false when cancelled.
-    bool ChoosePrintObject(int kind, PrintSelection& selection);
+    // Asks for a print object for the kind; false when cancelled. A kind whose objects the
+    // document lacks asks nothing: it says that the form has nothing to print.
+    bool ChoosePrintObject(int kind, const CString& name, PrintSelection& selection);
+    // A list entry whose template does not read is said so, with its shipped template offered in
+    // its place; true when the entry (as it is, or with the shipped template the user took) can
+    // be shown.
+    bool EnsureReadableTemplate(PrintList& entry);
+    // The report list selects the form on screen again (none when it came from the task list),
+    // and the task list its shown task.
+    void SelectShownRows();
     bool ReselectPrintObject(int task);
     void WriteTaskRow(int row);
     void SwapTasks(int row, int other);

@@ -41,6 +41,12 @@ private:
 } // namespace
 
 CString Report::PrintJobName() const {
+    CString title = m_title.m_parts[1].m_strText;
+    ExpandMacros(title, nullptr);
+    title.TrimLeft();
+    title.TrimRight();
+    if (!title.IsEmpty())
+        return title;
     return m_strFileName.IsEmpty() ? CString("报表") : m_strFileName;
 }
 

@@ -130,6 +130,7 @@ MenuTemplate DocumentMenu() {
               {"默认库...", ID_DEFAULT_LIBRARY},
               {},
               {"打印报表...", ID_FILE_PRINT_REPORT},
+              {"报表生成器...", ID_REPORT_GENERATOR},
               {},
               RecentFiles(),
               {},

@@ -1,5 +1,6 @@
 #include "app/shell/MainFrm.h"
 
+#include "app/common/DesktopOpen.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/SplashDlg.h"
@@ -9,7 +10,6 @@
 #include "platform/kit/Themes.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
-#include "platform/mfc/ShellExecute.h"
 #include "platform/mfc/WinApp.h"
 
 namespace {
@@ -38,11 +38,11 @@ constexpr UINT kCustomizeMenu = 129;
 constexpr const char* kManualFolder = "manual";
 constexpr const char* kManualPage = "index.html";
 
-// Opens the target with the desktop's opener; says so when that cannot be done.
-void OpenWithDesktop(const CString& target, const char* what, int showCommand) {
-    if (::ShellExecute(nullptr, "open", target, nullptr, nullptr, showCommand) > 32)
-        return;
-    AfxMessageBox("无法打开" + CString(what) + "：" + target, MB_OK | MB_ICONEXCLAMATION);
+// Opens the target with the desktop's opener; when nothing opens it (no browser or mail program
+// is registered), the message says so and names the target, so that the user can open it
+// another way.
+void OpenForUser(const CString& target, const CString& failure) {
+    OpenWithDesktop(target, [failure] { AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION); });
 }
 
 } // namespace
@@ -177,15 +177,20 @@ void CMainFrame::OnHelpManual() {
         AfxMessageBox("找不到操作手册：" + page, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    OpenWithDesktop(page, "操作手册", SW_SHOWMAXIMIZED);
+    OpenForUser(page, "无法打开操作手册：没有可以显示它的浏览器。\n操作手册是这个文件，请用浏览器打开它：\n" +
+                          page);
 }
 
 void CMainFrame::OnHelpHomePage() {
-    OpenWithDesktop(kMakerHomePage, "产品主页", SW_SHOWNORMAL);
+    OpenForUser(kMakerHomePage, "无法打开产品主页：没有可以显示它的浏览器。\n产品主页的地址是：\n" +
+                                    CString(kMakerHomePage));
 }
 
 void CMainFrame::OnHelpMail() {
-    OpenWithDesktop(kMakerMail, "邮件程序", SW_SHOWNORMAL);
+    CString address = kMakerMail;
+    if (address.Left(7) == "mailto:")
+        address = address.Mid(7);
+    OpenForUser(kMakerMail, "无法打开邮件程序：没有登记的邮件程序。\n电子邮箱是：\n" + address);
 }
 
 void CMainFrame::OnHelpWelcome() {

@@ -1,6 +1,8 @@
 #include "app/views/CellText.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,4 +43,21 @@ bool ParseTypedNumber(const CString& text, double& value) {
         return false;
     value = parsed;
     return true;
+}
+
+bool FitsWholeField(long long value) {
+    return value > INT_MIN && value < INT_MAX;
+}
+
+bool FitsFloatField(double value) {
+    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
+}
+
+CString FigureBeyondRangeText(const CString& field, const CString& figure) {
+    CString text;
+    if (figure.IsEmpty() || figure == field)
+        text.Format("“%s”的数值超出了可以保存的范围，未被采用。", field.c_str());
+    else
+        text.Format("“%s”的数值使“%s”超出了可以保存的范围，未被采用。", field.c_str(), figure.c_str());
+    return text;
 }

@@ -16,3 +16,12 @@ float RoundedToFormat(const char* format, double value);
 // A typed number as a whole: blanks around it are allowed and an empty text is 0; FALSE for
 // anything else that is not a finite number.
 bool ParseTypedNumber(const CString& text, double& value);
+
+// Figures past the range their field can hold. The model holds a whole-number figure that
+// outgrew its 32-bit field at the field's limits, so a figure at a limit is taken for one that
+// did not fit; a single-precision field cannot hold what is not finite as a float.
+bool FitsWholeField(long long value);
+bool FitsFloatField(double value);
+// The message that refuses such a figure: it names the field typed and, when that is another,
+// the figure the typed value would carry past the range.
+CString FigureBeyondRangeText(const CString& field, const CString& figure = CString());

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,60 @@ bool ParseLoss(const CString& text, double& value) {
     return true;
 }
 
+// What a store may change of a row's figures, kept to put back a refused one.
+struct DeFigures {
+    std::vector<float> numbers; // in the order of kShownNumbers
+    int category = 0;
+    CString mark;
+    CString formula;
+};
+
+DeFigures FiguresOf(const de& row) {
+    DeFigures figures;
+    for (const RoundedField& f : kShownNumbers)
+        figures.numbers.push_back(row.*f.member);
+    figures.category = row.m_nCategory;
+    figures.mark = row.m_strMark;
+    figures.formula = row.m_strQuantityFormula;
+    return figures;
+}
+
+void PutBack(de& row, const DeFigures& figures) {
+    for (size_t i = 0; i < std::size(kShownNumbers); ++i)
+        row.*kShownNumbers[i].member = figures.numbers[i];
+    row.m_nCategory = figures.category;
+    row.m_strMark = figures.mark;
+    row.m_strQuantityFormula = figures.formula;
+}
+
+// The first figure of the row that cannot be held, by its field's name: a number that is no
+// finite float, or an amount past the 32-bit range (the sums too); empty when all fit.
+CString FigureBeyondRange(const de& row) {
+    for (const RoundedField& f : kShownNumbers)
+        if (!FitsFloatField(row.*f.member))
+            return f.field;
+    const struct {
+        const char* field;
+        long long amount;
+    } amounts[] = {
+        {"人工合计", row.GetLabourCost()},
+        {"材料合计", row.GetMaterialCost()},
+        {"机械合计", row.GetMachineCost()},
+        {"合计", (long long){row.GetLabourCost()} + row.GetMaterialCost() + row.GetMachineCost()},
+        {"设备原价", row.GetEquipmentCost()},
+        {"设备运杂费", row.GetEquipmentFreight()},
+        {"设备合计", (long long){row.GetEquipmentCost()} + row.GetEquipmentFreight()},
+        {"装材合计", row.GetInstallMaterialCost()},
+        {"装材重量", row.GetInstallMaterialWeight()},
+    };
+    for (const auto& a : amounts)
+        if (!FitsWholeField(a.amount))
+            return a.field;
+    return CString();
+}
+
+DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, const dxxsb& terrain);
+
 } // namespace
 
 void BuildDeTerrainList(const dxxsb& terrain, CStringArray& list) {
@@ -270,8 +326,25 @@ int* DeCheckFlag(de& row, const CString& field) {
     return nullptr;
 }
 
+// A figure that cannot be held is refused, naming it, and the row keeps what it held; a row
+// that held such a figure already (read from a file) is not held to it.
 DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
                            const dxxsb& terrain) {
+    const DeFigures before = FiguresOf(row);
+    const bool heldBefore = FigureBeyondRange(row).IsEmpty();
+    const DeCellEdit edit = StoreDeField(row, field, text, terrain);
+    if (!edit.changed || !heldBefore)
+        return edit;
+    const CString beyond = FigureBeyondRange(row);
+    if (beyond.IsEmpty())
+        return edit;
+    PutBack(row, before);
+    return Refused(FigureBeyondRangeText(field, beyond));
+}
+
+namespace {
+
+DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, const dxxsb& terrain) {
     for (const RoundedField& f : kRoundedFields)
         if (field == f.field)
             return StoreRounded(row.*f.member, f.format, text);
@@ -331,3 +404,5 @@ DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
     }
     return Changed(false);
 }
+
+} // namespace

@@ -5,8 +5,8 @@
 //            column): grows linearly with lines × columns.
 //   MaterialLinesDrop/N: 1,000 lines of another table dropped into a table of N lines: grows
 //            linearly with lines × columns.
-//   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed:
-//            grows linearly with the items.
+//   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed, up to
+//            40,000 items: grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
 //            1,000 lines each: grows linearly with the tables.
 #include "app/editors/EarthworkGrid.h"
@@ -170,7 +170,7 @@ void BM_WeightTableGenerate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EarthworkFillRecalc)->Name("EarthworkFillRecalc")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarthworkFillRecalc)->Name("EarthworkFillRecalc")->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeightTableGenerate)->Name("WeightTableGenerate")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScreen)->Name("MaterialLinesPaintScreen")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDelete)->Name("MaterialLineInsertDelete")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,15 @@
-// The grids with many rows. The virtual grid keeps no rows: with 100 or 1,000,000 rows, painting
-// a screen and scrolling cost the same, the parent answering each visible cell from its records
-// (here, texts made from the row number). The cell grid keeps its cells: filling 1,000 x 20 and
-// 10,000 x 20 cells should grow tenfold, painting a screen hardly at all.
+// The grids with many rows: filling, scrolling and painting at 1,000, 10,000 and 100,000 rows
+// (the virtual grid also at 1,000,000). Filling grows with the rows; scrolling a page and
+// painting a screen cost the same however many rows lie before the screen.
+//
+// The virtual grid keeps no rows: the parent answers each visible cell from its records (here,
+// texts made from the row number). The cell grid keeps its cells, laid out as the earthwork
+// table is (a heading row, a row-number column, 15 columns, rows 20 pixels high):
+//   CellGridFill/N: the grid set up and every cell and row height set, as a table editor fills it.
+//   CellGridRewriteRows/N: three cells of every row written and redrawn, as a recalculation does
+//            (only the rows on the screen are drawn).
+//   CellGridScrollPage/N: a page up or down near the last rows and the new screen painted.
+//   CellGridPaintScreen/N: the screen at the last rows painted again.
 #include "app/grid/GridCtrl.h"
 #include "app/grid/VirtualGrid.h"
 #include "platform/gdi/GdiObjects.h"
@@ -88,6 +96,7 @@ void BM_VirtualPaintScreen(benchmark::State& state) {
     Paint(screen.grid.m_hWnd);
     for (auto _ : state)
         Paint(screen.grid.m_hWnd);
+    state.SetComplexityN(state.range(0));
 }
 
 // A page down and the new screen painted; at the end back to the top.
@@ -102,6 +111,7 @@ void BM_VirtualScrollPage(benchmark::State& state) {
         last = screen.grid.GetFocusRow();
         UpdateWindow(screen.grid.m_hWnd);
     }
+    state.SetComplexityN(state.range(0));
 }
 
 // Setting the row count allocates nothing per row.
@@ -112,34 +122,46 @@ void BM_VirtualSetRowCount(benchmark::State& state) {
         screen.grid.SetRowCount(rows);
         screen.grid.SetRowCount(0);
     }
+    state.SetComplexityN(state.range(0));
 }
 
-// The earthwork kind of table: a heading row and a row-number column, 20 columns.
+constexpr int kCellColumns = 15;
+constexpr int kCellRowHeight = 20;
+
+CString CellText(int row, int col) {
+    if (col == 0)
+        return CString(std::to_string(row));
+    if (col == 1)
+        return CString("N" + std::to_string(row) + " 直线塔");
+    return CString(std::to_string((row * 13 + col) % 500) + ".40");
+}
+
+// The earthwork kind of table in a 1000 x 700 window: a heading row, a row-number column, 15
+// columns.
 struct CellScreen {
-    explicit CellScreen(int rows) {
+    CellScreen() {
         ui::SetPresenter(ui::CreateNullPresenter());
         parent = Parent();
         grid.Create(WS_VISIBLE, RECT{0, 0, 1000, 700}, parent, 1);
-        grid.SetColumnCount(20);
+    }
+    void Fill(int rows) {
+        grid.SetColumnCount(kCellColumns);
         grid.SetRowCount(rows + 1);
         grid.SetFixedRowCount(1);
         grid.SetFixedColumnCount(1);
-        for (int col = 0; col < 20; ++col)
+        for (int col = 0; col < kCellColumns; ++col)
             grid.SetColumnWidth(col, col == 1 ? 160 : 70);
-    }
-    void Fill() {
         GRIDCELLITEM item;
         item.mask = GVIF_TEXT | GVIF_FORMAT;
         for (int row = 1; row < grid.GetRowCount(); ++row) {
             item.row = row;
-            for (int col = 0; col < 20; ++col) {
+            for (int col = 0; col < kCellColumns; ++col) {
                 item.col = col;
                 item.format = col > 1 ? 0x8826 : 0x8824;
-                item.text = col == 0   ? CString(std::to_string(row))
-                            : col == 1 ? CString("N" + std::to_string(row) + " 直线塔")
-                                       : CString(std::to_string((row * 13 + col) % 500) + ".40");
+                item.text = CellText(row, col);
                 grid.SetItem(&item);
             }
+            grid.SetRowHeight(row, kCellRowHeight);
         }
         grid.ResetScrollBars();
     }
@@ -149,29 +171,74 @@ struct CellScreen {
     CGridCtrl grid;
 };
 
-void BM_CellFillAndPaint(benchmark::State& state) {
+void BM_CellFill(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    CellScreen screen;
     for (auto _ : state) {
-        CellScreen screen(static_cast<int>(state.range(0)));
-        screen.Fill();
-        Paint(screen.grid.m_hWnd);
+        screen.grid.SetRowCount(0);
+        screen.Fill(rows);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 20);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CellRewriteRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    CellScreen screen;
+    screen.Fill(rows);
+    Paint(screen.grid.m_hWnd);
+    GRIDCELLITEM item;
+    item.mask = GVIF_TEXT;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int row = 1; row <= rows; ++row) {
+            item.row = row;
+            for (int col : {8, 11, 13}) {
+                item.col = col;
+                item.text = CellText(row + round, col);
+                screen.grid.SetItem(&item);
+                screen.grid.RedrawCell(row, col);
+            }
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CellScrollPage(benchmark::State& state) {
+    CellScreen screen;
+    screen.Fill(static_cast<int>(state.range(0)));
+    SendMessage(screen.grid.m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+    Paint(screen.grid.m_hWnd);
+    bool up = true;
+    for (auto _ : state) {
+        SendMessage(screen.grid.m_hWnd, WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        UpdateWindow(screen.grid.m_hWnd);
+        up = !up;
+    }
+    state.SetComplexityN(state.range(0));
 }
 
 void BM_CellPaintScreen(benchmark::State& state) {
-    CellScreen screen(static_cast<int>(state.range(0)));
-    screen.Fill();
+    CellScreen screen;
+    screen.Fill(static_cast<int>(state.range(0)));
     SendMessage(screen.grid.m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
     Paint(screen.grid.m_hWnd);
     for (auto _ : state)
         Paint(screen.grid.m_hWnd);
+    state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_VirtualPaintScreen)->Name("VirtualGridPaintScreen")->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VirtualScrollPage)->Name("VirtualGridScrollPage")->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VirtualSetRowCount)->Name("VirtualGridSetRowCount")->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CellFillAndPaint)->Name("CellGridFillAndPaint")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CellPaintScreen)->Name("CellGridPaintScreen")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void Rows(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1000)->Arg(10000)->Arg(100000);
+}
 
 } // namespace
+
+BENCHMARK(BM_VirtualPaintScreen)->Name("VirtualGridPaintScreen")->Apply(Rows)->Arg(1000000)->Complexity(benchmark::o1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VirtualScrollPage)->Name("VirtualGridScrollPage")->Apply(Rows)->Arg(1000000)->Complexity(benchmark::o1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VirtualSetRowCount)->Name("VirtualGridSetRowCount")->Apply(Rows)->Arg(1000000)->Complexity(benchmark::o1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellFill)->Name("CellGridFill")->Apply(Rows)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellRewriteRows)->Name("CellGridRewriteRows")->Apply(Rows)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellScrollPage)->Name("CellGridScrollPage")->Apply(Rows)->Complexity(benchmark::o1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellPaintScreen)->Name("CellGridPaintScreen")->Apply(Rows)->Complexity(benchmark::o1)->Unit(benchmark::kMicrosecond);

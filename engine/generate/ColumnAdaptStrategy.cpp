@@ -212,9 +212,12 @@ public:
         return CFVToNewPageStrategy::PrintsRepeatedSections();
     }
     bool PrintsPageSections() const override { return !m_job || !m_job->IsUnderlayPass(); }
+    // The fixed columns' pass draws their cells' lines; the grid's borders go round the fixed
+    // columns and the band together, drawn once with the band.
     bool DrawsForm() const override {
         return CFVColumnAdaptStrategy::DrawsForm() && !(m_job && m_job->IsUnderlayPass());
     }
+    bool DrawsCellLines() const override { return CFVColumnAdaptStrategy::DrawsForm(); }
     void KeepUnderlayPages(CFVPageList&& pages) override { m_underlayPages = std::move(pages); }
     const CFVPageEntry* GetUnderlayPage() const override {
         if (!m_job)

@@ -71,6 +71,8 @@ public:
     virtual bool PrintsPageSections() const { return true; }
     // Grid lines and borders: not while measuring, exporting or printing content only.
     virtual bool DrawsForm() const;
+    // The row and column lines of the cells drawn; the borders follow DrawsForm alone.
+    virtual bool DrawsCellLines() const { return DrawsForm(); }
     virtual void KeepUnderlayPages(CFVPageList&&) {}
     // The underlay page of the physical page being closed; null when there is none.
     virtual const CFVPageEntry* GetUnderlayPage() const { return nullptr; }

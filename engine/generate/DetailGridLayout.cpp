@@ -172,7 +172,7 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
     CFVCanvas& canvas = *job.Canvas();
     CFVColumnAdaptStrategy* strategy = job.Strategy();
     const FVColumnArrangement& arrangement = m_grid.Arrangement();
-    const bool drawsForm = !strategy || strategy->DrawsForm();
+    const bool drawsLines = !strategy || strategy->DrawsCellLines();
     const int rowLine = m_grid.RowLineWidth();
     const int colLine = m_grid.ColLineWidth();
     const int lastColumn = m_grid.ColumnCount() - 1;
@@ -209,7 +209,7 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
                 cell.row->DrawRow();
             else if (job.Style() != fvpgsOnlyContent)
                 canvas.FillBackground(rect, cell.row->ReadBackColor());
-            if (!drawsForm)
+            if (!drawsLines)
                 continue;
             if (rowLine > 0 && !(cell.level == 0 && m_grid.TopBorderAbove()))
                 addRowLine(rect.top - rowLine, rect.left, rect.right + colLine);
@@ -1487,6 +1487,7 @@ void CFVDetailGridLayout::ClosePageColumn(bool gridEnds) {
     }
     const CFVColumnAdaptStrategy* strategy = job.Strategy();
     const bool drawsForm = job.Draws() && (!strategy || strategy->DrawsForm());
+    const bool drawsLines = job.Draws() && (!strategy || strategy->DrawsCellLines());
     const auto* lastGroup = dynamic_cast<const CFVGroupSectionLayout*>(m_lastSection);
     const bool bottomLine = !(lastGroup && !lastGroup->PrintsGridBorder());
     if (bottomLine && (m_borderStyles & kBottom) && m_borderWidth > 0) {
@@ -1500,7 +1501,7 @@ void CFVDetailGridLayout::ClosePageColumn(bool gridEnds) {
         const int height = std::min(RowLineWidth() + 1, job.GetFreeHeight());
         if (height > 0) {
             job.PlaceSection(height, RowLineWidth() + 1, false, 0);
-            if (drawsForm) {
+            if (drawsLines) {
                 for (const FVColumnBand& band : m_arrangement.bands) {
                     for (int column = band.first; column <= band.last; ++column) {
                         if (IsColumnSkipped(column))

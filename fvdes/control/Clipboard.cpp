@@ -72,13 +72,15 @@ void NamePastedBox(CFVNameIndex& names, CFVControlDesign& box) {
     names.Add(name);
 }
 
-// The boxes of a pasted band, each named against the others and everything else.
-void NameBoxesOf(CFVReportDesign& root, CFVBandDesign& band) {
+// The boxes of pasted bands, each named against the others and everything else.
+void NameBoxesOf(CFVReportDesign& root, const std::vector<CFVBandDesign*>& bands) {
     std::vector<CFVControlDesign*> boxes;
-    for (int i = 0; i < band.GetContainerCount(); ++i) {
-        CFVControlsDesign* container = band.GetContainer(i);
-        for (int j = 0; j < container->GetControlCount(); ++j)
-            boxes.push_back(container->GetControl(j));
+    for (CFVBandDesign* band : bands) {
+        for (int i = 0; i < band->GetContainerCount(); ++i) {
+            CFVControlsDesign* container = band->GetContainer(i);
+            for (int j = 0; j < container->GetControlCount(); ++j)
+                boxes.push_back(container->GetControl(j));
+        }
     }
     CFVNameIndex names(root);
     for (CFVControlDesign* box : boxes)
@@ -246,7 +248,7 @@ public:
             RecordInsert(*section);
             section->Reload(proxy, kWithChildren);
         }
-        NameBoxesOf(root, *section);
+        NameBoxesOf(root, {section});
         root.BeginStructureChange();
         root.EndStructureChange();
         section->Select(true);
@@ -402,6 +404,7 @@ public:
         CFVDetailGridDesign* grid = root.InsertDetailGrid();
         RecordInsert(*grid);
         grid->Reload(m_objects.front(), kWithChildren);
+        NameBoxesOf(root, grid->Bands());
         root.BeginStructureChange();
         root.EndStructureChange();
         if (CFVDetailGridDesign* pasted = root.DetailGrid())

@@ -23,7 +23,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+
+#include <strings.h>
 
 namespace fvdes {
 
@@ -277,24 +281,124 @@ HRESULT CFVDesigner::Reload() {
     });
 }
 
+namespace {
+
+// The members of IFVDesigner by name, with the names of their arguments (whose DISPIDs are their
+// positions); names compare without letter case, as late-bound callers spell them.
+struct DesignerMember {
+    const char* name;
+    DISPID id;
+    std::initializer_list<const char*> arguments;
+};
+const DesignerMember kDesignerMembers[] = {
+    {"Report", DISPID_FVDESIGNER_REPORT, {}},
+    {"Dirty", DISPID_FVDESIGNER_DIRTY, {}},
+    {"ShowExplorer", DISPID_FVDESIGNER_SHOWEXPLORER, {}},
+    {"ShowInspector", DISPID_FVDESIGNER_SHOWINSPECTOR, {}},
+    {"OnlyLayout", DISPID_FVDESIGNER_ONLYLAYOUT, {}},
+    {"AsNativeUI", DISPID_FVDESIGNER_ASNATIVEUI, {}},
+    {"AsFormUI", DISPID_FVDESIGNER_ASFORMUI, {}},
+    {"Post", DISPID_FVDESIGNER_POST, {}},
+    {"PrepareInsertControl", DISPID_FVDESIGNER_PREPAREINSERTCONTROL, {"ControlType"}},
+    {"CancelInsertControl", DISPID_FVDESIGNER_CANCELINSERTCONTROL, {}},
+    {"DoAction", DISPID_FVDESIGNER_DOACTION, {"Action"}},
+    {"IsActionEnabled", DISPID_FVDESIGNER_ISACTIONENABLED, {"Action", "pEnabled"}},
+    {"Reload", DISPID_FVDESIGNER_RELOAD, {}},
+};
+
+bool SameName(const char* a, const char* b) {
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+// The call's arguments: by position, or by the DISPID a named argument carries (a property's
+// new value is DISPID_PROPERTYPUT).
+class CallArguments {
+public:
+    explicit CallArguments(DISPPARAMS* params) : m_params(params) {}
+    // The argument of the position or name; null when the call has none.
+    VARIANTARG* At(DISPID position) const {
+        if (!m_params || !m_params->rgvarg)
+            return nullptr;
+        for (UINT i = 0; i < m_params->cNamedArgs && m_params->rgdispidNamedArgs; ++i)
+            if (m_params->rgdispidNamedArgs[i] == position)
+                return &m_params->rgvarg[i];
+        const UINT positional = m_params->cArgs - std::min(m_params->cArgs, m_params->cNamedArgs);
+        if (position < 0 || static_cast<UINT>(position) >= positional)
+            return nullptr;
+        return &m_params->rgvarg[m_params->cArgs - 1 - static_cast<UINT>(position)];
+    }
+    // The index of the argument in the call's list, as a failed argument is reported.
+    UINT IndexOf(const VARIANTARG* argument) const {
+        return argument && m_params ? static_cast<UINT>(argument - m_params->rgvarg) : 0;
+    }
+
+private:
+    DISPPARAMS* m_params;
+};
+
+} // namespace
+
+HRESULT CFVDesigner::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    if (!names || !ids || count == 0)
+        return E_INVALIDARG;
+    for (UINT i = 0; i < count; ++i)
+        ids[i] = DISPID_UNKNOWN;
+    const DesignerMember* member = nullptr;
+    for (const DesignerMember& candidate : kDesignerMembers)
+        if (SameName(names[0], candidate.name))
+            member = &candidate;
+    if (!member)
+        return DISP_E_UNKNOWNNAME;
+    ids[0] = member->id;
+    HRESULT hr = S_OK;
+    for (UINT i = 1; i < count; ++i) {
+        DISPID position = 0;
+        for (const char* argument : member->arguments) {
+            if (SameName(names[i], argument))
+                ids[i] = position;
+            ++position;
+        }
+        if (ids[i] == DISPID_UNKNOWN)
+            hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
 HRESULT CFVDesigner::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                            VARIANT* result, EXCEPINFO*, UINT*) {
-    VARIANT* argument = DispArgument(params, 0);
+                            VARIANT* result, EXCEPINFO*, UINT* argError) {
+    const CallArguments arguments(params);
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    VARIANTARG* newValue = arguments.At(DISPID_PROPERTYPUT);
+    if (!newValue)
+        newValue = arguments.At(0);
+    // An argument converted to the type the member takes; a wrong one is told by its index.
+    auto convert = [&](VARIANTARG* argument, VARTYPE type, CComVariant& value) {
+        if (!argument)
+            return DISP_E_PARAMNOTFOUND;
+        if (SUCCEEDED(VariantChangeType(&value, argument, 0, type)))
+            return S_OK;
+        if (argError)
+            *argError = arguments.IndexOf(argument);
+        return DISP_E_TYPEMISMATCH;
+    };
+    auto answer = [&](VARTYPE type, auto assign) {
+        if (!result)
+            return;
+        VariantClear(result);
+        result->vt = type;
+        assign(*result);
+    };
     auto readFlag = [&](HRESULT (CFVDesigner::*get)(BOOL*)) {
         BOOL value = FALSE;
         const HRESULT hr = (this->*get)(&value);
-        if (result && SUCCEEDED(hr)) {
-            VariantClear(result);
-            result->vt = VT_BOOL;
-            result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-        }
+        if (SUCCEEDED(hr))
+            answer(VT_BOOL, [&](VARIANT& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
         return hr;
     };
-    auto writeFlag = [&](HRESULT (CFVDesigner::*put)(BOOL)) {
+    auto writeFlag = [&](HRESULT (CFVDesigner::*set)(BOOL)) {
         CComVariant value;
-        if (!argument || FAILED(VariantChangeType(&value, argument, 0, VT_BOOL)))
-            return DISP_E_TYPEMISMATCH;
-        return (this->*put)(value.boolVal ? TRUE : FALSE);
+        const HRESULT hr = convert(newValue, VT_BOOL, value);
+        return FAILED(hr) ? hr : (this->*set)(value.boolVal ? TRUE : FALSE);
     };
     struct FlagAccess {
         DISPID id;
@@ -314,13 +418,84 @@ HRESULT CFVDesigner::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*
     for (const FlagAccess& flag : kFlags) {
         if (flag.id != member)
             continue;
-        return (flags & DISPATCH_PROPERTYPUT) ? writeFlag(flag.put) : readFlag(flag.get);
+        return put ? writeFlag(flag.put) : readFlag(flag.get);
     }
+    if (member == DISPID_FVDESIGNER_REPORT) {
+        if (put) {
+            CComVariant value;
+            const HRESULT hr = convert(newValue, VT_DISPATCH, value);
+            return FAILED(hr) ? hr : put_Report(value.pdispVal);
+        }
+        IDispatch* report = nullptr;
+        const HRESULT hr = get_Report(&report);
+        if (SUCCEEDED(hr) && result)
+            answer(VT_DISPATCH, [&](VARIANT& v) { v.pdispVal = report; });
+        else if (report)
+            report->Release();
+        return hr;
+    }
+    // The rest are methods.
+    if (put)
+        return DISP_E_MEMBERNOTFOUND;
     switch (member) {
     case DISPID_FVDESIGNER_POST:
         return Post();
     case DISPID_FVDESIGNER_RELOAD:
         return Reload();
+    case DISPID_FVDESIGNER_CANCELINSERTCONTROL:
+        return CancelInsertControl();
+    case DISPID_FVDESIGNER_PREPAREINSERTCONTROL: {
+        CComVariant type;
+        const HRESULT hr = convert(arguments.At(0), VT_I2, type);
+        return FAILED(hr) ? hr : PrepareInsertControl(type.iVal);
+    }
+    case DISPID_FVDESIGNER_DOACTION: {
+        CComVariant action;
+        const HRESULT hr = convert(arguments.At(0), VT_I4, action);
+        return FAILED(hr) ? hr : DoAction(static_cast<FVDesignerAction>(action.lVal));
+    }
+    case DISPID_FVDESIGNER_ISACTIONENABLED: {
+        CComVariant action;
+        HRESULT hr = convert(arguments.At(0), VT_I4, action);
+        if (FAILED(hr))
+            return hr;
+        // The answer goes to the out argument when the caller passes one (by reference), and
+        // is the call's result too.
+        VARIANTARG* out = arguments.At(1);
+        if (out && !(out->vt & VT_BYREF)) {
+            if (argError)
+                *argError = arguments.IndexOf(out);
+            return DISP_E_TYPEMISMATCH;
+        }
+        BOOL enabled = FALSE;
+        hr = IsActionEnabled(static_cast<FVDesignerAction>(action.lVal), &enabled);
+        if (FAILED(hr))
+            return hr;
+        if (out) {
+            switch (out->vt & ~VT_BYREF) {
+            case VT_BOOL:
+                *out->pboolVal = enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                break;
+            case VT_I4:
+                *out->plVal = enabled;
+                break;
+            case VT_I2:
+                *out->piVal = static_cast<SHORT>(enabled);
+                break;
+            case VT_VARIANT:
+                VariantClear(out->pvarVal);
+                out->pvarVal->vt = VT_BOOL;
+                out->pvarVal->boolVal = enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                break;
+            default:
+                if (argError)
+                    *argError = arguments.IndexOf(out);
+                return DISP_E_TYPEMISMATCH;
+            }
+        }
+        answer(VT_BOOL, [&](VARIANT& v) { v.boolVal = enabled ? VARIANT_TRUE : VARIANT_FALSE; });
+        return S_OK;
+    }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -391,11 +566,14 @@ HRESULT CFVDesigner::Load(IPropertyBag* bag, IErrorLog*) {
     if (!bag)
         return E_POINTER;
     SHORT* flags[] = {&m_showExplorer, &m_showInspector, &m_onlyLayout, &m_asNativeUI, &m_asFormUI};
+    // A flag is read as the bag keeps it (a number, a boolean, a text such as "True") and
+    // stored as 1 or 0; a value that is no flag leaves the flag as it is.
     for (size_t i = 0; i < std::size(kPersistedFlags); ++i) {
         CComVariant value;
-        value.vt = VT_I4;
-        if (SUCCEEDED(bag->Read(kPersistedFlags[i].name, &value, nullptr)) && value.vt == VT_I4)
-            *flags[i] = static_cast<SHORT>(value.lVal);
+        CComVariant flag;
+        if (SUCCEEDED(bag->Read(kPersistedFlags[i].name, &value, nullptr)) &&
+            SUCCEEDED(VariantChangeType(&flag, &value, 0, VT_BOOL)))
+            *flags[i] = flag.boolVal ? 1 : 0;
     }
     return S_OK;
 }
@@ -516,6 +694,11 @@ void CFVDesigner::RebuildModel() {
 FVExplorerItem CFVDesigner::AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent) {
     auto* explorer = dynamic_cast<CFVExplorer*>(m_explorer.get());
     return explorer ? explorer->AddItem(parent, element) : nullptr;
+}
+
+void CFVDesigner::ExpandExplorerItem(FVExplorerItem item) {
+    if (auto* explorer = dynamic_cast<CFVExplorer*>(m_explorer.get()))
+        explorer->ExpandItem(item);
 }
 
 int CFVDesigner::AddInspectorObject(CFVDesignElement* element) {

@@ -72,7 +72,9 @@ public:
     HRESULT DoAction(FVDesignerAction action) override;
     HRESULT IsActionEnabled(FVDesignerAction action, BOOL* enabled) override;
     HRESULT Reload() override;
-    // The properties by DISPID, as containers read and write them.
+    // Every member by name and by DISPID, as late-bound callers and containers reach them.
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                          DISPID* ids) override;
     HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
@@ -131,6 +133,8 @@ public:
     void ReloadReport();
     // The Explorer's and Inspector's fillers.
     FVExplorerItem AddExplorerItem(CFVDesignElement* element, FVExplorerItem parent);
+    // The Explorer's node shown with its children.
+    void ExpandExplorerItem(FVExplorerItem item);
     int AddInspectorObject(CFVDesignElement* element);
     // The Inspector whose object list the elements are added to while it fills it (the pane's
     // own when none).

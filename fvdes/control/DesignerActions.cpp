@@ -7,6 +7,7 @@
 #include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Simulation.h"
 #include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/MouseTools.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GridColumns.h"
@@ -51,6 +52,24 @@ std::vector<CFVControlDesign*> SelectedBoxes(CFVSelection& selection) {
         if (auto* box = dynamic_cast<CFVControlDesign*>(element))
             boxes.push_back(box);
     return boxes;
+}
+
+// The actions that run a modal dialog of the designer.
+bool OpensDialog(int action) {
+    switch (action) {
+    case fvdaReportPaperSetting:
+    case fvdaSetupDBQuery:
+    case fvdaReportParameterCollection:
+    case fvdaReportGroupCollection:
+    case fvdaReportColumnCollection:
+    case fvdaReportFieldCollection:
+    case fvdaReportColumnTitleLayout:
+    case fvdaReportSimulatePreview:
+    case fvdaReportSimulateDisplay:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -179,6 +198,13 @@ bool CFVDesignerCore::IsActionEnabled(int action) {
 void CFVDesignerCore::DoAction(int action) {
     if (!IsActionEnabled(action))
         return;
+    // A dialog's panes follow its changes while it is open: its embedded Inspector shows what
+    // the dialog hands it, its lists follow renames. Only actions that change the model at one
+    // go hold their notifications until they end.
+    if (OpensDialog(action)) {
+        RunAction(action);
+        return;
+    }
     CFVNotificationBatch batch(*this);
     RunAction(action);
 }
@@ -350,7 +376,32 @@ void CFVDesignerCore::SelectAll() {
     case fvskColumns:
         if (CFVDetailGridDesign* grid = root->DetailGrid())
             for (auto& column : grid->Columns())
-                column->Select(true);
+                m_selection->SelectColumn(column.get(), true);
+        return;
+    case fvskContentCells:
+    case fvskContentRow:
+    case fvskTitleCells:
+    case fvskTitleRow: {
+        // The cells of the row of the selected cell, or of the selected row; a title row's
+        // cells are its column title cells and its group title cells.
+        CFVDetailGridDesign* grid = root->DetailGrid();
+        if (!grid)
+            return;
+        const bool content = kind == fvskContentCells || kind == fvskContentRow;
+        CFVColumnRowDesign& row = content ? static_cast<CFVColumnRowDesign&>(grid->ContentRow())
+                                          : grid->TitleRow();
+        for (int i = 0; i < row.GetContainerCount(); ++i) {
+            if (content)
+                m_selection->SelectContentCell(row.CellAt(i), true);
+            else
+                m_selection->SelectTitleCell(row.CellAt(i), true);
+        }
+        return;
+    }
+    case fvskGroups:
+        if (CFVDetailGridDesign* grid = root->DetailGrid())
+            for (auto& group : grid->Groups())
+                m_selection->SelectGroup(group.get(), true);
         return;
     default:
         if (kind >= fvskParameters)
@@ -538,7 +589,7 @@ void CFVDesignerCore::OnCommand(int id) {
         m_designer.PrepareInsertControl(static_cast<SHORT>(id - kInsertControlFirst));
         return;
     }
-    DoAction(id);
+    DoAction(ActionOfMenuCommand(id));
 }
 
 namespace {
@@ -555,7 +606,7 @@ void GreyDisabledItems(HMENU menu, CFVDesignerCore& core) {
         if (id >= static_cast<UINT>(kInsertControlFirst) &&
             id <= static_cast<UINT>(kInsertControlLast))
             continue;
-        if (!core.IsActionEnabled(static_cast<int>(id)))
+        if (!core.IsActionEnabled(ActionOfMenuCommand(static_cast<int>(id))))
             EnableMenuItem(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_GRAYED);
     }
 }

@@ -5,8 +5,11 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/IconTheme.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -14,6 +17,11 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace fvdes {
 
@@ -37,28 +45,105 @@ HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation) {
         SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
-// The six icons: report, bands and containers, boxes, fields, collections, other elements.
+constexpr int kExplorerPictureSide = 16;
+
+// The pictures by image index: the report; bands, sections, the detail grid and containers;
+// boxes; fields; collections, groups and the recordset; other elements (columns, parameters).
+// Each is the icon theme's picture of the name, or the one drawn here where the theme has none
+// or no name is given (the theme has no picture of a band or of a record's field).
+constexpr const char* kExplorerPictureNames[] = {
+    "x-office-document", "", "font-x-generic", "", "folder", "x-office-spreadsheet"};
+
+void FillPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    const RECT box{left, top, right, bottom};
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+// A rectangle with a one-pixel frame.
+void FramedPictureArea(HDC dc, int left, int top, int right, int bottom, COLORREF frame,
+                       COLORREF fill) {
+    FillPictureArea(dc, left, top, right, bottom, frame);
+    FillPictureArea(dc, left + 1, top + 1, right - 1, bottom - 1, fill);
+}
+
+void DrawExplorerPicture(HDC dc, int index) {
+    constexpr COLORREF kInk = RGB(64, 64, 64);
+    constexpr COLORREF kPaper = RGB(255, 255, 255);
+    constexpr COLORREF kBlue = RGB(52, 101, 164);
+    constexpr COLORREF kSky = RGB(189, 214, 238);
+    constexpr COLORREF kSand = RGB(233, 185, 110);
+    switch (index) {
+    case 0: // a page of text with a folded corner
+        FramedPictureArea(dc, 2, 1, 14, 15, kInk, kPaper);
+        FillPictureArea(dc, 10, 1, 14, 5, kInk);
+        FillPictureArea(dc, 10, 2, 13, 4, kSky);
+        for (int y = 6; y <= 12; y += 2)
+            FillPictureArea(dc, 4, y, 12, y + 1, kBlue);
+        break;
+    case 1: // bands stacked: a title strip over two rows
+        FillPictureArea(dc, 1, 2, 15, 6, kBlue);
+        FramedPictureArea(dc, 1, 6, 15, 10, kInk, kSky);
+        FramedPictureArea(dc, 1, 9, 15, 14, kInk, kPaper);
+        break;
+    case 2: // a box holding a letter
+        FramedPictureArea(dc, 1, 3, 15, 13, kInk, kPaper);
+        FillPictureArea(dc, 4, 5, 12, 7, kBlue);
+        FillPictureArea(dc, 7, 5, 9, 11, kBlue);
+        break;
+    case 3: // a record's field: a column of cells, the named one highlighted
+        FramedPictureArea(dc, 4, 1, 12, 15, kInk, kPaper);
+        FillPictureArea(dc, 5, 2, 11, 5, kSand);
+        for (int y = 5; y <= 11; y += 3)
+            FillPictureArea(dc, 5, y, 11, y + 1, kInk);
+        break;
+    case 4: // a folder of items
+        FramedPictureArea(dc, 1, 3, 7, 6, kInk, kSand);
+        FramedPictureArea(dc, 1, 5, 15, 14, kInk, kSand);
+        FillPictureArea(dc, 3, 8, 13, 9, kInk);
+        break;
+    default: // a grid of cells
+        FramedPictureArea(dc, 1, 2, 15, 14, kInk, kPaper);
+        FillPictureArea(dc, 2, 3, 14, 6, kSky);
+        for (int x = 5; x <= 10; x += 5)
+            FillPictureArea(dc, x, 2, x + 1, 14, kInk);
+        for (int y = 6; y <= 10; y += 4)
+            FillPictureArea(dc, 1, y, 15, y + 1, kInk);
+        break;
+    }
+}
+
+// The strip of drawn pictures, one per image index, on a transparent ground.
+std::shared_ptr<gdi::Image> DrawnExplorerPictures() {
+    constexpr int count = static_cast<int>(std::size(kExplorerPictureNames));
+    std::shared_ptr<gdi::Image> strip =
+        gdi::Image::Create(count * kExplorerPictureSide, kExplorerPictureSide);
+    if (!strip)
+        return nullptr;
+    HDC dc = gdi::CreateImageDC(strip);
+    if (!dc)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        SetViewportOrgEx(dc, i * kExplorerPictureSide, 0, nullptr);
+        DrawExplorerPicture(dc, i);
+    }
+    DeleteDC(dc);
+    return strip;
+}
+
 HIMAGELIST CreateExplorerImages() {
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 6, 4);
-    static constexpr COLORREF kColors[] = {0x00A05000, 0x0000A0C0, 0x00308030,
-                                           0x00A000A0, 0x000060C0, 0x00606060};
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    for (COLORREF color : kColors) {
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        const RECT all{0, 0, 16, 16};
-        FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-        HBRUSH brush = CreateSolidBrush(color);
-        const RECT shape{2, 3, 14, 13};
-        FillRect(dc, &shape, brush);
-        DeleteObject(brush);
-        SelectObject(dc, old);
+    HIMAGELIST list =
+        ImageList_Create(kExplorerPictureSide, kExplorerPictureSide, ILC_COLOR32, 6, 4);
+    const std::vector<std::string> names(std::begin(kExplorerPictureNames),
+                                         std::end(kExplorerPictureNames));
+    std::shared_ptr<gdi::Image> strip = gdi::ThemedStrip(
+        DrawnExplorerPictures(), kExplorerPictureSide, kExplorerPictureSide, names);
+    HBITMAP bitmap = strip ? gdi::CreateBitmapFromImage(strip) : nullptr;
+    if (bitmap) {
         ImageList_Add(list, bitmap, nullptr);
         DeleteObject(bitmap);
     }
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
     return list;
 }
 
@@ -121,6 +206,11 @@ FVExplorerItem CFVExplorer::AddItem(FVExplorerItem parent, CFVDesignElement* ele
     insert.item.lParam = reinterpret_cast<LPARAM>(element);
     return reinterpret_cast<FVExplorerItem>(
         SendMessage(m_tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void CFVExplorer::ExpandItem(FVExplorerItem item) {
+    if (m_tree && item)
+        SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(AsTreeItem(item)));
 }
 
 FVExplorerItem CFVExplorer::FindItem(const CFVDesignElement* element) const {

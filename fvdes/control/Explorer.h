@@ -19,6 +19,8 @@ public:
 
     // The element as the last child of the parent item (the top level for null).
     FVExplorerItem AddItem(FVExplorerItem parent, CFVDesignElement* element);
+    // The item shown with its children.
+    void ExpandItem(FVExplorerItem item);
     // The element's item, depth first; null when it has none.
     FVExplorerItem FindItem(const CFVDesignElement* element) const;
     HWND Tree() const { return m_tree; }

@@ -98,7 +98,21 @@ void SetToolCursor(LPCSTR name) {
 
 } // namespace
 
+int ActionOfMenuCommand(int id) {
+    switch (id) {
+    case kUndoMenuCommand:
+        return fvdaEditUndo;
+    case kRedoMenuCommand:
+        return fvdaEditRedo;
+    default:
+        return id;
+    }
+}
+
 void BuildCommonContextMenu(HMENU menu) {
+    AppendActionItem(menu, kUndoMenuCommand, "撤消(&U)");
+    AppendActionItem(menu, kRedoMenuCommand, "重做(&R)");
+    AppendMenuSeparator(menu);
     HMENU insert = CreatePopupMenu();
     HMENU sections = CreatePopupMenu();
     AppendActionItem(sections, fvdaInsertPageHeader, "页眉(&F)");
@@ -234,6 +248,9 @@ void CFVSelectTool::BuildContextMenu(HMENU menu) {
         AppendMenuSeparator(menu);
         AppendActionItem(menu, fvdaSectionMoveUp, "上移(&U)");
         AppendActionItem(menu, fvdaSectionMoveDown, "下移(&D)");
+    } else if (kind == fvskReport) {
+        AppendMenuSeparator(menu);
+        AppendActionItem(menu, fvdaReportPaperSetting, "页面设置(&E)...");
     }
 }
 

@@ -21,6 +21,12 @@ class CFVControlDesign;
 
 // Menu ids of the surface's context menu that insert a box: 10000 + the control type.
 constexpr int kInsertControlCommandFirst = 10000;
+// Menu ids of the context menu's undo and redo. Their actions are numbered 0 and 1, and a menu
+// gives no command 0, so these two items carry the standard edit command ids instead.
+constexpr int kUndoMenuCommand = 0xE12B;
+constexpr int kRedoMenuCommand = 0xE12C;
+// The action a context-menu item runs: its id, but for undo and redo.
+int ActionOfMenuCommand(int id);
 
 class CFVSelectTool : public CFVMouseTool {
 public:
@@ -88,7 +94,8 @@ private:
     CFVDesigner& m_designer;
 };
 
-// The menu every tool starts from: the insert popups, then paste, copy, cut and delete.
+// The menu every tool starts from: undo and redo, the insert popups, then paste, copy, cut and
+// delete.
 void BuildCommonContextMenu(HMENU menu);
 
 // Draws with the function into a recording context and toggles the lines it drew over the window

@@ -137,14 +137,14 @@ void CFVFieldOrderUndo::MoveTo(CFVDesignElement& element, int index) {
 // Column width
 
 CFVColumnWidthUndo::CFVColumnWidthUndo(CFVColumnDesign& column)
-    : m_oldWidth(column.Width().Pixels()), m_path(column.Path()) {}
+    : m_oldWidth(column.Width()), m_path(column.Path()) {}
 
 void CFVColumnWidthUndo::Swap(CFVDesigner& designer) {
     auto* column = dynamic_cast<CFVColumnDesign*>(&Find(designer, m_path));
     if (!column)
         throw FVUndoPathError{};
-    const int current = column->Width().Pixels();
-    column->SetWidthPixels(m_oldWidth);
+    const CFVLength current = column->Width();
+    column->SetWidth(m_oldWidth);
     column->Grid().InvalidateAll();
     m_oldWidth = current;
     SelectIfNot(*column);
@@ -283,6 +283,8 @@ std::unique_ptr<CFVUndoRecord> CFVUndoGroup::TakeSingle() {
 // The history
 
 void CFVUndoHistory::Add(std::unique_ptr<CFVUndoRecord> record) {
+    if (m_applying)
+        return;
     if (m_group) {
         m_group->Add(std::move(record));
         return;
@@ -323,6 +325,11 @@ void CFVUndoHistory::EndGroup() {
 
 template <class Apply> void CFVUndoHistory::Run(CFVUndoRecord& record, Apply apply) {
     CFVNotificationBatch batch(m_designer.Core());
+    struct Applying {
+        bool& flag;
+        explicit Applying(bool& f) : flag(f) { flag = true; }
+        ~Applying() { flag = false; }
+    } applying(m_applying);
     try {
         apply(record);
     } catch (const FVUndoPathError&) {

@@ -120,7 +120,7 @@ protected:
     void MoveTo(CFVDesignElement& element, int index) override;
 };
 
-// A column's width in pixels, swapped.
+// A column's width, swapped: pixels and units both, so an undo gives back the width as stored.
 class CFVColumnWidthUndo : public CFVSwapUndo {
 public:
     explicit CFVColumnWidthUndo(CFVColumnDesign& column);
@@ -128,7 +128,7 @@ public:
 
 private:
     void Swap(CFVDesigner& designer) override;
-    int m_oldWidth;
+    CFVLength m_oldWidth;
     FVObjectPath m_path;
 };
 
@@ -216,7 +216,8 @@ public:
     explicit CFVUndoHistory(CFVDesigner& designer) : m_designer(designer) {}
 
     // Into the open group, else pushed: the redo tail goes, and the oldest records go while the
-    // history is over its limits.
+    // history is over its limits. While a record is undone or redone nothing is added: the
+    // operations it runs (a removal that records a grid snapshot) are no step of the user's.
     void Add(std::unique_ptr<CFVUndoRecord> record);
     void BeginGroup();
     // An empty group goes; a group of one pushes that record alone.
@@ -245,6 +246,7 @@ private:
     std::vector<std::unique_ptr<CFVUndoRecord>> m_records;
     int m_current = -1;
     std::unique_ptr<CFVUndoGroup> m_group;
+    bool m_applying = false;
 };
 
 // Recording operations used by the actions and the design objects.

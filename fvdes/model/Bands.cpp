@@ -391,6 +391,16 @@ void CFVBandDesign::AddContainer(std::unique_ptr<CFVControlsDesign> container) {
     m_containers.push_back(std::move(container));
 }
 
+void CFVBandDesign::MoveContainer(CFVControlsDesign* container, int index) {
+    const int from = IndexOfContainer(container);
+    if (from < 0)
+        return;
+    std::unique_ptr<CFVControlsDesign> moved = std::move(m_containers[static_cast<size_t>(from)]);
+    m_containers.erase(m_containers.begin() + from);
+    const int to = std::clamp(index, 0, GetContainerCount());
+    m_containers.insert(m_containers.begin() + to, std::move(moved));
+}
+
 CFVControlsDesign* CFVBandDesign::ContainerFromPoint(int x, int y) const {
     for (auto& container : m_containers)
         if (PtInRect(&container->Rect(), POINT{x, y}))
@@ -465,6 +475,7 @@ void CFVControlsDesign::Paint(HDC dc) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     {
+        BeforePaintingBoxes(dc);
         CFVFontSelector font(dc, EffectiveFont());
         for (auto& box : m_boxes) {
             const RECT area = box->GetInvalidRect();

@@ -154,6 +154,8 @@ public:
     bool RemoveContainerAt(int index);
     void RemoveContainer(CFVControlsDesign* container);
     void AddContainer(std::unique_ptr<CFVControlsDesign> container);
+    // The container to the index of the list (clamped to it).
+    void MoveContainer(CFVControlsDesign* container, int index);
     CFVControlsDesign* ContainerFromPoint(int x, int y) const;
 
 protected:
@@ -195,6 +197,8 @@ public:
     virtual int ContainerIndex() const = 0;
     virtual bool CanHoldControlType(int controlType, int x, int y) const = 0;
     virtual void OnStopBeingFree() {}
+    // What the container paints over its background and under its boxes, and over its boxes.
+    virtual void BeforePaintingBoxes(HDC /*dc*/) {}
     virtual void AfterPaintingBoxes(HDC /*dc*/) {}
     // Every box re-applies its docking, anchoring and centring for the container's growth.
     virtual void ArrangeBoxes(int dw, int dh);

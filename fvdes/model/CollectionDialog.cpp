@@ -36,7 +36,7 @@ ui::DialogTemplate CollectionDialogTemplate() {
     dialog.items = {
         LText("项目(&M)", -1, 7, 7, 60, 9),
         ListBox(IDC_COLLECTION_LIST, 7, 18, 110, 130,
-                LBS_NOTIFY | LBS_MULTIPLESEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
                     LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP),
         PushButton("增加(&A)", IDC_COLLECTION_ADD, 7, 152, 52, 14),
         PushButton("移除(&R)", IDC_COLLECTION_REMOVE, 65, 152, 52, 14),

@@ -17,6 +17,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace fvdes {
@@ -248,7 +249,7 @@ void CFVLength::SetPixels(int pixels, double pixelsPerUnit) {
     if (pixels == m_pixels)
         return;
     m_pixels = pixels;
-    m_units = pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0.0;
+    m_units = UnitsForPixels(pixels, pixelsPerUnit);
 }
 
 void CFVLength::SetHorzUnits(double units, const CFVReportDesign& report) {
@@ -269,6 +270,33 @@ void CFVLength::SetVertPixels(int pixels, const CFVReportDesign& report) {
 
 void CFVLength::ConvertUnits(int oldUnit, int newUnit) {
     m_units = FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit);
+}
+
+namespace {
+
+// The value with six significant digits, as stored templates write it.
+double SixDigits(double value) {
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+    double read = value;
+    std::from_chars(text, written.ptr, read);
+    return read;
+}
+
+} // namespace
+
+double UnitsForPixels(int pixels, double pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0) || pixels == 0)
+        return 0.0;
+    const double exact = pixels / pixelsPerUnit;
+    double units = SixDigits(exact);
+    if (std::fabs(units * pixelsPerUnit) < std::abs(pixels)) {
+        // One step of the sixth digit away from zero.
+        const double step = std::pow(10.0, std::floor(std::log10(std::fabs(units))) - 5);
+        units = SixDigits(units + std::copysign(step, exact));
+    }
+    return units;
 }
 
 // CFVRulerScale

@@ -207,6 +207,12 @@ private:
     CFVDesigner* m_designer;
 };
 
+// The unit value a length of so many pixels is kept as. Stored templates hold six significant
+// digits; the value is the six-digit one nearest pixels / pixels per unit that is not short of
+// the pixels, so that it is written and read back unchanged, the design read again has the same
+// pixels, and a reader that truncates to pixels (the engine's pages) does not lose one.
+double UnitsForPixels(int pixels, double pixelsPerUnit);
+
 // A two-way length: pixels on the design surface and a value in the report's unit, kept
 // consistent through the report's pixels per unit.
 class CFVLength {
@@ -217,7 +223,7 @@ public:
     // A different unit value is stored and gives pixels = trunc(units x pixels per unit + 0.5).
     void SetHorzUnits(double units, const CFVReportDesign& report);
     void SetVertUnits(double units, const CFVReportDesign& report);
-    // A different pixel count is stored and gives units = pixels / pixels per unit.
+    // A different pixel count is stored and gives units = UnitsForPixels(pixels, pixels per unit).
     void SetHorzPixels(int pixels, const CFVReportDesign& report);
     void SetVertPixels(int pixels, const CFVReportDesign& report);
     void SetUnits(double units, double pixelsPerUnit);

@@ -221,6 +221,7 @@ void CFVDetailGridDesign::AddExplorerChildren(FVExplorerItem item) {
         FVExplorerItem node = designer->AddExplorerItem(part, item);
         part->AddExplorerChildren(node);
     }
+    designer->ExpandExplorerItem(item);
 }
 
 void CFVDetailGridDesign::AddInspectorChildren() {
@@ -581,6 +582,40 @@ CFVColumnTitleCellDesign* CFVDetailGridDesign::InsertTitleGroupCell() {
     if (Designer())
         Core().Notify(NotifyChildrenChanged, m_titleRow.get());
     SetDirty();
+    return cell;
+}
+
+CFVColumnDesign* CFVDetailGridDesign::RecreateColumn(int index) {
+    CFVColumnDesign* column = InsertColumn(false);
+    MoveColumn(column, index);
+    // The title cell goes before the next column's title cell, else after the previous one's,
+    // in that cell's list: where the column's own stood when both were in the same place.
+    CFVColumnTitleCellDesign* title = column->TitleCell();
+    const int at = IndexOfColumn(column);
+    CFVColumnDesign* next = ColumnAt(at + 1);
+    CFVColumnDesign* previous = ColumnAt(at - 1);
+    const bool before = next && next->TitleCell();
+    CFVColumnTitleCellDesign* beside = before     ? next->TitleCell()
+                                       : previous ? previous->TitleCell()
+                                                  : nullptr;
+    std::vector<CFVColumnTitleCellDesign*>* from = title ? m_titleRow->HolderOf(title) : nullptr;
+    std::vector<CFVColumnTitleCellDesign*>* to = beside ? m_titleRow->HolderOf(beside) : nullptr;
+    if (from && to) {
+        std::erase(*from, title);
+        auto position = std::find(to->begin(), to->end(), beside);
+        if (!before && position != to->end())
+            ++position;
+        to->insert(position, title);
+    }
+    RebuildTitleCells();
+    NotifyColumnsChanged();
+    return column;
+}
+
+CFVColumnTitleCellDesign* CFVDetailGridDesign::RecreateTitleGroupCell(int index) {
+    CFVColumnTitleCellDesign* cell = InsertTitleGroupCell();
+    m_titleRow->MoveContainer(cell, index);
+    RebuildTitleCells();
     return cell;
 }
 

@@ -146,6 +146,11 @@ public:
     void MoveColumn(CFVColumnDesign* column, int index);
     // A new group title cell at the end of the top-level title cells.
     CFVColumnTitleCellDesign* InsertTitleGroupCell();
+    // Undo's re-creation of a removed element at its path's index: a new column at the index of
+    // the column list, its title cell beside its neighbour's; a new group title cell at the
+    // index of the title row's cells, at the end of the top level.
+    CFVColumnDesign* RecreateColumn(int index);
+    CFVColumnTitleCellDesign* RecreateTitleGroupCell(int index);
     // Takes a title cell out of the tree; a group title cell's children take its place.
     void DeleteTitleCell(CFVColumnTitleCellDesign* cell, bool notify);
     // The title levels counted again; the surface re-laid out when they changed.

@@ -283,7 +283,7 @@ bool MovedEnd(FVLinePoint& end, int pixels, double pixelsPerUnit) {
     if (pixels == end.pixels)
         return false;
     end.pixels = pixels;
-    end.units = pixelsPerUnit > 0 ? pixels / pixelsPerUnit : 0.0;
+    end.units = UnitsForPixels(pixels, pixelsPerUnit);
     return true;
 }
 

@@ -217,6 +217,11 @@ void CFVColumnDesign::SetWidthPixels(int pixels) {
     UpdateRulerScale();
 }
 
+void CFVColumnDesign::SetWidth(const CFVLength& width) {
+    m_width = width;
+    UpdateRulerScale();
+}
+
 void CFVColumnDesign::SetVisible(bool visible) {
     m_visible = visible ? TRUE : FALSE;
 }

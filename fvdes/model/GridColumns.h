@@ -58,6 +58,8 @@ public:
     void UpdateRulerScale();
     void SetWidthUnits(double units);
     void SetWidthPixels(int pixels);
+    // Pixels and units as given (undo).
+    void SetWidth(const CFVLength& width);
     // The column and its title cell keep one Visible.
     void SetVisible(bool visible);
     // From the start of the first column to this one, in content-row order, pixels.

@@ -135,14 +135,15 @@ bool CFVGroupSectionControlsDesign::CanHoldControlType(int controlType, int x, i
     return !header.SameAsColumn() && header.IsOverOccupiedColumn(x + Rect().left);
 }
 
-void CFVGroupSectionControlsDesign::AfterPaintingBoxes(HDC dc) {
+void CFVGroupSectionControlsDesign::BeforePaintingBoxes(HDC dc) {
     if (!Section().IsHeader())
         return;
     const auto& header = static_cast<const CFVGroupHeaderDesign&>(Section());
     if (!header.IsOccupyColumnHeader())
         return;
     // Where no box may stand is grey: everything when the header shows the columns' own cells,
-    // else the columns it does not occupy.
+    // else the columns it does not occupy. The grey lies beneath the boxes, so that boxes a
+    // template placed there stay in sight.
     HBRUSH grey = GetSysColorBrush(COLOR_GRAYTEXT);
     if (header.SameAsColumn()) {
         FillRect(dc, &Rect(), grey);

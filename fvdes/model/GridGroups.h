@@ -28,7 +28,7 @@ public:
     IFont* DefaultFont() const override;
     int ContainerIndex() const override;
     bool CanHoldControlType(int controlType, int x, int y) const override;
-    void AfterPaintingBoxes(HDC dc) override;
+    void BeforePaintingBoxes(HDC dc) override;
 
     CFVGroupSectionDesign& Section() const;
 };

@@ -9,13 +9,17 @@
 #include "reuse/ColorNames.h"
 #include "reuse/DropList.h"
 #include "reuse/PaneWindow.h"
+#include "reuse/Units.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/Painting.h"
 
 #include <array>
+#include <vector>
 #include <cstring>
 
 namespace fvdes {
@@ -87,9 +92,12 @@ public:
     }
 
     void Sync() {
-        const CString text = ui::GetWindowText(m_hWnd);
-        if (text != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0))
-            m_item.SetEditorText(text);
+        if (IsTyped())
+            m_item.SetEditorText(ui::GetWindowText(m_hWnd));
+    }
+    // The user changed the text shown.
+    bool IsTyped() const {
+        return ui::GetWindowText(m_hWnd) != m_shown || SendMessage(m_hWnd, EM_GETMODIFY, 0, 0);
     }
 
     // The text a dialog returned, as if typed.
@@ -186,9 +194,12 @@ public:
     }
 
 protected:
+    // Enter commits a text typed in place and stays there; on a row left as shown it presses
+    // the button, so the row's dialog is reached from the keyboard too.
     void OnEnterDown() override {
-        m_enterPressed = true;
-        DrawButton(true);
+        m_enterPressed = !IsTyped();
+        if (m_enterPressed)
+            DrawButton(true);
     }
     void OnEnterUp() override {
         const bool committed = m_host.CommitFromEditor();
@@ -282,7 +293,7 @@ void CFVButtonEdit::RunButtonAction() {
     HWND owner = m_hWnd;
     if (auto* font = dynamic_cast<CFVFontPropertyItem*>(&m_item)) {
         FVFontValue value = font->Value();
-        if (!RunFontDialog(owner, value.font))
+        if (!RunFontDialog(owner, value))
             return;
         font->SetValue(value);
         font->MarkChanged();
@@ -380,14 +391,12 @@ public:
             const auto* color = static_cast<CFVColorPropertyItem*>(&m_item);
             // The colour's entry; a colour without a name shows on the first entry.
             index = 0;
-            const int count = static_cast<int>(SendMessage(ListBox(), LB_GETCOUNT, 0, 0));
-            for (int i = 1; i < count; ++i)
-                if (static_cast<OLE_COLOR>(SendMessage(ListBox(), LB_GETITEMDATA, i, 0)) ==
-                    color->Value()) {
-                    index = i;
+            for (size_t i = 1; i < m_colors.size(); ++i)
+                if (m_colors[i] == color->Value()) {
+                    index = static_cast<int>(i);
                     break;
                 }
-            SendMessage(ListBox(), LB_SETITEMDATA, 0, static_cast<LPARAM>(color->Value()));
+            SetEntryColor(0, color->Value());
         } else {
             index = m_item.IndexOfValue();
         }
@@ -406,9 +415,9 @@ public:
         const int index = GetCurSel();
         CString text = ui::GetWindowText(m_hWnd);
         // A colour entry stands for its colour: the first entry's text names no colour.
-        if (m_item.EditorKind() == FVEditorKind::colorList && index >= 0)
-            text = FVReuse::ColorToText(
-                static_cast<COLORREF>(SendMessage(ListBox(), LB_GETITEMDATA, index, 0)));
+        if (m_item.EditorKind() == FVEditorKind::colorList && index >= 0 &&
+            index < static_cast<int>(m_colors.size()))
+            text = FVReuse::ColorToText(m_colors[static_cast<size_t>(index)]);
         if (text != m_shown || index != m_remembered)
             m_item.SetEditorText(text);
     }
@@ -502,12 +511,10 @@ private:
                     add(name);
             break;
         case FVEditorKind::colorList: {
-            const int first = add("自定义颜色...");
-            SendMessage(list, LB_SETITEMDATA, first, 0);
-            FVReuse::ForEachColorName([&](COLORREF color, const CString& name) {
-                const int index = add(name);
-                SendMessage(list, LB_SETITEMDATA, index, static_cast<LPARAM>(color));
-            });
+            m_colors.clear();
+            SetEntryColor(add("自定义颜色..."), 0);
+            FVReuse::ForEachColorName(
+                [&](COLORREF color, const CString& name) { SetEntryColor(add(name), color); });
             break;
         }
         default:
@@ -530,11 +537,23 @@ private:
             SetCurSel(m_remembered);
             return;
         }
-        SendMessage(ListBox(), LB_SETITEMDATA, 0, static_cast<LPARAM>(color));
+        SetEntryColor(0, color);
         m_remembered = -1;
         m_item.SetEditorText(FVReuse::ColorToText(color));
         if (m_host.CommitFromEditor())
             m_host.SetDesignerDirty();
+    }
+
+    // The colour an entry stands for, kept beside the list: a commit when the editor goes away
+    // may come after its list is gone (the designer closing with the editor open).
+    void SetEntryColor(int index, OLE_COLOR color) {
+        if (index < 0)
+            return;
+        if (m_colors.size() <= static_cast<size_t>(index))
+            m_colors.resize(static_cast<size_t>(index) + 1, 0);
+        m_colors[static_cast<size_t>(index)] = color;
+        SendMessage(ListBox(), LB_SETITEMDATA, static_cast<WPARAM>(index),
+                    static_cast<LPARAM>(color));
     }
 
     // The read-only text of the colour list: the value's swatch, then its text.
@@ -562,6 +581,7 @@ private:
     CFVPropertyItem& m_item;
     CString m_shown;
     int m_remembered = -1;
+    std::vector<OLE_COLOR> m_colors;
 };
 
 } // namespace
@@ -603,10 +623,17 @@ bool RunColorDialog(HWND owner, COLORREF& color) {
     return true;
 }
 
-bool RunFontDialog(HWND owner, LOGFONT& font) {
-    LOGFONT chosen = font;
+bool RunFontDialog(HWND owner, FVFontValue& font) {
+    // The dialog reads and returns the height at its context's resolution: at 720 pixels per
+    // inch a pixel is a tenth of a point, so 16 or 10.5 points are shown and come back as they
+    // are (at the screen's 96, 16 points would be a height of 21 pixels, or 15.75 points).
+    constexpr int kTenthsPerInch = 720;
+    HDC tenths = gdi::CreateImageDC(gdi::Image::Create(1, 1), kTenthsPerInch);
+    LOGFONT chosen = font.font;
+    chosen.lfHeight = -static_cast<LONG>((font.Size() + 500) / 1000);
     CHOOSEFONT choose;
     choose.hwndOwner = owner;
+    choose.hDC = tenths;
     choose.lpLogFont = &chosen;
     choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
     // The designer's fonts have no colour: the hook hides the colour choice.
@@ -617,9 +644,16 @@ bool RunFontDialog(HWND owner, LOGFONT& font) {
                     EnableWindow(control, FALSE);
         return 0;
     };
-    if (!ChooseFont(&choose))
+    const BOOL chose = ChooseFont(&choose);
+    DeleteDC(tenths);
+    if (!chose || choose.iPointSize <= 0)
         return false;
-    font = chosen;
+    int dpiX = 0;
+    int dpiY = 0;
+    FVReuse::GetScreenDpi(dpiX, dpiY);
+    font.font = chosen;
+    font.font.lfHeight = -MulDiv(choose.iPointSize, dpiY, kTenthsPerInch);
+    font.size = static_cast<LONGLONG>(choose.iPointSize) * 1000;
     return true;
 }
 

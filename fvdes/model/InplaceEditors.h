@@ -56,8 +56,9 @@ std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPr
 // The colour dialog over the designer's 16 custom colours (kept for the process): true and the
 // colour for OK.
 bool RunColorDialog(HWND owner, COLORREF& color);
-// The font dialog without a colour choice: true and the font for OK.
-bool RunFontDialog(HWND owner, LOGFONT& font);
+// The font dialog without a colour choice: true and the font for OK. The size passes through in
+// tenths of a point, so a font the dialog leaves alone keeps its size.
+bool RunFontDialog(HWND owner, FVFontValue& font);
 
 // The value's text in the value cell: transparent, moved 2 pixels right, one line centred.
 void DrawValueText(HDC dc, const RECT& rect, const CString& text, bool selected);

@@ -363,8 +363,9 @@ void CFVPropertyGrid::ShowEditor() {
     m_editorItem = item;
     SendMessage(m_editor->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(InspectorGuiFont()), TRUE);
     SetWindowLongPtr(m_editor->Window(), GWLP_ID, 10000);
-    m_editor->ShowValue();
+    // Placed first: a text put into an edit without width would be scrolled out of its view.
     PlaceEditor();
+    m_editor->ShowValue();
 }
 
 void CFVPropertyGrid::PlaceEditor() {
@@ -991,7 +992,7 @@ void CFVInspector::SetObjects(const FVElementList& elements) {
     // Inside a batch (an undo of a paste deselects its boxes one by one) the designer's own
     // Inspector lets its rows wait for the batch's end, which announces the selection once more.
     // An Inspector inside a dialog is given its elements by the dialog and shows them at once.
-    if (m_registered && m_designer.Core().InNotificationBatch()) {
+    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
         m_staleInBatch = true;
         return;
     }

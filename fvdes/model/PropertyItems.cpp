@@ -416,8 +416,14 @@ void CFVColorPropertyItem::DrawValue(HDC dc, const RECT& rect, bool selected, bo
 
 // Font
 
+LONGLONG FVFontValue::Size() const {
+    if (size > 0)
+        return size;
+    return static_cast<LONGLONG>(-font.lfHeight * 720000.0 / ScreenDpiY() + 0.5);
+}
+
 bool operator==(const FVFontValue& a, const FVFontValue& b) {
-    return a.font.lfHeight == b.font.lfHeight && a.font.lfWeight == b.font.lfWeight &&
+    return a.Size() == b.Size() && a.font.lfWeight == b.font.lfWeight &&
            a.font.lfItalic == b.font.lfItalic && a.font.lfUnderline == b.font.lfUnderline &&
            a.font.lfStrikeOut == b.font.lfStrikeOut && a.font.lfCharSet == b.font.lfCharSet &&
            std::strcmp(a.font.lfFaceName, b.font.lfFaceName) == 0;
@@ -425,7 +431,7 @@ bool operator==(const FVFontValue& a, const FVFontValue& b) {
 
 CString CFVFontPropertyItem::GetText(bool native) const {
     const LOGFONT& font = m_value.font;
-    const int points = static_cast<int>(-font.lfHeight * 72.0 / ScreenDpiY() + 0.5);
+    const int points = static_cast<int>((m_value.Size() + 5000) / 10000);
     CString text;
     text.Format("%s(%d)", font.lfFaceName, points);
     if (font.lfWeight == FW_BOLD)
@@ -445,6 +451,7 @@ FVFontValue FontValueFromOleFont(IFont* font) {
         return value;
     const FontProperties properties = GetFontProperties(font);
     LOGFONT& logFont = value.font;
+    value.size = properties.size.int64;
     // The size in points x 10,000 to a character height at the screen's resolution.
     logFont.lfHeight = -static_cast<LONG>(
         static_cast<double>(properties.size.int64) * ScreenDpiY() / 720000.0 + 0.5);
@@ -462,9 +469,7 @@ CComPtr<IFont> CreateOleFontFromValue(const FVFontValue& value) {
     CComBSTR name(logFont.lfFaceName);
     FONTDESC description;
     description.lpstrName = name;
-    // The character height back to points x 10,000.
-    description.cySize.int64 =
-        static_cast<LONGLONG>(-logFont.lfHeight * 720000.0 / ScreenDpiY() + 0.5);
+    description.cySize.int64 = value.Size();
     description.sWeight = static_cast<SHORT>(logFont.lfWeight);
     description.sCharset = logFont.lfCharSet;
     description.fItalic = logFont.lfItalic != 0;

@@ -243,7 +243,13 @@ public:
 };
 
 struct FVFontValue {
+    // Face and styles; the height at the screen's resolution.
     LOGFONT font;
+    // The size in points x 10,000 as the font holds it (the height rounds it to a pixel); 0 when
+    // only the height gives it.
+    LONGLONG size = 0;
+    // The size in points x 10,000.
+    LONGLONG Size() const;
     friend bool operator==(const FVFontValue& a, const FVFontValue& b);
 };
 

@@ -1,6 +1,7 @@
 #include "fvdes/model/PropertyTable.h"
 
 #include "fvdes/control/ExpressionDialogs.h"
+#include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/model/Bands.h"
 #include "fvdes/model/CollectionDialog.h"
 #include "fvdes/model/ControlDesign.h"
@@ -288,10 +289,14 @@ void BuildReportRows(CFVPropertyTable& table) {
               Flags<C>("SharePrintSetupOptions", "共享打印设置", FVEnumKind::SharePrintSetupOption,
                        &C::SharePrintSetupOptions, &C::PutSharePrintSetupOptions),
               358, fvckGeometry);
-    // The page setup dialog comes with the design surface.
     table.Add(code, fvpcMisc,
-              std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置", nullptr), 258,
-              fvckGeometry);
+              std::make_unique<CFVCommandPropertyItem>("PaperSetting", "页面设置",
+                                                       [](CFVDesignElement& report) {
+                                                           if (CFVDesigner* designer =
+                                                                   report.Designer())
+                                                               RunPageSetup(*designer);
+                                                       }),
+              258, fvckGeometry);
     table.Add(code, fvpcMisc,
               CollectionRow("Parameters", "参数集合", ParameterCollection()),
               253, fvckGeometry);

@@ -830,6 +830,18 @@ CFVDesignElement* CFVReportDesign::RecreateByPath(const FVObjectPath& path) {
     case fvpkDetailGrid:
         InsertDetailGrid();
         break;
+    case fvpkColumn:
+        if (!m_detailGrid || !fits(path.index, m_detailGrid->Columns().size()))
+            return nullptr;
+        m_detailGrid->RecreateColumn(path.index);
+        break;
+    case fvpkTitleCell:
+        // A group title cell (a column's title cell comes with its column).
+        if (!m_detailGrid ||
+            !fits(path.index, static_cast<size_t>(m_detailGrid->TitleRow().GetContainerCount())))
+            return nullptr;
+        m_detailGrid->RecreateTitleGroupCell(path.index);
+        break;
     case fvpkParameter:
         if (!fits(path.index, m_parameters.size()))
             return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ui/Caret.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/impl/Core.h"
 #include "platform/ui/impl/OverlayDrawing.h"
 
@@ -17,6 +18,11 @@ struct CaretState {
     int hideCount = 1;
     bool blinkOn = true;
     UINT blinkTime = 530;
+    // Whether the blink timer runs.
+    bool blinking = false;
+    // When the user last pressed a key or clicked, or the caret came to a window: it blinks
+    // until ui::kCaretBlinkFor after that.
+    ULONGLONG activeSince = 0;
 };
 
 CaretState& Caret() {
@@ -45,16 +51,40 @@ void Refresh() {
     SetCaretShape(top->handle, &rect);
 }
 
+bool BlinkTimeLeft() {
+    return GetTickCount64() - Caret().activeSince < ui::kCaretBlinkFor;
+}
+
+void StopBlinking() {
+    CaretState& caret = Caret();
+    if (caret.blinking && caret.owner)
+        KillSystemTimer(caret.owner, kBlinkTimer);
+    caret.blinking = false;
+}
+
+// A blink switches the caret between drawn and not; once the user has left it alone for
+// kCaretBlinkFor it stays drawn and its timer stops.
 void Blink(HWND, UINT_PTR) {
-    Caret().blinkOn = !Caret().blinkOn;
+    CaretState& caret = Caret();
+    if (BlinkTimeLeft()) {
+        caret.blinkOn = !caret.blinkOn;
+    } else {
+        caret.blinkOn = true;
+        StopBlinking();
+    }
     Refresh();
 }
 
+// The caret is drawn at once and, while the user is active, blinks from now on.
 void RestartBlink() {
     CaretState& caret = Caret();
     caret.blinkOn = true;
-    if (caret.owner && caret.blinkTime > 0)
+    if (caret.owner && caret.blinkTime > 0 && BlinkTimeLeft()) {
         SetSystemTimer(caret.owner, kBlinkTimer, caret.blinkTime, Blink);
+        caret.blinking = true;
+    } else {
+        StopBlinking();
+    }
     Refresh();
 }
 
@@ -63,8 +93,13 @@ void RestartBlink() {
 BOOL CreateCaret(HWND hwnd, HBITMAP /*bitmap*/, int width, int height) {
     if (!IsWindow(hwnd))
         return FALSE;
+    // A window taking the caret starts a blink; one that only remakes its own (a new height)
+    // does not.
+    const bool arrives = Caret().owner != hwnd;
     DestroyCaret();
     CaretState& caret = Caret();
+    if (arrives)
+        caret.activeSince = GetTickCount64();
     caret.owner = hwnd;
     caret.size = SIZE{width > 0 ? width : 1, height > 0 ? height : 1};
     caret.position = POINT{0, 0};
@@ -77,7 +112,7 @@ BOOL DestroyCaret() {
     CaretState& caret = Caret();
     if (!caret.owner)
         return FALSE;
-    KillSystemTimer(caret.owner, kBlinkTimer);
+    StopBlinking();
     caret.owner = nullptr;
     caret.hideCount = 1;
     Refresh();
@@ -135,6 +170,9 @@ namespace ui {
 bool IsCaretDrawn() {
     return Caret().shownOn != nullptr;
 }
+bool IsCaretBlinking() {
+    return Caret().blinking;
+}
 HWND CaretOwner() {
     return Caret().owner;
 }
@@ -149,9 +187,17 @@ void CaretForgetWindow(HWND hwnd) {
         caret.shownOn = nullptr; // the top-level window and its overlay are gone
     if (caret.owner == hwnd) {
         caret.owner = nullptr;
+        caret.blinking = false; // the window's timers go with it
         caret.hideCount = 1;
         Refresh();
     }
+}
+
+void CaretUserActive() {
+    CaretState& caret = Caret();
+    caret.activeSince = GetTickCount64();
+    if (caret.owner && !caret.blinking)
+        RestartBlink();
 }
 
 } // namespace ui::impl

@@ -1,5 +1,10 @@
 // The caret: one per process, owned by a window, shown as a blinking inverted bar in the overlay.
 // Hide and show calls nest: the caret shows while shows outnumber hides.
+//
+// The caret blinks while the user works: it stops blinking, drawn, once nobody has pressed a key
+// or clicked for ui::kCaretBlinkFor since it came to its window, and its timer stops with it, so
+// an idle program does not wake for it. The next key or click draws it at once and it blinks
+// again.
 #pragma once
 
 #include "platform/gdi/Handles.h"
@@ -16,7 +21,11 @@ UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT milliseconds);
 
 namespace ui {
+// How long the caret blinks after the last key or click, in milliseconds.
+constexpr DWORD kCaretBlinkFor = 10000;
 // Whether the caret is currently drawn (shown and in the visible phase of its blink), for tests.
 bool IsCaretDrawn();
+// Whether its blink timer runs, for tests.
+bool IsCaretBlinking();
 HWND CaretOwner();
 } // namespace ui

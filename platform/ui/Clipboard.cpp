@@ -1,11 +1,14 @@
 #include "platform/ui/Clipboard.h"
 
+#include "platform/ui/Input.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Presenter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -16,9 +19,16 @@ struct ClipboardState {
     bool changed = false;
     DWORD sequence = 1;
     std::map<UINT, HGLOBAL> data;
-    // Another program's text, fetched while the clipboard is open and dropped when it closes:
-    // that program may copy something else at any time.
-    HGLOBAL external = nullptr;
+    // Another program's clipboard while this one is open: what it offers (by our format, with the
+    // name it offers it under) and the data read, dropped when the clipboard closes: that program
+    // may copy something else at any time.
+    bool offerAsked = false;
+    std::map<UINT, std::string> offered;
+    std::map<UINT, HGLOBAL> external;
+    // A failed read, told when the clipboard closes; the failure told last and of which copy.
+    std::string failure;
+    std::string toldFailure;
+    unsigned long long toldSource = 0;
     std::map<std::string, UINT> formatsByName; // lower-case name
     std::map<UINT, std::string> formatNames;
     UINT nextFormat = 0xC000;
@@ -29,10 +39,18 @@ ClipboardState& TheClipboardState() {
     return state;
 }
 
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 void DropExternal(ClipboardState& state) {
-    if (state.external)
-        GlobalFree(state.external);
-    state.external = nullptr;
+    for (auto& [format, block] : state.external)
+        GlobalFree(block);
+    state.external.clear();
+    state.offered.clear();
+    state.offerAsked = false;
 }
 
 void DropAll(ClipboardState& state) {
@@ -43,15 +61,18 @@ void DropAll(ClipboardState& state) {
     ++state.sequence;
 }
 
-HGLOBAL TextBlock(const std::string& text) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+HGLOBAL BytesBlock(const std::string& bytes, bool terminated) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + (terminated ? 1 : 0));
     if (!block)
         return nullptr;
-    char* bytes = static_cast<char*>(GlobalLock(block));
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
+    char* memory = static_cast<char*>(GlobalLock(block));
+    std::memcpy(memory, bytes.data(), bytes.size());
     GlobalUnlock(block);
-    return block;
+    return block; // blocks are zero-filled: a text block ends with its NUL
+}
+
+HGLOBAL TextBlock(const std::string& text) {
+    return BytesBlock(text, true);
 }
 
 std::optional<std::string> BlockText(HGLOBAL block) {
@@ -66,16 +87,94 @@ std::optional<std::string> BlockText(HGLOBAL block) {
     return text;
 }
 
-// Text of another program, when this process has none; kept until the clipboard closes.
-HGLOBAL FetchExternalText(ClipboardState& state) {
+std::optional<std::string> BlockBytes(HGLOBAL block) {
+    const char* bytes = static_cast<const char*>(GlobalLock(block));
+    if (!bytes)
+        return std::nullopt;
+    std::string copy(bytes, GlobalSize(block));
+    GlobalUnlock(block);
+    return copy;
+}
+
+// The formats of ours that another program's clipboard offers, with the names it offers them
+// under (empty for text); empty when no other program owns the clipboard.
+std::map<UINT, std::string> OfferedFormats(const ClipboardState& state) {
+    std::map<UINT, std::string> formats;
+    std::optional<ui::ClipboardOffer> offer = ui::GetPresenter().ForeignClipboardOffer();
+    if (!offer)
+        return formats;
+    if (offer->text)
+        formats[CF_TEXT] = std::string();
+    for (const std::string& name : offer->names) {
+        auto it = state.formatsByName.find(LowerCase(name));
+        if (it != state.formatsByName.end())
+            formats.emplace(it->second, name);
+    }
+    return formats;
+}
+
+// What another program offers, asked once while the clipboard is open; our own data stands over
+// it.
+const std::map<UINT, std::string>& Offered(ClipboardState& state) {
+    if (!state.data.empty()) {
+        state.offered.clear();
+        return state.offered;
+    }
+    if (!state.offerAsked) {
+        state.offered = OfferedFormats(state);
+        state.offerAsked = true;
+    }
+    return state.offered;
+}
+
+void NoteFailure(ClipboardState& state, UINT format, const ui::ClipboardReading& reading) {
+    const std::string what =
+        format == CF_TEXT ? std::string("文本") : "数据“" + state.formatNames[format] + "”";
+    const std::string failure = "无法粘贴其他程序复制的" + what + "：" + reading.failure;
+    if (reading.source != 0 && failure == state.toldFailure && reading.source == state.toldSource)
+        return; // a command that keeps asking gets one box, not one each time
+    state.failure = failure;
+    state.toldFailure = failure;
+    state.toldSource = reading.source;
+}
+
+// Another program's data of the format, when this process has none; kept until the clipboard
+// closes.
+HGLOBAL FetchExternal(ClipboardState& state, UINT format) {
     if (!state.data.empty())
         return nullptr; // our own data stands
-    if (state.external)
-        return state.external;
-    std::optional<std::string> text = ui::GetPresenter().ReadClipboardText();
-    if (text)
-        state.external = TextBlock(*text);
-    return state.external;
+    auto kept = state.external.find(format);
+    if (kept != state.external.end())
+        return kept->second;
+    const std::map<UINT, std::string>& offered = Offered(state);
+    auto offer = offered.find(format);
+    if (offer == offered.end())
+        return nullptr;
+    const ui::ClipboardReading reading = ui::GetPresenter().ReadForeignClipboard(offer->second);
+    if (!reading.failure.empty()) {
+        NoteFailure(state, format, reading);
+        return nullptr;
+    }
+    if (!reading.bytes || (format != CF_TEXT && reading.bytes->empty()))
+        return nullptr;
+    state.toldFailure.clear();
+    HGLOBAL block = BytesBlock(*reading.bytes, format == CF_TEXT);
+    if (block)
+        state.external[format] = block;
+    return block;
+}
+
+void TellFailure(std::string failure, HWND opener) {
+    HWND owner = opener && IsWindow(opener) ? opener : GetActiveWindow();
+    MessageBox(owner, failure.c_str(), "粘贴", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Data that other programs can be given: text and the formats registered by name.
+bool HoldsDataForOtherPrograms(const ClipboardState& state) {
+    for (const auto& [format, block] : state.data)
+        if (format == CF_TEXT || state.formatNames.count(format))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -94,12 +193,15 @@ BOOL CloseClipboard() {
     ClipboardState& state = TheClipboardState();
     if (!state.open)
         return FALSE;
+    const HWND opener = state.opener;
     state.open = false;
     state.opener = nullptr;
     DropExternal(state);
     if (state.changed)
-        ui::GetPresenter().ClipboardOwned(state.data.count(CF_TEXT) != 0);
+        ui::GetPresenter().ClipboardOwned(HoldsDataForOtherPrograms(state));
     state.changed = false;
+    if (!state.failure.empty())
+        TellFailure(std::exchange(state.failure, std::string()), opener);
     return TRUE;
 }
 
@@ -136,8 +238,8 @@ HANDLE GetClipboardData(UINT format) {
         return nullptr;
     if (format == CF_OEMTEXT)
         format = CF_TEXT;
-    if (format == CF_TEXT && state.data.empty())
-        return FetchExternalText(state);
+    if (state.data.empty())
+        return FetchExternal(state, format);
     auto it = state.data.find(format);
     return it == state.data.end() ? nullptr : it->second;
 }
@@ -146,31 +248,38 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     ClipboardState& state = TheClipboardState();
     if (format == CF_OEMTEXT)
         format = CF_TEXT;
-    if (state.data.count(format))
-        return TRUE;
-    if (format != CF_TEXT || !state.data.empty())
-        return FALSE;
+    if (!state.data.empty())
+        return state.data.count(format) ? TRUE : FALSE;
     if (state.open)
-        return FetchExternalText(state) ? TRUE : FALSE;
-    return ui::GetPresenter().ReadClipboardText() ? TRUE : FALSE;
+        return Offered(state).count(format) ? TRUE : FALSE;
+    return OfferedFormats(state).count(format) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
-    return static_cast<int>(TheClipboardState().data.size());
+    ClipboardState& state = TheClipboardState();
+    if (!state.data.empty())
+        return static_cast<int>(state.data.size());
+    if (state.open)
+        return static_cast<int>(Offered(state).size());
+    return static_cast<int>(OfferedFormats(state).size());
 }
 
+// Another program's formats are listed while the clipboard is open, as they are read.
 UINT EnumClipboardFormats(UINT format) {
-    const auto& data = TheClipboardState().data;
-    auto it = data.upper_bound(format);
-    return it == data.end() ? 0 : it->first;
+    ClipboardState& state = TheClipboardState();
+    if (state.data.empty() && !state.open)
+        return 0;
+    auto next = [format](const auto& formats) {
+        auto it = formats.upper_bound(format);
+        return it == formats.end() ? 0 : it->first;
+    };
+    return state.data.empty() ? next(Offered(state)) : next(state.data);
 }
 
 UINT RegisterClipboardFormat(LPCSTR name) {
     if (!name || !*name)
         return 0;
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = LowerCase(name);
     ClipboardState& state = TheClipboardState();
     auto it = state.formatsByName.find(key);
     if (it != state.formatsByName.end())
@@ -237,6 +346,28 @@ std::optional<std::string> LocalClipboardText() {
     if (it == state.data.end())
         return std::nullopt;
     return BlockText(it->second);
+}
+
+std::vector<std::string> LocalClipboardFormatNames() {
+    ClipboardState& state = TheClipboardState();
+    std::vector<std::string> names;
+    for (const auto& [format, block] : state.data) {
+        auto name = state.formatNames.find(format);
+        if (name != state.formatNames.end())
+            names.push_back(name->second);
+    }
+    return names;
+}
+
+std::optional<std::string> LocalClipboardData(const std::string& name) {
+    ClipboardState& state = TheClipboardState();
+    auto format = state.formatsByName.find(LowerCase(name));
+    if (format == state.formatsByName.end())
+        return std::nullopt;
+    auto it = state.data.find(format->second);
+    if (it == state.data.end())
+        return std::nullopt;
+    return BlockBytes(it->second);
 }
 
 void ClipboardTakenByOtherProgram() {

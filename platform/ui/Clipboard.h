@@ -1,8 +1,12 @@
 // The clipboard: data by format, opened by one window at a time. Text (CF_TEXT) is UTF-8 with a
-// terminating NUL - in-process text is UTF-8 - and goes to and from the system clipboard through
-// the presenter (the X CLIPBOARD selection). Private formats (RegisterClipboardFormat) live in
-// this process only. When another program takes the system clipboard, the data of every format
-// here is dropped: one clipboard holds one owner's data.
+// terminating NUL - in-process text is UTF-8. Text and the formats registered by name
+// (RegisterClipboardFormat) go to and from other programs through the presenter's system
+// clipboard (the X CLIPBOARD selection; registered formats under their names, so that another
+// instance of the program pastes them); other standard formats live in this process only. When
+// another program takes the system clipboard, the data of every format here is dropped: one
+// clipboard holds one owner's data. Another program's data is read while the clipboard is open
+// and kept until it closes; a read that fails is told to the user in a message box when the
+// clipboard closes (the same failure of the same copy once).
 #pragma once
 
 #include "platform/ui/GlobalMemory.h"
@@ -10,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
@@ -49,9 +54,12 @@ namespace ui {
 // held open by another window.
 bool SetClipboardText(HWND owner, const std::string& text);
 std::optional<std::string> GetClipboardText(HWND owner);
-// For presenters: the text this process offers to other programs, and the news that another
-// program took the system clipboard.
+// For presenters: the data this process offers to other programs - its text, the names of the
+// registered formats that hold data, the bytes of one of them by name (without case) - and the
+// news that another program took the system clipboard.
 std::optional<std::string> LocalClipboardText();
+std::vector<std::string> LocalClipboardFormatNames();
+std::optional<std::string> LocalClipboardData(const std::string& name);
 void ClipboardTakenByOtherProgram();
 
 } // namespace ui

@@ -373,6 +373,8 @@ void UpdateAsyncState(const ui::InputEvent& input) {
 
 void ConvertInput(const ui::InputEvent& input, std::vector<MSG>* messages) {
     using Kind = ui::InputEvent::Kind;
+    if (input.kind == Kind::KeyDown || input.kind == Kind::Text || input.kind == Kind::ButtonDown)
+        CaretUserActive();
     if (input.kind == Kind::KeyDown || input.kind == Kind::KeyUp || input.kind == Kind::Text)
         ConvertKey(input, messages);
     else

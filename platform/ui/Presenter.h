@@ -17,12 +17,31 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 
 struct HICON__;
 
 namespace ui {
+
+// What another program's clipboard offers: text, and formats by the names they are registered
+// under (RegisterClipboardFormat). A program that does not say what it offers is taken to offer
+// text.
+struct ClipboardOffer {
+    bool text = false;
+    std::vector<std::string> names;
+};
+
+// One format read from another program's clipboard. No bytes and no failure: the program has no
+// such data. A failure says in the user's words why the data did not arrive; `source` tells one
+// copy in another program from the next, so that the same failure of the same copy is told once
+// (0: a copy not known, told every time).
+struct ClipboardReading {
+    std::optional<std::string> bytes;
+    std::string failure;
+    unsigned long long source = 0;
+};
 
 class Presenter {
 public:
@@ -47,11 +66,15 @@ public:
     virtual void CaptureChanged(HWND /*capture*/) {}
     virtual void MoveCursor(POINT /*screen*/) {}
 
-    // Text copied in this process (true) or the clipboard taken away (false). A presenter with
-    // a system clipboard offers the text to other programs.
+    // Data copied in this process (true) or the clipboard emptied (false). A presenter with a
+    // system clipboard offers the data to other programs (ui::LocalClipboardData).
     virtual void ClipboardOwned(bool /*owned*/) {}
-    // The system clipboard's text, when another program owns it.
-    virtual std::optional<std::string> ReadClipboardText() { return std::nullopt; }
+    // What another program's clipboard offers; nothing when no other program owns it.
+    virtual std::optional<ClipboardOffer> ForeignClipboardOffer() { return std::nullopt; }
+    // One format of another program's clipboard: an empty name for text (UTF-8), otherwise the
+    // name a format is registered under. Returns within a bounded time whatever the other
+    // program does.
+    virtual ClipboardReading ReadForeignClipboard(const std::string& /*format*/) { return {}; }
 
     // Waits up to timeoutMs (-1: no limit) for input or for one of the other descriptors to be
     // readable (their revents say which), and feeds the input to the window system. Returns

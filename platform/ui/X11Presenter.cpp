@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/impl/OverlayDrawing.h"
+#include "platform/ui/impl/X11Clipboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -238,15 +239,11 @@ public:
         XkbSetDetectableAutoRepeat(display, True, &supported);
         m_deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-        m_clipboard = XInternAtom(display, "CLIPBOARD", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
-        m_targets = XInternAtom(display, "TARGETS", False);
-        m_textAtom = XInternAtom(display, "TEXT", False);
-        m_plainUtf8 = XInternAtom(display, "text/plain;charset=utf-8", False);
-        m_transfer = XInternAtom(display, "LOMB_CLIPBOARD", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
         m_utility = XCreateSimpleWindow(display, m_root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(display, m_utility, PropertyChangeMask);
+        m_clipboard = std::make_unique<impl::X11Clipboard>(display, m_utility, m_lost);
         OpenInputMethod();
     }
 
@@ -435,38 +432,12 @@ public:
         XFlush(m_display);
     }
 
-    void ClipboardOwned(bool owned) override {
-        if (m_lost)
-            return;
-        if (owned) {
-            XSetSelectionOwner(m_display, m_clipboard, m_utility, CurrentTime);
-            m_ownsClipboard = XGetSelectionOwner(m_display, m_clipboard) == m_utility;
-        } else if (m_ownsClipboard) {
-            XSetSelectionOwner(m_display, m_clipboard, None, CurrentTime);
-            m_ownsClipboard = false;
-        }
-        XFlush(m_display);
-    }
+    void ClipboardOwned(bool owned) override { m_clipboard->Owned(owned); }
 
-    std::optional<std::string> ReadClipboardText() override {
-        if (m_ownsClipboard || m_lost)
-            return std::nullopt;
-        if (XGetSelectionOwner(m_display, m_clipboard) == None)
-            return std::nullopt;
-        for (Atom target : {m_utf8, static_cast<Atom>(XA_STRING)}) {
-            XDeleteProperty(m_display, m_utility, m_transfer);
-            XConvertSelection(m_display, m_clipboard, target, m_transfer, m_utility, CurrentTime);
-            XFlush(m_display);
-            XEvent event;
-            if (!WaitForEvent(SelectionNotify, &event, 1000) || m_lost)
-                return std::nullopt;
-            if (event.xselection.property == None)
-                continue;
-            std::optional<std::string> text = TakeProperty(target == XA_STRING);
-            if (text)
-                return text;
-        }
-        return std::nullopt;
+    std::optional<ClipboardOffer> ForeignClipboardOffer() override { return m_clipboard->Offer(); }
+
+    ClipboardReading ReadForeignClipboard(const std::string& format) override {
+        return m_clipboard->Read(format);
     }
 
     bool Wait(long timeoutMs, std::span<pollfd> others) override {
@@ -480,7 +451,11 @@ public:
         if (!m_lost) {
             std::vector<pollfd> descriptors(others.begin(), others.end());
             descriptors.push_back(pollfd{ConnectionNumber(m_display), POLLIN, 0});
-            const long wait = queued ? 0 : timeoutMs;
+            // A transfer to another program that stalls is given up in time.
+            const long transfers = m_clipboard->DropStalledTransfers();
+            long wait = queued ? 0 : timeoutMs;
+            if (transfers >= 0 && (wait < 0 || transfers < wait))
+                wait = transfers;
             poll(descriptors.data(), descriptors.size(), wait < 0 ? -1 : static_cast<int>(wait));
             for (size_t i = 0; i < others.size(); ++i)
                 others[i].revents = descriptors[i].revents;
@@ -616,93 +591,11 @@ private:
         return m_blankCursor;
     }
 
-    bool WaitForEvent(int type, XEvent* out, int timeoutMs) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (m_lost)
-                return false;
-            if (XCheckTypedWindowEvent(m_display, m_utility, type, out))
-                return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return false;
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, 50)));
-            XPending(m_display);
-        }
-    }
-
-    std::optional<std::string> TakeProperty(bool latin1) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        // At most 16 MiB of text; larger transfers (INCR) are not taken.
-        const int status =
-            XGetWindowProperty(m_display, m_utility, m_transfer, 0, 4 * 1024 * 1024, True,
-                               AnyPropertyType, &type, &format, &count, &after, &data);
-        if (status != Success || !data)
-            return std::nullopt;
-        std::optional<std::string> text;
-        if (format == 8 && after == 0) {
-            const char* bytes = reinterpret_cast<const char*>(data);
-            text =
-                latin1 ? Latin1ToUtf8(bytes, static_cast<int>(count)) : std::string(bytes, count);
-        }
-        XFree(data);
-        return text;
-    }
-
-    void AnswerSelectionRequest(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.display = request.display;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = None;
-        const Atom property = request.property != None ? request.property : request.target;
-        std::optional<std::string> text = LocalClipboardText();
-        if (request.selection == m_clipboard && text) {
-            if (request.target == m_targets) {
-                const Atom targets[] = {m_targets, m_utf8, m_plainUtf8, m_textAtom, XA_STRING};
-                XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(targets),
-                                5);
-                reply.property = property;
-            } else if (request.target == m_utf8 || request.target == m_plainUtf8 ||
-                       request.target == m_textAtom || request.target == XA_STRING) {
-                XChangeProperty(m_display, request.requestor, property,
-                                request.target == XA_STRING ? XA_STRING : m_utf8, 8,
-                                PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(text->data()),
-                                static_cast<int>(text->size()));
-                reply.property = property;
-            }
-        }
-        XSendEvent(m_display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(m_display);
-    }
-
     void Handle(XEvent& event) {
         if (XFilterEvent(&event, None))
             return;
-        if (event.type == SelectionRequest) {
-            AnswerSelectionRequest(event.xselectionrequest);
+        if (m_clipboard->Handle(event))
             return;
-        }
-        if (event.type == SelectionClear) {
-            if (event.xselectionclear.selection == m_clipboard && m_ownsClipboard) {
-                m_ownsClipboard = false;
-                ClipboardTakenByOtherProgram();
-            }
-            return;
-        }
         XWin* entry = EntryOf(event.xany.window);
         if (!entry)
             return;
@@ -859,15 +752,10 @@ private:
     XIMStyle m_imStyle = 0;
     Atom m_deleteWindow = 0;
     Atom m_protocols = 0;
-    Atom m_clipboard = 0;
     Atom m_utf8 = 0;
-    Atom m_targets = 0;
-    Atom m_textAtom = 0;
-    Atom m_plainUtf8 = 0;
-    Atom m_transfer = 0;
     Atom m_netWmName = 0;
     bool m_lost = false;
-    bool m_ownsClipboard = false;
+    std::unique_ptr<impl::X11Clipboard> m_clipboard;
     bool m_applyingConfigure = false;
     ::Window m_activeWanted = 0;
     std::map<::Window, XWin> m_windows;

@@ -2,9 +2,10 @@
 // a caption: menus, drop-down lists, tooltips), drawn from the window's surface through cairo.
 // Keyboard and mouse become input events (keysyms to virtual keys; typed text, also from XIM input
 // methods, in UTF-8), the window manager's close button becomes WM_CLOSE, and the CLIPBOARD
-// selection carries text to and from other programs. A broken connection to the X server does
-// not end the process: the presenter reports ScreenLost() and the program goes on without a
-// screen (Presenter.h). X protocol errors are logged and ignored. Nothing else includes Xlib.
+// selection carries text and registered formats to and from other programs (impl/X11Clipboard.h).
+// A broken connection to the X server does not end the process: the presenter reports
+// ScreenLost() and the program goes on without a screen (Presenter.h). X protocol errors are
+// logged and ignored. Nothing outside the presenter includes Xlib.
 #pragma once
 
 #include "platform/ui/Presenter.h"

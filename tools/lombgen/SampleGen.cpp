@@ -2,9 +2,11 @@
 // header particulars, the route's terrain mix, quota rows taken from the sample quota library,
 // material tables of materials from the sample materials library, towers with their components
 // and earthwork, and the earthwork and transport tables generated from them - built through the
-// data classes' own operations and calculated, so that its stored totals are right.
+// data classes' own operations and the earthwork volumes' own formulas, and calculated, so that
+// every figure it stores is the one the program computes.
 #include "tools/lombgen/Generators.h"
 
+#include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialsLibrary.h"
 #include "app/model/QuotaLibrary.h"
@@ -65,6 +67,37 @@ private:
     Entries m_components;
 };
 
+// The earthwork formulas' lookups over the vocabulary's source, as the program's system tables
+// give them: a soil's class, the class's working margin and slope coefficient by depth.
+class VocabularyEarthworkLookups : public EarthworkLookups {
+public:
+    explicit VocabularyEarthworkLookups(const Vocabulary& vocabulary) : m_vocabulary(vocabulary) {}
+
+    float GetOperatingMargin(const CString& soil) const override {
+        return ClassNumber("操作裕度", soil);
+    }
+    float GetSlopeCoefficient(const CString& soil, float depth) const override {
+        return ClassNumber(depth <= 2.0f ? "放坡系数1" : depth <= 3.5f ? "放坡系数2" : "放坡系数3", soil);
+    }
+    int GetVolumeFormulaCode(const CString& calcKind) const override {
+        return crt::atoi(ValueOf("方量计算公式", calcKind.str()).c_str());
+    }
+
+private:
+    std::string ValueOf(const std::string& section, const std::string& key) const {
+        for (const auto& [name, value] : m_vocabulary.Entries(section)) {
+            if (name == key)
+                return value;
+        }
+        return std::string();
+    }
+    float ClassNumber(const std::string& section, const CString& soil) const {
+        return static_cast<float>(crt::atof(ValueOf(section, ValueOf("土质", soil.str())).c_str()));
+    }
+
+    const Vocabulary& m_vocabulary;
+};
+
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -76,6 +109,9 @@ std::vector<std::string> SplitList(const std::string& text) {
     return parts;
 }
 
+// The formula code of the calculation kind whose pit volume is typed (手工输入).
+constexpr int kTypedVolumeFormula = 6;
+
 float ToFloat(const std::string& text, const std::string& where) {
     return static_cast<float>(ToDouble(text, where));
 }
@@ -83,7 +119,8 @@ float ToFloat(const std::string& text, const std::string& where) {
 class SampleReader {
 public:
     SampleReader(const SectionedText& text, const Vocabulary& vocabulary, CLombDoc& doc)
-        : m_text(text), m_vocabulary(vocabulary), m_doc(doc), m_lookups(vocabulary) {}
+        : m_text(text), m_vocabulary(vocabulary), m_doc(doc), m_lookups(vocabulary),
+          m_earthwork(vocabulary) {}
 
     void Read() {
         ReadHeader();
@@ -319,17 +356,22 @@ private:
             item->m_fLength = ToFloat(f[5], where);
             item->m_fWidth = ToFloat(f[6], where);
             item->m_fHeight = ToFloat(f[7], where);
-            item->m_fPitVolume = ToFloat(f[8], where);
+            // A pit's volume is typed only for a kind without a formula; the others compute it.
+            const bool typedVolume = m_earthwork.GetVolumeFormulaCode(item->m_strCalcType) == kTypedVolumeFormula;
+            if (typedVolume == f[8].empty())
+                m_text.Fail(line, typedVolume ? "the pit volume of 手工输入 is missing"
+                                              : "the pit volume is computed from the formula: leave it empty");
+            if (typedVolume)
+                item->m_fPitVolume = ToFloat(f[8], where);
             item->m_fRampVolume = ToFloat(f[9], where);
             item->m_nPitsPerBase = ToInt(f[10], where);
-            // Per base, then for every base of the tower.
-            item->m_fBaseVolume = static_cast<float>(crt::RoundTo(
-                double{item->m_fPitVolume} * item->m_nPitsPerBase + item->m_fRampVolume, 2));
             item->m_nBaseCount = tower.m_nBaseCount;
-            item->m_fTotalVolume = static_cast<float>(
-                crt::RoundTo(double{item->m_fBaseVolume} * item->m_nBaseCount, 2));
+            // The peak and base-face volume is given per base and kept for every base.
             item->m_fPeakVolume = static_cast<float>(
                 crt::RoundTo(ToDouble(f[11], where) * item->m_nBaseCount, 2));
+            // Per pit, per base and in total as the earthwork grid computes them.
+            if (!ComputeEarthworkVolumes(*item, m_earthwork))
+                m_text.Fail(line, "the volumes are too large");
             tower.m_arrTsf.Add(item.release());
         }
     }
@@ -391,6 +433,7 @@ private:
     const Vocabulary& m_vocabulary;
     CLombDoc& m_doc;
     VocabularyLookups m_lookups;
+    VocabularyEarthworkLookups m_earthwork;
     CDeglDoc m_quotaLibrary;
     CZcglDoc m_materialsLibrary;
     std::map<std::string, const dexm*> m_quotas;

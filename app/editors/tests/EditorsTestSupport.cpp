@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/common/CommonResources.h"
 #include "app/editors/EditorsResources.h"
@@ -23,6 +24,7 @@
 #include "app/views/ViewsResources.h"
 
 #include "platform/base/Paths.h"
+#include "platform/gdi/RecordingContext.h"
 #include "platform/rich/RichEdit.h"
 #include "platform/ui/Resources.h"
 
@@ -138,6 +140,25 @@ void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, co
     record.iRow = row;
     record.iColumn = col;
     owner.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
+}
+
+std::vector<std::string> DrawnTexts(HWND window) {
+    HDC dc = gdi::CreateRecordingDC();
+    SendMessage(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    std::vector<std::string> texts;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(dc))
+        if (const gdi::TextRecord* text = record.Text())
+            texts.push_back(std::to_string(std::lround(text->x)) + "," + std::to_string(std::lround(text->top)) +
+                            " " + text->text);
+    DeleteDC(dc);
+    return texts;
+}
+
+std::vector<std::string> DrawnWords(HWND window) {
+    std::vector<std::string> words;
+    for (const std::string& text : DrawnTexts(window))
+        words.push_back(text.substr(text.find(' ') + 1));
+    return words;
 }
 
 gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) {

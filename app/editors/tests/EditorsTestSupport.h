@@ -4,6 +4,8 @@
 
 #include "app/views/tests/ViewsTestSupport.h"
 
+#include "platform/ui/Window.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,6 +39,12 @@ void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id);
 bool ClickWithFile(ui::TestDriver& driver, CWnd& owner, unsigned id, const std::string& path);
 // A finished in-place edit of the cell, told to the grid's owner as the grid does.
 void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, const char* text);
+
+// The texts a window draws when it paints its client area (WM_PRINTCLIENT into a recording
+// context), each "x,y text" with the left and top of the text in whole pixels.
+std::vector<std::string> DrawnTexts(HWND window);
+// Only the texts, in drawing order.
+std::vector<std::string> DrawnWords(HWND window);
 
 // A tower of the document (its next id) with geology 坚土, type 双杆(带拉线) and `items` earthwork
 // items "<name>-<i>", each a 1 m³ straight pit of one pit per foundation, computed.

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
     EXPECT_FLOAT_EQ(row.m_fAdjustCoef, 1.12f);
     EXPECT_EQ(TerrainCellText(row, 18), "1.1200");
     EXPECT_EQ(TerrainCellText(row, 10), "");
+}
+
+// The sample estimate's terrain rows hold the adjustment the terrain view computes from their
+// proportions and increases, so that editing a row changes only what was typed.
+TEST(TerrainRulesTest, TheSampleHoldsTheAdjustmentsTheViewComputes) {
+    viewstest::RegisterProgramResources();
+    const std::unique_ptr<CLombDoc> sample = viewstest::LoadSample();
+    const dxxsb& table = sample->m_dxxsb;
+    ASSERT_GT(table.m_arrDxxs.GetSize(), 0);
+    for (int r = 0; r < table.m_arrDxxs.GetSize(); ++r) {
+        const dxxs& row = *table.m_arrDxxs[r];
+        EXPECT_EQ(row.m_fAdjustCoef, float(std::atof(TerrainComputedAfterEdit(row, 18).c_str())))
+            << row.m_strName.c_str();
+    }
 }
 
 class TerrainViewTest : public EditorViewTest {

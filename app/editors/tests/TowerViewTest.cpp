@@ -270,7 +270,8 @@ TEST_F(TowerViewTest, ComponentsAndLinesAreEditedInTheirGrids) {
     Edit(components, IDC_GJ_GRID, 2, 4, "套");
     EXPECT_EQ(tower->m_arrGj[1]->m_strUnit, "套");
     EXPECT_TRUE(doc->IsModified());
-    // Line cells: rounded numbers, loss kinds, transport categories by name.
+    // Line cells: rounded numbers shown in their cells' formats, loss kinds, transport
+    // categories by name.
     const struct {
         int col;
         const char* typed;
@@ -278,10 +279,11 @@ TEST_F(TowerViewTest, ComponentsAndLinesAreEditedInTheirGrids) {
         std::function<bool(const zzcl&)> stored;
     } cases[] = {
         {1, "GJ-9", "GJ-9", [](const zzcl& l) { return l.m_strCode == "GJ-9"; }},
-        {4, "1.23456", "1.23456", [](const zzcl& l) { return l.m_fQuantity == 1.235f; }},
+        {4, "1.23456", "1.235", [](const zzcl& l) { return l.m_fQuantity == 1.235f; }},
+        {4, "3.6", "3.600", [](const zzcl& l) { return l.m_fQuantity == 3.6f; }},
         {5, "钢芯铝绞线", "0.80", [](const zzcl& l) { return l.m_fLoss == 0.8f; }},
         {5, "3", "3.00", [](const zzcl& l) { return l.m_fLoss == 3.0f; }},
-        {6, "12.3456", "12.3456", [](const zzcl& l) { return l.m_fBudgetPrice == 12.346f; }},
+        {6, "12.3456", "12.35", [](const zzcl& l) { return l.m_fBudgetPrice == 12.346f; }},
         {10, "预应力混凝土杆", "预应力混凝土杆", [](const zzcl& l) { return l.m_nTransportCategory == 12; }},
     };
     for (const auto& c : cases) {

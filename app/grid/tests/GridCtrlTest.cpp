@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingContext.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/DragDrop.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Painting.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,66 @@ protected:
     CStringArray soils;
     CGridCtrl grid;
 };
+
+// Where a cell starts and which cell lies at a point, worked out by plain sums of the grid's
+// heights and widths from its scroll positions, compared with what the grid says.
+void ExpectPlainGeometry(CGridCtrl& grid) {
+    auto offsets = [](int count, auto size) {
+        std::vector<long> sums{0};
+        for (int i = 0; i < count; ++i)
+            sums.push_back(sums.back() + size(i));
+        return sums;
+    };
+    const std::vector<long> tops =
+        offsets(grid.GetRowCount(), [&](int row) { return grid.GetRowHeight(row); });
+    const std::vector<long> lefts =
+        offsets(grid.GetColumnCount(), [&](int col) { return grid.GetColumnWidth(col); });
+    auto firstShown = [](const std::vector<long>& sums, int fixed, long position) {
+        int index = fixed;
+        while (sums[size_t(index)] - sums[size_t(fixed)] < position && index < int(sums.size()) - 2)
+            ++index;
+        return index;
+    };
+    const int fixedRows = grid.GetFixedRowCount();
+    const int fixedCols = grid.GetFixedColumnCount();
+    const int topRow = firstShown(tops, fixedRows, grid.GetScrollPos32(SB_VERT));
+    const int leftCol = firstShown(lefts, fixedCols, grid.GetScrollPos32(SB_HORZ));
+    ASSERT_EQ(grid.GetTopleftNonFixedCell(), CGridCellPos(topRow, leftCol));
+    EXPECT_EQ(grid.GetVirtualHeight(), tops.back());
+    EXPECT_EQ(grid.GetFixedRowHeight(), tops[size_t(fixedRows)]);
+    auto start = [](const std::vector<long>& sums, int index, int fixed, int first) {
+        return index < fixed ? sums[size_t(index)]
+                             : sums[size_t(fixed)] + sums[size_t(index)] - sums[size_t(first)];
+    };
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            POINT origin;
+            const bool shown = (row < fixedRows || row >= topRow) && (col < fixedCols || col >= leftCol);
+            ASSERT_EQ(grid.GetCellOrigin(row, col, &origin), shown ? TRUE : FALSE) << row << "," << col;
+            if (!shown)
+                continue;
+            ASSERT_EQ(origin.y, start(tops, row, fixedRows, topRow)) << "row " << row;
+            ASSERT_EQ(origin.x, start(lefts, col, fixedCols, leftCol)) << "column " << col;
+        }
+    // The cell at a point: the first whose far edge lies beyond it.
+    auto at = [&](const std::vector<long>& sums, int fixed, int first, long coordinate) {
+        for (int i = 0; i < int(sums.size()) - 1; ++i) {
+            if (i >= fixed && i < first)
+                continue;
+            if (coordinate >= start(sums, i, fixed, first) &&
+                coordinate < start(sums, i, fixed, first) + sums[size_t(i) + 1] - sums[size_t(i)])
+                return i;
+        }
+        return -1;
+    };
+    RECT client;
+    GetClientRect(grid.m_hWnd, &client);
+    for (int y = 0; y < client.bottom; y += 3)
+        for (int x = 0; x < client.right; x += 37)
+            ASSERT_EQ(grid.GetCellFromPt(POINT{x, y}),
+                      CGridCellPos(at(tops, fixedRows, topRow, y), at(lefts, fixedCols, leftCol, x)))
+                << x << "," << y;
+}
 
 // ---- Structure -------------------------------------------------------------------------------
 
@@ -422,6 +484,47 @@ TEST_F(GridCtrlTest, HeadingsStayWhileTheCellsScroll) {
     EXPECT_EQ(origin.y, 0) << "the heading stays at the top";
     EXPECT_FALSE(grid.GetCellOrigin(1, kName, &origin)) << "scrolled out";
     EXPECT_EQ(grid.GetCellFromPt(POINT{5, 30}).col, kNo);
+}
+
+TEST_F(GridCtrlTest, CellOriginsFollowRowsInsertedDeletedAndResized) {
+    grid.SetRowCount(200);
+    for (int row = 0; row < 200; ++row) {
+        grid.SetRowHeight(row, 10 + (row * 7) % 23);
+        grid.SetItemText(row, kName, std::to_string((row * 37) % 101).c_str());
+    }
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"as filled", [] {}},
+        {"a row resized", [this] { grid.SetRowHeight(57, 3); }},
+        {"a row inserted", [this] { grid.InsertRow("新", 20); }},
+        {"a row appended", [this] { grid.InsertRow("末"); }},
+        {"a row deleted", [this] { grid.DeleteRow(5); }},
+        {"the last row deleted", [this] { grid.DeleteRow(grid.GetRowCount() - 1); }},
+        {"rows added", [this] { grid.SetRowCount(260); }},
+        {"rows dropped", [this] { grid.SetRowCount(150); }},
+        {"a row of no height", [this] { grid.SetRowHeight(30, 0); }},
+        {"a heading row more", [this] { grid.SetFixedRowCount(2); }},
+        {"columns resized", [this] {
+             grid.SetColumnWidth(kQuantity, 240);
+             grid.SetColumnWidth(kSoil, 0);
+         }},
+        {"rows sorted", [this] { grid.SortTextItems(kName, FALSE); }},
+        {"a row fitted", [this] { grid.AutoSizeRow(40); }},
+    };
+    for (const auto& each : edits) {
+        each.apply();
+        grid.ResetScrollBars();
+        SCOPED_TRACE(each.edit);
+        for (POINT position : {POINT{0, 0}, POINT{35, 137}, POINT{0, 1000}, POINT{90, 2411}}) {
+            grid.SetScrollPos32(SB_HORZ, position.x);
+            grid.SetScrollPos32(SB_VERT, position.y);
+            ExpectPlainGeometry(grid);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(GridCtrlTest, DoubleClickOnADividerFitsTheColumn) {

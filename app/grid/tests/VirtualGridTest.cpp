@@ -17,6 +17,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -632,6 +633,31 @@ TEST_F(VirtualGridTest, DraggingASectionBorderSizesItsColumn) {
                 POINT{border + 38, header.bottom / 2});
     EXPECT_EQ(grid.GetColumn(kName)->GetWidth(), 160);
     EXPECT_EQ(grid.GetColumnLeft(kQuantity), border + 40);
+}
+
+TEST_F(VirtualGridTest, ColumnEdgesFollowWidthsVisibilityAndNewColumns) {
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"a width", [this] { grid.GetColumn(kQuantity)->SetWidth(33); }},
+        {"a column hidden", [this] { grid.GetColumn(kUnit)->SetVisible(FALSE); }},
+        {"a limit", [this] { grid.GetColumn(kName)->SetMaxWidth(50); }},
+        {"a column added", [this] { grid.AddColumn("备注", 70, 0); }},
+        {"a column shown", [this] { grid.GetColumn(kUnit)->SetVisible(TRUE); }},
+    };
+    for (const auto& each : edits) {
+        each.apply();
+        SCOPED_TRACE(each.edit);
+        int left = grid.GetColumnLeft(0);
+        for (int col = 0; col < grid.GetColumns()->GetCount(); ++col) {
+            EXPECT_EQ(grid.GetColumnLeft(col), left) << "column " << col;
+            left += grid.GetColumn(col)->GetWidth();
+            EXPECT_EQ(grid.GetColumnRight(col), left) << "column " << col;
+        }
+        EXPECT_EQ(grid.GetColumnsWidth(0, grid.GetColumns()->GetLastIndex()),
+                  left - grid.GetColumnLeft(0));
+    }
 }
 
 TEST_F(VirtualGridTest, TheTitleTipShowsTextThatDoesNotFitAndPassesClicksOn) {

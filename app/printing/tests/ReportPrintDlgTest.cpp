@@ -18,6 +18,7 @@
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVDetailGrid.h"
+#include "fvegn30/FVGroups.h"
 #include "fvegn30/FVParameters.h"
 #include "fvegn30/FVPrinter.h"
 #include "fvegn30/FVSections.h"
@@ -38,9 +39,12 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -297,6 +301,13 @@ protected:
             AnswerPrintObject();
         Command(dialog, IDC_REPORT_LIST, LBN_DBLCLK);
         EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    // Double-clicks the report list's row, as the mouse does.
+    void DoubleClickRow(CReportPrintDlg& dialog, int row) {
+        HWND list = Item(dialog, IDC_REPORT_LIST);
+        RECT rect{};
+        SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+        driver.DoubleClick(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
     int RowOfKind(CLombDoc& document, int kind) {
         for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
@@ -594,6 +605,83 @@ TEST_F(ReportPrintDlgTest, WithoutAChosenPrintObjectTheShownEntryStays) {
         EXPECT_EQ(dialog.ShownReportIndex(), shown);
         EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
         EXPECT_TRUE(dialog.IsEntryShown());
+        // The list selects the form on screen again.
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), shown);
+    }
+}
+
+// A form whose kind finds nothing to print in the estimate (no earthwork table) opens no empty
+// picker: it says so, and the list goes back to the form on screen.
+TEST_F(ReportPrintDlgTest, AFormWithNothingToPrintSaysSoAndTheListKeepsTheShownForm) {
+    for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i)
+        delete doc.m_arrTsfb[i];
+    doc.m_arrTsfb.RemoveAll();
+    CReportPrintDlg& dialog = Open(doc);
+    const int shown = RowOfKind(doc, kSubProjectSummary);
+    ShowReport(dialog, shown);
+    const int earthwork = RowOfKind(doc, kEarthworkTable);
+    DoubleClickRow(dialog, earthwork);
+    EXPECT_EQ(WindowCaptioned("选择打印对象"), nullptr);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "“" + doc.m_arrPrintList[earthwork]->m_strName.str() +
+                  "”没有可打印的内容：土石方量列表中没有土石方量表。");
+    EXPECT_EQ(dialog.ShownReportIndex(), shown);
+    EXPECT_EQ(dialog.ShownSelection().m_nReportKind, kSubProjectSummary);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), shown);
+}
+
+// A stored form whose template does not read is named with the reason, and its shipped template
+// is offered: "否" changes nothing (the form on screen stays), "是" puts the shipped template into
+// the entry and shows the form.
+TEST_F(ReportPrintDlgTest, AFormWhoseTemplateDoesNotReadIsNamedAndItsShippedOneOffered) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int towers = RowOfKind(doc, kTowerList);
+    const int summary = RowOfKind(doc, kSubProjectSummary);
+    PrintList& entry = *doc.m_arrPrintList[summary];
+    const std::string name = entry.m_strName.str();
+    const CString valid = entry.m_strTemplate;
+    const struct {
+        CString stored;
+        int engineBoxes; // what the engine says first of what it could not read
+        int answer;
+        const char* reason;
+    } cases[] = {
+        {"", 0, IDNO, "它保存的报表格式是空的"},
+        {"这不是报表格式", 0, IDNO, "它保存的报表格式已损坏，报表引擎读不出来"},
+        {valid.Left(valid.GetLength() / 2), 1, IDNO, "它保存的报表格式已损坏，报表引擎读不出来"},
+        {"这不是报表格式", 0, IDYES, "它保存的报表格式已损坏，报表引擎读不出来"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.Left(40).str());
+        ShowReport(dialog, towers);
+        entry.m_strTemplate = c.stored;
+        doc.SetModifiedFlag(FALSE);
+        const size_t boxes = driver.MessageBoxes().size();
+        for (int i = 0; i < c.engineBoxes; ++i)
+            driver.AnswerMessageBox(IDOK);
+        driver.AnswerMessageBox(c.answer);
+        DoubleClickRow(dialog, summary);
+        const auto& shown = driver.MessageBoxes();
+        ASSERT_EQ(shown.size(), boxes + size_t(c.engineBoxes) + 1);
+        const auto ours = shown.end() - 1;
+        EXPECT_EQ(ours->text.rfind("报表“" + name + "”不能显示：" + c.reason + "。", 0), 0u)
+            << ours->text;
+        EXPECT_NE(ours->text.find("要换用程序自带的报表格式吗"), std::string::npos);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(entry.m_strTemplate, c.stored);
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(dialog.ShownReportIndex(), towers);
+            EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), towers);
+        } else {
+            EXPECT_TRUE(TemplateReads(entry.m_strTemplate));
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(dialog.ShownReportIndex(), summary);
+            EXPECT_GE(PreviewPages(dialog), 1);
+            CComBSTR shownName;
+            dialog.Report()->get_Name(&shownName);
+            EXPECT_EQ(shownName.view(), name);
+        }
     }
 }
 
@@ -1664,6 +1752,303 @@ TEST_F(ReportPrintDlgTest, AFormChangedInTheDesignerPrintsChanged) {
         << after[0].text;
     EXPECT_NEAR(after[0].xMin - before[0].xMin, left * 72 / 2.54, 1.0);
     EXPECT_NEAR(after[0].yMin, before[0].yMin, 0.5);
+}
+
+// The designer's editing keys, pressed on the design surface: each runs its action while the
+// designer says it is enabled. Delete, Ctrl+Z and Ctrl+Y delete the project-name box, bring it
+// back and delete it again; Ctrl+A and Ctrl+C copy the header's boxes, Ctrl+X cuts them and
+// Ctrl+V puts them back. The desk's form then holds every box of its header but the deleted one.
+// In the Inspector's text field the keys are the field's own.
+TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    ASSERT_TRUE(ProjectNameBox(dialog.Report()));
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    HWND designerWindow = nullptr;
+    IFVDesigner* designer = nullptr;
+    std::unique_ptr<DesignerWindows> windows;
+    auto enabled = [&](FVDesignerAction action) {
+        BOOL on = FALSE;
+        designer->IsActionEnabled(action, &on);
+        return on != FALSE;
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(designerWindow));
+            ASSERT_NE(host, nullptr);
+            designer = host->Designer();
+            windows = std::make_unique<DesignerWindows>(::GetDlgItem(designerWindow, 1011),
+                                                        pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows->firstBand);
+            EXPECT_FALSE(enabled(fvdaEditUndo));
+            // The project-name box (1.1 cm down, 0.6 cm high), clicked; then, in the Inspector's
+            // first row, Ctrl+A is the row's own.
+            driver.Click(windows->firstBand, POINT{pixels(2), pixels(1.1 + 0.3)});
+            driver.Click(windows->grid, POINT{24, 4});
+        },
+        [&] {
+            HWND editor = windows->RowEditor();
+            ASSERT_TRUE(editor);
+            driver.Click(editor, POINT{8, 4});
+        },
+        [&] {
+            EXPECT_EQ(ui::GetClassName(::GetFocus()).str(), "EDIT");
+            driver.Press('A', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaFormatAlignLeft)); // still the one box
+            EXPECT_TRUE(enabled(fvdaAutoSizeControl));
+            driver.Click(windows->firstBand, POINT{pixels(3), pixels(1.1 + 0.3)});
+            driver.Press(VK_DELETE);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditUndo));
+            EXPECT_FALSE(enabled(fvdaEditRedo));
+            driver.Press('Z', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditRedo));
+            driver.Press('Y', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaEditRedo));
+            // The header's empty room, clicked: the header is selected; Ctrl+A takes its boxes.
+            EXPECT_FALSE(enabled(fvdaFormatOrderBringToFront));
+            driver.Click(windows->firstBand, POINT{pixels(26), pixels(0.2)});
+            driver.Press('A', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaFormatOrderBringToFront)); // boxes are selected
+            EXPECT_FALSE(enabled(fvdaEditPaste));
+            driver.Press('C', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaEditPaste));
+            driver.Press('X', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_FALSE(enabled(fvdaFormatOrderBringToFront)); // nothing left to select
+            // Pasted into the header, selected again by a click (elsewhere than the last one,
+            // which would make it a double click).
+            driver.Click(windows->firstBand, POINT{pixels(24), pixels(0.2)});
+            driver.Press('V', ui::TestDriver::Ctrl);
+        },
+        [&] {
+            EXPECT_TRUE(enabled(fvdaFormatOrderBringToFront)); // the pasted boxes
+            PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+        },
+    };
+    for (const auto& step : steps)
+        driver.WhenStalled(step);
+    CComPtr<IFVSections> sections;
+    CComPtr<IFVSection> header;
+    CComPtr<IFVControls> controls;
+    LONG before = 0;
+    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+    ASSERT_EQ(header->get_Controls(&controls), S_OK);
+    controls->get_Count(&before);
+    Command(dialog, IDC_REPORT_DESIGNER);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_FALSE(ProjectNameBox(dialog.Report()));
+    sections.Release();
+    header.Release();
+    controls.Release();
+    LONG after = 0;
+    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+    ASSERT_EQ(header->get_Controls(&controls), S_OK);
+    controls->get_Count(&after);
+    EXPECT_EQ(after, before - 1);
+}
+
+// An Inspector embedded in one of the designer's dialogs, found as a person finds it: the pane
+// beside its toolbar, and the grid of rows in it with the editor of its current row.
+struct EmbeddedInspector {
+    explicit EmbeddedInspector(HWND dialog) {
+        ::EnumChildWindows(dialog, [&](HWND window) {
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                pane = ::GetParent(window);
+            return true;
+        });
+        for (HWND child = pane ? ::GetWindow(pane, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (ui::GetClassName(child).str() != TOOLBARCLASSNAME)
+                grid = child;
+    }
+    HWND RowEditor() const {
+        for (HWND child = grid ? ::GetWindow(grid, GW_CHILD) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child))
+                return child;
+        return nullptr;
+    }
+    std::string EditorText() const {
+        HWND editor = RowEditor();
+        return editor ? ui::GetWindowText(editor).str() : std::string();
+    }
+
+    HWND pane = nullptr;
+    HWND grid = nullptr;
+};
+
+// The grid column of the report by name; null without one.
+CComPtr<IFVColumn> ReportColumn(IFolvoReport* report, const char* name) {
+    CComPtr<IFVDetailGrid> grid;
+    CComPtr<IFVColumns> columns;
+    CComPtr<IFVColumn> column;
+    if (SUCCEEDED(report->get_DetailGrid(&grid)) && grid &&
+        SUCCEEDED(grid->get_Columns(&columns)) && columns)
+        columns->get_Item(CComVariant(name), &column);
+    return column;
+}
+
+// The designer's dialogs for the detail grid, opened from the context menu of a title cell of the
+// budget form in the designer the desk opens, show the properties of what they list, and an edit
+// there reaches the report: a column title typed in the title layout, a column's width in the
+// column collection (a click on a column selects it alone), the field of a group added in the
+// group collection.
+TEST_F(ReportPrintDlgTest, TheGridDialogsOfTheDesignerEditWhatTheyList) {
+    // Report units are centimetres; the screen has 96 pixels to the inch.
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    struct Case {
+        const char* what;
+        const char* mnemonic; // of the context menu's item
+        const char* caption;
+        // In the dialog: the row of the grid whose editor shows this is edited ...
+        std::function<void(HWND dialog)> prepare;
+        const char* shown;
+        // ... with this typed over it; what the report holds afterwards.
+        const char* typed;
+        std::function<std::string(IFolvoReport*)> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a column title in the title layout", "l", "列标题布局 - FolvoReport",
+         [](HWND) {}, "编号", "定额编号",
+         [](IFolvoReport* report) {
+             CComPtr<IFVColumn> column = ReportColumn(report, "deh");
+             CComPtr<IFVColumnTitleCell> cell;
+             CComBSTR text;
+             if (column && SUCCEEDED(column->get_TitleCell(&cell)) && cell)
+                 cell->get_Text(&text);
+             return std::string(text.view());
+         },
+         "定额编号"},
+        {"a column's width in the column collection", "o", "集合属性 - FolvoReport",
+         [this](HWND dialog) {
+             // The entry of rg clicked: it alone is selected.
+             HWND list = ::GetDlgItem(dialog, 204);
+             const int entry = int(SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                               reinterpret_cast<LPARAM>("rg")));
+             ASSERT_GE(entry, 0);
+             RECT item;
+             SendMessage(list, LB_GETITEMRECT, WPARAM(entry), reinterpret_cast<LPARAM>(&item));
+             driver.Click(list, POINT{item.left + 30, (item.top + item.bottom) / 2});
+         },
+         "1.50", "2.25",
+         [](IFolvoReport* report) {
+             std::string widths;
+             for (const char* name : {"rg", "deh"}) {
+                 CComPtr<IFVColumn> column = ReportColumn(report, name);
+                 double width = 0;
+                 if (column)
+                     column->get_Width(&width);
+                 widths += std::string(name) + " " + std::to_string(width).substr(0, 4) + " ";
+             }
+             return widths;
+         },
+         "rg 2.25 deh 1.50 "},
+        {"the field of a group added in the group collection", "g", "集合属性 - FolvoReport",
+         [](HWND dialog) { SendMessage(::GetDlgItem(dialog, 207), BM_CLICK, 0, 0); }, "", "deh",
+         [](IFolvoReport* report) {
+             CComPtr<IFVDetailGrid> grid;
+             CComPtr<IFVGroups> groups;
+             CComPtr<IFVGroup> group;
+             CComBSTR fields;
+             if (SUCCEEDED(report->get_DetailGrid(&grid)) && grid &&
+                 SUCCEEDED(grid->get_Groups(&groups)) && groups &&
+                 SUCCEEDED(groups->get_Item(CComVariant(1), &group)) && group)
+                 group->get_ByFields(&fields);
+             return std::string(fields.view());
+         },
+         "deh"},
+    };
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kItemBudget));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> passed; // the editors' texts, row by row
+        std::function<void()> findRow;
+        std::unique_ptr<EmbeddedInspector> inspector;
+        HWND designerWindow = nullptr;
+        HWND shownDialog = nullptr;
+        driver.WhenStalled([&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            // The band windows of the design surface are the windows without children in
+            // it; the title row is the one 1.2 cm high, its first cell 1.5 cm wide.
+            HWND titleRow = nullptr;
+            ::EnumChildWindows(::GetDlgItem(designerWindow, 1011), [&](HWND window) {
+                RECT rect;
+                ::GetWindowRect(window, &rect);
+                if (!::GetWindow(window, GW_CHILD) && IsWindowVisible(window) &&
+                    std::abs(rect.bottom - rect.top - pixels(1.2)) <= 1)
+                    titleRow = window;
+                return true;
+            });
+            ASSERT_TRUE(titleRow);
+            driver.Click(titleRow, POINT{pixels(0.75), pixels(0.6)}, 1);
+            driver.WhenStalled([&] {
+                ASSERT_TRUE(ui::ShownMenuWindow());
+                driver.Type(c.mnemonic);
+                driver.WhenStalled([&] {
+                    shownDialog = WindowCaptioned(c.caption);
+                    ASSERT_TRUE(shownDialog);
+                    c.prepare(shownDialog);
+                    inspector = std::make_unique<EmbeddedInspector>(shownDialog);
+                    ASSERT_TRUE(inspector->grid);
+                    // The first row's name, then down the rows.
+                    driver.Click(inspector->grid, POINT{24, 4});
+                    driver.WhenStalled(findRow);
+                });
+            });
+        });
+        findRow = [&] {
+            passed.push_back(inspector->EditorText());
+            if (!inspector->RowEditor() || passed.back() != c.shown) {
+                if (passed.size() < 30) {
+                    driver.Press(VK_DOWN);
+                    driver.WhenStalled(findRow);
+                    return;
+                }
+                ADD_FAILURE() << "no row shows '" << c.shown << "'";
+            } else {
+                HWND editor = inspector->RowEditor();
+                driver.Click(editor);
+                driver.WhenStalled([&, editor] {
+                    // Typed over the whole text.
+                    SendMessage(editor, EM_SETSEL, 0, -1);
+                    driver.Type(c.typed);
+                    driver.Press(VK_RETURN);
+                });
+            }
+            driver.WhenStalled([&] {
+                PostMessage(shownDialog, WM_COMMAND, IDOK, 0);
+                driver.WhenStalled(
+                    [&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); });
+            });
+        };
+        Command(dialog, IDC_REPORT_DESIGNER);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(WindowCaptioned("报表设计器"), nullptr);
+        EXPECT_FALSE(passed.empty()) << "the dialog's grid has no rows";
+        EXPECT_EQ(c.stored(dialog.Report()), c.expected);
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 // The continuous printing settings: margins shown in millimetres and stored back in centimetres,

@@ -6,6 +6,8 @@
 
 #include "AppTestSupport.h"
 
+#include "app/common/tests/FakeDesktopOpener.h"
+
 #include "app/shell/ChildFrm.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/HTreeView.h"
@@ -19,7 +21,6 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Menu.h"
-#include "platform/mfc/ShellExecute.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -30,6 +31,7 @@
 #include <map>
 
 using namespace apptest;
+using fakeopener::FakeDesktopOpener;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,13 +40,10 @@ class MenuCommandsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        AfxSetShellOpenHook([this](const CString& target) {
-            opened.push_back(target.str());
-            return true;
-        });
+        opener = std::make_unique<FakeDesktopOpener>(Folder(), 0);
     }
     void TearDown() override {
-        AfxSetShellOpenHook({});
+        opener.reset();
         AppTest::TearDown();
     }
 
@@ -142,7 +141,7 @@ protected:
             const std::string before = Signature();
             const size_t boxes = driver.MessageBoxes().size();
             const size_t commonDialogs = driver.CommonDialogs().size();
-            const size_t opens = opened.size();
+            const size_t opens = opener->Targets().size();
             dialogs.clear();
             if (driver.PendingSteps() == 0)
                 driver.WhenStalled([this] {
@@ -152,9 +151,10 @@ protected:
                 });
             MainFrame()->SendMessage(WM_COMMAND, id);
             driver.Idle();
+            // The opener runs on its own: it is waited for only when nothing else answered.
             const bool answered = !dialogs.empty() || driver.MessageBoxes().size() > boxes ||
                                   driver.CommonDialogs().size() > commonDialogs ||
-                                  opened.size() > opens || Signature() != before;
+                                  Signature() != before || opener->Targets(opens + 1).size() > opens;
             EXPECT_TRUE(answered) << "command " << id << " did nothing";
         }
         return chosen;
@@ -180,7 +180,7 @@ protected:
         driver.Idle();
     }
 
-    std::vector<std::string> opened;  // what the desktop's opener was asked to open
+    std::unique_ptr<FakeDesktopOpener> opener; // notes what the desktop was asked to open
     std::vector<std::string> dialogs; // captions of the modal dialogs the last command showed
 };
 
@@ -192,6 +192,7 @@ TEST_F(MenuCommandsTest, EveryCommandWithoutADocumentAnswers) {
     const std::vector<UINT> chosen = ChooseEach(ids);
     EXPECT_GE(chosen.size(), 12u);
     // The help page is the program folder's, shown by the desktop's browser.
+    const std::vector<std::string> opened = opener->Targets();
     EXPECT_NE(std::find(opened.begin(), opened.end(), Home() + "/manual/index.html"),
               opened.end());
 }
@@ -258,9 +259,41 @@ TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {
     fs::remove(Home() + "/manual");
     ASSERT_TRUE(Start());
     MainFrame()->SendMessage(WM_COMMAND, ID_HELP_MANUAL);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opener->Targets().empty());
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(MessageTexts()[0], "找不到操作手册：" + Home() + "/manual/index.html");
+}
+
+// Where no browser is registered the opener gives up: the message then names the manual's file
+// and the product page's address, so that the user can open them another way. Each is chosen
+// from the "帮助" menu with the keyboard.
+TEST_F(MenuCommandsTest, WithoutABrowserTheHelpNamesWhatItCouldNotOpen) {
+    opener->SetStatus(3);
+    ASSERT_TRUE(Start());
+    driver.Idle();
+    const struct {
+        int downs; // from "操作手册", the first item
+        std::string named;
+    } entries[] = {
+        {0, Home() + "/manual/index.html"},
+        {1, "https://www.tarn-soft.example/"},
+    };
+    for (const auto& entry : entries) {
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.WhenStalled([&] {
+            for (int i = 0; i < entry.downs; ++i)
+                driver.Press(VK_DOWN);
+            driver.Press(VK_RETURN);
+        });
+        driver.Press('H', ui::TestDriver::Alt);
+        ASSERT_TRUE(FakeDesktopOpener::PumpUntil(
+            driver, [&] { return driver.MessageBoxes().size() > boxes; }))
+            << entry.named;
+        EXPECT_EQ(opener->Targets().back(), entry.named);
+        const std::string text = driver.MessageBoxes().back().text;
+        EXPECT_NE(text.find(entry.named), std::string::npos) << text;
+        EXPECT_NE(text.find("没有可以显示它的浏览器"), std::string::npos) << text;
+    }
 }
 
 } // namespace

@@ -45,6 +45,16 @@ protected:
     bool Type(const char* field, const char* text) {
         return StoreDeCellText(row, field, text, terrain).changed;
     }
+    // The field's text of another row.
+    CString CellOf(const de& other, const char* field) {
+        CString text;
+        DeCellText(other, 0, field, terrain, text);
+        return text;
+    }
+    // Every amount of the row within the 32-bit range.
+    static bool FigureHeld(const de& row) {
+        return row.GetDirectCost() < 2147483647 && row.GetLabourCost() < 2147483647;
+    }
     // The reason a typed text is refused; empty when it is taken.
     CString Refusal(const char* field, const char* text) {
         return StoreDeCellText(row, field, text, terrain).refusal;
@@ -233,6 +243,38 @@ TEST_F(DeRowRulesTest, AFormulaThatCannotBeComputedIsRefused) {
         EXPECT_EQ(Refusal("公式", c.formula), CString(c.message)) << c.formula;
         EXPECT_EQ(row.m_strQuantityFormula, CString("5/2")) << c.formula;
         EXPECT_FLOAT_EQ(row.m_fQuantity, 2.5f) << c.formula;
+    }
+}
+
+// A figure that the row cannot hold, typed or computed, is refused naming the field typed and
+// the figure past the range; the row keeps every figure it held. The row: quantity 2.5, labour
+// 100.25 at 1.2, material 10, machine 40.
+TEST_F(DeRowRulesTest, FiguresPastTheRangeAreRefused) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"公式", "1e20", "“公式”的数值使“人工合计”超出了可以保存的范围，未被采用。"},
+        {"公式", "1e40", "“公式”的数值使“数量”超出了可以保存的范围，未被采用。"},
+        {"公式", "7000000", ""},                                                     // 842,100,000 labour
+        {"公式", "15000000", "“公式”的数值使“合计”超出了可以保存的范围，未被采用。"}, // each fits, the sum not
+        {"人工", "1e39", "“人工”的数值超出了可以保存的范围，未被采用。"},
+        {"机械系数", "1e9", "“机械系数”的数值使“机械合计”超出了可以保存的范围，未被采用。"},
+        {"设备单价", "1e9", "“设备单价”的数值使“设备原价”超出了可以保存的范围，未被采用。"},
+        {"装材", "900000000", "“装材”的数值使“装材合计”超出了可以保存的范围，未被采用。"},
+        {"装材单重", "1e10", "“装材单重”的数值使“装材重量”超出了可以保存的范围，未被采用。"},
+    };
+    for (const auto& c : cases) {
+        const de before(0, &row);
+        EXPECT_EQ(Refusal(c.field, c.typed), CString(c.refusal)) << c.field << " " << c.typed;
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(FigureHeld(row)) << c.typed;
+            row.CopyFrom(&before);
+            continue;
+        }
+        for (const char* field : {"公式", "数量", "人工", "机械系数", "设备单价", "装材", "装材单重", "标记", "类别"})
+            EXPECT_EQ(Cell(field), CellOf(before, field)) << c.field << " " << c.typed << ": " << field;
     }
 }
 

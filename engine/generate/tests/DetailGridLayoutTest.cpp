@@ -323,6 +323,46 @@ TEST_F(DetailGridLayoutTest, ColumnBandsOnPagesOfTheirOwnAreNumberedThrough) {
     }
 }
 
+// A grid too wide for the page, with its first column fixed: each band of the other columns
+// gets pages of its own, the fixed column drawn on every page in front of the band. The fixed
+// column is ruled like the others: its row lines and the column line between it and the band.
+TEST_F(DetailGridLayoutTest, RepeatedFixedColumnsKeepTheirLines) {
+    // Columns of 240 pixels in a body of 575 beside the left border: A fixed, bands B and C.
+    AddGrid({"A", "B", "C"}, 2.5);
+    grid->put_PrintAdaptMethod(fvcpamToNewPageRFC);
+    grid->put_FixCols(1);
+    rows = {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}};
+    ASSERT_EQ(Generate(), 2);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const PageText* fixed = FindText(page, "a2");
+        ASSERT_TRUE(fixed);
+        const int fixedLeft = fixed->left;
+        const int rowTop = fixed->top;
+        const PageText* banded = FindText(page, page == 0 ? "b2" : "c2");
+        ASSERT_TRUE(banded);
+        const int bandLeft = banded->left;
+        // Grid lines are drawn in the grid's line colour, borders in black.
+        bool columnLine = false;
+        bool rowLine = false;
+        for (const gdi::DrawingRecord& record : Records(page)) {
+            const gdi::ShapeRecord* shape = record.Shape();
+            if (!shape || shape->points.size() != 2 || !shape->pen || shape->pen->color == 0)
+                continue;
+            const gdi::PointD a = shape->points[0];
+            const gdi::PointD b = shape->points[1];
+            if (a.x == b.x && a.x > fixedLeft && a.x < bandLeft &&
+                std::min(a.y, b.y) <= rowTop && std::max(a.y, b.y) > rowTop)
+                columnLine = true;
+            if (a.y == b.y && a.y <= rowTop && a.y > rowTop - 24 &&
+                std::min(a.x, b.x) < fixedLeft && std::max(a.x, b.x) > fixedLeft)
+                rowLine = true;
+        }
+        EXPECT_TRUE(columnLine) << "the line between the fixed column and the band";
+        EXPECT_TRUE(rowLine) << "the row line above the second record in the fixed column";
+    }
+}
+
 TEST_F(DetailGridLayoutTest, AlternatingColoursLeaveTheTemplateAsStored) {
     AddGrid({"N"});
     Content()->put_AlternatingBackColor(0x00E0E0E0);

@@ -6,6 +6,7 @@
 #include "fvdes/model/DataDesigns.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
+#include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace fvdestest {
@@ -179,6 +181,93 @@ TEST_F(ActionFixture, SelectAllByKind) {
     fixture.Core().DoAction(fvdaEditSelectAll);
     EXPECT_EQ(fixture.Core().Selection().GetCount(), 2);
     fixture.Core().RemoveListener(&listener);
+}
+
+// Select all, from one selected element of each kind: every element of that kind in the
+// selected element's container, the selected one included.
+TEST(SelectAll, EveryElementOfTheKindInItsContainer) {
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(
+        ParametersText({"P1", "P2"}) +
+        GridTemplateText({"A", "B", "C"}, {"X", "Y", "Z"},
+                         ContentCellItem("X") + ContentCellItem("Y") + ContentCellItem("Z"),
+                         TitleCellItem("X") +
+                             GroupTitleItem("G", TitleCellItem("Y") + TitleCellItem("Z")))));
+    CFVReportDesign& root = fixture.Root();
+    CFVDetailGridDesign& grid = *root.DetailGrid();
+    CFVReportHeaderDesign* first = root.InsertReportHeader();
+    CFVReportHeaderDesign* second = root.InsertReportHeader();
+    for (CFVReportHeaderDesign* header : {first, second, first})
+        header->Controls().InsertControl(fvctStaticBox, true);
+    grid.InsertGroup();
+    grid.InsertGroup();
+    CFVGroupDesign& group = *grid.Groups()[0];
+    group.Header().Controls().InsertControl(fvctStaticBox, true);
+    group.Header().Controls().InsertControl(fvctFieldBox, true);
+
+    auto cells = [](CFVColumnRowDesign& row) {
+        FVElementList elements;
+        for (int i = 0; i < row.GetContainerCount(); ++i)
+            elements.push_back(row.CellAt(i));
+        return elements;
+    };
+    auto boxesOf = [](CFVControlsDesign& container) {
+        FVElementList elements;
+        for (int i = 0; i < container.GetControlCount(); ++i)
+            elements.push_back(container.GetControl(i));
+        return elements;
+    };
+    auto columns = [&] {
+        FVElementList elements;
+        for (auto& column : grid.Columns())
+            elements.push_back(column.get());
+        return elements;
+    };
+    auto groups = [&] {
+        FVElementList elements;
+        for (auto& each : grid.Groups())
+            elements.push_back(each.get());
+        return elements;
+    };
+    CFVColumnTitleCellDesign* groupTitle = grid.TitleRow().TopLevel()[1];
+    ASSERT_TRUE(groupTitle->IsGroupTitle());
+    struct Case {
+        const char* what;
+        CFVDesignElement* selected;
+        int kind;
+        FVElementList expected; // in any order
+    };
+    const Case cases[] = {
+        {"a box", first->Controls().GetControl(1), fvskControls, boxesOf(first->Controls())},
+        {"a report header", second, fvskControl, boxesOf(second->Controls())},
+        {"a group header", &group.Header(), fvskControls, boxesOf(group.Header().Controls())},
+        {"a column", grid.Columns()[1].get(), fvskColumns, columns()},
+        {"a content cell", grid.Columns()[2]->ContentCell(), fvskContentCells,
+         cells(grid.ContentRow())},
+        {"the content row", &grid.ContentRow(), fvskContentCells, cells(grid.ContentRow())},
+        {"a column's title cell", grid.Columns()[1]->TitleCell(), fvskTitleCells,
+         cells(grid.TitleRow())},
+        {"a group title cell", groupTitle, fvskTitleCells, cells(grid.TitleRow())},
+        {"the title row", &grid.TitleRow(), fvskTitleCells, cells(grid.TitleRow())},
+        {"a group", grid.Groups()[1].get(), fvskGroups, groups()},
+        {"a field", grid.Recordset().FieldAt(2), fvskFields,
+         {grid.Recordset().FieldAt(0), grid.Recordset().FieldAt(1), grid.Recordset().FieldAt(2)}},
+        {"a parameter", root.Parameters()[1].get(), fvskParameters,
+         {root.Parameters()[0].get(), root.Parameters()[1].get()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.selected->Select(false);
+        fixture.Core().DoAction(fvdaEditSelectAll);
+        EXPECT_EQ(fixture.Core().Selection().Kind(), c.kind);
+        FVElementList selected = fixture.Core().Selection().Elements();
+        FVElementList expected = c.expected;
+        std::sort(selected.begin(), selected.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected);
+        for (CFVDesignElement* element : expected)
+            EXPECT_TRUE(element->IsSelected());
+    }
 }
 
 TEST_F(ActionFixture, SectionMovesAndInserts) {

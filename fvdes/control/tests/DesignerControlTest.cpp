@@ -13,6 +13,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/TaskMem.h"
 #include "platform/com/tests/ControlHostDoubles.h"
@@ -25,7 +26,10 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace fvdestest {
 namespace {
@@ -177,6 +181,174 @@ TEST(DesignerControl, PersistedFlagsAskTheContainer) {
     explorer.vt = VT_I4;
     ASSERT_EQ(saved->Read("ShowExplorer", &explorer, nullptr), S_OK);
     EXPECT_EQ(explorer.lVal, 1);
+}
+
+// A late-bound caller's view of the control: every member of IFVDesigner found by its name and
+// called through IDispatch alone, arguments by position and by name.
+class LateBound {
+public:
+    explicit LateBound(IUnknown* control) {
+        control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_dispatch));
+    }
+    IDispatch* Dispatch() const { return m_dispatch; }
+    DISPID Id(const char* name) const {
+        std::string text = name;
+        LPOLESTR names[] = {text.data()};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(m_dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK)
+            << name;
+        return id;
+    }
+    HRESULT Call(const char* name, std::initializer_list<VARIANT> arguments,
+                 VARIANT* result = nullptr) const {
+        return InvokeDispatch(m_dispatch, Id(name), DISPATCH_METHOD, arguments, result);
+    }
+    CComVariant Get(const char* name) const {
+        CComVariant value;
+        EXPECT_EQ(InvokeDispatch(m_dispatch, Id(name), DISPATCH_PROPERTYGET, {}, &value), S_OK)
+            << name;
+        return value;
+    }
+    HRESULT Put(const char* name, const VARIANT& value) const {
+        return InvokeDispatch(m_dispatch, Id(name), DISPATCH_PROPERTYPUT, {value});
+    }
+
+private:
+    CComPtr<IDispatch> m_dispatch;
+};
+
+TEST(DesignerDispatch, EveryMemberByNameAndNumber) {
+    DesignerHost host;
+    ASSERT_EQ(host.Host(ReportFromTemplate(ReportText(""))), S_OK);
+    const LateBound designer(host.designer->GetUnknown());
+    ASSERT_NE(designer.Dispatch(), nullptr);
+
+    // Names, in any letter case, and the names of the arguments.
+    const std::pair<const char*, DISPID> names[] = {
+        {"Report", 1},
+        {"dirty", 2},
+        {"ShowExplorer", 0x1e},
+        {"SHOWINSPECTOR", 0x1f},
+        {"OnlyLayout", 0x20},
+        {"AsNativeUI", 0x21},
+        {"AsFormUI", 0x22},
+        {"Post", 0x34},
+        {"PrepareInsertControl", 0x35},
+        {"CancelInsertControl", 0x36},
+        {"doAction", 0x37},
+        {"IsActionEnabled", 0x38},
+        {"Reload", 0x39},
+    };
+    for (const auto& [name, id] : names)
+        EXPECT_EQ(designer.Id(name), id) << name;
+    {
+        std::string member = "IsActionEnabled", action = "Action", out = "pEnabled",
+                    unknown = "Print";
+        LPOLESTR withArguments[] = {member.data(), action.data(), out.data()};
+        DISPID ids[3] = {};
+        EXPECT_EQ(designer.Dispatch()->GetIDsOfNames(IID_NULL, withArguments, 3, 0, ids), S_OK);
+        EXPECT_EQ(ids[0], 0x38);
+        EXPECT_EQ(ids[1], 0);
+        EXPECT_EQ(ids[2], 1);
+        LPOLESTR none[] = {unknown.data()};
+        EXPECT_EQ(designer.Dispatch()->GetIDsOfNames(IID_NULL, none, 1, 0, ids),
+                  DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(ids[0], DISPID_UNKNOWN);
+    }
+
+    // Report, read and replaced.
+    CComVariant report = designer.Get("Report");
+    ASSERT_EQ(report.vt, VT_DISPATCH);
+    EXPECT_TRUE(CComPtr<IUnknown>(report.pdispVal).IsEqualObject(host.designer->Report()));
+    CComPtr<IFolvoReport> other = ReportFromTemplate(ReportText("", "Title='Other'\n"));
+    EXPECT_EQ(designer.Put("Report", CComVariant(static_cast<IDispatch*>(other.p))), S_OK);
+    EXPECT_EQ(host.designer->Root()->Title(), "Other");
+
+    // The actions, and whether they are enabled (the answer in the out argument by reference,
+    // and as the result).
+    VARIANT_BOOL enabled = VARIANT_TRUE;
+    CComVariant out;
+    out.vt = VT_BYREF | VT_BOOL;
+    out.pboolVal = &enabled;
+    CComVariant answer;
+    EXPECT_EQ(designer.Call("IsActionEnabled", {CComVariant(int(fvdaEditUndo)), out}, &answer),
+              S_OK);
+    EXPECT_EQ(enabled, VARIANT_FALSE);
+    EXPECT_EQ(answer.vt, VT_BOOL);
+    EXPECT_EQ(designer.Call("DoAction", {CComVariant(int(fvdaInsertReportHeader))}), S_OK);
+    EXPECT_EQ(host.designer->Root()->ReportHeaders().size(), 1u);
+    EXPECT_EQ(designer.Get("Dirty").boolVal, VARIANT_TRUE);
+    EXPECT_EQ(designer.Call("IsActionEnabled", {CComVariant(int(fvdaEditUndo)), out}), S_OK);
+    EXPECT_EQ(enabled, VARIANT_TRUE);
+    // An argument named rather than placed.
+    {
+        CComVariant action(static_cast<int>(fvdaInsertReportFooter));
+        DISPID named = 0;
+        DISPPARAMS params{&action, &named, 1, 1};
+        EXPECT_EQ(designer.Dispatch()->Invoke(designer.Id("DoAction"), IID_NULL, 0, DISPATCH_METHOD,
+                                              &params, nullptr, nullptr, nullptr),
+                  S_OK);
+        EXPECT_EQ(host.designer->Root()->ReportFooters().size(), 1u);
+    }
+    EXPECT_EQ(designer.Call("DoAction", {}), DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(designer.Call("IsActionEnabled", {CComVariant(int(fvdaEditUndo)), CComVariant(0)}),
+              DISP_E_TYPEMISMATCH);
+
+    // Inserting a box is prepared and cancelled.
+    EXPECT_EQ(designer.Call("PrepareInsertControl", {CComVariant(int(fvctStaticBox), VT_I2)}),
+              S_OK);
+    EXPECT_EQ(host.designer->Core().GetToolKind(), CFVDesignerCore::kInsertTool);
+    EXPECT_EQ(designer.Call("CancelInsertControl", {}), S_OK);
+    EXPECT_EQ(host.designer->Core().GetToolKind(), CFVDesignerCore::kSelectTool);
+
+    // Post writes the design, Reload reads it again.
+    EXPECT_EQ(designer.Call("Post", {}), S_OK);
+    EXPECT_NE(TemplateOf(other).find("ReportHeader1"), std::string::npos);
+    EXPECT_EQ(designer.Get("Dirty").boolVal, VARIANT_FALSE);
+    EXPECT_EQ(designer.Call("Reload", {}), S_OK);
+    EXPECT_EQ(host.designer->Root()->ReportHeaders().size(), 1u);
+    // A method is no property.
+    EXPECT_EQ(designer.Put("Post", CComVariant(1)), DISP_E_MEMBERNOTFOUND);
+}
+
+// A container's bag that hands each value over as it keeps it, whatever type is asked for.
+class AsStoredBag : public CUnknownImpl<IPropertyBag> {
+public:
+    HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+        for (auto& [key, stored] : values)
+            if (key == name)
+                return VariantCopy(value, &stored);
+        return E_INVALIDARG;
+    }
+    HRESULT Write(LPCOLESTR name, VARIANT* value) override {
+        values.emplace_back(name, CComVariant());
+        return VariantCopy(&values.back().second, value);
+    }
+    std::vector<std::pair<std::string, CComVariant>> values;
+};
+
+TEST(DesignerDispatch, FlagsStoredAsBooleansOrTexts) {
+    DesignerHost host;
+    CComPtr<AsStoredBag> bag;
+    CreateComObject(&bag);
+    const std::pair<const char*, CComVariant> stored[] = {
+        {"ShowExplorer", CComVariant(false)},
+        {"OnlyLayout", CComVariant(true)},
+        {"AsNativeUI", CComVariant("False")},
+        {"AsFormUI", CComVariant("True")},
+    };
+    for (const auto& [name, value] : stored) {
+        CComVariant copy(value);
+        bag->Write(name, &copy);
+    }
+    host.bag = static_cast<IPropertyBag*>(bag.p);
+    ASSERT_EQ(host.Host(ReportFromTemplate(ReportText(""))), S_OK);
+    const LateBound designer(host.designer->GetUnknown());
+    EXPECT_EQ(designer.Get("ShowExplorer").boolVal, VARIANT_FALSE);
+    EXPECT_EQ(designer.Get("ShowInspector").boolVal, VARIANT_TRUE);
+    EXPECT_EQ(designer.Get("OnlyLayout").boolVal, VARIANT_TRUE);
+    EXPECT_EQ(designer.Get("AsNativeUI").boolVal, VARIANT_FALSE);
+    EXPECT_EQ(designer.Get("AsFormUI").boolVal, VARIANT_TRUE);
 }
 
 TEST(DesignerControl, ReportsGivenAndRefused) {

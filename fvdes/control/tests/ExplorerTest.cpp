@@ -7,18 +7,28 @@
 #include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/Explorer.h"
 #include "fvdes/control/UndoHistory.h"
-#include "fvdes/model/Inspector.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/Surfaces.h"
+
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fvdestest {
 namespace {
@@ -157,6 +167,77 @@ TEST_F(ExplorerFixture, ContextMenuEventAlsoWithOnlyLayout) {
     host->Designer().put_OnlyLayout(TRUE);
     SendMessage(explorer->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
     EXPECT_EQ(host->Events(), std::vector<DISPID>{DISPID_FVDESIGNER_EXPLORERCONTEXTMENU});
+}
+
+// The detail grid's node opens with its parts, so a click reaches them at once, also after the
+// grid's children are built again.
+TEST(ExplorerGrid, GridNodeOpensWithItsParts) {
+    HostedDesigner host(ReportFromTemplate(ReportText(GridText({"F"}, {"A"}))));
+    auto* explorer = dynamic_cast<CFVExplorer*>(host.Designer().Explorer());
+    ASSERT_NE(explorer, nullptr);
+    HWND tree = explorer->Tree();
+    CFVDetailGridDesign* grid = host.Root().DetailGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto clickContentRow = [&] {
+        HTREEITEM row = static_cast<HTREEITEM>(explorer->FindItem(&grid->ContentRow()));
+        ASSERT_NE(row, nullptr);
+        RECT rect{};
+        *reinterpret_cast<HTREEITEM*>(&rect) = row;
+        ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
+            << "the content row's node is hidden";
+        host.driver.Click(tree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        EXPECT_EQ(host.Core().Selection().Kind(), fvskContentRow);
+        // The next click is a click of its own, not the second of a double click.
+        host.driver.Advance(1000);
+    };
+    clickContentRow();
+    host.Root().Select(false);
+    host.Core().Notify(NotifyChildrenChanged, grid);
+    HTREEITEM gridItem = static_cast<HTREEITEM>(explorer->FindItem(grid));
+    ASSERT_NE(gridItem, nullptr);
+    EXPECT_TRUE(
+        SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(gridItem), TVIS_EXPANDED) &
+        TVIS_EXPANDED);
+    clickContentRow();
+}
+
+// The six pictures of the tree (report, bands, boxes, fields, collections, other elements) are
+// told apart by their shapes, not only by their colours, and none is a plain square.
+TEST_F(ExplorerFixture, PicturesDifferInShape) {
+    auto* list = reinterpret_cast<HIMAGELIST>(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ImageList_GetImageCount(list), 6);
+    std::vector<std::vector<bool>> shapes;
+    for (int index = 0; index < 6; ++index) {
+        SCOPED_TRACE(index);
+        std::shared_ptr<gdi::Image> picture = gdi::Image::Create(16, 16, false);
+        HDC dc = gdi::CreateImageDC(picture);
+        const RECT all{0, 0, 16, 16};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ASSERT_TRUE(ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT));
+        DeleteDC(dc);
+        std::vector<bool> shape;
+        RECT bounds{16, 16, 0, 0};
+        int inked = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool ink = picture->Pixel(x, y) != RGB(255, 255, 255);
+                shape.push_back(ink);
+                if (!ink)
+                    continue;
+                ++inked;
+                bounds =
+                    RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                         std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+            }
+        }
+        ASSERT_GT(inked, 0);
+        EXPECT_LT(inked, (bounds.right - bounds.left) * (bounds.bottom - bounds.top))
+            << "a filled rectangle";
+        for (const std::vector<bool>& other : shapes)
+            EXPECT_NE(shape, other);
+        shapes.push_back(shape);
+    }
 }
 
 } // namespace

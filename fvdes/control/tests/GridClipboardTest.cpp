@@ -93,6 +93,41 @@ TEST_F(GridClipboardFixture, GroupTravelsWithItsSectionsAndBoxes) {
     EXPECT_EQ(Grid().Groups().size(), 1u);
 }
 
+TEST_F(GridClipboardFixture, PastedGridBoxesGetNewNamesWhereTaken) {
+    // The grid's group header holds the box "Head" (its two title cells StaticBox1 and
+    // StaticBox2); the target reports hold a box of their own in a report header.
+    Grid().Select(false);
+    fixture.Core().Clipboard().Copy();
+    const struct {
+        const char* boxInTarget;
+        const char* pastedName;
+    } cases[] = {
+        {"Other", "Head"},
+        {"Head", "StaticBox3"},
+        {"HEAD", "StaticBox3"},
+        {"StaticBox4", "Head"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxInTarget);
+        DesignerFixture target;
+        target.Attach(
+            ReportText("Items Section\n" +
+                       SectionText("ReportHeader", "Name='Header1'\n",
+                                   ControlText("StaticBox", std::string("Name='") + c.boxInTarget +
+                                                                "'\nWidth=1\nHeight=0.5\n")) +
+                       "End\n"));
+        target.Core().DoAction(fvdaEditPaste);
+        CFVDetailGridDesign* pasted = target.Root().DetailGrid();
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_EQ(pasted->Groups().size(), 1u);
+        const CFVControlsDesign& header = pasted->Groups()[0]->Header().Controls();
+        ASSERT_EQ(header.GetControlCount(), 1);
+        EXPECT_EQ(header.GetControl(0)->GetName(), c.pastedName);
+        EXPECT_EQ(target.Root().ReportHeaders()[0]->Controls().GetControl(0)->GetName(),
+                  c.boxInTarget);
+    }
+}
+
 TEST_F(GridClipboardFixture, PastedFieldsKeepFreeNames) {
     // A field named Field3 arrives as Field4 where the recordset names its new field Field3.
     DesignerFixture source;

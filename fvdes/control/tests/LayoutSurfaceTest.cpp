@@ -336,7 +336,7 @@ TEST(LayoutSurface, ContextMenuGreyedByTheEnableRules) {
         {"the report",
          [&] { host.Root().Select(false); },
          {{fvdaEditCut, true}, {fvdaEditDelete, true}, {10000 + fvctStaticBox, false},
-          {10000 + fvctSubReport, false}}},
+          {10000 + fvctSubReport, false}, {kUndoMenuCommand, true}, {kRedoMenuCommand, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,6 +366,31 @@ TEST(LayoutSurface, ContextMenuGreyedByTheEnableRules) {
     EXPECT_EQ(ui::MessageBeepCount(), beeps + 1);
     SendMessage(host.Panel().m_hWnd, WM_COMMAND, 10000 + fvctLine, 0);
     EXPECT_EQ(host.Core().GetToolKind(), CFVDesignerCore::kInsertTool);
+}
+
+// The menu's first item undoes the last change, its second redoes it, each chosen from the menu
+// as a person chooses it.
+TEST(LayoutSurface, ContextMenuUndoesAndRedoes) {
+    HostedDesigner host(ShippedForm("budget.rpt"));
+    const size_t headers = host.Root().ReportHeaders().size();
+    ASSERT_EQ(host.Designer().DoAction(fvdaInsertReportHeader), S_OK);
+    ASSERT_EQ(host.Root().ReportHeaders().size(), headers + 1);
+    const auto choose = [&](int downs) {
+        host.driver.WhenStalled([&host, downs] {
+            ASSERT_TRUE(ui::ShownMenuWindow());
+            for (int i = 0; i < downs; ++i)
+                host.driver.Press(VK_DOWN);
+            host.driver.Press(VK_RETURN);
+        });
+        SendMessage(host.Panel().m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(100, 100));
+        host.driver.Pump();
+    };
+    choose(1); // 撤消
+    EXPECT_EQ(host.Root().ReportHeaders().size(), headers);
+    EXPECT_TRUE(host.Core().IsActionEnabled(fvdaEditRedo));
+    choose(2); // 重做
+    EXPECT_EQ(host.Root().ReportHeaders().size(), headers + 1);
+    EXPECT_FALSE(host.Core().IsActionEnabled(fvdaEditRedo));
 }
 
 // The centre of a toolbar button, by index.

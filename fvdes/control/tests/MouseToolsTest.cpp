@@ -273,7 +273,7 @@ TEST_F(ToolFixture, ContextMenusOfTheTools) {
         std::vector<std::string> tail; // after the common items
     };
     const Case cases[] = {
-        {"report", [&] { fixture.Root().Select(false); }, {}},
+        {"report", [&] { fixture.Root().Select(false); }, {"-", "页面设置(&E)..."}},
         {"report header", [&] { header->Select(false); }, {"-", "上移(&U)", "下移(&D)"}},
         {"box",
          [&] { boxes[0]->Select(false); },
@@ -285,13 +285,18 @@ TEST_F(ToolFixture, ContextMenusOfTheTools) {
         HMENU menu = CreatePopupMenu();
         fixture.Core().CurrentTool()->BuildContextMenu(menu);
         std::vector<std::string> items = MenuItems(menu);
-        const std::vector<std::string> common = {"插入(&I)>", "-", "粘贴(&P)", "复制(&C)",
-                                                 "剪切(&T)", "删除(&D)"};
+        const std::vector<std::string> common = {"撤消(&U)", "重做(&R)", "-",        "插入(&I)>",
+                                                 "-",        "粘贴(&P)", "复制(&C)", "剪切(&T)",
+                                                 "删除(&D)"};
+        const auto commonEnd = items.begin() + std::ptrdiff_t(common.size());
         ASSERT_GE(items.size(), common.size());
-        EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 6), common);
-        EXPECT_EQ(std::vector<std::string>(items.begin() + 6, items.end()), c.tail);
+        EXPECT_EQ(std::vector<std::string>(items.begin(), commonEnd), common);
+        EXPECT_EQ(std::vector<std::string>(commonEnd, items.end()), c.tail);
+        // Undo and redo run their actions, though their ids cannot be the actions' numbers.
+        EXPECT_EQ(ActionOfMenuCommand(int(GetMenuItemID(menu, 0))), fvdaEditUndo);
+        EXPECT_EQ(ActionOfMenuCommand(int(GetMenuItemID(menu, 1))), fvdaEditRedo);
         // The insert popup: sections, boxes (10000 + the type), other parts.
-        HMENU boxesMenu = GetSubMenu(GetSubMenu(menu, 0), 1);
+        HMENU boxesMenu = GetSubMenu(GetSubMenu(menu, 3), 1);
         EXPECT_EQ(GetMenuItemCount(boxesMenu), 9);
         EXPECT_EQ(GetMenuItemID(boxesMenu, 0), 10000u + fvctStaticBox);
         EXPECT_EQ(GetMenuItemID(boxesMenu, 8), 10000u + fvctSubReport);

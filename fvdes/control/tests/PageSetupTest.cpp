@@ -1,9 +1,12 @@
 // The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
 // landscape rotating the margins, one undo step for what changed and none for nothing, letters
-// refused by the numeric edits, and the custom paper alone without a paper list.
-#include "fvdes/tests/DesignerTestSupport.h"
+// refused by the numeric edits, the custom paper alone without a paper list, and the ways to the
+// dialog in the hosted designer.
+#include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/PageSetupDialog.h"
+#include "fvdes/model/Inspector.h"
+#include "fvdes/control/Rulers.h"
 #include "fvdes/control/SurfaceStrings.h"
 
 #include "platform/ui/Controls/Button.h"
@@ -11,6 +14,8 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +192,71 @@ TEST_F(PageSetupDialogTest, WithoutPapersOnlyTheCustomSize) {
     EXPECT_FALSE(readOnly);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text, "自定义纸张尺寸太小，数据不能提交。");
+}
+
+// The report's "页面设置" row and the report's context menu both open the dialog in the hosted
+// designer; a changed orientation is one undo step.
+TEST(PageSetupHosted, TheReportsRowAndContextMenuOpenTheDialog) {
+    struct Case {
+        const char* what;
+        // Opens the dialog, which the step given answers.
+        std::function<void(HostedDesigner&, std::function<void()>)> open;
+    };
+    // The report selected with the ruler's corner box.
+    const POINT corner{12, 12};
+    const Case cases[] = {
+        {"the Inspector's row",
+         [&](HostedDesigner& host, std::function<void()> answer) {
+             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner);
+             CFVPropertyGrid& grid = host.Designer().Inspector()->Grid();
+             int row = -1;
+             for (size_t i = 0; i < grid.Rows().size(); ++i)
+                 if (grid.Rows()[i].item && grid.Rows()[i].item->Key() == "PaperSetting")
+                     row = static_cast<int>(i);
+             ASSERT_GE(row, 0);
+             host.driver.Click(grid.m_hWnd, POINT{24, grid.RowHeight() / 2});
+             while (grid.CurrentRow() < row)
+                 host.driver.Press(VK_DOWN);
+             host.driver.Advance(1000);
+             const int y = (row - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2;
+             host.driver.Click(grid.m_hWnd, POINT{grid.SplitX() + 12, y});
+             HWND editor = grid.EditorWindow();
+             ASSERT_NE(editor, nullptr);
+             RECT client{};
+             GetClientRect(editor, &client);
+             host.driver.WhenStalled(answer);
+             host.driver.Click(editor, POINT{client.right - 8, client.bottom / 2});
+         }},
+        {"the context menu",
+         [&](HostedDesigner& host, std::function<void()> answer) {
+             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner);
+             host.driver.WhenStalled([&host, answer] {
+                 ASSERT_NE(ui::ShownMenuWindow(), nullptr);
+                 host.driver.Type("e");
+                 host.driver.WhenStalled(answer);
+             });
+             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostedDesigner host(ShippedForm("summary.rpt"));
+        ASSERT_EQ(host.Root().DesignPaperOrientation(), 2);
+        std::string caption;
+        c.open(host, [&] {
+            HWND dialog = GetActiveWindow();
+            caption = ui::GetWindowText(dialog).str();
+            SendDlgItemMessage(dialog, IDC_PAGE_PORTRAIT, BM_CLICK, 0, 0);
+            SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(host.driver.PendingSteps(), 0u);
+        EXPECT_EQ(caption, "页面设置 - FolvoReport");
+        EXPECT_EQ(host.Root().DesignPaperOrientation(), 1);
+        EXPECT_TRUE(host.Designer().IsDirty());
+        EXPECT_EQ(host.Core().UndoHistory().Count(), 1);
+        host.Core().UndoHistory().Undo();
+        EXPECT_EQ(host.Root().DesignPaperOrientation(), 2);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
 #include "fvdes/model/RecordsetDesign.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace fvdestest {
 namespace {
@@ -214,6 +217,92 @@ TEST_F(UndoFixture, AttachFailureDuringAnUndoKeepsTheDesign) {
     EXPECT_EQ(fixture.Root().Parameters().size(), 1u);
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
     EXPECT_EQ(boxes.MessageBoxes()[0].text, "重建设计模型失败，设计已恢复到操作之前的状态。");
+}
+
+// Records kept by path for a column (kind 6) and a group title cell (kind 10): the element is
+// made again where its path says, takes its state back, and the history stays whole.
+class GridRecordsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.Attach(ReportText(GridTemplateText(
+            {"F"}, {"A", "B", "C"},
+            ContentCellItem("A") + ContentCellItem("B", "DataField='F'\n") + ContentCellItem("C"),
+            TitleCellItem("A") + GroupTitleItem("G", TitleCellItem("B") + TitleCellItem("C")))));
+        History().Clear();
+    }
+    CFVUndoHistory& History() { return fixture.Core().UndoHistory(); }
+    CFVDetailGridDesign& Grid() { return *fixture.Root().DetailGrid(); }
+    std::string ColumnNames() {
+        std::string names;
+        for (auto& column : Grid().Columns())
+            names += column->GetName().str();
+        return names;
+    }
+
+    ui::TestDriver boxes;
+    DesignerFixture fixture;
+};
+
+TEST_F(GridRecordsFixture, DeletedColumnComesBackInItsPlace) {
+    CFVColumnDesign& b = *Grid().ColumnByName("B");
+    b.PutWidth(3.5, fvckGeometry);
+    History().Clear();
+    History().Add(std::make_unique<CFVDeleteUndo>(b));
+    Grid().DeleteColumn(&b, true);
+    ASSERT_EQ(ColumnNames(), "AC");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        History().Undo();
+        ASSERT_EQ(ColumnNames(), "ABC");
+        EXPECT_EQ(Grid().ColumnByName("B")->Width().Units(), 3.5);
+        EXPECT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C]");
+        EXPECT_TRUE(History().CanRedo());
+        History().Redo();
+        EXPECT_EQ(ColumnNames(), "AC");
+        EXPECT_TRUE(History().CanUndo());
+    }
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+}
+
+TEST_F(GridRecordsFixture, InsertedColumnGoesAndComesBack) {
+    CFVColumnDesign* added = Grid().InsertColumn(true);
+    added->SetName("D");
+    History().Add(std::make_unique<CFVInsertUndo>(*added));
+    History().Undo();
+    EXPECT_EQ(ColumnNames(), "ABC");
+    History().Redo();
+    EXPECT_EQ(ColumnNames(), "ABCD");
+    // Removing the column while undoing recorded nothing of its own.
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+}
+
+TEST_F(GridRecordsFixture, GroupTitleCellGoesAndComesBack) {
+    // A new group title cell, inserted, undone and redone.
+    CFVColumnTitleCellDesign* added = Grid().InsertTitleGroupCell();
+    added->SetName("H");
+    History().Add(std::make_unique<CFVInsertUndo>(*added));
+    History().Undo();
+    EXPECT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C]");
+    History().Redo();
+    EXPECT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C],H[]");
+
+    // Deleted, it comes back with its own state.
+    History().Clear();
+    CFVColumnTitleCellDesign* h = Grid().TitleRow().TopLevel().back();
+    h->PutTitleText("Heading", fvckGeometry);
+    History().Clear();
+    History().Add(std::make_unique<CFVDeleteUndo>(*h));
+    Grid().DeleteTitleCell(h, true);
+    ASSERT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C]");
+    History().Undo();
+    ASSERT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C],H[]");
+    EXPECT_EQ(Grid().TitleRow().TopLevel().back()->TitleText(), "Heading");
+    History().Redo();
+    EXPECT_EQ(TitleTreeText(Grid().TitleRow().TopLevel()), "A,G[B,C]");
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "fvegn30/FVDetailGrid.h"
 
 #include "platform/gdi/RecordingContext.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestDriver.h"
 
@@ -294,6 +295,44 @@ TEST_F(GridFixture, OccupyColumnHeadersLimitWhereBoxesGo) {
     header.PutOccupyColumn(FALSE, fvckGeometry);
     EXPECT_TRUE(header.Controls().CanHoldControlType(1, c.left + 2, 2));
     EXPECT_FALSE(header.Controls().CanHoldControlType(9, c.left + 2, 2));
+}
+
+TEST_F(GridFixture, OccupyColumnGreyLiesBeneathTheBoxesATemplatePlacedThere) {
+    // A box over column C, which the header does not occupy: grey either way, and the box is
+    // drawn over the grey.
+    const std::string cells = ContentCellItem("A") + ContentCellItem("B") + ContentCellItem("C");
+    const std::string titles = TitleCellItem("A") + TitleCellItem("B") + TitleCellItem("C");
+    const std::string box = "Items Control\n" +
+                            ControlText("StaticBox", "Name='Shown'\nText='Shown'\nLeft=4.2\n"
+                                                     "Width=1\nHeight=0.5\n") +
+                            "End\n";
+    for (const char* sameAsColumn : {"T", "F"}) {
+        SCOPED_TRACE(sameAsColumn);
+        Attach(GridTemplateText(
+            {"F"}, {"A", "B", "C"}, cells, titles,
+            HeaderGroupText("OccupyColumn=T\nSameAsColumn=" + std::string(sameAsColumn) +
+                            "\nOccupiedColumns='A;B'\n" + box)));
+        Grid().InvalidateAll();
+        CFVGroupHeaderDesign& header = Grid().Groups()[0]->Header();
+        ASSERT_EQ(header.Controls().GetControlCount(), 1);
+        HDC dc = gdi::CreateRecordingDC();
+        header.PaintContainers(dc);
+        const auto& records = gdi::RecordedDrawing(dc);
+        const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+        size_t lastGrey = records.size();
+        size_t text = records.size();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const gdi::ShapeRecord* shape = records[i].Shape();
+            if (shape && shape->fill && *shape->fill == grey)
+                lastGrey = i;
+            if (records[i].Text() && records[i].Text()->text == "Shown")
+                text = i;
+        }
+        ASSERT_LT(lastGrey, records.size());
+        ASSERT_LT(text, records.size());
+        EXPECT_LT(lastGrey, text);
+        DeleteDC(dc);
+    }
 }
 
 TEST_F(GridFixture, NameListsOfGroupsAndHeaders) {

@@ -47,8 +47,15 @@ TEST(Length, PixelsAndUnitsStayConsistent) {
     EXPECT_EQ(length.Pixels(), 38); // 37.795... + 0.5 truncated
     length.SetPixels(38, cmPixels);
     EXPECT_DOUBLE_EQ(length.Units(), 1.0); // the same pixel count changes nothing
+    // 76 pixels are 2.010833... cm: kept to six digits as templates store them, and not short
+    // of the pixels (2.01083 would be 75.9999 pixels).
     length.SetPixels(76, cmPixels);
-    EXPECT_NEAR(length.Units(), 76 / cmPixels, 1e-12);
+    EXPECT_EQ(length.Units(), 2.01084);
+    length.SetPixels(-76, cmPixels);
+    EXPECT_EQ(length.Units(), -2.01084);
+    length.SetPixels(50, cmPixels);
+    EXPECT_EQ(length.Units(), 1.32292); // 1.3229166...: the nearest is not short
+    length.SetPixels(76, cmPixels);
     length.SetUnits(2.0, cmPixels);
     EXPECT_EQ(length.Pixels(), 76);
     length.ConvertUnits(1, 2);

@@ -12,6 +12,7 @@
 
 #include "reuse/ColorNames.h"
 
+#include "platform/gdi/FontObject.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Edit.h"
 
@@ -204,7 +205,43 @@ TEST_F(EditorTest, FontDialogShowsBoldForWeight700Only) {
     EXPECT_EQ(font->GetText(true).str().find("粗体"), std::string::npos);
 }
 
-TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
+TEST_F(EditorTest, FontDialogShowsAndKeepsTheFontsSize) {
+    auto& box = AddBox(fvctStaticBox, RECT{0, 0, 80, 20});
+    struct Case {
+        LONGLONG size; // points x 10,000
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{160000, "16"}, Case{105000, "10.5"}, Case{90000, "9"}, Case{220000, "22"}}) {
+        SCOPED_TRACE(c.shown);
+        FONTDESC description;
+        CComBSTR face("宋体");
+        description.lpstrName = face;
+        description.cySize.int64 = c.size;
+        CComPtr<IFont> font;
+        ASSERT_EQ(OleCreateFontIndirect(&description, IID_IFont, reinterpret_cast<void**>(&font)),
+                  S_OK);
+        box.PutFont(font, fvckGeometry);
+        Select({&box});
+        // Opened and closed with OK, the dialog changes nothing.
+        std::string shown;
+        driver.AnswerCommonDialog([&shown](ui::CommonDialogKind, HWND dialog) {
+            shown = DialogItemText(dialog, IDC_FONT_SIZE);
+            ClickDialogButton(dialog, IDOK);
+        });
+        HWND editor = Edit("Font");
+        ASSERT_NE(editor, nullptr);
+        driver.Click(editor, EditorButton(editor));
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_NE(box.OwnFont(), nullptr);
+        EXPECT_EQ(GetFontProperties(box.OwnFont()).size.int64, c.size);
+    }
+}
+
+// A dialog row (the static box's and the memo box's "Text") opens its editor with its text in
+// view. Enter commits a text typed over it and the editor stays; Enter on the row as it shows
+// presses the button: the row's dialog opens with the text.
+TEST_F(EditorTest, DialogRowsShowTheirTextAndEnterCommitsWhatIsTyped) {
     struct Case {
         int type;
         const char* caption;
@@ -234,15 +271,29 @@ TEST_F(EditorTest, EnterInADialogRowCommitsThenOpensTheDialog) {
         });
         fixture.Designer().put_Dirty(FALSE);
         fixture.Core().UndoHistory().Clear();
-        TypeValue("Text", "typed");
+        HWND editor = Edit("Text");
+        ASSERT_NE(editor, nullptr);
+        // The box's own text (its name), from its first character.
+        EXPECT_EQ(ui::GetWindowText(editor).str(), text());
+        EXPECT_FALSE(text().empty());
+        const LRESULT first = SendMessage(editor, EM_POSFROMCHAR, 0, 0);
+        EXPECT_GE(static_cast<short>(LOWORD(first)), 0) << "the text starts left of the editor";
+        driver.Type("typed");
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(driver.PendingSteps(), 1u) << "a dialog opened on Enter after typing";
+        EXPECT_EQ(text(), "typed");
+        EXPECT_EQ(Grid().EditorWindow(), editor);
+        EXPECT_TRUE(fixture.Designer().IsDirty());
+        EXPECT_TRUE(fixture.Core().UndoHistory().CanUndo());
+        // Enter again, nothing typed: the dialog, with the text.
+        driver.Press(VK_RETURN);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(shown, "typed");
         EXPECT_EQ(text(), "从对话框");
-        EXPECT_TRUE(fixture.Designer().IsDirty());
-        EXPECT_TRUE(fixture.Core().UndoHistory().CanUndo());
         // A dialog left with Cancel changes nothing.
         driver.WhenStalled([] { ClickDialogButton(GetActiveWindow(), IDCANCEL); });
-        HWND editor = Edit("Text");
+        editor = Edit("Text");
         driver.Click(editor, EditorButton(editor));
         EXPECT_EQ(driver.PendingSteps(), 0u);
         EXPECT_EQ(text(), "从对话框");

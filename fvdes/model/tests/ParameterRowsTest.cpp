@@ -141,7 +141,8 @@ TEST_F(ParameterRowsTest, ValueIsWrittenInItsDataTypeOrAsText) {
 
 TEST_F(ParameterRowsTest, ValueTypedInTheInspectorThenTheTextDialog) {
     Select({&Parameter(0)});
-    // Enter commits the typed text, then opens the text dialog, here cancelled.
+    // Enter commits the typed text; Enter again, nothing typed, opens the text dialog with it,
+    // here cancelled.
     std::string shown;
     driver.WhenStalled([&shown] {
         HWND dialog = GetActiveWindow();
@@ -149,6 +150,10 @@ TEST_F(ParameterRowsTest, ValueTypedInTheInspectorThenTheTextDialog) {
         ClickDialogButton(dialog, IDCANCEL);
     });
     TypeValue("Value", "42");
+    EXPECT_EQ(driver.PendingSteps(), 1u);
+    EXPECT_EQ(Parameter(0).Value().str(), "42");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_EQ(shown, "42");
     EXPECT_EQ(Parameter(0).Value().str(), "42");
 }

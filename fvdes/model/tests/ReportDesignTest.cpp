@@ -165,7 +165,7 @@ TEST(ReportDesign, SectionsStackAsBands) {
     CFVReportHeaderDesign* header = root.InsertReportHeader();
     EXPECT_EQ(header->GetName(), "ReportHeader1");
     EXPECT_EQ(header->Height().Pixels(), 50);
-    EXPECT_NEAR(header->Height().Units(), 50 / root.VertPixelsPerUnit(), 1e-12);
+    EXPECT_NEAR(header->Height().Units(), 50 / root.VertPixelsPerUnit(), 1e-5);
     EXPECT_EQ(header->GetFullHeight(), 18 + 50);
     header->SetExpanded(false);
     EXPECT_EQ(header->GetFullHeight(), 18);

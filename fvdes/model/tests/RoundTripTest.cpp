@@ -2,7 +2,11 @@
 // gives the same template text, and every control keeps what it shows and where.
 #include "fvdes/tests/DesignerTestSupport.h"
 
+#include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/GridColumns.h"
+#include "fvdes/model/SectionDesigns.h"
 
 #include "platform/com/Variant.h"
 #include "platform/ui/TestDriver.h"
@@ -256,6 +260,124 @@ TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
         EXPECT_EQ(FirstDifferentLine(TemplateOf(report), WithSectionsInDesignOrder(before)), "");
     }
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// The lines where two texts differ, by number (1-based), or {0} when their line counts differ.
+std::vector<int> DifferentLines(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string left;
+    std::string right;
+    std::vector<int> lines;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool expectedMore = static_cast<bool>(std::getline(e, right));
+        if (more != expectedMore)
+            return {0};
+        if (!more)
+            return lines;
+        if (left != right)
+            lines.push_back(line);
+    }
+}
+
+// A column widened by 5 mm (as the column ruler resizes it) changes that column's width in the
+// posted template and nothing else, on every shipped form and for every column.
+TEST(ShippedTemplates, AResizedColumnChangesItsWidthAndNothingElse) {
+    ui::TestDriver boxes;
+    int resized = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        DesignerFixture fixture;
+        fixture.AttachReport(LoadShipped(entry.path()));
+        fvdes::CFVDetailGridDesign* grid = fixture.Root().DetailGrid();
+        if (!grid)
+            continue;
+        const std::string before = fixture.PostedText();
+        const int step = static_cast<int>(fixture.Root().HorzPixelsPerUnit() * 0.5 + 0.5);
+        for (const auto& column : grid->Columns()) {
+            SCOPED_TRACE(column->GetName().str());
+            fvdes::SetColumnWidthWithUndo(*column, column->Width().Pixels() + step);
+            const std::string after = fixture.PostedText();
+            const std::vector<int> lines = DifferentLines(after, before);
+            ASSERT_EQ(lines.size(), 1u) << FirstDifferentLine(after, before) << " of "
+                                        << lines.size() << " lines";
+            std::istringstream text(after);
+            std::string line;
+            for (int i = 0; i < lines[0]; ++i)
+                std::getline(text, line);
+            char width[64];
+            std::snprintf(width, sizeof width, "Width=%g", column->Width().Units());
+            EXPECT_EQ(line.substr(line.find_first_not_of('\t')), width);
+            fixture.Core().UndoHistory().Undo();
+            EXPECT_EQ(FirstDifferentLine(fixture.PostedText(), before), "") << "after the undo";
+            ++resized;
+        }
+    }
+    EXPECT_GT(resized, 20);
+    EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// Every section's height and every box's left, top, width and height, in collection order.
+std::vector<double> LengthsOf(IFolvoReport* report) {
+    std::vector<double> lengths;
+    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
+        lengths.push_back(GetEngineValue(section.p, &IFVSection::get_Height, -1.0));
+        for (const CComPtr<IFVControl>& control : SectionControls(section))
+            for (auto get : {&IFVControl::get_Left, &IFVControl::get_Top, &IFVControl::get_Width,
+                             &IFVControl::get_Height})
+                lengths.push_back(GetEngineValue(control.p, get, -1.0));
+    }
+    return lengths;
+}
+
+// Bands and boxes sized in pixels (as the mouse sizes them) and posted: the template text holds
+// the very values the post gave the report, no value is short of its pixels, and the design
+// read back from the text has the same pixels, in either unit.
+TEST(LengthsSetInPixels, SurviveTheTemplateText) {
+    ui::TestDriver boxes;
+    constexpr int kMost = 160;
+    for (const char* unit : {"", "Unit=inch\n"}) {
+        SCOPED_TRACE(unit);
+        DesignerFixture fixture;
+        fixture.Attach(ReportText("", unit));
+        fvdes::CFVReportDesign& root = fixture.Root();
+        fvdes::CFVReportHeaderDesign* first = nullptr;
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            fvdes::CFVReportHeaderDesign* header = root.InsertReportHeader();
+            header->SetHeightPixels(pixels);
+            if (!first)
+                first = header;
+        }
+        for (int pixels = 1; pixels <= kMost; ++pixels)
+            first->Controls()
+                .InsertControl(fvctShapeBox, true)
+                ->SetRect(RECT{pixels, pixels, 2 * pixels, 2 * pixels});
+        ASSERT_EQ(fixture.Designer().Post(), S_OK);
+        const std::vector<double> posted = LengthsOf(fixture.Report());
+        CComPtr<IFolvoReport> read = ReportFromTemplate(TemplateOf(fixture.Report()));
+        EXPECT_EQ(LengthsOf(read), posted);
+
+        DesignerFixture again;
+        again.AttachReport(read);
+        const auto& headers = again.Root().ReportHeaders();
+        ASSERT_EQ(headers.size(), static_cast<size_t>(kMost));
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            const fvdes::CFVLength& height = headers[static_cast<size_t>(pixels - 1)]->Height();
+            EXPECT_EQ(height.Pixels(), pixels);
+            EXPECT_GE(height.Units() * again.Root().VertPixelsPerUnit(), pixels);
+        }
+        const fvdes::CFVControlsDesign& boxesRead = headers[0]->Controls();
+        ASSERT_EQ(boxesRead.GetControlCount(), kMost);
+        for (int pixels = 1; pixels <= kMost; ++pixels) {
+            const fvdes::CFVControlDesign& box = *boxesRead.GetControl(pixels - 1);
+            EXPECT_EQ(box.Left().Pixels(), pixels);
+            EXPECT_EQ(box.Width().Pixels(), pixels);
+            EXPECT_GE(box.Width().Units() * again.Root().HorzPixelsPerUnit(), pixels);
+        }
+    }
 }
 
 } // namespace

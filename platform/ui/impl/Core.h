@@ -78,6 +78,8 @@ void SurfaceResized(WindowObject* topLevel);
 HDC WindowDCFor(WindowObject* window, bool wholeWindow);
 
 void CaretForgetWindow(HWND hwnd);
+// A key was pressed or a button clicked: the caret blinks again (Caret.cpp).
+void CaretUserActive();
 
 // Menu bars (Menu.cpp): room, painting and hit testing in a window's non-client area, and the
 // menu loops that the mouse and the keyboard start.

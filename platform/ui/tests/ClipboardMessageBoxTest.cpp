@@ -62,7 +62,17 @@ public:
     const char* Name() const override { return "foreign-clipboard"; }
     SIZE ScreenSize() const override { return SIZE{1024, 768}; }
     bool Wait(long, std::span<pollfd>) override { return false; }
-    std::optional<std::string> ReadClipboardText() override { return *m_text; }
+    std::optional<ui::ClipboardOffer> ForeignClipboardOffer() override {
+        if (!*m_text)
+            return std::nullopt;
+        return ui::ClipboardOffer{true, {}};
+    }
+    ui::ClipboardReading ReadForeignClipboard(const std::string& format) override {
+        ui::ClipboardReading reading;
+        if (format.empty())
+            reading.bytes = *m_text;
+        return reading;
+    }
 
 private:
     std::optional<std::string>* m_text;
@@ -83,6 +93,65 @@ TEST_F(ClipboardTest, AnotherProgramsTextIsReadAfreshEachTime) {
     foreign = "外部";
     EXPECT_TRUE(ui::SetClipboardText(window, "本程序"));
     EXPECT_EQ(ui::GetClipboardText(window), "本程序");
+    ui::SetPresenter(ui::CreateNullPresenter());
+}
+
+// Stands for another program whose copy, text and a table, cannot be had.
+class FailingClipboardPresenter : public ui::Presenter {
+public:
+    explicit FailingClipboardPresenter(unsigned long long* copy) : m_copy(copy) {}
+    const char* Name() const override { return "failing-clipboard"; }
+    SIZE ScreenSize() const override { return SIZE{1024, 768}; }
+    bool Wait(long, std::span<pollfd>) override { return false; }
+    std::optional<ui::ClipboardOffer> ForeignClipboardOffer() override {
+        return ui::ClipboardOffer{true, {"Tarn_xm", "image/png"}};
+    }
+    ui::ClipboardReading ReadForeignClipboard(const std::string&) override {
+        return ui::ClipboardReading{std::nullopt, "内容超过 64 MB。", *m_copy};
+    }
+
+private:
+    unsigned long long* m_copy;
+};
+
+// A paste that fails says what failed, once the clipboard is closed again; the same failure of
+// the same copy once, so that a command that keeps asking does not raise box after box.
+TEST_F(ClipboardTest, AFailedReadOfAnotherProgramsCopyIsToldOncePerCopy) {
+    HWND window = Top("window");
+    const UINT tarn = RegisterClipboardFormat("Tarn_xm");
+    unsigned long long copy = 1;
+    ui::SetPresenter(std::make_unique<FailingClipboardPresenter>(&copy));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(tarn));
+    EXPECT_TRUE(driver.MessageBoxes().empty()); // asking what there is reads nothing
+    const struct {
+        unsigned long long copy;
+        UINT format;
+        const char* told; // nullptr: nothing
+    } steps[] = {
+        {1, CF_TEXT, "无法粘贴其他程序复制的文本：内容超过 64 MB。"},
+        {1, CF_TEXT, nullptr},
+        {1, tarn, "无法粘贴其他程序复制的数据“Tarn_xm”：内容超过 64 MB。"},
+        {1, tarn, nullptr},
+        {2, tarn, "无法粘贴其他程序复制的数据“Tarn_xm”：内容超过 64 MB。"},
+        {0, CF_TEXT, "无法粘贴其他程序复制的文本：内容超过 64 MB。"},
+        {0, CF_TEXT, "无法粘贴其他程序复制的文本：内容超过 64 MB。"},
+    };
+    size_t boxes = 0;
+    for (const auto& step : steps) {
+        copy = step.copy;
+        ASSERT_TRUE(OpenClipboard(window));
+        EXPECT_EQ(GetClipboardData(step.format), nullptr);
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes); // not while the clipboard is open
+        CloseClipboard();
+        if (!step.told) {
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+            continue;
+        }
+        ASSERT_EQ(driver.MessageBoxes().size(), ++boxes);
+        EXPECT_EQ(driver.MessageBoxes().back().text, step.told);
+        EXPECT_EQ(driver.MessageBoxes().back().owner, window);
+    }
     ui::SetPresenter(ui::CreateNullPresenter());
 }
 

@@ -1,6 +1,7 @@
 #include "CalcFixtures.h"
 
 #include "app/model/ExprEvaluator.h"
+#include "app/model/MaterialTables.h"
 #include "app/model/MoneyMath.h"
 
 #include "platform/base/CrtFormat.h"
@@ -111,6 +112,79 @@ TEST_F(SummaryDocumentTest, ASecondCalculationGivesTheSameTotals) {
     EXPECT_EQ(body->m_totals.m_nTotal, 4070);
     // (1700 + 2070) x 0.05 = 188.5 -> 189; 1700 x 0.017 = 28.9 -> 29.
     EXPECT_EQ(other->m_totals.m_nTotal, 29 + 189);
+}
+
+// Two leaf items priced by one fee table and one material table. Each calculation reads the
+// tables as they are then: an edit between two calculations shows in the second, in both items.
+TEST(Calculation, EditsToTheTablesBetweenCalculationsAreSeen) {
+    struct Estimate {
+        Estimate() {
+            fees = new qfb(1, "取费");
+            FeeItem(*fees, "A", "DERG");
+            FeeItem(*fees, "B", "A+ZC", 100, 1);
+            doc.m_arrQfb.Add(fees);
+            materials = new clb(1, "装材表");
+            zzcl* line = new zzcl;
+            line->m_fQuantity = 10;
+            line->m_fBudgetPrice = 20; // 200
+            materials->m_arrZzcl.Add(line);
+            doc.m_arrClb.Add(materials);
+            zxm* body = SubProject(doc, "本体工程");
+            first = LeafItem("甲", 1, {QuotaRow(1, 1000)}, 1);
+            xm* second = LeafItem("乙", 1, {QuotaRow(2, 1000)}, 1);
+            for (xm* item : {first, second}) {
+                item->m_nClbId = 1;
+                body->m_xms.Add(item);
+            }
+        }
+        CLombDoc doc;
+        qfb* fees;
+        clb* materials;
+        xm* first;
+    };
+    struct Case {
+        const char* edit;
+        std::function<void(Estimate&)> apply;
+        int total;   // of the two items: 1200 + 2200 before the edit
+        int results; // fee results of each item
+    };
+    const Case cases[] = {
+        {"a fee formula", [](Estimate& e) { e.fees->m_arrQf[0]->m_strFormula = "DERG*2"; }, 6400,
+         2},
+        {"a fee rate", [](Estimate& e) { e.fees->m_arrQf[0]->m_fInstallRate = 50; }, 1900, 2},
+        {"a fee code", [](Estimate& e) { e.fees->m_arrQf[0]->m_strCode = "X"; }, 0, 2},
+        {"a fee item added", [](Estimate& e) { FeeItem(*e.fees, "C", "B+1", 100, 1); }, 3402, 3},
+        {"a fee item removed",
+         [](Estimate& e) {
+             delete e.fees->m_arrQf[1];
+             e.fees->m_arrQf.RemoveAt(1);
+         },
+         3000, 1},
+        {"a fee table of the same id before it",
+         [](Estimate& e) {
+             qfb* other = new qfb(1, "另一取费");
+             FeeItem(*other, "X", "DERG*3");
+             e.doc.m_arrQfb.InsertAt(0, other);
+         },
+         9000, 1},
+        {"a material price", [](Estimate& e) { e.materials->m_arrZzcl[0]->m_fBudgetPrice = 30; },
+         3600, 2},
+        {"a material table's coefficient", [](Estimate& e) { e.materials->m_fCoef = 2; }, 3800, 2},
+        {"an item's material table", [](Estimate& e) { e.first->m_nClbId = 2; }, 3200, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        Estimate e;
+        e.doc.CalculateCosts();
+        ASSERT_EQ(e.doc.m_arrZxm[0]->m_totals.m_nTotal, 3400);
+        c.apply(e);
+        e.doc.CalculateCosts();
+        EXPECT_EQ(e.doc.m_arrZxm[0]->m_totals.m_nTotal, c.total);
+        ASSERT_EQ(e.first->m_arrQf.GetSize(), c.results);
+        const qfb& table = *e.doc.m_arrQfb[0];
+        for (int i = 0; i < c.results; ++i)
+            EXPECT_EQ(e.first->m_arrQf[i]->m_strCode, table.m_arrQf[i]->m_strCode);
+    }
 }
 
 // What a document read back without calculating gives of the totals a sub-project does not

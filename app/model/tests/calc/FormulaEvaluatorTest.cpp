@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <ostream>
+#include <random>
 #include <string>
 
 namespace formula_evaluator_test {
@@ -179,6 +182,110 @@ TEST(FormulaEvaluatorVariables, IdentifiersAreWholeWords) {
     evaluator.m_strExpr = "ABS+1";
     evaluator.Evaluate();
     EXPECT_EQ(evaluator.m_nError, CFormulaEvaluator::kParenAfterFunction);
+}
+
+// What one evaluation leaves for its caller.
+struct Outcome {
+    int failed, error, mathError;
+    double result;
+    size_t position;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << "failed " << o.failed << " error " << o.error << " math " << o.mathError
+               << " result " << o.result << " at " << o.position;
+}
+
+Outcome OutcomeOf(const CFormulaEvaluator& evaluator) {
+    return {evaluator.m_bFailed, evaluator.m_nError, evaluator.m_bMathError, evaluator.m_dResult,
+            evaluator.GetErrorPosition()};
+}
+
+Outcome FromText(CFormulaEvaluator& evaluator, const std::string& formula) {
+    evaluator.m_strExpr = formula.c_str();
+    evaluator.Evaluate();
+    return OutcomeOf(evaluator);
+}
+
+Outcome FromRead(CFormulaEvaluator& evaluator, const CFormulaEvaluator::Formula& formula) {
+    evaluator.Evaluate(formula);
+    return OutcomeOf(evaluator);
+}
+
+// A formula read once gives, evaluation after evaluation, what its text gives: over every case
+// above, while its names have values, after they have lost them and once they have them again.
+TEST_F(FormulaEvaluatorTest, AFormulaReadOnceEvaluatesAsItsText) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.formula);
+        const CFormulaEvaluator::Formula formula = evaluator.Read(c.formula);
+        EXPECT_EQ(FromRead(evaluator, formula), FromText(evaluator, c.formula));
+        evaluator.ClearValues();
+        EXPECT_EQ(FromRead(evaluator, formula), FromText(evaluator, c.formula));
+        evaluator.SetVariable(1000, "DERG");
+        evaluator.SetSlot(evaluator.Bind("decl"), 500);
+        EXPECT_EQ(FromRead(evaluator, formula), FromText(evaluator, c.formula));
+    }
+}
+
+// Random formulas of numbers, names with and without values, functions, operators, brackets
+// and stray characters: a formula read once evaluates as its text, the values changing between
+// evaluations.
+TEST(FormulaEvaluatorRead, RandomFormulasEvaluateAsTheirText) {
+    const char* pieces[] = {"A",    "b", "C1", "NOPE", "2",   "0",     "0.5",    "1E3",
+                            ".25",  "+", "-",  "*",    "/",   "^",     " MOD ",  "(",
+                            ")",    "(", ")",  "ABS(", "LN(", "SQRT(", "ROUND(", "EXP(",
+                            "SGN(", " ", "!",  ",",    "-A",  "7",     "A*B",    "B/C1"};
+    const double values[] = {0, 1, -1, 2.5, 1e-7, 800, -3.25};
+    std::mt19937 random(20240611);
+    CFormulaEvaluator evaluator;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int count = 1 + int(random() % 9);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CFormulaEvaluator::Formula formula = evaluator.Read(text.c_str());
+        for (int pass = 0; pass < 3; ++pass) {
+            evaluator.ClearValues();
+            for (const char* name : {"A", "B", "C1"}) {
+                if (random() % 5 != 0)
+                    evaluator.SetVariable(values[random() % std::size(values)], name);
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round << ": " << text);
+            ASSERT_EQ(FromRead(evaluator, formula), FromText(evaluator, text));
+        }
+    }
+}
+
+TEST(FormulaEvaluatorRead, SlotsAreTheVariablesOfTheirNames) {
+    CFormulaEvaluator evaluator;
+    const int slot = evaluator.Bind("rgf");
+    EXPECT_EQ(evaluator.Bind("RGF"), slot);
+    double value = -1;
+    EXPECT_FALSE(evaluator.GetSlot(slot, &value)); // bound, without a value
+    EXPECT_FALSE(evaluator.GetVariable("RGF", &value));
+    EXPECT_EQ(value, -1);
+
+    evaluator.SetVariable(12, "Rgf");
+    ASSERT_TRUE(evaluator.GetSlot(slot, &value));
+    EXPECT_EQ(value, 12);
+    evaluator.SetSlot(slot, 34);
+    ASSERT_TRUE(evaluator.GetVariable("rgf", &value));
+    EXPECT_EQ(value, 34);
+
+    // Clearing takes the value away from names and slots alike; formulas using them fail.
+    evaluator.ClearValues();
+    EXPECT_FALSE(evaluator.GetSlot(slot, &value));
+    EXPECT_FALSE(evaluator.GetVariable("RGF", &value));
+    const CFormulaEvaluator::Formula formula = evaluator.Read("RGF*2");
+    evaluator.Evaluate(formula);
+    EXPECT_EQ(evaluator.m_bFailed, 1);
+    EXPECT_EQ(evaluator.m_nError, CFormulaEvaluator::kOperandExpected);
+    EXPECT_EQ(evaluator.GetErrorPosition(), 3u); // after the name
+    evaluator.SetSlot(slot, 5);
+    evaluator.Evaluate(formula);
+    EXPECT_EQ(evaluator.m_bFailed, 0);
+    EXPECT_EQ(evaluator.m_dResult, 10);
 }
 
 TEST(FormulaEvaluatorMathErrors, OverflowLeavesThePendingErrorOfItsCall) {

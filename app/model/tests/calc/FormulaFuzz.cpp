@@ -19,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fees.SetVariable(0, "ZC");
     fees.m_strExpr = formula;
     fees.Evaluate();
+    // Read once into its tokens, the formula evaluates as its text does.
+    const int failed = fees.m_bFailed, error = fees.m_nError, mathError = fees.m_bMathError;
+    const double result = fees.m_dResult;
+    const size_t position = fees.GetErrorPosition();
+    const CFormulaEvaluator::Formula read = fees.Read(formula);
+    fees.Evaluate(read);
+    if (fees.m_bFailed != failed || fees.m_nError != error || fees.m_bMathError != mathError ||
+        fees.m_dResult != result || fees.GetErrorPosition() != position)
+        __builtin_trap();
 
     CExprEvaluator summary;
     summary.SetExpression(formula);

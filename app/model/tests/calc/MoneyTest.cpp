@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,68 @@ TEST(TypedDecimal, ProductsOfFiguresOfExtremeMagnitude) {
             (withLoss * Decimal::Typed(c.a) * Decimal::Typed(c.b) * Decimal::Typed(c.c)).Round(),
             c.rounded);
     }
+}
+
+// A figure computed in double precision with its error bound rounds as the exact product of the
+// typed decimals, or leaves the decision open: over typed decimals whose products fall on and
+// near halves, floats of any magnitude, and the ends of the float range.
+TEST(BoundedFigure, RoundsAsTheTypedDecimalsOrLeavesTheDecisionOpen) {
+    using model::Bounded;
+    using model::Decimal;
+    std::mt19937 random(11);
+    auto figure = [&]() -> float {
+        switch (random() % 8) {
+        case 0: { // any float
+            const uint32_t bits = uint32_t(random());
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        case 1:
+            return float(double(int(random() % 2000001) - 1000000) / 1000);
+        case 2:
+            return float(random() % 100) / 100;
+        case 3:
+            return float(random() % 10000) / 4;
+        default: // a price or quantity as typed, with up to three places
+            return float(double(random() % 100000) / std::pow(10.0, double(random() % 4)));
+        }
+    };
+    int decided = 0;
+    const int rounds = 200000;
+    for (int i = 0; i < rounds; ++i) {
+        const float a = figure(), b = figure(), c = figure(), loss = figure();
+        const long long amount = (long long)(random() % 2000000) - 1000000;
+        auto each = [&](const auto& product) {
+            const std::optional<int> quick = product.template operator()<Bounded>().Round();
+            const int exact = product.template operator()<Decimal>().Round();
+            if (!quick)
+                return;
+            ++decided;
+            ASSERT_EQ(*quick, exact) << a << " " << b << " " << c << " " << loss << " " << amount;
+        };
+        each([&]<class N>() { return N::Typed(a) * N::Typed(b); });
+        each([&]<class N>() { return N::Typed(a) * N::Typed(b) * N::Typed(c) * N::Hundredth(); });
+        each([&]<class N>() {
+            return (N::Typed(loss) * N::Hundredth() + N(1)) * N::Typed(a) * N::Typed(b) *
+                   N::Typed(c);
+        });
+        each([&]<class N>() { return N(amount) * N::Typed(a) * N::Hundredth(); });
+    }
+    EXPECT_GT(decided, rounds * 2); // most figures need no exact product
+
+    // On a half of the typed figures the decimals decide: 10 x 0.35 is 3.5, not 3.4999999.
+    EXPECT_FALSE((Bounded(10) * Bounded::Typed(0.35f)).Round());
+    EXPECT_EQ(model::RoundFigure([]<class N>() { return N(10) * N::Typed(0.35f); }), 4);
+    EXPECT_EQ((Bounded::Typed(2.5f) * Bounded::Typed(520.75f)).Round(), 1302); // 1301.875
+    // The float nearest 1e15 is typed as 1e15, not as the whole number 999999986991104 it holds:
+    // 5 x 10^15 x 10^-16 is 0.5 and rounds up.
+    EXPECT_EQ(model::RoundFigure([]<class N>() {
+                  const N tenThousandth = N::Hundredth() * N::Hundredth();
+                  const N tenTo16th = tenThousandth * tenThousandth * tenThousandth * tenThousandth;
+                  return N(5) * N::Typed(1e15f) * tenTo16th;
+              }),
+              1);
 }
 
 // Quota row money: each product rounded to the unit, halves away from zero, on the figures as

@@ -216,7 +216,7 @@ TEST_F(ReportDetailDlgTest, PreviewsAndPrintsGiveTheDialogAndTheMainWindowBack) 
         // The own print loop.
         AnswerPrintDialog();
         Press(dialog, IDC_DETAIL_PRINT2);
-        const auto printed = PdfPages("报表");
+        const auto printed = PdfPages("工程量表");
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_NE(printed[0].find("工程量表"), std::string::npos);
         EXPECT_TRUE(dialog.IsWindowVisible());

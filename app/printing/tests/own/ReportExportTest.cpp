@@ -5,8 +5,9 @@
 
 #include "OwnReportSupport.h"
 
+#include "app/common/tests/FakeDesktopOpener.h"
+
 #include "platform/base/Clock.h"
-#include "platform/mfc/ShellExecute.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/tests/WorkbookReader.h"
 
@@ -120,35 +121,35 @@ TEST_F(ReportExportTest, TitlesSpanAnyNumberOfLeaves) {
 }
 
 TEST_F(ReportExportTest, TheWorkbookGoesToAPrivateFileThatTheDesktopOpens) {
-    std::vector<std::string> opened;
-    bool opens = true;
-    AfxSetShellOpenHook([&](const CString& target) {
-        opened.push_back(target.str());
-        return opens;
-    });
+    fakeopener::FakeDesktopOpener opener(folder.path().string(), 0);
     auto report = LeafColumns(2);
     report->m_strFileName = "工程量表.rep";
     EXPECT_EQ(report->ExportToExcel(), 1);
+    std::vector<std::string> opened = opener.Targets(1);
     ASSERT_EQ(opened.size(), 1u);
     const fs::path written = opened[0];
     EXPECT_EQ(written.parent_path(), fs::path(folder.Path("cache")) / "lomb" / "exports");
     EXPECT_EQ(written.filename().string().rfind("工程量表-", 0), 0u);
     EXPECT_EQ(office::test::ReadBack(written.string())->Value("A3"), "列1");
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_FALSE(fakeopener::FakeDesktopOpener::PumpUntil(
+        driver, [&] { return !driver.MessageBoxes().empty(); }, 500));
 
-    // No application for it: the message says where the file is.
-    opens = false;
+    // No application for it: once the opener gives up, the message says where the file is.
+    opener.SetStatus(3);
     EXPECT_EQ(report->ExportToExcel(), 1);
+    opened = opener.Targets(2);
+    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_TRUE(fakeopener::FakeDesktopOpener::PumpUntil(
+        driver, [&] { return !driver.MessageBoxes().empty(); }));
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_NE(driver.MessageBoxes()[0].text.find(opened[1]), std::string::npos);
 
     // A folder others may enter is not written to; nothing is opened.
     ::chmod(written.parent_path().c_str(), 0755);
     EXPECT_EQ(report->ExportToExcel(), 0);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opener.Targets().size(), 2u);
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(written.parent_path()), fs::directory_iterator()), 2);
-    AfxSetShellOpenHook(nullptr);
 }
 
 } // namespace

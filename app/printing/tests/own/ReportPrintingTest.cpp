@@ -51,6 +51,27 @@ TEST(OwnPrintRulesTest, PageRangesAndProgressTexts) {
         EXPECT_EQ(PrintTimeLeftText(t.printed, t.total, t.average), t.text);
 }
 
+// Print jobs, and the PDF files they write, are named after the report: its title as printed,
+// else its file, else "报表".
+TEST(OwnPrintRulesTest, PrintJobsAreNamedAfterTheReport) {
+    const struct {
+        const char* title;
+        const char* file;
+        const char* job;
+    } cases[] = {
+        {"工程量汇总表", "工程量表.rep", "工程量汇总表"},
+        {"  &[文件名]汇总  ", "工程量表.rep", "工程量表.rep汇总"},
+        {"   ", "工程量表.rep", "工程量表.rep"},
+        {"", "", "报表"},
+    };
+    for (const auto& c : cases) {
+        Report report;
+        report.m_title.m_parts[1].m_strText = c.title;
+        report.m_strFileName = c.file;
+        EXPECT_EQ(report.PrintJobName(), c.job) << c.title;
+    }
+}
+
 class OwnPrintLoopTest : public OwnReportAppTest {
 protected:
     void TearDown() override {
@@ -83,11 +104,11 @@ TEST_F(OwnPrintLoopTest, AllPagesGoOutInTurnWithTheirPercentage) {
     ASSERT_TRUE(report->PrintDirect());
     EXPECT_EQ(pages, (std::vector<UINT>{1, 2, 3, 4}));
     EXPECT_EQ(percents, (std::vector<std::string>{"25 %", "50 %", "75 %", "100 %"}));
-    EXPECT_EQ(caption, "正在打印 报表 ..");
+    EXPECT_EQ(caption, "正在打印 工程量表 ..");
     EXPECT_FALSE(mainEnabledWhilePrinting);
     EXPECT_TRUE(main->IsWindowEnabled());
     EXPECT_EQ(FindTopLevel("正在打印"), nullptr);
-    const auto printed = PdfPages("报表");
+    const auto printed = PdfPages("工程量表");
     ASSERT_EQ(printed.size(), 4u);
     EXPECT_NE(printed[0].find("工程量表"), std::string::npos);
     EXPECT_NE(printed[3].find("r7"), std::string::npos);
@@ -106,7 +127,7 @@ TEST_F(OwnPrintLoopTest, PagesThreeToOneGoOutBackwards) {
     WatchPages();
     report->PrintLoop(report->m_pPrintInfo.get());
     EXPECT_EQ(pages, (std::vector<UINT>{3, 2, 1}));
-    const auto printed = PdfPages("工程量表.rep");
+    const auto printed = PdfPages("工程量表");
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_NE(printed[0].find("r4"), std::string::npos);
     EXPECT_NE(printed[2].find("r0"), std::string::npos);
@@ -118,7 +139,7 @@ TEST_F(OwnPrintLoopTest, CancelAfterPageThreeAbortsTheJob) {
     AnswerPrintDialog();
     ASSERT_TRUE(report->PrintDirect());
     EXPECT_EQ(pages, (std::vector<UINT>{1, 2, 3}));
-    EXPECT_FALSE(std::filesystem::exists(PdfPath("报表")));
+    EXPECT_FALSE(std::filesystem::exists(PdfPath("工程量表")));
     EXPECT_TRUE(main->IsWindowEnabled());
     EXPECT_EQ(FindTopLevel("正在打印"), nullptr);
 }
@@ -128,7 +149,7 @@ TEST_F(OwnPrintLoopTest, ACancelledPrintDialogPrintsNothing) {
     WatchPages();
     EXPECT_FALSE(report->PrintDirect());
     EXPECT_TRUE(pages.empty());
-    EXPECT_FALSE(std::filesystem::exists(PdfPath("报表")));
+    EXPECT_FALSE(std::filesystem::exists(PdfPath("工程量表")));
 }
 
 class OwnPreviewTest : public OwnReportAppTest {
@@ -172,7 +193,7 @@ TEST_F(OwnPreviewTest, SchemeOnePrintsDirectlyOrGivesBackOnCancel) {
     AnswerPrintDialog();
     new HMainFrame(nullptr, main, nullptr, TRUE, report.get());
     ExpectMainWindowBack();
-    const auto printed = PdfPages("Tarn2005 (打印预览)");
+    const auto printed = PdfPages("工程量表");
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_NE(printed[1].find("r2"), std::string::npos);
 
@@ -188,7 +209,7 @@ TEST_F(OwnPreviewTest, SchemeOnePrintsFromItsPreview) {
     AnswerPrintDialog();
     frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
     ExpectMainWindowBack();
-    const auto printed = PdfPages("Tarn2005 (打印预览)");
+    const auto printed = PdfPages("工程量表");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_NE(printed[0].find("工程量表"), std::string::npos);
 }
@@ -223,7 +244,7 @@ TEST_F(OwnPreviewTest, SchemeTwoPrintsFromItsPreview) {
     AnswerPrintDialog();
     app.m_pMainWnd->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
     ExpectMainWindowBack();
-    const auto printed = PdfPages("Tarn2005[打印预览]");
+    const auto printed = PdfPages("工程量表");
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_NE(printed[1].find("r2"), std::string::npos);
 }

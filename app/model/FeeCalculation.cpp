@@ -1,0 +1,93 @@
+#include "app/model/FeeCalculation.h"
+
+#include "app/model/FeeTable.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/MoneyMath.h"
+
+#include "platform/base/CString.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+// In the order of FeeFigure.
+constexpr const char* kFigureNames[] = {
+    "DERG",    "DECL",    "DEJX",    "DEAZ",  "ZC",    "CC",    "JG",    "DXRG", "DXCL", "DXJX",
+    "DXAZ",    "SBF",     "SB",      "SBYZF", "TSF",   "ZSB",   "QTSB",  "JKSB", "XXSB", "ZSBYZF",
+    "QTSBYZF", "JKSBYZF", "XXSBYZF", "ZSBF",  "QTSBF", "JKSBF", "XXSBF", "GR",   "TSGR", "QTRG",
+    "QTCL",    "QTJX",    "QTAZ",    "DQTRG", "RG",    "CL",    "JX",    "AZ",   "AZF"};
+static_assert(std::size(kFigureNames) == size_t(FeeFigure::kCount));
+
+// "(" formula ")*" rate: a fee item's formula with its rate applied, the rate as a fraction with
+// five decimals.
+CString RatedFormula(const qf& item, float rate) {
+    const std::string rateText =
+        (model::Decimal::Typed(rate) * model::Decimal::Hundredth()).Fixed(5);
+    std::string text;
+    text.reserve(size_t(item.m_strFormula.GetLength()) + rateText.size() + 3);
+    text.append("(").append(item.m_strFormula.str()).append(")*").append(rateText);
+    return CString(std::move(text));
+}
+
+} // namespace
+
+FeeCalculation::FeeCalculation(const dxxsb& terrain,
+                               const CTypedPtrArray<CObArray, clb*>& materialTables,
+                               const CTypedPtrArray<CObArray, qfb*>& feeTables)
+    : m_terrain(terrain), m_materialTables(materialTables), m_feeTables(feeTables) {
+    for (const char* name : kFigureNames)
+        m_figureSlots.push_back(m_evaluator.Bind(name));
+}
+
+// Of several tables with one id the first counts.
+void FeeCalculation::Index() {
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    for (int i = 0; i < m_materialTables.GetSize(); ++i)
+        m_materialById.try_emplace(m_materialTables[i]->m_nId, m_materialTables[i], false);
+    for (int i = 0; i < m_feeTables.GetSize(); ++i)
+        m_feeById.try_emplace(m_feeTables[i]->m_nId, m_feeTables[i]);
+}
+
+const clb* FeeCalculation::MaterialTable(int id) {
+    Index();
+    auto found = m_materialById.find(id);
+    if (found == m_materialById.end())
+        return nullptr;
+    auto& [table, totalled] = found->second;
+    if (!totalled) {
+        table->CalcTotals();
+        totalled = true;
+    }
+    return table;
+}
+
+const qfb* FeeCalculation::FeeTable(int id) {
+    Index();
+    auto found = m_feeById.find(id);
+    return found == m_feeById.end() ? nullptr : found->second;
+}
+
+const FeePlan& FeeCalculation::Plan(const qfb& table, int rateScheme) {
+    auto [found, added] = m_plans.try_emplace({&table, rateScheme != 0});
+    FeePlan& plan = found->second;
+    if (!added)
+        return plan;
+    plan.items.resize(size_t(table.m_arrQf.GetSize()));
+    for (int i = 0; i < table.m_arrQf.GetSize(); ++i) {
+        const qf& fee = *table.m_arrQf[i];
+        FeePlan::Item& item = plan.items[size_t(i)];
+        item.rate = rateScheme == 0 ? fee.m_fInstallRate : fee.m_fEarthworkRate;
+        CString code = fee.m_strCode;
+        code.Trim();
+        if (!code.IsEmpty())
+            item.codeSlot = m_evaluator.Bind(code);
+        item.hasFormula = !fee.m_strFormula.IsEmpty();
+        if (item.hasFormula)
+            item.rated = m_evaluator.Read(RatedFormula(fee, item.rate));
+        item.base = m_evaluator.Read(fee.m_strFormula);
+    }
+    return plan;
+}

@@ -1,0 +1,134 @@
+// What one cost calculation reads once for all its leaf project items: each fee table's items
+// with their formulas read into tokens, each material table's totals, and one fee evaluator whose
+// figures have their slots. It refers to the document's tables, which must not change while it
+// lives; each calculation makes its own, so every edit made before a calculation is seen by it.
+#pragma once
+
+#include "app/model/FormulaEvaluator.h"
+
+#include "platform/mfc/ObArray.h"
+#include "platform/mfc/TypedPtrArray.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class clb;
+class dxxsb;
+class qfb;
+
+// The figures a leaf item publishes to its fee formulas, under these names.
+enum class FeeFigure {
+    DERG,
+    DECL,
+    DEJX,
+    DEAZ,
+    ZC,
+    CC,
+    JG,
+    DXRG,
+    DXCL,
+    DXJX,
+    DXAZ,
+    SBF,
+    SB,
+    SBYZF,
+    TSF,
+    ZSB,
+    QTSB,
+    JKSB,
+    XXSB,
+    ZSBYZF,
+    QTSBYZF,
+    JKSBYZF,
+    XXSBYZF,
+    ZSBF,
+    QTSBF,
+    JKSBF,
+    XXSBF,
+    GR,
+    TSGR,
+    QTRG,
+    QTCL,
+    QTJX,
+    QTAZ,
+    DQTRG,
+    RG,
+    CL,
+    JX,
+    AZ,
+    AZF,
+    kCount
+};
+
+// The fee items of one fee table under one rate scheme, read for evaluation.
+struct FeePlan {
+    struct Item {
+        float rate = 0;    // in percent, the one the rate scheme selects
+        int codeSlot = -1; // the slot of its code (blanks trimmed); -1 for no code
+        bool hasFormula = false;
+        CFormulaEvaluator::Formula rated; // "(" formula ")*" rate as a fraction, five decimals
+        CFormulaEvaluator::Formula base;  // the formula alone
+    };
+    std::vector<Item> items;
+};
+
+// What one item's fee calculation remembers of a fee item, so that its look-ahead does not repeat
+// work whose outcome it knows: the outcome of the rated formula at a version of the published
+// values, and the version at which the item's own look-ahead ended without publishing.
+struct FeeMemory {
+    struct Outcome {
+        uint64_t version;
+        bool ok;
+        double value;
+    };
+    std::optional<Outcome> evaluated;
+    std::optional<uint64_t> fruitlessPass;
+};
+
+class FeeCalculation {
+public:
+    FeeCalculation(const dxxsb& terrain, const CTypedPtrArray<CObArray, clb*>& materialTables,
+                   const CTypedPtrArray<CObArray, qfb*>& feeTables);
+    FeeCalculation(const FeeCalculation&) = delete;
+    FeeCalculation& operator=(const FeeCalculation&) = delete;
+
+    const dxxsb& Terrain() const { return m_terrain; }
+    // The first material table of that id, its totals computed the first time it is asked for;
+    // null for none.
+    const clb* MaterialTable(int id);
+    // The first fee table of that id; null for none.
+    const qfb* FeeTable(int id);
+    // The items of a fee table read for a rate scheme (0 the installation rate, else the
+    // earthwork rate), read the first time they are asked for.
+    const FeePlan& Plan(const qfb& table, int rateScheme);
+
+    // The evaluator of every item's fee formulas. StartItem takes every value away.
+    CFormulaEvaluator& Evaluator() { return m_evaluator; }
+    void StartItem() { m_evaluator.ClearValues(); }
+    void Publish(FeeFigure figure, double value) {
+        m_evaluator.SetSlot(m_figureSlots[size_t(figure)], value);
+    }
+    // A memory of `count` fee items, all forgotten; one item's calculation uses it at a time.
+    std::vector<FeeMemory>& Memory(size_t count) {
+        m_memory.assign(count, FeeMemory{});
+        return m_memory;
+    }
+
+private:
+    const dxxsb& m_terrain;
+    const CTypedPtrArray<CObArray, clb*>& m_materialTables;
+    const CTypedPtrArray<CObArray, qfb*>& m_feeTables;
+    CFormulaEvaluator m_evaluator;
+    std::vector<int> m_figureSlots;
+    bool m_indexed = false;
+    std::unordered_map<int, std::pair<clb*, bool>> m_materialById; // table, totals computed
+    std::unordered_map<int, const qfb*> m_feeById;
+    std::map<std::pair<const qfb*, bool>, FeePlan> m_plans;
+    std::vector<FeeMemory> m_memory;
+
+    void Index();
+};

@@ -1,0 +1,167 @@
+// The application's own reports reached as a user reaches them: "文件" → "报表生成器..." of a
+// document window, a report typed in, previewed in either scheme, closed and printed from the
+// preview, each by clicks and keys through the message loop, with the screen's view of the
+// windows: what is mapped, what is in front, which window has the keyboard.
+
+#include "AppTestSupport.h"
+#include "StackingPresenter.h"
+
+#include "app/printing/OwnReportIds.h"
+#include "app/printing/ReportDetailDlg.h"
+#include "app/shell/ChildFrameIds.h"
+
+#include "platform/gdi/PdfPrinterOutput.h"
+#include "platform/gdi/Printer.h"
+#include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Menu.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
+
+#include <filesystem>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace ownreportroadtest {
+
+HWND VisibleWindowCaptioned(const std::string& caption) {
+    for (HWND window : ui::TopLevelWindows())
+        if (::IsWindowVisible(window) && ui::GetWindowText(window).str() == caption)
+            return window;
+    return nullptr;
+}
+
+class OwnReportRoadTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        screen = &StackingPresenter::Install();
+        gdi::SetCupsEnabled(false);
+        ::setenv("LOMB_PRINT_OUTPUT", Folder().c_str(), 1);
+        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+        ASSERT_EQ(OpenDocuments().size(), 1u);
+        driver.Idle();
+    }
+    void TearDown() override {
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        AppTest::TearDown();
+    }
+
+    // Chooses the command of the document window's "文件" menu with the keyboard: Alt+F opens it
+    // on its first item, the arrows go down to the command, Enter chooses it. The steps given run
+    // at the next stalls after that, in the command's dialog.
+    void ChooseFileMenuCommand(UINT id, const std::vector<std::function<void()>>& then) {
+        CMenu* bar = CMenu::FromHandle(::GetMenu(MainFrame()->m_hWnd));
+        ASSERT_TRUE(bar);
+        CMenu* file = bar->GetSubMenu(0);
+        ASSERT_TRUE(file);
+        int downs = -1;
+        for (int i = 0; i < file->GetMenuItemCount(); ++i) {
+            const UINT item = file->GetMenuItemID(i);
+            if (item == 0) // a separator takes no highlight
+                continue;
+            ++downs;
+            if (item == id)
+                break;
+            ASSERT_LT(i + 1, file->GetMenuItemCount()) << "no command " << id << " in 文件";
+        }
+        driver.WhenStalled([this, downs] {
+            for (int i = 0; i < downs; ++i)
+                driver.Press(VK_DOWN);
+            driver.Press(VK_RETURN);
+        });
+        for (const auto& step : then)
+            driver.WhenStalled(step);
+        driver.Press('F', ui::TestDriver::Alt);
+    }
+    // The window is in front, has the keyboard, and the focus is one of its controls.
+    void ExpectInFrontWithTheFocus(HWND window, const char* when) {
+        EXPECT_EQ(screen->Front(), window) << when;
+        EXPECT_EQ(screen->Keyboard(), window) << when;
+        HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus && (focus == window || ::IsChild(window, focus))) << when;
+    }
+    void ClickPreviewButton(UINT id) {
+        CWnd* frame = app.m_pMainWnd;
+        ASSERT_TRUE(frame);
+        CWnd* button = frame->GetDescendantWindow(int(id), FALSE);
+        ASSERT_TRUE(button) << id;
+        driver.Click(button->m_hWnd);
+    }
+
+    StackingPresenter* screen = nullptr;
+};
+
+TEST_F(OwnReportRoadTest, ThePreviewsShowInFrontAndGiveTheGeneratorBackWithTheKeyboard) {
+    // The main frame is not the application's main window while a preview stands in for it.
+    CWnd* const main = MainFrame();
+    HWND dialog = nullptr;
+    CWnd* preview = nullptr;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            dialog = VisibleWindowCaptioned("报表明细设置");
+            ASSERT_TRUE(dialog);
+            ExpectInFrontWithTheFocus(dialog, "opened from the menu");
+            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_NEW_FILE));
+        },
+        [&] {
+            // The title's centre part, typed.
+            auto* detail = dynamic_cast<CReportDetailDlg*>(CWnd::FromHandlePermanent(dialog));
+            ASSERT_TRUE(detail && detail->GetReport());
+            CTreeCtrl& tree = detail->Tree();
+            tree.SelectItem(tree.GetNextItem(tree.GetChildItem(tree.GetRootItem()), TVGN_NEXT));
+            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_TEXT));
+            driver.Type("工程量汇总表");
+        },
+        [&] { driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PREVIEW1)); },
+        [&] {
+            // Scheme 1: the preview frame stands in front of everything, the generator is away.
+            preview = app.m_pMainWnd;
+            ASSERT_NE(preview, main);
+            EXPECT_TRUE(screen->IsMapped(preview->m_hWnd));
+            EXPECT_EQ(screen->Front(), preview->m_hWnd);
+            EXPECT_FALSE(screen->IsMapped(dialog));
+            EXPECT_FALSE(screen->IsMapped(main->m_hWnd));
+            ClickPreviewButton(AFX_ID_PREVIEW_CLOSE);
+        },
+        [&] {
+            ExpectInFrontWithTheFocus(dialog, "after the scheme-1 preview");
+            EXPECT_TRUE(screen->IsMapped(main->m_hWnd));
+            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PREVIEW2));
+        },
+        [&] {
+            // Scheme 2: the frame takes the main window's place.
+            preview = app.m_pMainWnd;
+            ASSERT_NE(preview, main);
+            EXPECT_EQ(screen->Front(), preview->m_hWnd);
+            EXPECT_FALSE(screen->IsMapped(main->m_hWnd));
+            ClickPreviewButton(AFX_ID_PREVIEW_CLOSE);
+        },
+        [&] {
+            ExpectInFrontWithTheFocus(dialog, "after the scheme-2 preview");
+            driver.Click(::GetDlgItem(dialog, IDC_DETAIL_PREVIEW2));
+        },
+        [&] {
+            driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND box) {
+                ui::PrintAnswer answer;
+                answer.printer = gdi::kPdfPrinterName;
+                ui::AnswerPrintDialog(box, answer);
+            });
+            ClickPreviewButton(AFX_ID_PREVIEW_PRINT);
+        },
+        [&] {
+            ExpectInFrontWithTheFocus(dialog, "after printing from the scheme-2 preview");
+            // The keyboard works there: Escape closes the generator.
+            driver.Press(VK_ESCAPE);
+        },
+    };
+    ChooseFileMenuCommand(ID_REPORT_GENERATOR, steps);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_FALSE(::IsWindow(dialog));
+    // The printed file is named after the report.
+    EXPECT_TRUE(fs::exists(fs::path(Folder()) / "工程量汇总表.pdf"));
+    ExpectInFrontWithTheFocus(main->m_hWnd, "after the generator closed");
+}
+
+} // namespace ownreportroadtest

@@ -1,0 +1,106 @@
+// The X11 presenter's side of the clipboard: the CLIPBOARD selection of its connection, owned
+// through a window of the presenter's own. As owner it hands this process's text (UTF8_STRING,
+// text/plain;charset=utf-8, TEXT, and STRING in Latin-1) and registered formats (a target named
+// as the format) to other programs; as requestor it reads theirs. Data too large for one property
+// travels in pieces (the ICCCM's INCR transfer) both ways. Another program's bytes are bounded
+// (64 MiB) and every wait for it has a time limit, so a program that dies or misbehaves costs a
+// failed paste, never a hung one.
+#pragma once
+
+#include "platform/ui/Presenter.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui::impl {
+
+class X11Clipboard {
+public:
+    // window: the presenter's own window, which must select PropertyChangeMask. lost: the
+    // presenter's flag of a broken connection, which Xlib sets inside any call.
+    X11Clipboard(Display* display, ::Window window, const bool& lost);
+
+    void Owned(bool owned);
+    std::optional<ClipboardOffer> Offer();
+    ClipboardReading Read(const std::string& format);
+
+    // Takes the event when it belongs to the selection (requests, the loss of it, the progress
+    // of a transfer in pieces); false for every other event.
+    bool Handle(const XEvent& event);
+    // Gives up transfers whose reader stopped taking pieces; the milliseconds until the next one
+    // may be given up (-1: none runs), which bounds the presenter's wait.
+    long DropStalledTransfers();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // A transfer in pieces to another program.
+    struct Sending {
+        ::Window requestor = 0;
+        Atom property = 0;
+        Atom type = 0;
+        std::shared_ptr<const std::string> bytes;
+        size_t sent = 0;
+        Clock::time_point deadline;
+    };
+    // What a property held: its type, item size and bytes (32-bit items as longs).
+    struct Property {
+        Atom type = None;
+        int format = 0;
+        std::string bytes;
+        bool tooLarge = false;
+    };
+    // A conversion of the selection to one target.
+    struct Conversion {
+        enum class Outcome { Refused, Read, Failed } outcome = Outcome::Refused;
+        Property data;
+        std::string failure;
+    };
+
+    ::Window ForeignOwner();
+    bool IsSilent(::Window owner) const;
+    unsigned long long CopyOf(::Window owner);
+    Conversion Convert(::Window owner, Atom target, size_t limit);
+    Conversion ReadInPieces(const Property& announcement, size_t limit, Clock::time_point start);
+    Conversion Failed(const char* cause) const;
+    Property TakeProperty(size_t limit);
+    bool WaitForEvent(XEvent* event, const std::function<bool(const XEvent&)>& match,
+                      Clock::time_point deadline);
+    void DropQueued(int type);
+
+    void Answer(const XSelectionRequestEvent& request);
+    bool Serve(const XSelectionRequestEvent& request, Atom property);
+    bool Send(::Window requestor, Atom property, Atom type, std::string bytes);
+    bool ContinueSending(const XPropertyEvent& deleted);
+    bool ForgetSending(::Window requestor);
+    void StopWatching(::Window requestor);
+    bool IsTextTarget(Atom target) const;
+
+    Display* m_display;
+    ::Window m_window;
+    const bool& m_lost;
+    Atom m_clipboard;
+    Atom m_targets;
+    Atom m_timestamp;
+    Atom m_incr;
+    Atom m_utf8;
+    Atom m_plainUtf8;
+    Atom m_text;
+    Atom m_transfer;
+    // Bytes of one piece sent: what fits in one request.
+    size_t m_piece;
+    bool m_owned = false;
+    // An owner that did not answer is not asked again for a while: a paste fails at once instead
+    // of waiting again, and availability checks do not stall the program.
+    ::Window m_silentOwner = 0;
+    Clock::time_point m_silentUntil;
+    std::vector<Sending> m_sending;
+};
+
+} // namespace ui::impl

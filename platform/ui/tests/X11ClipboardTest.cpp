@@ -1,0 +1,473 @@
+// The CLIPBOARD selection between this program and another X client, under an Xvfb of the test's
+// own: text and registered formats of any size travel both ways (large ones in pieces, the INCR
+// transfer), and a paste that cannot be had says what failed instead of keeping the old text
+// silently. The other program is a second X connection on a thread of its own.
+#include "TestWindows.h"
+#include "XvfbSupport.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/DataObject.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/X11Presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace x11clipboardtest {
+
+using namespace std::chrono_literals;
+using Keys = ui::TestDriver::Modifiers;
+
+// How the other program hands out what it copied.
+enum class Manner {
+    InPieces,    // in pieces (INCR) above 4,000 bytes, as the programs that showed the fault do
+    Silent,      // owns the clipboard and never answers
+    StopsMidway, // begins a transfer in pieces and stops after the first piece
+    Oversized,   // announces a transfer in pieces larger than any clipboard holds
+    WrongForm,   // hands text out as 32-bit numbers
+};
+
+constexpr size_t kPiece = 4000;
+
+struct Offer {
+    std::string target;
+    std::string bytes;
+};
+
+// The data of one transfer in pieces that the other program is serving.
+struct Serving {
+    Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::string bytes;
+    size_t sent = 0;
+    bool ended = false;
+};
+
+// Another X client: copies (owns CLIPBOARD and serves it from a thread) or pastes (reads a
+// target as a requestor, with transfers in pieces, while the caller runs its own loop).
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        if (!m_display)
+            return;
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_display, m_window, PropertyChangeMask);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_incr = XInternAtom(m_display, "INCR", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+    }
+    ~OtherProgram() {
+        m_stop = true;
+        if (m_server.joinable())
+            m_server.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Connected() const { return m_display != nullptr; }
+    // Whether the last paste came in pieces, as data larger than one request must.
+    bool CameInPieces() const { return m_cameInPieces; }
+
+    void Copy(std::vector<Offer> offers, Manner manner) {
+        if (!m_display)
+            return;
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XSync(m_display, False);
+        m_server = std::thread([this, offers = std::move(offers), manner] {
+            std::vector<Serving> servings;
+            while (!m_stop) {
+                while (XPending(m_display)) {
+                    XEvent event;
+                    XNextEvent(m_display, &event);
+                    if (event.type == SelectionRequest)
+                        Answer(event.xselectionrequest, offers, manner, servings);
+                    else if (event.type == PropertyNotify &&
+                             event.xproperty.state == PropertyDelete)
+                        Continue(event.xproperty, manner, servings);
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+    }
+
+    // The target's bytes (TARGETS: the names, one a line); nullopt when refused or broken off.
+    // With giveUpAfterFirstPiece the transfer is left after its first piece, as a program that
+    // died would leave it.
+    std::optional<std::string> Paste(const std::string& target, const std::function<void()>& pump,
+                                     bool giveUpAfterFirstPiece = false) {
+        if (!m_display)
+            return std::nullopt;
+        auto reading = std::async(std::launch::async, [&] {
+            return Read(XInternAtom(m_display, target.c_str(), False), giveUpAfterFirstPiece);
+        });
+        while (reading.wait_for(1ms) != std::future_status::ready)
+            pump();
+        return reading.get();
+    }
+
+private:
+    void Answer(const XSelectionRequestEvent& request, const std::vector<Offer>& offers,
+                Manner manner, std::vector<Serving>& servings) {
+        if (manner == Manner::Silent)
+            return;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property;
+        char* name = XGetAtomName(m_display, request.target);
+        const std::string target = name ? name : "";
+        XFree(name);
+        const auto offer = std::find_if(offers.begin(), offers.end(),
+                                        [&](const Offer& o) { return o.target == target; });
+        if (request.target == m_targets) {
+            std::vector<Atom> atoms{m_targets};
+            for (const Offer& o : offers)
+                atoms.push_back(XInternAtom(m_display, o.target.c_str(), False));
+            XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
+                            static_cast<int>(atoms.size()));
+        } else if (offer == offers.end()) {
+            reply.property = None;
+        } else if (manner == Manner::WrongForm) {
+            std::vector<long> numbers(offer->bytes.size() / 4 + 1, 7);
+            XChangeProperty(m_display, request.requestor, request.property, request.target, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(numbers.data()),
+                            static_cast<int>(numbers.size()));
+        } else if (offer->bytes.size() <= kPiece) {
+            XChangeProperty(m_display, request.requestor, request.property, request.target, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offer->bytes.data()),
+                            static_cast<int>(offer->bytes.size()));
+        } else {
+            XSelectInput(m_display, request.requestor, PropertyChangeMask);
+            const long size =
+                manner == Manner::Oversized ? 1L << 30 : static_cast<long>(offer->bytes.size());
+            XChangeProperty(m_display, request.requestor, request.property, m_incr, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+            servings.push_back(
+                Serving{request.requestor, request.property, request.target, offer->bytes});
+        }
+        XSendEvent(m_display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
+    }
+
+    void Continue(const XPropertyEvent& deleted, Manner manner, std::vector<Serving>& servings) {
+        for (Serving& serving : servings) {
+            if (serving.requestor != deleted.window || serving.property != deleted.atom ||
+                serving.ended)
+                continue;
+            if (manner == Manner::StopsMidway && serving.sent > 0)
+                return;
+            const size_t piece = std::min(kPiece, serving.bytes.size() - serving.sent);
+            XChangeProperty(
+                m_display, serving.requestor, serving.property, serving.type, 8, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(serving.bytes.data() + serving.sent),
+                static_cast<int>(piece));
+            serving.sent += piece;
+            serving.ended = piece == 0;
+            XFlush(m_display);
+            return;
+        }
+    }
+
+    template <typename Match> bool WaitFor(XEvent* event, Match match) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(m_display)) {
+                XNextEvent(m_display, event);
+                if (match(*event))
+                    return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    // Takes the property off the window: its items (atoms as names, one a line) and type.
+    std::string Take(Atom property, Atom* type) {
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, m_window, property, 0, 64L << 20, True, AnyPropertyType, type,
+                           &format, &count, &after, &data);
+        std::string bytes;
+        if (data && format == 8)
+            bytes.assign(reinterpret_cast<char*>(data), count);
+        if (data && format == 32 && *type == XA_ATOM) {
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(m_display, reinterpret_cast<Atom*>(data)[i]);
+                bytes += std::string(name ? name : "?") + "\n";
+                XFree(name);
+            }
+        }
+        if (data)
+            XFree(data);
+        return bytes;
+    }
+
+    std::optional<std::string> Read(Atom target, bool giveUpAfterFirstPiece) {
+        const Atom property = XInternAtom(m_display, "OTHER_PROGRAM_PASTE", False);
+        XConvertSelection(m_display, m_clipboard, target, property, m_window, CurrentTime);
+        XFlush(m_display);
+        XEvent event;
+        if (!WaitFor(&event, [](const XEvent& e) { return e.type == SelectionNotify; }) ||
+            event.xselection.property == None)
+            return std::nullopt;
+        Atom type = None;
+        std::string bytes = Take(property, &type);
+        m_cameInPieces = type == m_incr;
+        if (!m_cameInPieces)
+            return bytes;
+        bytes.clear();
+        for (;;) {
+            const bool piece = WaitFor(&event, [&](const XEvent& e) {
+                return e.type == PropertyNotify && e.xproperty.atom == property &&
+                       e.xproperty.state == PropertyNewValue;
+            });
+            if (!piece)
+                return std::nullopt;
+            const std::string more = Take(property, &type);
+            if (type == None)
+                continue;
+            if (more.empty())
+                return bytes;
+            bytes += more;
+            if (giveUpAfterFirstPiece)
+                return std::nullopt;
+        }
+    }
+
+    Display* m_display;
+    Window m_window = 0;
+    Atom m_clipboard = 0;
+    Atom m_incr = 0;
+    Atom m_targets = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cameInPieces{false};
+    std::thread m_server;
+};
+
+// Lines of Chinese and Latin text, about the given number of bytes.
+std::string Text(size_t bytes) {
+    std::string text;
+    for (int line = 1; text.size() < bytes; ++line)
+        text += "第" + std::to_string(line) + "行 杆塔 N" + std::to_string(line) +
+                "：基础混凝土 C25，钢筋 HRB400，运距 12.5 km\n";
+    return text;
+}
+
+std::string Repeat(const char* piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Bytes of every value, zeros among them, as a serialized table is.
+std::string Payload(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 3);
+    return bytes;
+}
+
+class X11ClipboardTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        const std::string xvfb = xvfbtest::FindProgram("Xvfb");
+        if (xvfb.empty())
+            GTEST_SKIP() << "no Xvfb binary";
+        ASSERT_TRUE(m_server.Start(xvfb)) << "Xvfb did not start";
+        ui::SetPresenter(ui::CreateX11Presenter(m_server.Name().c_str()));
+        ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+        top = Top("top", WS_POPUP | WS_VISIBLE, RECT{100, 100, 600, 500});
+        notes = Control("EDIT", top, "旧的说明", 100, RECT{10, 10, 480, 380},
+                        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
+        SendMessage(notes, EM_LIMITTEXT, 0, 0);
+        SetFocus(notes);
+        driver.Pump();
+    }
+    void TearDown() override {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        UiTest::TearDown();
+    }
+
+    std::unique_ptr<OtherProgram> Other() {
+        auto other = std::make_unique<OtherProgram>(m_server.Name());
+        if (!other->Connected())
+            ADD_FAILURE() << "the other program could not connect";
+        return other;
+    }
+    // Ctrl+A, Ctrl+V in the notes box, as a person pastes over its text.
+    void PasteOverNotes() {
+        driver.Press('A', Keys::Ctrl);
+        driver.Press('V', Keys::Ctrl);
+    }
+    std::function<void()> Loop() {
+        return [this] { driver.Pump(); };
+    }
+
+    HWND top = nullptr;
+    HWND notes = nullptr;
+
+private:
+    xvfbtest::XvfbServer m_server;
+};
+
+TEST_F(X11ClipboardTest, PastesTextAnotherProgramCopiedWhateverItsSize) {
+    const struct {
+        const char* what;
+        const char* target;
+        std::string copied;
+        std::string pasted;
+    } cases[] = {
+        {"1,300 Chinese characters, in one piece", "UTF8_STRING", Repeat("说", 1300),
+         Repeat("说", 1300)},
+        {"1,400 Chinese characters, in pieces", "UTF8_STRING", Repeat("明", 1400),
+         Repeat("明", 1400)},
+        {"1 MB of lines, in pieces", "UTF8_STRING", Text(1 << 20), Text(1 << 20)},
+        {"Latin-1 only, in pieces", "STRING",
+         Repeat("Gr\xF6\xDF"
+                "e 12,5 m\xB2 ",
+                500),
+         Repeat("Größe 12,5 m² ", 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowText(notes, "旧的说明");
+        auto other = Other();
+        other->Copy({{c.target, c.copied}}, Manner::InPieces);
+        driver.Pump();
+        PasteOverNotes();
+        EXPECT_TRUE(std::string(ui::GetWindowText(notes).c_str()) == c.pasted);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+    }
+}
+
+TEST_F(X11ClipboardTest, AFailedPasteSaysWhatFailed) {
+    const struct {
+        Manner manner;
+        const char* cause;
+    } cases[] = {
+        {Manner::Silent, "没有应答"},
+        {Manner::StopsMidway, "中断"},
+        {Manner::Oversized, "64 MB"},
+        {Manner::WrongForm, "格式"},
+    };
+    size_t boxes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        SetWindowText(notes, "旧的说明");
+        auto other = Other();
+        other->Copy({{"UTF8_STRING", Text(100000)}}, c.manner);
+        driver.Pump();
+        PasteOverNotes();
+        EXPECT_STREQ(ui::GetWindowText(notes).c_str(), "旧的说明");
+        ASSERT_EQ(driver.MessageBoxes().size(), ++boxes);
+        const std::string& said = driver.MessageBoxes().back().text;
+        EXPECT_NE(said.find("粘贴"), std::string::npos) << said;
+        EXPECT_NE(said.find("文本"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.cause), std::string::npos) << said;
+    }
+}
+
+// Another instance of the program copies a table: its registered format arrives whole, beside
+// the text, through the OLE clipboard as a paste of a table reads it.
+TEST_F(X11ClipboardTest, RegisteredFormatsOfAnotherInstanceArriveWhole) {
+    const UINT tarn = RegisterClipboardFormat("Tarn_xm");
+    const std::string table = Payload(1 << 20);
+    auto other = Other();
+    other->Copy({{"Tarn_xm", table}, {"UTF8_STRING", "杆塔 N1"}}, Manner::InPieces);
+    driver.Pump();
+    EXPECT_TRUE(IsClipboardFormatAvailable(tarn));
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat("Tarn_zxm")));
+    CComPtr<IDataObject> data;
+    ASSERT_EQ(OleGetClipboard(&data), S_OK);
+    const std::optional<std::string> pasted = ui::GetDataBytes(data, static_cast<CLIPFORMAT>(tarn));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->size(), table.size());
+    EXPECT_TRUE(*pasted == table);
+    const std::optional<std::string> text = ui::GetDataBytes(data, CF_TEXT);
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text->c_str(), "杆塔 N1");
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+TEST_F(X11ClipboardTest, AnotherProgramReadsWhatWeCopiedWhateverItsSize) {
+    const std::string text = Text(1 << 20);
+    SetWindowText(notes, text.c_str());
+    driver.Press('A', Keys::Ctrl);
+    driver.Press('C', Keys::Ctrl);
+    auto other = Other();
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT"}) {
+        SCOPED_TRACE(target);
+        const std::optional<std::string> read = other->Paste(target, Loop());
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(other->CameInPieces());
+        EXPECT_EQ(read->size(), text.size());
+        EXPECT_TRUE(*read == text);
+    }
+    // STRING is Latin-1: what it cannot hold becomes a question mark.
+    SetWindowText(notes, (Repeat("Größe 12,5 m² ", 80000) + "杆塔").c_str());
+    driver.Press('A', Keys::Ctrl);
+    driver.Press('C', Keys::Ctrl);
+    const std::optional<std::string> latin1 = other->Paste("STRING", Loop());
+    ASSERT_TRUE(latin1);
+    EXPECT_TRUE(*latin1 == Repeat("Gr\xF6\xDF"
+                                  "e 12,5 m\xB2 ",
+                                  80000) +
+                               "??");
+}
+
+TEST_F(X11ClipboardTest, AnotherProgramReadsOurRegisteredFormats) {
+    const UINT tarn = RegisterClipboardFormat("Tarn_xm");
+    const std::string table = Payload((1 << 20) + 123);
+    ASSERT_TRUE(OpenClipboard(top));
+    EmptyClipboard();
+    for (const auto& [format, bytes] :
+         {std::pair{tarn, table}, std::pair{CF_TEXT, std::string("杆塔 N1") + '\0'}}) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+    }
+    CloseClipboard();
+    auto other = Other();
+    const std::optional<std::string> targets = other->Paste("TARGETS", Loop());
+    ASSERT_TRUE(targets);
+    for (const char* target : {"TARGETS\n", "UTF8_STRING\n", "Tarn_xm\n"})
+        EXPECT_NE(targets->find(target), std::string::npos) << *targets;
+    // A reader that dies in the middle of a transfer leaves the program able to serve the next.
+    EXPECT_EQ(other->Paste("Tarn_xm", Loop(), true), std::nullopt);
+    const std::optional<std::string> read = other->Paste("Tarn_xm", Loop());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(other->CameInPieces());
+    EXPECT_EQ(read->size(), table.size());
+    EXPECT_TRUE(*read == table);
+    EXPECT_EQ(other->Paste("UTF8_STRING", Loop()), "杆塔 N1");
+    EXPECT_FALSE(other->CameInPieces());
+    EXPECT_EQ(other->Paste("Tarn_zxm", Loop()), std::nullopt);
+}
+
+} // namespace x11clipboardtest

@@ -20,26 +20,24 @@ import shlex
 import subprocess
 import sys
 
-SOURCE_DIRS = ("app/", "engine/", "fvdes/", "platform/", "reuse/", "tools/", "bench/", "cmake/")
 UNITY_INCLUDE = re.compile(r'^#include "(.+\.(?:cpp|cc|cxx))"\s*$')
 
 
 def repo_root():
+    """The top of the git work tree, or None outside one (an unpacked source archive)."""
     out = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True)
-    if out.returncode != 0:
-        sys.exit("check-includes: not inside a git work tree")
-    return out.stdout.strip()
+    return out.stdout.strip() if out.returncode == 0 else None
 
 
 def changed_files(root, base):
+    """The sources and headers that differ between base and the work tree, or None without base."""
     if subprocess.run(["git", "rev-parse", "-q", "--verify", base + "^{commit}"], cwd=root,
                       capture_output=True).returncode != 0:
-        print(f"check-includes: {base} is not in this clone; nothing to compare with")
-        return []
-    out = subprocess.run(["git", "diff", "--name-only", "--diff-filter=AMR", base, "--"],
+        return None
+    out = subprocess.run(["git", "diff", "--name-only", "-z", "--diff-filter=AMR", base, "--"],
                          cwd=root, capture_output=True, text=True, check=True)
-    files = [f for f in out.stdout.split() if f.startswith(SOURCE_DIRS)]
-    return [f for f in files if f.endswith((".cpp", ".h")) and os.path.exists(os.path.join(root, f))]
+    files = [f for f in out.stdout.split("\0") if f.endswith((".cpp", ".h"))]
+    return [f for f in files if os.path.exists(os.path.join(root, f))]
 
 
 def split_command(entry):
@@ -90,12 +88,12 @@ def source_commands(build):
     return commands
 
 
-def flags_for(path, commands):
-    """The flags of the file, or of the nearest compiled source in its folder or above."""
+def flags_for(path, commands, root):
+    """The flags of the file, or of the nearest compiled source in its folder or above it."""
     if path in commands:
         return commands[path]
     folder = os.path.dirname(path)
-    while folder and folder != "/":
+    while folder.startswith(root + os.sep):
         near = sorted(p for p in commands if os.path.dirname(p) == folder)
         if near:
             return commands[near[0]]
@@ -103,8 +101,8 @@ def flags_for(path, commands):
     return None
 
 
-def check(path, commands):
-    found = flags_for(path, commands)
+def check(path, commands, root):
+    found = flags_for(path, commands, root)
     if found is None:
         return path, None
     directory, flags = found
@@ -127,8 +125,18 @@ def main():
     opts = parser.parse_args()
 
     root = repo_root()
+    if root is None:
+        if not opts.files:
+            print("check-includes: not inside a git work tree; nothing to compare with, "
+                  "nothing checked")
+            return 0
+        root = os.getcwd()
     build = os.path.join(root, opts.build) if not os.path.isabs(opts.build) else opts.build
     files = opts.files or changed_files(root, opts.base)
+    if files is None:
+        print(f"check-includes: {opts.base} is not in this clone (a first commit, or a shallow "
+              "clone); nothing to compare with, nothing checked")
+        return 0
     paths = [os.path.normpath(os.path.join(os.getcwd(), f) if opts.files else os.path.join(root, f))
              for f in files]
     if not paths:
@@ -137,17 +145,20 @@ def main():
 
     commands = source_commands(build)
     failed = []
+    skipped = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
-        for path, result in pool.map(lambda p: check(p, commands), paths):
+        for path, result in pool.map(lambda p: check(p, commands, root), paths):
             rel = os.path.relpath(path, root)
             if result is None:
                 print(f"check-includes: {rel}: no target compiles it; skipped")
+                skipped += 1
                 continue
             code, err = result
             if code != 0:
                 failed.append(rel)
                 print(f"check-includes: {rel} does not compile on its own:\n{err}", file=sys.stderr)
-    print(f"check-includes: {len(paths) - len(failed)} of {len(paths)} files compile on their own")
+    checked = len(paths) - skipped
+    print(f"check-includes: {checked - len(failed)} of {checked} files compile on their own")
     return 1 if failed else 0
 
 

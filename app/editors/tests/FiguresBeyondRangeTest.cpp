@@ -16,6 +16,7 @@
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 

@@ -38,6 +38,7 @@ struct InputState {
     DWORD clickTime = 0;
     POINT clickPoint;
     bool clickWasDouble = false;
+    HWND pressWindow = nullptr; // the window the latest button press went to
 
     HWND leaveTrack = nullptr;
     bool leaveNonClient = false;
@@ -145,6 +146,8 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     state.messageTime = input.time;
     if (input.kind == Kind::ButtonDown || input.kind == Kind::ButtonUp)
         SetKey(state.keys, ButtonKey(input.button), input.kind == Kind::ButtonDown);
+    if (input.kind == Kind::ButtonDown)
+        state.pressWindow = nullptr;
     const LPARAM screenParam = MAKEPOINTLPARAM(pt.x, pt.y);
 
     if (input.kind == Kind::Wheel || input.kind == Kind::HorizontalWheel) {
@@ -268,6 +271,7 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
             state.clickWasDouble = false;
         }
         state.clickWindow = target;
+        state.pressWindow = target;
         state.clickButton = input.button;
         state.clickTime = input.time;
         state.clickPoint = pt;
@@ -391,10 +395,16 @@ void InputForgetWindow(HWND hwnd) {
     }
     if (state.clickWindow == hwnd)
         state.clickWindow = nullptr;
+    if (state.pressWindow == hwnd)
+        state.pressWindow = nullptr;
     if (state.leaveTrack == hwnd)
         state.leaveTrack = nullptr;
     if (state.hoverTrack == hwnd)
         state.hoverTrack = nullptr;
+}
+
+HWND LastPressWindow() {
+    return TheInputState().pressWindow;
 }
 
 void ActivateAfterHide(WindowObject* window) {

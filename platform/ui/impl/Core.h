@@ -63,6 +63,9 @@ void InputForgetWindow(HWND hwnd);
 // Turns a raw input event that the queue reached into zero or more messages.
 void ConvertInput(const InputEvent& input, std::vector<MSG>* messages);
 void UpdateAsyncState(const InputEvent& input);
+// The window the latest mouse button press was delivered to (null when it went nowhere or the
+// window is gone).
+HWND LastPressWindow();
 void ActivateAfterHide(WindowObject* window);
 void MoveFocusOutOf(WindowObject* window);
 

@@ -211,4 +211,31 @@ TEST_F(ItemEditingTest, AMaterialTableChosenOnTheItemPageShowsBelowTheItem) {
     EXPECT_TRUE(frame.GetLowerSplit()->IsPaneHidden(1));
 }
 
+// A formula refused where it is typed: the message box shows and Enter closes it, and the keyboard
+// is back on the grid (its editor ended with the box): digits edit the cell, Enter stores them and
+// Down moves the focus row.
+TEST_F(ItemEditingTest, TheGridKeepsTheKeyboardAfterARefusedFormula) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "公式", 1));
+    driver.Type("abc");
+    driver.AnswerMessageBox(0); // shown, as a person sees it
+    driver.WhenStalled([&] { driver.Press(VK_RETURN); });
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos);
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the box was shown";
+    EXPECT_EQ(GetFocus(), Grid(doc).m_hWnd);
+
+    driver.Type("5");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(item->m_arrDe[1]->m_strQuantityFormula, CString("5"));
+    EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fQuantity, 5.0f);
+    const int row = Grid(doc).GetFocusCell().row;
+    driver.Press(VK_DOWN);
+    EXPECT_EQ(Grid(doc).GetFocusCell().row, row + 1);
+}
+
 } // namespace

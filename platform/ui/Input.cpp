@@ -39,6 +39,9 @@ struct InputState {
     POINT clickPoint;
     bool clickWasDouble = false;
     HWND pressWindow = nullptr; // the window the latest button press went to
+    // Alt went down with no other key or button held, and nothing was pressed since.
+    bool altAlone = false;
+    bool altReleasedAlone = false; // of the latest release of Alt, until the menu asks
 
     HWND leaveTrack = nullptr;
     bool leaveNonClient = false;
@@ -146,8 +149,10 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     state.messageTime = input.time;
     if (input.kind == Kind::ButtonDown || input.kind == Kind::ButtonUp)
         SetKey(state.keys, ButtonKey(input.button), input.kind == Kind::ButtonDown);
-    if (input.kind == Kind::ButtonDown)
+    if (input.kind == Kind::ButtonDown) {
         state.pressWindow = nullptr;
+        state.altAlone = false;
+    }
     const LPARAM screenParam = MAKEPOINTLPARAM(pt.x, pt.y);
 
     if (input.kind == Kind::Wheel || input.kind == Kind::HorizontalWheel) {
@@ -288,6 +293,31 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     }
 }
 
+bool IsAltKey(UINT vk) {
+    return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+// Alt released with nothing else pressed while it was down arms the menu bar; Alt together with
+// another key (Alt+Backspace, Alt+Tab) never does, whoever handled that key.
+void TrackAltAlone(InputState& state, UINT vk, bool down, bool wasDown) {
+    if (!IsAltKey(vk)) {
+        if (down)
+            state.altAlone = false;
+        return;
+    }
+    if (!down) {
+        state.altReleasedAlone = state.altAlone;
+        state.altAlone = false;
+        return;
+    }
+    if (wasDown)
+        return; // the key repeats
+    bool otherHeld = false;
+    for (UINT key = 1; key < 256 && !otherHeld; ++key)
+        otherHeld = !IsAltKey(key) && (state.keys[key] & 0x80) != 0;
+    state.altAlone = !otherHeld;
+}
+
 void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     using Kind = ui::InputEvent::Kind;
     InputState& state = TheInputState();
@@ -312,6 +342,7 @@ void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     const UINT vk = input.virtualKey & 0xFF;
     const bool down = input.kind == Kind::KeyDown;
     const bool wasDown = (state.keys[vk] & 0x80) != 0;
+    TrackAltAlone(state, vk, down, wasDown);
     SetKey(state.keys, vk, down);
     if (!target)
         return;
@@ -405,6 +436,19 @@ void InputForgetWindow(HWND hwnd) {
 
 HWND LastPressWindow() {
     return TheInputState().pressWindow;
+}
+
+void ForgetAltAlone() {
+    InputState& state = TheInputState();
+    state.altAlone = false;
+    state.altReleasedAlone = false;
+}
+
+bool TakeAltReleasedAlone() {
+    InputState& state = TheInputState();
+    const bool alone = state.altReleasedAlone;
+    state.altReleasedAlone = false;
+    return alone;
 }
 
 void ActivateAfterHide(WindowObject* window) {

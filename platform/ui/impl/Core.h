@@ -66,6 +66,11 @@ void UpdateAsyncState(const InputEvent& input);
 // The window the latest mouse button press was delivered to (null when it went nowhere or the
 // window is gone).
 HWND LastPressWindow();
+// Whether the latest release of Alt came with nothing else pressed since Alt went down; asking
+// forgets it.
+bool TakeAltReleasedAlone();
+// A menu took the keys: the Alt held or pressed in it arms nothing when it is released.
+void ForgetAltAlone();
 void ActivateAfterHide(WindowObject* window);
 void MoveFocusOutOf(WindowObject* window);
 
@@ -90,7 +95,8 @@ void PaintMenuBar(HWND hwnd, HDC windowDC);
 LRESULT MenuBarHitTest(HWND hwnd, POINT screen);
 void TrackMenuBarWithMouse(HWND hwnd, POINT screen);
 void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic);
-// Watches Alt: pressed and released alone it opens the menu bar. True when it did.
+// Watches Alt: released after it was pressed alone (TakeAltReleasedAlone) it arms the menu bar.
+// True when it did.
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam);
 void MenuForgetWindow(HWND hwnd);
 void ClipboardForgetWindow(HWND hwnd);

@@ -201,6 +201,25 @@ TEST_F(FormulaVarDlgTest, TheFormulaBoxKeepsTheKeyboardAfterARefusal) {
     EXPECT_EQ(dialog.m_strFormula, "2*3");
 }
 
+// The variable lists lie on the dialog's tab control: in each mode a press on every control
+// (keypad, lists, tree, formula box, buttons) reaches it.
+TEST_F(FormulaVarDlgTest, EveryControlTakesTheMouseInEachMode) {
+    for (int mode : {int(CFormulaVarDlg::kGlobalVariables), int(CFormulaVarDlg::kFeeTableVariables),
+                     int(CFormulaVarDlg::kAvailableVariables)}) {
+        CFormulaVarDlg dialog;
+        dialog.m_nMode = mode;
+        dialog.m_pDoc = doc.get();
+        dialog.m_pFeeTable = doc->m_arrQfb[0];
+        ASSERT_TRUE(dialog.Create(IDD_FORMULA_VAR, nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        std::vector<int> missed;
+        for (HWND control : driver.ControlsMissedByTheMouse(dialog.m_hWnd))
+            missed.push_back(GetDlgCtrlID(control));
+        EXPECT_EQ(missed, std::vector<int>{}) << mode;
+        dialog.DestroyWindow();
+    }
+}
+
 TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {
     struct Case {
         FormulaKind kind;

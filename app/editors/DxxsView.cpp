@@ -15,6 +15,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
@@ -67,6 +68,9 @@ void WriteTerrainHeadings(CGridCtrl& grid) {
     }
 }
 
+constexpr int kMinFrozenColumns = 1;
+constexpr int kMaxFrozenColumns = 18;
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(DxxsView, CResizableFormView)
@@ -116,6 +120,8 @@ void DxxsView::Fill() {
         return;
     const dxxsb& table = doc->m_dxxsb;
     const int count = table.m_arrDxxs.GetSize();
+    // Up freezes one column more: the spin runs from 1 to 18.
+    SendDlgItemMessage(int(IDC_DXXS_FROZEN_SPIN), UDM_SETRANGE32, kMinFrozenColumns, kMaxFrozenColumns);
     m_grid.SetEditable(TRUE);
     m_grid.EnableDragAndDrop(FALSE);
     m_grid.SetHeaderSort(FALSE);

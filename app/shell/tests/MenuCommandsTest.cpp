@@ -21,6 +21,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -123,6 +124,18 @@ protected:
         return text;
     }
 
+    // Whether the command is the recent file of the document the main window shows: choosing it
+    // shows that document, which is in front already.
+    bool ShowsTheActiveDocument(UINT id) {
+        CRecentFileList* recent = AfxGetApp()->GetRecentFileList();
+        const int index = int(id) - int(ID_FILE_MRU_FILE1);
+        if (!recent || id < ID_FILE_MRU_FILE1 || id > ID_FILE_MRU_LAST || index >= recent->GetCount())
+            return false;
+        CFrameWnd* active = MainFrame()->GetActiveFrame();
+        CDocument* shown = active ? active->GetActiveDocument() : nullptr;
+        return shown && shown->GetPathName() == (*recent)[index];
+    }
+
     // Chooses each command that is enabled as a menu would (WM_COMMAND to the main frame) and
     // expects it to answer; dialogs that open are noted and cancelled. Returns the commands that
     // were enabled.
@@ -142,6 +155,7 @@ protected:
             const size_t boxes = driver.MessageBoxes().size();
             const size_t commonDialogs = driver.CommonDialogs().size();
             const size_t opens = opener->Targets().size();
+            const bool showsItsDocument = ShowsTheActiveDocument(id);
             dialogs.clear();
             if (driver.PendingSteps() == 0)
                 driver.WhenStalled([this] {
@@ -154,7 +168,8 @@ protected:
             // The opener runs on its own: it is waited for only when nothing else answered.
             const bool answered = !dialogs.empty() || driver.MessageBoxes().size() > boxes ||
                                   driver.CommonDialogs().size() > commonDialogs ||
-                                  Signature() != before || opener->Targets(opens + 1).size() > opens;
+                                  Signature() != before || showsItsDocument ||
+                                  opener->Targets(opens + 1).size() > opens;
             EXPECT_TRUE(answered) << "command " << id << " did nothing";
         }
         return chosen;

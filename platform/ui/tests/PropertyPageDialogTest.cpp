@@ -5,6 +5,7 @@
 #include "TestWindows.h"
 
 #include "platform/com/TaskMem.h"
+#include "platform/com/tests/ControlHostDoubles.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
@@ -81,24 +82,6 @@ protected:
     bool IsChange(int id, WORD code) const override {
         return (id == kShowRuler && code == BN_CLICKED) || (id == kColumns && code == EN_CHANGE);
     }
-};
-
-class CRecordingPageSite : public CUnknownImpl<IPropertyPageSite> {
-public:
-    HRESULT OnStatusChange(DWORD flags) override {
-        statuses.push_back(flags);
-        return S_OK;
-    }
-    HRESULT GetLocaleID(LCID* locale) override {
-        *locale = 0;
-        return S_OK;
-    }
-    HRESULT GetPageContainer(IUnknown** container) override {
-        *container = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM) override { return S_FALSE; }
-    std::vector<DWORD> statuses;
 };
 
 class PropertyPageDialogTest : public uitest::UiTest {

@@ -77,8 +77,7 @@ public:
     HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
-    // IHostedControl: the designer keeps every key, Tab and Enter too (its panes and in-place
-    // editors use them).
+    // IHostedControl: the designer offers its container no keys, Tab and Enter included.
     HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM) override { return S_FALSE; }
 
     // IPersistPropertyBag

@@ -1,7 +1,6 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/model/LombDoc.h"
-#include "app/printing/ControlHosting.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -35,27 +34,27 @@ constexpr int kBrowseTab = 1;
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
 
-const ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
-                                      IDC_DISPLAY_VIEWER,
-                                      {115, 20, 115 + 79, 20 + 83},
-                                      {{"BorderStyle", 1},
-                                       {"ShowHeader", 1},
-                                       {"ShowFooter", 1},
-                                       {"LeftGap", 0},
-                                       {"RightGap", 0},
-                                       {"TopGap", 0},
-                                       {"BottomGap", 0}}};
+const ui::ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                          IDC_DISPLAY_VIEWER,
+                                          {115, 20, 115 + 79, 20 + 83},
+                                          {{"BorderStyle", 1},
+                                           {"ShowHeader", 1},
+                                           {"ShowFooter", 1},
+                                           {"LeftGap", 0},
+                                           {"RightGap", 0},
+                                           {"TopGap", 0},
+                                           {"BottomGap", 0}}};
 
-const ControlPlacement kPrintViewer{kFVPrintViewerProgId,
-                                    IDC_PRINT_VIEWER,
-                                    {116, 21, 116 + 139, 21 + 126},
-                                    {{"ColPages", 3},
-                                     {"RowPages", 2},
-                                     {"ZoomPercent", 75},
-                                     {"ShowRuler", 0},
-                                     {"ShowToolbar", 1},
-                                     {"GenerateStyle", 3},
-                                     {"ViewMode", 1}}};
+const ui::ControlPlacement kPrintViewer{kFVPrintViewerProgId,
+                                        IDC_PRINT_VIEWER,
+                                        {116, 21, 116 + 139, 21 + 126},
+                                        {{"ColPages", 3},
+                                         {"RowPages", 2},
+                                         {"ZoomPercent", 75},
+                                         {"ShowRuler", 0},
+                                         {"ShowToolbar", 1},
+                                         {"GenerateStyle", 3},
+                                         {"ViewMode", 1}}};
 
 void Show(HWND window, bool show) {
     if (window)
@@ -134,10 +133,8 @@ CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRI
 CReportPrintDlg::~CReportPrintDlg() {
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_connection.Disconnect();
-    if (m_hostedDisplay)
-        m_hostedDisplay->SetControlSite(nullptr);
-    if (m_hostedPrint)
-        m_hostedPrint->SetControlSite(nullptr);
+    m_hostedDisplay.Release();
+    m_hostedPrint.Release();
 }
 
 INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent) {
@@ -171,15 +168,13 @@ bool CReportPrintDlg::CreateViewers() {
     if (FAILED(report.CoCreateInstance(kFolvoReportProgId)) ||
         FAILED(report->QueryInterface(&m_report.p)))
         return false;
-    m_hostedDisplay = HostControlByProgId(m_hWnd, kDisplayViewer);
-    m_hostedPrint = HostControlByProgId(m_hWnd, kPrintViewer);
-    if (m_hostedDisplay)
-        m_hostedDisplay->QueryInterface(&m_displayViewer.p);
-    if (m_hostedPrint)
-        m_hostedPrint->QueryInterface(&m_printViewer.p);
+    m_hostedDisplay.Create(m_hWnd, kDisplayViewer);
+    m_hostedPrint.Create(m_hWnd, kPrintViewer);
+    m_displayViewer = m_hostedDisplay.Query<IFVDisplayViewer>();
+    m_printViewer = m_hostedPrint.Query<IFVPrintViewer>();
     if (!m_displayViewer || !m_printViewer)
         return false;
-    Show(ControlWindow(m_hostedDisplay), false);
+    Show(m_hostedDisplay.Window(), false);
     m_printViewer->put_Report(m_report);
     return true;
 }
@@ -230,7 +225,7 @@ BOOL CReportPrintDlg::OnInitDialog() {
     m_notes.SetRtf(doc.m_strNotesText);
     m_notes.SetModify(FALSE);
     m_notes.ShowWindow(SW_HIDE);
-    Show(ControlWindow(m_hostedPrint), true);
+    Show(m_hostedPrint.Window(), true);
 
     const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
     for (size_t i = 0; i < formats.size(); ++i)
@@ -261,7 +256,7 @@ void CReportPrintDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CReportPrintDlg::LayoutViewers() {
-    HWND display = ControlWindow(m_hostedDisplay);
+    HWND display = m_hostedDisplay.Window();
     if (!display)
         return;
     // The three share the place right of the lists, down to the dialog's bottom-right corner.
@@ -478,8 +473,8 @@ void CReportPrintDlg::OnShowReportEntry() {
 void CReportPrintDlg::SwitchView(bool refresh) {
     if (!m_printViewer || !m_displayViewer)
         return;
-    HWND print = ControlWindow(m_hostedPrint);
-    HWND display = ControlWindow(m_hostedDisplay);
+    HWND print = m_hostedPrint.Window();
+    HWND display = m_hostedDisplay.Window();
     const bool notes = m_shown.m_nReportKind == kCompilationNotes;
     if (m_tabs.GetCurSel() == kBrowseTab) {
         Show(print, false);

@@ -22,9 +22,9 @@
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ComPtr.h"
-#include "platform/com/ControlHost.h"
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
+#include "platform/ui/HostedControl.h"
 
 class CLombDoc;
 class PrintList;
@@ -141,8 +141,8 @@ private:
     CComPtr<IFolvoReport> m_report;
     CComPtr<IFVDisplayViewer> m_displayViewer;
     CComPtr<IFVPrintViewer> m_printViewer;
-    CComPtr<IHostedControl> m_hostedDisplay;
-    CComPtr<IHostedControl> m_hostedPrint;
+    ui::HostedControl m_hostedDisplay;
+    ui::HostedControl m_hostedPrint;
     CFormConnection m_connection;
 
     PrintSelection m_shown; // kind, print object and options of the shown entry

@@ -49,17 +49,6 @@ void StartSurfaceOnce() {
     (void)started;
 }
 
-class BenchSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* mode) override {
-        *mode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
 // A hosted designer with one report header of the boxes, 40 to a row of 24 pixels.
 struct SurfaceBench {
     explicit SurfaceBench(int boxes) {
@@ -75,8 +64,8 @@ struct SurfaceBench {
         CreateComObject(&created);
         designer.Attach(created);
         designer->put_Report(report);
-        CComPtr<BenchSite> site;
-        CreateComObject(&site);
+        CComPtr<IControlSite> site;
+        CreateUserModeSite(&site);
         CComPtr<IPropertyBag> bag;
         CreatePropertyBag(&bag);
         RECT client{0, 0, 1200, 700};

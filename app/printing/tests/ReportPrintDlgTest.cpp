@@ -5,6 +5,8 @@
 // (libfvegn30.so), created by ProgID as the program creates it.
 #include "PrintingTestSupport.h"
 
+#include "app/model/CostRange.h"
+
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -57,6 +59,7 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 
 using namespace printtest;
@@ -1453,6 +1456,56 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
+}
+
+// An estimate with a figure the calculation cannot hold: the desk names it before it shows
+// anything, and opens with its forms all the same, so that the user may look and mend the
+// estimate.
+TEST_F(ReportPrintDlgTest, AFigureTheCalculationCannotHoldIsNamedBeforeTheDeskOpens) {
+    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+    size_t toldWhenOpen = 0;
+    LRESULT forms = 0;
+    driver.WhenStalled([&] {
+        HWND desk = WindowCaptioned("报表打印");
+        ASSERT_TRUE(desk);
+        toldWhenOpen = driver.MessageBoxes().size();
+        forms = SendMessage(GetDlgItem(desk, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0);
+        PostMessage(desk, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(toldWhenOpen, 1u);
+    EXPECT_GT(forms, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+}
+
+// The lombprint tool refuses such an estimate: the message on its standard error, a failing
+// status, and no file written.
+TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFigureTheCalculationCannotHold) {
+    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+    const std::filesystem::path estimate = folder / "超限.tnd";
+    {
+        CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const std::filesystem::path forms = folder / "forms";
+    std::filesystem::create_directories(forms);
+    const std::filesystem::path told = folder / "told.txt";
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+                                forms.string() + "' >/dev/null 2>'" + told.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0) << command;
+    std::ifstream stream(told);
+    const std::string error((std::istreambuf_iterator<char>(stream)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(error.find(CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(std::filesystem::is_empty(forms));
 }
 
 // The desk's own dialogs open centred on the desk.

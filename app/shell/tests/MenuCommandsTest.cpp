@@ -8,10 +8,14 @@
 
 #include "app/common/tests/FakeDesktopOpener.h"
 
+#include "app/model/CostRange.h"
+#include "app/model/LombDoc.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FirstPropertyView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 
@@ -268,6 +272,47 @@ TEST_F(MenuCommandsTest, CtrlPOpensThePrintingDesk) {
     });
     driver.Press('P', ui::TestDriver::Ctrl);
     EXPECT_EQ(seen, "报表打印");
+}
+
+// The calculation's toolbar button, clicked: over the sample nothing is said; once a sub-project's
+// formula gives more than a total can hold, the message names it and says that the printed
+// totals would be wrong, and the calculation has gone on.
+TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
+    ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* doc = OpenDocuments()[0];
+    driver.Idle();
+    CXTPToolBar* bar = MainFrame()->GetCommonBar();
+    const int button = bar->CommandToIndex(ID_CALC_PROJECT_COSTS);
+    ASSERT_GE(button, 0);
+    RECT rect{};
+    bar->GetItemRect(button, &rect);
+    auto clickCalculate = [&] {
+        driver.Advance(600); // not a double click
+        driver.Click(bar->m_hWnd,
+                     POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        driver.Idle();
+    };
+
+    // The estimate opens on its cover and notes, whose text commands leave the calculation be.
+    ASSERT_TRUE(FrameOf(doc)->GetActiveView()->IsKindOf(RUNTIME_CLASS(FirstPropertyView)));
+    const zxm& last = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
+    doc->m_dTotalCost = 0;
+    clickCalculate();
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    const double sampleTotal = doc->m_dTotalCost;
+    EXPECT_GT(sampleTotal, 0);
+    EXPECT_EQ(sampleTotal, last.m_totals.m_nTotal);
+
+    auto* beyond = new zxm(doc->m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000");
+    doc->m_arrZxm.InsertAt(0, beyond);
+    doc->m_dTotalCost = 0;
+    clickCalculate();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+    EXPECT_EQ(beyond->m_totals.m_nTotal, 2147483647);
+    EXPECT_EQ(doc->m_dTotalCost, sampleTotal);
 }
 
 TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {

@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/PdfDocument.h"
 #include "platform/gdi/PictureObject.h"
 #include "platform/gdi/Printer.h"
@@ -14,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,10 +104,12 @@ private:
 };
 
 // The sample sheet with what it lacks: a picture, text cut by its cell, and, when asked,
-// underlined and struck-out text and a page number.
-HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0) {
+// underlined and struck-out text and a page number; its texts keep their glyphs when asked.
+HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0, bool keepGlyphs = false) {
     RECT frame{0, 0, 21000, 14800};
     HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    if (keepGlyphs)
+        gdi::KeepTextGlyphs(recorder);
     DrawSampleSheet(recorder);
     picture.Draw(recorder, 560, 300, 160, 80);
     // Texts longer than their cells, cut at the cells' edges.
@@ -375,6 +380,101 @@ TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
         edges += dark >= em * scale / 2;
     }
     EXPECT_GE(edges, 2);
+}
+
+// A printed page's texts reach the file in the glyphs measuring shaped them into: the writer
+// shapes none of them again and the file shows the same words at the same places. Underlined and
+// struck-out texts, wrapped lines and pieces of a text are shaped where they are written.
+TEST_F(PdfWriterTest, TextsOfAPrintedPageAreShapedOnce) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE kept = SheetPage(picture, 1, true);
+    HENHMETAFILE plain = SheetPage(picture, 1);
+    // What the writer shapes of the kept page: the texts without glyphs, each once.
+    // Texts by what shaping them takes: font and text.
+    std::set<std::string> unkept;
+    std::set<std::string> all;
+    size_t withGlyphs = 0;
+    for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(kept)) {
+        const gdi::TextRecord* text = record.Text();
+        if (!text)
+            continue;
+        if (text->text == "第1页 underlined" || text->text == "作废 void") {
+            EXPECT_FALSE(text->glyphs) << text->text;
+        }
+        const gdi::TextFont& f = text->font;
+        const std::string key = f.face + "/" + std::to_string(f.charset) + "/" +
+                                std::to_string(std::lround(f.emHeight * 64)) + "/" +
+                                std::to_string(f.weight) + (f.italic ? "i" : "r") + "/" +
+                                text->text;
+        all.insert(key);
+        if (text->glyphs)
+            ++withGlyphs;
+        else
+            unkept.insert(key);
+    }
+    // The title, two single-line cells and two texts drawn at a point.
+    EXPECT_EQ(withGlyphs, 5u);
+    for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(plain))
+        EXPECT_FALSE(record.Text() && record.Text()->glyphs) << gdi::Describe(record);
+
+    const size_t before = gdi::detail::PdfTextsShaped();
+    ASSERT_TRUE(Print(m_folder / "kept.pdf", {kept}));
+    const size_t shapedKept = gdi::detail::PdfTextsShaped() - before;
+    ASSERT_TRUE(Print(m_folder / "plain.pdf", {plain}));
+    const size_t shapedPlain = gdi::detail::PdfTextsShaped() - before - shapedKept;
+    DeleteEnhMetaFile(kept);
+    DeleteEnhMetaFile(plain);
+    EXPECT_EQ(shapedKept, unkept.size());
+    EXPECT_EQ(shapedPlain, all.size());
+
+    const std::vector<PdfWord> expected = PdfWords(m_folder / "plain.pdf");
+    const std::vector<PdfWord> written = PdfWords(m_folder / "kept.pdf");
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(written[i].text, expected[i].text);
+        for (auto [a, b] : {std::pair(written[i].xMin, expected[i].xMin),
+                            std::pair(written[i].xMax, expected[i].xMax),
+                            std::pair(written[i].yMin, expected[i].yMin),
+                            std::pair(written[i].yMax, expected[i].yMax)}) {
+            EXPECT_NEAR(a, b, 0.01) << expected[i].text;
+        }
+    }
+}
+
+// A run of prints reads each font file once: later documents take the faces the first read, as
+// long as the file stays the same; a file that changed is read again.
+TEST_F(PdfWriterTest, FontsAreReadOnceForARunOfPrints) {
+    if (!HaveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture, 1, true);
+    ASSERT_TRUE(Print(m_folder / "first.pdf", {page}));
+    const int reads = gdi::detail::PdfFontProgramReads();
+    ASSERT_TRUE(Print(m_folder / "second.pdf", {page}));
+    DeleteEnhMetaFile(page);
+    EXPECT_EQ(gdi::detail::PdfFontProgramReads(), reads);
+    const std::string fonts = Capture("pdffonts '" + (m_folder / "second.pdf").string() + "'");
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+
+    const std::string latin = Capture("fc-match -f '%{file}' 'Liberation Sans' 2>/dev/null");
+    if (latin.empty() || !fs::exists(latin))
+        GTEST_SKIP() << "no Liberation Sans";
+    const fs::path copy = m_folder / "face.ttf";
+    fs::copy_file(latin, copy);
+    const auto program = gdi::detail::KeptPdfFontProgram(copy.string(), 0);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(gdi::detail::KeptPdfFontProgram(copy.string(), 0), program);
+    const int afterCopy = gdi::detail::PdfFontProgramReads();
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(2));
+    const auto changed = gdi::detail::KeptPdfFontProgram(copy.string(), 0);
+    EXPECT_NE(changed, program);
+    EXPECT_EQ(gdi::detail::PdfFontProgramReads(), afterCopy + 1);
+    fs::remove(copy);
+    EXPECT_FALSE(gdi::detail::KeptPdfFontProgram(copy.string(), 0));
 }
 
 TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {

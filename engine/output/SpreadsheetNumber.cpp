@@ -3,7 +3,12 @@
 #include "platform/base/CrtFormat.h"
 #include "reuse/LocaleSeparators.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <system_error>
 
 namespace fvegn {
 
@@ -57,6 +62,52 @@ bool ParseNumber(std::string_view text, bool thousands, ParsedNumber& parsed) {
         parsed.decimals += text[i];
     }
     return !parsed.decimals.empty();
+}
+
+// |value| to 17 significant digits, halves away from zero, as number formats round a value before
+// they round it to their decimals: digits[0] stands at 10^exponent. False for zero.
+bool SeventeenDigits(double magnitude, char (&digits)[17], int& exponent) {
+    // 18 digits rounded to the nearest; an 18th digit of 5 may be a 4 and nines rounded up, which
+    // more digits tell, or the exact expansion when they all show 0.
+    char buffer[48];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    if (written.ec != std::errc() || buffer[0] == '0')
+        return false;
+    char eighteen[18];
+    eighteen[0] = buffer[0];
+    std::memcpy(eighteen + 1, buffer + 2, 17);
+    const char* e = std::find(buffer, written.ptr, 'e');
+    exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+    if (eighteen[17] == '5') {
+        char more[64];
+        std::to_chars(more, more + sizeof more, magnitude, std::chars_format::scientific, 40);
+        if (std::strspn(more + 19, "0") < 40 - 17) {
+            eighteen[17] = more[18];
+        } else {
+            char exact[800];
+            std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 767);
+            eighteen[17] = exact[18];
+        }
+    }
+    std::memcpy(digits, eighteen, 17);
+    if (eighteen[17] < '5')
+        return true;
+    int i = 16;
+    for (; i >= 0 && digits[i] == '9'; --i)
+        digits[i] = '0';
+    if (i >= 0) {
+        ++digits[i];
+    } else {
+        digits[0] = '1';
+        ++exponent;
+    }
+    return true;
+}
+
+bool HasDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), IsDigit);
 }
 
 } // namespace
@@ -161,6 +212,89 @@ bool CFVSpreadsheetNumbers::Convert(double value, std::string_view text, double&
         return true;
     }
     return false;
+}
+
+bool CFVSpreadsheetNumbers::Shown(double value, double& number, const CString*& code) {
+    if (m_format.moneyText || !std::isfinite(value))
+        return false;
+    const int index = value < 0 && m_format.hasNegative ? 1 : value == 0 && m_format.hasZero ? 2 : 0;
+    const CFVNumberFormatSection& format = *m_sections[index].format;
+    // Separators through which Convert reads a number back as the format wrote it.
+    const FVReuse::FVLocaleSeparators& separators = FVReuse::GetLocaleSeparators();
+    const std::string_view decimal = separators.decimal.view();
+    const std::string_view thousand = separators.thousand.view();
+    if (decimal.empty() || HasDigit(decimal) || format.minIntegerDigits < 0)
+        return false;
+    if (format.thousandsSeparator &&
+        (thousand.empty() || HasDigit(thousand) || decimal.substr(0, thousand.size()) == thousand))
+        return false;
+    const double scaled = format.percent ? value * 100 : value;
+    if (!std::isfinite(scaled))
+        return false;
+
+    // The digits the format writes: 17 significant digits rounded to its decimals, halves away
+    // from zero; digits past the 17th are zeros.
+    const int decimals = std::clamp<int>(format.maxDecimals, 0, 340);
+    char seventeen[17];
+    int exponent = 0;
+    std::string rounded; // the digits down to 10^-decimals, the first at 10^exponent
+    if (SeventeenDigits(std::fabs(scaled), seventeen, exponent)) {
+        const int keep = exponent + decimals + 1;
+        if (keep > 0) {
+            rounded.assign(seventeen, static_cast<size_t>(std::min(keep, 17)));
+            if (keep < 17 && seventeen[keep] >= '5') {
+                int i = keep - 1;
+                for (; i >= 0 && rounded[static_cast<size_t>(i)] == '9'; --i)
+                    rounded[static_cast<size_t>(i)] = '0';
+                if (i >= 0) {
+                    ++rounded[static_cast<size_t>(i)];
+                } else {
+                    rounded.insert(rounded.begin(), '1');
+                    rounded.pop_back();
+                    ++exponent;
+                }
+            }
+            rounded.resize(static_cast<size_t>(keep), '0');
+        } else if (keep == 0 && seventeen[0] >= '5') {
+            rounded = "1";
+            ++exponent;
+        }
+    }
+    const bool zero = rounded.empty();
+    // Decimals written: the format's, less trailing zeros down to its least.
+    int trailing = 0;
+    for (int place = decimals; place >= 1; --place) {
+        const int at = exponent + place; // the digit of 10^-place
+        const char digit = zero || at < 0 || at >= int(rounded.size())
+                               ? '0'
+                               : rounded[static_cast<size_t>(at)];
+        if (digit != '0')
+            break;
+        ++trailing;
+    }
+    const int written = decimals - std::min(trailing, std::max(decimals - format.minDecimals, 0));
+    const int integerDigits = zero ? 0 : std::max(exponent + 1, 0);
+    int width = format.minIntegerDigits;
+    if (width == 0 && scaled != 0)
+        width = 1;
+    if (std::max(width, integerDigits) == 0 && written == 0)
+        return false; // no figures at all: the text is the format's literal text alone
+
+    number = 0.0;
+    if (!zero) {
+        // The last digit stands at 10^last; a percentage is the number shown over 100.
+        const int last = exponent - int(rounded.size()) + 1 - (format.percent ? 2 : 0);
+        rounded += 'e';
+        rounded += std::to_string(last);
+        if (std::from_chars(rounded.data(), rounded.data() + rounded.size(), number).ec !=
+            std::errc())
+            return false;
+        if (scaled < 0)
+            number = -number;
+    }
+    const int minimum = format.minIntegerDigits > 0 ? format.minIntegerDigits : value != 0;
+    code = &Code(index, minimum, written);
+    return true;
 }
 
 const CString& CFVSpreadsheetNumbers::Code(int index, int integerDigits, int decimals) {

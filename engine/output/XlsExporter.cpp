@@ -2,6 +2,7 @@
 // cells with a cell format for their font, alignment, borders and fill; numbers and dates stay
 // numbers, texts become shared strings, spans become merged ranges. A report longer than a
 // worksheet's 65,536 rows goes on in further worksheets.
+#include "engine/generate/Recordset.h"
 #include "engine/output/BiffWriter.h"
 #include "engine/output/ExporterKinds.h"
 #include "engine/output/SpreadsheetNumber.h"
@@ -310,15 +311,28 @@ private:
             m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, value), value);
             return;
         }
-        const CString text = control.GetDisplayText();
+        double shown = 0;
+        const CString* code = nullptr;
+        const bool number = IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value);
+        // A field shows the text an event handler gives, or else its value through its format:
+        // the number that shows is written straight from the value, without making the text.
+        CString text;
+        if (CFVField* field = control.ShownField()) {
+            if (!field->SuppliedDisplayText(text)) {
+                if (number && NumbersOf(control, data.formatText).Shown(value, shown, code)) {
+                    m_book.AddNumber(m_sheetRow, column, NumberXF(xf, code), shown);
+                    return;
+                }
+                text = field->FormattedText();
+            }
+        } else {
+            text = control.GetDisplayText();
+        }
         if (text.IsEmpty()) {
             m_book.AddBlank(m_sheetRow, column, xf);
             return;
         }
-        double shown = 0;
-        const CString* code = nullptr;
-        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value) &&
-            NumbersOf(control, data.formatText).Convert(value, text.view(), shown, code)) {
+        if (number && NumbersOf(control, data.formatText).Convert(value, text.view(), shown, code)) {
             m_book.AddNumber(m_sheetRow, column, NumberXF(xf, code), shown);
             return;
         }

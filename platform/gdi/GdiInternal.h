@@ -172,6 +172,9 @@ public:
 // printer.
 void RenderRecord(cairo_t* cr, const DrawingRecord& record, double patternScale = 1);
 void RenderText(cairo_t* cr, const TextRecord& text);
+// The serial of the context texts are rendered through: it changes when the context does, and
+// each change lays out every text it keeps again (tests).
+unsigned RenderContextSerial();
 std::shared_ptr<TextMeasurer> MakePangoMeasurer();
 
 // Draws into a cairo context it owns, made for a surface; device units map to surface units by

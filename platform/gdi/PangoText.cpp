@@ -29,6 +29,28 @@ public:
         return *engine;
     }
 
+    // Brings the render context up to the cairo context's transformation and its surface's font
+    // options. Pango counts every update as a change that lays out every kept layout again, so
+    // the context is updated only when they differ from the last ones.
+    void UpdateRenderContext(cairo_t* cr) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        const bool same = m_renderOptions && cairo_font_options_equal(options, m_renderOptions) &&
+                          matrix.xx == m_renderMatrix.xx && matrix.yx == m_renderMatrix.yx &&
+                          matrix.xy == m_renderMatrix.xy && matrix.yy == m_renderMatrix.yy;
+        if (same) {
+            cairo_font_options_destroy(options);
+            return;
+        }
+        pango_cairo_update_context(cr, renderLayouts.Context());
+        if (m_renderOptions)
+            cairo_font_options_destroy(m_renderOptions);
+        m_renderOptions = options;
+        m_renderMatrix = matrix;
+    }
+
     std::mutex mutex;
     PangoContext* measureContext;
     PangoLayouts renderLayouts;
@@ -42,6 +64,9 @@ private:
         g_object_unref(renderLayouts.Context()); // the layouts hold it
         pango_layout_set_single_paragraph_mode(measureLayout, TRUE);
     }
+
+    cairo_font_options_t* m_renderOptions = nullptr; // null: not updated yet
+    cairo_matrix_t m_renderMatrix{};
 };
 
 // Measured texts by font number and text, in one block of memory: slots hold a text's hash and
@@ -435,7 +460,7 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
         return;
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
-    pango_cairo_update_context(cr, engine.renderLayouts.Context());
+    engine.UpdateRenderContext(cr);
     PangoLayout* layout = engine.renderLayouts.Find(text, clean.text);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
@@ -446,6 +471,12 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     cairo_move_to(cr, 0, -baseline);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+}
+
+unsigned RenderContextSerial() {
+    PangoEngine& engine = PangoEngine::Instance();
+    std::lock_guard lock(engine.mutex);
+    return pango_context_get_serial(engine.renderLayouts.Context());
 }
 
 std::shared_ptr<TextMeasurer> MakePangoMeasurer() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -164,6 +165,11 @@ public:
         m_saved = GraphicsState{};
         m_clip = nullptr;
         m_inText = false;
+        for (PageFont& font : m_pageFonts) {
+            if (font.glyphs)
+                std::fill(font.seen.begin(), font.seen.end(), 0);
+            font.glyphs = nullptr;
+        }
         // Device units, y downwards, from the printable area's corner.
         const double s = geometry.pointsPerUnit;
         m_out.Number(s, 6).Raw(" 0 0 ").Number(-s, 6).Char(' ').Number(geometry.offsetX, 4);
@@ -683,7 +689,7 @@ private:
             return;
         }
         const PdfFontProgram* program = use.program.get();
-        PdfGlyphUse::Glyphs* used = program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
+        PageFont* used = program ? &PageFontOf(use.program) : nullptr;
         const double ws = text.font.widthScale;
         bool placed = false; // the text matrix stands at the start of this TJ's glyphs
         double pdfX = 0;     // where the shown glyphs leave the pen, device units
@@ -733,7 +739,7 @@ private:
             }
             m_out.Hex16(program->Code(glyph.id));
             pdfX += program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
-            used->try_emplace(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
+            used->Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
             if (offset) {
                 m_out.Raw(">]TJ\n");
                 open = false;
@@ -741,6 +747,39 @@ private:
         }
         if (open)
             m_out.Raw(">]TJ\n");
+    }
+
+    // The glyphs of a font the page shows, with a bit for each glyph met already: most glyphs
+    // of a page are met again and again.
+    struct PageFont {
+        const PdfFontProgram* program = nullptr;
+        PdfGlyphUse::Glyphs* glyphs = nullptr; // the page's, taken at the font's first glyph
+        std::vector<uint64_t> seen;
+
+        void Add(unsigned glyph, std::string_view text) {
+            const size_t word = glyph / 64;
+            const uint64_t bit = uint64_t{1} << (glyph % 64);
+            if (word < seen.size()) {
+                if (seen[word] & bit)
+                    return;
+                seen[word] |= bit;
+            }
+            glyphs->try_emplace(glyph, text);
+        }
+    };
+
+    PageFont& PageFontOf(const std::shared_ptr<const PdfFontProgram>& program) {
+        auto found = std::find_if(m_pageFonts.begin(), m_pageFonts.end(),
+                                  [&](const PageFont& f) { return f.program == program.get(); });
+        if (found == m_pageFonts.end()) {
+            PageFont& font = m_pageFonts.emplace_back();
+            font.program = program.get();
+            font.seen.assign((program->GlyphCount() + 63) / 64, 0);
+            found = m_pageFonts.end() - 1;
+        }
+        if (!found->glyphs)
+            found->glyphs = &m_page.glyphs.GlyphsOf(program);
+        return *found;
     }
 
     // Whether some of a run's em box (its advance, an em above its baseline and half an em
@@ -800,6 +839,9 @@ private:
     std::unordered_map<const ShapedFace*, KeptFace> m_faces;
     std::vector<FontUse> m_keptUses; // of the text being written, by run
     std::vector<double> m_advances;  // of the run being written
+    // The fonts of pages written so far: program pointers stay valid, since the document keeps
+    // its programs while the writer lives.
+    std::vector<PageFont> m_pageFonts;
     PdfBuffer m_out;
     PdfPageContent m_page;
     const PdfImageNames* m_images = nullptr;

@@ -619,7 +619,8 @@ private:
     // them cannot be embedded, whose outlines only the text's own shaping gives.
     bool WriteKeptGlyphs(const TextRecord& text) {
         const TextGlyphs& kept = *text.glyphs;
-        if (kept.em <= 0)
+        // A page played flipped or squeezed to nothing is drawn as its own shaping draws it.
+        if (!(kept.em > 0) || !(text.font.emHeight > 0))
             return false;
         m_keptUses.clear();
         const double scale = text.font.emHeight / kept.em;

@@ -328,58 +328,69 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
 TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils are not installed";
-    RECT frame{0, 0, 21000, 14800};
-    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
-    LOGFONT font{};
-    font.lfHeight = -40;
-    font.lfCharSet = GB2312_CHARSET;
-    gdi::SetFaceName(font, "宋体");
-    HFONT handle = CreateFontIndirect(&font);
-    HGDIOBJ old = SelectObject(recorder, handle);
-    const std::string rare = "工程\U00020000名";
-    const std::string privateUse = "甲\uE000乙";
-    TextOut(recorder, 40, 40, rare.c_str(), static_cast<int>(rare.size()));
-    TextOut(recorder, 40, 120, privateUse.c_str(), static_cast<int>(privateUse.size()));
-    SelectObject(recorder, old);
-    DeleteObject(handle);
-    HENHMETAFILE page = CloseEnhMetaFile(recorder);
-    const fs::path pdf = m_folder / "rare.pdf";
-    ASSERT_TRUE(Print(pdf, {page}));
-    DeleteEnhMetaFile(page);
+    // Shaped where they are written, and kept from measuring.
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "glyphs kept" : "shaped by the writer");
+        RECT frame{0, 0, 21000, 14800};
+        HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+        if (keep)
+            gdi::KeepTextGlyphs(recorder);
+        LOGFONT font{};
+        font.lfHeight = -40;
+        font.lfCharSet = GB2312_CHARSET;
+        gdi::SetFaceName(font, "宋体");
+        HFONT handle = CreateFontIndirect(&font);
+        HGDIOBJ old = SelectObject(recorder, handle);
+        const std::string rare = "工程\U00020000名";
+        const std::string privateUse = "甲\uE000乙";
+        TextOut(recorder, 40, 40, rare.c_str(), static_cast<int>(rare.size()));
+        TextOut(recorder, 40, 120, privateUse.c_str(), static_cast<int>(privateUse.size()));
+        SelectObject(recorder, old);
+        DeleteObject(handle);
+        HENHMETAFILE page = CloseEnhMetaFile(recorder);
+        for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(page)) {
+            if (record.Text()) {
+                EXPECT_EQ(record.Text()->glyphs != nullptr, keep);
+            }
+        }
+        const fs::path pdf = m_folder / "rare.pdf";
+        ASSERT_TRUE(Print(pdf, {page}));
+        DeleteEnhMetaFile(page);
 
-    const std::vector<PdfWord> words = PdfWords(pdf);
-    auto find = [&](const std::string& text) {
-        auto it = std::find_if(words.begin(), words.end(),
-                               [&](const PdfWord& w) { return w.text == text; });
-        return it == words.end() ? PdfWord{} : *it;
-    };
-    EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
-    const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
-    EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        auto find = [&](const std::string& text) {
+            auto it = std::find_if(words.begin(), words.end(),
+                                   [&](const PdfWord& w) { return w.text == text; });
+            return it == words.end() ? PdfWord{} : *it;
+        };
+        EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
+        const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
+        EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
 
-    // Between 甲 and 乙 the box: dark columns as high as half the em.
-    const PdfWord first = find("甲");
-    const PdfWord second = find("乙");
-    ASSERT_GT(first.xMax, 0);
-    ASSERT_GT(second.xMin, first.xMax);
-    constexpr int kDpi = 144;
-    const Raster raster = Render(pdf, 1, kDpi);
-    ASSERT_FALSE(raster.pixels.empty());
-    const double scale = kDpi / 72.0;
-    const double em = 40 * 0.75; // points
-    const int left = static_cast<int>(first.xMax * scale) + 1;
-    const int right = static_cast<int>(second.xMin * scale) - 1;
-    const int top = static_cast<int>(first.yMin * scale);
-    const int bottom = static_cast<int>(first.yMax * scale);
-    int edges = 0;
-    for (int x = left; x < right; ++x) {
-        int dark = 0;
-        for (int y = std::max(top, 0); y < std::min(bottom, raster.height); ++y)
-            dark += static_cast<unsigned char>(
-                        raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
-        edges += dark >= em * scale / 2;
+        // Between 甲 and 乙 the box: dark columns as high as half the em.
+        const PdfWord first = find("甲");
+        const PdfWord second = find("乙");
+        ASSERT_GT(first.xMax, 0);
+        ASSERT_GT(second.xMin, first.xMax);
+        constexpr int kDpi = 144;
+        const Raster raster = Render(pdf, 1, kDpi);
+        ASSERT_FALSE(raster.pixels.empty());
+        const double scale = kDpi / 72.0;
+        const double em = 40 * 0.75; // points
+        const int left = static_cast<int>(first.xMax * scale) + 1;
+        const int right = static_cast<int>(second.xMin * scale) - 1;
+        const int top = static_cast<int>(first.yMin * scale);
+        const int bottom = static_cast<int>(first.yMax * scale);
+        int edges = 0;
+        for (int x = left; x < right; ++x) {
+            int dark = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, raster.height); ++y)
+                dark += static_cast<unsigned char>(
+                            raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
+            edges += dark >= em * scale / 2;
+        }
+        EXPECT_GE(edges, 2);
     }
-    EXPECT_GE(edges, 2);
 }
 
 // A printed page's texts reach the file in the glyphs measuring shaped them into: the writer

@@ -490,10 +490,19 @@ private:
             m_out.Integer(mode).Raw(" Tr\n");
             m_state.renderMode = mode;
         }
+        // The matrix's scale is the same for the texts of a font and size: written once, then
+        // repeated.
         const double sx = use.em * text.font.widthScale;
-        m_out.Number(sx * use.matrix[0], 4).Char(' ').Number(-use.em * use.matrix[2], 4);
-        m_out.Char(' ').Number(sx * use.matrix[1], 4).Char(' ').Number(-use.em * use.matrix[3], 4);
-        m_out.Char(' ');
+        const double scale[4] = {sx * use.matrix[0], -use.em * use.matrix[2], sx * use.matrix[1],
+                                 -use.em * use.matrix[3]};
+        if (!std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale)) ||
+            m_textScaleBytes.Size() == 0) {
+            std::copy(std::begin(scale), std::end(scale), std::begin(m_textScale));
+            m_textScaleBytes.Clear();
+            for (double value : scale)
+                m_textScaleBytes.Number(value, 4).Char(' ');
+        }
+        m_out.Raw(m_textScaleBytes.Bytes());
         Point(x, y).Raw("Tm\n");
     }
 
@@ -840,6 +849,8 @@ private:
     std::unordered_map<const ShapedFace*, KeptFace> m_faces;
     std::vector<FontUse> m_keptUses; // of the text being written, by run
     std::vector<double> m_advances;  // of the run being written
+    double m_textScale[4] = {};      // the text matrix's scale last written, and its bytes
+    PdfBuffer m_textScaleBytes;
     // The fonts of pages written so far: program pointers stay valid, since the document keeps
     // its programs while the writer lives.
     std::vector<PageFont> m_pageFonts;

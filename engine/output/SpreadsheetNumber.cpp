@@ -106,6 +106,101 @@ bool SeventeenDigits(double magnitude, char (&digits)[17], int& exponent) {
     return true;
 }
 
+// A value rounded to a number format's decimals: the number it shows (a percentage over 100),
+// whether that is zero, its integer digits and the zeros that end its decimals.
+struct Rounded {
+    bool valid = false;
+    bool zero = true;
+    double magnitude = 0;
+    int integerDigits = 0;
+    int trailing = 0;
+};
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                   1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
+// The common case without the digits: a value whose scaled figure lies within a double's
+// integers and is not near a half, where the 17 significant digits cannot change how it rounds
+// (they and the scaling are off by less than 2e-16 of it). False where the digits decide.
+bool RoundQuickly(double scaled, int decimals, bool percent, Rounded& rounded) {
+    if (decimals > 15)
+        return false;
+    const double y = std::fabs(scaled) * kPowersOfTen[decimals];
+    if (!(y < 4e15))
+        return false;
+    const double whole = std::floor(y);
+    const double fraction = y - whole; // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= y * 1e-15)
+        return false;
+    const auto n = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+    rounded.valid = true;
+    rounded.zero = n == 0;
+    // The quotient of two exact doubles, rounded once: what reading the decimal digits gives.
+    rounded.magnitude = double(n) / kPowersOfTen[decimals + (percent ? 2 : 0)];
+    unsigned long long integer = n;
+    for (int i = 0; i < decimals; ++i)
+        integer /= 10;
+    for (; integer != 0; integer /= 10)
+        ++rounded.integerDigits;
+    unsigned long long rest = n;
+    while (rounded.trailing < decimals && rest % 10 == 0) {
+        rest /= 10;
+        ++rounded.trailing;
+    }
+    return true;
+}
+
+// From the 17 significant digits, as formatting rounds them.
+void RoundExactly(double scaled, int decimals, bool percent, Rounded& rounded) {
+    char seventeen[17];
+    int exponent = 0;
+    std::string digits; // down to 10^-decimals, the first at 10^exponent
+    if (SeventeenDigits(std::fabs(scaled), seventeen, exponent)) {
+        const int keep = exponent + decimals + 1;
+        if (keep > 0) {
+            digits.assign(seventeen, static_cast<size_t>(std::min(keep, 17)));
+            if (keep < 17 && seventeen[keep] >= '5') {
+                int i = keep - 1;
+                for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+                    digits[static_cast<size_t>(i)] = '0';
+                if (i >= 0) {
+                    ++digits[static_cast<size_t>(i)];
+                } else {
+                    digits.insert(digits.begin(), '1');
+                    digits.pop_back();
+                    ++exponent;
+                }
+            }
+            digits.resize(static_cast<size_t>(keep), '0');
+        } else if (keep == 0 && seventeen[0] >= '5') {
+            digits = "1";
+            ++exponent;
+        }
+    }
+    rounded.zero = digits.empty();
+    rounded.integerDigits = rounded.zero ? 0 : std::max(exponent + 1, 0);
+    rounded.trailing = 0;
+    for (int place = decimals; place >= 1; --place) {
+        const int at = exponent + place; // the digit of 10^-place
+        const char digit = rounded.zero || at < 0 || at >= int(digits.size())
+                               ? '0'
+                               : digits[static_cast<size_t>(at)];
+        if (digit != '0')
+            break;
+        ++rounded.trailing;
+    }
+    rounded.valid = true;
+    rounded.magnitude = 0;
+    if (rounded.zero)
+        return;
+    // The last digit stands at 10^last; a percentage is the number shown over 100.
+    const int last = exponent - int(digits.size()) + 1 - (percent ? 2 : 0);
+    digits += 'e';
+    digits += std::to_string(last);
+    rounded.valid = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                    rounded.magnitude).ec == std::errc();
+}
+
 bool HasDigit(std::string_view text) {
     return std::any_of(text.begin(), text.end(), IsDigit);
 }
@@ -235,63 +330,23 @@ bool CFVSpreadsheetNumbers::Shown(double value, double& number, const CString*& 
     // The digits the format writes: 17 significant digits rounded to its decimals, halves away
     // from zero; digits past the 17th are zeros.
     const int decimals = std::clamp<int>(format.maxDecimals, 0, 340);
-    char seventeen[17];
-    int exponent = 0;
-    std::string rounded; // the digits down to 10^-decimals, the first at 10^exponent
-    if (SeventeenDigits(std::fabs(scaled), seventeen, exponent)) {
-        const int keep = exponent + decimals + 1;
-        if (keep > 0) {
-            rounded.assign(seventeen, static_cast<size_t>(std::min(keep, 17)));
-            if (keep < 17 && seventeen[keep] >= '5') {
-                int i = keep - 1;
-                for (; i >= 0 && rounded[static_cast<size_t>(i)] == '9'; --i)
-                    rounded[static_cast<size_t>(i)] = '0';
-                if (i >= 0) {
-                    ++rounded[static_cast<size_t>(i)];
-                } else {
-                    rounded.insert(rounded.begin(), '1');
-                    rounded.pop_back();
-                    ++exponent;
-                }
-            }
-            rounded.resize(static_cast<size_t>(keep), '0');
-        } else if (keep == 0 && seventeen[0] >= '5') {
-            rounded = "1";
-            ++exponent;
-        }
-    }
-    const bool zero = rounded.empty();
+    Rounded rounded;
+    if (!RoundQuickly(scaled, decimals, format.percent, rounded))
+        RoundExactly(scaled, decimals, format.percent, rounded);
+    if (!rounded.valid)
+        return false;
+    const bool zero = rounded.zero;
+    const int integerDigits = rounded.integerDigits;
     // Decimals written: the format's, less trailing zeros down to its least.
-    int trailing = 0;
-    for (int place = decimals; place >= 1; --place) {
-        const int at = exponent + place; // the digit of 10^-place
-        const char digit = zero || at < 0 || at >= int(rounded.size())
-                               ? '0'
-                               : rounded[static_cast<size_t>(at)];
-        if (digit != '0')
-            break;
-        ++trailing;
-    }
+    const int trailing = rounded.trailing;
     const int written = decimals - std::min(trailing, std::max(decimals - format.minDecimals, 0));
-    const int integerDigits = zero ? 0 : std::max(exponent + 1, 0);
     int width = format.minIntegerDigits;
     if (width == 0 && scaled != 0)
         width = 1;
     if (std::max(width, integerDigits) == 0 && written == 0)
         return false; // no figures at all: the text is the format's literal text alone
 
-    number = 0.0;
-    if (!zero) {
-        // The last digit stands at 10^last; a percentage is the number shown over 100.
-        const int last = exponent - int(rounded.size()) + 1 - (format.percent ? 2 : 0);
-        rounded += 'e';
-        rounded += std::to_string(last);
-        if (std::from_chars(rounded.data(), rounded.data() + rounded.size(), number).ec !=
-            std::errc())
-            return false;
-        if (scaled < 0)
-            number = -number;
-    }
+    number = zero ? 0.0 : scaled < 0 ? -rounded.magnitude : rounded.magnitude;
     const int minimum = format.minIntegerDigits > 0 ? format.minIntegerDigits : value != 0;
     code = &Code(index, minimum, written);
     return true;

@@ -87,7 +87,8 @@ bool SeventeenDigits(double magnitude, char (&digits)[17], int& exponent) {
             eighteen[17] = more[18];
         } else {
             char exact[800];
-            std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 767);
+            std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific,
+                          767);
             eighteen[17] = exact[18];
         }
     }
@@ -312,7 +313,9 @@ bool CFVSpreadsheetNumbers::Convert(double value, std::string_view text, double&
 bool CFVSpreadsheetNumbers::Shown(double value, double& number, const CString*& code) {
     if (m_format.moneyText || !std::isfinite(value))
         return false;
-    const int index = value < 0 && m_format.hasNegative ? 1 : value == 0 && m_format.hasZero ? 2 : 0;
+    const int index = value < 0 && m_format.hasNegative ? 1
+                      : value == 0 && m_format.hasZero  ? 2
+                                                        : 0;
     const CFVNumberFormatSection& format = *m_sections[index].format;
     // Separators through which Convert reads a number back as the format wrote it.
     const FVReuse::FVLocaleSeparators& separators = FVReuse::GetLocaleSeparators();

@@ -619,7 +619,8 @@ private:
         auto found = m_faces.find(face.get());
         if (found != m_faces.end())
             return found->second.program;
-        KeptFace kept{face, face->file.empty() ? nullptr : m_programs.Find(face->file, face->index)};
+        KeptFace kept{face,
+                      face->file.empty() ? nullptr : m_programs.Find(face->file, face->index)};
         return m_faces.emplace(face.get(), std::move(kept)).first->second.program;
     }
 

@@ -607,8 +607,9 @@ std::shared_ptr<const PdfFontProgram> KeptPdfFontProgram(const std::string& file
     const FileStamp stamp = StampOf(file);
     KeptPrograms& kept = Kept();
     std::lock_guard lock(kept.mutex);
-    auto found = std::find_if(kept.programs.begin(), kept.programs.end(),
-                              [&](const KeptProgram& p) { return p.index == index && p.file == file; });
+    auto found =
+        std::find_if(kept.programs.begin(), kept.programs.end(),
+                     [&](const KeptProgram& p) { return p.index == index && p.file == file; });
     if (found != kept.programs.end()) {
         KeptProgram entry = std::move(*found);
         kept.programs.erase(found);
@@ -620,7 +621,8 @@ std::shared_ptr<const PdfFontProgram> KeptPdfFontProgram(const std::string& file
     // Read under the lock: documents written at once wait for the one reading rather than read
     // the same face each.
     ++kept.reads;
-    KeptProgram entry{file, index, stamp, stamp.exists ? PdfFontProgram::Load(file, index) : nullptr};
+    KeptProgram entry{file, index, stamp,
+                      stamp.exists ? PdfFontProgram::Load(file, index) : nullptr};
     if (kept.programs.size() >= kKeptPdfFontPrograms)
         kept.programs.erase(kept.programs.begin());
     kept.programs.push_back(std::move(entry));

@@ -1019,22 +1019,20 @@ void CFVInspector::SetDescription(const CString& title, const CString& text) {
 }
 
 void CFVInspector::SetObjects(const FVElementList& elements) {
-    // A pending edit belongs to the elements it was typed for: committed, else dropped.
-    if (m_grid.HasRefusedEdit() || !m_grid.EndEdit(true))
-        m_grid.EndEdit(false);
-    // Inside a batch (a paste selects its boxes one by one, its undo deselects them) the
-    // designer's own Inspector lets its rows wait for the batch's end, which announces the
-    // selection once more; meanwhile it inspects nothing, so it holds no element that goes in
-    // the batch and copies no list per step. An Inspector inside a dialog is given its elements
-    // by the dialog and shows them at once.
-    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
-        m_elements.clear();
-        m_staleInBatch = true;
-        return;
-    }
+    EndEditOfElements();
     m_elements = elements;
     m_staleInBatch = false;
     Refresh();
+}
+
+void CFVInspector::EndEditOfElements() {
+    // A pending edit belongs to the elements it was typed for: committed, else dropped.
+    if (m_grid.HasRefusedEdit() || !m_grid.EndEdit(true))
+        m_grid.EndEdit(false);
+}
+
+const FVElementList& CFVInspector::Objects() const {
+    return m_staleInBatch ? m_designer.Core().Selection().Elements() : m_elements;
 }
 
 void CFVInspector::SetObject(CFVDesignElement* element) {
@@ -1117,6 +1115,16 @@ void CFVInspector::FillObjectList() {
 }
 
 void CFVInspector::TakeSelection() {
+    // Inside a batch (a paste selects its boxes one by one, its undo deselects them) the
+    // designer's own Inspector inspects the selection as it stands without copying it at each
+    // step, and its rows wait for the batch's end, which announces the selection once more. An
+    // Inspector inside a dialog is given its elements by the dialog and shows them at once.
+    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
+        EndEditOfElements();
+        m_elements.clear();
+        m_staleInBatch = true;
+        return;
+    }
     SetObjects(m_designer.Core().Selection().Elements());
 }
 

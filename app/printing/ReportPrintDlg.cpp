@@ -425,11 +425,12 @@ void CReportPrintDlg::SelectShownRows() {
     m_taskList.SetCurSel(m_origin == Origin::TaskList ? m_nShownTask : -1);
 }
 
-bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry) {
+bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry, TemplateUse use) {
     if (TemplateReads(entry.m_strTemplate))
         return true;
     CString text;
-    text.Format("报表“%s”不能显示：%s。", entry.m_strName.c_str(),
+    text.Format("报表“%s”不能%s：%s。", entry.m_strName.c_str(),
+                use == TemplateUse::Print ? "打印" : "显示",
                 entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
                                               : "它保存的报表格式已损坏，报表引擎读不出来");
     const CString shipped = ShippedTemplateOf(entry, GetReportCatalogue());
@@ -439,8 +440,8 @@ bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry) {
         return false;
     }
     text += "\n\n要换用程序自带的报表格式吗？\n"
-            "选“是”：这一项换成自带的格式，它原来保存的格式被替换。\n"
-            "选“否”：什么也不改动。";
+            "选“是”：这一项换成自带的格式，它原来保存的格式被替换。\n";
+    text += use == TemplateUse::Print ? "选“否”：什么也不改动，什么也不打印。" : "选“否”：什么也不改动。";
     if (MessageBox(text, "报表打印", MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
     entry.m_strTemplate = shipped;
@@ -759,12 +760,14 @@ void CReportPrintDlg::OnContinuousPrint() {
         return;
     auto& tasks = m_pDocument->m_arrPrintTask;
     const int remembered = m_taskList.GetCurSel();
-    // Every checked task must still find its object: a form never prints another object
-    // than the one it was set up for.
+    // Every checked task must have a template that reads (no form is printed blank) and must
+    // still find its object (a form never prints another object than the one it was set up for).
     for (int i = 0; i < tasks.GetSize(); ++i) {
         if (!tasks[i]->m_bChecked)
             continue;
         m_taskList.SetCurSel(i);
+        if (!EnsureReadableTemplate(*tasks[i], TemplateUse::Print))
+            return;
         if (!PrintObjectExists(*m_pDocument, *tasks[i])) {
             ReselectPrintObject(i);
             return;

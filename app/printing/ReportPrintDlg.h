@@ -114,8 +114,9 @@ private:
     bool ChoosePrintObject(int kind, const CString& name, PrintSelection& selection);
     // A list entry whose template does not read is said so, with its shipped template offered in
     // its place; true when the entry (as it is, or with the shipped template the user took) can
-    // be shown.
-    bool EnsureReadableTemplate(PrintList& entry);
+    // be shown or printed.
+    enum class TemplateUse { Show, Print };
+    bool EnsureReadableTemplate(PrintList& entry, TemplateUse use = TemplateUse::Show);
     // The report list selects the form on screen again (none when it came from the task list),
     // and the task list its shown task.
     void SelectShownRows();

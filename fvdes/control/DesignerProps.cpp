@@ -63,7 +63,8 @@ HINSTANCE DesignerInstance() {
 
 CDesignerProps::CDesignerProps()
     : CPropertyPageDialog(DesignerInstance(), IDD_FVD_DESIGNER_PROPS,
-                          {IDS_FVD_PROPS_TITLE, IDS_FVD_PROPS_HELPFILE, IDS_FVD_PROPS_DOC}) {}
+                          {IDS_FVD_PROPS_TITLE, IDS_FVD_PROPS_HELPFILE, IDS_FVD_PROPS_DOC},
+                          Placement::CentredOnParent) {}
 
 void CDesignerProps::Init(HWND dialog) {
     CComQIPtr<IFVDesigner> designer(FirstObject());

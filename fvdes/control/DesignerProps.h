@@ -1,6 +1,7 @@
 // The designer control's property page (DesignerProps): four check boxes for ShowInspector,
 // ShowExplorer, OnlyLayout and AsNativeUI, read from the first selected control when the page
-// opens and written into every selected designer control on Apply.
+// opens and written into every selected designer control on Apply. It opens centred on the
+// container's frame.
 #pragma once
 
 #include "platform/ui/PropertyPageDialog.h"

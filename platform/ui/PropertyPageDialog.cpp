@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resources.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ui {
@@ -23,6 +24,17 @@ LPOLESTR TaskString(HINSTANCE module, UINT id) {
         std::memcpy(copy, text->data(), length);
     copy[length] = '\0';
     return copy;
+}
+
+// The rectangle's size in the middle of the window's client area, its top-left corner inside.
+RECT CentredIn(HWND window, const RECT& rect) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG width = rect.right - rect.left;
+    const LONG height = rect.bottom - rect.top;
+    const LONG left = std::max<LONG>(0, (client.right - width) / 2);
+    const LONG top = std::max<LONG>(0, (client.bottom - height) / 2);
+    return RECT{left, top, left + width, top + height};
 }
 
 } // namespace
@@ -51,7 +63,11 @@ HRESULT CPropertyPageDialog::Activate(HostWindowHandle parent, const RECT& rect,
     // Keyboard navigation enters the page.
     SetWindowLong(m_dialog, GWL_EXSTYLE,
                   GetWindowLong(m_dialog, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    const RECT place = m_placement == Placement::CentredOnParent
+                           ? CentredIn(static_cast<HWND>(parent), rect)
+                           : rect;
+    MoveWindow(m_dialog, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               TRUE);
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // A property page (platform/com/PropertyPage.h) over a dialog of its module's resources. Activate
-// makes the dialog a child of the container's frame, which keyboard navigation enters; when the
+// makes the dialog a child of the container's frame, which keyboard navigation enters, at the
+// frame's rectangle or, for a page that says so, with that size centred on the frame; when the
 // dialog opens the page fills its fields from the first selected object and is clean; a command
 // of a field that changes the page marks it dirty through its site; Apply writes the fields into
 // every selected object and leaves the page clean. Its title, help file and doc string are
@@ -31,6 +32,11 @@ public:
     // The page's dialog; null while the page is not active.
     HWND Window() const { return m_dialog; }
 
+    // Where the page opens: at the rectangle the frame gives, or with that rectangle's size in
+    // the middle of the frame's client area (its top-left corner kept inside). Move places
+    // either where the frame says.
+    enum class Placement { FrameRect, CentredOnParent };
+
 protected:
     // String ids of the module's string table.
     struct PageStrings {
@@ -39,8 +45,9 @@ protected:
         UINT docString;
     };
     // Inline, so that the page is counted among the objects of the module that makes it.
-    CPropertyPageDialog(HINSTANCE module, int dialogId, PageStrings strings)
-        : m_module(module), m_dialogId(dialogId), m_strings(strings) {}
+    CPropertyPageDialog(HINSTANCE module, int dialogId, PageStrings strings,
+                        Placement placement = Placement::FrameRect)
+        : m_module(module), m_dialogId(dialogId), m_strings(strings), m_placement(placement) {}
     ~CPropertyPageDialog() override;
 
     // The first object's values into the fields.
@@ -60,6 +67,7 @@ private:
     HINSTANCE m_module;
     int m_dialogId;
     PageStrings m_strings;
+    Placement m_placement;
     CComPtr<IPropertyPageSite> m_site;
     std::vector<CComPtr<IUnknown>> m_objects;
     HWND m_dialog = nullptr;

@@ -864,6 +864,82 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
     }
 }
 
+// Continuous printing of tasks whose stored templates do not read: each is named with the reason
+// and its shipped template offered, as the desk does when showing it. "否" prints nothing and
+// changes nothing, with the task selected; "是" to every one puts the shipped templates into the
+// tasks and prints the set, no page of it blank. An unchecked task is not asked about.
+TEST_F(ReportPrintDlgTest, TasksWhoseTemplatesDoNotReadAreNamedAndNoneIsPrintedBlank) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kSubProjectCostBreakdown, kItemFees, kSubProjectSummary}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    auto& tasks = doc.m_arrPrintTask;
+    ASSERT_EQ(tasks.GetSize(), 4);
+    tasks[1]->m_strTemplate = "";
+    tasks[2]->m_strTemplate = "这不是报表格式";
+    tasks[3]->m_strTemplate = "这也不是";
+    tasks[3]->m_bChecked = 0;
+    HWND list = Item(dialog, IDC_TASK_LIST);
+    SendMessage(list, LB_SETCHECK, 3, BST_UNCHECKED);
+    doc.SetModifiedFlag(FALSE);
+    const auto expectNamed = [&](const ui::MessageBoxRecord& box, int task, const char* reason) {
+        const std::string start =
+            "报表“" + tasks[task]->m_strName.str() + "”不能打印：" + reason + "。";
+        EXPECT_EQ(box.text.rfind(start, 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("要换用程序自带的报表格式吗"), std::string::npos) << box.text;
+    };
+    bool asked = false;
+    const auto answerSettings = [&] {
+        driver.WhenStalled([&] {
+            HWND settings = WindowCaptioned("连续打印");
+            asked = settings != nullptr;
+            ASSERT_TRUE(settings);
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+    };
+
+    // "否" to the first: nothing is printed or changed, and the task is the one selected.
+    size_t boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDNO);
+    driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    expectNamed(driver.MessageBoxes().back(), 1, "它保存的报表格式是空的");
+    EXPECT_EQ(WindowCaptioned("连续打印"), nullptr);
+    EXPECT_TRUE(PrintedPages().empty());
+    EXPECT_EQ(tasks[1]->m_strTemplate, "");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+
+    // "是" to both: the tasks take the shipped templates, and the set prints with every form.
+    boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDYES);
+    driver.AnswerMessageBox(IDYES);
+    answerSettings();
+    driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2);
+    expectNamed(driver.MessageBoxes()[boxes], 1, "它保存的报表格式是空的");
+    expectNamed(driver.MessageBoxes()[boxes + 1], 2, "它保存的报表格式已损坏，报表引擎读不出来");
+    EXPECT_TRUE(TemplateReads(tasks[1]->m_strTemplate));
+    EXPECT_TRUE(TemplateReads(tasks[2]->m_strTemplate));
+    EXPECT_EQ(tasks[3]->m_strTemplate, "这也不是");
+    EXPECT_TRUE(doc.IsModified());
+    const std::vector<std::string> pages = PrintedPages();
+    ASSERT_GE(pages.size(), 3u);
+    for (const std::string& page : pages)
+        EXPECT_NE(page.find("工程名称"), std::string::npos) << page.substr(0, 400);
+    for (int task : {0, 1, 2}) {
+        const std::string name = WithoutBlanks(tasks[task]->m_strName.str());
+        EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [&](const std::string& page) {
+            return page.find(name) != std::string::npos;
+        })) << name;
+    }
+}
+
 // Tasks and saved formats are the document's own entries, each with its own template: two tasks
 // of one form are two objects, and the document stores and reads them back.
 // The box of the task already selected, cleared with a click: the task is no longer printed,

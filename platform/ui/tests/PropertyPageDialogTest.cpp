@@ -61,8 +61,9 @@ class COtherObject : public CUnknownImpl<IUnknown> {};
 
 class CRulerPage final : public ui::CPropertyPageDialog {
 public:
-    CRulerPage()
-        : CPropertyPageDialog(PageModule(), kPageDialog, {kTitle, kHelpFile, kDocString}) {}
+    explicit CRulerPage(Placement placement = Placement::FrameRect)
+        : CPropertyPageDialog(PageModule(), kPageDialog, {kTitle, kHelpFile, kDocString},
+                              placement) {}
 
 protected:
     void Init(HWND dialog) override {
@@ -178,4 +179,43 @@ TEST_F(PropertyPageDialogTest, ItsWindowSitsInTheFrameWhereKeyboardNavigationEnt
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(page->Window(), nullptr);
     EXPECT_EQ(page->Activate(frame, RECT{0, 0, 10, 10}, FALSE), S_OK);
+}
+
+// Where a page opens: at the frame's rectangle, or, for a page centred on its parent, with the
+// rectangle's size in the middle of the parent's client area, its top-left corner never above or
+// left of it. The frame moves either page where it likes afterwards.
+TEST_F(PropertyPageDialogTest, APageOpensAtTheFramesRectangleOrCentredOnItsParent) {
+    using Placement = ui::CPropertyPageDialog::Placement;
+    const struct {
+        Placement placement;
+        RECT frame; // window rectangle of a popup, so its client area is the same size
+        RECT rect;
+        POINT expected;
+    } cases[] = {
+        {Placement::FrameRect, {0, 0, 600, 400}, {5, 6, 305, 126}, {5, 6}},
+        {Placement::CentredOnParent, {0, 0, 600, 400}, {5, 6, 305, 126}, {150, 140}},
+        {Placement::CentredOnParent, {0, 0, 600, 400}, {0, 0, 600, 400}, {0, 0}},
+        {Placement::CentredOnParent, {0, 0, 200, 100}, {0, 0, 300, 120}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        HWND frame = Top("frame", WS_POPUP | WS_VISIBLE, c.frame);
+        CComPtr<CRulerPage> placed;
+        CreateComObject(&placed, c.placement);
+        ASSERT_EQ(placed->Activate(frame, c.rect, FALSE), S_OK);
+        placed->Show(SW_SHOW);
+        RECT place{};
+        GetWindowRect(placed->Window(), &place);
+        MapWindowPoints(nullptr, frame, &place);
+        EXPECT_EQ(place.left, c.expected.x) << c.rect.left << " in " << c.frame.right;
+        EXPECT_EQ(place.top, c.expected.y) << c.rect.left << " in " << c.frame.right;
+        EXPECT_EQ(place.right - place.left, c.rect.right - c.rect.left);
+        EXPECT_EQ(place.bottom - place.top, c.rect.bottom - c.rect.top);
+        placed->Move(RECT{20, 30, 120, 80});
+        GetWindowRect(placed->Window(), &place);
+        MapWindowPoints(nullptr, frame, &place);
+        EXPECT_EQ(place.left, 20);
+        EXPECT_EQ(place.top, 30);
+        placed->Deactivate();
+        DestroyWindow(frame);
+    }
 }

@@ -15,6 +15,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
@@ -67,6 +68,9 @@ void WriteTerrainHeadings(CGridCtrl& grid) {
     }
 }
 
+constexpr int kMinFrozenColumns = 1;
+constexpr int kMaxFrozenColumns = 18;
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(DxxsView, CResizableFormView)
@@ -82,6 +86,7 @@ ON_BN_CLICKED(IDC_DXXS_PREVIEW, &DxxsView::OnPreview)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_DXXS_GRID, &DxxsView::OnEndEdit)
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+ON_MESSAGE(CDeferredMessage::kShow, &DxxsView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 DxxsView::DxxsView() : CResizableFormView(IDD_DXXS_VIEW) {}
@@ -116,6 +121,8 @@ void DxxsView::Fill() {
         return;
     const dxxsb& table = doc->m_dxxsb;
     const int count = table.m_arrDxxs.GetSize();
+    // Up freezes one column more: the spin runs from 1 to 18.
+    SendDlgItemMessage(int(IDC_DXXS_FROZEN_SPIN), UDM_SETRANGE32, kMinFrozenColumns, kMaxFrozenColumns);
     m_grid.SetEditable(TRUE);
     m_grid.EnableDragAndDrop(FALSE);
     m_grid.SetHeaderSort(FALSE);
@@ -186,11 +193,14 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
     dxxs& stored = *doc->m_dxxsb.m_arrDxxs[row - kTerrainHeadingRows];
     const CString typed = m_grid.GetItemText(row, col);
     CString shown;
-    const bool changed = StoreTerrainCell(stored, col, typed, shown);
+    CString refusal;
+    const bool changed = StoreTerrainCell(stored, col, typed, shown, &refusal);
     if (col >= 1 && col <= 12 && shown != typed) {
         SetTerrainCell(m_grid, row, col, shown, false);
         m_grid.RedrawCell(row, col);
     }
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
     if (!changed)
         return;
     if (col >= 3) {
@@ -201,6 +211,11 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
         }
     }
     Changed(false);
+}
+
+LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void DxxsView::NewRow() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/grid/GridCtrl.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/kit/Resizable.h"
 
@@ -42,10 +43,14 @@ protected:
     void OnFrozenChange();
     void OnPreview();
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
     void Renumber(int from);
     // Marks the document modified; quota rows re-pointed are announced to every view.
     void Changed(bool quotaRowsMoved);
+
+    // Why a typed number was not taken, told once the grid's edit has ended.
+    CDeferredMessage m_refusal;
 };

@@ -208,9 +208,8 @@ ui::DialogTemplate TransportForm() {
     items.push_back(ui::EditText(int(IDC_ZLYSLB_NAME), 44, 24, 250, 14));
     items.push_back(ui::LText("备注：", int(IDC_ZLYSLB_REMARK_LABEL), 12, 46, 30, 8));
     items.push_back(ui::EditText(int(IDC_ZLYSLB_REMARK), 44, 44, 500, 240, kMultiLine));
-    for (unsigned id : {IDC_ZLYSLB_WEIGHT_GRID, IDC_ZLYSLB_TRANSPORT_GRID})
-        items.push_back(ui::Control("", int(id), "MFCGridCtrl", WS_CHILD | WS_TABSTOP | WS_BORDER, 10, 22, 540,
-                                    250));
+    // The buttons before the grids, so that Tab reaches them from the tabs: a grid keeps Tab
+    // for its cells.
     const struct {
         const char* caption;
         unsigned id;
@@ -220,6 +219,9 @@ ui::DialogTemplate TransportForm() {
                    {"设置运距", IDC_ZLYSLB_DISTANCES, 10, 50}};
     for (const auto& button : buttons)
         items.push_back(ui::PushButton(button.caption, int(button.id), button.x, 277, button.cx, 14));
+    for (unsigned id : {IDC_ZLYSLB_WEIGHT_GRID, IDC_ZLYSLB_TRANSPORT_GRID})
+        items.push_back(ui::Control("", int(id), "MFCGridCtrl", WS_CHILD | WS_TABSTOP | WS_BORDER, 10, 22, 540,
+                                    250));
     return dialog;
 }
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The terrains of the proportion and increase columns, in order, as the grid's headings name them.
+constexpr const char* kTerrainsOfColumns[5] = {"丘陵", "山地", "高山", "泥沼", "河网"};
+
 double TerrainShare(const dxxs& row, int terrain) {
     return double(row.m_nProportions[size_t(terrain)]) * row.m_fIncreases[size_t(terrain)] * 0.01;
 }
@@ -70,34 +73,45 @@ CString TerrainCellText(const dxxs& row, int col) {
     return CString();
 }
 
-bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown) {
+bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, CString* refusal) {
     if (col == 1 || col == 2) {
         (col == 1 ? row.m_strNo : row.m_strName) = text;
         shown = text;
         return true;
     }
-    if (col >= 3 && col <= 7) {
-        const double typed = std::atof(text.c_str());
-        const CString whole = FormattedNumber("%.0f", typed);
-        const double value = std::atof(whole.c_str());
-        if (!std::isfinite(value) || value < INT_MIN || value > INT_MAX) {
-            shown = TerrainCellText(row, col);
-            return false;
-        }
-        row.m_nProportions[size_t(col - 3)] = int(value);
-        shown = whole;
-    } else if (col >= 8 && col <= 12) {
-        const double typed = std::atof(text.c_str());
-        if (!std::isfinite(typed) || std::fabs(typed) > 1e30) {
-            shown = TerrainCellText(row, col);
-            return false;
-        }
-        shown = FormattedNumber("%.1f", typed);
-        row.m_fIncreases[size_t(col - 8)] = float(std::atof(shown.c_str()));
-    } else {
+    if (col < 3 || col > 12)
         return false;
+    const bool proportion = col <= 7;
+    const int terrain = proportion ? col - 3 : col - 8;
+    const CString field =
+        CString(kTerrainsOfColumns[terrain]) + (proportion ? "地形比例" : "地形增加系数");
+    auto refuse = [&](const char* beyond) {
+        shown = TerrainCellText(row, col);
+        if (refusal)
+            *refusal = FigureBeyondRangeText(field, beyond);
+        return false;
+    };
+    const double typed = std::atof(text.c_str());
+    const CString written = FormattedNumber(proportion ? "%.0f" : "%.1f", typed);
+    const double value = std::atof(written.c_str());
+    if (proportion && !(std::fabs(value) < 1e18 && FitsWholeField(static_cast<long long>(value))))
+        return refuse("");
+    if (!proportion && !FitsFloatField(value))
+        return refuse("");
+    const auto proportions = row.m_nProportions;
+    const auto increases = row.m_fIncreases;
+    if (proportion)
+        row.m_nProportions[size_t(terrain)] = int(value);
+    else
+        row.m_fIncreases[size_t(terrain)] = float(value);
+    const double sum = TerrainSum(row);
+    if (!FitsFloatField(sum)) {
+        row.m_nProportions = proportions;
+        row.m_fIncreases = increases;
+        return refuse("地形调整系数合计");
     }
-    row.m_fAdjustCoef = float(std::atof(FormattedNumber("%.2f", TerrainSum(row)).c_str()));
+    shown = written;
+    row.m_fAdjustCoef = float(std::atof(FormattedNumber("%.2f", sum).c_str()));
     return true;
 }
 

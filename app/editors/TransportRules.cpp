@@ -14,6 +14,24 @@ namespace {
 
 constexpr int kHaulWaterCategory = 70;
 
+// The captions the weight grid shows over the seven work types' weights (columns 3 to 9).
+constexpr const char* kWeightCaptions[7] = {"土石方工程", "基础工程", "杆塔工程", "架线工程",
+                                            "附件工程",   "电缆工程", "光缆工程"};
+
+// The field a typed transport cell stores into, by the distance dialog's names.
+const char* DistanceCaption(int col) {
+    switch (col) {
+    case 4:
+        return "人力运距";
+    case 6:
+        return "汽车运距";
+    case 8:
+        return "拖拉机运距";
+    default:
+        return "船舶运距";
+    }
+}
+
 float* DistanceOfColumn(ysl& line, int col) {
     switch (col) {
     case 4:
@@ -99,7 +117,7 @@ CString TransportComputedText(const ysl& line, int col) {
 
 // A weight or packing coefficient that would leave a total weight or a transport weight the
 // line cannot hold is refused as one that does not fit its own field.
-bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown) {
+bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown, CString* refusal) {
     if (col == 1 || col == 2) {
         (col == 1 ? line.m_strCategory : line.m_strUnit) = text;
         shown = text;
@@ -124,17 +142,28 @@ bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown) {
     long long total = 0;
     for (int weight : line.m_nWeights)
         total += weight;
-    if (!fits || !FitsWholeField(total) || !FitsFloatField(double(total) * line.m_fPackingCoef * 0.001)) {
+    // The figure the typed number would carry past the range: its own field ("") or a sum.
+    const char* beyond = nullptr;
+    if (!fits)
+        beyond = "";
+    else if (!FitsWholeField(total))
+        beyond = "合计";
+    else if (!FitsFloatField(double(total) * line.m_fPackingCoef * 0.001))
+        beyond = "运输重量(t)";
+    if (beyond) {
         line.m_nWeights = weights;
         line.m_fPackingCoef = packing;
         shown = WeightCellText(line, col);
+        if (refusal)
+            *refusal =
+                FigureBeyondRangeText(col == 11 ? "包装系数" : kWeightCaptions[col - 3], beyond);
         return false;
     }
     line.CalcWeight();
     return true;
 }
 
-bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown) {
+bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown, CString* refusal) {
     if (col == 1 || col == 2) {
         (col == 1 ? line.m_strStation : line.m_strCategory) = text;
         shown = text;
@@ -145,6 +174,8 @@ bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown)
         return false;
     if (!TypedTransportNumber(text, "%.2f", *distance, shown)) {
         shown = TransportCellText(line, col);
+        if (refusal)
+            *refusal = FigureBeyondRangeText(DistanceCaption(col));
         return false;
     }
     return true;

@@ -24,9 +24,12 @@ CString TransportComputedText(const ysl& line, int col);
 // Stores the typed text of a cell and recomputes the weights; `shown` gets the cell's text.
 // FALSE, and the line unchanged, for a weight that does not fit its 32-bit field, a number that
 // does not fit a float, a weight or packing coefficient whose total weight or transport weight
-// the line cannot hold, or a column that stores nothing.
-bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown);
-bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown);
+// the line cannot hold, or a column that stores nothing. For a figure past the range `refusal`,
+// when given, gets the message that names the field typed and the figure it would carry past.
+bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown,
+                     CString* refusal = nullptr);
+bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown,
+                        CString* refusal = nullptr);
 
 // Manpower, truck, tractor and ship distances in km, set on every line. A line of the haul-water
 // category (code 70) gets each non-zero distance less 0.1 km, never below 0.

@@ -111,6 +111,7 @@ ON_BN_CLICKED(IDC_ZLYSLB_GENERATE, &ZlyslbView::Generate)
 ON_BN_CLICKED(IDC_ZLYSLB_DISTANCES, &ZlyslbView::SetDistances)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnWeightEndEdit)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnTransportEndEdit)
+ON_MESSAGE(CDeferredMessage::kShow, &ZlyslbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 ZlyslbView::ZlyslbView() : CResizableFormView(IDD_ZLYSLB_VIEW) {}
@@ -297,11 +298,15 @@ void ZlyslbView::OnWeightEndEdit(NMHDR* header, LRESULT* result) {
     m_weightGrid.SetModified(FALSE, row, col);
     const CString typed = m_weightGrid.GetItemText(row, col);
     CString shown;
-    const bool stored = StoreWeightCell(*m_pTable->m_arrYsl[row - kTransportHeadingRows], col, typed, shown);
+    CString refusal;
+    const bool stored = StoreWeightCell(*m_pTable->m_arrYsl[row - kTransportHeadingRows], col,
+                                        typed, shown, &refusal);
     if (shown != typed && (col <= 9 || col == 11)) {
         SetTransportCell(m_weightGrid, row, col, shown, col >= 3);
         m_weightGrid.RedrawCell(row, col);
     }
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
     if (!stored)
         return;
     if (col == 1) {
@@ -324,15 +329,24 @@ void ZlyslbView::OnTransportEndEdit(NMHDR* header, LRESULT* result) {
     m_transportGrid.SetModified(FALSE, row, col);
     const CString typed = m_transportGrid.GetItemText(row, col);
     CString shown;
-    const bool stored = StoreTransportCell(*m_pTable->m_arrYsl[row - kTransportHeadingRows], col, typed, shown);
+    CString refusal;
+    const bool stored = StoreTransportCell(*m_pTable->m_arrYsl[row - kTransportHeadingRows], col,
+                                           typed, shown, &refusal);
     if (shown != typed) {
         SetTransportCell(m_transportGrid, row, col, shown, col >= 3);
         m_transportGrid.RedrawCell(row, col);
     }
+    if (!refusal.IsEmpty())
+        m_refusal.Post(*this, refusal);
     if (!stored)
         return;
     RefreshLineCells(row);
     Changed();
+}
+
+LRESULT ZlyslbView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void ZlyslbView::Renumber(int from) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/grid/GridCtrl.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
@@ -60,6 +61,7 @@ protected:
     void OnRemarkChange();
     void OnWeightEndEdit(NMHDR* header, LRESULT* result);
     void OnTransportEndEdit(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -73,4 +75,6 @@ private:
     void Changed();
 
     bool m_bShowing = false;
+    // Why a typed number was not taken, told once the grid's edit has ended.
+    CDeferredMessage m_refusal;
 };

@@ -12,6 +12,10 @@
 //
 // The variables of an object are kept as one block of 34 values, not as 34 named entries: a
 // formula sees, for every name it uses, the value of the block defined last that holds it.
+//
+// A total or formula result past the 32-bit range is held at the range's limit and the walk goes
+// on; the first figure not held that the main walk keeps (not what a look-ahead computes, which
+// the walk computes again) is returned to the caller.
 #include "app/model/LombDoc.h"
 
 #include "app/model/ExprEvaluator.h"
@@ -489,8 +493,11 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
     ahead[object] = record;
     record->begin = variables.Size();
     active.push_back(record);
+    // What is computed ahead is computed again by the main walk, which notes what it keeps.
+    fees.RangeWatch().SetListening(false);
     compute();
     active.pop_back();
+    fees.RangeWatch().SetListening(active.empty());
     record->end = variables.Size();
     // Its own blocks count as well: computed again, it would see them, and they may hide what it
     // read from before it began.
@@ -577,8 +584,9 @@ private:
 
 } // namespace
 
-void CLombDoc::CalculateCosts() {
+std::optional<CostFigureBeyondRange> CLombDoc::CalculateCosts() {
     CostRun run(*this);
+    CostRangeWatch& watch = run.fees.RangeWatch();
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
     std::function<void(const xms&)> count = [&](const xms& items) {
@@ -606,10 +614,12 @@ void CLombDoc::CalculateCosts() {
         }
         t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
         t.m_nTotal = ClampToInt(ColumnSum(t));
+        watch.NoteTotals(CostRecordKind::kSubProject, subProject.m_strName, t);
         run.DefineBlock(subProject.m_strName, t, BlockKind::kMain);
         m_dTotalCost = t.m_nTotal;
         m_docinfo.m_fTotalCost = static_cast<float>(m_dTotalCost);
     }
+    return watch.First();
 }
 
 CostTotals SubProjectTotals(const zxm& subProject) {
@@ -650,6 +660,7 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
                 LookAheadZxmItems(subProject, i, run);
             t.m_nOther = t.m_nTotal;
         }
+        run.fees.RangeWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
         if (!item.m_bNoRollUp)
             AddInto(subProject.m_totals, t, ColumnSum(t));
         run.DefineBlock(item.m_strName, t, BlockKind::kMain);
@@ -675,6 +686,7 @@ void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
                 LookAheadXmChildren(parent, i, run);
             t.m_nOther = t.m_nTotal;
         }
+        run.fees.RangeWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
         if (!child.m_bNoRollUp)
             AddInto(parent.m_totals, t, t.m_nTotal);
         run.DefineBlock(child.m_strName, t, BlockKind::kMain);

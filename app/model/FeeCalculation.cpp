@@ -30,6 +30,23 @@ CString RatedFormula(const qf& item, float rate) {
     return CString(std::move(text));
 }
 
+// The caption of the first total of the table that is not held, as its view shows it; null
+// when all are.
+const char* MaterialTotalBeyondRange(const clb& table) {
+    const struct {
+        int value;
+        const char* caption;
+    } totals[] = {{table.m_nInstallMaterialTotal, "装材总价"},
+                  {table.m_nPriceDiffTotal, "材差"},
+                  {table.m_nOwnerSuppliedTotal, "甲供"},
+                  {table.m_nEquipmentTotal, "设备"},
+                  {table.m_nWeightTotal, "重量"}};
+    for (const auto& total : totals)
+        if (!HeldAsMoney(total.value))
+            return total.caption;
+    return nullptr;
+}
+
 } // namespace
 
 FeeCalculation::FeeCalculation(const dxxsb& terrain,
@@ -46,7 +63,7 @@ void FeeCalculation::Index() {
         return;
     m_indexed = true;
     for (int i = 0; i < m_materialTables.GetSize(); ++i)
-        m_materialById.try_emplace(m_materialTables[i]->m_nId, m_materialTables[i], false);
+        m_materialById.try_emplace(m_materialTables[i]->m_nId, MaterialEntry{m_materialTables[i]});
     for (int i = 0; i < m_feeTables.GetSize(); ++i)
         m_feeById.try_emplace(m_feeTables[i]->m_nId, m_feeTables[i]);
 }
@@ -56,12 +73,16 @@ const clb* FeeCalculation::MaterialTable(int id) {
     auto found = m_materialById.find(id);
     if (found == m_materialById.end())
         return nullptr;
-    auto& [table, totalled] = found->second;
-    if (!totalled) {
-        table->CalcTotals();
-        totalled = true;
+    MaterialEntry& entry = found->second;
+    if (!entry.totalled) {
+        entry.table->CalcTotals();
+        entry.totalled = true;
+        entry.beyondRange = MaterialTotalBeyondRange(*entry.table);
     }
-    return table;
+    // Noted with the first item of the main walk that uses the table.
+    if (entry.beyondRange)
+        m_rangeWatch.Note(CostRecordKind::kMaterialTable, entry.table->m_strName, entry.beyondRange);
+    return entry.table;
 }
 
 const qfb* FeeCalculation::FeeTable(int id) {

@@ -1,9 +1,11 @@
 // What one cost calculation reads once for all its leaf project items: each fee table's items
 // with their formulas read into tokens, each material table's totals, and one fee evaluator whose
-// figures have their slots. It refers to the document's tables, which must not change while it
-// lives; each calculation makes its own, so every edit made before a calculation is seen by it.
+// figures have their slots; and the watch for the figures it cannot hold. It refers to the
+// document's tables, which must not change while it lives; each calculation makes its own, so
+// every edit made before a calculation is seen by it.
 #pragma once
 
+#include "app/model/CostRange.h"
 #include "app/model/FormulaEvaluator.h"
 
 #include "platform/mfc/ObArray.h"
@@ -98,7 +100,7 @@ public:
 
     const dxxsb& Terrain() const { return m_terrain; }
     // The first material table of that id, its totals computed the first time it is asked for;
-    // null for none.
+    // null for none. A total of the table that is not held is noted while the watch listens.
     const clb* MaterialTable(int id);
     // The first fee table of that id; null for none.
     const qfb* FeeTable(int id);
@@ -117,6 +119,8 @@ public:
         m_memory.assign(count, FeeMemory{});
         return m_memory;
     }
+    // The first figure of the calculation that is not held.
+    CostRangeWatch& RangeWatch() { return m_rangeWatch; }
 
 private:
     const dxxsb& m_terrain;
@@ -125,10 +129,16 @@ private:
     CFormulaEvaluator m_evaluator;
     std::vector<int> m_figureSlots;
     bool m_indexed = false;
-    std::unordered_map<int, std::pair<clb*, bool>> m_materialById; // table, totals computed
+    struct MaterialEntry {
+        clb* table = nullptr;
+        bool totalled = false;
+        const char* beyondRange = nullptr; // the caption of a total not held
+    };
+    std::unordered_map<int, MaterialEntry> m_materialById;
     std::unordered_map<int, const qfb*> m_feeById;
     std::map<std::pair<const qfb*, bool>, FeePlan> m_plans;
     std::vector<FeeMemory> m_memory;
+    CostRangeWatch m_rangeWatch;
 
     void Index();
 };

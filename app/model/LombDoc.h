@@ -4,6 +4,7 @@
 // templates ("*.tmt") and automatic copies: no header, no magic number, no version.
 #pragma once
 
+#include "app/model/CostRange.h"
 #include "app/model/DocumentHeader.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/FeeTable.h"
@@ -17,6 +18,8 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
+
+#include <optional>
 
 class CArchive;
 struct CNewDocChoice;
@@ -48,8 +51,10 @@ public:
 
     // The cost calculation: recomputes every total of every sub-project and project item and the
     // document's total cost (the last sub-project's total), which it also copies into the header.
-    // The document is not marked modified.
-    void CalculateCosts();
+    // The document is not marked modified. A figure that its field cannot hold is held at the
+    // field's limit and the calculation goes on; the first such figure is returned, and totals
+    // printed from this calculation would be wrong.
+    std::optional<CostFigureBeyondRange> CalculateCosts();
 
     // The life cycle. The user's part (the new-document dialog, the password prompt, the two
     // document commands) goes through the prompts of LombDocPrompts.h.

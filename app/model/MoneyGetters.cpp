@@ -279,6 +279,17 @@ void KeepRecords(CTypedPtrArray<CObArray, qf*>& records, int count) {
         records.Add(new qf);
 }
 
+// The caption of a fee result: its name as the fee tables show it, else its code.
+CString FeeCaption(const qf& fee, const char* suffix = "") {
+    CString caption = fee.m_strName;
+    caption.Trim();
+    if (caption.IsEmpty()) {
+        caption = fee.m_strCode;
+        caption.Trim();
+    }
+    return caption + suffix;
+}
+
 // round(amount × percent %), the percentage as typed.
 int64_t PercentOf(int64_t amount, float percent) {
     return model::RoundFigure(
@@ -425,6 +436,24 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
         publish(F::AZF, GetInstallFee());
     }
 
+    // The figures summed from the rows and tables and their adjustments (the total and the
+    // columns are not set yet), then the sums the item's money block shows and its fee formulas
+    // read.
+    CostRangeWatch& watch = calculation.RangeWatch();
+    if (watch.Listening() && !watch.Noted()) {
+        watch.NoteTotals(CostRecordKind::kItem, m_strName, t);
+        const struct {
+            int value;
+            const char* caption;
+        } sums[] = {{GetQuotaCost(), "定额合计安装费"},      {GetTerrainAdjustCost(), "地形调整安装费"},
+                    {GetOtherAdjustCost(), "取费调整安装费"}, {GetLabourCost(), "取费前合计人工费"},
+                    {GetMaterialCost(), "取费前合计材料费"},  {GetMachineCost(), "取费前合计机械费"},
+                    {GetInstallCost(), "取费前合计安装费"},   {GetInstallFee(), "基本直接费"}};
+        for (const auto& sum : sums)
+            if (!HeldAsMoney(sum.value))
+                watch.Note(CostRecordKind::kItem, m_strName, sum.caption);
+    }
+
     if (!table || table->m_arrQf.GetSize() == 0) {
         model::DeleteAll(m_arrQf);
         total = int64_t{GetInstallFee()} + t.m_nCommissioning;
@@ -460,6 +489,10 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
             result->m_nAmount = crt::RoundToInt(published ? *published
                                                 : base.ok ? evaluator.m_dResult
                                                           : 0.0);
+            if (!HeldAsMoney(result->m_nAmount))
+                watch.Note(CostRecordKind::kItem, m_strName, FeeCaption(item));
+            if (base.ok && !HeldAsMoney(result->m_nBase))
+                watch.Note(CostRecordKind::kItem, m_strName, FeeCaption(item, "（基数）"));
             if (result->m_bTotal) {
                 total = result->m_nAmount;
                 haveTotalRow = true;
@@ -491,5 +524,7 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
     default:
         break;
     }
+    // The total and the columns are looked at by the cost calculation once the item is complete:
+    // a summary formula may replace them.
     return t.m_nTotal;
 }

@@ -9,7 +9,7 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CHostedControlDlg::CHostedControlDlg(UINT templateId, const ControlPlacement& control,
+CHostedControlDlg::CHostedControlDlg(UINT templateId, const ui::ControlPlacement& control,
                                      const char* title, IFolvoReport* report, CWnd* parent)
     : CDialog(templateId, parent), m_placement(control), m_title(title), m_report(report) {}
 
@@ -22,7 +22,7 @@ void CHostedControlDlg::StartHosting() {
     CDialog::OnInitDialog();
     CenterWindow();
     ShowWindow(SW_SHOWMAXIMIZED);
-    m_hosted = HostControlByProgId(m_hWnd, m_placement);
+    m_hosted.Create(m_hWnd, m_placement);
 }
 
 bool CHostedControlDlg::Check(HRESULT result, const char* what, const char* consequence) {
@@ -51,7 +51,7 @@ void CHostedControlDlg::SetReady() {
 void CHostedControlDlg::FitControl() {
     RECT client;
     GetClientRect(&client);
-    if (HWND control = ControlWindow(m_hosted))
+    if (HWND control = m_hosted.Window())
         ::MoveWindow(control, client.left, client.top, client.right - client.left,
                      client.bottom - client.top, FALSE);
 }

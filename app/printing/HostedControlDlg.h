@@ -5,12 +5,11 @@
 // never passed on.
 #pragma once
 
-#include "app/printing/ControlHosting.h"
-
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/ui/HostedControl.h"
 
 class CHostedControlDlg : public CDialog {
 public:
@@ -19,7 +18,7 @@ public:
 
 protected:
     // The placement outlives the dialog; the title begins the dialog's messages.
-    CHostedControlDlg(UINT templateId, const ControlPlacement& control, const char* title,
+    CHostedControlDlg(UINT templateId, const ui::ControlPlacement& control, const char* title,
                       IFolvoReport* report, CWnd* parent);
     // The control goes before the report it works on.
     ~CHostedControlDlg() override;
@@ -28,9 +27,7 @@ protected:
     // interface; null after the failure was shown.
     template <class Interface> CComPtr<Interface> HostControl() {
         StartHosting();
-        CComPtr<Interface> control;
-        if (m_hosted)
-            m_hosted->QueryInterface(&control.p);
+        CComPtr<Interface> control = m_hosted.Query<Interface>();
         Check(control ? S_OK : E_POINTER, "的控件");
         return control;
     }
@@ -49,9 +46,9 @@ private:
     void StartHosting();
     void FitControl();
 
-    const ControlPlacement& m_placement;
+    const ui::ControlPlacement& m_placement;
     const char* m_title;
     CComPtr<IFolvoReport> m_report;
-    CComPtr<IHostedControl> m_hosted;
+    ui::HostedControl m_hosted;
     BOOL m_bReady = FALSE;
 };

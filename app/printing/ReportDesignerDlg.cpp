@@ -10,14 +10,14 @@
 namespace {
 
 // The persisted properties of dialog 324's designer.
-const ControlPlacement kReportDesigner{kFVDesignerProgId,
-                                       IDC_REPORT_DESIGNER_CONTROL,
-                                       {0, 0, 480, 320},
-                                       {{"ShowExplorer", 1},
-                                        {"ShowInspector", 1},
-                                        {"OnlyLayout", 0},
-                                        {"AsNativeUI", 1},
-                                        {"AsFormUI", 0}}};
+const ui::ControlPlacement kReportDesigner{kFVDesignerProgId,
+                                           IDC_REPORT_DESIGNER_CONTROL,
+                                           {0, 0, 480, 320},
+                                           {{"ShowExplorer", 1},
+                                            {"ShowInspector", 1},
+                                            {"OnlyLayout", 0},
+                                            {"AsNativeUI", 1},
+                                            {"AsFormUI", 0}}};
 
 // The designer action of an editing key with the modifiers held; -1 for any other key.
 int DesignerActionOfKey(UINT key, bool ctrl, bool shift, bool alt) {

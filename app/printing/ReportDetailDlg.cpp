@@ -3,8 +3,10 @@
 #include "app/common/PreviewFrame.h"
 #include "app/printing/OwnReportIds.h"
 
+#include "platform/base/CheckedMath.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -21,6 +23,11 @@ const char* const kReportFaces[] = {"宋体", "黑体", "楷体_GB2312", "仿宋
 const char* const kReportSizes[] = {"8", "9", "10", "10.5", "11", "12", "14", "16", "18", "20",
                                     "22", "24", "26", "28", "36"};
 constexpr const char* kNoReport = "报表格式指针=NULL，无法进行打印预览！";
+// Room on each side of a new column's caption, and the narrowest and widest new column, in width
+// units.
+constexpr int kCaptionRoom = 2;
+constexpr int kNarrowestNewColumn = 10;
+constexpr int kWidestNewColumn = 1000;
 
 bool IsPartItem(DWORD_PTR data) {
     return data < kHeaderItem && data % 10 >= 1 && data % 10 <= 3;
@@ -61,6 +68,25 @@ void AddReportColumnItems(CTreeCtrl& tree, Report& report, HTREEITEM parentItem,
             AddReportColumnItems(tree, report, item, column.m_nId, index, depthLeft - 1);
         ++report.m_nNextColumnId;
     }
+}
+
+// A new column's width: its caption in its header font, measured on the window's screen, in
+// millimetres rounded up, with room on both sides. Widths are the columns' shares of the table,
+// so a table of new columns gives each as much of the page as its caption needs.
+int NewColumnWidth(CWnd& window, const PrintObject& header) {
+    CClientDC dc(&window);
+    CFont font;
+    font.CreateFont(-MulDiv(header.m_nSize, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0,
+                    header.m_bBold ? FW_BOLD : FW_NORMAL, BYTE(header.m_bItalic != 0),
+                    BYTE(header.m_bUnderline != 0), 0, GB2312_CHARSET, 0, 0, 0, 0,
+                    header.m_strFaceName);
+    CFont* old = dc.SelectObject(&font);
+    const long long pixels = dc.GetTextExtent(header.m_strText).cx;
+    dc.SelectObject(old);
+    const long long dotsPerInch = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+    const long long millimetres = (pixels * 254 + dotsPerInch * 10 - 1) / (dotsPerInch * 10);
+    return int(std::clamp<long long>(millimetres + 2 * kCaptionRoom, kNarrowestNewColumn,
+                                     kWidestNewColumn));
 }
 
 } // namespace
@@ -188,7 +214,18 @@ BOOL CReportDetailDlg::OnInitDialog() {
     for (int id : {IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_BODY_SIZE})
         for (const char* size : kReportSizes)
             SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(size));
+    ShowNewColumnColours();
     return TRUE;
+}
+
+// Until an item says otherwise, the pickers show the colours a new column takes: black text on
+// no fill. A part has text colour only, so the pickers of a column's fills show no fill for it.
+void CReportDetailDlg::ShowNewColumnColours() {
+    const TableHeader fresh;
+    m_headerColor.SetColor(fresh.m_header.m_color);
+    m_headerBack.SetColor(fresh.m_headerBack);
+    m_bodyColor.SetColor(fresh.m_body.m_color);
+    m_bodyBack.SetColor(fresh.m_bodyBack);
 }
 
 // The toolbars of the main window stay current while the dialog runs.
@@ -260,6 +297,7 @@ void CReportDetailDlg::StoreItem(DWORD_PTR data) {
 
 void CReportDetailDlg::LoadItem(DWORD_PTR data) {
     if (PrintObject* part = PartOf(data)) {
+        ShowNewColumnColours();
         SetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
         SetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
         SetDlgItemText(IDC_DETAIL_HEADER_SIZE, NumberText(part->m_nSize));
@@ -341,6 +379,7 @@ void CReportDetailDlg::OnTextChanged() {
 void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
     m_tree.DeleteAllItems();
     m_pReport = std::move(report);
+    ShowNewColumnColours();
     if (m_pReport)
         m_pReport->FillTree(m_tree);
 }
@@ -392,14 +431,26 @@ void CReportDetailDlg::OnSaveAs() {
 void CReportDetailDlg::OnAddChild() {
     if (!HasReport("m_pReport=NULL,can not add new children col"))
         return;
-    if (m_pReport->AddColumn(m_tree, TRUE))
-        SetDlgItemText(IDC_DETAIL_LEVEL, "1"); // leaving the item marks it as a group
+    TableHeader* column = m_pReport->AddColumn(m_tree, TRUE);
+    if (!column)
+        return;
+    GiveItsWidth(*column);
+    SetDlgItemText(IDC_DETAIL_LEVEL, "1"); // leaving the item marks it as a group
 }
 
 void CReportDetailDlg::OnAddSibling() {
     if (!HasReport("m_pReport=NULL,can not add new children col"))
         return;
-    m_pReport->AddColumn(m_tree, FALSE);
+    if (TableHeader* column = m_pReport->AddColumn(m_tree, FALSE))
+        GiveItsWidth(*column);
+}
+
+// A new column gets a width that shows its caption; when it is the selected item, the controls
+// show that width, so that leaving it keeps it.
+void CReportDetailDlg::GiveItsWidth(TableHeader& column) {
+    column.m_nWidth = NewColumnWidth(*this, column.m_header);
+    if (m_nSelectedData == DWORD_PTR(column.m_nId))
+        LoadItem(m_nSelectedData);
 }
 
 void CReportDetailDlg::OnDeleteColumn() {

@@ -67,6 +67,8 @@ private:
     CString DialogText(int id) const;
     // Shows the message and says false when there is no report.
     bool HasReport(const char* missing);
+    void GiveItsWidth(TableHeader& column);
+    void ShowNewColumnColours();
     void OpenScheme1(BOOL printMode);
 
     std::unique_ptr<Report> m_pReport;

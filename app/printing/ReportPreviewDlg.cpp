@@ -5,16 +5,16 @@
 namespace {
 
 // The persisted properties of dialog 310's print viewer.
-const ControlPlacement kSeparatePrintViewer{kFVPrintViewerProgId,
-                                            IDC_SEPARATE_PRINT_VIEWER,
-                                            {0, 0, 400, 300},
-                                            {{"ColPages", 3},
-                                             {"RowPages", 2},
-                                             {"ZoomPercent", 100},
-                                             {"ShowRuler", 1},
-                                             {"ShowToolbar", 1},
-                                             {"GenerateStyle", 3},
-                                             {"ViewMode", 1}}};
+const ui::ControlPlacement kSeparatePrintViewer{kFVPrintViewerProgId,
+                                                IDC_SEPARATE_PRINT_VIEWER,
+                                                {0, 0, 400, 300},
+                                                {{"ColPages", 3},
+                                                 {"RowPages", 2},
+                                                 {"ZoomPercent", 100},
+                                                 {"ShowRuler", 1},
+                                                 {"ShowToolbar", 1},
+                                                 {"GenerateStyle", 3},
+                                                 {"ViewMode", 1}}};
 
 } // namespace
 

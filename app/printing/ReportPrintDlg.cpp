@@ -1,7 +1,6 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/model/LombDoc.h"
-#include "app/printing/ControlHosting.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -24,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,27 +35,27 @@ constexpr int kBrowseTab = 1;
 constexpr int kMaxStartPage = 100;
 constexpr int kMaxTotalPages = 100;
 
-const ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
-                                      IDC_DISPLAY_VIEWER,
-                                      {115, 20, 115 + 79, 20 + 83},
-                                      {{"BorderStyle", 1},
-                                       {"ShowHeader", 1},
-                                       {"ShowFooter", 1},
-                                       {"LeftGap", 0},
-                                       {"RightGap", 0},
-                                       {"TopGap", 0},
-                                       {"BottomGap", 0}}};
+const ui::ControlPlacement kDisplayViewer{kFVDisplayViewerProgId,
+                                          IDC_DISPLAY_VIEWER,
+                                          {115, 20, 115 + 79, 20 + 83},
+                                          {{"BorderStyle", 1},
+                                           {"ShowHeader", 1},
+                                           {"ShowFooter", 1},
+                                           {"LeftGap", 0},
+                                           {"RightGap", 0},
+                                           {"TopGap", 0},
+                                           {"BottomGap", 0}}};
 
-const ControlPlacement kPrintViewer{kFVPrintViewerProgId,
-                                    IDC_PRINT_VIEWER,
-                                    {116, 21, 116 + 139, 21 + 126},
-                                    {{"ColPages", 3},
-                                     {"RowPages", 2},
-                                     {"ZoomPercent", 75},
-                                     {"ShowRuler", 0},
-                                     {"ShowToolbar", 1},
-                                     {"GenerateStyle", 3},
-                                     {"ViewMode", 1}}};
+const ui::ControlPlacement kPrintViewer{kFVPrintViewerProgId,
+                                        IDC_PRINT_VIEWER,
+                                        {116, 21, 116 + 139, 21 + 126},
+                                        {{"ColPages", 3},
+                                         {"RowPages", 2},
+                                         {"ZoomPercent", 75},
+                                         {"ShowRuler", 0},
+                                         {"ShowToolbar", 1},
+                                         {"GenerateStyle", 3},
+                                         {"ViewMode", 1}}};
 
 void Show(HWND window, bool show) {
     if (window)
@@ -134,10 +134,8 @@ CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRI
 CReportPrintDlg::~CReportPrintDlg() {
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_connection.Disconnect();
-    if (m_hostedDisplay)
-        m_hostedDisplay->SetControlSite(nullptr);
-    if (m_hostedPrint)
-        m_hostedPrint->SetControlSite(nullptr);
+    m_hostedDisplay.Release();
+    m_hostedPrint.Release();
 }
 
 INT_PTR RunReportPrintDialog(CLombDoc& document, CWnd* parent) {
@@ -171,15 +169,13 @@ bool CReportPrintDlg::CreateViewers() {
     if (FAILED(report.CoCreateInstance(kFolvoReportProgId)) ||
         FAILED(report->QueryInterface(&m_report.p)))
         return false;
-    m_hostedDisplay = HostControlByProgId(m_hWnd, kDisplayViewer);
-    m_hostedPrint = HostControlByProgId(m_hWnd, kPrintViewer);
-    if (m_hostedDisplay)
-        m_hostedDisplay->QueryInterface(&m_displayViewer.p);
-    if (m_hostedPrint)
-        m_hostedPrint->QueryInterface(&m_printViewer.p);
+    m_hostedDisplay.Create(m_hWnd, kDisplayViewer);
+    m_hostedPrint.Create(m_hWnd, kPrintViewer);
+    m_displayViewer = m_hostedDisplay.Query<IFVDisplayViewer>();
+    m_printViewer = m_hostedPrint.Query<IFVPrintViewer>();
     if (!m_displayViewer || !m_printViewer)
         return false;
-    Show(ControlWindow(m_hostedDisplay), false);
+    Show(m_hostedDisplay.Window(), false);
     m_printViewer->put_Report(m_report);
     return true;
 }
@@ -210,8 +206,11 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // them as stored (an item's install, building and other costs, a sub-project's materials and
     // labour, material and machine sums are derived): without this a freshly opened estimate
     // would print those columns empty. The calculation changes no stored figure of a document
-    // calculated when it was saved.
-    doc.CalculateCosts();
+    // calculated when it was saved. A figure the calculation could not hold would print wrong:
+    // the desk says so before it shows any form, and opens, so that the user may look and then
+    // mend the estimate.
+    if (const std::optional<CostFigureBeyondRange> beyond = doc.CalculateCosts())
+        MessageBox(CostRangeMessage(*beyond), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.
@@ -230,7 +229,7 @@ BOOL CReportPrintDlg::OnInitDialog() {
     m_notes.SetRtf(doc.m_strNotesText);
     m_notes.SetModify(FALSE);
     m_notes.ShowWindow(SW_HIDE);
-    Show(ControlWindow(m_hostedPrint), true);
+    Show(m_hostedPrint.Window(), true);
 
     const std::vector<PageNumberFormat> formats = GetPageNumberFormats();
     for (size_t i = 0; i < formats.size(); ++i)
@@ -261,7 +260,7 @@ void CReportPrintDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CReportPrintDlg::LayoutViewers() {
-    HWND display = ControlWindow(m_hostedDisplay);
+    HWND display = m_hostedDisplay.Window();
     if (!display)
         return;
     // The three share the place right of the lists, down to the dialog's bottom-right corner.
@@ -426,11 +425,12 @@ void CReportPrintDlg::SelectShownRows() {
     m_taskList.SetCurSel(m_origin == Origin::TaskList ? m_nShownTask : -1);
 }
 
-bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry) {
+bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry, TemplateUse use) {
     if (TemplateReads(entry.m_strTemplate))
         return true;
     CString text;
-    text.Format("报表“%s”不能显示：%s。", entry.m_strName.c_str(),
+    text.Format("报表“%s”不能%s：%s。", entry.m_strName.c_str(),
+                use == TemplateUse::Print ? "打印" : "显示",
                 entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
                                               : "它保存的报表格式已损坏，报表引擎读不出来");
     const CString shipped = ShippedTemplateOf(entry, GetReportCatalogue());
@@ -440,8 +440,8 @@ bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry) {
         return false;
     }
     text += "\n\n要换用程序自带的报表格式吗？\n"
-            "选“是”：这一项换成自带的格式，它原来保存的格式被替换。\n"
-            "选“否”：什么也不改动。";
+            "选“是”：这一项换成自带的格式，它原来保存的格式被替换。\n";
+    text += use == TemplateUse::Print ? "选“否”：什么也不改动，什么也不打印。" : "选“否”：什么也不改动。";
     if (MessageBox(text, "报表打印", MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
     entry.m_strTemplate = shipped;
@@ -478,8 +478,8 @@ void CReportPrintDlg::OnShowReportEntry() {
 void CReportPrintDlg::SwitchView(bool refresh) {
     if (!m_printViewer || !m_displayViewer)
         return;
-    HWND print = ControlWindow(m_hostedPrint);
-    HWND display = ControlWindow(m_hostedDisplay);
+    HWND print = m_hostedPrint.Window();
+    HWND display = m_hostedDisplay.Window();
     const bool notes = m_shown.m_nReportKind == kCompilationNotes;
     if (m_tabs.GetCurSel() == kBrowseTab) {
         Show(print, false);
@@ -760,12 +760,14 @@ void CReportPrintDlg::OnContinuousPrint() {
         return;
     auto& tasks = m_pDocument->m_arrPrintTask;
     const int remembered = m_taskList.GetCurSel();
-    // Every checked task must still find its object: a form never prints another object
-    // than the one it was set up for.
+    // Every checked task must have a template that reads (no form is printed blank) and must
+    // still find its object (a form never prints another object than the one it was set up for).
     for (int i = 0; i < tasks.GetSize(); ++i) {
         if (!tasks[i]->m_bChecked)
             continue;
         m_taskList.SetCurSel(i);
+        if (!EnsureReadableTemplate(*tasks[i], TemplateUse::Print))
+            return;
         if (!PrintObjectExists(*m_pDocument, *tasks[i])) {
             ReselectPrintObject(i);
             return;

@@ -22,9 +22,9 @@
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/com/ComPtr.h"
-#include "platform/com/ControlHost.h"
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
+#include "platform/ui/HostedControl.h"
 
 class CLombDoc;
 class PrintList;
@@ -114,8 +114,9 @@ private:
     bool ChoosePrintObject(int kind, const CString& name, PrintSelection& selection);
     // A list entry whose template does not read is said so, with its shipped template offered in
     // its place; true when the entry (as it is, or with the shipped template the user took) can
-    // be shown.
-    bool EnsureReadableTemplate(PrintList& entry);
+    // be shown or printed.
+    enum class TemplateUse { Show, Print };
+    bool EnsureReadableTemplate(PrintList& entry, TemplateUse use = TemplateUse::Show);
     // The report list selects the form on screen again (none when it came from the task list),
     // and the task list its shown task.
     void SelectShownRows();
@@ -141,8 +142,8 @@ private:
     CComPtr<IFolvoReport> m_report;
     CComPtr<IFVDisplayViewer> m_displayViewer;
     CComPtr<IFVPrintViewer> m_printViewer;
-    CComPtr<IHostedControl> m_hostedDisplay;
-    CComPtr<IHostedControl> m_hostedPrint;
+    ui::HostedControl m_hostedDisplay;
+    ui::HostedControl m_hostedPrint;
     CFormConnection m_connection;
 
     PrintSelection m_shown; // kind, print object and options of the shown entry

@@ -26,6 +26,8 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
 
+#include <optional>
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
@@ -507,12 +509,13 @@ void CChildFrame::OnFilePrintReport() {
         notes->LoadNotesFromDocument();
 }
 
+// A figure the calculation could not hold is named once the view shows the new totals.
 void CChildFrame::OnCalcProjectCosts() {
     CView* data = GetDataView();
     CLombDoc* doc = GetLombDocument();
     if (!data || !doc)
         return;
-    doc->CalculateCosts();
+    const std::optional<CostFigureBeyondRange> beyond = doc->CalculateCosts();
     switch (m_dataView) {
     case NodeView::XmProperty:
     case NodeView::ZxmProperty:
@@ -526,6 +529,8 @@ void CChildFrame::OnCalcProjectCosts() {
     default:
         break;
     }
+    if (beyond)
+        MessageBox(CostRangeMessage(*beyond), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CChildFrame::OnViewCoverAndNotes() {

@@ -16,9 +16,13 @@ ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_PASTE, &FirstPropertyView::OnEditCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_PASTE, &FirstPropertyView::OnUpdateEdit)
 ON_COMMAND(ID_PARA_BULLET, &FirstPropertyView::OnBullet)
 // The notes toolbar sends these to the notes page itself; reaching the view they do nothing.
-ON_COMMAND_RANGE(ID_CHAR_BOLD, ID_PARA_RIGHT, &FirstPropertyView::OnFormatCommand)
+// The number between bold and italic is the frame's cost calculation, which the view leaves to
+// the frame.
+ON_COMMAND_RANGE(ID_CHAR_BOLD, ID_CHAR_BOLD, &FirstPropertyView::OnFormatCommand)
+ON_COMMAND_RANGE(ID_CHAR_ITALIC, ID_PARA_RIGHT, &FirstPropertyView::OnFormatCommand)
 ON_COMMAND_RANGE(ID_NOTES_IMPORT_RTF, ID_NOTES_EXPORT_RTF, &FirstPropertyView::OnFormatCommand)
-ON_UPDATE_COMMAND_UI_RANGE(ID_CHAR_BOLD, ID_PARA_BULLET, &FirstPropertyView::OnUpdateFormat)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CHAR_BOLD, ID_CHAR_BOLD, &FirstPropertyView::OnUpdateFormat)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CHAR_ITALIC, ID_PARA_BULLET, &FirstPropertyView::OnUpdateFormat)
 ON_UPDATE_COMMAND_UI(IDC_FONTNAME, &FirstPropertyView::OnUpdateFormat)
 END_MESSAGE_MAP()
 

@@ -354,7 +354,8 @@ DialogTemplate TableListForm() {
     return Page("", 420, 200);
 }
 
-// "计算列表": three tabs, a tree and six buttons.
+// "计算列表": three tabs, a tree and six buttons, three at the top and three at the bottom of the
+// tree's side.
 DialogTemplate CalcListForm() {
     DialogTemplate dialog = Page("", 320, 200);
     auto& items = dialog.items;
@@ -363,7 +364,7 @@ DialogTemplate CalcListForm() {
     items.push_back(Control("", int(IDC_JSLIST_TREE), WC_TREEVIEW, kPickerTreeStyle, 7, 24, 240, 169));
     const char* buttons[] = {"新建", "复制", "删除", "导入", "导出", "参数"};
     for (int i = 0; i < 6; ++i)
-        items.push_back(PushButton(buttons[i], int(IDC_JSLIST_NEW) + i, 253, i < 3 ? 24 + i * 20 : 119 + i * 20, 60, 14));
+        items.push_back(PushButton(buttons[i], int(IDC_JSLIST_NEW) + i, 253, i < 3 ? 24 + i * 20 : 79 + i * 20, 60, 14));
     return dialog;
 }
 

@@ -4,8 +4,11 @@
 //   BM_ScrollLine      the surface scrolled by a line and back, with the same boxes;
 //   BM_DragSelection   125 to 500 selected boxes dragged and dropped by the box tool (trackers
 //                      drawn at each step, one undo step at the drop): should grow linearly;
-//   BM_PasteUndo       250 to 1,000 boxes pasted into a band that holds as many, then the paste
-//                      undone: should grow linearly.
+//   BM_PasteUndo       250 to 4,000 boxes pasted into a band that holds as many, then the paste
+//                      undone: should grow linearly;
+//   BM_SelectOneByOne  250 to 4,000 boxes selected one by one inside one notification batch (as
+//                      select all and the other actions do), then the report selected again:
+//                      should grow linearly.
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
@@ -49,17 +52,6 @@ void StartSurfaceOnce() {
     (void)started;
 }
 
-class BenchSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* mode) override {
-        *mode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
 // A hosted designer with one report header of the boxes, 40 to a row of 24 pixels.
 struct SurfaceBench {
     explicit SurfaceBench(int boxes) {
@@ -75,8 +67,8 @@ struct SurfaceBench {
         CreateComObject(&created);
         designer.Attach(created);
         designer->put_Report(report);
-        CComPtr<BenchSite> site;
-        CreateComObject(&site);
+        CComPtr<IControlSite> site;
+        CreateUserModeSite(&site);
         CComPtr<IPropertyBag> bag;
         CreatePropertyBag(&bag);
         RECT client{0, 0, 1200, 700};
@@ -176,6 +168,38 @@ void BM_PasteUndo(benchmark::State& state) {
     }
     state.SetComplexityN(boxes);
 }
-BENCHMARK(BM_PasteUndo)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PasteUndo)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_SelectOneByOne(benchmark::State& state) {
+    StartSurfaceOnce();
+    const int boxes = static_cast<int>(state.range(0));
+    SurfaceBench bench(boxes);
+    CFVControlsDesign& container = bench.header->Controls();
+    CFVDesignerCore& core = bench.designer->Core();
+    for (auto _ : state) {
+        {
+            CFVNotificationBatch batch(core);
+            for (int i = 0; i < boxes; ++i)
+                container.GetControl(i)->Select(i > 0);
+        }
+        core.Selection().SelectReport();
+    }
+    state.SetComplexityN(boxes);
+}
+BENCHMARK(BM_SelectOneByOne)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

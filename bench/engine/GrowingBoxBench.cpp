@@ -3,10 +3,10 @@
 // (4,000, 8,000 and 16,000). Each page shows the part of the box that falls on it; the time and
 // memory per line must stay the same as the box grows, generation being linear in its lines and
 // pages.
-#include "bench/engine/LargeReport.h"
 #include "bench/engine/PeakMemory.h"
 
 #include "engine/generate/OutputJob.h"
+#include "engine/samples/LargeReport.h"
 
 #include "reuse/Messages.h"
 
@@ -22,13 +22,13 @@ namespace {
 void Generate(benchmark::State& state, FVControlType type, const std::string& text) {
     gdi::SetCupsEnabled(false);
     FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-    bench::LargeReport large(0);
+    fvegn::samples::LargeReport large(0);
     fvegn::CFolvoReport& report = *large.report;
     CComPtr<IFVReportHeader> header;
     report.InsertReportHeader(&header);
     header->put_Height(1);
     header->put_CanGrow(TRUE);
-    CComPtr<IFVControl> box = bench::AddBox(header, type, 0, 16);
+    CComPtr<IFVControl> box = fvegn::samples::AddBox(header, type, 0, 16);
     if (type == fvctMemoBox) {
         CComPtr<IFVMemoBox> memo;
         box->get_AsMemoBox(&memo);

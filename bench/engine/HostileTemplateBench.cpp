@@ -3,10 +3,10 @@
 // a content row a billion inches high. Generation must stop at the job's page limit with its
 // message and keep its memory bounded: each case reports the pages kept, the messages shown and
 // the peak resident memory of the generation (the process's high-water mark, reset before it).
-#include "bench/engine/LargeReport.h"
 #include "bench/engine/PeakMemory.h"
 
 #include "engine/generate/OutputJob.h"
+#include "engine/samples/LargeReport.h"
 
 #include "reuse/Messages.h"
 
@@ -41,7 +41,7 @@ void Generate(benchmark::State& state, const std::string& text, long records) {
         ++shown;
         return 1;
     });
-    bench::LargeReport large(records);
+    fvegn::samples::LargeReport large(records);
     fvegn::CFolvoReport& report = *large.report;
     BOOL loaded = FALSE;
     report.LoadFromStr(CComBSTR(text.c_str()), &loaded);

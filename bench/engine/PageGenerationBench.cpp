@@ -1,9 +1,8 @@
 // Page generation of the large estimate form at 1,000 and 100,000 records (about 20 and 2,000
 // pages): the time per page must stay the same, generation being linear. The data run is
 // prepared once; each iteration generates every page into metafiles.
-#include "bench/engine/LargeReport.h"
-
 #include "engine/generate/OutputJob.h"
+#include "engine/samples/LargeReport.h"
 
 #include "reuse/Messages.h"
 
@@ -16,7 +15,7 @@ namespace {
 void BM_GeneratePages(benchmark::State& state) {
     gdi::SetCupsEnabled(false);
     FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-    bench::LargeReport large(state.range(0));
+    fvegn::samples::LargeReport large(state.range(0));
     fvegn::CFolvoReport& report = *large.report;
     report.PrepareData();
     int pages = 0;

@@ -6,9 +6,8 @@
 // written as they close); --cairo makes the PDF through cairo instead, to compare.
 //   page_generation_print <records> <pdf> [--threads N] [--cairo]
 //   page_generation_print <records> --csv <csv>
-#include "bench/engine/LargeReport.h"
-
 #include "engine/generate/OutputJob.h"
+#include "engine/samples/LargeReport.h"
 
 #include "reuse/Messages.h"
 
@@ -28,7 +27,7 @@ int main(int argc, char** argv) {
     }
     const long records = std::atol(argv[1]);
     if (std::strcmp(argv[2], "--csv") == 0)
-        return argc > 3 && bench::LargeReport::WriteCsv(argv[3], records) ? 0 : 1;
+        return argc > 3 && fvegn::samples::LargeReport::WriteCsv(argv[3], records) ? 0 : 1;
 
     gdi::SetCupsEnabled(false);
     bool cairo = false;
@@ -45,7 +44,7 @@ int main(int argc, char** argv) {
         return 1;
     });
     const auto start = std::chrono::steady_clock::now();
-    bench::LargeReport large(records);
+    fvegn::samples::LargeReport large(records);
     large.report->Printer()->SetOutputFile(argv[2]);
     const HRESULT hr = large.report->Print(FALSE);
     const double seconds =

@@ -8,13 +8,18 @@
 # group, a page header with "page n of m" on every page and the column titles on every page;
 # LibreOffice prints the bare table. Its start-up (the time it takes for a two-line CSV) is paid
 # once per conversion; the ratios are given with it and without it.
-# Usage: bench/engine/print_vs_libreoffice.sh [records] [runs]   (100000 and 3 by default)
+# Both sides run pinned with taskset to the same processors, CPUS (default 2,3; one processor such
+# as CPUS=2 measures both on one core), so that neither takes more of the machine than the other.
+# Usage: bench/engine/print_vs_libreoffice.sh [records] [runs]   (100000 and 5 by default)
 # THREADS=n sets the engine's page-writing threads (by default as many as the PDF writer takes for
-# the cores the process may use).
+# the cores the process may use). BUILD names the release build folder (default build/release);
+# SKIP_BUILD=1 runs what it holds without building (an earlier build kept for a comparison).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 records=${1:-100000}
-runs=${2:-3}
+runs=${2:-5}
+cpus=${CPUS:-2,3}
+pin=(taskset -c "$cpus")
 
 missing=()
 command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui)
@@ -28,11 +33,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 tools/deps.sh run
 
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
-cmake --build "$build" --target page_generation_print >/dev/null
+build=${BUILD:-build/release}
+if [ -z "${SKIP_BUILD:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
+  cmake --build "$build" --target page_generation_print >/dev/null
+fi
 program=$build/bench/page_generation_print
 export LOMB_HOME=$PWD/$build/bin
+# The program folder's libraries, also for a build kept elsewhere than where it was made.
+export LD_LIBRARY_PATH=$LOMB_HOME${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 threads=()
 [ -n "${THREADS:-}" ] && threads=(--threads "$THREADS")
 
@@ -52,14 +61,14 @@ soffice "$profile" --headless --infilter="$infilter" --convert-to pdf --outdir "
 measure() { # label command...; appends "wall cpu kilobytes"
   local label=$1
   shift
-  /usr/bin/time -f "%e %U %S %M" -o "$work/$label.time" "$@" >"$work/$label.out" 2>&1
+  /usr/bin/time -f "%e %U %S %M" -o "$work/$label.time" "${pin[@]}" "$@" >"$work/$label.out" 2>&1
   read -r wall user system kb <"$work/$label.time"
   echo "$wall $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $kb" >>"$work/$label.times"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column_median() { cut -d' ' -f"$2" "$work/$1.times" | median; }
 
-echo "records: $records, runs: $runs, cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "records: $records, runs: $runs, pinned to processors $cpus, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 1; run <= runs; ++run)); do
   # Which side goes first alternates, so that neither always meets the machine as the other left it.
   sides=(engine soffice start)

@@ -5,9 +5,9 @@
 // its records come through the FetchRecord event, and the data run, the page generation passes
 // and the writing of the file all count. Prints the time and the process's peak memory.
 // Usage: export_table <xls|csv> <records> <file>
-#include "bench/engine/LargeReport.h"
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
+#include "engine/samples/LargeReport.h"
 
 #include "fvegn30/fvegn30.h"
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     CComPtr<fvegn::CFolvoReport> report = BuildReport();
-    CComPtr<bench::RecordSupplier> supplier;
+    CComPtr<fvegn::samples::RecordSupplier> supplier;
     CreateComObject(&supplier);
     supplier->report = report;
     supplier->records = std::atol(argv[2]);

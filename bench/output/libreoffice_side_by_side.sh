@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Side by side with LibreOffice: exports an estimate form of 100,000 records (a title and a grid of
+# Side by side with LibreOffice: exports an estimate form of 65,000 records (a title and a grid of
 # seven columns, records fed through the FetchRecord event) to XLS and to CSV through the report's
 # ExportDirect, data run and page generation included, and has LibreOffice (headless, installed
 # from Debian when missing) convert the same table as CSV (UTF-8) to XLS; the runs alternate
@@ -10,11 +10,17 @@
 # The two sides do not do the same work: our export runs the report's data run and its page
 # generation passes and writes every record, in further sheets past a sheet's 65,536 rows;
 # LibreOffice reads a finished table and keeps the first 65,536 rows of it.
-# Usage: bench/output/libreoffice_side_by_side.sh [records] [runs]   (100000 and 3 by default)
+# By default both sides write every row: 65,000 records fit LibreOffice's 65,536 rows of an XLS
+# sheet. Both run pinned with taskset to the same processors, CPUS (default 2,3).
+# Usage: bench/output/libreoffice_side_by_side.sh [records] [runs]   (65000 and 5 by default)
+# BUILD names the release build folder (default build/release); SKIP_BUILD=1 runs what it holds
+# without building (an earlier build kept for a comparison).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-records=${1:-100000}
-runs=${2:-3}
+records=${1:-65000}
+runs=${2:-5}
+cpus=${CPUS:-2,3}
+pin=(taskset -c "$cpus")
 
 missing=()
 command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui)
@@ -27,10 +33,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build=$root/build/release
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
-cmake --build "$build" --target export_table >/dev/null
+build=${BUILD:-build/release}
+[[ "$build" = /* ]] || build=$root/$build
+if [ -z "${SKIP_BUILD:-}" ]; then
+  export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMB_TESTS=OFF >/dev/null
+  cmake --build "$build" --target export_table >/dev/null
+fi
+# The program folder's libraries, also for a build kept elsewhere than where it was made.
+export LD_LIBRARY_PATH=$build/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,14 +60,14 @@ soffice --headless "$profile" --convert-to xls --infilter="$infilter" --outdir "
 measure() { # label command...; appends "wall cpu kilobytes"
   local label=$1
   shift
-  /usr/bin/time -f "%e %U %S %M" -o "$work/$label.time" "$@" >"$work/$label.log" 2>&1
+  /usr/bin/time -f "%e %U %S %M" -o "$work/$label.time" "${pin[@]}" "$@" >"$work/$label.log" 2>&1
   read -r wall user system kb <"$work/$label.time"
   echo "$wall $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $kb" >>"$work/$label.times"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 mkdir -p "$work/lo"
-echo "records: $records, runs: $runs, cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "records: $records, runs: $runs, pinned to processors $cpus, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 1; run <= runs; ++run)); do
   sides=(ours_xls lo_xls ours_csv lo_start)
   ((run % 2 == 0)) && sides=(lo_start ours_csv lo_xls ours_xls)

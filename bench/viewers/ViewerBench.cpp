@@ -1,4 +1,4 @@
-// The viewers over the large estimate form (bench/engine/LargeReport.h) at 1,000 and 100,000
+// The viewers over the large estimate form (engine/samples/LargeReport.h) at 1,000 and 100,000
 // records: about 20 and 2,000 pages.
 //
 // - BM_PreviewFirstPage: Start of the print viewer until its first page is painted: the data run,
@@ -12,9 +12,8 @@
 //   2,000: only the page on screen is played.
 // - BM_DisplayScroll: one row down in the display viewer's grid and the paint; it must cost the
 //   same for 1,000 records as for 100,000: only the rows on screen are measured and painted.
-#include "bench/engine/LargeReport.h"
-
 #include "engine/generate/OutputJob.h"
+#include "engine/samples/LargeReport.h"
 #include "engine/viewers/DisplayViewer.h"
 #include "engine/viewers/GridPane.h"
 #include "engine/viewers/PrintViewer.h"
@@ -63,7 +62,7 @@ private:
 // Start of a print viewer over the report until its first page is painted, or until every page
 // is made (as for a host that reads the page count).
 void PreviewStart(benchmark::State& state, bool everyPage, bool budget = true) {
-    bench::LargeReport large(state.range(0));
+    fvegn::samples::LargeReport large(state.range(0));
     SHORT pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +108,7 @@ void BM_PreviewAllPages(benchmark::State& state) {
 BENCHMARK(BM_PreviewAllPages)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PreviewTurnPage(benchmark::State& state) {
-    bench::LargeReport large(state.range(0));
+    fvegn::samples::LargeReport large(state.range(0));
     Hosted<fvegn::CFVPrintViewer> hosted;
     hosted.viewer->put_Report(large.report);
     hosted.viewer->Start();
@@ -129,7 +128,7 @@ void BM_PreviewTurnPage(benchmark::State& state) {
 BENCHMARK(BM_PreviewTurnPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DisplayScroll(benchmark::State& state) {
-    bench::LargeReport large(state.range(0));
+    fvegn::samples::LargeReport large(state.range(0));
     Hosted<fvegn::CFVDisplayViewer> hosted;
     hosted.viewer->put_Report(large.report);
     hosted.viewer->Start();

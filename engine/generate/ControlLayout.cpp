@@ -4,6 +4,7 @@
 #include "engine/generate/DetailGridLayout.h"
 #include "engine/generate/LayoutReads.h"
 #include "engine/generate/OutputJob.h"
+#include "engine/generate/Recordset.h"
 #include "engine/generate/RichTextRendering.h"
 #include "engine/generate/SectionLayout.h"
 #include "engine/model/Controls.h"
@@ -142,6 +143,21 @@ public:
         return data;
     }
 
+    CFVField* ShownField() const override {
+        // Looked up once a run, as the box binds its field once a run.
+        if (m_fieldLooked)
+            return m_shownField;
+        m_fieldLooked = true;
+        CComPtr<IFVFieldBox> box;
+        CFolvoReport* report = Job().Report();
+        CComBSTR name;
+        if (report && SUCCEEDED(m_control->QueryInterface(&box)) && box &&
+            SUCCEEDED(box->get_DataField(&name))) {
+            m_shownField = report->FindField(BstrView(name));
+        }
+        return m_shownField;
+    }
+
     int GetGrowDelta() override {
         HDC dc = Job().ReferenceDC();
         ScopedFont font(dc, m_font);
@@ -267,6 +283,8 @@ private:
     bool m_endEllipsis = false;
     int m_textAlign = fvtaMiddleLeft;
     std::optional<TextOverPages> m_overPages;
+    mutable bool m_fieldLooked = false;
+    mutable CComPtr<CFVField> m_shownField;
 };
 
 class CFVShapeControlLayout : public CFVControlLayout {

@@ -61,6 +61,8 @@ void CFVMetafileCanvas::BeginPage(HDC referenceDC, int pageWidth, int pageHeight
             static_cast<LONG>(static_cast<long long>(pageHeight) * vertSize * 100 / vertRes);
     }
     m_dc = CreateEnhMetaFileA(referenceDC, nullptr, &frame, nullptr);
+    if (m_keepTextGlyphs)
+        gdi::KeepTextGlyphs(m_dc);
 }
 
 void CFVMetafileCanvas::EndPage(bool) {

@@ -24,6 +24,9 @@ public:
 
     // The context of the page being recorded; null between pages.
     HDC PageDC() const { return m_dc; }
+    // Pages recorded from now on keep the glyphs their texts were shaped into, for a printer that
+    // writes each page once as it is made (kept pages go without: see gdi::KeepTextGlyphs).
+    void KeepTextGlyphs() { m_keepTextGlyphs = true; }
 
     void BeginPage(HDC referenceDC, int pageWidth, int pageHeight, int dpiX, int dpiY,
                    int firstPageNumber, bool continuation) override;
@@ -84,6 +87,7 @@ private:
 
     CFVPageList& m_pages;
     HDC m_dc = nullptr;
+    bool m_keepTextGlyphs = false;
     std::vector<RECT> m_clips; // device coordinates
     std::vector<SelectedFont> m_fonts;
     std::vector<SetColor> m_colors;

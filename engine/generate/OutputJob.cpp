@@ -557,6 +557,9 @@ HRESULT CFVOutputJob::ForceNewPage() {
 void CFVOutputJob::StartCanvas() {
     m_pages = std::make_unique<CFVPageList>();
     m_metafileCanvas = std::make_unique<CFVMetafileCanvas>(*m_pages);
+    // Pages handed on as they close are printed once: their texts go with their glyphs.
+    if (m_pageSink)
+        m_metafileCanvas->KeepTextGlyphs();
     m_canvas = m_metafileCanvas.get();
     m_target = m_canvas;
     m_canvasOutput = true;

@@ -101,9 +101,7 @@ HRESULT CFVField::put_FieldType(FVFieldType type) {
     return S_OK;
 }
 
-HRESULT CFVField::get_DisplayText(BSTR* text) {
-    if (!text)
-        return E_POINTER;
+bool CFVField::FireDisplayTextEvent() {
     m_displayTextSupplied = false;
     CFolvoReport* report = m_recordset ? m_recordset->Report() : nullptr;
     // A handler that asks for the text again is given it without another event.
@@ -119,8 +117,24 @@ HRESULT CFVField::get_DisplayText(BSTR* text) {
         const CComVariant sender(static_cast<IDispatch*>(this));
         report->FireEvent(DISPID_FVREPORT_FIELDGETDISPLAYTEXT, {sender});
     }
-    if (m_displayTextSupplied) {
-        m_displayTextSupplied = false;
+    const bool supplied = m_displayTextSupplied;
+    m_displayTextSupplied = false;
+    return supplied;
+}
+
+bool CFVField::SuppliedDisplayText(CString& text) {
+    if (!FireDisplayTextEvent())
+        return false;
+    CComBSTR supplied;
+    supplied.Attach(m_displayText.Detach());
+    text = supplied.ToCString();
+    return true;
+}
+
+HRESULT CFVField::get_DisplayText(BSTR* text) {
+    if (!text)
+        return E_POINTER;
+    if (FireDisplayTextEvent()) {
         *text = m_displayText.Detach();
         return S_OK;
     }

@@ -55,6 +55,9 @@ public:
     double AsDouble() const;
     // The value through the format, without the FieldGetDisplayText event; empty for null.
     CString FormattedText() const;
+    // Fires the FieldGetDisplayText event as asking for the display text does; true, with the
+    // text, when a handler gave the text the field shows instead of its formatted value.
+    bool SuppliedDisplayText(CString& text);
     CFVFieldValue& Value() const { return *m_value; }
 
     // Typed assignments as the puts make them, without a BSTR or a COM call (the query's).
@@ -128,6 +131,8 @@ private:
     void ResetDefinition();
     // Folds the older template keys TrueText and FalseText into the format.
     void FinishReading();
+    // Fires FieldGetDisplayText; true when a handler put a display text (in m_displayText).
+    bool FireDisplayTextEvent();
 
     CFVRecordset* m_recordset = nullptr;
     CString m_name;

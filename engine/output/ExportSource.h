@@ -14,6 +14,8 @@ struct IFont;
 
 namespace fvegn {
 
+class CFVField;
+
 // A control's frame: FVBorderStyles sides (1 left, 2 top, 4 right, 8 bottom), width in pixels.
 struct FVExportBorder {
     SHORT width = 0;
@@ -55,6 +57,10 @@ public:
     // The value behind the text, with the display text when asked for (it takes a formatting
     // of the value, which exports that keep values typed need only for texts).
     virtual FVExportData FetchExportData(bool withDisplayText) const = 0;
+    // The field a field box shows (null for other controls, or when it shows none): exports that
+    // keep numbers typed read its value and ask its display-text event, rather than have the
+    // value formatted into a text they would read the number back from.
+    virtual CFVField* ShownField() const { return nullptr; }
     virtual FVTextAlign GetTextAlign() const = 0;
     virtual bool GetWordWrap() const = 0;
     virtual bool GetEndEllipsis() const = 0;

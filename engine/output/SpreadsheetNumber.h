@@ -26,6 +26,11 @@ public:
     // the text is not a number of the format (money in words, a text an event gave, a value
     // that is not finite): the figure is then written as the text it shows.
     bool Convert(double value, std::string_view text, double& number, const CString*& code);
+    // The same number and code straight from the value, without the text: what Convert gives for
+    // the text the format writes for the value. False where the text decides (money in words, a
+    // value that is not finite, a zero the format writes without figures, separators a number
+    // cannot be read back through): the caller then converts the text.
+    bool Shown(double value, double& number, const CString*& code);
 
 private:
     // What the format writes around the number of a section for values of one sign.

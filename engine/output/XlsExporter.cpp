@@ -2,6 +2,7 @@
 // cells with a cell format for their font, alignment, borders and fill; numbers and dates stay
 // numbers, texts become shared strings, spans become merged ranges. A report longer than a
 // worksheet's 65,536 rows goes on in further worksheets.
+#include "engine/generate/Recordset.h"
 #include "engine/output/BiffWriter.h"
 #include "engine/output/ExporterKinds.h"
 #include "engine/output/SpreadsheetNumber.h"
@@ -302,23 +303,59 @@ private:
     // Numbers and dates typed, texts shared. A figure is the number it shows, in a number format
     // that shows it so; a figure the report shows as no text is an empty cell.
     void AddValue(const CFVExportControl& control, int xf) {
-        const int column = m_cell.firstColumn;
+        // A field's value is read from the field itself.
+        if (CFVField* field = control.ShownField()) {
+            AddFieldValue(control, *field, xf);
+            return;
+        }
         const FVExportData data = control.FetchExportData(false);
         double value = 0;
         if (data.dataType == fvftDateTime && ToDouble(data.value, VT_DATE, value) &&
             IsDateValue(value)) {
-            m_book.AddNumber(m_sheetRow, column, DateXF(control, xf, data, value), value);
+            m_book.AddNumber(m_sheetRow, m_cell.firstColumn,
+                             DateXF(control, xf, data.formatText, value), value);
             return;
         }
-        const CString text = control.GetDisplayText();
+        const bool number = IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value);
+        AddShownText(control, xf, number, value, data.formatText, control.GetDisplayText());
+    }
+
+    // A field shows the text an event handler gives, or else its value through its format: the
+    // number that shows is written straight from the value, without making the text.
+    void AddFieldValue(const CFVExportControl& control, CFVField& field, int xf) {
+        const FVFieldType type = field.IsNull() ? FVFieldType(0) : field.Type();
+        const double value = type == FVFieldType(0) ? 0.0 : field.AsDouble();
+        const CString& format = field.Format();
+        if (type == fvftDateTime && std::isfinite(value) && IsDateValue(value)) {
+            m_book.AddNumber(m_sheetRow, m_cell.firstColumn, DateXF(control, xf, format, value),
+                             value);
+            return;
+        }
+        const bool number = IsNumberType(type) && std::isfinite(value);
+        CString text;
+        if (!field.SuppliedDisplayText(text)) {
+            double shown = 0;
+            const CString* code = nullptr;
+            if (number && NumbersOf(control, format).Shown(value, shown, code)) {
+                m_book.AddNumber(m_sheetRow, m_cell.firstColumn, NumberXF(xf, code), shown);
+                return;
+            }
+            text = field.FormattedText();
+        }
+        AddShownText(control, xf, number, value, format, text);
+    }
+
+    // A figure by its text: empty, the number the text shows, or the text.
+    void AddShownText(const CFVExportControl& control, int xf, bool number, double value,
+                      const CString& format, const CString& text) {
+        const int column = m_cell.firstColumn;
         if (text.IsEmpty()) {
             m_book.AddBlank(m_sheetRow, column, xf);
             return;
         }
         double shown = 0;
         const CString* code = nullptr;
-        if (IsNumberType(data.dataType) && ToDouble(data.value, VT_R8, value) &&
-            NumbersOf(control, data.formatText).Convert(value, text.view(), shown, code)) {
+        if (number && NumbersOf(control, format).Convert(value, text.view(), shown, code)) {
             m_book.AddNumber(m_sheetRow, column, NumberXF(xf, code), shown);
             return;
         }
@@ -379,7 +416,7 @@ private:
 
     // The control's cell format with the number format of its dates (one for dates alone, one for
     // dates with a time of day).
-    int DateXF(const CFVExportControl& control, int xf, const FVExportData& data, double value) {
+    int DateXF(const CFVExportControl& control, int xf, const CString& formatText, double value) {
         const bool withTime = value != std::floor(value);
         int* cached = nullptr;
         auto found = m_controlStyles.find(&control);
@@ -389,7 +426,7 @@ private:
                 return *cached;
         }
         FVBiffXF dated = m_book.GetXF(xf);
-        dated.format = m_book.FindOrAddFormat(SpreadsheetDateFormat(data.formatText, withTime));
+        dated.format = m_book.FindOrAddFormat(SpreadsheetDateFormat(formatText, withTime));
         const int index = m_book.FindOrAddXF(dated);
         if (cached)
             *cached = index;

@@ -7,9 +7,9 @@
 
 #include "reuse/Messages.h"
 
-#include "platform/com/ControlHost.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/HostedControl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
@@ -25,28 +25,10 @@ constexpr int kViewerId = 201;
 // Posted when the dialog first shows: it shows maximised then.
 constexpr UINT kMaximizeMessage = WM_APP + 148;
 
-// The dialog's side of its one hosted control.
-class CPreviewSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
 class CFVPrintPreviewDlg {
 public:
     CFVPrintPreviewDlg(IFolvoReport* report, FVPrintGenerateStyle style, bool modal, bool maximize)
         : m_report(report), m_style(style), m_modal(modal), m_maximize(maximize) {}
-    ~CFVPrintPreviewDlg() {
-        if (m_hosted)
-            m_hosted->SetControlSite(nullptr);
-    }
     CFVPrintPreviewDlg(const CFVPrintPreviewDlg&) = delete;
     CFVPrintPreviewDlg& operator=(const CFVPrintPreviewDlg&) = delete;
 
@@ -92,13 +74,10 @@ private:
         CComPtr<CFVPrintViewer> viewer;
         if (FAILED(CreateComObject(&viewer)))
             return;
-        CComPtr<CPreviewSite> site;
-        CreateComObject(&site);
         RECT client;
         GetClientRect(dialog, &client);
-        if (FAILED(HostControl(viewer->GetUnknown(), site, nullptr, dialog, client, &m_hosted)))
+        if (FAILED(m_hosted.Host(viewer->GetUnknown(), dialog, client, kViewerId)))
             return;
-        SetWindowLongPtr(viewer->Window(), GWLP_ID, kViewerId);
         m_viewer = viewer;
         m_viewer->put_Report(m_report);
         m_viewer->put_GenerateStyle(m_style);
@@ -133,7 +112,8 @@ private:
     bool m_modal;
     bool m_maximize;
     CComPtr<CFVPrintViewer> m_viewer;
-    CComPtr<IHostedControl> m_hosted;
+    // Declared last, so that the site is detached before the viewer goes.
+    ui::HostedControl m_hosted;
 };
 
 // The dialog object lives as long as its window: the dialog procedure holds it.

@@ -121,22 +121,6 @@ void FireMouseEvent(CFVViewerEvents& events, const MouseMessage& mouse, POINT po
     }
 }
 
-DWORD HostKeyModifiers() {
-    DWORD modifiers = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        modifiers |= KEYMOD_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        modifiers |= KEYMOD_CONTROL;
-    if (GetKeyState(VK_MENU) < 0)
-        modifiers |= KEYMOD_ALT;
-    return modifiers;
-}
-
-bool IsHostKey(UINT message, WPARAM key) {
-    return message >= WM_KEYDOWN && message <= WM_KEYDOWN + 8 &&
-           (key == VK_TAB || key == VK_RETURN);
-}
-
 namespace {
 
 template <class T>

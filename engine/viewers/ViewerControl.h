@@ -6,11 +6,10 @@
 #include "reuse/PaneWindow.h"
 
 #include "platform/com/ConnectionPoint.h"
-#include "platform/com/ControlHost.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/PropertyPage.h"
-#include "platform/com/TaskMem.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowedControl.h"
 
 #include <initializer_list>
 #include <utility>
@@ -58,10 +57,6 @@ inline bool IsMouseMessage(UINT message) {
 void FireMouseEvent(CFVViewerEvents& events, const MouseMessage& mouse, POINT point,
                     bool moveAddsDouble);
 
-// The keyboard messages a control offers its host (Tab and Enter): the modifiers the site takes.
-DWORD HostKeyModifiers();
-bool IsHostKey(UINT message, WPARAM key);
-
 // The window a control makes in its host's window; its messages go to the owner.
 class CFVControlWindowOwner {
 public:
@@ -92,59 +87,11 @@ void ReadBagValue(IPropertyBag* bag, const char* name, LONG& value);
 void WriteBagValue(IPropertyBag* bag, const char* name, LONG value);
 
 template <class Interface>
-class CFVViewerControl : public CDispatchImpl<Interface, IHostedControl, IPersistPropertyBag,
-                                              IConnectionPointContainer, ISpecifyPropertyPages>,
-                         protected CFVControlWindowOwner {
+class CFVViewerControl
+    : public ui::CWindowedControl<CDispatchImpl<Interface, IHostedControl, IPersistPropertyBag,
+                                                IConnectionPointContainer, ISpecifyPropertyPages>>,
+      protected CFVControlWindowOwner {
 public:
-    // IHostedControl
-    HRESULT SetControlSite(IControlSite* site) override {
-        m_site = site;
-        return S_OK;
-    }
-    HRESULT GetControlSite(IControlSite** site) override { return m_site.CopyTo(site); }
-    HRESULT CreateControlWindow(HostWindowHandle parent, const RECT& position,
-                                HostWindowHandle* window) override {
-        if (!window)
-            return E_POINTER;
-        *window = nullptr;
-        if (m_window.m_hWnd)
-            return E_UNEXPECTED;
-        BOOL userMode = TRUE;
-        if (m_site && SUCCEEDED(m_site->GetAmbientUserMode(&userMode)))
-            m_userMode = userMode != FALSE;
-        const HWND created =
-            m_window.Create(static_cast<HWND>(parent), position,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP);
-        if (!created)
-            return E_FAIL;
-        *window = created;
-        return S_OK;
-    }
-    HRESULT DestroyControlWindow() override {
-        if (m_window.m_hWnd)
-            DestroyWindow(m_window.m_hWnd);
-        return S_OK;
-    }
-    HRESULT SetControlRect(const RECT& position) override {
-        if (!m_window.m_hWnd)
-            return E_UNEXPECTED;
-        MoveWindow(m_window.m_hWnd, position.left, position.top, position.right - position.left,
-                   position.bottom - position.top, TRUE);
-        return S_OK;
-    }
-    HRESULT GetControlWindow(HostWindowHandle* window) override {
-        if (!window)
-            return E_POINTER;
-        *window = m_window.m_hWnd;
-        return S_OK;
-    }
-    // Of the keyboard messages only Tab and Enter go to the host; the control keeps the others.
-    HRESULT TranslateAccelerator(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (!IsHostKey(message, wParam) || !m_site)
-            return S_FALSE;
-        return m_site->TranslateAccelerator(message, wParam, lParam, HostKeyModifiers());
-    }
-
     // IPersistPropertyBag
     HRESULT GetClassID(CLSID* clsid) override {
         if (!clsid)
@@ -177,18 +124,7 @@ public:
     }
 
     // ISpecifyPropertyPages
-    HRESULT GetPages(CAUUID* pages) override {
-        if (!pages)
-            return E_POINTER;
-        pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-        if (!pages->pElems) {
-            pages->cElems = 0;
-            return E_OUTOFMEMORY;
-        }
-        pages->cElems = 1;
-        pages->pElems[0] = m_pageClsid;
-        return S_OK;
-    }
+    HRESULT GetPages(CAUUID* pages) override { return GetSinglePropertyPage(m_pageClsid, pages); }
 
     bool IsDirty() const { return m_dirty; }
     HWND Window() const { return m_window.m_hWnd; }
@@ -225,7 +161,7 @@ protected:
         std::forward<Store>(store)();
         m_dirty = true;
         m_notifyPoint.FireOnChanged(id);
-        RequestViewChange();
+        this->RequestViewChange();
         return S_OK;
     }
     // A property kept in a member: a change stores the value, then after() lays the control out.
@@ -236,13 +172,16 @@ protected:
             after();
         });
     }
-    void RequestViewChange() {
-        if (m_site)
-            m_site->OnViewChange();
-    }
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return m_window.DefaultProcessing(message, wParam, lParam);
     }
+
+    // The container's UserMode, as it was when the window was made.
+    HWND MakeControlWindow(HWND parent, const RECT& position, DWORD style) override {
+        m_userMode = this->AmbientUserMode();
+        return m_window.Create(parent, position, style);
+    }
+    HWND ControlWindow() const override { return m_window.m_hWnd; }
 
 private:
     bool ProcessControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) final {
@@ -250,8 +189,7 @@ private:
             return false;
         // A sink may let the control go from inside an event: it lives until the message ends.
         CComPtr<IUnknown> self(this->GetUnknown());
-        if (m_site && (message == WM_SETFOCUS || message == WM_KILLFOCUS))
-            m_site->OnFocus(message == WM_SETFOCUS);
+        this->TellSiteOfFocus(message);
         return OnMessage(message, wParam, lParam, result);
     }
 
@@ -260,7 +198,6 @@ private:
     CConnectionPointImpl<IDispatch> m_eventPoint;
     CConnectionPointImpl<IPropertyNotifySink> m_notifyPoint;
     CFVViewerEvents m_events;
-    CComPtr<IControlSite> m_site;
     CFVControlWindow m_window;
     bool m_userMode = true;
     bool m_dirty = false;

@@ -6,36 +6,20 @@
 #include "reuse/WindowHelpers.h"
 
 #include "platform/base/CrtFormat.h"
-#include "platform/com/TaskMem.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace fvegn {
 
 namespace {
-
-LPOLESTR TaskText(const char* text) {
-    const size_t length = std::strlen(text);
-    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(length + 1));
-    if (copy)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-LPOLESTR TaskString(UINT id) {
-    char text[128] = {};
-    LoadString(EngineInstance(), id, text, sizeof(text));
-    return TaskText(text);
-}
 
 void AddComboItem(HWND dialog, int id, const char* text, LPARAM data) {
     const LRESULT index =
@@ -93,127 +77,11 @@ constexpr int kGaps[4] = {218, 219, 220, 221}; // left, right, top, bottom
 
 } // namespace
 
-// ---- The protocol ----
-
-CFVViewerPropertyPage::~CFVViewerPropertyPage() {
-    if (m_dialog && IsWindow(m_dialog))
-        DestroyWindow(m_dialog);
-}
-
-HRESULT CFVViewerPropertyPage::SetPageSite(IPropertyPageSite* site) {
-    m_site = site;
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::Activate(HostWindowHandle parent, const RECT& rect, BOOL) {
-    if (m_dialog)
-        return E_UNEXPECTED;
-    m_dialog = CreateDialogParam(
-        EngineInstance(), MAKEINTRESOURCE(static_cast<WORD>(m_dialogId)), static_cast<HWND>(parent),
-        [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-            return OnMessage(dialog, message, wParam, lParam);
-        },
-        0);
-    if (!m_dialog)
-        return E_FAIL;
-    // Keyboard navigation enters the page.
-    SetWindowLong(m_dialog, GWL_EXSTYLE,
-                  GetWindowLong(m_dialog, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::Deactivate() {
-    if (m_dialog && IsWindow(m_dialog))
-        DestroyWindow(m_dialog);
-    m_dialog = nullptr;
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::GetPageInfo(PROPPAGEINFO* info) {
-    if (!info)
-        return E_POINTER;
-    info->pszTitle = TaskString(m_strings.title);
-    info->pszHelpFile = TaskString(m_strings.helpFile);
-    info->pszDocString = TaskString(m_strings.docString);
-    info->dwHelpContext = 0;
-    if (const ui::DialogTemplate* source =
-            ui::FindDialogResource(EngineInstance(), static_cast<int>(m_dialogId))) {
-        const SIZE base = ui::DialogBaseUnits(source->fontFace, source->fontPoints);
-        info->size = SIZE{source->cx * base.cx / 4, source->cy * base.cy / 8};
-    }
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::SetObjects(ULONG count, IUnknown** objects) {
-    if (count && !objects)
-        return E_POINTER;
-    m_objects.clear();
-    for (ULONG i = 0; i < count; ++i)
-        if (objects[i])
-            m_objects.emplace_back(objects[i]);
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::Show(UINT command) {
-    if (m_dialog)
-        ShowWindow(m_dialog, static_cast<int>(command));
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::Move(const RECT& rect) {
-    if (m_dialog)
-        MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   TRUE);
-    return S_OK;
-}
-
-HRESULT CFVViewerPropertyPage::IsPageDirty() {
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-HRESULT CFVViewerPropertyPage::Apply() {
-    if (!m_dialog)
-        return S_OK;
-    for (const auto& object : m_objects)
-        ApplyTo(m_dialog, object);
-    SetDirty(false);
-    return S_OK;
-}
-
-void CFVViewerPropertyPage::SetDirty(bool dirty) {
-    m_dirty = dirty;
-    if (m_site)
-        m_site->OnStatusChange(dirty ? PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE
-                                     : PROPPAGESTATUS_CLEAN);
-}
-
-INT_PTR CFVViewerPropertyPage::OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        m_initialising = true;
-        Init(dialog);
-        m_initialising = false;
-        SetDirty(false);
-        return TRUE;
-    case WM_COMMAND:
-        if (!m_initialising && IsChange(LOWORD(wParam), HIWORD(wParam)))
-            SetDirty(true);
-        return FALSE;
-    case WM_STYLECHANGING:
-        if (wParam == static_cast<WPARAM>(GWL_EXSTYLE))
-            reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew |= WS_EX_CONTROLPARENT;
-        return FALSE;
-    default:
-        return FALSE;
-    }
-}
-
 // ---- The print viewer's page ----
 
 CFVPrintViewerProps::CFVPrintViewerProps()
-    : CFVViewerPropertyPage(
-          IDD_FV_PRINTVIEWER_PROPS,
+    : CPropertyPageDialog(
+          EngineInstance(), IDD_FV_PRINTVIEWER_PROPS,
           {IDS_FV_PRINTPROPS_TITLE, IDS_FV_PRINTPROPS_HELPFILE, IDS_FV_PRINTPROPS_DOC}) {}
 
 void CFVPrintViewerProps::Init(HWND dialog) {
@@ -285,8 +153,8 @@ bool CFVPrintViewerProps::IsChange(int id, WORD code) const {
 // ---- The display viewer's page ----
 
 CFVDisplayViewerProps::CFVDisplayViewerProps()
-    : CFVViewerPropertyPage(
-          IDD_FV_DISPLAYVIEWER_PROPS,
+    : CPropertyPageDialog(
+          EngineInstance(), IDD_FV_DISPLAYVIEWER_PROPS,
           {IDS_FV_DISPLAYPROPS_TITLE, IDS_FV_DISPLAYPROPS_HELPFILE, IDS_FV_DISPLAYPROPS_DOC}) {}
 
 void CFVDisplayViewerProps::Init(HWND dialog) {

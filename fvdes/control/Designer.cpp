@@ -13,7 +13,6 @@
 
 #include "platform/base/CheckedMath.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/com/TaskMem.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
@@ -162,8 +161,7 @@ HRESULT CFVDesigner::PutFlag(DISPID id, SHORT& flag, BOOL value) {
         case DISPID_FVDESIGNER_SHOWEXPLORER:
         case DISPID_FVDESIGNER_SHOWINSPECTOR:
             LayoutPanes();
-            if (m_site)
-                m_site->OnViewChange();
+            RequestViewChange();
             break;
         case DISPID_FVDESIGNER_ASNATIVEUI:
         case DISPID_FVDESIGNER_ASFORMUI:
@@ -503,54 +501,8 @@ HRESULT CFVDesigner::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*
 
 // IHostedControl
 
-HRESULT CFVDesigner::SetControlSite(IControlSite* site) {
-    m_site = site;
-    return S_OK;
-}
-
-HRESULT CFVDesigner::GetControlSite(IControlSite** site) {
-    return m_site.CopyTo(site);
-}
-
-HRESULT CFVDesigner::CreateControlWindow(HostWindowHandle parent, const RECT& position,
-                                         HostWindowHandle* window) {
-    if (!window)
-        return E_POINTER;
-    *window = nullptr;
-    if (m_window.m_hWnd)
-        return E_UNEXPECTED;
-    const HWND created =
-        m_window.Create(static_cast<HWND>(parent), position,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP);
-    if (!created)
-        return E_FAIL;
-    *window = created;
-    return S_OK;
-}
-
-HRESULT CFVDesigner::DestroyControlWindow() {
-    if (m_window.m_hWnd)
-        DestroyWindow(m_window.m_hWnd);
-    return S_OK;
-}
-
-HRESULT CFVDesigner::SetControlRect(const RECT& position) {
-    if (!m_window.m_hWnd)
-        return E_UNEXPECTED;
-    MoveWindow(m_window.m_hWnd, position.left, position.top, position.right - position.left,
-               position.bottom - position.top, TRUE);
-    return S_OK;
-}
-
-HRESULT CFVDesigner::GetControlWindow(HostWindowHandle* window) {
-    if (!window)
-        return E_POINTER;
-    *window = m_window.m_hWnd;
-    return S_OK;
-}
-
-HRESULT CFVDesigner::TranslateAccelerator(UINT, WPARAM, LPARAM) {
-    return S_FALSE;
+HWND CFVDesigner::MakeControlWindow(HWND parent, const RECT& position, DWORD style) {
+    return m_window.Create(parent, position, style);
 }
 
 // IPersistPropertyBag
@@ -602,16 +554,7 @@ HRESULT CFVDesigner::FindConnectionPoint(REFIID riid, IConnectionPoint** point) 
 }
 
 HRESULT CFVDesigner::GetPages(CAUUID* pages) {
-    if (!pages)
-        return E_POINTER;
-    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-    if (!pages->pElems) {
-        pages->cElems = 0;
-        return E_OUTOFMEMORY;
-    }
-    pages->cElems = 1;
-    pages->pElems[0] = CLSID_DesignerProps;
-    return S_OK;
+    return GetSinglePropertyPage(CLSID_DesignerProps, pages);
 }
 
 // Services of the model and the panes
@@ -716,13 +659,6 @@ void CFVDesigner::FireEvent(DISPID event) {
 
 // The window
 
-bool CFVDesigner::UserMode() const {
-    BOOL userMode = TRUE;
-    if (m_site && SUCCEEDED(m_site->GetAmbientUserMode(&userMode)))
-        return userMode != FALSE;
-    return true;
-}
-
 bool CFVDesigner::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
     if (m_destroying)
         return false;
@@ -743,7 +679,7 @@ bool CFVDesigner::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result
         HDC dc = BeginPaint(m_window.m_hWnd, &paint);
         if (m_noEngine)
             PaintNoEngine(dc);
-        else if (!UserMode())
+        else if (!AmbientUserMode())
             PaintDesignMode(dc);
         EndPaint(m_window.m_hWnd, &paint);
         *result = 0;
@@ -751,8 +687,7 @@ bool CFVDesigner::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (m_site)
-            m_site->OnFocus(message == WM_SETFOCUS);
+        TellSiteOfFocus(message);
         return false;
     default:
         return false;
@@ -849,7 +784,7 @@ void CFVDesigner::LayoutPanes() {
             m_core->Notify(NotifySelectionChanged, NotifyModelReloaded);
     }
     ApplyInitialProportions();
-    if (!UserMode()) {
+    if (!AmbientUserMode()) {
         for (HWND window : {m_layoutPanel->m_hWnd, m_verticalSplitter->m_hWnd,
                             m_horizontalSplitter->m_hWnd, m_explorer ? m_explorer->m_hWnd : nullptr,
                             m_inspector ? m_inspector->m_hWnd : nullptr})

@@ -15,9 +15,9 @@
 #include "reuse/PaneWindow.h"
 
 #include "platform/com/ConnectionPoint.h"
-#include "platform/com/ControlHost.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/com/PropertyPage.h"
+#include "platform/ui/WindowedControl.h"
 
 #include <memory>
 
@@ -45,8 +45,9 @@ private:
     CFVDesigner& m_designer;
 };
 
-class CFVDesigner : public CDispatchImpl<IFVDesigner, IHostedControl, IPersistPropertyBag,
-                                         IConnectionPointContainer, ISpecifyPropertyPages> {
+class CFVDesigner
+    : public ui::CWindowedControl<CDispatchImpl<IFVDesigner, IHostedControl, IPersistPropertyBag,
+                                                IConnectionPointContainer, ISpecifyPropertyPages>> {
 public:
     CFVDesigner();
     ~CFVDesigner() override;
@@ -78,15 +79,8 @@ public:
     HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
-    // IHostedControl
-    HRESULT SetControlSite(IControlSite* site) override;
-    HRESULT GetControlSite(IControlSite** site) override;
-    HRESULT CreateControlWindow(HostWindowHandle parent, const RECT& position,
-                                HostWindowHandle* window) override;
-    HRESULT DestroyControlWindow() override;
-    HRESULT SetControlRect(const RECT& position) override;
-    HRESULT GetControlWindow(HostWindowHandle* window) override;
-    HRESULT TranslateAccelerator(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // IHostedControl: the designer offers its container no keys, Tab and Enter included.
+    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM) override { return S_FALSE; }
 
     // IPersistPropertyBag
     HRESULT GetClassID(CLSID* clsid) override;
@@ -152,6 +146,10 @@ public:
     // A hook for tests: runs inside an attach, before the model is built (a throw fails it).
     static void SetAttachHook(std::function<void()> hook);
 
+protected:
+    HWND MakeControlWindow(HWND parent, const RECT& position, DWORD style) override;
+    HWND ControlWindow() const override { return m_window.m_hWnd; }
+
 private:
     template <class Operation> HRESULT Guard(Operation&& operation);
     HRESULT GetFlag(SHORT flag, BOOL* value) const;
@@ -162,7 +160,6 @@ private:
     void ApplyInitialProportions();
     void PaintDesignMode(HDC dc);
     void PaintNoEngine(HDC dc);
-    bool UserMode() const;
 
     CComPtr<IFolvoReport> m_report;
     std::unique_ptr<CFVReportDesign> m_root;
@@ -175,7 +172,6 @@ private:
     std::unique_ptr<CFVSplitter> m_horizontalSplitter;
     CConnectionPointImpl<IDispatch> m_eventPoint;
     CConnectionPointImpl<IPropertyNotifySink> m_notifyPoint;
-    CComPtr<IControlSite> m_site;
     CFVDesignerWindow m_window;
     HDC m_measureDC = nullptr;
     SHORT m_dirty = 0;

@@ -5,6 +5,7 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/MouseTools.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "fvegn30/FolvoReport.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <algorithm>
@@ -50,27 +52,34 @@ CFVDesignerCore::~CFVDesignerCore() {
 
 namespace {
 
-void AddPendingSubject(std::vector<CFVDesignElement*>& pending, CFVDesignElement* subject) {
-    if (subject && std::find(pending.begin(), pending.end(), subject) == pending.end())
+void AddPendingSubject(std::vector<CFVDesignElement*>& pending,
+                       std::unordered_set<const CFVDesignElement*>& waiting,
+                       CFVDesignElement* subject) {
+    if (subject && waiting.insert(subject).second)
         pending.push_back(subject);
 }
 
-bool HasAncestorIn(const CFVDesignElement* element, const std::vector<CFVDesignElement*>& set) {
+bool HasAncestorIn(const CFVDesignElement* element,
+                   const std::unordered_set<const CFVDesignElement*>& set) {
     for (const CFVDesignElement* up = element->Parent(); up; up = up->Parent())
-        if (std::find(set.begin(), set.end(), up) != set.end())
+        if (set.count(up))
             return true;
     return false;
+}
+
+const CFVControlDesign* LastBoxOf(const CFVControlsDesign& container) {
+    return container.GetControl(container.GetControlCount() - 1);
 }
 
 } // namespace
 
 void CFVDesignerCore::Notify(int bit, CFVDesignElement* subject) {
     if (m_batchDepth > 0 && bit == NotifyChildrenChanged) {
-        AddPendingSubject(m_pendingChildren, subject);
+        AddPendingSubject(m_pendingChildren, m_waitingChildren, subject);
         return;
     }
     if (m_batchDepth > 0 && bit == NotifyTextChanged) {
-        AddPendingSubject(m_pendingTexts, subject);
+        AddPendingSubject(m_pendingTexts, m_waitingTexts, subject);
         return;
     }
     if (m_batchDepth > 0 && bit == NotifySelectionChanged)
@@ -88,29 +97,106 @@ void CFVDesignerCore::Notify(int firstBit, int secondBit) {
 void CFVDesignerCore::ForgetSubject(const CFVDesignElement* element) {
     if (m_subject == element)
         m_subject = nullptr;
-    std::erase(m_pendingChildren, element);
-    std::erase(m_pendingTexts, element);
+    m_waitingChildren.erase(element);
+    m_waitingTexts.erase(element);
+    std::erase_if(m_pendingArrangements,
+                  [&](const PendingArrangement& entry) { return entry.container == element; });
+    // A last box that goes leaves no mark of how far to arrange: every box is.
+    for (PendingArrangement& entry : m_pendingArrangements)
+        if (entry.last == element)
+            entry.last = nullptr;
+}
+
+bool CFVDesignerCore::DeferArrangement(CFVControlsDesign& container, const CFVControlDesign& box) {
+    if (m_batchDepth == 0)
+        return false;
+    auto entry = std::find_if(
+        m_pendingArrangements.begin(), m_pendingArrangements.end(),
+        [&](const PendingArrangement& pending) { return pending.container == &container; });
+    if (box.MovesWhenArranged()) {
+        // The caller arranges every box now, as it would have then; what waited is covered.
+        if (entry != m_pendingArrangements.end())
+            m_pendingArrangements.erase(entry);
+        return false;
+    }
+    if (entry == m_pendingArrangements.end())
+        m_pendingArrangements.push_back({&container, LastBoxOf(container)});
+    else
+        entry->last = LastBoxOf(container);
+    return true;
+}
+
+void CFVDesignerCore::RunDeferredArrangements() {
+    // Arranging asks for nothing more: the boxes are locked while they arrange.
+    const std::vector<PendingArrangement> pending = std::move(m_pendingArrangements);
+    m_pendingArrangements.clear();
+    for (const PendingArrangement& entry : pending)
+        entry.container->ArrangeBoxesThrough(entry.last);
+}
+
+void CFVDesignerCore::InvalidateWindow(HWND window, const RECT& rect) {
+    if (!window)
+        return;
+    if (m_batchDepth == 0) {
+        InvalidateRect(window, &rect, FALSE);
+        return;
+    }
+    auto entry =
+        std::find_if(m_pendingInvalidations.rbegin(), m_pendingInvalidations.rend(),
+                     [&](const PendingInvalidation& pending) { return pending.window == window; });
+    if (entry == m_pendingInvalidations.rend()) {
+        m_pendingInvalidations.push_back({window, rect});
+        return;
+    }
+    RECT bounds{};
+    UnionRect(&bounds, &entry->rect, &rect);
+    entry->rect = bounds;
+}
+
+void CFVDesignerCore::FlushInvalidations() {
+    const std::vector<PendingInvalidation> pending = std::move(m_pendingInvalidations);
+    m_pendingInvalidations.clear();
+    // A window may have gone with its band during the batch.
+    for (const PendingInvalidation& entry : pending)
+        if (IsWindow(entry.window))
+            InvalidateRect(entry.window, &entry.rect, FALSE);
 }
 
 void CFVDesignerCore::EndNotificationBatch() {
-    if (m_batchDepth == 0 || --m_batchDepth > 0)
+    if (m_batchDepth == 0)
         return;
+    if (m_batchDepth > 1) {
+        --m_batchDepth;
+        return;
+    }
+    // The outermost batch ends: the containers are arranged first, still inside it, so that
+    // their repaints join the batch's.
+    RunDeferredArrangements();
+    m_batchDepth = 0;
+    FlushInvalidations();
     // A listener may notify again while these are sent: that goes out at once.
     const std::vector<CFVDesignElement*> children = std::move(m_pendingChildren);
     m_pendingChildren.clear();
+    std::unordered_set<const CFVDesignElement*> refilled;
     for (CFVDesignElement* subject : children) {
+        if (!m_waitingChildren.erase(subject))
+            continue;
+        refilled.insert(subject);
         m_subject = subject;
         Dispatch(1u << NotifyChildrenChanged);
     }
-    // Read each time: a listener's refill may destroy an element that was waiting.
-    while (!m_pendingTexts.empty()) {
-        CFVDesignElement* subject = m_pendingTexts.front();
-        m_pendingTexts.erase(m_pendingTexts.begin());
-        if (HasAncestorIn(subject, children))
+    m_waitingChildren.clear();
+    // Each is checked when its turn comes: a listener's refill may destroy an element that was
+    // waiting.
+    const std::vector<CFVDesignElement*> texts = std::move(m_pendingTexts);
+    m_pendingTexts.clear();
+    for (CFVDesignElement* subject : texts) {
+        if (!m_waitingTexts.erase(subject) || HasAncestorIn(subject, refilled))
             continue;
         m_subject = subject;
         Dispatch(1u << NotifyTextChanged);
     }
+    m_waitingTexts.clear();
     if (std::exchange(m_selectionChangedInBatch, false)) {
         m_subject = nullptr;
         Dispatch(1u << NotifySelectionChanged);
@@ -321,6 +407,9 @@ void CFVDesignerCore::DropModel() {
     m_subject = nullptr;
     m_pendingChildren.clear();
     m_pendingTexts.clear();
+    m_waitingChildren.clear();
+    m_waitingTexts.clear();
+    m_pendingArrangements.clear();
     m_selectionChangedInBatch = false;
 }
 

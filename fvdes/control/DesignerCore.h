@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 struct IFolvoReport;
@@ -25,6 +26,7 @@ namespace fvdes {
 class CFVDesigner;
 class CFVDesignElement;
 class CFVControlsDesign;
+class CFVControlDesign;
 class CFVClipboard;
 
 enum FVDesignerNotification : int {
@@ -114,6 +116,19 @@ public:
     void BeginNotificationBatch() { ++m_batchDepth; }
     bool InNotificationBatch() const { return m_batchDepth > 0; }
     void EndNotificationBatch();
+    // Inside a batch a box that keeps its place when its container is arranged (anchors alone)
+    // leaves the arrangement it asks for to the end of the outermost batch, so that n boxes
+    // pasted or undone arrange their container once, not n times. Such an arrangement moves only
+    // the boxes that changed without asking (a pasted docked box): the container is arranged at
+    // the end as far as the last box it held when the arrangement was last asked for, as it
+    // would have been then. A box that the arrangement moves (docked, centred, aligned to a
+    // column) is arranged at once, with every box, and what waited goes with it. False when the
+    // caller is to arrange at once.
+    bool DeferArrangement(CFVControlsDesign& container, const CFVControlDesign& box);
+    // Invalidates a rectangle of a window without erasing. Inside a batch the rectangles of each
+    // window are gathered into the one that bounds them and invalidated when the batch ends: an
+    // update region of n small rectangles costs a merge per rectangle.
+    void InvalidateWindow(HWND window, const RECT& rect);
 
     // Tools.
     void SetTool(int kind);
@@ -165,6 +180,8 @@ public:
 
 private:
     void Dispatch(uint32_t mask);
+    void RunDeferredArrangements();
+    void FlushInvalidations();
     void RunAction(int action);
     void DeleteSelection();
     void SelectAll();
@@ -189,9 +206,23 @@ private:
     CFVControlsDesign* m_dragElement = nullptr;
     CFVDesignElement* m_subject = nullptr;
     int m_batchDepth = 0;
-    std::vector<CFVDesignElement*> m_pendingChildren; // in the order first announced
+    // Subjects waiting for the batch's end, in the order first announced; the sets tell which
+    // are waiting still (an element that goes leaves its set).
+    std::vector<CFVDesignElement*> m_pendingChildren;
     std::vector<CFVDesignElement*> m_pendingTexts;
+    std::unordered_set<const CFVDesignElement*> m_waitingChildren;
+    std::unordered_set<const CFVDesignElement*> m_waitingTexts;
     bool m_selectionChangedInBatch = false;
+    struct PendingArrangement {
+        CFVControlsDesign* container;
+        const CFVControlDesign* last; // the last box to arrange; null: every box
+    };
+    std::vector<PendingArrangement> m_pendingArrangements;
+    struct PendingInvalidation {
+        HWND window;
+        RECT rect;
+    };
+    std::vector<PendingInvalidation> m_pendingInvalidations;
     struct ListenerEntry {
         CFVDesignerListener* listener;
         uint32_t mask;

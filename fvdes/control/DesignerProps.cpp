@@ -4,28 +4,17 @@
 
 #include "fvdes30/FVDesigner.h"
 
-#include "platform/com/TaskMem.h"
+#include "platform/com/ComPtr.h"
 #include "platform/ui/Controls/Button.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resources.h"
-
-#include <cstring>
 
 namespace fvdes {
 
 namespace {
 
 using namespace ui;
-
-LPOLESTR TaskText(const char* text) {
-    const size_t length = std::strlen(text);
-    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(length + 1));
-    if (copy)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 DialogTemplate DesignerPage() {
     DialogTemplate dialog;
@@ -40,6 +29,9 @@ DialogTemplate DesignerPage() {
     };
     return dialog;
 }
+
+// The page's title, help file and doc string.
+enum : UINT { IDS_FVD_PROPS_TITLE = 136, IDS_FVD_PROPS_HELPFILE = 137, IDS_FVD_PROPS_DOC = 138 };
 
 struct PageBox {
     int id;
@@ -59,6 +51,9 @@ constexpr PageBox kBoxes[] = {
 HINSTANCE DesignerInstance() {
     static HINSTANCE instance = [] {
         ModuleResources resources;
+        resources.strings = {{IDS_FVD_PROPS_TITLE, "通常"},
+                             {IDS_FVD_PROPS_HELPFILE, "帮助文件名"},
+                             {IDS_FVD_PROPS_DOC, "帮助字符串"}};
         resources.dialogs.emplace(IDD_FVD_DESIGNER_PROPS, DesignerPage());
         resources.images.emplace(IDB_FVD_COLUMN_TOOLBAR, ColumnToolbarImages());
         return RegisterResources("fvdes30", std::move(resources));
@@ -66,127 +61,32 @@ HINSTANCE DesignerInstance() {
     return instance;
 }
 
-CDesignerProps::~CDesignerProps() {
-    if (m_dialog && IsWindow(m_dialog))
-        DestroyWindow(m_dialog);
-}
+CDesignerProps::CDesignerProps()
+    : CPropertyPageDialog(DesignerInstance(), IDD_FVD_DESIGNER_PROPS,
+                          {IDS_FVD_PROPS_TITLE, IDS_FVD_PROPS_HELPFILE, IDS_FVD_PROPS_DOC},
+                          Placement::CentredOnParent) {}
 
-HRESULT CDesignerProps::SetPageSite(IPropertyPageSite* site) {
-    m_site = site;
-    return S_OK;
-}
-
-HRESULT CDesignerProps::Activate(HostWindowHandle parent, const RECT& rect, BOOL) {
-    if (m_dialog)
-        return E_UNEXPECTED;
-    m_dialog = CreateDialogParam(
-        DesignerInstance(), MAKEINTRESOURCE(static_cast<WORD>(IDD_FVD_DESIGNER_PROPS)),
-        static_cast<HWND>(parent),
-        [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-            return OnMessage(dialog, message, wParam, lParam);
-        },
-        0);
-    if (!m_dialog)
-        return E_FAIL;
-    SetWindowLong(m_dialog, GWL_EXSTYLE,
-                  GetWindowLong(m_dialog, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    return S_OK;
-}
-
-HRESULT CDesignerProps::Deactivate() {
-    if (m_dialog && IsWindow(m_dialog))
-        DestroyWindow(m_dialog);
-    m_dialog = nullptr;
-    return S_OK;
-}
-
-HRESULT CDesignerProps::GetPageInfo(PROPPAGEINFO* info) {
-    if (!info)
-        return E_POINTER;
-    info->pszTitle = TaskText("通常");
-    info->pszHelpFile = TaskText("帮助文件名");
-    info->pszDocString = TaskText("帮助字符串");
-    info->dwHelpContext = 0;
-    if (const DialogTemplate* source =
-            FindDialogResource(DesignerInstance(), IDD_FVD_DESIGNER_PROPS)) {
-        const SIZE base = DialogBaseUnits(source->fontFace, source->fontPoints);
-        info->size = SIZE{source->cx * base.cx / 4, source->cy * base.cy / 8};
+void CDesignerProps::Init(HWND dialog) {
+    CComQIPtr<IFVDesigner> designer(FirstObject());
+    if (!designer)
+        return;
+    for (const PageBox& box : kBoxes) {
+        BOOL value = FALSE;
+        (designer->*box.get)(&value);
+        CheckDlgButton(dialog, box.id, value ? BST_CHECKED : BST_UNCHECKED);
     }
-    return S_OK;
 }
 
-HRESULT CDesignerProps::SetObjects(ULONG count, IUnknown** objects) {
-    if (count && !objects)
-        return E_POINTER;
-    m_objects.clear();
-    for (ULONG i = 0; i < count; ++i)
-        if (objects[i])
-            m_objects.emplace_back(objects[i]);
-    return S_OK;
+void CDesignerProps::ApplyTo(HWND dialog, IUnknown* object) {
+    CComQIPtr<IFVDesigner> designer(object);
+    if (!designer)
+        return;
+    for (const PageBox& box : kBoxes)
+        (designer->*box.put)(IsDlgButtonChecked(dialog, box.id) == BST_CHECKED ? 1 : 0);
 }
 
-HRESULT CDesignerProps::Show(UINT command) {
-    if (m_dialog)
-        ShowWindow(m_dialog, static_cast<int>(command));
-    return S_OK;
-}
-
-HRESULT CDesignerProps::Move(const RECT& rect) {
-    if (m_dialog)
-        MoveWindow(m_dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   TRUE);
-    return S_OK;
-}
-
-HRESULT CDesignerProps::Apply() {
-    if (!m_dialog)
-        return S_OK;
-    for (const CComPtr<IUnknown>& object : m_objects) {
-        CComQIPtr<IFVDesigner> designer(object.p);
-        if (!designer)
-            continue;
-        for (const PageBox& box : kBoxes)
-            (designer->*box.put)(IsDlgButtonChecked(m_dialog, box.id) == BST_CHECKED ? 1 : 0);
-    }
-    SetDirty(false);
-    return S_OK;
-}
-
-void CDesignerProps::SetDirty(bool dirty) {
-    m_dirty = dirty;
-    if (m_site)
-        m_site->OnStatusChange(dirty ? PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE
-                                     : PROPPAGESTATUS_CLEAN);
-}
-
-INT_PTR CDesignerProps::OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        CComQIPtr<IFVDesigner> designer(m_objects.empty() ? nullptr : m_objects.front().p);
-        if (designer) {
-            for (const PageBox& box : kBoxes) {
-                BOOL value = FALSE;
-                (designer->*box.get)(&value);
-                CheckDlgButton(dialog, box.id, value ? BST_CHECKED : BST_UNCHECKED);
-            }
-        }
-        m_dirty = false;
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        if (HIWORD(wParam) == BN_CLICKED && id >= IDC_FVD_SHOW_INSPECTOR && id <= IDC_FVD_NATIVE_UI)
-            SetDirty(true);
-        return FALSE;
-    }
-    case WM_STYLECHANGING:
-        if (wParam == static_cast<WPARAM>(GWL_EXSTYLE))
-            reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew |= WS_EX_CONTROLPARENT;
-        return FALSE;
-    default:
-        return FALSE;
-    }
+bool CDesignerProps::IsChange(int id, WORD code) const {
+    return code == BN_CLICKED && id >= IDC_FVD_SHOW_INSPECTOR && id <= IDC_FVD_NATIVE_UI;
 }
 
 } // namespace fvdes

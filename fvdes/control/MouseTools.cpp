@@ -328,6 +328,8 @@ void CFVBoxTool::OnEndDrag(CFVControlsDesign*, int, int) {
     std::vector<RECT> rects;
     for (CFVControlDesign* box : boxes)
         rects.push_back(TrackRect(*box));
+    // Each container is arranged once, when the last box has moved.
+    CFVNotificationBatch batch(core);
     undo.BeginGroup();
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (m_mode == kSize)
@@ -399,6 +401,8 @@ void CFVBoxTool::OnKeyDown(int keys, UINT key, bool& handled) {
         return;
     const int stepX = static_cast<int>(root->GetGridStepX());
     const int stepY = static_cast<int>(root->GetGridStepY());
+    // Each container is arranged once, when the last box has moved.
+    CFVNotificationBatch batch(core);
     core.UndoHistory().BeginGroup();
     for (CFVControlDesign* box : SelectedBoxesOf(m_designer, nullptr)) {
         const RECT old = box->GetRect();

@@ -5,6 +5,7 @@
 #include "fvdes/model/ReportDesign.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fvdes {
 
@@ -24,7 +25,7 @@ void CFVSelection::Add(CFVDesignElement* element, bool add) {
         m_elements.clear();
     }
     if (element->IsSelected()) {
-        std::erase(m_elements, element);
+        Erase(element);
         element->SetSelectionState(kNotSelected);
     }
     if (!m_elements.empty())
@@ -73,9 +74,8 @@ void CFVSelection::SelectReport() {
 }
 
 void CFVSelection::Deselect(CFVDesignElement* element) {
-    if (!Contains(element))
+    if (!Erase(element))
         return;
-    std::erase(m_elements, element);
     element->SetSelectionState(kNotSelected);
     if (m_elements.empty()) {
         SelectReport();
@@ -95,8 +95,21 @@ bool CFVSelection::IsReportAlone() const {
     return m_elements.size() == 1 && m_elements.front() == m_designer.Root();
 }
 
+// A listed element is always marked selected, so most elements are answered without a search;
+// the search runs from the end, where the elements added last are.
 bool CFVSelection::Contains(const CFVDesignElement* element) const {
-    return std::find(m_elements.begin(), m_elements.end(), element) != m_elements.end();
+    return element && element->IsSelected() &&
+           std::find(m_elements.rbegin(), m_elements.rend(), element) != m_elements.rend();
+}
+
+bool CFVSelection::Erase(const CFVDesignElement* element) {
+    if (!element || !element->IsSelected())
+        return false;
+    auto found = std::find(m_elements.rbegin(), m_elements.rend(), element);
+    if (found == m_elements.rend())
+        return false;
+    m_elements.erase(std::next(found).base());
+    return true;
 }
 
 void CFVSelection::EndHold() {

@@ -88,6 +88,8 @@ private:
     void SelectOfKind(int kind, CFVDesignElement* element, bool add);
     void SelectAlone(int kind, CFVDesignElement* element);
     void Add(CFVDesignElement* element, bool add);
+    // Takes a listed element out of the list; false when it is not listed.
+    bool Erase(const CFVDesignElement* element);
     void NotifyChange();
 
     CFVDesigner& m_designer;

@@ -13,12 +13,11 @@
 #include "platform/base/OleDate.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ConnectionPoint.h"
-#include "platform/com/ControlHost.h"
-#include "platform/com/PropertyBag.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/HostedControl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Window.h"
 
@@ -308,19 +307,6 @@ void RunSimulatedDisplay(CFVDesigner& designer) {
 
 namespace {
 
-class CSimulatedViewerSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* userMode) override {
-        if (!userMode)
-            return E_POINTER;
-        *userMode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
 ui::DialogTemplate SimulatedDisplayTemplate() {
     using namespace ui;
     return DesignerDialogTemplate(420, 280, "模拟查询显示", {
@@ -336,7 +322,7 @@ ui::DialogTemplate SimulatedDisplayTemplate() {
 
 struct SimulatedDisplayState {
     IFolvoReport* report = nullptr;
-    CComPtr<IHostedControl> hosted;
+    ui::HostedControl hosted;
     CComPtr<IFVDisplayViewer> viewer;
     HWND viewerWindow = nullptr;
     bool initializing = false;
@@ -376,22 +362,13 @@ INT_PTR RunSimulatedDisplayDialog(IFolvoReport* report) {
             case WM_INITDIALOG: {
                 SetWindowLongPtr(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
                 state.initializing = true;
-                CLSID clsid;
-                CComPtr<IPropertyBag> bag;
-                CreatePropertyBag(&bag);
-                CComPtr<CSimulatedViewerSite> site;
-                CreateComObject(&site);
                 RECT client{};
                 GetClientRect(dialog, &client);
                 RECT place{0, 24, client.right, client.bottom};
-                if (SUCCEEDED(CLSIDFromProgID(kFVDisplayViewerProgId, &clsid)) &&
-                    SUCCEEDED(CreateHostedControl(clsid, site, bag, dialog, place, &state.hosted))) {
-                    HostWindowHandle window = nullptr;
-                    state.hosted->GetControlWindow(&window);
-                    state.viewerWindow = static_cast<HWND>(window);
-                    if (state.viewerWindow)
-                        SetWindowLongPtr(state.viewerWindow, GWLP_ID, IDC_SIM_VIEWER);
-                    state.hosted->QueryInterface(&state.viewer);
+                if (SUCCEEDED(state.hosted.Create(kFVDisplayViewerProgId, dialog, place,
+                                                  IDC_SIM_VIEWER))) {
+                    state.viewerWindow = state.hosted.Window();
+                    state.viewer = state.hosted.Query<IFVDisplayViewer>();
                 }
                 SetDlgItemInt(dialog, IDC_SIM_GAP, 0, TRUE);
                 CheckDlgButton(dialog, IDC_SIM_HEADERS, BST_CHECKED);
@@ -407,12 +384,8 @@ INT_PTR RunSimulatedDisplayDialog(IFolvoReport* report) {
                 LayOutSimulatedViewer(dialog, state);
                 return TRUE;
             case WM_DESTROY:
-                if (state.hosted) {
-                    state.hosted->DestroyControlWindow();
-                    state.hosted->SetControlSite(nullptr);
-                }
                 state.viewer = nullptr;
-                state.hosted = nullptr;
+                state.hosted.Destroy();
                 state.viewerWindow = nullptr;
                 SetWindowLongPtr(dialog, GWLP_USERDATA, 0);
                 return FALSE;

@@ -489,15 +489,22 @@ void CFVControlsDesign::Paint(HDC dc) {
     DeleteObject(back);
 }
 
-void CFVControlsDesign::ArrangeBoxes(int dw, int dh) {
+void CFVControlsDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
     RECT free{0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
-    for (auto& box : m_boxes) {
-        ++box->m_updateLock;
-        box->Arrange(free, dw, dh);
-        --box->m_updateLock;
+    count = std::clamp(count, 0, GetControlCount());
+    for (int i = 0; i < count; ++i) {
+        CFVControlDesign& box = *m_boxes[static_cast<size_t>(i)];
+        ++box.m_updateLock;
+        box.Arrange(free, dw, dh);
+        --box.m_updateLock;
     }
     Invalidate();
     RecomputeGridDots();
+}
+
+void CFVControlsDesign::ArrangeBoxesThrough(const CFVControlDesign* last) {
+    const int index = last ? IndexOfControl(last) : -1;
+    ArrangeLeadingBoxes(index < 0 ? GetControlCount() : index + 1, 0, 0);
 }
 
 void CFVControlsDesign::SetRect(const RECT& rect, bool arrange) {
@@ -670,8 +677,17 @@ void CFVControlsDesign::SizeControlToGrid(CFVControlDesign& box) {
 }
 
 void CFVControlsDesign::Invalidate() {
-    if (HWND window = Band() ? Band()->Window() : nullptr)
-        InvalidateRect(window, &m_rect, FALSE);
+    InvalidateArea(m_rect);
+}
+
+void CFVControlsDesign::InvalidateArea(const RECT& windowRect) {
+    HWND window = Band() ? Band()->Window() : nullptr;
+    if (!window)
+        return;
+    if (CFVDesignerCore* core = Designer() ? Designer()->CorePointer() : nullptr)
+        core->InvalidateWindow(window, windowRect);
+    else
+        InvalidateRect(window, &windowRect, FALSE);
 }
 
 void CFVControlsDesign::RecomputeGridDots() {

@@ -201,7 +201,12 @@ public:
     virtual void BeforePaintingBoxes(HDC /*dc*/) {}
     virtual void AfterPaintingBoxes(HDC /*dc*/) {}
     // Every box re-applies its docking, anchoring and centring for the container's growth.
-    virtual void ArrangeBoxes(int dw, int dh);
+    void ArrangeBoxes(int dw, int dh) { ArrangeLeadingBoxes(GetControlCount(), dw, dh); }
+    // The same for the first count boxes of the list.
+    virtual void ArrangeLeadingBoxes(int count, int dw, int dh);
+    // Arranges at zero growth the boxes as far as the given one (every box for null or a box the
+    // container does not hold): a deferred arrangement covers the boxes held when it was asked.
+    void ArrangeBoxesThrough(const CFVControlDesign* last);
 
     CFVBandDesign* Band() const { return static_cast<CFVBandDesign*>(Parent()); }
     const RECT& Rect() const { return m_rect; }
@@ -234,6 +239,8 @@ public:
     void AlignControlToGrid(CFVControlDesign& box);
     void SizeControlToGrid(CFVControlDesign& box);
     void Invalidate();
+    // Invalidates a rectangle of its band window without erasing (gathered inside a batch).
+    void InvalidateArea(const RECT& windowRect);
     void RecomputeGridDots();
     const std::vector<int>& GridDotsX() const { return m_dotsX; }
     const std::vector<int>& GridDotsY() const { return m_dotsY; }

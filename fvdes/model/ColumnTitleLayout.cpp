@@ -18,6 +18,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
@@ -37,7 +38,7 @@ void TitleLayoutBeep() {
     if (TitleLayoutBeepHandler())
         TitleLayoutBeepHandler()();
     else
-        std::fputc('\a', stderr);
+        MessageBeep(MB_OK);
 }
 
 bool IsTitleCellUnder(const CFVColumnTitleCellDesign* cell, const CFVColumnTitleCellDesign* top) {

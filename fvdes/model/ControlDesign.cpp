@@ -316,12 +316,7 @@ void CFVControlDesign::ConvertUnits(int oldUnit, int newUnit) {
 void CFVControlDesign::Invalidate() {
     if (m_updateLock)
         return;
-    CFVBandDesign* band = Container()->Band();
-    HWND window = band ? band->Window() : nullptr;
-    if (!window)
-        return;
-    const RECT rect = GetInvalidRect();
-    InvalidateRect(window, &rect, FALSE);
+    Container()->InvalidateArea(GetInvalidRect());
 }
 
 void CFVControlDesign::UpdateGeometry() {
@@ -332,6 +327,8 @@ void CFVControlDesign::UpdateGeometry() {
         return;
     }
     if (IsArranged()) {
+        if (Designer() && Core().DeferArrangement(*Container(), *this))
+            return;
         const RECT before = GetRect();
         Container()->ArrangeBoxes(0, 0);
         const RECT after = GetRect();

@@ -120,6 +120,9 @@ public:
     // Resolves the column of the name (150 for an unknown one) and aligns to it.
     void SetAlignColumnByName(const CString& name);
     bool IsArranged() const { return m_anchor != 0 || m_center != 0 || m_dock != 0; }
+    // Whether its container's arrangement at zero growth can move the box: anchors alone keep
+    // it where it is.
+    bool MovesWhenArranged() const { return m_dock != 0 || m_center != 0 || AlignColumn(); }
     // The box's own font, else its container's.
     IFont* EffectiveFont() const;
 

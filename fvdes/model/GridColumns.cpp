@@ -1008,11 +1008,14 @@ int CFVColumnContentCellDesign::ContainerIndex() const {
     return Row().IndexOfContainer(this);
 }
 
-void CFVColumnContentCellDesign::ArrangeBoxes(int dw, int dh) {
-    CFVControlsDesign::ArrangeBoxes(dw, dh);
-    for (auto& box : Controls())
+void CFVColumnContentCellDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
+    CFVControlsDesign::ArrangeLeadingBoxes(count, dw, dh);
+    count = std::min(count, GetControlCount());
+    for (int i = 0; i < count; ++i) {
+        CFVControlDesign* box = GetControl(i);
         if (m_column && box->AlignColumn() == m_column)
             box->AlignToColumn();
+    }
 }
 
 bool CFVColumnContentCellDesign::CanGrow() const {

@@ -8,6 +8,7 @@
 #include "reuse/EnumTable.h"
 #include "reuse/FVException.h"
 
+#include "platform/base/Gb18030.h"
 #include "platform/gdi/ControlDrawing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace fvdes {
 
@@ -81,6 +84,37 @@ ui::ImageResource InspectorOrderButtonImages() {
 // Byte-wise, a prefix first.
 bool RowNameLess(const CString& a, const CString& b) {
     return a.view() < b.view();
+}
+
+// The order of the sorted object list: the GB code order of the texts, ASCII letters without
+// regard to case, a prefix first. Entries handed to the list in this order, equal ones in the
+// order they came, each land at its end and stand as if added one by one.
+char FoldedAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string FoldedGbText(std::string_view text) {
+    std::string folded = gb::FromUtf8(text);
+    for (char& c : folded)
+        c = FoldedAscii(c);
+    return folded;
+}
+
+bool ObjectListOrderLess(const CString& left, const CString& right) {
+    const std::string_view a = left.view();
+    const std::string_view b = right.view();
+    if (a == b)
+        return false;
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (static_cast<unsigned char>(a[i]) >= 0x80 || static_cast<unsigned char>(b[i]) >= 0x80)
+            return FoldedGbText(a) < FoldedGbText(b);
+        const char x = FoldedAscii(a[i]);
+        const char y = FoldedAscii(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 } // namespace
@@ -985,19 +1019,20 @@ void CFVInspector::SetDescription(const CString& title, const CString& text) {
 }
 
 void CFVInspector::SetObjects(const FVElementList& elements) {
+    EndEditOfElements();
+    m_elements = elements;
+    m_staleInBatch = false;
+    Refresh();
+}
+
+void CFVInspector::EndEditOfElements() {
     // A pending edit belongs to the elements it was typed for: committed, else dropped.
     if (m_grid.HasRefusedEdit() || !m_grid.EndEdit(true))
         m_grid.EndEdit(false);
-    m_elements = elements;
-    // Inside a batch (an undo of a paste deselects its boxes one by one) the designer's own
-    // Inspector lets its rows wait for the batch's end, which announces the selection once more.
-    // An Inspector inside a dialog is given its elements by the dialog and shows them at once.
-    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
-        m_staleInBatch = true;
-        return;
-    }
-    m_staleInBatch = false;
-    Refresh();
+}
+
+const FVElementList& CFVInspector::Objects() const {
+    return m_staleInBatch ? m_designer.Core().Selection().Elements() : m_elements;
 }
 
 void CFVInspector::SetObject(CFVDesignElement* element) {
@@ -1031,8 +1066,15 @@ int CFVInspector::AddObject(CFVDesignElement* element) {
     if (!m_objectList || !element)
         return -1;
     const CString name = element->GetName();
-    const CString text =
-        name.IsEmpty() ? element->GetTypeName() : name + ":" + element->GetTypeName();
+    CString text = name.IsEmpty() ? element->GetTypeName() : name + ":" + element->GetTypeName();
+    if (m_filling) {
+        m_filling->push_back(ObjectListEntry{std::move(text), element});
+        return -1;
+    }
+    return AddObjectListEntry(text, element);
+}
+
+int CFVInspector::AddObjectListEntry(const CString& text, CFVDesignElement* element) {
     const int index = static_cast<int>(
         SendMessage(m_objectList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     if (index >= 0)
@@ -1052,15 +1094,37 @@ void CFVInspector::FillObjectList() {
         return;
     SendMessage(m_objectList, CB_RESETCONTENT, 0, 0);
     if (CFVReportDesign* root = m_designer.Root()) {
+        // The entries are gathered first and handed to the sorted list in its own order, so
+        // that each one lands at its end instead of moving the entries after it.
+        std::vector<ObjectListEntry> entries;
+        m_filling = &entries;
         AddObject(root);
         m_designer.SetObjectListFiller(this);
         root->AddInspectorChildren();
         m_designer.SetObjectListFiller(nullptr);
+        m_filling = nullptr;
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const ObjectListEntry& a, const ObjectListEntry& b) {
+                             return ObjectListOrderLess(a.text, b.text);
+                         });
+        SendMessage(m_objectList, CB_INITSTORAGE, entries.size(), 0);
+        for (const ObjectListEntry& entry : entries)
+            AddObjectListEntry(entry.text, entry.element);
     }
     SelectObjectListEntry();
 }
 
 void CFVInspector::TakeSelection() {
+    // Inside a batch (a paste selects its boxes one by one, its undo deselects them) the
+    // designer's own Inspector inspects the selection as it stands without copying it at each
+    // step, and its rows wait for the batch's end, which announces the selection once more. An
+    // Inspector inside a dialog is given its elements by the dialog and shows them at once.
+    if (m_designer.Inspector() == this && m_designer.Core().InNotificationBatch()) {
+        EndEditOfElements();
+        m_elements.clear();
+        m_staleInBatch = true;
+        return;
+    }
     SetObjects(m_designer.Core().Selection().Elements());
 }
 

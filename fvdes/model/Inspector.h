@@ -183,8 +183,11 @@ public:
 
     void SetObjects(const FVElementList& elements);
     void SetObject(CFVDesignElement* element);
-    const FVElementList& Objects() const { return m_elements; }
+    // The inspected elements; the designer's selection while a batch holds the rows back.
+    const FVElementList& Objects() const;
     void Refresh();
+    // The element's object-list entry; its index, or -1 while the list is refilled (the entries
+    // are placed when the refill ends).
     int AddObject(CFVDesignElement* element);
     // Ends the current row's edit; false when its commit was refused.
     bool CommitEdit(bool commit);
@@ -214,15 +217,23 @@ protected:
     void OnPaint(const PAINTSTRUCT& paint) override;
 
 private:
+    struct ObjectListEntry {
+        CString text;
+        CFVDesignElement* element;
+    };
     void FillObjectList();
+    int AddObjectListEntry(const CString& text, CFVDesignElement* element);
     void SelectObjectListEntry();
     void TakeSelection();
+    void EndEditOfElements();
 
     CFVDesigner& m_designer;
     CFVPropertyGrid m_grid;
     FVElementList m_elements;
+    // The entries of the object list while it is refilled; null otherwise.
+    std::vector<ObjectListEntry>* m_filling = nullptr;
     // The selection changed inside a notification batch: the rows show the elements inspected
-    // before it and are refreshed once, when the batch ends.
+    // before it and are refreshed once, when the batch ends; the selection is inspected.
     bool m_staleInBatch = false;
     bool m_showObjectList = true;
     bool m_showDescription = true;

@@ -8,9 +8,10 @@
 
 namespace fvdes {
 
-// The position of the element in the list, or -1 when the list does not own it.
+// The position of the element in the list, or -1 when the list does not own it. Sought from the
+// end: the elements that were added last are the ones pasted, undone and removed again.
 template <class List, class T> int IndexInOwnedList(const List& list, const T* element) {
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = list.size(); i-- > 0;)
         if (list[i].get() == element)
             return static_cast<int>(i);
     return -1;

@@ -3,6 +3,23 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 
+namespace {
+
+class CUserModeSite : public CUnknownImpl<IControlSite> {
+public:
+    HRESULT GetAmbientUserMode(BOOL* userMode) override {
+        if (!userMode)
+            return E_POINTER;
+        *userMode = TRUE;
+        return S_OK;
+    }
+    HRESULT OnFocus(BOOL) override { return S_OK; }
+    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
+    HRESULT OnViewChange() override { return S_OK; }
+};
+
+} // namespace
+
 HRESULT HostControl(IUnknown* control, IControlSite* site, IPropertyBag* properties,
                     HostWindowHandle parent, const RECT& position, IHostedControl** hosted) {
     if (!hosted)
@@ -41,4 +58,8 @@ HRESULT CreateHostedControl(REFCLSID clsid, IControlSite* site, IPropertyBag* pr
     if (FAILED(hr))
         return hr;
     return HostControl(control, site, properties, parent, position, hosted);
+}
+
+HRESULT CreateUserModeSite(IControlSite** site) {
+    return CreateComObject<CUserModeSite>(IID_IControlSite, reinterpret_cast<void**>(site));
 }

@@ -66,3 +66,9 @@ HRESULT HostControl(IUnknown* control, IControlSite* site, IPropertyBag* propert
 // The same for a control created by class.
 HRESULT CreateHostedControl(REFCLSID clsid, IControlSite* site, IPropertyBag* properties,
                             HostWindowHandle parent, const RECT& position, IHostedControl** hosted);
+
+// The site of a container that runs its controls for the user and is never designed: the
+// ambient UserMode is TRUE, the container takes none of the keys a control offers (its own
+// dialog keyboard handles them), and focus and view changes need nothing of it (the container's
+// windows repaint themselves).
+HRESULT CreateUserModeSite(IControlSite** site);

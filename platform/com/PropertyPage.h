@@ -71,6 +71,10 @@ struct IPropertyPage : IUnknown {
     virtual HRESULT TranslateAccelerator(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
+// ISpecifyPropertyPages::GetPages of a control with one page: the page's class, in an array
+// from the task allocator.
+HRESULT GetSinglePropertyPage(REFCLSID page, CAUUID* pages);
+
 inline constexpr IID IID_ISpecifyPropertyPages = ISpecifyPropertyPages::iid;
 inline constexpr IID IID_IPropertyPageSite = IPropertyPageSite::iid;
 inline constexpr IID IID_IPropertyPage = IPropertyPage::iid;

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/LineBreaking.h"
+#include "platform/gdi/TextGlyphs.h"
 
 #include <algorithm>
 
@@ -36,7 +37,8 @@ class Layout {
 public:
     // tabChars: the distance between tab stops in average character widths.
     Layout(DeviceContext& dc, std::string_view source, UINT format, int tabChars)
-        : m_format(format), m_font(dc.Font()), m_measurer(gdi::CurrentTextMeasurer()) {
+        : m_format(format), m_font(dc.Font()), m_measurer(gdi::CurrentTextMeasurer()),
+          m_keepGlyphs(dc.keepsGlyphs && !m_font.underline && !m_font.strikeOut) {
         metrics = m_measurer->Metrics(m_font);
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
         m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
@@ -48,6 +50,16 @@ public:
             pos += c.length;
         }
         Measure();
+    }
+
+    // The glyphs of the paragraph that starts at character `first` and ends before `last`, when
+    // the context keeps them.
+    std::shared_ptr<const gdi::TextGlyphs> ParagraphGlyphs(size_t first, size_t last) const {
+        for (const Paragraph& paragraph : m_paragraphs) {
+            if (paragraph.first == first)
+                return paragraph.last == last ? paragraph.glyphs : nullptr;
+        }
+        return nullptr;
     }
 
     // Pen position before character i of its paragraph.
@@ -153,7 +165,14 @@ private:
             std::vector<int> positions;
             size_t from = start < chars.size() ? chars[start].offset : text.size();
             size_t to = end < chars.size() ? chars[end].offset : text.size();
-            m_measurer->Advances(m_font, std::string_view(text).substr(from, to - from), positions);
+            const std::string_view paragraph = std::string_view(text).substr(from, to - from);
+            if (m_keepGlyphs) {
+                auto glyphs = m_measurer->AdvancesAndGlyphs(m_font, paragraph, positions);
+                if (glyphs)
+                    m_paragraphs.push_back(Paragraph{start, end, std::move(glyphs)});
+            } else {
+                m_measurer->Advances(m_font, paragraph, positions);
+            }
             int shift = 0;
             for (size_t i = start; i < end; ++i) {
                 int pen = positions[i - start] + shift;
@@ -224,9 +243,19 @@ private:
         }
     }
 
+    struct Paragraph {
+        size_t first; // characters [first, last)
+        size_t last;
+        std::shared_ptr<const gdi::TextGlyphs> glyphs;
+    };
+
     UINT m_format;
     gdi::TextFont m_font;
     std::shared_ptr<gdi::TextMeasurer> m_measurer;
+    // Glyphs go with the records of whole paragraphs; underlined and struck-out text is shaped
+    // where it is drawn, which places its bars.
+    bool m_keepGlyphs;
+    std::vector<Paragraph> m_paragraphs;
     std::vector<int> m_pen; // pen after each character, from its paragraph's start
     int m_tabWidth = 1;
     size_t m_underlineOffset = SIZE_MAX;
@@ -243,7 +272,8 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
             size_t to = layout.chars[upTo - 1].offset + layout.chars[upTo - 1].length;
             EmitTextRun(dc, "DrawText", origin.x + layout.Width(line, line.first, run), origin.y,
                         std::string_view(layout.text).substr(from, to - from),
-                        layout.Width(line, run, upTo), layout.metrics, clip);
+                        layout.Width(line, run, upTo), layout.metrics, clip,
+                        layout.ParagraphGlyphs(run, upTo));
         }
     };
     for (size_t i = line.first; i < end; ++i) {

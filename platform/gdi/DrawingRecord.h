@@ -16,6 +16,7 @@
 namespace gdi {
 
 class Image;
+struct TextGlyphs;
 
 struct PointD {
     double x = 0;
@@ -69,6 +70,9 @@ struct TextRecord {
     std::string text;
     TextFont font;
     COLORREF color = 0;
+    // The glyphs measuring shaped the text into, when the context keeps them (a printed page's):
+    // the PDF writer writes them instead of shaping the text again.
+    std::shared_ptr<const TextGlyphs> glyphs;
 };
 
 struct ImageRecord {

@@ -172,6 +172,9 @@ public:
 // printer.
 void RenderRecord(cairo_t* cr, const DrawingRecord& record, double patternScale = 1);
 void RenderText(cairo_t* cr, const TextRecord& text);
+// The serial of the context texts are rendered through: it changes when the context does, and
+// each change lays out every text it keeps again (tests).
+unsigned RenderContextSerial();
 std::shared_ptr<TextMeasurer> MakePangoMeasurer();
 
 // Draws into a cairo context it owns, made for a surface; device units map to surface units by
@@ -283,6 +286,8 @@ public:
     // Metafile recording.
     std::optional<RECT> frame;
     std::string description;
+    // Text records carry the glyphs their text was shaped into (see TextGlyphs.h).
+    bool keepsGlyphs = false;
     // Printers.
     std::shared_ptr<PrintJob> job;
     DEVMODE devMode;
@@ -293,9 +298,10 @@ private:
 };
 
 // Emits one run of text with its cell's top-left at a device position, filling the cell with the
-// background colour first in OPAQUE mode.
+// background colour first in OPAQUE mode; glyphs: what the text was shaped into, when kept.
 void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std::string_view text,
-                 double width, const FontMetrics& metrics, const RectD* clip);
+                 double width, const FontMetrics& metrics, const RectD* clip,
+                 std::shared_ptr<const gdi::TextGlyphs> glyphs = nullptr);
 
 std::shared_ptr<DeviceContext> RegisterDC(std::shared_ptr<DeviceContext> dc);
 std::shared_ptr<DeviceContext> FindDC(HDC handle);

@@ -269,6 +269,14 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
 
 namespace gdi {
 
+bool KeepTextGlyphs(HDC handle) {
+    auto dc = FindDC(handle);
+    if (!dc || dc->kind != DcKind::Metafile)
+        return false;
+    dc->keepsGlyphs = true;
+    return true;
+}
+
 const std::vector<DrawingRecord>* MetafileRecords(HENHMETAFILE metafile) {
     auto data = FindMetafile(metafile);
     // The data lives until the last handle to it is deleted; callers hold the handle.

@@ -50,6 +50,11 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
 
 namespace gdi {
 struct DrawingRecord;
+// Text drawn into the recording context from now on keeps the glyphs measuring shaped it into,
+// so that a printer writing the metafile need not shape it again. For pages printed as they are
+// made; pages kept for showing go without, or they would hold the glyphs of every text they show.
+// False for a handle that is no metafile context.
+bool KeepTextGlyphs(HDC metafileDc);
 // The records of a metafile (null for an invalid handle), in the reference device's pixels.
 const std::vector<DrawingRecord>* MetafileRecords(HENHMETAFILE metafile);
 int LiveMetafileCount();

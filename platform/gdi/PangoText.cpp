@@ -5,6 +5,7 @@
 #include "platform/gdi/FontAliases.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PangoLayouts.h"
+#include "platform/gdi/TextGlyphs.h"
 
 #include <pango/pangocairo.h>
 
@@ -28,6 +29,28 @@ public:
         return *engine;
     }
 
+    // Brings the render context up to the cairo context's transformation and its surface's font
+    // options. Pango counts every update as a change that lays out every kept layout again, so
+    // the context is updated only when they differ from the last ones.
+    void UpdateRenderContext(cairo_t* cr) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        const bool same = m_renderOptions && cairo_font_options_equal(options, m_renderOptions) &&
+                          matrix.xx == m_renderMatrix.xx && matrix.yx == m_renderMatrix.yx &&
+                          matrix.xy == m_renderMatrix.xy && matrix.yy == m_renderMatrix.yy;
+        if (same) {
+            cairo_font_options_destroy(options);
+            return;
+        }
+        pango_cairo_update_context(cr, renderLayouts.Context());
+        if (m_renderOptions)
+            cairo_font_options_destroy(m_renderOptions);
+        m_renderOptions = options;
+        m_renderMatrix = matrix;
+    }
+
     std::mutex mutex;
     PangoContext* measureContext;
     PangoLayouts renderLayouts;
@@ -41,14 +64,20 @@ private:
         g_object_unref(renderLayouts.Context()); // the layouts hold it
         pango_layout_set_single_paragraph_mode(measureLayout, TRUE);
     }
+
+    cairo_font_options_t* m_renderOptions = nullptr; // null: not updated yet
+    cairo_matrix_t m_renderMatrix{};
 };
 
 // Measured texts by font number and text, in one block of memory: slots hold a text's hash and
 // where it lies in an arena that keeps the text with its positions, so that a lookup touches
-// two places. A long print meets most of its texts once; the cache starts again when full.
+// two places; the glyphs a text was shaped into are kept beside. A long print meets most of its
+// texts once; the cache starts again when full.
 class AdvanceCache {
 public:
-    bool Find(int font, std::string_view text, std::vector<int>& positions) const {
+    // Finds the text's positions and the glyphs kept with them (null when none were).
+    bool Find(int font, std::string_view text, std::vector<int>& positions,
+              std::shared_ptr<const TextGlyphs>& glyphs) const {
         if (m_slots.empty())
             return false;
         const uint64_t hash = Hash(font, text);
@@ -68,11 +97,13 @@ public:
             const char* stored = entry + sizeof(header) + Padded(text.size());
             positions.resize(header.count);
             std::memcpy(positions.data(), stored, header.count * sizeof(int));
+            glyphs = header.glyphs < m_glyphs.size() ? m_glyphs[header.glyphs] : nullptr;
             return true;
         }
     }
 
-    void Add(int font, std::string_view text, const std::vector<int>& positions) {
+    void Add(int font, std::string_view text, const std::vector<int>& positions,
+             std::shared_ptr<const TextGlyphs> glyphs) {
         if (m_slots.empty())
             m_slots.resize(kMask + 1);
         if (m_entries >= kMaxEntries)
@@ -81,8 +112,13 @@ public:
         size_t i = hash & kMask;
         while (m_slots[i].size != 0)
             i = (i + 1) & kMask;
+        uint32_t kept = UINT32_MAX;
+        if (glyphs) {
+            kept = static_cast<uint32_t>(m_glyphs.size());
+            m_glyphs.push_back(std::move(glyphs));
+        }
         const Header header{font, static_cast<uint32_t>(text.size()),
-                            static_cast<uint32_t>(positions.size())};
+                            static_cast<uint32_t>(positions.size()), kept};
         const size_t offset = m_arena.size();
         m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
         m_arena.append(text);
@@ -97,6 +133,7 @@ public:
     void Clear() {
         std::fill(m_slots.begin(), m_slots.end(), Slot{});
         m_arena.clear();
+        m_glyphs.clear();
         m_entries = 0;
     }
 
@@ -113,6 +150,7 @@ private:
         int font;
         uint32_t length;
         uint32_t count;
+        uint32_t glyphs; // index into m_glyphs, UINT32_MAX for none
     };
 
     static size_t Padded(size_t length) { return (length + 3) & ~size_t{3}; }
@@ -122,6 +160,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::string m_arena;
+    std::vector<std::shared_ptr<const TextGlyphs>> m_glyphs;
     size_t m_entries = 0;
 };
 
@@ -130,6 +169,8 @@ public:
     ~PangoMeasurer() override {
         if (m_glyphs)
             pango_glyph_string_free(m_glyphs);
+        for (auto& [font, face] : m_faces)
+            g_object_unref(font);
     }
 
     double EmForCellHeight(const TextFont& font, double cellHeight) override {
@@ -162,18 +203,26 @@ public:
 
     void Advances(const TextFont& font, std::string_view text,
                   std::vector<int>& positions) override {
+        AdvancesAndGlyphs(font, text, positions);
+    }
+
+    std::shared_ptr<const TextGlyphs> AdvancesAndGlyphs(const TextFont& font,
+                                                        std::string_view text,
+                                                        std::vector<int>& positions) override {
         positions.clear();
         if (text.empty())
-            return;
+            return nullptr;
         std::lock_guard lock(m_mutex);
         const KnownFont& known = FontOf(font);
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
-        if (cacheable && m_advances.Find(known.number, text, positions))
-            return;
-        Measure(known, text, positions);
+        std::shared_ptr<const TextGlyphs> glyphs;
+        if (cacheable && m_advances.Find(known.number, text, positions, glyphs))
+            return glyphs;
+        glyphs = Measure(known, text, positions);
         if (cacheable)
-            m_advances.Add(known.number, text, positions);
+            m_advances.Add(known.number, text, positions, glyphs);
+        return glyphs;
     }
 
 private:
@@ -270,9 +319,20 @@ private:
         int seen = 0;
     };
 
+    // The face of a font of the measuring context, made once: texts keep it with their glyphs.
+    const std::shared_ptr<const ShapedFace>& FaceOf(PangoFont* font) {
+        auto found = m_faces.find(font);
+        if (found != m_faces.end())
+            return found->second;
+        g_object_ref(font); // kept, so that its address is never another font's
+        return m_faces.emplace(font, DescribeShapedFace(font)).first->second;
+    }
+
     // The clusters of left-to-right text from its items, shaped one after the other as a layout
-    // would place them; false (and nothing) when some item runs right to left.
-    bool ClustersByItems(PangoContext* context, const KnownFont& known, const std::string& text) {
+    // would place them, with the glyphs of each item into `glyphs`; false (and nothing) when some
+    // item runs right to left.
+    bool ClustersByItems(PangoContext* context, const KnownFont& known, const std::string& text,
+                         TextGlyphs& glyphs) {
         if (m_itemFont != known.number) {
             pango_context_set_font_description(context, known.description.get());
             m_itemFont = known.number;
@@ -296,12 +356,17 @@ private:
                                              width / double(PANGO_SCALE)});
                 x += width;
             }
+            ShapedRun& run = glyphs.runs.emplace_back();
+            run.face = FaceOf(item->analysis.font);
+            AppendShapedGlyphs(run.glyphs, item, m_glyphs, m_starts);
         }
         for (GList* i = items; i; i = i->next)
             pango_item_free(static_cast<PangoItem*>(i->data));
         g_list_free(items);
-        if (!leftToRight)
+        if (!leftToRight) {
             m_clusters.clear();
+            glyphs.runs.clear();
+        }
         return leftToRight;
     }
 
@@ -323,16 +388,22 @@ private:
                          [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
     }
 
-    void Measure(const KnownFont& known, std::string_view text, std::vector<int>& positions) {
+    // The text's positions, and the glyphs it was shaped into (null for text that runs right to
+    // left, which a layout orders).
+    std::shared_ptr<const TextGlyphs> Measure(const KnownFont& known, std::string_view text,
+                                              std::vector<int>& positions) {
         CleanText clean = CleanForPango(text);
         std::vector<double> ends(clean.offsets.size(), 0);
         m_clusters.clear();
+        auto glyphs = std::make_shared<TextGlyphs>();
+        bool shaped = false;
         {
             PangoEngine& engine = PangoEngine::Instance();
             std::lock_guard lock(engine.mutex);
             if (!m_glyphs)
                 m_glyphs = pango_glyph_string_new();
-            if (!ClustersByItems(engine.measureContext, known, clean.text))
+            shaped = ClustersByItems(engine.measureContext, known, clean.text, *glyphs);
+            if (!shaped)
                 ClustersByLayout(engine.measureLayout, known, clean.text);
         }
         auto clusterOf = [&](int offset) -> Cluster* {
@@ -359,6 +430,11 @@ private:
                 pen = std::max(pen, ends[i]);
             positions[i] = static_cast<int>(std::lround(pen * known.font.widthScale));
         }
+        if (!shaped || glyphs->runs.empty())
+            return nullptr;
+        glyphs->text = std::move(clean.text);
+        glyphs->em = known.font.emHeight;
+        return glyphs;
     }
 
     static constexpr size_t kMaxFonts = 256;
@@ -371,6 +447,8 @@ private:
     int m_itemFont = -1; // the font the measuring context itemizes in
     AdvanceCache m_advances;
     std::vector<Cluster> m_clusters;
+    std::vector<int> m_starts;
+    std::unordered_map<PangoFont*, std::shared_ptr<const ShapedFace>> m_faces;
     PangoGlyphString* m_glyphs = nullptr; // lives as long as the measurer: the process
 };
 
@@ -382,7 +460,7 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
         return;
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
-    pango_cairo_update_context(cr, engine.renderLayouts.Context());
+    engine.UpdateRenderContext(cr);
     PangoLayout* layout = engine.renderLayouts.Find(text, clean.text);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
@@ -393,6 +471,12 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     cairo_move_to(cr, 0, -baseline);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+}
+
+unsigned RenderContextSerial() {
+    PangoEngine& engine = PangoEngine::Instance();
+    std::lock_guard lock(engine.mutex);
+    return pango_context_get_serial(engine.renderLayouts.Context());
 }
 
 std::shared_ptr<TextMeasurer> MakePangoMeasurer() {

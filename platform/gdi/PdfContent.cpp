@@ -3,6 +3,7 @@
 #include "platform/gdi/Image.h"
 #include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/PenStyle.h"
+#include "platform/gdi/TextGlyphs.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -10,7 +11,9 @@
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -112,6 +115,13 @@ hb_draw_funcs_t* OutlineFuncs() {
     return funcs;
 }
 
+std::atomic<size_t> g_textsShaped{0};
+
+// A font's em as pango sizes it: whole pango units.
+double PangoSize(double em) {
+    return std::floor(std::max(em, 0.01) * PANGO_SCALE) / PANGO_SCALE;
+}
+
 bool SameClip(const ClipRegion* a, const ClipRegion* b) {
     if (a == b)
         return true;
@@ -155,6 +165,11 @@ public:
         m_saved = GraphicsState{};
         m_clip = nullptr;
         m_inText = false;
+        for (PageFont& font : m_pageFonts) {
+            if (font.glyphs)
+                std::fill(font.seen.begin(), font.seen.end(), 0);
+            font.glyphs = nullptr;
+        }
         // Device units, y downwards, from the printable area's corner.
         const double s = geometry.pointsPerUnit;
         m_out.Number(s, 6).Raw(" 0 0 ").Number(-s, 6).Char(' ').Number(geometry.offsetX, 4);
@@ -475,10 +490,19 @@ private:
             m_out.Integer(mode).Raw(" Tr\n");
             m_state.renderMode = mode;
         }
+        // The matrix's scale is the same for the texts of a font and size: written once, then
+        // repeated.
         const double sx = use.em * text.font.widthScale;
-        m_out.Number(sx * use.matrix[0], 4).Char(' ').Number(-use.em * use.matrix[2], 4);
-        m_out.Char(' ').Number(sx * use.matrix[1], 4).Char(' ').Number(-use.em * use.matrix[3], 4);
-        m_out.Char(' ');
+        const double scale[4] = {sx * use.matrix[0], -use.em * use.matrix[2], sx * use.matrix[1],
+                                 -use.em * use.matrix[3]};
+        if (!std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale)) ||
+            m_textScaleBytes.Size() == 0) {
+            std::copy(std::begin(scale), std::end(scale), std::begin(m_textScale));
+            m_textScaleBytes.Clear();
+            for (double value : scale)
+                m_textScaleBytes.Number(value, 4).Char(' ');
+        }
+        m_out.Raw(m_textScaleBytes.Bytes());
         Point(x, y).Raw("Tm\n");
     }
 
@@ -517,60 +541,28 @@ private:
 
     // ---- Shaping: texts laid out as pango lays them out, kept by font and text ----
 
-    struct ShapedGlyph {
-        unsigned id;
-        int width; // pango units
-        int xOffset;
-        int yOffset;
-        // The text the glyph stands for, in the shaped text: a cluster's text goes with its
-        // first glyph.
-        unsigned textFrom;
-        unsigned textLength;
-    };
-
-    struct ShapedRun {
+    // A text the writer shaped itself: its runs in the writer's own fonts.
+    struct OwnRun {
         PangoFont* font; // kept by the font table
         PangoLanguage* language;
         std::vector<ShapedGlyph> glyphs;
     };
 
-    struct ShapedText {
+    struct OwnShapedText {
         std::string text;
-        std::vector<ShapedRun> runs;
+        std::vector<OwnRun> runs;
     };
 
-    void AddRun(ShapedText& shaped, const PangoItem* item, const PangoGlyphString* glyphs) {
+    void AddRun(OwnShapedText& shaped, const PangoItem* item, const PangoGlyphString* glyphs) {
         FontOf(item->analysis.font); // keeps the font as long as the shaped text may be
-        ShapedRun run{item->analysis.font, item->analysis.language, {}};
-        m_starts.clear();
-        for (int i = 0; i < glyphs->num_glyphs; ++i)
-            m_starts.push_back(glyphs->log_clusters[i]);
-        std::sort(m_starts.begin(), m_starts.end());
-        m_starts.erase(std::unique(m_starts.begin(), m_starts.end()), m_starts.end());
-        run.glyphs.reserve(static_cast<size_t>(glyphs->num_glyphs));
-        int previous = -1;
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            const PangoGlyphInfo& info = glyphs->glyphs[i];
-            ShapedGlyph glyph{info.glyph, info.geometry.width, info.geometry.x_offset,
-                              info.geometry.y_offset, 0, 0};
-            const int start = glyphs->log_clusters[i];
-            if (start != previous) {
-                previous = start;
-                auto next = std::upper_bound(m_starts.begin(), m_starts.end(), start);
-                const int end = next == m_starts.end() ? item->length : *next;
-                if (start >= 0 && end >= start) {
-                    glyph.textFrom = static_cast<unsigned>(item->offset + start);
-                    glyph.textLength = static_cast<unsigned>(end - start);
-                }
-            }
-            run.glyphs.push_back(glyph);
-        }
-        shaped.runs.push_back(std::move(run));
+        OwnRun& run = shaped.runs.emplace_back(
+            OwnRun{item->analysis.font, item->analysis.language, {}});
+        AppendShapedGlyphs(run.glyphs, item, glyphs, m_starts);
     }
 
     // Left-to-right text item by item, as a layout places it; text with items running right to
     // left through a layout, which orders them for the eye.
-    const ShapedText& Shape(const TextRecord& text, const std::string& clean) {
+    const OwnShapedText& Shape(const TextRecord& text, const std::string& clean) {
         std::string& key = m_key;
         key.clear();
         AppendFontKey(key, text.font);
@@ -582,12 +574,13 @@ private:
             return found->second;
         if (m_shaped.size() >= kKeptTexts)
             m_shaped.clear();
+        g_textsShaped.fetch_add(1, std::memory_order_relaxed);
         if (m_contextFont.compare(0, std::string::npos, key, 0, fontKey) != 0) {
             FontDescription d = DescribeFont(text.font, text.font.emHeight);
             pango_context_set_font_description(m_context, d.get());
             m_contextFont.assign(key, 0, fontKey);
         }
-        ShapedText shaped;
+        OwnShapedText shaped;
         shaped.text = clean;
         const int length = static_cast<int>(clean.size());
         GList* items = pango_itemize(m_context, clean.c_str(), 0, length, nullptr, nullptr);
@@ -618,91 +611,195 @@ private:
         return m_shaped.emplace(key, std::move(shaped)).first->second;
     }
 
+    // ---- Text shaped when it was measured ----
+
+    // The program of a face measuring shaped text in; null when it cannot be embedded.
+    const std::shared_ptr<const PdfFontProgram>& ProgramOf(
+        const std::shared_ptr<const ShapedFace>& face) {
+        auto found = m_faces.find(face.get());
+        if (found != m_faces.end())
+            return found->second.program;
+        KeptFace kept{face,
+                      face->file.empty() ? nullptr : m_programs.Find(face->file, face->index)};
+        return m_faces.emplace(face.get(), std::move(kept)).first->second.program;
+    }
+
+    // Writes the glyphs the text was shaped into when it was measured, scaled from the size it
+    // was measured at to the size it is drawn at; false (and nothing written) when a face of
+    // them cannot be embedded, whose outlines only the text's own shaping gives.
+    bool WriteKeptGlyphs(const TextRecord& text) {
+        const TextGlyphs& kept = *text.glyphs;
+        // A page played flipped or squeezed to nothing is drawn as its own shaping draws it.
+        if (!(kept.em > 0) || !(text.font.emHeight > 0))
+            return false;
+        m_keptUses.clear();
+        const double scale = text.font.emHeight / kept.em;
+        for (const ShapedRun& run : kept.runs) {
+            if (!run.face)
+                return false;
+            const std::shared_ptr<const PdfFontProgram>& program = ProgramOf(run.face);
+            if (!program)
+                return false;
+            FontUse& use = m_keptUses.emplace_back();
+            use.program = program;
+            // The size pango gives a font of the drawn em, when the face is the text's own size.
+            use.em = PangoSize(text.font.emHeight) * run.face->em / PangoSize(kept.em);
+            std::copy(std::begin(run.face->matrix), std::end(run.face->matrix), use.matrix);
+            use.embolden = run.face->embolden;
+        }
+        double pen = 0;
+        for (size_t i = 0; i < kept.runs.size(); ++i) {
+            const ShapedRun& run = kept.runs[i];
+            const FontUse& use = m_keptUses[i];
+            // A glyph that advances by its font's own width (to the pango unit the text was
+            // shaped in) advances by that width at the drawn size too, as shaping at that size
+            // would place it; others (kerned pairs) keep their shaped advance, scaled.
+            const double measured = run.face->em * use.matrix[0] * PANGO_SCALE / 1000;
+            const double drawn = use.em * use.matrix[0] * PANGO_SCALE / 1000;
+            m_advances.clear();
+            for (const ShapedGlyph& glyph : run.glyphs) {
+                const double own = use.program->Width(glyph.id);
+                const bool natural = glyph.id != PANGO_GLYPH_EMPTY &&
+                                     !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) &&
+                                     std::fabs(glyph.width - own * measured) <= 1;
+                m_advances.push_back(natural ? own * drawn : scale * glyph.width);
+            }
+            WriteRun(text, kept.text, use, run.glyphs, m_advances, scale, pen);
+        }
+        return true;
+    }
+
     void WriteText(const TextRecord& text) {
+        if (text.glyphs && WriteKeptGlyphs(text))
+            return;
         CleanText clean = CleanForPango(text.text);
         if (clean.text.empty())
             return;
-        const ShapedText& shaped = Shape(text, clean.text);
-        const std::string_view characters = shaped.text;
-        const double ws = text.font.widthScale;
+        const OwnShapedText& shaped = Shape(text, clean.text);
         double pen = 0; // pango units along the line
-        for (const ShapedRun& run : shaped.runs) {
+        for (const OwnRun& run : shaped.runs) {
             const FontUse& use = FontOf(run.font);
             const double runStart = pen;
-            if (m_clip && !Visible(text, use, run, runStart)) {
-                // A run the clip hides altogether is left out, its text with it.
-                for (const ShapedGlyph& glyph : run.glyphs)
-                    pen += glyph.width;
-                continue;
-            }
-            PdfGlyphUse::Glyphs* used =
-                use.program ? &m_page.glyphs.GlyphsOf(use.program) : nullptr;
-            bool placed = false; // the text matrix stands at the start of this TJ's glyphs
-            double pdfX = 0;     // where the shown glyphs leave the pen, device units
-            bool open = false;   // inside a TJ array
-            for (const ShapedGlyph& glyph : run.glyphs) {
-                const double x = text.x + ws * (pen + glyph.xOffset) / PANGO_SCALE;
-                const double y = text.baseline + glyph.yOffset / double(PANGO_SCALE);
-                pen += glyph.width;
-                if (glyph.id == PANGO_GLYPH_EMPTY)
-                    continue;
-                if (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) {
-                    if (open) {
-                        m_out.Raw(">]TJ\n");
-                        open = false;
-                    }
-                    placed = false;
-                    WriteMissingGlyph(use, text, x, y, ws * glyph.width / PANGO_SCALE);
-                    continue;
-                }
-                if (!use.program) {
-                    if (open) {
-                        m_out.Raw(">]TJ\n");
-                        open = false;
-                    }
-                    placed = false;
-                    WriteOutline(use, text, glyph.id, x, y);
-                    continue;
-                }
-                const bool offset = glyph.yOffset != 0 || glyph.xOffset != 0;
-                if (!placed || offset) {
-                    if (open)
-                        m_out.Raw(">]TJ\n");
-                    BeginText();
-                    FillColor(text.color);
-                    PlaceText(use, text, x, y);
-                    m_out.Raw("[<");
-                    open = true;
-                    placed = !offset;
-                    pdfX = x;
-                } else if (std::fabs(x - pdfX) > kPlacement) {
-                    // Moves the pen by thousandths of the text size, to the left when positive.
-                    const double unit = use.em * ws * use.matrix[0] / 1000;
-                    const double shift = std::round(-(x - pdfX) / unit * 100) / 100;
-                    m_out.Char('>').Number(shift, 2).Char('<');
-                    pdfX -= shift * unit;
-                }
-                m_out.Hex16(use.program->Code(glyph.id));
-                pdfX += use.program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
-                used->try_emplace(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
-                if (offset) {
-                    m_out.Raw(">]TJ\n");
-                    open = false;
-                }
-            }
-            if (open)
-                m_out.Raw(">]TJ\n");
+            m_advances.clear();
+            for (const ShapedGlyph& glyph : run.glyphs)
+                m_advances.push_back(glyph.width);
+            WriteRun(text, shaped.text, use, run.glyphs, m_advances, 1, pen);
             Decorate(text, run, runStart, pen);
         }
     }
 
+    // Shows a run's glyphs from the pen on and moves the pen past them: advances are the glyphs'
+    // in pango units at the text's size, their offsets are times offsetScale.
+    void WriteRun(const TextRecord& text, std::string_view characters, const FontUse& use,
+                  const std::vector<ShapedGlyph>& glyphs, const std::vector<double>& advances,
+                  double offsetScale, double& pen) {
+        if (m_clip && !Visible(text, use, advances, pen)) {
+            // A run the clip hides altogether is left out, its text with it.
+            for (double advance : advances)
+                pen += advance;
+            return;
+        }
+        const PdfFontProgram* program = use.program.get();
+        PageFont* used = program ? &PageFontOf(use.program) : nullptr;
+        const double ws = text.font.widthScale;
+        bool placed = false; // the text matrix stands at the start of this TJ's glyphs
+        double pdfX = 0;     // where the shown glyphs leave the pen, device units
+        bool open = false;   // inside a TJ array
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const ShapedGlyph& glyph = glyphs[i];
+            const double x = text.x + ws * (pen + offsetScale * glyph.xOffset) / PANGO_SCALE;
+            const double y = text.baseline + offsetScale * glyph.yOffset / double(PANGO_SCALE);
+            pen += advances[i];
+            if (glyph.id == PANGO_GLYPH_EMPTY)
+                continue;
+            if (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) {
+                if (open) {
+                    m_out.Raw(">]TJ\n");
+                    open = false;
+                }
+                placed = false;
+                WriteMissingGlyph(use, text, x, y, ws * advances[i] / PANGO_SCALE);
+                continue;
+            }
+            if (!program) {
+                if (open) {
+                    m_out.Raw(">]TJ\n");
+                    open = false;
+                }
+                placed = false;
+                WriteOutline(use, text, glyph.id, x, y);
+                continue;
+            }
+            const bool offset = glyph.yOffset != 0 || glyph.xOffset != 0;
+            if (!placed || offset) {
+                if (open)
+                    m_out.Raw(">]TJ\n");
+                BeginText();
+                FillColor(text.color);
+                PlaceText(use, text, x, y);
+                m_out.Raw("[<");
+                open = true;
+                placed = !offset;
+                pdfX = x;
+            } else if (std::fabs(x - pdfX) > kPlacement) {
+                // Moves the pen by thousandths of the text size, to the left when positive.
+                const double unit = use.em * ws * use.matrix[0] / 1000;
+                const double shift = std::round(-(x - pdfX) / unit * 100) / 100;
+                m_out.Char('>').Number(shift, 2).Char('<');
+                pdfX -= shift * unit;
+            }
+            m_out.Hex16(program->Code(glyph.id));
+            pdfX += program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
+            used->Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
+            if (offset) {
+                m_out.Raw(">]TJ\n");
+                open = false;
+            }
+        }
+        if (open)
+            m_out.Raw(">]TJ\n");
+    }
+
+    // The glyphs of a font the page shows, with a bit for each glyph met already: most glyphs
+    // of a page are met again and again.
+    struct PageFont {
+        const PdfFontProgram* program = nullptr;
+        PdfGlyphUse::Glyphs* glyphs = nullptr; // the page's, taken at the font's first glyph
+        std::vector<uint64_t> seen;
+
+        void Add(unsigned glyph, std::string_view text) {
+            const size_t word = glyph / 64;
+            const uint64_t bit = uint64_t{1} << (glyph % 64);
+            if (word < seen.size()) {
+                if (seen[word] & bit)
+                    return;
+                seen[word] |= bit;
+            }
+            glyphs->try_emplace(glyph, text);
+        }
+    };
+
+    PageFont& PageFontOf(const std::shared_ptr<const PdfFontProgram>& program) {
+        auto found = std::find_if(m_pageFonts.begin(), m_pageFonts.end(),
+                                  [&](const PageFont& f) { return f.program == program.get(); });
+        if (found == m_pageFonts.end()) {
+            PageFont& font = m_pageFonts.emplace_back();
+            font.program = program.get();
+            font.seen.assign((program->GlyphCount() + 63) / 64, 0);
+            found = m_pageFonts.end() - 1;
+        }
+        if (!found->glyphs)
+            found->glyphs = &m_page.glyphs.GlyphsOf(program);
+        return *found;
+    }
+
     // Whether some of a run's em box (its advance, an em above its baseline and half an em
     // below) lies inside the clip in effect.
-    bool Visible(const TextRecord& text, const FontUse& use, const ShapedRun& run,
+    bool Visible(const TextRecord& text, const FontUse& use, const std::vector<double>& advances,
                  double start) const {
         double width = 0;
-        for (const ShapedGlyph& glyph : run.glyphs)
-            width += glyph.width;
+        for (double advance : advances)
+            width += advance;
         const double ws = text.font.widthScale;
         const RectD box{text.x + ws * start / PANGO_SCALE, text.baseline - use.em,
                         text.x + ws * (start + width) / PANGO_SCALE, text.baseline + use.em / 2};
@@ -713,7 +810,7 @@ private:
     }
 
     // Underline and strike-out: bars under and through the run, at its font's positions.
-    void Decorate(const TextRecord& text, const ShapedRun& run, double from, double to) {
+    void Decorate(const TextRecord& text, const OwnRun& run, double from, double to) {
         if (!text.font.underline && !text.font.strikeOut)
             return;
         PangoFontMetrics* metrics = pango_font_get_metrics(run.font, run.language);
@@ -742,8 +839,22 @@ private:
     PangoGlyphString* m_glyphs;
     std::string m_key;
     std::string m_contextFont; // the font the context itemizes in, as shaped texts key it
-    std::unordered_map<std::string, ShapedText> m_shaped;
+    std::unordered_map<std::string, OwnShapedText> m_shaped;
     std::unordered_map<PangoFont*, FontUse> m_fonts;
+    // The faces of kept glyphs (each kept alive by its entry, so that its address is never
+    // another's) with their programs.
+    struct KeptFace {
+        std::shared_ptr<const ShapedFace> face;
+        std::shared_ptr<const PdfFontProgram> program;
+    };
+    std::unordered_map<const ShapedFace*, KeptFace> m_faces;
+    std::vector<FontUse> m_keptUses; // of the text being written, by run
+    std::vector<double> m_advances;  // of the run being written
+    double m_textScale[4] = {};      // the text matrix's scale last written, and its bytes
+    PdfBuffer m_textScaleBytes;
+    // The fonts of pages written so far: program pointers stay valid, since the document keeps
+    // its programs while the writer lives.
+    std::vector<PageFont> m_pageFonts;
     PdfBuffer m_out;
     PdfPageContent m_page;
     const PdfImageNames* m_images = nullptr;
@@ -754,6 +865,10 @@ private:
     bool m_inText = false;
     std::vector<int> m_starts;
 };
+
+size_t PdfTextsShaped() {
+    return g_textsShaped.load(std::memory_order_relaxed);
+}
 
 void PdfPageDrawing::ForEachRecord(
     const std::function<void(const DrawingRecord&)>& function) const {

@@ -74,6 +74,10 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// How many texts the content writers of the process shaped themselves (tests): texts whose
+// glyphs were kept from measuring are not shaped again.
+size_t PdfTextsShaped();
+
 // Writes a picture as an image object (with a soft mask for its transparent pixels).
 void WritePdfImage(PdfObjects& objects, int number, const Image& image);
 

@@ -6,6 +6,8 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -280,6 +282,40 @@ std::string ToUnicodeMap(const std::vector<std::pair<unsigned, std::string>>& ma
     return std::move(b.Bytes());
 }
 
+// The tables a subset never keeps: PDF lays out no text, and the writer embeds glyphs by index.
+constexpr hb_tag_t kDroppedTables[] = {
+    HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+    HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+    HB_TAG('k', 'e', 'r', 'n'), HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x'),
+    HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 'x')};
+
+// A face of the font's tables that a CFF subset takes from: without the character map, which
+// the embedded CFF program does not hold and whose whole mapping a subset would otherwise walk
+// each time, so that a subset costs what its glyphs cost.
+hb_face_t* CffSubsetFace(hb_face_t* face) {
+    hb_face_t* lean = hb_face_builder_create();
+    hb_tag_t tags[32];
+    for (unsigned start = 0;;) {
+        unsigned count = sizeof(tags) / sizeof(tags[0]);
+        const unsigned total = hb_face_get_table_tags(face, start, &count, tags);
+        for (unsigned i = 0; i < count; ++i) {
+            const hb_tag_t tag = tags[i];
+            if (tag == HB_TAG('c', 'm', 'a', 'p') ||
+                std::find(std::begin(kDroppedTables), std::end(kDroppedTables), tag) !=
+                    std::end(kDroppedTables)) {
+                continue;
+            }
+            hb_blob_t* table = hb_face_reference_table(face, tag);
+            hb_face_builder_add_table(lean, tag, table);
+            hb_blob_destroy(table);
+        }
+        start += count;
+        if (count == 0 || start >= total)
+            break;
+    }
+    return lean;
+}
+
 struct SubsetInput {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     ~SubsetInput() { hb_subset_input_destroy(input); }
@@ -330,6 +366,7 @@ std::shared_ptr<const PdfFontProgram> PdfFontProgram::FromBlob(hb_blob_t* blob, 
             return nullptr;
         program->m_format = info.cidKeyed ? Format::CidCff : Format::Cff;
         program->m_cids = std::move(info.cids);
+        program->m_subsetFace = CffSubsetFace(face);
     } else if (!Table(face, kGlyf).Bytes().empty() && !Table(face, kLoca).Bytes().empty()) {
         program->m_format = Format::TrueType;
     } else {
@@ -361,6 +398,7 @@ std::shared_ptr<const PdfFontProgram> PdfFontProgram::FromBlob(hb_blob_t* blob, 
 
 PdfFontProgram::~PdfFontProgram() {
     hb_font_destroy(m_font);
+    hb_face_destroy(m_subsetFace);
     hb_face_destroy(m_face);
 }
 
@@ -383,21 +421,15 @@ std::string PdfFontProgram::Subset(const std::map<unsigned, std::string>& glyphs
     for (const auto& [glyph, text] : glyphs)
         hb_set_add(kept, glyph);
     hb_set_t* dropped = hb_subset_input_set(subset.input, HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
-                         HB_TAG('G', 'D', 'E', 'F'), HB_TAG('B', 'A', 'S', 'E'),
-                         HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
-                         HB_TAG('k', 'e', 'r', 'n'), HB_TAG('v', 'h', 'e', 'a'),
-                         HB_TAG('v', 'm', 't', 'x'), HB_TAG('V', 'O', 'R', 'G'),
-                         HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 'x')}) {
+    for (hb_tag_t tag : kDroppedTables)
         hb_set_add(dropped, tag);
-    }
     // The layout tables are dropped: no glyph is kept for substitutions they would make.
     hb_set_clear(hb_subset_input_set(subset.input, HB_SUBSET_SETS_LAYOUT_FEATURE_TAG));
     // CID-keyed subsets keep each glyph's CID; the others keep glyph indexes, which are the
     // codes their content shows.
     if (m_format != Format::CidCff)
         hb_subset_input_set_flags(subset.input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* reduced = hb_subset_or_fail(m_face, subset.input);
+    hb_face_t* reduced = hb_subset_or_fail(m_subsetFace ? m_subsetFace : m_face, subset.input);
     if (!reduced)
         return {};
     std::string program;
@@ -526,9 +558,87 @@ std::shared_ptr<const PdfFontProgram> PdfFontPrograms::Find(const std::string& f
     auto found = m_programs.find(key);
     if (found != m_programs.end())
         return found->second;
-    auto program = PdfFontProgram::Load(file, index);
+    auto program = KeptPdfFontProgram(file, index);
     m_programs.emplace(std::move(key), program);
     return program;
+}
+
+namespace {
+
+// What tells one version of a font file from another.
+struct FileStamp {
+    bool exists = false;
+    off_t size = 0;
+    long long changed = 0; // nanoseconds
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0)
+        return {};
+    return FileStamp{true, info.st_size,
+                     static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                         info.st_mtim.tv_nsec};
+}
+
+struct KeptProgram {
+    std::string file;
+    unsigned index;
+    FileStamp stamp;
+    std::shared_ptr<const PdfFontProgram> program; // null: the face cannot be embedded
+};
+
+struct KeptPrograms {
+    std::mutex mutex;
+    std::vector<KeptProgram> programs; // the most recently used last
+    int reads = 0;
+};
+
+KeptPrograms& Kept() {
+    static auto* kept = new KeptPrograms; // used by page writers until the process ends
+    return *kept;
+}
+
+} // namespace
+
+std::shared_ptr<const PdfFontProgram> KeptPdfFontProgram(const std::string& file,
+                                                         unsigned index) {
+    const FileStamp stamp = StampOf(file);
+    KeptPrograms& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    auto found =
+        std::find_if(kept.programs.begin(), kept.programs.end(),
+                     [&](const KeptProgram& p) { return p.index == index && p.file == file; });
+    if (found != kept.programs.end()) {
+        KeptProgram entry = std::move(*found);
+        kept.programs.erase(found);
+        if (entry.stamp == stamp) {
+            kept.programs.push_back(std::move(entry));
+            return kept.programs.back().program;
+        }
+    }
+    // Read under the lock: documents written at once wait for the one reading rather than read
+    // the same face each.
+    ++kept.reads;
+    KeptProgram entry{file, index, stamp,
+                      stamp.exists ? PdfFontProgram::Load(file, index) : nullptr};
+    if (kept.programs.size() >= kKeptPdfFontPrograms)
+        kept.programs.erase(kept.programs.begin());
+    kept.programs.push_back(std::move(entry));
+    return kept.programs.back().program;
+}
+
+void ForgetKeptPdfFontPrograms() {
+    KeptPrograms& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    kept.programs.clear();
+}
+
+int PdfFontProgramReads() {
+    KeptPrograms& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    return kept.reads;
 }
 
 PdfGlyphUse::Glyphs& PdfGlyphUse::GlyphsOf(const std::shared_ptr<const PdfFontProgram>& program) {

@@ -59,6 +59,7 @@ private:
     std::string m_postScriptName;
     Format m_format = Format::TrueType;
     hb_face_t* m_face = nullptr;
+    hb_face_t* m_subsetFace = nullptr; // CFF: the tables subsets take from (null: m_face)
     hb_font_t* m_font = nullptr; // at a scale of one unit per font unit
     unsigned m_unitsPerEm = 1000;
     unsigned m_glyphCount = 0;
@@ -66,7 +67,10 @@ private:
     std::vector<double> m_widths;       // by glyph
 };
 
-// The font programs of one document, shared by the threads that write its pages.
+// The font programs of one document, shared by the threads that write its pages. A program is
+// read once for the process and kept for the documents that follow (see KeptPdfFontPrograms), so
+// that a document's font cost follows the glyphs it shows; within a document a face keeps its
+// program.
 class PdfFontPrograms {
 public:
     // The program of a face, read at its first use; null when it cannot be embedded.
@@ -76,6 +80,15 @@ private:
     std::mutex m_mutex;
     std::map<std::pair<std::string, unsigned>, std::shared_ptr<const PdfFontProgram>> m_programs;
 };
+
+// The programs the process keeps between documents: the faces used last, as many as a run of
+// prints uses, each while its file stays the same (its size and time of change).
+constexpr size_t kKeptPdfFontPrograms = 16;
+std::shared_ptr<const PdfFontProgram> KeptPdfFontProgram(const std::string& file, unsigned index);
+// Lets the kept programs go (tests).
+void ForgetKeptPdfFontPrograms();
+// How many times a font file was read for its program (tests).
+int PdfFontProgramReads();
 
 // The glyphs drawn in each font, with the text of their first appearance.
 class PdfGlyphUse {

@@ -16,6 +16,15 @@ constexpr double kLargestNumber = 1e9;
 constexpr long long kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Writes the digits of a magnitude backwards, ending at `end`; returns where they begin.
+char* DigitsBefore(char* end, unsigned long long magnitude) {
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return end;
+}
+
 } // namespace
 
 PdfBuffer& PdfBuffer::Number(double value, int decimals) {
@@ -28,41 +37,40 @@ PdfBuffer& PdfBuffer::Number(double value, int decimals) {
     long long scaled = std::llround(value * static_cast<double>(scale));
     if (scaled == 0)
         return Char('0');
-    if (scaled < 0) {
-        m_bytes.push_back('-');
-        scaled = -scaled;
+    const bool negative = scaled < 0;
+    const unsigned long long magnitude =
+        static_cast<unsigned long long>(negative ? -scaled : scaled);
+    unsigned long long whole = magnitude / static_cast<unsigned long long>(scale);
+    unsigned long long fraction = magnitude % static_cast<unsigned long long>(scale);
+    // Written backwards into a buffer and appended once: the fraction without its trailing
+    // zeros, the point, the whole part and the sign.
+    char text[40];
+    char* end = text + sizeof(text);
+    char* p = end;
+    if (fraction != 0) {
+        int digits = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, fraction /= 10)
+            *--p = static_cast<char>('0' + fraction % 10);
+        *--p = '.';
     }
-    long long whole = scaled / scale;
-    long long fraction = scaled % scale;
-    Integer(whole);
-    if (fraction == 0)
-        return *this;
-    int digits = decimals;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    char text[8];
-    for (int i = digits - 1; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    m_bytes.push_back('.');
-    m_bytes.append(text, static_cast<size_t>(digits));
+    p = DigitsBefore(p, whole);
+    if (negative)
+        *--p = '-';
+    m_bytes.append(p, static_cast<size_t>(end - p));
     return *this;
 }
 
 PdfBuffer& PdfBuffer::Integer(long long value) {
     char text[24];
     char* end = text + sizeof(text);
-    char* p = end;
     const bool negative = value < 0;
     unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    char* p = DigitsBefore(end, magnitude);
     if (negative)
         *--p = '-';
     m_bytes.append(p, static_cast<size_t>(end - p));

@@ -9,7 +9,8 @@
 namespace gdi::detail {
 
 void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std::string_view text,
-                 double width, const FontMetrics& metrics, const RectD* clip) {
+                 double width, const FontMetrics& metrics, const RectD* clip,
+                 std::shared_ptr<const gdi::TextGlyphs> glyphs) {
     if (text.empty())
         return;
     // A run that lies inside the clip rectangle needs no clip of its own.
@@ -32,6 +33,7 @@ void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std:
     run.text = std::string(text);
     run.font = dc.Font();
     run.color = dc.state.textColor;
+    run.glyphs = std::move(glyphs);
     dc.Emit(DrawingRecord{call, std::move(run), nullptr}, clip);
 }
 
@@ -68,7 +70,12 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     gdi::TextFont font = dc->Font();
     FontMetrics metrics = measurer->Metrics(font);
     std::vector<int> positions;
-    measurer->Advances(font, run, positions);
+    // A run drawn whole at its own advances takes its glyphs with it.
+    std::shared_ptr<const gdi::TextGlyphs> glyphs;
+    if (dc->keepsGlyphs && !advances && !font.underline && !font.strikeOut)
+        glyphs = measurer->AdvancesAndGlyphs(font, run, positions);
+    else
+        measurer->Advances(font, run, positions);
     int width = positions.empty() ? 0 : positions.back();
     if (advances) {
         width = 0;
@@ -129,7 +136,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     POINT origin = dc->ToDevice(left, top);
     const gdi::RectD* clipRect = clip ? &*clip : nullptr;
     if (!advances) {
-        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, width, metrics, clipRect);
+        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, width, metrics, clipRect,
+                    std::move(glyphs));
     } else {
         // One run per character at the given advances.
         size_t pos = 0;

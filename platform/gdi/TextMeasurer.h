@@ -11,6 +11,8 @@
 
 namespace gdi {
 
+struct TextGlyphs;
+
 // A font as it is measured and drawn: the face name of the document and the character height
 // (em) in device units.
 struct TextFont {
@@ -47,6 +49,14 @@ public:
     // positions[i] is the width of characters 0..i. Invalid bytes count as one character each.
     virtual void Advances(const TextFont& font, std::string_view text,
                           std::vector<int>& positions) = 0;
+    // Advances, and the glyphs the text was shaped into when the measurer keeps them (null
+    // otherwise: fixed metrics shape nothing).
+    virtual std::shared_ptr<const TextGlyphs> AdvancesAndGlyphs(const TextFont& font,
+                                                                std::string_view text,
+                                                                std::vector<int>& positions) {
+        Advances(font, text, positions);
+        return nullptr;
+    }
 };
 
 // Fixed metrics for tests, as fractions of the em: ASCII characters are narrowWidth wide, every

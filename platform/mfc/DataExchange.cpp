@@ -33,6 +33,14 @@ bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
+// Loading writes a box's text only when it differs: rewriting the same text would move the caret
+// and lose the selection of a box the user is typing into while a change handler exchanges data.
+void ShowText(HWND control, const CString& text) {
+    if (!control || ui::GetWindowText(control) == text)
+        return;
+    ::SetWindowText(control, text);
+}
+
 // Shows the message and fails the exchange at the last control.
 [[noreturn]] void FailWith(CDataExchange* dx, const CString& message) {
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
@@ -51,7 +59,7 @@ template <class T> void TextInteger(CDataExchange* dx, int id, T& value, bool is
             text.Format("%lld", static_cast<long long>(value));
         else
             text.Format("%llu", static_cast<unsigned long long>(value));
-        ::SetWindowText(control, text);
+        ShowText(control, text);
         return;
     }
     const CString text = ui::GetWindowText(control);
@@ -71,7 +79,7 @@ template <class T> void TextInteger(CDataExchange* dx, int id, T& value, bool is
 template <class T> void TextReal(CDataExchange* dx, int id, T& value, int digits) {
     HWND control = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
-        ::SetWindowText(control, CString(crt::FormatGeneral(static_cast<double>(value), digits)));
+        ShowText(control, CString(crt::FormatGeneral(static_cast<double>(value), digits)));
         return;
     }
     const CString text = ui::GetWindowText(control);
@@ -186,7 +194,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     if (dx->m_bSaveAndValidate)
         value = ui::GetWindowText(control);
     else
-        ::SetWindowText(control, value);
+        ShowText(control, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
@@ -295,7 +303,7 @@ void ListString(CDataExchange* dx, int id, CString& value, bool combo, bool exac
     ::SendMessage(control, setSel, static_cast<WPARAM>(found), 0);
     const DWORD style = static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE));
     if (combo && found < 0 && (style & 0x3) != CBS_DROPDOWNLIST)
-        ::SetWindowText(control, value);
+        ShowText(control, value);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // shows the members in the controls; saving (UpdateData(TRUE)) reads the controls back and
 // validates: a text that is not a number, or a value that a DDV_ call finds out of range, is
 // shown to the user in a message box, the focus goes to the control, and the exchange stops
-// (UpdateData returns FALSE).
+// (UpdateData returns FALSE). Loading leaves a box that already shows its text alone, so a
+// handler of its change notification may exchange data while the user types: the caret and the
+// selection stay.
 //
 //     void CNewDocDlg::DoDataExchange(CDataExchange* pDX) {
 //         CDialog::DoDataExchange(pDX);

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WindowClass.h"
 
@@ -483,13 +484,24 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+BOOL CFrameWnd::TranslateEnabledAccelerator(CFrameWnd* router, HACCEL table, MSG* msg) {
+    if (!router || !table || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+        return FALSE;
+    const UINT command = ui::AcceleratorCommand(table, *msg);
+    if (!command)
+        return FALSE;
+    CTestCmdUI state;
+    state.m_nID = command;
+    state.DoUpdate(router, router->m_bAutoMenuEnable);
+    if (!state.m_bEnabled)
+        return FALSE;
+    return ::TranslateAccelerator(router->m_hWnd, table, msg) ? TRUE : FALSE;
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
     if (CWnd::PreTranslateMessage(msg))
         return TRUE;
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable &&
-        ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg))
-        return TRUE;
-    return FALSE;
+    return TranslateEnabledAccelerator(this, m_hAccelTable, msg);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT id) {

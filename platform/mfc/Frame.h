@@ -124,6 +124,12 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
+    // Turns a key of the table into its command, sent to the frame that routes it, while the
+    // command is enabled (its update handler says so, or some target handles it). A key whose
+    // command nobody takes now is left to the window with the focus: Ctrl+Z and Alt+Backspace
+    // undo the typing in a box or a grid's cell editor.
+    static BOOL TranslateEnabledAccelerator(CFrameWnd* router, HACCEL table, MSG* msg);
+
     int OnCreate(LPCREATESTRUCT create);
     void OnDestroy();
     void OnClose();

@@ -585,11 +585,7 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* msg) {
         return TRUE;
     // The document's accelerators send their commands to the MDI frame, which routes them to
     // the active document first.
-    CMDIFrameWnd* frame = GetMDIFrame();
-    if (frame && m_hAccelShared && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-        ::TranslateAccelerator(frame->m_hWnd, m_hAccelShared, msg))
-        return TRUE;
-    return FALSE;
+    return TranslateEnabledAccelerator(GetMDIFrame(), m_hAccelShared, msg);
 }
 
 int CMDIChildWnd::OnMouseActivate(CWnd* topLevel, UINT hitTest, UINT message) {

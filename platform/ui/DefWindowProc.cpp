@@ -285,7 +285,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         MenuKey(hwnd, message, wParam);
         return 0;
     case WM_SYSKEYDOWN:
-        MenuKey(hwnd, message, wParam);
         if (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0) {
             if (HWND top = GetAncestor(hwnd, GA_ROOT))
                 SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);

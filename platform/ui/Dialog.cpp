@@ -482,10 +482,35 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, Dia
                                      std::move(proc), init);
 }
 
+namespace {
+
+// The window with the focus and its ancestors, nearest first.
+std::vector<HWND> FocusAndAncestors() {
+    std::vector<HWND> chain;
+    for (HWND window = GetFocus(); window; window = GetParent(window))
+        chain.push_back(window);
+    return chain;
+}
+
+// When a modal dialog is gone the focus goes back to the window that had it, or to its nearest
+// ancestor that is still there, shown and enabled (an in-place editor may have ended meanwhile).
+void GiveFocusBack(const std::vector<HWND>& chain) {
+    for (HWND window : chain) {
+        if (!IsWindow(window) || !IsWindowVisible(window) || !IsWindowEnabled(window))
+            continue;
+        if (GetFocus() != window)
+            SetFocus(window);
+        return;
+    }
+}
+
+} // namespace
+
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,
                                DialogProc proc, LPARAM init) {
     if (!source)
         return -1;
+    const std::vector<HWND> focusBefore = FocusAndAncestors();
     ui::DialogTemplate hidden = *source;
     hidden.style &= ~WS_VISIBLE;
     HWND dialog = CreateFromTemplate(instance, hidden, parent, std::move(proc), init, true);
@@ -509,6 +534,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* sou
     }
     if (IsWindow(dialog))
         DestroyWindow(dialog);
+    GiveFocusBack(focusBefore);
     return result;
 }
 

@@ -117,8 +117,10 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, Dia
                        LPARAM init);
 HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,
                                DialogProc proc, LPARAM init);
-// Modal: the owner (the top-level window of parent) is disabled while the dialog runs. Returns
-// the value given to EndDialog, or -1 when the dialog could not be made.
+// Modal: the owner (the top-level window of parent) is disabled while the dialog runs. When it is
+// gone the focus goes back to the window that had it when it opened, or to that window's nearest
+// ancestor still shown and enabled. Returns the value given to EndDialog, or -1 when the dialog
+// could not be made.
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DialogProc proc,
                        LPARAM init);
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,

@@ -38,6 +38,10 @@ struct InputState {
     DWORD clickTime = 0;
     POINT clickPoint;
     bool clickWasDouble = false;
+    HWND pressWindow = nullptr; // the window the latest button press went to
+    // Alt went down with no other key or button held, and nothing was pressed since.
+    bool altAlone = false;
+    bool altReleasedAlone = false; // of the latest release of Alt, until the menu asks
 
     HWND leaveTrack = nullptr;
     bool leaveNonClient = false;
@@ -145,6 +149,10 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
     state.messageTime = input.time;
     if (input.kind == Kind::ButtonDown || input.kind == Kind::ButtonUp)
         SetKey(state.keys, ButtonKey(input.button), input.kind == Kind::ButtonDown);
+    if (input.kind == Kind::ButtonDown) {
+        state.pressWindow = nullptr;
+        state.altAlone = false;
+    }
     const LPARAM screenParam = MAKEPOINTLPARAM(pt.x, pt.y);
 
     if (input.kind == Kind::Wheel || input.kind == Kind::HorizontalWheel) {
@@ -268,6 +276,7 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
             state.clickWasDouble = false;
         }
         state.clickWindow = target;
+        state.pressWindow = target;
         state.clickButton = input.button;
         state.clickTime = input.time;
         state.clickPoint = pt;
@@ -282,6 +291,31 @@ void ConvertMouse(const ui::InputEvent& input, std::vector<MSG>* out) {
         out->push_back(MakeMessage(target, finalMessage, static_cast<WPARAM>(hit), screenParam,
                                    input.time, pt));
     }
+}
+
+bool IsAltKey(UINT vk) {
+    return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+// Alt released with nothing else pressed while it was down arms the menu bar; Alt together with
+// another key (Alt+Backspace, Alt+Tab) never does, whoever handled that key.
+void TrackAltAlone(InputState& state, UINT vk, bool down, bool wasDown) {
+    if (!IsAltKey(vk)) {
+        if (down)
+            state.altAlone = false;
+        return;
+    }
+    if (!down) {
+        state.altReleasedAlone = state.altAlone;
+        state.altAlone = false;
+        return;
+    }
+    if (wasDown)
+        return; // the key repeats
+    bool otherHeld = false;
+    for (UINT key = 1; key < 256 && !otherHeld; ++key)
+        otherHeld = !IsAltKey(key) && (state.keys[key] & 0x80) != 0;
+    state.altAlone = !otherHeld;
 }
 
 void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
@@ -308,6 +342,7 @@ void ConvertKey(const ui::InputEvent& input, std::vector<MSG>* out) {
     const UINT vk = input.virtualKey & 0xFF;
     const bool down = input.kind == Kind::KeyDown;
     const bool wasDown = (state.keys[vk] & 0x80) != 0;
+    TrackAltAlone(state, vk, down, wasDown);
     SetKey(state.keys, vk, down);
     if (!target)
         return;
@@ -393,10 +428,29 @@ void InputForgetWindow(HWND hwnd) {
     }
     if (state.clickWindow == hwnd)
         state.clickWindow = nullptr;
+    if (state.pressWindow == hwnd)
+        state.pressWindow = nullptr;
     if (state.leaveTrack == hwnd)
         state.leaveTrack = nullptr;
     if (state.hoverTrack == hwnd)
         state.hoverTrack = nullptr;
+}
+
+HWND LastPressWindow() {
+    return TheInputState().pressWindow;
+}
+
+void ForgetAltAlone() {
+    InputState& state = TheInputState();
+    state.altAlone = false;
+    state.altReleasedAlone = false;
+}
+
+bool TakeAltReleasedAlone() {
+    InputState& state = TheInputState();
+    const bool alone = state.altReleasedAlone;
+    state.altReleasedAlone = false;
+    return alone;
 }
 
 void ActivateAfterHide(WindowObject* window) {

@@ -472,6 +472,7 @@ private:
     }
 
     UINT End() {
+        ui::impl::ForgetAltAlone();
         CloseLevels(0);
         if (m_bar)
             RedrawBar();
@@ -920,8 +921,6 @@ void AddTemplateItems(HMENU menu, const ui::MenuTemplate& source) {
     }
 }
 
-bool g_altAlone = false;
-
 } // namespace
 
 HMENU CreateMenu() {
@@ -1244,6 +1243,15 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
 
 namespace ui {
 
+UINT AcceleratorCommand(HACCEL table, const MSG& msg) {
+    if (!table || !LiveTables().count(table))
+        return 0;
+    for (const ACCEL& entry : table->entries)
+        if (Matches(entry, msg))
+            return entry.cmd;
+    return 0;
+}
+
 HMENU CreateMenuFromTemplate(const MenuTemplate& source, bool popup) {
     HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
     AddTemplateItems(menu, source);
@@ -1369,25 +1377,17 @@ void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic) {
     DeliverCommand(hwnd, tracker.TrackBar(hwnd, item, open, false));
 }
 
-// Alt pressed and released alone opens the menu bar from the keyboard.
+// Alt pressed and released alone arms the menu bar from the keyboard (its first item
+// highlighted); the input decides whether it was alone, since another key pressed with it may be
+// handled before any window procedure sees it (an accelerator such as Alt+Backspace).
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam) {
-    if (message == WM_SYSKEYDOWN) {
-        g_altAlone = wParam == VK_MENU;
+    if (message != WM_SYSKEYUP || wParam != VK_MENU || !TakeAltReleasedAlone())
         return false;
-    }
-    if (message == WM_KEYDOWN) {
-        g_altAlone = false;
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (!GetMenu(top))
         return false;
-    }
-    if (message == WM_SYSKEYUP && wParam == VK_MENU && g_altAlone) {
-        g_altAlone = false;
-        HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (GetMenu(top)) {
-            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
-            return true;
-        }
-    }
-    return false;
+    SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    return true;
 }
 
 // A window's menu goes with the window.

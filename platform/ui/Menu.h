@@ -197,6 +197,9 @@ struct MenuItemTemplate {
 };
 using MenuTemplate = std::vector<MenuItemTemplate>;
 
+// The command of the table's entry that the key-down (or character) matches; 0 when none does.
+UINT AcceleratorCommand(HACCEL table, const MSG& msg);
+
 // A menu bar (popup false) or pop-up menu built from the source.
 HMENU CreateMenuFromTemplate(const MenuTemplate& source, bool popup);
 

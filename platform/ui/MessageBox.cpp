@@ -186,6 +186,7 @@ int g_messageBeeps = 0;
 
 BOOL MessageBeep(UINT) {
     ++g_messageBeeps;
+    ui::GetPresenter().Beep();
     return TRUE;
 }
 

@@ -43,8 +43,8 @@ constexpr int IDNO = 7;
 
 // The owner is disabled while the box is up. A null caption shows "Error".
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-// The alert sound of the type (0 or a message box icon). There is no sound here: beeps are
-// counted, so that a refused input can be seen by tests.
+// The alert sound of the type (0 or a message box icon): the presenter rings the screen's bell
+// (the X11 presenter's XBell). Beeps are also counted, so that tests see a refused input.
 BOOL MessageBeep(UINT type);
 
 namespace ui {

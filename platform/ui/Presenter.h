@@ -62,6 +62,9 @@ public:
     // Shows changed surfaces; the message loop calls it before it waits.
     virtual void Flush() {}
 
+    // Rings the screen's bell (MessageBeep); a presenter without one stays silent.
+    virtual void Beep() {}
+
     virtual void CursorChanged(HICON__* /*cursor*/) {}
     virtual void CaptureChanged(HWND /*capture*/) {}
     virtual void MoveCursor(POINT /*screen*/) {}

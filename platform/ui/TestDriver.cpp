@@ -4,6 +4,7 @@
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -68,6 +69,23 @@ POINT Centre(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
     return POINT{client.right / 2, client.bottom / 2};
+}
+
+// The controls of a window in the dialog keyboard's order: child dialogs (pages) are looked into.
+void CollectDriverControls(HWND parent, std::vector<HWND>* controls) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE));
+        if (((exStyle & WS_EX_CONTROLPARENT) || (style & DS_CONTROL)) && IsWindowVisible(child)) {
+            CollectDriverControls(child, controls);
+            continue;
+        }
+        controls->push_back(child);
+    }
+}
+
+bool IsSelfOrInside(HWND window, HWND control) {
+    return window && (window == control || IsChild(control, window));
 }
 
 } // namespace
@@ -349,6 +367,44 @@ void TestDriver::Type(std::string_view text) {
         i = end;
     }
     AfterInput();
+}
+
+std::vector<HWND> TestDriver::ControlsMissedByTheMouse(HWND container) {
+    std::vector<HWND> controls;
+    CollectDriverControls(container, &controls);
+    std::vector<HWND> missed;
+    const POINT nowhere{-10000, -10000};
+    for (HWND control : controls) {
+        if (!IsWindow(control) || !IsWindowVisible(control) || !IsWindowEnabled(control))
+            continue;
+        RECT rect;
+        GetWindowRect(control, &rect);
+        const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        if (SendMessage(control, WM_NCHITTEST, 0, MAKEPOINTLPARAM(centre.x, centre.y)) ==
+            HTTRANSPARENT)
+            continue;
+        ScreenMouse(centre, true);
+        if (!IsSelfOrInside(impl::LastPressWindow(), control))
+            missed.push_back(control);
+        InputEvent away;
+        away.kind = InputEvent::Kind::MouseMove;
+        away.screen = nowhere;
+        Post(away);
+        ScreenMouse(nowhere, false);
+        // A drop-down list stays open after a release outside it.
+        if (GetCapture())
+            Press(VK_ESCAPE);
+    }
+    return missed;
+}
+
+std::vector<HWND> TestDriver::TabWalk(int presses, int modifiers) {
+    std::vector<HWND> focus;
+    for (int i = 0; i < presses; ++i) {
+        Press(VK_TAB, modifiers);
+        focus.push_back(GetFocus());
+    }
+    return focus;
 }
 
 void TestDriver::Pump() {

@@ -99,6 +99,16 @@ public:
     // characters as input-method text.
     void Type(std::string_view text);
 
+    // Where the mouse and the keyboard reach in a window of controls (a dialog, a form view, a
+    // page). Presses the left button at the centre of each visible, enabled control (looking
+    // into child dialogs as the dialog keyboard does), then moves off every window and releases
+    // it there, so that nothing is clicked; controls that let the mouse through at their centre
+    // (statics, group boxes) are left out. Returns the controls the press did not reach: it went
+    // to another window.
+    std::vector<HWND> ControlsMissedByTheMouse(HWND container);
+    // Presses Tab (with the modifiers) `presses` times; the window with the focus after each.
+    std::vector<HWND> TabWalk(int presses, int modifiers = None);
+
     // Handles everything that is ready.
     void Pump();
     // Handles everything that is ready, then runs the idle handlers as a loop that found its

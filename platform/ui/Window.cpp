@@ -935,28 +935,31 @@ bool IsTransparentAt(WindowObject* window, POINT screen) {
     return Deliver(window, WM_NCHITTEST, 0, MAKEPOINTLPARAM(screen.x, screen.y)) == HTTRANSPARENT;
 }
 
-// The deepest visible window under the point below the given one; disabled children leave the
-// point to their parent.
-WindowObject* DeepestAt(WindowObject* window, POINT screen) {
+// The deepest visible window under the point within the given one, its children before it: a
+// child that answers HTTRANSPARENT leaves the point to its own children and then to the siblings
+// beneath it, and null means the window and everything in it let the point through. Disabled
+// children leave the point to their parent.
+WindowObject* DeepestAt(WindowObject* window, POINT screen, bool mayBeTransparent) {
     const POINT clientOrigin = ClientScreenOrigin(window);
     const RECT& c = window->client;
     const RECT clientScreen{clientOrigin.x, clientOrigin.y, clientOrigin.x + c.right - c.left,
                             clientOrigin.y + c.bottom - c.top};
-    if (!PtInRect(&clientScreen, screen))
-        return window;
-    std::vector<HWND> children;
-    for (WindowObject* child : window->children)
-        children.push_back(child->handle);
-    for (HWND handle : children) {
-        WindowObject* child = Find(handle);
-        if (!child || !(child->style & WS_VISIBLE) || !ScreenRectContains(child, screen))
-            continue;
-        if (child->style & WS_DISABLED)
-            return window;
-        if (IsTransparentAt(child, screen))
-            continue;
-        return DeepestAt(child, screen);
+    if (PtInRect(&clientScreen, screen)) {
+        std::vector<HWND> children;
+        for (WindowObject* child : window->children)
+            children.push_back(child->handle);
+        for (HWND handle : children) {
+            WindowObject* child = Find(handle);
+            if (!child || !(child->style & WS_VISIBLE) || !ScreenRectContains(child, screen))
+                continue;
+            if (child->style & WS_DISABLED)
+                return window;
+            if (WindowObject* hit = DeepestAt(child, screen, true))
+                return hit;
+        }
     }
+    if (mayBeTransparent && IsWindow(window->handle) && IsTransparentAt(window, screen))
+        return nullptr;
     return window;
 }
 
@@ -968,7 +971,7 @@ HWND WindowFromPoint(POINT screenPoint) {
         WindowObject* top = Find(handle);
         if (!top || !(top->style & WS_VISIBLE) || !ScreenRectContains(top, screenPoint))
             continue;
-        return DeepestAt(top, screenPoint)->handle;
+        return DeepestAt(top, screenPoint, false)->handle;
     }
     return nullptr;
 }

@@ -183,7 +183,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 int MapWindowPoints(HWND from, HWND to, RECT* rect);
 
 // Hit testing by position, skipping hidden windows; WindowFromPoint also skips disabled child
-// windows and windows that answer WM_NCHITTEST with HTTRANSPARENT.
+// windows and windows that answer WM_NCHITTEST with HTTRANSPARENT (their children still answer
+// for themselves, then the siblings beneath them).
 HWND WindowFromPoint(POINT screenPoint);
 constexpr UINT CWP_ALL = 0x0000;
 constexpr UINT CWP_SKIPINVISIBLE = 0x0001;

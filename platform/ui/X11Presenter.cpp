@@ -271,6 +271,13 @@ public:
     const char* Name() const override { return "x11"; }
     bool ScreenLost() const override { return m_lost; }
 
+    void Beep() override {
+        if (m_lost)
+            return;
+        XBell(m_display, 0); // the bell at its configured volume
+        XFlush(m_display);
+    }
+
     SIZE ScreenSize() const override {
         return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
     }

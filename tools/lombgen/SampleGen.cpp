@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace lombgen {
 
@@ -451,7 +452,9 @@ void WriteSample(const std::string& sourcePath, const Vocabulary& vocabulary,
     CLombDoc doc;
     ReadTemplateSource(source, vocabulary, doc);
     SampleReader(source, vocabulary, doc).Read();
-    doc.CalculateCosts();
+    // The sample holds the totals the program computes: none may be past what it can hold.
+    if (const std::optional<CostFigureBeyondRange> beyond = doc.CalculateCosts())
+        throw SourceError(sourcePath + ": " + CostRangeMessage(*beyond).str());
     StoreImage(doc, outPath);
 }
 

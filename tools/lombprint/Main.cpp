@@ -4,10 +4,12 @@
 //
 //   lombprint <document.tnd> <output folder>
 //
-// The document is calculated first. A form prints to "<template name>.pdf" in the folder, a
-// further print object of the same form to "<template name>-2.pdf" and so on. The program
-// folder (system data, report templates, the registered engine) is the one LOMB_HOME names. Any
-// message the engine or the event sink shows goes to standard error and fails the run.
+// The document is calculated first; a figure the calculation cannot hold is named on standard
+// error and fails the run before any file is written, since the totals printed would be wrong.
+// A form prints to "<template name>.pdf" in the folder, a further print object of the same form
+// to "<template name>-2.pdf" and so on. The program folder (system data, report templates, the
+// registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
+// goes to standard error and fails the run.
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -99,7 +102,10 @@ int main(int argc, char** argv) {
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;
-    document.CalculateCosts();
+    if (const std::optional<CostFigureBeyondRange> beyond = document.CalculateCosts()) {
+        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostRangeMessage(*beyond).c_str());
+        return 1;
+    }
 
     CoInitialize(nullptr);
     int failures = 0;

@@ -8,8 +8,9 @@
 
 #include "platform/base/Gb18030.h"
 #include "platform/base/Paths.h"
-#include "platform/ui/Controls/ComboBox.h"
 #include "platform/mfc/StringArray.h"
+#include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
@@ -114,6 +115,53 @@ TEST_F(ConcreteMortarDialogTest, AMixFillsTheProportionsAndAnIncompleteOneIsTold
     EXPECT_EQ(dialog.m_strConcreteUsage[3], CString("0.000000"));
     EXPECT_EQ(dialog.m_strConcreteUsage[2], CString("2.125"));
     EXPECT_EQ(dialog.m_bAddWater, 1);
+}
+
+// Every box whose change recomputes the dialog, typed into through key presses after its text is
+// selected: the box keeps what was typed, in the order typed, and the usages follow. The cases
+// run in order, so the volumes meet the proportions typed before them.
+TEST_F(ConcreteMortarDialogTest, TypingIntoTheBoxesKeepsTheFiguresTyped) {
+    CConcreteMortarDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_CONCRETE_MORTAR, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    const unsigned concrete = IDC_CM_CONCRETE_PROPORTION;
+    const unsigned mortar = IDC_CM_MORTAR_PROPORTION;
+    const unsigned concreteUsage = IDC_CM_CONCRETE_USAGE;
+    const unsigned mortarUsage = IDC_CM_MORTAR_USAGE;
+    const struct {
+        unsigned box;
+        const char* typed;
+        std::vector<std::pair<unsigned, const char*>> usages;
+    } cases[] = {
+        {concrete + 0, "0.312", {}},
+        {concrete + 1, "0.46", {}},
+        {concrete + 2, "0.85", {}},
+        {concrete + 3, "0.18", {}},
+        {IDC_CM_CONCRETE_VOLUME,
+         "2.5",
+         {{concreteUsage + 0, "0.780000"}, {concreteUsage + 1, "1.150"}, {concreteUsage + 2, "2.125"},
+          {concreteUsage + 3, "0.450000"}}},
+        {concrete + 1, "0.5", {{concreteUsage + 1, "1.250"}}},
+        {mortar + 0, "0.25", {}},
+        {mortar + 1, "1.1", {}},
+        {mortar + 2, "0.3", {}},
+        {IDC_CM_MORTAR_VOLUME, "12", {{mortarUsage + 0, "3.000000"}, {mortarUsage + 1, "13.200"}, {mortarUsage + 2, "3.600000"}}},
+        {IDC_CM_MORTAR_VOLUME, "", {{mortarUsage + 0, "0.000000"}}},
+    };
+    for (const auto& c : cases) {
+        HWND box = ::GetDlgItem(dialog.m_hWnd, int(c.box));
+        driver.Click(box);
+        driver.Press('A', ui::TestDriver::Ctrl);
+        if (*c.typed)
+            driver.Type(c.typed);
+        else
+            driver.Press(VK_DELETE);
+        EXPECT_EQ(ui::GetWindowText(box).str(), c.typed) << c.box;
+        for (const auto& [usage, shown] : c.usages)
+            EXPECT_EQ(ui::GetWindowText(::GetDlgItem(dialog.m_hWnd, int(usage))).str(), shown)
+                << c.box << " " << c.typed << " " << usage;
+    }
+    dialog.DestroyWindow();
 }
 
 } // namespace

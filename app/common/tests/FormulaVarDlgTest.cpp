@@ -9,6 +9,7 @@
 
 #include "platform/ui/Controls/ListView.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
 using namespace commontest;
@@ -169,6 +170,54 @@ TEST_F(FormulaVarDlgTest, AFormulaItsEvaluatorCannotComputeIsNotStored) {
               }}),
               IDCANCEL);
     EXPECT_EQ(cancelled.m_strFormula, "2*3");
+}
+
+// A formula refused by OK: when Enter closes the message the keyboard is back in the formula box,
+// where typing goes on.
+TEST_F(FormulaVarDlgTest, TheFormulaBoxKeepsTheKeyboardAfterARefusal) {
+    CFormulaVarDlg dialog;
+    dialog.m_nMode = CFormulaVarDlg::kAvailableVariables;
+    HWND box = nullptr;
+    HWND focusAfterBox = nullptr;
+    driver.AnswerMessageBox(0); // shown, as a person sees it
+    const INT_PTR result = RunModal(dialog, {
+        [&](HWND dlg) {
+            box = GetDlgItem(dlg, IDC_FORMULA_EDIT);
+            driver.Click(box);
+            driver.Type("2*");
+            driver.Press(VK_RETURN);
+        },
+        [&](HWND) { driver.Press(VK_RETURN); },
+        [&](HWND) {
+            focusAfterBox = GetFocus();
+            driver.Type("3");
+            driver.Press(VK_RETURN);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("计算公式有误"), std::string::npos);
+    EXPECT_EQ(focusAfterBox, box);
+    EXPECT_EQ(dialog.m_strFormula, "2*3");
+}
+
+// The variable lists lie on the dialog's tab control: in each mode a press on every control
+// (keypad, lists, tree, formula box, buttons) reaches it.
+TEST_F(FormulaVarDlgTest, EveryControlTakesTheMouseInEachMode) {
+    for (int mode : {int(CFormulaVarDlg::kGlobalVariables), int(CFormulaVarDlg::kFeeTableVariables),
+                     int(CFormulaVarDlg::kAvailableVariables)}) {
+        CFormulaVarDlg dialog;
+        dialog.m_nMode = mode;
+        dialog.m_pDoc = doc.get();
+        dialog.m_pFeeTable = doc->m_arrQfb[0];
+        ASSERT_TRUE(dialog.Create(IDD_FORMULA_VAR, nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        std::vector<int> missed;
+        for (HWND control : driver.ControlsMissedByTheMouse(dialog.m_hWnd))
+            missed.push_back(GetDlgCtrlID(control));
+        EXPECT_EQ(missed, std::vector<int>{}) << mode;
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {

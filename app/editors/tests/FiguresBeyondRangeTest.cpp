@@ -4,18 +4,22 @@
 #include "EditorsTestSupport.h"
 
 #include "app/common/CommonIds.h"
+#include "app/editors/DxxsView.h"
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
 #include "app/editors/TransportRules.h"
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
+#include "app/editors/ZlyslbView.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/TableLists.h"
+#include "app/model/TerrainTable.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
@@ -191,6 +195,98 @@ TEST_F(FiguresBeyondRangeTest, TypedFiguresPastTheRangeAreRefusedByName) {
         EXPECT_EQ(kept, c.kept);
         EXPECT_FALSE(doc->IsModified());
         doc->SetModifiedFlag(FALSE);
+    }
+}
+
+// The weight and transport grids and the terrain grid, typed into with the keyboard (the typing
+// opens the cell's editor, Enter ends it): a figure they cannot hold is refused with the message
+// the other editors give, and the line or row keeps its values and its cell its text.
+TEST_F(FiguresBeyondRangeTest, TheWeightAndTerrainGridsRefuseByName) {
+    enum Grid { kWeights, kDistances, kTerrain };
+    const struct {
+        const char* what;
+        Grid grid;
+        int col;
+        // The values the line or row holds before the typing.
+        std::function<void(ysl&, dxxs&)> before;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"a weight", kWeights, 3, [](ysl&, dxxs&) {}, "3000000000",
+         "“土石方工程”的数值超出了可以保存的范围，未被采用。"},
+        {"a weight past the total", kWeights, 4,
+         [](ysl& line, dxxs&) { line.m_nWeights[0] = 2000000000; }, "200000000",
+         "“基础工程”的数值使“合计”超出了可以保存的范围，未被采用。"},
+        {"a packing coefficient past the transport weight", kWeights, 11,
+         [](ysl& line, dxxs&) { line.m_nWeights[0] = 1000000; }, "1e38",
+         "“包装系数”的数值使“运输重量(t)”超出了可以保存的范围，未被采用。"},
+        {"a distance", kDistances, 6, [](ysl&, dxxs&) {}, "1e39",
+         "“汽车运距”的数值超出了可以保存的范围，未被采用。"},
+        {"a terrain proportion", kTerrain, 3, [](ysl&, dxxs&) {}, "3000000000",
+         "“丘陵地形比例”的数值超出了可以保存的范围，未被采用。"},
+        {"a terrain increase", kTerrain, 9, [](ysl&, dxxs&) {}, "1e39",
+         "“山地地形增加系数”的数值超出了可以保存的范围，未被采用。"},
+        {"a terrain increase past the adjustment", kTerrain, 8,
+         [](ysl&, dxxs& row) { row.m_nProportions[0] = 2000000000; }, "1e37",
+         "“丘陵地形增加系数”的数值使“地形调整系数合计”超出了可以保存的范围，未被采用。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (frame) {
+            frame->DestroyWindow();
+            frame = nullptr;
+            driver.Pump();
+        }
+        // A weight table of one line, and a terrain row after the built-in ones.
+        auto* table =
+            static_cast<zlyslb*>(TableList(*doc, TableKind::transportTables).InsertNew(-1));
+        ysl* line = new ysl("塔材", 1);
+        table->m_arrYsl.Add(line);
+        dxxs* row = doc->m_dxxsb.AddRow("十二", "十二", {10, 20, 0, 0, 0});
+        row->m_fIncreases = {1.5f, 2, 0, 0, 0};
+        c.before(*line, *row);
+        line->CalcWeight();
+        auto record = [&] {
+            CString text;
+            text.Format("%d %d %g %g %d %d %g %g %g", line->m_nWeights[0], line->m_nWeights[1],
+                        double(line->m_fPackingCoef), double(line->m_fTruckDistance),
+                        row->m_nProportions[0], row->m_nProportions[1],
+                        double(row->m_fIncreases[0]), double(row->m_fIncreases[1]),
+                        double(row->m_fAdjustCoef));
+            return std::string(text.c_str());
+        };
+        const std::string held = record();
+        CGridCtrl* grid = nullptr;
+        int gridRow = 2;
+        if (c.grid == kTerrain) {
+            auto* view = dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)));
+            ASSERT_NE(view, nullptr);
+            grid = &view->m_grid;
+            gridRow = doc->m_dxxsb.m_arrDxxs.GetSize() + 1;
+        } else {
+            doc->m_pCurZlyslb = table;
+            auto* view = dynamic_cast<ZlyslbView*>(OpenView(RUNTIME_CLASS(ZlyslbView)));
+            ASSERT_NE(view, nullptr);
+            view->ShowPage(c.grid == kWeights ? ZlyslbView::kWeightPage
+                                              : ZlyslbView::kTransportPage);
+            grid = c.grid == kWeights ? &view->m_weightGrid : &view->m_transportGrid;
+        }
+        driver.Pump();
+        doc->SetModifiedFlag(FALSE);
+        const std::string shown = grid->GetItemText(gridRow, c.col).str();
+        const size_t before = driver.MessageBoxes().size();
+        grid->SetFocusCell(gridRow, c.col);
+        ::SetFocus(grid->m_hWnd);
+        driver.Type(c.typed);
+        ASSERT_NE(::GetFocus(), grid->m_hWnd) << "typing opens the cell's editor";
+        driver.Press(VK_RETURN);
+        driver.Pump();
+        EXPECT_EQ(Told(before), c.message);
+        EXPECT_EQ(record(), held);
+        EXPECT_EQ(grid->GetItemText(gridRow, c.col).str(), shown);
+        EXPECT_FALSE(doc->IsModified());
+        doc->m_dxxsb.m_arrDxxs.RemoveAt(doc->m_dxxsb.m_arrDxxs.GetSize() - 1);
+        delete row;
     }
 }
 

@@ -14,10 +14,13 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Printing.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +189,46 @@ TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {
     view->SetDlgItemText(int(IDC_DXXS_FROZEN), "3");
     driver.Pump();
     EXPECT_EQ(grid.GetFixedColumnCount(), 3);
+}
+
+// The frozen-column spin through its own arrows and the box's Up and Down keys: up freezes one
+// column more, from 1 to 18, and neither end is passed or says anything.
+TEST_F(TerrainViewTest, TheFrozenColumnSpinCountsUpWithinItsRange) {
+    Open();
+    HWND spin = view->GetDlgItem(int(IDC_DXXS_FROZEN_SPIN))->GetSafeHwnd();
+    HWND box = view->GetDlgItem(int(IDC_DXXS_FROZEN))->GetSafeHwnd();
+    RECT arrows;
+    ::GetClientRect(spin, &arrows);
+    const POINT up{arrows.right / 2, arrows.bottom / 4};
+    const POINT down{arrows.right / 2, arrows.bottom * 3 / 4};
+    auto clicks = [&](POINT at, int times) {
+        return [&, at, times] {
+            for (int i = 0; i < times; ++i) {
+                driver.Advance(600); // apart: no double click
+                driver.Click(spin, at);
+            }
+        };
+    };
+    const size_t told = driver.MessageBoxes().size();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int frozen;
+    } steps[] = {
+        {"the up arrow", clicks(up, 1), 2},
+        {"the down arrow", clicks(down, 1), 1},
+        {"the lower end holds", clicks(down, 1), 1},
+        {"Up in the box", [&] { driver.Press(VK_UP); }, 2},
+        {"Down in the box", [&] { driver.Press(VK_DOWN); }, 1},
+        {"up to the upper end", clicks(up, 17), 18},
+        {"the upper end holds", clicks(up, 1), 18},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(ui::GetWindowText(box).str(), std::to_string(step.frozen)) << step.what;
+        EXPECT_EQ(view->m_grid.GetFixedColumnCount(), step.frozen) << step.what;
+    }
+    EXPECT_EQ(driver.MessageBoxes().size(), told);
 }
 
 // The grid through its print preview (the preview's pages drawn by the grid), then printed to

@@ -82,6 +82,19 @@ public:
         doc->SetModifiedFlag(FALSE);
     }
     void Click(unsigned id) { ClickButton(driver, *view, id); }
+    HWND Item(unsigned id) const { return view->GetDlgItem(int(id))->GetSafeHwnd(); }
+    // A click on the tab of the page, as a person changes pages.
+    void ClickTab(int page) {
+        RECT tab;
+        view->m_tab.GetItemRect(page, &tab);
+        driver.Click(view->m_tab.GetSafeHwnd(), POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    }
+    static std::vector<int> IdsOf(const std::vector<HWND>& windows) {
+        std::vector<int> ids;
+        for (HWND window : windows)
+            ids.push_back(GetDlgCtrlID(window));
+        return ids;
+    }
     std::vector<int> AllTables() const {
         std::vector<int> all;
         for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
@@ -171,6 +184,66 @@ TEST_F(TransportViewTest, LineCommandsActOnDataRowsOnly) {
     Click(IDC_ZLYSLB_DELETE);
     EXPECT_EQ(table->m_arrYsl.GetSize(), 2);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// The view as a person uses it, with the mouse and the keyboard alone: each tab shows its page, a
+// press on each control of the page reaches it (the tab control lies over them all), Tab walks the
+// page from the tabs (a grid keeps Tab for its cells), and the buttons, a weight cell and the name
+// box answer their clicks.
+TEST_F(TransportViewTest, EveryPageAnswersTheMouseAndTab) {
+    Open();
+    const int tab = int(IDC_ZLYSLB_TAB);
+    const int weightGrid = int(IDC_ZLYSLB_WEIGHT_GRID);
+    const int transportGrid = int(IDC_ZLYSLB_TRANSPORT_GRID);
+    const struct {
+        int page;
+        std::vector<int> walk;
+    } pages[] = {
+        {ZlyslbView::kNamePage, {int(IDC_ZLYSLB_NAME), int(IDC_ZLYSLB_REMARK), tab, int(IDC_ZLYSLB_NAME)}},
+        {ZlyslbView::kWeightPage,
+         {int(IDC_ZLYSLB_NEW), int(IDC_ZLYSLB_INSERT), int(IDC_ZLYSLB_DELETE), int(IDC_ZLYSLB_GENERATE), weightGrid,
+          weightGrid}},
+        {ZlyslbView::kTransportPage, {int(IDC_ZLYSLB_DISTANCES), transportGrid, transportGrid}},
+    };
+    for (const auto& c : pages) {
+        ClickTab(c.page);
+        EXPECT_EQ(view->m_tab.GetCurSel(), c.page);
+        EXPECT_EQ(IdsOf(driver.ControlsMissedByTheMouse(view->GetSafeHwnd())), std::vector<int>{}) << c.page;
+        ClickTab(c.page);
+        ASSERT_EQ(GetFocus(), view->m_tab.GetSafeHwnd()) << c.page;
+        EXPECT_EQ(IdsOf(driver.TabWalk(int(c.walk.size()))), c.walk) << c.page;
+    }
+
+    ClickTab(ZlyslbView::kNamePage);
+    const CString name = table->m_strName;
+    TypeInto(*view, IDC_ZLYSLB_NAME, "乙");
+    EXPECT_EQ(table->m_strName, name + "乙");
+    EXPECT_FALSE(frame->Of("retitle").empty());
+
+    ClickTab(ZlyslbView::kWeightPage);
+    driver.Click(Item(IDC_ZLYSLB_NEW));
+    driver.Click(Item(IDC_ZLYSLB_NEW));
+    ASSERT_EQ(table->m_arrYsl.GetSize(), 2);
+    RECT cell;
+    ASSERT_TRUE(view->m_weightGrid.GetCellRect(3, 3, &cell));
+    driver.Click(Item(IDC_ZLYSLB_WEIGHT_GRID), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    EXPECT_EQ(GetFocus(), Item(IDC_ZLYSLB_WEIGHT_GRID));
+    EXPECT_EQ(view->m_weightGrid.GetFocusCell().row, 3);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    driver.Click(Item(IDC_ZLYSLB_GENERATE));
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the choice dialog opened";
+    EXPECT_GT(TotalWeight(), 0);
+
+    ClickTab(ZlyslbView::kTransportPage);
+    driver.WhenStalled([] {
+        for (HWND window : ui::TopLevelWindows())
+            if (ui::GetWindowText(window).str() == "运距设置") {
+                SetWindowText(GetDlgItem(window, int(IDC_DIST_TRUCK)), "8");
+                SendMessage(window, WM_COMMAND, IDOK, 0);
+            }
+    });
+    driver.Click(Item(IDC_ZLYSLB_DISTANCES));
+    EXPECT_FLOAT_EQ(table->m_arrYsl[0]->m_fTruckDistance, table->m_arrYsl[0]->m_strCategory == "超运距用水" ? 7.9f : 8.0f);
 }
 
 } // namespace

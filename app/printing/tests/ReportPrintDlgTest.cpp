@@ -5,6 +5,8 @@
 // (libfvegn30.so), created by ProgID as the program creates it.
 #include "PrintingTestSupport.h"
 
+#include "app/model/CostRange.h"
+
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -57,6 +59,7 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 
 using namespace printtest;
@@ -861,6 +864,82 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
     }
 }
 
+// Continuous printing of tasks whose stored templates do not read: each is named with the reason
+// and its shipped template offered, as the desk does when showing it. "否" prints nothing and
+// changes nothing, with the task selected; "是" to every one puts the shipped templates into the
+// tasks and prints the set, no page of it blank. An unchecked task is not asked about.
+TEST_F(ReportPrintDlgTest, TasksWhoseTemplatesDoNotReadAreNamedAndNoneIsPrintedBlank) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    doc.m_nReserved2 = 1; // start page
+    doc.m_nReserved4 = 0; // count the pages
+    CReportPrintDlg& dialog = Open(doc);
+    for (int kind : {kSubProjectSummary, kSubProjectCostBreakdown, kItemFees, kSubProjectSummary}) {
+        ShowReport(dialog, RowOfKind(doc, kind));
+        Command(dialog, IDC_ADD_TO_TASKS);
+    }
+    auto& tasks = doc.m_arrPrintTask;
+    ASSERT_EQ(tasks.GetSize(), 4);
+    tasks[1]->m_strTemplate = "";
+    tasks[2]->m_strTemplate = "这不是报表格式";
+    tasks[3]->m_strTemplate = "这也不是";
+    tasks[3]->m_bChecked = 0;
+    HWND list = Item(dialog, IDC_TASK_LIST);
+    SendMessage(list, LB_SETCHECK, 3, BST_UNCHECKED);
+    doc.SetModifiedFlag(FALSE);
+    const auto expectNamed = [&](const ui::MessageBoxRecord& box, int task, const char* reason) {
+        const std::string start =
+            "报表“" + tasks[task]->m_strName.str() + "”不能打印：" + reason + "。";
+        EXPECT_EQ(box.text.rfind(start, 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("要换用程序自带的报表格式吗"), std::string::npos) << box.text;
+    };
+    bool asked = false;
+    const auto answerSettings = [&] {
+        driver.WhenStalled([&] {
+            HWND settings = WindowCaptioned("连续打印");
+            asked = settings != nullptr;
+            ASSERT_TRUE(settings);
+            PostMessage(settings, WM_COMMAND, IDOK, 0);
+        });
+    };
+
+    // "否" to the first: nothing is printed or changed, and the task is the one selected.
+    size_t boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDNO);
+    driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    expectNamed(driver.MessageBoxes().back(), 1, "它保存的报表格式是空的");
+    EXPECT_EQ(WindowCaptioned("连续打印"), nullptr);
+    EXPECT_TRUE(PrintedPages().empty());
+    EXPECT_EQ(tasks[1]->m_strTemplate, "");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+
+    // "是" to both: the tasks take the shipped templates, and the set prints with every form.
+    boxes = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDYES);
+    driver.AnswerMessageBox(IDYES);
+    answerSettings();
+    driver.Click(Item(dialog, IDC_CONTINUOUS_PRINT));
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 2);
+    expectNamed(driver.MessageBoxes()[boxes], 1, "它保存的报表格式是空的");
+    expectNamed(driver.MessageBoxes()[boxes + 1], 2, "它保存的报表格式已损坏，报表引擎读不出来");
+    EXPECT_TRUE(TemplateReads(tasks[1]->m_strTemplate));
+    EXPECT_TRUE(TemplateReads(tasks[2]->m_strTemplate));
+    EXPECT_EQ(tasks[3]->m_strTemplate, "这也不是");
+    EXPECT_TRUE(doc.IsModified());
+    const std::vector<std::string> pages = PrintedPages();
+    ASSERT_GE(pages.size(), 3u);
+    for (const std::string& page : pages)
+        EXPECT_NE(page.find("工程名称"), std::string::npos) << page.substr(0, 400);
+    for (int task : {0, 1, 2}) {
+        const std::string name = WithoutBlanks(tasks[task]->m_strName.str());
+        EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [&](const std::string& page) {
+            return page.find(name) != std::string::npos;
+        })) << name;
+    }
+}
+
 // Tasks and saved formats are the document's own entries, each with its own template: two tasks
 // of one form are two objects, and the document stores and reads them back.
 // The box of the task already selected, cleared with a click: the task is no longer printed,
@@ -1453,6 +1532,56 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(driver.PendingSteps(), 0u);
     }
+}
+
+// An estimate with a figure the calculation cannot hold: the desk names it before it shows
+// anything, and opens with its forms all the same, so that the user may look and mend the
+// estimate.
+TEST_F(ReportPrintDlgTest, AFigureTheCalculationCannotHoldIsNamedBeforeTheDeskOpens) {
+    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+    size_t toldWhenOpen = 0;
+    LRESULT forms = 0;
+    driver.WhenStalled([&] {
+        HWND desk = WindowCaptioned("报表打印");
+        ASSERT_TRUE(desk);
+        toldWhenOpen = driver.MessageBoxes().size();
+        forms = SendMessage(GetDlgItem(desk, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0);
+        PostMessage(desk, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(toldWhenOpen, 1u);
+    EXPECT_GT(forms, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+}
+
+// The lombprint tool refuses such an estimate: the message on its standard error, a failing
+// status, and no file written.
+TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFigureTheCalculationCannotHold) {
+    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+    const std::filesystem::path estimate = folder / "超限.tnd";
+    {
+        CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const std::filesystem::path forms = folder / "forms";
+    std::filesystem::create_directories(forms);
+    const std::filesystem::path told = folder / "told.txt";
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+                                forms.string() + "' >/dev/null 2>'" + told.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0) << command;
+    std::ifstream stream(told);
+    const std::string error((std::istreambuf_iterator<char>(stream)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(error.find(CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(std::filesystem::is_empty(forms));
 }
 
 // The desk's own dialogs open centred on the desk.

@@ -211,4 +211,69 @@ TEST_F(ItemEditingTest, AMaterialTableChosenOnTheItemPageShowsBelowTheItem) {
     EXPECT_TRUE(frame.GetLowerSplit()->IsPaneHidden(1));
 }
 
+// A formula refused where it is typed: the message box shows and Enter closes it, and the keyboard
+// is back on the grid (its editor ended with the box): digits edit the cell, Enter stores them and
+// Down moves the focus row.
+TEST_F(ItemEditingTest, TheGridKeepsTheKeyboardAfterARefusedFormula) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "公式", 1));
+    driver.Type("abc");
+    driver.AnswerMessageBox(0); // shown, as a person sees it
+    driver.WhenStalled([&] { driver.Press(VK_RETURN); });
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos);
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the box was shown";
+    EXPECT_EQ(GetFocus(), Grid(doc).m_hWnd);
+
+    driver.Type("5");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(item->m_arrDe[1]->m_strQuantityFormula, CString("5"));
+    EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fQuantity, 5.0f);
+    const int row = Grid(doc).GetFocusCell().row;
+    driver.Press(VK_DOWN);
+    EXPECT_EQ(Grid(doc).GetFocusCell().row, row + 1);
+}
+
+// The user's manual promises Ctrl+Z and Alt+Backspace for undo: in a grid's cell editor they undo
+// the typing (a second undo redoes it), and Alt+Backspace never arms the menu bar, so the next
+// digits still edit a cell.
+TEST_F(ItemEditingTest, UndoKeysUndoTheTypingInACellAndLeaveTheMenusAlone) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    const CString formula = item->m_arrDe[1]->m_strQuantityFormula;
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "公式", 1));
+    driver.Type("3*4");
+    ASSERT_TRUE(Grid(doc).IsEditing());
+    HWND editor = GetFocus();
+    ASSERT_EQ(ui::GetWindowText(editor).str(), "3*4");
+    using Driver = ui::TestDriver;
+    const struct {
+        const char* what;
+        UINT key;
+        int modifiers;
+        const char* text;
+    } presses[] = {{"Ctrl+Z undoes", 'Z', Driver::Ctrl, ""},
+                   {"Alt+Backspace redoes", VK_BACK, Driver::Alt, "3*4"},
+                   {"Alt+Backspace undoes", VK_BACK, Driver::Alt, ""}};
+    for (const auto& press : presses) {
+        driver.Press(press.key, press.modifiers);
+        ASSERT_TRUE(Grid(doc).IsEditing()) << press.what;
+        EXPECT_EQ(ui::GetWindowText(editor).str(), press.text) << press.what;
+    }
+    driver.Press(VK_ESCAPE);
+    EXPECT_EQ(item->m_arrDe[1]->m_strQuantityFormula, formula);
+
+    // On the grid itself (no editor) Alt+Backspace does nothing, and the menu bar stays unarmed.
+    driver.Press(VK_BACK, Driver::Alt);
+    driver.Type("7");
+    EXPECT_TRUE(Grid(doc).IsEditing());
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_EQ(item->m_arrDe[1]->m_strQuantityFormula, CString("7"));
+}
+
 } // namespace

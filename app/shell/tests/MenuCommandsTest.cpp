@@ -8,10 +8,14 @@
 
 #include "app/common/tests/FakeDesktopOpener.h"
 
+#include "app/model/CostRange.h"
+#include "app/model/LombDoc.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/FrameCommandIds.h"
 #include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/FirstPropertyView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 
@@ -21,6 +25,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -123,6 +128,18 @@ protected:
         return text;
     }
 
+    // Whether the command is the recent file of the document the main window shows: choosing it
+    // shows that document, which is in front already.
+    bool ShowsTheActiveDocument(UINT id) {
+        CRecentFileList* recent = AfxGetApp()->GetRecentFileList();
+        const int index = int(id) - int(ID_FILE_MRU_FILE1);
+        if (!recent || id < ID_FILE_MRU_FILE1 || id > ID_FILE_MRU_LAST || index >= recent->GetCount())
+            return false;
+        CFrameWnd* active = MainFrame()->GetActiveFrame();
+        CDocument* shown = active ? active->GetActiveDocument() : nullptr;
+        return shown && shown->GetPathName() == (*recent)[index];
+    }
+
     // Chooses each command that is enabled as a menu would (WM_COMMAND to the main frame) and
     // expects it to answer; dialogs that open are noted and cancelled. Returns the commands that
     // were enabled.
@@ -142,6 +159,7 @@ protected:
             const size_t boxes = driver.MessageBoxes().size();
             const size_t commonDialogs = driver.CommonDialogs().size();
             const size_t opens = opener->Targets().size();
+            const bool showsItsDocument = ShowsTheActiveDocument(id);
             dialogs.clear();
             if (driver.PendingSteps() == 0)
                 driver.WhenStalled([this] {
@@ -154,7 +172,8 @@ protected:
             // The opener runs on its own: it is waited for only when nothing else answered.
             const bool answered = !dialogs.empty() || driver.MessageBoxes().size() > boxes ||
                                   driver.CommonDialogs().size() > commonDialogs ||
-                                  Signature() != before || opener->Targets(opens + 1).size() > opens;
+                                  Signature() != before || showsItsDocument ||
+                                  opener->Targets(opens + 1).size() > opens;
             EXPECT_TRUE(answered) << "command " << id << " did nothing";
         }
         return chosen;
@@ -253,6 +272,47 @@ TEST_F(MenuCommandsTest, CtrlPOpensThePrintingDesk) {
     });
     driver.Press('P', ui::TestDriver::Ctrl);
     EXPECT_EQ(seen, "报表打印");
+}
+
+// The calculation's toolbar button, clicked: over the sample nothing is said; once a sub-project's
+// formula gives more than a total can hold, the message names it and says that the printed
+// totals would be wrong, and the calculation has gone on.
+TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
+    ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* doc = OpenDocuments()[0];
+    driver.Idle();
+    CXTPToolBar* bar = MainFrame()->GetCommonBar();
+    const int button = bar->CommandToIndex(ID_CALC_PROJECT_COSTS);
+    ASSERT_GE(button, 0);
+    RECT rect{};
+    bar->GetItemRect(button, &rect);
+    auto clickCalculate = [&] {
+        driver.Advance(600); // not a double click
+        driver.Click(bar->m_hWnd,
+                     POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        driver.Idle();
+    };
+
+    // The estimate opens on its cover and notes, whose text commands leave the calculation be.
+    ASSERT_TRUE(FrameOf(doc)->GetActiveView()->IsKindOf(RUNTIME_CLASS(FirstPropertyView)));
+    const zxm& last = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
+    doc->m_dTotalCost = 0;
+    clickCalculate();
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    const double sampleTotal = doc->m_dTotalCost;
+    EXPECT_GT(sampleTotal, 0);
+    EXPECT_EQ(sampleTotal, last.m_totals.m_nTotal);
+
+    auto* beyond = new zxm(doc->m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000");
+    doc->m_arrZxm.InsertAt(0, beyond);
+    doc->m_dTotalCost = 0;
+    clickCalculate();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+    EXPECT_EQ(beyond->m_totals.m_nTotal, 2147483647);
+    EXPECT_EQ(doc->m_dTotalCost, sampleTotal);
 }
 
 TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {

@@ -5,6 +5,7 @@
 // library materials double-clicked in the docked picker.
 #include "ShellTestSupport.h"
 
+#include "app/editors/DxxsView.h"
 #include "app/editors/EditorsIds.h"
 #include "app/editors/GtView.h"
 #include "app/editors/ZcbView.h"
@@ -331,6 +332,35 @@ TEST_F(TableEditorsTest, ThePickerServesTheActivePaneBelowAnItem) {
     DoubleClickMaterial("LGJ");
     EXPECT_EQ(item->m_arrDe.GetSize(), rows);
     EXPECT_EQ(table.m_arrZzcl.GetSize(), lines);
+}
+
+// "插入" on a built-in terrain row is refused in a message box; when Enter closes it the keyboard
+// is back on the button that asked, and Tab goes on from there.
+TEST_F(TableEditorsTest, TheTerrainViewKeepsTheKeyboardAfterItsMessage) {
+    HTreeView& tree = *TreeOf(doc);
+    ASSERT_NE(tree.m_hTerrain, nullptr);
+    tree.GetTreeCtrl().EnsureVisible(tree.m_hTerrain);
+    driver.Pump();
+    driver.Click(tree.m_hWnd, NodePoint(tree.m_hTerrain));
+    driver.Pump();
+    auto* view = DataView<DxxsView>();
+    ASSERT_NE(view, nullptr);
+    RECT cell{};
+    ASSERT_TRUE(view->m_grid.GetCellRect(5, 2, &cell));
+    driver.Click(view->m_grid.m_hWnd, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    const int rows = doc->m_dxxsb.m_arrDxxs.GetSize();
+    HWND insert = view->GetDlgItem(int(IDC_DXXS_INSERT))->GetSafeHwnd();
+    driver.AnswerMessageBox(0); // shown, as a person sees it
+    driver.WhenStalled([&] { driver.Press(VK_RETURN); });
+    driver.Click(insert);
+    driver.Pump();
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_EQ(driver.MessageBoxes().back().text, "不能在系统预设的内置调整系数前插入记录!");
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the box was shown";
+    EXPECT_EQ(doc->m_dxxsb.m_arrDxxs.GetSize(), rows);
+    EXPECT_EQ(GetFocus(), insert);
+    driver.Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), view->GetDlgItem(int(IDC_DXXS_DELETE))->GetSafeHwnd());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/common/CommonIds.h"
 #include "app/common/UpdateHints.h"
+#include "app/views/JsbView.h"
 #include "app/model/SystemData.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -288,5 +289,29 @@ TEST_F(XmPropertyViewTest, WithoutSystemDataRateSchemeAndCategoryAreKept) {
     EXPECT_EQ(item->m_nKind, 2);
 }
 
-} // namespace
+// The views that hold a tab control, clicked as a person does: each tab shows its page, and a press
+// on each control of the page (or of the form, for the calculation list's tabs) reaches it.
+TEST_F(XmPropertyViewTest, EveryTabbedViewTakesTheMouseOnEachPage) {
+    Open(EmptyItem()); // every tab enabled
+    CPropertyTabCtrl& tabs = view->GetTabControl();
+    for (int i = 0; i < tabs.GetItemCount(); ++i) {
+        ASSERT_TRUE(tabs.IsTabEnabled(i));
+        driver.Advance(600); // apart: no double click
+        RECT tab{};
+        tabs.GetItemRect(i, &tab);
+        driver.Click(tabs.m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+        ASSERT_EQ(view->GetActiveIndex(), i);
+        std::vector<int> missed;
+        for (HWND control : driver.ControlsMissedByTheMouse(view->GetPage(i)->GetSafeHwnd()))
+            missed.push_back(GetDlgCtrlID(control));
+        EXPECT_EQ(missed, std::vector<int>{}) << "item view, tab " << i;
+    }
+    auto* list = dynamic_cast<JslistView*>(OpenView(RUNTIME_CLASS(JslistView), "计算列表"));
+    ASSERT_NE(list, nullptr);
+    std::vector<int> missed;
+    for (HWND control : driver.ControlsMissedByTheMouse(list->GetSafeHwnd()))
+        missed.push_back(GetDlgCtrlID(control));
+    EXPECT_EQ(missed, std::vector<int>{}) << "calculation list";
+}
 
+} // namespace

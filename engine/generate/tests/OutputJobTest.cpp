@@ -4,7 +4,10 @@
 
 #include "fvegn30/FVPrinter.h"
 
+#include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/TextMeasurer.h"
 
 #include <fstream>
 #include <sstream>
@@ -321,6 +324,34 @@ TEST_F(OutputJobTest, TheJobStopsAtItsPageLimitAndMemoryBudget) {
         }
         onEvent = nullptr;
     }
+}
+
+// Pages handed to a printer as they close carry the glyphs their texts were shaped into when
+// they were measured, so that the printer need not shape them again; pages kept for a preview
+// do not, or they would hold the glyphs of every text they show.
+TEST_F(OutputJobTest, PrintedPagesCarryTheirTextsGlyphsAndKeptPagesDoNot) {
+    gdi::SetTextMeasurer(gdi::RealTextMeasurer()); // fixed metrics shape nothing
+    AddGrid({"Name"});
+    rows = {{"铁塔组立"}, {"Q235"}};
+    // The texts with glyphs and without of a page's records.
+    auto count = [](const std::vector<gdi::DrawingRecord>& records) {
+        std::pair<int, int> counted{0, 0};
+        for (const gdi::DrawingRecord& record : records) {
+            if (const gdi::TextRecord* text = record.Text())
+                ++(text->glyphs ? counted.first : counted.second);
+        }
+        return counted;
+    };
+    object->PrepareData();
+    std::pair<int, int> printed{0, 0};
+    object->OutputJob().GenerateInto(fvpgsAll, [&](fvegn::CFVPageEntry&& page) {
+        printed = count(*gdi::MetafileRecords(page.Metafile()));
+    });
+    object->UnprepareData();
+    EXPECT_EQ(printed, std::make_pair(3, 0)) << "the column title and two records";
+
+    ASSERT_EQ(Generate(), 1);
+    EXPECT_EQ(count(Records(0)), std::make_pair(0, 3));
 }
 
 TEST_F(OutputJobTest, ForcedPageBreaksWorkBetweenRecordsButNotWhileAPageStarts) {

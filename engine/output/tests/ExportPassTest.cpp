@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using namespace fvtest;
 
@@ -258,6 +259,41 @@ TEST_F(ExportFormTest, WithoutPagesTheFormIsOneTable) {
                   S_OK);
         EXPECT_EQ(ReadText(File("form.csv")), c.csv);
     }
+}
+
+// A field's figure in the workbook is the text an event handler gives for it when one does (a
+// text, or an empty cell for an empty text), and the number its format shows otherwise; the
+// handler is asked for every figure written.
+TEST_F(ExportFormTest, AnEventsDisplayTextIsWhatTheWorkbookShows) {
+    BuildForm();
+    std::set<double> asked;
+    onEvent = [&](DISPID event, DISPPARAMS* params) {
+        if (event != DISPID_FVREPORT_FIELDGETDISPLAYTEXT)
+            return;
+        CComPtr<IFVField> field = EventSink::Sender<IFVField>(params);
+        CComBSTR name;
+        field->get_Name(&name);
+        double value = 0;
+        field->get_AsFloat(&value);
+        if (BstrView(name) != "金额")
+            return;
+        asked.insert(value);
+        if (value == 26400)
+            field->put_DisplayText(CComBSTR("贰万陆仟肆佰元整"));
+        if (value == 118000)
+            field->put_DisplayText(CComBSTR(""));
+    };
+    ASSERT_EQ(report->ExportDirect(fvetXLS, CComBSTR(File("form").c_str()), FALSE), S_OK);
+    onEvent = nullptr;
+    int status = 0;
+    const std::string read = exporttest::ReadWorkbookBack(File("form.xls"), status);
+    ASSERT_EQ(status, 0) << read;
+    EXPECT_NE(read.find("text 贰万陆仟肆佰元整\n"), std::string::npos) << read;
+    EXPECT_EQ(read.find("118000"), std::string::npos) << read;
+    EXPECT_NE(read.find("number 1234.5 format=#,##0.00;\"-\"#,##0.00\n"), std::string::npos)
+        << read;
+    EXPECT_EQ(read.find("number 26400"), std::string::npos) << read;
+    EXPECT_TRUE(asked.count(1234.5) && asked.count(26400) && asked.count(118000));
 }
 
 // The workbook of the form as independent readers see it: numbers, dates and texts typed, spans

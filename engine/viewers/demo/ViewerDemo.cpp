@@ -1,5 +1,5 @@
 // fvegn_viewer_demo: the engine's print viewer and display viewer over an estimate form of a few
-// pages (the benchmarks' large form, bench/engine/LargeReport.h), each in a window of its own,
+// pages (the benchmarks' large form, engine/samples/LargeReport.h), each in a window of its own,
 // for a person to try under X and for the pictures under docs/ui
 // (tools/regenerate-viewer-screenshots.sh).
 //
@@ -8,7 +8,7 @@
 //                                          print-preview-pages.png (a grid of 3 by 2 pages),
 //                                          print-preview.png (one page) and display-viewer.png
 //   fvegn_viewer_demo --null               no display
-#include "bench/engine/LargeReport.h"
+#include "engine/samples/LargeReport.h"
 
 #include "engine/viewers/DisplayViewer.h"
 #include "engine/viewers/PrintViewer.h"
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         // About six pages: a part of 48 records, its header and total, again and again.
-        bench::LargeReport form(300);
+        fvegn::samples::LargeReport form(300);
         CComPtr<fvegn::CFVPrintViewer> preview;
         CreateComObject(&preview);
         CComPtr<fvegn::CFVDisplayViewer> display;

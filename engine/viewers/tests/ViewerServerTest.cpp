@@ -8,6 +8,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PropertyPage.h"
 #include "platform/com/TaskMem.h"
+#include "platform/com/tests/ControlHostDoubles.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -17,25 +18,6 @@
 using namespace fvtest;
 
 namespace {
-
-// A property-page site that records what its page says of itself.
-class RecordingPageSite : public CUnknownImpl<IPropertyPageSite> {
-public:
-    HRESULT OnStatusChange(DWORD flags) override {
-        statuses.push_back(flags);
-        return S_OK;
-    }
-    HRESULT GetLocaleID(LCID* locale) override {
-        *locale = LOCALE_USER_DEFAULT;
-        return S_OK;
-    }
-    HRESULT GetPageContainer(IUnknown** container) override {
-        *container = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM) override { return S_FALSE; }
-    std::vector<DWORD> statuses;
-};
 
 class ViewerServerTest : public ::testing::Test {
 protected:
@@ -76,8 +58,8 @@ protected:
 
     ui::TestDriver driver;
     MessageBoxRecorder boxes;
-    CComPtr<RecordingPageSite> site = [] {
-        CComPtr<RecordingPageSite> created;
+    CComPtr<CRecordingPageSite> site = [] {
+        CComPtr<CRecordingPageSite> created;
         CreateComObject(&created);
         return created;
     }();

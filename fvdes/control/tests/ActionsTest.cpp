@@ -376,5 +376,20 @@ TEST_F(ActionFixture, SpacingAndOrder) {
     EXPECT_EQ(first->Controls().IndexOfControl(b), 4);
 }
 
+// An action holds its container's arrangement to its end, but not for a box that the
+// arrangement moves: a docked box given a new left edge is docked again at once, so the box after
+// it is spaced from where the docked box stands.
+TEST_F(ActionFixture, SpacingFollowsADockedBoxWhereItsArrangementPutsIt) {
+    SetBoxes({{0, 30, 20, 50}, {0, 0, 50, 20}, {200, 30, 240, 50}});
+    boxes[1]->SetDock(1);
+    ASSERT_EQ(boxes[1]->GetRect().bottom, 200);
+    Select({0, 1, 2});
+    fixture.Core().DoAction(fvdaFormatSpaceRemoveHorizontal);
+    EXPECT_EQ(boxes[1]->Left().Pixels(), 0);
+    EXPECT_EQ(boxes[2]->Left().Pixels(), 50);
+    fixture.Core().UndoHistory().Undo();
+    EXPECT_EQ(boxes[2]->Left().Pixels(), 200);
+}
+
 } // namespace
 } // namespace fvdestest

@@ -138,6 +138,70 @@ TEST(Clipboard, BoxesPastedIntoAnotherDesignerAreRenamedAndPlaced) {
     EXPECT_EQ(to.GetControl(1)->GetName(), "StaticBox8");
 }
 
+// A paste arranges its target once, at its end, as far as the boxes it held when the last box
+// landed outside and was moved (which asks for an arrangement). The boxes must stand where pasting
+// them one at a time puts them, each paste arranging at once.
+TEST(Clipboard, BoxesPastedTogetherStandAsBoxesPastedOneByOne) {
+    const char* far = "Left=1\nTop=2.5\n";
+    const std::string anchored = Box("StaticBox", "N");
+    const std::string outside = Box("StaticBox", "F", far);
+    const std::string docked = Box("StaticBox", "D", "Dock=Left\nLeft=3\nTop=0.2\n");
+    const std::string centred = Box("StaticBox", "C", "Center=Both\nLeft=0.1\nTop=0.1\n");
+    const std::string centredOutside = Box("StaticBox", "G", "Center=Horizontal\nLeft=1\nTop=3\n");
+    struct Case {
+        const char* what;
+        std::string footer; // what the target holds before
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"anchored boxes, two outside", "", {outside, anchored, outside}},
+        {"a docked box, then one outside", "", {docked, outside}},
+        {"one outside, then a centred box", "", {outside, centred}},
+        {"a centred box that lands outside", "", {anchored, centredOutside}},
+        {"into a footer that holds a docked box", docked, {outside, anchored, outside}},
+    };
+    auto rects = [](const CFVControlsDesign& container) {
+        std::vector<std::vector<LONG>> all;
+        for (int i = 0; i < container.GetControlCount(); ++i) {
+            const RECT r = container.GetControl(i)->GetRect();
+            all.push_back({r.left, r.top, r.right, r.bottom});
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        std::string header;
+        for (const std::string& box : c.boxes)
+            header += box;
+        DesignerFixture source;
+        source.Attach(ReportText(Boxes(header)));
+        CFVControlsDesign& from = source.Root().ReportHeaders()[0]->Controls();
+        auto copy = [&](int first, int last) {
+            for (int i = first; i <= last; ++i)
+                from.GetControl(i)->Select(i > first);
+            source.Core().Clipboard().Copy();
+        };
+        const int count = from.GetControlCount();
+        const std::string footer = c.footer.empty() ? Box("ShapeBox", "S") : c.footer;
+
+        DesignerFixture together;
+        together.Attach(ReportText(Boxes("", footer)));
+        together.Root().PageFooter()->Select(false);
+        copy(0, count - 1);
+        together.Core().DoAction(fvdaEditPaste);
+
+        DesignerFixture oneByOne;
+        oneByOne.Attach(ReportText(Boxes("", footer)));
+        oneByOne.Root().PageFooter()->Select(false);
+        for (int i = 0; i < count; ++i) {
+            copy(i, i);
+            oneByOne.Core().DoAction(fvdaEditPaste); // into the container of the box pasted last
+        }
+        const CFVControlsDesign& pasted = together.Root().PageFooter()->Controls();
+        ASSERT_EQ(pasted.GetControlCount(), count + 1) << c.what;
+        EXPECT_EQ(rects(pasted), rects(oneByOne.Root().PageFooter()->Controls())) << c.what;
+    }
+}
+
 TEST(Clipboard, BoxesAContainerRefusesAreSkippedWithOneMessage) {
     DesignerFixture fixture;
     fixture.Attach(

@@ -517,6 +517,56 @@ TEST(DesignerControl, PropertyPageAppliedToTwoControls) {
     page->Deactivate();
 }
 
+// The designer's property page, made by class as a container's property frame makes it, opens
+// centred on the frame: a click where its middle box stands in the frame ticks that box and
+// makes Apply available.
+TEST(DesignerControl, ThePropertyPageOpensCentredOnItsFrame) {
+    ui::TestDriver driver;
+    DesignerHost host;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "DesignerTestPropertyFrame";
+    RegisterClass(&wc);
+    HWND frame = CreateWindowEx(0, "DesignerTestPropertyFrame", "属性", WS_POPUP | WS_VISIBLE, 40,
+                                30, 700, 500, nullptr, nullptr, nullptr, nullptr);
+    CComPtr<IPropertyPage> page;
+    ASSERT_EQ(CoCreateInstance(CLSID_DesignerProps, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IPropertyPage, reinterpret_cast<void**>(&page.p)),
+              S_OK);
+    CComPtr<CRecordingPageSite> site;
+    CreateComObject(&site);
+    page->SetPageSite(site);
+    IUnknown* objects[] = {host.designer->GetUnknown()};
+    page->SetObjects(1, objects);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+    CoTaskMemFree(info.pszTitle);
+    CoTaskMemFree(info.pszHelpFile);
+    CoTaskMemFree(info.pszDocString);
+    ASSERT_EQ(page->Activate(frame, RECT{0, 0, info.size.cx, info.size.cy}, FALSE), S_OK);
+    page->Show(SW_SHOW);
+    driver.Pump();
+
+    // Where the box stands within the page, and so within a page centred on the frame.
+    HWND dialog = GetWindow(frame, GW_CHILD);
+    ASSERT_TRUE(dialog);
+    HWND box = GetDlgItem(dialog, IDC_FVD_ONLY_LAYOUT);
+    ASSERT_TRUE(box);
+    RECT inPage{};
+    GetWindowRect(box, &inPage);
+    MapWindowPoints(nullptr, dialog, &inPage);
+    const POINT where{(700 - info.size.cx) / 2 + (inPage.left + inPage.right) / 2,
+                      (500 - info.size.cy) / 2 + (inPage.top + inPage.bottom) / 2};
+    ASSERT_EQ(IsDlgButtonChecked(dialog, IDC_FVD_ONLY_LAYOUT), BST_UNCHECKED);
+    driver.Click(frame, where);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FVD_ONLY_LAYOUT), BST_CHECKED);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    page->Deactivate();
+    page->SetObjects(0, nullptr);
+    page->SetPageSite(nullptr);
+    DestroyWindow(frame);
+}
+
 TEST(DesignerControl, WithoutTheEngineNothingIsOffered) {
     // A program folder whose registry lacks the engine's classes.
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "fvdes-no-engine";

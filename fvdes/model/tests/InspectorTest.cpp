@@ -109,6 +109,35 @@ TEST_F(InspectorTest, ObjectListFollowsTheModel) {
     EXPECT_TRUE(has(added.GetName().str() + ":" + type));
 }
 
+// A refill gathers the entries and hands them to the sorted list in its order: the list must end
+// as entries added one by one leave it, equal texts (boxes without a name) in the model's order.
+TEST_F(InspectorTest, ObjectListRefillEndsAsEntriesAddedOneByOne) {
+    for (const char* name : {"box10", "Box2", "BOX1", "盒子", "b", "Ab"})
+        AddBox(fvctStaticBox, RECT{0, 0, 10, 10}).SetName(name);
+    for (int i = 0; i < 3; ++i)
+        header->Controls().InsertControl(i == 1 ? fvctShapeBox : fvctStaticBox, false);
+    HWND list = inspector->ObjectList();
+    auto entries = [list] {
+        std::vector<std::pair<std::string, LRESULT>> rows;
+        const int count = static_cast<int>(SendMessage(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::string text(static_cast<size_t>(SendMessage(list, CB_GETLBTEXTLEN, i, 0)), '\0');
+            SendMessage(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            rows.emplace_back(text, SendMessage(list, CB_GETITEMDATA, i, 0));
+        }
+        return rows;
+    };
+    SendMessage(list, CB_RESETCONTENT, 0, 0);
+    inspector->AddObject(&fixture.Root());
+    fixture.Designer().SetObjectListFiller(inspector.get());
+    fixture.Root().AddInspectorChildren();
+    fixture.Designer().SetObjectListFiller(nullptr);
+    const auto oneByOne = entries();
+    ASSERT_GE(oneByOne.size(), 12u);
+    inspector->OnChildrenChanged();
+    EXPECT_EQ(entries(), oneByOne);
+}
+
 TEST_F(InspectorTest, OneCommitStoresIntoEveryElementAsOneUndoStep) {
     std::vector<CFVControlDesign*> boxes;
     for (const char* tag : {"a", "b", "a"}) {

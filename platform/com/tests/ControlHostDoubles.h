@@ -1,10 +1,12 @@
-// Test doubles of control hosting: a site that records what its control asks of it, and a control
-// that keeps its persisted properties and the window its host gave it. Window handles are plain
-// tokens until the window system exists.
+// Test doubles of control hosting: a site that records what its control asks of it, a control
+// that keeps its persisted properties and the window its host gave it, and a property page's
+// site that records what its page says of itself. Window handles are plain tokens until the
+// window system exists.
 #pragma once
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlHost.h"
+#include "platform/com/PropertyPage.h"
 
 #include <vector>
 
@@ -136,4 +138,23 @@ private:
     HostWindowHandle m_parent = nullptr;
     HostWindowHandle m_window = nullptr;
     RECT m_rect;
+};
+
+class CRecordingPageSite : public CUnknownImpl<IPropertyPageSite> {
+public:
+    HRESULT OnStatusChange(DWORD flags) override {
+        statuses.push_back(flags);
+        return S_OK;
+    }
+    HRESULT GetLocaleID(LCID* locale) override {
+        *locale = LOCALE_USER_DEFAULT;
+        return S_OK;
+    }
+    HRESULT GetPageContainer(IUnknown** container) override {
+        *container = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM) override { return S_FALSE; }
+
+    std::vector<DWORD> statuses;
 };

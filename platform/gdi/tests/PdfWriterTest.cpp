@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/PdfDocument.h"
 #include "platform/gdi/PictureObject.h"
 #include "platform/gdi/Printer.h"
@@ -14,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,10 +104,12 @@ private:
 };
 
 // The sample sheet with what it lacks: a picture, text cut by its cell, and, when asked,
-// underlined and struck-out text and a page number.
-HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0) {
+// underlined and struck-out text and a page number; its texts keep their glyphs when asked.
+HENHMETAFILE SheetPage(const AlphaPicture& picture, int number = 0, bool keepGlyphs = false) {
     RECT frame{0, 0, 21000, 14800};
     HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+    if (keepGlyphs)
+        gdi::KeepTextGlyphs(recorder);
     DrawSampleSheet(recorder);
     picture.Draw(recorder, 560, 300, 160, 80);
     // Texts longer than their cells, cut at the cells' edges.
@@ -323,58 +328,164 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
 TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils are not installed";
-    RECT frame{0, 0, 21000, 14800};
-    HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
-    LOGFONT font{};
-    font.lfHeight = -40;
-    font.lfCharSet = GB2312_CHARSET;
-    gdi::SetFaceName(font, "宋体");
-    HFONT handle = CreateFontIndirect(&font);
-    HGDIOBJ old = SelectObject(recorder, handle);
-    const std::string rare = "工程\U00020000名";
-    const std::string privateUse = "甲\uE000乙";
-    TextOut(recorder, 40, 40, rare.c_str(), static_cast<int>(rare.size()));
-    TextOut(recorder, 40, 120, privateUse.c_str(), static_cast<int>(privateUse.size()));
-    SelectObject(recorder, old);
-    DeleteObject(handle);
-    HENHMETAFILE page = CloseEnhMetaFile(recorder);
-    const fs::path pdf = m_folder / "rare.pdf";
-    ASSERT_TRUE(Print(pdf, {page}));
-    DeleteEnhMetaFile(page);
+    // Shaped where they are written, and kept from measuring.
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "glyphs kept" : "shaped by the writer");
+        RECT frame{0, 0, 21000, 14800};
+        HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+        if (keep)
+            gdi::KeepTextGlyphs(recorder);
+        LOGFONT font{};
+        font.lfHeight = -40;
+        font.lfCharSet = GB2312_CHARSET;
+        gdi::SetFaceName(font, "宋体");
+        HFONT handle = CreateFontIndirect(&font);
+        HGDIOBJ old = SelectObject(recorder, handle);
+        const std::string rare = "工程\U00020000名";
+        const std::string privateUse = "甲\uE000乙";
+        TextOut(recorder, 40, 40, rare.c_str(), static_cast<int>(rare.size()));
+        TextOut(recorder, 40, 120, privateUse.c_str(), static_cast<int>(privateUse.size()));
+        SelectObject(recorder, old);
+        DeleteObject(handle);
+        HENHMETAFILE page = CloseEnhMetaFile(recorder);
+        for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(page)) {
+            if (record.Text()) {
+                EXPECT_EQ(record.Text()->glyphs != nullptr, keep);
+            }
+        }
+        const fs::path pdf = m_folder / "rare.pdf";
+        ASSERT_TRUE(Print(pdf, {page}));
+        DeleteEnhMetaFile(page);
 
-    const std::vector<PdfWord> words = PdfWords(pdf);
-    auto find = [&](const std::string& text) {
-        auto it = std::find_if(words.begin(), words.end(),
-                               [&](const PdfWord& w) { return w.text == text; });
-        return it == words.end() ? PdfWord{} : *it;
-    };
-    EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
-    const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
-    EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        auto find = [&](const std::string& text) {
+            auto it = std::find_if(words.begin(), words.end(),
+                                   [&](const PdfWord& w) { return w.text == text; });
+            return it == words.end() ? PdfWord{} : *it;
+        };
+        EXPECT_GT(find(rare).xMax, 0) << "no word " << rare;
+        const std::string fonts = Capture("pdffonts '" + pdf.string() + "' 2>/dev/null");
+        EXPECT_NE(fonts.find("HanaMin"), std::string::npos) << fonts;
 
-    // Between 甲 and 乙 the box: dark columns as high as half the em.
-    const PdfWord first = find("甲");
-    const PdfWord second = find("乙");
-    ASSERT_GT(first.xMax, 0);
-    ASSERT_GT(second.xMin, first.xMax);
-    constexpr int kDpi = 144;
-    const Raster raster = Render(pdf, 1, kDpi);
-    ASSERT_FALSE(raster.pixels.empty());
-    const double scale = kDpi / 72.0;
-    const double em = 40 * 0.75; // points
-    const int left = static_cast<int>(first.xMax * scale) + 1;
-    const int right = static_cast<int>(second.xMin * scale) - 1;
-    const int top = static_cast<int>(first.yMin * scale);
-    const int bottom = static_cast<int>(first.yMax * scale);
-    int edges = 0;
-    for (int x = left; x < right; ++x) {
-        int dark = 0;
-        for (int y = std::max(top, 0); y < std::min(bottom, raster.height); ++y)
-            dark += static_cast<unsigned char>(
-                        raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
-        edges += dark >= em * scale / 2;
+        // Between 甲 and 乙 the box: dark columns as high as half the em.
+        const PdfWord first = find("甲");
+        const PdfWord second = find("乙");
+        ASSERT_GT(first.xMax, 0);
+        ASSERT_GT(second.xMin, first.xMax);
+        constexpr int kDpi = 144;
+        const Raster raster = Render(pdf, 1, kDpi);
+        ASSERT_FALSE(raster.pixels.empty());
+        const double scale = kDpi / 72.0;
+        const double em = 40 * 0.75; // points
+        const int left = static_cast<int>(first.xMax * scale) + 1;
+        const int right = static_cast<int>(second.xMin * scale) - 1;
+        const int top = static_cast<int>(first.yMin * scale);
+        const int bottom = static_cast<int>(first.yMax * scale);
+        int edges = 0;
+        for (int x = left; x < right; ++x) {
+            int dark = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, raster.height); ++y)
+                dark += static_cast<unsigned char>(
+                            raster.pixels[static_cast<size_t>(y * raster.width + x)]) < 128;
+            edges += dark >= em * scale / 2;
+        }
+        EXPECT_GE(edges, 2);
     }
-    EXPECT_GE(edges, 2);
+}
+
+// A printed page's texts reach the file in the glyphs measuring shaped them into: the writer
+// shapes none of them again and the file shows the same words at the same places. Underlined and
+// struck-out texts, wrapped lines and pieces of a text are shaped where they are written.
+TEST_F(PdfWriterTest, TextsOfAPrintedPageAreShapedOnce) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE kept = SheetPage(picture, 1, true);
+    HENHMETAFILE plain = SheetPage(picture, 1);
+    // What the writer shapes of the kept page: the texts without glyphs, each once.
+    // Texts by what shaping them takes: font and text.
+    std::set<std::string> unkept;
+    std::set<std::string> all;
+    size_t withGlyphs = 0;
+    for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(kept)) {
+        const gdi::TextRecord* text = record.Text();
+        if (!text)
+            continue;
+        if (text->text == "第1页 underlined" || text->text == "作废 void") {
+            EXPECT_FALSE(text->glyphs) << text->text;
+        }
+        const gdi::TextFont& f = text->font;
+        const std::string key = f.face + "/" + std::to_string(f.charset) + "/" +
+                                std::to_string(std::lround(f.emHeight * 64)) + "/" +
+                                std::to_string(f.weight) + (f.italic ? "i" : "r") + "/" +
+                                text->text;
+        all.insert(key);
+        if (text->glyphs)
+            ++withGlyphs;
+        else
+            unkept.insert(key);
+    }
+    // The title, two single-line cells and two texts drawn at a point.
+    EXPECT_EQ(withGlyphs, 5u);
+    for (const gdi::DrawingRecord& record : *gdi::MetafileRecords(plain))
+        EXPECT_FALSE(record.Text() && record.Text()->glyphs) << gdi::Describe(record);
+
+    const size_t before = gdi::detail::PdfTextsShaped();
+    ASSERT_TRUE(Print(m_folder / "kept.pdf", {kept}));
+    const size_t shapedKept = gdi::detail::PdfTextsShaped() - before;
+    ASSERT_TRUE(Print(m_folder / "plain.pdf", {plain}));
+    const size_t shapedPlain = gdi::detail::PdfTextsShaped() - before - shapedKept;
+    DeleteEnhMetaFile(kept);
+    DeleteEnhMetaFile(plain);
+    EXPECT_EQ(shapedKept, unkept.size());
+    EXPECT_EQ(shapedPlain, all.size());
+
+    const std::vector<PdfWord> expected = PdfWords(m_folder / "plain.pdf");
+    const std::vector<PdfWord> written = PdfWords(m_folder / "kept.pdf");
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(written[i].text, expected[i].text);
+        for (auto [a, b] : {std::pair(written[i].xMin, expected[i].xMin),
+                            std::pair(written[i].xMax, expected[i].xMax),
+                            std::pair(written[i].yMin, expected[i].yMin),
+                            std::pair(written[i].yMax, expected[i].yMax)}) {
+            EXPECT_NEAR(a, b, 0.01) << expected[i].text;
+        }
+    }
+}
+
+// A run of prints reads each font file once: later documents take the faces the first read, as
+// long as the file stays the same; a file that changed is read again.
+TEST_F(PdfWriterTest, FontsAreReadOnceForARunOfPrints) {
+    if (!HaveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    AlphaPicture picture;
+    HENHMETAFILE page = SheetPage(picture, 1, true);
+    ASSERT_TRUE(Print(m_folder / "first.pdf", {page}));
+    const int reads = gdi::detail::PdfFontProgramReads();
+    ASSERT_TRUE(Print(m_folder / "second.pdf", {page}));
+    DeleteEnhMetaFile(page);
+    EXPECT_EQ(gdi::detail::PdfFontProgramReads(), reads);
+    const std::string fonts = Capture("pdffonts '" + (m_folder / "second.pdf").string() + "'");
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+
+    const std::string latin = Capture("fc-match -f '%{file}' 'Liberation Sans' 2>/dev/null");
+    if (latin.empty() || !fs::exists(latin))
+        GTEST_SKIP() << "no Liberation Sans";
+    const fs::path copy = m_folder / "face.ttf";
+    fs::copy_file(latin, copy);
+    const auto program = gdi::detail::KeptPdfFontProgram(copy.string(), 0);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(gdi::detail::KeptPdfFontProgram(copy.string(), 0), program);
+    const int afterCopy = gdi::detail::PdfFontProgramReads();
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(2));
+    const auto changed = gdi::detail::KeptPdfFontProgram(copy.string(), 0);
+    EXPECT_NE(changed, program);
+    EXPECT_EQ(gdi::detail::PdfFontProgramReads(), afterCopy + 1);
+    fs::remove(copy);
+    EXPECT_FALSE(gdi::detail::KeptPdfFontProgram(copy.string(), 0));
 }
 
 TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {

@@ -4,7 +4,10 @@
 
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/FontAliases.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/PangoLayouts.h"
+#include "platform/gdi/Surfaces.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextMeasurer.h"
 
@@ -108,6 +111,27 @@ TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
     EXPECT_EQ(DrawText(m_dc, "本工程为送电线路工程", -1, &rect, DT_CALCRECT | DT_WORDBREAK), 36);
     EXPECT_EQ(rect.right, 48);
     SelectObject(m_dc, old);
+}
+
+// A screen paints the same texts again and again: the layouts kept for drawing them stay laid
+// out from one paint to the next, each paint into a context of its own (as off-screen painting
+// makes one) with the same scale and font options.
+TEST_F(RealFontsTest, PaintingKeepsTheLayoutsOfItsTexts) {
+    OwnedObject song(MakeFont(-12, "宋体"));
+    auto paint = [&] {
+        OwnedDC dc(gdi::CreateImageDC(gdi::Image::Create(200, 100)));
+        HGDIOBJ old = SelectObject(dc, song.get());
+        for (const char* text : {"序号", "项目名称", "铁塔组立 12 号", "1,234.50"}) {
+            RECT cell{0, 0, 120, 20};
+            DrawText(dc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        }
+        SelectObject(dc, old);
+    };
+    paint();
+    const unsigned serial = gdi::detail::RenderContextSerial();
+    paint();
+    paint();
+    EXPECT_EQ(gdi::detail::RenderContextSerial(), serial);
 }
 
 TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {

@@ -901,6 +901,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         Char(hwnd, state, static_cast<char32_t>(wParam));
         return 0;
+    case WM_SYSCHAR:
+        // Alt+Backspace undoes, as Ctrl+Z does.
+        if (wParam == VK_BACK) {
+            if (!IsReadOnly(hwnd) && state->buffer.Undo())
+                TextChanged(hwnd, state);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);

@@ -14,7 +14,8 @@
 // EN_MAXTEXT when an insertion was cut at the limit, EN_SETFOCUS / EN_KILLFOCUS,
 // EN_HSCROLL / EN_VSCROLL after scrolling with a scroll bar.
 //
-// Undo keeps the last operation (a run of typing counts as one); undoing twice redoes.
+// Undo (Ctrl+Z, Alt+Backspace, EM_UNDO) keeps the last operation (a run of typing counts as one);
+// undoing twice redoes.
 #pragma once
 
 #include "platform/ui/Window.h"

@@ -332,6 +332,15 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return PaintControl(hwnd, [&](HDC dc, const RECT&) { Paint(hwnd, dc, state); });
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NCHITTEST: {
+        // Only the tabs take the mouse: the display area is where the owner's controls lie, so
+        // a click there goes to the window beneath.
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hwnd, &point);
+        if (HitTest(state, point, nullptr) < 0)
+            return HTTRANSPARENT;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRow(hwnd, state);

@@ -9,6 +9,10 @@
 // TCS_FOCUSNEVER keeps the control from taking the focus when clicked. With TCS_TOOLTIPS the
 // parent supplies each tab's tooltip through TTN_GETDISPINFO, idFrom being the tab's index.
 //
+// Only the tabs take the mouse: elsewhere the control answers WM_NCHITTEST with HTTRANSPARENT, so
+// the controls of a page, whether they lie on it (its children) or under it (its siblings), get
+// their clicks and the focus.
+//
 // TCM_ADJUSTRECT converts between the control's window rectangle (TRUE) and its display area
 // (FALSE); the two are exact inverses.
 #pragma once

@@ -63,6 +63,14 @@ void InputForgetWindow(HWND hwnd);
 // Turns a raw input event that the queue reached into zero or more messages.
 void ConvertInput(const InputEvent& input, std::vector<MSG>* messages);
 void UpdateAsyncState(const InputEvent& input);
+// The window the latest mouse button press was delivered to (null when it went nowhere or the
+// window is gone).
+HWND LastPressWindow();
+// Whether the latest release of Alt came with nothing else pressed since Alt went down; asking
+// forgets it.
+bool TakeAltReleasedAlone();
+// A menu took the keys: the Alt held or pressed in it arms nothing when it is released.
+void ForgetAltAlone();
 void ActivateAfterHide(WindowObject* window);
 void MoveFocusOutOf(WindowObject* window);
 
@@ -89,7 +97,8 @@ void PaintMenuBar(HWND hwnd, HDC windowDC);
 LRESULT MenuBarHitTest(HWND hwnd, POINT screen);
 void TrackMenuBarWithMouse(HWND hwnd, POINT screen);
 void TrackMenuBarWithKey(HWND hwnd, char32_t mnemonic);
-// Watches Alt: pressed and released alone it opens the menu bar. True when it did.
+// Watches Alt: released after it was pressed alone (TakeAltReleasedAlone) it arms the menu bar.
+// True when it did.
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam);
 void MenuForgetWindow(HWND hwnd);
 void ClipboardForgetWindow(HWND hwnd);

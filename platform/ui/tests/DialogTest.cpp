@@ -351,6 +351,44 @@ TEST_F(DialogTest, AShownMessageBoxAnswersTheKeyboard) {
     ui::SetMessageBoxHook(std::move(previous));
 }
 
+// When a shown message box closes, the keyboard is where it was: the focus goes back to the window
+// that had it, or, when that window ended or was disabled meanwhile (an in-place editor the box's
+// question ended), to its nearest ancestor that can take it.
+TEST_F(DialogTest, AMessageBoxGivesTheFocusBackWhenItCloses) {
+    auto previous = ui::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return 0; });
+    HWND grid = Child(owner, "grid", 1, RECT{10, 10, 300, 200});
+    HWND page = Child(owner, "page", 2, RECT{310, 10, 500, 200});
+    HWND field = Control("EDIT", page, "12", 3, RECT{5, 5, 100, 25}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    struct Case {
+        const char* what;
+        std::function<HWND()> focus;                // gives the focus before the box; the window that has it
+        std::function<void(HWND focused)> meanwhile; // while the box is up
+        std::function<HWND()> expected;
+    };
+    const Case cases[] = {
+        {"an edit", [&] { return field; }, [](HWND) {}, [&] { return field; }},
+        {"an in-place editor that ended",
+         [&] { return Control("EDIT", grid, "abc", 4, RECT{0, 0, 80, 18}, WS_CHILD | WS_VISIBLE); },
+         [](HWND focused) { DestroyWindow(focused); }, [&] { return grid; }},
+        {"a disabled edit", [&] { return field; }, [](HWND focused) { EnableWindow(focused, FALSE); },
+         [&] { return page; }},
+    };
+    for (const Case& test : cases) {
+        HWND focused = test.focus();
+        driver.Click(focused);
+        ASSERT_EQ(GetFocus(), focused) << test.what;
+        driver.WhenStalled([&] {
+            test.meanwhile(focused);
+            driver.Press(VK_RETURN);
+        });
+        EXPECT_EQ(MessageBox(owner, "计算公式有误", "预算", MB_OK | MB_ICONEXCLAMATION), IDOK) << test.what;
+        EXPECT_EQ(GetActiveWindow(), owner) << test.what;
+        EXPECT_EQ(GetFocus(), test.expected()) << test.what;
+        EnableWindow(field, TRUE);
+    }
+    ui::SetMessageBoxHook(std::move(previous));
+}
+
 TEST_F(DialogTest, AShownMessageBoxShowsTheIconOfItsType) {
     if (!LoadIcon(nullptr, IDI_INFORMATION))
         GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";

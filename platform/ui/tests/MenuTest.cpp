@@ -10,9 +10,11 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,65 @@ TEST_F(MenuTest, AMenuBarTakesRoomAndOpensWithTheMouseAndAlt) {
     EXPECT_FALSE(IsMenu(other));
     EXPECT_TRUE(IsMenu(bar));
     DestroyMenu(bar);
+}
+
+// Alt arms the menu bar only alone: with another key (even one an accelerator takes before any
+// window sees it), after Ctrl or with a click it never does. Armed, the next Alt, Escape or a
+// click elsewhere disarms it, and typing goes to the window with the focus again.
+TEST_F(MenuTest, AltArmsTheMenuBarOnlyAlone) {
+    HWND frame = Top("frame", WS_POPUP | WS_VISIBLE, RECT{50, 50, 450, 350});
+    HMENU bar = ui::CreateMenuFromTemplate({{"文件(&F)", kFileMenu}, {"编辑(&E)", {{"复制(&C)", 200}}}}, false);
+    ASSERT_TRUE(SetMenu(frame, bar));
+    HWND field = Child(frame, "field", 1, RECT{10, 10, 200, 40});
+    // The frame's accelerator for undo takes Alt+Backspace before the field sees it.
+    const int accelerator = ui::AddMessageFilter(
+        [](MSG& msg) { return msg.message == WM_SYSKEYDOWN && msg.wParam == VK_BACK; });
+    using Driver = ui::TestDriver;
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::function<void()> whileArmed; // null: it must not arm
+    };
+    const Case cases[] = {
+        {"Alt+Backspace", [&] { driver.Press(VK_BACK, Driver::Alt); }, nullptr},
+        {"Alt+Z, no item's mnemonic", [&] { driver.Press('Z', Driver::Alt); }, nullptr},
+        {"Ctrl held, then Alt",
+         [&] {
+             driver.KeyDown(VK_CONTROL);
+             driver.Press(VK_MENU);
+             driver.KeyUp(VK_CONTROL);
+         },
+         nullptr},
+        {"Alt with a click",
+         [&] {
+             driver.KeyDown(VK_MENU);
+             driver.Click(field);
+             driver.KeyUp(VK_MENU);
+         },
+         nullptr},
+        {"Alt alone, then Alt", [&] { driver.Press(VK_MENU); }, [&] { driver.Press(VK_MENU); }},
+        {"Alt alone, then Escape", [&] { driver.Press(VK_MENU); }, [&] { driver.Press(VK_ESCAPE); }},
+        {"Alt alone, then a click elsewhere", [&] { driver.Press(VK_MENU); }, [&] { driver.Click(field); }},
+    };
+    for (const Case& c : cases) {
+        SetFocus(field);
+        log.Clear();
+        if (c.whileArmed)
+            driver.WhenStalled(c.whileArmed);
+        c.press();
+        driver.Pump();
+        EXPECT_EQ(log.Of(WM_ENTERMENULOOP).size(), c.whileArmed ? 1u : 0u) << c.what;
+        EXPECT_EQ(driver.PendingSteps(), 0u) << c.what;
+        log.Clear();
+        driver.Type("x");
+        EXPECT_TRUE(log.Of(WM_ENTERMENULOOP).empty()) << c.what;
+        const auto typed = log.Of(WM_CHAR);
+        ASSERT_EQ(typed.size(), 1u) << c.what;
+        EXPECT_EQ(typed[0].hwnd, field) << c.what;
+        EXPECT_TRUE(log.Of(WM_COMMAND).empty()) << c.what;
+    }
+    ui::RemoveMessageFilter(accelerator);
+    DestroyWindow(frame);
 }
 
 // An image list of one 16x12 picture of a single colour.

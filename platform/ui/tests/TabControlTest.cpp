@@ -3,10 +3,12 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Surfaces.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/Tooltip.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -131,6 +133,64 @@ TEST_F(TabControlTest, TheParentMayRefuseASelectionChange) {
     SetFocus(dialog);
     driver.Click(tabs, Centre(ItemRect(tabs, 0)));
     EXPECT_EQ(GetFocus(), dialog); // TCS_FOCUSNEVER
+}
+
+// A form whose tab control lies over the page's controls (the first in the template, so on top)
+// and a page made a child of another tab control: the tabs alone take the mouse, the controls get
+// their clicks and the focus, and Tab walks the form's tab stops.
+TEST_F(TabControlTest, ThePageControlsOnAndUnderTheTabsTakeTheMouseAndTheFocus) {
+    ui::DialogTemplate form;
+    form.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+    form.cx = 300;
+    form.cy = 200;
+    form.items = {
+        ui::Control("", 10, WC_TABCONTROL, WS_TABSTOP, 4, 4, 292, 192),
+        ui::LText("名称：", -1, 12, 26, 30, 8),
+        ui::EditText(11, 44, 24, 200, 14),
+        ui::EditText(12, 44, 44, 200, 80, ES_MULTILINE | WS_TABSTOP),
+        ui::PushButton("新建", 13, 10, 170, 40, 14),
+        ui::PushButton("生成重量计算表", 14, 56, 170, 70, 14),
+        ui::Control("", 15, WC_TABCONTROL, WS_TABSTOP, 200, 130, 90, 60),
+    };
+    auto proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    HWND shown = CreateDialogIndirectParam(nullptr, &form, nullptr, proc, 0);
+    ASSERT_NE(shown, nullptr);
+    for (int id : {10, 15}) {
+        TCITEM item;
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>("名称及备注");
+        SendMessage(GetDlgItem(shown, id), TCM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        SendMessage(GetDlgItem(shown, id), TCM_INSERTITEM, 1, reinterpret_cast<LPARAM>(&item));
+    }
+    ui::DialogTemplate pageTemplate;
+    pageTemplate.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+    pageTemplate.cx = 80;
+    pageTemplate.cy = 30;
+    pageTemplate.items = {ui::PushButton("插入", 21, 2, 2, 40, 14)};
+    HWND inner = GetDlgItem(shown, 15);
+    HWND page = CreateDialogIndirectParam(nullptr, &pageTemplate, inner, proc, 0);
+    ASSERT_NE(page, nullptr);
+    SetWindowPos(page, nullptr, 4, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+    std::vector<int> missed;
+    for (HWND container : {shown, page})
+        for (HWND control : driver.ControlsMissedByTheMouse(container))
+            missed.push_back(GetDlgCtrlID(control));
+    EXPECT_EQ(missed, std::vector<int>{});
+
+    // The tabs still take their clicks, and the focus.
+    HWND tabs = GetDlgItem(shown, 10);
+    driver.Click(tabs, Centre(ItemRect(tabs, 1)));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 1);
+    ASSERT_EQ(GetFocus(), tabs);
+    std::vector<int> walked;
+    for (HWND focus : driver.TabWalk(5))
+        walked.push_back(GetDlgCtrlID(focus));
+    EXPECT_EQ(walked, (std::vector<int>{11, 12, 13, 14, 15}));
+    walked.clear();
+    for (HWND focus : driver.TabWalk(2, ui::TestDriver::Shift))
+        walked.push_back(GetDlgCtrlID(focus));
+    EXPECT_EQ(walked, (std::vector<int>{14, 13}));
 }
 
 TEST_F(TabControlTest, OwnerDrawnTabsGetTheirValueAndTooltipsAskTheParent) {

@@ -4,6 +4,7 @@
 #include "platform/ui/X11Presenter.h"
 #include "TestWindows.h"
 #include "XvfbSupport.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
@@ -11,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #ifdef LOMB_HAVE_XTEST
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #endif
 
@@ -395,6 +396,43 @@ TEST(X11PresenterTest, AnIdleLoopSleepsUntilADescriptorOrTheNextTimer) {
         ::close(pipeEnds[1]);
     }
     ui::SetPresenter(ui::CreateNullPresenter());
+}
+
+// A beep rings the display's bell: another client of the X server hears it (the keyboard
+// extension's bell notification), and the beep is still counted.
+TEST(X11PresenterTest, ABeepRingsTheDisplaysBell) {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb));
+    Display* listener = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(listener, nullptr);
+    int opcode = 0, xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(listener, &opcode, &xkbEvent, &xkbError, &major, &minor));
+    ASSERT_TRUE(XkbSelectEvents(listener, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XSync(listener, False);
+    ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
+    ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+
+    const int counted = ui::MessageBeepCount();
+    MessageBeep(MB_ICONEXCLAMATION);
+    EXPECT_EQ(ui::MessageBeepCount(), counted + 1);
+    bool rang = false;
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!rang && std::chrono::steady_clock::now() < limit) {
+        if (!XPending(listener)) {
+            pollfd wait{ConnectionNumber(listener), POLLIN, 0};
+            ::poll(&wait, 1, 100);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(listener, &event);
+        rang = event.type == xkbEvent && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify;
+    }
+    EXPECT_TRUE(rang);
+    ui::SetPresenter(ui::CreateNullPresenter());
+    XCloseDisplay(listener);
 }
 
 // Losing the display must not end the program (Xlib's default is to exit): the null presenter

@@ -7,11 +7,17 @@
 #include "app/printing/OwnReportIds.h"
 #include "app/printing/ReportDetailDlg.h"
 
+#include "platform/gdi/DrawingRecord.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/Printing.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +60,36 @@ protected:
         for (const auto& column : report.m_columns)
             columns.emplace_back(column->m_nId, column->m_nParentId);
         return columns;
+    }
+    // Runs the dialog; each step runs at a stall of its loop, so that the clicks it queues are
+    // handled before the next step looks. The dialog is closed after the last.
+    void RunSteps(std::vector<std::function<void(CReportDetailDlg&)>> steps) {
+        CReportDetailDlg dialog;
+        for (auto& step : steps)
+            driver.WhenStalled([&dialog, step] { step(dialog); });
+        driver.WhenStalled([&] { dialog.EndDialog(IDCANCEL); });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    void ClickButton(CReportDetailDlg& dialog, int id) {
+        driver.Click(::GetDlgItem(dialog.m_hWnd, id));
+    }
+    void ClickItem(CReportDetailDlg& dialog, DWORD_PTR data) {
+        CTreeCtrl& tree = dialog.Tree();
+        HTREEITEM item = ItemOf(tree, tree.GetRootItem(), data);
+        ASSERT_NE(item, nullptr) << data;
+        tree.EnsureVisible(item); // its branch opened, as its expand box opens it
+        RECT rect{};
+        ASSERT_TRUE(tree.GetItemRect(item, &rect, TRUE)) << data;
+        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    }
+    // The colour the picker's swatch shows.
+    static COLORREF Swatch(CReportDetailDlg& dialog, int id) {
+        HWND picker = ::GetDlgItem(dialog.m_hWnd, id);
+        RECT client{};
+        ::GetClientRect(picker, &client);
+        auto image = ui::RenderWindow(picker);
+        return image ? image->Pixel(8, client.bottom / 2) : COLORREF(-1);
     }
     void AnswerFile(const std::string& path) {
         driver.AnswerCommonDialog(
@@ -221,6 +257,100 @@ TEST_F(ReportDetailDlgTest, PreviewsAndPrintsGiveTheDialogAndTheMainWindowBack) 
         EXPECT_NE(printed[0].find("工程量表"), std::string::npos);
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_TRUE(main->IsWindowEnabled());
+    });
+}
+
+// New columns are wide enough for their captions: the preview shows them side by side, and the
+// width edit holds the width, which leaving the column keeps, for a child and for a sibling.
+TEST_F(ReportDetailDlgTest, NewColumnsShowTheirCaptionsInThePreview) {
+    RunSteps({
+        [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+        [&](CReportDetailDlg& dialog) {
+            ClickItem(dialog, kHeaderItem);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) { ClickItem(dialog, 102); },
+        [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_ADD_SIBLING); },
+        [&](CReportDetailDlg& dialog) {
+            // The sibling is selected and its width shown; leaving it keeps the width.
+            Report& report = *dialog.GetReport();
+            ASSERT_NE(report.GetColumn(103), nullptr);
+            EXPECT_EQ(std::atoi(ui::GetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_WIDTH))
+                                    .c_str()),
+                      report.GetColumn(103)->m_nWidth);
+            ClickItem(dialog, 101);
+        },
+        [&](CReportDetailDlg& dialog) {
+            Report& report = *dialog.GetReport();
+            for (int id : {101, 102, 103})
+                EXPECT_GE(report.GetColumn(id)->m_nWidth, 10) << id;
+            ClickButton(dialog, IDC_DETAIL_PREVIEW1);
+        },
+        [&](CReportDetailDlg&) {
+            auto* preview =
+                dynamic_cast<CPreviewView*>(app.m_pMainWnd->GetDlgItem(AFX_IDW_PANE_FIRST));
+            ASSERT_NE(preview, nullptr);
+            const auto* records = gdi::MetafileRecords(preview->GetPageMetafile(1));
+            ASSERT_NE(records, nullptr);
+            std::vector<gdi::TextRecord> captions;
+            for (const gdi::DrawingRecord& record : *records)
+                if (const gdi::TextRecord* text = record.Text(); text && text->text == "新建列")
+                    captions.push_back(*text);
+            ASSERT_EQ(captions.size(), 3u);
+            for (size_t i = 1; i < captions.size(); ++i)
+                EXPECT_GE(captions[i].x, captions[i - 1].x + captions[i - 1].width) << i;
+            CWnd* close = app.m_pMainWnd->GetDescendantWindow(AFX_ID_PREVIEW_CLOSE, FALSE);
+            ASSERT_NE(close, nullptr);
+            driver.Click(close->m_hWnd);
+        },
+        [&](CReportDetailDlg& dialog) { EXPECT_TRUE(dialog.IsWindowVisible()); },
+    });
+}
+
+// The colour pickers show the colours that will be used: a new column's black text on no fill
+// before anything is chosen and on a new report, a column's own colours when it is chosen, and
+// no fill for a part, which has none.
+TEST_F(ReportDetailDlgTest, TheColourPickersShowTheColoursThatWillBeUsed) {
+    static constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0);
+    const auto expectSwatches = [](CReportDetailDlg& dialog, COLORREF headerBack,
+                                   const char* when) {
+        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_HEADER_COLOR), kBlack) << when;
+        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_HEADER_BACK), headerBack) << when;
+        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_BODY_COLOR), kBlack) << when;
+        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_BODY_BACK), kWhite) << when;
+    };
+    RunSteps({
+        [&](CReportDetailDlg& dialog) {
+            expectSwatches(dialog, kWhite, "opened");
+            ClickButton(dialog, IDC_DETAIL_NEW_FILE);
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectSwatches(dialog, kWhite, "a new report");
+            ClickItem(dialog, kHeaderItem);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) { ClickItem(dialog, 101); },
+        [&](CReportDetailDlg& dialog) {
+            expectSwatches(dialog, kWhite, "a new column");
+            driver.AnswerCommonDialog(
+                [](ui::CommonDialogKind, HWND box) { ui::AnswerColorDialog(box, kRed); });
+            ClickButton(dialog, IDC_DETAIL_HEADER_BACK);
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectSwatches(dialog, kRed, "a red header fill chosen");
+            ClickItem(dialog, 2); // the title's centre part
+        },
+        [&](CReportDetailDlg& dialog) {
+            EXPECT_EQ(dialog.GetReport()->GetColumn(101)->m_headerBack, kRed);
+            expectSwatches(dialog, kWhite, "a part");
+            ClickItem(dialog, 101);
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectSwatches(dialog, kRed, "the column again");
+            ClickButton(dialog, IDC_DETAIL_NEW_FILE);
+        },
+        [&](CReportDetailDlg& dialog) { expectSwatches(dialog, kWhite, "another new report"); },
     });
 }
 

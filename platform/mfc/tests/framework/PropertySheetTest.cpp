@@ -130,4 +130,29 @@ TEST_F(PropertySheetTest, ApplyFollowsTheModifiedPages) {
     EXPECT_EQ(count.calls, (std::vector<std::string>{"active", "apply", "ok"}));
 }
 
+// The tab control spans the sheet and the pages lie on it: a press on each control of each page
+// reaches it, and Tab walks from the tabs through the page to the sheet's buttons.
+TEST_F(PropertySheetTest, EveryPageAnswersTheMouseAndTab) {
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    const struct {
+        int page;
+        int edit;
+    } pages[] = {{0, 1001}, {1, 1003}};
+    for (const auto& c : pages) {
+        ClickTab(c.page);
+        ASSERT_EQ(sheet.GetActiveIndex(), c.page);
+        std::vector<int> missed;
+        for (HWND control : driver.ControlsMissedByTheMouse(sheet.m_hWnd))
+            missed.push_back(::GetDlgCtrlID(control));
+        EXPECT_EQ(missed, std::vector<int>{}) << c.page;
+        ClickTab(c.page);
+        ASSERT_EQ(::GetFocus(), sheet.GetTabControl()->m_hWnd);
+        std::vector<int> walked;
+        for (HWND focus : driver.TabWalk(3))
+            walked.push_back(::GetDlgCtrlID(focus));
+        EXPECT_EQ(walked, (std::vector<int>{c.edit, IDOK, IDCANCEL})) << c.page;
+    }
+    ::DestroyWindow(sheet.m_hWnd);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
-// The large estimate form the page-generation benchmarks print: 9 columns of Chinese text and
-// figures, one group level (a sub-project every 48 records, with a header and a footer with its
-// total), a page header with the title and "page n of m", on A4. Records come through the
-// FetchRecord event as the application supplies them.
+// The large estimate form that the benchmarks print and the viewers' demo shows: 9 columns of
+// Chinese text and figures, one group level (a sub-project every 48 records, with a header and a
+// footer with its total), a page header with the title and "page n of m", on A4. Records come
+// through the FetchRecord event as the application supplies them.
 #pragma once
 
 #include "engine/generate/Recordset.h"
@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace bench {
+namespace fvegn::samples {
 
 inline const char* const kColumns[9] = {"序号", "项目名称", "单位",   "数量", "单价",
                                         "合价", "人工费",   "材料费", "分部"};
@@ -164,4 +164,4 @@ public:
     DWORD cookie = 0;
 };
 
-} // namespace bench
+} // namespace fvegn::samples

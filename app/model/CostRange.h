@@ -1,0 +1,60 @@
+// Figures of the cost calculation that their stored fields cannot hold. Money totals are 32-bit
+// whole units; the calculation forms its sums wider and holds a figure that outgrew its field at
+// the field's limit, so a figure at a limit of the int range is taken for one that did not fit
+// (as the editors take it). The calculation goes on with the held figures and tells its caller
+// the first such figure it met, by its record and caption.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <optional>
+
+struct CostTotals;
+
+// Whether the calculation holds the money figure as it is, not at a limit of the range.
+inline bool HeldAsMoney(int value) {
+    // INT_MAX and INT_MIN are the two values from 0x7FFFFFFF on, as unsigned, that wrap to 0 and 1.
+    return static_cast<unsigned>(value) - 0x7FFFFFFFu > 1u;
+}
+
+// The kinds of record whose figures the calculation computes.
+enum class CostRecordKind {
+    kSubProject,    // 子项目
+    kItem,          // 项目
+    kMaterialTable, // 装材表
+};
+
+struct CostFigureBeyondRange {
+    CostRecordKind kind = CostRecordKind::kItem;
+    CString record;  // the record's name, blanks trimmed
+    CString caption; // the figure's caption as the views and fee tables show it
+};
+
+// What the calculation tells the user: the figure past the range, and that totals printed from
+// this calculation would be wrong.
+CString CostRangeMessage(const CostFigureBeyondRange& figure);
+
+// The caption of the first total of `totals` that is not held (a money total at a limit, a
+// work-day total that is no finite number), the total and its columns first; null when every one
+// is held.
+const char* TotalBeyondRange(const CostTotals& totals);
+
+// The first figure of one calculation that is not held. Figures are noted only while it listens:
+// the calculation's main walk, whose figures are the ones kept (a look-ahead computes objects
+// that the walk computes again later).
+class CostRangeWatch {
+public:
+    bool Listening() const { return m_bListening; }
+    void SetListening(bool listening) { m_bListening = listening; }
+    // Whether a figure was noted already: later ones are not.
+    bool Noted() const { return m_first.has_value(); }
+    // Notes the figure when listening and nothing was noted yet.
+    void Note(CostRecordKind kind, const CString& record, const CString& caption);
+    // Notes the first total of `totals` not held, if any.
+    void NoteTotals(CostRecordKind kind, const CString& record, const CostTotals& totals);
+    const std::optional<CostFigureBeyondRange>& First() const { return m_first; }
+
+private:
+    bool m_bListening = true;
+    std::optional<CostFigureBeyondRange> m_first;
+};

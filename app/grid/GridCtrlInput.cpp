@@ -140,9 +140,11 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The grid keeps Tab for moving among its cells; without a focus cell (a grid without rows) Tab
+// would do nothing there, so it moves on to the next control.
 LRESULT CGridCtrl::OnGetDlgCode() {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if (m_bHandleTabKey && !GridKeyHeld(VK_CONTROL))
+    if (m_bHandleTabKey && !GridKeyHeld(VK_CONTROL) && IsValid(m_idCurrentCell))
         code |= DLGC_WANTTAB;
     return code;
 }

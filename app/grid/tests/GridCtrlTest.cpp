@@ -357,6 +357,46 @@ TEST_F(GridCtrlTest, TabLeavesTheGridOnlyWithoutAFocusCellAndCtrlTabAlways) {
     ui::SetPreTranslateHandler(dialog, nullptr);
 }
 
+// A press where there is no cell, below the last row, right of the last column or anywhere in a
+// grid without rows, takes the focus from another control as a press on a cell does, and leaves the
+// focus cell and the selection as they were.
+TEST_F(GridCtrlTest, APressOutsideTheCellsTakesTheFocus) {
+    HWND other = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 520, 10, 60, 20,
+                                parent.Window(), reinterpret_cast<HMENU>(intptr_t(2001)), nullptr, nullptr);
+    RECT client;
+    GetClientRect(grid.m_hWnd, &client);
+    const POINT below{100, client.bottom - 5}; // 13 rows of 20 pixels end above it
+    const POINT right{client.right - 5, 50};   // the columns end 430 pixels in
+    Click(4, kQuantity);
+    driver.KeyDown(VK_SHIFT);
+    Click(6, kSoil);
+    driver.KeyUp(VK_SHIFT);
+    const CGridCellRange selected = grid.GetSelectedCellRange();
+    const CGridCellPos focusCell = grid.GetFocusCell();
+    const struct {
+        const char* what;
+        POINT point;
+        bool withoutRows;
+    } cases[] = {
+        {"below the last row", below, false},
+        {"right of the last column", right, false},
+        {"in a grid without rows", below, true},
+    };
+    for (const auto& c : cases) {
+        if (c.withoutRows)
+            grid.SetRowCount(1); // the headings alone
+        ASSERT_FALSE(grid.IsValid(grid.GetCellFromPt(c.point))) << c.what;
+        SetFocus(other);
+        driver.Advance(1000);
+        driver.Click(grid.m_hWnd, c.point);
+        EXPECT_EQ(GetFocus(), grid.m_hWnd) << c.what;
+        if (!c.withoutRows) {
+            EXPECT_EQ(grid.GetSelectedCellRange(), selected) << c.what;
+            EXPECT_EQ(grid.GetFocusCell(), focusCell) << c.what;
+        }
+    }
+}
+
 // ---- Editing ---------------------------------------------------------------------------------
 
 TEST_F(GridCtrlTest, TypingEditsAndTheHostSeesTheStoredText) {

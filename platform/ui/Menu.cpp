@@ -472,7 +472,7 @@ private:
     }
 
     UINT End() {
-        ForgetAltAlone();
+        ui::impl::ForgetAltAlone();
         CloseLevels(0);
         if (m_bar)
             RedrawBar();

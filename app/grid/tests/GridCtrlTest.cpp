@@ -335,6 +335,12 @@ TEST_F(GridCtrlTest, TabLeavesTheGridOnlyWithoutAFocusCellAndCtrlTabAlways) {
              driver.Type("7");
          },
          D::Ctrl, next, {3, kQuantity}, "7.00"},
+        {"Ctrl+Shift+Tab while typing into a list",
+         [&] {
+             Focus(4, kKind);
+             driver.Type("冻土");
+         },
+         D::Ctrl | D::Shift, last, {4, kKind}, "冻土"},
         {"Tab with the focus cell cleared", [&] { Focus(-1, -1); }, D::None, next, none},
         {"Shift+Tab with the focus cell cleared", [&] { Focus(-1, -1); }, D::Shift, last, none},
         {"Tab in a grid without rows",

@@ -184,7 +184,9 @@ bool DialogKey(HWND dialog, MSG* msg) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
     case VK_TAB:
-        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS) || GetKeyState(VK_CONTROL) < 0)
+        // A control may keep Tab for itself (a grid moving among its cells); Ctrl+Tab leaves
+        // any control, so that the keyboard never stays shut in one.
+        if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) && GetKeyState(VK_CONTROL) >= 0)
             return false;
         SetDialogFocus(dialog, GetNextDlgTabItem(dialog, focus, shift));
         return true;

@@ -47,7 +47,7 @@ int DesignerActionOfKey(UINT key, bool ctrl, bool shift, bool alt) {
 bool IsTextField(HWND window) {
     if (!window)
         return false;
-    const CString kind = GetClassName(window);
+    const CString kind = ui::GetClassName(window);
     return kind.CompareNoCase("Edit") == 0 || kind.CompareNoCase("RichEdit20A") == 0 ||
            kind.CompareNoCase("ComboBox") == 0;
 }

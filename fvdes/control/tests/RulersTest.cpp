@@ -58,7 +58,7 @@ TEST(Rulers, VerticalTicksPerBand) {
         EXPECT_EQ(ticks.endTick,
                   static_cast<int>(std::floor(100 / perUnit * c.ticksPerUnit)) + 1);
         for (int i = ticks.firstTick; i < ticks.endTick; ++i)
-            EXPECT_EQ(ticks.offsets[static_cast<size_t>(i - 1)],
+            EXPECT_EQ(ticks.TickY(i),
                       ticks.top + static_cast<int>(std::floor(
                                       static_cast<double>(i) / c.ticksPerUnit * perUnit + 0.5)));
         // The first band's window starts below its strip.

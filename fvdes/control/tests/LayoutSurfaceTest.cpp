@@ -122,7 +122,13 @@ TEST(LayoutSurface, LengthsPastAnyPaperAreTheLongestLength) {
     EXPECT_GT(a.right - a.left, longest - 10);
     EXPECT_GT(b.left, a.right);
     EXPECT_GT(root.PrintableWidthPixels(), longest / 2);
+    // Painted at both ends of the surface: the rulers and the grid dots of what shows.
     host.Designer().RelayoutSurface();
+    host.driver.Pump();
+    host.Scroller().ScrollBy(SB_HORZ, host.Scroller().LargestPosition(SB_HORZ));
+    host.Scroller().ScrollBy(SB_VERT, host.Scroller().LargestPosition(SB_VERT));
+    host.driver.Pump();
+    EXPECT_GT(host.Scroller().Position(SB_HORZ), longest / 2);
     // Posted back, the report holds the longest lengths.
     CComPtr<IFolvoReport> posted = NewReport();
     root.Save(posted, kWithChildren);

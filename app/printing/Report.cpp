@@ -6,7 +6,8 @@
 #include "platform/mfc/Printing.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <climits>
+#include <utility>
 
 IMPLEMENT_SERIAL(PrintObject, CObject, 0)
 IMPLEMENT_SERIAL(TableTitle, CObject, 0)
@@ -203,17 +204,21 @@ ColumnTree Report::IndexColumns() const {
     tree.width.assign(count, 0);
     tree.leavesBefore.assign(count, 0);
     tree.widthBefore.assign(count, 0);
-    // Parents by id; a repeated id (only in a tree never checked) names its first column.
-    std::unordered_map<int, int> indexOf;
+    // Parents by id, looked up in the ids sorted; a repeated id (only in a tree never checked)
+    // names its first column.
+    std::vector<std::pair<int, int>> indexOf;
     indexOf.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        indexOf.emplace(m_columns[i]->m_nId, int(i));
+        indexOf.emplace_back(m_columns[i]->m_nId, int(i));
+    std::sort(indexOf.begin(), indexOf.end());
     for (size_t i = 0; i < count; ++i) {
         const int parentId = m_columns[i]->m_nParentId;
         if (parentId == kReportRootId) {
             tree.topLevel.push_back(int(i));
-        } else if (const auto parent = indexOf.find(parentId);
-                   parent != indexOf.end() && size_t(parent->second) < i) {
+        } else if (const auto parent = std::lower_bound(indexOf.begin(), indexOf.end(),
+                                                        std::pair<int, int>(parentId, INT_MIN));
+                   parent != indexOf.end() && parent->first == parentId &&
+                   size_t(parent->second) < i) {
             tree.children[size_t(parent->second)].push_back(int(i));
             tree.level[i] = tree.level[size_t(parent->second)] + 1;
         }

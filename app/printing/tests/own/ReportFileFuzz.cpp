@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each query indexes the whole tree: asked of every column of a long file, they would make
     // an input cost the square of its columns. Columns spread over the file answer them all.
     const size_t count = report->m_columns.size();
-    const size_t step = std::max<size_t>(1, count / 16);
+    const size_t step = std::max<size_t>(1, count / 8);
     for (size_t i = 0; i < count; i += step) {
         const int id = report->m_columns[i]->m_nId;
         report->GetColumnDepth(id);

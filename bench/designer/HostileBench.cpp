@@ -4,27 +4,20 @@
 // resident memory (the process's high-water mark, reset before it); all must take well under a
 // second and little memory, since the longest length a report holds is 1000 of its units (10 m
 // of paper in centimetres).
+#include "bench/designer/HostedDesigner.h"
 #include "bench/engine/PeakMemory.h"
 
 #include "fvdes/control/Clipboard.h"
-#include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
-#include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/LayoutScroller.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
-#include "reuse/Messages.h"
-
 #include "fvegn30/fvegn30.h"
 
-#include "platform/com/ControlHost.h"
-#include "platform/com/PropertyBag.h"
 #include "platform/ui/Controls/ScrollBar.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/WindowClass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,79 +30,36 @@ namespace {
 
 using namespace fvdes;
 
-void StartDesignerOnce() {
-    static const bool started = [] {
-        if (!std::getenv("LOMB_HOME"))
-            setenv("LOMB_HOME", LOMB_BENCH_PROGRAM_FOLDER, 1);
-        StartDesignerModule();
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        return true;
-    }();
-    (void)started;
-}
-
-class HostileSite : public CUnknownImpl<IControlSite> {
-public:
-    HRESULT GetAmbientUserMode(BOOL* mode) override {
-        *mode = TRUE;
-        return S_OK;
-    }
-    HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT TranslateAccelerator(UINT, WPARAM, LPARAM, DWORD) override { return S_FALSE; }
-    HRESULT OnViewChange() override { return S_OK; }
-};
-
-// A designer hosted in a window over the report loaded from the template text.
+// A designer hosted over the report loaded from the template text.
 struct HostedReport {
-    explicit HostedReport(const std::string& text) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "HostileBenchHost";
-        RegisterClass(&wc);
-        window = CreateWindowEx(0, "HostileBenchHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 1200,
-                                700, nullptr, nullptr, nullptr, nullptr);
-        report.CoCreateInstance(kFolvoReportProgId);
-        BOOL loaded = FALSE;
-        report->LoadFromStr(CComBSTR(text.c_str()), &loaded);
-        CFVDesigner* created = nullptr;
-        CreateComObject(&created);
-        designer.Attach(created);
-        designer->put_Report(report);
-        CComPtr<HostileSite> site;
-        CreateComObject(&site);
-        CComPtr<IPropertyBag> bag;
-        CreatePropertyBag(&bag);
-        RECT client{0, 0, 1200, 700};
-        HostControl(designer->GetUnknown(), site, bag, window, client, &hosted);
-        driver.Pump();
+    explicit HostedReport(const std::string& text) : report(LoadedReport(text)), host(report) {
+        host.driver.Pump();
     }
-    ~HostedReport() {
-        hosted->DestroyControlWindow();
-        hosted->SetControlSite(nullptr);
-        hosted = nullptr;
-        designer = nullptr;
-        DestroyWindow(window);
+
+    static CComPtr<IFolvoReport> LoadedReport(const std::string& text) {
+        CComPtr<IFolvoReport> loaded;
+        loaded.CoCreateInstance(kFolvoReportProgId);
+        BOOL read = FALSE;
+        loaded->LoadFromStr(CComBSTR(text.c_str()), &read);
+        return loaded;
     }
 
     // The surface laid out and painted at its origin and at its far corner.
     void ShowBothEnds() {
-        designer->RelayoutSurface();
-        driver.Pump();
-        CFVLayoutScroller& scroller = designer->LayoutPanel()->Scroller();
+        host.designer->RelayoutSurface();
+        host.driver.Pump();
+        CFVLayoutScroller& scroller = host.designer->LayoutPanel()->Scroller();
         scroller.ScrollBy(SB_HORZ, scroller.LargestPosition(SB_HORZ));
         scroller.ScrollBy(SB_VERT, scroller.LargestPosition(SB_VERT));
-        driver.Pump();
+        host.driver.Pump();
     }
 
-    ui::TestDriver driver;
-    HWND window = nullptr;
     CComPtr<IFolvoReport> report;
-    CComPtr<CFVDesigner> designer;
-    CComPtr<IHostedControl> hosted;
+    designer_bench::HostedDesigner host;
 };
 
 void OpenTemplate(benchmark::State& state, const std::string& text) {
-    StartDesignerOnce();
+    designer_bench::StartDesignerOnce();
     long peak = 0;
     for (auto _ : state) {
         bench::ResetPeakResident();
@@ -128,7 +78,7 @@ std::vector<BYTE> ClipboardBlock(int kind, std::vector<int32_t> types, const std
 
 // The block pasted while the report header's box is selected, then the surface shown.
 void PasteBlock(benchmark::State& state, const std::vector<BYTE>& block) {
-    StartDesignerOnce();
+    designer_bench::StartDesignerOnce();
     const std::string text =
         "Object Report\nVersion='2.0'\nObject DetailGrid\nObject Recordset\nItems Field\nItem\n"
         "Name='A'\nEnd\nItem\nName='B'\nEnd\nEnd\nEnd\nItems Column\nItem\nName='X'\nEnd\nEnd\n"
@@ -138,8 +88,8 @@ void PasteBlock(benchmark::State& state, const std::vector<BYTE>& block) {
     for (auto _ : state) {
         bench::ResetPeakResident();
         HostedReport hosted(text);
-        hosted.designer->Root()->ReportHeaders()[0]->Controls().GetControl(0)->Select(false);
-        hosted.designer->Core().Clipboard().PasteBlock(block.data(), block.size());
+        hosted.host.designer->Root()->ReportHeaders()[0]->Controls().GetControl(0)->Select(false);
+        hosted.host.designer->Core().Clipboard().PasteBlock(block.data(), block.size());
         hosted.ShowBothEnds();
         peak = bench::PeakResidentMb();
     }

@@ -304,15 +304,8 @@ BOOL CPropertySheet::SetActivePage(int index) {
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
     const int count = GetPageCount();
-    if (msg->message != WM_KEYDOWN || ::GetKeyState(VK_CONTROL) >= 0 || count == 0)
-        return CDialog::PreTranslateMessage(msg);
-    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-    int step = 0;
-    if ((msg->wParam == VK_TAB && shift) || msg->wParam == VK_PRIOR)
-        step = -1;
-    else if (msg->wParam == VK_TAB || msg->wParam == VK_NEXT)
-        step = 1;
-    if (step == 0)
+    const int step = ::PageStepOfKey(msg->message, msg->wParam);
+    if (step == 0 || count == 0)
         return CDialog::PreTranslateMessage(msg);
     // The keyboard goes to the page shown, unless it was on the tabs.
     const bool onTabs = ::GetFocus() == m_wndTab.m_hWnd;

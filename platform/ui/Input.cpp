@@ -715,3 +715,14 @@ BOOL GetKeyboardState(BYTE* state) {
     std::memcpy(state, TheInputState().keys, 256);
     return TRUE;
 }
+
+int PageStepOfKey(UINT message, WPARAM key) {
+    if (message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0)
+        return 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if ((key == VK_TAB && shift) || key == VK_PRIOR)
+        return -1;
+    if (key == VK_TAB || key == VK_NEXT)
+        return 1;
+    return 0;
+}

@@ -499,6 +499,10 @@ HWND GetActiveWindow() {
     return TheInputState().active;
 }
 BOOL SetForegroundWindow(HWND hwnd) {
+    // The active window comes in front again: another program's window may cover it.
+    const HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (top && top == GetActiveWindow())
+        return BringWindowToTop(top);
     return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd;
 }
 HWND GetForegroundWindow() {

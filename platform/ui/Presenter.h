@@ -51,8 +51,15 @@ public:
     virtual SIZE ScreenSize() const = 0;
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
+    // A presenter hears of a window's changes only after WindowCreated; a window shown while it
+    // was created is shown right after it.
     virtual void WindowCreated(HWND /*topLevel*/) {}
     virtual void WindowShown(HWND /*topLevel*/, bool /*visible*/) {}
+    // A shown top-level window came to the top of the others (activated, shown, brought to the
+    // top): the screen stacks it so, with the windows TopLevelWindows() lists in front of it
+    // (its owned windows, topmost ones) in front of it again, so that what the user sees in front
+    // is where the mouse goes.
+    virtual void WindowRaised(HWND /*topLevel*/) {}
     virtual void WindowMoved(HWND /*topLevel*/, const RECT& /*screenRect*/) {}
     virtual void WindowTextChanged(HWND /*topLevel*/) {}
     virtual void WindowActivated(HWND /*topLevel*/) {}

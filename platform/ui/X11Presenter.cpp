@@ -26,6 +26,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -329,13 +330,18 @@ public:
         if (!entry)
             return;
         if (visible) {
-            XMapRaised(m_display, entry->window);
+            XMapWindow(m_display, entry->window);
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
+            Restack(hwnd);
         } else {
             XUnmapWindow(m_display, entry->window);
             entry->mapped = false;
+            if (entry->window == m_activeWanted)
+                m_focusPending = false;
         }
     }
+
+    void WindowRaised(HWND hwnd) override { Restack(hwnd); }
 
     void WindowMoved(HWND hwnd, const RECT& rect) override {
         XWin* entry = Entry(hwnd);
@@ -363,8 +369,9 @@ public:
         if (!entry)
             return;
         m_activeWanted = entry->window;
+        m_focusPending = !entry->mapped;
         if (entry->mapped)
-            XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+            GiveFocus(entry->window);
     }
 
     void WindowDestroyed(HWND hwnd) override {
@@ -378,6 +385,10 @@ public:
             if (entry->second.ic)
                 XDestroyIC(entry->second.ic);
             XDestroyWindow(m_display, entry->first);
+            if (entry->first == m_activeWanted) {
+                m_activeWanted = 0;
+                m_focusPending = false;
+            }
             m_windows.erase(entry);
         }
         m_byHandle.erase(it);
@@ -530,6 +541,28 @@ private:
         return it == m_windows.end() ? nullptr : &it->second;
     }
 
+    // Puts the window on top of the screen's windows, then the windows in front of it in the
+    // window list (from the nearest up) on top again: the screen stacks them as the list does.
+    void Restack(HWND hwnd) {
+        const XWin* raised = Entry(hwnd);
+        if (!raised)
+            return;
+        XRaiseWindow(m_display, raised->window);
+        const std::vector<HWND> frontToBack = TopLevelWindows();
+        auto at = std::find(frontToBack.begin(), frontToBack.end(), hwnd);
+        while (at != frontToBack.begin()) {
+            --at;
+            const XWin* above = Entry(*at);
+            if (above && IsWindowVisible(*at))
+                XRaiseWindow(m_display, above->window);
+        }
+    }
+
+    void GiveFocus(::Window window) {
+        m_focusSerial = NextRequest(m_display);
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    }
+
     static void Invalidate(XWin& entry, const RECT& area) {
         RECT& d = entry.dirty;
         if (d.right <= d.left || d.bottom <= d.top) {
@@ -609,8 +642,10 @@ private:
         case MapNotify:
             entry->mapped = true;
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
-            if (m_activeWanted == entry->window)
-                XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+            if (m_activeWanted == entry->window && m_focusPending) {
+                m_focusPending = false;
+                GiveFocus(entry->window);
+            }
             break;
         case UnmapNotify:
             entry->mapped = false;
@@ -639,6 +674,11 @@ private:
         case FocusIn:
             if (entry->ic)
                 XSetICFocus(entry->ic);
+            // The keyboard given to a window by the user or the window manager activates it;
+            // a focus change the server made before it took our latest request is past news:
+            // acting on it would take the activation back from the window activated since.
+            if (m_focusPending || event.xfocus.serial < m_focusSerial)
+                break;
             if (GetActiveWindow() != hwnd && IsWindowEnabled(hwnd) &&
                 !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
                 SetActiveWindow(hwnd);
@@ -757,7 +797,11 @@ private:
     bool m_lost = false;
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
     bool m_applyingConfigure = false;
+    // The window activated last, whether the keyboard is still to be given to it once it is
+    // mapped, and the request that gave it.
     ::Window m_activeWanted = 0;
+    bool m_focusPending = false;
+    unsigned long m_focusSerial = 0;
     std::map<::Window, XWin> m_windows;
     std::unordered_map<HWND, ::Window> m_byHandle;
     std::map<unsigned, ::Cursor> m_cursors;

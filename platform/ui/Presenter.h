@@ -51,8 +51,8 @@ public:
     virtual SIZE ScreenSize() const = 0;
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
-    // A presenter hears of a window's changes only after WindowCreated; a window shown while it
-    // was created is shown right after it.
+    // WindowCreated comes once the window's WM_CREATE has answered; a window shown (and
+    // activated) while it was being created is shown (and activated) right after it.
     virtual void WindowCreated(HWND /*topLevel*/) {}
     virtual void WindowShown(HWND /*topLevel*/, bool /*visible*/) {}
     // A shown top-level window came to the top of the others (activated, shown, brought to the
@@ -62,6 +62,9 @@ public:
     virtual void WindowRaised(HWND /*topLevel*/) {}
     virtual void WindowMoved(HWND /*topLevel*/, const RECT& /*screenRect*/) {}
     virtual void WindowTextChanged(HWND /*topLevel*/) {}
+    // A window was activated, or the active window asked for the foreground again
+    // (SetForegroundWindow): the screen gives it the keyboard, through the window manager where
+    // one runs.
     virtual void WindowActivated(HWND /*topLevel*/) {}
     virtual void WindowDestroyed(HWND /*topLevel*/) {}
     // Part of a top-level window's surface or overlay changed (window coordinates).

@@ -242,6 +242,9 @@ public:
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+        m_netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        m_netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
+        m_netWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         m_utility = XCreateSimpleWindow(display, m_root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(display, m_utility, PropertyChangeMask);
         m_clipboard = std::make_unique<impl::X11Clipboard>(display, m_utility, m_lost);
@@ -316,13 +319,16 @@ public:
         hints.x = rect.left;
         hints.y = rect.top;
         XSetWMNormalHints(m_display, window, &hints);
-        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
-            if (XWin* ownerEntry = Entry(owner))
-                XSetTransientForHint(m_display, window, ownerEntry->window);
-        }
         m_windows[window] = entry;
         m_byHandle[hwnd] = window;
         WindowTextChanged(hwnd);
+        // Owned by its owner; and the owner of the windows made while it was being created (a
+        // dialog made in its WM_CREATE), which got their X windows before it.
+        if (const XWin* owner = Entry(GetWindow(hwnd, GW_OWNER)))
+            XSetTransientForHint(m_display, window, owner->window);
+        for (const auto& [ownedWindow, owned] : m_windows)
+            if (GetWindow(owned.hwnd, GW_OWNER) == hwnd)
+                XSetTransientForHint(m_display, ownedWindow, window);
     }
 
     void WindowShown(HWND hwnd, bool visible) override {
@@ -333,6 +339,8 @@ public:
             XMapWindow(m_display, entry->window);
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
             Restack(hwnd);
+            if (entry->window == m_activeWanted && !entry->mapped)
+                m_focusPending = true;
         } else {
             XUnmapWindow(m_display, entry->window);
             entry->mapped = false;
@@ -369,7 +377,13 @@ public:
         if (!entry)
             return;
         m_activeWanted = entry->window;
-        m_focusPending = !entry->mapped;
+        // The screen gave this window the keyboard already: nothing to ask for.
+        if (m_focusArrived == entry->window) {
+            m_focusPending = false;
+            return;
+        }
+        // A window shown but not mapped yet gets the keyboard once it is (MapNotify).
+        m_focusPending = !entry->mapped && IsWindowVisible(hwnd);
         if (entry->mapped)
             GiveFocus(entry->window);
     }
@@ -389,6 +403,8 @@ public:
                 m_activeWanted = 0;
                 m_focusPending = false;
             }
+            if (entry->first == m_focusWindow)
+                m_focusWindow = 0;
             m_windows.erase(entry);
         }
         m_byHandle.erase(it);
@@ -558,9 +574,72 @@ private:
         }
     }
 
+    // Gives the window the keyboard. A window manager that activates windows on request is asked
+    // to (it also raises the window and may refuse a program the user is not working with); with
+    // no window manager the keyboard is set directly.
     void GiveFocus(::Window window) {
         m_focusSerial = NextRequest(m_display);
-        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        if (!WindowManagerActivates()) {
+            XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+            return;
+        }
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = m_netActiveWindow;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 1; // asked by an application
+        request.xclient.data.l[1] = static_cast<long>(m_userTime);
+        request.xclient.data.l[2] = static_cast<long>(m_focusWindow);
+        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+    }
+
+    // True when a window manager runs that says it activates windows on request (EWMH): its
+    // check window names itself, and the root lists _NET_ACTIVE_WINDOW as supported. Asked at
+    // each activation (a window manager may start or end while the program runs).
+    bool WindowManagerActivates() {
+        const ::Window check = WindowProperty(m_root, m_netWmCheck);
+        if (!check || WindowProperty(check, m_netWmCheck) != check)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        // A list of the supported hints; a few hundred at most, more is not read.
+        constexpr long kMaxAtoms = 1024;
+        if (XGetWindowProperty(m_display, m_root, m_netSupported, 0, kMaxAtoms, False, XA_ATOM,
+                               &type, &format, &count, &remaining, &data) != Success ||
+            m_lost)
+            return false;
+        bool supported = false;
+        if (data && type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            supported = std::find(atoms, atoms + count, m_netActiveWindow) != atoms + count;
+        }
+        if (data)
+            XFree(data);
+        return supported;
+    }
+
+    // The window a WINDOW property of one item names, 0 when there is none.
+    ::Window WindowProperty(::Window window, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &remaining, &data) != Success ||
+            m_lost)
+            return 0;
+        ::Window named = 0;
+        if (data && type == XA_WINDOW && format == 32 && count == 1)
+            named = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return named;
     }
 
     static void Invalidate(XWin& entry, const RECT& area) {
@@ -674,18 +753,24 @@ private:
         case FocusIn:
             if (entry->ic)
                 XSetICFocus(entry->ic);
+            m_focusWindow = entry->window;
             // The keyboard given to a window by the user or the window manager activates it;
             // a focus change the server made before it took our latest request is past news:
             // acting on it would take the activation back from the window activated since.
             if (m_focusPending || event.xfocus.serial < m_focusSerial)
                 break;
             if (GetActiveWindow() != hwnd && IsWindowEnabled(hwnd) &&
-                !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+                !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+                m_focusArrived = entry->window;
                 SetActiveWindow(hwnd);
+                m_focusArrived = 0;
+            }
             break;
         case FocusOut:
             if (entry->ic)
                 XUnsetICFocus(entry->ic);
+            if (m_focusWindow == entry->window)
+                m_focusWindow = 0;
             break;
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.message_type) == m_protocols &&
@@ -705,10 +790,12 @@ private:
         }
         case ButtonPress:
         case ButtonRelease:
+            m_userTime = event.xbutton.time;
             Button(event.xbutton);
             break;
         case KeyPress:
         case KeyRelease:
+            m_userTime = event.xkey.time;
             Key(*entry, event.xkey);
             break;
         default:
@@ -794,6 +881,9 @@ private:
     Atom m_protocols = 0;
     Atom m_utf8 = 0;
     Atom m_netWmName = 0;
+    Atom m_netActiveWindow = 0;
+    Atom m_netSupported = 0;
+    Atom m_netWmCheck = 0;
     bool m_lost = false;
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
     bool m_applyingConfigure = false;
@@ -802,6 +892,12 @@ private:
     ::Window m_activeWanted = 0;
     bool m_focusPending = false;
     unsigned long m_focusSerial = 0;
+    // The window the server last gave the keyboard to, the window whose FocusIn is activating it
+    // now, and the time of the user's latest key or button (the window manager weighs a request
+    // by it).
+    ::Window m_focusWindow = 0;
+    ::Window m_focusArrived = 0;
+    Time m_userTime = CurrentTime;
     std::map<::Window, XWin> m_windows;
     std::unordered_map<HWND, ::Window> m_byHandle;
     std::map<unsigned, ::Cursor> m_cursors;

@@ -7,8 +7,8 @@
 # time it took. Then it clicks the estimate's root node and into the "检索编号" box of the
 # particulars it shows (x_click.cpp, through XTest) and counts again: while the caret blinks (the
 # ten seconds after the click) and once it has stopped; then the same with the focus in a grid
-# (the first project item's sub-items, a click on a name). An idle program should wake only for
-# its one-second document clock.
+# (the first project item's sub-items, a click on a name), and with the compilation notes shown.
+# An idle program should wake only for its one-second document clock.
 # Usage: bench/shell/idle_wakeups.sh [seconds]   (10 by default)
 set -euo pipefail
 seconds=${1:-10}
@@ -81,3 +81,9 @@ DISPLAY=$display "$xclick" 136,344 410,174
 measure 9 "focus in a grid (the first ten seconds after the click)"
 sleep 1
 measure "$seconds" "focus in a grid, ten seconds after the click"
+
+# The root node's view again, then its "编制说明" tab: the notes with their text-format bar, whose
+# font boxes follow the text at every idle moment (the caret in the notes blinks ten seconds).
+DISPLAY=$display "$xclick" 120,104 294,110
+sleep 11
+measure "$seconds" "the compilation notes shown, ten seconds after the click"

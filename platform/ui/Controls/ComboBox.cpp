@@ -98,9 +98,8 @@ void ShowSelection(HWND hwnd, ComboState* state) {
 void ShowChangedSelection(HWND hwnd, ComboState* state, int before) {
     const int current = Current(state);
     if (current == before &&
-        (!state->edit ||
-         ui::GetWindowText(state->edit).str() ==
-             (current >= 0 ? RowText(state, current) : std::string())))
+        (!state->edit || ui::GetWindowText(state->edit).str() ==
+                             (current >= 0 ? RowText(state, current) : std::string())))
         return;
     ShowSelection(hwnd, state);
 }

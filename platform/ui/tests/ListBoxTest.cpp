@@ -1,17 +1,17 @@
 #include "TestWindows.h"
 
-#include "platform/ui/Controls/Button.h"
-#include "platform/ui/Controls/ListBox.h"
-#include "platform/ui/Controls/OwnerDraw.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Keys.h"
-#include "platform/ui/Painting.h"
-#include "platform/ui/Controls/ScrollBar.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/TextMeasurer.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 
 #include <memory>
 #include <string>

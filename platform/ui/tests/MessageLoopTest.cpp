@@ -1,10 +1,10 @@
 #include "TestWindows.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Timers.h"
-#include "platform/base/Clock.h"
 
 #include <memory>
 #include <span>

@@ -553,6 +553,16 @@ HWND GetActiveWindow() {
     return TheInputState().active;
 }
 BOOL SetForegroundWindow(HWND hwnd) {
+    // The active window comes in front again, and has the keyboard on the screen again: another
+    // program's window may cover it and have the keyboard.
+    const HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (top && top == GetActiveWindow()) {
+        if (!BringWindowToTop(top))
+            return FALSE;
+        if (IsWindow(top))
+            ui::GetPresenter().WindowActivated(top);
+        return TRUE;
+    }
     return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd;
 }
 HWND GetForegroundWindow() {

@@ -80,8 +80,8 @@ int HMainFrame::OnCreate(LPCREATESTRUCT create) {
     return 0;
 }
 
-// Runs once the frame exists: a window shown while it is still being created would be shown to
-// nobody, so the frame shows itself (and hides the windows it stands in for) only now.
+// Runs once the frame exists: the frame shows itself, takes the report and hides the windows it
+// stands in for.
 void HMainFrame::Start() {
     ShowWindow(SW_SHOWMAXIMIZED);
     auto* target = dynamic_cast<CReportPreviewTarget*>(m_pView);

@@ -398,18 +398,11 @@ void CPropertyView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
 BOOL CPropertyView::PreTranslateMessage(MSG* msg) {
     if (CScrollView::PreTranslateMessage(msg))
         return TRUE;
-    if (msg->message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || !m_tabCtrl.m_hWnd)
+    const int step = PageStepOfKey(msg->message, msg->wParam);
+    if (step == 0 || !m_tabCtrl.m_hWnd)
         return FALSE;
     const int count = m_tabCtrl.GetItemCount();
     if (count == 0)
-        return FALSE;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    int step = 0;
-    if ((msg->wParam == VK_TAB && shift) || msg->wParam == VK_PRIOR)
-        step = -1;
-    else if (msg->wParam == VK_TAB || msg->wParam == VK_NEXT)
-        step = 1;
-    if (step == 0)
         return FALSE;
     SetActivePage((GetActiveIndex() + step + count) % count);
     return TRUE;

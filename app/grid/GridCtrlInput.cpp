@@ -140,9 +140,11 @@ LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The grid keeps Tab for moving among its cells; without a focus cell (a grid without rows) Tab
+// would do nothing there, so it moves on to the next control.
 LRESULT CGridCtrl::OnGetDlgCode() {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if (m_bHandleTabKey && !GridKeyHeld(VK_CONTROL))
+    if (m_bHandleTabKey && !GridKeyHeld(VK_CONTROL) && IsValid(m_idCurrentCell))
         code |= DLGC_WANTTAB;
     return code;
 }
@@ -520,8 +522,13 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     m_hFocusBeforeClick = GetFocus();
     m_LeftClickDownPoint = point;
     m_LeftClickDownCell = GetCellFromPt(point, TRUE);
-    if (!IsValid(m_LeftClickDownCell))
+    if (!IsValid(m_LeftClickDownCell)) {
+        // Below the last row or right of the last column (anywhere in a grid without rows) there
+        // is no cell, but the press takes the focus as one on a cell does; the focus cell and the
+        // selection stay as they are.
+        SetFocus(m_hWnd);
         return;
+    }
     m_SelectionStartCell = (flags & MK_SHIFT) ? m_idCurrentCell : m_LeftClickDownCell;
     SetFocus(m_hWnd);
     if (m_LeftClickDownCell == m_idCurrentCell) {

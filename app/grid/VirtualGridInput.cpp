@@ -138,11 +138,16 @@ LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// With Tab navigation on (it works with the arrow keys' navigation only), the grid keeps Tab for
+// moving its cursor; without a cell for the cursor (no rows, no scrolling column) Tab would do
+// nothing there, so it moves on to the next control, as Ctrl+Tab always does.
 LRESULT CVirtualGridCtrl::OnGetDlgCode() {
     LRESULT code = DLGC_WANTARROWS;
     if (!m_bRowSelect && m_bAllowEdit)
         code |= DLGC_WANTCHARS;
-    if (m_nNavigation & GNI_TAB)
+    const int tabKeys = GNI_ARROWS | GNI_TAB;
+    const bool hasCursorCell = GetRowCount() > 0 && m_pColumns->GetCount() > GetFixedCount();
+    if ((m_nNavigation & tabKeys) == tabKeys && !GridKeyHeld(VK_CONTROL) && hasCursorCell)
         code |= DLGC_WANTTAB;
     return code;
 }

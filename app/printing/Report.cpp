@@ -6,6 +6,8 @@
 #include "platform/mfc/Printing.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 IMPLEMENT_SERIAL(PrintObject, CObject, 0)
 IMPLEMENT_SERIAL(TableTitle, CObject, 0)
@@ -91,10 +93,14 @@ TableHeader::TableHeader(int id, int parentId) : TableHeader() {
     m_nParentId = parentId;
 }
 
+int BoundedColumnWidth(int width) {
+    return std::clamp(width, 0, kMostColumnWidth);
+}
+
 std::unique_ptr<TableHeader> TableHeader::StyleCopy(const TableHeader& column) {
     auto copy = std::make_unique<TableHeader>();
     copy->m_nBodyAlign = column.m_nBodyAlign;
-    copy->m_nWidth = column.m_nWidth;
+    copy->m_nWidth = BoundedColumnWidth(column.m_nWidth);
     copy->m_bodyBack = column.m_bodyBack;
     copy->m_strSpare = column.m_strSpare;
     copy->m_body.CopyStyle(column.m_body);
@@ -111,6 +117,7 @@ void TableHeader::Serialize(CArchive& ar) {
             m_strSpare >> m_nBodyAlign >> m_nHeaderAlign;
         m_headerBack = headerBack;
         m_bodyBack = bodyBack;
+        m_nWidth = BoundedColumnWidth(m_nWidth);
     }
     m_header.Serialize(ar);
     m_body.Serialize(ar);
@@ -188,112 +195,114 @@ CString Report::CheckColumnTree() const {
     return fault;
 }
 
-std::vector<int> Report::ChildIndexes(int parentId, int from) const {
-    std::vector<int> children;
-    for (size_t i = size_t(std::max(from, 0)); i < m_columns.size(); ++i)
-        if (m_columns[i]->m_nParentId == parentId)
-            children.push_back(static_cast<int>(i));
-    return children;
-}
-
-// The recursions go one tree level down per call; a tree in memory that was never checked
-// cannot take them deeper than it has columns.
-void Report::SumLeaves(int parentId, int from, int& count, int& width, int& guard) const {
-    if (++guard > int(m_columns.size()) + 1)
-        return;
-    for (int index : ChildIndexes(parentId, from)) {
-        const TableHeader& column = *m_columns[size_t(index)];
-        if (column.m_bGroup) {
-            SumLeaves(column.m_nId, index, count, width, guard);
+ColumnTree Report::IndexColumns() const {
+    const size_t count = m_columns.size();
+    ColumnTree tree;
+    tree.children.resize(count);
+    tree.level.assign(count, 1);
+    tree.leafCount.assign(count, 1);
+    tree.width.assign(count, 0);
+    tree.leavesBefore.assign(count, 0);
+    tree.widthBefore.assign(count, 0);
+    // Parents by id, looked up in the ids sorted; a repeated id (only in a tree never checked)
+    // names its first column.
+    std::vector<std::pair<int, int>> indexOf;
+    indexOf.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        indexOf.emplace_back(m_columns[i]->m_nId, int(i));
+    std::sort(indexOf.begin(), indexOf.end());
+    for (size_t i = 0; i < count; ++i) {
+        const int parentId = m_columns[i]->m_nParentId;
+        if (parentId == kReportRootId) {
+            tree.topLevel.push_back(int(i));
+        } else if (const auto parent = std::lower_bound(indexOf.begin(), indexOf.end(),
+                                                        std::pair<int, int>(parentId, INT_MIN));
+                   parent != indexOf.end() && parent->first == parentId &&
+                   size_t(parent->second) < i) {
+            tree.children[size_t(parent->second)].push_back(int(i));
+            tree.level[i] = tree.level[size_t(parent->second)] + 1;
+        }
+        tree.maxLevel = std::max(tree.maxLevel, tree.level[i]);
+    }
+    // Children stand after their parents: from the last column back, a group's children are
+    // counted before it.
+    for (size_t i = count; i-- > 0;) {
+        const TableHeader& column = *m_columns[i];
+        if (!column.m_bGroup) {
+            tree.width[i] = BoundedColumnWidth(column.m_nWidth);
             continue;
         }
-        ++count;
-        width += column.m_nWidth;
+        int leaves = 0;
+        long long width = 0;
+        for (int child : tree.children[i]) {
+            leaves += tree.leafCount[size_t(child)];
+            width += tree.width[size_t(child)];
+        }
+        tree.leafCount[i] = leaves;
+        tree.width[i] = width;
     }
-    --guard;
+    // The header depth first, without recursion: a chain of groups may be as deep as the file
+    // is long.
+    struct Level {
+        const std::vector<int>* columns;
+        size_t next;
+    };
+    std::vector<Level> open{{&tree.topLevel, 0}};
+    int leavesSoFar = 0;
+    long long widthSoFar = 0;
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (level.next == level.columns->size()) {
+            open.pop_back();
+            continue;
+        }
+        const size_t i = size_t((*level.columns)[level.next++]);
+        tree.shown.push_back(int(i));
+        tree.leavesBefore[i] = leavesSoFar;
+        tree.widthBefore[i] = widthSoFar;
+        if (m_columns[i]->m_bGroup) {
+            open.push_back({&tree.children[i], 0});
+            continue;
+        }
+        tree.leaves.push_back(int(i));
+        ++leavesSoFar;
+        widthSoFar += tree.width[i];
+    }
+    tree.totalWidth = widthSoFar;
+    return tree;
 }
 
 int Report::GetColumnDepth(int id) const {
-    int index = FindColumn(id);
-    if (index < 0)
-        return 1;
-    int depth = 1;
-    int parent = m_columns[size_t(index)]->m_nParentId;
-    while (parent != kReportRootId && depth <= int(m_columns.size())) {
-        int found = -1;
-        for (int i = index - 1; i >= 0; --i)
-            if (m_columns[size_t(i)]->m_nId == parent) {
-                found = i;
-                break;
-            }
-        if (found < 0)
-            break;
-        ++depth;
-        index = found;
-        parent = m_columns[size_t(found)]->m_nParentId;
-    }
-    return depth;
+    const int index = FindColumn(id);
+    return index < 0 ? 1 : IndexColumns().level[size_t(index)];
 }
 
 int Report::GetMaxDepth() const {
-    int depth = 0;
-    for (const auto& column : m_columns)
-        depth = std::max(depth, GetColumnDepth(column->m_nId));
-    return depth;
+    return IndexColumns().maxLevel;
 }
 
-int Report::GetColumnWidth(int id) const {
+long long Report::GetColumnWidth(int id) const {
     const int index = FindColumn(id);
-    if (index < 0)
-        return 0;
-    const TableHeader& column = *m_columns[size_t(index)];
-    if (!column.m_bGroup)
-        return column.m_nWidth;
-    int count = 0, width = 0, guard = 0;
-    SumLeaves(id, index, count, width, guard);
-    return width;
+    return index < 0 ? 0 : IndexColumns().width[size_t(index)];
 }
 
-int Report::GetTotalWidth() const {
-    int count = 0, width = 0, guard = 0;
-    SumLeaves(kReportRootId, 0, count, width, guard);
-    return width;
+long long Report::GetTotalWidth() const {
+    return IndexColumns().totalWidth;
 }
 
 int Report::GetColumnLeafCount(int id) const {
     const int index = FindColumn(id);
-    if (index < 0)
-        return 0;
-    if (!m_columns[size_t(index)]->m_bGroup)
-        return 1;
-    int count = 0, width = 0, guard = 0;
-    SumLeaves(id, index, count, width, guard);
-    return count;
+    return index < 0 ? 0 : IndexColumns().leafCount[size_t(index)];
 }
 
 int Report::GetTotalCols() const {
-    int count = 0, width = 0, guard = 0;
-    SumLeaves(kReportRootId, 0, count, width, guard);
-    return count;
-}
-
-void Report::AddLeaves(int parentId, int from, int& guard) {
-    if (++guard > int(m_columns.size()) + 1)
-        return;
-    for (int index : ChildIndexes(parentId, from)) {
-        const TableHeader& column = *m_columns[size_t(index)];
-        if (column.m_bGroup)
-            AddLeaves(column.m_nId, index, guard);
-        else
-            m_leaves.push_back(TableHeader::StyleCopy(column));
-    }
-    --guard;
+    return int(IndexColumns().leaves.size());
 }
 
 void Report::RebuildLeaves() {
     m_leaves.clear();
-    int guard = 0;
-    AddLeaves(kReportRootId, 0, guard);
+    for (int index : IndexColumns().leaves)
+        m_leaves.push_back(TableHeader::StyleCopy(*m_columns[size_t(index)]));
 }
 
 void Report::ClearGroupFlag(int id) {

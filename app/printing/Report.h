@@ -6,8 +6,8 @@
 // printing and exported as a workbook.
 //
 // Columns form a tree through their parent ids (the root, "表头", has the id 100) and stand in
-// pre-order: every column after its parent. The tree queries scan the array linearly: the children
-// of a column are searched from its own index on, its ancestors backwards.
+// pre-order: every column after its parent. The tree is indexed in one pass over the columns
+// (ColumnTree), so every query, and a page's whole header, costs time linear in the columns.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -94,6 +94,10 @@ public:
 
 constexpr int kReportRootId = 100;
 constexpr COLORREF kNoFill = 0xFFFFFF;
+// The widest a leaf column is, in width units: past any table a page can hold, since a width unit
+// is at least a device unit. Widths read from files, and widths laid out, stay within 0 and it.
+constexpr int kMostColumnWidth = 0xFFFF;
+int BoundedColumnWidth(int width);
 
 // One column of the column tree.
 class TableHeader : public CObject {
@@ -119,6 +123,26 @@ public:
     CString m_strSpare; // kept with the column, drawn nowhere
 };
 
+// The column tree of a report, indexed in one pass over its columns. The children of a column are
+// the columns after it that name it as their parent, in array order (ids are unique: files that
+// repeat one are refused, and new columns take new ids); a column whose parent stands after it, or
+// that names no column, is under no column. A leaf is a column that is not a group; a group's
+// leaves are its leaf children and its group children's leaves. The vectors up to widthBefore are
+// by column index.
+struct ColumnTree {
+    std::vector<std::vector<int>> children;
+    std::vector<int> level;             // 1 for a top-level column, one more per ancestor
+    std::vector<int> leafCount;         // 1 for a leaf
+    std::vector<long long> width;       // a leaf's bounded width, a group's leaves' sum
+    std::vector<int> leavesBefore;      // of a shown column: the leaves left of it
+    std::vector<long long> widthBefore; // of a shown column: the width units left of it
+    std::vector<int> topLevel;          // the root's children
+    std::vector<int> shown;             // the header's columns, depth first, each group first
+    std::vector<int> leaves;            // the leaf columns left to right
+    int maxLevel = 0;                   // the header's rows; 0 without columns
+    long long totalWidth = 0;           // the table's width units
+};
+
 // The unified styles and their flags, by band.
 enum ReportStyleKind { kTitleStyle, kHeaderStyle, kBodyStyle, kBrowStyle, kFootnoteStyle };
 
@@ -132,19 +156,19 @@ public:
     // repeats an id or parents a column to itself is refused with CArchiveException.
     void Serialize(CArchive& ar) override;
 
-    // Column tree. Queries of an id no column has give 1 (depth) or 0.
+    // Column tree. Queries of an id no column has give 1 (depth) or 0. Widths are in width units,
+    // summed in 64 bits.
+    ColumnTree IndexColumns() const;
     int FindColumn(int id) const; // index, or -1
     TableHeader* GetColumn(int id) const;
     int GetColumnDepth(int id) const;
     int GetMaxDepth() const;
-    int GetColumnWidth(int id) const;
-    int GetTotalWidth() const;
+    long long GetColumnWidth(int id) const;
+    long long GetTotalWidth() const;
     int GetColumnLeafCount(int id) const;
     int GetTotalCols() const;
     void RebuildLeaves();
     void ClearGroupFlag(int id);
-    // The indexes of the columns at `from` or later whose parent is parentId, in array order.
-    std::vector<int> ChildIndexes(int parentId, int from) const;
     // Why the column tree cannot be used (a repeated id, a column that is its own parent), or
     // empty when it can.
     CString CheckColumnTree() const;
@@ -189,7 +213,7 @@ public:
     void DrawPageFooter(CDC* dc, CPrintInfo* info, int tableRight);
     // The column tree as nested cells; moves the rectangle's top below the header.
     void DrawTableHeader(CDC* dc, RECT& rect);
-    void DrawHeaderCells(CDC* dc, int parentId, int from);
+    void DrawHeaderCells(CDC* dc, const ColumnTree& tree);
 
     int m_nNextColumnId = 101;
     int m_nReserved = 0;
@@ -265,11 +289,8 @@ private:
                  ReportStyleKind kind, bool draw);
     template <class Band>
     void DrawPageBand(CDC* dc, CPrintInfo* info, Band& band, int tableRight, bool header);
-    void DrawHeaderLevel(CDC* dc, int parentId, int from, int depthLeft);
     void DrawBody(CDC* dc, const RECT& r, UINT page);
     const PrintObject& StyleOf(ReportStyleKind kind, const PrintObject& own) const;
-    void AddLeaves(int parentId, int from, int& guard);
-    void SumLeaves(int parentId, int from, int& count, int& width, int& guard) const;
 };
 
 // "*.rep" files. Reading gives a new report, or null with the reason in *error (the file cannot

@@ -55,17 +55,34 @@ void AddReportPartItems(CTreeCtrl& tree, const char* caption, int data, PrintObj
     }
 }
 
-void AddReportColumnItems(CTreeCtrl& tree, Report& report, HTREEITEM parentItem, int parentId,
-                          int from, int depthLeft) {
-    if (depthLeft <= 0)
-        return;
-    for (int index : report.ChildIndexes(parentId, from)) {
+// The column tree under "表头", each group's children under it, without recursion. The next
+// column id is raised to every id met and stepped on after every column and its children.
+void AddReportColumnItems(CTreeCtrl& tree, Report& report, HTREEITEM headerItem) {
+    const ColumnTree columns = report.IndexColumns();
+    struct Level {
+        const std::vector<int>* columns;
+        size_t next;
+        HTREEITEM item;
+    };
+    std::vector<Level> open{{&columns.topLevel, 0, headerItem}};
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (level.next == level.columns->size()) {
+            open.pop_back();
+            // A group's children are done, and with them the group.
+            if (!open.empty())
+                ++report.m_nNextColumnId;
+            continue;
+        }
+        const int index = (*level.columns)[level.next++];
         const TableHeader& column = *report.m_columns[size_t(index)];
-        HTREEITEM item = tree.InsertItem(column.m_header.m_strText, parentItem);
+        HTREEITEM item = tree.InsertItem(column.m_header.m_strText, level.item);
         tree.SetItemData(item, DWORD_PTR(column.m_nId));
         report.m_nNextColumnId = std::max(report.m_nNextColumnId, column.m_nId);
-        if (column.m_bGroup)
-            AddReportColumnItems(tree, report, item, column.m_nId, index, depthLeft - 1);
+        if (column.m_bGroup) {
+            open.push_back({&columns.children[size_t(index)], 0, item});
+            continue;
+        }
         ++report.m_nNextColumnId;
     }
 }
@@ -100,7 +117,7 @@ void Report::FillTree(CTreeCtrl& tree) {
     AddReportPartItems(tree, "表注脚", kFootnoteItem, m_footnote.m_parts);
     HTREEITEM header = tree.InsertItem("表头");
     tree.SetItemData(header, DWORD_PTR(kHeaderItem));
-    AddReportColumnItems(tree, *this, header, kReportRootId, 0, int(m_columns.size()) + 1);
+    AddReportColumnItems(tree, *this, header);
     RaiseNextColumnId();
 }
 

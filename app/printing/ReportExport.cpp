@@ -38,46 +38,37 @@ void PutWorkbookText(office::Workbook& book, int firstRow, int firstColumn, int 
         book.MergeText(firstRow, firstColumn, lastRow, lastColumn, text, format);
 }
 
-struct HeaderCursor {
-    int row;
-    int column;
-};
-
-void PutHeaderCells(Report& report, office::Workbook& book, int parentId, int from,
-                    HeaderCursor cursor, int depth, int depthLeft, int& columnOut) {
-    if (depthLeft <= 0)
-        return;
-    for (int index : report.ChildIndexes(parentId, from)) {
-        const TableHeader& column = *report.m_columns[size_t(index)];
+// The header from row `firstRow` on, placed from the column tree: a column's first sheet column
+// after the leaves before it, its row one per level. A group's caption, shown as typed, spans its
+// leaves in its row; a leaf's caption, macros expanded, reaches the header's last row.
+void PutHeaderCells(Report& report, office::Workbook& book, const ColumnTree& tree, int firstRow) {
+    for (int index : tree.shown) {
+        const size_t i = size_t(index);
+        const TableHeader& column = *report.m_columns[i];
         const office::CellFormat format =
             WorkbookFormat(column.m_header, WorkbookAlign(column.m_nHeaderAlign));
+        const int row = firstRow + tree.level[i] - 1;
+        const int first = tree.leavesBefore[i];
         if (column.m_bGroup) {
-            // A group's caption is shown as typed; its leaves go one row lower.
-            const int leaves = report.GetColumnLeafCount(column.m_nId);
+            const int leaves = tree.leafCount[i];
             if (leaves > 0)
-                PutWorkbookText(book, cursor.row, cursor.column, cursor.row,
-                                cursor.column + leaves - 1, column.m_header.m_strText, format);
-            int ignored = 0;
-            PutHeaderCells(report, book, column.m_nId, index, {cursor.row + 1, cursor.column},
-                           depth, depthLeft - 1, ignored);
-            cursor.column += leaves;
+                PutWorkbookText(book, row, first, row, first + leaves - 1,
+                                column.m_header.m_strText, format);
             continue;
         }
         CString caption = column.m_header.m_strText;
         report.ExpandMacros(caption, nullptr);
-        const int lastRow = cursor.row + depth - report.GetColumnDepth(column.m_nId);
-        PutWorkbookText(book, cursor.row, cursor.column, std::max(lastRow, cursor.row),
-                        cursor.column, caption, format);
-        ++cursor.column;
+        const int lastRow = firstRow + tree.maxLevel - 1;
+        PutWorkbookText(book, row, first, std::max(lastRow, row), first, caption, format);
     }
-    columnOut = cursor.column;
 }
 
 } // namespace
 
 void Report::FillWorkbook(office::Workbook& book) {
-    const int leaves = GetTotalCols();
-    const int depth = GetMaxDepth();
+    const ColumnTree tree = IndexColumns();
+    const int leaves = int(tree.leaves.size());
+    const int depth = tree.maxLevel;
     const int lastColumn = std::max(leaves, 1) - 1;
     const auto centred = office::HorizontalAlign::center;
 
@@ -92,9 +83,7 @@ void Report::FillWorkbook(office::Workbook& book) {
     if (!right.IsEmpty() || lastColumn > 0)
         book.SetText(1, lastColumn, right, WorkbookFormat(m_brow.m_parts[2], centred));
 
-    int ignored = 0;
-    PutHeaderCells(*this, book, kReportRootId, 0, {2, 0}, depth, int(m_columns.size()) + 1,
-                   ignored);
+    PutHeaderCells(*this, book, tree, 2);
 
     RebuildLeaves();
     const int firstBodyRow = depth + 2;

@@ -62,14 +62,11 @@ private:
     bool m_renamed = false;
 };
 
-// Puts the window in front of the windows shown before it, active and with its focus back. A
-// screen stacks its windows in the order they are shown, so the window is shown once more.
+// Puts the window in front of the windows shown before it, active and with its focus back.
 void BringBackToFront(HWND window) {
     if (!window || !::IsWindow(window) || !::IsWindowVisible(window))
         return;
-    ::ShowWindow(window, SW_HIDE);
-    ::ShowWindow(window, SW_SHOW);
-    ::SetActiveWindow(window);
+    ::SetForegroundWindow(window);
 }
 
 } // namespace

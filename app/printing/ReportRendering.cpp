@@ -10,6 +10,7 @@
 #include "platform/mfc/Printing.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -192,7 +193,7 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     available -= DrawBand(dc, info, work, m_footnote.m_parts, m_nDistanceD, kFootnoteStyle, false);
     m_nHeaderDepth = GetMaxDepth();
     m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
-    available -= m_nHeaderRowHeight * m_nHeaderDepth;
+    available -= int(std::min<long long>(INT_MAX / 2, 1LL * m_nHeaderRowHeight * m_nHeaderDepth));
 
     // A body row is at least a millimetre high, and every page holds at least one row.
     m_nBodyRowHeight = std::max(1, MillimetresDown(dc, std::max(1, m_nBodyRowHeightMm)));
@@ -205,76 +206,69 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
 
 void Report::DrawTableHeader(CDC* dc, RECT& rect) {
     rect.top += MillimetresDown(dc, m_nDistanceC);
-    m_nHeaderDepth = GetMaxDepth();
+    const ColumnTree tree = IndexColumns();
+    m_nHeaderDepth = tree.maxLevel;
     m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
-    const int total = GetTotalWidth();
-    m_nWidthUnit = total > 0 ? (rect.right - rect.left) / total : 0;
+    const long long total = tree.totalWidth;
+    m_nWidthUnit = total > 0 ? int((rect.right - rect.left) / total) : 0;
     m_headerCursor = {rect.left, rect.top, rect.left, rect.top};
     {
         ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
         dc->MoveTo(rect.left, rect.top + m_nHeaderDepth * m_nHeaderRowHeight);
         dc->LineTo(rect.left, rect.top);
-        dc->LineTo(rect.left + total * m_nWidthUnit, rect.top);
-        DrawHeaderCells(dc, kReportRootId, 0);
+        dc->LineTo(int(rect.left + total * m_nWidthUnit), rect.top);
+        DrawHeaderCells(dc, tree);
     }
     rect.top += m_nHeaderDepth * m_nHeaderRowHeight;
 }
 
-void Report::DrawHeaderCells(CDC* dc, int parentId, int from) {
-    DrawHeaderLevel(dc, parentId, from, int(m_columns.size()) + 1);
-}
-
-// depthLeft bounds the recursion for a tree in memory that was never checked.
-void Report::DrawHeaderLevel(CDC* dc, int parentId, int from, int depthLeft) {
-    if (depthLeft <= 0)
-        return;
-    for (int index : ChildIndexes(parentId, from)) {
-        const TableHeader& column = *m_columns[size_t(index)];
+// Every shown column's cell, placed from the tree: its left edge after the width units of the
+// leaves before it, its top one header row per level. A group spans its leaves and one row, a
+// leaf reaches the header's bottom. The cursor ends at the header's top right corner.
+void Report::DrawHeaderCells(CDC* dc, const ColumnTree& tree) {
+    const int headerLeft = m_headerCursor.left;
+    const int headerTop = m_headerCursor.top;
+    const int headerRight = int(headerLeft + m_nWidthUnit * tree.totalWidth);
+    m_headerCursor = {headerRight, headerTop, headerRight, headerTop};
+    for (int index : tree.shown) {
+        const size_t i = size_t(index);
+        const TableHeader& column = *m_columns[i];
         const PrintObject& style = StyleOf(kHeaderStyle, column.m_header);
-        const int level = GetColumnDepth(column.m_nId);
-        const RECT cell{
-            m_headerCursor.left, m_headerCursor.top,
-            m_headerCursor.left + m_nWidthUnit * GetColumnWidth(column.m_nId),
-            column.m_bGroup
-                ? m_headerCursor.top + m_nHeaderRowHeight
-                : m_headerCursor.top + m_nHeaderRowHeight * (m_nHeaderDepth - level + 1)};
-        if (cell.right > cell.left) {
-            if (column.m_headerBack != kNoFill) {
-                CBrush brush(column.m_headerBack);
-                const RECT inner{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
-                dc->FillRect(&inner, &brush);
-            }
-            dc->MoveTo(cell.left, cell.bottom);
-            dc->LineTo(cell.right, cell.bottom);
-            dc->LineTo(cell.right, cell.top);
-            ReportFont font(dc, style);
-            const COLORREF oldColor = dc->SetTextColor(style.m_color);
-            const CString& caption = column.m_header.m_strText;
-            const SIZE extent = dc->GetTextExtent(caption);
-            const int width = cell.right - cell.left;
-            const UINT align = AlignFormat(column.m_nHeaderAlign);
-            RECT text = cell;
-            if (extent.cx > width) {
-                // Lines estimated from the width, so that a short wrapped caption sits near the
-                // middle of a tall cell.
-                const int offset =
-                    cell.top + (cell.bottom - cell.top) / 2 - (extent.cx / width) * extent.cy;
-                if (offset > cell.top)
-                    text.top = offset;
-                dc->DrawText(caption, &text, align | kWrapFormat);
-            } else {
-                dc->DrawText(caption, &text, align | kBandFormat);
-            }
-            dc->SetTextColor(oldColor);
-        }
-        if (!column.m_bGroup) {
-            m_headerCursor.left = cell.right;
+        const int level = tree.level[i];
+        const int top = headerTop + m_nHeaderRowHeight * (level - 1);
+        const int left = int(headerLeft + m_nWidthUnit * tree.widthBefore[i]);
+        const RECT cell{left, top, int(left + m_nWidthUnit * tree.width[i]),
+                        column.m_bGroup ? top + m_nHeaderRowHeight
+                                        : top + m_nHeaderRowHeight * (m_nHeaderDepth - level + 1)};
+        if (cell.right <= cell.left)
             continue;
+        if (column.m_headerBack != kNoFill) {
+            CBrush brush(column.m_headerBack);
+            const RECT inner{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+            dc->FillRect(&inner, &brush);
         }
-        m_headerCursor.top += m_nHeaderRowHeight;
-        DrawHeaderLevel(dc, column.m_nId, index, depthLeft - 1);
-        m_headerCursor.left = cell.right;
-        m_headerCursor.top = cell.top;
+        dc->MoveTo(cell.left, cell.bottom);
+        dc->LineTo(cell.right, cell.bottom);
+        dc->LineTo(cell.right, cell.top);
+        ReportFont font(dc, style);
+        const COLORREF oldColor = dc->SetTextColor(style.m_color);
+        const CString& caption = column.m_header.m_strText;
+        const SIZE extent = dc->GetTextExtent(caption);
+        const int width = cell.right - cell.left;
+        const UINT align = AlignFormat(column.m_nHeaderAlign);
+        RECT text = cell;
+        if (extent.cx > width) {
+            // Lines estimated from the width, so that a short wrapped caption sits near the
+            // middle of a tall cell.
+            const int offset =
+                cell.top + (cell.bottom - cell.top) / 2 - (extent.cx / width) * extent.cy;
+            if (offset > cell.top)
+                text.top = offset;
+            dc->DrawText(caption, &text, align | kWrapFormat);
+        } else {
+            dc->DrawText(caption, &text, align | kBandFormat);
+        }
+        dc->SetTextColor(oldColor);
     }
 }
 
@@ -287,7 +281,8 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
     for (size_t leaf = 0; leaf < m_leaves.size(); ++leaf) {
         const TableHeader& column = *m_leaves[leaf];
         const PrintObject& style = StyleOf(kBodyStyle, column.m_body);
-        const int right = x + m_nWidthUnit * column.m_nWidth;
+        const int right =
+            int(std::min<long long>(INT_MAX / 2, x + 1LL * m_nWidthUnit * column.m_nWidth));
         const COLORREF oldColor = dc->SetTextColor(style.m_color);
         CBrush brush(column.m_bodyBack);
         CBrush* oldBrush = dc->SelectObject(&brush);
@@ -329,13 +324,13 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
 void Report::PrintPage(CDC* dc, CPrintInfo* info) {
     RECT r = info->m_rectDraw;
     ApplyMargins(dc, r);
-    const int total = GetTotalWidth();
-    m_nWidthUnit = total > 0 ? (r.right - r.left) / total : 0;
+    const long long total = GetTotalWidth();
+    m_nWidthUnit = total > 0 ? int((r.right - r.left) / total) : 0;
     // The table spans whole width units. Without columns it collapses to its left edge, and
     // the bands keep the width between the margins.
     if (total > 0)
-        r.right = r.left + m_nWidthUnit * total;
-    const int tableRight = r.left + m_nWidthUnit * total;
+        r.right = int(r.left + m_nWidthUnit * total);
+    const int tableRight = int(r.left + m_nWidthUnit * total);
     if (m_leaves.size() != size_t(GetTotalCols()))
         RebuildLeaves();
     if (m_nRowsPerPage < 1 || m_nBodyRowHeight < 1)

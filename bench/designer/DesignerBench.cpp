@@ -12,16 +12,15 @@
 //                                a detail grid of 75 to 300 columns under three title levels
 //                                with 20 groups: its title cells rebuilt and its bands laid out,
 //                                the model posted, and the model built again from the report.
+#include "bench/designer/HostedDesigner.h"
+
 #include "fvdes/control/Clipboard.h"
 #include "fvdes/control/Designer.h"
-#include "fvdes/control/DesignerModule.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
-
-#include "reuse/Messages.h"
 
 #include "fvegn30/fvegn30.h"
 
@@ -40,17 +39,6 @@ namespace {
 using namespace fvdes;
 
 constexpr int kSections = 10;
-
-void StartOnce() {
-    static const bool started = [] {
-        if (!std::getenv("LOMB_HOME"))
-            setenv("LOMB_HOME", LOMB_BENCH_PROGRAM_FOLDER, 1);
-        StartDesignerModule();
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        return true;
-    }();
-    (void)started;
-}
 
 CComPtr<IFolvoReport> NewReport() {
     CComPtr<IFolvoReport> report;
@@ -100,7 +88,7 @@ CComPtr<CFVDesigner> NewDesigner(IFolvoReport* report) {
 }
 
 void BM_LoadModel(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<IFolvoReport> report = MakeReport(static_cast<int>(state.range(0)));
     CComPtr<CFVDesigner> designer = NewDesigner(report);
     for (auto _ : state)
@@ -120,7 +108,7 @@ BENCHMARK(BM_LoadModel)
     ->Complexity();
 
 void BM_PostModel(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<IFolvoReport> report = MakeReport(static_cast<int>(state.range(0)));
     CComPtr<CFVDesigner> designer = NewDesigner(report);
     CComPtr<IFolvoReport> target = NewReport();
@@ -136,7 +124,7 @@ BENCHMARK(BM_PostModel)
     ->Complexity();
 
 void BM_SectionSnapshot(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<CFVDesigner> designer = NewDesigner(MakeReport(static_cast<int>(state.range(0)), 1));
     CFVReportHeaderDesign* section = designer->Root()->ReportHeaders()[0].get();
     for (auto _ : state) {
@@ -153,7 +141,7 @@ BENCHMARK(BM_SectionSnapshot)
     ->Complexity();
 
 void BM_PasteBoxes(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     const int boxes = static_cast<int>(state.range(0));
     CComPtr<CFVDesigner> source = NewDesigner(MakeReport(boxes, 1));
     CFVControlsDesign& from = source->Root()->ReportHeaders()[0]->Controls();
@@ -181,7 +169,7 @@ BENCHMARK(BM_PasteBoxes)
     ->Complexity();
 
 void BM_SelectAll(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<CFVDesigner> designer = NewDesigner(MakeReport(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         designer->Root()->Select(false);
@@ -197,7 +185,7 @@ BENCHMARK(BM_SelectAll)
     ->Complexity();
 
 void BM_InspectorRefresh(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     static const bool headless = [] {
         ui::SetPresenter(ui::CreateNullPresenter());
         return true;
@@ -279,7 +267,7 @@ CComPtr<IFolvoReport> MakeGridReport(int columns) {
 }
 
 void BM_GridRelayout(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
     CFVDetailGridDesign* grid = designer->Root()->DetailGrid();
     for (auto _ : state) {
@@ -298,7 +286,7 @@ BENCHMARK(BM_GridRelayout)
     ->Complexity();
 
 void BM_GridPost(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<CFVDesigner> designer = NewDesigner(MakeGridReport(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
@@ -311,7 +299,7 @@ void BM_GridPost(benchmark::State& state) {
 BENCHMARK(BM_GridPost)->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_GridReload(benchmark::State& state) {
-    StartOnce();
+    designer_bench::StartDesignerOnce();
     CComPtr<IFolvoReport> report = MakeGridReport(static_cast<int>(state.range(0)));
     CComPtr<CFVDesigner> designer = NewDesigner(report);
     for (auto _ : state)

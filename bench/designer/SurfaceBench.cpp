@@ -9,10 +9,10 @@
 //   BM_SelectOneByOne  250 to 4,000 boxes selected one by one inside one notification batch (as
 //                      select all and the other actions do), then the report selected again:
 //                      should grow linearly.
+#include "bench/designer/HostedDesigner.h"
+
 #include "fvdes/control/Clipboard.h"
-#include "fvdes/control/Designer.h"
 #include "fvdes/control/DesignerCore.h"
-#include "fvdes/control/DesignerModule.h"
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/LayoutScroller.h"
 #include "fvdes/control/UndoHistory.h"
@@ -20,17 +20,11 @@
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
 
-#include "reuse/Messages.h"
-
 #include "fvegn30/fvegn30.h"
 
-#include "platform/com/ControlHost.h"
-#include "platform/com/PropertyBag.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/ui/Controls/ScrollBar.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/WindowClass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,38 +35,9 @@ namespace {
 
 using namespace fvdes;
 
-void StartSurfaceOnce() {
-    static const bool started = [] {
-        if (!std::getenv("LOMB_HOME"))
-            setenv("LOMB_HOME", LOMB_BENCH_PROGRAM_FOLDER, 1);
-        StartDesignerModule();
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        return true;
-    }();
-    (void)started;
-}
-
 // A hosted designer with one report header of the boxes, 40 to a row of 24 pixels.
 struct SurfaceBench {
-    explicit SurfaceBench(int boxes) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "SurfaceBenchHost";
-        RegisterClass(&wc);
-        window = CreateWindowEx(0, "SurfaceBenchHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 1200,
-                                700, nullptr, nullptr, nullptr, nullptr);
-        CComPtr<IFolvoReport> report;
-        report.CoCreateInstance(kFolvoReportProgId);
-        CFVDesigner* created = nullptr;
-        CreateComObject(&created);
-        designer.Attach(created);
-        designer->put_Report(report);
-        CComPtr<IControlSite> site;
-        CreateUserModeSite(&site);
-        CComPtr<IPropertyBag> bag;
-        CreatePropertyBag(&bag);
-        RECT client{0, 0, 1200, 700};
-        HostControl(designer->GetUnknown(), site, bag, window, client, &hosted);
+    explicit SurfaceBench(int boxes) : report(NewReport()), host(report) {
         CFVReportDesign& root = *designer->Root();
         root.PutAlignToGrid(FALSE, fvckContent);
         header = root.InsertReportHeader();
@@ -85,23 +50,22 @@ struct SurfaceBench {
         designer->RelayoutSurface();
         driver.Pump();
     }
-    ~SurfaceBench() {
-        hosted->DestroyControlWindow();
-        hosted->SetControlSite(nullptr);
-        hosted = nullptr;
-        designer = nullptr;
-        DestroyWindow(window);
+
+    static CComPtr<IFolvoReport> NewReport() {
+        CComPtr<IFolvoReport> made;
+        made.CoCreateInstance(kFolvoReportProgId);
+        return made;
     }
 
-    ui::TestDriver driver;
-    HWND window = nullptr;
-    CComPtr<CFVDesigner> designer;
-    CComPtr<IHostedControl> hosted;
+    CComPtr<IFolvoReport> report;
+    designer_bench::HostedDesigner host;
+    ui::TestDriver& driver = host.driver;
+    CComPtr<CFVDesigner>& designer = host.designer;
     CFVReportHeaderDesign* header = nullptr;
 };
 
 void BM_PaintScreen(benchmark::State& state) {
-    StartSurfaceOnce();
+    designer_bench::StartDesignerOnce();
     SurfaceBench bench(static_cast<int>(state.range(0)));
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -120,7 +84,7 @@ void BM_PaintScreen(benchmark::State& state) {
 BENCHMARK(BM_PaintScreen)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ScrollLine(benchmark::State& state) {
-    StartSurfaceOnce();
+    designer_bench::StartDesignerOnce();
     SurfaceBench bench(static_cast<int>(state.range(0)));
     CFVLayoutScroller& scroller = bench.designer->LayoutPanel()->Scroller();
     for (auto _ : state) {
@@ -132,7 +96,7 @@ void BM_ScrollLine(benchmark::State& state) {
 BENCHMARK(BM_ScrollLine)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 void BM_DragSelection(benchmark::State& state) {
-    StartSurfaceOnce();
+    designer_bench::StartDesignerOnce();
     const int selected = static_cast<int>(state.range(0));
     SurfaceBench bench(5000);
     CFVControlsDesign& container = bench.header->Controls();
@@ -154,7 +118,7 @@ void BM_DragSelection(benchmark::State& state) {
 BENCHMARK(BM_DragSelection)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PasteUndo(benchmark::State& state) {
-    StartSurfaceOnce();
+    designer_bench::StartDesignerOnce();
     const int boxes = static_cast<int>(state.range(0));
     SurfaceBench bench(boxes);
     CFVControlsDesign& container = bench.header->Controls();
@@ -178,7 +142,7 @@ BENCHMARK(BM_PasteUndo)
     ->Complexity();
 
 void BM_SelectOneByOne(benchmark::State& state) {
-    StartSurfaceOnce();
+    designer_bench::StartDesignerOnce();
     const int boxes = static_cast<int>(state.range(0));
     SurfaceBench bench(boxes);
     CFVControlsDesign& container = bench.header->Controls();

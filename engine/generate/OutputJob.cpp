@@ -36,19 +36,9 @@ namespace fvegn {
 
 namespace {
 
-// Lengths beyond a kilometre of paper are no page's; they are kept there so that sums of them
-// never overflow.
-constexpr double kMaxPixels = 1 << 22;
-
-// Truncated toward zero; a value a hair short of a whole pixel is that pixel, so that a length
-// converted between centimetres and inches keeps its pixels.
+// A length in inches at a resolution, with the conversion every report length goes through.
 int ToPixels(double inches, int dpi, double rounding) {
-    constexpr double kHair = 1e-6;
-    double pixels = inches * dpi + rounding;
-    if (!std::isfinite(pixels))
-        return 0;
-    pixels = pixels >= 0 ? std::floor(pixels + kHair) : std::ceil(pixels - kHair);
-    return static_cast<int>(std::clamp(pixels, -kMaxPixels, kMaxPixels));
+    return FVReuse::LengthToPixels(inches, dpi, rounding);
 }
 
 // The longest side of a page: past any paper a form is printed on (a roll 5 m long), so that a
@@ -907,7 +897,7 @@ int CFVOutputJob::SubReportUsedHeight() const {
     const RECT band = GetBandRect();
     const long long used = static_cast<long long>(pages - 1) * (band.bottom - band.top) +
                            (m_cursor - m_subReportStartY);
-    return static_cast<int>(std::clamp<long long>(used, 0, static_cast<long long>(kMaxPixels)));
+    return static_cast<int>(std::clamp<long long>(used, 0, FVReuse::kMostLengthPixels));
 }
 
 void CFVOutputJob::PlaySubReportPage(CFVOutputJob& parent) const {

@@ -30,7 +30,7 @@ FVUnit GridUnit(const CFVDetailGrid* grid) {
 const PropertyTable& CFVColumn::Table() {
     static const PropertyTable table = MakePropertyTable<CFVColumn>([](auto& b) {
         b.String("Name", &CFVColumn::m_name);
-        b.Double("Width", &CFVColumn::m_width);
+        b.Length("Width", &CFVColumn::m_width);
         b.Bool("Visible", &CFVColumn::m_visible);
     });
     return table;

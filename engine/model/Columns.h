@@ -134,7 +134,7 @@ protected:
         b.Bool("CanGrow", &CFVColumnSection::m_canGrow);
         b.Bool("CanShrink", &CFVColumnSection::m_canShrink);
         b.Color("BackColor", &CFVColumnSection::m_backColor);
-        b.Double("Height", &CFVColumnSection::m_height);
+        b.Length("Height", &CFVColumnSection::m_height);
         b.Bool("KeepTogether", &CFVColumnSection::m_keepTogether);
     }
 

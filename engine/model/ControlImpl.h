@@ -28,10 +28,10 @@ template <class Builder> void CFVControl::AddSharedKeys(Builder& b) {
     b.Enum("Center", FVEnumKind::CenterStyle, &CFVControl::m_center);
     b.Enum("Dock", FVEnumKind::DockStyle, &CFVControl::m_dock);
     b.String("AlignColumn", &CFVControl::m_alignColumn);
-    b.Double("Left", &CFVControl::m_left);
-    b.Double("Top", &CFVControl::m_top);
-    b.Double("Width", &CFVControl::m_width);
-    b.Double("Height", &CFVControl::m_height);
+    b.Length("Left", &CFVControl::m_left);
+    b.Length("Top", &CFVControl::m_top);
+    b.Length("Width", &CFVControl::m_width);
+    b.Length("Height", &CFVControl::m_height);
     b.Bool("Visible", &CFVControl::m_visible);
     b.Enum("PrintType", FVEnumKind::PrintType, &CFVControl::m_printType);
 }

@@ -124,7 +124,7 @@ const PropertyTable& CFVDetailGrid::Table() {
         b.Color("LineColor", &G::m_lineColor);
         b.Enum("PageColumnDirection", FVEnumKind::PageColumnDirection, &G::m_pageColumnDirection);
         b.Short("PageColumnCount", &G::m_pageColumnCount);
-        b.Double("PageColumnSpacing", &G::m_pageColumnSpacing);
+        b.Length("PageColumnSpacing", &G::m_pageColumnSpacing);
         b.Enum("PrintAdaptMethod", FVEnumKind::ColumnPrintAdaptMethod, &G::m_printAdaptMethod);
         b.Bool("PrintAdaptRepeat", &G::m_printAdaptRepeat);
         b.Enum("NewPage", FVEnumKind::NewPageStyle, &G::m_newPage);

@@ -31,13 +31,14 @@ enum class PropertyValueType : int {
     Pair = 9,            // Key=a,b
     Binary = 10,         // Key=byte count, then lines of 96 hexadecimal digits
     LongText = 11,       // Key= alone, the text's lines, then the terminator line
+    Length = 12,         // Key=number as Double, kept within ±FVReuse::kLongestLength
 };
 
 // A value as the reader parsed it.
 struct PropertyValue {
     CString text;        // String, MultiLineString, LongText
     int32_t integer = 0; // Short, Long, Bool (1 or 0), Color, Enum, Flags
-    double number = 0;   // Double
+    double number = 0;   // Double, Length
     int32_t pair[2] = {0, 0};
 };
 
@@ -107,6 +108,14 @@ public:
     requires std::derived_from<T, B>
     void Double(const char* key, double B::*member) {
         Store(key, PropertyValueType::Double,
+              [member](T& o, const PropertyValue& v) { o.*member = v.number; });
+    }
+    // A length in the report's unit: a value past the longest length a report holds is read as
+    // that longest length.
+    template <class B>
+    requires std::derived_from<T, B>
+    void Length(const char* key, double B::*member) {
+        Store(key, PropertyValueType::Length,
               [member](T& o, const PropertyValue& v) { o.*member = v.number; });
     }
     template <class B>

@@ -74,7 +74,7 @@ const PropertyTable& CFolvoReport::Table() {
         b.Color("BackColor", &CFolvoReport::m_backColor);
         b.Bool("ShowGrid", &CFolvoReport::m_showGrid);
         b.Short("PageDivideCount", &CFolvoReport::m_pageDivideCount);
-        b.Double("PageDivideSpacing", &CFolvoReport::m_pageDivideSpacing);
+        b.Length("PageDivideSpacing", &CFolvoReport::m_pageDivideSpacing);
         b.Bool("PageDivideLine", &CFolvoReport::m_pageDivideLine);
         b.Bool("PrintAsDesignPaper", &CFolvoReport::m_printAsDesignPaper);
         b.Flags("SharePrintSetupOptions", FVEnumKind::SharePrintSetupOption,

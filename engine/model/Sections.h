@@ -73,7 +73,7 @@ protected:
         b.Bool("CanGrow", &CFVSection::m_canGrow);
         b.Bool("CanShrink", &CFVSection::m_canShrink);
         b.Color("BackColor", &CFVSection::m_backColor);
-        b.Double("Height", &CFVSection::m_height);
+        b.Length("Height", &CFVSection::m_height);
     }
 
     CFolvoReport* m_report = nullptr;

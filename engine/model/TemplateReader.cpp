@@ -4,6 +4,7 @@
 
 #include "reuse/ColorNames.h"
 #include "reuse/Messages.h"
+#include "reuse/Units.h"
 
 #include "platform/base/CrtFormat.h"
 #include "platform/base/HexDigit.h"
@@ -187,6 +188,13 @@ bool TemplateReader::ParseValue(const PropertyDescriptor& descriptor, PropertyVa
         // A number beyond the double range would be written back as text no reader takes.
         value.number = crt::atof(m_value.c_str());
         return std::isfinite(value.number);
+    case PropertyValueType::Length:
+        // A length past the longest one a report holds is that longest one.
+        value.number = crt::atof(m_value.c_str());
+        if (!std::isfinite(value.number))
+            return false;
+        value.number = FVReuse::BoundedLength(value.number);
+        return true;
     case PropertyValueType::Bool:
         value.integer = text == "T" ? 1 : 0;
         return true;

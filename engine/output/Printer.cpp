@@ -32,13 +32,13 @@ const PropertyTable& PrinterTable() {
     static const PropertyTable table = MakePropertyTable<FVDesignPage>([](auto& b) {
         b.String("Name", &FVDesignPage::paperName);
         b.Short("Size", &FVDesignPage::paperSize);
-        b.Double("Width", &FVDesignPage::paperWidth);
-        b.Double("Height", &FVDesignPage::paperLength);
+        b.Length("Width", &FVDesignPage::paperWidth);
+        b.Length("Height", &FVDesignPage::paperLength);
         b.Enum("Oriention", FVReuse::FVEnumKind::PaperOrientation, &FVDesignPage::orientation);
-        b.Double("LeftMargin", &FVDesignPage::leftMargin);
-        b.Double("TopMargin", &FVDesignPage::topMargin);
-        b.Double("RightMargin", &FVDesignPage::rightMargin);
-        b.Double("BottomMargin", &FVDesignPage::bottomMargin);
+        b.Length("LeftMargin", &FVDesignPage::leftMargin);
+        b.Length("TopMargin", &FVDesignPage::topMargin);
+        b.Length("RightMargin", &FVDesignPage::rightMargin);
+        b.Length("BottomMargin", &FVDesignPage::bottomMargin);
     });
     return table;
 }

@@ -127,7 +127,7 @@ void CFVLayoutCanvas::LayoutBands() {
     for (CFVPanelElement* panel : m_panels) {
         panel->PositionWindow(top);
         panel->Layout();
-        top += panel->GetFullHeight();
+        top = SurfacePosition(static_cast<long long>(top) + panel->GetFullHeight());
     }
     m_contentHeight = top;
     if (!m_hWnd)

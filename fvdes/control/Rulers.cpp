@@ -138,6 +138,13 @@ void CFVRulerCorner::OnMouseDown(int, int, int x, int y) {
 
 // Vertical ruler
 
+int CFVVertRuler::BandTicks::TickY(int tick) const {
+    if (ticksPerUnit <= 0)
+        return top;
+    return top + static_cast<int>(
+                     std::floor(static_cast<double>(tick) / ticksPerUnit * pixelsPerUnit + 0.5));
+}
+
 void CFVVertRuler::Recalc() {
     m_bands.clear();
     CFVReportDesign* root = m_designer.Root();
@@ -157,12 +164,10 @@ void CFVVertRuler::Recalc() {
         ticks.top = rect.top;
         ticks.bottom = rect.bottom;
         ticks.endUnits = (rect.bottom - rect.top) / pixelsPerUnit;
+        ticks.pixelsPerUnit = pixelsPerUnit;
+        ticks.ticksPerUnit = ticksPerUnit;
         ticks.firstTick = 1;
         ticks.endTick = static_cast<int>(std::floor(ticks.endUnits * ticksPerUnit)) + 1;
-        for (int i = ticks.firstTick; i < ticks.endTick; ++i)
-            ticks.offsets.push_back(
-                rect.top + static_cast<int>(std::floor(
-                               static_cast<double>(i) / ticksPerUnit * pixelsPerUnit + 0.5)));
         ticks.band = band;
         m_bands.push_back(std::move(ticks));
     }
@@ -177,6 +182,9 @@ void CFVVertRuler::OnPaint(const PAINTSTRUCT& paint) {
     const int half = ticksPerUnit > 0 ? static_cast<int>(root->VertPixelsPerUnit()) / ticksPerUnit
                                       : 0;
     CFVRulerFont font(paint.hdc);
+    // Only the ticks of the painted rows are drawn, with a label's room either side.
+    const int paintTop = paint.rcPaint.top - half - 1;
+    const int paintBottom = paint.rcPaint.bottom + half + 1;
     int previousBottom = 0;
     for (const BandTicks& band : m_bands) {
         // Title strips and collapsed bands between the shown bands: a raised box.
@@ -187,8 +195,17 @@ void CFVVertRuler::OnPaint(const PAINTSTRUCT& paint) {
         FillRect(paint.hdc, &extent, GetSysColorBrush(COLOR_WINDOW));
         const int saved = SaveDC(paint.hdc);
         IntersectClipRect(paint.hdc, extent.left, extent.top, extent.right, extent.bottom);
-        for (int i = band.firstTick; i < band.endTick; ++i) {
-            const int y = band.offsets[static_cast<size_t>(i - band.firstTick)];
+        int first = band.firstTick;
+        int end = band.endTick;
+        if (band.pixelsPerUnit > 0 && ticksPerUnit > 0) {
+            const double perTick = band.pixelsPerUnit / ticksPerUnit;
+            first = std::max(first, static_cast<int>(std::floor(
+                                        std::max(0.0, (paintTop - band.top) / perTick))));
+            end = std::min(end, static_cast<int>(std::min(
+                                    std::ceil((paintBottom - band.top) / perTick) + 2, 1e9)));
+        }
+        for (int i = first; i < end; ++i) {
+            const int y = band.TickY(i);
             if (ticksPerUnit > 0 && i % ticksPerUnit == 0) {
                 CString number;
                 number.Format("%d", i / ticksPerUnit);

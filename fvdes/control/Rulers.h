@@ -59,15 +59,20 @@ private:
 
 class CFVVertRuler : public CFVRuler {
 public:
-    // One band shown on the canvas: its extent in the ruler's coordinates and its ticks.
+    // One band shown on the canvas: its extent in the ruler's coordinates and its ticks, whose
+    // places are computed when drawn.
     struct BandTicks {
         int top = 0;
         int bottom = 0;
         int firstTick = 1;
         int endTick = 1;
         double endUnits = 0;
-        std::vector<int> offsets; // of ticks first .. end - 1, the band's top included
+        double pixelsPerUnit = 0;
+        int ticksPerUnit = 0;
         CFVPanelElement* band = nullptr;
+
+        // The y of tick i (firstTick <= i < endTick), the band's top included.
+        int TickY(int tick) const;
     };
 
     using CFVRuler::CFVRuler;

@@ -11,6 +11,7 @@
 #include "fvdes/model/TextBoxes.h"
 
 #include "reuse/FVException.h"
+#include "reuse/Units.h"
 
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVFont.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace fvdes {
 
@@ -464,11 +466,17 @@ void CFVControlsDesign::Paint(HDC dc) {
     if (GetClipBox(dc, &clip) == ERROR)
         clip = RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
     HBRUSH dot = GetSysColorBrush(COLOR_BTNSHADOW);
-    const auto firstY = std::lower_bound(m_dotsY.begin(), m_dotsY.end(), clip.top);
-    const auto firstX = std::lower_bound(m_dotsX.begin(), m_dotsX.end(), clip.left);
-    for (auto y = firstY; y != m_dotsY.end() && *y < clip.bottom; ++y) {
-        for (auto x = firstX; x != m_dotsX.end() && *x < clip.right; ++x) {
-            const RECT pixel{*x, *y, *x + 1, *y + 1};
+    const auto [firstX, endX] = GridDotsBetween(clip.left, clip.right, true);
+    const auto [firstY, endY] = GridDotsBetween(clip.top, clip.bottom, false);
+    for (int j = firstY; j < endY; ++j) {
+        const int y = GridDotY(j);
+        if (y < clip.top || y >= clip.bottom)
+            continue;
+        for (int i = firstX; i < endX; ++i) {
+            const int x = GridDotX(i);
+            if (x < clip.left || x >= clip.right)
+                continue;
+            const RECT pixel{x, y, x + 1, y + 1};
             FillRect(dc, &pixel, dot);
         }
     }
@@ -691,8 +699,8 @@ void CFVControlsDesign::InvalidateArea(const RECT& windowRect) {
 }
 
 void CFVControlsDesign::RecomputeGridDots() {
-    m_dotsX.clear();
-    m_dotsY.clear();
+    m_dotsAcross = 0;
+    m_dotsDown = 0;
     const CFVReportDesign* root = Root();
     if (root && root->ShowGrid()) {
         const double horz = root->HorzPixelsPerUnit();
@@ -701,24 +709,56 @@ void CFVControlsDesign::RecomputeGridDots() {
         const int rows = root->GridRowsPerUnit();
         if (horz <= 0 || vert <= 0 || cols < 1 || rows < 1)
             return;
-        const double width = (m_rect.right - m_rect.left) / horz;
-        const int across = static_cast<int>(width * cols);
-        if (across < 1)
+        // Counts of dots over a container no wider than the surface: ints whatever the density.
+        const double width = (static_cast<double>(m_rect.right) - m_rect.left) / horz;
+        const double height = (static_cast<double>(m_rect.bottom) - m_rect.top) / vert;
+        const double across = std::floor(width * cols);
+        const double down = std::floor(height * rows);
+        if (!(across >= 1) || !(down >= 1))
             return;
-        for (int i = 1; i <= across; ++i)
-            m_dotsX.push_back(static_cast<int>(static_cast<double>(i) / cols * horz + 0.5) +
-                              m_rect.left);
-        const double height = (m_rect.bottom - m_rect.top) / vert;
-        const int down = static_cast<int>(height * rows);
-        if (down < 1) {
-            m_dotsX.clear();
-            return;
-        }
-        for (int i = 1; i <= down; ++i)
-            m_dotsY.push_back(static_cast<int>(static_cast<double>(i) / rows * vert + 0.5) +
-                              m_rect.top);
+        m_dotsAcross = static_cast<int>(std::min<double>(across, kMostSurfacePosition));
+        m_dotsDown = static_cast<int>(std::min<double>(down, kMostSurfacePosition));
     }
     Invalidate();
+}
+
+int CFVControlsDesign::GridDotX(int i) const {
+    const CFVReportDesign* root = Root();
+    if (!root || root->GridColsPerUnit() < 1)
+        return m_rect.left;
+    const double offset =
+        static_cast<double>(i) / root->GridColsPerUnit() * root->HorzPixelsPerUnit();
+    return SurfacePosition(static_cast<long long>(m_rect.left) +
+                           FVReuse::LengthToPixels(offset, 1.0, 0.5));
+}
+
+int CFVControlsDesign::GridDotY(int i) const {
+    const CFVReportDesign* root = Root();
+    if (!root || root->GridRowsPerUnit() < 1)
+        return m_rect.top;
+    const double offset =
+        static_cast<double>(i) / root->GridRowsPerUnit() * root->VertPixelsPerUnit();
+    return SurfacePosition(static_cast<long long>(m_rect.top) +
+                           FVReuse::LengthToPixels(offset, 1.0, 0.5));
+}
+
+std::pair<int, int> CFVControlsDesign::GridDotsBetween(int from, int to, bool across) const {
+    const CFVReportDesign* root = Root();
+    const int count = across ? m_dotsAcross : m_dotsDown;
+    if (!root || count < 1)
+        return {1, 1};
+    const double perUnit = across ? root->HorzPixelsPerUnit() : root->VertPixelsPerUnit();
+    const int density = across ? root->GridColsPerUnit() : root->GridRowsPerUnit();
+    const int origin = across ? m_rect.left : m_rect.top;
+    const double step = perUnit / std::max(1, density);
+    if (!(step > 0))
+        return {1, 1};
+    // A dot either side of the range too: places are rounded.
+    const double first = std::floor((static_cast<double>(from) - origin) / step) - 1;
+    const double last = std::ceil((static_cast<double>(to) - origin) / step) + 2;
+    const int begin = static_cast<int>(std::clamp(first, 1.0, count + 1.0));
+    const int end = static_cast<int>(std::clamp(last, static_cast<double>(begin), count + 1.0));
+    return {begin, end};
 }
 
 void CFVControlsDesign::ConvertUnits(int oldUnit, int newUnit) {

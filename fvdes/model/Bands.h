@@ -13,6 +13,7 @@
 #include "platform/gdi/FontObject.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fvdes {
@@ -241,9 +242,14 @@ public:
     void Invalidate();
     // Invalidates a rectangle of its band window without erasing (gathered inside a batch).
     void InvalidateArea(const RECT& windowRect);
+    // The grid dots: how many across and down, and where dot i (1 <= i <= count) lies in the
+    // band window. Their places are computed when drawn, so a container of any size holds
+    // only the two counts.
     void RecomputeGridDots();
-    const std::vector<int>& GridDotsX() const { return m_dotsX; }
-    const std::vector<int>& GridDotsY() const { return m_dotsY; }
+    int GridDotCountX() const { return m_dotsAcross; }
+    int GridDotCountY() const { return m_dotsDown; }
+    int GridDotX(int i) const;
+    int GridDotY(int i) const;
     void ConvertUnits(int oldUnit, int newUnit);
     void LoadBoxes(IUnknown* controls);
     void SaveBoxes(IUnknown* controls);
@@ -257,9 +263,12 @@ protected:
     SHORT m_free = TRUE;
 
 private:
+    // The dots [first, end) whose places may lie between the two positions, across or down.
+    std::pair<int, int> GridDotsBetween(int from, int to, bool across) const;
+
     RECT m_rect{0, 0, 0, 0};
-    std::vector<int> m_dotsX;
-    std::vector<int> m_dotsY;
+    int m_dotsAcross = 0;
+    int m_dotsDown = 0;
     std::vector<std::unique_ptr<CFVControlDesign>> m_boxes;
 };
 

@@ -14,9 +14,11 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Region.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -238,14 +240,21 @@ void CFVDesignElement::PutNameProperty(CFVDesignElement& element, const CString&
 
 // CFVLength
 
+// Every length of the model passes here: a unit value past the longest length a report holds
+// is that longest length, and its pixels follow through the checked conversion.
 void CFVLength::SetUnits(double units, double pixelsPerUnit) {
+    units = FVReuse::BoundedLength(units);
     if (units == m_units)
         return;
     m_units = units;
-    m_pixels = static_cast<int>(units * pixelsPerUnit + 0.5);
+    m_pixels = FVReuse::LengthToPixels(units, pixelsPerUnit, 0.5);
 }
 
 void CFVLength::SetPixels(int pixels, double pixelsPerUnit) {
+    if (pixelsPerUnit > 0) {
+        const int most = FVReuse::LengthToPixels(FVReuse::kLongestLength, pixelsPerUnit, 0.5);
+        pixels = std::clamp(pixels, -most, most);
+    }
     if (pixels == m_pixels)
         return;
     m_pixels = pixels;
@@ -269,7 +278,11 @@ void CFVLength::SetVertPixels(int pixels, const CFVReportDesign& report) {
 }
 
 void CFVLength::ConvertUnits(int oldUnit, int newUnit) {
-    m_units = FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit);
+    const double converted = FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit);
+    m_units = FVReuse::BoundedLength(converted);
+    // Past the longest length in the new unit: the longest length, its pixels in proportion.
+    if (m_units != converted)
+        m_pixels = static_cast<int>(std::lround(m_pixels * (m_units / converted)));
 }
 
 namespace {
@@ -301,45 +314,77 @@ double UnitsForPixels(int pixels, double pixelsPerUnit) {
 
 // CFVRulerScale
 
+namespace {
+
+// A tick index from a position in ticks, truncated, within a range any ruler's ticks fit.
+int TickIndex(double ticks) {
+    constexpr double kMostTicks = 1 << 28;
+    if (std::isnan(ticks))
+        return 0;
+    return static_cast<int>(std::clamp(ticks, -kMostTicks, kMostTicks));
+}
+
+} // namespace
+
 void CFVRulerScale::Build(double startUnits, double endUnits, double pixelsPerUnit,
                           int ticksPerUnit) {
     m_start = startUnits;
     m_stop = endUnits;
-    m_offsets.clear();
+    m_pixelsPerUnit = pixelsPerUnit;
+    m_ticksPerUnit = ticksPerUnit;
     if (ticksPerUnit <= 0) {
         m_first = m_end = 0;
         return;
     }
-    m_first = static_cast<int>(startUnits * ticksPerUnit) + 1;
-    m_end = static_cast<int>(endUnits * ticksPerUnit) + 1;
-    for (int tick = m_first; tick < m_end; ++tick) {
-        const double units = static_cast<double>(tick) / ticksPerUnit - startUnits;
-        m_offsets.push_back(static_cast<int>(units * pixelsPerUnit + 0.5));
-    }
+    m_first = TickIndex(startUnits * ticksPerUnit) + 1;
+    m_end = TickIndex(endUnits * ticksPerUnit) + 1;
 }
 
 int CFVRulerScale::TickOffset(int tick) const {
     if (tick < m_first || tick >= m_end)
         return 0;
-    return m_offsets[static_cast<size_t>(tick - m_first)];
+    const double units = static_cast<double>(tick) / m_ticksPerUnit - m_start;
+    return FVReuse::LengthToPixels(units, m_pixelsPerUnit, 0.5);
+}
+
+std::pair<int, int> CFVRulerScale::TicksBetween(int fromOffset, int toOffset) const {
+    if (m_ticksPerUnit <= 0 || !(m_pixelsPerUnit > 0) || m_first >= m_end)
+        return {m_first, m_first};
+    // A tick a pixel either side of the range is taken too: offsets are rounded.
+    const double first = ((fromOffset - 1.0) / m_pixelsPerUnit + m_start) * m_ticksPerUnit;
+    const double last = ((toOffset + 1.0) / m_pixelsPerUnit + m_start) * m_ticksPerUnit;
+    const int from = std::clamp(TickIndex(std::floor(first)) - 1, m_first, m_end);
+    const int to = std::clamp(TickIndex(std::ceil(last)) + 2, from, m_end);
+    return {from, to};
 }
 
 void CFVRulerScale::DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUnit,
                                    int ticksPerUnit) const {
     if (ticksPerUnit <= 0)
         return;
-    const int width = static_cast<int>((m_stop - m_start) * pixelsPerUnit);
-    RECT strip{rect.left, rect.top + 6, rect.left + width, rect.top + 18};
-    RECT above{rect.left, rect.top, rect.left + width, strip.top};
-    RECT below{rect.left, strip.bottom, rect.left + width, rect.top + 24};
+    const int width = FVReuse::LengthToPixels(m_stop - m_start, pixelsPerUnit, 0);
+    RECT strip{rect.left, rect.top + 6, SurfacePosition(static_cast<long long>(rect.left) + width),
+               rect.top + 18};
+    RECT above{rect.left, rect.top, strip.right, strip.top};
+    RECT below{rect.left, strip.bottom, strip.right, rect.top + 24};
     FillRect(dc, &above, GetSysColorBrush(COLOR_BTNFACE));
     FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
     FillRect(dc, &strip, GetSysColorBrush(COLOR_WINDOW));
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
     SetBkMode(dc, TRANSPARENT);
+    // Only the ticks the paint can show are drawn, with a unit's room either side for the
+    // numbers centred on theirs: a ruler costs the same however long it is.
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR)
+        clip = strip;
     const int spacing = static_cast<int>(pixelsPerUnit / ticksPerUnit);
-    for (int tick = m_first; tick < m_end; ++tick) {
+    const int room = static_cast<int>(std::min(pixelsPerUnit, 1e6)) + 1;
+    const auto [from, to] = TicksBetween(SurfacePosition(static_cast<long long>(clip.left) -
+                                                         strip.left - room),
+                                         SurfacePosition(static_cast<long long>(clip.right) -
+                                                         strip.left + room));
+    for (int tick = from; tick < to; ++tick) {
         const int x = strip.left + TickOffset(tick);
         if (tick % ticksPerUnit != 0) {
             int top = strip.top + 4;

@@ -15,7 +15,10 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/Handles.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct IFolvoReport;
@@ -243,7 +246,16 @@ private:
     double m_units = 0.0;
 };
 
-// The ticks of a ruler between two unit positions.
+// A position on the design surface made of a sum of lengths, kept within a quarter of the int
+// range: a position plus a length, or plus a window's size, is still an int however many lengths
+// were added up.
+constexpr long long kMostSurfacePosition = INT_MAX / 4;
+inline int SurfacePosition(long long sum) {
+    return static_cast<int>(std::clamp(sum, -kMostSurfacePosition, kMostSurfacePosition));
+}
+
+// The ticks of a ruler between two unit positions. Tick positions are computed when asked, so
+// that a ruler of any length holds no more than its ends.
 class CFVRulerScale {
 public:
     void Build(double startUnits, double endUnits, double pixelsPerUnit, int ticksPerUnit);
@@ -251,7 +263,10 @@ public:
     int EndTick() const { return m_end; }
     // The pixel offset of tick i (FirstTick <= i < EndTick) from the start position.
     int TickOffset(int tick) const;
-    // A ruler 24 pixels high along the rectangle's top.
+    // The ticks [first, end) whose offsets lie between the two offsets, a tick more either side.
+    std::pair<int, int> TicksBetween(int fromOffset, int toOffset) const;
+    // A ruler 24 pixels high along the rectangle's top; only the ticks inside the context's clip
+    // are drawn.
     void DrawHorizontal(HDC dc, const RECT& rect, double pixelsPerUnit, int ticksPerUnit) const;
 
 private:
@@ -259,7 +274,8 @@ private:
     int m_end = 0;
     double m_start = 0.0;
     double m_stop = 0.0;
-    std::vector<int> m_offsets;
+    double m_pixelsPerUnit = 0.0;
+    int m_ticksPerUnit = 0;
 };
 
 // The 11 x 11 square centred in a rectangle.

@@ -765,20 +765,20 @@ int CFVDetailGridDesign::GetPageColumnWidth() const {
 }
 
 int CFVDetailGridDesign::GetColumnsWidth() const {
-    int width = 0;
+    long long width = 0;
     for (auto& column : m_columns)
         width += column->Width().Pixels();
-    return width;
+    return SurfacePosition(width);
 }
 
 int CFVDetailGridDesign::GetScrolledWidth() const {
-    int width = 0;
+    long long width = 0;
     for (int i = 0; i < m_firstVisibleColumn && i < m_contentRow->GetContainerCount(); ++i) {
         auto* cell = static_cast<CFVColumnContentCellDesign*>(m_contentRow->GetContainer(i));
         if (cell->Column())
             width += cell->Column()->Width().Pixels();
     }
-    return width;
+    return SurfacePosition(width);
 }
 
 int CFVDetailGridDesign::LeftLimit() const {

@@ -278,20 +278,25 @@ void CFVLineDesign::SetVertEnds(FVLinePoint end1, FVLinePoint end2) {
 
 namespace {
 
-// An end point with a new pixel (or unit) value, as the length setters keep the pair.
+// An end point with a new pixel (or unit) value, kept as the length setters keep a length;
+// false when it stays.
 bool MovedEnd(FVLinePoint& end, int pixels, double pixelsPerUnit) {
-    if (pixels == end.pixels)
+    CFVLength length;
+    length.Assign(end.pixels, end.units);
+    length.SetPixels(pixels, pixelsPerUnit);
+    if (length.Pixels() == end.pixels)
         return false;
-    end.pixels = pixels;
-    end.units = UnitsForPixels(pixels, pixelsPerUnit);
+    end = {length.Pixels(), length.Units()};
     return true;
 }
 
 bool MovedEnd(FVLinePoint& end, double units, double pixelsPerUnit) {
-    if (units == end.units)
+    CFVLength length;
+    length.Assign(end.pixels, end.units);
+    length.SetUnits(units, pixelsPerUnit);
+    if (length.Units() == end.units)
         return false;
-    end.units = units;
-    end.pixels = static_cast<int>(units * pixelsPerUnit + 0.5);
+    end = {length.Pixels(), length.Units()};
     return true;
 }
 

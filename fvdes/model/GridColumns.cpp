@@ -228,7 +228,7 @@ void CFVColumnDesign::SetVisible(bool visible) {
 
 int CFVColumnDesign::GetLeftOffset() const {
     const CFVColumnContentDesign& content = Grid().ContentRow();
-    int left = 0;
+    long long left = 0;
     for (int i = 0; i < content.GetContainerCount(); ++i) {
         auto* cell = static_cast<CFVColumnContentCellDesign*>(content.GetContainer(i));
         if (cell == m_contentCell)
@@ -236,7 +236,7 @@ int CFVColumnDesign::GetLeftOffset() const {
         if (cell->Column())
             left += cell->Column()->Width().Pixels();
     }
-    return left;
+    return SurfacePosition(left);
 }
 
 void CFVColumnDesign::ConvertUnits(int oldUnit, int newUnit) {
@@ -498,9 +498,9 @@ void CFVColumnContentDesign::LayoutCells(bool arrange) {
     for (int i = 0; i < GetContainerCount(); ++i) {
         auto* cell = static_cast<CFVColumnContentCellDesign*>(GetContainer(i));
         const int width = cell->Column() ? cell->Column()->Width().Pixels() : 0;
-        const int right = std::max(x, x + width - colLine);
+        const int right = std::max(x, SurfacePosition(static_cast<long long>(x) + width - colLine));
         cell->SetRect(RECT{x, 0, right, bottom}, arrange);
-        x = right + colLine;
+        x = SurfacePosition(static_cast<long long>(right) + colLine);
     }
 }
 
@@ -762,7 +762,7 @@ void CFVColumnTitleDesign::LayoutCells(bool arrange) {
     int x = grid.LeftLimit() - grid.GetScrolledWidth();
     for (CFVColumnTitleCellDesign* cell : m_topLevel) {
         LayoutTitleCell(*cell, x, 0, height, levelHeight, arrange);
-        x = cell->Rect().right + grid.ShownColLineWidth();
+        x = SurfacePosition(static_cast<long long>(cell->Rect().right) + grid.ShownColLineWidth());
     }
 }
 
@@ -774,15 +774,15 @@ void CFVColumnTitleDesign::LayoutTitleCell(CFVColumnTitleCellDesign& cell, int x
     if (!cell.IsGroupTitle()) {
         // A column's title cell reaches the bottom of the band whatever its depth.
         const int width = cell.Column() ? cell.Column()->Width().Pixels() : 0;
-        cell.SetRect(RECT{x, y, std::max(x, x + width - colLine), std::max(y, y + height - rowLine)},
-                     arrange);
+        const int right = SurfacePosition(static_cast<long long>(x) + width - colLine);
+        cell.SetRect(RECT{x, y, std::max(x, right), std::max(y, y + height - rowLine)}, arrange);
         return;
     }
     // A group title cell spans exactly its children, laid out one level down.
     int childX = x;
     for (CFVColumnTitleCellDesign* child : cell.Children()) {
         LayoutTitleCell(*child, childX, y + levelHeight, height - levelHeight, levelHeight, arrange);
-        childX = child->Rect().right + colLine;
+        childX = SurfacePosition(static_cast<long long>(child->Rect().right) + colLine);
     }
     const int right = std::max(x, childX - colLine);
     cell.SetRect(RECT{x, y, right, std::max(y, y + levelHeight - rowLine)}, arrange);

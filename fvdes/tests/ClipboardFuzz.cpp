@@ -1,5 +1,7 @@
 // A "CF_FOLVOREPORT" block pasted into a designer: any component of the process can put one on
-// the clipboard, so no block may crash the designer or leave it with a half-pasted design.
+// the clipboard, so no block may crash the designer or leave it with a half-pasted design. The
+// designer and the reports live for the whole run; each input starts from a model built afresh,
+// an empty undo history and an empty proxy report.
 #include "fvdes/tests/FuzzSupport.h"
 
 #include "fvdes/control/Clipboard.h"
@@ -28,24 +30,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * 1024)
         return 0;
     fvdesfuzz::Initialize();
-    CComPtr<IFolvoReport> report = fvdesfuzz::NewReport();
-    if (!report)
+    // The report is loaded once: the designer never writes into the report it is attached to,
+    // so each input's model is built from the same report. The post goes into a report of its
+    // own, which every post clears first.
+    static IFolvoReport* const report = [] {
+        CComPtr<IFolvoReport> loaded = fvdesfuzz::NewReport();
+        BOOL ok = FALSE;
+        if (loaded)
+            loaded->LoadFromStr(CComBSTR(kTemplate), &ok);
+        return loaded.Detach();
+    }();
+    static IFolvoReport* const posted = fvdesfuzz::NewReport().Detach();
+    if (!report || !posted)
         return 0;
-    BOOL loaded = FALSE;
-    report->LoadFromStr(CComBSTR(kTemplate), &loaded);
-    CComPtr<fvdes::CFVDesigner> designer = fvdesfuzz::NewDesigner();
-    designer->AttachReport(report);
-    fvdes::CFVReportDesign* root = designer->Root();
+    fvdes::CFVDesigner& designer = fvdesfuzz::SharedDesigner();
+    designer.AttachReport(report);
+    fvdes::CFVReportDesign* root = designer.Root();
     // Boxes go into the box selected, so that every kind of block finds where it can go.
     root->ReportHeaders()[0]->Controls().GetControl(0)->Select(false);
-    designer->Core().Clipboard().PasteBlock(data, size);
+    designer.Core().Clipboard().PasteBlock(data, size);
     // Whatever was pasted writes out.
-    if (fvdes::CFVReportDesign* pasted = designer->Root()) {
-        CComPtr<IFolvoReport> posted = fvdesfuzz::NewReport();
+    if (fvdes::CFVReportDesign* pasted = designer.Root()) {
         try {
             pasted->Save(posted, fvdes::kWithChildren);
         } catch (...) {
         }
     }
+    designer.DetachReport();
+    // What the paste loaded into the proxy report goes with it.
+    if (IFolvoReport* proxy = designer.Core().ProxyReport())
+        proxy->Clear();
     return 0;
 }

@@ -292,6 +292,8 @@ private:
             m.descent = m.height - m.ascent;
             m.aveCharWidth = static_cast<int>(std::lround(em * font.widthScale / 2));
             m.maxCharWidth = static_cast<int>(std::lround(em * font.widthScale));
+            m.lineHeight =
+                std::max(m.height, static_cast<int>(std::lround(PangoMetrics(font).height)));
             return m;
         }
         RawMetrics raw = PangoMetrics(font);
@@ -301,6 +303,7 @@ private:
         m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(em)));
         m.externalLeading =
             std::max(0, static_cast<int>(std::lround(raw.height - raw.ascent - raw.descent)));
+        m.lineHeight = m.height + m.externalLeading;
         std::vector<int> widths;
         Measure(known, "abcdefghijklmnopqrstuvwxyz", widths);
         m.aveCharWidth = static_cast<int>(std::lround(widths.back() / 26.0));

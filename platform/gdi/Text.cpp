@@ -187,6 +187,11 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
     return GetTextExtentExPoint(dc, text, count, 0, nullptr, nullptr, size);
 }
 
+int gdi::LineHeight(HDC handle) {
+    auto dc = FindDC(handle);
+    return dc ? dc->Metrics().lineHeight : 0;
+}
+
 BOOL GetTextMetrics(HDC handle, TEXTMETRIC* tm) {
     auto dc = FindDC(handle);
     if (!dc || !tm)

@@ -63,5 +63,11 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, int* fit, int* widths,
                           SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+
+namespace gdi {
+// The height of a line of the selected font as the desktop's toolkits set lines of it (the rows
+// of a list): its ascent, descent and the leading its face asks for (TextMeasurer.h).
+int LineHeight(HDC dc);
+} // namespace gdi
 // Copies the selected font's face name; returns its length in bytes.
 int GetTextFace(HDC dc, int size, char* faceName);

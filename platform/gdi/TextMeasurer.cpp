@@ -22,6 +22,7 @@ public:
         m.ascent = Round(em * m_metrics.ascent);
         m.descent = m.height - m.ascent;
         m.externalLeading = Round(em * m_metrics.externalLeading);
+        m.lineHeight = m.height + m.externalLeading;
         m.aveCharWidth = Round(em * m_metrics.narrowWidth * font.widthScale);
         m.maxCharWidth = Round(em * m_metrics.wideWidth * font.widthScale);
         return m;

@@ -37,6 +37,10 @@ struct FontMetrics {
     int externalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
+    // A line of the font as the desktop's toolkits set lines (the rows of a list): ascent, descent
+    // and the leading the face asks for. A face with the fixed CJK metrics above is drawn by a real
+    // face whose Latin letters reach below that cell: its line is the real face's.
+    int lineHeight = 0;
 };
 
 class TextMeasurer {

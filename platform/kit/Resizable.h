@@ -35,14 +35,16 @@ public:
     void RemoveAnchor(UINT id) { m_layout.RemoveAnchor(::GetDlgItem(this->m_hWnd, static_cast<int>(id))); }
     void RemoveAllAnchors() { m_layout.RemoveAllAnchors(); }
     // A top-level window that the user resizes: never smaller than now (its size when made),
-    // fixed in a direction not allowed, with a size grip in its corner when asked.
+    // fixed in a direction not allowed, with a size grip in its corner when asked. A child
+    // window (a page, a pane's dialog) is sized by its parent and shows no grip, which would lie
+    // over its own controls' corner.
     void EnableSizing(bool grip = true, bool horizontal = true, bool vertical = true) {
         CRect window;
         this->GetWindowRect(&window);
         if (m_minTrackSize.cx == 0 && m_minTrackSize.cy == 0)
             m_minTrackSize = window.Size();
         m_fixedSize = CSize(horizontal ? 0 : window.Width(), vertical ? 0 : window.Height());
-        if (grip && !m_hWndGrip)
+        if (grip && !m_hWndGrip && !(this->GetStyle() & WS_CHILD))
             m_hWndGrip = CreateSizeGrip(this->m_hWnd);
         if (m_hWndGrip)
             AddAnchor(m_hWndGrip, BOTTOM_RIGHT);

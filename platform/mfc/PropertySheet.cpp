@@ -5,6 +5,8 @@
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/TabControl.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Keys.h"
 
 #include <algorithm>
 
@@ -268,7 +270,8 @@ bool CPropertySheet::MakePage(int index) {
     page->m_pSheet = this;
     if (!page->Create(page->m_nIDTemplate, this))
         return false;
-    // Pages come after the tab, so that they show over it.
+    // Pages come after the tab, in the tab order and beneath it: beside its tabs the tab control
+    // lets them show and take the mouse.
     page->SetWindowPos(&m_wndTab, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
 }
@@ -296,6 +299,21 @@ BOOL CPropertySheet::SetActivePage(int index) {
     page->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     page->OnSetActive();
+    return TRUE;
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
+    const int count = GetPageCount();
+    const int step = ::PageStepOfKey(msg->message, msg->wParam);
+    if (step == 0 || count == 0)
+        return CDialog::PreTranslateMessage(msg);
+    // The keyboard goes to the page shown, unless it was on the tabs.
+    const bool onTabs = ::GetFocus() == m_wndTab.m_hWnd;
+    if (SetActivePage((m_nActive + step + count) % count) && !onTabs) {
+        CPropertyPage* page = GetActivePage();
+        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE); first && first != page->m_hWnd)
+            ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
     return TRUE;
 }
 

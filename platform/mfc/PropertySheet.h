@@ -79,6 +79,9 @@ public:
     BOOL Create(CWnd* parent = nullptr, DWORD style = 0, DWORD exStyle = 0);
 
     BOOL OnInitDialog() override;
+    // Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the
+    // previous one, round the ends.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     PROPSHEETHEADER m_psh;
 

@@ -1065,6 +1065,14 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         Char(hwnd, state, static_cast<char32_t>(wParam));
         return 0;
+    case WM_SYSCHAR:
+        // Alt+Backspace undoes, as Ctrl+Z does.
+        if (wParam == VK_BACK) {
+            if (!IsReadOnly(hwnd, state))
+                Changed(hwnd, state, state->editor.Undo());
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);

@@ -184,7 +184,9 @@ bool DialogKey(HWND dialog, MSG* msg) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
     case VK_TAB:
-        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS) || GetKeyState(VK_CONTROL) < 0)
+        // A control may keep Tab for itself (a grid moving among its cells); Ctrl+Tab leaves
+        // any control, so that the keyboard never stays shut in one.
+        if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) && GetKeyState(VK_CONTROL) >= 0)
             return false;
         SetDialogFocus(dialog, GetNextDlgTabItem(dialog, focus, shift));
         return true;
@@ -494,7 +496,11 @@ std::vector<HWND> FocusAndAncestors() {
 
 // When a modal dialog is gone the focus goes back to the window that had it, or to its nearest
 // ancestor that is still there, shown and enabled (an in-place editor may have ended meanwhile).
-void GiveFocusBack(const std::vector<HWND>& chain) {
+// Only where the focus lay within the owner's window (or a window it owns): a dialog of another
+// window activates its owner instead.
+void GiveFocusBack(const std::vector<HWND>& chain, HWND owner) {
+    if (owner && std::find(chain.begin(), chain.end(), GetAncestor(owner, GA_ROOT)) == chain.end())
+        return;
     for (HWND window : chain) {
         if (!IsWindow(window) || !IsWindowVisible(window) || !IsWindowEnabled(window))
             continue;
@@ -534,7 +540,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const ui::DialogTemplate* sou
     }
     if (IsWindow(dialog))
         DestroyWindow(dialog);
-    GiveFocusBack(focusBefore);
+    GiveFocusBack(focusBefore, parent);
     return result;
 }
 

@@ -17,7 +17,8 @@
 // focused push button or else the default button (DM_GETDEFID, IDOK when none), Escape sends
 // IDCANCEL, and a mnemonic ("&x" in a control's text; Alt+x, or x alone where the focused control
 // takes no characters) clicks the button or focuses the control after the label. A control keeps
-// keys it asks for with WM_GETDLGCODE.
+// keys it asks for with WM_GETDLGCODE, except Ctrl+Tab and Ctrl+Shift+Tab, which move on from any
+// control (so that one keeping Tab, a grid or a cell editor, never holds the keyboard).
 #pragma once
 
 #include "platform/ui/MessageBox.h" // IDOK, IDCANCEL ...

@@ -553,6 +553,16 @@ HWND GetActiveWindow() {
     return TheInputState().active;
 }
 BOOL SetForegroundWindow(HWND hwnd) {
+    // The active window comes in front again, and has the keyboard on the screen again: another
+    // program's window may cover it and have the keyboard.
+    const HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (top && top == GetActiveWindow()) {
+        if (!BringWindowToTop(top))
+            return FALSE;
+        if (IsWindow(top))
+            ui::GetPresenter().WindowActivated(top);
+        return TRUE;
+    }
     return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd;
 }
 HWND GetForegroundWindow() {
@@ -714,4 +724,15 @@ BOOL GetKeyboardState(BYTE* state) {
         return FALSE;
     std::memcpy(state, TheInputState().keys, 256);
     return TRUE;
+}
+
+int PageStepOfKey(UINT message, WPARAM key) {
+    if (message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0)
+        return 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if ((key == VK_TAB && shift) || key == VK_PRIOR)
+        return -1;
+    if (key == VK_TAB || key == VK_NEXT)
+        return 1;
+    return 0;
 }

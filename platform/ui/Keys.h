@@ -93,3 +93,7 @@ SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 // The 256 key states of GetKeyState, 0x80 for down and 0x01 for toggled.
 BOOL GetKeyboardState(BYTE* state);
+
+// The tab page a key-down message turns to in tabbed pages: 1 for Ctrl+Tab and Ctrl+Page Down,
+// -1 for Ctrl+Shift+Tab and Ctrl+Page Up, 0 for any other message.
+int PageStepOfKey(UINT message, WPARAM key);

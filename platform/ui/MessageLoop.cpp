@@ -347,14 +347,16 @@ std::u32string DecodeText(const std::string& text) {
     return DecodeUtf8(text);
 }
 
-void RunIdleHandlers() {
+bool RunIdleHandlers() {
     for (long count = 0;; ++count) {
         bool more = false;
         auto handlers = TheQueue().idle;
         for (auto& [id, handler] : handlers)
             more = handler(count) || more;
-        if (!more || !TheQueue().entries.empty())
-            return;
+        if (!more)
+            return false;
+        if (!TheQueue().entries.empty())
+            return true;
     }
 }
 
@@ -545,13 +547,49 @@ void RemoveDescriptorWatch(int id) {
     TheQueue().descriptors.erase(id);
 }
 
+namespace {
+
+// When a loop gives its idle handlers (the command-UI updates) their time: when it starts and
+// after a message that may have changed what they show. Not after a paint, a caret blink or a
+// mouse move that did not move, nor after a wait that brought no message (a screen acknowledging
+// what it was shown): what idle handlers do often repaints, and a repaint that let them run again
+// would keep the loop running without end instead of waiting.
+class IdleTime {
+public:
+    // Runs the handlers when they are due; true when they want more time but messages came.
+    bool Run() {
+        if (!m_due)
+            return false;
+        m_due = impl::RunIdleHandlers();
+        return m_due;
+    }
+    void After(const MSG& msg) {
+        if (msg.message == WM_PAINT || msg.message == impl::WM_SYSTIMER)
+            return;
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            static MSG lastMove{};
+            const bool same = lastMove.message == msg.message && lastMove.pt.x == msg.pt.x &&
+                              lastMove.pt.y == msg.pt.y;
+            lastMove = msg;
+            if (same)
+                return;
+        }
+        m_due = true;
+    }
+
+private:
+    bool m_due = true;
+};
+
+} // namespace
+
 int RunMessageLoop() {
     MSG msg;
     ULONGLONG waited = 0;
+    IdleTime idle;
     for (;;) {
         if (!PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            RunIdleHandlers();
-            if (!TheQueue().entries.empty())
+            if (idle.Run() || !TheQueue().entries.empty())
                 continue;
             if (!WaitForWork(&waited)) {
                 std::fprintf(stderr, "message loop: nothing can arrive; leaving\n");
@@ -562,6 +600,7 @@ int RunMessageLoop() {
         if (msg.message == WM_QUIT)
             return static_cast<int>(msg.wParam);
         TranslateAndDispatch(msg);
+        idle.After(msg);
     }
 }
 
@@ -580,10 +619,10 @@ INT_PTR RunModalLoop(HWND window) {
 
     MSG msg;
     ULONGLONG waited = 0;
+    IdleTime idle;
     while (!frame->ended && IsWindow(window)) {
         if (!PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            RunIdleHandlers();
-            if (frame->ended || !queue.entries.empty())
+            if (idle.Run() || frame->ended || !queue.entries.empty())
                 continue;
             if (!WaitForWork(&waited)) {
                 std::fprintf(stderr, "modal loop: nothing can arrive; ending it\n");
@@ -598,6 +637,7 @@ INT_PTR RunModalLoop(HWND window) {
             break;
         }
         TranslateAndDispatch(msg);
+        idle.After(msg);
     }
     const INT_PTR result = frame->ended ? frame->result : -1;
     // The owner comes back before the dialog goes, so that activation returns to it.

@@ -48,7 +48,9 @@ int AddMessageFilter(PreTranslateHandler filter);
 void RemoveMessageFilter(int id);
 
 // Idle handlers run when a loop finds the queue empty, with a count that starts at 0 and grows
-// while any handler returns true (wants more idle time).
+// while any handler returns true (wants more idle time): once when the loop starts and after each
+// message other than a paint, a caret blink or a mouse move that did not move; not again until
+// then.
 int AddIdleHandler(std::function<bool(long count)> handler);
 void RemoveIdleHandler(int id);
 

@@ -171,12 +171,24 @@ void PaintNow(WindowObject* window) {
         ValidateAfterPaint(window);
 }
 
+// Children are painted from the bottom of the z-order up, so that the topmost one, the one hit
+// testing gives the mouse to, is drawn last and shows over the others. Handles, as painting may
+// destroy windows.
+std::vector<HWND> ChildrenBottomUp(const WindowObject* window) {
+    std::vector<HWND> children;
+    children.reserve(window->children.size());
+    for (auto child = window->children.rbegin(); child != window->children.rend(); ++child)
+        children.push_back((*child)->handle);
+    return children;
+}
+
 bool NeedsPaint(const WindowObject* window) {
     return window->redraw && (!window->update.IsEmpty() || window->frameDirty);
 }
 
-// The first window at or under window that needs painting; a window in framed (its frame was
-// painted already) counts only when its client area needs painting.
+// The first window at or under window that needs painting, parents before their children and
+// children bottom up; a window in framed (its frame was painted already) counts only when its
+// client area needs painting.
 WindowObject* FindPending(WindowObject* window, bool inFilter, HWND filter,
                           const std::vector<HWND>& framed) {
     if (!(window->style & WS_VISIBLE) || !window->redraw)
@@ -187,8 +199,8 @@ WindowObject* FindPending(WindowObject* window, bool inFilter, HWND filter,
         if (!frameOnly || std::find(framed.begin(), framed.end(), window->handle) == framed.end())
             return window;
     }
-    for (WindowObject* child : window->children)
-        if (WindowObject* found = FindPending(child, inFilter, filter, framed))
+    for (auto child = window->children.rbegin(); child != window->children.rend(); ++child)
+        if (WindowObject* found = FindPending(*child, inFilter, filter, framed))
             return found;
     return nullptr;
 }
@@ -244,10 +256,7 @@ void PaintTree(WindowObject* window, bool withChildren) {
         PaintNow(window);
     if (!withChildren)
         return;
-    std::vector<HWND> children;
-    for (WindowObject* child : window->children)
-        children.push_back(child->handle);
-    for (HWND handle : children)
+    for (HWND handle : ChildrenBottomUp(window))
         if (WindowObject* child = Find(handle); child && (child->style & WS_VISIBLE))
             PaintTree(child, true);
 }
@@ -258,10 +267,7 @@ void RenderTree(WindowObject* window) {
     if (window->destroyed)
         return;
     Deliver(window, WM_PAINT, 0, 0);
-    std::vector<HWND> children;
-    for (WindowObject* child : window->children)
-        children.push_back(child->handle);
-    for (HWND handle : children)
+    for (HWND handle : ChildrenBottomUp(window))
         if (WindowObject* child = Find(handle); child && (child->style & WS_VISIBLE))
             RenderTree(child);
 }

@@ -51,10 +51,20 @@ public:
     virtual SIZE ScreenSize() const = 0;
 
     // A top-level window was created, shown or hidden, moved or resized, retitled, destroyed.
+    // WindowCreated comes once the window's WM_CREATE has answered; a window shown (and
+    // activated) while it was being created is shown (and activated) right after it.
     virtual void WindowCreated(HWND /*topLevel*/) {}
     virtual void WindowShown(HWND /*topLevel*/, bool /*visible*/) {}
+    // A shown top-level window came to the top of the others (activated, shown, brought to the
+    // top): the screen stacks it so, with the windows TopLevelWindows() lists in front of it
+    // (its owned windows, topmost ones) in front of it again, so that what the user sees in front
+    // is where the mouse goes.
+    virtual void WindowRaised(HWND /*topLevel*/) {}
     virtual void WindowMoved(HWND /*topLevel*/, const RECT& /*screenRect*/) {}
     virtual void WindowTextChanged(HWND /*topLevel*/) {}
+    // A window was activated, or the active window asked for the foreground again
+    // (SetForegroundWindow): the screen gives it the keyboard, through the window manager where
+    // one runs.
     virtual void WindowActivated(HWND /*topLevel*/) {}
     virtual void WindowDestroyed(HWND /*topLevel*/) {}
     // Part of a top-level window's surface or overlay changed (window coordinates).

@@ -90,6 +90,36 @@ void LinkAt(WindowObject* parent, WindowObject* window, HWND insertAfter) {
     siblings.insert(after + 1, window);
 }
 
+bool IsOwnedBy(const WindowObject* window, const WindowObject* owner) {
+    // Owners are top-level windows of their own; the chain is bounded against a cycle.
+    const WindowObject* step = window;
+    for (int depth = 0; step && step->owner && depth < 64; ++depth) {
+        if (step->owner == owner->handle)
+            return true;
+        step = Find(step->owner);
+    }
+    return false;
+}
+
+// A top-level window's owned windows stay in front of it: when it comes to the top they come
+// with it, directly above it and in their order. Topmost ones are in front anyway.
+void LiftOwnedWindows(WindowObject* owner) {
+    if (IsTopmost(owner) || !owner->parent)
+        return;
+    auto& siblings = owner->parent->children;
+    std::vector<WindowObject*> owned;
+    for (WindowObject* window : siblings)
+        if (window != owner && !IsTopmost(window) && IsOwnedBy(window, owner))
+            owned.push_back(window);
+    if (owned.empty())
+        return;
+    std::erase_if(siblings, [&](const WindowObject* window) {
+        return std::find(owned.begin(), owned.end(), window) != owned.end();
+    });
+    siblings.insert(std::find(siblings.begin(), siblings.end(), owner), owned.begin(),
+                    owned.end());
+}
+
 LRESULT SizeKind(const WindowObject* window) {
     if (window->style & WS_MINIMIZE)
         return SIZE_MINIMIZED;
@@ -106,6 +136,21 @@ void SendSizeAndMove(WindowObject* window) {
         return;
     Deliver(window, WM_MOVE, 0,
             MAKEPOINTLPARAM(window->rect.left + c.left, window->rect.top + c.top));
+}
+
+// The screen hears of a top-level window once its WM_CREATE has answered, and only then of its
+// changes. What happened to it meanwhile reaches the screen now: a window that showed (and
+// activated) itself while it was being created is shown in front, and has the keyboard.
+void PresentCreatedWindow(WindowObject* window) {
+    const HWND hwnd = window->handle;
+    ui::Presenter& presenter = ui::GetPresenter();
+    presenter.WindowCreated(hwnd);
+    if (!IsVisible(window))
+        return;
+    presenter.WindowShown(hwnd, true);
+    presenter.WindowRaised(hwnd);
+    if (GetActiveWindow() == hwnd)
+        presenter.WindowActivated(hwnd);
 }
 
 // Asks the window for its client area (WM_NCCALCSIZE) and stores it relative to the window.
@@ -387,11 +432,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!IsWindow(hwnd))
         return nullptr;
     object->created = true;
+    if (parent->IsDesktop())
+        PresentCreatedWindow(object);
     SendSizeAndMove(object);
     if (!IsWindow(hwnd))
         return nullptr;
-    if (parent->IsDesktop())
-        ui::GetPresenter().WindowCreated(hwnd);
     if (showTopLevel)
         ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
     else if (IsVisible(object))
@@ -431,7 +476,7 @@ BOOL DestroyWindow(HWND hwnd) {
         if (!topLevel && parent)
             RedrawWindow(parent->handle, &area, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        if (topLevel)
+        if (topLevel && window->created)
             ui::GetPresenter().WindowShown(hwnd, false);
     }
     HWND capture = GetCapture();
@@ -797,6 +842,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     const bool wasVisible = IsVisible(window);
     const bool topLevel = window->parent && window->parent->IsDesktop();
 
+    // A top-level window brought to the top (activated, shown, BringWindowToTop) comes in front on
+    // the screen too, where the mouse finds it.
+    bool raised = false;
     if (!(flags & SWP_NOZORDER) && window->parent) {
         HWND after = pos.hwndInsertAfter;
         if (after == HWND_TOPMOST)
@@ -808,6 +856,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             Unlink(window);
             LinkAt(parent, window, after);
         }
+        raised = topLevel && (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST);
+        if (raised)
+            LiftOwnedWindows(window);
     }
     if (flags & SWP_SHOWWINDOW)
         window->style |= WS_VISIBLE;
@@ -843,10 +894,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     }
     if (topLevel && (sized || !wasVisible))
         SurfaceResized(window);
-    if (topLevel && (moved || sized))
+    const bool presented = topLevel && window->created;
+    if (presented && (moved || sized))
         ui::GetPresenter().WindowMoved(hwnd, window->rect);
-    if (topLevel && wasVisible != visible)
+    if (presented && wasVisible != visible)
         ui::GetPresenter().WindowShown(hwnd, visible);
+    if (presented && raised && visible)
+        ui::GetPresenter().WindowRaised(hwnd);
 
     if (wasVisible && !visible) {
         MoveFocusOutOf(window);

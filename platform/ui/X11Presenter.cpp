@@ -26,6 +26,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -241,6 +242,9 @@ public:
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+        m_netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        m_netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
+        m_netWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         m_utility = XCreateSimpleWindow(display, m_root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(display, m_utility, PropertyChangeMask);
         m_clipboard = std::make_unique<impl::X11Clipboard>(display, m_utility, m_lost);
@@ -322,13 +326,16 @@ public:
         hints.x = rect.left;
         hints.y = rect.top;
         XSetWMNormalHints(m_display, window, &hints);
-        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
-            if (XWin* ownerEntry = Entry(owner))
-                XSetTransientForHint(m_display, window, ownerEntry->window);
-        }
         m_windows[window] = entry;
         m_byHandle[hwnd] = window;
         WindowTextChanged(hwnd);
+        // Owned by its owner; and the owner of the windows made while it was being created (a
+        // dialog made in its WM_CREATE), which got their X windows before it.
+        if (const XWin* owner = Entry(GetWindow(hwnd, GW_OWNER)))
+            XSetTransientForHint(m_display, window, owner->window);
+        for (const auto& [ownedWindow, owned] : m_windows)
+            if (GetWindow(owned.hwnd, GW_OWNER) == hwnd)
+                XSetTransientForHint(m_display, ownedWindow, window);
     }
 
     void WindowShown(HWND hwnd, bool visible) override {
@@ -336,13 +343,20 @@ public:
         if (!entry)
             return;
         if (visible) {
-            XMapRaised(m_display, entry->window);
+            XMapWindow(m_display, entry->window);
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
+            Restack(hwnd);
+            if (entry->window == m_activeWanted && !entry->mapped)
+                m_focusPending = true;
         } else {
             XUnmapWindow(m_display, entry->window);
             entry->mapped = false;
+            if (entry->window == m_activeWanted)
+                m_focusPending = false;
         }
     }
+
+    void WindowRaised(HWND hwnd) override { Restack(hwnd); }
 
     void WindowMoved(HWND hwnd, const RECT& rect) override {
         XWin* entry = Entry(hwnd);
@@ -370,8 +384,15 @@ public:
         if (!entry)
             return;
         m_activeWanted = entry->window;
+        // The screen gave this window the keyboard already: nothing to ask for.
+        if (m_focusArrived == entry->window) {
+            m_focusPending = false;
+            return;
+        }
+        // A window shown but not mapped yet gets the keyboard once it is (MapNotify).
+        m_focusPending = !entry->mapped && IsWindowVisible(hwnd);
         if (entry->mapped)
-            XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+            GiveFocus(entry->window);
     }
 
     void WindowDestroyed(HWND hwnd) override {
@@ -385,6 +406,12 @@ public:
             if (entry->second.ic)
                 XDestroyIC(entry->second.ic);
             XDestroyWindow(m_display, entry->first);
+            if (entry->first == m_activeWanted) {
+                m_activeWanted = 0;
+                m_focusPending = false;
+            }
+            if (entry->first == m_focusWindow)
+                m_focusWindow = 0;
             m_windows.erase(entry);
         }
         m_byHandle.erase(it);
@@ -537,6 +564,91 @@ private:
         return it == m_windows.end() ? nullptr : &it->second;
     }
 
+    // Puts the window on top of the screen's windows, then the windows in front of it in the
+    // window list (from the nearest up) on top again: the screen stacks them as the list does.
+    void Restack(HWND hwnd) {
+        const XWin* raised = Entry(hwnd);
+        if (!raised)
+            return;
+        XRaiseWindow(m_display, raised->window);
+        const std::vector<HWND> frontToBack = TopLevelWindows();
+        auto at = std::find(frontToBack.begin(), frontToBack.end(), hwnd);
+        while (at != frontToBack.begin()) {
+            --at;
+            const XWin* above = Entry(*at);
+            if (above && IsWindowVisible(*at))
+                XRaiseWindow(m_display, above->window);
+        }
+    }
+
+    // Gives the window the keyboard. A window manager that activates windows on request is asked
+    // to (it also raises the window and may refuse a program the user is not working with); with
+    // no window manager the keyboard is set directly.
+    void GiveFocus(::Window window) {
+        m_focusSerial = NextRequest(m_display);
+        if (!WindowManagerActivates()) {
+            XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+            return;
+        }
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = m_netActiveWindow;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 1; // asked by an application
+        request.xclient.data.l[1] = static_cast<long>(m_userTime);
+        request.xclient.data.l[2] = static_cast<long>(m_focusWindow);
+        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+    }
+
+    // True when a window manager runs that says it activates windows on request (EWMH): its
+    // check window names itself, and the root lists _NET_ACTIVE_WINDOW as supported. Asked at
+    // each activation (a window manager may start or end while the program runs).
+    bool WindowManagerActivates() {
+        const ::Window check = WindowProperty(m_root, m_netWmCheck);
+        if (!check || WindowProperty(check, m_netWmCheck) != check)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        // A list of the supported hints; a few hundred at most, more is not read.
+        constexpr long kMaxAtoms = 1024;
+        if (XGetWindowProperty(m_display, m_root, m_netSupported, 0, kMaxAtoms, False, XA_ATOM,
+                               &type, &format, &count, &remaining, &data) != Success ||
+            m_lost)
+            return false;
+        bool supported = false;
+        if (data && type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            supported = std::find(atoms, atoms + count, m_netActiveWindow) != atoms + count;
+        }
+        if (data)
+            XFree(data);
+        return supported;
+    }
+
+    // The window a WINDOW property of one item names, 0 when there is none.
+    ::Window WindowProperty(::Window window, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &remaining, &data) != Success ||
+            m_lost)
+            return 0;
+        ::Window named = 0;
+        if (data && type == XA_WINDOW && format == 32 && count == 1)
+            named = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return named;
+    }
+
     static void Invalidate(XWin& entry, const RECT& area) {
         RECT& d = entry.dirty;
         if (d.right <= d.left || d.bottom <= d.top) {
@@ -616,8 +728,10 @@ private:
         case MapNotify:
             entry->mapped = true;
             Invalidate(*entry, RECT{0, 0, entry->width, entry->height});
-            if (m_activeWanted == entry->window)
-                XSetInputFocus(m_display, entry->window, RevertToParent, CurrentTime);
+            if (m_activeWanted == entry->window && m_focusPending) {
+                m_focusPending = false;
+                GiveFocus(entry->window);
+            }
             break;
         case UnmapNotify:
             entry->mapped = false;
@@ -646,13 +760,24 @@ private:
         case FocusIn:
             if (entry->ic)
                 XSetICFocus(entry->ic);
+            m_focusWindow = entry->window;
+            // The keyboard given to a window by the user or the window manager activates it;
+            // a focus change the server made before it took our latest request is past news:
+            // acting on it would take the activation back from the window activated since.
+            if (m_focusPending || event.xfocus.serial < m_focusSerial)
+                break;
             if (GetActiveWindow() != hwnd && IsWindowEnabled(hwnd) &&
-                !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+                !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+                m_focusArrived = entry->window;
                 SetActiveWindow(hwnd);
+                m_focusArrived = 0;
+            }
             break;
         case FocusOut:
             if (entry->ic)
                 XUnsetICFocus(entry->ic);
+            if (m_focusWindow == entry->window)
+                m_focusWindow = 0;
             break;
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.message_type) == m_protocols &&
@@ -672,10 +797,12 @@ private:
         }
         case ButtonPress:
         case ButtonRelease:
+            m_userTime = event.xbutton.time;
             Button(event.xbutton);
             break;
         case KeyPress:
         case KeyRelease:
+            m_userTime = event.xkey.time;
             Key(*entry, event.xkey);
             break;
         default:
@@ -761,10 +888,23 @@ private:
     Atom m_protocols = 0;
     Atom m_utf8 = 0;
     Atom m_netWmName = 0;
+    Atom m_netActiveWindow = 0;
+    Atom m_netSupported = 0;
+    Atom m_netWmCheck = 0;
     bool m_lost = false;
     std::unique_ptr<impl::X11Clipboard> m_clipboard;
     bool m_applyingConfigure = false;
+    // The window activated last, whether the keyboard is still to be given to it once it is
+    // mapped, and the request that gave it.
     ::Window m_activeWanted = 0;
+    bool m_focusPending = false;
+    unsigned long m_focusSerial = 0;
+    // The window the server last gave the keyboard to, the window whose FocusIn is activating it
+    // now, and the time of the user's latest key or button (the window manager weighs a request
+    // by it).
+    ::Window m_focusWindow = 0;
+    ::Window m_focusArrived = 0;
+    Time m_userTime = CurrentTime;
     std::map<::Window, XWin> m_windows;
     std::unordered_map<HWND, ::Window> m_byHandle;
     std::map<unsigned, ::Cursor> m_cursors;

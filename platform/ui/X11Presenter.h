@@ -1,5 +1,8 @@
 // The X11 presenter: each top-level window is an X window (override-redirect for pop-ups without
-// a caption: menus, drop-down lists, tooltips), drawn from the window's surface through cairo.
+// a caption: menus, drop-down lists, tooltips), drawn from the window's surface through cairo and
+// stacked as the window list stacks them (a window raised brings the windows in front of it in the
+// list up again after it). A window activated gets the keyboard: a window manager that activates
+// windows on request (EWMH _NET_ACTIVE_WINDOW) is asked to, otherwise the focus is set directly.
 // Keyboard and mouse become input events (keysyms to virtual keys; typed text, also from XIM input
 // methods, in UTF-8), the window manager's close button becomes WM_CLOSE, and the CLIPBOARD
 // selection carries text and registered formats to and from other programs (impl/X11Clipboard.h).

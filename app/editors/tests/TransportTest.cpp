@@ -188,8 +188,8 @@ TEST_F(TransportViewTest, LineCommandsActOnDataRowsOnly) {
 
 // The view as a person uses it, with the mouse and the keyboard alone: each tab shows its page, a
 // press on each control of the page reaches it (the tab control lies over them all), Tab walks the
-// page from the tabs (a grid keeps Tab for its cells), and the buttons, a weight cell and the name
-// box answer their clicks.
+// page from the tabs and back to them (the new table's grids have no rows, so Tab passes through
+// them), and the buttons, a weight cell and the name box answer their clicks.
 TEST_F(TransportViewTest, EveryPageAnswersTheMouseAndTab) {
     Open();
     const int tab = int(IDC_ZLYSLB_TAB);
@@ -202,8 +202,8 @@ TEST_F(TransportViewTest, EveryPageAnswersTheMouseAndTab) {
         {ZlyslbView::kNamePage, {int(IDC_ZLYSLB_NAME), int(IDC_ZLYSLB_REMARK), tab, int(IDC_ZLYSLB_NAME)}},
         {ZlyslbView::kWeightPage,
          {int(IDC_ZLYSLB_NEW), int(IDC_ZLYSLB_INSERT), int(IDC_ZLYSLB_DELETE), int(IDC_ZLYSLB_GENERATE), weightGrid,
-          weightGrid}},
-        {ZlyslbView::kTransportPage, {int(IDC_ZLYSLB_DISTANCES), transportGrid, transportGrid}},
+          tab}},
+        {ZlyslbView::kTransportPage, {int(IDC_ZLYSLB_DISTANCES), transportGrid, tab}},
     };
     for (const auto& c : pages) {
         ClickTab(c.page);

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/DataObject.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -297,6 +298,109 @@ TEST_F(GridCtrlTest, TheFocusMoveIsReported) {
     Focus(1, kName);
     driver.Press(VK_DOWN);
     EXPECT_EQ(parent.heard, (std::vector<std::string>{"ITEMCHANGING 1,1", "ITEMCHANGED 2,1"}));
+}
+
+// The grid among other controls of a dialog: Tab moves among the cells (and stays at the last
+// one); where the grid has no focus cell, in a grid without rows among others, Tab moves on to the
+// next control; Ctrl+Tab always leaves, an editor open there ending with its text kept.
+TEST_F(GridCtrlTest, TabLeavesTheGridOnlyWithoutAFocusCellAndCtrlTabAlways) {
+    HWND dialog = parent.Window();
+    auto button = [dialog](const char* text, int id) {
+        return CreateWindowEx(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 520, 10 + id % 10 * 30,
+                              60, 24, dialog, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    };
+    HWND next = button("确定", 2001);
+    HWND last = button("取消", 2002); // Shift+Tab from the grid wraps round to it
+    ui::SetPreTranslateHandler(dialog, [dialog](MSG& msg) { return IsDialogMessage(dialog, &msg) != FALSE; });
+    HWND gridWindow = grid.m_hWnd;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int modifiers;
+        HWND focus;
+        CGridCellPos cell;
+        const char* stored = nullptr; // the text the edit left in the cell
+    };
+    using D = ui::TestDriver;
+    const CGridCellPos none(-1, -1);
+    const std::vector<Case> cases{
+        {"Tab in the middle", [&] { Focus(1, kName); }, D::None, gridWindow, {1, kQuantity}},
+        {"Tab at the last cell", [&] { Focus(12, kLocked); }, D::None, gridWindow, {12, kLocked}},
+        {"Shift+Tab at the first cell", [&] { Focus(1, kName); }, D::Shift, gridWindow, {1, kName}},
+        {"Ctrl+Tab in the middle", [&] { Focus(5, kSoil); }, D::Ctrl, next, {5, kSoil}},
+        {"Ctrl+Shift+Tab in the middle", [&] { Focus(5, kSoil); }, D::Ctrl | D::Shift, last, {5, kSoil}},
+        {"Ctrl+Tab while editing",
+         [&] {
+             Focus(3, kQuantity);
+             driver.Type("7");
+         },
+         D::Ctrl, next, {3, kQuantity}, "7.00"},
+        {"Ctrl+Shift+Tab while typing into a list",
+         [&] {
+             Focus(4, kKind);
+             driver.Type("冻土");
+         },
+         D::Ctrl | D::Shift, last, {4, kKind}, "冻土"},
+        {"Tab with the focus cell cleared", [&] { Focus(-1, -1); }, D::None, next, none},
+        {"Shift+Tab with the focus cell cleared", [&] { Focus(-1, -1); }, D::Shift, last, none},
+        {"Tab in a grid without rows",
+         [&] {
+             grid.SetRowCount(1); // the headings alone
+             SetFocus(gridWindow);
+         },
+         D::None, next, none},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        driver.Press(VK_TAB, c.modifiers);
+        driver.Pump();
+        EXPECT_EQ(GetFocus(), c.focus) << c.what;
+        EXPECT_EQ(grid.GetFocusCell(), c.cell) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(Text(c.cell.row, c.cell.col), c.stored) << c.what;
+        }
+    }
+    ui::SetPreTranslateHandler(dialog, nullptr);
+}
+
+// A press where there is no cell, below the last row, right of the last column or anywhere in a
+// grid without rows, takes the focus from another control as a press on a cell does, and leaves the
+// focus cell and the selection as they were.
+TEST_F(GridCtrlTest, APressOutsideTheCellsTakesTheFocus) {
+    HWND other = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 520, 10, 60, 20,
+                                parent.Window(), reinterpret_cast<HMENU>(intptr_t(2001)), nullptr, nullptr);
+    RECT client;
+    GetClientRect(grid.m_hWnd, &client);
+    const POINT below{100, client.bottom - 5}; // 13 rows of 20 pixels end above it
+    const POINT right{client.right - 5, 50};   // the columns end 430 pixels in
+    Click(4, kQuantity);
+    driver.KeyDown(VK_SHIFT);
+    Click(6, kSoil);
+    driver.KeyUp(VK_SHIFT);
+    const CGridCellRange selected = grid.GetSelectedCellRange();
+    const CGridCellPos focusCell = grid.GetFocusCell();
+    const struct {
+        const char* what;
+        POINT point;
+        bool withoutRows;
+    } cases[] = {
+        {"below the last row", below, false},
+        {"right of the last column", right, false},
+        {"in a grid without rows", below, true},
+    };
+    for (const auto& c : cases) {
+        if (c.withoutRows)
+            grid.SetRowCount(1); // the headings alone
+        ASSERT_FALSE(grid.IsValid(grid.GetCellFromPt(c.point))) << c.what;
+        SetFocus(other);
+        driver.Advance(1000);
+        driver.Click(grid.m_hWnd, c.point);
+        EXPECT_EQ(GetFocus(), grid.m_hWnd) << c.what;
+        if (!c.withoutRows) {
+            EXPECT_EQ(grid.GetSelectedCellRange(), selected) << c.what;
+            EXPECT_EQ(grid.GetFocusCell(), focusCell) << c.what;
+        }
+    }
 }
 
 // ---- Editing ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/DataObject.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -243,6 +244,51 @@ TEST_F(VirtualGridTest, KeysMoveTheCursorAndSkipCellsTheParentRefuses) {
         EXPECT_EQ(selection.left, step.expected.col);
         EXPECT_EQ(selection.top, step.expected.row);
     }
+}
+
+// Among other controls of a dialog: with Tab navigation on, Tab moves the cursor among the cells
+// (and stays at the last one); where Tab moves nothing in the grid (no rows, Tab or arrow
+// navigation off) it moves on to the next control; Ctrl+Tab always leaves.
+TEST_F(VirtualGridTest, TabLeavesTheGridWhereItMovesNoCursorAndCtrlTabAlways) {
+    HWND dialog = parent.Window();
+    auto button = [dialog](const char* text, int id) {
+        return CreateWindowEx(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 620, 10 + id % 10 * 30,
+                              60, 24, dialog, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    };
+    HWND next = button("确定", 2001);
+    HWND last = button("取消", 2002); // Shift+Tab from the grid wraps round to it
+    ui::SetPreTranslateHandler(dialog, [dialog](MSG& msg) { return IsDialogMessage(dialog, &msg) != FALSE; });
+    HWND gridWindow = grid.m_hWnd;
+    const int tabbing = GNI_ARROWS | GNI_TAB | GNI_MOUSE;
+    struct Case {
+        const char* what;
+        int navigation;
+        int rows;
+        CGridCoord from;
+        int modifiers;
+        HWND focus;
+        CGridCoord cell;
+    };
+    using D = ui::TestDriver;
+    const std::vector<Case> cases{
+        {"Tab in the middle", tabbing, 20, {kName, 0}, D::None, gridWindow, {kQuantity, 0}},
+        {"Tab at the last cell", tabbing, 20, {kOwnerSupplied, 19}, D::None, gridWindow, {kOwnerSupplied, 19}},
+        {"Shift+Tab at the first cell", tabbing, 20, {kName, 0}, D::Shift, gridWindow, {kName, 0}},
+        {"Ctrl+Tab in the middle", tabbing, 20, {kUnit, 5}, D::Ctrl, next, {kUnit, 5}},
+        {"Ctrl+Shift+Tab in the middle", tabbing, 20, {kUnit, 5}, D::Ctrl | D::Shift, last, {kUnit, 5}},
+        {"Tab navigation off", GNI_ARROWS | GNI_MOUSE, 20, {kUnit, 5}, D::None, next, {kUnit, 5}},
+        {"Tab without arrow navigation", GNI_TAB | GNI_MOUSE, 20, {kUnit, 5}, D::None, next, {kUnit, 5}},
+        {"Tab in a grid without rows", tabbing, 0, {kName, 0}, D::None, next, {kName, -1}},
+    };
+    for (const Case& c : cases) {
+        grid.SetNavigation(c.navigation);
+        grid.SetRowCount(c.rows);
+        Select(c.from.col, c.from.row);
+        driver.Press(VK_TAB, c.modifiers);
+        EXPECT_EQ(GetFocus(), c.focus) << c.what;
+        EXPECT_EQ(Focus(), c.cell) << c.what;
+    }
+    ui::SetPreTranslateHandler(dialog, nullptr);
 }
 
 TEST_F(VirtualGridTest, RowChangeIsReportedBeforeTheFocusMoves) {

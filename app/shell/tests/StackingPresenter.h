@@ -1,10 +1,12 @@
 // A presenter that shows nothing but keeps the screen's view of the top-level windows as an X
-// server keeps it: a window is mapped when it is shown after its X window exists (a window shown
-// while it is still being created is shown to nobody), every map puts it on top of the others,
-// and the window last activated has the keyboard. Tests read what a user would see in front.
+// server keeps it: a window is mapped when it is shown after its X window exists, a map or a raise
+// puts it on top of the others (and the windows in front of it in the window list on top again,
+// as the X presenter does), and the window last activated has the keyboard. Tests read what a
+// user would see in front.
 #pragma once
 
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,7 +37,11 @@ public:
             return;
         Unmap(window);
         if (visible)
-            m_stack.push_back(window);
+            Raise(window);
+    }
+    void WindowRaised(HWND window) override {
+        if (IsMapped(window))
+            Raise(window);
     }
     void WindowActivated(HWND window) override { m_keyboard = window; }
     void WindowDestroyed(HWND window) override {
@@ -51,6 +57,22 @@ public:
     HWND Keyboard() const { return m_keyboard; }
 
 private:
+    void Raise(HWND window) {
+        const std::vector<HWND> frontToBack = ui::TopLevelWindows();
+        auto at = std::find(frontToBack.begin(), frontToBack.end(), window);
+        if (at == frontToBack.end()) {
+            m_stack.push_back(window);
+            return;
+        }
+        for (;; --at) {
+            if (*at == window || IsMapped(*at)) {
+                Unmap(*at);
+                m_stack.push_back(*at);
+            }
+            if (at == frontToBack.begin())
+                break;
+        }
+    }
     void Unmap(HWND window) { m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), window), m_stack.end()); }
 
     std::unique_ptr<ui::Presenter> m_null = ui::CreateNullPresenter();

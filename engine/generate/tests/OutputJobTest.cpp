@@ -271,8 +271,9 @@ TEST_F(OutputJobTest, TheJobStopsAtItsPageLimitAndMemoryBudget) {
     const Case cases[] = {
         // Six bands of twelve one-row pages: 72 pages, more than the limit.
         {"bands times rows per page", "bands-times-limit.rpt", 12, 30, SIZE_MAX, false},
-        // Forty bands of a row taller than a page thousands of times.
-        {"a tall row in bands", "tall-row-in-bands.rpt", 1, 10000, SIZE_MAX, false},
+        // Forty bands of a row a hundred pages tall (its height, past any paper, read as the
+        // longest length a report holds).
+        {"a tall row in bands", "tall-row-in-bands.rpt", 1, 2000, SIZE_MAX, false},
         {"within the limit", "bands-times-limit.rpt", 12, 72, SIZE_MAX, false, false, 72, false},
         // Breaks that only the drawing passes make: the measuring pass cannot see them coming.
         {"breaks only when drawing", nullptr, 12, 5, SIZE_MAX, false, true, 5},

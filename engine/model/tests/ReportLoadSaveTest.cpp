@@ -55,6 +55,13 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
+// A length an engine object answers.
+template <class Object> double LengthOfObject(Object* object, HRESULT (Object::*get)(double*)) {
+    double read = 0;
+    EXPECT_EQ((object->*get)(&read), S_OK);
+    return read;
+}
+
 LONG SectionCountOf(IFolvoReport* report) {
     CComPtr<IFVSections> sections;
     report->get_Sections(&sections);
@@ -214,6 +221,64 @@ TEST(ReportLoadSaveTest, DamagedLinesAreDroppedWithOneMessage) {
     boxes.shown.clear();
     EXPECT_TRUE(LoadText(report, "Object Report\nVersion='2.0'\nApplyGlobalPrinter=T\nEnd\n"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Lengths past any paper (a damaged or hostile template) read as the longest length a report
+// holds, 1000 of its units either way, so that every later conversion to pixels stays in range.
+TEST(ReportLoadSaveTest, LengthsPastAnyPaperReadAsTheLongestLength) {
+    MessageBoxes boxes;
+    CComPtr<IFolvoReport> report = CreateReport();
+    ASSERT_TRUE(LoadText(report, "Object Report\n"
+                                 "Version='2.0'\n"
+                                 "Object Printer\n"
+                                 "Width=1e300\n"
+                                 "Height=-1e300\n"
+                                 "LeftMargin=2.5\n"
+                                 "End\n"
+                                 "Object DetailGrid\n"
+                                 "Items Column\n"
+                                 "Item\nWidth=1e30\nEnd\n"
+                                 "Item\nWidth=999.5\nEnd\n"
+                                 "End\n"
+                                 "End\n"
+                                 "Items Section\n"
+                                 "Item\n"
+                                 "Type=ReportHeader\n"
+                                 "Height=1e300\n"
+                                 "Items Control\n"
+                                 "Item\nType=StaticBox\nLeft=1e300\nTop=-5e7\nWidth=2\nEnd\n"
+                                 "End\n"
+                                 "End\n"
+                                 "End\n"
+                                 "End\n"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(LengthOfObject(report.p, &IFolvoReport::get_DesignPaperWidth), 1000);
+    EXPECT_EQ(LengthOfObject(report.p, &IFolvoReport::get_DesignPaperLength), -1000);
+    EXPECT_EQ(LengthOfObject(report.p, &IFolvoReport::get_DesignLeftMargin), 2.5);
+
+    CComPtr<IFVDetailGrid> grid;
+    ASSERT_EQ(report->get_DetailGrid(&grid), S_OK);
+    CComPtr<IFVColumns> columns;
+    ASSERT_EQ(grid->get_Columns(&columns), S_OK);
+    const double widths[] = {1000, 999.5};
+    for (LONG i = 1; i <= 2; ++i) {
+        CComPtr<IFVColumn> column;
+        ASSERT_EQ(columns->get_Item(Index(i), &column), S_OK);
+        EXPECT_EQ(LengthOfObject(column.p, &IFVColumn::get_Width), widths[i - 1]) << i;
+    }
+
+    CComPtr<IFVSections> sections;
+    ASSERT_EQ(report->get_Sections(&sections), S_OK);
+    CComPtr<IFVSection> section;
+    ASSERT_EQ(sections->get_Item(Index(1), &section), S_OK);
+    EXPECT_EQ(LengthOfObject(section.p, &IFVSection::get_Height), 1000);
+    CComPtr<IFVControls> controls;
+    ASSERT_EQ(section->get_Controls(&controls), S_OK);
+    CComPtr<IFVControl> box;
+    ASSERT_EQ(controls->get_Item(Index(1), &box), S_OK);
+    EXPECT_EQ(LengthOfObject(box.p, &IFVControl::get_Left), 1000);
+    EXPECT_EQ(LengthOfObject(box.p, &IFVControl::get_Top), -1000);
+    EXPECT_EQ(LengthOfObject(box.p, &IFVControl::get_Width), 2);
 }
 
 TEST(ReportLoadSaveTest, FileErrorsShowTheirMessages) {

@@ -26,14 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    // Two reports for the whole run: every load resets its report before it reads, so each
+    // input reads into a report as new as a created one.
+    static fvegn::CFolvoReport* const report = NewReport().Detach();
+    static fvegn::CFolvoReport* const copy = NewReport().Detach();
 
-    CComPtr<fvegn::CFolvoReport> report = NewReport();
     BOOL loaded = FALSE;
     report->LoadFromMemory(const_cast<BYTE*>(data), static_cast<ULONG>(size), &loaded);
     if (!loaded)
         return 0;
     const std::string first = report->SaveTemplate();
-    CComPtr<fvegn::CFolvoReport> copy = NewReport();
     if (FAILED(copy->LoadTemplate(first)))
         std::abort();
     if (copy->SaveTemplate() != first)

@@ -303,6 +303,36 @@ TEST(Clipboard, BlocksThatAreNoBlock) {
     EXPECT_EQ(block->transferSize, box.size());
 }
 
+// Blocks of other components with lengths past any paper paste as the longest length a report
+// holds, 1000 of its units, with that length's pixels: a box far out lands at its band's corner,
+// a grid column is the longest width.
+TEST(Clipboard, LengthsPastAnyPaperPasteAsTheLongestLength) {
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(Boxes(Box("StaticBox", "A"))));
+    CFVReportDesign& root = fixture.Root();
+    CFVControlsDesign& boxes = root.ReportHeaders()[0]->Controls();
+    boxes.GetControl(0)->Select(false);
+    CFVClipboard& clipboard = fixture.Core().Clipboard();
+    const std::vector<BYTE> box =
+        Block(6, {1}, "Name='Far'\nLeft=1e300\nTop=-1e300\nWidth=2\nHeight=1e300\nEnd\n");
+    clipboard.PasteBlock(box.data(), box.size());
+    ASSERT_EQ(boxes.GetControlCount(), 2);
+    const CFVControlDesign& far = *boxes.GetControl(1);
+    EXPECT_EQ(far.Height().Units(), 1000);
+    EXPECT_EQ(far.Height().Pixels(), static_cast<int>(1000 * root.VertPixelsPerUnit() + 0.5));
+    EXPECT_EQ(far.GetRect().left, 0);
+    EXPECT_EQ(far.GetRect().top, 0);
+
+    const std::vector<BYTE> grid =
+        Block(7, {}, "Items Column\nItem\nName='X'\nWidth=5e7\nEnd\nEnd\nEnd\n");
+    clipboard.PasteBlock(grid.data(), grid.size());
+    ASSERT_TRUE(root.DetailGrid());
+    const CFVColumnDesign* wide = root.DetailGrid()->ColumnByName("X");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->Width().Units(), 1000);
+    EXPECT_EQ(wide->Width().Pixels(), static_cast<int>(1000 * root.HorzPixelsPerUnit() + 0.5));
+}
+
 TEST(Clipboard, PastesThatFailLeaveTheDesignAsItWas) {
     DesignerFixture fixture;
     fixture.Attach(ReportText(ParametersText({"P"}) + Boxes(Box("StaticBox", "A"))));

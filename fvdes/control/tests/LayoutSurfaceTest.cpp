@@ -73,6 +73,70 @@ TEST(LayoutSurface, BandsStackedOnTheCanvasOfAShippedForm) {
     EXPECT_EQ(VerticalMaximum(host.Scroller().m_hWnd), top + 3 + 17);
 }
 
+// Lengths put into a report through its object model past any paper (the template reader keeps
+// them within the longest length, a host need not) are the longest length in the model, and the
+// surface lays them out with every pixel count in range.
+TEST(LayoutSurface, LengthsPastAnyPaperAreTheLongestLength) {
+    CComPtr<IFolvoReport> report = ReportFromTemplate(ReportText(
+        GridText({"F"}, {"A", "B"}) + "Items Section\n" +
+        SectionText("ReportHeader", "", ControlText("StaticBox", "Name='S'\nWidth=2\n")) +
+        "End\n"));
+    report->put_DesignPaperWidth(1e300);
+    CComPtr<IFVDetailGrid> grid;
+    report->get_DetailGrid(&grid);
+    CComPtr<IFVColumns> columns;
+    grid->get_Columns(&columns);
+    CComPtr<IFVColumn> first;
+    columns->get_Item(CComVariant(1), &first);
+    first->put_Width(1e30);
+    CComPtr<IFVSections> sections;
+    report->get_Sections(&sections);
+    CComPtr<IFVSection> header;
+    sections->get_Item(CComVariant(1), &header);
+    header->put_Height(1e300);
+    CComPtr<IFVControls> controls;
+    header->get_Controls(&controls);
+    CComPtr<IFVControl> box;
+    controls->get_Item(CComVariant(1), &box);
+    box->put_Left(-1e300);
+
+    HostedDesigner host(report);
+    CFVReportDesign& root = host.Root();
+    const int longest = static_cast<int>(1000 * root.HorzPixelsPerUnit() + 0.5);
+    EXPECT_EQ(root.DesignPaperWidth().Units(), 1000);
+    EXPECT_EQ(root.DesignPaperWidth().Pixels(), longest);
+    const CFVColumnDesign& wide = *root.DetailGrid()->Columns()[0];
+    EXPECT_EQ(wide.Width().Units(), 1000);
+    EXPECT_EQ(wide.Width().Pixels(), longest);
+    const CFVReportHeaderDesign& section = *root.ReportHeaders()[0];
+    EXPECT_EQ(section.Height().Units(), 1000);
+    EXPECT_EQ(section.Height().Pixels(), static_cast<int>(1000 * root.VertPixelsPerUnit() + 0.5));
+    const CFVControlDesign& far = *section.Controls().GetControl(0);
+    EXPECT_EQ(far.Left().Units(), -1000);
+    EXPECT_EQ(far.Left().Pixels(), static_cast<int>(-1000 * root.HorzPixelsPerUnit() + 0.5));
+    // The wide column's cells span it, the next column's start after it, and the canvas is as
+    // wide as the paper less its margins.
+    auto* cells = &root.DetailGrid()->ContentRow();
+    const RECT a = cells->GetContainer(0)->Rect();
+    const RECT b = cells->GetContainer(1)->Rect();
+    EXPECT_GT(a.right - a.left, longest - 10);
+    EXPECT_GT(b.left, a.right);
+    EXPECT_GT(root.PrintableWidthPixels(), longest / 2);
+    // Painted at both ends of the surface: the rulers and the grid dots of what shows.
+    host.Designer().RelayoutSurface();
+    host.driver.Pump();
+    host.Scroller().ScrollBy(SB_HORZ, host.Scroller().LargestPosition(SB_HORZ));
+    host.Scroller().ScrollBy(SB_VERT, host.Scroller().LargestPosition(SB_VERT));
+    host.driver.Pump();
+    EXPECT_GT(host.Scroller().Position(SB_HORZ), longest / 2);
+    // Posted back, the report holds the longest lengths.
+    CComPtr<IFolvoReport> posted = NewReport();
+    root.Save(posted, kWithChildren);
+    double width = 0;
+    posted->get_DesignPaperWidth(&width);
+    EXPECT_EQ(width, 1000);
+}
+
 TEST(LayoutSurface, WheelAndKeysScroll) {
     HostedDesigner host(ReportFromTemplate(ReportText("")), SIZE{700, 300});
     host.Root().InsertReportHeader()->SetHeightPixels(1000);

@@ -12,6 +12,7 @@
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/gdi/RecordingContext.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace fvdestest {
 namespace {
@@ -59,12 +63,51 @@ TEST(Rulers, VerticalTicksPerBand) {
         EXPECT_EQ(ticks.endTick,
                   static_cast<int>(std::floor(100 / perUnit * c.ticksPerUnit)) + 1);
         for (int i = ticks.firstTick; i < ticks.endTick; ++i)
-            EXPECT_EQ(ticks.offsets[static_cast<size_t>(i - 1)],
+            EXPECT_EQ(ticks.TickY(i),
                       ticks.top + static_cast<int>(std::floor(
                                       static_cast<double>(i) / c.ticksPerUnit * perUnit + 0.5)));
         // The first band's window starts below its strip.
         EXPECT_EQ(ticks.top, CFVPanelElement::kStripHeight);
     }
+}
+
+// The vertical ruler with its paint open to a recording context.
+class RecordedVertRuler : public CFVVertRuler {
+public:
+    using CFVVertRuler::CFVVertRuler;
+    using CFVVertRuler::OnPaint;
+};
+
+// A band as tall as the longest length (10 m, 5,000 ticks): a paint of a hundred rows draws the
+// dozen or so ticks and the number of those rows, not the band's every tick.
+TEST(Rulers, VerticalRulerDrawsOnlyThePaintedRowsOfALongBand) {
+    HostedDesigner host(ReportFromTemplate(ReportText(
+        "Items Section\n" + SectionText("ReportHeader", "Height=1e300\n") + "End\n")));
+    host.Designer().RelayoutSurface();
+    RecordedVertRuler ruler(host.Designer());
+    ruler.Recalc();
+    ASSERT_EQ(ruler.Bands().size(), 1u);
+    const CFVVertRuler::BandTicks& band = ruler.Bands()[0];
+    EXPECT_GE(band.endTick, 5000);
+    HDC dc = gdi::CreateRecordingDC();
+    PAINTSTRUCT paint{};
+    paint.hdc = dc;
+    const int top = band.top + 18890; // the 500th centimetre of the band is in the rows
+    paint.rcPaint = RECT{0, top, CFVRuler::kSize, top + 100};
+    ruler.OnPaint(paint);
+    int ticks = 0;
+    std::vector<std::string> numbers;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(dc)) {
+        if (record.Text())
+            numbers.push_back(record.Text()->text);
+        if (record.Shape() && record.Shape()->kind == gdi::ShapeRecord::Polyline)
+            ++ticks;
+    }
+    DeleteDC(dc);
+    EXPECT_GE(ticks, 8);
+    EXPECT_LE(ticks, 30);
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "500"), numbers.end());
+    EXPECT_LE(numbers.size(), 6u);
 }
 
 TEST(Rulers, TopRulerFollowsHorizontalScrolling) {

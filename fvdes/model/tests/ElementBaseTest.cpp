@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace fvdes {
 namespace {
 
@@ -79,6 +85,63 @@ TEST(RulerScale, TicksOfTwoCentimetres) {
         if (record.Text() && (record.Text()->text == "1" || record.Text()->text == "2"))
             ++numbers;
     EXPECT_EQ(numbers, 2);
+    DeleteDC(dc);
+}
+
+TEST(Length, PastTheLongestLengthIsTheLongest) {
+    const double cmPixels = 96 * 0.39370078740157477;
+    const int longest = static_cast<int>(1000 * cmPixels + 0.5);
+    const int longestBack = static_cast<int>(-1000 * cmPixels + 0.5); // truncated toward zero
+    struct Case {
+        double units;
+        double keptUnits;
+        int pixels;
+    };
+    const Case cases[] = {
+        {1e30, 1000, longest},     {-1e300, -1000, longestBack}, {1000, 1000, longest},
+        {999.5, 999.5, 37776},     {std::nan(""), 0, 0},
+    };
+    for (const Case& c : cases) {
+        CFVLength length;
+        length.SetUnits(1, cmPixels);
+        length.SetUnits(c.units, cmPixels);
+        EXPECT_EQ(length.Units(), c.keptUnits) << c.units;
+        EXPECT_EQ(length.Pixels(), c.pixels) << c.units;
+    }
+    // Pixels past the longest length (a drag far out) stop there too.
+    CFVLength dragged;
+    dragged.SetPixels(INT_MAX, cmPixels);
+    EXPECT_EQ(dragged.Pixels(), longest);
+    EXPECT_NEAR(dragged.Units(), 1000, 0.02);
+    // Inches of the longest length are more centimetres than it: the longest, in proportion.
+    CFVLength inches;
+    inches.SetUnits(1000, 96);
+    inches.ConvertUnits(2, 1);
+    EXPECT_EQ(inches.Units(), 1000);
+    EXPECT_EQ(inches.Pixels(), 37795);
+}
+
+// A ruler as long as the longest column draws the ticks its clip shows, not the whole length.
+TEST(RulerScale, DrawsOnlyTheTicksItsClipShows) {
+    CFVRulerScale scale;
+    scale.Build(0, 1000, 37.8, 5);
+    EXPECT_EQ(scale.EndTick(), 5001);
+    EXPECT_EQ(scale.TickOffset(5000), 37800);
+    HDC dc = gdi::CreateRecordingDC();
+    IntersectClipRect(dc, 3780, 0, 4160, 24); // units 100 to 110
+    scale.DrawHorizontal(dc, RECT{0, 0, 40000, 24}, 37.8, 5);
+    int lines = 0;
+    std::vector<std::string> numbers;
+    for (const gdi::DrawingRecord& record : gdi::RecordedDrawing(dc)) {
+        if (record.Text())
+            numbers.push_back(record.Text()->text);
+        if (record.Shape() && record.Shape()->kind == gdi::ShapeRecord::Polyline)
+            ++lines;
+    }
+    EXPECT_GE(lines, 40);  // the 40 ticks between the whole units 100 and 110
+    EXPECT_LE(lines, 60);  // and a unit's room either side
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "105"), numbers.end());
+    EXPECT_LE(numbers.size(), 14u);
     DeleteDC(dc);
 }
 

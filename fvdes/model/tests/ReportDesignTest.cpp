@@ -195,12 +195,12 @@ TEST(ReportDesign, GridDotsFallOnGridLinesInsideTheContainer) {
     const int width = static_cast<int>(2 * root.HorzPixelsPerUnit() + 0.5); // 2 units
     const int height = static_cast<int>(1 * root.VertPixelsPerUnit() + 0.5);
     container.SetRect(RECT{0, 0, width, height}, false);
-    ASSERT_EQ(container.GridDotsX().size(), 10u);
-    EXPECT_EQ(container.GridDotsX().back(), width); // the last on the right edge
-    EXPECT_EQ(container.GridDotsX().front(), 8);
-    EXPECT_EQ(container.GridDotsY().size(), 5u);
+    ASSERT_EQ(container.GridDotCountX(), 10);
+    EXPECT_EQ(container.GridDotX(10), width); // the last on the right edge
+    EXPECT_EQ(container.GridDotX(1), 8);
+    EXPECT_EQ(container.GridDotCountY(), 5);
     root.PutShowGrid(FALSE, fvckContent);
-    EXPECT_TRUE(container.GridDotsX().empty());
+    EXPECT_EQ(container.GridDotCountX(), 0);
 }
 
 TEST(ReportDesign, PathsOfReportHeaderBoxesFollowTheirSection) {

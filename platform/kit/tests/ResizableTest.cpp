@@ -153,6 +153,42 @@ TEST_F(ResizableTest, AResizableDialogStaysAtLeastItsFirstSize) {
     dialog.DestroyWindow();
 }
 
+// A sizing dialog made a child (a page, a picker in a pane) is sized by its parent: it has no
+// size grip, and the control it lays into its bottom-right corner takes the press there.
+class CSizingPane : public cdxCSizingDialog {
+public:
+    CSizingPane() : cdxCSizingDialog(IDD_SIZING) {}
+    HWND m_hList = nullptr;
+
+protected:
+    void PreCreateDialog(ui::DialogTemplate& source) override {
+        source.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+        source.items.clear();
+    }
+    BOOL OnInitDialog() override {
+        cdxCSizingDialog::OnInitDialog();
+        CRect client;
+        GetClientRect(&client);
+        m_hList = ::CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE, 0, 0, client.Width(),
+                                   client.Height(), m_hWnd, reinterpret_cast<HMENU>(intptr_t(IDC_LIST)),
+                                   nullptr, nullptr);
+        return TRUE;
+    }
+};
+
+TEST_F(ResizableTest, AChildSizingDialogHasNoGripOverItsControls) {
+    HWND host = ::CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    CSizingPane pane;
+    ASSERT_TRUE(pane.Create(IDD_SIZING, CWnd::FromHandle(host)));
+    CRect client;
+    pane.GetClientRect(&client);
+    driver.Click(pane.m_hWnd, CPoint(client.right - 3, client.bottom - 3));
+    EXPECT_EQ(::GetFocus(), pane.m_hList);
+    pane.DestroyWindow();
+    ::DestroyWindow(host);
+}
+
 class CListPage : public CResizablePage {
 public:
     CListPage() : CResizablePage(IDD_FORM) {}

@@ -314,6 +314,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        if (dc && type == BS_GROUPBOX)
+            ShowSiblingsBeneath(hwnd, dc);
         if (state && dc)
             PaintButton(hwnd, dc, state, ODA_DRAWENTIRE);
         EndPaint(hwnd, &ps);

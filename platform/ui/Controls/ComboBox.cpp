@@ -93,6 +93,17 @@ void ShowSelection(HWND hwnd, ComboState* state) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// Shows the selection unless the field shows it already: selections set again at every idle
+// moment (a toolbar's font box following the text) repaint nothing.
+void ShowChangedSelection(HWND hwnd, ComboState* state, int before) {
+    const int current = Current(state);
+    if (current == before &&
+        (!state->edit || ui::GetWindowText(state->edit).str() ==
+                             (current >= 0 ? RowText(state, current) : std::string())))
+        return;
+    ShowSelection(hwnd, state);
+}
+
 void Layout(HWND hwnd, ComboState* state) {
     RECT client;
     GetClientRect(hwnd, &client);
@@ -650,16 +661,18 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETCURSEL:
         return Current(state);
     case CB_SETCURSEL: {
+        const int before = Current(state);
         const LRESULT result = ToList(state, LB_SETCURSEL, wParam, 0);
         state->notified = Current(state);
-        ShowSelection(hwnd, state);
+        ShowChangedSelection(hwnd, state, before);
         return result;
     }
     case CB_SELECTSTRING: {
+        const int before = Current(state);
         const LRESULT result = ToList(state, LB_SELECTSTRING, wParam, lParam);
         if (result >= 0) {
             state->notified = Current(state);
-            ShowSelection(hwnd, state);
+            ShowChangedSelection(hwnd, state, before);
         }
         return result;
     }

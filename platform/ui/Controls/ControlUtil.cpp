@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Region.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -187,6 +189,25 @@ RECT ClientRectOf(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
     return client;
+}
+
+void ShowSiblingsBeneath(HWND hwnd, HDC dc, const std::vector<RECT>& solid) {
+    if (!(StyleOf(hwnd) & WS_CHILD))
+        return;
+    const RECT client = ClientRectOf(hwnd);
+    for (HWND sibling = GetWindow(hwnd, GW_HWNDNEXT); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (!(StyleOf(sibling) & WS_VISIBLE))
+            continue;
+        RECT rect;
+        GetWindowRect(sibling, &rect);
+        MapWindowPoints(nullptr, hwnd, &rect);
+        gdi::Region through = gdi::Region(client).Intersected(rect);
+        for (const RECT& part : solid)
+            through = gdi::Region::Combine(through, gdi::Region(part), RGN_DIFF);
+        for (const RECT& part : through.Rects())
+            ExcludeClipRect(dc, part.left, part.top, part.right, part.bottom);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/gdi/Text.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/OwnerDraw.h"
 #include "platform/ui/Controls/ScrollBar.h"
@@ -593,8 +594,19 @@ LRESULT CopyRowText(const ListBoxState* state, DWORD style, int index, char* buf
     return static_cast<LRESULT>(row.text.size());
 }
 
+// Rows are as high as a line of their font as the desktop's toolkits set lines (ascent, descent
+// and leading): the descenders of one row keep clear of the next.
+int LineHeightOf(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    const int height = gdi::LineHeight(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return std::clamp(height, 1, 255);
+}
+
 void Create(HWND hwnd, ListBoxState* state) {
-    state->itemHeight = FontHeight(ControlFont(state));
+    state->itemHeight = LineHeightOf(ControlFont(state));
     const DWORD style = StyleOf(hwnd);
     if (style & LBS_OWNERDRAWFIXED) {
         MEASUREITEMSTRUCT measure;
@@ -624,7 +636,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETFONT) {
         state->font = reinterpret_cast<HFONT>(wParam);
         if (!(style & LBS_OWNERDRAWFIXED) || state->combo)
-            state->itemHeight = FontHeight(ControlFont(state));
+            state->itemHeight = LineHeightOf(ControlFont(state));
         UpdateScrollBars(hwnd, state);
         if (LOWORD(lParam))
             InvalidateRect(hwnd, nullptr, TRUE);

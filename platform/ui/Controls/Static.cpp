@@ -205,6 +205,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        if (dc && !(style & SS_NOTIFY))
+            ShowSiblingsBeneath(hwnd, dc);
         if (dc)
             PaintStatic(hwnd, dc, state);
         EndPaint(hwnd, &ps);

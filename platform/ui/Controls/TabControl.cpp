@@ -231,6 +231,10 @@ void Paint(HWND hwnd, HDC dc, TabState* state) {
     const DWORD style = StyleOf(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
+    std::vector<RECT> tabs;
+    for (const Tab& tab : state->tabs)
+        tabs.push_back(tab.rect);
+    ShowSiblingsBeneath(hwnd, dc, tabs);
     HBRUSH face = ControlColors(hwnd, dc, WM_CTLCOLORDLG);
     FillRect(dc, &client, face ? face : GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(state));

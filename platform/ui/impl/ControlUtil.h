@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui::impl {
 
@@ -40,6 +41,11 @@ template <class Painter> LRESULT PaintControl(HWND hwnd, Painter paint) {
 
 // (0, 0, width, height) of the client area.
 RECT ClientRectOf(HWND hwnd);
+// A control that lets the mouse through to the siblings beneath it (a static, a group box, a tab
+// control beside its tabs) lets them show through as well, so that what shows at a point is
+// what a click there reaches: the visible siblings beneath it are left out of its painting on
+// dc, except where it takes the mouse itself (solid, client coordinates).
+void ShowSiblingsBeneath(HWND hwnd, HDC dc, const std::vector<RECT>& solid = {});
 // WM_COMMAND with the notification code to the control's parent.
 void NotifyParent(HWND control, WORD code);
 // Asks the parent for the colours (WM_CTLCOLOR*), setting them on dc; the default colours when

@@ -43,8 +43,10 @@ DWORD StoreKeyText(std::string text);
 std::string TakeKeyText(DWORD key);
 // UTF-8 to code points; malformed bytes are skipped.
 std::u32string DecodeText(const std::string& text);
-// Runs the idle handlers as a loop does when it finds the queue empty (the test driver's Idle).
-void RunIdleHandlers();
+// Runs the idle handlers as a loop does when it finds the queue empty (the test driver's Idle):
+// until none wants more time or a message is queued; true in the latter case (they want more
+// once the messages are handled).
+bool RunIdleHandlers();
 
 // Timers (Timers.cpp).
 void TimersForgetWindow(HWND hwnd);

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <poll.h>
 
@@ -86,17 +87,36 @@ X11Clipboard::X11Clipboard(Display* display, ::Window window, const bool& lost)
       m_utf8(XInternAtom(display, "UTF8_STRING", False)),
       m_plainUtf8(XInternAtom(display, "text/plain;charset=utf-8", False)),
       m_text(XInternAtom(display, "TEXT", False)),
-      m_transfer(XInternAtom(display, "LOMB_CLIPBOARD", False)), m_piece(PieceSize(display)) {}
+      m_transfer(XInternAtom(display, "LOMB_CLIPBOARD", False)), m_piece(PieceSize(display)) {
+    int fixesError = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XFixesQueryExtension(display, &m_fixesEvent, &fixesError) ||
+        !XFixesQueryVersion(display, &major, &minor) || major < 1 || m_lost)
+        return;
+    XFixesSelectSelectionInput(display, window, m_clipboard,
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    // Asked after the notices were asked for: no change falls between the two.
+    m_owner = XGetSelectionOwner(display, m_clipboard);
+    m_ownerWatched = !m_lost;
+}
 
 void X11Clipboard::Owned(bool owned) {
     if (m_lost)
         return;
     if (owned) {
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
-        m_owned = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+        const ::Window owner = XGetSelectionOwner(m_display, m_clipboard);
+        m_owned = owner == m_window;
+        if (m_ownerWatched && !m_lost)
+            OwnerChanged(owner);
     } else if (m_owned) {
         XSetSelectionOwner(m_display, m_clipboard, None, CurrentTime);
         m_owned = false;
+        if (m_ownerWatched)
+            OwnerChanged(None);
     }
     if (!m_lost)
         XFlush(m_display);
@@ -111,10 +131,29 @@ bool X11Clipboard::IsTextTarget(Atom target) const {
 ::Window X11Clipboard::ForeignOwner() {
     if (m_lost)
         return 0;
-    const ::Window owner = XGetSelectionOwner(m_display, m_clipboard);
+    ::Window owner = None;
+    if (m_ownerWatched) {
+        TakeOwnerNews();
+        owner = m_owner;
+    } else {
+        owner = XGetSelectionOwner(m_display, m_clipboard);
+    }
     if (m_lost || owner == None || owner == m_window)
         return 0;
     return owner;
+}
+
+// Notices of a new owner that arrived but were not handled yet, read without waiting.
+void X11Clipboard::TakeOwnerNews() {
+    XEvent event;
+    while (!m_lost && XCheckTypedEvent(m_display, m_fixesEvent + XFixesSelectionNotify, &event))
+        Handle(event);
+}
+
+// Every copy, even by the same owner again, may offer other data: what was asked is forgotten.
+void X11Clipboard::OwnerChanged(::Window owner) {
+    m_owner = owner;
+    m_offer.reset();
 }
 
 bool X11Clipboard::IsSilent(::Window owner) const {
@@ -125,6 +164,17 @@ std::optional<ClipboardOffer> X11Clipboard::Offer() {
     const ::Window owner = ForeignOwner();
     if (!owner)
         return std::nullopt;
+    if (m_offer)
+        return m_offer;
+    ClipboardOffer offer = AskOffer(owner);
+    // Kept for the owner's copy, unless the owner did not answer: it is asked again once its
+    // silence is over.
+    if (m_ownerWatched && !m_lost && !IsSilent(owner) && m_owner == owner)
+        m_offer = offer;
+    return offer;
+}
+
+ClipboardOffer X11Clipboard::AskOffer(::Window owner) {
     ClipboardOffer offer;
     offer.text = true; // unless the owner says what it offers
     if (IsSilent(owner))
@@ -349,6 +399,12 @@ void X11Clipboard::DropQueued(int type) {
 // ---- Serving this process's data ---------------------------------------------------------------
 
 bool X11Clipboard::Handle(const XEvent& event) {
+    if (m_ownerWatched && event.type == m_fixesEvent + XFixesSelectionNotify) {
+        const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (notice.selection == m_clipboard)
+            OwnerChanged(notice.owner);
+        return true;
+    }
     switch (event.type) {
     case SelectionRequest:
         Answer(event.xselectionrequest);

@@ -4,7 +4,9 @@
 // as the format) to other programs; as requestor it reads theirs. Data too large for one property
 // travels in pieces (the ICCCM's INCR transfer) both ways. Another program's bytes are bounded
 // (64 MiB) and every wait for it has a time limit, so a program that dies or misbehaves costs a
-// failed paste, never a hung one.
+// failed paste, never a hung one. Where the server has the XFixes extension, the clipboard hears
+// of every change of the selection's owner, so what another program offers is asked once per copy
+// and an availability check while nothing changed costs no round trip to the server.
 #pragma once
 
 #include "platform/ui/Presenter.h"
@@ -27,6 +29,7 @@ public:
     X11Clipboard(Display* display, ::Window window, const bool& lost);
 
     void Owned(bool owned);
+    // What the owner offers; asked of it once per copy where owner changes are heard of.
     std::optional<ClipboardOffer> Offer();
     ClipboardReading Read(const std::string& format);
 
@@ -64,6 +67,9 @@ private:
     };
 
     ::Window ForeignOwner();
+    void TakeOwnerNews();
+    void OwnerChanged(::Window owner);
+    ClipboardOffer AskOffer(::Window owner);
     bool IsSilent(::Window owner) const;
     unsigned long long CopyOf(::Window owner);
     Conversion Convert(::Window owner, Atom target, size_t limit);
@@ -100,6 +106,12 @@ private:
     // of waiting again, and availability checks do not stall the program.
     ::Window m_silentOwner = 0;
     Clock::time_point m_silentUntil;
+    // The selection's owner as the server's notices of its changes tell it (XFixes), with what
+    // it offered when asked (kept until the owner changes); not watched without the extension.
+    bool m_ownerWatched = false;
+    int m_fixesEvent = 0;
+    ::Window m_owner = 0;
+    std::optional<ClipboardOffer> m_offer;
     std::vector<Sending> m_sending;
 };
 

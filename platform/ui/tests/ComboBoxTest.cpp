@@ -5,6 +5,7 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 
 #include <string>
@@ -211,6 +212,42 @@ TEST_F(ComboBoxTest, ItemsStayReadableWhileTheDialogIsDestroyed) {
     EXPECT_EQ(DroppedList(), nullptr);
     for (HWND top : ui::TopLevelWindows())
         EXPECT_NE(ui::GetClassName(top), "ComboLBox");
+}
+
+// A toolbar's font box is told the selection at every idle moment: a selection it shows already
+// repaints nothing (else each idle update repaints, and the repaint wakes the program again).
+TEST_F(ComboBoxTest, SettingTheSelectionItShowsRepaintsNothing) {
+    const struct {
+        const char* what;
+        DWORD kind;
+        int selectedBefore;
+        UINT message;
+        WPARAM wParam;
+        const char* text;
+        bool repaints;
+    } cases[] = {
+        {"drop-down list, the same row", CBS_DROPDOWNLIST, 1, CB_SETCURSEL, 1, nullptr, false},
+        {"drop-down list, none again", CBS_DROPDOWNLIST, -1, CB_SETCURSEL, WPARAM(-1), nullptr,
+         false},
+        {"drop-down list, the same text", CBS_DROPDOWNLIST, 2, CB_SELECTSTRING, WPARAM(-1), "三级",
+         false},
+        {"drop-down, the same row", CBS_DROPDOWN, 1, CB_SETCURSEL, 1, nullptr, false},
+        {"drop-down, none again", CBS_DROPDOWN, -1, CB_SETCURSEL, WPARAM(-1), nullptr, false},
+        {"drop-down list, another row", CBS_DROPDOWNLIST, 1, CB_SETCURSEL, 2, nullptr, true},
+        {"drop-down, none after a row", CBS_DROPDOWN, 1, CB_SETCURSEL, WPARAM(-1), nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND combo = Combo(c.kind);
+        SendMessage(combo, CB_SETCURSEL, WPARAM(c.selectedBefore), 0);
+        driver.Pump();
+        SendMessage(combo, c.message, c.wParam, reinterpret_cast<LPARAM>(c.text));
+        HWND edit = GetDlgItem(combo, IDC_COMBO_EDIT);
+        const bool invalid =
+            GetUpdateRect(combo, nullptr, FALSE) || (edit && GetUpdateRect(edit, nullptr, FALSE));
+        EXPECT_EQ(invalid, c.repaints);
+        DestroyWindow(combo);
+    }
 }
 
 } // namespace

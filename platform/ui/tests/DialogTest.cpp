@@ -278,6 +278,53 @@ TEST_F(DialogTest, TabLeavesAMultiLineFieldWithoutTypingIntoIt) {
     DestroyWindow(dialog);
 }
 
+// A control may keep Tab for itself (a grid moving among its cells), but Ctrl+Tab and
+// Ctrl+Shift+Tab leave it, as they leave any other control.
+TEST_F(DialogTest, CtrlTabLeavesAControlThatKeepsTab) {
+    ui::DialogTemplate form = kItemDialog;
+    form.items[3] = ui::EditText(kQuantity, 50, 26, 140, 16, ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP);
+    form.items[4] = ui::Control("", kExcluded, kLogClass, WS_TABSTOP, 6, 46, 80, 12);
+    HWND dialog = CreateDialogIndirectParam(
+        nullptr, &form, owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    HWND keeper = GetDlgItem(dialog, kExcluded);
+    int kept = 0;
+    SetHandler(keeper, [&kept](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (message == WM_GETDLGCODE) {
+            *result = DLGC_WANTTAB;
+            return true;
+        }
+        if (message == WM_KEYDOWN && wParam == VK_TAB)
+            ++kept;
+        return false;
+    });
+    using D = ui::TestDriver;
+    const struct {
+        const char* what;
+        int from;
+        int modifiers;
+        int to;
+        int kept;
+    } cases[] = {
+        {"Tab stays with the control that keeps it", kExcluded, D::None, kExcluded, 1},
+        {"Ctrl+Tab leaves it", kExcluded, D::Ctrl, kLine, 0},
+        {"Ctrl+Shift+Tab leaves it backwards", kExcluded, D::Ctrl | D::Shift, kQuantity, 0},
+        {"Ctrl+Tab leaves a multi-line field", kQuantity, D::Ctrl, kExcluded, 0},
+        {"Ctrl+Tab moves on from a plain field", kName, D::Ctrl, kQuantity, 0},
+    };
+    for (const auto& c : cases) {
+        SetFocus(GetDlgItem(dialog, c.from));
+        kept = 0;
+        driver.Press(VK_TAB, c.modifiers);
+        EXPECT_EQ(FocusId(), c.to) << c.what;
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
+    EXPECT_EQ(ui::GetWindowText(GetDlgItem(dialog, kQuantity)), "") << "no Tab typed into it";
+    ClearHandlers();
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, ModelessDialogsComeFromResourcesAndTakeKeysInTheMainLoop) {
     ui::ModuleResources resources;
     resources.dialogs.emplace("IDD_ITEM", kItemDialog);

@@ -1,13 +1,19 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/gdi/TextMeasurer.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Controls/ScrollBar.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +289,46 @@ TEST_F(ListBoxTest, ScrollingKeepsTheFocusedRowInSight) {
     SendMessage(list, LB_GETITEMRECT, 41, reinterpret_cast<LPARAM>(&rect));
     EXPECT_EQ(rect.top, kRow);
     EXPECT_EQ(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKEPOINTLPARAM(5, kRow + 2)), 41);
+}
+
+// With the desktop's own fonts a row is as high as a line of its font, as the desktop's toolkits
+// set lines: the descenders of one row ("p", "y", and those of the large Latin letters of the CJK
+// serif face that stands for 宋体) stay out of the next row, and so do the tops of the row below.
+TEST_F(ListBoxTest, RowsKeepTheDescendersOfTheirTextClearOfTheNextRow) {
+    struct RealFonts {
+        std::shared_ptr<gdi::TextMeasurer> kept = gdi::CurrentTextMeasurer();
+        RealFonts() { gdi::SetTextMeasurer(nullptr); }
+        ~RealFonts() { gdi::SetTextMeasurer(kept); }
+    } realFonts;
+    const struct {
+        const char* face;
+        BYTE charset;
+    } fonts[] = {{"宋体", GB2312_CHARSET}, {"Arial", ANSI_CHARSET}};
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.face);
+        HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, f.charset, 0, 0, 0, 0, f.face);
+        HWND list = List(0, {"typography *.rpt", "", "报表 jpg"}, RECT{10, 10, 210, 110});
+        SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+        const std::shared_ptr<gdi::Image> image = ui::RenderWindow(list);
+        ASSERT_TRUE(image);
+        const COLORREF background = GetSysColor(COLOR_WINDOW);
+        int lowestInk = -1;
+        int inkInTheNextRow = 0;
+        for (int y = 0; y < 2 * row && y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) {
+                if (image->Pixel(x, y) == background)
+                    continue;
+                if (y < row)
+                    lowestInk = y;
+                else
+                    ++inkInTheNextRow;
+            }
+        EXPECT_GE(lowestInk, row / 2); // the first row's text is drawn
+        EXPECT_EQ(inkInTheNextRow, 0) << "rows " << row << " pixels high";
+        DestroyWindow(list);
+        DeleteObject(font);
+    }
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "TestWindows.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/Timers.h"
+
+#include <memory>
+#include <span>
+#include <utility>
 
 using namespace uitest;
 
@@ -181,6 +187,81 @@ TEST_F(MessageLoopTest, AModalLoopWithNothingToWaitForEnds) {
     // A window destroyed inside its loop ends it too.
     driver.WhenStalled([&] { DestroyWindow(dialog); });
     EXPECT_EQ(ui::RunModalLoop(dialog), -1);
+}
+
+// A screen that answers each picture it is shown: its next wait returns at once, as an X server's
+// acknowledgement of a picture put through shared memory wakes the program.
+class AcknowledgingPresenter : public ui::Presenter {
+public:
+    const char* Name() const override { return "acknowledging"; }
+    SIZE ScreenSize() const override { return m_null->ScreenSize(); }
+    void SurfaceChanged(HWND, const RECT&) override { m_changed = true; }
+    void Flush() override {
+        m_acknowledged = m_acknowledged || m_changed;
+        m_changed = false;
+    }
+    bool Wait(long timeoutMs, std::span<pollfd> others) override {
+        Flush();
+        if (std::exchange(m_acknowledged, false))
+            return true;
+        return m_null->Wait(timeoutMs, others);
+    }
+
+private:
+    std::unique_ptr<ui::Presenter> m_null = ui::CreateNullPresenter();
+    bool m_changed = false;
+    bool m_acknowledged = false;
+};
+
+// Idle handlers (the command-UI updates) often repaint something. They run after the messages
+// that may change what they show, not after the paints they cause nor after the screen's answer
+// to what it was shown: a loop that ran them then would never wait. Here they run once at the
+// start and once per timer tick, in real time on a screen that answers each picture.
+TEST_F(MessageLoopTest, IdleHandlersRunAfterMessagesNotAfterThePaintsTheyCause) {
+    HWND owner = Top("owner");
+    HWND dialog = Top("dialog", WS_POPUP | WS_VISIBLE, RECT{150, 150, 300, 250}, owner);
+    driver.Pump();
+    const struct {
+        const char* loop;
+        std::function<void()> run;
+        std::function<void()> stop;
+    } cases[] = {
+        {"the main loop", [] { ui::RunMessageLoop(); }, [] { PostQuitMessage(0); }},
+        {"a modal loop", [&] { ui::RunModalLoop(dialog); }, [&] { ui::EndModalLoop(dialog, 0); }},
+    };
+    constexpr int kTicks = 3;
+    ui::SetPresenter(std::make_unique<AcknowledgingPresenter>());
+    virtualclock::Disable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loop);
+        int idleRuns = 0;
+        int ticks = 0;
+        const int idle = ui::AddIdleHandler([&](long) {
+            // An update that repaints the window; a loop that never waits is stopped by force.
+            InvalidateRect(dialog, nullptr, FALSE);
+            if (++idleRuns == 100)
+                c.stop();
+            return false;
+        });
+        SetHandler(dialog, [&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message == WM_TIMER && ++ticks == kTicks)
+                c.stop();
+            return false;
+        });
+        SetTimer(dialog, 1, 20, nullptr);
+        c.run();
+        KillTimer(dialog, 1);
+        ui::RemoveIdleHandler(idle);
+        ClearHandlers();
+        EXPECT_EQ(ticks, kTicks);
+        EXPECT_LE(idleRuns, kTicks + 1);
+    }
+    SYSTEMTIME start{};
+    start.wYear = 2024;
+    start.wMonth = 1;
+    start.wDay = 1;
+    virtualclock::Enable(start);
+    ui::SetPresenter(ui::CreateNullPresenter());
 }
 
 } // namespace

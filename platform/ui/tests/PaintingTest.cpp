@@ -5,6 +5,9 @@
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/Button.h"
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 using namespace uitest;
 
@@ -193,6 +197,131 @@ TEST_F(PaintingTest, RenderingPaintsTheWindowWithItsChildrenAndOverlay) {
     ASSERT_TRUE(ui::RenderWindowToPng(top, path.c_str()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     std::remove(path.c_str());
+}
+
+// Overlapping siblings: the one drawn over the others is the one a click there reaches, in
+// creation order (the first child created is the top one) and after the z-order changes, painted
+// through the message loop, at once (RDW_UPDATENOW) and into a rendering.
+TEST_F(PaintingTest, TheSiblingDrawnOnTopIsTheOneAClickReaches) {
+    HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 120});
+    HWND first = Child(top, "first", 1, RECT{10, 10, 110, 90});
+    HWND second = Child(top, "second", 2, RECT{60, 30, 160, 110});
+    HWND third = Child(top, "third", 3, RECT{90, 50, 190, 115});
+    const std::map<HWND, COLORREF> colours{
+        {first, RGB(255, 0, 0)}, {second, RGB(0, 160, 0)}, {third, RGB(0, 0, 255)}};
+    // Each paints itself in its colour and notes a press.
+    HWND clicked = nullptr;
+    for (const auto& [hwnd, colour] : colours)
+        SetHandler(hwnd, [&clicked, colour = colour](HWND h, UINT message, WPARAM, LPARAM,
+                                                     LRESULT* r) {
+            if (message == WM_LBUTTONDOWN) {
+                clicked = h;
+                return false;
+            }
+            if (message != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            RECT client;
+            GetClientRect(h, &client);
+            HBRUSH brush = CreateSolidBrush(colour);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(h, &ps);
+            *r = 0;
+            return true;
+        });
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        POINT point; // in the top window, where siblings overlap
+        HWND expected;
+    };
+    const std::vector<Case> cases{
+        {"first over second", [] {}, POINT{80, 50}, first},
+        {"second over third", [] {}, POINT{120, 80}, second},
+        {"all three: the first", [] {}, POINT{100, 70}, first},
+        {"third brought to the top",
+         [&] { SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         POINT{100, 70}, third},
+        {"first sent to the bottom",
+         [&] { SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         POINT{80, 50}, second},
+        {"first put after third",
+         [&] { SetWindowPos(first, third, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         POINT{100, 70}, third},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        InvalidateRect(top, nullptr, TRUE);
+        driver.Pump();
+        clicked = nullptr;
+        driver.Click(top, c.point);
+        EXPECT_EQ(clicked, c.expected) << c.what;
+        const COLORREF expected = colours.at(c.expected);
+        EXPECT_EQ(ui::TopLevelSurface(top)->Pixel(c.point.x, c.point.y), expected)
+            << c.what << ": painted by the message loop";
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_EQ(ui::TopLevelSurface(top)->Pixel(c.point.x, c.point.y), expected)
+            << c.what << ": painted at once";
+        EXPECT_EQ(ui::RenderWindow(top)->Pixel(c.point.x, c.point.y), expected)
+            << c.what << ": rendered";
+    }
+}
+
+// A control on top that lets the mouse through to a window beneath it lets that window show
+// through as well; one that takes the mouse is drawn over it.
+TEST_F(PaintingTest, ControlsThatLetTheMouseThroughLetWhatLiesBeneathShow) {
+    struct Case {
+        const char* what;
+        const char* className;
+        DWORD style;
+        bool through;
+    };
+    const std::vector<Case> cases{
+        {"a tab control beside its tabs", WC_TABCONTROL, 0, true},
+        {"a static text", "STATIC", SS_LEFT, true},
+        {"a picture static", "STATIC", SS_GRAYRECT, true},
+        {"a group box", "BUTTON", BS_GROUPBOX, true},
+        {"a static that notifies", "STATIC", SS_LEFT | SS_NOTIFY, false},
+        {"a push button", "BUTTON", BS_PUSHBUTTON, false},
+    };
+    const COLORREF green = RGB(0, 160, 0);
+    for (const Case& c : cases) {
+        HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150});
+        // Created first, so on top of the window created after it.
+        HWND over = Control(c.className, top, "说明", 1, RECT{10, 10, 190, 140},
+                            WS_CHILD | WS_VISIBLE | c.style);
+        HWND beneath = Child(top, "beneath", 2, RECT{60, 60, 120, 100});
+        HWND clicked = nullptr;
+        SetHandler(beneath, [&clicked, green](HWND h, UINT message, WPARAM, LPARAM, LRESULT* r) {
+            if (message == WM_LBUTTONDOWN)
+                clicked = h;
+            if (message != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            RECT client;
+            GetClientRect(h, &client);
+            HBRUSH brush = CreateSolidBrush(green);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(h, &ps);
+            *r = 0;
+            return true;
+        });
+        driver.Pump();
+        driver.Click(top, POINT{90, 80});
+        EXPECT_EQ(clicked == beneath, c.through) << c.what;
+        const COLORREF shown = ui::RenderWindow(top)->Pixel(90, 80);
+        EXPECT_EQ(shown == green, c.through) << c.what;
+        // Painted alone, the control on top still leaves the window beneath showing.
+        InvalidateRect(over, nullptr, TRUE);
+        driver.Pump();
+        EXPECT_EQ(ui::TopLevelSurface(top)->Pixel(90, 80) == green, c.through) << c.what;
+        ClearHandlers();
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(PaintingTest, TopLevelSurfacesHoldWhatWasPainted) {

@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,19 +77,21 @@ public:
         m_targets = XInternAtom(m_display, "TARGETS", False);
     }
     ~OtherProgram() {
-        m_stop = true;
-        if (m_server.joinable())
-            m_server.join();
+        StopServing();
         if (m_display)
             XCloseDisplay(m_display);
     }
     bool Connected() const { return m_display != nullptr; }
     // Whether the last paste came in pieces, as data larger than one request must.
     bool CameInPieces() const { return m_cameInPieces; }
+    // How often it was asked what it offers (TARGETS).
+    int TargetsAsked() const { return m_targetsAsked; }
 
+    // Copies again when it copied before: the same window takes the selection anew.
     void Copy(std::vector<Offer> offers, Manner manner) {
         if (!m_display)
             return;
+        StopServing();
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
         XSync(m_display, False);
         m_server = std::thread([this, offers = std::move(offers), manner] {
@@ -123,8 +127,17 @@ public:
     }
 
 private:
+    void StopServing() {
+        m_stop = true;
+        if (m_server.joinable())
+            m_server.join();
+        m_stop = false;
+    }
+
     void Answer(const XSelectionRequestEvent& request, const std::vector<Offer>& offers,
                 Manner manner, std::vector<Serving>& servings) {
+        if (request.target == m_targets)
+            ++m_targetsAsked;
         if (manner == Manner::Silent)
             return;
         XSelectionEvent reply{};
@@ -265,7 +278,57 @@ private:
     Atom m_targets = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cameInPieces{false};
+    std::atomic<int> m_targetsAsked{0};
     std::thread m_server;
+};
+
+// Another client holds the server (a grab): a request of ours that waits for its answer waits
+// until the holder lets go, which it does when told or after a while, and says whether it had to.
+class HeldServer {
+public:
+    explicit HeldServer(const std::string& display) {
+        m_holder = std::thread([this, display] {
+            Display* holder = XOpenDisplay(display.c_str());
+            if (holder) {
+                XGrabServer(holder);
+                XSync(holder, False);
+            }
+            std::unique_lock lock(m_mutex);
+            m_held = holder != nullptr;
+            m_heldOrFailed = true;
+            m_changed.notify_all();
+            m_hadToLetGo = !m_changed.wait_for(lock, 3s, [this] { return m_release; });
+            lock.unlock();
+            if (holder) {
+                XUngrabServer(holder);
+                XCloseDisplay(holder);
+            }
+        });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_heldOrFailed; });
+    }
+    ~HeldServer() { LetGo(); }
+    bool Held() const { return m_held; }
+    // Whether the holder had let go on its own before it was told: something waited for it.
+    bool LetGo() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+            m_changed.notify_all();
+        }
+        if (m_holder.joinable())
+            m_holder.join();
+        return m_hadToLetGo;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_heldOrFailed = false;
+    bool m_release = false;
+    bool m_hadToLetGo = false;
+    std::thread m_holder;
 };
 
 // Lines of Chinese and Latin text, about the given number of bytes.
@@ -332,7 +395,7 @@ protected:
     HWND top = nullptr;
     HWND notes = nullptr;
 
-private:
+protected:
     xvfbtest::XvfbServer m_server;
 };
 
@@ -469,6 +532,65 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsOurRegisteredFormats) {
     EXPECT_EQ(other->Paste("UTF8_STRING", Loop()), "杆塔 N1");
     EXPECT_FALSE(other->CameInPieces());
     EXPECT_EQ(other->Paste("Tarn_zxm", Loop()), std::nullopt);
+}
+
+// Whether text and two registered formats can be pasted, as the Paste commands ask it at every
+// idle moment: an answer while the owner stays costs no request to the server, and every new copy
+// is seen.
+TEST_F(X11ClipboardTest, AvailabilityAsksOnlyWhenTheClipboardChangedHands) {
+    const UINT xm = RegisterClipboardFormat("Tarn_xm");
+    const UINT zxm = RegisterClipboardFormat("Tarn_zxm");
+    const auto available = [&] {
+        return std::string(IsClipboardFormatAvailable(CF_TEXT) ? "text " : "") +
+               (IsClipboardFormatAvailable(xm) ? "Tarn_xm " : "") +
+               (IsClipboardFormatAvailable(zxm) ? "Tarn_zxm " : "");
+    };
+    auto first = Other();
+    first->Copy({{"Tarn_xm", Payload(100)}, {"UTF8_STRING", "杆塔 N1"}}, Manner::InPieces);
+    driver.Pump();
+    EXPECT_EQ(available(), "text Tarn_xm ");
+    {
+        HeldServer held(m_server.Name());
+        ASSERT_TRUE(held.Held());
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(available(), "text Tarn_xm ");
+        EXPECT_FALSE(held.LetGo()) << "an availability check waited for the server";
+    }
+    EXPECT_EQ(first->TargetsAsked(), 1);
+
+    std::unique_ptr<OtherProgram> second;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* available;
+    } cases[] = {
+        {"the same program copies other data",
+         [&] { first->Copy({{"Tarn_zxm", Payload(100)}}, Manner::InPieces); }, "Tarn_zxm "},
+        {"another program copies text",
+         [&] {
+             second = Other();
+             second->Copy({{"UTF8_STRING", "基础"}}, Manner::InPieces);
+         },
+         "text "},
+        {"the program that copied ends", [&] { second.reset(); }, ""},
+        {"we copy text", [&] { ASSERT_TRUE(ui::SetClipboardText(top, "运距")); }, "text "},
+        {"another program takes the clipboard from us",
+         [&] { first->Copy({{"Tarn_xm", Payload(100)}}, Manner::InPieces); }, "Tarn_xm "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // The server hears of a program's end when its connection closes, a moment later.
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        driver.Pump();
+        while (available() != c.available && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            driver.Pump();
+        }
+        EXPECT_EQ(available(), c.available);
+    }
+    EXPECT_EQ(first->TargetsAsked(), 3);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 } // namespace x11clipboardtest

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -129,6 +130,35 @@ TEST(ReportFileTest, FilesThatCannotBeAReportAreRefused) {
     const std::vector<BYTE> bytes = ReportBytes(*report);
     for (size_t size = 0; size < bytes.size(); ++size)
         EXPECT_FALSE(ReadReportBytes(bytes.data(), size, nullptr)) << size;
+}
+
+// Widths past any table (a damaged file, or one made to overflow the sum) are read as the widest
+// a column is; widths in memory are laid out within the same bounds, and sums take 64 bits.
+TEST(ReportFileTest, WidthsAreBoundedOnReadAndSummedIn64Bits) {
+    auto file = [](RepBytes bytes) {
+        bytes.Part().Part().Part();
+        return bytes.bytes;
+    };
+    const std::vector<BYTE> bytes =
+        file(NineEmptyParts(Preamble(), 3)
+                 .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(101, 100, 0x7FFFFFFF, 0, "a")
+                 .W16(0x8001).Column(102, 100, 0x7FFFFFFF, 0, "b")
+                 .W16(0x8001).Column(103, 100, -5, 0, "c"));
+    CString error;
+    std::unique_ptr<Report> read = ReadReportBytes(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(read) << error.str();
+    EXPECT_EQ(read->GetColumn(101)->m_nWidth, kMostColumnWidth);
+    EXPECT_EQ(read->GetColumn(103)->m_nWidth, 0);
+    EXPECT_EQ(read->GetTotalWidth(), 2LL * kMostColumnWidth);
+
+    auto inMemory = ReportWithColumns(
+        {{101, 100, 0, 1}, {102, 101, INT_MAX, 0}, {103, 101, INT_MAX, 0}, {104, 100, -7, 0}});
+    EXPECT_EQ(inMemory->GetColumnWidth(101), 2LL * kMostColumnWidth);
+    EXPECT_EQ(inMemory->GetColumnWidth(104), 0);
+    EXPECT_EQ(inMemory->GetTotalWidth(), 2LL * kMostColumnWidth);
+    inMemory->RebuildLeaves();
+    ASSERT_EQ(inMemory->m_leaves.size(), 3u);
+    EXPECT_EQ(inMemory->m_leaves[0]->m_nWidth, kMostColumnWidth);
 }
 
 TEST(ReportFileTest, AFailedWriteKeepsTheOldFile) {

@@ -155,4 +155,37 @@ TEST_F(PropertySheetTest, EveryPageAnswersTheMouseAndTab) {
     ::DestroyWindow(sheet.m_hWnd);
 }
 
+// Ctrl+Tab and Ctrl+Page Down turn to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the
+// previous one, round the ends, with the keyboard on the page turned to; a page with an invalid
+// value keeps the sheet on it.
+TEST_F(PropertySheetTest, CtrlTabTurnsThePages) {
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    ::SetFocus(::GetDlgItem(count.m_hWnd, 1001));
+    using D = ui::TestDriver;
+    const struct {
+        const char* what;
+        UINT key;
+        int modifiers;
+        int page;
+        int focus;
+    } steps[] = {
+        {"Ctrl+Tab", VK_TAB, D::Ctrl, 1, 1003},
+        {"Ctrl+Tab round the end", VK_TAB, D::Ctrl, 0, 1001},
+        {"Ctrl+Shift+Tab round the start", VK_TAB, D::Ctrl | D::Shift, 1, 1003},
+        {"Ctrl+Page Up", VK_PRIOR, D::Ctrl, 0, 1001},
+        {"Ctrl+Page Down", VK_NEXT, D::Ctrl, 1, 1003},
+    };
+    for (const auto& step : steps) {
+        driver.Press(step.key, step.modifiers);
+        EXPECT_EQ(sheet.GetActiveIndex(), step.page) << step.what;
+        EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), step.focus) << step.what;
+    }
+    driver.Press(VK_TAB, D::Ctrl);
+    TypeInto(::GetDlgItem(count.m_hWnd, 1001), "12x");
+    driver.Press(VK_TAB, D::Ctrl);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0) << "an invalid value keeps its page";
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    ::DestroyWindow(sheet.m_hWnd);
+}
+
 } // namespace

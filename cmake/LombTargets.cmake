@@ -56,9 +56,6 @@ endfunction()
 
 # lomb_benchmark(<name> SOURCES ... [LIBS ...])
 function(lomb_benchmark name)
-  if(NOT LOMB_BENCH)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
+#include "platform/gdi/FontObject.h"
 #include "platform/gdi/OleColor.h"
 
 namespace fvegn {

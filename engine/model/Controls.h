@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/model/Collection.h"
+#include "engine/model/Font.h"
 
 #include "fvegn30/FVControls.h"
 
@@ -21,7 +22,6 @@ namespace fvegn {
 
 class CFolvoReport;
 class CFVControls;
-class CFVFont;
 class CFVGroupLinker;
 class PropertyTable;
 class TemplateReader;

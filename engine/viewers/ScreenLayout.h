@@ -12,6 +12,7 @@
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
 #include "fvegn30/FVEnums.h"
+#include "fvegn30/FVFont.h"
 
 #include "platform/base/CString.h"
 #include "platform/com/ComPtr.h"
@@ -23,7 +24,6 @@
 struct HWND__;
 using HWND = HWND__*;
 struct IFolvoReport;
-struct IFVFont;
 
 namespace fvegn {
 

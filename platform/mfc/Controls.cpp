@@ -3,6 +3,8 @@
 #include "platform/mfc/ResourceLookup.h"
 #include "platform/ui/Controls/ScrollBar.h"
 
+#include <cstring>
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -328,7 +330,8 @@ HIMAGELIST CTreeCtrl::GetImageList(int kind) const {
 }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
-    *reinterpret_cast<HTREEITEM*>(rect) = item;
+    // The item goes in the rectangle's first bytes, as the tree reads it.
+    std::memcpy(static_cast<void*>(rect), &item, sizeof item);
     return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(rect)));
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/Position.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

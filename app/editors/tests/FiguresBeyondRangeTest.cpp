@@ -20,6 +20,7 @@
 #include "app/model/TransportTables.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +82,7 @@ protected:
     void ClickItem(HTREEITEM item) {
         RECT rect{};
         SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        std::memcpy(static_cast<void*>(&rect), &item, sizeof item);
         SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
         host->driver.Click(tree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
@@ -182,7 +184,7 @@ TEST(ExplorerGrid, GridNodeOpensWithItsParts) {
         HTREEITEM row = static_cast<HTREEITEM>(explorer->FindItem(&grid->ContentRow()));
         ASSERT_NE(row, nullptr);
         RECT rect{};
-        *reinterpret_cast<HTREEITEM*>(&rect) = row;
+        std::memcpy(static_cast<void*>(&rect), &row, sizeof row);
         ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)))
             << "the content row's node is hidden";
         host.driver.Click(tree, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});

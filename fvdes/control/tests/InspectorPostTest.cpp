@@ -13,6 +13,8 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 
 #include <gtest/gtest.h>
 

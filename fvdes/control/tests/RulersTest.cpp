@@ -13,6 +13,7 @@
 #include "fvdes/model/SectionDesigns.h"
 
 #include "platform/gdi/RecordingContext.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"

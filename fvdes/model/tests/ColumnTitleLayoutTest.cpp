@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace fvdestest {
 namespace {
 
@@ -207,7 +209,8 @@ void DragLayoutNode(HWND dialog, HWND tree, const std::string& from, LayoutPoint
         point = POINT{10, client.bottom - 2};
     if (where == LayoutPoint::Label || where == LayoutPoint::Indent) {
         RECT label{};
-        *reinterpret_cast<HTREEITEM*>(&label) = LayoutItem(tree, onto);
+        const HTREEITEM ontoItem = LayoutItem(tree, onto);
+        std::memcpy(static_cast<void*>(&label), &ontoItem, sizeof ontoItem);
         SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
         point = where == LayoutPoint::Label
                     ? POINT{label.left + 4, (label.top + label.bottom) / 2}

@@ -5,6 +5,8 @@
 
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/DetailGrid.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/ValueDialogs.h"
 

@@ -4,6 +4,7 @@
 
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/DataDesigns.h"
+#include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
 #include "fvdes/model/RecordsetDesign.h"

@@ -1140,7 +1140,10 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* rect = reinterpret_cast<RECT*>(lParam);
         if (!rect)
             return FALSE;
-        Node* node = Item(state, *reinterpret_cast<HTREEITEM*>(rect));
+        // The caller passes the item in the rectangle's first bytes.
+        HTREEITEM item = nullptr;
+        std::memcpy(&item, rect, sizeof item);
+        Node* node = Item(state, item);
         if (!node)
             return FALSE;
         RebuildVisible(state);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Caret.h"
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Timers.h"
 

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Timers.h"
 

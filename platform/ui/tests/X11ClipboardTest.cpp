@@ -8,6 +8,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"

@@ -7,8 +7,10 @@
 #include "XvfbSupport.h"
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/X11Presenter.h"
 

@@ -7,9 +7,14 @@
 #include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/TextGlyphs.h"
 
+#include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -21,6 +26,71 @@ namespace {
 
 // CJK faces: a cell of one em, as the Chinese system fonts.
 constexpr double kCjkAscent = 0.86;
+
+// The characters figures, dates and times are written with.
+constexpr std::string_view kFigureCharacters = "0123456789.,-+%:/";
+// Texts of figures of a font shaped both ways before its figures are trusted to their glyphs.
+constexpr int kFiguresChecked = 32;
+
+bool IsFigureText(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return kFigureCharacters.find(c) != std::string_view::npos;
+    });
+}
+
+// Whether shaping leaves each of the glyphs as it is and where its advance puts it, whatever
+// stands beside it, in text of the script and language pango gives figures: no lookup of the
+// shaping plan for such text takes any of them, none is a mark, and no table outside OpenType's
+// (legacy kerning, tracking, the morph tables) positions or substitutes glyphs.
+void KeepUntouchedGlyphs(hb_face_t* face, const FcPattern* pattern, PangoScript script,
+                         PangoLanguage* language, std::array<bool, 128>& untouched,
+                         const std::array<unsigned, 128>& glyph) {
+    FcChar8* features = nullptr;
+    if (pattern && FcPatternGetString(pattern, FC_FONT_FEATURES, 0, &features) == FcResultMatch) {
+        untouched.fill(false);
+        return;
+    }
+    for (const char* tag : {"kern", "kerx", "morx", "mort", "trak", "feat"}) {
+        hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, -1));
+        const unsigned length = hb_blob_get_length(table);
+        hb_blob_destroy(table);
+        if (length != 0) {
+            untouched.fill(false);
+            return;
+        }
+    }
+    // The plan as pango's shaping makes it: left to right, the item's script and language, no
+    // features of its own.
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = HB_DIRECTION_LTR;
+    properties.script = static_cast<hb_script_t>(
+        g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(script)));
+    properties.language = hb_language_from_string(pango_language_to_string(language), -1);
+    hb_shape_plan_t* plan = hb_shape_plan_create(face, &properties, nullptr, 0, nullptr);
+    hb_set_t* lookups = hb_set_create();
+    hb_set_t* input = hb_set_create();
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_clear(lookups);
+        hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
+        while (hb_set_next(lookups, &lookup)) {
+            hb_set_clear(input);
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, nullptr, input, nullptr,
+                                               nullptr);
+            for (size_t c = 0; c < untouched.size(); ++c)
+                untouched[c] = untouched[c] && !hb_set_has(input, glyph[c]);
+        }
+    }
+    hb_set_destroy(input);
+    hb_set_destroy(lookups);
+    hb_shape_plan_destroy(plan);
+    for (size_t c = 0; c < untouched.size(); ++c) {
+        if (untouched[c] &&
+            hb_ot_layout_get_glyph_class(face, glyph[c]) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) {
+            untouched[c] = false;
+        }
+    }
+}
 
 class PangoEngine {
 public:
@@ -213,7 +283,7 @@ public:
         if (text.empty())
             return nullptr;
         std::lock_guard lock(m_mutex);
-        const KnownFont& known = FontOf(font);
+        KnownFont& known = FontOf(font);
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
         std::shared_ptr<const TextGlyphs> glyphs;
@@ -231,6 +301,18 @@ private:
                (font.italic ? "/i" : "/r");
     }
 
+    // The figure characters of a font, each shaped alone: its glyph and advance, when shaping
+    // puts the same glyph at the same advance in any text of figures (see KeepUntouchedGlyphs),
+    // all in the one font pango gives them.
+    struct Figures {
+        bool prepared = false;
+        std::shared_ptr<const ShapedFace> face;
+        std::array<bool, 128> usable{};
+        std::array<unsigned, 128> glyph{};
+        std::array<int, 128> width{}; // pango units
+        int checked = 0;               // texts shaped both ways, which agreed
+    };
+
     // A font measured before, with its number, its metrics and its pango description.
     struct KnownFont {
         TextFont font;
@@ -238,6 +320,7 @@ private:
         FontDescription description;
         FontMetrics metrics;
         bool hasMetrics = false;
+        Figures figures;
     };
 
     KnownFont& FontOf(const TextFont& font) {
@@ -302,10 +385,10 @@ private:
         m.externalLeading =
             std::max(0, static_cast<int>(std::lround(raw.height - raw.ascent - raw.descent)));
         std::vector<int> widths;
-        Measure(known, "abcdefghijklmnopqrstuvwxyz", widths);
+        Shape(known, "abcdefghijklmnopqrstuvwxyz", widths);
         m.aveCharWidth = static_cast<int>(std::lround(widths.back() / 26.0));
         for (const char* sample : {"W", "M", "中"}) {
-            Measure(known, sample, widths);
+            Shape(known, sample, widths);
             m.maxCharWidth = std::max(m.maxCharWidth, widths.back());
         }
         return m;
@@ -320,7 +403,9 @@ private:
     };
 
     // The face of a font of the measuring context, made once: texts keep it with their glyphs.
+    // The font of the last item is kept in m_lastItemFont.
     const std::shared_ptr<const ShapedFace>& FaceOf(PangoFont* font) {
+        m_lastItemFont = font;
         auto found = m_faces.find(font);
         if (found != m_faces.end())
             return found->second;
@@ -358,6 +443,8 @@ private:
             }
             ShapedRun& run = glyphs.runs.emplace_back();
             run.face = FaceOf(item->analysis.font);
+            m_lastItemScript = static_cast<PangoScript>(item->analysis.script);
+            m_lastItemLanguage = item->analysis.language;
             AppendShapedGlyphs(run.glyphs, item, m_glyphs, m_starts);
         }
         for (GList* i = items; i; i = i->next)
@@ -388,10 +475,134 @@ private:
                          [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
     }
 
+    // Shapes each figure character alone, and keeps those that shaping leaves alone in texts of
+    // figures of this font.
+    void PrepareFigures(KnownFont& known) {
+        Figures& figures = known.figures;
+        figures.prepared = true;
+        PangoFont* font = nullptr;
+        PangoScript script = PANGO_SCRIPT_COMMON;
+        PangoLanguage* language = nullptr;
+        std::vector<int> positions;
+        for (char c : kFigureCharacters) {
+            const auto code = static_cast<unsigned char>(c);
+            m_lastItemFont = nullptr;
+            const std::shared_ptr<const TextGlyphs> shaped =
+                Shape(known, std::string_view(&c, 1), positions);
+            if (!shaped || shaped->runs.size() != 1 || shaped->runs[0].glyphs.size() != 1)
+                continue;
+            const ShapedGlyph& glyph = shaped->runs[0].glyphs[0];
+            const bool drawn = glyph.id != PANGO_GLYPH_EMPTY &&
+                               !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) && glyph.width > 0 &&
+                               glyph.xOffset == 0 && glyph.yOffset == 0;
+            const bool alike = !font || (m_lastItemFont == font && m_lastItemScript == script &&
+                                         m_lastItemLanguage == language);
+            if (!drawn || !m_lastItemFont || !alike)
+                continue;
+            font = m_lastItemFont;
+            script = m_lastItemScript;
+            language = m_lastItemLanguage;
+            figures.face = shaped->runs[0].face;
+            figures.usable[code] = true;
+            figures.glyph[code] = glyph.id;
+            figures.width[code] = glyph.width;
+        }
+        if (!font)
+            return;
+        std::lock_guard lock(PangoEngine::Instance().mutex);
+        const FcPattern* pattern =
+            PANGO_IS_FC_FONT(font) ? pango_fc_font_get_pattern(PANGO_FC_FONT(font)) : nullptr;
+        hb_font_t* shaping = pango_font_get_hb_font(font);
+        if (!shaping) {
+            figures.usable.fill(false);
+            return;
+        }
+        KeepUntouchedGlyphs(hb_font_get_face(shaping), pattern, script, language, figures.usable,
+                            figures.glyph);
+    }
+
+    // The glyphs of a text of figures from its characters' glyphs, with its positions computed as
+    // Shape computes them; null when one of its characters is not usable.
+    static std::shared_ptr<const TextGlyphs> ComposeFigures(const KnownFont& known,
+                                                            std::string_view text,
+                                                            std::vector<int>& positions) {
+        const Figures& figures = known.figures;
+        auto glyphs = std::make_shared<TextGlyphs>();
+        ShapedRun& run = glyphs->runs.emplace_back();
+        run.face = figures.face;
+        run.glyphs.reserve(text.size());
+        positions.resize(text.size());
+        int x = 0;
+        double pen = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto code = static_cast<unsigned char>(text[i]);
+            if (code >= figures.usable.size() || !figures.usable[code])
+                return nullptr;
+            const int width = figures.width[code];
+            run.glyphs.push_back(
+                ShapedGlyph{figures.glyph[code], width, 0, 0, static_cast<unsigned>(i), 1});
+            // As Shape places a cluster of one character: its right edge less its width plus its
+            // width, in the same order of operations.
+            const double right = (x + width) / double(PANGO_SCALE);
+            const double advance = width / double(PANGO_SCALE);
+            x += width;
+            pen = std::max(pen, right - advance + advance * 1 / 1);
+            positions[i] = static_cast<int>(std::lround(pen * known.font.widthScale));
+        }
+        glyphs->text.assign(text);
+        glyphs->em = known.font.emHeight;
+        return glyphs;
+    }
+
+    static bool SameGlyphs(const TextGlyphs& a, const TextGlyphs& b) {
+        if (a.text != b.text || a.em != b.em || a.runs.size() != b.runs.size())
+            return false;
+        for (size_t r = 0; r < a.runs.size(); ++r) {
+            const ShapedRun& x = a.runs[r];
+            const ShapedRun& y = b.runs[r];
+            if (x.face != y.face || x.glyphs.size() != y.glyphs.size())
+                return false;
+            for (size_t g = 0; g < x.glyphs.size(); ++g) {
+                const ShapedGlyph& p = x.glyphs[g];
+                const ShapedGlyph& q = y.glyphs[g];
+                if (p.id != q.id || p.width != q.width || p.xOffset != q.xOffset ||
+                    p.yOffset != q.yOffset || p.textFrom != q.textFrom ||
+                    p.textLength != q.textLength) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The text's positions and glyphs: a text of figures from its characters' glyphs where the
+    // font allows (its first ones shaped as well, and the font's figures given up at the first
+    // that differs), every other text shaped.
+    std::shared_ptr<const TextGlyphs> Measure(KnownFont& known, std::string_view text,
+                                              std::vector<int>& positions) {
+        if (!IsFigureText(text))
+            return Shape(known, text, positions);
+        if (!known.figures.prepared)
+            PrepareFigures(known);
+        Figures& figures = known.figures;
+        std::shared_ptr<const TextGlyphs> composed = ComposeFigures(known, text, positions);
+        if (!composed || figures.checked >= kFiguresChecked)
+            return composed ? composed : Shape(known, text, positions);
+        std::vector<int> shapedPositions;
+        std::shared_ptr<const TextGlyphs> shaped = Shape(known, text, shapedPositions);
+        if (shaped && shapedPositions == positions && SameGlyphs(*shaped, *composed)) {
+            ++figures.checked;
+            return composed;
+        }
+        figures.usable.fill(false);
+        positions = std::move(shapedPositions);
+        return shaped;
+    }
+
     // The text's positions, and the glyphs it was shaped into (null for text that runs right to
     // left, which a layout orders).
-    std::shared_ptr<const TextGlyphs> Measure(const KnownFont& known, std::string_view text,
-                                              std::vector<int>& positions) {
+    std::shared_ptr<const TextGlyphs> Shape(const KnownFont& known, std::string_view text,
+                                            std::vector<int>& positions) {
         CleanText clean = CleanForPango(text);
         std::vector<double> ends(clean.offsets.size(), 0);
         m_clusters.clear();
@@ -450,6 +661,10 @@ private:
     std::vector<int> m_starts;
     std::unordered_map<PangoFont*, std::shared_ptr<const ShapedFace>> m_faces;
     PangoGlyphString* m_glyphs = nullptr; // lives as long as the measurer: the process
+    // Of the last item shaped: its font (kept by m_faces), script and language.
+    PangoFont* m_lastItemFont = nullptr;
+    PangoScript m_lastItemScript = PANGO_SCRIPT_COMMON;
+    PangoLanguage* m_lastItemLanguage = nullptr;
 };
 
 } // namespace

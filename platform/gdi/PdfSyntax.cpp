@@ -2,7 +2,7 @@
 
 #include "platform/base/Utf16.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cmath>
 #include <new>
@@ -93,38 +93,34 @@ PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
 
 namespace {
 
-// A compressor kept by each thread: setting one up costs more than a page's content.
+// A compressor kept by each thread: setting one up costs more than a page's content. Streams are
+// compressed whole, at the fastest level: page contents are hex glyph codes and numbers that the
+// higher levels shrink little more.
 class Deflater {
 public:
-    Deflater() {
-        if (deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK)
-            m_ready = true;
-    }
+    Deflater() : m_compressor(libdeflate_alloc_compressor(1)) {}
     ~Deflater() {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     std::string Compress(std::string_view data) {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        if (!m_compressor)
             throw std::bad_alloc();
-        std::string out(deflateBound(&m_stream, static_cast<uLong>(data.size())), '\0');
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        m_stream.avail_in = static_cast<uInt>(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_stream.avail_out = static_cast<uInt>(out.size());
-        // The bound always fits: only memory can run out.
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+        std::string out(libdeflate_zlib_compress_bound(m_compressor, data.size()), '\0');
+        // The bound always fits.
+        const size_t size = libdeflate_zlib_compress(m_compressor, data.data(), data.size(),
+                                                     out.data(), out.size());
+        if (size == 0)
             throw std::bad_alloc();
-        out.resize(m_stream.total_out);
+        out.resize(size);
         return out;
     }
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    libdeflate_compressor* m_compressor;
 };
 
 } // namespace

@@ -48,8 +48,8 @@ public:
                              bool deflated = false) = 0;
 };
 
-// Compresses with zlib (the FlateDecode filter) at a fast level; throws std::bad_alloc when memory
-// runs out.
+// Compresses in the zlib format (the FlateDecode filter) at a fast level; throws std::bad_alloc
+// when memory runs out.
 std::string Deflate(std::string_view data);
 
 } // namespace gdi::detail

@@ -29,6 +29,8 @@ constexpr double kPlacement = 0.002;
 constexpr size_t kKeptTexts = 4096;
 // The stroke that thickens glyphs of fonts emboldened by fontconfig, in ems.
 constexpr double kEmboldening = 1.0 / 24;
+// Decimals of a line move in text space units (ems): a ten-thousandth of an em.
+constexpr int kLineDecimals = 4;
 
 struct Rgb {
     COLORREF color = 0;
@@ -472,9 +474,18 @@ private:
             return;
         m_out.Raw("BT\n");
         m_inText = true;
+        m_lineSet = false;
     }
 
-    // Selects the font and its drawing mode, and places the text matrix at a glyph.
+    // A value as the content writes it with that many decimals, and so as a reader takes it.
+    static double Written(double value, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        return static_cast<double>(std::llround(value * scale)) / scale;
+    }
+
+    // Selects the font and its drawing mode, and places the text matrix at a glyph: within a text
+    // object whose matrix already has this scale, by moving its line from where the last one
+    // began, as far as the numbers written make it, so that no error adds up from one to the next.
     void PlaceText(const FontUse& use, const TextRecord& text, double x, double y) {
         const std::string& name = use.program->ResourceName();
         if (m_state.font != name) {
@@ -495,15 +506,41 @@ private:
         const double sx = use.em * text.font.widthScale;
         const double scale[4] = {sx * use.matrix[0], -use.em * use.matrix[2], sx * use.matrix[1],
                                  -use.em * use.matrix[3]};
-        if (!std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale)) ||
-            m_textScaleBytes.Size() == 0) {
+        const bool sameScale = m_textScaleBytes.Size() != 0 &&
+                               std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale));
+        if (sameScale && m_lineSet && MoveLine(x, y))
+            return;
+        if (!sameScale) {
             std::copy(std::begin(scale), std::end(scale), std::begin(m_textScale));
             m_textScaleBytes.Clear();
-            for (double value : scale)
-                m_textScaleBytes.Number(value, 4).Char(' ');
+            for (size_t i = 0; i < 4; ++i) {
+                m_textScaleBytes.Number(scale[i], 4).Char(' ');
+                m_writtenScale[i] = Written(scale[i], 4);
+            }
         }
         m_out.Raw(m_textScaleBytes.Bytes());
         Point(x, y).Raw("Tm\n");
+        m_lineX = Written(x, 2);
+        m_lineY = Written(y, 2);
+        m_lineSet = true;
+    }
+
+    // Moves the text line by Td to the device position; false when the matrix cannot carry it.
+    bool MoveLine(double x, double y) {
+        const double* m = m_writtenScale;
+        const double determinant = m[0] * m[3] - m[1] * m[2];
+        if (!(std::fabs(determinant) > 1e-6))
+            return false;
+        const double dx = x - m_lineX;
+        const double dy = y - m_lineY;
+        const double tx = Written((dx * m[3] - dy * m[2]) / determinant, kLineDecimals);
+        const double ty = Written((dy * m[0] - dx * m[1]) / determinant, kLineDecimals);
+        if (!std::isfinite(tx) || !std::isfinite(ty) || std::fabs(tx) > 1e6 || std::fabs(ty) > 1e6)
+            return false;
+        m_out.Number(tx, kLineDecimals).Char(' ').Number(ty, kLineDecimals).Raw(" Td\n");
+        m_lineX += tx * m[0] + ty * m[2];
+        m_lineY += tx * m[1] + ty * m[3];
+        return true;
     }
 
     void WriteOutline(const FontUse& use, const TextRecord& text, unsigned glyph, double x,
@@ -852,6 +889,11 @@ private:
     std::vector<double> m_advances;  // of the run being written
     double m_textScale[4] = {};      // the text matrix's scale last written, and its bytes
     PdfBuffer m_textScaleBytes;
+    double m_writtenScale[4] = {};   // that scale as written
+    // Where the text object's line begins, as the numbers written put it (device units).
+    bool m_lineSet = false;
+    double m_lineX = 0;
+    double m_lineY = 0;
     // The fonts of pages written so far: program pointers stay valid, since the document keeps
     // its programs while the writer lives.
     std::vector<PageFont> m_pageFonts;

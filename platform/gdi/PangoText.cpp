@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -38,13 +41,91 @@ bool IsFigureText(std::string_view text) {
     });
 }
 
+// The type of each lookup of a font's GPOS table, by lookup index, an extension lookup by the type
+// it wraps; 0 where the table's bytes do not say. The bytes come from a font file: every offset is
+// checked against the table's length.
+std::vector<uint16_t> PositioningLookupTypes(hb_face_t* face) {
+    hb_blob_t* table = hb_face_reference_table(face, HB_OT_TAG_GPOS);
+    unsigned length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(hb_blob_get_data(table, &length));
+    auto u16 = [&](size_t at) -> unsigned {
+        return at + 2 <= length ? (bytes[at] << 8u) | bytes[at + 1] : 0;
+    };
+    auto u32 = [&](size_t at) -> size_t {
+        return at + 4 <= length ? (size_t{u16(at)} << 16) | u16(at + 2) : 0;
+    };
+    std::vector<uint16_t> types;
+    const size_t list = u16(8); // the header's offset of the lookup list
+    const unsigned count = list != 0 ? u16(list) : 0;
+    if (list + 2 + size_t{count} * 2 <= length) {
+        types.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const size_t lookup = list + u16(list + 2 + size_t{i} * 2);
+            unsigned type = u16(lookup);
+            // An extension's subtables name the type they stand for; the first one is taken,
+            // the format requiring them all alike.
+            constexpr unsigned kExtension = 9;
+            if (type == kExtension && u16(lookup + 4) > 0) {
+                const size_t subtable = lookup + u16(lookup + 6);
+                type = u16(subtable) == 1 ? u16(subtable + 2) : 0;
+                if (u32(subtable + 4) == 0)
+                    type = 0;
+            }
+            types[i] = static_cast<uint16_t>(type);
+        }
+    }
+    hb_blob_destroy(table);
+    return types;
+}
+
+// Pairs of characters (first * 128 + second) that shaping does not draw as their two glyphs at
+// their own advances: kerned pairs.
+using KernedPairs = std::bitset<128 * 128>;
+
+// Finds the kerned pairs among the untouched glyphs in which one of the `paired` glyphs stands,
+// each pair shaped alone.
+void FindKernedPairs(hb_font_t* font, const hb_segment_properties_t& properties,
+                     const std::array<bool, 128>& untouched, const std::array<bool, 128>& paired,
+                     const std::array<unsigned, 128>& glyph, KernedPairs& kerned) {
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (size_t a = 0; a < untouched.size(); ++a) {
+        for (size_t b = 0; b < untouched.size(); ++b) {
+            if (!untouched[a] || !untouched[b] || !(paired[a] || paired[b]))
+                continue;
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_set_segment_properties(buffer, &properties);
+            hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT |
+                                                                       HB_BUFFER_FLAG_EOT));
+            const hb_codepoint_t pair[2] = {static_cast<hb_codepoint_t>(a),
+                                            static_cast<hb_codepoint_t>(b)};
+            hb_buffer_add_codepoints(buffer, pair, 2, 0, 2);
+            hb_shape(font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+            bool alone = count == 2;
+            for (unsigned i = 0; alone && i < 2; ++i) {
+                const hb_codepoint_t expected = glyph[pair[i]];
+                alone = infos[i].codepoint == expected && positions[i].x_offset == 0 &&
+                        positions[i].y_offset == 0 && positions[i].y_advance == 0 &&
+                        positions[i].x_advance == hb_font_get_glyph_h_advance(font, expected);
+            }
+            if (!alone)
+                kerned.set(a * 128 + b);
+        }
+    }
+    hb_buffer_destroy(buffer);
+}
+
 // Whether shaping leaves each of the glyphs as it is and where its advance puts it, whatever
-// stands beside it, in text of the script and language pango gives figures: no lookup of the
-// shaping plan for such text takes any of them, none is a mark, and no table outside OpenType's
-// (legacy kerning, tracking, the morph tables) positions or substitutes glyphs.
-void KeepUntouchedGlyphs(hb_face_t* face, const FcPattern* pattern, PangoScript script,
+// stands beside it but for the kerned pairs, in text of the script and language pango gives
+// figures: no substitution of the shaping plan for such text takes any of them, the plan's
+// positioning of them moves single glyphs or pairs only, none is a mark, and no table outside
+// OpenType's (legacy kerning, tracking, the morph tables) positions or substitutes glyphs.
+void KeepUntouchedGlyphs(hb_font_t* font, const FcPattern* pattern, PangoScript script,
                          PangoLanguage* language, std::array<bool, 128>& untouched,
-                         const std::array<unsigned, 128>& glyph) {
+                         const std::array<unsigned, 128>& glyph, KernedPairs& kerned) {
+    hb_face_t* face = hb_font_get_face(font);
     FcChar8* features = nullptr;
     if (pattern && FcPatternGetString(pattern, FC_FONT_FEATURES, 0, &features) == FcResultMatch) {
         untouched.fill(false);
@@ -69,6 +150,12 @@ void KeepUntouchedGlyphs(hb_face_t* face, const FcPattern* pattern, PangoScript 
     hb_shape_plan_t* plan = hb_shape_plan_create(face, &properties, nullptr, 0, nullptr);
     hb_set_t* lookups = hb_set_create();
     hb_set_t* input = hb_set_create();
+    // Lookups of single adjustments and pairs move a glyph the same way wherever it stands, but
+    // for the glyph beside it: such glyphs are kept, with the pairs that move them.
+    constexpr unsigned kSingleAdjustment = 1;
+    constexpr unsigned kPairAdjustment = 2;
+    const std::vector<uint16_t> positioning = PositioningLookupTypes(face);
+    std::array<bool, 128> paired{};
     for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
         hb_set_clear(lookups);
         hb_ot_shape_plan_collect_lookups(plan, table, lookups);
@@ -77,8 +164,17 @@ void KeepUntouchedGlyphs(hb_face_t* face, const FcPattern* pattern, PangoScript 
             hb_set_clear(input);
             hb_ot_layout_lookup_collect_glyphs(face, table, lookup, nullptr, input, nullptr,
                                                nullptr);
-            for (size_t c = 0; c < untouched.size(); ++c)
-                untouched[c] = untouched[c] && !hb_set_has(input, glyph[c]);
+            const unsigned type =
+                table == HB_OT_TAG_GPOS && lookup < positioning.size() ? positioning[lookup] : 0;
+            const bool pairwise = type == kSingleAdjustment || type == kPairAdjustment;
+            for (size_t c = 0; c < untouched.size(); ++c) {
+                if (!untouched[c] || !hb_set_has(input, glyph[c]))
+                    continue;
+                if (pairwise)
+                    paired[c] = true;
+                else
+                    untouched[c] = false;
+            }
         }
     }
     hb_set_destroy(input);
@@ -90,6 +186,8 @@ void KeepUntouchedGlyphs(hb_face_t* face, const FcPattern* pattern, PangoScript 
             untouched[c] = false;
         }
     }
+    if (std::find(paired.begin(), paired.end(), true) != paired.end())
+        FindKernedPairs(font, properties, untouched, paired, glyph, kerned);
 }
 
 class PangoEngine {
@@ -284,6 +382,13 @@ public:
             return nullptr;
         std::lock_guard lock(m_mutex);
         KnownFont& known = FontOf(font);
+        // A text of figures whose font's figures are trusted is put together again rather than
+        // kept: that costs less than finding it among texts most of which a print meets once,
+        // and leaves the cache to the texts that are shaped.
+        if (known.figures.checked >= kFiguresChecked && IsFigureText(text)) {
+            if (auto composed = ComposeFigures(known, text, positions))
+                return composed;
+        }
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
         std::shared_ptr<const TextGlyphs> glyphs;
@@ -310,7 +415,8 @@ private:
         std::array<bool, 128> usable{};
         std::array<unsigned, 128> glyph{};
         std::array<int, 128> width{}; // pango units
-        int checked = 0;               // texts shaped both ways, which agreed
+        KernedPairs kerned;           // pairs that shaping moves: a text with one is shaped
+        int checked = 0;              // texts shaped both ways, which agreed
     };
 
     // A font measured before, with its number, its metrics and its pango description.
@@ -517,8 +623,8 @@ private:
             figures.usable.fill(false);
             return;
         }
-        KeepUntouchedGlyphs(hb_font_get_face(shaping), pattern, script, language, figures.usable,
-                            figures.glyph);
+        KeepUntouchedGlyphs(shaping, pattern, script, language, figures.usable, figures.glyph,
+                            figures.kerned);
     }
 
     // The glyphs of a text of figures from its characters' glyphs, with its positions computed as
@@ -527,6 +633,13 @@ private:
                                                             std::string_view text,
                                                             std::vector<int>& positions) {
         const Figures& figures = known.figures;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto code = static_cast<unsigned char>(text[i]);
+            if (code >= figures.usable.size() || !figures.usable[code])
+                return nullptr;
+            if (i > 0 && figures.kerned[static_cast<unsigned char>(text[i - 1]) * 128 + code])
+                return nullptr;
+        }
         auto glyphs = std::make_shared<TextGlyphs>();
         ShapedRun& run = glyphs->runs.emplace_back();
         run.face = figures.face;
@@ -536,8 +649,6 @@ private:
         double pen = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             const auto code = static_cast<unsigned char>(text[i]);
-            if (code >= figures.usable.size() || !figures.usable[code])
-                return nullptr;
             const int width = figures.width[code];
             run.glyphs.push_back(
                 ShapedGlyph{figures.glyph[code], width, 0, 0, static_cast<unsigned>(i), 1});

@@ -190,15 +190,20 @@ TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
 
 TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
     // Texts of figures: the glyphs kept for the PDF writer and the pens are those of a layout of
-    // the whole text, in Chinese and Latin faces, past the first texts of each font.
+    // the whole text, in Chinese and Latin faces, past the first texts of each font; signs that
+    // fonts kern beside one another (".-", "//", "-,") among them.
     PangoContext* context = gdi::detail::NewDrawingContext();
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     auto measurer = gdi::RealTextMeasurer();
-    std::vector<std::string> texts = {"11", "1.1", "-1,234.50", "12:30", "2024/1/5", "50%",
-                                      "+3.5", "1/2", ".5", "1:1", "7/7/77", "0,0", "-.-"};
+    std::vector<std::string> texts;
     for (long i = 0; i < 90; ++i)
         texts.push_back(std::to_string(i * 7919 % 100003) + (i % 3 ? ".25" : ""));
+    for (const char* text : {"11", "1.1", "-1,234.50", "12:30", "2024/1/5", "50%", "+3.5", "1/2",
+                             ".5", "1:1", "7/7/77", "0,0", "-.-", "1.-", "3,-", "-/4", "7//8",
+                             "/.5", "2/,", "1/-2", "-1.5", "5.0-", "1:2/3", "--1", "1%/2"}) {
+        texts.push_back(text);
+    }
     const std::pair<const char*, double> fonts[] = {
         {"宋体", 13}, {"黑体", 12}, {"Arial", 13}, {"Times New Roman", 100}, {"Courier New", 10}};
     for (const auto& [face, em] : fonts) {

@@ -316,6 +316,11 @@ std::shared_ptr<const ClipRegion> IntersectClip(const std::shared_ptr<const Clip
 // A record mapped by x' = x * sx + tx, y' = y * sy + ty (metafile playback).
 DrawingRecord TransformRecord(const DrawingRecord& record, double sx, double sy, double tx,
                               double ty);
+// The pieces of it: the record's own coordinates mapped in place (not its clip), and a clip
+// mapped.
+void MapRecordItem(DrawingRecord& record, double sx, double sy, double tx, double ty);
+std::shared_ptr<const ClipRegion> MapClip(const ClipRegion& clip, double sx, double sy, double tx,
+                                          double ty);
 
 // Printer internals shared with the context code: makes the capabilities of a printer context.
 DeviceCaps PrinterCaps(const std::string& printer, const DEVMODE& mode);

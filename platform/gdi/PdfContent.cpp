@@ -739,9 +739,8 @@ private:
         const PdfFontProgram* program = use.program.get();
         PageFont* used = program ? &PageFontOf(use.program) : nullptr;
         const double ws = text.font.widthScale;
-        bool placed = false; // the text matrix stands at the start of this TJ's glyphs
+        bool placed = false; // the text matrix stands at the start of the shown glyphs
         double pdfX = 0;     // where the shown glyphs leave the pen, device units
-        bool open = false;   // inside a TJ array
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const ShapedGlyph& glyph = glyphs[i];
             const double x = text.x + ws * (pen + offsetScale * glyph.xOffset) / PANGO_SCALE;
@@ -750,51 +749,90 @@ private:
             if (glyph.id == PANGO_GLYPH_EMPTY)
                 continue;
             if (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) {
-                if (open) {
-                    m_out.Raw(">]TJ\n");
-                    open = false;
-                }
+                EndShow();
                 placed = false;
                 WriteMissingGlyph(use, text, x, y, ws * advances[i] / PANGO_SCALE);
                 continue;
             }
             if (!program) {
-                if (open) {
-                    m_out.Raw(">]TJ\n");
-                    open = false;
-                }
+                EndShow();
                 placed = false;
                 WriteOutline(use, text, glyph.id, x, y);
                 continue;
             }
             const bool offset = glyph.yOffset != 0 || glyph.xOffset != 0;
             if (!placed || offset) {
-                if (open)
-                    m_out.Raw(">]TJ\n");
+                EndShow();
                 BeginText();
                 FillColor(text.color);
                 PlaceText(use, text, x, y);
-                m_out.Raw("[<");
-                open = true;
+                BeginShow();
                 placed = !offset;
                 pdfX = x;
             } else if (std::fabs(x - pdfX) > kPlacement) {
                 // Moves the pen by thousandths of the text size, to the left when positive.
                 const double unit = use.em * ws * use.matrix[0] / 1000;
                 const double shift = std::round(-(x - pdfX) / unit * 100) / 100;
-                m_out.Char('>').Number(shift, 2).Char('<');
+                MoveShow(shift);
                 pdfX -= shift * unit;
             }
-            m_out.Hex16(program->Code(glyph.id));
+            ShowCode(program->Code(glyph.id));
             pdfX += program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
             used->Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
-            if (offset) {
-                m_out.Raw(">]TJ\n");
-                open = false;
+            if (offset)
+                EndShow();
+        }
+        EndShow();
+    }
+
+    // Glyphs are shown by their two-byte codes in a literal string, (codes)Tj, which becomes an
+    // array, [(codes) -12.5 (codes)]TJ, at the first move between glyphs.
+    void BeginShow() {
+        m_showStart = m_out.Size();
+        m_showMoved = false;
+        m_showing = true;
+        m_out.Char('(');
+    }
+
+    void MoveShow(double shift) {
+        if (!m_showMoved) {
+            // The string begun becomes the array's first.
+            const std::string_view bytes = m_out.Bytes();
+            m_showTail.assign(bytes.substr(m_showStart));
+            m_out.Truncate(m_showStart);
+            m_out.Char('[').Raw(m_showTail);
+            m_showMoved = true;
+        }
+        m_out.Char(')').Number(shift, 2).Char('(');
+    }
+
+    // A code's bytes: those that end or escape the string, and the carriage return that a reader
+    // would take for a line feed, behind a backslash.
+    void ShowCode(unsigned code) {
+        for (const unsigned byte : {(code >> 8) & 0xFF, code & 0xFF}) {
+            switch (byte) {
+            case '(':
+            case ')':
+            case '\\':
+                m_out.Char('\\').Char(static_cast<char>(byte));
+                break;
+            case '\r':
+                m_out.Raw("\\r");
+                break;
+            case '\n':
+                m_out.Raw("\\n");
+                break;
+            default:
+                m_out.Char(static_cast<char>(byte));
             }
         }
-        if (open)
-            m_out.Raw(">]TJ\n");
+    }
+
+    void EndShow() {
+        if (!m_showing)
+            return;
+        m_out.Raw(m_showMoved ? ")]TJ\n" : ")Tj\n");
+        m_showing = false;
     }
 
     // The glyphs of a font the page shows, with a bit for each glyph met already: most glyphs
@@ -894,6 +932,12 @@ private:
     bool m_lineSet = false;
     double m_lineX = 0;
     double m_lineY = 0;
+    // The glyphs being shown: where their string begins in the content, and whether it became
+    // an array.
+    bool m_showing = false;
+    bool m_showMoved = false;
+    size_t m_showStart = 0;
+    std::string m_showTail;
     // The fonts of pages written so far: program pointers stay valid, since the document keeps
     // its programs while the writer lives.
     std::vector<PageFont> m_pageFonts;
@@ -912,13 +956,79 @@ size_t PdfTextsShaped() {
     return g_textsShaped.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// Maps a played metafile's records, mapped and clipped as ForEachPlayedRecord hands them, into one
+// record that keeps the room of its texts and points from one to the next; the clip records share
+// is mapped once.
+class PlayedRecordMapper {
+public:
+    explicit PlayedRecordMapper(const PlayedRecords& played)
+        : m_played(played),
+          m_area(played.clip->rects.size() == 1 ? &played.clip->rects.front() : nullptr) {}
+
+    // The record as written; null when the played clip hides it.
+    const DrawingRecord* Map(const DrawingRecord& source) {
+        const PlayedRecords& p = m_played;
+        m_record.call = source.call;
+        if (const ShapeRecord* shape = source.Shape())
+            Item<ShapeRecord>() = *shape;
+        else if (const TextRecord* text = source.Text())
+            Item<TextRecord>() = *text;
+        else if (const ImageRecord* image = source.Picture())
+            Item<ImageRecord>() = *image;
+        MapRecordItem(m_record, p.sx, p.sy, p.tx, p.ty);
+        if (source.clip.get() != m_source || !m_sourceSet) {
+            m_source = source.clip.get();
+            m_sourceSet = true;
+            m_mapped = source.clip ? MapClip(*source.clip, p.sx, p.sy, p.tx, p.ty) : nullptr;
+            m_clipped = nullptr;
+        }
+        const RectD bounds = m_record.Bounds();
+        const bool inside = m_area && bounds.left >= m_area->left && bounds.top >= m_area->top &&
+                            bounds.right <= m_area->right && bounds.bottom <= m_area->bottom;
+        if (inside) {
+            m_record.clip = m_mapped;
+            return &m_record;
+        }
+        if (!m_clipped)
+            m_clipped = IntersectClip(m_mapped, p.clip);
+        if (m_clipped->rects.empty())
+            return nullptr;
+        m_record.clip = m_clipped;
+        return &m_record;
+    }
+
+private:
+    template <class T> T& Item() {
+        if (T* item = std::get_if<T>(&m_record.item))
+            return *item;
+        return m_record.item.emplace<T>();
+    }
+
+    const PlayedRecords& m_played;
+    const RectD* m_area;
+    DrawingRecord m_record;
+    // The clip of the last record mapped, as it was and mapped, and within the played clip.
+    const ClipRegion* m_source = nullptr;
+    bool m_sourceSet = false;
+    std::shared_ptr<const ClipRegion> m_mapped;
+    std::shared_ptr<const ClipRegion> m_clipped;
+};
+
+} // namespace
+
 void PdfPageDrawing::ForEachRecord(
     const std::function<void(const DrawingRecord&)>& function) const {
     size_t next = 0;
     auto played = [&](size_t before) {
         for (; next < this->played.size() && this->played[next].first <= before; ++next) {
-            ForEachPlayedRecord(this->played[next].second,
-                                [&](DrawingRecord&& record) { function(record); });
+            const PlayedRecords& records = this->played[next].second;
+            PlayedRecordMapper mapper(records);
+            for (const DrawingRecord& record : *records.records) {
+                if (const DrawingRecord* mapped = mapper.Map(record))
+                    function(*mapped);
+            }
         }
     };
     for (size_t i = 0; i < records.size(); ++i) {

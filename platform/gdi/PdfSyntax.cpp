@@ -4,6 +4,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -60,8 +61,7 @@ PdfBuffer& PdfBuffer::Number(double value, int decimals) {
     p = DigitsBefore(p, whole);
     if (negative)
         *--p = '-';
-    m_bytes.append(p, static_cast<size_t>(end - p));
-    return *this;
+    return Raw(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 PdfBuffer& PdfBuffer::Integer(long long value) {
@@ -73,19 +73,25 @@ PdfBuffer& PdfBuffer::Integer(long long value) {
     char* p = DigitsBefore(end, magnitude);
     if (negative)
         *--p = '-';
-    m_bytes.append(p, static_cast<size_t>(end - p));
-    return *this;
+    return Raw(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 PdfBuffer& PdfBuffer::Hex16(unsigned value) {
-    const char text[4] = {kHexDigits[(value >> 12) & 15], kHexDigits[(value >> 8) & 15],
-                          kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
-    m_bytes.append(text, 4);
+    char* text = Room(4);
+    text[0] = kHexDigits[(value >> 12) & 15];
+    text[1] = kHexDigits[(value >> 8) & 15];
+    text[2] = kHexDigits[(value >> 4) & 15];
+    text[3] = kHexDigits[value & 15];
+    m_size += 4;
     return *this;
 }
 
+void PdfBuffer::Grow(size_t count) {
+    m_bytes.resize(std::max({m_size + count, m_bytes.size() * 2, size_t{256}}));
+}
+
 PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
-    m_bytes.append("<FEFF");
+    Raw("<FEFF");
     for (char16_t unit : Utf8ToUtf16(utf8))
         Hex16(unit);
     return Char('>');

@@ -397,7 +397,9 @@ TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
 }
 
 // A table of texts, as a long report prints them, lands where cairo puts it: upright, in a face
-// slanted for want of an italic one, and on a page squeezed to part of the sheet's width.
+// slanted for want of an italic one, and on a page squeezed to part of the sheet's width. Some of
+// its glyphs have codes with bytes that a string must escape (in Noto CJK, "G" is 0x0028, "H"
+// 0x0029, "{" 0x005C, "," 0x000D and ")" 0x000A).
 TEST_F(PdfWriterTest, TheTextsOfATableLandWhereCairoPutsThem) {
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils are not installed";
@@ -419,12 +421,13 @@ TEST_F(PdfWriterTest, TheTextsOfATableLandWhereCairoPutsThem) {
         for (int row = 0; row < 24; ++row) {
             const std::string cells[] = {std::to_string(row + 1), "铁塔 " + std::to_string(row),
                                          units[row % 3], std::to_string(1200 + row * 7) + ".50",
-                                         std::to_string(row * 131 % 997) + ".25"};
-            for (int column = 0; column < 5; ++column) {
+                                         std::to_string(row * 131 % 997) + ".25",
+                                         "GH{" + std::to_string(row) + ",(x)}"};
+            for (int column = 0; column < 6; ++column) {
                 // Cells a fraction of a unit apart once the page is scaled to the sheet.
-                RECT cell{20 + column * 97, 20 + row * 17, 20 + column * 97 + 90, 36 + row * 17};
+                RECT cell{20 + column * 87, 20 + row * 17, 20 + column * 87 + 80, 36 + row * 17};
                 DrawText(recorder, cells[column].c_str(), -1, &cell,
-                         DT_SINGLELINE | DT_NOPREFIX | (column >= 3 ? DT_RIGHT : DT_LEFT));
+                         DT_SINGLELINE | DT_NOPREFIX | (column == 3 || column == 4 ? DT_RIGHT : 0));
             }
         }
         SelectObject(recorder, old);
@@ -440,7 +443,7 @@ TEST_F(PdfWriterTest, TheTextsOfATableLandWhereCairoPutsThem) {
 
         const std::vector<PdfWord> expected = PdfWords(cairo);
         const std::vector<PdfWord> written = PdfWords(own);
-        ASSERT_GE(expected.size(), 24u * 6);
+        ASSERT_GE(expected.size(), 24u * 7);
         ASSERT_EQ(written.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(written[i].text, expected[i].text);

@@ -122,6 +122,8 @@ void RecordingSurface::Take(DrawingRecord&& record) {
         bounds = hasBounds ? Union(bounds, box) : box;
         hasBounds = true;
     }
+    if (records.empty() && records.capacity() < expected)
+        records.reserve(expected);
     records.push_back(std::move(record));
 }
 

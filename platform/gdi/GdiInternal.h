@@ -165,6 +165,7 @@ public:
     std::vector<DrawingRecord> records;
     RectD bounds; // of everything drawn, clipped
     bool hasBounds = false;
+    size_t expected = 0; // records room is made for at the first one
 };
 
 // Renders records with cairo; text through pango. The dashes of thin pens are patternScale device

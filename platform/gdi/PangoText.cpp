@@ -383,11 +383,21 @@ public:
         std::lock_guard lock(m_mutex);
         KnownFont& known = FontOf(font);
         // A text of figures whose font's figures are trusted is put together again rather than
-        // kept: that costs less than finding it among texts most of which a print meets once,
-        // and leaves the cache to the texts that are shaped.
+        // kept in the cache: that costs less than finding it among texts most of which a print
+        // meets once, and leaves the cache to the texts that are shaped. The last texts of
+        // figures are kept by the font, by their hash: amounts and quantities come back often.
         if (known.figures.checked >= kFiguresChecked && IsFigureText(text)) {
-            if (auto composed = ComposeFigures(known, text, positions))
+            std::shared_ptr<const TextGlyphs>& recent =
+                known.figures.recent[std::hash<std::string_view>()(text) %
+                                     known.figures.recent.size()];
+            if (recent && recent->text == text) {
+                FigurePositions(known, *recent, positions);
+                return recent;
+            }
+            if (auto composed = ComposeFigures(known, text, positions)) {
+                recent = composed;
                 return composed;
+            }
         }
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
@@ -417,6 +427,7 @@ private:
         std::array<int, 128> width{}; // pango units
         KernedPairs kerned;           // pairs that shaping moves: a text with one is shaped
         int checked = 0;              // texts shaped both ways, which agreed
+        std::array<std::shared_ptr<const TextGlyphs>, 512> recent; // texts put together last
     };
 
     // A font measured before, with its number, its metrics and its pango description.
@@ -644,25 +655,45 @@ private:
         ShapedRun& run = glyphs->runs.emplace_back();
         run.face = figures.face;
         run.glyphs.reserve(text.size());
-        positions.resize(text.size());
-        int x = 0;
-        double pen = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             const auto code = static_cast<unsigned char>(text[i]);
-            const int width = figures.width[code];
-            run.glyphs.push_back(
-                ShapedGlyph{figures.glyph[code], width, 0, 0, static_cast<unsigned>(i), 1});
+            run.glyphs.push_back(ShapedGlyph{figures.glyph[code], figures.width[code], 0, 0,
+                                             static_cast<unsigned>(i), 1});
+        }
+        glyphs->text.assign(text);
+        glyphs->em = known.font.emHeight;
+        FigurePositions(known, *glyphs, positions);
+        return glyphs;
+    }
+
+    // The positions of a text of figures put together, computed as Shape computes them for
+    // clusters of one character each.
+    static void FigurePositions(const KnownFont& known, const TextGlyphs& glyphs,
+                                std::vector<int>& positions) {
+        const std::vector<ShapedGlyph>& shown = glyphs.runs.front().glyphs;
+        positions.resize(shown.size());
+        const double ws = known.font.widthScale;
+        int x = 0;
+        if (ws == 1) {
+            // Each pen is a right edge, a whole number of pango units: rounding it to the unit
+            // (halves up, as lround does for positive values) is exact in integers.
+            for (size_t i = 0; i < shown.size(); ++i) {
+                x += shown[i].width;
+                positions[i] = (x + PANGO_SCALE / 2) / PANGO_SCALE;
+            }
+            return;
+        }
+        double pen = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int width = shown[i].width;
             // As Shape places a cluster of one character: its right edge less its width plus its
             // width, in the same order of operations.
             const double right = (x + width) / double(PANGO_SCALE);
             const double advance = width / double(PANGO_SCALE);
             x += width;
             pen = std::max(pen, right - advance + advance * 1 / 1);
-            positions[i] = static_cast<int>(std::lround(pen * known.font.widthScale));
+            positions[i] = static_cast<int>(std::lround(pen * ws));
         }
-        glyphs->text.assign(text);
-        glyphs->em = known.font.emHeight;
-        return glyphs;
     }
 
     static bool SameGlyphs(const TextGlyphs& a, const TextGlyphs& b) {

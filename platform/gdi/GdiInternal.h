@@ -11,6 +11,8 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/TextMeasurer.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -207,6 +209,9 @@ private:
 
 // ---- Text --------------------------------------------------------------------------------------
 
+// Counts the changes of the measurer in use (SetTextMeasurer, fake metrics installed or removed).
+uint64_t MeasurerChanges();
+
 // UTF-8 decoding that never fails: an invalid byte is one character of its own (U+FFFD).
 using ::Utf8Char;
 Utf8Char DecodeUtf8(std::string_view text, size_t pos);
@@ -270,8 +275,12 @@ public:
     // Hands a record to the surface with the clip in effect, narrowed to extraClip when given.
     void Emit(DrawingRecord record, const RectD* extraClip = nullptr);
 
-    TextFont Font() const;
+    // The font in effect as measured, its metrics, and the measurer in use. The last fonts
+    // selected stay resolved, with their metrics, until another measurer is installed: a page
+    // measures the text of every cell in the few fonts of its rows.
+    const TextFont& Font() const;
     FontMetrics Metrics() const;
+    std::shared_ptr<TextMeasurer> Measurer() const;
     std::optional<LinePen> Pen() const;
     std::optional<COLORREF> BrushFill() const;
 
@@ -295,7 +304,19 @@ public:
     std::string printerName;
 
 private:
+    struct ResolvedFont {
+        std::shared_ptr<FontObject> object; // kept, so that its address is never another's
+        TextFont font;
+        FontMetrics metrics;
+        bool hasMetrics = false;
+    };
+    ResolvedFont& Resolved() const;
+
     std::shared_ptr<const ClipRegion> m_clipCache;
+    mutable std::array<ResolvedFont, 4> m_resolved;
+    mutable size_t m_nextResolved = 0;
+    mutable std::shared_ptr<TextMeasurer> m_measurer;
+    mutable uint64_t m_measurerChanges = 0;
 };
 
 // Emits one run of text with its cell's top-left at a device position, filling the cell with the

@@ -66,9 +66,9 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
         return FALSE;
     std::string_view run(text ? text : "",
                          ClampTextLength(text ? text : "", static_cast<int>(count)));
-    auto measurer = gdi::CurrentTextMeasurer();
-    gdi::TextFont font = dc->Font();
-    FontMetrics metrics = measurer->Metrics(font);
+    const std::shared_ptr<gdi::TextMeasurer> measurer = dc->Measurer();
+    const gdi::TextFont font = dc->Font();
+    FontMetrics metrics = dc->Metrics();
     std::vector<int> positions;
     // A run drawn whole at its own advances takes its glyphs with it.
     std::shared_ptr<const gdi::TextGlyphs> glyphs;
@@ -161,8 +161,8 @@ BOOL GetTextExtentExPoint(HDC handle, const char* text, int count, int maxExtent
     if (!dc || !text)
         return FALSE;
     std::string_view run(text, ClampTextLength(text, count));
-    auto measurer = gdi::CurrentTextMeasurer();
-    gdi::TextFont font = dc->Font();
+    const std::shared_ptr<gdi::TextMeasurer> measurer = dc->Measurer();
+    const gdi::TextFont font = dc->Font();
     std::vector<int> positions;
     measurer->Advances(font, run, positions);
     if (fit) {
@@ -176,7 +176,7 @@ BOOL GetTextExtentExPoint(HDC handle, const char* text, int count, int maxExtent
         std::copy(positions.begin(), positions.end(), widths);
     if (size) {
         size->cx = positions.empty() ? 0 : positions.back();
-        size->cy = measurer->Metrics(font).height;
+        size->cy = dc->Metrics().height;
     }
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -100,7 +101,7 @@ PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
 namespace {
 
 // A compressor kept by each thread: setting one up costs more than a page's content. Streams are
-// compressed whole, at the fastest level: page contents are hex glyph codes and numbers that the
+// compressed whole, at the fastest level: page contents are glyph codes and numbers that the
 // higher levels shrink little more.
 class Deflater {
 public:
@@ -112,21 +113,31 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Compresses into room kept for the next stream, and returns the bytes in a string of their
+    // own size: a page's content is compressed to a fraction of the bound.
     std::string Compress(std::string_view data) {
         if (!m_compressor)
             throw std::bad_alloc();
-        std::string out(libdeflate_zlib_compress_bound(m_compressor, data.size()), '\0');
+        const size_t bound = libdeflate_zlib_compress_bound(m_compressor, data.size());
+        if (m_room.size() < bound)
+            m_room.resize(bound);
         // The bound always fits.
         const size_t size = libdeflate_zlib_compress(m_compressor, data.data(), data.size(),
-                                                     out.data(), out.size());
+                                                     m_room.data(), bound);
         if (size == 0)
             throw std::bad_alloc();
-        out.resize(size);
+        std::string out(m_room.data(), size);
+        if (m_room.size() > kKeptRoom)
+            std::vector<char>().swap(m_room);
         return out;
     }
 
 private:
+    // Room past this is given back after its stream (a large picture's).
+    static constexpr size_t kKeptRoom = 1 << 20;
+
     libdeflate_compressor* m_compressor;
+    std::vector<char> m_room;
 };
 
 } // namespace

@@ -36,13 +36,14 @@ struct PdfDocument::Page {
     bool done = false;
     bool failed = false;
 
+    // The drawing stays until the page is written, by the thread that made it: freeing what
+    // another thread allocated makes both threads wait for the allocator's lock.
     void MakeContent(PdfContentWriter& writer) {
         try {
             content = writer.Write(drawing, geometry, images);
         } catch (...) {
             failed = true;
         }
-        drawing = {}; // the drawing is done with; only the content stays until it is written
     }
 };
 
@@ -307,6 +308,7 @@ void PdfDocument::WriteReadyPages(bool wait) {
 }
 
 void PdfDocument::WritePage(Page& page) {
+    page.drawing = {};
     if (page.failed) {
         m_failed = true;
         return;

@@ -349,6 +349,66 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
     }
 }
 
+// Draws a text that makes one line, as it is, in one run: no character that breaks, tabs or
+// takes a prefix, no wrapping or "..." it would need. Measures it once and lays out no
+// characters; false (and nothing drawn) for any other text, which the layout draws.
+bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT format,
+                int leftMargin, int rightMargin, DRAWTEXTPARAMS* params, int& height) {
+    if (text.empty() || (!(format & DT_NOPREFIX) && text.find('&') != std::string_view::npos))
+        return false;
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        return false;
+    }
+    const std::shared_ptr<gdi::TextMeasurer> measurer = dc.Measurer();
+    const TextFont font = dc.Font();
+    const FontMetrics metrics = dc.Metrics();
+    std::vector<int>& positions = t_layoutRoom.positions;
+    std::shared_ptr<const gdi::TextGlyphs> glyphs;
+    if (dc.keepsGlyphs && !font.underline && !font.strikeOut)
+        glyphs = measurer->AdvancesAndGlyphs(font, text, positions);
+    else
+        measurer->Advances(font, text, positions);
+    if (positions.empty())
+        return false;
+    const int width = positions.back();
+    const int available = rect->right - rect->left - leftMargin - rightMargin;
+    const bool singleLine = format & DT_SINGLELINE;
+    const bool wraps = !singleLine && (format & DT_WORDBREAK);
+    if (width > available && ((format & DT_END_ELLIPSIS) || wraps))
+        return false;
+    const int lineHeight =
+        metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
+    if (params)
+        params->uiLengthDrawn = static_cast<UINT>(text.size());
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + leftMargin + width + rightMargin;
+        rect->bottom = rect->top + lineHeight;
+        height = lineHeight;
+        return true;
+    }
+    const int rectHeight = rect->bottom - rect->top;
+    int y = rect->top;
+    if (singleLine && (format & DT_VCENTER))
+        y = rect->top + (rectHeight - lineHeight) / 2;
+    else if (singleLine && (format & DT_BOTTOM))
+        y = rect->bottom - lineHeight;
+    int x = rect->left + leftMargin;
+    if (format & DT_CENTER)
+        x += (available - width) / 2;
+    else if (format & DT_RIGHT)
+        x = rect->right - rightMargin - width;
+    std::optional<gdi::RectD> clip;
+    if (!(format & DT_NOCLIP))
+        clip = gdi::ToRectD(dc.ToDevice(*rect));
+    const POINT origin = dc.ToDevice(x, y);
+    EmitTextRun(dc, "DrawText", origin.x, origin.y, text, width, metrics,
+                clip ? &*clip : nullptr, std::move(glyphs));
+    height = singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? y + lineHeight - rect->top
+                                                               : lineHeight;
+    return true;
+}
+
 } // namespace
 
 int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
@@ -368,6 +428,11 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     int rightMargin = params ? std::max(0, params->iRightMargin) : 0;
     int available = rect->right - rect->left - leftMargin - rightMargin;
     bool singleLine = format & DT_SINGLELINE;
+    int oneRunHeight = 0;
+    if (!t_layoutRoom.busy &&
+        DrawOneRun(*dc, source, rect, format, leftMargin, rightMargin, params, oneRunHeight)) {
+        return oneRunHeight;
+    }
 
     Layout layout(*dc, source, format, tabChars);
     layout.Break(available);

@@ -240,7 +240,8 @@ private:
 // Measured texts by font number and text, in one block of memory: slots hold a text's hash and
 // where it lies in an arena that keeps the text with its positions, so that a lookup touches
 // two places; the glyphs a text was shaped into are kept beside. A long print meets most of its
-// texts once; the cache starts again when full.
+// texts once; the cache starts again when full. The slots grow with the texts, at most half of
+// them taken, so that a print of few texts looks them up in memory the processor keeps close.
 class AdvanceCache {
 public:
     // Finds the text's positions and the glyphs kept with them (null when none were).
@@ -249,7 +250,8 @@ public:
         if (m_slots.empty())
             return false;
         const uint64_t hash = Hash(font, text);
-        for (size_t i = hash & kMask;; i = (i + 1) & kMask) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = m_slots[i];
             if (slot.size == 0)
                 return false;
@@ -272,14 +274,15 @@ public:
 
     void Add(int font, std::string_view text, const std::vector<int>& positions,
              std::shared_ptr<const TextGlyphs> glyphs) {
-        if (m_slots.empty())
-            m_slots.resize(kMask + 1);
         if (m_entries >= kMaxEntries)
             Clear();
+        if (m_slots.size() < 2 * (m_entries + 1))
+            Grow();
         const uint64_t hash = Hash(font, text);
-        size_t i = hash & kMask;
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
         while (m_slots[i].size != 0)
-            i = (i + 1) & kMask;
+            i = (i + 1) & mask;
         uint32_t kept = UINT32_MAX;
         if (glyphs) {
             kept = static_cast<uint32_t>(m_glyphs.size());
@@ -306,8 +309,23 @@ public:
     }
 
 private:
-    static constexpr size_t kMask = (1 << 16) - 1;
-    static constexpr size_t kMaxEntries = 32768; // half the slots
+    static constexpr size_t kFirstSlots = 1 << 10;
+    static constexpr size_t kMaxEntries = 32768; // half of the most slots
+
+    // Twice the slots, the entries placed again by their hashes.
+    void Grow() {
+        std::vector<Slot> slots(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
+        const size_t mask = slots.size() - 1;
+        for (const Slot& slot : m_slots) {
+            if (slot.size == 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (slots[i].size != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        m_slots = std::move(slots);
+    }
 
     struct Slot {
         uint64_t hash = 0;

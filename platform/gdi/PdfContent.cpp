@@ -974,7 +974,7 @@ public:
         if (const ShapeRecord* shape = source.Shape())
             Item<ShapeRecord>() = *shape;
         else if (const TextRecord* text = source.Text())
-            Item<TextRecord>() = *text;
+            CopyText(*text, Item<TextRecord>());
         else if (const ImageRecord* image = source.Picture())
             Item<ImageRecord>() = *image;
         MapRecordItem(m_record, p.sx, p.sy, p.tx, p.ty);
@@ -1000,6 +1000,22 @@ public:
     }
 
 private:
+    // The text with its glyphs, which the played records keep while the page is written, held
+    // without a count of their own: counting them would touch memory the printing thread
+    // counts them in too.
+    static void CopyText(const TextRecord& source, TextRecord& text) {
+        text.x = source.x;
+        text.top = source.top;
+        text.baseline = source.baseline;
+        text.width = source.width;
+        text.height = source.height;
+        text.text = source.text;
+        text.font = source.font;
+        text.color = source.color;
+        text.glyphs = std::shared_ptr<const TextGlyphs>(std::shared_ptr<const TextGlyphs>(),
+                                                        source.glyphs.get());
+    }
+
     template <class T> T& Item() {
         if (T* item = std::get_if<T>(&m_record.item))
             return *item;

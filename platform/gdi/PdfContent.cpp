@@ -694,14 +694,19 @@ private:
             const double measured = run.face->em * use.matrix[0] * PANGO_SCALE / 1000;
             const double drawn = use.em * use.matrix[0] * PANGO_SCALE / 1000;
             m_advances.clear();
+            bool allNatural = !run.glyphs.empty();
             for (const ShapedGlyph& glyph : run.glyphs) {
                 const double own = use.program->Width(glyph.id);
                 const bool natural = glyph.id != PANGO_GLYPH_EMPTY &&
                                      !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) &&
                                      std::fabs(glyph.width - own * measured) <= 1;
+                allNatural = allNatural && natural && glyph.xOffset == 0 && glyph.yOffset == 0;
                 m_advances.push_back(natural ? own * drawn : scale * glyph.width);
             }
-            WriteRun(text, kept.text, use, run.glyphs, m_advances, scale, pen);
+            if (allNatural)
+                WriteNaturalRun(text, kept.text, use, run.glyphs, m_advances, pen);
+            else
+                WriteRun(text, kept.text, use, run.glyphs, m_advances, scale, pen);
         }
         return true;
     }
@@ -781,6 +786,31 @@ private:
             used->Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
             if (offset)
                 EndShow();
+        }
+        EndShow();
+    }
+
+    // A run whose glyphs all stand where their own advances put them, with no offsets: shown in
+    // one string from the first glyph's place, as WriteRun shows them, with no move between them
+    // to work out.
+    void WriteNaturalRun(const TextRecord& text, std::string_view characters, const FontUse& use,
+                         const std::vector<ShapedGlyph>& glyphs,
+                         const std::vector<double>& advances, double& pen) {
+        const double start = pen;
+        for (double advance : advances)
+            pen += advance;
+        if (m_clip && !Visible(text, use, advances, start))
+            return; // a run the clip hides altogether is left out, its text with it
+        PageFont& used = PageFontOf(use.program);
+        const PdfFontProgram& program = *use.program;
+        EndShow();
+        BeginText();
+        FillColor(text.color);
+        PlaceText(use, text, text.x + text.font.widthScale * start / PANGO_SCALE, text.baseline);
+        BeginShow();
+        for (const ShapedGlyph& glyph : glyphs) {
+            ShowCode(program.Code(glyph.id));
+            used.Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
         }
         EndShow();
     }

@@ -24,17 +24,19 @@ void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std:
         cell.fill = dc.state.bkColor;
         dc.Emit(DrawingRecord{call, std::move(cell), nullptr}, clip);
     }
-    TextRecord run;
+    // Made in its record: a printed page emits thousands of texts.
+    DrawingRecord record{call, TextRecord{}, nullptr};
+    TextRecord& run = std::get<TextRecord>(record.item);
     run.x = x;
     run.top = top;
     run.baseline = top + metrics.ascent;
     run.width = width;
     run.height = metrics.height;
-    run.text = std::string(text);
+    run.text.assign(text);
     run.font = dc.Font();
     run.color = dc.state.textColor;
     run.glyphs = std::move(glyphs);
-    dc.Emit(DrawingRecord{call, std::move(run), nullptr}, clip);
+    dc.Emit(std::move(record), clip);
 }
 
 } // namespace gdi::detail

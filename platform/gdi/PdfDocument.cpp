@@ -17,8 +17,9 @@ namespace {
 // Bytes kept before they go to the output.
 constexpr size_t kOutputChunk = 1 << 20;
 // Pages queued before a sleeping writer is woken: each wake costs a switch of threads, which on a
-// page of a long table takes as long as writing a good part of it.
-constexpr size_t kPagesPerWake = 4;
+// page of a long table takes as long as writing a good part of it. Pages in flight hold their
+// drawing, which the processor's caches keep better the fewer there are.
+constexpr size_t kPagesPerWake = 2;
 
 } // namespace
 

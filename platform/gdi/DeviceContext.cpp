@@ -144,6 +144,11 @@ std::shared_ptr<TextMeasurer> DeviceContext::Measurer() const {
     return m_measurer;
 }
 
+TextMeasurer& DeviceContext::MeasurerHeld() const {
+    Resolved();
+    return *m_measurer;
+}
+
 std::optional<LinePen> DeviceContext::Pen() const {
     return state.pen->Resolve();
 }

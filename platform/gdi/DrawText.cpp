@@ -360,15 +360,16 @@ bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT forma
                     [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         return false;
     }
-    const std::shared_ptr<gdi::TextMeasurer> measurer = dc.Measurer();
     const TextFont font = dc.Font();
     const FontMetrics metrics = dc.Metrics();
+    // Taken last, so that the context holds it while it measures.
+    gdi::TextMeasurer& measurer = dc.MeasurerHeld();
     std::vector<int>& positions = t_layoutRoom.positions;
     std::shared_ptr<const gdi::TextGlyphs> glyphs;
     if (dc.keepsGlyphs && !font.underline && !font.strikeOut)
-        glyphs = measurer->AdvancesAndGlyphs(font, text, positions);
+        glyphs = measurer.AdvancesAndGlyphs(font, text, positions);
     else
-        measurer->Advances(font, text, positions);
+        measurer.Advances(font, text, positions);
     if (positions.empty())
         return false;
     const int width = positions.back();

@@ -281,6 +281,9 @@ public:
     const TextFont& Font() const;
     FontMetrics Metrics() const;
     std::shared_ptr<TextMeasurer> Measurer() const;
+    // The measurer in use, held by the context until one of the three above finds that another
+    // was installed: measure with it before calling them again.
+    TextMeasurer& MeasurerHeld() const;
     std::optional<LinePen> Pen() const;
     std::optional<COLORREF> BrushFill() const;
 

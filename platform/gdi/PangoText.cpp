@@ -405,15 +405,15 @@ public:
         // meets once, and leaves the cache to the texts that are shaped. The last texts of
         // figures are kept by the font, by their hash: amounts and quantities come back often.
         if (known.figures.checked >= kFiguresChecked && IsFigureText(text)) {
-            std::shared_ptr<const TextGlyphs>& recent =
-                known.figures.recent[std::hash<std::string_view>()(text) %
-                                     known.figures.recent.size()];
-            if (recent && recent->text == text) {
-                FigurePositions(known, *recent, positions);
-                return recent;
+            const size_t hash = std::hash<std::string_view>()(text);
+            RecentFigures& recent = known.figures.recent[hash % known.figures.recent.size()];
+            // The hash first: the glyphs of another text are not read.
+            if (recent.hash == hash && recent.glyphs && recent.glyphs->text == text) {
+                FigurePositions(known, *recent.glyphs, positions);
+                return recent.glyphs;
             }
             if (auto composed = ComposeFigures(known, text, positions)) {
-                recent = composed;
+                recent = RecentFigures{hash, composed};
                 return composed;
             }
         }
@@ -434,6 +434,11 @@ private:
                (font.italic ? "/i" : "/r");
     }
 
+    struct RecentFigures {
+        size_t hash = 0; // of the text
+        std::shared_ptr<const TextGlyphs> glyphs;
+    };
+
     // The figure characters of a font, each shaped alone: its glyph and advance, when shaping
     // puts the same glyph at the same advance in any text of figures (see KeepUntouchedGlyphs),
     // all in the one font pango gives them.
@@ -445,7 +450,7 @@ private:
         std::array<int, 128> width{}; // pango units
         KernedPairs kerned;           // pairs that shaping moves: a text with one is shaped
         int checked = 0;              // texts shaped both ways, which agreed
-        std::array<std::shared_ptr<const TextGlyphs>, 512> recent; // texts put together last
+        std::array<RecentFigures, 2048> recent; // texts put together last
     };
 
     // A font measured before, with its number, its metrics and its pango description.

@@ -1000,33 +1000,37 @@ public:
     // The record as written; null when the played clip hides it.
     const DrawingRecord* Map(const DrawingRecord& source) {
         const PlayedRecords& p = m_played;
-        m_record.call = source.call;
-        if (const ShapeRecord* shape = source.Shape())
-            Item<ShapeRecord>() = *shape;
-        else if (const TextRecord* text = source.Text())
-            CopyText(*text, Item<TextRecord>());
-        else if (const ImageRecord* image = source.Picture())
-            Item<ImageRecord>() = *image;
-        MapRecordItem(m_record, p.sx, p.sy, p.tx, p.ty);
+        DrawingRecord* record = &m_shape;
+        if (const ShapeRecord* shape = source.Shape()) {
+            std::get<ShapeRecord>(m_shape.item) = *shape;
+        } else if (const TextRecord* text = source.Text()) {
+            CopyText(*text, std::get<TextRecord>(m_text.item));
+            record = &m_text;
+        } else if (const ImageRecord* image = source.Picture()) {
+            std::get<ImageRecord>(m_image.item) = *image;
+            record = &m_image;
+        }
+        record->call = source.call;
+        MapRecordItem(*record, p.sx, p.sy, p.tx, p.ty);
         if (source.clip.get() != m_source || !m_sourceSet) {
             m_source = source.clip.get();
             m_sourceSet = true;
             m_mapped = source.clip ? MapClip(*source.clip, p.sx, p.sy, p.tx, p.ty) : nullptr;
             m_clipped = nullptr;
         }
-        const RectD bounds = m_record.Bounds();
+        const RectD bounds = record->Bounds();
         const bool inside = m_area && bounds.left >= m_area->left && bounds.top >= m_area->top &&
                             bounds.right <= m_area->right && bounds.bottom <= m_area->bottom;
         if (inside) {
-            m_record.clip = m_mapped;
-            return &m_record;
+            record->clip = m_mapped;
+            return record;
         }
         if (!m_clipped)
             m_clipped = IntersectClip(m_mapped, p.clip);
         if (m_clipped->rects.empty())
             return nullptr;
-        m_record.clip = m_clipped;
-        return &m_record;
+        record->clip = m_clipped;
+        return record;
     }
 
 private:
@@ -1046,15 +1050,12 @@ private:
                                                         source.glyphs.get());
     }
 
-    template <class T> T& Item() {
-        if (T* item = std::get_if<T>(&m_record.item))
-            return *item;
-        return m_record.item.emplace<T>();
-    }
-
     const PlayedRecords& m_played;
     const RectD* m_area;
-    DrawingRecord m_record;
+    // A record of each kind, so that each keeps the room of its texts and points.
+    DrawingRecord m_shape{"", ShapeRecord{}, nullptr};
+    DrawingRecord m_text{"", TextRecord{}, nullptr};
+    DrawingRecord m_image{"", ImageRecord{}, nullptr};
     // The clip of the last record mapped, as it was and mapped, and within the played clip.
     const ClipRegion* m_source = nullptr;
     bool m_sourceSet = false;

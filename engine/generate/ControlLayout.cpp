@@ -11,6 +11,7 @@
 #include "engine/model/FolvoReport.h"
 #include "engine/model/GraphicBoxes.h"
 #include "engine/model/ImplCast.h"
+#include "engine/model/TextBoxes.h"
 
 #include "fvegn30/FVColumns.h"
 #include "fvegn30/FVControls.h"
@@ -110,6 +111,9 @@ public:
     CFVTextControlLayout(CFVOutputJob& job, CFVControlRow& row, CFVControl& control)
         : CFVControlLayout(job, row, control) {
         m_control->QueryInterface(&m_box);
+        // A field box gives its text straight: a printed page asks every cell for it.
+        if (control.Type() == fvctFieldBox)
+            m_fieldBox = static_cast<CFVFieldBox*>(control.Interface());
         m_canGrow = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_CanGrow, FALSE) != FALSE;
         m_canShrink = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_CanShrink, FALSE) != FALSE;
         m_wordWrap = ReadProperty<BOOL>(m_box.p, &IFVTextBox::get_WordWrap, FALSE) != FALSE;
@@ -119,6 +123,8 @@ public:
     }
 
     CString DisplayText() const override {
+        if (m_fieldBox)
+            return m_fieldBox->DisplayText();
         CComBSTR text;
         if (!m_box || FAILED(m_box->get_DisplayText(&text)))
             return CString();
@@ -279,6 +285,7 @@ private:
     }
 
     CComPtr<IFVTextBox> m_box;
+    CFVFieldBox* m_fieldBox = nullptr; // the box, when it is a field box (m_control keeps it)
     bool m_wordWrap = false;
     bool m_endEllipsis = false;
     int m_textAlign = fvtaMiddleLeft;

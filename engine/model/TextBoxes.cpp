@@ -467,11 +467,18 @@ CFVField* CFVFieldBox::BoundField() {
     return IsFieldOf(m_report, m_boundField) ? m_boundField.p : nullptr;
 }
 
+CString CFVFieldBox::DisplayText() {
+    CFVField* field = BoundField();
+    if (!field)
+        return CString();
+    CString supplied;
+    return field->SuppliedDisplayText(supplied) ? supplied : field->FormattedText();
+}
+
 HRESULT CFVFieldBox::get_DisplayText(BSTR* text) {
     if (!text)
         return E_POINTER;
-    CFVField* field = BoundField();
-    return CopyText(field ? DisplayTextOf(field) : CString(), text);
+    return CopyText(DisplayText(), text);
 }
 
 HRESULT CFVFieldBox::_FetchExportData(VARIANT* value, BSTR* displayText, BSTR* formatText,

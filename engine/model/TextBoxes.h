@@ -74,6 +74,10 @@ public:
     HRESULT get_DataField(BSTR* field) override { return CopyText(m_dataField, field); }
     HRESULT put_DataField(BSTR field) override { return Put(m_dataField, BstrToCString(field)); }
 
+    // The text the box shows (get_DisplayText's): its field's, as a handler of the field's
+    // display-text event gives it or else formatted; empty without a field.
+    CString DisplayText();
+
 protected:
     void WriteOwnKeys(TemplateWriter& writer) const override;
     void SetKindDefaults() override;

@@ -108,12 +108,45 @@ void DeviceContext::Emit(DrawingRecord record, const RectD* extraClip) {
     surface->Take(std::move(record));
 }
 
-TextFont DeviceContext::Font() const {
-    return state.font->Resolve();
+DeviceContext::ResolvedFont& DeviceContext::Resolved() const {
+    const uint64_t changes = MeasurerChanges();
+    if (!m_measurer || changes != m_measurerChanges) {
+        m_measurer = CurrentTextMeasurer();
+        m_measurerChanges = changes;
+        m_resolved.fill(ResolvedFont{});
+    }
+    for (ResolvedFont& resolved : m_resolved) {
+        if (resolved.object == state.font)
+            return resolved;
+    }
+    ResolvedFont& resolved = m_resolved[m_nextResolved++ % m_resolved.size()];
+    resolved = ResolvedFont{};
+    resolved.object = state.font;
+    resolved.font = state.font->Resolve();
+    return resolved;
+}
+
+const TextFont& DeviceContext::Font() const {
+    return Resolved().font;
 }
 
 FontMetrics DeviceContext::Metrics() const {
-    return CurrentTextMeasurer()->Metrics(Font());
+    ResolvedFont& resolved = Resolved();
+    if (!resolved.hasMetrics) {
+        resolved.metrics = m_measurer->Metrics(resolved.font);
+        resolved.hasMetrics = true;
+    }
+    return resolved.metrics;
+}
+
+std::shared_ptr<TextMeasurer> DeviceContext::Measurer() const {
+    Resolved();
+    return m_measurer;
+}
+
+TextMeasurer& DeviceContext::MeasurerHeld() const {
+    Resolved();
+    return *m_measurer;
 }
 
 std::optional<LinePen> DeviceContext::Pen() const {

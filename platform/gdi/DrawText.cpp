@@ -11,6 +11,8 @@ using namespace gdi::detail;
 namespace {
 
 constexpr char kEllipsis[] = "...";
+// Characters a thread's layout room keeps room for after a layout.
+constexpr size_t kKeptRoom = 4096;
 
 bool IsBlank(char32_t c) {
     return gdi::IsBreakingBlank(c);
@@ -33,24 +35,60 @@ struct Line {
     size_t ellipsisAt = SIZE_MAX; // characters from here on are replaced by "..."
 };
 
+struct Paragraph {
+    size_t first; // characters [first, last)
+    size_t last;
+    std::shared_ptr<const gdi::TextGlyphs> glyphs;
+};
+
+// The room a layout works in: kept by each thread for the next layout, since a page lays out
+// thousands of texts.
+struct LayoutRoom {
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+    std::vector<Paragraph> paragraphs;
+    std::vector<int> pen;
+    std::vector<int> positions;
+    bool busy = false;
+};
+thread_local LayoutRoom t_layoutRoom;
+
 class Layout {
 public:
     // tabChars: the distance between tab stops in average character widths.
     Layout(DeviceContext& dc, std::string_view source, UINT format, int tabChars)
-        : m_format(format), m_font(dc.Font()), m_measurer(gdi::CurrentTextMeasurer()),
-          m_keepGlyphs(dc.keepsGlyphs && !m_font.underline && !m_font.strikeOut) {
-        metrics = m_measurer->Metrics(m_font);
+        : m_room(TakeRoom()), chars(m_room.chars), lines(m_room.lines), m_format(format),
+          m_font(dc.Font()), m_measurer(dc.Measurer()),
+          m_keepGlyphs(dc.keepsGlyphs && !m_font.underline && !m_font.strikeOut),
+          m_paragraphs(m_room.paragraphs), m_pen(m_room.pen) {
+        metrics = dc.Metrics();
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
         m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
         RemovePrefixes(source);
         chars.reserve(text.size());
         for (size_t pos = 0; pos < text.size();) {
-            Utf8Char c = DecodeUtf8(text, pos);
+            const auto lead = static_cast<unsigned char>(text[pos]);
+            const Utf8Char c = lead < 0x80 ? Utf8Char{lead, 1} : DecodeUtf8(text, pos);
             chars.push_back(Char{c.code, pos, c.length});
             pos += c.length;
         }
         Measure();
     }
+
+    ~Layout() {
+        chars.clear();
+        lines.clear();
+        m_paragraphs.clear(); // lets the glyphs go
+        m_pen.clear();
+        if (m_ownRoom)
+            return;
+        // A long text's room is not kept for the short ones that follow.
+        if (chars.capacity() > kKeptRoom)
+            m_room = LayoutRoom{};
+        m_room.busy = false;
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
 
     // The glyphs of the paragraph that starts at character `first` and ends before `last`, when
     // the context keeps them.
@@ -113,9 +151,24 @@ public:
         line.width = Width(line, line.first, cut) + ellipsisWidth;
     }
 
-    std::string text; // after prefix processing
-    std::vector<Char> chars;
-    std::vector<Line> lines;
+private:
+    // The thread's room, or one of the layout's own when a layout is made while another lives.
+    LayoutRoom& TakeRoom() {
+        if (t_layoutRoom.busy) {
+            m_ownRoom = std::make_unique<LayoutRoom>();
+            return *m_ownRoom;
+        }
+        t_layoutRoom.busy = true;
+        return t_layoutRoom;
+    }
+
+    std::unique_ptr<LayoutRoom> m_ownRoom;
+    LayoutRoom& m_room;
+
+public:
+    std::string_view text; // after prefix processing: the source, or m_ownText
+    std::vector<Char>& chars;
+    std::vector<Line>& lines;
     size_t underline = SIZE_MAX; // character index of the prefixed character
     gdi::FontMetrics metrics;
     int lineHeight = 0;
@@ -124,24 +177,24 @@ public:
 
 private:
     void RemovePrefixes(std::string_view source) {
-        if ((m_format & DT_NOPREFIX) || source.find('&') == std::string_view::npos) {
-            text.assign(source);
+        text = source;
+        if ((m_format & DT_NOPREFIX) || source.find('&') == std::string_view::npos)
             return;
-        }
         size_t underlineOffset = SIZE_MAX;
         for (size_t i = 0; i < source.size(); ++i) {
             if (source[i] != '&') {
-                text += source[i];
+                m_ownText += source[i];
                 continue;
             }
             if (i + 1 < source.size() && source[i + 1] == '&') {
-                text += '&';
+                m_ownText += '&';
                 ++i;
                 continue;
             }
             if (underlineOffset == SIZE_MAX && i + 1 < source.size())
-                underlineOffset = text.size();
+                underlineOffset = m_ownText.size();
         }
+        text = m_ownText;
         if (underlineOffset == SIZE_MAX || (m_format & DT_HIDEPREFIX))
             return;
         for (size_t i = 0; i < text.size();) {
@@ -162,7 +215,7 @@ private:
             size_t end = start;
             while (end < chars.size() && (singleLine || !IsLineBreak(chars[end].code)))
                 ++end;
-            std::vector<int> positions;
+            std::vector<int>& positions = m_room.positions;
             size_t from = start < chars.size() ? chars[start].offset : text.size();
             size_t to = end < chars.size() ? chars[end].offset : text.size();
             const std::string_view paragraph = std::string_view(text).substr(from, to - from);
@@ -243,20 +296,15 @@ private:
         }
     }
 
-    struct Paragraph {
-        size_t first; // characters [first, last)
-        size_t last;
-        std::shared_ptr<const gdi::TextGlyphs> glyphs;
-    };
-
+    std::string m_ownText; // the text without its prefixes, when it had some
     UINT m_format;
     gdi::TextFont m_font;
     std::shared_ptr<gdi::TextMeasurer> m_measurer;
     // Glyphs go with the records of whole paragraphs; underlined and struck-out text is shaped
     // where it is drawn, which places its bars.
     bool m_keepGlyphs;
-    std::vector<Paragraph> m_paragraphs;
-    std::vector<int> m_pen; // pen after each character, from its paragraph's start
+    std::vector<Paragraph>& m_paragraphs;
+    std::vector<int>& m_pen; // pen after each character, from its paragraph's start
     int m_tabWidth = 1;
     size_t m_underlineOffset = SIZE_MAX;
 };
@@ -301,6 +349,67 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
     }
 }
 
+// Draws a text that makes one line, as it is, in one run: no character that breaks, tabs or
+// takes a prefix, no wrapping or "..." it would need. Measures it once and lays out no
+// characters; false (and nothing drawn) for any other text, which the layout draws.
+bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT format,
+                int leftMargin, int rightMargin, DRAWTEXTPARAMS* params, int& height) {
+    if (text.empty() || (!(format & DT_NOPREFIX) && text.find('&') != std::string_view::npos))
+        return false;
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        return false;
+    }
+    const TextFont font = dc.Font();
+    const FontMetrics metrics = dc.Metrics();
+    // Taken last, so that the context holds it while it measures.
+    gdi::TextMeasurer& measurer = dc.MeasurerHeld();
+    std::vector<int>& positions = t_layoutRoom.positions;
+    std::shared_ptr<const gdi::TextGlyphs> glyphs;
+    if (dc.keepsGlyphs && !font.underline && !font.strikeOut)
+        glyphs = measurer.AdvancesAndGlyphs(font, text, positions);
+    else
+        measurer.Advances(font, text, positions);
+    if (positions.empty())
+        return false;
+    const int width = positions.back();
+    const int available = rect->right - rect->left - leftMargin - rightMargin;
+    const bool singleLine = format & DT_SINGLELINE;
+    const bool wraps = !singleLine && (format & DT_WORDBREAK);
+    if (width > available && ((format & DT_END_ELLIPSIS) || wraps))
+        return false;
+    const int lineHeight =
+        metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
+    if (params)
+        params->uiLengthDrawn = static_cast<UINT>(text.size());
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + leftMargin + width + rightMargin;
+        rect->bottom = rect->top + lineHeight;
+        height = lineHeight;
+        return true;
+    }
+    const int rectHeight = rect->bottom - rect->top;
+    int y = rect->top;
+    if (singleLine && (format & DT_VCENTER))
+        y = rect->top + (rectHeight - lineHeight) / 2;
+    else if (singleLine && (format & DT_BOTTOM))
+        y = rect->bottom - lineHeight;
+    int x = rect->left + leftMargin;
+    if (format & DT_CENTER)
+        x += (available - width) / 2;
+    else if (format & DT_RIGHT)
+        x = rect->right - rightMargin - width;
+    std::optional<gdi::RectD> clip;
+    if (!(format & DT_NOCLIP))
+        clip = gdi::ToRectD(dc.ToDevice(*rect));
+    const POINT origin = dc.ToDevice(x, y);
+    EmitTextRun(dc, "DrawText", origin.x, origin.y, text, width, metrics,
+                clip ? &*clip : nullptr, std::move(glyphs));
+    height = singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? y + lineHeight - rect->top
+                                                               : lineHeight;
+    return true;
+}
+
 } // namespace
 
 int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
@@ -320,6 +429,11 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     int rightMargin = params ? std::max(0, params->iRightMargin) : 0;
     int available = rect->right - rect->left - leftMargin - rightMargin;
     bool singleLine = format & DT_SINGLELINE;
+    int oneRunHeight = 0;
+    if (!t_layoutRoom.busy &&
+        DrawOneRun(*dc, source, rect, format, leftMargin, rightMargin, params, oneRunHeight)) {
+        return oneRunHeight;
+    }
 
     Layout layout(*dc, source, format, tabChars);
     layout.Break(available);

@@ -122,49 +122,56 @@ void RecordingSurface::Take(DrawingRecord&& record) {
         bounds = hasBounds ? Union(bounds, box) : box;
         hasBounds = true;
     }
+    if (records.empty() && records.capacity() < expected)
+        records.reserve(expected);
     records.push_back(std::move(record));
 }
 
-DrawingRecord TransformRecord(const DrawingRecord& record, double sx, double sy, double tx,
-                              double ty) {
+void MapRecordItem(DrawingRecord& record, double sx, double sy, double tx, double ty) {
     auto mapX = [&](double x) { return x * sx + tx; };
     auto mapY = [&](double y) { return y * sy + ty; };
     auto mapRect = [&](const RectD& r) {
         return RectD{mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)};
     };
+    if (ShapeRecord* s = std::get_if<ShapeRecord>(&record.item)) {
+        s->rect = mapRect(s->rect);
+        s->corner = PointD{s->corner.x * sx, s->corner.y * sy};
+        for (PointD& p : s->points)
+            p = PointD{mapX(p.x), mapY(p.y)};
+        if (s->pen && !s->pen->cosmetic)
+            s->pen->width *= (std::fabs(sx) + std::fabs(sy)) / 2;
+    } else if (TextRecord* t = std::get_if<TextRecord>(&record.item)) {
+        t->x = mapX(t->x);
+        t->top = mapY(t->top);
+        t->baseline = mapY(t->baseline);
+        t->width *= sx;
+        t->height *= sy;
+        t->font.emHeight *= sy;
+        if (sy != 0)
+            t->font.widthScale *= sx / sy;
+    } else if (ImageRecord* i = std::get_if<ImageRecord>(&record.item)) {
+        i->dest = mapRect(i->dest);
+    }
+}
+
+std::shared_ptr<const ClipRegion> MapClip(const ClipRegion& clip, double sx, double sy, double tx,
+                                          double ty) {
+    auto mapped = std::make_shared<ClipRegion>();
+    mapped->rects.reserve(clip.rects.size());
+    for (const RectD& r : clip.rects)
+        mapped->rects.push_back(RectD{r.left * sx + tx, r.top * sy + ty, r.right * sx + tx,
+                                      r.bottom * sy + ty});
+    return mapped;
+}
+
+DrawingRecord TransformRecord(const DrawingRecord& record, double sx, double sy, double tx,
+                              double ty) {
     DrawingRecord out;
     out.call = record.call;
-    if (const ShapeRecord* shape = record.Shape()) {
-        ShapeRecord s = *shape;
-        s.rect = mapRect(s.rect);
-        s.corner = PointD{s.corner.x * sx, s.corner.y * sy};
-        for (PointD& p : s.points)
-            p = PointD{mapX(p.x), mapY(p.y)};
-        if (s.pen && !s.pen->cosmetic)
-            s.pen->width *= (std::fabs(sx) + std::fabs(sy)) / 2;
-        out.item = std::move(s);
-    } else if (const TextRecord* text = record.Text()) {
-        TextRecord t = *text;
-        t.x = mapX(t.x);
-        t.top = mapY(t.top);
-        t.baseline = mapY(t.baseline);
-        t.width *= sx;
-        t.height *= sy;
-        t.font.emHeight *= sy;
-        if (sy != 0)
-            t.font.widthScale *= sx / sy;
-        out.item = std::move(t);
-    } else if (const ImageRecord* image = record.Picture()) {
-        ImageRecord i = *image;
-        i.dest = mapRect(i.dest);
-        out.item = std::move(i);
-    }
-    if (record.clip) {
-        auto clip = std::make_shared<ClipRegion>();
-        for (const RectD& r : record.clip->rects)
-            clip->rects.push_back(mapRect(r));
-        out.clip = std::move(clip);
-    }
+    out.item = record.item;
+    MapRecordItem(out, sx, sy, tx, ty);
+    if (record.clip)
+        out.clip = MapClip(*record.clip, sx, sy, tx, ty);
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/TextMeasurer.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -165,6 +167,7 @@ public:
     std::vector<DrawingRecord> records;
     RectD bounds; // of everything drawn, clipped
     bool hasBounds = false;
+    size_t expected = 0; // records room is made for at the first one
 };
 
 // Renders records with cairo; text through pango. The dashes of thin pens are patternScale device
@@ -205,6 +208,9 @@ private:
 };
 
 // ---- Text --------------------------------------------------------------------------------------
+
+// Counts the changes of the measurer in use (SetTextMeasurer, fake metrics installed or removed).
+uint64_t MeasurerChanges();
 
 // UTF-8 decoding that never fails: an invalid byte is one character of its own (U+FFFD).
 using ::Utf8Char;
@@ -269,8 +275,15 @@ public:
     // Hands a record to the surface with the clip in effect, narrowed to extraClip when given.
     void Emit(DrawingRecord record, const RectD* extraClip = nullptr);
 
-    TextFont Font() const;
+    // The font in effect as measured, its metrics, and the measurer in use. The last fonts
+    // selected stay resolved, with their metrics, until another measurer is installed: a page
+    // measures the text of every cell in the few fonts of its rows.
+    const TextFont& Font() const;
     FontMetrics Metrics() const;
+    std::shared_ptr<TextMeasurer> Measurer() const;
+    // The measurer in use, held by the context until one of the three above finds that another
+    // was installed: measure with it before calling them again.
+    TextMeasurer& MeasurerHeld() const;
     std::optional<LinePen> Pen() const;
     std::optional<COLORREF> BrushFill() const;
 
@@ -294,7 +307,19 @@ public:
     std::string printerName;
 
 private:
+    struct ResolvedFont {
+        std::shared_ptr<FontObject> object; // kept, so that its address is never another's
+        TextFont font;
+        FontMetrics metrics;
+        bool hasMetrics = false;
+    };
+    ResolvedFont& Resolved() const;
+
     std::shared_ptr<const ClipRegion> m_clipCache;
+    mutable std::array<ResolvedFont, 4> m_resolved;
+    mutable size_t m_nextResolved = 0;
+    mutable std::shared_ptr<TextMeasurer> m_measurer;
+    mutable uint64_t m_measurerChanges = 0;
 };
 
 // Emits one run of text with its cell's top-left at a device position, filling the cell with the
@@ -316,6 +341,11 @@ std::shared_ptr<const ClipRegion> IntersectClip(const std::shared_ptr<const Clip
 // A record mapped by x' = x * sx + tx, y' = y * sy + ty (metafile playback).
 DrawingRecord TransformRecord(const DrawingRecord& record, double sx, double sy, double tx,
                               double ty);
+// The pieces of it: the record's own coordinates mapped in place (not its clip), and a clip
+// mapped.
+void MapRecordItem(DrawingRecord& record, double sx, double sy, double tx, double ty);
+std::shared_ptr<const ClipRegion> MapClip(const ClipRegion& clip, double sx, double sy, double tx,
+                                          double ty);
 
 // Printer internals shared with the context code: makes the capabilities of a printer context.
 DeviceCaps PrinterCaps(const std::string& printer, const DEVMODE& mode);

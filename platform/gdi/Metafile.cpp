@@ -5,6 +5,7 @@
 #include "platform/gdi/RecordingContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -113,6 +114,12 @@ RecordingSurface* RecordingOf(const DeviceContext& dc) {
     return dynamic_cast<RecordingSurface*>(dc.surface.get());
 }
 
+// The records of the last metafile closed: the room a new one makes at its first record, since
+// the pages of a print are alike.
+std::atomic<size_t> g_lastRecordCount{0};
+// Room a metafile keeps beyond its records, as a share of them.
+constexpr size_t kKeptSlackShare = 4;
+
 } // namespace
 
 void ForEachPlayedRecord(const PlayedRecords& played,
@@ -143,8 +150,9 @@ HDC CreateEnhMetaFile(HDC reference, const char* fileName, const RECT* frame, co
     DeviceCaps caps;
     if (auto ref = FindDC(reference))
         caps = ref->caps;
-    auto dc = std::make_shared<DeviceContext>(DcKind::Metafile, caps,
-                                              std::make_shared<RecordingSurface>());
+    auto recording = std::make_shared<RecordingSurface>();
+    recording->expected = g_lastRecordCount.load(std::memory_order_relaxed);
+    auto dc = std::make_shared<DeviceContext>(DcKind::Metafile, caps, std::move(recording));
     if (frame) {
         dc->frame = RECT{std::min(frame->left, frame->right), std::min(frame->top, frame->bottom),
                          std::max(frame->left, frame->right), std::max(frame->top, frame->bottom)};
@@ -160,8 +168,10 @@ HENHMETAFILE CloseEnhMetaFile(HDC handle) {
     RecordingSurface* recording = RecordingOf(*dc);
     auto data = std::make_shared<MetafileData>();
     data->records = std::move(recording->records);
-    // A page list may keep many metafiles: none keeps room for records it will never get.
-    data->records.shrink_to_fit();
+    // A page list may keep many metafiles: none keeps much room for records it will never get.
+    if (data->records.capacity() - data->records.size() > data->records.size() / kKeptSlackShare)
+        data->records.shrink_to_fit();
+    g_lastRecordCount.store(data->records.size(), std::memory_order_relaxed);
     data->bytes = EstimateBytes(data->records);
     data->dpiX = dc->caps.dpiX;
     data->dpiY = dc->caps.dpiY;

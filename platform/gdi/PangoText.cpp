@@ -7,13 +7,21 @@
 #include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/TextGlyphs.h"
 
+#include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -21,6 +29,166 @@ namespace {
 
 // CJK faces: a cell of one em, as the Chinese system fonts.
 constexpr double kCjkAscent = 0.86;
+
+// The characters figures, dates and times are written with.
+constexpr std::string_view kFigureCharacters = "0123456789.,-+%:/";
+// Texts of figures of a font shaped both ways before its figures are trusted to their glyphs.
+constexpr int kFiguresChecked = 32;
+
+bool IsFigureText(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return kFigureCharacters.find(c) != std::string_view::npos;
+    });
+}
+
+// The type of each lookup of a font's GPOS table, by lookup index, an extension lookup by the type
+// it wraps; 0 where the table's bytes do not say. The bytes come from a font file: every offset is
+// checked against the table's length.
+std::vector<uint16_t> PositioningLookupTypes(hb_face_t* face) {
+    hb_blob_t* table = hb_face_reference_table(face, HB_OT_TAG_GPOS);
+    unsigned length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(hb_blob_get_data(table, &length));
+    auto u16 = [&](size_t at) -> unsigned {
+        return at + 2 <= length ? (bytes[at] << 8u) | bytes[at + 1] : 0;
+    };
+    auto u32 = [&](size_t at) -> size_t {
+        return at + 4 <= length ? (size_t{u16(at)} << 16) | u16(at + 2) : 0;
+    };
+    std::vector<uint16_t> types;
+    const size_t list = u16(8); // the header's offset of the lookup list
+    const unsigned count = list != 0 ? u16(list) : 0;
+    if (list + 2 + size_t{count} * 2 <= length) {
+        types.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const size_t lookup = list + u16(list + 2 + size_t{i} * 2);
+            unsigned type = u16(lookup);
+            // An extension's subtables name the type they stand for; the first one is taken,
+            // the format requiring them all alike.
+            constexpr unsigned kExtension = 9;
+            if (type == kExtension && u16(lookup + 4) > 0) {
+                const size_t subtable = lookup + u16(lookup + 6);
+                type = u16(subtable) == 1 ? u16(subtable + 2) : 0;
+                if (u32(subtable + 4) == 0)
+                    type = 0;
+            }
+            types[i] = static_cast<uint16_t>(type);
+        }
+    }
+    hb_blob_destroy(table);
+    return types;
+}
+
+// Pairs of characters (first * 128 + second) that shaping does not draw as their two glyphs at
+// their own advances: kerned pairs.
+using KernedPairs = std::bitset<128 * 128>;
+
+// Finds the kerned pairs among the untouched glyphs in which one of the `paired` glyphs stands,
+// each pair shaped alone.
+void FindKernedPairs(hb_font_t* font, const hb_segment_properties_t& properties,
+                     const std::array<bool, 128>& untouched, const std::array<bool, 128>& paired,
+                     const std::array<unsigned, 128>& glyph, KernedPairs& kerned) {
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (size_t a = 0; a < untouched.size(); ++a) {
+        for (size_t b = 0; b < untouched.size(); ++b) {
+            if (!untouched[a] || !untouched[b] || !(paired[a] || paired[b]))
+                continue;
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_set_segment_properties(buffer, &properties);
+            hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT |
+                                                                       HB_BUFFER_FLAG_EOT));
+            const hb_codepoint_t pair[2] = {static_cast<hb_codepoint_t>(a),
+                                            static_cast<hb_codepoint_t>(b)};
+            hb_buffer_add_codepoints(buffer, pair, 2, 0, 2);
+            hb_shape(font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+            bool alone = count == 2;
+            for (unsigned i = 0; alone && i < 2; ++i) {
+                const hb_codepoint_t expected = glyph[pair[i]];
+                alone = infos[i].codepoint == expected && positions[i].x_offset == 0 &&
+                        positions[i].y_offset == 0 && positions[i].y_advance == 0 &&
+                        positions[i].x_advance == hb_font_get_glyph_h_advance(font, expected);
+            }
+            if (!alone)
+                kerned.set(a * 128 + b);
+        }
+    }
+    hb_buffer_destroy(buffer);
+}
+
+// Whether shaping leaves each of the glyphs as it is and where its advance puts it, whatever
+// stands beside it but for the kerned pairs, in text of the script and language pango gives
+// figures: no substitution of the shaping plan for such text takes any of them, the plan's
+// positioning of them moves single glyphs or pairs only, none is a mark, and no table outside
+// OpenType's (legacy kerning, tracking, the morph tables) positions or substitutes glyphs.
+void KeepUntouchedGlyphs(hb_font_t* font, const FcPattern* pattern, PangoScript script,
+                         PangoLanguage* language, std::array<bool, 128>& untouched,
+                         const std::array<unsigned, 128>& glyph, KernedPairs& kerned) {
+    hb_face_t* face = hb_font_get_face(font);
+    FcChar8* features = nullptr;
+    if (pattern && FcPatternGetString(pattern, FC_FONT_FEATURES, 0, &features) == FcResultMatch) {
+        untouched.fill(false);
+        return;
+    }
+    for (const char* tag : {"kern", "kerx", "morx", "mort", "trak", "feat"}) {
+        hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, -1));
+        const unsigned length = hb_blob_get_length(table);
+        hb_blob_destroy(table);
+        if (length != 0) {
+            untouched.fill(false);
+            return;
+        }
+    }
+    // The plan as pango's shaping makes it: left to right, the item's script and language, no
+    // features of its own.
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = HB_DIRECTION_LTR;
+    properties.script = static_cast<hb_script_t>(
+        g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(script)));
+    properties.language = hb_language_from_string(pango_language_to_string(language), -1);
+    hb_shape_plan_t* plan = hb_shape_plan_create(face, &properties, nullptr, 0, nullptr);
+    hb_set_t* lookups = hb_set_create();
+    hb_set_t* input = hb_set_create();
+    // Lookups of single adjustments and pairs move a glyph the same way wherever it stands, but
+    // for the glyph beside it: such glyphs are kept, with the pairs that move them.
+    constexpr unsigned kSingleAdjustment = 1;
+    constexpr unsigned kPairAdjustment = 2;
+    const std::vector<uint16_t> positioning = PositioningLookupTypes(face);
+    std::array<bool, 128> paired{};
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_clear(lookups);
+        hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+        hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
+        while (hb_set_next(lookups, &lookup)) {
+            hb_set_clear(input);
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, nullptr, input, nullptr,
+                                               nullptr);
+            const unsigned type =
+                table == HB_OT_TAG_GPOS && lookup < positioning.size() ? positioning[lookup] : 0;
+            const bool pairwise = type == kSingleAdjustment || type == kPairAdjustment;
+            for (size_t c = 0; c < untouched.size(); ++c) {
+                if (!untouched[c] || !hb_set_has(input, glyph[c]))
+                    continue;
+                if (pairwise)
+                    paired[c] = true;
+                else
+                    untouched[c] = false;
+            }
+        }
+    }
+    hb_set_destroy(input);
+    hb_set_destroy(lookups);
+    hb_shape_plan_destroy(plan);
+    for (size_t c = 0; c < untouched.size(); ++c) {
+        if (untouched[c] &&
+            hb_ot_layout_get_glyph_class(face, glyph[c]) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) {
+            untouched[c] = false;
+        }
+    }
+    if (std::find(paired.begin(), paired.end(), true) != paired.end())
+        FindKernedPairs(font, properties, untouched, paired, glyph, kerned);
+}
 
 class PangoEngine {
 public:
@@ -72,7 +240,8 @@ private:
 // Measured texts by font number and text, in one block of memory: slots hold a text's hash and
 // where it lies in an arena that keeps the text with its positions, so that a lookup touches
 // two places; the glyphs a text was shaped into are kept beside. A long print meets most of its
-// texts once; the cache starts again when full.
+// texts once; the cache starts again when full. The slots grow with the texts, at most half of
+// them taken, so that a print of few texts looks them up in memory the processor keeps close.
 class AdvanceCache {
 public:
     // Finds the text's positions and the glyphs kept with them (null when none were).
@@ -81,7 +250,8 @@ public:
         if (m_slots.empty())
             return false;
         const uint64_t hash = Hash(font, text);
-        for (size_t i = hash & kMask;; i = (i + 1) & kMask) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = m_slots[i];
             if (slot.size == 0)
                 return false;
@@ -104,14 +274,15 @@ public:
 
     void Add(int font, std::string_view text, const std::vector<int>& positions,
              std::shared_ptr<const TextGlyphs> glyphs) {
-        if (m_slots.empty())
-            m_slots.resize(kMask + 1);
         if (m_entries >= kMaxEntries)
             Clear();
+        if (m_slots.size() < 2 * (m_entries + 1))
+            Grow();
         const uint64_t hash = Hash(font, text);
-        size_t i = hash & kMask;
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
         while (m_slots[i].size != 0)
-            i = (i + 1) & kMask;
+            i = (i + 1) & mask;
         uint32_t kept = UINT32_MAX;
         if (glyphs) {
             kept = static_cast<uint32_t>(m_glyphs.size());
@@ -138,8 +309,23 @@ public:
     }
 
 private:
-    static constexpr size_t kMask = (1 << 16) - 1;
-    static constexpr size_t kMaxEntries = 32768; // half the slots
+    static constexpr size_t kFirstSlots = 1 << 10;
+    static constexpr size_t kMaxEntries = 32768; // half of the most slots
+
+    // Twice the slots, the entries placed again by their hashes.
+    void Grow() {
+        std::vector<Slot> slots(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
+        const size_t mask = slots.size() - 1;
+        for (const Slot& slot : m_slots) {
+            if (slot.size == 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (slots[i].size != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        m_slots = std::move(slots);
+    }
 
     struct Slot {
         uint64_t hash = 0;
@@ -213,7 +399,24 @@ public:
         if (text.empty())
             return nullptr;
         std::lock_guard lock(m_mutex);
-        const KnownFont& known = FontOf(font);
+        KnownFont& known = FontOf(font);
+        // A text of figures whose font's figures are trusted is put together again rather than
+        // kept in the cache: that costs less than finding it among texts most of which a print
+        // meets once, and leaves the cache to the texts that are shaped. The last texts of
+        // figures are kept by the font, by their hash: amounts and quantities come back often.
+        if (known.figures.checked >= kFiguresChecked && IsFigureText(text)) {
+            const size_t hash = std::hash<std::string_view>()(text);
+            RecentFigures& recent = known.figures.recent[hash % known.figures.recent.size()];
+            // The hash first: the glyphs of another text are not read.
+            if (recent.hash == hash && recent.glyphs && recent.glyphs->text == text) {
+                FigurePositions(known, *recent.glyphs, positions);
+                return recent.glyphs;
+            }
+            if (auto composed = ComposeFigures(known, text, positions)) {
+                recent = RecentFigures{hash, composed};
+                return composed;
+            }
+        }
         // Texts are kept under their font's number.
         const bool cacheable = text.size() <= 256;
         std::shared_ptr<const TextGlyphs> glyphs;
@@ -231,6 +434,25 @@ private:
                (font.italic ? "/i" : "/r");
     }
 
+    struct RecentFigures {
+        size_t hash = 0; // of the text
+        std::shared_ptr<const TextGlyphs> glyphs;
+    };
+
+    // The figure characters of a font, each shaped alone: its glyph and advance, when shaping
+    // puts the same glyph at the same advance in any text of figures (see KeepUntouchedGlyphs),
+    // all in the one font pango gives them.
+    struct Figures {
+        bool prepared = false;
+        std::shared_ptr<const ShapedFace> face;
+        std::array<bool, 128> usable{};
+        std::array<unsigned, 128> glyph{};
+        std::array<int, 128> width{}; // pango units
+        KernedPairs kerned;           // pairs that shaping moves: a text with one is shaped
+        int checked = 0;              // texts shaped both ways, which agreed
+        std::array<RecentFigures, 2048> recent; // texts put together last
+    };
+
     // A font measured before, with its number, its metrics and its pango description.
     struct KnownFont {
         TextFont font;
@@ -238,6 +460,7 @@ private:
         FontDescription description;
         FontMetrics metrics;
         bool hasMetrics = false;
+        Figures figures;
     };
 
     KnownFont& FontOf(const TextFont& font) {
@@ -305,10 +528,10 @@ private:
             std::max(0, static_cast<int>(std::lround(raw.height - raw.ascent - raw.descent)));
         m.lineHeight = m.height + m.externalLeading;
         std::vector<int> widths;
-        Measure(known, "abcdefghijklmnopqrstuvwxyz", widths);
+        Shape(known, "abcdefghijklmnopqrstuvwxyz", widths);
         m.aveCharWidth = static_cast<int>(std::lround(widths.back() / 26.0));
         for (const char* sample : {"W", "M", "中"}) {
-            Measure(known, sample, widths);
+            Shape(known, sample, widths);
             m.maxCharWidth = std::max(m.maxCharWidth, widths.back());
         }
         return m;
@@ -323,7 +546,9 @@ private:
     };
 
     // The face of a font of the measuring context, made once: texts keep it with their glyphs.
+    // The font of the last item is kept in m_lastItemFont.
     const std::shared_ptr<const ShapedFace>& FaceOf(PangoFont* font) {
+        m_lastItemFont = font;
         auto found = m_faces.find(font);
         if (found != m_faces.end())
             return found->second;
@@ -361,6 +586,8 @@ private:
             }
             ShapedRun& run = glyphs.runs.emplace_back();
             run.face = FaceOf(item->analysis.font);
+            m_lastItemScript = static_cast<PangoScript>(item->analysis.script);
+            m_lastItemLanguage = item->analysis.language;
             AppendShapedGlyphs(run.glyphs, item, m_glyphs, m_starts);
         }
         for (GList* i = items; i; i = i->next)
@@ -391,10 +618,159 @@ private:
                          [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
     }
 
+    // Shapes each figure character alone, and keeps those that shaping leaves alone in texts of
+    // figures of this font.
+    void PrepareFigures(KnownFont& known) {
+        Figures& figures = known.figures;
+        figures.prepared = true;
+        PangoFont* font = nullptr;
+        PangoScript script = PANGO_SCRIPT_COMMON;
+        PangoLanguage* language = nullptr;
+        std::vector<int> positions;
+        for (char c : kFigureCharacters) {
+            const auto code = static_cast<unsigned char>(c);
+            m_lastItemFont = nullptr;
+            const std::shared_ptr<const TextGlyphs> shaped =
+                Shape(known, std::string_view(&c, 1), positions);
+            if (!shaped || shaped->runs.size() != 1 || shaped->runs[0].glyphs.size() != 1)
+                continue;
+            const ShapedGlyph& glyph = shaped->runs[0].glyphs[0];
+            const bool drawn = glyph.id != PANGO_GLYPH_EMPTY &&
+                               !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) && glyph.width > 0 &&
+                               glyph.xOffset == 0 && glyph.yOffset == 0;
+            const bool alike = !font || (m_lastItemFont == font && m_lastItemScript == script &&
+                                         m_lastItemLanguage == language);
+            if (!drawn || !m_lastItemFont || !alike)
+                continue;
+            font = m_lastItemFont;
+            script = m_lastItemScript;
+            language = m_lastItemLanguage;
+            figures.face = shaped->runs[0].face;
+            figures.usable[code] = true;
+            figures.glyph[code] = glyph.id;
+            figures.width[code] = glyph.width;
+        }
+        if (!font)
+            return;
+        std::lock_guard lock(PangoEngine::Instance().mutex);
+        const FcPattern* pattern =
+            PANGO_IS_FC_FONT(font) ? pango_fc_font_get_pattern(PANGO_FC_FONT(font)) : nullptr;
+        hb_font_t* shaping = pango_font_get_hb_font(font);
+        if (!shaping) {
+            figures.usable.fill(false);
+            return;
+        }
+        KeepUntouchedGlyphs(shaping, pattern, script, language, figures.usable, figures.glyph,
+                            figures.kerned);
+    }
+
+    // The glyphs of a text of figures from its characters' glyphs, with its positions computed as
+    // Shape computes them; null when one of its characters is not usable.
+    static std::shared_ptr<const TextGlyphs> ComposeFigures(const KnownFont& known,
+                                                            std::string_view text,
+                                                            std::vector<int>& positions) {
+        const Figures& figures = known.figures;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto code = static_cast<unsigned char>(text[i]);
+            if (code >= figures.usable.size() || !figures.usable[code])
+                return nullptr;
+            if (i > 0 && figures.kerned[static_cast<unsigned char>(text[i - 1]) * 128 + code])
+                return nullptr;
+        }
+        auto glyphs = std::make_shared<TextGlyphs>();
+        ShapedRun& run = glyphs->runs.emplace_back();
+        run.face = figures.face;
+        run.glyphs.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto code = static_cast<unsigned char>(text[i]);
+            run.glyphs.push_back(ShapedGlyph{figures.glyph[code], figures.width[code], 0, 0,
+                                             static_cast<unsigned>(i), 1});
+        }
+        glyphs->text.assign(text);
+        glyphs->em = known.font.emHeight;
+        FigurePositions(known, *glyphs, positions);
+        return glyphs;
+    }
+
+    // The positions of a text of figures put together, computed as Shape computes them for
+    // clusters of one character each.
+    static void FigurePositions(const KnownFont& known, const TextGlyphs& glyphs,
+                                std::vector<int>& positions) {
+        const std::vector<ShapedGlyph>& shown = glyphs.runs.front().glyphs;
+        positions.resize(shown.size());
+        const double ws = known.font.widthScale;
+        int x = 0;
+        if (ws == 1) {
+            // Each pen is a right edge, a whole number of pango units: rounding it to the unit
+            // (halves up, as lround does for positive values) is exact in integers.
+            for (size_t i = 0; i < shown.size(); ++i) {
+                x += shown[i].width;
+                positions[i] = (x + PANGO_SCALE / 2) / PANGO_SCALE;
+            }
+            return;
+        }
+        double pen = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int width = shown[i].width;
+            // As Shape places a cluster of one character: its right edge less its width plus its
+            // width, in the same order of operations.
+            const double right = (x + width) / double(PANGO_SCALE);
+            const double advance = width / double(PANGO_SCALE);
+            x += width;
+            pen = std::max(pen, right - advance + advance * 1 / 1);
+            positions[i] = static_cast<int>(std::lround(pen * ws));
+        }
+    }
+
+    static bool SameGlyphs(const TextGlyphs& a, const TextGlyphs& b) {
+        if (a.text != b.text || a.em != b.em || a.runs.size() != b.runs.size())
+            return false;
+        for (size_t r = 0; r < a.runs.size(); ++r) {
+            const ShapedRun& x = a.runs[r];
+            const ShapedRun& y = b.runs[r];
+            if (x.face != y.face || x.glyphs.size() != y.glyphs.size())
+                return false;
+            for (size_t g = 0; g < x.glyphs.size(); ++g) {
+                const ShapedGlyph& p = x.glyphs[g];
+                const ShapedGlyph& q = y.glyphs[g];
+                if (p.id != q.id || p.width != q.width || p.xOffset != q.xOffset ||
+                    p.yOffset != q.yOffset || p.textFrom != q.textFrom ||
+                    p.textLength != q.textLength) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The text's positions and glyphs: a text of figures from its characters' glyphs where the
+    // font allows (its first ones shaped as well, and the font's figures given up at the first
+    // that differs), every other text shaped.
+    std::shared_ptr<const TextGlyphs> Measure(KnownFont& known, std::string_view text,
+                                              std::vector<int>& positions) {
+        if (!IsFigureText(text))
+            return Shape(known, text, positions);
+        if (!known.figures.prepared)
+            PrepareFigures(known);
+        Figures& figures = known.figures;
+        std::shared_ptr<const TextGlyphs> composed = ComposeFigures(known, text, positions);
+        if (!composed || figures.checked >= kFiguresChecked)
+            return composed ? composed : Shape(known, text, positions);
+        std::vector<int> shapedPositions;
+        std::shared_ptr<const TextGlyphs> shaped = Shape(known, text, shapedPositions);
+        if (shaped && shapedPositions == positions && SameGlyphs(*shaped, *composed)) {
+            ++figures.checked;
+            return composed;
+        }
+        figures.usable.fill(false);
+        positions = std::move(shapedPositions);
+        return shaped;
+    }
+
     // The text's positions, and the glyphs it was shaped into (null for text that runs right to
     // left, which a layout orders).
-    std::shared_ptr<const TextGlyphs> Measure(const KnownFont& known, std::string_view text,
-                                              std::vector<int>& positions) {
+    std::shared_ptr<const TextGlyphs> Shape(const KnownFont& known, std::string_view text,
+                                            std::vector<int>& positions) {
         CleanText clean = CleanForPango(text);
         std::vector<double> ends(clean.offsets.size(), 0);
         m_clusters.clear();
@@ -453,6 +829,10 @@ private:
     std::vector<int> m_starts;
     std::unordered_map<PangoFont*, std::shared_ptr<const ShapedFace>> m_faces;
     PangoGlyphString* m_glyphs = nullptr; // lives as long as the measurer: the process
+    // Of the last item shaped: its font (kept by m_faces), script and language.
+    PangoFont* m_lastItemFont = nullptr;
+    PangoScript m_lastItemScript = PANGO_SCRIPT_COMMON;
+    PangoLanguage* m_lastItemLanguage = nullptr;
 };
 
 } // namespace

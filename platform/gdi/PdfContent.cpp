@@ -29,6 +29,8 @@ constexpr double kPlacement = 0.002;
 constexpr size_t kKeptTexts = 4096;
 // The stroke that thickens glyphs of fonts emboldened by fontconfig, in ems.
 constexpr double kEmboldening = 1.0 / 24;
+// Decimals of a line move in text space units (ems): a ten-thousandth of an em.
+constexpr int kLineDecimals = 4;
 
 struct Rgb {
     COLORREF color = 0;
@@ -472,9 +474,18 @@ private:
             return;
         m_out.Raw("BT\n");
         m_inText = true;
+        m_lineSet = false;
     }
 
-    // Selects the font and its drawing mode, and places the text matrix at a glyph.
+    // A value as the content writes it with that many decimals, and so as a reader takes it.
+    static double Written(double value, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        return static_cast<double>(std::llround(value * scale)) / scale;
+    }
+
+    // Selects the font and its drawing mode, and places the text matrix at a glyph: within a text
+    // object whose matrix already has this scale, by moving its line from where the last one
+    // began, as far as the numbers written make it, so that no error adds up from one to the next.
     void PlaceText(const FontUse& use, const TextRecord& text, double x, double y) {
         const std::string& name = use.program->ResourceName();
         if (m_state.font != name) {
@@ -495,15 +506,41 @@ private:
         const double sx = use.em * text.font.widthScale;
         const double scale[4] = {sx * use.matrix[0], -use.em * use.matrix[2], sx * use.matrix[1],
                                  -use.em * use.matrix[3]};
-        if (!std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale)) ||
-            m_textScaleBytes.Size() == 0) {
+        const bool sameScale = m_textScaleBytes.Size() != 0 &&
+                               std::equal(std::begin(scale), std::end(scale), std::begin(m_textScale));
+        if (sameScale && m_lineSet && MoveLine(x, y))
+            return;
+        if (!sameScale) {
             std::copy(std::begin(scale), std::end(scale), std::begin(m_textScale));
             m_textScaleBytes.Clear();
-            for (double value : scale)
-                m_textScaleBytes.Number(value, 4).Char(' ');
+            for (size_t i = 0; i < 4; ++i) {
+                m_textScaleBytes.Number(scale[i], 4).Char(' ');
+                m_writtenScale[i] = Written(scale[i], 4);
+            }
         }
         m_out.Raw(m_textScaleBytes.Bytes());
         Point(x, y).Raw("Tm\n");
+        m_lineX = Written(x, 2);
+        m_lineY = Written(y, 2);
+        m_lineSet = true;
+    }
+
+    // Moves the text line by Td to the device position; false when the matrix cannot carry it.
+    bool MoveLine(double x, double y) {
+        const double* m = m_writtenScale;
+        const double determinant = m[0] * m[3] - m[1] * m[2];
+        if (!(std::fabs(determinant) > 1e-6))
+            return false;
+        const double dx = x - m_lineX;
+        const double dy = y - m_lineY;
+        const double tx = Written((dx * m[3] - dy * m[2]) / determinant, kLineDecimals);
+        const double ty = Written((dy * m[0] - dx * m[1]) / determinant, kLineDecimals);
+        if (!std::isfinite(tx) || !std::isfinite(ty) || std::fabs(tx) > 1e6 || std::fabs(ty) > 1e6)
+            return false;
+        m_out.Number(tx, kLineDecimals).Char(' ').Number(ty, kLineDecimals).Raw(" Td\n");
+        m_lineX += tx * m[0] + ty * m[2];
+        m_lineY += tx * m[1] + ty * m[3];
+        return true;
     }
 
     void WriteOutline(const FontUse& use, const TextRecord& text, unsigned glyph, double x,
@@ -657,14 +694,19 @@ private:
             const double measured = run.face->em * use.matrix[0] * PANGO_SCALE / 1000;
             const double drawn = use.em * use.matrix[0] * PANGO_SCALE / 1000;
             m_advances.clear();
+            bool allNatural = !run.glyphs.empty();
             for (const ShapedGlyph& glyph : run.glyphs) {
                 const double own = use.program->Width(glyph.id);
                 const bool natural = glyph.id != PANGO_GLYPH_EMPTY &&
                                      !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) &&
                                      std::fabs(glyph.width - own * measured) <= 1;
+                allNatural = allNatural && natural && glyph.xOffset == 0 && glyph.yOffset == 0;
                 m_advances.push_back(natural ? own * drawn : scale * glyph.width);
             }
-            WriteRun(text, kept.text, use, run.glyphs, m_advances, scale, pen);
+            if (allNatural)
+                WriteNaturalRun(text, kept.text, use, run.glyphs, m_advances, pen);
+            else
+                WriteRun(text, kept.text, use, run.glyphs, m_advances, scale, pen);
         }
         return true;
     }
@@ -702,9 +744,8 @@ private:
         const PdfFontProgram* program = use.program.get();
         PageFont* used = program ? &PageFontOf(use.program) : nullptr;
         const double ws = text.font.widthScale;
-        bool placed = false; // the text matrix stands at the start of this TJ's glyphs
+        bool placed = false; // the text matrix stands at the start of the shown glyphs
         double pdfX = 0;     // where the shown glyphs leave the pen, device units
-        bool open = false;   // inside a TJ array
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const ShapedGlyph& glyph = glyphs[i];
             const double x = text.x + ws * (pen + offsetScale * glyph.xOffset) / PANGO_SCALE;
@@ -713,51 +754,115 @@ private:
             if (glyph.id == PANGO_GLYPH_EMPTY)
                 continue;
             if (glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) {
-                if (open) {
-                    m_out.Raw(">]TJ\n");
-                    open = false;
-                }
+                EndShow();
                 placed = false;
                 WriteMissingGlyph(use, text, x, y, ws * advances[i] / PANGO_SCALE);
                 continue;
             }
             if (!program) {
-                if (open) {
-                    m_out.Raw(">]TJ\n");
-                    open = false;
-                }
+                EndShow();
                 placed = false;
                 WriteOutline(use, text, glyph.id, x, y);
                 continue;
             }
             const bool offset = glyph.yOffset != 0 || glyph.xOffset != 0;
             if (!placed || offset) {
-                if (open)
-                    m_out.Raw(">]TJ\n");
+                EndShow();
                 BeginText();
                 FillColor(text.color);
                 PlaceText(use, text, x, y);
-                m_out.Raw("[<");
-                open = true;
+                BeginShow();
                 placed = !offset;
                 pdfX = x;
             } else if (std::fabs(x - pdfX) > kPlacement) {
                 // Moves the pen by thousandths of the text size, to the left when positive.
                 const double unit = use.em * ws * use.matrix[0] / 1000;
                 const double shift = std::round(-(x - pdfX) / unit * 100) / 100;
-                m_out.Char('>').Number(shift, 2).Char('<');
+                MoveShow(shift);
                 pdfX -= shift * unit;
             }
-            m_out.Hex16(program->Code(glyph.id));
+            ShowCode(program->Code(glyph.id));
             pdfX += program->Width(glyph.id) * use.em * ws * use.matrix[0] / 1000;
             used->Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
-            if (offset) {
-                m_out.Raw(">]TJ\n");
-                open = false;
+            if (offset)
+                EndShow();
+        }
+        EndShow();
+    }
+
+    // A run whose glyphs all stand where their own advances put them, with no offsets: shown in
+    // one string from the first glyph's place, as WriteRun shows them, with no move between them
+    // to work out.
+    void WriteNaturalRun(const TextRecord& text, std::string_view characters, const FontUse& use,
+                         const std::vector<ShapedGlyph>& glyphs,
+                         const std::vector<double>& advances, double& pen) {
+        const double start = pen;
+        for (double advance : advances)
+            pen += advance;
+        if (m_clip && !Visible(text, use, advances, start))
+            return; // a run the clip hides altogether is left out, its text with it
+        PageFont& used = PageFontOf(use.program);
+        const PdfFontProgram& program = *use.program;
+        EndShow();
+        BeginText();
+        FillColor(text.color);
+        PlaceText(use, text, text.x + text.font.widthScale * start / PANGO_SCALE, text.baseline);
+        BeginShow();
+        for (const ShapedGlyph& glyph : glyphs) {
+            ShowCode(program.Code(glyph.id));
+            used.Add(glyph.id, characters.substr(glyph.textFrom, glyph.textLength));
+        }
+        EndShow();
+    }
+
+    // Glyphs are shown by their two-byte codes in a literal string, (codes)Tj, which becomes an
+    // array, [(codes) -12.5 (codes)]TJ, at the first move between glyphs.
+    void BeginShow() {
+        m_showStart = m_out.Size();
+        m_showMoved = false;
+        m_showing = true;
+        m_out.Char('(');
+    }
+
+    void MoveShow(double shift) {
+        if (!m_showMoved) {
+            // The string begun becomes the array's first.
+            const std::string_view bytes = m_out.Bytes();
+            m_showTail.assign(bytes.substr(m_showStart));
+            m_out.Truncate(m_showStart);
+            m_out.Char('[').Raw(m_showTail);
+            m_showMoved = true;
+        }
+        m_out.Char(')').Number(shift, 2).Char('(');
+    }
+
+    // A code's bytes: those that end or escape the string, and the carriage return that a reader
+    // would take for a line feed, behind a backslash.
+    void ShowCode(unsigned code) {
+        for (const unsigned byte : {(code >> 8) & 0xFF, code & 0xFF}) {
+            switch (byte) {
+            case '(':
+            case ')':
+            case '\\':
+                m_out.Char('\\').Char(static_cast<char>(byte));
+                break;
+            case '\r':
+                m_out.Raw("\\r");
+                break;
+            case '\n':
+                m_out.Raw("\\n");
+                break;
+            default:
+                m_out.Char(static_cast<char>(byte));
             }
         }
-        if (open)
-            m_out.Raw(">]TJ\n");
+    }
+
+    void EndShow() {
+        if (!m_showing)
+            return;
+        m_out.Raw(m_showMoved ? ")]TJ\n" : ")Tj\n");
+        m_showing = false;
     }
 
     // The glyphs of a font the page shows, with a bit for each glyph met already: most glyphs
@@ -852,6 +957,17 @@ private:
     std::vector<double> m_advances;  // of the run being written
     double m_textScale[4] = {};      // the text matrix's scale last written, and its bytes
     PdfBuffer m_textScaleBytes;
+    double m_writtenScale[4] = {};   // that scale as written
+    // Where the text object's line begins, as the numbers written put it (device units).
+    bool m_lineSet = false;
+    double m_lineX = 0;
+    double m_lineY = 0;
+    // The glyphs being shown: where their string begins in the content, and whether it became
+    // an array.
+    bool m_showing = false;
+    bool m_showMoved = false;
+    size_t m_showStart = 0;
+    std::string m_showTail;
     // The fonts of pages written so far: program pointers stay valid, since the document keeps
     // its programs while the writer lives.
     std::vector<PageFont> m_pageFonts;
@@ -870,13 +986,96 @@ size_t PdfTextsShaped() {
     return g_textsShaped.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// Maps a played metafile's records, mapped and clipped as ForEachPlayedRecord hands them, into one
+// record that keeps the room of its texts and points from one to the next; the clip records share
+// is mapped once.
+class PlayedRecordMapper {
+public:
+    explicit PlayedRecordMapper(const PlayedRecords& played)
+        : m_played(played),
+          m_area(played.clip->rects.size() == 1 ? &played.clip->rects.front() : nullptr) {}
+
+    // The record as written; null when the played clip hides it.
+    const DrawingRecord* Map(const DrawingRecord& source) {
+        const PlayedRecords& p = m_played;
+        DrawingRecord* record = &m_shape;
+        if (const ShapeRecord* shape = source.Shape()) {
+            std::get<ShapeRecord>(m_shape.item) = *shape;
+        } else if (const TextRecord* text = source.Text()) {
+            CopyText(*text, std::get<TextRecord>(m_text.item));
+            record = &m_text;
+        } else if (const ImageRecord* image = source.Picture()) {
+            std::get<ImageRecord>(m_image.item) = *image;
+            record = &m_image;
+        }
+        record->call = source.call;
+        MapRecordItem(*record, p.sx, p.sy, p.tx, p.ty);
+        if (source.clip.get() != m_source || !m_sourceSet) {
+            m_source = source.clip.get();
+            m_sourceSet = true;
+            m_mapped = source.clip ? MapClip(*source.clip, p.sx, p.sy, p.tx, p.ty) : nullptr;
+            m_clipped = nullptr;
+        }
+        const RectD bounds = record->Bounds();
+        const bool inside = m_area && bounds.left >= m_area->left && bounds.top >= m_area->top &&
+                            bounds.right <= m_area->right && bounds.bottom <= m_area->bottom;
+        if (inside) {
+            record->clip = m_mapped;
+            return record;
+        }
+        if (!m_clipped)
+            m_clipped = IntersectClip(m_mapped, p.clip);
+        if (m_clipped->rects.empty())
+            return nullptr;
+        record->clip = m_clipped;
+        return record;
+    }
+
+private:
+    // The text with its glyphs, which the played records keep while the page is written, held
+    // without a count of their own: counting them would touch memory the printing thread
+    // counts them in too.
+    static void CopyText(const TextRecord& source, TextRecord& text) {
+        text.x = source.x;
+        text.top = source.top;
+        text.baseline = source.baseline;
+        text.width = source.width;
+        text.height = source.height;
+        text.text = source.text;
+        text.font = source.font;
+        text.color = source.color;
+        text.glyphs = std::shared_ptr<const TextGlyphs>(std::shared_ptr<const TextGlyphs>(),
+                                                        source.glyphs.get());
+    }
+
+    const PlayedRecords& m_played;
+    const RectD* m_area;
+    // A record of each kind, so that each keeps the room of its texts and points.
+    DrawingRecord m_shape{"", ShapeRecord{}, nullptr};
+    DrawingRecord m_text{"", TextRecord{}, nullptr};
+    DrawingRecord m_image{"", ImageRecord{}, nullptr};
+    // The clip of the last record mapped, as it was and mapped, and within the played clip.
+    const ClipRegion* m_source = nullptr;
+    bool m_sourceSet = false;
+    std::shared_ptr<const ClipRegion> m_mapped;
+    std::shared_ptr<const ClipRegion> m_clipped;
+};
+
+} // namespace
+
 void PdfPageDrawing::ForEachRecord(
     const std::function<void(const DrawingRecord&)>& function) const {
     size_t next = 0;
     auto played = [&](size_t before) {
         for (; next < this->played.size() && this->played[next].first <= before; ++next) {
-            ForEachPlayedRecord(this->played[next].second,
-                                [&](DrawingRecord&& record) { function(record); });
+            const PlayedRecords& records = this->played[next].second;
+            PlayedRecordMapper mapper(records);
+            for (const DrawingRecord& record : *records.records) {
+                if (const DrawingRecord* mapped = mapper.Map(record))
+                    function(*mapped);
+            }
         }
     };
     for (size_t i = 0; i < records.size(); ++i) {

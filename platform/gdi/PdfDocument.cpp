@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -15,6 +16,10 @@ namespace {
 
 // Bytes kept before they go to the output.
 constexpr size_t kOutputChunk = 1 << 20;
+// Pages queued before a sleeping writer is woken: each wake costs a switch of threads, which on a
+// page of a long table takes as long as writing a good part of it. Pages in flight hold their
+// drawing, which the processor's caches keep better the fewer there are.
+constexpr size_t kPagesPerWake = 2;
 
 } // namespace
 
@@ -32,13 +37,14 @@ struct PdfDocument::Page {
     bool done = false;
     bool failed = false;
 
+    // The drawing stays until the page is written, by the thread that made it: freeing what
+    // another thread allocated makes both threads wait for the allocator's lock.
     void MakeContent(PdfContentWriter& writer) {
         try {
             content = writer.Write(drawing, geometry, images);
         } catch (...) {
             failed = true;
         }
-        drawing = {}; // the drawing is done with; only the content stays until it is written
     }
 };
 
@@ -143,11 +149,14 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     void Submit(std::shared_ptr<Page> page) {
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(page));
+            wake = m_queue.size() >= kPagesPerWake;
         }
-        m_work.notify_one();
+        if (wake)
+            m_work.notify_one();
     }
 
     bool IsDone(const Page& page) {
@@ -263,9 +272,11 @@ bool PdfDocument::AddPage(double width, double height, const PdfPageGeometry& ge
     m_inFlight.push_back(page);
     m_workers->Submit(std::move(page));
     WriteReadyPages(false);
-    // Pages in flight hold their drawing: a few per thread keep every thread busy. Rather than
-    // wait for the oldest, this thread writes a page no worker has started.
-    while (m_inFlight.size() > static_cast<size_t>(m_threads) * 3) {
+    // Pages in flight hold their drawing: a few per thread, and twice what wakes a writer, keep
+    // every thread busy. Rather than wait for the oldest, this thread writes a page no worker
+    // has started.
+    const size_t inFlight = std::max(static_cast<size_t>(m_threads) * 3, 2 * kPagesPerWake);
+    while (m_inFlight.size() > inFlight) {
         HelpOrWait();
         WriteReadyPages(false);
     }
@@ -298,6 +309,7 @@ void PdfDocument::WriteReadyPages(bool wait) {
 }
 
 void PdfDocument::WritePage(Page& page) {
+    page.drawing = {};
     if (page.failed) {
         m_failed = true;
         return;

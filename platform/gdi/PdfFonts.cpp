@@ -279,7 +279,7 @@ std::string ToUnicodeMap(const std::vector<std::pair<unsigned, std::string>>& ma
         b.Raw("endbfchar\n");
     }
     b.Raw("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-    return std::move(b.Bytes());
+    return b.Take();
 }
 
 // The tables a subset never keeps: PDF lays out no text, and the writer embeds glyphs by index.

@@ -2,10 +2,12 @@
 
 #include "platform/base/Utf16.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -60,8 +62,7 @@ PdfBuffer& PdfBuffer::Number(double value, int decimals) {
     p = DigitsBefore(p, whole);
     if (negative)
         *--p = '-';
-    m_bytes.append(p, static_cast<size_t>(end - p));
-    return *this;
+    return Raw(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 PdfBuffer& PdfBuffer::Integer(long long value) {
@@ -73,19 +74,25 @@ PdfBuffer& PdfBuffer::Integer(long long value) {
     char* p = DigitsBefore(end, magnitude);
     if (negative)
         *--p = '-';
-    m_bytes.append(p, static_cast<size_t>(end - p));
-    return *this;
+    return Raw(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 PdfBuffer& PdfBuffer::Hex16(unsigned value) {
-    const char text[4] = {kHexDigits[(value >> 12) & 15], kHexDigits[(value >> 8) & 15],
-                          kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
-    m_bytes.append(text, 4);
+    char* text = Room(4);
+    text[0] = kHexDigits[(value >> 12) & 15];
+    text[1] = kHexDigits[(value >> 8) & 15];
+    text[2] = kHexDigits[(value >> 4) & 15];
+    text[3] = kHexDigits[value & 15];
+    m_size += 4;
     return *this;
 }
 
+void PdfBuffer::Grow(size_t count) {
+    m_bytes.resize(std::max({m_size + count, m_bytes.size() * 2, size_t{256}}));
+}
+
 PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
-    m_bytes.append("<FEFF");
+    Raw("<FEFF");
     for (char16_t unit : Utf8ToUtf16(utf8))
         Hex16(unit);
     return Char('>');
@@ -93,38 +100,44 @@ PdfBuffer& PdfBuffer::TextString(std::string_view utf8) {
 
 namespace {
 
-// A compressor kept by each thread: setting one up costs more than a page's content.
+// A compressor kept by each thread: setting one up costs more than a page's content. Streams are
+// compressed whole, at the fastest level: page contents are glyph codes and numbers that the
+// higher levels shrink little more.
 class Deflater {
 public:
-    Deflater() {
-        if (deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK)
-            m_ready = true;
-    }
+    Deflater() : m_compressor(libdeflate_alloc_compressor(1)) {}
     ~Deflater() {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Compresses into room kept for the next stream, and returns the bytes in a string of their
+    // own size: a page's content is compressed to a fraction of the bound.
     std::string Compress(std::string_view data) {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        if (!m_compressor)
             throw std::bad_alloc();
-        std::string out(deflateBound(&m_stream, static_cast<uLong>(data.size())), '\0');
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        m_stream.avail_in = static_cast<uInt>(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_stream.avail_out = static_cast<uInt>(out.size());
-        // The bound always fits: only memory can run out.
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+        const size_t bound = libdeflate_zlib_compress_bound(m_compressor, data.size());
+        if (m_room.size() < bound)
+            m_room.resize(bound);
+        // The bound always fits.
+        const size_t size = libdeflate_zlib_compress(m_compressor, data.data(), data.size(),
+                                                     m_room.data(), bound);
+        if (size == 0)
             throw std::bad_alloc();
-        out.resize(m_stream.total_out);
+        std::string out(m_room.data(), size);
+        if (m_room.size() > kKeptRoom)
+            std::vector<char>().swap(m_room);
         return out;
     }
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    // Room past this is given back after its stream (a large picture's).
+    static constexpr size_t kKeptRoom = 1 << 20;
+
+    libdeflate_compressor* m_compressor;
+    std::vector<char> m_room;
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 // point, no exponent, never "-0"), names, strings and compressed streams.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,11 +17,13 @@ public:
     PdfBuffer& Number(double value, int decimals = 2);
     PdfBuffer& Integer(long long value);
     PdfBuffer& Raw(std::string_view bytes) {
-        m_bytes.append(bytes);
+        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+        m_size += bytes.size();
         return *this;
     }
     PdfBuffer& Char(char c) {
-        m_bytes.push_back(c);
+        *Room(1) = c;
+        ++m_size;
         return *this;
     }
     // Two bytes big-endian as four hex digits, the codes of CID-keyed fonts.
@@ -27,12 +31,30 @@ public:
     // A text string for the document information: UTF-16BE with its byte order mark, in hex.
     PdfBuffer& TextString(std::string_view utf8);
 
-    std::string& Bytes() { return m_bytes; }
-    size_t Size() const { return m_bytes.size(); }
-    void Clear() { m_bytes.clear(); }
+    std::string_view Bytes() const { return {m_bytes.data(), m_size}; }
+    // The bytes, leaving the buffer empty.
+    std::string Take() {
+        m_bytes.resize(m_size);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+    size_t Size() const { return m_size; }
+    void Clear() { m_size = 0; }
+    // Drops the bytes from `size` on.
+    void Truncate(size_t size) { m_size = std::min(m_size, size); }
 
 private:
+    // Where `count` more bytes go: the string is kept as long as its capacity, and only its
+    // first m_size bytes are written, so that appending costs a copy and no bookkeeping.
+    char* Room(size_t count) {
+        if (m_bytes.size() - m_size < count)
+            Grow(count);
+        return m_bytes.data() + m_size;
+    }
+    void Grow(size_t count);
+
     std::string m_bytes;
+    size_t m_size = 0;
 };
 
 // Where the objects of a PDF file go: numbers are reserved first and written once, in any order.
@@ -48,8 +70,8 @@ public:
                              bool deflated = false) = 0;
 };
 
-// Compresses with zlib (the FlateDecode filter) at a fast level; throws std::bad_alloc when memory
-// runs out.
+// Compresses in the zlib format (the FlateDecode filter) at a fast level; throws std::bad_alloc
+// when memory runs out.
 std::string Deflate(std::string_view data);
 
 } // namespace gdi::detail

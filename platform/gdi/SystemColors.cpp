@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiInternal.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace gdi::detail {
@@ -46,9 +47,11 @@ constexpr std::array<COLORREF, kColorCount> kDefaultColors = {
     RGB(240, 240, 240), // COLOR_MENUBAR
 };
 
+// Colours are read without the lock (every cell of a print asks for its text colour); they are
+// changed under it, with their brushes.
 struct Scheme {
     std::mutex mutex;
-    std::array<COLORREF, kColorCount> colors = kDefaultColors;
+    std::array<std::atomic<COLORREF>, kColorCount> colors;
     std::array<std::shared_ptr<BrushObject>, kColorCount> brushes;
 };
 
@@ -56,8 +59,9 @@ Scheme& TheScheme() {
     static Scheme* scheme = [] {
         auto* s = new Scheme;
         for (int i = 0; i < kColorCount; ++i) {
+            s->colors[static_cast<size_t>(i)].store(kDefaultColors[static_cast<size_t>(i)]);
             auto brush = std::make_shared<BrushObject>();
-            brush->color = s->colors[static_cast<size_t>(i)];
+            brush->color = kDefaultColors[static_cast<size_t>(i)];
             brush->stock = true;
             Register(brush);
             s->brushes[static_cast<size_t>(i)] = std::move(brush);
@@ -88,9 +92,7 @@ using namespace gdi::detail;
 COLORREF GetSysColor(int index) {
     if (!ValidIndex(index))
         return 0;
-    Scheme& scheme = TheScheme();
-    std::lock_guard lock(scheme.mutex);
-    return scheme.colors[static_cast<size_t>(index)];
+    return TheScheme().colors[static_cast<size_t>(index)].load(std::memory_order_relaxed);
 }
 
 HBRUSH GetSysColorBrush(int index) {
@@ -107,7 +109,7 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
         if (!ValidIndex(indexes[i]))
             continue;
         auto slot = static_cast<size_t>(indexes[i]);
-        scheme.colors[slot] = colors[i] & 0xFFFFFF;
+        scheme.colors[slot].store(colors[i] & 0xFFFFFF, std::memory_order_relaxed);
         scheme.brushes[slot]->color = colors[i] & 0xFFFFFF;
     }
     return TRUE;

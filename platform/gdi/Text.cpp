@@ -24,17 +24,19 @@ void EmitTextRun(DeviceContext& dc, const char* call, double x, double top, std:
         cell.fill = dc.state.bkColor;
         dc.Emit(DrawingRecord{call, std::move(cell), nullptr}, clip);
     }
-    TextRecord run;
+    // Made in its record: a printed page emits thousands of texts.
+    DrawingRecord record{call, TextRecord{}, nullptr};
+    TextRecord& run = std::get<TextRecord>(record.item);
     run.x = x;
     run.top = top;
     run.baseline = top + metrics.ascent;
     run.width = width;
     run.height = metrics.height;
-    run.text = std::string(text);
+    run.text.assign(text);
     run.font = dc.Font();
     run.color = dc.state.textColor;
     run.glyphs = std::move(glyphs);
-    dc.Emit(DrawingRecord{call, std::move(run), nullptr}, clip);
+    dc.Emit(std::move(record), clip);
 }
 
 } // namespace gdi::detail
@@ -66,9 +68,9 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
         return FALSE;
     std::string_view run(text ? text : "",
                          ClampTextLength(text ? text : "", static_cast<int>(count)));
-    auto measurer = gdi::CurrentTextMeasurer();
-    gdi::TextFont font = dc->Font();
-    FontMetrics metrics = measurer->Metrics(font);
+    const std::shared_ptr<gdi::TextMeasurer> measurer = dc->Measurer();
+    const gdi::TextFont font = dc->Font();
+    FontMetrics metrics = dc->Metrics();
     std::vector<int> positions;
     // A run drawn whole at its own advances takes its glyphs with it.
     std::shared_ptr<const gdi::TextGlyphs> glyphs;
@@ -161,8 +163,8 @@ BOOL GetTextExtentExPoint(HDC handle, const char* text, int count, int maxExtent
     if (!dc || !text)
         return FALSE;
     std::string_view run(text, ClampTextLength(text, count));
-    auto measurer = gdi::CurrentTextMeasurer();
-    gdi::TextFont font = dc->Font();
+    const std::shared_ptr<gdi::TextMeasurer> measurer = dc->Measurer();
+    const gdi::TextFont font = dc->Font();
     std::vector<int> positions;
     measurer->Advances(font, run, positions);
     if (fit) {
@@ -176,7 +178,7 @@ BOOL GetTextExtentExPoint(HDC handle, const char* text, int count, int maxExtent
         std::copy(positions.begin(), positions.end(), widths);
     if (size) {
         size->cx = positions.empty() ? 0 : positions.back();
-        size->cy = measurer->Metrics(font).height;
+        size->cy = dc->Metrics().height;
     }
     return TRUE;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/gdi/GdiInternal.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace gdi {
@@ -53,6 +55,7 @@ struct MeasurerSlot {
     std::mutex mutex;
     std::shared_ptr<TextMeasurer> current;
     std::shared_ptr<TextMeasurer> real;
+    std::atomic<uint64_t> changes{0}; // of current
 };
 
 MeasurerSlot& Slot() {
@@ -88,6 +91,7 @@ void SetTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
     MeasurerSlot& slot = Slot();
     std::lock_guard lock(slot.mutex);
     slot.current = std::move(measurer);
+    slot.changes.fetch_add(1, std::memory_order_release);
 }
 
 ScopedFakeTextMetrics::ScopedFakeTextMetrics(const FakeMetrics& metrics) {
@@ -95,10 +99,19 @@ ScopedFakeTextMetrics::ScopedFakeTextMetrics(const FakeMetrics& metrics) {
     std::lock_guard lock(slot.mutex);
     m_previous = std::move(slot.current);
     slot.current = MakeFakeTextMeasurer(metrics);
+    slot.changes.fetch_add(1, std::memory_order_release);
 }
 
 ScopedFakeTextMetrics::~ScopedFakeTextMetrics() {
     SetTextMeasurer(std::move(m_previous));
 }
+
+namespace detail {
+
+uint64_t MeasurerChanges() {
+    return Slot().changes.load(std::memory_order_acquire);
+}
+
+} // namespace detail
 
 } // namespace gdi

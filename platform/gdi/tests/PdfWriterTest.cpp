@@ -152,8 +152,10 @@ protected:
         gdi::SetCupsEnabled(true);
     }
 
-    // Prints the pages, each played over a whole A5 landscape sheet; false when the job fails.
-    static bool Print(const fs::path& pdf, const std::vector<HENHMETAFILE>& pages) {
+    // Prints the pages, each played over a whole A5 landscape sheet, or over that fraction of its
+    // width; false when the job fails.
+    static bool Print(const fs::path& pdf, const std::vector<HENHMETAFILE>& pages,
+                      double widthFraction = 1) {
         DEVMODE mode;
         gdi::GetDefaultDevMode(gdi::kPdfPrinterName, mode);
         mode.dmPaperSize = DMPAPER_A5;
@@ -165,7 +167,8 @@ protected:
         info.lpszOutput = path.c_str();
         if (StartDoc(printer, &info) <= 0)
             return false;
-        RECT sheet{0, 0, GetDeviceCaps(printer, PHYSICALWIDTH),
+        RECT sheet{0, 0,
+                   static_cast<LONG>(GetDeviceCaps(printer, PHYSICALWIDTH) * widthFraction),
                    GetDeviceCaps(printer, PHYSICALHEIGHT)};
         for (HENHMETAFILE page : pages) {
             StartPage(printer);
@@ -390,6 +393,67 @@ TEST_F(PdfWriterTest, RareIdeographsPrintAndACharacterNoFontHasIsABox) {
             edges += dark >= em * scale / 2;
         }
         EXPECT_GE(edges, 2);
+    }
+}
+
+// A table of texts, as a long report prints them, lands where cairo puts it: upright, in a face
+// slanted for want of an italic one, and on a page squeezed to part of the sheet's width. Some of
+// its glyphs have codes with bytes that a string must escape (in Noto CJK, "G" is 0x0028, "H"
+// 0x0029, "{" 0x005C, "," 0x000D and ")" 0x000A).
+TEST_F(PdfWriterTest, TheTextsOfATableLandWhereCairoPutsThem) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    struct Case {
+        const char* name;
+        bool italic;
+        double widthFraction;
+    };
+    for (const Case& c : {Case{"upright", false, 1}, Case{"slanted", true, 1},
+                          Case{"squeezed", false, 0.7}}) {
+        SCOPED_TRACE(c.name);
+        RECT frame{0, 0, 21000, 14800};
+        HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+        gdi::KeepTextGlyphs(recorder);
+        HFONT font = MakeFont(-13, "宋体", FW_NORMAL, c.italic);
+        HGDIOBJ old = SelectObject(recorder, font);
+        SetBkMode(recorder, TRANSPARENT);
+        const char* units[] = {"基", "吨", "米"};
+        for (int row = 0; row < 24; ++row) {
+            const std::string cells[] = {std::to_string(row + 1), "铁塔 " + std::to_string(row),
+                                         units[row % 3], std::to_string(1200 + row * 7) + ".50",
+                                         std::to_string(row * 131 % 997) + ".25",
+                                         "GH{" + std::to_string(row) + ",(x)}"};
+            for (int column = 0; column < 6; ++column) {
+                // Cells a fraction of a unit apart once the page is scaled to the sheet.
+                RECT cell{20 + column * 87, 20 + row * 17, 20 + column * 87 + 80, 36 + row * 17};
+                DrawText(recorder, cells[column].c_str(), -1, &cell,
+                         DT_SINGLELINE | DT_NOPREFIX | (column == 3 || column == 4 ? DT_RIGHT : 0));
+            }
+        }
+        SelectObject(recorder, old);
+        DeleteObject(font);
+        HENHMETAFILE page = CloseEnhMetaFile(recorder);
+        const fs::path own = m_folder / (std::string(c.name) + "-own.pdf");
+        const fs::path cairo = m_folder / (std::string(c.name) + "-cairo.pdf");
+        ASSERT_TRUE(Print(own, {page}, c.widthFraction));
+        gdi::SetPdfWriter(gdi::PdfWriter::Cairo);
+        ASSERT_TRUE(Print(cairo, {page}, c.widthFraction));
+        gdi::SetPdfWriter(gdi::PdfWriter::Own);
+        DeleteEnhMetaFile(page);
+
+        const std::vector<PdfWord> expected = PdfWords(cairo);
+        const std::vector<PdfWord> written = PdfWords(own);
+        ASSERT_GE(expected.size(), 24u * 7);
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(written[i].text, expected[i].text);
+            for (auto [a, b] : {std::pair(written[i].xMin, expected[i].xMin),
+                                std::pair(written[i].xMax, expected[i].xMax),
+                                std::pair(written[i].yMin, expected[i].yMin),
+                                std::pair(written[i].yMax, expected[i].yMax)}) {
+                EXPECT_NEAR(a, b, 0.05) << expected[i].text;
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gdi/PangoLayouts.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextGlyphs.h"
 #include "platform/gdi/TextMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,69 @@ TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
                 EXPECT_EQ(positions[static_cast<size_t>(last)],
                           std::lround((cluster.x + cluster.width) / double(PANGO_SCALE)))
                     << where << " at byte " << start;
+            } while (pango_layout_iter_next_cluster(iter));
+            pango_layout_iter_free(iter);
+        }
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
+TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
+    // Texts of figures: the glyphs kept for the PDF writer and the pens are those of a layout of
+    // the whole text, in Chinese and Latin faces, past the first texts of each font; signs that
+    // fonts kern beside one another (".-", "//", "-,") among them.
+    PangoContext* context = gdi::detail::NewDrawingContext();
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    auto measurer = gdi::RealTextMeasurer();
+    std::vector<std::string> texts;
+    for (long i = 0; i < 90; ++i)
+        texts.push_back(std::to_string(i * 7919 % 100003) + (i % 3 ? ".25" : ""));
+    for (const char* text : {"11", "1.1", "-1,234.50", "12:30", "2024/1/5", "50%", "+3.5", "1/2",
+                             ".5", "1:1", "7/7/77", "0,0", "-.-", "1.-", "3,-", "-/4", "7//8",
+                             "/.5", "2/,", "1/-2", "-1.5", "5.0-", "1:2/3", "--1", "1%/2"}) {
+        texts.push_back(text);
+    }
+    const std::pair<const char*, double> fonts[] = {
+        {"宋体", 13}, {"黑体", 12}, {"Arial", 13}, {"Times New Roman", 100}, {"Courier New", 10}};
+    for (const auto& [face, em] : fonts) {
+        gdi::TextFont font;
+        font.face = face;
+        font.emHeight = em;
+        font.charset = GB2312_CHARSET;
+        gdi::detail::FontDescription description = gdi::detail::DescribeFont(font, em);
+        pango_layout_set_font_description(layout, description.get());
+        for (const std::string& text : texts) {
+            std::vector<int> positions;
+            const auto kept = measurer->AdvancesAndGlyphs(font, text, positions);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            const std::string where = std::string(face) + " " + text;
+            ASSERT_TRUE(kept) << where;
+            std::vector<std::pair<unsigned, int>> shown;
+            for (GSList* run = pango_layout_get_line_readonly(layout, 0)->runs; run;
+                 run = run->next) {
+                const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+                for (int g = 0; g < glyphs->num_glyphs; ++g)
+                    shown.emplace_back(glyphs->glyphs[g].glyph, glyphs->glyphs[g].geometry.width);
+            }
+            std::vector<std::pair<unsigned, int>> written;
+            for (const gdi::ShapedRun& run : kept->runs) {
+                for (const gdi::ShapedGlyph& glyph : run.glyphs)
+                    written.emplace_back(glyph.id, glyph.width);
+            }
+            EXPECT_EQ(written, shown) << where;
+            ASSERT_EQ(positions.size(), text.size()) << where;
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            do {
+                PangoRectangle cluster;
+                pango_layout_iter_get_cluster_extents(iter, nullptr, &cluster);
+                const int start = pango_layout_iter_get_index(iter);
+                if (start < static_cast<int>(text.size())) {
+                    EXPECT_EQ(positions[static_cast<size_t>(start)],
+                              std::lround((cluster.x + cluster.width) / double(PANGO_SCALE)))
+                        << where << " at " << start;
+                }
             } while (pango_layout_iter_next_cluster(iter));
             pango_layout_iter_free(iter);
         }

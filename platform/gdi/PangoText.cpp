@@ -35,9 +35,17 @@ constexpr std::string_view kFigureCharacters = "0123456789.,-+%:/";
 // Texts of figures of a font shaped both ways before its figures are trusted to their glyphs.
 constexpr int kFiguresChecked = 32;
 
+// The figure characters by byte: every printed text is asked whether it is one of figures.
+constexpr std::array<bool, 256> kIsFigureCharacter = [] {
+    std::array<bool, 256> table{};
+    for (char c : kFigureCharacters)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 bool IsFigureText(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return kFigureCharacters.find(c) != std::string_view::npos;
+        return kIsFigureCharacter[static_cast<unsigned char>(c)];
     });
 }
 

@@ -1063,6 +1063,23 @@ private:
     std::shared_ptr<const ClipRegion> m_clipped;
 };
 
+// Asks the processor for a text record's glyphs ahead of their use: their object, or the glyphs
+// of its first run once the object is at hand.
+void PrefetchGlyphs(const DrawingRecord& record, bool listed) {
+    const TextRecord* text = record.Text();
+    if (!text || !text->glyphs)
+        return;
+    const TextGlyphs* glyphs = text->glyphs.get();
+    if (!listed) {
+        __builtin_prefetch(glyphs);
+        return;
+    }
+    if (!glyphs->runs.empty()) {
+        __builtin_prefetch(glyphs->runs.data());
+        __builtin_prefetch(glyphs->runs.front().glyphs.data());
+    }
+}
+
 } // namespace
 
 void PdfPageDrawing::ForEachRecord(
@@ -1072,8 +1089,16 @@ void PdfPageDrawing::ForEachRecord(
         for (; next < this->played.size() && this->played[next].first <= before; ++next) {
             const PlayedRecords& records = this->played[next].second;
             PlayedRecordMapper mapper(records);
-            for (const DrawingRecord& record : *records.records) {
-                if (const DrawingRecord* mapped = mapper.Map(record))
+            const std::vector<DrawingRecord>& list = *records.records;
+            for (size_t i = 0; i < list.size(); ++i) {
+                // The glyphs of the texts ahead, which the printing thread made, are fetched
+                // while this one is written: two records ahead their object, one ahead the
+                // glyphs it lists.
+                if (i + 2 < list.size())
+                    PrefetchGlyphs(list[i + 2], false);
+                if (i + 1 < list.size())
+                    PrefetchGlyphs(list[i + 1], true);
+                if (const DrawingRecord* mapped = mapper.Map(list[i]))
                     function(*mapped);
             }
         }

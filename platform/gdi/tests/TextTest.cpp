@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace gdi::test;
@@ -53,6 +55,50 @@ TEST_F(TextTest, MeasuresWithTheSelectedFont) {
     char face[32];
     EXPECT_EQ(GetTextFace(m_dc, sizeof(face), face), 6);
     EXPECT_STREQ(face, "宋体");
+}
+
+// A context measures with the measurer installed now, in the font selected now, however it
+// measured before: each way of measuring, through fake metrics installed and removed again and
+// a font selected and the old one back.
+TEST_F(TextTest, MeasuresWithTheMeasurerAndFontInUseNow) {
+    auto width = [&] {
+        SIZE size{};
+        GetTextExtentPoint32(m_dc, "ab", -1, &size);
+        return size.cx;
+    };
+    auto height = [&] {
+        TEXTMETRIC tm{};
+        GetTextMetrics(m_dc, &tm);
+        return tm.tmHeight;
+    };
+    auto drawn = [&] {
+        RECT rect{0, 0, 100, 100};
+        return DrawText(m_dc, "ab", -1, &rect, DT_CALCRECT | DT_SINGLELINE) * 1000 + rect.right;
+    };
+    struct Case {
+        const char* name;
+        std::function<int()> measure;
+        int before; // with the fixture's metrics and font
+        int wider;  // with wider fake metrics installed
+        int larger; // with a font of twice the em selected
+    };
+    const Case cases[] = {{"extent", width, 10, 14, 20},
+                          {"metrics", height, 10, 10, 20},
+                          {"DrawText", drawn, 10010, 10014, 20020}};
+    HFONT larger = MakeFont(-20);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.measure(), c.before) << c.name;
+        {
+            gdi::ScopedFakeTextMetrics wider{gdi::FakeMetrics{0.7, 1.0, 0.8, 0.2}};
+            EXPECT_EQ(c.measure(), c.wider) << c.name;
+        }
+        EXPECT_EQ(c.measure(), c.before) << c.name;
+        HGDIOBJ old = SelectObject(m_dc, larger);
+        EXPECT_EQ(c.measure(), c.larger) << c.name;
+        SelectObject(m_dc, old);
+        EXPECT_EQ(c.measure(), c.before) << c.name;
+    }
+    DeleteObject(larger);
 }
 
 TEST_F(TextTest, PlacesTextByItsAlignment) {

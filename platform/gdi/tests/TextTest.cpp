@@ -1,5 +1,6 @@
 #include "GdiTestSupport.h"
 
+#include "platform/gdi/DrawText.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextMeasurer.h"

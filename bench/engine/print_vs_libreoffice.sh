@@ -11,8 +11,8 @@
 # Both sides run pinned with taskset to the same processors, CPUS (default 2,3; one processor such
 # as CPUS=2 measures both on one core), so that neither takes more of the machine than the other.
 # Usage: bench/engine/print_vs_libreoffice.sh [records] [runs]   (100000 and 5 by default)
-# THREADS=n sets the engine's page-writing threads (by default as many as the PDF writer takes for
-# the cores the process may use). BUILD names the release build folder (default build/release);
+# THREADS=n sets the engine's page-writing threads (by default none: pages are written on the
+# printing thread). BUILD names the release build folder (default build/release);
 # SKIP_BUILD=1 runs what it holds without building (an earlier build kept for a comparison).
 set -euo pipefail
 cd "$(dirname "$0")/../.."

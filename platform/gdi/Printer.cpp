@@ -17,9 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
-
-#include <sched.h>
 
 namespace gdi {
 
@@ -289,20 +286,6 @@ void SetPdfWriter(PdfWriter writer) {
     catalog.pdfWriter = writer;
 }
 
-namespace {
-
-// The cores the process may run on: those of its affinity mask (taskset, a container's CPU set),
-// not all the machine has.
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-} // namespace
-
 void SetPrintThreads(int threads) {
     Catalog& catalog = TheCatalog();
     std::lock_guard lock(catalog.mutex);
@@ -318,12 +301,11 @@ int PrintThreads() {
     }
     if (threads < 0)
         return 0;
-    if (threads > 0)
-        return std::min(threads, 64);
-    // One writer beside the printing thread when the process may run on two cores or more. On
-    // the print benchmark (bench/engine/print_threads.sh) more writers took more processor time
-    // and no less wall time, with two cores to run on or eight.
-    return std::min(UsableCores() - 1, 1);
+    // Pages are written on the printing thread unless a count is set. On the print benchmark
+    // (bench/engine/print_threads.sh) a writer thread took more processor time and more wall
+    // time than none, with two cores to run on or eight: the page it writes is made on another
+    // core, whose caches it must first fetch.
+    return std::clamp(threads, 0, 64);
 }
 
 namespace {

@@ -159,9 +159,8 @@ std::string LastPrintOutput();
 // the other. Both draw the same pages; the setting holds for jobs started afterwards.
 enum class PdfWriter { Own, Cairo };
 void SetPdfWriter(PdfWriter writer);
-// The threads the own writer writes pages with: 0 (the default) takes one writer when the process
-// may run on two cores or more (its affinity mask), none on one core; a negative count writes
-// every page in the printing thread.
+// The threads the own writer writes pages with besides the printing thread: 0 (the default) or a
+// negative count writes each page in the printing thread as it closes.
 void SetPrintThreads(int threads);
 // The threads jobs started now write pages with (0: none besides the printing thread).
 int PrintThreads();

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
 
 using namespace gdi::test;
@@ -562,35 +560,18 @@ TEST_F(PdfWriterTest, AJobWithoutPagesIsOneBlankSheet) {
     EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 419.528 pts");
 }
 
-// The default takes the cores the process may run on (taskset, a container's CPU set), not all
-// the machine has: one writer beside the printing thread, none on a single core.
-TEST_F(PdfWriterTest, TheDefaultWriterCountFollowsTheCoresTheProcessMayUse) {
-    cpu_set_t original;
-    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
-    std::vector<int> allowed;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &original))
-            allowed.push_back(cpu);
-    gdi::SetPrintThreads(0);
+// Pages are written on the printing thread unless a count of writer threads is set, on one core
+// or many.
+TEST_F(PdfWriterTest, PagesAreWrittenOnThePrintingThreadUnlessACountIsSet) {
     const struct {
-        size_t cores;
+        int set;
         int threads;
-    } cases[] = {{1, 0}, {2, 1}, {allowed.size(), allowed.size() > 1 ? 1 : 0}};
+    } cases[] = {{0, 0}, {-1, 0}, {5, 5}, {1000, 64}};
     for (const auto& c : cases) {
-        if (c.cores > allowed.size())
-            continue;
-        cpu_set_t pinned;
-        CPU_ZERO(&pinned);
-        for (size_t i = 0; i < c.cores; ++i)
-            CPU_SET(allowed[i], &pinned);
-        ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
-        EXPECT_EQ(gdi::PrintThreads(), c.threads) << c.cores << " cores";
+        gdi::SetPrintThreads(c.set);
+        EXPECT_EQ(gdi::PrintThreads(), c.threads) << "set " << c.set;
     }
-    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
-    gdi::SetPrintThreads(5);
-    EXPECT_EQ(gdi::PrintThreads(), 5) << "a count set stands";
-    gdi::SetPrintThreads(-1);
-    EXPECT_EQ(gdi::PrintThreads(), 0);
+    gdi::SetPrintThreads(0);
 }
 
 TEST_F(PdfWriterTest, AnAbortedJobWithPagesInFlightLeavesNothing) {

@@ -3,7 +3,7 @@
 # page numbers) of N records to PDF through the report engine, and converts the same table as CSV
 # (UTF-8) to PDF with LibreOffice headless, the runs alternating between the two on this machine;
 # then says the median wall and CPU time (user + system) and peak memory of both, LibreOffice's
-# start-up alone, and their ratios.
+# start-up alone, and their ratios, also as the median of each run's own ratio.
 # The two sides do not do the same work: the engine prints a group header and a subtotal per
 # group, a page header with "page n of m" on every page and the column titles on every page;
 # LibreOffice prints the bare table. Its start-up (the time it takes for a two-line CSV) is paid
@@ -103,6 +103,11 @@ printf 'LibreOffice start-up:  %8.2f s wall %8.2f s CPU %9d KB peak (a two-line 
 echo "Different work: the engine also prints a header and a subtotal for each of the" \
   "$(((records + 47) / 48)) groups, a page header with \"page n of m\" and the column titles on" \
   "every page; LibreOffice prints the bare table."
+# Each run's own ratio too: a run's two sides meet the machine within the same minute, which a
+# machine whose speed drifts from minute to minute (a shared virtual one) makes the steadier figure.
+run_ratio() { paste -d' ' "$work/soffice.times" "$work/engine.times" | awk -v c="$1" '{ print $c / $(c + 3) }' | median; }
+printf 'median of the runs'"'"' own ratios, LibreOffice / engine: wall %.2f, CPU %.2f\n' \
+  "$(run_ratio 1)" "$(run_ratio 2)"
 awk -v lw="$soffice_wall" -v lc="$soffice_cpu" -v sw="$start_wall" -v sc="$start_cpu" \
   -v ew="$engine_wall" -v ec="$engine_cpu" -v ek="$engine_kb" -v lk="$soffice_kb" 'BEGIN {
   printf "LibreOffice / engine, wall time:                    %.2f (target at least 10)\n", lw / ew

@@ -8,6 +8,7 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/Controls/Static.h"

@@ -8,8 +8,11 @@
 #include "fvegn30/FVPrinter.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/ui/Controls/Static.h"
+#include "platform/ui/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +215,14 @@ END_MESSAGE_MAP()
 CContinuousPrintDlg::CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent)
     : CDialog(IDD_CONTINUOUS_PRINT, parent), m_printer(printer), m_document(document) {}
 
+CContinuousPrintDlg::~CContinuousPrintDlg() {
+    if (m_hWnd)
+        DestroyWindow();
+    for (HBITMAP picture : {m_hLandscapePage, m_hPortraitPage})
+        if (picture)
+            ::DeleteObject(picture);
+}
+
 void CContinuousPrintDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_CP_PAGE_FORMAT, m_pageFormats);
@@ -263,8 +274,30 @@ BOOL CContinuousPrintDlg::OnInitDialog() {
         m_nTotalPagesMode = m_document->m_nReserved4 == 1 ? 1 : 0;
     }
     GetDlgItem(IDC_CP_TOTAL_PAGES)->EnableWindow(m_nTotalPagesMode == 1);
+    ShowPagePictures();
     LoadFromPrinter();
     return TRUE;
+}
+
+// The page pictures stand on the dialog's face, drawn in the scheme's greys.
+void CContinuousPrintDlg::ShowPagePictures() {
+    struct PagePicture {
+        HBITMAP* bitmap;
+        unsigned resource;
+        int control;
+    };
+    const PagePicture pictures[] = {
+        {&m_hLandscapePage, IDB_LANDSCAPE_PAGE, IDC_CP_LANDSCAPE_PICTURE},
+        {&m_hPortraitPage, IDB_PORTRAIT_PAGE, IDC_CP_PORTRAIT_PICTURE},
+    };
+    for (const PagePicture& picture : pictures) {
+        if (!*picture.bitmap)
+            *picture.bitmap = static_cast<HBITMAP>(
+                ::LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(picture.resource)),
+                            IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        SendDlgItemMessage(picture.control, STM_SETIMAGE, IMAGE_BITMAP,
+                           reinterpret_cast<LPARAM>(*picture.bitmap));
+    }
 }
 
 void CContinuousPrintDlg::ShowOrientation(bool landscape) {

@@ -102,6 +102,7 @@ protected:
 class CContinuousPrintDlg : public CDialog {
 public:
     CContinuousPrintDlg(IFVPrinter* printer, CLombDoc* document, CWnd* parent = nullptr);
+    ~CContinuousPrintDlg() override;
 
     // Puts the chosen orientation and margins into a printer.
     void PutPageSetup(IFVPrinter* printer) const;
@@ -136,8 +137,12 @@ private:
     void LoadFromPrinter();
     bool StoreIntoPrinter();
     void ShowOrientation(bool landscape);
+    void ShowPagePictures();
 
     IFVPrinter* m_printer;
     CLombDoc* m_document;
     CComboBox m_pageFormats;
+    // The orientation pictures the two page statics show; the dialog owns them.
+    HBITMAP m_hLandscapePage = nullptr;
+    HBITMAP m_hPortraitPage = nullptr;
 };

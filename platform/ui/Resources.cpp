@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Surfaces.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Cursor.h"
 
@@ -54,6 +55,20 @@ ui::ResourceName NameOf(LPCSTR name) {
     if (IS_INTRESOURCE(name))
         return ui::ResourceName(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
     return ui::ResourceName(name);
+}
+
+// The scheme's colour for the greys pictures are drawn in (LR_LOADMAP3DCOLORS); others stay.
+COLORREF SchemeGrey(COLORREF colour) {
+    switch (colour) {
+    case RGB(128, 128, 128):
+        return GetSysColor(COLOR_3DSHADOW);
+    case RGB(192, 192, 192):
+        return GetSysColor(COLOR_3DFACE);
+    case RGB(223, 223, 223):
+        return GetSysColor(COLOR_3DLIGHT);
+    default:
+        return colour;
+    }
 }
 
 } // namespace
@@ -197,7 +212,16 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
 }
 
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int /*cx*/, int /*cy*/,
-                 UINT /*flags*/) {
+                 UINT flags) {
+    if (type == IMAGE_BITMAP && (flags & LR_LOADMAP3DCOLORS)) {
+        const ui::ImageResource* image = ui::FindImageResource(instance, NameOf(name));
+        if (!image)
+            return nullptr;
+        ui::ImageResource mapped = *image;
+        for (auto& entry : mapped.palette)
+            entry.second = SchemeGrey(entry.second);
+        return ui::CreateBitmapFromResource(mapped);
+    }
     if (type == IMAGE_BITMAP)
         return LoadBitmap(instance, name);
     if (type == IMAGE_CURSOR)

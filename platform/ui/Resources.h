@@ -107,6 +107,11 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_LOADTRANSPARENT = 0x0020;
+// The bitmap's greys take the colours of the scheme: RGB(128, 128, 128) COLOR_3DSHADOW,
+// RGB(192, 192, 192) COLOR_3DFACE, RGB(223, 223, 223) COLOR_3DLIGHT. Pictures on dialogs are
+// drawn on grey 192 so that they stand on the dialog's face.
+constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 constexpr UINT LR_SHARED = 0x8000;
-// IMAGE_BITMAP: as LoadBitmap (the size is the resource's); IMAGE_CURSOR: as LoadCursor.
+// IMAGE_BITMAP: as LoadBitmap (the size is the resource's), with LR_LOADMAP3DCOLORS honoured;
+// IMAGE_CURSOR: as LoadCursor.
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);

@@ -1,19 +1,27 @@
 // The report print dialog over the sample estimate, with the budget form kept as a task and shown
 // in the preview.
-//   print_dialog_demo               shows the dialog (X11 when there is a display)
-//   print_dialog_demo --png FILE    renders it into FILE once the form is shown, and quits
+//   print_dialog_demo                          shows the dialog (X11 when there is a display)
+//   print_dialog_demo --png FILE               renders it into FILE once the form is shown, and
+//                                              quits
+//   print_dialog_demo --continuous-png FILE    renders the continuous printing dialog over the
+//                                              shown form's printer, turned to landscape, into
+//                                              FILE, and quits
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/PrintingResources.h"
 #include "app/printing/ReportPrintDlg.h"
+
+#include "fvegn30/FVPrinter.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/RichEditCtrl.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
@@ -22,11 +30,40 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// The continuous printing dialog as the desk opens it over the shown form's printer, with
+// "横向" clicked.
+bool RenderContinuousPrintDialog(CReportPrintDlg& desk, CLombDoc& doc, const std::string& png) {
+    CComPtr<IFVPrinter> printer;
+    if (!desk.Report() || FAILED(desk.Report()->get_Printer(&printer)) || !printer)
+        return false;
+    CContinuousPrintDlg settings(printer, &doc, &desk);
+    if (!settings.Create(IDD_CONTINUOUS_PRINT, &desk))
+        return false;
+    settings.CenterWindow();
+    settings.ShowWindow(SW_SHOW);
+    HWND landscape = ::GetDlgItem(settings.m_hWnd, IDC_CP_LANDSCAPE);
+    ::SendMessage(landscape, BM_CLICK, 0, 0);
+    ui::PumpMessages();
+    ui::GetPresenter().Flush();
+    const bool written = ui::RenderWindowToPng(settings.m_hWnd, png.c_str());
+    settings.DestroyWindow();
+    return written;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     std::string png;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--png" && i + 1 < argc)
+    bool continuous = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "--png" || option == "--continuous-png") && i + 1 < argc) {
+            continuous = option == "--continuous-png";
             png = argv[++i];
+        }
+    }
     ui::UseDefaultPresenter();
     gdi::SetCupsEnabled(false);
     ui::ModuleResources resources;
@@ -79,6 +116,9 @@ int main(int argc, char** argv) {
                 TranslateMessage(&msg);
                 DispatchMessage(&msg);
             }
+        } else if (continuous) {
+            ui::PumpMessages();
+            code = RenderContinuousPrintDialog(dialog, doc, png) ? 0 : 1;
         } else {
             ui::PumpMessages();
             ui::GetPresenter().Flush();

@@ -30,7 +30,10 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/base/Paths.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
@@ -48,6 +51,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 
@@ -2248,6 +2252,101 @@ TEST_F(ReportPrintDlgTest, TypedCopiesOutlastThePageSetUp) {
     SHORT copies = 0;
     printer->get_Copies(&copies);
     EXPECT_EQ(copies, 1);
+}
+
+namespace report_print_dlg_test {
+
+// The continuous printing dialog's page pictures as painted: which of the two statics is visible,
+// and the pixels painted other than the dialog's face where the two stand.
+struct ShownPagePicture {
+    bool landscapeVisible = false;
+    bool portraitVisible = false;
+    int pixels = 0;
+    int width = 0; // bounds of those pixels
+    int height = 0;
+};
+
+ShownPagePicture PagePictureOf(HWND box) {
+    ShownPagePicture shown;
+    HWND landscape = GetDlgItem(box, IDC_CP_LANDSCAPE_PICTURE);
+    HWND portrait = GetDlgItem(box, IDC_CP_PORTRAIT_PICTURE);
+    shown.landscapeVisible = IsWindowVisible(landscape);
+    shown.portraitVisible = IsWindowVisible(portrait);
+    const std::shared_ptr<gdi::Image> painted = ui::RenderWindow(box);
+    if (!painted)
+        return shown;
+    RECT dialog, lying, standing, area;
+    GetWindowRect(box, &dialog);
+    GetWindowRect(landscape, &lying);
+    GetWindowRect(portrait, &standing);
+    UnionRect(&area, &lying, &standing);
+    OffsetRect(&area, -dialog.left, -dialog.top);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    RECT bounds{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            if (painted->Pixel(x, y) == face)
+                continue;
+            ++shown.pixels;
+            bounds = {std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                      std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+        }
+    shown.width = std::max<LONG>(bounds.right - bounds.left, 0);
+    shown.height = std::max<LONG>(bounds.bottom - bounds.top, 0);
+    return shown;
+}
+
+} // namespace report_print_dlg_test
+
+// The page picture beside "纵向" and "横向" follows the radio clicked: a standing page for
+// portrait, a lying one for landscape, each drawn, the other picture hidden.
+TEST_F(ReportPrintDlgTest, ThePagePictureFollowsTheOrientationClicked) {
+    using namespace report_print_dlg_test;
+    CComPtr<IFolvoReport> report;
+    ASSERT_EQ(report.CoCreateInstance(kFolvoReportProgId), S_OK);
+    CComPtr<IFVPrinter> printer;
+    ASSERT_EQ(report->get_Printer(&printer), S_OK);
+    printer->put_PaperOrientation(fvpoPortrait);
+    CContinuousPrintDlg settings(printer, &doc);
+    std::vector<ShownPagePicture> shown;
+    const auto lookThenClick = [&](int radio) {
+        return [&shown, this, radio] {
+            HWND box = WindowCaptioned("连续打印");
+            ASSERT_TRUE(box);
+            shown.push_back(PagePictureOf(box));
+            if (radio)
+                driver.Click(GetDlgItem(box, radio));
+            else
+                PostMessage(box, WM_COMMAND, IDOK, 0);
+        };
+    };
+    driver.WhenStalled(lookThenClick(IDC_CP_LANDSCAPE));
+    driver.WhenStalled(lookThenClick(IDC_CP_PORTRAIT));
+    driver.WhenStalled(lookThenClick(IDC_CP_LANDSCAPE));
+    driver.WhenStalled(lookThenClick(0));
+    ASSERT_EQ(settings.DoModal(), IDOK);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+
+    struct Case {
+        const char* after;
+        bool landscape;
+    };
+    const Case cases[] = {{"opening", false}, {"横向", true}, {"纵向", false}, {"横向 again", true}};
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Case& c = cases[i];
+        const ShownPagePicture& picture = shown[i];
+        EXPECT_EQ(picture.landscapeVisible, c.landscape) << c.after;
+        EXPECT_EQ(picture.portraitVisible, !c.landscape) << c.after;
+        EXPECT_GT(picture.pixels, 200) << c.after << ": the picture is empty";
+        if (c.landscape)
+            EXPECT_GT(picture.width, picture.height) << c.after;
+        else
+            EXPECT_GT(picture.height, picture.width) << c.after;
+    }
+    FVPaperOrientation stored = fvpoPortrait;
+    printer->get_PaperOrientation(&stored);
+    EXPECT_EQ(stored, fvpoLandscape);
 }
 
 // The picker offers what a form of the kind prints: sub-projects with their item trees for the

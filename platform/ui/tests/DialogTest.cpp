@@ -519,4 +519,46 @@ TEST_F(DialogTest, ResourcesAreFoundByModuleNumberAndName) {
               static_cast<WORD>(reinterpret_cast<uintptr_t>(IDC_SIZEALL)));
 }
 
+// A picture loaded with the scheme's colours stands on the dialog's face: its greys become the
+// scheme's, every other colour stays; loaded plainly it keeps its own colours.
+TEST_F(DialogTest, PicturesLoadedWithSchemeColoursTakeTheSchemesGreys) {
+    ui::ModuleResources resources;
+    resources.images.emplace(7, ui::ImageResource{5, 1,
+                                                  {{'s', RGB(128, 128, 128)},
+                                                   {'f', RGB(192, 192, 192)},
+                                                   {'l', RGB(223, 223, 223)},
+                                                   {'k', RGB(0, 0, 0)},
+                                                   {'n', RGB(0, 0, 128)}},
+                                                  {"sflkn"}});
+    HINSTANCE module = ui::RegisterResources("scheme-grey-test", std::move(resources));
+    struct Case {
+        int x;
+        COLORREF plain;
+        COLORREF mapped;
+    };
+    const Case cases[] = {
+        {0, RGB(128, 128, 128), GetSysColor(COLOR_3DSHADOW)},
+        {1, RGB(192, 192, 192), GetSysColor(COLOR_3DFACE)},
+        {2, RGB(223, 223, 223), GetSysColor(COLOR_3DLIGHT)},
+        {3, RGB(0, 0, 0), RGB(0, 0, 0)},
+        {4, RGB(0, 0, 128), RGB(0, 0, 128)},
+    };
+    auto* mapped = static_cast<HBITMAP>(
+        LoadImage(module, MAKEINTRESOURCE(7), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    auto* plain = static_cast<HBITMAP>(
+        LoadImage(module, MAKEINTRESOURCE(7), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    auto mappedImage = gdi::BitmapImage(mapped);
+    auto plainImage = gdi::BitmapImage(plain);
+    ASSERT_TRUE(mappedImage);
+    ASSERT_TRUE(plainImage);
+    for (const Case& c : cases) {
+        EXPECT_EQ(mappedImage->Pixel(c.x, 0), c.mapped) << c.x;
+        EXPECT_EQ(plainImage->Pixel(c.x, 0), c.plain) << c.x;
+    }
+    DeleteObject(mapped);
+    DeleteObject(plain);
+    EXPECT_EQ(LoadImage(module, MAKEINTRESOURCE(8), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS),
+              nullptr);
+}
+
 } // namespace

@@ -39,7 +39,9 @@ void CExchangeFileDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CExchangeFileDlg::OnInitDialog() {
     if (!m_hPicture)
-        m_hPicture = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_EXCHANGE));
+        // Drawn on grey, which takes the dialog face's colour.
+        m_hPicture = static_cast<HBITMAP>(LoadImage(nullptr, MAKEINTRESOURCE(IDB_EXCHANGE),
+                                                    IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     if (m_picture.SubclassDlgItem(IDB_EXCHANGE, this))
         m_picture.SetBitmap(m_hPicture);
     return CDialog::OnInitDialog();

@@ -5,7 +5,10 @@
 #include "app/common/CommonIds.h"
 #include "app/common/ExchangeDialogs.h"
 
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <fstream>
@@ -130,6 +133,28 @@ TEST_F(ExchangeDialogsTest, OkWithoutAFileAsksForOneAndStaysOpen) {
     ASSERT_EQ(driver.CommonDialogs().size(), 2u);
     EXPECT_EQ(driver.CommonDialogs()[0].kind, ui::CommonDialogKind::Open);
     EXPECT_EQ(driver.CommonDialogs()[0].caption, "导入数据");
+}
+
+// The picture beside the choices stands on the dialog's face: its grey ground takes the face's
+// colour rather than showing as a grey square.
+TEST_F(ExchangeDialogsTest, ThePictureStandsOnTheDialogsFace) {
+    CExchangeExportDlg dialog;
+    COLORREF ground = 0;
+    COLORREF drawn = 0;
+    RunModal(dialog, {[&](HWND dlg) {
+        const std::shared_ptr<gdi::Image> painted = ui::RenderWindow(dlg);
+        ASSERT_TRUE(painted);
+        RECT box, picture;
+        GetWindowRect(dlg, &box);
+        GetWindowRect(GetDlgItem(dlg, IDB_EXCHANGE), &picture);
+        const int left = picture.left - box.left;
+        const int top = picture.top - box.top;
+        ground = painted->Pixel(left, top);   // the picture's first pixel is its ground
+        drawn = painted->Pixel(left + 1, top + 1); // the outline of its upper page
+        Press(dlg, IDCANCEL);
+    }});
+    EXPECT_EQ(ground, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(drawn, RGB(0, 0, 128));
 }
 
 } // namespace

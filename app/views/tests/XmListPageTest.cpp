@@ -12,10 +12,18 @@
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
+#include "app/grid/VirtualGrid.h"
+#include "app/grid/VirtualGridEditor.h"
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,44 @@ protected:
         return Offering(kFormatXmArray, ImageOf(carrier));
     }
     std::vector<std::string> Placed() const { return frame->Placed(owner); }
+    POINT CentreOf(int row, const char* field) {
+        const RECT cell = Grid().GetCellRect(CGridCoord(Column(field), row));
+        return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+    // The first and last column of the open editor's client area, in its own coordinates, that
+    // the frame's painted surface shows in the selection's colour ({-1, -1} when none).
+    std::pair<int, int> ShownSelection() {
+        HWND editor = Grid().GetEditor()->m_hWnd;
+        const auto surface = ui::TopLevelSurface(frame->m_hWnd);
+        if (!surface)
+            return {-1, -1};
+        RECT window;
+        GetWindowRect(frame->m_hWnd, &window);
+        POINT origin{0, 0};
+        ClientToScreen(editor, &origin);
+        RECT client;
+        GetClientRect(editor, &client);
+        const COLORREF band = GetSysColor(COLOR_HIGHLIGHT);
+        std::pair<int, int> shown{-1, -1};
+        for (int x = 0; x < client.right; ++x)
+            for (int y = 0; y < client.bottom; ++y)
+                if (surface->Pixel(origin.x - window.left + x, origin.y - window.top + y) == band) {
+                    shown.first = shown.first < 0 ? x : shown.first;
+                    shown.second = x;
+                }
+        return shown;
+    }
+    // The left end of the editor's text and its width, in the editor's coordinates.
+    std::pair<int, int> EditorTextExtent() {
+        HWND editor = Grid().GetEditor()->m_hWnd;
+        const auto x = [&](int index) {
+            return static_cast<SHORT>(LOWORD(SendMessage(editor, EM_POSFROMCHAR, index, 0)));
+        };
+        RECT format;
+        SendMessage(editor, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int characters = static_cast<int>(ui::GetWindowText(editor).GetLength()) / 3;
+        return {format.left, x(characters) - x(0)};
+    }
 
     ZxmPropertyView* subProjectView = nullptr;
     XmPropertyView* itemView = nullptr;
@@ -397,6 +443,62 @@ TEST_F(XmListPageTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     EXPECT_EQ(items->GetSize(), 8);
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(driver.MessageBoxes().back().text, "Drop MY_xmARRAY failed");
+}
+
+// A name edited in place as a user does, by a double-click: the editor shows the name selected,
+// where the cell shows it, the first time an editor opens too. Enter stores the editor's text,
+// the name as it was or a typed one, and marks the document; Esc keeps the name and stores
+// nothing.
+TEST_F(XmListPageTest, ADoubleClickedNameShowsItsTextAndEnterStoresIt) {
+    OpenOnFirstSubProject();
+    xm& item = *items->GetAt(1);
+    const struct {
+        const char* keys;
+        std::function<void()> press;
+        const char* name;
+        bool modified;
+    } cases[] = {
+        {"Enter", [&] { driver.Press(VK_RETURN); }, "土石方工程", true},
+        {"typed, Enter",
+         [&] {
+             driver.Type("土方开挖");
+             driver.Press(VK_RETURN);
+         },
+         "土方开挖", true},
+        {"typed, Ctrl+Z, Enter",
+         [&] {
+             driver.Type("x");
+             driver.Press('Z', ui::TestDriver::Ctrl);
+             driver.Press(VK_RETURN);
+         },
+         "土石方工程", true},
+        {"typed, Esc",
+         [&] {
+             driver.Type("x");
+             driver.Press(VK_ESCAPE);
+         },
+         "土石方工程", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        item.m_strName = "土石方工程";
+        Grid().InvalidateRow(1);
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        driver.DoubleClick(Grid().m_hWnd, CentreOf(1, "名称"));
+        ASSERT_TRUE(Grid().IsEditing());
+        EXPECT_EQ(Grid().GetEditor()->GetText(), CString("土石方工程"));
+        const auto [left, width] = EditorTextExtent();
+        const auto [first, last] = ShownSelection();
+        EXPECT_EQ(first, left) << "the selected name begins where the text does";
+        EXPECT_GE(last - first + 2, width) << "the whole name is shown selected";
+        c.press();
+        EXPECT_FALSE(Grid().IsEditing());
+        EXPECT_EQ(item.m_strName, c.name);
+        EXPECT_EQ(Cell(1, "名称"), c.name);
+        EXPECT_EQ(doc->IsModified(), c.modified);
+        EXPECT_EQ(frame->Of("retitle").empty(), !c.modified);
+    }
 }
 
 TEST_F(XmListPageTest, TheFormulaDialogStoresTheFormulaOnOk) {

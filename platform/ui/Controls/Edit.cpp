@@ -366,6 +366,22 @@ void ScrollToCaret(HWND hwnd, EditState* state) {
     PlaceCaret(hwnd, state);
 }
 
+// Once the formatting rectangle is wider, a line scrolled sideways for a narrower one scrolls back
+// as far as the room allows: no more is hidden left of the rectangle than what does not fit.
+void FitScrollToWiderRect(HWND hwnd, EditState* state, int widthBefore) {
+    if (FormatWidth(state) <= widthBefore || state->scrollX == 0)
+        return;
+    MeasureContext measure(state);
+    int widest = 0;
+    for (const Line& line : state->lines)
+        widest = std::max(widest,
+                          measure.Width(Shown(hwnd, state,
+                                              std::u32string_view(state->buffer.Text())
+                                                  .substr(static_cast<size_t>(line.start),
+                                                          static_cast<size_t>(line.length)))));
+    state->scrollX = std::min(state->scrollX, std::max(0, widest - FormatWidth(state)));
+}
+
 void Refresh(HWND hwnd, EditState* state) {
     ScrollToCaret(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -827,13 +843,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool multi = IsMultiLine(hwnd);
     switch (message) {
     case WM_CREATE:
-    case WM_SIZE:
+    case WM_SIZE: {
+        const int widthBefore = FormatWidth(state);
         ResetFormatRect(hwnd, state);
         Relayout(hwnd, state);
+        FitScrollToWiderRect(hwnd, state, widthBefore);
         ScrollToCaret(hwnd, state);
         if (message == WM_SIZE)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    }
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
         Relayout(hwnd, state);
@@ -1117,8 +1136,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             state->leftMargin = left;
         if (wParam & EC_RIGHTMARGIN)
             state->rightMargin = right;
+        const int widthBefore = FormatWidth(state);
         ResetFormatRect(hwnd, state);
         Relayout(hwnd, state);
+        FitScrollToWiderRect(hwnd, state, widthBefore);
         Refresh(hwnd, state);
         return 0;
     }
@@ -1130,7 +1151,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             *reinterpret_cast<RECT*>(lParam) = state->format;
         return 0;
     case EM_SETRECT:
-    case EM_SETRECTNP:
+    case EM_SETRECTNP: {
+        const int widthBefore = FormatWidth(state);
         if (lParam) {
             state->format = *reinterpret_cast<const RECT*>(lParam);
             state->customRect = true;
@@ -1139,10 +1161,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ResetFormatRect(hwnd, state);
         }
         Relayout(hwnd, state);
+        FitScrollToWiderRect(hwnd, state, widthBefore);
         ScrollToCaret(hwnd, state);
         if (message == EM_SETRECT)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    }
     case EM_POSFROMCHAR: {
         const int index = static_cast<int>(static_cast<intptr_t>(wParam));
         if (index < 0 || index > state->buffer.Length())

@@ -7,6 +7,7 @@
 #include "platform/ui/Keys.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace uitest;
 
@@ -203,6 +204,62 @@ TEST_F(EditTest, SingleLineWithoutAutoScrollTakesOnlyWhatFits) {
     EXPECT_GT(text.GetLength(), 0);
     EXPECT_LT(text.GetLength(), 16);
     EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_MAXTEXT));
+}
+
+// An edit whose caret was scrolled into view while it had no room (made empty and placed later,
+// as an in-place editor is) shows its text from the left once it is widened, however it is
+// widened; a text longer than the room keeps its end, where the caret is, in view.
+TEST_F(EditTest, AWidenedEditScrollsBackWhatNowFits) {
+    const auto zeroSize = [](HWND edit) {
+        SetWindowPos(edit, nullptr, 10, 10, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const auto resize = [](HWND edit) {
+        SetWindowPos(edit, nullptr, 10, 10, 240, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const auto wideMargin = [](HWND edit) {
+        SendMessage(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(190, 0));
+    };
+    const auto noMargins = [](HWND edit) {
+        SendMessage(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    };
+    const auto formatRect = [](HWND edit) {
+        const RECT format{3, 2, 197, 18};
+        SendMessage(edit, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&format));
+    };
+    const char* name = "土石方工程";
+    const char* longName = "送电线路安装工程取费送电线路安装工程取费送电线路安装工程取费";
+    const struct {
+        const char* how;
+        const char* text;
+        std::function<void(HWND)> narrow;
+        std::function<void(HWND)> widen;
+        bool fits;
+    } cases[] = {
+        {"resized", name, zeroSize, resize, true},
+        {"formatting rectangle set", name, zeroSize, formatRect, true},
+        {"margins taken off", name, wideMargin, noMargins, true},
+        {"resized, longer than the room", longName, zeroSize, resize, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND edit = Edit(ES_AUTOHSCROLL, "", RECT{10, 10, 250, 30});
+        c.narrow(edit);
+        SetWindowText(edit, c.text);
+        SetSel(edit, 0, -1);
+        SendMessage(edit, EM_SCROLLCARET, 0, 0);
+        c.widen(edit);
+        RECT format;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int end = Text(edit).GetLength() / 3; // three bytes a character
+        ASSERT_EQ(PosOf(edit, end).x - PosOf(edit, 0).x <= format.right - format.left, c.fits);
+        if (c.fits) {
+            EXPECT_EQ(PosOf(edit, 0).x, format.left);
+        } else {
+            EXPECT_LE(PosOf(edit, end).x, format.right);
+            EXPECT_GE(PosOf(edit, end).x, format.right - 1) << "no blank left after the end";
+        }
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditTest, MultiLineLinesAndKeys) {

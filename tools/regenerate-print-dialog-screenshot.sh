@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders the report print dialog over the sample estimate, with the budget form kept as a task
-# and shown in the preview, under an Xvfb of its own, and writes docs/ui/print-dialog.png.
+# and shown in the preview, and the continuous printing dialog over that form's printer, turned to
+# landscape, under an Xvfb of its own; writes docs/ui/print-dialog.png and the manual's
+# data/manual/continuous-print.png.
 # Usage: tools/regenerate-print-dialog-screenshot.sh
 set -euo pipefail
 
@@ -14,3 +16,5 @@ start_xvfb 1280x900
 mkdir -p "$root/docs/ui"
 DISPLAY=$display "$demo" --png "$root/docs/ui/print-dialog.png"
 echo "docs/ui/print-dialog.png written"
+DISPLAY=$display "$demo" --continuous-png "$root/data/manual/continuous-print.png"
+echo "data/manual/continuous-print.png written"

@@ -303,6 +303,18 @@ int PositionAt(HWND hwnd, const EditState* state, POINT point, int* lineIndex = 
     return line.start + line.length - (softBreak && line.length > 0 ? 1 : 0);
 }
 
+// The width of the widest line as shown, in pixels.
+int WidestLine(HWND hwnd, EditState* state) {
+    MeasureContext measure(state);
+    const std::u32string_view text(state->buffer.Text());
+    int widest = 0;
+    for (const Line& line : state->lines)
+        widest = std::max(widest, measure.Width(Shown(hwnd, state,
+                                                      text.substr(static_cast<size_t>(line.start),
+                                                                  static_cast<size_t>(line.length)))));
+    return widest;
+}
+
 void UpdateScrollBars(HWND hwnd, EditState* state) {
     const DWORD style = StyleOf(hwnd);
     if (style & WS_VSCROLL) {
@@ -315,18 +327,10 @@ void UpdateScrollBars(HWND hwnd, EditState* state) {
         SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
     }
     if (style & WS_HSCROLL) {
-        MeasureContext measure(state);
-        int widest = 0;
-        for (const Line& line : state->lines)
-            widest = std::max(widest,
-                              measure.Width(Shown(hwnd, state,
-                                                  std::u32string_view(state->buffer.Text())
-                                                      .substr(static_cast<size_t>(line.start),
-                                                              static_cast<size_t>(line.length)))));
         SCROLLINFO info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
         info.nMin = 0;
-        info.nMax = widest;
+        info.nMax = WidestLine(hwnd, state);
         info.nPage = static_cast<UINT>(FormatWidth(state) + 1);
         info.nPos = state->scrollX;
         SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
@@ -371,15 +375,8 @@ void ScrollToCaret(HWND hwnd, EditState* state) {
 void FitScrollToWiderRect(HWND hwnd, EditState* state, int widthBefore) {
     if (FormatWidth(state) <= widthBefore || state->scrollX == 0)
         return;
-    MeasureContext measure(state);
-    int widest = 0;
-    for (const Line& line : state->lines)
-        widest = std::max(widest,
-                          measure.Width(Shown(hwnd, state,
-                                              std::u32string_view(state->buffer.Text())
-                                                  .substr(static_cast<size_t>(line.start),
-                                                          static_cast<size_t>(line.length)))));
-    state->scrollX = std::min(state->scrollX, std::max(0, widest - FormatWidth(state)));
+    state->scrollX =
+        std::min(state->scrollX, std::max(0, WidestLine(hwnd, state) - FormatWidth(state)));
 }
 
 void Refresh(HWND hwnd, EditState* state) {

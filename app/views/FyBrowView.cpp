@@ -36,9 +36,10 @@ CString FyBrowView::FieldOf(int col) const {
 void FyBrowView::OnInitialUpdate() {
     CResizableFormView::OnInitialUpdate();
     if (!m_grid.GetSafeHwnd()) {
-        CRect client;
-        GetClientRect(&client);
-        if (m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_FY_GRID)) {
+        // The grid fills the form as designed and follows the view's size from there; the view
+        // has no size of its own yet while the frame is still placing it.
+        const CRect form(CPoint(0, 0), GetTotalSize());
+        if (m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, form, m_hWnd, IDC_FY_GRID)) {
             GridLayoutOptions options;
             options.checkStyle = 1;
             const int made = ApplyGridLayout(m_grid, "FyGrid", options, [](const CString& message) {
@@ -49,6 +50,7 @@ void FyBrowView::OnInitialUpdate() {
                 m_grid.GetColumn(col)->SetReadOnly(TRUE);
         }
         AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+        ArrangeLayout();
     }
     ResizeParentToFit(TRUE);
     Refresh();

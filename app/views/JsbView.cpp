@@ -57,10 +57,12 @@ void JsbView::OnInitialUpdate() {
     CResizableFormView::OnInitialUpdate();
     CLombDoc* doc = Document();
     if (!m_grid.GetSafeHwnd()) {
-        CRect client;
-        GetClientRect(&client);
-        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, m_hWnd, IDC_JSB_GRID);
+        // The grid fills the form as designed and follows the view's size from there; the view
+        // has no size of its own yet while the frame is still placing it.
+        const CRect form(CPoint(0, 0), GetTotalSize());
+        m_grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, form, m_hWnd, IDC_JSB_GRID);
         AddAnchor(m_grid.GetSafeHwnd(), TOP_LEFT, BOTTOM_RIGHT);
+        ArrangeLayout();
     }
     ResizeParentToFit(TRUE);
     // The list is the one whose node is selected, fixed for the view's life.

@@ -4,6 +4,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListView.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/impl/CommonDialog.h"
 #include "platform/ui/impl/ControlUtil.h"
 
@@ -335,9 +336,15 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     call.record = reinterpret_cast<LPARAM>(ofn);
     call.proc = [state](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
         switch (message) {
-        case WM_INITDIALOG:
+        case WM_INITDIALOG: {
             Start(dialog, *state);
-            return TRUE;
+            // The keyboard starts in the name box with the proposed name selected, so a name
+            // typed at once replaces it.
+            HWND name = GetDlgItem(dialog, IDC_FILE_NAME);
+            SetFocus(name);
+            SendMessage(name, EM_SETSEL, 0, -1);
+            return FALSE;
+        }
         case WM_NOTIFY:
             if (wParam == static_cast<WPARAM>(IDC_FILE_LIST))
                 ListNotice(dialog, *state, reinterpret_cast<const NMHDR*>(lParam));

@@ -13,6 +13,8 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/shell/ChildFrameIds.h"
+#include "app/views/FyBrowView.h"
+#include "app/views/JsbView.h"
 #include "app/views/MaterialSelectDlg.h"
 #include "app/views/ViewsIds.h"
 
@@ -242,6 +244,48 @@ TEST_F(TableEditorsTest, TheItemsTableShowsBelowTheItem) {
     EXPECT_EQ(name, doc->m_pCurClb->m_strName);
     EXPECT_TRUE(lower->m_attrPage.GetDlgItem(int(IDC_ZC_NAME))->GetStyle() & ES_READONLY);
     EXPECT_EQ(lower->m_sumPage.m_grid.GetRowCount(), doc->m_pCurClb->m_arrZzcl.GetSize());
+}
+
+// A grid that is the whole of its view fills the view in the frame, however large the window:
+// the list of material tables clicked in the tree, and the fee items shown below an item.
+TEST_F(TableEditorsTest, AViewsGridFillsItsPane) {
+    CChildFrame& frame = *FrameOf(doc);
+    HTreeView& tree = *TreeOf(doc);
+    const auto clickNode = [&](HTREEITEM node) {
+        tree.GetTreeCtrl().EnsureVisible(node);
+        driver.Pump();
+        driver.Click(tree.m_hWnd, NodePoint(node));
+        driver.Pump();
+    };
+    const struct {
+        const char* view;
+        std::function<HWND()> show;
+    } cases[] = {
+        {"the material tables",
+         [&]() -> HWND {
+             clickNode(tree.m_hMaterialGroup);
+             auto* view = DataView<JsbView>();
+             return view ? view->m_grid.GetSafeHwnd() : nullptr;
+         }},
+        {"the fee items below an item",
+         [&]() -> HWND {
+             ClickNode(LeafItemWithTable());
+             Command(doc, ID_VIEW_SIDE_FEES);
+             auto* lower = frame.GetLowerSplit();
+             auto* view = lower ? dynamic_cast<FyBrowView*>(lower->GetPane(1, 0)) : nullptr;
+             return view ? view->m_grid.GetSafeHwnd() : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        const HWND grid = c.show();
+        ASSERT_NE(grid, nullptr) << c.view;
+        RECT placed{}, pane{};
+        ::GetWindowRect(grid, &placed);
+        ::GetClientRect(::GetParent(grid), &pane);
+        EXPECT_GT(pane.right, 0) << c.view;
+        EXPECT_EQ(placed.right - placed.left, pane.right - pane.left) << c.view;
+        EXPECT_EQ(placed.bottom - placed.top, pane.bottom - pane.top) << c.view;
+    }
 }
 
 // Library materials double-clicked in the docked materials picker join the shown table's lines

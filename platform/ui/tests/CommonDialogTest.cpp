@@ -9,6 +9,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/ListView.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Resources.h"
 
 #include <unistd.h>
@@ -161,6 +162,35 @@ TEST_F(CommonDialogTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
     driver.AnswerCommonDialog([](ui::CommonDialogKind, HWND dialog) { ui::AnswerFileDialog(dialog, "长名字.tnd"); });
     EXPECT_FALSE(GetSaveFileName(&small));
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+}
+
+// The keyboard starts in the name box, its proposed name selected: a name typed at once and
+// Enter choose the file, in either dialog.
+TEST_F(CommonDialogTest, ANameTypedAtOnceIsTheFileChosen) {
+    initialDir = folder.string();
+    const struct {
+        const char* what;
+        bool save;
+        const char* proposed;
+        const char* typed;
+        const char* chosen; // relative to the folder
+    } cases[] = {
+        {"open", false, "", "预算甲.tnd", "预算甲.tnd"},
+        {"save over a proposed name", true, "某线路工程-概算", "新预算", "新预算.tnd"},
+    };
+    for (const auto& c : cases) {
+        std::memset(file, 0, sizeof(file));
+        std::strcpy(file, c.proposed);
+        OPENFILENAME ofn = FileRequest(c.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+        const std::string typed = c.typed;
+        driver.AnswerCommonDialog([&, typed](ui::CommonDialogKind, HWND) {
+            driver.Type(typed);
+            driver.Press(VK_RETURN);
+        });
+        const BOOL chosen = c.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+        ASSERT_TRUE(chosen) << c.what;
+        EXPECT_EQ(std::string(file), (folder / c.chosen).string()) << c.what;
+    }
 }
 
 UINT_PTR RecordingHook(HWND, UINT message, WPARAM, LPARAM lParam) {

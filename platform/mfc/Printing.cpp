@@ -384,25 +384,39 @@ CRect CPreviewView::PageRect(UINT index) const {
     CRect client;
     GetClientRect(&client);
     constexpr int kMargin = 8;
+    if (m_pagePixels.cx <= 0 || m_pagePixels.cy <= 0)
+        return CRect();
+    // The page keeps its proportions within a slot.
+    const auto fitted = [this](int slotWidth, int slotHeight) {
+        int width = slotWidth;
+        int height = static_cast<int>(static_cast<long long>(width) * m_pagePixels.cy / m_pagePixels.cx);
+        if (height > slotHeight) {
+            height = slotHeight;
+            width = static_cast<int>(static_cast<long long>(height) * m_pagePixels.cx / m_pagePixels.cy);
+        }
+        return CSize(width, height);
+    };
     const int slots = static_cast<int>(m_nPages);
     int slotWidth = (client.Width() - kMargin) / std::max(1, slots) - kMargin;
-    int slotHeight = client.Height() - 2 * kMargin;
+    CSize size = fitted(slotWidth, client.Height() - 2 * kMargin);
     if (m_nZoomState != ZOOM_OUT) {
-        // Zoomed in: the page at the screen's resolution (middle: half of it).
+        // Zoomed in: the page at the screen's resolution, yet at least twice the one page that
+        // fits the window, so that each zoom step enlarges it; the middle step lies half-way
+        // between the fitted page and that size.
+        const CSize whole = fitted(client.Width() - 2 * kMargin, client.Height() - 2 * kMargin);
         const int dpi = m_pPreviewDC ? m_pPreviewDC->GetDeviceCaps(LOGPIXELSX) : 96;
-        const int factor = m_nZoomState == ZOOM_IN ? 1 : 2;
-        slotWidth = MulDiv(m_pagePixels.cx, 96, dpi * factor);
-        slotHeight = MulDiv(m_pagePixels.cy, 96, dpi * factor);
+        const int screenWidth = MulDiv(m_pagePixels.cx, 96, std::max(1, dpi));
+        int width = std::max(screenWidth, 2 * whole.cx);
+        if (m_nZoomState == ZOOM_MIDDLE)
+            width = (whole.cx + width) / 2;
+        size = CSize(width, static_cast<int>(static_cast<long long>(width) * m_pagePixels.cy /
+                                             m_pagePixels.cx));
+        slotWidth = size.cx;
     }
-    if (m_pagePixels.cx <= 0 || m_pagePixels.cy <= 0 || slotWidth <= 0 || slotHeight <= 0)
+    if (size.cx <= 0 || size.cy <= 0)
         return CRect();
-    // The page keeps its proportions within its slot.
-    int width = slotWidth;
-    int height = static_cast<int>(static_cast<long long>(width) * m_pagePixels.cy / m_pagePixels.cx);
-    if (height > slotHeight) {
-        height = slotHeight;
-        width = static_cast<int>(static_cast<long long>(height) * m_pagePixels.cx / m_pagePixels.cy);
-    }
+    const int width = size.cx;
+    const int height = size.cy;
     const int left = kMargin + static_cast<int>(index) * (slotWidth + kMargin) + (slotWidth - width) / 2;
     return CRect(left, kMargin, left + width, kMargin + height);
 }

@@ -80,6 +80,8 @@ public:
     UINT GetCurrentPage() const { return m_nCurrentPage; }
     // The picture of a page as the view printed it (recorded on first use), or null.
     HENHMETAFILE GetPageMetafile(UINT page);
+    // The rectangle of the i-th page shown, in the view's scrolled client coordinates.
+    CRect PageRect(UINT index) const;
 
     enum ZoomState { ZOOM_OUT = 0, ZOOM_MIDDLE = 1, ZOOM_IN = 2 };
 
@@ -111,8 +113,6 @@ protected:
     void OnUpdateZoomOut(CCmdUI* cmdUI);
     BOOL OnEraseBkgnd(CDC* dc);
 
-    // The screen rectangle of the i-th page shown.
-    CRect PageRect(UINT index) const;
     void UpdateLayout();
 
     std::vector<HENHMETAFILE> m_pages; // recorded pages by number - 1

@@ -139,4 +139,32 @@ TEST_F(PrintingTest, ThePreviewTakesTheViewsPlaceUntilItCloses) {
     EXPECT_EQ(view->m_nEnds, 1);
 }
 
+TEST_F(PrintingTest, EachZoomStepOfThePreviewToolbarEnlargesThePage) {
+    // A tall window, in which the fitted page is about as large as the page at the screen's
+    // resolution.
+    frame->MoveWindow(0, 0, 900, 1100);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(preview, nullptr);
+    CWnd* toolbar = frame->GetDlgItem(AFX_IDW_PREVIEW_BAR);
+    ASSERT_NE(toolbar, nullptr);
+    CWnd* zoomIn = toolbar->GetDlgItem(AFX_ID_PREVIEW_ZOOMIN);
+    ASSERT_NE(zoomIn, nullptr);
+    driver.Idle();
+    std::vector<int> widths{preview->PageRect(0).Width()};
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(zoomIn->IsWindowEnabled()) << "step " << step;
+        driver.Click(zoomIn->m_hWnd);
+        driver.Idle();
+        widths.push_back(preview->PageRect(0).Width());
+    }
+    EXPECT_GT(widths[0], 0);
+    EXPECT_GT(widths[1], widths[0]);
+    EXPECT_GT(widths[2], widths[1]);
+    EXPECT_FALSE(zoomIn->IsWindowEnabled());
+    // The scrolled area holds the enlarged page.
+    EXPECT_GE(preview->GetTotalSize().cx, widths[2]);
+    frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+}
+
 } // namespace

@@ -101,35 +101,35 @@ int CopyInto(const char* source, int target) {
 const char* CauseText(int cause) {
     switch (cause) {
     case CFileException::none:
-        return "no error";
+        return "没有错误";
     case CFileException::fileNotFound:
-        return "file not found";
+        return "找不到文件";
     case CFileException::badPath:
-        return "invalid path";
+        return "路径无效";
     case CFileException::tooManyOpenFiles:
-        return "too many open files";
+        return "打开的文件太多";
     case CFileException::accessDenied:
-        return "access denied";
+        return "拒绝访问";
     case CFileException::invalidFile:
-        return "file not open";
+        return "文件未打开";
     case CFileException::removeCurrentDir:
-        return "cannot remove the current folder";
+        return "不能删除当前文件夹";
     case CFileException::directoryFull:
-        return "folder full";
+        return "文件夹已满";
     case CFileException::badSeek:
-        return "bad seek";
+        return "文件定位错误";
     case CFileException::hardIO:
-        return "hardware I/O error";
+        return "硬件读写错误";
     case CFileException::sharingViolation:
-        return "sharing violation";
+        return "共享冲突";
     case CFileException::lockViolation:
-        return "lock violation";
+        return "锁定冲突";
     case CFileException::diskFull:
-        return "disk full";
+        return "磁盘已满";
     case CFileException::endOfFile:
-        return "unexpected end of file";
+        return "文件意外结束";
     default:
-        return "file error";
+        return "文件错误";
     }
 }
 

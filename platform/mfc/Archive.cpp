@@ -185,14 +185,14 @@ struct CArchive::State {
 
 CString CArchiveException::GetErrorMessage() const {
     static const char* const kMessages[] = {
-        "no archive error",
-        "archive error",
-        "tried to write to an archive opened for loading",
-        "unexpected end of the archive",
-        "tried to read from an archive opened for storing",
-        "invalid object reference in the archive",
-        "unknown or unexpected class in the archive",
-        "class stored in the archive with another schema",
+        "没有存档错误",
+        "存档错误",
+        "试图写入为读取而打开的存档",
+        "存档意外结束",
+        "试图读取为写入而打开的存档",
+        "存档中的对象引用无效",
+        "存档中有未知或意外的类",
+        "存档中的类以另一版本存储",
     };
     CString text = (m_cause >= 0 && m_cause <= badSchema) ? kMessages[m_cause] : kMessages[1];
     if (!m_strDetail.IsEmpty())

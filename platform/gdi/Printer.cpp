@@ -299,8 +299,6 @@ int PrintThreads() {
         std::lock_guard lock(catalog.mutex);
         threads = catalog.printThreads;
     }
-    if (threads < 0)
-        return 0;
     // Pages are written on the printing thread unless a count is set. On the print benchmark
     // (bench/engine/print_threads.sh) a writer thread took more processor time and more wall
     // time than none, with two cores to run on or eight: the page it writes is made on another

@@ -25,9 +25,14 @@ using Names = std::vector<std::string>;
 
 class PaintingTest : public UiTest {
 protected:
-    // Paints its client area in a solid colour and records the paint rectangles.
-    void Fill(HWND hwnd, COLORREF color, std::vector<RECT>* painted = nullptr) {
-        SetHandler(hwnd, [color, painted](HWND h, UINT message, WPARAM, LPARAM, LRESULT* r) {
+    // Paints its client area in a solid colour; records the paint rectangles, and the window
+    // last pressed with the mouse's left button.
+    void Fill(HWND hwnd, COLORREF color, std::vector<RECT>* painted = nullptr,
+              HWND* clicked = nullptr) {
+        SetHandler(hwnd, [color, painted, clicked](HWND h, UINT message, WPARAM, LPARAM,
+                                                   LRESULT* r) {
+            if (message == WM_LBUTTONDOWN && clicked)
+                *clicked = h;
             if (message != WM_PAINT)
                 return false;
             PAINTSTRUCT ps;
@@ -212,25 +217,7 @@ TEST_F(PaintingTest, TheSiblingDrawnOnTopIsTheOneAClickReaches) {
     // Each paints itself in its colour and notes a press.
     HWND clicked = nullptr;
     for (const auto& [hwnd, colour] : colours)
-        SetHandler(hwnd, [&clicked, colour = colour](HWND h, UINT message, WPARAM, LPARAM,
-                                                     LRESULT* r) {
-            if (message == WM_LBUTTONDOWN) {
-                clicked = h;
-                return false;
-            }
-            if (message != WM_PAINT)
-                return false;
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            RECT client;
-            GetClientRect(h, &client);
-            HBRUSH brush = CreateSolidBrush(colour);
-            FillRect(dc, &client, brush);
-            DeleteObject(brush);
-            EndPaint(h, &ps);
-            *r = 0;
-            return true;
-        });
+        Fill(hwnd, colour, nullptr, &clicked);
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -294,22 +281,7 @@ TEST_F(PaintingTest, ControlsThatLetTheMouseThroughLetWhatLiesBeneathShow) {
                             WS_CHILD | WS_VISIBLE | c.style);
         HWND beneath = Child(top, "beneath", 2, RECT{60, 60, 120, 100});
         HWND clicked = nullptr;
-        SetHandler(beneath, [&clicked, green](HWND h, UINT message, WPARAM, LPARAM, LRESULT* r) {
-            if (message == WM_LBUTTONDOWN)
-                clicked = h;
-            if (message != WM_PAINT)
-                return false;
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            RECT client;
-            GetClientRect(h, &client);
-            HBRUSH brush = CreateSolidBrush(green);
-            FillRect(dc, &client, brush);
-            DeleteObject(brush);
-            EndPaint(h, &ps);
-            *r = 0;
-            return true;
-        });
+        Fill(beneath, green, nullptr, &clicked);
         driver.Pump();
         driver.Click(top, POINT{90, 80});
         EXPECT_EQ(clicked == beneath, c.through) << c.what;

@@ -148,6 +148,17 @@ INT_PTR EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 class X11StackingTest : public uitest::UiTest {
 protected:
+    // Runs the action as the window's answer to a message posted to it, from the message loop.
+    void RunFromLoop(HWND hwnd, std::function<void()> action) {
+        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message == kAct)
+                action();
+            return message == kAct;
+        });
+        PostMessage(hwnd, kAct, 0, 0);
+        driver.Pump();
+    }
+
     void SetUp() override {
         UiTest::SetUp();
         RegisterSelfShowingClass();
@@ -325,33 +336,25 @@ TEST_F(X11StackingTest, AWindowShownWhileItIsCreatedIsShownOnceItExists) {
 // user, the calls of a program answering a message, and a modal dialog that ends and gives the
 // activation back to its owner.
 TEST_F(X11StackingTest, AWindowActivatedOrBroughtToTheTopComesInFront) {
-    const auto post = [this](HWND hwnd, std::function<void()> action) {
-        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == kAct)
-                action();
-            return message == kAct;
-        });
-        PostMessage(hwnd, kAct, 0, 0);
-        driver.Pump();
-    };
     HWND behind = nullptr;
     const struct {
         const char* what;
         std::function<void()> act;
     } cases[] = {
         {"a click on its uncovered part", [&] { driver.Click(behind, POINT{20, 20}); }},
-        {"SetActiveWindow", [&] { post(behind, [&] { SetActiveWindow(behind); }); }},
-        {"SetForegroundWindow", [&] { post(behind, [&] { SetForegroundWindow(behind); }); }},
-        {"BringWindowToTop", [&] { post(behind, [&] { BringWindowToTop(behind); }); }},
+        {"SetActiveWindow", [&] { RunFromLoop(behind, [&] { SetActiveWindow(behind); }); }},
+        {"SetForegroundWindow",
+         [&] { RunFromLoop(behind, [&] { SetForegroundWindow(behind); }); }},
+        {"BringWindowToTop", [&] { RunFromLoop(behind, [&] { BringWindowToTop(behind); }); }},
         {"SetWindowPos with HWND_TOP",
          [&] {
-             post(behind, [&] {
+             RunFromLoop(behind, [&] {
                  SetWindowPos(behind, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
              });
          }},
         {"its modal dialog ended with Escape",
          [&] {
-             post(behind, [&] {
+             RunFromLoop(behind, [&] {
                  driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
                  DialogBoxIndirectParam(nullptr, &kQuestion, behind, EndsOnCancel, 0);
              });
@@ -468,15 +471,6 @@ TEST_F(X11StackingTest, WindowsMadeVisibleInsideAHiddenFrameAreShownWithIt) {
 TEST_F(X11StackingTest, AWindowManagerIsAskedToActivateTheWindowActivated) {
     ActivatingWindowManager& manager = StartWindowManager();
     ASSERT_TRUE(manager.Running());
-    const auto post = [this](HWND hwnd, std::function<void()> action) {
-        uitest::SetHandler(hwnd, [action](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == kAct)
-                action();
-            return message == kAct;
-        });
-        PostMessage(hwnd, kAct, 0, 0);
-        driver.Pump();
-    };
     HWND behind = nullptr;
     HWND front = nullptr;
     const struct {
@@ -485,13 +479,13 @@ TEST_F(X11StackingTest, AWindowManagerIsAskedToActivateTheWindowActivated) {
         const char* activated;
         const char* stack;
     } cases[] = {
-        {"SetActiveWindow", [&] { post(behind, [&] { SetActiveWindow(behind); }); }, "behind",
-         "front,behind"},
-        {"SetForegroundWindow", [&] { post(behind, [&] { SetForegroundWindow(behind); }); },
+        {"SetActiveWindow", [&] { RunFromLoop(behind, [&] { SetActiveWindow(behind); }); },
+         "behind", "front,behind"},
+        {"SetForegroundWindow", [&] { RunFromLoop(behind, [&] { SetForegroundWindow(behind); }); },
          "behind", "front,behind"},
         {"its modal dialog ended with Escape",
          [&] {
-             post(behind, [&] {
+             RunFromLoop(behind, [&] {
                  driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
                  DialogBoxIndirectParam(nullptr, &kQuestion, behind, EndsOnCancel, 0);
              });
@@ -500,7 +494,7 @@ TEST_F(X11StackingTest, AWindowManagerIsAskedToActivateTheWindowActivated) {
         {"SetForegroundWindow on the active window another program covers",
          [&] {
              ShowOtherProgramWindow("other program", RECT{0, 0, 700, 500});
-             post(front, [&] { SetForegroundWindow(front); });
+             RunFromLoop(front, [&] { SetForegroundWindow(front); });
          },
          "front", "behind,other program,front"},
     };

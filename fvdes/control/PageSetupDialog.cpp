@@ -1,8 +1,10 @@
 #include "fvdes/control/PageSetupDialog.h"
 
 #include "fvdes/control/Designer.h"
+#include "fvdes/control/DesignerCore.h"
 #include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/control/SurfaceStrings.h"
+#include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/FVException.h"
@@ -57,7 +59,9 @@ int ToTenThousandthsCm(double value, int unit) {
 }
 
 double FromTenThousandthsCm(int value, int unit) {
-    return FVReuse::ConvertUnitValue(value * 0.0001, fvmuCm, unit);
+    // Divided, not multiplied by 0.0001: 297000 gives 29.7 itself, the length stored documents
+    // hold for an A4 page, not a neighbour of it.
+    return FVReuse::ConvertUnitValue(value / 10000.0, fvmuCm, unit);
 }
 
 UINT CheckPageSetup(double width, double height, double top, double bottom, double left,
@@ -255,7 +259,11 @@ bool CFVPageSetupDialog::OnOk() {
 }
 
 void CFVPageSetupDialog::Apply() {
-    m_report.RecordPropertyUndo(4);
+    // A new paper lays the bands out again, and every box anchored to both sides of its band takes
+    // the new width: the undo step keeps the whole report, so that undoing gives back the boxes
+    // as they stood and redoing the boxes as the new paper placed them.
+    if (CFVDesigner* designer = m_report.Designer())
+        designer->Core().UndoHistory().Add(std::make_unique<CFVReportUndo>(*designer));
     FVPageSetup setup;
     char name[256] = {};
     GetDlgItemText(m_dialog, IDC_PAGE_PAPER, name, sizeof name);

@@ -1,6 +1,7 @@
 // The designer's page setup dialog (dialog 225): the design paper from the default printer's list
 // or a custom size, the orientation and the four margins, in the report's unit, with a small
-// picture of the page. One undo step stores what changed.
+// picture of the page. A change is one undo step that keeps the whole report, since the new
+// paper moves and sizes the boxes anchored to the sides of their bands.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -85,6 +85,28 @@ std::string TemplateOf(IFolvoReport* report) {
     return std::string(text.view());
 }
 
+std::string DesignText(fvdes::CFVReportDesign& root) {
+    CComPtr<IFolvoReport> fresh = NewReport();
+    root.Save(fresh, fvdes::kWithChildren);
+    return TemplateOf(fresh);
+}
+
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string left;
+    std::string right;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool expectedMore = static_cast<bool>(std::getline(e, right));
+        if (!more && !expectedMore)
+            return "";
+        if (more != expectedMore || left != right)
+            return "line " + std::to_string(line) + ": '" + (more ? left : "") + "', expected '" +
+                   (expectedMore ? right : "") + "'";
+    }
+}
+
 std::filesystem::path ProgramFolder() {
     const char* home = std::getenv("LOMB_HOME");
     return home ? std::filesystem::path(home) : std::filesystem::path("build/test/bin");
@@ -204,9 +226,7 @@ void DesignerFixture::AttachReport(IFolvoReport* report) {
 }
 
 std::string DesignerFixture::PostedText() {
-    CComPtr<IFolvoReport> fresh = NewReport();
-    m_designer->Root()->Save(fresh, fvdes::kWithChildren);
-    return TemplateOf(fresh);
+    return DesignText(*m_designer->Root());
 }
 
 } // namespace fvdestest

@@ -27,6 +27,10 @@ CComPtr<IFolvoReport> NewReport();
 CComPtr<IFolvoReport> ReportFromTemplate(const std::string& text);
 // The report's template text.
 std::string TemplateOf(IFolvoReport* report);
+// The design saved into a fresh report, as template text.
+std::string DesignText(fvdes::CFVReportDesign& root);
+// The first line where two texts differ, with its number, or empty when they are the same.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected);
 // The program folder (build/<dir>/bin) the tests run against.
 std::filesystem::path ProgramFolder();
 std::string ReadFile(const std::filesystem::path& path);

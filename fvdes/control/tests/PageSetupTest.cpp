@@ -1,13 +1,14 @@
 // The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
 // landscape rotating the margins, one undo step for what changed and none for nothing, letters
-// refused by the numeric edits, the custom paper alone without a paper list, and the ways to the
-// dialog in the hosted designer.
+// refused by the numeric edits, the custom paper alone without a paper list, the ways to the
+// dialog in the hosted designer, and undo and redo giving back each shipped form exactly.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/PageSetupDialog.h"
-#include "fvdes/model/Inspector.h"
 #include "fvdes/control/Rulers.h"
 #include "fvdes/control/SurfaceStrings.h"
+#include "fvdes/model/Inspector.h"
+#include "fvdes/model/SectionDesigns.h"
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -20,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace fvdestest {
 namespace {
@@ -58,6 +62,8 @@ TEST(PageSetup, PaperMatchedWithinAMillimetre) {
     EXPECT_EQ(MatchPaper(papers, 211000, 297000), -1);
     EXPECT_EQ(MatchPaper({}, 210000, 297000), -1);
     EXPECT_NEAR(FromTenThousandthsCm(254000, fvmuInch), 10.0, 1e-9);
+    // The length stored documents hold, not a neighbour of it.
+    EXPECT_EQ(FromTenThousandthsCm(297000, fvmuCm), 29.7);
 }
 
 class PageSetupDialogTest : public ::testing::Test {
@@ -194,56 +200,58 @@ TEST_F(PageSetupDialogTest, WithoutPapersOnlyTheCustomSize) {
     EXPECT_EQ(driver.MessageBoxes()[0].text, "自定义纸张尺寸太小，数据不能提交。");
 }
 
+// The ways to the dialog in the hosted designer, as a person takes them; the step given answers
+// the dialog.
+using DialogOpener = std::function<void(HostedDesigner&, std::function<void()>)>;
+
+// The report selected with the ruler's corner box.
+constexpr POINT kRulerCorner{12, 12};
+
+void OpenFromInspectorRow(HostedDesigner& host, std::function<void()> answer) {
+    host.driver.Click(host.Panel().TopRuler().m_hWnd, kRulerCorner);
+    CFVPropertyGrid& grid = host.Designer().Inspector()->Grid();
+    int row = -1;
+    for (size_t i = 0; i < grid.Rows().size(); ++i)
+        if (grid.Rows()[i].item && grid.Rows()[i].item->Key() == "PaperSetting")
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    host.driver.Click(grid.m_hWnd, POINT{24, grid.RowHeight() / 2});
+    while (grid.CurrentRow() < row)
+        host.driver.Press(VK_DOWN);
+    host.driver.Advance(1000);
+    const int y = (row - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2;
+    host.driver.Click(grid.m_hWnd, POINT{grid.SplitX() + 12, y});
+    HWND editor = grid.EditorWindow();
+    ASSERT_NE(editor, nullptr);
+    RECT client{};
+    GetClientRect(editor, &client);
+    host.driver.WhenStalled(answer);
+    host.driver.Click(editor, POINT{client.right - 8, client.bottom / 2});
+}
+
+void OpenFromContextMenu(HostedDesigner& host, std::function<void()> answer) {
+    host.driver.Click(host.Panel().TopRuler().m_hWnd, kRulerCorner);
+    host.driver.WhenStalled([&host, answer] {
+        ASSERT_NE(ui::ShownMenuWindow(), nullptr);
+        host.driver.Type("e");
+        host.driver.WhenStalled(answer);
+    });
+    host.driver.Click(host.Panel().TopRuler().m_hWnd, kRulerCorner, 1);
+}
+
 // The report's "页面设置" row and the report's context menu both open the dialog in the hosted
 // designer; a changed orientation is one undo step.
 TEST(PageSetupHosted, TheReportsRowAndContextMenuOpenTheDialog) {
-    struct Case {
-        const char* what;
-        // Opens the dialog, which the step given answers.
-        std::function<void(HostedDesigner&, std::function<void()>)> open;
+    const std::pair<const char*, DialogOpener> ways[] = {
+        {"the Inspector's row", OpenFromInspectorRow},
+        {"the context menu", OpenFromContextMenu},
     };
-    // The report selected with the ruler's corner box.
-    const POINT corner{12, 12};
-    const Case cases[] = {
-        {"the Inspector's row",
-         [&](HostedDesigner& host, std::function<void()> answer) {
-             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner);
-             CFVPropertyGrid& grid = host.Designer().Inspector()->Grid();
-             int row = -1;
-             for (size_t i = 0; i < grid.Rows().size(); ++i)
-                 if (grid.Rows()[i].item && grid.Rows()[i].item->Key() == "PaperSetting")
-                     row = static_cast<int>(i);
-             ASSERT_GE(row, 0);
-             host.driver.Click(grid.m_hWnd, POINT{24, grid.RowHeight() / 2});
-             while (grid.CurrentRow() < row)
-                 host.driver.Press(VK_DOWN);
-             host.driver.Advance(1000);
-             const int y = (row - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2;
-             host.driver.Click(grid.m_hWnd, POINT{grid.SplitX() + 12, y});
-             HWND editor = grid.EditorWindow();
-             ASSERT_NE(editor, nullptr);
-             RECT client{};
-             GetClientRect(editor, &client);
-             host.driver.WhenStalled(answer);
-             host.driver.Click(editor, POINT{client.right - 8, client.bottom / 2});
-         }},
-        {"the context menu",
-         [&](HostedDesigner& host, std::function<void()> answer) {
-             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner);
-             host.driver.WhenStalled([&host, answer] {
-                 ASSERT_NE(ui::ShownMenuWindow(), nullptr);
-                 host.driver.Type("e");
-                 host.driver.WhenStalled(answer);
-             });
-             host.driver.Click(host.Panel().TopRuler().m_hWnd, corner, 1);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, open] : ways) {
+        SCOPED_TRACE(what);
         HostedDesigner host(ShippedForm("summary.rpt"));
         ASSERT_EQ(host.Root().DesignPaperOrientation(), 2);
         std::string caption;
-        c.open(host, [&] {
+        open(host, [&] {
             HWND dialog = GetActiveWindow();
             caption = ui::GetWindowText(dialog).str();
             SendDlgItemMessage(dialog, IDC_PAGE_PORTRAIT, BM_CLICK, 0, 0);
@@ -257,6 +265,85 @@ TEST(PageSetupHosted, TheReportsRowAndContextMenuOpenTheDialog) {
         host.Core().UndoHistory().Undo();
         EXPECT_EQ(host.Root().DesignPaperOrientation(), 2);
     }
+}
+
+// The band a person clicks before undoing: the report header's, else the first band shown.
+HWND BandWindow(CFVReportDesign& root) {
+    if (!root.ReportHeaders().empty() && root.ReportHeaders().front()->Window())
+        return root.ReportHeaders().front()->Window();
+    for (CFVPanelElement* panel : root.Panels())
+        if (panel->Window())
+            return panel->Window();
+    return nullptr;
+}
+
+// The band clicked, then its context menu's undo ("u") or redo ("r") chosen.
+void ChooseFromBandMenu(HostedDesigner& host, const char* key) {
+    HWND band = BandWindow(host.Root());
+    ASSERT_NE(band, nullptr);
+    const POINT where{4, 4};
+    host.driver.Click(band, where);
+    host.driver.WhenStalled([&host, key] {
+        ASSERT_NE(ui::ShownMenuWindow(), nullptr);
+        host.driver.Type(key);
+    });
+    host.driver.Click(band, where, 1);
+    EXPECT_EQ(host.driver.PendingSteps(), 0u);
+}
+
+// A page setup changes the paper, so the bands are laid out again and every box anchored to both
+// sides takes the new width. One undo gives back the design as it was before the dialog, box for
+// box, and one redo the design the dialog made; undo and redo repeat. On every shipped form, for
+// the orientation turned from the Inspector's row and for a margin typed after the context menu.
+TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
+    struct Case {
+        const char* what;
+        DialogOpener open;
+        std::function<void(ui::TestDriver&, HWND dialog)> change;
+    };
+    const Case cases[] = {
+        {"the orientation turned", OpenFromInspectorRow,
+         [](ui::TestDriver& driver, HWND dialog) {
+             const bool portrait = IsDlgButtonChecked(dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
+             driver.Click(GetDlgItem(dialog, portrait ? IDC_PAGE_LANDSCAPE : IDC_PAGE_PORTRAIT));
+         }},
+        {"the left margin widened", OpenFromContextMenu,
+         [](ui::TestDriver& driver, HWND dialog) {
+             const double left = std::atof(DialogItemText(dialog, IDC_PAGE_LEFT).c_str());
+             HWND edit = GetDlgItem(dialog, IDC_PAGE_LEFT);
+             driver.Click(edit);
+             SendMessage(edit, EM_SETSEL, 0, -1);
+             driver.Type(std::to_string(left + 1.5));
+         }},
+    };
+    int forms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
+        if (entry.path().extension() != ".rpt")
+            continue;
+        ++forms;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(entry.path().filename().string() + ", " + c.what);
+            HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
+            const std::string before = DesignText(host.Root());
+            c.open(host, [&] {
+                HWND dialog = GetActiveWindow();
+                c.change(host.driver, dialog);
+                host.driver.Click(GetDlgItem(dialog, IDOK));
+            });
+            ASSERT_EQ(host.driver.PendingSteps(), 0u);
+            const std::string changed = DesignText(host.Root());
+            ASSERT_NE(changed, before);
+            for (int round = 0; round < 2; ++round) {
+                ChooseFromBandMenu(host, "u");
+                EXPECT_EQ(FirstDifferentLine(DesignText(host.Root()), before), "") << "undone";
+                ChooseFromBandMenu(host, "r");
+                EXPECT_EQ(FirstDifferentLine(DesignText(host.Root()), changed), "") << "redone";
+            }
+            EXPECT_TRUE(host.driver.MessageBoxes().empty())
+                << host.driver.MessageBoxes().front().text;
+        }
+    }
+    EXPECT_GT(forms, 0);
 }
 
 } // namespace

@@ -190,23 +190,6 @@ std::string WithSectionsInDesignOrder(const std::string& text) {
     return ordered + text.substr(close);
 }
 
-// The first line where two texts differ, with its number, or empty when they are the same.
-std::string FirstDifferentLine(const std::string& actual, const std::string& expected) {
-    std::istringstream a(actual);
-    std::istringstream e(expected);
-    std::string left;
-    std::string right;
-    for (int line = 1;; ++line) {
-        const bool more = static_cast<bool>(std::getline(a, left));
-        const bool expectedMore = static_cast<bool>(std::getline(e, right));
-        if (!more && !expectedMore)
-            return "";
-        if (more != expectedMore || left != right)
-            return "line " + std::to_string(line) + ": '" + (more ? left : "") + "', expected '" +
-                   (expectedMore ? right : "") + "'";
-    }
-}
-
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     ui::TestDriver boxes;
     int templates = 0;

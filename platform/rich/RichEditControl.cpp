@@ -14,6 +14,7 @@
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/EnteredText.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -497,6 +498,52 @@ void Copy(HWND hwnd, RichEditState* state) {
     CloseClipboard();
 }
 
+// A pasted piece without the control characters that text from another program may hold: the
+// notes keep tabs and line breaks, and the formats of what stays.
+Document WithoutControls(const Document& piece) {
+    auto dropped = [](std::u32string_view text, size_t at) -> size_t {
+        return text[at] == rich::kLineBreak
+                   ? 0
+                   : ui::DroppedControlLength(text, at, ui::FieldLines::Many);
+    };
+    const auto holdsControls = [&](const rich::Paragraph& paragraph) {
+        for (size_t at = 0; at < paragraph.text.size(); ++at)
+            if (dropped(paragraph.text, at))
+                return true;
+        return false;
+    };
+    const std::vector<rich::Paragraph>& paragraphs = piece.Paragraphs();
+    if (std::none_of(paragraphs.begin(), paragraphs.end(), holdsControls))
+        return piece;
+    Document kept(paragraphs.front().markFormat);
+    for (size_t index = 0; index < paragraphs.size(); ++index) {
+        const rich::Paragraph& paragraph = paragraphs[index];
+        const std::u32string_view text = paragraph.text;
+        // Each run's characters that stay, in the run's format; a sequence may span runs.
+        size_t at = 0;
+        size_t skipTo = 0;
+        for (const rich::Run& run : paragraph.runs) {
+            const size_t end = at + static_cast<size_t>(run.length);
+            std::u32string staying;
+            for (; at < end; ++at) {
+                if (at < skipTo)
+                    continue;
+                if (const size_t length = dropped(text, at))
+                    skipTo = at + length;
+                else
+                    staying += text[at];
+            }
+            if (!staying.empty())
+                kept.Append(staying, run.format);
+        }
+        if (index + 1 < paragraphs.size())
+            kept.EndParagraph(paragraph.format, paragraph.markFormat);
+        else
+            kept.SetLastParagraphFormats(paragraph.format, paragraph.markFormat);
+    }
+    return kept;
+}
+
 void Paste(HWND hwnd, RichEditState* state, UINT format) {
     if (IsReadOnly(hwnd, state))
         return;
@@ -512,6 +559,7 @@ void Paste(HWND hwnd, RichEditState* state, UINT format) {
                          : rich::ReadPlainText(*bytes, typing);
     if (!IsMultiLine(hwnd))
         piece = piece.Extract(0, piece.ParagraphStart(0) + piece.ParagraphAt(0).Length());
+    piece = WithoutControls(piece);
     bool cut = false;
     Insert(hwnd, state, state->editor.ReplaceSelection(piece, true, &cut), cut);
 }

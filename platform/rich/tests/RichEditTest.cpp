@@ -217,6 +217,49 @@ TEST_F(RichEditTest, PastesRtfWithItsFormatsAndPlainTextInTheTypingFormat) {
     EXPECT_EQ(Text(edit), "a工程\rbx\ry");
 }
 
+// Text from another program may hold control characters; the notes keep none of them but tabs
+// and line breaks, and the formats of what stays.
+TEST_F(RichEditTest, PastedAndTypedTextKeepsNoControlCharacters) {
+    HWND edit = Rich();
+    const UINT rtf = RichTextClipboardFormat();
+    const struct {
+        UINT format;
+        const char *pasted, *kept;
+    } pastes[] = {
+        {CF_TEXT, "电缆\x01\x02敷设", "电缆敷设"},
+        {CF_TEXT, "\x1b[1;31m红\x1b[0m\t表\r\n第二段\x0b行\x7f", "红\t表\r第二段\x0b行"},
+        {CF_TEXT, "\x1b[ 1", "[ 1"},
+        {rtf, "{\\rtf1 a\\'01b\\tab c\\line d\\par e\\'1b}", "ab\tc\x0b" "d\re"},
+        {rtf, "{\\rtf1 \\'1b[3{\\b 1m}x}", "x"}, // a sequence across two formats
+    };
+    for (const auto& c : pastes) {
+        SCOPED_TRACE(c.pasted);
+        SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        PutOnClipboard(dialog, c.format, c.pasted);
+        driver.Press('V', Keys::Ctrl);
+        EXPECT_EQ(Text(edit), c.kept);
+    }
+    // Bold pasted stays bold around what was dropped.
+    PutOnClipboard(dialog, rtf, "{\\rtf1 {\\b A\\'02B}C}");
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    driver.Press('V', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "ABC");
+    Select(edit, 0, 2);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, CFE_BOLD);
+    Select(edit, 2, 3);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, 0u);
+    // Keys that give control characters type nothing.
+    const std::pair<UINT, int> keys[] = {{VK_BACK, Keys::Ctrl}, {VK_ESCAPE, Keys::None},
+                                         {'Q', Keys::Ctrl}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+        Select(edit, 1, 1);
+        driver.Press(key, modifiers);
+        EXPECT_EQ(Text(edit), "ab");
+    }
+}
+
 TEST_F(RichEditTest, StreamsRtfInAndOut) {
     HWND edit = Rich();
     std::ifstream in(std::string(LOMB_RICH_TEST_DATA) + "/notes.rtf", std::ios::binary);

@@ -193,6 +193,18 @@ void PlaceCaret(HWND hwnd, RichEditState* state) {
     ShowCaret(hwnd);
 }
 
+// The first line shown when the text's last line is at the bottom of the view.
+int LastFullViewLine(const RichEditState* state) {
+    const TextLayout& layout = state->layout;
+    const int top = layout.Height() - VisibleHeight(state);
+    if (top <= 0)
+        return 0;
+    int line = layout.LineAt(top);
+    if (layout.Line(line).top < top)
+        ++line;
+    return std::clamp(line, 0, std::max(0, layout.LineCount() - 1));
+}
+
 void ScrollToCaret(HWND hwnd, RichEditState* state) {
     const TextLayout& layout = state->layout;
     const int caret = state->editor.Caret();
@@ -293,8 +305,9 @@ void Changed(HWND hwnd, RichEditState* state, const std::optional<Document::Chan
             Relayout(hwnd, state);
         else
             state->layout.Update(state->editor.GetDocument(), *change);
-        state->firstLine =
-            std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
+        // After an edit, an undo too, the view shows no blank space below the text's end that
+        // the text could fill; then the caret's line comes into view.
+        state->firstLine = std::clamp(state->firstLine, 0, LastFullViewLine(state));
         ScrollToCaret(hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);
     }

@@ -388,6 +388,10 @@ void Refresh(HWND hwnd, EditState* state) {
 void TextChanged(HWND hwnd, EditState* state) {
     Relayout(hwnd, state);
     state->goalX = -1;
+    // After an edit, an undo too, the view shows no blank lines below the text's end that the
+    // text could fill; then the caret's line comes into view.
+    const int lastFullView = static_cast<int>(state->lines.size()) - VisibleLines(state);
+    state->firstLine = std::clamp(state->firstLine, 0, std::max(0, lastFullView));
     Refresh(hwnd, state);
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd))

@@ -341,6 +341,31 @@ TEST_F(EditTest, MultiLineLinesAndKeys) {
     EXPECT_EQ(Selection(edit), (std::pair<int, int>{18, 18}));
 }
 
+// A long paste undone at the end of the text: the view shows the text's end with the caret's
+// line, as before the paste, not the last line alone above blank space.
+TEST_F(EditTest, UndoingALongPasteShowsTheCaretsLineWithTheTextAboveIt) {
+    HWND edit = Edit(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, "",
+                     RECT{10, 10, 210, 110});
+    SendMessage(edit, EM_LIMITTEXT, 0, 0);
+    for (int i = 0; i < 30; ++i) {
+        driver.Type("line " + std::to_string(i));
+        driver.Press(VK_RETURN);
+    }
+    driver.Type("end");
+    const CString before = Text(edit);
+    const LRESULT firstBefore = SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ASSERT_GT(firstBefore, 20) << "the typing scrolled the end into view";
+    std::string pasted;
+    for (int i = 0; i < 2000; ++i)
+        pasted += "\r\n说明 " + std::to_string(i);
+    ui::SetClipboardText(nullptr, pasted);
+    driver.Press('V', Shift::Ctrl);
+    ASSERT_GT(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1000);
+    driver.Press('Z', Shift::Ctrl);
+    EXPECT_EQ(Text(edit), before);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), firstBefore);
+}
+
 TEST_F(EditTest, WordWrapBreaksAtBlanks) {
     // Narrow enough for a few characters per line, without ES_AUTOHSCROLL.
     HWND edit = Edit(ES_MULTILINE, "", RECT{10, 10, 50, 200});

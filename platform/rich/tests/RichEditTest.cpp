@@ -264,26 +264,15 @@ TEST_F(RichEditTest, PastedAndTypedTextKeepsNoControlCharacters) {
 // line, as it did before the paste, not the last line alone above blank space.
 TEST_F(RichEditTest, UndoingALargePasteShowsTheCaretsLineWithTheTextAboveIt) {
     HWND edit = Rich(RECT{10, 10, 210, 110}, ES_MULTILINE | WS_VSCROLL);
-    for (int i = 0; i < 30; ++i) {
-        driver.Type("line " + std::to_string(i));
-        driver.Press(VK_RETURN);
-    }
-    driver.Type("end");
-    const std::string before = Text(edit);
-    const LRESULT firstBefore = SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    ASSERT_GT(firstBefore, 20) << "the typing scrolled the end into view";
-
     std::string big;
     while (big.size() < (1u << 20))
         big += "送电线路工程 编制说明 第" + std::to_string(big.size()) + "字\r\n";
-    ui::SetClipboardText(dialog, big);
-    driver.Press('V', Keys::Ctrl);
-    ASSERT_GT(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1000);
-
-    driver.Press('Z', Keys::Ctrl);
-    EXPECT_EQ(Text(edit), before);
-    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), firstBefore);
-    const POINT caret = PointOf(edit, static_cast<int>(before.size()));
+    const UndonePaste undone = PasteAtTheEndAndUndo(driver, edit, 30, big);
+    ASSERT_GT(undone.firstBefore, 20) << "the typing scrolled the end into view";
+    ASSERT_GT(undone.firstPasted, 1000);
+    EXPECT_EQ(undone.textAfter, undone.textBefore);
+    EXPECT_EQ(undone.firstAfter, undone.firstBefore);
+    const POINT caret = PointOf(edit, Selection(edit).cpMax);
     RECT client;
     GetClientRect(edit, &client);
     EXPECT_GE(caret.y, 0);

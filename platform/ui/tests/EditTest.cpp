@@ -347,23 +347,14 @@ TEST_F(EditTest, UndoingALongPasteShowsTheCaretsLineWithTheTextAboveIt) {
     HWND edit = Edit(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, "",
                      RECT{10, 10, 210, 110});
     SendMessage(edit, EM_LIMITTEXT, 0, 0);
-    for (int i = 0; i < 30; ++i) {
-        driver.Type("line " + std::to_string(i));
-        driver.Press(VK_RETURN);
-    }
-    driver.Type("end");
-    const CString before = Text(edit);
-    const LRESULT firstBefore = SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    ASSERT_GT(firstBefore, 20) << "the typing scrolled the end into view";
     std::string pasted;
     for (int i = 0; i < 2000; ++i)
         pasted += "\r\n说明 " + std::to_string(i);
-    ui::SetClipboardText(nullptr, pasted);
-    driver.Press('V', Shift::Ctrl);
-    ASSERT_GT(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1000);
-    driver.Press('Z', Shift::Ctrl);
-    EXPECT_EQ(Text(edit), before);
-    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), firstBefore);
+    const UndonePaste undone = PasteAtTheEndAndUndo(driver, edit, 30, pasted);
+    ASSERT_GT(undone.firstBefore, 20) << "the typing scrolled the end into view";
+    ASSERT_GT(undone.firstPasted, 1000);
+    EXPECT_EQ(undone.textAfter, undone.textBefore);
+    EXPECT_EQ(undone.firstAfter, undone.firstBefore);
 }
 
 TEST_F(EditTest, WordWrapBreaksAtBlanks) {

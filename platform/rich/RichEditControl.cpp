@@ -570,6 +570,11 @@ void Paste(HWND hwnd, RichEditState* state, UINT format) {
     Document piece = format == rtfFormat
                          ? rich::ReadRtf(*bytes, typing, rich::RtfScope::Piece).document
                          : rich::ReadPlainText(*bytes, typing);
+    if (format != rtfFormat) {
+        // Plain text has no paragraph formats: its paragraphs take the one it is pasted into.
+        const rich::ParaFormat& paragraph = state->editor.TypingParaFormat();
+        piece.EditParaFormats(0, piece.Length(), [&](rich::ParaFormat& f) { f = paragraph; });
+    }
     if (!IsMultiLine(hwnd))
         piece = piece.Extract(0, piece.ParagraphStart(0) + piece.ParagraphAt(0).Length());
     piece = WithoutControls(piece);

@@ -217,6 +217,37 @@ TEST_F(RichEditTest, PastesRtfWithItsFormatsAndPlainTextInTheTypingFormat) {
     EXPECT_EQ(Text(edit), "a工程\rbx\ry");
 }
 
+// Enter, and plain text pasted with line breaks, open paragraphs in the paragraph format of the
+// one they split: an indented paragraph keeps its indent, and so do the new ones.
+TEST_F(RichEditTest, ParagraphsOpenedByTypingOrPastingKeepTheirParagraphFormat) {
+    HWND edit = Rich();
+    const auto indents = [edit] {
+        std::vector<LONG> found;
+        const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+        for (int line = 0; line < lines; ++line) {
+            const int start = static_cast<int>(SendMessage(edit, EM_LINEINDEX, line, 0));
+            Select(edit, start, start);
+            PARAFORMAT2 format;
+            SendMessage(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+            found.push_back(format.dxStartIndent);
+        }
+        return found;
+    };
+    const char* notes = "{\\rtf1\\pard\\b Title\\b0\\par\\pard\\fi480 abc\\par\\pard\\fi480 def\\par}";
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notes));
+    driver.Press(VK_END, Keys::Ctrl);
+    driver.Press(VK_RETURN);
+    driver.Type("g");
+    EXPECT_EQ(Text(edit), "Title\rabc\rdef\rg");
+    EXPECT_EQ(indents(), (std::vector<LONG>{0, 480, 480, 480}));
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notes));
+    Select(edit, 7, 7);
+    ui::SetClipboardText(dialog, "1\r\n2\r\n3");
+    driver.Press('V', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "Title\ra1\r2\r3bc\rdef");
+    EXPECT_EQ(indents(), (std::vector<LONG>{0, 480, 480, 480, 480}));
+}
+
 // Text from another program may hold control characters; the notes keep none of them but tabs
 // and line breaks, and the formats of what stays.
 TEST_F(RichEditTest, PastedAndTypedTextKeepsNoControlCharacters) {

@@ -459,7 +459,7 @@ void CGridCtrl::OnChar(UINT ch) {
     if (m_bHandleTabKey && ch == '\t')
         return;
     // Control characters other than the edit's own keys start nothing.
-    if (ch < 32 && ch != VK_BACK && ch != VK_RETURN)
+    if ((ch < 32 && ch != VK_BACK && ch != VK_RETURN) || ch == 127)
         return;
     OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, ch);
 }
@@ -862,14 +862,14 @@ BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
         const int row = cell.row + line;
         if (lineText.empty())
             lineText = " ";
-        gridtext::ForEachToken(lineText, "\t\n", [&](int field, std::string_view value) {
+        gridtext::ForEachToken(lineText, "\t", [&](int field, std::string_view value) {
             const long col = long(cell.col) + field;
             if (col >= m_nCols)
                 return false;
             CGridCtrlCell* target = GetCell(row, int(col));
             if (!target || target->m_bReadOnly)
                 return true;
-            StoreIntoCell(row, int(col), CString(gridtext::TrimBlanks(value)));
+            StoreIntoCell(row, int(col), CString(gridtext::CellTextOfField(value)));
             SetItemState(row, int(col), GetItemState(row, int(col)) & ~GVIS_SELECTED);
             return true;
         });

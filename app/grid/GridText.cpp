@@ -3,6 +3,7 @@
 #include "platform/base/Gb18030.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DataObject.h"
+#include "platform/ui/EnteredText.h"
 
 #include <cstring>
 
@@ -103,6 +104,10 @@ std::string_view TrimBlanks(std::string_view text) {
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string CellTextOfField(std::string_view field) {
+    return std::string(TrimBlanks(ui::KeptEnteredText(field, ui::FieldLines::One)));
 }
 
 int CompareGbBytes(std::string_view a, std::string_view b) {

@@ -33,18 +33,18 @@ bool WriteClipboardText(HWND owner, std::string_view text);
 // A moveable shared block holding the text and its zero byte; null when it cannot be made.
 HGLOBAL TextBlock(std::string_view text);
 
-// Calls line(index, text) for each line (split at line feeds) while index < maxLines and line
-// returns true. A text that ends with a line feed has no empty last line.
+// Calls line(index, text) for each line while index < maxLines and line returns true. Lines end
+// with "\r\n", "\n" or "\r"; a text that ends with a line break has no empty last line.
 template <class Function>
 void ForEachLine(std::string_view text, int maxLines, Function line) {
     size_t start = 0;
     for (int index = 0; index < maxLines && start < text.size(); ++index) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
         if (!line(index, text.substr(start, end - start)))
             return;
-        start = end + 1;
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
 }
 
@@ -80,6 +80,10 @@ void ForEachToken(std::string_view text, std::string_view separators, Function t
 
 // The text without the blanks (spaces, tabs, carriage returns, line feeds) around it.
 std::string_view TrimBlanks(std::string_view text);
+
+// What a cell keeps of a field pasted or dropped into it: no control characters, no blanks
+// around it.
+std::string CellTextOfField(std::string_view field);
 
 // Compares two texts by their GB18030 bytes, as the user's stored text sorts.
 int CompareGbBytes(std::string_view a, std::string_view b);

@@ -1230,7 +1230,7 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
             if (column >= columns.size())
                 return false;
             const CGridCoord cell(columns[column], row);
-            const CString value(gridtext::TrimBlanks(field));
+            const CString value(gridtext::CellTextOfField(field));
             if (pendingText) {
                 pendingText = false;
                 ++column;

@@ -180,17 +180,25 @@ std::optional<Editor::Change> Editor::ReplaceSelection(const Document& piece, bo
     return Replace(piece, undoable, false, cut);
 }
 
+const ParaFormat& Editor::TypingParaFormat() const {
+    return m_document.ParagraphAt(m_document.PlaceOf(SelectionStart()).paragraph).format;
+}
+
+Document Editor::PlainPiece(std::u32string_view text) const {
+    const CharFormat format = TypingFormat();
+    Document piece(format);
+    piece.SetLastParagraphFormats(TypingParaFormat(), format);
+    piece.Insert(0, text, format);
+    return piece;
+}
+
 std::optional<Editor::Change> Editor::ReplaceSelection(std::u32string_view text, bool undoable,
                                                        bool* cut) {
-    Document piece(TypingFormat());
-    piece.Insert(0, text, TypingFormat());
-    return Replace(piece, undoable, false, cut);
+    return Replace(PlainPiece(text), undoable, false, cut);
 }
 
 std::optional<Editor::Change> Editor::Type(std::u32string_view text, bool* cut) {
-    const CharFormat format = TypingFormat();
-    Document piece(format);
-    piece.Insert(0, text, format);
+    const Document piece = PlainPiece(text);
     const bool typing = m_typing;
     std::optional<Change> change = Replace(piece, true, true, cut);
     if (!change)

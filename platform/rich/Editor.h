@@ -52,6 +52,9 @@ public:
     // over a selection, its first character's; else the character's before the caret (at a
     // paragraph's start, the one after it).
     CharFormat TypingFormat() const;
+    // The paragraph format of typed and plain text, the paragraphs it opens too: that of the
+    // paragraph the selection starts in.
+    const ParaFormat& TypingParaFormat() const;
 
     // Edits of the selection. Each returns the paragraphs it changed, nothing when it changed
     // nothing. An edit that would make the text longer than the limit is cut (*cut tells).
@@ -95,6 +98,9 @@ public:
     std::pair<int, int> WordAt(int position) const;
 
 private:
+    // Plain text as a piece in the typing formats; its line breaks open paragraphs.
+    Document PlainPiece(std::u32string_view text) const;
+
     struct Step {
         bool format = false;
         // Text: at position, removed was replaced by inserted.

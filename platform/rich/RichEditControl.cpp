@@ -14,6 +14,7 @@
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/EnteredText.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -192,6 +193,18 @@ void PlaceCaret(HWND hwnd, RichEditState* state) {
     ShowCaret(hwnd);
 }
 
+// The first line shown when the text's last line is at the bottom of the view.
+int LastFullViewLine(const RichEditState* state) {
+    const TextLayout& layout = state->layout;
+    const int top = layout.Height() - VisibleHeight(state);
+    if (top <= 0)
+        return 0;
+    int line = layout.LineAt(top);
+    if (layout.Line(line).top < top)
+        ++line;
+    return std::clamp(line, 0, std::max(0, layout.LineCount() - 1));
+}
+
 void ScrollToCaret(HWND hwnd, RichEditState* state) {
     const TextLayout& layout = state->layout;
     const int caret = state->editor.Caret();
@@ -292,8 +305,9 @@ void Changed(HWND hwnd, RichEditState* state, const std::optional<Document::Chan
             Relayout(hwnd, state);
         else
             state->layout.Update(state->editor.GetDocument(), *change);
-        state->firstLine =
-            std::clamp(state->firstLine, 0, std::max(0, state->layout.LineCount() - 1));
+        // After an edit, an undo too, the view shows no blank space below the text's end that
+        // the text could fill; then the caret's line comes into view.
+        state->firstLine = std::clamp(state->firstLine, 0, LastFullViewLine(state));
         ScrollToCaret(hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);
     }
@@ -497,6 +511,52 @@ void Copy(HWND hwnd, RichEditState* state) {
     CloseClipboard();
 }
 
+// A pasted piece without the control characters that text from another program may hold: the
+// notes keep tabs and line breaks, and the formats of what stays.
+Document WithoutControls(const Document& piece) {
+    auto dropped = [](std::u32string_view text, size_t at) -> size_t {
+        return text[at] == rich::kLineBreak
+                   ? 0
+                   : ui::DroppedControlLength(text, at, ui::FieldLines::Many);
+    };
+    const auto holdsControls = [&](const rich::Paragraph& paragraph) {
+        for (size_t at = 0; at < paragraph.text.size(); ++at)
+            if (dropped(paragraph.text, at))
+                return true;
+        return false;
+    };
+    const std::vector<rich::Paragraph>& paragraphs = piece.Paragraphs();
+    if (std::none_of(paragraphs.begin(), paragraphs.end(), holdsControls))
+        return piece;
+    Document kept(paragraphs.front().markFormat);
+    for (size_t index = 0; index < paragraphs.size(); ++index) {
+        const rich::Paragraph& paragraph = paragraphs[index];
+        const std::u32string_view text = paragraph.text;
+        // Each run's characters that stay, in the run's format; a sequence may span runs.
+        size_t at = 0;
+        size_t skipTo = 0;
+        for (const rich::Run& run : paragraph.runs) {
+            const size_t end = at + static_cast<size_t>(run.length);
+            std::u32string staying;
+            for (; at < end; ++at) {
+                if (at < skipTo)
+                    continue;
+                if (const size_t length = dropped(text, at))
+                    skipTo = at + length;
+                else
+                    staying += text[at];
+            }
+            if (!staying.empty())
+                kept.Append(staying, run.format);
+        }
+        if (index + 1 < paragraphs.size())
+            kept.EndParagraph(paragraph.format, paragraph.markFormat);
+        else
+            kept.SetLastParagraphFormats(paragraph.format, paragraph.markFormat);
+    }
+    return kept;
+}
+
 void Paste(HWND hwnd, RichEditState* state, UINT format) {
     if (IsReadOnly(hwnd, state))
         return;
@@ -510,8 +570,14 @@ void Paste(HWND hwnd, RichEditState* state, UINT format) {
     Document piece = format == rtfFormat
                          ? rich::ReadRtf(*bytes, typing, rich::RtfScope::Piece).document
                          : rich::ReadPlainText(*bytes, typing);
+    if (format != rtfFormat) {
+        // Plain text has no paragraph formats: its paragraphs take the one it is pasted into.
+        const rich::ParaFormat& paragraph = state->editor.TypingParaFormat();
+        piece.EditParaFormats(0, piece.Length(), [&](rich::ParaFormat& f) { f = paragraph; });
+    }
     if (!IsMultiLine(hwnd))
         piece = piece.Extract(0, piece.ParagraphStart(0) + piece.ParagraphAt(0).Length());
+    piece = WithoutControls(piece);
     bool cut = false;
     Insert(hwnd, state, state->editor.ReplaceSelection(piece, true, &cut), cut);
 }

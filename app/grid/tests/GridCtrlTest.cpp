@@ -553,6 +553,19 @@ TEST_F(GridCtrlTest, PasteFollowsTheTextsLinesAndFields) {
     EXPECT_EQ(grid.GetColumnCount(), 6);
 }
 
+TEST_F(GridCtrlTest, PastedCellsKeepNoControlCharacters) {
+    Focus(2, kName);
+    ui::SetClipboardText(nullptr, "\x1b[1m基坑\x1b[0m\x03\t\x7f" "2\r坑\x02\r\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(Text(2, kName), "基坑");
+    EXPECT_EQ(Text(2, kQuantity), "2.00");
+    EXPECT_EQ(Text(3, kName), "坑") << "a lone carriage return ends a row too";
+    // Ctrl+Backspace starts no edit.
+    driver.Press(VK_BACK, ui::TestDriver::Ctrl);
+    EXPECT_EQ(grid.GetEditorWindow(), nullptr);
+    EXPECT_EQ(Editor(), nullptr);
+}
+
 TEST_F(GridCtrlTest, CutEmptiesTheEditableSelectedCells) {
     grid.GetCell(2, kName)->m_bReadOnly = TRUE;
     grid.SetSelectedRange(1, kName, 2, kName);

@@ -538,6 +538,20 @@ TEST_F(VirtualGridTest, PasteFillsFromTheFocusAndStopsAtTheGridsEdge) {
     EXPECT_TRUE(parent.Heard("CHECKCLICK").empty()) << "0 into an unchecked cell sends nothing";
 }
 
+// Another program's text may hold control characters: cells keep none; tabs and line breaks
+// ("\r\n", "\n", "\r") still separate cells and rows.
+TEST_F(VirtualGridTest, PastedCellsKeepNoControlCharacters) {
+    Select(kName, 10);
+    ui::SetClipboardText(nullptr, "\x1b[32m铁塔\x1b[0m\x01\t3\x02\r甲\x7f\r\n\x1b乙\x1f\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    const struct {
+        int row, col;
+        const char* text;
+    } cells[] = {{10, kName, "铁塔"}, {10, kQuantity, "3.00"}, {11, kName, "甲"}, {12, kName, "乙"}};
+    for (const auto& c : cells)
+        EXPECT_EQ(parent.data.Cell(c.row, c.col), c.text) << c.row << "," << c.col;
+}
+
 TEST_F(VirtualGridTest, PastedCheckValuesToggleOnlyWhatDiffers) {
     parent.data.checks[{3, kExcluded}] = 1;
     Select(kExcluded, 3); // a click would toggle it

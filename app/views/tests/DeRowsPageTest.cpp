@@ -5,6 +5,7 @@
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Keys.h"
 
 #include <string>
@@ -93,6 +94,59 @@ TEST_F(DeRowsPageTest, TypedCellsAreStoredWithTheirAmounts) {
     EXPECT_EQ(item->m_arrDe[0]->m_strQuantityFormula, CString("2*12.5"));
     EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fLabourPrice, 12.346f);
     EXPECT_FLOAT_EQ(item->m_arrDe[2]->m_fLabourCoef, 1.26f);
+}
+
+// Text from another program may hold control bytes: the rows store none of them, and tabs and
+// line breaks of a grid paste still separate cells and rows.
+TEST_F(DeRowsPageTest, PastedAndTypedNamesKeepNoControlCharacters) {
+    OpenRows();
+    const CString unit = item->m_arrDe[1]->m_strUnit;
+    const struct {
+        const char* pasted;
+        bool intoEditor; // pasted into the open cell editor, else onto the focused cell
+        const char *name, *nextName, *unit;
+    } cases[] = {
+        {"电缆敷设\x01\x02", false, "电缆敷设", nullptr, nullptr},
+        {"\x1b[1;31m导线架设\x1b[0m\tkm\x02", false, "导线架设", nullptr, "km"},
+        {"\x02甲\r\n乙\x1b[0m\r", false, "甲", "乙", nullptr},
+        {"丙\r丁", false, "丙", "丁", nullptr},
+        {"电缆\x1b[1m敷设\x07\t米", true, "电缆敷设米", nullptr, nullptr}, // one line: no tab
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        item->m_arrDe[1]->m_strUnit = unit;
+        Grid().SetFocusCell(CGridCoord(Column("定额名称"), 1));
+        SetFocus(Grid().GetSafeHwnd());
+        ui::SetClipboardText(nullptr, c.pasted);
+        if (c.intoEditor) {
+            driver.Type("x");
+            ASSERT_TRUE(Grid().IsEditing());
+            driver.Press('A', ui::TestDriver::Ctrl);
+        }
+        driver.Press('V', ui::TestDriver::Ctrl);
+        if (c.intoEditor)
+            driver.Press(VK_RETURN);
+        driver.Pump();
+        EXPECT_EQ(item->m_arrDe[1]->m_strName, CString(c.name));
+        EXPECT_EQ(Cell(1, "定额名称"), c.name);
+        if (c.nextName) {
+            EXPECT_EQ(item->m_arrDe[2]->m_strName, CString(c.nextName));
+        }
+        EXPECT_EQ(item->m_arrDe[1]->m_strUnit, c.unit ? CString(c.unit) : unit);
+    }
+    // Keys that give control characters open no edit and store nothing.
+    const CString name = item->m_arrDe[1]->m_strName;
+    doc->SetModifiedFlag(FALSE);
+    const std::pair<UINT, int> keys[] = {{'B', ui::TestDriver::Ctrl},
+                                         {VK_BACK, ui::TestDriver::Ctrl},
+                                         {VK_ESCAPE, ui::TestDriver::None}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        driver.Press(key, modifiers);
+        EXPECT_FALSE(Grid().IsEditing());
+    }
+    EXPECT_EQ(item->m_arrDe[1]->m_strName, name);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(DeRowsPageTest, AnInvalidNumberIsRefused) {

@@ -217,6 +217,99 @@ TEST_F(RichEditTest, PastesRtfWithItsFormatsAndPlainTextInTheTypingFormat) {
     EXPECT_EQ(Text(edit), "a工程\rbx\ry");
 }
 
+// Enter, and plain text pasted with line breaks, open paragraphs in the paragraph format of the
+// one they split: an indented paragraph keeps its indent, and so do the new ones.
+TEST_F(RichEditTest, ParagraphsOpenedByTypingOrPastingKeepTheirParagraphFormat) {
+    HWND edit = Rich();
+    const auto indents = [edit] {
+        std::vector<LONG> found;
+        const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+        for (int line = 0; line < lines; ++line) {
+            const int start = static_cast<int>(SendMessage(edit, EM_LINEINDEX, line, 0));
+            Select(edit, start, start);
+            PARAFORMAT2 format;
+            SendMessage(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+            found.push_back(format.dxStartIndent);
+        }
+        return found;
+    };
+    const char* notes = "{\\rtf1\\pard\\b Title\\b0\\par\\pard\\fi480 abc\\par\\pard\\fi480 def\\par}";
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notes));
+    driver.Press(VK_END, Keys::Ctrl);
+    driver.Press(VK_RETURN);
+    driver.Type("g");
+    EXPECT_EQ(Text(edit), "Title\rabc\rdef\rg");
+    EXPECT_EQ(indents(), (std::vector<LONG>{0, 480, 480, 480}));
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notes));
+    Select(edit, 7, 7);
+    ui::SetClipboardText(dialog, "1\r\n2\r\n3");
+    driver.Press('V', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "Title\ra1\r2\r3bc\rdef");
+    EXPECT_EQ(indents(), (std::vector<LONG>{0, 480, 480, 480, 480}));
+}
+
+// Text from another program may hold control characters; the notes keep none of them but tabs
+// and line breaks, and the formats of what stays.
+TEST_F(RichEditTest, PastedAndTypedTextKeepsNoControlCharacters) {
+    HWND edit = Rich();
+    const UINT rtf = RichTextClipboardFormat();
+    const struct {
+        UINT format;
+        const char *pasted, *kept;
+    } pastes[] = {
+        {CF_TEXT, "电缆\x01\x02敷设", "电缆敷设"},
+        {CF_TEXT, "\x1b[1;31m红\x1b[0m\t表\r\n第二段\x0b行\x7f", "红\t表\r第二段\x0b行"},
+        {CF_TEXT, "\x1b[ 1", "[ 1"},
+        {rtf, "{\\rtf1 a\\'01b\\tab c\\line d\\par e\\'1b}", "ab\tc\x0b" "d\re"},
+        {rtf, "{\\rtf1 \\'1b[3{\\b 1m}x}", "x"}, // a sequence across two formats
+    };
+    for (const auto& c : pastes) {
+        SCOPED_TRACE(c.pasted);
+        SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        PutOnClipboard(dialog, c.format, c.pasted);
+        driver.Press('V', Keys::Ctrl);
+        EXPECT_EQ(Text(edit), c.kept);
+    }
+    // Bold pasted stays bold around what was dropped.
+    PutOnClipboard(dialog, rtf, "{\\rtf1 {\\b A\\'02B}C}");
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    driver.Press('V', Keys::Ctrl);
+    EXPECT_EQ(Text(edit), "ABC");
+    Select(edit, 0, 2);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, CFE_BOLD);
+    Select(edit, 2, 3);
+    EXPECT_EQ(SelectionFormat(edit).dwEffects & CFE_BOLD, 0u);
+    // Keys that give control characters type nothing.
+    const std::pair<UINT, int> keys[] = {{VK_BACK, Keys::Ctrl}, {VK_ESCAPE, Keys::None},
+                                         {'Q', Keys::Ctrl}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+        Select(edit, 1, 1);
+        driver.Press(key, modifiers);
+        EXPECT_EQ(Text(edit), "ab");
+    }
+}
+
+// A large paste undone at the end of the notes: the view shows the text's end with the caret's
+// line, as it did before the paste, not the last line alone above blank space.
+TEST_F(RichEditTest, UndoingALargePasteShowsTheCaretsLineWithTheTextAboveIt) {
+    HWND edit = Rich(RECT{10, 10, 210, 110}, ES_MULTILINE | WS_VSCROLL);
+    std::string big;
+    while (big.size() < (1u << 20))
+        big += "送电线路工程 编制说明 第" + std::to_string(big.size()) + "字\r\n";
+    const UndonePaste undone = PasteAtTheEndAndUndo(driver, edit, 30, big);
+    ASSERT_GT(undone.firstBefore, 20) << "the typing scrolled the end into view";
+    ASSERT_GT(undone.firstPasted, 1000);
+    EXPECT_EQ(undone.textAfter, undone.textBefore);
+    EXPECT_EQ(undone.firstAfter, undone.firstBefore);
+    const POINT caret = PointOf(edit, Selection(edit).cpMax);
+    RECT client;
+    GetClientRect(edit, &client);
+    EXPECT_GE(caret.y, 0);
+    EXPECT_LT(caret.y, client.bottom);
+}
+
 TEST_F(RichEditTest, StreamsRtfInAndOut) {
     HWND edit = Rich();
     std::ifstream in(std::string(LOMB_RICH_TEST_DATA) + "/notes.rtf", std::ios::binary);

@@ -11,6 +11,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/ControlMessages.h"
 #include "platform/ui/Controls/ScrollBar.h"
+#include "platform/ui/EnteredText.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
@@ -387,6 +388,10 @@ void Refresh(HWND hwnd, EditState* state) {
 void TextChanged(HWND hwnd, EditState* state) {
     Relayout(hwnd, state);
     state->goalX = -1;
+    // After an edit, an undo too, the view shows no blank lines below the text's end that the
+    // text could fill; then the caret's line comes into view.
+    const int lastFullView = static_cast<int>(state->lines.size()) - VisibleLines(state);
+    state->firstLine = std::clamp(state->firstLine, 0, std::max(0, lastFullView));
     Refresh(hwnd, state);
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd))
@@ -456,7 +461,12 @@ void Paste(HWND hwnd, EditState* state) {
     std::optional<std::string> text = ui::GetClipboardText(hwnd);
     if (!text)
         return;
+    // Text from another program may hold control characters; the field keeps none but the
+    // tabs and line breaks of its lines.
     std::u32string pasted = DecodeText(*text);
+    pasted = IsMultiLine(hwnd)
+                 ? ui::KeptEnteredText(pasted, ui::FieldLines::Many)
+                 : ui::KeptEnteredText(ForSingleLine(std::move(pasted)), ui::FieldLines::One);
     if (StyleOf(hwnd) & ES_NUMBER) {
         for (char32_t c : pasted)
             if (c < U'0' || c > U'9')

@@ -148,6 +148,55 @@ TEST_F(EditTest, ClipboardCutCopyPaste) {
     EXPECT_EQ(Text(edit), "first");
 }
 
+// Text from another program may hold control characters; a field keeps none of them but the tabs
+// and line breaks of a multi-line field.
+TEST_F(EditTest, PastedAndTypedTextKeepsNoControlCharacters) {
+    HWND single = Edit(ES_AUTOHSCROLL);
+    HWND multi = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "", RECT{10, 40, 210, 140});
+    HWND number = Edit(ES_AUTOHSCROLL | ES_NUMBER, "", RECT{10, 150, 210, 170});
+    const struct {
+        HWND edit;
+        const char *pasted, *kept;
+    } pastes[] = {
+        {single, "电缆\x01\x02敷设", "电缆敷设"},
+        {single, "\x1b[1;31m导线\x1b[0m", "导线"}, // a terminal's colour goes whole
+        {single, "a\tb", "ab"},
+        {single, "x\x1b\x7fy", "xy"},
+        {single, "\x1b[ 1", "[ 1"}, // no whole sequence: only the ESC goes
+        {single, "first\x03\r\nsecond", "first"},
+        {multi, "a\tb\r\nc\x01\x1b[0m\x0b", "a\tb\r\nc"},
+        {multi, "\x1f\r\n\x08", "\r\n"},
+        {number, "12\x02" "3", "123"},
+    };
+    for (const auto& c : pastes) {
+        SCOPED_TRACE(c.pasted);
+        SetWindowText(c.edit, "");
+        SetFocus(c.edit);
+        ui::SetClipboardText(nullptr, c.pasted);
+        driver.Press('V', Shift::Ctrl);
+        EXPECT_EQ(Text(c.edit), c.kept);
+    }
+    // Keys that give control characters type nothing: Ctrl+B, Ctrl+Backspace, Escape, and
+    // Tab and Enter in a single-line field.
+    const struct {
+        HWND edit;
+        UINT key;
+        int modifiers;
+    } keys[] = {
+        {single, 'B', Shift::Ctrl}, {single, VK_BACK, Shift::Ctrl}, {single, VK_ESCAPE, 0},
+        {single, VK_TAB, 0},        {single, VK_RETURN, 0},         {multi, 'B', Shift::Ctrl},
+        {multi, VK_ESCAPE, 0},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        SetWindowText(k.edit, "ab");
+        SetFocus(k.edit);
+        SetSel(k.edit, 1, 1);
+        driver.Press(k.key, k.modifiers);
+        EXPECT_EQ(Text(k.edit), "ab");
+    }
+}
+
 TEST_F(EditTest, StylesGuardWhatMayBeTypedCopiedOrChanged) {
     HWND password = Edit(ES_AUTOHSCROLL | ES_PASSWORD, "secret");
     ui::SetClipboardText(nullptr, "before");
@@ -290,6 +339,22 @@ TEST_F(EditTest, MultiLineLinesAndKeys) {
     driver.Press(VK_HOME);
     driver.Press(VK_LEFT); // over the break, never into it
     EXPECT_EQ(Selection(edit), (std::pair<int, int>{18, 18}));
+}
+
+// A long paste undone at the end of the text: the view shows the text's end with the caret's
+// line, as before the paste, not the last line alone above blank space.
+TEST_F(EditTest, UndoingALongPasteShowsTheCaretsLineWithTheTextAboveIt) {
+    HWND edit = Edit(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, "",
+                     RECT{10, 10, 210, 110});
+    SendMessage(edit, EM_LIMITTEXT, 0, 0);
+    std::string pasted;
+    for (int i = 0; i < 2000; ++i)
+        pasted += "\r\n说明 " + std::to_string(i);
+    const UndonePaste undone = PasteAtTheEndAndUndo(driver, edit, 30, pasted);
+    ASSERT_GT(undone.firstBefore, 20) << "the typing scrolled the end into view";
+    ASSERT_GT(undone.firstPasted, 1000);
+    EXPECT_EQ(undone.textAfter, undone.textBefore);
+    EXPECT_EQ(undone.firstAfter, undone.firstBefore);
 }
 
 TEST_F(EditTest, WordWrapBreaksAtBlanks) {

@@ -1,6 +1,9 @@
 #include "TestWindows.h"
 
 #include "platform/gdi/Image.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 
 #include <map>
@@ -186,6 +189,26 @@ HWND UiTest::Control(const char* className, HWND parent, const char* text, int i
     return CreateWindowEx(exStyle, className, text, style, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent,
                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+}
+
+UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,
+                                 const std::string& pasted) {
+    auto firstLine = [box] { return static_cast<int>(SendMessage(box, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+    for (int i = 0; i < lines; ++i) {
+        driver.Type("line " + std::to_string(i));
+        driver.Press(VK_RETURN);
+    }
+    driver.Type("end");
+    UndonePaste result;
+    result.textBefore = ui::GetWindowText(box).str();
+    result.firstBefore = firstLine();
+    ui::SetClipboardText(nullptr, pasted);
+    driver.Press('V', ui::TestDriver::Ctrl);
+    result.firstPasted = firstLine();
+    driver.Press('Z', ui::TestDriver::Ctrl);
+    result.textAfter = ui::GetWindowText(box).str();
+    result.firstAfter = firstLine();
+    return result;
 }
 
 } // namespace uitest

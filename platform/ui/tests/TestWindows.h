@@ -50,6 +50,17 @@ void ClearHandlers();
 // background colour in a rendering of the top-level window.
 int PaintedPixels(HWND top, HWND part, COLORREF background);
 
+// A paste at the end of a box's text undone with Ctrl+Z, through the keys as a person does it:
+// the box (focused, empty) gets `lines` typed lines, then the paste, then Ctrl+Z.
+struct UndonePaste {
+    std::string textBefore, textAfter; // before the paste, after the undo
+    int firstBefore = 0;               // the first visible line before the paste
+    int firstPasted = 0;               // after the paste
+    int firstAfter = 0;                // after the undo
+};
+UndonePaste PasteAtTheEndAndUndo(ui::TestDriver& driver, HWND box, int lines,
+                                 const std::string& pasted);
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterLogClass(); }

@@ -1,7 +1,8 @@
 // The weight and transport table: weights, packing and ton-kilometres by column, weights that do
 // not fit refused, the distances with the haul-water category's 0.1 km (never below 0), and the
 // view on the sample estimate: lines generated from ticked material tables in both modes, the
-// distances set through their dialog, and the line commands on data rows only.
+// distances set through their dialog, the line commands on data rows only, and distances typed on
+// the transport page shown on the screen as the transport grid paints them.
 #include "EditorsTestSupport.h"
 
 #include "app/editors/EditorsIds.h"
@@ -13,6 +14,7 @@
 #include "app/model/TransportTables.h"
 
 #include "platform/gdi/Image.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -206,7 +208,8 @@ TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
     const ysl& line = *table->m_arrYsl[0];
     RECT cell;
     ASSERT_TRUE(grid.GetCellRect(row, 4, &cell));
-    driver.Click(grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Click(grid.GetSafeHwnd(),
+                 POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
     driver.Type("0.7");
     driver.Press(VK_TAB);
     driver.Press(VK_TAB);
@@ -222,6 +225,9 @@ TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
     ASSERT_TRUE(grid.GetCellRect(row, 0, &first));
     ASSERT_TRUE(grid.GetCellRect(row, grid.GetColumnCount() - 1, &last));
     const RECT shownRow{first.left, first.top, last.right, last.bottom};
+    RECT gridClient;
+    ::GetClientRect(grid.GetSafeHwnd(), &gridClient);
+    ASSERT_LE(shownRow.right, gridClient.right) << "the whole row shows";
     RECT gridWindow, frameWindow;
     ::GetWindowRect(grid.GetSafeHwnd(), &gridWindow);
     ::GetWindowRect(frame->GetSafeHwnd(), &frameWindow);

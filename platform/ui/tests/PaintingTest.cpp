@@ -306,7 +306,7 @@ TEST_F(PaintingTest, DrawingOutsidePaintingReachesOnlyWhatShows) {
         const char* what;
         DWORD style; // of the window drawn on, besides WS_CHILD | WS_VISIBLE
         Hide hide;
-        bool wholeWindow; // GetWindowDC rather than GetDC
+        bool wholeWindow;         // GetWindowDC rather than GetDC
         bool own, sibling, child; // drawn where the window alone lies, under its sibling, its child
     };
     const std::vector<Case> cases{
@@ -334,8 +334,8 @@ TEST_F(PaintingTest, DrawingOutsidePaintingReachesOnlyWhatShows) {
         HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150});
         HWND middle = Child(top, "parent", 1, RECT{20, 20, 180, 130});
         HWND sibling = Child(middle, "sibling", 2, RECT{60, 50, 150, 100}); // first: on top
-        HWND drawn = Child(middle, "drawn", 3, RECT{10, 10, 110, 90},
-                           WS_CHILD | WS_VISIBLE | c.style);
+        HWND drawn =
+            Child(middle, "drawn", 3, RECT{10, 10, 110, 90}, WS_CHILD | WS_VISIBLE | c.style);
         HWND child = Child(drawn, "child", 4, RECT{5, 5, 25, 25});
         Fill(top, RGB(128, 128, 128));
         Fill(middle, RGB(255, 255, 255));

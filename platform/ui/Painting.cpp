@@ -55,6 +55,15 @@ bool IsWithin(const WindowObject* window, const WindowObject* root) {
     return false;
 }
 
+// Whether the window shows in the root: it and its parents below the root are all visible (the
+// root itself may be hidden, as a window rendered on demand may be).
+bool ShowsIn(const WindowObject* window, const WindowObject* root) {
+    for (; window && window != root; window = window->parent)
+        if (!(window->style & WS_VISIBLE))
+            return false;
+    return window == root;
+}
+
 // The window (or its client area) in the root's window coordinates.
 POINT OffsetIn(const WindowObject* window, const WindowObject* root, bool client) {
     const POINT origin = client ? ClientScreenOrigin(window) : ScreenOrigin(window);
@@ -130,8 +139,10 @@ HDC MakeWindowDC(WindowObject* window, bool wholeWindow, const gdi::Region* area
         if (root && IsVisible(root))
             image = SurfaceFor(root);
     }
+    if (!ShowsIn(window, root))
+        image = nullptr;
     if (!image) {
-        // Nothing of the window is on show: drawing goes nowhere.
+        // Nothing of the window is on show (it or a parent is hidden): drawing goes nowhere.
         image = gdi::Image::Create(1, 1, false);
         root = nullptr;
     }

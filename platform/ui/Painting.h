@@ -33,7 +33,9 @@ struct PAINTSTRUCT {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // A context for the client area (GetWindowDC: the whole window), clipped to what of it is
-// visible. Release it with ReleaseDC. A null window gives the screen reference context.
+// visible: inside its parents, without the siblings above it when it has WS_CLIPSIBLINGS and its
+// children when it has WS_CLIPCHILDREN, and nothing at all while it or a parent is hidden.
+// Release it with ReleaseDC. A null window gives the screen reference context.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);

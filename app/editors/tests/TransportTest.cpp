@@ -1,7 +1,8 @@
 // The weight and transport table: weights, packing and ton-kilometres by column, weights that do
 // not fit refused, the distances with the haul-water category's 0.1 km (never below 0), and the
 // view on the sample estimate: lines generated from ticked material tables in both modes, the
-// distances set through their dialog, and the line commands on data rows only.
+// distances set through their dialog, the line commands on data rows only, and distances typed on
+// the transport page shown on the screen as the transport grid paints them.
 #include "EditorsTestSupport.h"
 
 #include "app/editors/EditorsIds.h"
@@ -12,7 +13,10 @@
 #include "app/model/TableLists.h"
 #include "app/model/TransportTables.h"
 
+#include "platform/gdi/Image.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <string>
@@ -184,6 +188,63 @@ TEST_F(TransportViewTest, LineCommandsActOnDataRowsOnly) {
     Click(IDC_ZLYSLB_DELETE);
     EXPECT_EQ(table->m_arrYsl.GetSize(), 2);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Distances typed into a line on the transport page with the keyboard: the screen shows the row
+// as the transport grid paints it, and nothing of the hidden weight grid beneath it, whose
+// computed cells of the line (its total weight and transport weight) are refreshed as well.
+TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
+    Open();
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    ASSERT_GT(table->m_arrYsl.GetSize(), 0);
+    // Wide enough for every column of the row (the form makes its frame as small as it is).
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    ClickTab(ZlyslbView::kTransportPage);
+    ASSERT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_WEIGHT_GRID)));
+
+    CGridCtrl& grid = view->m_transportGrid;
+    const int row = 2;
+    const ysl& line = *table->m_arrYsl[0];
+    RECT cell;
+    ASSERT_TRUE(grid.GetCellRect(row, 4, &cell));
+    driver.Click(grid.GetSafeHwnd(),
+                 POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("0.7");
+    driver.Press(VK_TAB);
+    driver.Press(VK_TAB);
+    driver.Type("9");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_FLOAT_EQ(line.m_fManpowerDistance, 0.7f);
+    ASSERT_FLOAT_EQ(line.m_fTruckDistance, 9.0f);
+    EXPECT_EQ(grid.GetItemText(row, 6), "9.00");
+
+    // The row on the screen, pixel by pixel, against the grid painting itself.
+    RECT first, last;
+    ASSERT_TRUE(grid.GetCellRect(row, 0, &first));
+    ASSERT_TRUE(grid.GetCellRect(row, grid.GetColumnCount() - 1, &last));
+    const RECT shownRow{first.left, first.top, last.right, last.bottom};
+    RECT gridClient;
+    ::GetClientRect(grid.GetSafeHwnd(), &gridClient);
+    ASSERT_LE(shownRow.right, gridClient.right) << "the whole row shows";
+    RECT gridWindow, frameWindow;
+    ::GetWindowRect(grid.GetSafeHwnd(), &gridWindow);
+    ::GetWindowRect(frame->GetSafeHwnd(), &frameWindow);
+    POINT client{0, 0};
+    ::ClientToScreen(grid.GetSafeHwnd(), &client);
+    const auto screen = ui::TopLevelSurface(frame->GetSafeHwnd());
+    const auto painted = ui::RenderWindow(grid.GetSafeHwnd());
+    ASSERT_TRUE(screen && painted);
+    int differing = 0;
+    for (int y = shownRow.top; y < shownRow.bottom; ++y)
+        for (int x = shownRow.left; x < shownRow.right; ++x) {
+            const POINT inGrid{x + client.x - gridWindow.left, y + client.y - gridWindow.top};
+            const POINT inFrame{x + client.x - frameWindow.left, y + client.y - frameWindow.top};
+            if (screen->Pixel(inFrame.x, inFrame.y) != painted->Pixel(inGrid.x, inGrid.y))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "pixels of the row not as the transport grid paints them";
 }
 
 // The view as a person uses it, with the mouse and the keyboard alone: each tab shows its page, a

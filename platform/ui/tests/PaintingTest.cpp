@@ -296,6 +296,80 @@ TEST_F(PaintingTest, ControlsThatLetTheMouseThroughLetWhatLiesBeneathShow) {
     }
 }
 
+// Drawing through GetDC or GetWindowDC outside painting reaches the screen only where the window
+// shows: nowhere for a hidden window or one whose parent is hidden, never outside itself, and
+// not over the siblings above it with WS_CLIPSIBLINGS nor over its children with WS_CLIPCHILDREN.
+// Without those styles it draws over them, as the styles say.
+TEST_F(PaintingTest, DrawingOutsidePaintingReachesOnlyWhatShows) {
+    enum Hide { none, target, parent };
+    struct Case {
+        const char* what;
+        DWORD style; // of the window drawn on, besides WS_CHILD | WS_VISIBLE
+        Hide hide;
+        bool wholeWindow;         // GetWindowDC rather than GetDC
+        bool own, sibling, child; // drawn where the window alone lies, under its sibling, its child
+    };
+    const std::vector<Case> cases{
+        {"shown", 0, none, false, true, true, true},
+        {"clipping its siblings", WS_CLIPSIBLINGS, none, false, true, false, true},
+        {"clipping its children", WS_CLIPCHILDREN, none, false, true, true, false},
+        {"whole window, clipping its siblings", WS_CLIPSIBLINGS, none, true, true, false, true},
+        {"hidden", 0, target, false, false, false, false},
+        {"hidden, whole window", WS_BORDER, target, true, false, false, false},
+        {"under a hidden parent", 0, parent, false, false, false, false},
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    // Top-level coordinates: the window drawn on lies at (30, 30)-(130, 110), its sibling above
+    // it from (80, 70), its child at (35, 35)-(55, 55).
+    const struct {
+        const char* where;
+        POINT at;
+        bool Case::*reached; // null: never reached
+    } probes[] = {{"alone", POINT{100, 40}, &Case::own},
+                  {"under the sibling", POINT{100, 90}, &Case::sibling},
+                  {"under the child", POINT{45, 45}, &Case::child},
+                  {"beside it", POINT{150, 40}, nullptr},
+                  {"outside the parent", POINT{190, 10}, nullptr}};
+    for (const Case& c : cases) {
+        HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150});
+        HWND middle = Child(top, "parent", 1, RECT{20, 20, 180, 130});
+        HWND sibling = Child(middle, "sibling", 2, RECT{60, 50, 150, 100}); // first: on top
+        HWND drawn =
+            Child(middle, "drawn", 3, RECT{10, 10, 110, 90}, WS_CHILD | WS_VISIBLE | c.style);
+        HWND child = Child(drawn, "child", 4, RECT{5, 5, 25, 25});
+        Fill(top, RGB(128, 128, 128));
+        Fill(middle, RGB(255, 255, 255));
+        Fill(sibling, RGB(0, 160, 0));
+        Fill(drawn, RGB(0, 0, 255));
+        Fill(child, RGB(255, 255, 0));
+        driver.Pump();
+        if (c.hide != none)
+            ShowWindow(c.hide == target ? drawn : middle, SW_HIDE);
+        driver.Pump();
+        auto surface = ui::TopLevelSurface(top);
+        ASSERT_TRUE(surface);
+        std::vector<COLORREF> before;
+        for (const auto& probe : probes)
+            before.push_back(surface->Pixel(probe.at.x, probe.at.y));
+
+        HDC dc = c.wholeWindow ? GetWindowDC(drawn) : GetDC(drawn);
+        ASSERT_NE(dc, nullptr) << c.what;
+        const RECT everything{-500, -500, 500, 500};
+        HBRUSH brush = CreateSolidBrush(red);
+        FillRect(dc, &everything, brush);
+        DeleteObject(brush);
+        ReleaseDC(drawn, dc);
+
+        for (size_t i = 0; i < std::size(probes); ++i) {
+            const bool reached = probes[i].reached && c.*probes[i].reached;
+            EXPECT_EQ(surface->Pixel(probes[i].at.x, probes[i].at.y), reached ? red : before[i])
+                << c.what << ", " << probes[i].where;
+        }
+        ClearHandlers();
+        DestroyWindow(top);
+    }
+}
+
 TEST_F(PaintingTest, TopLevelSurfacesHoldWhatWasPainted) {
     HWND top = Top("top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     Fill(top, RGB(0, 128, 0));

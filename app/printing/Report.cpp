@@ -53,6 +53,7 @@ void PrintObject::Serialize(CArchive& ar) {
     unsigned color = 0;
     ar >> m_strText >> m_strFaceName >> m_nSize >> m_bBold >> m_bItalic >> m_bUnderline >> color;
     m_color = color;
+    m_nSize = BoundedFontSize(m_nSize);
 }
 
 void PrintObject::CopyStyle(const PrintObject& other) {
@@ -95,6 +96,14 @@ TableHeader::TableHeader(int id, int parentId) : TableHeader() {
 
 int BoundedColumnWidth(int width) {
     return std::clamp(width, 0, kMostColumnWidth);
+}
+
+int BoundedMillimetres(int mm) {
+    return std::clamp(mm, 0, kMostPageMillimetres);
+}
+
+int BoundedFontSize(int size) {
+    return std::clamp(size, -kMostFontSize, kMostFontSize);
 }
 
 std::unique_ptr<TableHeader> TableHeader::StyleCopy(const TableHeader& column) {
@@ -148,6 +157,9 @@ void Report::Serialize(CArchive& ar) {
     }
     ar >> m_nReserved >> m_nDistanceA >> m_nDistanceB >> m_nDistanceC >> m_nDistanceD >>
         m_nDistanceE >> m_nBodyRowHeightMm;
+    for (int* length : {&m_nDistanceA, &m_nDistanceB, &m_nDistanceC, &m_nDistanceD, &m_nDistanceE,
+                        &m_nBodyRowHeightMm})
+        *length = BoundedMillimetres(*length);
     m_title.Serialize(ar);
     m_brow.Serialize(ar);
     const DWORD count = ar.ReadCount();

@@ -98,6 +98,15 @@ constexpr COLORREF kNoFill = 0xFFFFFF;
 // is at least a device unit. Widths read from files, and widths laid out, stay within 0 and it.
 constexpr int kMostColumnWidth = 0xFFFF;
 int BoundedColumnWidth(int width);
+// The longest length on a page, in millimetres: the longest paper side a printer is given (its
+// device mode holds tenths of a millimetre in 16 bits). Distances and row heights read from files,
+// and every length laid out (margins too), stay within 0 and it.
+constexpr int kMostPageMillimetres = 3276;
+int BoundedMillimetres(int mm);
+// The largest font size in points, the largest the font dialog takes. Sizes read from files, and
+// sizes drawn, stay within it either way (a negative size asks for the cell height).
+constexpr int kMostFontSize = 1638;
+int BoundedFontSize(int size);
 
 // One column of the column tree.
 class TableHeader : public CObject {
@@ -153,7 +162,8 @@ public:
     ~Report() override;
 
     // Reads or writes the "*.rep" layout. Reading wants a new report; a file whose column tree
-    // repeats an id or parents a column to itself is refused with CArchiveException.
+    // repeats an id or parents a column to itself is refused with CArchiveException. Distances,
+    // the body row height, widths and font sizes are read within their bounds.
     void Serialize(CArchive& ar) override;
 
     // Column tree. Queries of an id no column has give 1 (depth) or 0. Widths are in width units,

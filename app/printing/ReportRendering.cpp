@@ -1,7 +1,8 @@
 // Layout and drawing of the own report on a printer or preview context, in its text mapping
 // (logical units are device units). Millimetres become device units through hundredths of a
-// millimetre at the attribute context's resolution. Pens, brushes and fonts live for one part,
-// cell or column.
+// millimetre at the attribute context's resolution, each length bounded by the longest paper
+// first, so that no length, and no sum of a page's lengths, leaves an int. Pens, brushes and fonts
+// live for one part, cell or column.
 
 #include "app/printing/Report.h"
 
@@ -26,13 +27,20 @@ constexpr BYTE kDraftQuality = 1;          // DRAFT_QUALITY
 constexpr BYTE kVariableSwiss = 0x22;      // VARIABLE_PITCH | FF_SWISS
 // A page count the print info can hold (0xFFFF means "not known").
 constexpr int kMostReportPages = 0xFFFE;
+// Farther than anything a page shows, in device units, yet far from int's limits: stacks of header
+// rows are cut to it, so that coordinates added to them stay ints.
+constexpr long long kFarOffPage = 1 << 28;
+
+int OffPageBounded(long long offset) {
+    return int(std::clamp(offset, -kFarOffPage, kFarOffPage));
+}
 
 UINT AlignFormat(int alignment) {
     return alignment == 1 ? DT_CENTER : alignment == 2 ? DT_RIGHT : DT_LEFT;
 }
 
 SIZE MillimetresToDevice(CDC* dc, int x, int y) {
-    SIZE size{x * 100, y * 100};
+    SIZE size{BoundedMillimetres(x) * 100, BoundedMillimetres(y) * 100};
     dc->HIMETRICtoDP(&size);
     return size;
 }
@@ -45,7 +53,8 @@ int MillimetresDown(CDC* dc, int mm) {
 class ReportFont {
 public:
     ReportFont(CDC* dc, const PrintObject& style) {
-        const int height = -MulDiv(style.m_nSize, dc->GetDeviceCaps(LOGPIXELSY), 72);
+        const int size = BoundedFontSize(style.m_nSize);
+        const int height = -MulDiv(size, dc->GetDeviceCaps(LOGPIXELSY), 72);
         m_font.CreateFont(height, 0, 0, 0, style.m_bBold ? FW_BOLD : FW_NORMAL,
                           BYTE(style.m_bItalic != 0), BYTE(style.m_bUnderline != 0), 0,
                           GB2312_CHARSET, kStrokeOutputPrecision, kStrokeClipPrecision, kDraftQuality,
@@ -183,7 +192,7 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     RECT work = page;
     ApplyMargins(dc, work);
 
-    int available = work.bottom - work.top;
+    long long available = work.bottom - work.top;
     for (int distance : {m_nDistanceA, m_nDistanceB, m_nDistanceC, m_nDistanceD, m_nDistanceE})
         available -= MillimetresDown(dc, distance);
     // The bands' own heights; the routines move the working rectangle by their distances too,
@@ -193,11 +202,13 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     available -= DrawBand(dc, info, work, m_footnote.m_parts, m_nDistanceD, kFootnoteStyle, false);
     m_nHeaderDepth = GetMaxDepth();
     m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
-    available -= int(std::min<long long>(INT_MAX / 2, 1LL * m_nHeaderRowHeight * m_nHeaderDepth));
+    available -= 1LL * m_nHeaderRowHeight * m_nHeaderDepth;
 
-    // A body row is at least a millimetre high, and every page holds at least one row.
+    // A body row is at least a millimetre high, and every page holds at least one row and no more
+    // rows than its whole height holds.
     m_nBodyRowHeight = std::max(1, MillimetresDown(dc, std::max(1, m_nBodyRowHeightMm)));
-    m_nRowsPerPage = std::max(1, available / m_nBodyRowHeight);
+    const long long pageRows = std::max<long long>(1, (page.bottom - page.top) / m_nBodyRowHeight);
+    m_nRowsPerPage = int(std::clamp(available / m_nBodyRowHeight, 1LL, pageRows));
     const size_t rows = m_bodyRows.size();
     const size_t pages = std::max<size_t>(1, (rows + size_t(m_nRowsPerPage) - 1) / size_t(m_nRowsPerPage));
     info->SetMaxPage(UINT(std::min<size_t>(pages, kMostReportPages)));
@@ -212,14 +223,15 @@ void Report::DrawTableHeader(CDC* dc, RECT& rect) {
     const long long total = tree.totalWidth;
     m_nWidthUnit = total > 0 ? int((rect.right - rect.left) / total) : 0;
     m_headerCursor = {rect.left, rect.top, rect.left, rect.top};
+    const int headerHeight = OffPageBounded(1LL * m_nHeaderDepth * m_nHeaderRowHeight);
     {
         ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
-        dc->MoveTo(rect.left, rect.top + m_nHeaderDepth * m_nHeaderRowHeight);
+        dc->MoveTo(rect.left, rect.top + headerHeight);
         dc->LineTo(rect.left, rect.top);
         dc->LineTo(int(rect.left + total * m_nWidthUnit), rect.top);
         DrawHeaderCells(dc, tree);
     }
-    rect.top += m_nHeaderDepth * m_nHeaderRowHeight;
+    rect.top += headerHeight;
 }
 
 // Every shown column's cell, placed from the tree: its left edge after the width units of the
@@ -235,11 +247,11 @@ void Report::DrawHeaderCells(CDC* dc, const ColumnTree& tree) {
         const TableHeader& column = *m_columns[i];
         const PrintObject& style = StyleOf(kHeaderStyle, column.m_header);
         const int level = tree.level[i];
-        const int top = headerTop + m_nHeaderRowHeight * (level - 1);
+        const int top = headerTop + OffPageBounded(1LL * m_nHeaderRowHeight * (level - 1));
         const int left = int(headerLeft + m_nWidthUnit * tree.widthBefore[i]);
+        const int rows = column.m_bGroup ? 1 : m_nHeaderDepth - level + 1;
         const RECT cell{left, top, int(left + m_nWidthUnit * tree.width[i]),
-                        column.m_bGroup ? top + m_nHeaderRowHeight
-                                        : top + m_nHeaderRowHeight * (m_nHeaderDepth - level + 1)};
+                        top + OffPageBounded(1LL * m_nHeaderRowHeight * rows)};
         if (cell.right <= cell.left)
             continue;
         if (column.m_headerBack != kNoFill) {
@@ -260,10 +272,10 @@ void Report::DrawHeaderCells(CDC* dc, const ColumnTree& tree) {
         if (extent.cx > width) {
             // Lines estimated from the width, so that a short wrapped caption sits near the
             // middle of a tall cell.
-            const int offset =
-                cell.top + (cell.bottom - cell.top) / 2 - (extent.cx / width) * extent.cy;
+            const long long offset = cell.top + (cell.bottom - cell.top) / 2 -
+                                     1LL * (extent.cx / width) * extent.cy;
             if (offset > cell.top)
-                text.top = offset;
+                text.top = int(offset);
             dc->DrawText(caption, &text, align | kWrapFormat);
         } else {
             dc->DrawText(caption, &text, align | kBandFormat);

@@ -1,10 +1,12 @@
 // The own report with many body rows, and with a deep column tree: every page printed onto the
 // built-in PDF printer (layout, drawing and the PDF written page by page), and the workbook filled
 // and written. Both should grow linearly with the rows and with the columns (the complexity fits
-// say so).
+// say so). Hostile "*.rep" files (lengths past an int, huge fonts) are read, previewed and printed
+// each well within a second.
 #include "app/printing/Report.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/Printer.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/Printing.h"
@@ -15,8 +17,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,5 +179,61 @@ BENCHMARK(BM_OwnReportNestedColumnsAsWorkbook)
     ->Range(400, 6400)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The preview of every page: each recorded at the PDF printer's resolution, as the preview view
+// records the pages it shows.
+void PreviewPages(Report& report) {
+    CDC printer;
+    printer.Attach(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
+    printer.m_bPrinting = TRUE;
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    report.BeginPrinting(&printer, &info);
+    const RECT pixels{0, 0, printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES)};
+    SIZE himetric{pixels.right, pixels.bottom};
+    printer.DPtoHIMETRIC(&himetric);
+    const RECT frame{0, 0, himetric.cx, himetric.cy};
+    for (UINT page = 1; page <= info.GetMaxPage(); ++page) {
+        CDC dc;
+        dc.Attach(CreateEnhMetaFile(printer.m_hDC, nullptr, &frame, nullptr));
+        dc.m_bPrinting = TRUE;
+        info.m_nCurPage = page;
+        info.m_rectDraw = pixels;
+        report.PrintPage(&dc, &info);
+        DeleteEnhMetaFile(CloseEnhMetaFile(dc.Detach()));
+    }
+    DeleteDC(printer.Detach());
+}
+
+// A hostile file read, previewed and printed whole, as the report detail dialog does with it.
+void BM_HostileReportFile(benchmark::State& state, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string pdf = BenchFolder() + "/hostile.pdf";
+    UINT pages = 0;
+    for (auto _ : state) {
+        CString error;
+        std::unique_ptr<Report> report = ReadReportBytes(bytes.data(), bytes.size(), &error);
+        if (!report) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        PreviewPages(*report);
+        pages = PrintToPdf(*report, pdf);
+    }
+    state.counters["pages"] = double(pages);
+    state.counters["pdf_bytes"] = double(std::filesystem::file_size(pdf));
+}
+
+const bool kHostileFilesRegistered = [] {
+    for (const char* name : {"distance-a-past-an-int", "distance-e-past-an-int",
+                             "five-distances-20km", "row-height-past-an-int", "brow-8000pt",
+                             "narrow-caption-1638pt"})
+        benchmark::RegisterBenchmark((std::string("BM_HostileReportFile/") + name).c_str(),
+                                     BM_HostileReportFile,
+                                     std::string(OWN_REPORT_SEEDS) + "/" + name + ".rep")
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

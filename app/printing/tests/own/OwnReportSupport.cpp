@@ -31,8 +31,8 @@ RepBytes& RepBytes::Raw(const char* ascii) {
     return *this;
 }
 
-RepBytes& RepBytes::Part(const char* text) {
-    return Text(text).Text("宋体").I32(12).I32(0).I32(0).I32(0).I32(0);
+RepBytes& RepBytes::Part(const char* text, int size) {
+    return Text(text).Text("宋体").I32(size).I32(0).I32(0).I32(0).I32(0);
 }
 
 RepBytes& RepBytes::Column(int id, int parent, int width, int group, const char* caption) {

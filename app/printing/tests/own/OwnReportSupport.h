@@ -19,8 +19,8 @@ struct RepBytes {
     RepBytes& W16(int value);
     RepBytes& Text(const char* utf8);
     RepBytes& Raw(const char* ascii);
-    // A part record with the default style.
-    RepBytes& Part(const char* text = "");
+    // A part record with the default style, or this size in points.
+    RepBytes& Part(const char* text = "", int size = 12);
     RepBytes& Column(int id, int parent, int width, int group, const char* caption);
 };
 

@@ -161,6 +161,48 @@ TEST(ReportFileTest, WidthsAreBoundedOnReadAndSummedIn64Bits) {
     EXPECT_EQ(inMemory->m_leaves[0]->m_nWidth, kMostColumnWidth);
 }
 
+// Distances and the body row height past the longest paper, and font sizes past the largest the
+// font dialog takes (files made to overflow the page's arithmetic), are read as those bounds.
+TEST(ReportFileTest, LengthsAndFontSizesAreBoundedOnRead) {
+    RepBytes bytes;
+    bytes.I32(0).I32(21474837).I32(-5).I32(1).I32(INT_MIN).I32(INT_MAX).I32(21474837);
+    bytes.Part("左", 8000).Part("中", -8000).Part("右", 36);
+    bytes.Part("", 0).Part().Part().W16(1);
+    bytes.W16(0xFFFF).W16(0).W16(11).Raw("TableHeader");
+    bytes.I32(101).I32(100).I32(0xFFFFFF).I32(0xFFFFFF).I32(10).I32(0).Text("").I32(0).I32(1);
+    bytes.Part("列", INT_MAX).Part("", INT_MIN);
+    bytes.Part().Part().Part();
+    CString error;
+    std::unique_ptr<Report> read = ReadReportBytes(bytes.bytes.data(), bytes.bytes.size(), &error);
+    ASSERT_TRUE(read) << error.str();
+    const TableHeader& column = *read->m_columns[0];
+    const struct {
+        const char* what;
+        int read, kept;
+    } cases[] = {
+        {"distance a", read->m_nDistanceA, kMostPageMillimetres},
+        {"distance b", read->m_nDistanceB, 0},
+        {"distance c", read->m_nDistanceC, 1},
+        {"distance d", read->m_nDistanceD, 0},
+        {"distance e", read->m_nDistanceE, kMostPageMillimetres},
+        {"body row height", read->m_nBodyRowHeightMm, kMostPageMillimetres},
+        {"title left", read->m_title.m_parts[0].m_nSize, kMostFontSize},
+        {"title centre", read->m_title.m_parts[1].m_nSize, -kMostFontSize},
+        {"title right", read->m_title.m_parts[2].m_nSize, 36},
+        {"brow left", read->m_brow.m_parts[0].m_nSize, 0},
+        {"header", column.m_header.m_nSize, kMostFontSize},
+        {"body", column.m_body.m_nSize, -kMostFontSize},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read, c.kept) << c.what;
+    // What was read is what is written.
+    const std::vector<BYTE> written = ReportBytes(*read);
+    std::unique_ptr<Report> again = ReadReportBytes(written.data(), written.size(), &error);
+    ASSERT_TRUE(again) << error.str();
+    EXPECT_EQ(ReportBytes(*again), written);
+    EXPECT_EQ(again->m_nDistanceA, kMostPageMillimetres);
+}
+
 TEST(ReportFileTest, AFailedWriteKeepsTheOldFile) {
     ScratchFolder folder;
     auto report = ReportWithColumns({{101, 100, 10, 0, "a"}});

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
+
 using namespace ownreport;
 
 namespace {
@@ -138,6 +141,89 @@ TEST_F(ReportRenderingTest, HeaderCellsSpanTheirLeavesAndLevels) {
     EXPECT_EQ(page.HorizontalLines(top, top), 1);
     EXPECT_EQ(page.HorizontalLines(top + 100, top + 100), 1);
     EXPECT_EQ(page.HorizontalLines(top + 200, top + 200), 3);
+}
+
+// Lengths past what a page can hold, as a file or a caller may give them: each is laid out as the
+// longest paper (or 0 below 0), the page's arithmetic stays in range, and a page holds at least one
+// row and no more than fit.
+TEST_F(ReportRenderingTest, HostileLengthsAreLaidOutWithinBounds) {
+    constexpr int kPastAnInt = 21474837; // millimetres whose hundredths pass an int
+    constexpr int kFar = 10 * kMostPageMillimetres;
+    const struct {
+        const char* what;
+        int distances[5];
+        int rowHeightMm;
+        int rowsPerPage;
+        double titleTop, captionCentreY; // where the title and the header's caption stand
+    } cases[] = {
+        {"the defaults", {3, 3, 1, 1, 2}, 8, 29, 230, 362},
+        {"distance a", {kPastAnInt, 3, 1, 1, 2}, 8, 1, 200 + kFar, 200 + kFar + 132},
+        {"distance e", {3, 3, 1, 1, kPastAnInt}, 8, 1, 230, 362},
+        {"five distances of 20 km", {20000000, 20000000, 20000000, 20000000, 20000000}, 8, 1,
+         200 + kFar, 200 + 3 * kFar + 92},
+        {"the body row height", {3, 3, 1, 1, 2}, kPastAnInt, 1, 230, 362},
+        {"the largest ints", {INT_MAX, 3, 1, 1, INT_MAX}, INT_MAX, 1, 200 + kFar, 200 + kFar + 132},
+        {"the smallest ints", {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}, INT_MIN, 242, 200,
+         292},
+    };
+    for (const auto& c : cases) {
+        auto report = OneColumnReport(40);
+        report->m_title.m_parts[1].m_strText = "标题";
+        int* distances[5] = {&report->m_nDistanceA, &report->m_nDistanceB, &report->m_nDistanceC,
+                             &report->m_nDistanceD, &report->m_nDistanceE};
+        for (int i = 0; i < 5; ++i)
+            *distances[i] = c.distances[i];
+        report->m_nBodyRowHeightMm = c.rowHeightMm;
+        CPrintInfo info;
+        report->BeginPrinting(&page.dc(), &info);
+        EXPECT_EQ(report->m_nRowsPerPage, c.rowsPerPage) << c.what;
+        EXPECT_EQ(info.GetMaxPage(), UINT((40 + c.rowsPerPage - 1) / c.rowsPerPage)) << c.what;
+        info.m_nCurPage = 2;
+        page.Clear();
+        report->PrintPage(&page.dc(), &info);
+        std::map<std::string, RecordedPage::DrawnText> drawn;
+        for (const auto& text : page.Texts())
+            drawn.emplace(text.text, text);
+        ASSERT_TRUE(drawn.count("标题") && drawn.count("甲")) << c.what;
+        EXPECT_NEAR(drawn["标题"].top, c.titleTop, 1) << c.what;
+        EXPECT_NEAR(drawn["甲"].CenterY(), c.captionCentreY, 1) << c.what;
+        // The body's rows of this page, and no more: their bottom lines and the frame's.
+        EXPECT_LE(page.HorizontalLines(c.captionCentreY + 51, 1e9), c.rowsPerPage + 1) << c.what;
+    }
+}
+
+// Font sizes past the largest are drawn at it; a caption far wider than its cell, in the largest
+// size, is placed without its estimated height leaving an int.
+TEST_F(ReportRenderingTest, HugeFontsAndCaptionsStayWithinBounds) {
+    auto report = ReportWithColumns({{101, 100, 1, 0, ""}, {102, 100, 1699, 0, "乙"}});
+    std::string brow, caption;
+    for (int i = 0; i < 50; ++i)
+        brow += "眉";
+    for (int i = 0; i < 1000; ++i)
+        caption += "列";
+    report->m_brow.m_parts[1].m_strText = brow.c_str();
+    report->m_brow.m_parts[1].m_nSize = 8000;
+    report->m_columns[0]->m_header.m_strText = caption.c_str();
+    report->m_columns[0]->m_header.m_nSize = kMostFontSize;
+    CPrintInfo info;
+    RECT rect{200, 200, 1900, 2770};
+    // The font cell of the largest size at 254 dots per inch: 1638 * 254 / 72.
+    EXPECT_EQ(report->DrawBrow(&page.dc(), &info, rect), 5779);
+    report->BeginPrinting(&page.dc(), &info);
+    info.m_nCurPage = 1;
+    page.Clear();
+    report->PrintPage(&page.dc(), &info);
+    EXPECT_EQ(report->m_nWidthUnit, 1);
+    // The caption wraps in its whole one-unit cell, from the header's top down.
+    const double headerTop = 200 + 30 + 30 + 5779 + 10;
+    bool captionDrawn = false;
+    for (const auto& text : page.Texts())
+        if (text.text == "列") {
+            EXPECT_EQ(text.top, headerTop);
+            captionDrawn = true;
+            break;
+        }
+    EXPECT_TRUE(captionDrawn);
 }
 
 TEST_F(ReportRenderingTest, AReportWithoutColumnsStillPrintsItsBands) {

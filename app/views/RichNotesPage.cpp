@@ -51,13 +51,14 @@ BOOL CRichNotesPage::OnInitDialog() {
                        WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY);
     LayOutBoxes();
     LoadNotesFromDocument();
-    // New text at the insertion point starts plain Times New Roman, 12 points.
+    // New text at the insertion point starts plain Times New Roman, 12 points. Only the typing
+    // format takes it: the notes' first word keeps the format the document stores.
     CHARFORMAT word;
     word.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
                   CFM_PROTECTED;
     word.yHeight = 240;
     std::strcpy(word.szFaceName, "Times New Roman");
-    m_notes.SetWordCharFormat(word);
+    m_notes.SetSelectionCharFormat(word);
     m_notes.SetEventMask(ENM_CHANGE | ENM_SCROLL | ENM_SELCHANGE);
     m_notes.SetModify(FALSE);
     return TRUE;

@@ -204,6 +204,36 @@ TEST_F(CoverViewTest, TheNotesFormatStatesFollowTheSelection) {
     EXPECT_TRUE(doc->IsModified());
 }
 
+// Opening the notes changes none of their text's formats; text typed into empty notes starts
+// plain Times New Roman, 12 points.
+TEST_F(CoverViewTest, OpeningTheNotesKeepsTheirFirstWordAsStored) {
+    const auto formatOf = [&](long from, long to) {
+        CHARFORMAT format{};
+        format.cbSize = sizeof format;
+        Notes().m_notes.SetSel(from, to);
+        Notes().m_notes.GetSelectionCharFormat(format);
+        return format;
+    };
+    doc->m_strNotesText = "{\\rtf1{\\fonttbl{\\f0 SimHei;}}{\\f0\\fs32\\b Title} body\\par}";
+    Open();
+    ShowNotes();
+    const CHARFORMAT title = formatOf(0, 5);
+    EXPECT_EQ(title.yHeight, 320);
+    EXPECT_TRUE(title.dwEffects & CFE_BOLD);
+    EXPECT_STREQ(title.szFaceName, "SimHei");
+    frame->DestroyWindow();
+    frame = nullptr;
+
+    doc->m_strNotesText = "";
+    Open();
+    ShowNotes();
+    TypeNotes("x");
+    const CHARFORMAT typed = formatOf(0, 1);
+    EXPECT_EQ(typed.yHeight, 240);
+    EXPECT_FALSE(typed.dwEffects & CFE_BOLD);
+    EXPECT_STREQ(typed.szFaceName, "Times New Roman");
+}
+
 // Typing marks the document; the notes reach it when the view is left.
 TEST_F(CoverViewTest, TypedNotesReachTheDocumentWhenTheViewIsLeft) {
     Open();

@@ -10,6 +10,8 @@
 // (ColumnTree), so every query, and a page's whole header, costs time linear in the columns.
 #pragma once
 
+#include <climits>
+
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 #include "platform/mfc/Object.h"
@@ -247,6 +249,7 @@ public:
     int m_nHeaderDepth = 0;
     int m_nWidthUnit = 0;
     int m_nRowsPerPage = 0;
+    int m_nDistanceCap = INT_MAX; // the most any distance takes, so that one body row fits
     RECT m_headerCursor{};
 
     PageHeader m_pageHeader;
@@ -297,6 +300,8 @@ public:
 private:
     int DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3], int distanceMm,
                  ReportStyleKind kind, bool draw);
+    int DistanceDown(CDC* dc, int mm) const;
+    void FitDistances(CDC* dc, long long room);
     template <class Band>
     void DrawPageBand(CDC* dc, CPrintInfo* info, Band& band, int tableRight, bool header);
     void DrawBody(CDC* dc, const RECT& r, UINT page);

@@ -103,9 +103,41 @@ void Report::ApplyMargins(CDC* dc, RECT& rect) const {
     rect.bottom -= bottomRight.cy;
 }
 
+int Report::DistanceDown(CDC* dc, int mm) const {
+    return std::min(MillimetresDown(dc, mm), m_nDistanceCap);
+}
+
+// Distances give way to the body: when they would leave no room for one body row after the
+// bands and the table header, the longest are cut to one length, so that together they take
+// only the room that is left and the title, header and a row stay on the page.
+// The room is what the page leaves the distances and the body.
+void Report::FitDistances(CDC* dc, long long room) {
+    const int mm[5] = {m_nDistanceA, m_nDistanceB, m_nDistanceC, m_nDistanceD, m_nDistanceE};
+    long long distances[5];
+    long long total = 0;
+    for (int i = 0; i < 5; ++i)
+        total += distances[i] = MillimetresDown(dc, mm[i]);
+    const long long allowed = std::max(0LL, room - m_nBodyRowHeight);
+    if (total <= allowed)
+        return;
+    // The largest cap whose cut distances still fit.
+    long long low = 0, high = *std::max_element(distances, distances + 5);
+    while (low < high) {
+        const long long cap = (low + high + 1) / 2;
+        long long sum = 0;
+        for (long long d : distances)
+            sum += std::min(d, cap);
+        if (sum <= allowed)
+            low = cap;
+        else
+            high = cap - 1;
+    }
+    m_nDistanceCap = int(low);
+}
+
 int Report::DrawBand(CDC* dc, CPrintInfo* info, RECT& rect, PrintObject (&parts)[3],
                      int distanceMm, ReportStyleKind kind, bool draw) {
-    rect.top += MillimetresDown(dc, distanceMm);
+    rect.top += DistanceDown(dc, distanceMm);
     CString texts[3];
     int height = 0;
     for (int i = 0; i < 3; ++i) {
@@ -192,9 +224,11 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     RECT work = page;
     ApplyMargins(dc, work);
 
-    long long available = work.bottom - work.top;
+    m_nDistanceCap = INT_MAX;
+    long long distances = 0;
     for (int distance : {m_nDistanceA, m_nDistanceB, m_nDistanceC, m_nDistanceD, m_nDistanceE})
-        available -= MillimetresDown(dc, distance);
+        distances += MillimetresDown(dc, distance);
+    long long available = work.bottom - work.top - distances;
     // The bands' own heights; the routines move the working rectangle by their distances too,
     // which the sum above has already counted.
     available -= DrawBand(dc, info, work, m_title.m_parts, m_nDistanceA, kTitleStyle, false);
@@ -207,6 +241,8 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     // A body row is at least a millimetre high, and every page holds at least one row and no more
     // rows than its whole height holds.
     m_nBodyRowHeight = std::max(1, MillimetresDown(dc, std::max(1, m_nBodyRowHeightMm)));
+    if (available < m_nBodyRowHeight)
+        FitDistances(dc, available + distances);
     const long long pageRows = std::max<long long>(1, (page.bottom - page.top) / m_nBodyRowHeight);
     m_nRowsPerPage = int(std::clamp(available / m_nBodyRowHeight, 1LL, pageRows));
     const size_t rows = m_bodyRows.size();
@@ -216,7 +252,7 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
 }
 
 void Report::DrawTableHeader(CDC* dc, RECT& rect) {
-    rect.top += MillimetresDown(dc, m_nDistanceC);
+    rect.top += DistanceDown(dc, m_nDistanceC);
     const ColumnTree tree = IndexColumns();
     m_nHeaderDepth = tree.maxLevel;
     m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
@@ -350,7 +386,7 @@ void Report::PrintPage(CDC* dc, CPrintInfo* info) {
     dc->SetBkMode(TRANSPARENT);
     DrawTitle(dc, info, r);
     DrawBrow(dc, info, r);
-    const int headerTop = r.top + MillimetresDown(dc, m_nDistanceC);
+    const int headerTop = r.top + DistanceDown(dc, m_nDistanceC);
     DrawTableHeader(dc, r);
     DrawBody(dc, r, std::max<UINT>(1, info->m_nCurPage));
     const int bodyBottom = r.top + m_nRowsPerPage * m_nBodyRowHeight;

@@ -144,11 +144,12 @@ TEST_F(ReportRenderingTest, HeaderCellsSpanTheirLeavesAndLevels) {
 }
 
 // Lengths past what a page can hold, as a file or a caller may give them: each is laid out as the
-// longest paper (or 0 below 0), the page's arithmetic stays in range, and a page holds at least one
-// row and no more than fit.
+// longest paper (or 0 below 0), the page's arithmetic stays in range, a page holds at least one
+// row and no more than fit, and the title and the header stay on the page.
 TEST_F(ReportRenderingTest, HostileLengthsAreLaidOutWithinBounds) {
     constexpr int kPastAnInt = 21474837; // millimetres whose hundredths pass an int
-    constexpr int kFar = 10 * kMostPageMillimetres;
+    // The page leaves 2570 units between the margins: the title's 42 and one header row's 100
+    // leave 2428 to the distances and the body. Distances that leave no row are cut to one length.
     const struct {
         const char* what;
         int distances[5];
@@ -157,12 +158,13 @@ TEST_F(ReportRenderingTest, HostileLengthsAreLaidOutWithinBounds) {
         double titleTop, captionCentreY; // where the title and the header's caption stand
     } cases[] = {
         {"the defaults", {3, 3, 1, 1, 2}, 8, 29, 230, 362},
-        {"distance a", {kPastAnInt, 3, 1, 1, 2}, 8, 1, 200 + kFar, 200 + kFar + 132},
+        {"distance a", {kPastAnInt, 3, 1, 1, 2}, 8, 1, 200 + 2278, 200 + 2278 + 132},
         {"distance e", {3, 3, 1, 1, kPastAnInt}, 8, 1, 230, 362},
         {"five distances of 20 km", {20000000, 20000000, 20000000, 20000000, 20000000}, 8, 1,
-         200 + kFar, 200 + 3 * kFar + 92},
-        {"the body row height", {3, 3, 1, 1, 2}, kPastAnInt, 1, 230, 362},
-        {"the largest ints", {INT_MAX, 3, 1, 1, INT_MAX}, INT_MAX, 1, 200 + kFar, 200 + kFar + 132},
+         200 + 469, 200 + 469 + 42 + 469 + 469 + 50},
+        // A row taller than the page leaves the distances nothing.
+        {"the body row height", {3, 3, 1, 1, 2}, kPastAnInt, 1, 200, 292},
+        {"the largest ints", {INT_MAX, 3, 1, 1, INT_MAX}, INT_MAX, 1, 200, 292},
         {"the smallest ints", {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}, INT_MIN, 242, 200,
          292},
     };
@@ -214,8 +216,9 @@ TEST_F(ReportRenderingTest, HugeFontsAndCaptionsStayWithinBounds) {
     page.Clear();
     report->PrintPage(&page.dc(), &info);
     EXPECT_EQ(report->m_nWidthUnit, 1);
-    // The caption wraps in its whole one-unit cell, from the header's top down.
-    const double headerTop = 200 + 30 + 30 + 5779 + 10;
+    // The caption wraps in its whole one-unit cell, from the header's top down; the brow, taller
+    // than the page, leaves the distances nothing.
+    const double headerTop = 200 + 5779;
     bool captionDrawn = false;
     for (const auto& text : page.Texts())
         if (text.text == "列") {

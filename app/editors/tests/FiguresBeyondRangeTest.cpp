@@ -179,7 +179,7 @@ TEST_F(FiguresBeyondRangeTest, TypedFiguresPastTheRangeAreRefusedByName) {
              t.Driver().Pump();
              return std::string(grid.CellText(CGridCoord(col, 0)).c_str());
          },
-         "“数量”的数值使“总价”超出了可以保存的范围，未被采用。", "2.000"},
+         "“未损数量”的数值使“总价”超出了可以保存的范围，未被采用。", "2.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

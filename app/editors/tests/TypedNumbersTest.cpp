@@ -108,26 +108,6 @@ public:
         cell.held = std::move(held);
         return cell;
     }
-
-    // A tower N12 of 3 foundations: one component "基础" (quantity 1) with a line M1 of 2 at 10 a
-    // unit, shown on the tab.
-    GtView* OpenTower(int tab) {
-        tower = MakeEarthTower(*doc, "N12", 3, 1);
-        auto* component = new gj;
-        component->m_strName = "基础";
-        zzcl* line = MakeLine("M1", 2);
-        line->m_fBudgetPrice = 10;
-        component->m_arrZzcl.Add(line);
-        tower->m_arrGj.Add(component);
-        doc->m_pCurGt = tower;
-        auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
-        view->SetActivePage(tab);
-        view->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
-        driver.Pump();
-        return view;
-    }
-
-    gt* tower = nullptr;
 };
 
 // "装材量汇总" of a material table: a line of 360 at 10, loss 2 %, unit weight 1.5, base price 8 and
@@ -173,8 +153,8 @@ TEST_F(TypedNumbersTest, MaterialTableLines) {
 // The tower's components and the lines of the focused one.
 TEST_F(TypedNumbersTest, TowerComponentsAndTheirLines) {
     auto component = [&](int col) {
-        CGtPartsPage& parts = OpenTower(GtView::kPartsTab)->m_partsPage;
-        const gj* made = tower->m_arrGj[0];
+        CGtPartsPage& parts = OpenPartsTower(GtView::kPartsTab)->m_partsPage;
+        const gj* made = doc->m_pCurGt->m_arrGj[0];
         return GridCell(parts.m_gjGrid, 1, col,
                         [made, col] { return std::string(ComponentCellText(*made, col).c_str()); });
     };
@@ -184,8 +164,8 @@ TEST_F(TypedNumbersTest, TowerComponentsAndTheirLines) {
                        {3, "2.5 ", "2.50", ""},
                    });
     auto line = [&](int col) {
-        CGtPartsPage& parts = OpenTower(GtView::kPartsTab)->m_partsPage;
-        const zzcl* made = tower->m_arrGj[0]->m_arrZzcl[0];
+        CGtPartsPage& parts = OpenPartsTower(GtView::kPartsTab)->m_partsPage;
+        const zzcl* made = doc->m_pCurGt->m_arrGj[0]->m_arrZzcl[0];
         return GridCell(parts.m_zzclGrid, 1, col,
                         [made, col] { return std::string(ComponentLineCellText(*made, col).c_str()); });
     };

@@ -5,7 +5,6 @@
 #include "app/model/Towers.h"
 #include "app/views/CellText.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -30,34 +29,38 @@ int PitsOfTowerType(const gt& tower) {
     return code >= 1 && code <= 6 ? (code + 1) / 2 : 0;
 }
 
-// A typed whole number as the C library reads it (leading digits; text without any gives 0),
-// refused when it does not fit a 32-bit field.
-bool ParseEarthworkCount(const CString& text, int& value) {
-    errno = 0;
-    const long long number = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return false;
-    value = int(number);
-    return true;
-}
-
-// A typed number as the C library reads it, rounded to the shown decimals; refused when it does
-// not fit a single-precision field.
-bool ParseEarthworkNumber(const CString& text, const char* format, float& value, CString& shown) {
-    const double typed = std::atof(text.c_str());
-    if (!FitsFloat(typed))
-        return false;
-    shown = FormattedNumber(format, typed);
-    value = float(std::atof(shown.c_str()));
-    return true;
-}
-
 // The grid's caption of a column, naming the field in a message.
 const char* EarthworkCaption(int col) {
     static constexpr const char* kCaptions[kEarthworkColumnCount] = {
         "编号",     "名称",     "土质",     "方量类型", "计算类型", "长",     "宽", "高",
         "每坑方量", "马道方量", "每基坑数", "每基方量", "基数",     "总方量", "尖峰及施工基面开挖的土石方量"};
     return col >= 0 && col < kEarthworkColumnCount ? kCaptions[col] : "";
+}
+
+// A typed whole number of the column's 32-bit field. Refused when it is none (`refusal` then
+// says so) or when it does not fit the field.
+bool ParseEarthworkCount(int col, const CString& text, int& value, CString& refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::whole, EarthworkCaption(col), text, typed, &refusal))
+        return false;
+    if (!(typed >= INT_MIN && typed <= INT_MAX))
+        return false;
+    value = int(typed);
+    return true;
+}
+
+// A typed number of the column, rounded to the shown decimals. Refused when it is none
+// (`refusal` then says so) or when it does not fit a single-precision field.
+bool ParseEarthworkNumber(int col, const CString& text, const char* format, float& value,
+                          CString& shown, CString& refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, EarthworkCaption(col), text, typed, &refusal))
+        return false;
+    if (!FitsFloat(typed))
+        return false;
+    shown = FormattedNumber(format, typed);
+    value = float(std::atof(shown.c_str()));
+    return true;
 }
 
 // Takes every field of the worked-on copy over into the item.
@@ -188,26 +191,30 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
         float* field = col == kEarthLength  ? &changed.m_fLength
                        : col == kEarthWidth ? &changed.m_fWidth
                                             : &changed.m_fHeight;
-        edit.refused = !ParseEarthworkNumber(text, "%.1f", *field, edit.shown);
+        edit.refused = !ParseEarthworkNumber(col, text, "%.1f", *field, edit.shown, edit.refusal);
         break;
     }
     case kEarthPitVolume:
-        edit.refused = !ParseEarthworkNumber(text, "%.3f", changed.m_fPitVolume, edit.shown);
+        edit.refused =
+            !ParseEarthworkNumber(col, text, "%.3f", changed.m_fPitVolume, edit.shown, edit.refusal);
         break;
     case kEarthRampVolume:
-        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fRampVolume, edit.shown);
+        edit.refused =
+            !ParseEarthworkNumber(col, text, "%.2f", changed.m_fRampVolume, edit.shown, edit.refusal);
         break;
     case kEarthBaseVolume:
-        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fBaseVolume, edit.shown);
+        edit.refused =
+            !ParseEarthworkNumber(col, text, "%.2f", changed.m_fBaseVolume, edit.shown, edit.refusal);
         break;
     case kEarthPeakVolume:
-        edit.refused = !ParseEarthworkNumber(text, "%.2f", changed.m_fPeakVolume, edit.shown);
+        edit.refused =
+            !ParseEarthworkNumber(col, text, "%.2f", changed.m_fPeakVolume, edit.shown, edit.refusal);
         recalc = false;
         break;
     case kEarthPitsPerBase:
     case kEarthBaseCount: {
         int& field = col == kEarthPitsPerBase ? changed.m_nPitsPerBase : changed.m_nBaseCount;
-        edit.refused = !ParseEarthworkCount(text, field);
+        edit.refused = !ParseEarthworkCount(col, text, field, edit.refusal);
         edit.shown = EarthworkWhole(field);
         break;
     }
@@ -222,7 +229,8 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
         edit.refused = true;
     if (edit.refused) {
         edit.shown = EarthworkCellText(item, col);
-        edit.refusal = FigureBeyondRangeText(EarthworkCaption(col), beyond);
+        if (edit.refusal.IsEmpty())
+            edit.refusal = FigureBeyondRangeText(EarthworkCaption(col), beyond);
         return edit;
     }
     if (col <= kEarthCalcKind)

@@ -45,13 +45,14 @@ bool ApplyVolumeTypeDefaults(tsf& item, const gt* tower, CString* beyond = nullp
 // What storing a typed cell did.
 struct EarthworkEdit {
     bool stored = false;   // a field of the item changed or was set
-    bool refused = false;  // the number does not fit its field; the item is unchanged
-    CString refusal;       // then: the message naming the field and the figure past the range
+    bool refused = false;  // the text is no number, or one that does not fit; the item is unchanged
+    CString refusal;       // then: the message naming the field (and the figure past the range)
     bool defaults = false; // the volume kind's defaults were applied: the whole row changed
     CString shown;         // what the cell shows afterwards
 };
 // Stores the typed text of the cell into the item and recomputes as the column asks: counts are
 // whole numbers of the 32-bit field, dimensions and volumes the typed number rounded to the
-// shown decimals; the total is computed and stores nothing. A number that does not fit its field,
-// or that would make a volume not finite, is refused and the cell shows the stored value.
+// shown decimals; the total is computed and stores nothing. Text a number column does not take
+// (ReadNumberCell), a number that does not fit its field, and one that would make a volume not
+// finite are refused, and the cell shows the stored value.
 EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const gt* tower);

@@ -10,8 +10,6 @@
 #include "app/views/CellText.h"
 
 #include "platform/mfc/CmdTarget.h"
-#include "platform/mfc/FrameworkIds.h"
-#include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -141,10 +139,8 @@ void CGtInfoPage::OnNumberKillFocus(UINT id) {
         m_numberMessage.Post(*this, FigureBeyondRangeText(TowerFieldLabel(id)));
         return;
     }
-    if (edit != TowerEdit::notNumber)
-        return;
-    const UINT message = id == IDC_GT_FOUNDATIONS ? AFX_IDP_PARSE_INT : AFX_IDP_PARSE_REAL;
-    m_numberMessage.Post(*this, AfxLoadString(message));
+    if (edit == TowerEdit::notNumber)
+        m_numberMessage.Post(*this, TowerNumberRefusal(id));
 }
 
 LRESULT CGtInfoPage::OnShowNumberMessage(WPARAM, LPARAM) {

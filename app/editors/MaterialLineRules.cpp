@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -42,10 +41,6 @@ void PutColumnValues(clb& table, int column, int index, const std::vector<float>
         values[at + int(k)] = block[k];
 }
 
-float MaterialTypedNumber(const CString& text) {
-    return RoundedToFormat("%.3f", std::atof(text.c_str()));
-}
-
 // The numbers of a line under their field names.
 struct MaterialNumber {
     const char* field;
@@ -77,7 +72,10 @@ void PutLineBack(zzcl& line, const MaterialFigures& figures) {
     line.m_nTransportCategory = figures.transportCategory;
 }
 
-bool StoreLineText(clb& table, int index, const CString& field, const CString& text);
+// What storing a typed text did to the line.
+enum class LineStore { unchanged, changed, notNumber };
+
+LineStore StoreLineText(clb& table, int index, const CString& field, const CString& text);
 
 } // namespace
 
@@ -176,38 +174,52 @@ bool IsComputedMaterialField(const CString& field) {
 
 // A table that held a figure past the range already (read from a file) is not held to it.
 bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
-                           CString* refusal) {
+                           CString* refusal, const CString& caption) {
     if (index < 0 || index >= table.m_arrZzcl.GetSize())
         return false;
+    const CString named = caption.IsEmpty() ? field : caption;
     zzcl& line = *table.m_arrZzcl[index];
     const MaterialFigures before = FiguresOfLine(line);
     const bool heldBefore = MaterialTableFigureBeyondRange(table).IsEmpty();
-    if (!StoreLineText(table, index, field, text))
+    switch (StoreLineText(table, index, field, text)) {
+    case LineStore::unchanged:
         return false;
+    case LineStore::notNumber:
+        if (refusal)
+            *refusal = NumberCellRefusal(field == "损耗" ? NumberCell::loss : NumberCell::number, named);
+        return false;
+    case LineStore::changed:
+        break;
+    }
     const CString beyond = heldBefore ? MaterialTableFigureBeyondRange(table) : CString();
     if (beyond.IsEmpty())
         return true;
     PutLineBack(line, before);
     if (refusal)
-        *refusal = FigureBeyondRangeText(field, beyond);
+        *refusal = FigureBeyondRangeText(named, beyond == field ? named : beyond);
     return false;
 }
 
 namespace {
 
-bool StoreLineText(clb& table, int index, const CString& field, const CString& text) {
+LineStore StoreLineText(clb& table, int index, const CString& field, const CString& text) {
     zzcl& line = *table.m_arrZzcl[index];
-    auto storeText = [](CString& value, const CString& typed) {
+    auto storeText = [&](CString& value, const CString& typed) {
         if (value == typed)
-            return false;
+            return LineStore::unchanged;
         value = typed;
-        return true;
+        return LineStore::changed;
     };
-    auto storeNumber = [](float& value, float typed) {
-        if (value == typed)
-            return false;
-        value = typed;
-        return true;
+    // Numbers are kept to three places, as the grid shows them.
+    auto storeNumber = [&](float& value, NumberCell kind) {
+        double typed = 0;
+        if (!ReadNumberCell(kind, field, text, typed, nullptr))
+            return LineStore::notNumber;
+        const float rounded = RoundedToFormat("%.3f", typed);
+        if (value == rounded)
+            return LineStore::unchanged;
+        value = rounded;
+        return LineStore::changed;
     };
     if (field == "编码")
         return storeText(line.m_strCode, text);
@@ -216,34 +228,29 @@ bool StoreLineText(clb& table, int index, const CString& field, const CString& t
     if (field == "单位")
         return storeText(line.m_strUnit, text);
     if (field == "数量") {
-        if (!storeNumber(line.m_fQuantity, MaterialTypedNumber(text)))
-            return false;
-        table.CalcExtraQuantity(index);
-        return true;
+        const LineStore store = storeNumber(line.m_fQuantity, NumberCell::number);
+        if (store == LineStore::changed)
+            table.CalcExtraQuantity(index);
+        return store;
     }
-    if (field == "损耗") {
-        // A kind chosen from the pick list reads as 0: its rate is meant.
-        double loss = text.IsEmpty() ? 0 : std::atof(text.c_str());
-        if (loss == 0 && !text.IsEmpty())
-            loss = GetMaterialLossRate(text.c_str());
-        return storeNumber(line.m_fLoss, RoundedToFormat("%.3f", loss));
-    }
+    if (field == "损耗")
+        return storeNumber(line.m_fLoss, NumberCell::loss);
     if (field == "预算单价")
-        return storeNumber(line.m_fBudgetPrice, MaterialTypedNumber(text));
+        return storeNumber(line.m_fBudgetPrice, NumberCell::number);
     if (field == "单重")
-        return storeNumber(line.m_fUnitWeight, MaterialTypedNumber(text));
+        return storeNumber(line.m_fUnitWeight, NumberCell::number);
     if (field == "原价")
-        return storeNumber(line.m_fPlanPrice, MaterialTypedNumber(text));
+        return storeNumber(line.m_fPlanPrice, NumberCell::number);
     if (field == "市场价")
-        return storeNumber(line.m_fMarketPrice, MaterialTypedNumber(text));
+        return storeNumber(line.m_fMarketPrice, NumberCell::number);
     if (field == "运输类别") {
         const int code = GetTransportCategoryCode(text.c_str());
         if (code == line.m_nTransportCategory)
-            return false;
+            return LineStore::unchanged;
         line.m_nTransportCategory = code;
-        return true;
+        return LineStore::changed;
     }
-    return false;
+    return LineStore::unchanged;
 }
 
 } // namespace

@@ -20,14 +20,14 @@ CString MaterialLineCellText(const zzcl& line, int index, const CString& field);
 // Fields whose value the line computes: typing into them stores nothing.
 bool IsComputedMaterialField(const CString& field);
 // Stores the text typed into the field of line `index`: texts as typed, numbers rounded to
-// three places (text that is no number gives 0), a loss that reads as 0 as the rate of the
-// material-loss kind of that name, a transport category by its name. A new quantity recomputes
-// the line's extra quantity from its tower-group values. A number that would leave a figure of
-// the line or a total of the table that cannot be held is refused: the line keeps its values
-// and `refusal` gets the message naming the field and the figure. TRUE when the line holds
-// another value now.
+// three places, a loss as a number or as the name of a material-loss kind (its rate), a
+// transport category by its name. A new quantity recomputes the line's extra quantity from its
+// tower-group values. Text a number field does not take (ReadNumberCell), and a number that
+// would leave a figure of the line or a total of the table that cannot be held, are refused: the
+// line keeps its values and `refusal` gets the message naming the field by `caption` (by the
+// field itself when empty) and the figure. TRUE when the line holds another value now.
 bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
-                           CString* refusal = nullptr);
+                           CString* refusal = nullptr, const CString& caption = CString());
 
 // The first figure of the line that cannot be held, by the material grid's field name: a number
 // that is no finite float ("数量", "损耗", ...), or an amount past the 32-bit range ("总价",

@@ -91,7 +91,14 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, C
             *refusal = FigureBeyondRangeText(field, beyond);
         return false;
     };
-    const double typed = std::atof(text.c_str());
+    double typed = 0;
+    CString notNumber;
+    if (!ReadNumberCell(NumberCell::number, field, text, typed, &notNumber)) {
+        shown = TerrainCellText(row, col);
+        if (refusal)
+            *refusal = notNumber;
+        return false;
+    }
     const CString written = FormattedNumber(proportion ? "%.0f" : "%.1f", typed);
     const double value = std::atof(written.c_str());
     if (proportion && !(std::fabs(value) < 1e18 && FitsWholeField(static_cast<long long>(value))))

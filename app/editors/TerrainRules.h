@@ -18,12 +18,13 @@ constexpr int kTerrainColumnCount = 19;
 // proportions "%d", 8 to 12 the increase coefficients "%.1f", 13 to 17 proportion × increase ×
 // 0.01 and 18 the stored adjustment coefficient "%.4f"; zero shows empty.
 CString TerrainCellText(const dxxs& row, int col);
-// Stores the typed text of a column 1 to 12: proportions whole ("%.0f"), increases "%.1f"; then
-// the adjustment coefficient is the sum over the terrains, kept to two decimals. `shown` gets the
-// cell's text. FALSE, and the row unchanged, for a proportion or an increase that does not fit
-// its field, one whose adjustment coefficient the row cannot hold, or a column that stores
-// nothing. For a figure past the range `refusal`, when given, gets the message that names the
-// field typed and the figure it would carry past.
+// Stores the typed text of a column 1 to 12: proportions rounded to whole ("%.0f"), increases
+// "%.1f"; then the adjustment coefficient is the sum over the terrains, kept to two decimals.
+// `shown` gets the cell's text. FALSE, and the row unchanged, for text that is no number
+// (ReadNumberCell), a proportion or an increase that does not fit its field, one whose
+// adjustment coefficient the row cannot hold, or a column that stores nothing. For a refused
+// text `refusal`, when given, gets the message that names the field typed (and the figure it
+// would carry past the range).
 bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown,
                       CString* refusal = nullptr);
 // After an edit: the computed cell of column 13 to 17, or 18, with two decimals.

@@ -38,6 +38,11 @@ CString TowerNumberText(const char* format, double value) {
     return FormattedNumber(format, value);
 }
 
+// The foundations are counted; the height and span are measures.
+NumberCell TowerNumberKind(unsigned controlId) {
+    return controlId == IDC_GT_FOUNDATIONS ? NumberCell::whole : NumberCell::number;
+}
+
 } // namespace
 
 CString TowerFieldText(const gt& tower, unsigned controlId) {
@@ -87,6 +92,10 @@ const char* TowerFieldLabel(unsigned controlId) {
     }
 }
 
+CString TowerNumberRefusal(unsigned controlId) {
+    return NumberCellRefusal(TowerNumberKind(controlId), TowerFieldLabel(controlId));
+}
+
 bool IsTowerCaptionField(unsigned controlId) {
     return controlId == IDC_GT_NAME || controlId == IDC_GT_NUMBER || controlId == IDC_GT_FOUNDATIONS;
 }
@@ -98,11 +107,10 @@ TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text) {
         CString trimmed = text;
         trimmed.Trim();
         // An empty box holds no number yet: the field keeps its value until one stands there.
-        if (trimmed.IsEmpty() || !ParseTypedNumber(trimmed, value))
+        if (trimmed.IsEmpty() ||
+            !ReadNumberCell(TowerNumberKind(controlId), TowerFieldLabel(controlId), text, value, nullptr))
             return TowerEdit::notNumber;
         if (controlId == IDC_GT_FOUNDATIONS) {
-            if (value != std::floor(value))
-                return TowerEdit::notNumber;
             if (std::fabs(value) > 2147483647.0)
                 return TowerEdit::beyondRange;
             const int count = int(value);
@@ -165,9 +173,12 @@ bool StoreComponentCell(gj& component, int col, const CString& text, CString& sh
         component.m_strName = text;
         return true;
     case 3: {
-        const float quantity = RoundedToFormat("%.2f", std::atof(text.c_str()));
+        shown = ComponentCellText(component, col);
+        double typed = 0;
+        if (!ReadNumberCell(NumberCell::number, "数量", text, typed, refusal))
+            return false;
+        const float quantity = RoundedToFormat("%.2f", typed);
         if (!FitsFloatField(quantity)) {
-            shown = ComponentCellText(component, col);
             if (refusal)
                 *refusal = FigureBeyondRangeText("数量");
             return false;
@@ -216,8 +227,18 @@ CString ComponentLineCellText(const zzcl& line, int col) {
 
 namespace {
 
-bool StoreLineCell(zzcl& line, int col, const CString& text, CString& shown) {
+constexpr const char* kComponentLineCaptions[] = {"",     "材料编号", "材料名称及规格", "计量单位",
+                                                  "未损数量", "损耗", "预算单价", "原价",
+                                                  "市场单价", "单重", "运输类别"};
+
+// FALSE for a column that stores nothing, and for text a number column does not take, which
+// `refusal` then names.
+bool StoreLineCell(zzcl& line, int col, const CString& text, CString& shown, CString* refusal) {
     shown = text;
+    auto read = [&](NumberCell kind, double& value) {
+        return ReadNumberCell(kind, kComponentLineCaptions[col], text, value, refusal);
+    };
+    double typed = 0;
     float* prices[] = {&line.m_fBudgetPrice, &line.m_fPlanPrice, &line.m_fMarketPrice, &line.m_fUnitWeight};
     switch (col) {
     case 1:
@@ -230,23 +251,24 @@ bool StoreLineCell(zzcl& line, int col, const CString& text, CString& shown) {
         line.m_strUnit = text;
         return true;
     case 4:
-        line.m_fQuantity = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        if (!read(NumberCell::number, typed))
+            return false;
+        line.m_fQuantity = RoundedToFormat("%.3f", typed);
         shown = ComponentLineCellText(line, col);
         return true;
-    case 5: {
-        // A kind chosen from the list reads as the number 0: its rate is meant.
-        double loss = std::atof(text.c_str());
-        if (loss == 0)
-            loss = GetMaterialLossRate(text.c_str());
-        shown = FormattedNumber("%.2f", loss);
+    case 5:
+        if (!read(NumberCell::loss, typed))
+            return false;
+        shown = FormattedNumber("%.2f", typed);
         line.m_fLoss = float(std::atof(shown.c_str()));
         return true;
-    }
     case 6:
     case 7:
     case 8:
     case 9:
-        *prices[col - 6] = RoundedToFormat("%.3f", std::atof(text.c_str()));
+        if (!read(NumberCell::number, typed))
+            return false;
+        *prices[col - 6] = RoundedToFormat("%.3f", typed);
         shown = ComponentLineCellText(line, col);
         return true;
     case 10:
@@ -257,21 +279,24 @@ bool StoreLineCell(zzcl& line, int col, const CString& text, CString& shown) {
     }
 }
 
-constexpr const char* kComponentLineCaptions[] = {"",     "材料编号", "材料名称及规格", "计量单位",
-                                                  "未损数量", "损耗", "预算单价", "原价",
-                                                  "市场单价", "单重", "运输类别"};
-
 } // namespace
 
 // Tried on a copy first: a line left with a figure it cannot hold is not changed. A line that
 // held such a figure already (read from a file) is not held to it.
 bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown, CString* refusal) {
     zzcl probe(line);
-    if (!StoreLineCell(probe, col, text, shown))
+    CString notNumber;
+    if (!StoreLineCell(probe, col, text, shown, &notNumber)) {
+        if (notNumber.IsEmpty())
+            return false;
+        shown = ComponentLineCellText(line, col);
+        if (refusal)
+            *refusal = notNumber;
         return false;
+    }
     const CString beyond = MaterialLineFigureBeyondRange(probe);
     if (beyond.IsEmpty() || !MaterialLineFigureBeyondRange(line).IsEmpty())
-        return StoreLineCell(line, col, text, shown);
+        return StoreLineCell(line, col, text, shown, nullptr);
     shown = ComponentLineCellText(line, col);
     if (refusal) {
         const bool amount = beyond == "总价" || beyond == "材差" || beyond == "总重";

@@ -25,6 +25,9 @@ TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text);
 bool IsTowerNumberField(unsigned controlId);
 // The label of the control's field, naming it in a message.
 const char* TowerFieldLabel(unsigned controlId);
+// The message that refuses a text that is no number (the foundations: no whole number) typed into
+// the control's field.
+CString TowerNumberRefusal(unsigned controlId);
 // Whether the field is shown in the tower's node caption ("[name] (n基)").
 bool IsTowerCaptionField(unsigned controlId);
 
@@ -32,8 +35,9 @@ bool IsTowerCaptionField(unsigned controlId);
 // remarks); empty for another column.
 CString ComponentCellText(const gj& component, int col);
 // Stores the typed text of the cell; `shown` gets what the cell shows afterwards (the quantity
-// rounded to "%.2f"). FALSE for a column that stores nothing, and for a quantity that cannot be
-// held, which `refusal` then names.
+// rounded to "%.2f"). FALSE for a column that stores nothing, and for a quantity that is no
+// number (ReadNumberCell) or cannot be held, which `refusal` then names; the cell shows the kept
+// quantity.
 bool StoreComponentCell(gj& component, int col, const CString& text, CString& shown,
                         CString* refusal = nullptr);
 
@@ -41,12 +45,13 @@ bool StoreComponentCell(gj& component, int col, const CString& text, CString& sh
 // "%.2f", 6 to 9 budget, base, market price and unit weight "%.2f", 10 the transport category's
 // name); empty for another column.
 CString ComponentLineCellText(const zzcl& line, int col);
-// Stores the typed text of the cell: quantity and prices rounded to three places, a loss that
-// reads as 0 as the rate of the material-loss kind of that name, a transport category by its
-// name. `shown` gets what the cell shows afterwards: a number as a fill shows it, in its
-// column's format. FALSE for a column that stores nothing, and for a number that would leave a
-// figure of the line it cannot hold (MaterialLineFigureBeyondRange): the line keeps its values,
-// `shown` the kept value, and `refusal` names the column and the figure.
+// Stores the typed text of the cell: quantity and prices rounded to three places, a loss as a
+// number or as the name of a material-loss kind (its rate), a transport category by its name.
+// `shown` gets what the cell shows afterwards: a number as a fill shows it, in its column's
+// format. FALSE for a column that stores nothing, for text a number column does not take
+// (ReadNumberCell) and for a number that would leave a figure of the line it cannot hold
+// (MaterialLineFigureBeyondRange): the line keeps its values, `shown` the kept value, and
+// `refusal` names the column and the figure.
 bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown,
                             CString* refusal = nullptr);
 

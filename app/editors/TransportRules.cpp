@@ -4,10 +4,7 @@
 #include "app/views/CellText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -60,10 +57,14 @@ double LoadOfColumn(const ysl& line, int col) {
     }
 }
 
-// A typed number rounded to the format; FALSE when it does not fit a float.
-bool TypedTransportNumber(const CString& text, const char* format, float& value, CString& shown) {
-    const double typed = std::atof(text.c_str());
-    if (!std::isfinite(typed) || std::fabs(typed) > double(FLT_MAX))
+// A typed number of the field rounded to the format. Refused when it is none (`refusal` then
+// says so) or when it does not fit a float.
+bool TypedTransportNumber(const char* field, const CString& text, const char* format, float& value,
+                          CString& shown, CString& refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, field, text, typed, &refusal))
+        return false;
+    if (!FitsFloatField(typed))
         return false;
     shown = FormattedNumber(format, typed);
     value = float(std::atof(shown.c_str()));
@@ -123,21 +124,23 @@ bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown, CS
         shown = text;
         return true;
     }
+    if (!(col >= 3 && col <= 9) && col != 11)
+        return false;
+    const char* field = col == 11 ? "包装系数" : kWeightCaptions[col - 3];
     const auto weights = line.m_nWeights;
     const float packing = line.m_fPackingCoef;
+    CString notNumber;
     bool fits = true;
-    if (col >= 3 && col <= 9) {
-        errno = 0;
-        const long long typed = std::strtoll(text.c_str(), nullptr, 10);
-        fits = errno != ERANGE && typed >= INT_MIN && typed <= INT_MAX;
+    if (col == 11) {
+        fits = TypedTransportNumber(field, text, "%.2f", line.m_fPackingCoef, shown, notNumber);
+    } else {
+        double typed = 0;
+        fits = ReadNumberCell(NumberCell::whole, field, text, typed, &notNumber) && typed >= INT_MIN &&
+               typed <= INT_MAX;
         if (fits) {
             line.m_nWeights[size_t(col - 3)] = int(typed);
             shown.Format("%d", int(typed));
         }
-    } else if (col == 11) {
-        fits = TypedTransportNumber(text, "%.2f", line.m_fPackingCoef, shown);
-    } else {
-        return false;
     }
     long long total = 0;
     for (int weight : line.m_nWeights)
@@ -155,8 +158,7 @@ bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown, CS
         line.m_fPackingCoef = packing;
         shown = WeightCellText(line, col);
         if (refusal)
-            *refusal =
-                FigureBeyondRangeText(col == 11 ? "包装系数" : kWeightCaptions[col - 3], beyond);
+            *refusal = notNumber.IsEmpty() ? FigureBeyondRangeText(field, beyond) : notNumber;
         return false;
     }
     line.CalcWeight();
@@ -172,10 +174,11 @@ bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown,
     float* distance = DistanceOfColumn(line, col);
     if (!distance)
         return false;
-    if (!TypedTransportNumber(text, "%.2f", *distance, shown)) {
+    CString notNumber;
+    if (!TypedTransportNumber(DistanceCaption(col), text, "%.2f", *distance, shown, notNumber)) {
         shown = TransportCellText(line, col);
         if (refusal)
-            *refusal = FigureBeyondRangeText(DistanceCaption(col));
+            *refusal = notNumber.IsEmpty() ? FigureBeyondRangeText(DistanceCaption(col)) : notNumber;
         return false;
     }
     return true;

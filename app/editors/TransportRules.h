@@ -22,10 +22,11 @@ CString WeightComputedText(const ysl& line, int col);
 CString TransportComputedText(const ysl& line, int col);
 
 // Stores the typed text of a cell and recomputes the weights; `shown` gets the cell's text.
-// FALSE, and the line unchanged, for a weight that does not fit its 32-bit field, a number that
-// does not fit a float, a weight or packing coefficient whose total weight or transport weight
-// the line cannot hold, or a column that stores nothing. For a figure past the range `refusal`,
-// when given, gets the message that names the field typed and the figure it would carry past.
+// FALSE, and the line unchanged, for text the cell does not take (ReadNumberCell: weights are
+// whole numbers), a weight that does not fit its 32-bit field, a number that does not fit a
+// float, a weight or packing coefficient whose total weight or transport weight the line cannot
+// hold, or a column that stores nothing. For a refused text `refusal`, when given, gets the
+// message that names the field typed (and the figure it would carry past the range).
 bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown,
                      CString* refusal = nullptr);
 bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown,

@@ -27,6 +27,12 @@ constexpr int kMaxLockedColumns = 5;
 
 constexpr RowTransferFormat kMaterialLineTransfer{kFormatZcArray, "Drop MY_ZCARRAY failed"};
 
+// The column's caption, by which a message names the field the user typed into.
+CString ColumnCaption(const CVirtualGridCtrl& grid, int col) {
+    const CGridHeaderSection* section = grid.GetHeader()->GetSections()->GetItem(col);
+    return section ? section->GetCaption() : ColumnField(grid, col);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CZcSumPage, CPropertyViewPage)
@@ -325,7 +331,7 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     clb* table = m_pTable;
     CString refusal;
     if (!table || !StoreMaterialLineText(*table, record.row, ColumnField(m_grid, record.col), record.text,
-                                         &refusal)) {
+                                         &refusal, ColumnCaption(m_grid, record.col))) {
         if (refusal.IsEmpty())
             return;
         m_grid.InvalidateRow(record.row); // the line's values as kept

@@ -494,10 +494,10 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
     record->begin = variables.Size();
     active.push_back(record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
-    fees.RangeWatch().SetListening(false);
+    fees.FaultWatch().SetListening(false);
     compute();
     active.pop_back();
-    fees.RangeWatch().SetListening(active.empty());
+    fees.FaultWatch().SetListening(active.empty());
     record->end = variables.Size();
     // Its own blocks count as well: computed again, it would see them, and they may hide what it
     // read from before it began.
@@ -584,9 +584,9 @@ private:
 
 } // namespace
 
-std::optional<CostFigureBeyondRange> CLombDoc::CalculateCosts() {
+std::optional<CostFault> CLombDoc::CalculateCosts() {
     CostRun run(*this);
-    CostRangeWatch& watch = run.fees.RangeWatch();
+    CostFaultWatch& watch = run.fees.FaultWatch();
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
     std::function<void(const xms&)> count = [&](const xms& items) {
@@ -660,7 +660,7 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
                 LookAheadZxmItems(subProject, i, run);
             t.m_nOther = t.m_nTotal;
         }
-        run.fees.RangeWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
+        run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
         if (!item.m_bNoRollUp)
             AddInto(subProject.m_totals, t, ColumnSum(t));
         run.DefineBlock(item.m_strName, t, BlockKind::kMain);
@@ -686,7 +686,7 @@ void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
                 LookAheadXmChildren(parent, i, run);
             t.m_nOther = t.m_nTotal;
         }
-        run.fees.RangeWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
+        run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
         if (!child.m_bNoRollUp)
             AddInto(parent.m_totals, t, t.m_nTotal);
         run.DefineBlock(child.m_strName, t, BlockKind::kMain);

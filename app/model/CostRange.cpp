@@ -78,6 +78,17 @@ CString CostRangeMessage(const CostFigureBeyondRange& figure) {
     return text;
 }
 
+CString CostFaultMessage(const CostFault& fault) {
+    if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
+        return CostRangeMessage(*figure);
+    const auto& formula = std::get<UnreadableFeeFormula>(fault);
+    CString text;
+    text.Format("取费表“%s”中“%s”的计算公式“%s”有误，无法计算，"
+                "按这次计算打印出的合计将是错误的。请修改取费表后重新计算。",
+                formula.table.c_str(), formula.item.c_str(), formula.formula.c_str());
+    return text;
+}
+
 const char* TotalBeyondRange(const CostTotals& totals) {
     // The money totals are the first ints of the record: they are looked at four at a time,
     // without a branch per total, since nearly always all are held. A value is at a limit when it
@@ -102,7 +113,7 @@ const char* TotalBeyondRange(const CostTotals& totals) {
     return std::isfinite(totals.m_fLabourDays) ? "调试工日" : "综合工日";
 }
 
-void CostRangeWatch::Note(CostRecordKind kind, const CString& record, const CString& caption) {
+void CostFaultWatch::Note(CostRecordKind kind, const CString& record, const CString& caption) {
     if (!m_bListening || m_first)
         return;
     CString trimmed = record;
@@ -110,10 +121,21 @@ void CostRangeWatch::Note(CostRecordKind kind, const CString& record, const CStr
     m_first = CostFigureBeyondRange{kind, trimmed, caption};
 }
 
-void CostRangeWatch::NoteTotals(CostRecordKind kind, const CString& record,
+void CostFaultWatch::NoteTotals(CostRecordKind kind, const CString& record,
                                 const CostTotals& totals) {
     if (!m_bListening || m_first)
         return;
     if (const char* caption = TotalBeyondRange(totals))
         Note(kind, record, caption);
+}
+
+void CostFaultWatch::NoteUnreadable(const CString& table, const CString& item,
+                                    const CString& formula) {
+    if (!m_bListening || m_first)
+        return;
+    CString tableName = table;
+    tableName.Trim();
+    CString itemName = item;
+    itemName.Trim();
+    m_first = UnreadableFeeFormula{tableName, itemName, formula};
 }

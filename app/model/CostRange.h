@@ -1,13 +1,16 @@
-// Figures of the cost calculation that their stored fields cannot hold. Money totals are 32-bit
-// whole units; the calculation forms its sums wider and holds a figure that outgrew its field at
-// the field's limit, so a figure at a limit of the int range is taken for one that did not fit
-// (as the editors take it). The calculation goes on with the held figures and tells its caller
-// the first such figure it met, by its record and caption.
+// The faults that keep the totals of a cost calculation from being trusted: figures their stored
+// fields cannot hold, and fee formulas the fee evaluator cannot read (an estimate stored before
+// its formulas were checked may hold one). Money totals are 32-bit whole units; the calculation
+// forms its sums wider and holds a figure that outgrew its field at the field's limit, so a
+// figure at a limit of the int range is taken for one that did not fit (as the editors take it).
+// The calculation goes on with the held figures, and with no figure for such a formula, and
+// tells its caller the first fault it met.
 #pragma once
 
 #include "platform/base/CString.h"
 
 #include <optional>
+#include <variant>
 
 struct CostTotals;
 
@@ -34,27 +37,41 @@ struct CostFigureBeyondRange {
 // this calculation would be wrong.
 CString CostRangeMessage(const CostFigureBeyondRange& figure);
 
+// A fee item's formula that does not read: a syntax the fee evaluator does not know, or a name
+// that is neither a figure of the item nor the code of another fee item of its table.
+struct UnreadableFeeFormula {
+    CString table;   // the fee table's name
+    CString item;    // the fee item's name
+    CString formula; // as stored
+};
+
+using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula>;
+// The fault, named for the user, and that totals printed from this calculation would be wrong.
+CString CostFaultMessage(const CostFault& fault);
+
 // The caption of the first total of `totals` that is not held (a money total at a limit, a
 // work-day total that is no finite number), the total and its columns first; null when every one
 // is held.
 const char* TotalBeyondRange(const CostTotals& totals);
 
-// The first figure of one calculation that is not held. Figures are noted only while it listens:
-// the calculation's main walk, whose figures are the ones kept (a look-ahead computes objects
-// that the walk computes again later).
-class CostRangeWatch {
+// The first fault of one calculation. Faults are noted only while it listens: the calculation's
+// main walk, whose figures are the ones kept (a look-ahead computes objects that the walk
+// computes again later).
+class CostFaultWatch {
 public:
     bool Listening() const { return m_bListening; }
     void SetListening(bool listening) { m_bListening = listening; }
-    // Whether a figure was noted already: later ones are not.
+    // Whether a fault was noted already: later ones are not.
     bool Noted() const { return m_first.has_value(); }
-    // Notes the figure when listening and nothing was noted yet.
+    // Notes the figure not held when listening and nothing was noted yet.
     void Note(CostRecordKind kind, const CString& record, const CString& caption);
     // Notes the first total of `totals` not held, if any.
     void NoteTotals(CostRecordKind kind, const CString& record, const CostTotals& totals);
-    const std::optional<CostFigureBeyondRange>& First() const { return m_first; }
+    // Notes a fee formula that does not read, likewise.
+    void NoteUnreadable(const CString& table, const CString& item, const CString& formula);
+    const std::optional<CostFault>& First() const { return m_first; }
 
 private:
     bool m_bListening = true;
-    std::optional<CostFigureBeyondRange> m_first;
+    std::optional<CostFault> m_first;
 };

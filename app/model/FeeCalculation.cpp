@@ -6,6 +6,7 @@
 
 #include "platform/base/CString.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -81,7 +82,7 @@ const clb* FeeCalculation::MaterialTable(int id) {
     }
     // Noted with the first item of the main walk that uses the table.
     if (entry.beyondRange)
-        m_rangeWatch.Note(CostRecordKind::kMaterialTable, entry.table->m_strName, entry.beyondRange);
+        m_faultWatch.Note(CostRecordKind::kMaterialTable, entry.table->m_strName, entry.beyondRange);
     return entry.table;
 }
 
@@ -110,5 +111,26 @@ const FeePlan& FeeCalculation::Plan(const qfb& table, int rateScheme) {
             item.rated = m_evaluator.Read(RatedFormula(fee, item.rate));
         item.base = m_evaluator.Read(fee.m_strFormula);
     }
+    // The names a formula may use: the figures, and the codes of the table's items but its own
+    // (a code that two items share is another item's for both).
+    std::unordered_map<int, int> codeUses;
+    for (const FeePlan::Item& item : plan.items)
+        if (item.codeSlot >= 0)
+            ++codeUses[item.codeSlot];
+    for (FeePlan::Item& item : plan.items) {
+        if (!item.hasFormula)
+            continue;
+        const auto known = [&](int name) {
+            const auto code = codeUses.find(name);
+            const int others = code == codeUses.end() ? 0 : code->second - (name == item.codeSlot);
+            return others > 0 || IsFigureSlot(name);
+        };
+        const std::vector<int>& names = item.base.Names();
+        item.readable = item.base.Parses() && std::all_of(names.begin(), names.end(), known);
+    }
     return plan;
+}
+
+bool FeeCalculation::IsFigureSlot(int slot) const {
+    return std::find(m_figureSlots.begin(), m_figureSlots.end(), slot) != m_figureSlots.end();
 }

@@ -1,6 +1,7 @@
 // What one cost calculation reads once for all its leaf project items: each fee table's items
 // with their formulas read into tokens, each material table's totals, and one fee evaluator whose
-// figures have their slots; and the watch for the figures it cannot hold. It refers to the
+// figures have their slots; and the watch for its faults (figures it cannot hold, formulas that
+// do not read). It refers to the
 // document's tables, which must not change while it lives; each calculation makes its own, so
 // every edit made before a calculation is seen by it.
 #pragma once
@@ -72,6 +73,9 @@ struct FeePlan {
         float rate = 0;    // in percent, the one the rate scheme selects
         int codeSlot = -1; // the slot of its code (blanks trimmed); -1 for no code
         bool hasFormula = false;
+        // The formula parses and names only figures and the codes of the table's other items:
+        // one that does not read never gives a figure, whatever the item.
+        bool readable = true;
         CFormulaEvaluator::Formula rated; // "(" formula ")*" rate as a fraction, five decimals
         CFormulaEvaluator::Formula base;  // the formula alone
     };
@@ -119,8 +123,8 @@ public:
         m_memory.assign(count, FeeMemory{});
         return m_memory;
     }
-    // The first figure of the calculation that is not held.
-    CostRangeWatch& RangeWatch() { return m_rangeWatch; }
+    // The first fault of the calculation.
+    CostFaultWatch& FaultWatch() { return m_faultWatch; }
 
 private:
     const dxxsb& m_terrain;
@@ -138,7 +142,9 @@ private:
     std::unordered_map<int, const qfb*> m_feeById;
     std::map<std::pair<const qfb*, bool>, FeePlan> m_plans;
     std::vector<FeeMemory> m_memory;
-    CostRangeWatch m_rangeWatch;
+    CostFaultWatch m_faultWatch;
 
     void Index();
+    // Whether the evaluator's slot is one of the figures an item publishes.
+    bool IsFigureSlot(int slot) const;
 };

@@ -32,6 +32,12 @@ public:
     public:
         Formula() = default;
 
+        // Whether it parses, its names taken as numbers: a syntax error or a "!" does not. A
+        // formula that does not parse fails whatever values its names have.
+        bool Parses() const { return !m_steps.empty(); }
+        // The slots of the names it uses, in order, each as often as it is used.
+        const std::vector<int>& Names() const { return m_names; }
+
     private:
         friend class CFormulaEvaluator;
         std::vector<Lexeme> m_lexemes; // up to and with the token that ends every parse

@@ -52,9 +52,10 @@ public:
     // The cost calculation: recomputes every total of every sub-project and project item and the
     // document's total cost (the last sub-project's total), which it also copies into the header.
     // The document is not marked modified. A figure that its field cannot hold is held at the
-    // field's limit and the calculation goes on; the first such figure is returned, and totals
-    // printed from this calculation would be wrong.
-    std::optional<CostFigureBeyondRange> CalculateCosts();
+    // field's limit, and a fee formula that does not read gives no figure; the calculation goes
+    // on, the first such fault is returned, and totals printed from this calculation would be
+    // wrong.
+    std::optional<CostFault> CalculateCosts();
 
     // The life cycle. The user's part (the new-document dialog, the password prompt, the two
     // document commands) goes through the prompts of LombDocPrompts.h.

@@ -439,7 +439,7 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
     // The figures summed from the rows and tables and their adjustments (the total and the
     // columns are not set yet), then the sums the item's money block shows and its fee formulas
     // read.
-    CostRangeWatch& watch = calculation.RangeWatch();
+    CostFaultWatch& watch = calculation.FaultWatch();
     if (watch.Listening() && !watch.Noted()) {
         watch.NoteTotals(CostRecordKind::kItem, m_strName, t);
         const struct {
@@ -472,6 +472,8 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
             if (!fee.hasFormula) {
                 published = 0.0;
             } else {
+                if (!fee.readable)
+                    watch.NoteUnreadable(table->m_strName, item.m_strName, item.m_strFormula);
                 const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(i);
                 if (outcome.ok)
                     published = outcome.value;

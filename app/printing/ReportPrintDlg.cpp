@@ -206,11 +206,11 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // them as stored (an item's install, building and other costs, a sub-project's materials and
     // labour, material and machine sums are derived): without this a freshly opened estimate
     // would print those columns empty. The calculation changes no stored figure of a document
-    // calculated when it was saved. A figure the calculation could not hold would print wrong:
-    // the desk says so before it shows any form, and opens, so that the user may look and then
-    // mend the estimate.
-    if (const std::optional<CostFigureBeyondRange> beyond = doc.CalculateCosts())
-        MessageBox(CostRangeMessage(*beyond), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    // calculated when it was saved. A figure the calculation could not hold, or a fee formula it
+    // could not read, would print wrong: the desk says so before it shows any form, and opens, so
+    // that the user may look and then mend the estimate.
+    if (const std::optional<CostFault> fault = doc.CalculateCosts())
+        MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.

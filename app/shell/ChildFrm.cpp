@@ -509,13 +509,14 @@ void CChildFrame::OnFilePrintReport() {
         notes->LoadNotesFromDocument();
 }
 
-// A figure the calculation could not hold is named once the view shows the new totals.
+// A fault of the calculation (a figure it could not hold, a fee formula that does not read) is
+// named once the view shows the new totals.
 void CChildFrame::OnCalcProjectCosts() {
     CView* data = GetDataView();
     CLombDoc* doc = GetLombDocument();
     if (!data || !doc)
         return;
-    const std::optional<CostFigureBeyondRange> beyond = doc->CalculateCosts();
+    const std::optional<CostFault> fault = doc->CalculateCosts();
     switch (m_dataView) {
     case NodeView::XmProperty:
     case NodeView::ZxmProperty:
@@ -529,8 +530,8 @@ void CChildFrame::OnCalcProjectCosts() {
     default:
         break;
     }
-    if (beyond)
-        MessageBox(CostRangeMessage(*beyond), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (fault)
+        MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CChildFrame::OnViewCoverAndNotes() {

@@ -1,5 +1,7 @@
 #include "app/views/CellText.h"
 
+#include "app/model/SystemData.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -43,6 +45,35 @@ bool ParseTypedNumber(const CString& text, double& value) {
         return false;
     value = parsed;
     return true;
+}
+
+bool ReadNumberCell(NumberCell kind, const CString& field, const CString& text, double& value,
+                    CString* refusal) {
+    double parsed = 0;
+    bool taken = ParseTypedNumber(text, parsed);
+    if (taken && kind == NumberCell::whole)
+        taken = parsed == std::floor(parsed);
+    if (!taken && kind == NumberCell::loss &&
+        StringArrayContains(GetSysSection(SysFile::lombdata, "材料损耗").keys, text.c_str())) {
+        parsed = GetMaterialLossRate(text.c_str());
+        taken = true;
+    }
+    if (!taken) {
+        if (refusal)
+            *refusal = NumberCellRefusal(kind, field);
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+CString NumberCellRefusal(NumberCell kind, const CString& field) {
+    const char* wanted = kind == NumberCell::whole  ? "一个整数"
+                         : kind == NumberCell::loss ? "一个数字或材料损耗类别"
+                                                    : "一个数字";
+    CString text;
+    text.Format("“%s”请输入%s，所输入的内容未被采用。", field.c_str(), wanted);
+    return text;
 }
 
 bool FitsWholeField(long long value) {

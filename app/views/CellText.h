@@ -17,6 +17,17 @@ float RoundedToFormat(const char* format, double value);
 // anything else that is not a finite number.
 bool ParseTypedNumber(const CString& text, double& value);
 
+// What a number cell of an editing view takes: any number, a whole number, or a loss (a number,
+// or the name of a material kind of section "材料损耗", which stands for its rate).
+enum class NumberCell { number, whole, loss };
+// The one rule by which the editors read the text typed into a number cell: ParseTypedNumber's
+// (an emptied cell is 0, blanks around the number are allowed). Text the cell does not take is
+// refused: FALSE, and `refusal` gets the message naming the field; the cell keeps its value.
+bool ReadNumberCell(NumberCell kind, const CString& field, const CString& text, double& value,
+                    CString* refusal);
+// The message that refuses such a text typed into the field.
+CString NumberCellRefusal(NumberCell kind, const CString& field);
+
 // Figures past the range their field can hold. The model holds a whole-number figure that
 // outgrew its 32-bit field at the field's limits, so a figure at a limit is taken for one that
 // did not fit; a single-precision field cannot hold what is not finite as a float.

@@ -189,16 +189,6 @@ int StoreTerrain(const dxxsb& terrain, const CString& text) {
     return 0;
 }
 
-// A loss is typed as a number or as the name of a material kind of section "材料损耗".
-bool ParseLoss(const CString& text, double& value) {
-    if (ParseTypedNumber(text, value))
-        return true;
-    if (!StringArrayContains(GetSysSection(SysFile::lombdata, "材料损耗").keys, text.c_str()))
-        return false;
-    value = GetMaterialLossRate(text.c_str());
-    return true;
-}
-
 // What a store may change of a row's figures, kept to put back a refused one.
 struct DeFigures {
     std::vector<float> numbers; // in the order of kShownNumbers
@@ -382,7 +372,7 @@ DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, cons
                                    "本定额已有设备单价，不能再输入装材单价；请先将设备单价改为0。");
     if (field == "装材损耗") {
         double loss = 0;
-        if (!ParseLoss(text, loss))
+        if (!ReadNumberCell(NumberCell::loss, field, text, loss, nullptr))
             return Changed(false);
         return Store(row.m_fInstallMaterialLoss, RoundedToFormat("%.3f", loss));
     }

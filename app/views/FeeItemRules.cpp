@@ -1,5 +1,6 @@
 #include "app/views/FeeItemRules.h"
 
+#include "app/common/FormulaCheck.h"
 #include "app/model/FeeItems.h"
 #include "app/model/FeeTable.h"
 #include "app/model/SystemData.h"
@@ -89,10 +90,21 @@ const int* FeeItemCheckFlag(const qf& item, const CString& field) {
     return nullptr;
 }
 
-bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text) {
+bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
+                      CString* refusal) {
     if (!IsFeeItemRow(table, index))
         return false;
     qf& item = *table.m_arrQf[index];
+    if (field == "公式") {
+        // A formula the calculation cannot read would leave its item, and every item that uses its
+        // code, without a figure.
+        const FormulaProblem problem = CheckFormula(FormulaKind::fee, text, &table, index);
+        if (!problem.valid) {
+            if (refusal)
+                *refusal = FormulaProblemText(problem);
+            return false;
+        }
+    }
     if (const FeeItemText* entry = FindFeeItemField(kFeeItemTexts, field)) {
         if (item.*entry->member == text)
             return false;

@@ -19,9 +19,12 @@ const int* FeeItemCheckFlag(const qf& item, const CString& field);
 
 // Stores the text typed into the field of item `index` of the table: texts as typed, rates
 // rounded to three places (text that is no number gives 0), a classification by its key (the
-// total item's is always 1; a text that is no key leaves it). TRUE when the item holds another
+// total item's is always 1; a text that is no key leaves it). A formula the fee evaluator cannot
+// read (CheckFormula: the table's other codes are names it may use) is refused: the item keeps
+// its formula and `refusal` gets the formula editor's message. TRUE when the item holds another
 // value now.
-bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text);
+bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
+                      CString* refusal = nullptr);
 
 // A click on a check box of item `index`: "年价差项" inverts the flag, "合计项" makes the item
 // the table's only total item or none (FeeItems.h). FALSE when nothing changed.

@@ -64,6 +64,7 @@ ON_NOTIFY(VGN_EDITBUTTON, IDC_QFB_GRID, &QfbView::OnEditButton)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_QFB_GRID, &QfbView::OnRButtonDownGrid)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_QFB_GRID, &QfbView::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_QFB_GRID, &QfbView::OnDropRows)
+ON_MESSAGE(CDeferredMessage::kShow, &QfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 QfbView::QfbView() : CResizableFormView(IDD_QFB_VIEW) {}
@@ -322,11 +323,23 @@ void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = FeeGridRecord(header);
     qfb* table = Table();
-    if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text))
+    CString refusal;
+    if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text, &refusal)) {
+        if (refusal.IsEmpty())
+            return;
+        m_grid.InvalidateRow(record.row); // the item as kept
+        // Told once the grid has finished its edit, so that the box does not open inside it.
+        m_refusal.Post(*this, refusal);
         return;
+    }
     Document()->SetModifiedFlag(TRUE);
     Document()->UpdateAllViews(this, kHintRecordChanged, table->m_arrQf[record.row]);
     m_grid.InvalidateRow(record.row);
+}
+
+LRESULT QfbView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void QfbView::OnGetCheckState(NMHDR* header, LRESULT* result) {

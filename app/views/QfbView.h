@@ -1,6 +1,7 @@
 // The fee table view: the document's current fee table (selected in the tree) in a form, its
 // name, note and the adjustment percentages, and its fee items in an owner-data grid laid out
-// from "QfbGrid", every cell answered from the items and every edit stored back (FeeItemRules.h).
+// from "QfbGrid", every cell answered from the items and every edit stored back (FeeItemRules.h);
+// a formula the fee evaluator cannot read is refused with the formula editor's message.
 // The record commands add, copy, delete and move items (FeeItems.h); items are dragged out and
 // dropped in under "Tarn_qfbarray"; a whole fee table is written to and read from a "*.qfb" side
 // file. Every stored change marks the document modified.
@@ -8,6 +9,7 @@
 
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/StringArray.h"
@@ -54,6 +56,7 @@ protected:
     void OnRButtonDownGrid(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -71,6 +74,7 @@ private:
     void MoveItem(int offset);
 
     bool m_bShowing = false; // the form is being filled: its edits are not typing
+    CDeferredMessage m_refusal; // why a typed formula was not taken, told once the grid's edit has ended
     CStringArray m_arrSeqList;
     CStringArray m_arrClassList;
 };

@@ -452,9 +452,10 @@ void WriteSample(const std::string& sourcePath, const Vocabulary& vocabulary,
     CLombDoc doc;
     ReadTemplateSource(source, vocabulary, doc);
     SampleReader(source, vocabulary, doc).Read();
-    // The sample holds the totals the program computes: none may be past what it can hold.
-    if (const std::optional<CostFigureBeyondRange> beyond = doc.CalculateCosts())
-        throw SourceError(sourcePath + ": " + CostRangeMessage(*beyond).str());
+    // The sample holds the totals the program computes: none may be past what it can hold, and
+    // every fee formula reads.
+    if (const std::optional<CostFault> fault = doc.CalculateCosts())
+        throw SourceError(sourcePath + ": " + CostFaultMessage(*fault).str());
     StoreImage(doc, outPath);
 }
 

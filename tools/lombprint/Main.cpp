@@ -4,8 +4,9 @@
 //
 //   lombprint <document.tnd> <output folder>
 //
-// The document is calculated first; a figure the calculation cannot hold is named on standard
-// error and fails the run before any file is written, since the totals printed would be wrong.
+// The document is calculated first; a figure the calculation cannot hold, or a fee formula it
+// cannot read, is named on standard error and fails the run before any file is written, since
+// the totals printed would be wrong.
 // A form prints to "<template name>.pdf" in the folder, a further print object of the same form
 // to "<template name>-2.pdf" and so on. The program folder (system data, report templates, the
 // registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;
-    if (const std::optional<CostFigureBeyondRange> beyond = document.CalculateCosts()) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostRangeMessage(*beyond).c_str());
+    if (const std::optional<CostFault> fault = document.CalculateCosts()) {
+        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(*fault).c_str());
         return 1;
     }
 

@@ -127,8 +127,8 @@ TEST_F(EarthworkRulesTest, VolumeKindDefaults) {
     EXPECT_EQ(unknown.m_fLength, 3);
 }
 
-// Each column's store: what the cell shows, what the item holds, and numbers that do not fit
-// their field refused with the item unchanged.
+// Each column's store: what the cell shows, what the item holds, and text that is no number or a
+// number that does not fit its field refused with the item unchanged.
 TEST_F(EarthworkRulesTest, EndOfEditByColumn) {
     const struct {
         int col;
@@ -142,7 +142,7 @@ TEST_F(EarthworkRulesTest, EndOfEditByColumn) {
         {kEarthSoil, "泥水", "不放坡基坑", true, "泥水", "37.44"},
         {kEarthCalcKind, "圆柱坑", "直槽", true, "圆柱坑", "50.24"},
         {kEarthLength, "4.04", "直槽", true, "4.0", "48.00"},
-        {kEarthWidth, "abc", "直槽", true, "0.0", "0.00"},
+        {kEarthWidth, "abc", "直槽", false, "3.0", "24.00"}, // no number
         {kEarthHeight, "1e39", "直槽", false, "2.0", "24.00"},
         {kEarthPitVolume, "5.1234", "手工输入", true, "5.123", "10.25"},
         {kEarthPitVolume, "5.1234", "直槽", true, "5.123", "24.00"},
@@ -151,7 +151,7 @@ TEST_F(EarthworkRulesTest, EndOfEditByColumn) {
         {kEarthPitsPerBase, "3", "直槽", true, "3", "72.00"},
         {kEarthBaseVolume, "99", "直槽", true, "99.00", "24.00"},
         {kEarthBaseCount, "-3000000000", "直槽", false, "2", "24.00"},
-        {kEarthBaseCount, "3x", "直槽", true, "3", "36.00"},
+        {kEarthBaseCount, "3x", "直槽", false, "2", "24.00"},
         {kEarthTotalVolume, "7", "直槽", false, "7", "24.00"},
         {kEarthPeakVolume, "1.234", "直槽", true, "1.23", "24.00"},
     };

@@ -2,6 +2,7 @@
 
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/GtView.h"
 #include "app/model/Towers.h"
 
 #include "app/grid/GridCtrl.h"
@@ -93,6 +94,15 @@ void EditorViewTest::SetUp() {
     RegisterEditorResources();
 }
 
+GtView* EditorViewTest::OpenPartsTower(int tab) {
+    doc->m_pCurGt = MakePartsTower(*doc);
+    auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
+    view->SetActivePage(tab);
+    view->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
+    driver.Pump();
+    return view;
+}
+
 bool EditorViewTest::PickMaterial(const char* text) {
     CMaterialSelectDlg picker;
     picker.m_pDoc = doc.get();
@@ -179,6 +189,17 @@ gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) 
     }
     doc.m_arrGt.Add(made);
     return made;
+}
+
+gt* MakePartsTower(CLombDoc& doc) {
+    gt* tower = MakeEarthTower(doc, "N12", 3, 1);
+    auto* component = new gj;
+    component->m_strName = "基础";
+    zzcl* line = MakeLine("M1", 2);
+    line->m_fBudgetPrice = 10;
+    component->m_arrZzcl.Add(line);
+    tower->m_arrGj.Add(component);
+    return tower;
 }
 
 void AnswerChoiceDialog(ui::TestDriver& driver, const char* caption, std::vector<int> ticked,

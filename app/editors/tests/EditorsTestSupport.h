@@ -12,6 +12,7 @@
 
 class CGridCtrl;
 class CWnd;
+class GtView;
 class clb;
 class gj;
 class gt;
@@ -49,6 +50,9 @@ std::vector<std::string> DrawnWords(HWND window);
 // A tower of the document (its next id) with geology 坚土, type 双杆(带拉线) and `items` earthwork
 // items "<name>-<i>", each a 1 m³ straight pit of one pit per foundation, computed.
 gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items);
+// The tower N12 of 3 foundations and one earthwork item, with one component "基础" (quantity 1)
+// holding a line M1 of 2 at 10 a unit.
+gt* MakePartsTower(CLombDoc& doc);
 
 // Answers the next tower or material-table choice dialog (by its caption): ticks the items at the
 // indexes, chooses the mode (0 replace, 1 append) and presses "生成"; the texts of its items go
@@ -66,6 +70,9 @@ public:
     // Inserts the first material of the sample library whose name holds the text through the
     // materials picker, as a double-click in its list does; FALSE when it inserted nothing.
     bool PickMaterial(const char* text);
+    // The tower of MakePartsTower made the current tower and shown on the tab of a tower view,
+    // its component focused.
+    GtView* OpenPartsTower(int tab);
 };
 
 } // namespace editorstest

@@ -32,25 +32,9 @@ namespace figuresbeyondrangetest {
 
 class FiguresBeyondRangeTest : public EditorViewTest {
 public:
-    // A tower N12 of 3 foundations: one component "基础" with a line M1 of 2 at 10 a unit, and
-    // one earthwork item (a straight pit of 1 m³, one per foundation).
-    gt* MakeTower() {
-        gt* tower = MakeEarthTower(*doc, "N12", 3, 1);
-        auto* component = new gj;
-        component->m_strName = "基础";
-        zzcl* line = MakeLine("M1", 2);
-        line->m_fBudgetPrice = 10;
-        component->m_arrZzcl.Add(line);
-        tower->m_arrGj.Add(component);
-        return tower;
-    }
     GtView* OpenTower(int tab) {
-        tower = MakeTower();
-        doc->m_pCurGt = tower;
-        auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
-        view->SetActivePage(tab);
-        view->m_partsPage.m_gjGrid.SetFocusCell(1, 2);
-        driver.Pump();
+        GtView* view = OpenPartsTower(tab);
+        tower = doc->m_pCurGt;
         doc->SetModifiedFlag(FALSE);
         return view;
     }
@@ -179,7 +163,7 @@ TEST_F(FiguresBeyondRangeTest, TypedFiguresPastTheRangeAreRefusedByName) {
              t.Driver().Pump();
              return std::string(grid.CellText(CGridCoord(col, 0)).c_str());
          },
-         "“数量”的数值使“总价”超出了可以保存的范围，未被采用。", "2.000"},
+         "“未损数量”的数值使“总价”超出了可以保存的范围，未被采用。", "2.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,7 @@ TEST_F(MaterialLineRulesTest, TypedTextsAreStoredRounded) {
         {"名称", "角钢", true, "角钢"},
         {"单位", "kg", true, "kg"},
         {"数量", "2.34567", true, "2.346"},
-        {"数量", "abc", false, ""}, // no number: 0, as it was
+        {"数量", "abc", false, ""}, // no number: refused
         {"损耗", "钢芯铝绞线", true, "0.800"}, // a loss kind's rate
         {"损耗", "3", true, "3.000"},
         {"损耗", "0", false, ""},

@@ -36,7 +36,7 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
         bool stored;
         const char* shown;
     } cases[] = {
-        {3, "12.6", true, "13"},       {8, "1.26", true, "1.3"},   {4, "abc", true, "0"},
+        {3, "12.6", true, "13"},       {8, "1.26", true, "1.3"},   {4, "abc", false, ""},
         {5, "3000000000", false, ""},  {2, "平原", true, "平原"},  {13, "9", false, ""},
     };
     for (const auto& c : cases) {

@@ -1538,54 +1538,83 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
     }
 }
 
-// An estimate with a figure the calculation cannot hold: the desk names it before it shows
+// The faults that keep a calculation's totals from being printed: a figure it cannot hold, and a
+// fee formula it cannot read (as an older estimate may hold one), each with the message it gives.
+struct CalculationFaultCase {
+    const char* what;
+    std::function<void(CLombDoc&)> make;
+    std::string told;
+};
+std::vector<CalculationFaultCase> CalculationFaults() {
+    return {
+        {"a figure past the range",
+         [](CLombDoc& doc) {
+             doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
+         },
+         CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()},
+        {"an unreadable fee formula",
+         [](CLombDoc& doc) { doc.m_arrQfb[0]->m_arrQf[4]->m_strFormula = "RGF+*"; },
+         CostFaultMessage(UnreadableFeeFormula{"送电线路安装工程取费", "施工工具用具使用费", "RGF+*"}).str()},
+    };
+}
+
+// An estimate the calculation cannot compute whole: the desk names the fault before it shows
 // anything, and opens with its forms all the same, so that the user may look and mend the
 // estimate.
-TEST_F(ReportPrintDlgTest, AFigureTheCalculationCannotHoldIsNamedBeforeTheDeskOpens) {
-    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
-    size_t toldWhenOpen = 0;
-    LRESULT forms = 0;
-    driver.WhenStalled([&] {
-        HWND desk = WindowCaptioned("报表打印");
-        ASSERT_TRUE(desk);
-        toldWhenOpen = driver.MessageBoxes().size();
-        forms = SendMessage(GetDlgItem(desk, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0);
-        PostMessage(desk, WM_COMMAND, IDCANCEL, 0);
-    });
-    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
-    EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_EQ(toldWhenOpen, 1u);
-    EXPECT_GT(forms, 0);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text,
-              CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
+TEST_F(ReportPrintDlgTest, AFaultOfTheCalculationIsNamedBeforeTheDeskOpens) {
+    for (const CalculationFaultCase& c : CalculationFaults()) {
+        SCOPED_TRACE(c.what);
+        CLombDoc document;
+        PrepareDesk(document);
+        c.make(document);
+        const size_t before = driver.MessageBoxes().size();
+        size_t toldWhenOpen = 0;
+        LRESULT forms = 0;
+        driver.WhenStalled([&] {
+            HWND desk = WindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            toldWhenOpen = driver.MessageBoxes().size() - before;
+            forms = SendMessage(GetDlgItem(desk, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0);
+            PostMessage(desk, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(RunReportPrintDialog(document, nullptr), IDCANCEL);
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(toldWhenOpen, 1u);
+        EXPECT_GT(forms, 0);
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
+    }
 }
 
 // The lombprint tool refuses such an estimate: the message on its standard error, a failing
 // status, and no file written.
-TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFigureTheCalculationCannotHold) {
-    doc.m_arrZxm.InsertAt(0, new zxm(doc.m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000"));
-    const std::filesystem::path estimate = folder / "超限.tnd";
-    {
-        CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store);
-        doc.Serialize(ar);
-        ar.Close();
+TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
+    for (const CalculationFaultCase& c : CalculationFaults()) {
+        SCOPED_TRACE(c.what);
+        CLombDoc document;
+        PrepareDesk(document);
+        c.make(document);
+        const std::filesystem::path estimate = folder / "超限.tnd";
+        {
+            CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+            CArchive ar(&file, CArchive::store);
+            document.Serialize(ar);
+            ar.Close();
+        }
+        const std::filesystem::path forms = folder / "forms";
+        std::filesystem::remove_all(forms);
+        std::filesystem::create_directories(forms);
+        const std::filesystem::path told = folder / "told.txt";
+        const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                    std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+                                    forms.string() + "' >/dev/null 2>'" + told.string() + "'";
+        EXPECT_NE(std::system(command.c_str()), 0) << command;
+        std::ifstream stream(told);
+        const std::string error((std::istreambuf_iterator<char>(stream)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_NE(error.find(c.told), std::string::npos) << error;
+        EXPECT_TRUE(std::filesystem::is_empty(forms));
     }
-    const std::filesystem::path forms = folder / "forms";
-    std::filesystem::create_directories(forms);
-    const std::filesystem::path told = folder / "told.txt";
-    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
-                                forms.string() + "' >/dev/null 2>'" + told.string() + "'";
-    EXPECT_NE(std::system(command.c_str()), 0) << command;
-    std::ifstream stream(told);
-    const std::string error((std::istreambuf_iterator<char>(stream)),
-                            std::istreambuf_iterator<char>());
-    EXPECT_NE(error.find(CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()),
-              std::string::npos)
-        << error;
-    EXPECT_TRUE(std::filesystem::is_empty(forms));
 }
 
 // The desk's own dialogs open centred on the desk.

@@ -106,6 +106,36 @@ TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
     EXPECT_EQ(table->m_arrQf[13]->m_bTotal, 0);
 }
 
+// A formula typed into "施工工具用具使用费"'s cell (row 4, "RGF") is taken only when the fee
+// evaluator can read it: else the formula editor's message tells why and where, and the item keeps
+// its formula. The codes of the table's other items are names the formula may use.
+TEST_F(FeeTableViewTest, TypedFormulasAreCheckedAsTheFormulaEditorChecksThem) {
+    Open();
+    ASSERT_EQ(table->m_arrQf[4]->m_strName, CString("施工工具用具使用费"));
+    const struct {
+        const char* typed;
+        const char* formula; // the item's formula afterwards
+        const char* told;    // the message, "" for none
+    } cases[] = {
+        {"RGF+*", "RGF", "计算公式有误: 此处应为数值、变量或函数(第5个字符处)"},
+        {"RGF*(2", "RGF", "计算公式有误: 此处应为\")\"或运算符(第7个字符处)"},
+        {"RGF+XYZ", "RGF", "计算公式有误: 公式中有未定义的变量(第8个字符处)"},
+        {"GJ*2", "RGF", "计算公式有误: 公式中有未定义的变量(第3个字符处)"}, // its own code
+        {"RGF+LS", "RGF+LS", ""}, // a later item's code
+        {"rg*0.5", "rg*0.5", ""},
+    };
+    for (const auto& c : cases) {
+        doc->SetModifiedFlag(FALSE);
+        const size_t boxes = driver.MessageBoxes().size();
+        TypeCell(4, "公式", c.typed);
+        const std::string told = driver.MessageBoxes().size() > boxes ? driver.MessageBoxes().back().text : "";
+        EXPECT_EQ(told, c.told) << c.typed;
+        EXPECT_EQ(table->m_arrQf[4]->m_strFormula, CString(c.formula)) << c.typed;
+        EXPECT_EQ(Cell(4, "公式"), c.formula) << c.typed;
+        EXPECT_EQ(bool(doc->IsModified()), !*c.told) << c.typed;
+    }
+}
+
 // Every stored change marks the document modified, whatever kind of edit made it.
 TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
     Open();

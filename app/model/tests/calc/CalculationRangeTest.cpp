@@ -146,8 +146,10 @@ TEST(CalculationRange, TheFirstFigurePastTheRangeIsNamedAndTheRestComputedAsEver
         CLombDoc doc;
         AddOrdinary(doc);
         c.add(doc);
-        const std::optional<CostFigureBeyondRange> beyond = doc.CalculateCosts();
-        ASSERT_TRUE(beyond.has_value());
+        const std::optional<CostFault> fault = doc.CalculateCosts();
+        ASSERT_TRUE(fault.has_value());
+        const auto* beyond = std::get_if<CostFigureBeyondRange>(&*fault);
+        ASSERT_NE(beyond, nullptr);
         EXPECT_EQ(beyond->kind, c.kind);
         EXPECT_EQ(beyond->record.str(), c.record);
         EXPECT_EQ(beyond->caption.str(), c.caption);

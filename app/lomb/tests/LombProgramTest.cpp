@@ -1,6 +1,9 @@
 // The program end to end under an X server of its own: lomb starts with the sample estimate,
 // shows its main window with the document, renders it to a picture, and quits through its menu
-// (Alt+F, then X for "退出(&X)") with exit code 0, leaving no automatic copy behind.
+// (Alt+F, then X for "退出(&X)") with exit code 0, leaving no automatic copy behind; and when the
+// X server goes away under a modified estimate, it keeps the estimate's copy and ends.
+
+#include "LombWorld.h"
 
 #include "platform/ui/tests/XvfbSupport.h"
 
@@ -23,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
+using lombtest::LombWorld;
+using lombtest::WaitForFile;
 
 #ifdef LOMB_HAVE_XTEST
 void Key(Display* display, KeySym sym, bool down) {
@@ -30,36 +35,30 @@ void Key(Display* display, KeySym sym, bool down) {
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
 }
+
+// An X server of its own, or why the test cannot have one.
+std::string StartServer(XvfbServer& server) {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        return "no Xvfb binary";
+    return server.Start(xvfb) ? "" : "Xvfb did not start";
+}
 #endif
 
 TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
 #ifndef LOMB_HAVE_XTEST
     GTEST_SKIP() << "built without the XTest library";
 #else
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "no Xvfb binary";
     XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
-
-    const fs::path dir = fs::path(testing::TempDir()) / ("lomb-x11-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path home = dir / "home";
-    fs::create_directories(home);
-    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
-        if (fs::exists(fs::path(LOMB_BIN_DIR) / name))
-            fs::create_directory_symlink(fs::path(LOMB_BIN_DIR) / name, home / name);
-    const fs::path picture = dir / "lomb-main.png";
-    const pid_t lomb = Spawn({LOMB_PROGRAM, (home / "Samples/sample.tnd").string()},
-                             {"DISPLAY=" + server.Name(), "LOMB_HOME=" + home.string(),
-                              "LOMB_SCREENSHOT=" + picture.string(), "LOMB_SPLASH_MS=0",
-                              "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                              "XDG_DATA_HOME=" + (dir / "data").string(),
-                              "XDG_RUNTIME_DIR=" + dir.string(), "XMODIFIERS=@im=absent"});
+    if (const std::string missing = StartServer(server); !missing.empty())
+        GTEST_SKIP() << missing;
+    LombWorld world("lomb-x11");
+    const fs::path picture = world.Dir() / "lomb-main.png";
+    const pid_t lomb =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
     ASSERT_GT(lomb, 0);
-    for (int i = 0; i < 1200 && !fs::exists(picture); ++i)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(picture)) << "lomb did not show its main window";
+    ASSERT_TRUE(WaitForFile(picture)) << "lomb did not show its main window\n" << world.Errors();
     const std::string image = ReadAll(picture);
     ASSERT_GT(image.size(), 1000u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
@@ -79,9 +78,44 @@ TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
     Key(display, XK_x, false);
     XCloseDisplay(display);
 
-    EXPECT_EQ(WaitFor(lomb, 60s), 0);
-    EXPECT_FALSE(fs::exists(home / "AuSave") && !fs::is_empty(home / "AuSave"));
-    fs::remove_all(dir);
+    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    EXPECT_FALSE(fs::exists(world.Home() / "AuSave") && !fs::is_empty(world.Home() / "AuSave"));
+#endif
+}
+
+// The X server goes away under a modified estimate: the program writes the estimate's automatic
+// copy, keeps it for the next start, and ends cleanly.
+TEST(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#else
+    XvfbServer server;
+    if (const std::string missing = StartServer(server); !missing.empty())
+        GTEST_SKIP() << missing;
+    LombWorld world("lomb-lost");
+    const fs::path picture = world.Dir() / "shown.png";
+    const pid_t lomb =
+        world.Start({world.Sample().string()},
+                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    ASSERT_GT(lomb, 0);
+    ASSERT_TRUE(WaitForFile(picture)) << "lomb did not show its main window\n" << world.Errors();
+
+    // The project's name has the keyboard: a letter typed over it and Tab modify the estimate.
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
+        Key(display, key, true);
+        Key(display, key, false);
+    }
+    std::this_thread::sleep_for(500ms);
+    XCloseDisplay(display);
+    server.Stop();
+
+    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
+        copies += entry.is_regular_file();
+    EXPECT_EQ(copies, 1);
 #endif
 }
 

@@ -29,36 +29,48 @@ using namespace xvfbtest;
 using lombtest::LombWorld;
 using lombtest::WaitForFile;
 
-#ifdef LOMB_HAVE_XTEST
 void Key(Display* display, KeySym sym, bool down) {
+#ifdef LOMB_HAVE_XTEST
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
-}
-
-// An X server of its own, or why the test cannot have one.
-std::string StartServer(XvfbServer& server) {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-        return "no Xvfb binary";
-    return server.Start(xvfb) ? "" : "Xvfb did not start";
-}
-#endif
-
-TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
-#ifndef LOMB_HAVE_XTEST
-    GTEST_SKIP() << "built without the XTest library";
 #else
+    (void)display, (void)sym, (void)down;
+#endif
+}
+
+// lomb on an X server of its own, typed at through XTest.
+class LombProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef LOMB_HAVE_XTEST
+        GTEST_SKIP() << "built without the XTest library";
+#endif
+        const std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty())
+            GTEST_SKIP() << "no Xvfb binary";
+        ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    }
+    // Starts lomb in the world with the sample and waits until it has pictured its main window
+    // into the file; -1 when it did not.
+    pid_t StartWithTheSample(const LombWorld& world, const fs::path& picture) {
+        const pid_t lomb =
+            world.Start({world.Sample().string()},
+                        {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+        if (lomb > 0 && WaitForFile(picture))
+            return lomb;
+        ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+        return -1;
+    }
+
     XvfbServer server;
-    if (const std::string missing = StartServer(server); !missing.empty())
-        GTEST_SKIP() << missing;
+};
+
+TEST_F(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
     LombWorld world("lomb-x11");
     const fs::path picture = world.Dir() / "lomb-main.png";
-    const pid_t lomb =
-        world.Start({world.Sample().string()},
-                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    const pid_t lomb = StartWithTheSample(world, picture);
     ASSERT_GT(lomb, 0);
-    ASSERT_TRUE(WaitForFile(picture)) << "lomb did not show its main window\n" << world.Errors();
     const std::string image = ReadAll(picture);
     ASSERT_GT(image.size(), 1000u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
@@ -80,25 +92,14 @@ TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
     EXPECT_FALSE(fs::exists(world.Home() / "AuSave") && !fs::is_empty(world.Home() / "AuSave"));
-#endif
 }
 
 // The X server goes away under a modified estimate: the program writes the estimate's automatic
 // copy, keeps it for the next start, and ends cleanly.
-TEST(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
-#ifndef LOMB_HAVE_XTEST
-    GTEST_SKIP() << "built without the XTest library";
-#else
-    XvfbServer server;
-    if (const std::string missing = StartServer(server); !missing.empty())
-        GTEST_SKIP() << missing;
+TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     LombWorld world("lomb-lost");
-    const fs::path picture = world.Dir() / "shown.png";
-    const pid_t lomb =
-        world.Start({world.Sample().string()},
-                    {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+    const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
     ASSERT_GT(lomb, 0);
-    ASSERT_TRUE(WaitForFile(picture)) << "lomb did not show its main window\n" << world.Errors();
 
     // The project's name has the keyboard: a letter typed over it and Tab modify the estimate.
     Display* display = XOpenDisplay(server.Name().c_str());
@@ -112,11 +113,11 @@ TEST(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
     server.Stop();
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    ASSERT_TRUE(fs::exists(world.Home() / "AuSave"));
     int copies = 0;
     for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
         copies += entry.is_regular_file();
     EXPECT_EQ(copies, 1);
-#endif
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/X11Presenter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +56,35 @@ CLombApp::CLombApp() : CWinApp(nullptr), m_nSplashMs(SplashMilliseconds()) {
 }
 
 CLombApp::~CLombApp() = default;
+
+BOOL CLombApp::InitPresenter() {
+    CCommandLineInfo commandLine;
+    AfxParseCommandLine(commandLine, m_argc, m_argv);
+    const char* wanted = std::getenv("LOMB_PRESENTER");
+    if ((wanted && std::strcmp(wanted, "null") == 0) ||
+        commandLine.m_nShellCommand == CCommandLineInfo::AppRegister ||
+        commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister) {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        return TRUE;
+    }
+    // A program no one can see would only hang the terminal it was started from.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "lomb needs an X display to show its windows, and DISPLAY is not "
+                             "set\n");
+        return FALSE;
+    }
+    std::unique_ptr<ui::Presenter> screen = ui::CreateX11Presenter(display);
+    if (!screen) {
+        std::fprintf(stderr,
+                     "lomb needs an X display to show its windows, and the display \"%s\" "
+                     "(DISPLAY) cannot be opened\n",
+                     display);
+        return FALSE;
+    }
+    ui::SetPresenter(std::move(screen));
+    return TRUE;
+}
 
 BOOL CLombApp::InitInstance() {
     AfxInitRichEdit2();
@@ -213,7 +243,12 @@ void CLombApp::OnScreenLost() {
         }
     }
     g_docTimerList.Stop();
-    ::PostQuitMessage(0);
+    // The program ends as when its main window closes: every window goes before the process
+    // ends, none is left for the exit to tear down after the libraries' tables are gone.
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->DestroyWindow();
+    else
+        ::PostQuitMessage(0);
 }
 
 CString GetAppDirectory() {

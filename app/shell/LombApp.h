@@ -16,6 +16,10 @@ public:
     CLombApp();
     ~CLombApp() override;
 
+    // The program's windows need an X display: without one (or with one that cannot be opened)
+    // lomb says so on standard error and ends before it writes anything. Registering with the
+    // desktop needs no display, and LOMB_PRESENTER=null asks for none (tests, pictures).
+    BOOL InitPresenter() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
 

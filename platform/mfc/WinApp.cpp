@@ -97,6 +97,11 @@ CWinApp::~CWinApp() {
         TheApp() = nullptr;
 }
 
+BOOL CWinApp::InitPresenter() {
+    ui::UseDefaultPresenter();
+    return TRUE;
+}
+
 BOOL CWinApp::InitApplication() {
     if (m_strAppName.IsEmpty())
         m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
@@ -509,7 +514,8 @@ int AfxWinMain(int argc, char** argv) {
     app->m_argv = argv;
     if (argc > 0 && argv[0])
         app->m_strExeName = GetFileNamePart(argv[0]);
-    ui::UseDefaultPresenter();
+    if (!app->InitPresenter())
+        return 1;
     if (!app->InitApplication() || !app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();

@@ -1,11 +1,12 @@
 // The application object: one per program (a global derived from CWinApp), made before main runs.
 //
 // The program's main function calls AfxWinMain, which gives the application the command line,
-// runs InitInstance (the application's start-up), then the message loop (Run) until the main
-// window closes, then ExitInstance. The application owns the document templates, opens files
-// (OpenDocumentFile), answers the standard commands (File New, Open, Print Setup, Exit), keeps
-// the printer chosen for the program, and keeps the profile: the program's settings in an INI
-// file under the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+// lets it choose how its windows show (InitPresenter), runs InitInstance (the application's
+// start-up), then the message loop (Run) until the main window closes, then ExitInstance. The
+// application owns the document templates, opens files (OpenDocumentFile), answers the standard
+// commands (File New, Open, Print Setup, Exit), keeps the printer chosen for the program, and
+// keeps the profile: the program's settings in an INI file under the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config).
 //
 // At idle time (no message waiting and no framework dialog running modally) the main window's
 // command user interfaces are brought up to date (WM_IDLEUPDATECMDUI) and temporary objects of
@@ -39,6 +40,10 @@ public:
     explicit CWinApp(LPCSTR appName = nullptr);
     ~CWinApp() override;
 
+    // Chooses the presenter of the program's windows, before anything else of the start-up runs
+    // (the default one: ui::UseDefaultPresenter). FALSE ends the program at once with status 1;
+    // the application has said why.
+    virtual BOOL InitPresenter();
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
     virtual int ExitInstance();

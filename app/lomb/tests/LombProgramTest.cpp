@@ -1,6 +1,9 @@
 // The program end to end under an X server of its own: lomb starts with the sample estimate,
 // shows its main window with the document, renders it to a picture, and quits through its menu
-// (Alt+F, then X for "退出(&X)") with exit code 0, leaving no automatic copy behind.
+// (Alt+F, then X for "退出(&X)") with exit code 0, leaving no automatic copy behind; and when the
+// X server goes away under a modified estimate, it keeps the estimate's copy and ends.
+
+#include "LombWorld.h"
 
 #include "platform/ui/tests/XvfbSupport.h"
 
@@ -23,43 +26,51 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace xvfbtest;
+using lombtest::LombWorld;
+using lombtest::WaitForFile;
 
-#ifdef LOMB_HAVE_XTEST
 void Key(Display* display, KeySym sym, bool down) {
+#ifdef LOMB_HAVE_XTEST
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
-}
-#endif
-
-TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
-#ifndef LOMB_HAVE_XTEST
-    GTEST_SKIP() << "built without the XTest library";
 #else
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "no Xvfb binary";
-    XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    (void)display, (void)sym, (void)down;
+#endif
+}
 
-    const fs::path dir = fs::path(testing::TempDir()) / ("lomb-x11-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path home = dir / "home";
-    fs::create_directories(home);
-    for (const char* name : {"sysdata", "Templet", "Samples", "dek", "zck", "report"})
-        if (fs::exists(fs::path(LOMB_BIN_DIR) / name))
-            fs::create_directory_symlink(fs::path(LOMB_BIN_DIR) / name, home / name);
-    const fs::path picture = dir / "lomb-main.png";
-    const pid_t lomb = Spawn({LOMB_PROGRAM, (home / "Samples/sample.tnd").string()},
-                             {"DISPLAY=" + server.Name(), "LOMB_HOME=" + home.string(),
-                              "LOMB_SCREENSHOT=" + picture.string(), "LOMB_SPLASH_MS=0",
-                              "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                              "XDG_DATA_HOME=" + (dir / "data").string(),
-                              "XDG_RUNTIME_DIR=" + dir.string(), "XMODIFIERS=@im=absent"});
+// lomb on an X server of its own, typed at through XTest.
+class LombProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef LOMB_HAVE_XTEST
+        GTEST_SKIP() << "built without the XTest library";
+#endif
+        const std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty())
+            GTEST_SKIP() << "no Xvfb binary";
+        ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    }
+    // Starts lomb in the world with the sample and waits until it has pictured its main window
+    // into the file; -1 when it did not.
+    pid_t StartWithTheSample(const LombWorld& world, const fs::path& picture) {
+        const pid_t lomb =
+            world.Start({world.Sample().string()},
+                        {"DISPLAY=" + server.Name(), "LOMB_SCREENSHOT=" + picture.string()});
+        if (lomb > 0 && WaitForFile(picture))
+            return lomb;
+        ADD_FAILURE() << "lomb did not show its main window\n" << world.Errors();
+        return -1;
+    }
+
+    XvfbServer server;
+};
+
+TEST_F(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
+    LombWorld world("lomb-x11");
+    const fs::path picture = world.Dir() / "lomb-main.png";
+    const pid_t lomb = StartWithTheSample(world, picture);
     ASSERT_GT(lomb, 0);
-    for (int i = 0; i < 1200 && !fs::exists(picture); ++i)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(picture)) << "lomb did not show its main window";
     const std::string image = ReadAll(picture);
     ASSERT_GT(image.size(), 1000u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
@@ -79,10 +90,34 @@ TEST(LombProgramTest, StartsWithTheSampleShowsItAndQuitsThroughTheMenu) {
     Key(display, XK_x, false);
     XCloseDisplay(display);
 
-    EXPECT_EQ(WaitFor(lomb, 60s), 0);
-    EXPECT_FALSE(fs::exists(home / "AuSave") && !fs::is_empty(home / "AuSave"));
-    fs::remove_all(dir);
-#endif
+    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    EXPECT_FALSE(fs::exists(world.Home() / "AuSave") && !fs::is_empty(world.Home() / "AuSave"));
+}
+
+// The X server goes away under a modified estimate: the program writes the estimate's automatic
+// copy, keeps it for the next start, and ends cleanly.
+TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
+    LombWorld world("lomb-lost");
+    const pid_t lomb = StartWithTheSample(world, world.Dir() / "shown.png");
+    ASSERT_GT(lomb, 0);
+
+    // The project's name has the keyboard: a letter typed over it and Tab modify the estimate.
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(display);
+    for (KeySym key : {KeySym(XK_x), KeySym(XK_Tab)}) {
+        Key(display, key, true);
+        Key(display, key, false);
+    }
+    std::this_thread::sleep_for(500ms);
+    XCloseDisplay(display);
+    server.Stop();
+
+    EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
+    ASSERT_TRUE(fs::exists(world.Home() / "AuSave"));
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
+        copies += entry.is_regular_file();
+    EXPECT_EQ(copies, 1);
 }
 
 } // namespace

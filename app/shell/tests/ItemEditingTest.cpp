@@ -27,31 +27,9 @@ class ItemEditingTest : public SampleEstimateTest {
 protected:
     // The first leaf item with quota rows, its node clicked in the tree.
     xm* ClickLeafItemWithRows(CLombDoc* of) {
-        HTreeView& tree = *TreeOf(of);
-        CTreeCtrl& nodes = tree.GetTreeCtrl();
-        HTREEITEM found = nullptr;
-        auto visit = [&](auto& self, HTREEITEM parent) -> void {
-            for (HTREEITEM node = nodes.GetChildItem(parent); node && !found;
-                 node = nodes.GetNextSiblingItem(node)) {
-                int image = 0;
-                tree.GetNodeImage(node, image);
-                const auto* item = reinterpret_cast<const xm*>(nodes.GetItemData(node));
-                if (IsItemImage(image) && item->IsLeaf() && item->m_arrDe.GetSize() > 3)
-                    found = node;
-                else
-                    self(self, node);
-            }
-        };
-        visit(visit, tree.m_hBudgetList);
-        EXPECT_NE(found, nullptr);
-        if (!found)
-            return nullptr;
-        nodes.EnsureVisible(found);
-        driver.Pump();
-        RECT rect{};
-        nodes.GetItemRect(found, &rect, TRUE);
-        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        return reinterpret_cast<xm*>(nodes.GetItemData(found));
+        xm* item = shelltest::ClickLeafItemWithRows(driver, *TreeOf(of));
+        EXPECT_NE(item, nullptr);
+        return item;
     }
     static XmPropertyView* ItemView(CLombDoc* of) {
         return dynamic_cast<XmPropertyView*>(FrameOf(of)->GetDataView());

@@ -23,6 +23,9 @@ namespace shelltest {
 CString SamplePath();
 // The sample estimate, read as a budget document.
 std::unique_ptr<CLombDoc> LoadSample();
+// Clicks, in the tree, the first leaf project item with more than three quota rows, as the mouse
+// does (its view with the quota rows follows); the item, or null when the tree has none.
+xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree);
 
 // An outline whose nodes live in memory; it hands out node addresses as item handles.
 class MemoryOutline : public NavOutline {

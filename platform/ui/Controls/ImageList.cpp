@@ -88,28 +88,48 @@ int AddImages(HIMAGELIST list, HBITMAP bitmap, COLORREF maskColor, HBITMAP maskB
     return first;
 }
 
-// The image blended with a colour: the selected and focused looks.
-std::shared_ptr<gdi::Image> Blend(const gdi::Image& image, COLORREF color, int percent) {
-    auto blended = gdi::Image::Create(image.Width(), image.Height(), true);
-    if (!blended)
+// A new image of the same size, each premultiplied pixel of the image passed through `pixel`.
+template <class PixelFunction>
+std::shared_ptr<gdi::Image> MapPixels(const gdi::Image& image, PixelFunction pixel) {
+    auto mapped = gdi::Image::Create(image.Width(), image.Height(), true);
+    if (!mapped)
         return nullptr;
     cairo_surface_flush(image.Surface());
     for (int y = 0; y < image.Height(); ++y) {
         const uint32_t* in = PixelRow(image, y);
-        uint32_t* out = PixelRow(*blended, y);
-        for (int x = 0; x < image.Width(); ++x) {
-            const uint32_t a = in[x] >> 24;
-            auto mix = [&](int shift, BYTE target) {
-                const uint32_t c = (in[x] >> shift) & 0xFF;
-                const uint32_t t = target * a / 255; // premultiplied
-                return ((c * (100 - percent) + t * percent) / 100) << shift;
-            };
-            out[x] = (a << 24) | mix(16, GetRValue(color)) | mix(8, GetGValue(color)) |
-                     mix(0, GetBValue(color));
-        }
+        uint32_t* out = PixelRow(*mapped, y);
+        for (int x = 0; x < image.Width(); ++x)
+            out[x] = pixel(in[x]);
     }
-    cairo_surface_mark_dirty(blended->Surface());
-    return blended;
+    cairo_surface_mark_dirty(mapped->Surface());
+    return mapped;
+}
+
+// The image blended with a colour: the selected and focused looks.
+std::shared_ptr<gdi::Image> Blend(const gdi::Image& image, COLORREF color, int percent) {
+    return MapPixels(image, [&](uint32_t in) {
+        const uint32_t a = in >> 24;
+        auto mix = [&](int shift, BYTE target) {
+            const uint32_t c = (in >> shift) & 0xFF;
+            const uint32_t t = target * a / 255; // premultiplied
+            return ((c * (100 - percent) + t * percent) / 100) << shift;
+        };
+        return (a << 24) | mix(16, GetRValue(color)) | mix(8, GetGValue(color)) |
+               mix(0, GetBValue(color));
+    });
+}
+
+// The image in light greys, its transparency kept: each colour's brightness raised into the upper
+// range, so that the picture keeps its shape but no colour (the disabled look).
+std::shared_ptr<gdi::Image> Greyed(const gdi::Image& image) {
+    return MapPixels(image, [](uint32_t in) {
+        const uint32_t a = in >> 24;
+        // Premultiplied channels: the brightness is premultiplied too.
+        const uint32_t brightness =
+            (((in >> 16) & 0xFF) * 299 + ((in >> 8) & 0xFF) * 587 + (in & 0xFF) * 114) / 1000;
+        const uint32_t grey = std::min<uint32_t>(a, (a * 112 + brightness * 128) / 255);
+        return (a << 24) | (grey << 16) | (grey << 8) | grey;
+    });
 }
 
 void DrawImage(HDC dc, const std::shared_ptr<gdi::Image>& image, int x, int y, int dx, int dy) {
@@ -392,6 +412,17 @@ std::shared_ptr<const gdi::Image> ImageListImage(HIMAGELIST list, int index) {
     if (!Checked(list) || index < 0 || index >= ImageList_GetImageCount(list))
         return nullptr;
     return list->images[static_cast<size_t>(index)];
+}
+
+BOOL ImageListDrawGreyed(HIMAGELIST list, int index, HDC dc, int x, int y) {
+    const std::shared_ptr<const gdi::Image> image = ImageListImage(list, index);
+    if (!image || !dc)
+        return FALSE;
+    const std::shared_ptr<gdi::Image> greyed = Greyed(*image);
+    if (!greyed)
+        return FALSE;
+    DrawImage(dc, greyed, x, y, list->cx, list->cy);
+    return TRUE;
 }
 
 HIMAGELIST ImageListFromImage(std::shared_ptr<gdi::Image> image) {

@@ -88,6 +88,9 @@ namespace ui {
 
 // The pixels of one image (shared, not copied); null for a bad handle or index.
 std::shared_ptr<const gdi::Image> ImageListImage(HIMAGELIST list, int index);
+// Draws image `index` of the list at (x, y) in light greys, its transparency kept: the look of a
+// disabled toolbar button that has no picture of its own for it.
+BOOL ImageListDrawGreyed(HIMAGELIST list, int index, HDC dc, int x, int y);
 // An image list holding one image, made from a picture (drag images of controls).
 HIMAGELIST ImageListFromImage(std::shared_ptr<gdi::Image> image);
 

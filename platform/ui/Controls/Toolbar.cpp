@@ -266,16 +266,17 @@ void PaintButton(HWND hwnd, HDC dc, ToolbarState* state, int index) {
     if (!button.text.empty() && !list)
         imageY = rect.top + 3;
     HIMAGELIST images = state->images;
-    UINT draw = ILD_TRANSPARENT;
     if (!enabled && state->disabledImages)
         images = state->disabledImages;
-    else if (!enabled)
-        draw |= ILD_BLEND50;
     else if (hot && state->hotImages)
         images = state->hotImages;
-    if (images && button.info.iBitmap >= 0)
+    // A disabled button without pictures of its own for it shows its picture in greys: one in
+    // colour looks usable.
+    if (!enabled && !state->disabledImages && images && button.info.iBitmap >= 0)
+        ui::ImageListDrawGreyed(images, button.info.iBitmap, dc, imageX + shift, imageY + shift);
+    else if (images && button.info.iBitmap >= 0)
         ImageList_DrawEx(images, button.info.iBitmap, dc, imageX + shift, imageY + shift, 0, 0,
-                         CLR_NONE, enabled ? CLR_DEFAULT : GetSysColor(COLOR_BTNFACE), draw);
+                         CLR_NONE, CLR_DEFAULT, ILD_TRANSPARENT);
     if (!button.text.empty()) {
         RECT text = rect;
         if (list)

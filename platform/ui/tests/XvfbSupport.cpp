@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -33,17 +34,19 @@ std::string FindProgram(const char* name) {
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            int closeInChild) {
+            const SpawnOptions& options) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::set<std::string> replaced{"DISPLAY", "LOMB_PRESENTER"};
+    for (const std::string& entry : extraEnv)
+        replaced.insert(entry.substr(0, entry.find('=')));
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("LOMB_PRESENTER=", 0) == 0)
-            continue;
-        env.push_back(entry);
+        if (!replaced.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
     }
     std::vector<char*> envp;
     for (const std::string& entry : env)
@@ -52,12 +55,24 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (closeInChild >= 0)
-        posix_spawn_file_actions_addclose(&actions, closeInChild);
+    if (!options.errorsFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errorsFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!options.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
+    if (options.closeInChild >= 0)
+        posix_spawn_file_actions_addclose(&actions, options.closeInChild);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            int closeInChild) {
+    SpawnOptions options;
+    options.closeInChild = closeInChild;
+    return Spawn(args, extraEnv, options);
 }
 
 // Waits for the process to end; -1 when it had to be killed.

@@ -13,8 +13,16 @@ namespace xvfbtest {
 
 // The program's path found in PATH, or empty.
 std::string FindProgram(const char* name);
-// Starts the program with the environment plus extraEnv (DISPLAY and LOMB_PRESENTER are only
-// taken from extraEnv); its standard output goes to /dev/null. -1 when it could not start.
+struct SpawnOptions {
+    int closeInChild = -1;  // a descriptor the program does not inherit
+    std::string errorsFile; // where its standard error goes (empty: where ours goes)
+    std::string directory;  // the folder it starts in (empty: ours)
+};
+// Starts the program with the environment plus extraEnv ("NAME=value" entries, which replace the
+// environment's; DISPLAY and LOMB_PRESENTER are only taken from extraEnv); its standard output
+// goes to /dev/null. -1 when it could not start.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const SpawnOptions& options);
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             int closeInChild = -1);
 // Waits for the process to end: its exit code, or -1 when it had to be killed.

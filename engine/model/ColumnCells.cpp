@@ -520,6 +520,37 @@ CFVColumn* ColumnsByName::Take(std::string_view name) {
     return found->columns[found->taken++];
 }
 
+// TitleCellsAside.
+
+TitleCellsAside::TitleCellsAside(CFVColumnTitleCells* top) : m_top(top) {
+    if (!top)
+        return;
+    for (const CFVColumnTitleCell* cell : top->m_items) {
+        if (cell->IsGroupTitle())
+            return;
+    }
+    m_cells = top->TakeAllItems();
+    m_waiting.insert(m_cells.begin(), m_cells.end());
+}
+
+TitleCellsAside::~TitleCellsAside() {
+    if (m_cells.empty())
+        return;
+    std::erase_if(m_cells, [this](const CComPtr<CFVColumnTitleCell>& cell) {
+        return !m_waiting.contains(cell);
+    });
+    m_cells.insert(m_cells.end(), std::make_move_iterator(m_top->m_items.begin()),
+                   std::make_move_iterator(m_top->m_items.end()));
+    m_top->m_items = std::move(m_cells);
+}
+
+bool TitleCellsAside::Place(CFVColumnTitleCell* cell, CFVColumnTitleCells* collection) {
+    if (!m_waiting.erase(cell))
+        return false;
+    collection->Append(cell);
+    return true;
+}
+
 // CFVColumnTitleCells.
 
 HRESULT CFVColumnTitleCells::Create(CFVColumnTitle* row, CFVColumnTitleCells** cells) {
@@ -650,7 +681,10 @@ bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading&
             if (!reading.columns)
                 reading.columns.emplace(*reading.grid->Columns());
             CFVColumn* column = reading.columns->Take(r.TextValue().view());
-            if (!column || FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
+            if (!column)
+                return false;
+            const bool placed = reading.aside && reading.aside->Place(column->TitleCell(), this);
+            if (!placed && FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
                 return false;
             cell = column->TitleCell();
         } else if (FAILED(AddGroupCell(nullptr, nullptr, &cell))) {

@@ -343,11 +343,33 @@ private:
     std::vector<Named> m_names; // by name, letter case aside
 };
 
+// While a title row block is read, the row's top-level title cells wait aside when the row holds
+// no group title cell: an item that names a waiting cell's column appends the cell where the item
+// stands, rather than taking it out of the front of the row, which costs the whole row. When the
+// block ends, the cells no item placed go back in front of the others, in their order, where
+// they would have stayed.
+class TitleCellsAside {
+public:
+    explicit TitleCellsAside(CFVColumnTitleCells* top);
+    ~TitleCellsAside();
+    TitleCellsAside(const TitleCellsAside&) = delete;
+    TitleCellsAside& operator=(const TitleCellsAside&) = delete;
+
+    // Appends the cell to the collection when it waits; false when it does not.
+    bool Place(CFVColumnTitleCell* cell, CFVColumnTitleCells* collection);
+
+private:
+    CFVColumnTitleCells* m_top;
+    std::vector<CComPtr<CFVColumnTitleCell>> m_cells; // in the row's order
+    std::unordered_set<const CFVColumnTitleCell*> m_waiting;
+};
+
 // The reading of one title row block: title items across its groups take the columns of one
 // name in turn.
 struct TitleCellReading {
     CFVDetailGrid* grid = nullptr;
     std::optional<ColumnsByName> columns; // indexed at the first item that names a column
+    TitleCellsAside* aside = nullptr;
 };
 
 class CFVColumnTitleCells
@@ -391,6 +413,8 @@ public:
     HRESULT RemoveGroup(VARIANT index) override;
 
 private:
+    friend class TitleCellsAside;
+
     CFVColumnTitle* m_row = nullptr;
 };
 

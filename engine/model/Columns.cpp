@@ -388,7 +388,8 @@ void CFVColumnTitle::WriteBody(TemplateWriter& writer) const {
 
 bool CFVColumnTitle::ReadBody(TemplateReader& reader) {
     m_backColor = DefaultBackColor();
-    TitleCellReading reading{m_grid, {}};
+    TitleCellsAside aside(m_cells);
+    TitleCellReading reading{m_grid, {}, &aside};
     return ReadObjectBlock(reader, this, Table(), [this, &reading](TemplateReader& r) {
         if (r.IsObjectLine() && r.Value() == "Font")
             return m_font && m_font->ReadTemplate(r);

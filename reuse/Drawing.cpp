@@ -212,9 +212,8 @@ bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int te
     int largest = std::abs(font.lfHeight) - 1;
     if (ownWidth > 0) {
         largest = static_cast<int>(std::min<long long>(
-            largest, static_cast<long long>(std::abs(font.lfHeight)) * std::max(width, 0) /
-                             ownWidth +
-                         2));
+            largest,
+            static_cast<long long>(std::abs(font.lfHeight)) * std::max(width, 0) / ownWidth + 2));
     }
     for (int size = largest; size >= floor; --size) {
         LOGFONT smaller = font;

@@ -13,7 +13,6 @@
 
 #include "platform/com/Bstr.h"
 
-
 namespace fvegn {
 
 class CFVDetailGrid;

@@ -323,8 +323,7 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
             size_t from = layout.chars[run].offset;
             size_t to = layout.chars[upTo - 1].offset + layout.chars[upTo - 1].length;
             EmitTextRun(dc, "DrawText", double(origin.x) + layout.Width(line, line.first, run),
-                        origin.y,
-                        std::string_view(layout.text).substr(from, to - from),
+                        origin.y, std::string_view(layout.text).substr(from, to - from),
                         layout.Width(line, run, upTo), layout.metrics, clip,
                         layout.ParagraphGlyphs(run, upTo));
         }
@@ -393,7 +392,8 @@ bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT forma
     if (params)
         params->uiLengthDrawn = static_cast<UINT>(text.size());
     if (format & DT_CALCRECT) {
-        rect->right = Saturate(static_cast<long long>(rect->left) + leftMargin + width + rightMargin);
+        rect->right =
+            Saturate(static_cast<long long>(rect->left) + leftMargin + width + rightMargin);
         rect->bottom = Saturate(static_cast<long long>(rect->top) + lineHeight);
         height = lineHeight;
         return true;
@@ -449,8 +449,7 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     Layout layout(*dc, source, format, tabChars);
     layout.Break(available);
     // Many lines of a large font reach past an int: the height stops at its end.
-    const int height =
-        Saturate(static_cast<long long>(layout.lines.size()) * layout.lineHeight);
+    const int height = Saturate(static_cast<long long>(layout.lines.size()) * layout.lineHeight);
     if (params)
         params->uiLengthDrawn = static_cast<UINT>(source.size());
 
@@ -464,16 +463,14 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     const long long rectHeight = static_cast<long long>(rect->bottom) - rect->top;
     size_t shown = layout.lines.size();
     if (!singleLine && (format & DT_EDITCONTROL) && layout.lineHeight > 0)
-        shown = std::min(shown,
-                         static_cast<size_t>(std::max(1LL, rectHeight / layout.lineHeight)));
+        shown = std::min(shown, static_cast<size_t>(std::max(1LL, rectHeight / layout.lineHeight)));
     if (format & DT_END_ELLIPSIS) {
         bool wrapped = !singleLine && (format & DT_WORDBREAK);
         if (wrapped && layout.lineHeight > 0) {
             // The last line shown ends with "..." when text is left below it.
             size_t visible = shown;
             if (!(format & DT_EDITCONTROL)) {
-                const long long partly =
-                    (rectHeight + layout.lineHeight - 1) / layout.lineHeight;
+                const long long partly = (rectHeight + layout.lineHeight - 1) / layout.lineHeight;
                 visible = std::min(shown, static_cast<size_t>(std::max(1LL, partly)));
             }
             if (visible < layout.lines.size()) {

@@ -29,6 +29,7 @@ struct FontDescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
 // The largest em, in device units, faces are sized at: FreeType sizes them to 65,535 pixels at
 // most. Larger text is shaped at this em with its lengths scaled, and drawn enlarged from it.
 constexpr double kMaxSizedEm = 32768;

@@ -633,9 +633,9 @@ private:
                 continue;
             PangoRectangle logical;
             pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
-            m_clusters.push_back(
-                Cluster{index, (double(logical.x) + logical.width) / double(PANGO_SCALE),
-                        logical.width / double(PANGO_SCALE)});
+            m_clusters.push_back(Cluster{index,
+                                         (double(logical.x) + logical.width) / double(PANGO_SCALE),
+                                         logical.width / double(PANGO_SCALE)});
         } while (pango_layout_iter_next_cluster(iter));
         pango_layout_iter_free(iter);
         std::stable_sort(m_clusters.begin(), m_clusters.end(),

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -721,9 +722,12 @@ private:
         // Text larger than faces are sized at is shaped at that size, its lengths scaled.
         const double scale =
             text.font.emHeight > kMaxSizedEm ? text.font.emHeight / kMaxSizedEm : 1;
-        TextFont shapedFont = text.font;
-        shapedFont.emHeight /= scale;
-        const OwnShapedText& shaped = Shape(shapedFont, clean.text);
+        std::optional<TextFont> reduced;
+        if (scale != 1) {
+            reduced = text.font;
+            reduced->emHeight /= scale;
+        }
+        const OwnShapedText& shaped = Shape(reduced ? *reduced : text.font, clean.text);
         double pen = 0; // pango units along the line
         FontUse enlarged;
         for (const OwnRun& run : shaped.runs) {
@@ -928,8 +932,7 @@ private:
     }
 
     // Underline and strike-out: bars under and through the run, at its font's positions.
-    void Decorate(const TextRecord& text, const OwnRun& run, double from, double to,
-                  double scale) {
+    void Decorate(const TextRecord& text, const OwnRun& run, double from, double to, double scale) {
         if (!text.font.underline && !text.font.strikeOut)
             return;
         PangoFontMetrics* metrics = pango_font_get_metrics(run.font, run.language);

@@ -139,8 +139,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     POINT origin = dc->ToDevice(left, top);
     const gdi::RectD* clipRect = clip ? &*clip : nullptr;
     if (!advances) {
-        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, static_cast<double>(width),
-                    metrics, clipRect, std::move(glyphs));
+        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, static_cast<double>(width), metrics,
+                    clipRect, std::move(glyphs));
     } else {
         // One run per character at the given advances.
         size_t pos = 0;

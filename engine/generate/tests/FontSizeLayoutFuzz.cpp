@@ -108,10 +108,9 @@ void ResizeFonts(fvegn::CFolvoReport& report, CY size) {
 // The first pages played into a small picture, as a preview shows them, and over the sheets of
 // the PDF printer.
 void DrawPages(fvegn::CFVOutputJob& job) {
-    static const std::string file =
-        (std::filesystem::temp_directory_path() /
-         ("font-size-layout-fuzz-" + std::to_string(getpid()) + ".pdf"))
-            .string();
+    static const std::string file = (std::filesystem::temp_directory_path() /
+                                     ("font-size-layout-fuzz-" + std::to_string(getpid()) + ".pdf"))
+                                        .string();
     const int pages = std::min(job.GetPageCount(), kPagesDrawn);
     HDC preview = gdi::CreateImageDC(gdi::Image::Create(120, 170));
     const RECT thumbnail{0, 0, 120, 170};

@@ -60,8 +60,8 @@ Raster Render(const fs::path& pdf, int page, int dpi) {
 
 // The first page rendered by poppler's cairo backend, in grey levels (the green of each pixel).
 Raster RenderWithCairo(const fs::path& pdf, int dpi, const fs::path& stem) {
-    Capture("pdftocairo -png -singlefile -r " + std::to_string(dpi) + " '" + pdf.string() +
-            "' '" + stem.string() + "' 2>/dev/null");
+    Capture("pdftocairo -png -singlefile -r " + std::to_string(dpi) + " '" + pdf.string() + "' '" +
+            stem.string() + "' 2>/dev/null");
     Raster raster;
     cairo_surface_t* png = cairo_image_surface_create_from_png((stem.string() + ".png").c_str());
     if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {

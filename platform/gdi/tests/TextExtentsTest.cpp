@@ -87,8 +87,8 @@ TEST_P(TextExtentsTest, ExtentsOfLargeFontsAndLongTextsStopAtTheFarthestExtent) 
             SCOPED_TRACE(std::to_string(height) + " x " + std::to_string(length));
             const std::string text = Ideographs(length);
             const int count = static_cast<int>(text.size());
-            const long long width = Capped(static_cast<long long>(length) * em,
-                                           gdi::kMaxTextExtent);
+            const long long width =
+                Capped(static_cast<long long>(length) * em, gdi::kMaxTextExtent);
 
             SIZE size{};
             ASSERT_TRUE(GetTextExtentPoint32(m_dc, text.c_str(), count, &size));
@@ -118,8 +118,8 @@ TEST_P(TextExtentsTest, ExtentsOfLargeFontsAndLongTextsStopAtTheFarthestExtent) 
                                    static_cast<UINT>(count), nullptr));
             SetTextAlign(m_dc, TA_CENTER | TA_UPDATECP);
             MoveToEx(m_dc, INT_MAX - 1, 0, nullptr);
-            EXPECT_TRUE(ExtTextOut(m_dc, 0, 0, 0, nullptr, text.c_str(),
-                                   static_cast<UINT>(count), nullptr));
+            EXPECT_TRUE(ExtTextOut(m_dc, 0, 0, 0, nullptr, text.c_str(), static_cast<UINT>(count),
+                                   nullptr));
             SetTextAlign(m_dc, TA_LEFT | TA_TOP);
         }
     }

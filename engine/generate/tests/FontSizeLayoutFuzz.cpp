@@ -5,7 +5,7 @@
 // as a preview draws them and printed to the PDF printer: no crash, no undefined behaviour, a
 // bounded time per input (a page limit per job).
 #include "engine/generate/OutputJob.h"
-#include "engine/generate/tests/FuzzRecordFeeder.h"
+#include "engine/generate/tests/PageFuzzSupport.h"
 #include "engine/model/FolvoReport.h"
 
 #include "fvegn30/FVColumns.h"
@@ -13,14 +13,11 @@
 #include "fvegn30/FVDetailGrid.h"
 #include "fvegn30/FVSections.h"
 
-#include "reuse/Messages.h"
-
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/Surfaces.h"
-#include "platform/gdi/TextMeasurer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,22 +138,9 @@ void DrawPages(fvegn::CFVOutputJob& job) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        gdi::SetCupsEnabled(false);
-        gdi::SetTextMeasurer(nullptr);
-        return true;
-    }();
-    (void)ready;
-
-    fvegn::CFolvoReport* created = nullptr;
-    if (FAILED(CreateComObject(&created)))
-        std::abort();
-    CComPtr<fvegn::CFolvoReport> report;
-    report.Attach(created);
-    BOOL loaded = FALSE;
-    report->LoadFromMemory(const_cast<BYTE*>(data), static_cast<ULONG>(size), &loaded);
-    if (!loaded)
+    fvfuzz::SetUpOnce(fvfuzz::Fonts::System);
+    CComPtr<fvegn::CFolvoReport> report = fvfuzz::LoadReport(data, size);
+    if (!report)
         return 0;
     if (const LONGLONG chosen = kSizes[size % std::size(kSizes)]; chosen != 0)
         ResizeFonts(*report, CY{chosen});

@@ -3,14 +3,9 @@
 // them, and exports them with the export pass (a table export chosen by the input): no crash, no
 // endless generation, a bounded time per input (a page limit per job).
 #include "engine/generate/OutputJob.h"
-#include "engine/generate/tests/FuzzRecordFeeder.h"
+#include "engine/generate/tests/PageFuzzSupport.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/output/ExportOptions.h"
-
-#include "reuse/Messages.h"
-
-#include "platform/gdi/Printer.h"
-#include "platform/gdi/TextMeasurer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,22 +22,9 @@ constexpr int kPageLimit = 30;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        gdi::SetCupsEnabled(false);
-        gdi::SetTextMeasurer(gdi::MakeFakeTextMeasurer());
-        return true;
-    }();
-    (void)ready;
-
-    fvegn::CFolvoReport* created = nullptr;
-    if (FAILED(CreateComObject(&created)))
-        std::abort();
-    CComPtr<fvegn::CFolvoReport> report;
-    report.Attach(created);
-    BOOL loaded = FALSE;
-    report->LoadFromMemory(const_cast<BYTE*>(data), static_cast<ULONG>(size), &loaded);
-    if (!loaded)
+    fvfuzz::SetUpOnce(fvfuzz::Fonts::Fixed);
+    CComPtr<fvegn::CFolvoReport> report = fvfuzz::LoadReport(data, size);
+    if (!report)
         return 0;
 
     const fvfuzz::RecordFeeding feeding(report, kRecords);

@@ -356,30 +356,6 @@ TEST(GridTemplateTest, CellsOfColumnsWithRepeatedOrEmptyNamesComeBackToTheirOwnC
     }
 }
 
-// The title cells of a collection by their texts, a group title cell by its name with its
-// sub-titles in brackets: "G1[b],c".
-std::string TitleTexts(IFVColumnTitleCells* cells) {
-    std::string text;
-    LONG count = 0;
-    cells->get_Count(&count);
-    for (LONG i = 1; i <= count; ++i) {
-        CComPtr<IFVColumnTitleCell> cell;
-        cells->get_Item(Index(i), &cell);
-        if (!text.empty())
-            text += ",";
-        CComPtr<IFVColumnTitleCells> subTitles;
-        cell->get_SubTitles(&subTitles);
-        if (subTitles) {
-            text += NameOf(cell.p) + "[" + TitleTexts(subTitles) + "]";
-            continue;
-        }
-        CComBSTR title;
-        cell->get_Text(&title);
-        text += std::string(title.view());
-    }
-    return text;
-}
-
 // Items name their columns, and columns may share a name (in any letter case) or have none:
 // each item takes the first column of its name that no item of its block has taken, and once
 // every one has been, the first of the name again. Content and title items count apart, title
@@ -448,7 +424,7 @@ TEST(GridTemplateTest, ItemsTakeTheColumnsOfTheirNameInTurn) {
         EXPECT_EQ(ContentFieldOf(column), fields[i - 1]) << i;
         EXPECT_EQ(TitleTextOf(column), titles[i - 1]) << i;
     }
-    EXPECT_EQ(TitleTexts(TopTitleCells(grid)), "G1[b],c,G2[d,e],f");
+    EXPECT_EQ(TitleTree(TopTitleCells(grid), true), "G1[b],c,G2[d,e],f");
 }
 
 // Names may hold line breaks, which the text writes encoded; objects that name others by such a

@@ -4,6 +4,7 @@
 #include "GdiTestSupport.h"
 
 #include "platform/gdi/DrawText.h"
+#include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextMeasurer.h"
 

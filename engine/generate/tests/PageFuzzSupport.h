@@ -1,17 +1,48 @@
-// The records the page-generation fuzz targets give a report: appended through FetchRecord, as
-// the application feeds them, each field a value of its record and column, three records sharing
-// each value so that groups break.
+// What the page-generation fuzz targets share: the process set up once (message boxes answered,
+// no printing system, the text measurer of the target), a report of the input's template, and
+// the records given to it: appended through FetchRecord, as the application feeds them, each
+// field a value of its record and column, three records sharing each value so that groups break.
 #pragma once
 
 #include "engine/generate/Recordset.h"
 #include "engine/model/FolvoReport.h"
 
-#include "platform/com/ConnectionPoint.h"
+#include "reuse/Messages.h"
 
+#include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/Printer.h"
+#include "platform/gdi/TextMeasurer.h"
+
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace fvfuzz {
+
+enum class Fonts { Fixed, System };
+
+// Once per process: text measured with fixed metrics or with the fonts of the system.
+inline void SetUpOnce(Fonts fonts) {
+    static std::once_flag once;
+    std::call_once(once, [fonts] {
+        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
+        gdi::SetCupsEnabled(false);
+        gdi::SetTextMeasurer(fonts == Fonts::Fixed ? gdi::MakeFakeTextMeasurer() : nullptr);
+    });
+}
+
+// A report that loaded the input as template bytes; null when they do not read.
+inline CComPtr<fvegn::CFolvoReport> LoadReport(const uint8_t* data, size_t size) {
+    fvegn::CFolvoReport* created = nullptr;
+    if (FAILED(CreateComObject(&created)))
+        std::abort();
+    CComPtr<fvegn::CFolvoReport> report;
+    report.Attach(created);
+    BOOL loaded = FALSE;
+    report->LoadFromMemory(const_cast<BYTE*>(data), static_cast<ULONG>(size), &loaded);
+    return loaded ? report : nullptr;
+}
 
 class RecordFeeder : public CDispatchSink {
 public:

@@ -137,6 +137,12 @@ void DrawPages(fvegn::CFVOutputJob& job) {
 
 } // namespace
 
+// fontconfig and cairo keep process-wide caches, which LeakSanitizer would report after an input
+// that first meets a font.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fvfuzz::SetUpOnce(fvfuzz::Fonts::System);
     CComPtr<fvegn::CFolvoReport> report = fvfuzz::LoadReport(data, size);

@@ -194,8 +194,9 @@ int LineHeight(HDC dc) {
 }
 
 // Draws the text in the largest size of the font in effect below its own, down to the floor,
-// that fits the width; false when none does.
-bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int textAlign) {
+// that fits the width; false when none does. ownWidth: the text's width in the font's own size.
+bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int textAlign,
+                       int ownWidth) {
     LOGFONT font;
     HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
     if (!current || GetObject(current, sizeof font, &font) != int(sizeof font))
@@ -205,7 +206,16 @@ bool DrawInSmallerFont(HDC dc, const std::string& text, const RECT& rect, int te
     const int floor = std::max(1, MulDiv(kNumberFloorPoints, GetDeviceCaps(dc, LOGPIXELSY), 72));
     // A positive height is the cell's; the sizes tried keep its sign.
     const int sign = font.lfHeight < 0 ? -1 : 1;
-    for (int size = std::abs(font.lfHeight) - 1; size >= floor; --size) {
+    // Widths grow in proportion to the size: the sizes are tried from just above the one at which
+    // the text fills the width, not from the font's own (a font of the largest size would try a
+    // hundred thousand).
+    int largest = std::abs(font.lfHeight) - 1;
+    if (ownWidth > 0) {
+        largest = static_cast<int>(std::min<long long>(
+            largest,
+            static_cast<long long>(std::abs(font.lfHeight)) * std::max(width, 0) / ownWidth + 2));
+    }
+    for (int size = largest; size >= floor; --size) {
         LOGFONT smaller = font;
         smaller.lfHeight = sign * size;
         smaller.lfWidth =
@@ -241,11 +251,12 @@ void DrawNumberInRect(HDC dc, const char* text, const RECT& rect, int textAlign)
     const int width = rect.right - rect.left;
     const bool unshown = IsUnshownNumber(shown);
     if (!unshown) {
-        if (SingleLineWidth(dc, shown) <= width) {
+        const int ownWidth = SingleLineWidth(dc, shown);
+        if (ownWidth <= width) {
             DrawTextInRect(dc, shown.c_str(), rect, textAlign, FALSE, FALSE);
             return;
         }
-        if (DrawInSmallerFont(dc, shown, rect, textAlign))
+        if (DrawInSmallerFont(dc, shown, rect, textAlign, ownWidth))
             return;
     }
     // As many "#" as the rectangle holds whole; none in a rectangle narrower than one.

@@ -6,6 +6,8 @@
 
 #include "platform/com/TextCompare.h"
 
+#include <algorithm>
+
 namespace fvegn {
 
 namespace {
@@ -451,6 +453,16 @@ bool CFVColumnContentCells::RemoveCell(CFVColumnContentCell* cell) {
     return false;
 }
 
+void CFVColumnContentCells::RemoveCells(
+    const std::unordered_set<const CFVColumnContentCell*>& cells) {
+    std::erase_if(m_items, [&cells](const CComPtr<CFVColumnContentCell>& item) {
+        if (!cells.contains(item))
+            return false;
+        item->ForgetRow();
+        return true;
+    });
+}
+
 void CFVColumnContentCells::RemoveAllCells() {
     for (CFVColumnContentCell* cell : TakeAllItems())
         cell->ForgetRow();
@@ -459,16 +471,84 @@ void CFVColumnContentCells::RemoveAllCells() {
 bool CFVColumnContentCells::ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid) {
     // Items name their columns; columns of one name are taken in turn, so that every cell of
     // such columns gets its own item back.
-    std::vector<const CFVColumn*> taken;
-    return ReadItemsBlock(reader, [&grid, &taken](TemplateReader& r) {
+    ColumnsByName columns(*grid.Columns());
+    return ReadItemsBlock(reader, [&columns](TemplateReader& r) {
         if (!r.ReadPropertyLine("Column"))
             return false;
-        CFVColumn* column = grid.Columns()->FindForItem(r.TextValue().view(), taken);
+        CFVColumn* column = columns.Take(r.TextValue().view());
         if (!column || !column->ContentCell() || column->ContentCell()->Row() == nullptr)
             return false;
-        taken.push_back(column);
         return column->ContentCell()->ReadBody(r);
     });
+}
+
+// ColumnsByName.
+
+namespace {
+
+bool NameBefore(std::string_view a, std::string_view b) {
+    return CompareStringIgnoreCase(a, b) < 0;
+}
+
+} // namespace
+
+ColumnsByName::ColumnsByName(const CFVColumns& columns) {
+    std::vector<CFVColumn*> sorted;
+    sorted.reserve(columns.GetCount());
+    for (size_t i = 0; i < columns.GetCount(); ++i)
+        sorted.push_back(columns.GetAt(i));
+    // Stable: the columns of one name keep the grid's order.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const CFVColumn* a, const CFVColumn* b) {
+        return NameBefore(a->Name().view(), b->Name().view());
+    });
+    for (CFVColumn* column : sorted) {
+        const std::string_view name = column->Name().view();
+        if (m_names.empty() || NameBefore(m_names.back().name, name))
+            m_names.push_back(Named{std::string(name), {}, 0});
+        m_names.back().columns.push_back(column);
+    }
+}
+
+CFVColumn* ColumnsByName::Take(std::string_view name) {
+    const auto found = std::lower_bound(
+        m_names.begin(), m_names.end(), name,
+        [](const Named& named, std::string_view key) { return NameBefore(named.name, key); });
+    if (found == m_names.end() || NameBefore(name, found->name))
+        return nullptr;
+    if (found->taken == found->columns.size())
+        return found->columns.front();
+    return found->columns[found->taken++];
+}
+
+// TitleCellsAside.
+
+TitleCellsAside::TitleCellsAside(CFVColumnTitleCells* top) : m_top(top) {
+    if (!top)
+        return;
+    for (const CFVColumnTitleCell* cell : top->m_items) {
+        if (cell->IsGroupTitle())
+            return;
+    }
+    m_cells = top->TakeAllItems();
+    m_waiting.insert(m_cells.begin(), m_cells.end());
+}
+
+TitleCellsAside::~TitleCellsAside() {
+    if (m_cells.empty())
+        return;
+    std::erase_if(m_cells, [this](const CComPtr<CFVColumnTitleCell>& cell) {
+        return !m_waiting.contains(cell);
+    });
+    m_cells.insert(m_cells.end(), std::make_move_iterator(m_top->m_items.begin()),
+                   std::make_move_iterator(m_top->m_items.end()));
+    m_top->m_items = std::move(m_cells);
+}
+
+bool TitleCellsAside::Place(CFVColumnTitleCell* cell, CFVColumnTitleCells* collection) {
+    if (!m_waiting.erase(cell))
+        return false;
+    collection->Append(cell);
+    return true;
 }
 
 // CFVColumnTitleCells.
@@ -492,6 +572,16 @@ bool CFVColumnTitleCells::RemoveCell(CFVColumnTitleCell* cell) {
         }
     }
     return false;
+}
+
+void CFVColumnTitleCells::RemoveCells(const std::unordered_set<const CFVColumnTitleCell*>& cells) {
+    std::erase_if(m_items, [&cells](const CComPtr<CFVColumnTitleCell>& item) {
+        return cells.contains(item);
+    });
+    for (CFVColumnTitleCell* item : m_items) {
+        if (item->SubTitles())
+            item->SubTitles()->RemoveCells(cells);
+    }
 }
 
 CFVColumnTitleCells* CFVColumnTitleCells::FindHolder(const CFVColumnTitleCell* cell) {
@@ -588,11 +678,14 @@ bool CFVColumnTitleCells::ReadTemplate(TemplateReader& reader, TitleCellReading&
             if (!r.ReadPropertyLine("Column"))
                 return false;
             // Columns of one name are taken in turn, as for the content cells.
-            CFVColumn* column =
-                reading.grid->Columns()->FindForItem(r.TextValue().view(), reading.placed);
-            if (!column || FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
+            if (!reading.columns)
+                reading.columns.emplace(*reading.grid->Columns());
+            CFVColumn* column = reading.columns->Take(r.TextValue().view());
+            if (!column)
                 return false;
-            reading.placed.push_back(column);
+            const bool placed = reading.aside && reading.aside->Place(column->TitleCell(), this);
+            if (!placed && FAILED(reading.grid->MoveTitleCellToEnd(column, this)))
+                return false;
             cell = column->TitleCell();
         } else if (FAILED(AddGroupCell(nullptr, nullptr, &cell))) {
             return false;

@@ -19,12 +19,17 @@
 #include "platform/com/Bstr.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 namespace fvegn {
 
 class CFVColumn;
+class CFVColumns;
 class CFVColumnContent;
 class CFVColumnTitle;
 class CFVColumnTitleCells;
@@ -308,6 +313,8 @@ public:
     void Append(CFVColumnContentCell* cell) { m_items.emplace_back(cell); }
     // Takes the cell out (the cell forgets the row); false when it is not here.
     bool RemoveCell(CFVColumnContentCell* cell);
+    // Takes the cells that are here out in one pass; they forget the row.
+    void RemoveCells(const std::unordered_set<const CFVColumnContentCell*>& cells);
     // Every cell forgets the row; the collection is emptied.
     void RemoveAllCells();
 
@@ -317,11 +324,52 @@ public:
     bool ReadTemplate(TemplateReader& reader, CFVDetailGrid& grid);
 };
 
-// The reading of one title row block: the columns whose title cells an item has placed, so that
-// columns of one name are taken in turn.
+// The columns of a grid for the items of a template block that name them: an item takes the
+// first column of its name (letter case aside) that no item of the block has taken, and once
+// every one of them has been, the first again. The names are indexed once, so that a block
+// costs a lookup per item rather than a scan of the columns.
+class ColumnsByName {
+public:
+    explicit ColumnsByName(const CFVColumns& columns);
+    // The column the next item naming `name` takes; null when no column has the name.
+    CFVColumn* Take(std::string_view name);
+
+private:
+    struct Named {
+        std::string name;
+        std::vector<CFVColumn*> columns; // in the grid's order
+        size_t taken = 0;
+    };
+    std::vector<Named> m_names; // by name, letter case aside
+};
+
+// While a title row block is read, the row's top-level title cells wait aside when the row holds
+// no group title cell: an item that names a waiting cell's column appends the cell where the item
+// stands, rather than taking it out of the front of the row, which costs the whole row. When the
+// block ends, the cells no item placed go back in front of the others, in their order, where
+// they would have stayed.
+class TitleCellsAside {
+public:
+    explicit TitleCellsAside(CFVColumnTitleCells* top);
+    ~TitleCellsAside();
+    TitleCellsAside(const TitleCellsAside&) = delete;
+    TitleCellsAside& operator=(const TitleCellsAside&) = delete;
+
+    // Appends the cell to the collection when it waits; false when it does not.
+    bool Place(CFVColumnTitleCell* cell, CFVColumnTitleCells* collection);
+
+private:
+    CFVColumnTitleCells* m_top;
+    std::vector<CComPtr<CFVColumnTitleCell>> m_cells; // in the row's order
+    std::unordered_set<const CFVColumnTitleCell*> m_waiting;
+};
+
+// The reading of one title row block: title items across its groups take the columns of one
+// name in turn.
 struct TitleCellReading {
     CFVDetailGrid* grid = nullptr;
-    std::vector<const CFVColumn*> placed;
+    std::optional<ColumnsByName> columns; // indexed at the first item that names a column
+    TitleCellsAside* aside = nullptr;
 };
 
 class CFVColumnTitleCells
@@ -336,6 +384,8 @@ public:
     void Append(CFVColumnTitleCell* cell) { m_items.emplace_back(cell); }
     // Takes the cell out of this collection; false when it is not here.
     bool RemoveCell(CFVColumnTitleCell* cell);
+    // Takes the cells out of this collection and the ones below it, in one pass.
+    void RemoveCells(const std::unordered_set<const CFVColumnTitleCell*>& cells);
     // The collection, this one or one below it, that holds the cell; null when none does.
     CFVColumnTitleCells* FindHolder(const CFVColumnTitleCell* cell);
     // Whether the collection is this one or one below it.
@@ -363,6 +413,8 @@ public:
     HRESULT RemoveGroup(VARIANT index) override;
 
 private:
+    friend class TitleCellsAside;
+
     CFVColumnTitle* m_row = nullptr;
 };
 

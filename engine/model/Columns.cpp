@@ -5,9 +5,7 @@
 
 #include "reuse/Units.h"
 
-#include "platform/com/TextCompare.h"
-
-#include <algorithm>
+#include <unordered_set>
 
 namespace fvegn {
 
@@ -138,25 +136,27 @@ CFVColumns::~CFVColumns() {
     Detach();
 }
 
-CFVColumn* CFVColumns::FindForItem(std::string_view name,
-                                   const std::vector<const CFVColumn*>& taken) const {
-    CFVColumn* first = nullptr;
-    for (CFVColumn* column : m_items) {
-        if (!EqualsIgnoreCase(column->Name().view(), name))
-            continue;
-        if (std::find(taken.begin(), taken.end(), column) == taken.end())
-            return column;
-        if (!first)
-            first = column;
-    }
-    return first;
-}
-
 HRESULT CFVColumns::AddColumn(CFVColumn** added) {
     return AddAttached(m_grid, added);
 }
 
 void CFVColumns::Detach() {
+    // The rows let the columns' cells go in one pass each, rather than one search of the rows
+    // per column; each column then finds none of its cells left there.
+    if (m_grid) {
+        std::unordered_set<const CFVColumnContentCell*> contentCells;
+        std::unordered_set<const CFVColumnTitleCell*> titleCells;
+        for (const CFVColumn* column : m_items) {
+            if (!column->Grid())
+                continue;
+            contentCells.insert(column->ContentCell());
+            titleCells.insert(column->TitleCell());
+        }
+        if (m_grid->ContentRow())
+            m_grid->ContentRow()->Cells()->RemoveCells(contentCells);
+        if (m_grid->TitleRow())
+            m_grid->TitleRow()->Cells()->RemoveCells(titleCells);
+    }
     for (CFVColumn* column : m_items)
         column->Detach();
     m_grid = nullptr;
@@ -388,7 +388,8 @@ void CFVColumnTitle::WriteBody(TemplateWriter& writer) const {
 
 bool CFVColumnTitle::ReadBody(TemplateReader& reader) {
     m_backColor = DefaultBackColor();
-    TitleCellReading reading{m_grid, {}};
+    TitleCellsAside aside(m_cells);
+    TitleCellReading reading{m_grid, {}, &aside};
     return ReadObjectBlock(reader, this, Table(), [this, &reading](TemplateReader& r) {
         if (r.IsObjectLine() && r.Value() == "Font")
             return m_font && m_font->ReadTemplate(r);

@@ -13,8 +13,6 @@
 
 #include "platform/com/Bstr.h"
 
-#include <vector>
-
 namespace fvegn {
 
 class CFVDetailGrid;
@@ -83,8 +81,6 @@ public:
     static HRESULT Create(CFVDetailGrid* grid, CFVColumns** columns);
     ~CFVColumns() override;
 
-    // The first column of the name, preferring one that is not among `taken`; null when none.
-    CFVColumn* FindForItem(std::string_view name, const std::vector<const CFVColumn*>& taken) const;
     // Adds a new column of the grid; *added (when given) without a reference of its own.
     HRESULT AddColumn(CFVColumn** added);
     // The grid lets the collection go: every column leaves it.

@@ -1,7 +1,8 @@
 // A "CF_FOLVOREPORT" block pasted into a designer: any component of the process can put one on
 // the clipboard, so no block may crash the designer or leave it with a half-pasted design. The
 // designer and the reports live for the whole run; each input starts from a model built afresh,
-// an empty undo history and an empty proxy report.
+// an empty undo history and an empty proxy report. Blocks of any size are taken: a block holds
+// at most as many objects as its bytes allow.
 #include "fvdes/tests/FuzzSupport.h"
 
 #include "fvdes/control/Clipboard.h"
@@ -27,8 +28,6 @@ const char kTemplate[] = "Object Report\nVersion='2.0'\n"
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 64 * 1024)
-        return 0;
     fvdesfuzz::Initialize();
     // The report is loaded once: the designer never writes into the report it is attached to,
     // so each input's model is built from the same report. The post goes into a report of its

@@ -2,7 +2,8 @@
 // saved, its detail grid laid out on the way: templates come from other people's documents, so no
 // input may crash or hang the model. The designer and the two reports live for the whole run:
 // each load resets its report, each attach builds a new model and each post clears the report it
-// writes, so every input starts from the same state without paying for their creation.
+// writes, so every input starts from the same state without paying for their creation. Inputs of
+// any size are taken: the work of each reader on the way grows in proportion to its input.
 #include "fvdes/tests/FuzzSupport.h"
 
 #include "fvdes/model/DetailGrid.h"
@@ -17,9 +18,6 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Large templates only make each run slower, not different.
-    if (size > 64 * 1024)
-        return 0;
     fvdesfuzz::Initialize();
     static IFolvoReport* const source = fvdesfuzz::NewReport().Detach();
     static IFolvoReport* const posted = fvdesfuzz::NewReport().Detach();

@@ -63,7 +63,8 @@ public:
           m_paragraphs(m_room.paragraphs), m_pen(m_room.pen) {
         metrics = dc.Metrics();
         lineHeight = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.externalLeading : 0);
-        m_tabWidth = std::max(1, tabChars * metrics.aveCharWidth);
+        m_tabWidth = static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(tabChars) * metrics.aveCharWidth, 1, gdi::kMaxTextExtent));
         RemovePrefixes(source);
         chars.reserve(text.size());
         for (size_t pos = 0; pos < text.size();) {
@@ -145,10 +146,11 @@ public:
             ellipsisWidth = dots.empty() ? 0 : dots.back();
         }
         size_t cut = line.last;
-        while (cut > line.first && Width(line, line.first, cut) + ellipsisWidth > available)
+        while (cut > line.first &&
+               static_cast<long long>(Width(line, line.first, cut)) + ellipsisWidth > available)
             --cut;
         line.ellipsisAt = cut;
-        line.width = Width(line, line.first, cut) + ellipsisWidth;
+        line.width = Saturate(static_cast<long long>(Width(line, line.first, cut)) + ellipsisWidth);
     }
 
 private:
@@ -226,16 +228,18 @@ private:
             } else {
                 m_measurer->Advances(m_font, paragraph, positions);
             }
-            int shift = 0;
+            // Tabs move the pens on; a pen stays within the farthest extent a text is measured to.
+            long long shift = 0;
             for (size_t i = start; i < end; ++i) {
-                int pen = positions[i - start] + shift;
+                long long pen = positions[i - start] + shift;
                 if (chars[i].code == '\t' && (m_format & DT_EXPANDTABS)) {
-                    int before = i == start ? 0 : m_pen[i - 1];
-                    int stop = (before / m_tabWidth + 1) * m_tabWidth;
+                    const long long before = i == start ? 0 : m_pen[i - 1];
+                    const long long stop = (before / m_tabWidth + 1) * m_tabWidth;
                     shift += stop - pen;
                     pen = stop;
                 }
-                m_pen[i] = pen;
+                m_pen[i] = static_cast<int>(
+                    std::clamp<long long>(pen, -gdi::kMaxTextExtent, gdi::kMaxTextExtent));
             }
             if (end < chars.size())
                 m_pen[end] = end == start ? 0 : m_pen[end - 1];
@@ -270,7 +274,7 @@ private:
         size_t first = start;
         while (first < end) {
             // The characters [first, fit) fit in the line.
-            int limit = X(first, start) + available;
+            const long long limit = static_cast<long long>(X(first, start)) + available;
             size_t fit = first;
             while (fit < end && m_pen[fit] <= limit)
                 ++fit;
@@ -318,8 +322,8 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
         if (upTo > run) {
             size_t from = layout.chars[run].offset;
             size_t to = layout.chars[upTo - 1].offset + layout.chars[upTo - 1].length;
-            EmitTextRun(dc, "DrawText", origin.x + layout.Width(line, line.first, run), origin.y,
-                        std::string_view(layout.text).substr(from, to - from),
+            EmitTextRun(dc, "DrawText", double(origin.x) + layout.Width(line, line.first, run),
+                        origin.y, std::string_view(layout.text).substr(from, to - from),
                         layout.Width(line, run, upTo), layout.metrics, clip,
                         layout.ParagraphGlyphs(run, upTo));
         }
@@ -333,12 +337,12 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
     }
     flush(end);
     if (line.ellipsisAt != SIZE_MAX) {
-        EmitTextRun(dc, "DrawText", origin.x + layout.Width(line, line.first, end), origin.y,
-                    kEllipsis, layout.ellipsisWidth, layout.metrics, clip);
+        EmitTextRun(dc, "DrawText", double(origin.x) + layout.Width(line, line.first, end),
+                    origin.y, kEllipsis, layout.ellipsisWidth, layout.metrics, clip);
     }
     if (layout.underline >= line.first && layout.underline < end) {
-        double left = origin.x + layout.Width(line, line.first, layout.underline);
-        double right = origin.x + layout.Width(line, line.first, layout.underline + 1);
+        double left = double(origin.x) + layout.Width(line, line.first, layout.underline);
+        double right = double(origin.x) + layout.Width(line, line.first, layout.underline + 1);
         double y0 = origin.y + layout.metrics.ascent + 1;
         ShapeRecord mark;
         mark.kind = ShapeRecord::Polyline;
@@ -347,6 +351,11 @@ void DrawLine(DeviceContext& dc, const Layout& layout, const Line& line, int x, 
             gdi::LinePen{PS_SOLID, 1, true, dc.state.textColor, PS_ENDCAP_FLAT, PS_JOIN_MITER};
         dc.Emit(DrawingRecord{"DrawText", std::move(mark), nullptr}, clip);
     }
+}
+
+// The width a rectangle leaves between its margins, which may pass an int.
+long long Available(const RECT& rect, int leftMargin, int rightMargin) {
+    return static_cast<long long>(rect.right) - rect.left - leftMargin - rightMargin;
 }
 
 // Draws a text that makes one line, as it is, in one run: no character that breaks, tabs or
@@ -373,7 +382,7 @@ bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT forma
     if (positions.empty())
         return false;
     const int width = positions.back();
-    const int available = rect->right - rect->left - leftMargin - rightMargin;
+    const long long available = Available(*rect, leftMargin, rightMargin);
     const bool singleLine = format & DT_SINGLELINE;
     const bool wraps = !singleLine && (format & DT_WORDBREAK);
     if (width > available && ((format & DT_END_ELLIPSIS) || wraps))
@@ -383,30 +392,32 @@ bool DrawOneRun(DeviceContext& dc, std::string_view text, RECT* rect, UINT forma
     if (params)
         params->uiLengthDrawn = static_cast<UINT>(text.size());
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + leftMargin + width + rightMargin;
-        rect->bottom = rect->top + lineHeight;
+        rect->right =
+            Saturate(static_cast<long long>(rect->left) + leftMargin + width + rightMargin);
+        rect->bottom = Saturate(static_cast<long long>(rect->top) + lineHeight);
         height = lineHeight;
         return true;
     }
-    const int rectHeight = rect->bottom - rect->top;
-    int y = rect->top;
+    const long long rectHeight = static_cast<long long>(rect->bottom) - rect->top;
+    long long y = rect->top;
     if (singleLine && (format & DT_VCENTER))
         y = rect->top + (rectHeight - lineHeight) / 2;
     else if (singleLine && (format & DT_BOTTOM))
-        y = rect->bottom - lineHeight;
-    int x = rect->left + leftMargin;
+        y = static_cast<long long>(rect->bottom) - lineHeight;
+    long long x = static_cast<long long>(rect->left) + leftMargin;
     if (format & DT_CENTER)
         x += (available - width) / 2;
     else if (format & DT_RIGHT)
-        x = rect->right - rightMargin - width;
+        x = static_cast<long long>(rect->right) - rightMargin - width;
     std::optional<gdi::RectD> clip;
     if (!(format & DT_NOCLIP))
         clip = gdi::ToRectD(dc.ToDevice(*rect));
-    const POINT origin = dc.ToDevice(x, y);
+    const POINT origin = dc.ToDevice(Saturate(x), Saturate(y));
     EmitTextRun(dc, "DrawText", origin.x, origin.y, text, width, metrics,
                 clip ? &*clip : nullptr, std::move(glyphs));
-    height = singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? y + lineHeight - rect->top
-                                                               : lineHeight;
+    height = singleLine && (format & (DT_VCENTER | DT_BOTTOM))
+                 ? Saturate(y + lineHeight - rect->top)
+                 : lineHeight;
     return true;
 }
 
@@ -427,7 +438,7 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
     std::string_view source(text, ClampTextLength(text, count));
     int leftMargin = params ? std::max(0, params->iLeftMargin) : 0;
     int rightMargin = params ? std::max(0, params->iRightMargin) : 0;
-    int available = rect->right - rect->left - leftMargin - rightMargin;
+    const int available = Saturate(Available(*rect, leftMargin, rightMargin));
     bool singleLine = format & DT_SINGLELINE;
     int oneRunHeight = 0;
     if (!t_layoutRoom.busy &&
@@ -437,29 +448,30 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
 
     Layout layout(*dc, source, format, tabChars);
     layout.Break(available);
-    int lineCount = static_cast<int>(layout.lines.size());
-    int height = lineCount * layout.lineHeight;
+    // Many lines of a large font reach past an int: the height stops at its end.
+    const int height = Saturate(static_cast<long long>(layout.lines.size()) * layout.lineHeight);
     if (params)
         params->uiLengthDrawn = static_cast<UINT>(source.size());
 
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + leftMargin + layout.maxWidth + rightMargin;
-        rect->bottom = rect->top + height;
+        rect->right = Saturate(static_cast<long long>(rect->left) + leftMargin + layout.maxWidth +
+                               rightMargin);
+        rect->bottom = Saturate(static_cast<long long>(rect->top) + height);
         return height;
     }
 
-    int rectHeight = rect->bottom - rect->top;
+    const long long rectHeight = static_cast<long long>(rect->bottom) - rect->top;
     size_t shown = layout.lines.size();
     if (!singleLine && (format & DT_EDITCONTROL) && layout.lineHeight > 0)
-        shown = std::min(shown, static_cast<size_t>(std::max(1, rectHeight / layout.lineHeight)));
+        shown = std::min(shown, static_cast<size_t>(std::max(1LL, rectHeight / layout.lineHeight)));
     if (format & DT_END_ELLIPSIS) {
         bool wrapped = !singleLine && (format & DT_WORDBREAK);
         if (wrapped && layout.lineHeight > 0) {
             // The last line shown ends with "..." when text is left below it.
             size_t visible = shown;
             if (!(format & DT_EDITCONTROL)) {
-                int partly = (rectHeight + layout.lineHeight - 1) / layout.lineHeight;
-                visible = std::min(shown, static_cast<size_t>(std::max(1, partly)));
+                const long long partly = (rectHeight + layout.lineHeight - 1) / layout.lineHeight;
+                visible = std::min(shown, static_cast<size_t>(std::max(1LL, partly)));
             }
             if (visible < layout.lines.size()) {
                 shown = visible;
@@ -473,27 +485,27 @@ int DrawTextEx(HDC handle, const char* text, int count, RECT* rect, UINT format,
         }
     }
 
-    int y = rect->top;
+    long long y = rect->top;
     if (singleLine && (format & DT_VCENTER))
         y = rect->top + (rectHeight - layout.lineHeight) / 2;
     else if (singleLine && (format & DT_BOTTOM))
-        y = rect->bottom - layout.lineHeight;
+        y = static_cast<long long>(rect->bottom) - layout.lineHeight;
 
     std::optional<gdi::RectD> clip;
     if (!(format & DT_NOCLIP))
         clip = gdi::ToRectD(dc->ToDevice(*rect));
     for (size_t i = 0; i < shown; ++i) {
         const Line& line = layout.lines[i];
-        int x = rect->left + leftMargin;
+        long long x = static_cast<long long>(rect->left) + leftMargin;
         if (format & DT_CENTER)
-            x += (available - line.width) / 2;
+            x += (static_cast<long long>(available) - line.width) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - rightMargin - line.width;
-        DrawLine(*dc, layout, line, x, y + static_cast<int>(i) * layout.lineHeight,
-                 clip ? &*clip : nullptr);
+            x = static_cast<long long>(rect->right) - rightMargin - line.width;
+        const long long top = y + static_cast<long long>(i) * layout.lineHeight;
+        DrawLine(*dc, layout, line, Saturate(x), Saturate(top), clip ? &*clip : nullptr);
     }
     if (singleLine && (format & (DT_VCENTER | DT_BOTTOM)))
-        return y + layout.lineHeight - rect->top;
+        return Saturate(y + layout.lineHeight - rect->top);
     return height;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gdi/TextMeasurer.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -208,6 +209,16 @@ private:
 };
 
 // ---- Text --------------------------------------------------------------------------------------
+
+// A length measured in device units as a whole number of them, halves away from zero, held within
+// plus or minus kMaxTextExtent; not a number is 0.
+inline int WholeTextUnits(double value) {
+    if (!(value > -kMaxTextExtent))
+        return value < 0 ? -kMaxTextExtent : 0;
+    if (value >= kMaxTextExtent)
+        return kMaxTextExtent;
+    return static_cast<int>(std::lround(value));
+}
 
 // Counts the changes of the measurer in use (SetTextMeasurer, fake metrics installed or removed).
 uint64_t MeasurerChanges();

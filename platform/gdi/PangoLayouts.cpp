@@ -30,6 +30,14 @@ CleanText CleanForPango(std::string_view text) {
     return clean;
 }
 
+namespace {
+
+// The largest em, in device units, text is laid out at: two ems of it in pango units still fit
+// in an int.
+constexpr double kMaxPangoEm = 1000000;
+
+} // namespace
+
 FontDescription DescribeFont(const TextFont& font, double em) {
     FontDescription d(pango_font_description_new());
     std::string family = FontFamilyFor(font.face, font.charset);
@@ -38,7 +46,10 @@ FontDescription DescribeFont(const TextFont& font, double em) {
     pango_font_description_set_weight(d.get(), static_cast<PangoWeight>(weight));
     pango_font_description_set_style(d.get(),
                                      font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d.get(), std::max(em, 0.01) * PANGO_SCALE);
+    // Pango keeps sizes and advances in ints of its units; a page played at an enlarging scale
+    // may ask for more, which is laid out at the largest size they hold.
+    const double size = em > 0.01 ? std::min(em, kMaxPangoEm) : 0.01;
+    pango_font_description_set_absolute_size(d.get(), size * PANGO_SCALE);
     return d;
 }
 
@@ -72,12 +83,12 @@ void AppendFontKey(std::string& key, const TextFont& font) {
     key.push_back(font.italic ? 'i' : 'r');
 }
 
-PangoLayout* PangoLayouts::Find(const TextRecord& text, const std::string& clean) {
+PangoLayout* PangoLayouts::Find(const TextFont& font, const std::string& clean) {
     std::string& key = m_key;
     key.clear();
-    AppendFontKey(key, text.font);
-    key.push_back(text.font.underline ? 'u' : '-');
-    key.push_back(text.font.strikeOut ? 's' : '-');
+    AppendFontKey(key, font);
+    key.push_back(font.underline ? 'u' : '-');
+    key.push_back(font.strikeOut ? 's' : '-');
     key.push_back('\n');
     key.append(clean);
     auto found = m_layouts.find(key);
@@ -87,14 +98,14 @@ PangoLayout* PangoLayouts::Find(const TextRecord& text, const std::string& clean
         Clear();
     PangoLayout* layout = pango_layout_new(m_context);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
-    FontDescription d = DescribeFont(text.font, text.font.emHeight);
+    FontDescription d = DescribeFont(font, font.emHeight);
     pango_layout_set_font_description(layout, d.get());
     pango_layout_set_text(layout, clean.c_str(), static_cast<int>(clean.size()));
-    if (text.font.underline || text.font.strikeOut) {
+    if (font.underline || font.strikeOut) {
         PangoAttrList* attrs = pango_attr_list_new();
-        if (text.font.underline)
+        if (font.underline)
             pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (text.font.strikeOut)
+        if (font.strikeOut)
             pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);

@@ -29,6 +29,11 @@ struct FontDescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+// The largest em, in device units, faces are sized at: FreeType sizes them to 65,535 pixels at
+// most. Larger text is shaped at this em with its lengths scaled, and drawn enlarged from it.
+constexpr double kMaxSizedEm = 32768;
+
 // The font through the alias table, with its character height em in device units.
 FontDescription DescribeFont(const TextFont& font, double em);
 
@@ -51,9 +56,9 @@ public:
     PangoLayouts& operator=(const PangoLayouts&) = delete;
 
     PangoContext* Context() const { return m_context; }
-    // The single-paragraph layout of the cleaned text in the record's font (underline and
-    // strike-out included), at the font's em.
-    PangoLayout* Find(const TextRecord& text, const std::string& clean);
+    // The single-paragraph layout of the cleaned text in the font (underline and strike-out
+    // included), at the font's em.
+    PangoLayout* Find(const TextFont& font, const std::string& clean);
 
 private:
     void Clear();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -377,7 +378,7 @@ public:
             // Measured once per family and style at a large size.
             TextFont reference = font;
             reference.emHeight = 1000;
-            auto [ascent, descent, height] = PangoMetrics(reference);
+            auto [ascent, descent, height] = PangoMetrics(reference, reference.emHeight);
             (void)height;
             double cell = ascent + descent;
             it = m_cellRatio.emplace(key, cell > 0 ? 1000 / cell : 1.0).first;
@@ -461,10 +462,13 @@ private:
         std::array<RecentFigures, 2048> recent; // texts put together last
     };
 
-    // A font measured before, with its number, its metrics and its pango description.
+    // A font measured before, with its number, its metrics and its pango description. A font
+    // larger than faces are sized at is shaped at that size and its lengths scaled up.
     struct KnownFont {
         TextFont font;
         int number = 0;
+        double shapedEm = 0;
+        double scale = 1; // the font's em over the em it is shaped at
         FontDescription description;
         FontMetrics metrics;
         bool hasMetrics = false;
@@ -488,7 +492,10 @@ private:
         auto known = std::make_unique<KnownFont>();
         known->font = font;
         known->number = m_nextNumber++;
-        known->description = DescribeFont(font, font.emHeight);
+        known->shapedEm = std::min(font.emHeight, kMaxSizedEm);
+        if (font.emHeight > kMaxSizedEm)
+            known->scale = font.emHeight / kMaxSizedEm;
+        known->description = DescribeFont(font, known->shapedEm);
         m_fonts.push_back(std::move(known));
         m_lastFont = m_fonts.size() - 1;
         return *m_fonts.back();
@@ -500,15 +507,19 @@ private:
         double height;
     };
 
-    static RawMetrics PangoMetrics(const TextFont& font) {
+    // The font's metrics in device units, measured at the em given and scaled to its own.
+    static RawMetrics PangoMetrics(const TextFont& font, double shapedEm) {
         PangoEngine& engine = PangoEngine::Instance();
         std::lock_guard lock(engine.mutex);
-        FontDescription d = DescribeFont(font, font.emHeight);
+        FontDescription d = DescribeFont(font, shapedEm);
         PangoFontMetrics* m = pango_context_get_metrics(engine.measureContext, d.get(),
                                                         pango_language_from_string("en"));
-        RawMetrics raw{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
-                       pango_font_metrics_get_descent(m) / double(PANGO_SCALE),
-                       pango_font_metrics_get_height(m) / double(PANGO_SCALE)};
+        const double unit = shapedEm > 0 && font.emHeight > shapedEm
+                                ? font.emHeight / shapedEm / PANGO_SCALE
+                                : 1.0 / PANGO_SCALE;
+        RawMetrics raw{pango_font_metrics_get_ascent(m) * unit,
+                       pango_font_metrics_get_descent(m) * unit,
+                       pango_font_metrics_get_height(m) * unit};
         pango_font_metrics_unref(m);
         return raw;
     }
@@ -518,26 +529,29 @@ private:
         FontMetrics m;
         double em = font.emHeight;
         if (HasCjkMetrics(font.face, font.charset)) {
-            m.height = static_cast<int>(std::lround(em));
-            m.ascent = static_cast<int>(std::lround(em * kCjkAscent));
+            m.height = WholeTextUnits(em);
+            m.ascent = WholeTextUnits(em * kCjkAscent);
             m.descent = m.height - m.ascent;
-            m.aveCharWidth = static_cast<int>(std::lround(em * font.widthScale / 2));
-            m.maxCharWidth = static_cast<int>(std::lround(em * font.widthScale));
+            m.aveCharWidth = WholeTextUnits(em * font.widthScale / 2);
+            m.maxCharWidth = WholeTextUnits(em * font.widthScale);
             m.lineHeight =
-                std::max(m.height, static_cast<int>(std::lround(PangoMetrics(font).height)));
+                std::max(m.height, WholeTextUnits(PangoMetrics(font, known.shapedEm).height));
             return m;
         }
-        RawMetrics raw = PangoMetrics(font);
-        m.ascent = static_cast<int>(std::lround(raw.ascent));
-        m.descent = static_cast<int>(std::lround(raw.descent));
+        RawMetrics raw = PangoMetrics(font, known.shapedEm);
+        // Each part within half the farthest extent, so that the cell and the line add up.
+        auto part = [](double value) {
+            return std::min(WholeTextUnits(value), kMaxTextExtent / 2);
+        };
+        m.ascent = part(raw.ascent);
+        m.descent = part(raw.descent);
         m.height = m.ascent + m.descent;
-        m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(em)));
-        m.externalLeading =
-            std::max(0, static_cast<int>(std::lround(raw.height - raw.ascent - raw.descent)));
-        m.lineHeight = m.height + m.externalLeading;
+        m.internalLeading = std::max(0, m.height - WholeTextUnits(em));
+        m.externalLeading = std::max(0, part(raw.height - raw.ascent - raw.descent));
+        m.lineHeight = std::min(m.height + m.externalLeading, kMaxTextExtent);
         std::vector<int> widths;
         Shape(known, "abcdefghijklmnopqrstuvwxyz", widths);
-        m.aveCharWidth = static_cast<int>(std::lround(widths.back() / 26.0));
+        m.aveCharWidth = WholeTextUnits(widths.back() / 26.0);
         for (const char* sample : {"W", "M", "中"}) {
             Shape(known, sample, widths);
             m.maxCharWidth = std::max(m.maxCharWidth, widths.back());
@@ -578,14 +592,15 @@ private:
         bool leftToRight = true;
         for (GList* i = items; i && leftToRight; i = i->next)
             leftToRight = static_cast<PangoItem*>(i->data)->analysis.level % 2 == 0;
-        int x = 0;
+        // Pango units along the line: a long text at a large size goes past an int of them.
+        int64_t x = 0;
         for (GList* i = items; i && leftToRight; i = i->next) {
             auto* item = static_cast<PangoItem*>(i->data);
             pango_shape_full(text.c_str() + item->offset, item->length, text.c_str(),
                              static_cast<int>(text.size()), &item->analysis, m_glyphs);
             for (int g = 0; g < m_glyphs->num_glyphs;) {
                 const int start = m_glyphs->log_clusters[g];
-                int width = 0;
+                int64_t width = 0;
                 for (; g < m_glyphs->num_glyphs && m_glyphs->log_clusters[g] == start; ++g)
                     width += m_glyphs->glyphs[g].geometry.width;
                 m_clusters.push_back(Cluster{item->offset + start, (x + width) / double(PANGO_SCALE),
@@ -618,7 +633,8 @@ private:
                 continue;
             PangoRectangle logical;
             pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
-            m_clusters.push_back(Cluster{index, (logical.x + logical.width) / double(PANGO_SCALE),
+            m_clusters.push_back(Cluster{index,
+                                         (double(logical.x) + logical.width) / double(PANGO_SCALE),
                                          logical.width / double(PANGO_SCALE)});
         } while (pango_layout_iter_next_cluster(iter));
         pango_layout_iter_free(iter);
@@ -695,7 +711,7 @@ private:
                                              static_cast<unsigned>(i), 1});
         }
         glyphs->text.assign(text);
-        glyphs->em = known.font.emHeight;
+        glyphs->em = known.shapedEm;
         FigurePositions(known, *glyphs, positions);
         return glyphs;
     }
@@ -706,14 +722,15 @@ private:
                                 std::vector<int>& positions) {
         const std::vector<ShapedGlyph>& shown = glyphs.runs.front().glyphs;
         positions.resize(shown.size());
-        const double ws = known.font.widthScale;
-        int x = 0;
+        const double ws = known.font.widthScale * known.scale;
+        int64_t x = 0;
         if (ws == 1) {
             // Each pen is a right edge, a whole number of pango units: rounding it to the unit
             // (halves up, as lround does for positive values) is exact in integers.
             for (size_t i = 0; i < shown.size(); ++i) {
                 x += shown[i].width;
-                positions[i] = (x + PANGO_SCALE / 2) / PANGO_SCALE;
+                positions[i] = static_cast<int>(
+                    std::min<int64_t>((x + PANGO_SCALE / 2) / PANGO_SCALE, kMaxTextExtent));
             }
             return;
         }
@@ -726,7 +743,7 @@ private:
             const double advance = width / double(PANGO_SCALE);
             x += width;
             pen = std::max(pen, right - advance + advance * 1 / 1);
-            positions[i] = static_cast<int>(std::lround(pen * ws));
+            positions[i] = WholeTextUnits(pen * ws);
         }
     }
 
@@ -815,12 +832,12 @@ private:
         for (size_t i = 0; i < ends.size(); ++i) {
             if (clean.offsets[i] >= 0)
                 pen = std::max(pen, ends[i]);
-            positions[i] = static_cast<int>(std::lround(pen * known.font.widthScale));
+            positions[i] = WholeTextUnits(pen * known.font.widthScale * known.scale);
         }
         if (!shaped || glyphs->runs.empty())
             return nullptr;
         glyphs->text = std::move(clean.text);
-        glyphs->em = known.font.emHeight;
+        glyphs->em = known.shapedEm;
         return glyphs;
     }
 
@@ -849,18 +866,49 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     CleanText clean = CleanForPango(text.text);
     if (clean.text.empty())
         return;
+    // The em on the surface, across and down: FreeType sizes faces to 65,535 pixels at most, so
+    // larger text is laid out smaller and its outlines drawn enlarged.
+    double acrossX = text.font.emHeight * text.font.widthScale;
+    double acrossY = 0;
+    double downX = 0;
+    double downY = text.font.emHeight;
+    cairo_user_to_device_distance(cr, &acrossX, &acrossY);
+    cairo_user_to_device_distance(cr, &downX, &downY);
+    const double em = std::max(std::hypot(acrossX, acrossY), std::hypot(downX, downY));
+    const double enlarge = em > kMaxSizedEm ? em / kMaxSizedEm : 1;
+    std::optional<TextFont> reduced;
+    if (enlarge > 1) {
+        reduced = text.font;
+        reduced->emHeight /= enlarge;
+    }
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
     engine.UpdateRenderContext(cr);
-    PangoLayout* layout = engine.renderLayouts.Find(text, clean.text);
+    PangoLayout* layout = engine.renderLayouts.Find(reduced ? *reduced : text.font, clean.text);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_translate(cr, text.x, text.baseline);
     cairo_scale(cr, text.font.widthScale, 1);
     cairo_set_source_rgb(cr, GetRValue(text.color) / 255.0, GetGValue(text.color) / 255.0,
                          GetBValue(text.color) / 255.0);
+    if (enlarge == 1) {
+        cairo_move_to(cr, 0, -baseline);
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_new_path(cr);
     cairo_move_to(cr, 0, -baseline);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_layout_path(cr, layout);
+    cairo_path_t* outlines = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_scale(cr, enlarge, enlarge);
+    // A path cairo could not copy would leave the context failing every later drawing.
+    if (outlines->status == CAIRO_STATUS_SUCCESS) {
+        cairo_append_path(cr, outlines);
+        cairo_fill(cr);
+    }
+    cairo_path_destroy(outlines);
     cairo_restore(cr);
 }
 

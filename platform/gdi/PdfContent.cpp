@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -58,6 +59,7 @@ struct FontUse {
     double em = 1;                                 // device units
     double matrix[4] = {1, 0, 0, 1};               // fontconfig's transform (synthetic slant)
     bool embolden = false;
+    double outlineScale = 1; // the outlines' size over pango's (text larger than faces are sized)
 };
 
 struct OutlineSink {
@@ -549,7 +551,7 @@ private:
             return;
         EndText();
         FillColor(text.color);
-        const double scale = 1.0 / PANGO_SCALE;
+        const double scale = use.outlineScale / PANGO_SCALE;
         OutlineSink sink{&m_out, x, y, scale * text.font.widthScale, scale, use.matrix};
         hb_font_get_glyph_shape(use.outlines, glyph, OutlineFuncs(), &sink);
         m_out.Raw("f\n");
@@ -599,10 +601,10 @@ private:
 
     // Left-to-right text item by item, as a layout places it; text with items running right to
     // left through a layout, which orders them for the eye.
-    const OwnShapedText& Shape(const TextRecord& text, const std::string& clean) {
+    const OwnShapedText& Shape(const TextFont& font, const std::string& clean) {
         std::string& key = m_key;
         key.clear();
-        AppendFontKey(key, text.font);
+        AppendFontKey(key, font);
         const size_t fontKey = key.size();
         key.push_back('\n');
         key.append(clean);
@@ -613,7 +615,7 @@ private:
             m_shaped.clear();
         g_textsShaped.fetch_add(1, std::memory_order_relaxed);
         if (m_contextFont.compare(0, std::string::npos, key, 0, fontKey) != 0) {
-            FontDescription d = DescribeFont(text.font, text.font.emHeight);
+            FontDescription d = DescribeFont(font, font.emHeight);
             pango_context_set_font_description(m_context, d.get());
             m_contextFont.assign(key, 0, fontKey);
         }
@@ -717,16 +719,31 @@ private:
         CleanText clean = CleanForPango(text.text);
         if (clean.text.empty())
             return;
-        const OwnShapedText& shaped = Shape(text, clean.text);
+        // Text larger than faces are sized at is shaped at that size, its lengths scaled.
+        const double scale =
+            text.font.emHeight > kMaxSizedEm ? text.font.emHeight / kMaxSizedEm : 1;
+        std::optional<TextFont> reduced;
+        if (scale != 1) {
+            reduced = text.font;
+            reduced->emHeight /= scale;
+        }
+        const OwnShapedText& shaped = Shape(reduced ? *reduced : text.font, clean.text);
         double pen = 0; // pango units along the line
+        FontUse enlarged;
         for (const OwnRun& run : shaped.runs) {
-            const FontUse& use = FontOf(run.font);
+            const FontUse* use = &FontOf(run.font);
+            if (scale != 1) {
+                enlarged = *use;
+                enlarged.em *= scale;
+                enlarged.outlineScale = scale;
+                use = &enlarged;
+            }
             const double runStart = pen;
             m_advances.clear();
             for (const ShapedGlyph& glyph : run.glyphs)
-                m_advances.push_back(glyph.width);
-            WriteRun(text, shaped.text, use, run.glyphs, m_advances, 1, pen);
-            Decorate(text, run, runStart, pen);
+                m_advances.push_back(glyph.width * scale);
+            WriteRun(text, shaped.text, *use, run.glyphs, m_advances, scale, pen);
+            Decorate(text, run, runStart, pen, scale);
         }
     }
 
@@ -915,15 +932,15 @@ private:
     }
 
     // Underline and strike-out: bars under and through the run, at its font's positions.
-    void Decorate(const TextRecord& text, const OwnRun& run, double from, double to) {
+    void Decorate(const TextRecord& text, const OwnRun& run, double from, double to, double scale) {
         if (!text.font.underline && !text.font.strikeOut)
             return;
         PangoFontMetrics* metrics = pango_font_get_metrics(run.font, run.language);
         const double ws = text.font.widthScale;
         RectD bar{text.x + ws * from / PANGO_SCALE, 0, text.x + ws * to / PANGO_SCALE, 0};
         auto fill = [&](int position, int thickness) {
-            bar.top = text.baseline - position / double(PANGO_SCALE);
-            bar.bottom = bar.top + thickness / double(PANGO_SCALE);
+            bar.top = text.baseline - position * scale / PANGO_SCALE;
+            bar.bottom = bar.top + thickness * scale / PANGO_SCALE;
             EndText();
             FillColor(text.color);
             Rect(bar).Raw("re f\n");

@@ -78,7 +78,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
         glyphs = measurer->AdvancesAndGlyphs(font, run, positions);
     else
         measurer->Advances(font, run, positions);
-    int width = positions.empty() ? 0 : positions.back();
+    // The caller's advances may add up past an int; places beyond it stay at its ends.
+    long long width = positions.empty() ? 0 : positions.back();
     if (advances) {
         width = 0;
         for (size_t i = 0; i < positions.size(); ++i)
@@ -93,10 +94,10 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     int left = x;
     switch (align & TA_CENTER) {
     case TA_CENTER:
-        left = x - width / 2;
+        left = Saturate(x - width / 2);
         break;
     case TA_RIGHT:
-        left = x - width;
+        left = Saturate(x - width);
         break;
     default:
         break;
@@ -104,17 +105,17 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     int top = y;
     switch (align & TA_BASELINE) {
     case TA_BASELINE:
-        top = y - metrics.ascent;
+        top = Saturate(static_cast<long long>(y) - metrics.ascent);
         break;
     case TA_BOTTOM:
-        top = y - metrics.height;
+        top = Saturate(static_cast<long long>(y) - metrics.height);
         break;
     default:
         break;
     }
     if (align & TA_UPDATECP) {
         // The current position moves past the text in its direction.
-        dc->state.position.x = (align & TA_CENTER) == TA_RIGHT ? left : left + width;
+        dc->state.position.x = (align & TA_CENTER) == TA_RIGHT ? left : Saturate(left + width);
     }
 
     std::optional<gdi::RectD> clip;
@@ -138,8 +139,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     POINT origin = dc->ToDevice(left, top);
     const gdi::RectD* clipRect = clip ? &*clip : nullptr;
     if (!advances) {
-        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, width, metrics, clipRect,
-                    std::move(glyphs));
+        EmitTextRun(*dc, "ExtTextOut", origin.x, origin.y, run, static_cast<double>(width), metrics,
+                    clipRect, std::move(glyphs));
     } else {
         // One run per character at the given advances.
         size_t pos = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -33,20 +34,22 @@ public:
     void Advances(const TextFont& font, std::string_view text,
                   std::vector<int>& positions) override {
         positions.clear();
-        int narrow = Round(font.emHeight * m_metrics.narrowWidth * font.widthScale);
-        int wide = Round(font.emHeight * m_metrics.wideWidth * font.widthScale);
-        int pen = 0;
+        const long long narrow = Round(font.emHeight * m_metrics.narrowWidth * font.widthScale);
+        const long long wide = Round(font.emHeight * m_metrics.wideWidth * font.widthScale);
+        long long pen = 0;
         for (size_t pos = 0; pos < text.size();) {
             detail::Utf8Char c = detail::DecodeUtf8(text, pos);
-            if (c.code >= 0x20 && c.code != 0x7F)
+            if (c.code >= 0x20 && c.code != 0x7F) {
                 pen += c.code < 0x80 ? narrow : wide;
-            positions.push_back(pen);
+                pen = std::clamp<long long>(pen, -kMaxTextExtent, kMaxTextExtent);
+            }
+            positions.push_back(static_cast<int>(pen));
             pos += c.length;
         }
     }
 
 private:
-    static int Round(double value) { return static_cast<int>(std::lround(value)); }
+    static int Round(double value) { return detail::WholeTextUnits(value); }
 
     FakeMetrics m_metrics;
 };

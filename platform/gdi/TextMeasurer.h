@@ -28,6 +28,11 @@ struct TextFont {
     friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
+// The farthest a text is measured to, in device units: positions and metrics stop at it (a long
+// text in a font of the largest size reaches past any page), so that two extents added or one
+// taken from another never leave an int.
+constexpr int kMaxTextExtent = (1 << 30) - 1;
+
 // Metrics in whole device units.
 struct FontMetrics {
     int height = 0; // ascent + descent
@@ -51,6 +56,7 @@ public:
     virtual FontMetrics Metrics(const TextFont& font) = 0;
     // The pen position after each character (code point) of the UTF-8 text, in whole units:
     // positions[i] is the width of characters 0..i. Invalid bytes count as one character each.
+    // Positions lie within plus or minus kMaxTextExtent.
     virtual void Advances(const TextFont& font, std::string_view text,
                           std::vector<int>& positions) = 0;
     // Advances, and the glyphs the text was shaped into when the measurer keeps them (null

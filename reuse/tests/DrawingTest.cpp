@@ -308,6 +308,20 @@ TEST_F(DrawingTest, TextIsMeasuredAndDrawnWithTheReportsFlags) {
     EXPECT_EQ(GetCurrentObject(m_dc, OBJ_FONT), GetStockObject(SYSTEM_FONT)) << "restored";
 }
 
+// A number wider than its rectangle in a font of the largest size is drawn in the largest size
+// below it that fits: with the fixed metrics "1234.5" is three ems wide, 100 pixels in 300.
+TEST_F(DrawingTest, ANumberInTheLargestFontShrinksToTheSizeThatFits) {
+    HFONT font = CreateFont(-100000, 0, 0, 0, 400, FALSE, 0, 0, 0, 0, 0, 0, 0, "宋体");
+    CFVGdiHandle owner(font);
+    {
+        CFVObjectSelector select(m_dc, font);
+        DrawNumberInRect(m_dc, "1234.5", RECT{0, 0, 300, 200}, 17);
+    }
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0].Text()->text, "1234.5");
+    EXPECT_EQ(Records()[0].Text()->font.emHeight, 100);
+}
+
 TEST(DrawingObjectsTest, PensFontsAndOwners) {
     int before = gdi::LiveObjectCount();
     {

@@ -3,15 +3,9 @@
 // them, and exports them with the export pass (a table export chosen by the input): no crash, no
 // endless generation, a bounded time per input (a page limit per job).
 #include "engine/generate/OutputJob.h"
-#include "engine/generate/Recordset.h"
+#include "engine/generate/tests/PageFuzzSupport.h"
 #include "engine/model/FolvoReport.h"
 #include "engine/output/ExportOptions.h"
-
-#include "reuse/Messages.h"
-
-#include "platform/com/ConnectionPoint.h"
-#include "platform/gdi/Printer.h"
-#include "platform/gdi/TextMeasurer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,60 +19,15 @@ namespace {
 constexpr int kRecords = 12;
 constexpr int kPageLimit = 30;
 
-// Appends the records: each field takes a value of its record and column, three records
-// sharing each value so that groups break.
-class RecordFeeder : public CDispatchSink {
-public:
-    RecordFeeder() : CDispatchSink(DIID__IFolvoReportEvents) {}
-    fvegn::CFolvoReport* report = nullptr;
-
-protected:
-    HRESULT OnEvent(DISPID member, DISPPARAMS*) override {
-        fvegn::CFVRecordset* recordset = report ? report->Recordset() : nullptr;
-        if (member != DISPID_FVREPORT_FETCHRECORD || !recordset)
-            return S_OK;
-        for (int record = 0; record < kRecords; ++record) {
-            recordset->Append();
-            for (size_t i = 0; i < recordset->FieldCount(); ++i) {
-                const std::string value = i % 2 ? std::to_string(record / 3 * 7 + 1) + ".5"
-                                                : "甲乙 " + std::to_string(record / 3);
-                recordset->FieldAt(i)->put_AsString(CComBSTR(value.c_str()));
-            }
-            recordset->Post();
-        }
-        return S_OK;
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
-        gdi::SetCupsEnabled(false);
-        gdi::SetTextMeasurer(gdi::MakeFakeTextMeasurer());
-        return true;
-    }();
-    (void)ready;
-
-    fvegn::CFolvoReport* created = nullptr;
-    if (FAILED(CreateComObject(&created)))
-        std::abort();
-    CComPtr<fvegn::CFolvoReport> report;
-    report.Attach(created);
-    BOOL loaded = FALSE;
-    report->LoadFromMemory(const_cast<BYTE*>(data), static_cast<ULONG>(size), &loaded);
-    if (!loaded)
+    fvfuzz::SetUpOnce(fvfuzz::Fonts::Fixed);
+    CComPtr<fvegn::CFolvoReport> report = fvfuzz::LoadReport(data, size);
+    if (!report)
         return 0;
 
-    CComPtr<RecordFeeder> feeder;
-    if (FAILED(CreateComObject(&feeder)))
-        std::abort();
-    feeder->report = report;
-    CComPtr<IConnectionPoint> point;
-    report->FindConnectionPoint(DIID__IFolvoReportEvents, &point);
-    DWORD cookie = 0;
-    point->Advise(static_cast<IDispatch*>(feeder), &cookie);
+    const fvfuzz::RecordFeeding feeding(report, kRecords);
 
     fvegn::CFVOutputJob& job = report->OutputJob();
     job.SetPageLimit(kPageLimit);
@@ -112,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     job.Export(option);
     report->UnprepareData();
     std::filesystem::remove(file);
-    point->Unadvise(cookie);
     return 0;
 }

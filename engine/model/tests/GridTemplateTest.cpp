@@ -356,6 +356,77 @@ TEST(GridTemplateTest, CellsOfColumnsWithRepeatedOrEmptyNamesComeBackToTheirOwnC
     }
 }
 
+// Items name their columns, and columns may share a name (in any letter case) or have none:
+// each item takes the first column of its name that no item of its block has taken, and once
+// every one has been, the first of the name again. Content and title items count apart, title
+// items across the groups of the row.
+TEST(GridTemplateTest, ItemsTakeTheColumnsOfTheirNameInTurn) {
+    const std::string text =
+        std::string(kReportStart) +
+        "\tObject DetailGrid\n"
+        "\t\tItems Column\n"
+        "\t\t\tItem\n\t\t\t\tName='x'\n\t\t\tEnd\n"
+        "\t\t\tItem\n\t\t\t\tName='X'\n\t\t\tEnd\n"
+        "\t\t\tItem\n\t\t\tEnd\n"
+        "\t\t\tItem\n\t\t\t\tName='x'\n\t\t\tEnd\n"
+        "\t\t\tItem\n\t\t\tEnd\n"
+        "\t\tEnd\n"
+        "\t\tObject ColumnContent\n"
+        "\t\t\tItems ColumnContentCell\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn='x'\n\t\t\t\t\tDataField='d1'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn=''\n\t\t\t\t\tDataField='d2'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn='X'\n\t\t\t\t\tDataField='d3'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn='x'\n\t\t\t\t\tDataField='d4'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn='x'\n\t\t\t\t\tDataField='d5'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn=''\n\t\t\t\t\tDataField='d6'\n\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tColumn=''\n\t\t\t\t\tDataField='d7'\n\t\t\t\tEnd\n"
+        "\t\t\tEnd\n"
+        "\t\tEnd\n"
+        "\t\tObject ColumnTitle\n"
+        "\t\t\tItems ColumnTitleCell\n"
+        "\t\t\t\tItem\n\t\t\t\t\tGroupTitle=T\n\t\t\t\t\tName='G1'\n"
+        "\t\t\t\t\tItems ColumnTitleCell\n"
+        "\t\t\t\t\t\tItem\n\t\t\t\t\t\t\tGroupTitle=F\n\t\t\t\t\t\t\tColumn='x'\n"
+        "\t\t\t\t\t\t\tText='a'\n\t\t\t\t\t\tEnd\n"
+        "\t\t\t\t\t\tItem\n\t\t\t\t\t\t\tGroupTitle=F\n\t\t\t\t\t\t\tColumn=''\n"
+        "\t\t\t\t\t\t\tText='b'\n\t\t\t\t\t\tEnd\n"
+        "\t\t\t\t\tEnd\n"
+        "\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tGroupTitle=F\n\t\t\t\t\tColumn='X'\n\t\t\t\t\tText='c'\n"
+        "\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tGroupTitle=T\n\t\t\t\t\tName='G2'\n"
+        "\t\t\t\t\tItems ColumnTitleCell\n"
+        "\t\t\t\t\t\tItem\n\t\t\t\t\t\t\tGroupTitle=F\n\t\t\t\t\t\t\tColumn='x'\n"
+        "\t\t\t\t\t\t\tText='d'\n\t\t\t\t\t\tEnd\n"
+        "\t\t\t\t\t\tItem\n\t\t\t\t\t\t\tGroupTitle=F\n\t\t\t\t\t\t\tColumn='X'\n"
+        "\t\t\t\t\t\t\tText='e'\n\t\t\t\t\t\tEnd\n"
+        "\t\t\t\t\tEnd\n"
+        "\t\t\t\tEnd\n"
+        "\t\t\t\tItem\n\t\t\t\t\tGroupTitle=F\n\t\t\t\t\tColumn=''\n\t\t\t\t\tText='f'\n"
+        "\t\t\t\tEnd\n"
+        "\t\t\tEnd\n"
+        "\t\tEnd\n"
+        "\tEnd\n"
+        "End\n";
+    CComPtr<IFolvoReport> report = CreateReport();
+    ASSERT_TRUE(LoadText(report, text));
+    CComPtr<IFVDetailGrid> grid;
+    report->get_DetailGrid(&grid);
+    CComPtr<IFVColumns> columns;
+    grid->get_Columns(&columns);
+    // Columns x, X, (none), x, (none): the fifth "x" item and the third unnamed one come back to
+    // the first column of their name, as the second "X" title item does.
+    const char* fields[] = {"d5", "d3", "d7", "d4", "d6"};
+    const char* titles[] = {"e", "c", "b", "d", "f"};
+    for (LONG i = 1; i <= 5; ++i) {
+        CComPtr<IFVColumn> column;
+        columns->get_Item(Index(i), &column);
+        EXPECT_EQ(ContentFieldOf(column), fields[i - 1]) << i;
+        EXPECT_EQ(TitleTextOf(column), titles[i - 1]) << i;
+    }
+    EXPECT_EQ(TitleTree(TopTitleCells(grid), true), "G1[b],c,G2[d,e],f");
+}
+
 // Names may hold line breaks, which the text writes encoded; objects that name others by such a
 // name (cells their column, a group its fields) find them again after a load.
 TEST(GridTemplateTest, NamesWithLineBreaksStillNameTheirObjects) {

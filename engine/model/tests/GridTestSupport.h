@@ -44,8 +44,8 @@ template <class T> std::string NameOf(T* object) {
 }
 
 // The names of a title-cell collection's items, a group title cell as its name and its
-// sub-titles in brackets: "A,G[B,C],D".
-inline std::string TitleTree(IFVColumnTitleCells* cells) {
+// sub-titles in brackets: "A,G[B,C],D"; with byText, a plain title cell as its text instead.
+inline std::string TitleTree(IFVColumnTitleCells* cells, bool byText = false) {
     std::string text;
     LONG count = 0;
     cells->get_Count(&count);
@@ -54,11 +54,16 @@ inline std::string TitleTree(IFVColumnTitleCells* cells) {
         cells->get_Item(Index(i), &cell);
         if (!text.empty())
             text += ",";
-        text += NameOf(cell.p);
         CComPtr<IFVColumnTitleCells> subTitles;
         cell->get_SubTitles(&subTitles);
-        if (subTitles)
-            text += "[" + TitleTree(subTitles) + "]";
+        if (subTitles) {
+            text += NameOf(cell.p) + "[" + TitleTree(subTitles, byText) + "]";
+            continue;
+        }
+        CComBSTR title;
+        if (byText)
+            cell->get_Text(&title);
+        text += byText ? std::string(title.view()) : NameOf(cell.p);
     }
     return text;
 }

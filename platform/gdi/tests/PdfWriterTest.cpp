@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -53,6 +55,29 @@ Raster Render(const fs::path& pdf, int page, int dpi) {
         return raster;
     }
     raster.pixels = pgm.substr(static_cast<size_t>(consumed) + 1);
+    return raster;
+}
+
+// The first page rendered by poppler's cairo backend, in grey levels (the green of each pixel).
+Raster RenderWithCairo(const fs::path& pdf, int dpi, const fs::path& stem) {
+    Capture("pdftocairo -png -singlefile -r " + std::to_string(dpi) + " '" + pdf.string() + "' '" +
+            stem.string() + "' 2>/dev/null");
+    Raster raster;
+    cairo_surface_t* png = cairo_image_surface_create_from_png((stem.string() + ".png").c_str());
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+        raster.width = cairo_image_surface_get_width(png);
+        raster.height = cairo_image_surface_get_height(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        const unsigned char* data = cairo_image_surface_get_data(png);
+        for (int y = 0; y < raster.height; ++y) {
+            for (int x = 0; x < raster.width; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, data + y * stride + x * 4, 4);
+                raster.pixels += static_cast<char>((pixel >> 8) & 0xFF);
+            }
+        }
+    }
+    cairo_surface_destroy(png);
     return raster;
 }
 
@@ -322,6 +347,53 @@ TEST_F(PdfWriterTest, UnderlinesAndStrikeOutsLieOnTheirText) {
         lines(voided, voided.yMin + height * 0.3, voided.yMin + height * 0.8);
     EXPECT_FALSE(through.empty());
     EXPECT_LE(through.size(), 3u);
+}
+
+// Text larger than faces are sized at prints at its own size: a black square's left edge, a
+// fraction of its em from the text's start, lies twice as far in at twice the em, shaped by the
+// writer (underlined) as when it keeps the glyphs it was measured in.
+TEST_F(PdfWriterTest, TextOfTheLargestSizesPrintsAtItsSize) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    // Ems at the screen's resolution: 20,000 and 40,000 device units on the printer.
+    const int ems[] = {3200, 6400};
+    constexpr int kDpi = 50;
+    for (bool underline : {true, false}) {
+        std::vector<int> edges;
+        for (int em : ems) {
+            RECT frame{0, 0, 21000, 14800};
+            HDC recorder = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+            gdi::KeepTextGlyphs(recorder);
+            LOGFONT large{};
+            large.lfHeight = -em;
+            large.lfCharSet = GB2312_CHARSET;
+            large.lfUnderline = underline;
+            gdi::SetFaceName(large, "宋体");
+            HFONT font = CreateFontIndirect(&large);
+            HGDIOBJ old = SelectObject(recorder, font);
+            SetTextAlign(recorder, TA_BASELINE);
+            // The middle of the sheet half an em above the baseline, inside the square.
+            TextOut(recorder, 0, 280 + em / 2, "■", 3);
+            SelectObject(recorder, old);
+            DeleteObject(font);
+            HENHMETAFILE page = CloseEnhMetaFile(recorder);
+            const fs::path pdf = m_folder / ("large-" + std::to_string(em) + ".pdf");
+            ASSERT_TRUE(Print(pdf, {page}));
+            DeleteEnhMetaFile(page);
+            // Poppler's own rasterizer leaves glyphs this large out; its cairo one draws them.
+            const Raster raster = RenderWithCairo(pdf, kDpi, m_folder / "large");
+            ASSERT_FALSE(raster.pixels.empty());
+            const size_t row = static_cast<size_t>(raster.height / 2 * raster.width);
+            int edge = 0;
+            while (edge < raster.width &&
+                   static_cast<unsigned char>(raster.pixels[row + static_cast<size_t>(edge)]) >=
+                       128)
+                ++edge;
+            edges.push_back(edge);
+        }
+        EXPECT_GT(edges[0], 10) << underline;
+        EXPECT_NEAR(edges[1], 2 * edges[0], 2) << underline;
+    }
 }
 
 // A rare ideograph (CJK extension B) prints in the font that has it, with its text; a character

@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/PangoLayouts.h"
+#include "platform/gdi/Shapes.h"
 #include "platform/gdi/Surfaces.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextGlyphs.h"
@@ -112,6 +113,26 @@ TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
     EXPECT_EQ(DrawText(m_dc, "本工程为送电线路工程", -1, &rect, DT_CALCRECT | DT_WORDBREAK), 36);
     EXPECT_EQ(rect.right, 48);
     SelectObject(m_dc, old);
+}
+
+// Text taller than the rasterizer sizes faces (65,535 pixels to the em) is drawn as well: a
+// window on the middle of a black square of each size is dark.
+TEST_F(RealFontsTest, TextOfTheLargestSizesIsDrawn) {
+    for (int em : {60000, 100000}) {
+        OwnedObject song(MakeFont(-em, "宋体"));
+        OwnedDC dc(gdi::CreateImageDC(gdi::Image::Create(100, 100)));
+        RECT all{0, 0, 100, 100};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(dc, song.get());
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 50 - em / 2, 50 - em / 2, "■", 3);
+        int dark = 0;
+        for (int y = 0; y < 100; y += 10) {
+            for (int x = 0; x < 100; x += 10)
+                dark += GetPixel(dc, x, y) == RGB(0, 0, 0);
+        }
+        EXPECT_EQ(dark, 100) << em;
+    }
 }
 
 // A screen paints the same texts again and again: the layouts kept for drawing them stay laid

@@ -193,21 +193,27 @@ void QfbView::ItemsChanged() {
     doc->UpdateAllViews(this, kHintChildrenChanged, Table());
 }
 
+bool QfbView::TypedFormText(UINT id, FeeTableField& field, CString& text) const {
+    const FeeFormEdit* edit = FeeFormEditOf(id);
+    if (m_bShowing || !Table() || !edit)
+        return false;
+    field = edit->field;
+    GetDlgItemText(int(id), text);
+    return true;
+}
+
 // Every keystroke that leaves a text the field takes stores it; a percentage box holding text
 // that is no number (yet) keeps the percentage until the box is left.
 void QfbView::OnFormEdit(UINT id) {
-    qfb* table = Table();
-    const FeeFormEdit* edit = FeeFormEditOf(id);
-    if (m_bShowing || !table || !edit)
-        return;
+    FeeTableField field;
     CString text;
-    GetDlgItemText(int(id), text);
-    if (!StoreFeeTableField(*table, edit->field, text))
+    qfb* table = Table();
+    if (!TypedFormText(id, field, text) || !StoreFeeTableField(*table, field, text))
         return;
     CLombDoc* doc = Document();
     doc->SetModifiedFlag(TRUE);
     // The table's node carries its name.
-    if (edit->field == FeeTableField::name)
+    if (field == FeeTableField::name)
         if (CViewHost* host = FindViewHost(this))
             host->RetitleNode(table);
     doc->UpdateAllViews(this, kHintRecordChanged, table);
@@ -225,22 +231,20 @@ void QfbView::OnPercentageEntered(UINT id) {
 // held when the box was entered (keystrokes on the way may have stored a part of the text), the
 // box shows it, and the user is told why.
 void QfbView::OnPercentageLeft(UINT id) {
-    qfb* table = Table();
-    const FeeFormEdit* edit = FeeFormEditOf(id);
-    if (m_bShowing || !table || !edit)
-        return;
+    FeeTableField field;
     CString text;
-    GetDlgItemText(int(id), text);
     CString refusal;
-    if (StoreFeeTableField(*table, edit->field, text, &refusal) || refusal.IsEmpty())
+    qfb* table = Table();
+    if (!TypedFormText(id, field, text) || StoreFeeTableField(*table, field, text, &refusal) ||
+        refusal.IsEmpty())
         return;
-    float& percentage = *FeeTablePercentage(*table, edit->field);
+    float& percentage = *FeeTablePercentage(*table, field);
     if (m_entered.id == id && percentage != m_entered.value) {
         percentage = m_entered.value;
         Document()->UpdateAllViews(this, kHintRecordChanged, table);
     }
     m_bShowing = true;
-    SetDlgItemText(int(id), FeeTableFieldText(*table, edit->field));
+    SetDlgItemText(int(id), FeeTableFieldText(*table, field));
     m_bShowing = false;
     m_refusal.Post(*this, refusal);
 }

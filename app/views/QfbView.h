@@ -17,6 +17,7 @@
 
 class CLombDoc;
 class qfb;
+enum class FeeTableField;
 
 class QfbView : public CResizableFormView {
     DECLARE_DYNCREATE(QfbView)
@@ -67,6 +68,9 @@ private:
     qfb* Table() const;
     CString FieldOf(int col) const;
     int FocusCol() const;
+    // The text typed into the form's box and the table field it stores; FALSE while the form is
+    // being filled, without a table, and for another control.
+    bool TypedFormText(UINT id, FeeTableField& field, CString& text) const;
     // Marks the document modified and tells the other views that the table's items changed.
     void ItemsChanged();
     void LayOutGrid();

@@ -6,7 +6,6 @@
 #include "app/model/SystemData.h"
 #include "app/views/CellText.h"
 
-
 namespace {
 
 struct FeeItemText {

@@ -7,7 +7,6 @@
 #include "platform/base/File.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -181,17 +180,18 @@ bool TableList::StoreField(int index, const CString& field, const CString& text)
             *stored = text;
             return true;
         }
-        if constexpr (std::is_same_v<T, gt>) {
-            if (field == "数量") {
-                const int count = std::atoi(text.c_str());
-                if (count == table.m_nBaseCount)
-                    return false;
-                table.m_nBaseCount = count;
-                return true;
-            }
-        }
         return false;
     });
+}
+
+bool TableList::StoreFoundations(int index, int count) {
+    if (m_kind != TableKind::towers || !At(index))
+        return false;
+    gt& tower = CalcTableAt<gt>(Tables(), index);
+    if (tower.m_nBaseCount == count)
+        return false;
+    tower.m_nBaseCount = count;
+    return true;
 }
 
 CObject* TableList::InsertNew(int index) {

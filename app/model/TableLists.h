@@ -41,9 +41,11 @@ public:
     // The grid's fields: "名称", "备注", a tower's "数量" (foundations), a material table's
     // "类型" (component type). FALSE for a field the kind does not have.
     bool FieldText(int index, const CString& field, CString& text) const;
-    // Stores the typed text; TRUE when the table holds another value now. Foundations take the
-    // text's leading whole number (none gives 0).
+    // Stores the typed text of a text field; TRUE when the table holds another value now.
     bool StoreField(int index, const CString& field, const CString& text);
+    // Stores a tower's foundations, read from the typed "数量" by the view; TRUE when the tower
+    // holds another count now, FALSE too for a table that is no tower.
+    bool StoreFoundations(int index, int count);
 
     // A new table named by the kind, under the kind's next id, before `index` (appended when the
     // index is not a table's).

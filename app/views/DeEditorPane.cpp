@@ -300,7 +300,7 @@ void CDeEditorPane::ApplyItem(CXTPPropertyGridItem* item) {
             edit.changed = true;
         }
     } else {
-        edit = StoreDeCellText(*row, field, item->GetValue(), m_pDoc->m_dxxsb);
+        edit = StoreDeCellText(*row, field, item->GetValue(), m_pDoc->m_dxxsb, item->GetCaption());
         // A number shows as stored; a refused text gives way to the value kept.
         if (DeEditShowsStoredValue(field) || !edit.refusal.IsEmpty())
             ShowStored(item, field);

@@ -144,18 +144,21 @@ template <class T> DeCellEdit Store(T& target, const T& value) {
     return Changed(true);
 }
 
-// The typed number rounded to the format; FALSE for text that is not a number.
-bool RoundedNumber(const char* format, const CString& text, float& value) {
-    double parsed = 0;
-    if (!ParseTypedNumber(text, parsed))
+// The typed number rounded to the format. Text that is not a number is refused, naming the field.
+bool RoundedNumber(const char* format, const CString& named, const CString& text, float& value,
+                   CString& refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, named, text, typed, &refusal))
         return false;
-    value = RoundedToFormat(format, parsed);
+    value = RoundedToFormat(format, typed);
     return true;
 }
 
-DeCellEdit StoreRounded(float& target, const char* format, const CString& text) {
+DeCellEdit StoreRounded(float& target, const char* format, const CString& named,
+                        const CString& text) {
     float value = 0;
-    return RoundedNumber(format, text, value) ? Store(target, value) : Changed(false);
+    CString refusal;
+    return RoundedNumber(format, named, text, value, refusal) ? Store(target, value) : Refused(refusal);
 }
 
 // A checked formula computes: its quantity rounded as shown.
@@ -168,10 +171,13 @@ float QuantityOfFormula(const CString& formula) {
 
 // The equipment price and the installation-material price exclude each other: a row has one or
 // the other. A price typed while the other is set is refused with the field that blocks it.
-DeCellEdit StoreExclusivePrice(de& row, float de::*price, const char* format,
+DeCellEdit StoreExclusivePrice(de& row, float de::*price, const char* format, const CString& named,
                                const CString& text, float de::*other, const char* reason) {
     float value = 0;
-    if (!RoundedNumber(format, text, value) || value == row.*price)
+    CString refusal;
+    if (!RoundedNumber(format, named, text, value, refusal))
+        return Refused(refusal);
+    if (value == row.*price)
         return Changed(false);
     if (row.*other != 0)
         return Refused(reason);
@@ -241,7 +247,8 @@ CString FigureBeyondRange(const de& row) {
     return CString();
 }
 
-DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, const dxxsb& terrain);
+DeCellEdit StoreDeField(de& row, const CString& field, const CString& named, const CString& text,
+                        const dxxsb& terrain);
 
 } // namespace
 
@@ -318,30 +325,32 @@ int* DeCheckFlag(de& row, const CString& field) {
 
 // A figure that cannot be held is refused, naming it, and the row keeps what it held; a row
 // that held such a figure already (read from a file) is not held to it.
-DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
-                           const dxxsb& terrain) {
+DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain,
+                           const CString& caption) {
+    const CString named = caption.IsEmpty() ? field : caption;
     const DeFigures before = FiguresOf(row);
     const bool heldBefore = FigureBeyondRange(row).IsEmpty();
-    const DeCellEdit edit = StoreDeField(row, field, text, terrain);
+    const DeCellEdit edit = StoreDeField(row, field, named, text, terrain);
     if (!edit.changed || !heldBefore)
         return edit;
     const CString beyond = FigureBeyondRange(row);
     if (beyond.IsEmpty())
         return edit;
     PutBack(row, before);
-    return Refused(FigureBeyondRangeText(field, beyond));
+    return Refused(FigureBeyondRangeText(named, beyond == field ? named : beyond));
 }
 
 namespace {
 
-DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, const dxxsb& terrain) {
+DeCellEdit StoreDeField(de& row, const CString& field, const CString& named, const CString& text,
+                        const dxxsb& terrain) {
     for (const RoundedField& f : kRoundedFields)
         if (field == f.field)
-            return StoreRounded(row.*f.member, f.format, text);
+            return StoreRounded(row.*f.member, f.format, named, text);
     for (const RoundedField& f : kCoefficientFields) {
         if (field != f.field)
             continue;
-        const DeCellEdit edit = StoreRounded(row.*f.member, f.format, text);
+        const DeCellEdit edit = StoreRounded(row.*f.member, f.format, named, text);
         if (edit.changed && row.*f.member != 1.0f && row.m_strMark.IsEmpty())
             row.m_strMark = "调";
         return edit;
@@ -363,17 +372,18 @@ DeCellEdit StoreDeField(de& row, const CString& field, const CString& text, cons
         if (field == f.field)
             return Store(row.*f.member, text);
     if (field == "设备单价")
-        return StoreExclusivePrice(row, &de::m_fEquipmentPrice, "%.0f", text,
+        return StoreExclusivePrice(row, &de::m_fEquipmentPrice, "%.0f", named, text,
                                    &de::m_fInstallMaterialPrice,
                                    "本定额已有装材单价，不能再输入设备单价；请先将装材单价改为0。");
     if (field == "装材")
-        return StoreExclusivePrice(row, &de::m_fInstallMaterialPrice, "%.3f", text,
+        return StoreExclusivePrice(row, &de::m_fInstallMaterialPrice, "%.3f", named, text,
                                    &de::m_fEquipmentPrice,
                                    "本定额已有设备单价，不能再输入装材单价；请先将设备单价改为0。");
     if (field == "装材损耗") {
         double loss = 0;
-        if (!ReadNumberCell(NumberCell::loss, field, text, loss, nullptr))
-            return Changed(false);
+        CString refusal;
+        if (!ReadNumberCell(NumberCell::loss, named, text, loss, &refusal))
+            return Refused(refusal);
         return Store(row.m_fInstallMaterialLoss, RoundedToFormat("%.3f", loss));
     }
     if (field == "地形调整类型")

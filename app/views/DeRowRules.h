@@ -35,9 +35,10 @@ struct DeCellEdit {
 };
 
 // Stores the text typed into the field: numbers rounded to the field's format, coefficients
-// other than 1 marking the row "调", the quantity following its formula. Text that is not a
-// number in a numeric field is refused and leaves the row as it was; so are a formula that
-// cannot be computed and an equipment price while the row has an installation-material price
-// (or the reverse), with the reason.
-DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text,
-                           const dxxsb& terrain);
+// other than 1 marking the row "调", the quantity following its formula. Refused with the reason,
+// the row left as it was: text a number field does not take (ReadNumberCell), a figure the row
+// cannot hold, a formula that cannot be computed, and an equipment price while the row has an
+// installation-material price (or the reverse). Messages name the field by `caption` (the
+// field itself when empty).
+DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain,
+                           const CString& caption = CString());

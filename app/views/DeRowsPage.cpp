@@ -8,6 +8,7 @@
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/ColumnCaption.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -359,12 +360,13 @@ void CDeRowsPage::OnGetCellData(NMHDR* header, LRESULT*) {
     }
 }
 
-void CDeRowsPage::StoreCellText(int index, const CString& field, const CString& text) {
+void CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
     de* row = RowAt(index);
     if (!row)
         return;
     CLombDoc* doc = Document();
-    const DeCellEdit edit = StoreDeCellText(*row, field, text, doc->m_dxxsb);
+    const CString field = FieldOf(col);
+    const DeCellEdit edit = StoreDeCellText(*row, field, text, doc->m_dxxsb, ColumnCaption(m_grid, col));
     if (edit.changed) {
         doc->SetModifiedFlag(TRUE);
         doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
@@ -381,7 +383,7 @@ void CDeRowsPage::StoreCellText(int index, const CString& field, const CString& 
 void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = Record(header);
-    StoreCellText(record.row, FieldOf(record.col), record.text);
+    StoreCellText(record.row, record.col, record.text);
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {
@@ -489,6 +491,6 @@ void CDeRowsPage::OnEditButton(NMHDR* header, LRESULT* result) {
     // The dialog takes only a formula that computes.
     if (dialog.DoModal() != IDOK || dialog.m_strFormula == row->m_strQuantityFormula)
         return;
-    StoreCellText(record.row, "公式", dialog.m_strFormula);
+    StoreCellText(record.row, record.col, dialog.m_strFormula);
     ShowInPane("数量");
 }

@@ -103,8 +103,9 @@ private:
     // The item shown is the pickers' target while the page is active; none otherwise.
     void PublishInsertTarget(bool active);
     void InsertRowNear(int offset);
-    // Stores a formula typed or chosen for the row; a refused one is told to the user.
-    void StoreCellText(int index, const CString& field, const CString& text);
+    // Stores the text typed into the cell, or a formula chosen for it; a refused one is told to the
+    // user, naming the column by its header.
+    void StoreCellText(int index, int col, const CString& text);
 
     CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
 };

@@ -6,8 +6,6 @@
 #include "app/model/SystemData.h"
 #include "app/views/CellText.h"
 
-#include <cstdlib>
-
 namespace {
 
 struct FeeItemText {
@@ -46,8 +44,20 @@ bool IsFeeItemRow(const qfb& table, int index) {
     return index >= 0 && index < table.m_arrQf.GetSize();
 }
 
-float FeeRateOfText(const CString& text) {
-    return RoundedToFormat("%.3f", std::atof(text.c_str()));
+// A typed rate or percentage, kept to three places. Text that is no number, and a number past
+// what the field holds, are refused with the message naming the field.
+bool ReadFeeRate(const CString& named, const CString& text, float& rate, CString* refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, named, text, typed, refusal))
+        return false;
+    const float rounded = RoundedToFormat("%.3f", typed);
+    if (!FitsFloatField(rounded)) {
+        if (refusal)
+            *refusal = FigureBeyondRangeText(named);
+        return false;
+    }
+    rate = rounded;
+    return true;
 }
 
 } // namespace
@@ -91,7 +101,7 @@ const int* FeeItemCheckFlag(const qf& item, const CString& field) {
 }
 
 bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
-                      CString* refusal) {
+                      CString* refusal, const CString& caption) {
     if (!IsFeeItemRow(table, index))
         return false;
     qf& item = *table.m_arrQf[index];
@@ -113,7 +123,9 @@ bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString
     }
     if (field == "安装费率" || field == "土石费率") {
         const FeeItemRate* entry = FindFeeItemField(kFeeItemRates, field);
-        const float rate = FeeRateOfText(text);
+        float rate = 0;
+        if (!ReadFeeRate(caption.IsEmpty() ? field : caption, text, rate, refusal))
+            return false;
         if (item.*entry->member == rate)
             return false;
         item.*entry->member = rate;
@@ -146,9 +158,7 @@ bool ClickFeeItemCheck(qfb& table, int index, const CString& field) {
     return false;
 }
 
-namespace {
-
-float* FeeTableRate(qfb& table, FeeTableField field) {
+float* FeeTablePercentage(qfb& table, FeeTableField field) {
     switch (field) {
     case FeeTableField::labourAdjust:
         return &table.m_fLabourAdjustRate;
@@ -163,17 +173,33 @@ float* FeeTableRate(qfb& table, FeeTableField field) {
     }
 }
 
-} // namespace
+CString FeeTableFieldLabel(FeeTableField field) {
+    switch (field) {
+    case FeeTableField::name:
+        return "取费名称";
+    case FeeTableField::note:
+        return "备注";
+    case FeeTableField::labourAdjust:
+        return "人工";
+    case FeeTableField::materialAdjust:
+        return "材料";
+    case FeeTableField::machineAdjust:
+        return "机械";
+    case FeeTableField::regionalLabour:
+        return "地区人工调整";
+    }
+    return CString();
+}
 
 CString FeeTableFieldText(const qfb& table, FeeTableField field) {
     if (field == FeeTableField::name)
         return table.m_strName;
     if (field == FeeTableField::note)
         return table.m_strRemark;
-    return FormattedNumber("%.3f", *FeeTableRate(const_cast<qfb&>(table), field));
+    return FormattedNumber("%.3f", *FeeTablePercentage(const_cast<qfb&>(table), field));
 }
 
-bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text) {
+bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text, CString* refusal) {
     CString* stored = field == FeeTableField::name   ? &table.m_strName
                       : field == FeeTableField::note ? &table.m_strRemark
                                                      : nullptr;
@@ -183,10 +209,10 @@ bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text) {
         *stored = text;
         return true;
     }
-    float* rate = FeeTableRate(table, field);
-    const float value = FeeRateOfText(text);
-    if (*rate == value)
+    float* percentage = FeeTablePercentage(table, field);
+    float value = 0;
+    if (!ReadFeeRate(FeeTableFieldLabel(field), text, value, refusal) || *percentage == value)
         return false;
-    *rate = value;
+    *percentage = value;
     return true;
 }

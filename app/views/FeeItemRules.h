@@ -18,13 +18,14 @@ bool FeeItemCellText(const qf& item, int index, const CString& field, CString& t
 const int* FeeItemCheckFlag(const qf& item, const CString& field);
 
 // Stores the text typed into the field of item `index` of the table: texts as typed, rates
-// rounded to three places (text that is no number gives 0), a classification by its key (the
-// total item's is always 1; a text that is no key leaves it). A formula the fee evaluator cannot
-// read (CheckFormula: the table's other codes are names it may use) is refused: the item keeps
-// its formula and `refusal` gets the formula editor's message. TRUE when the item holds another
-// value now.
+// rounded to three places (an emptied cell is 0), a classification by its key (the total item's is
+// always 1; a text that is no key leaves it). Refused, the item keeping its value: a rate that is
+// no number (ReadNumberCell) or past what the field holds, with the message naming the field by
+// `caption` (the field itself when empty), and a formula the fee evaluator cannot read
+// (CheckFormula: the table's other codes are names it may use), with the formula editor's
+// message. TRUE when the item holds another value now.
 bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
-                      CString* refusal = nullptr);
+                      CString* refusal = nullptr, const CString& caption = CString());
 
 // A click on a check box of item `index`: "年价差项" inverts the flag, "合计项" makes the item
 // the table's only total item or none (FeeItems.h). FALSE when nothing changed.
@@ -32,8 +33,15 @@ bool ClickFeeItemCheck(qfb& table, int index, const CString& field);
 
 // The fields of the fee table's form.
 enum class FeeTableField { name, note, labourAdjust, materialAdjust, machineAdjust, regionalLabour };
+// The label of the field in the form, which messages name it by.
+CString FeeTableFieldLabel(FeeTableField field);
+// The table's percentage behind the field; null for the name and the note.
+float* FeeTablePercentage(qfb& table, FeeTableField field);
 // The field shown in the form: texts as stored, percentages "%.3f".
 CString FeeTableFieldText(const qfb& table, FeeTableField field);
-// Stores the typed text (percentages rounded to three places, text that is no number gives 0);
-// TRUE when the table holds another value now.
-bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text);
+// Stores the typed text: texts as typed, percentages rounded to three places (an empty box is 0).
+// A percentage that is no number (ReadNumberCell) or past what the field holds is refused: the
+// table keeps its value and `refusal` gets the message naming the field by its label. TRUE when
+// the table holds another value now.
+bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text,
+                        CString* refusal = nullptr);

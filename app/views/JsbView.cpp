@@ -6,6 +6,8 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
+#include "app/views/CellText.h"
+#include "app/views/ColumnCaption.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/File.h"
@@ -15,10 +17,25 @@
 #include "platform/ui/Controls/TabControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 NMVGRID& TableGridRecord(NMHDR* header) { return *reinterpret_cast<NMVGRID*>(header); }
+
+// A tower's foundations as typed: a whole number its field holds. Other text is refused with the
+// message naming the column.
+bool ReadFoundations(const CString& caption, const CString& text, int& count, CString& refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::whole, caption, text, typed, &refusal))
+        return false;
+    if (std::fabs(typed) >= 2147483648.0 || !FitsWholeField(static_cast<long long>(typed))) {
+        refusal = FigureBeyondRangeText(caption);
+        return false;
+    }
+    count = static_cast<int>(typed);
+    return true;
+}
 
 constexpr TableKind kTableKindsInOrder[] = {TableKind::towers, TableKind::materialTables,
                                             TableKind::earthworkTables, TableKind::transportTables,
@@ -37,6 +54,7 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &JsbView::OnUpdateRecor
 ON_UPDATE_COMMAND_UI(ID_REC_EXPORT, &JsbView::OnUpdateRecordCommand)
 ON_NOTIFY(VGN_GETCELLDATA, IDC_JSB_GRID, &JsbView::OnGetCellData)
 ON_NOTIFY(VGN_SETCELLTEXT, IDC_JSB_GRID, &JsbView::OnSetCellText)
+ON_MESSAGE(CDeferredMessage::kShow, &JsbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
 JsbView::JsbView() : CResizableFormView(IDD_JSB_VIEW) {}
@@ -130,8 +148,20 @@ void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
         return;
     TableList list(*doc, *m_kind);
     const CString field = FieldOf(record.col);
-    if (!list.StoreField(record.row, field, record.text))
+    if (field == "数量" && *m_kind == TableKind::towers) {
+        int count = 0;
+        CString refusal;
+        if (!ReadFoundations(ColumnCaption(m_grid, record.col), record.text, count, refusal)) {
+            m_grid.InvalidateRow(record.row); // the foundations as kept
+            // Told once the grid has finished its edit, so that the box does not open inside it.
+            m_refusal.Post(*this, refusal);
+            return;
+        }
+        if (!list.StoreFoundations(record.row, count))
+            return;
+    } else if (!list.StoreField(record.row, field, record.text)) {
         return;
+    }
     CObject* table = list.At(record.row);
     doc->SetModifiedFlag(TRUE);
     // The node's caption carries the name (a tower's also its foundations).
@@ -140,6 +170,11 @@ void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
             host->RetitleNode(table);
     doc->UpdateAllViews(this, kHintRecordChanged, table);
     m_grid.InvalidateRow(record.row);
+}
+
+LRESULT JsbView::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 BOOL JsbView::IsRecordCommandEnabled(UINT id) const {

@@ -1,13 +1,15 @@
 // The calculation table lists: the view of a list node of the tree ("杆塔列表", "装材列表",
 // "土石方量列表", "运输量列表", "费率列表"), one grid row per table of that list, where tables are
-// renamed, given remarks (a tower its foundations, a material table its component type), made,
-// copied, deleted, reordered, and written to and read from side files. The tree's list node
-// keeps the same tables in the same order through the view host. Every stored change marks the
-// document modified. And the placeholder of "计算列表", JslistView.
+// renamed, given remarks (a tower its foundations, a whole number: other text is refused with a
+// message; a material table its component type), made, copied, deleted, reordered, and written
+// to and read from side files. The tree's list node keeps the same tables in the same order
+// through the view host. Every stored change marks the document modified. And the placeholder of
+// "计算列表", JslistView.
 #pragma once
 
 #include "app/grid/VirtualGrid.h"
 #include "app/model/TableLists.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/StringArray.h"
@@ -36,6 +38,7 @@ protected:
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     void OnGetCellData(NMHDR* header, LRESULT* result);
     void OnSetCellText(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
@@ -54,6 +57,7 @@ private:
 
     std::optional<TableKind> m_kind;
     CStringArray m_arrComponentTypes;
+    CDeferredMessage m_refusal; // why typed foundations were refused, told once the grid's edit has ended
 };
 
 // "计算列表": tabs, a tree and buttons that show and do nothing yet.

@@ -8,6 +8,7 @@
 #include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/ColumnCaption.h"
 #include "app/views/FeeItemRules.h"
 #include "app/views/GridDrops.h"
 #include "app/views/RecordCommandIds.h"
@@ -17,6 +18,7 @@
 
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/Edit.h"
 
 #include <algorithm>
 
@@ -39,6 +41,13 @@ constexpr FeeFormEdit kFeeFormEdits[] = {
     {IDC_QFB_REGIONAL, FeeTableField::regionalLabour},
 };
 
+const FeeFormEdit* FeeFormEditOf(UINT id) {
+    for (const FeeFormEdit& edit : kFeeFormEdits)
+        if (edit.id == id)
+            return &edit;
+    return nullptr;
+}
+
 constexpr RowTransferFormat kFeeItemTransfer{kFormatQfbArray, "Drop MY_QFBARRAY failed"};
 
 constexpr const char* kFeeTableFilter = "取费表 (*.qfb)|*.qfb||";
@@ -49,7 +58,9 @@ constexpr const char* kFeeTableImportFilter = "取费表 (*.qfb)|*.qfb|所有文
 IMPLEMENT_DYNCREATE(QfbView, CResizableFormView)
 
 BEGIN_MESSAGE_MAP(QfbView, CResizableFormView)
-ON_CONTROL_RANGE(0x0300 /*EN_CHANGE*/, IDC_QFB_NAME, IDC_QFB_REGIONAL, &QfbView::OnFormEdit)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_QFB_NAME, IDC_QFB_REGIONAL, &QfbView::OnFormEdit)
+ON_CONTROL_RANGE(EN_SETFOCUS, IDC_QFB_LABOUR, IDC_QFB_REGIONAL, &QfbView::OnPercentageEntered)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_QFB_LABOUR, IDC_QFB_REGIONAL, &QfbView::OnPercentageLeft)
 ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &QfbView::OnRecordCommand)
 ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &QfbView::OnRecordCommand)
 ON_COMMAND(ID_REC_EXPORT, &QfbView::ExportTable)
@@ -182,25 +193,60 @@ void QfbView::ItemsChanged() {
     doc->UpdateAllViews(this, kHintChildrenChanged, Table());
 }
 
-void QfbView::OnFormEdit(UINT id) {
-    qfb* table = Table();
-    if (m_bShowing || !table)
-        return;
-    const auto edit = std::find_if(std::begin(kFeeFormEdits), std::end(kFeeFormEdits),
-                                   [id](const FeeFormEdit& e) { return e.id == id; });
-    if (edit == std::end(kFeeFormEdits))
-        return;
-    CString text;
+bool QfbView::TypedFormText(UINT id, FeeTableField& field, CString& text) const {
+    const FeeFormEdit* edit = FeeFormEditOf(id);
+    if (m_bShowing || !Table() || !edit)
+        return false;
+    field = edit->field;
     GetDlgItemText(int(id), text);
-    if (!StoreFeeTableField(*table, edit->field, text))
+    return true;
+}
+
+// Every keystroke that leaves a text the field takes stores it; a percentage box holding text
+// that is no number (yet) keeps the percentage until the box is left.
+void QfbView::OnFormEdit(UINT id) {
+    FeeTableField field;
+    CString text;
+    qfb* table = Table();
+    if (!TypedFormText(id, field, text) || !StoreFeeTableField(*table, field, text))
         return;
     CLombDoc* doc = Document();
     doc->SetModifiedFlag(TRUE);
     // The table's node carries its name.
-    if (edit->field == FeeTableField::name)
+    if (field == FeeTableField::name)
         if (CViewHost* host = FindViewHost(this))
             host->RetitleNode(table);
     doc->UpdateAllViews(this, kHintRecordChanged, table);
+}
+
+void QfbView::OnPercentageEntered(UINT id) {
+    qfb* table = Table();
+    const FeeFormEdit* edit = FeeFormEditOf(id);
+    if (!table || !edit)
+        return;
+    m_entered = {id, *FeeTablePercentage(*table, edit->field)};
+}
+
+// A box left holding text the percentage does not take: the percentage goes back to what it
+// held when the box was entered (keystrokes on the way may have stored a part of the text), the
+// box shows it, and the user is told why.
+void QfbView::OnPercentageLeft(UINT id) {
+    FeeTableField field;
+    CString text;
+    CString refusal;
+    qfb* table = Table();
+    if (!TypedFormText(id, field, text) || StoreFeeTableField(*table, field, text, &refusal) ||
+        refusal.IsEmpty())
+        return;
+    float& percentage = *FeeTablePercentage(*table, field);
+    if (m_entered.id == id && percentage != m_entered.value) {
+        percentage = m_entered.value;
+        Document()->UpdateAllViews(this, kHintRecordChanged, table);
+    }
+    m_bShowing = true;
+    SetDlgItemText(int(id), FeeTableFieldText(*table, field));
+    m_bShowing = false;
+    m_refusal.Post(*this, refusal);
 }
 
 BOOL QfbView::IsRecordCommandEnabled(UINT id) const {
@@ -324,7 +370,8 @@ void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
     NMVGRID& record = FeeGridRecord(header);
     qfb* table = Table();
     CString refusal;
-    if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text, &refusal)) {
+    if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text, &refusal,
+                                    ColumnCaption(m_grid, record.col))) {
         if (refusal.IsEmpty())
             return;
         m_grid.InvalidateRow(record.row); // the item as kept

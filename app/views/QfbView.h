@@ -1,7 +1,8 @@
 // The fee table view: the document's current fee table (selected in the tree) in a form, its
 // name, note and the adjustment percentages, and its fee items in an owner-data grid laid out
 // from "QfbGrid", every cell answered from the items and every edit stored back (FeeItemRules.h);
-// a formula the fee evaluator cannot read is refused with the formula editor's message.
+// a rate or percentage that is no number, and a formula the fee evaluator cannot read, are
+// refused with a message.
 // The record commands add, copy, delete and move items (FeeItems.h); items are dragged out and
 // dropped in under "Tarn_qfbarray"; a whole fee table is written to and read from a "*.qfb" side
 // file. Every stored change marks the document modified.
@@ -16,6 +17,7 @@
 
 class CLombDoc;
 class qfb;
+enum class FeeTableField;
 
 class QfbView : public CResizableFormView {
     DECLARE_DYNCREATE(QfbView)
@@ -46,6 +48,8 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     void OnFormEdit(UINT id);
+    void OnPercentageEntered(UINT id);
+    void OnPercentageLeft(UINT id);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     void OnGetCellData(NMHDR* header, LRESULT* result);
@@ -64,6 +68,9 @@ private:
     qfb* Table() const;
     CString FieldOf(int col) const;
     int FocusCol() const;
+    // The text typed into the form's box and the table field it stores; FALSE while the form is
+    // being filled, without a table, and for another control.
+    bool TypedFormText(UINT id, FeeTableField& field, CString& text) const;
     // Marks the document modified and tells the other views that the table's items changed.
     void ItemsChanged();
     void LayOutGrid();
@@ -74,7 +81,12 @@ private:
     void MoveItem(int offset);
 
     bool m_bShowing = false; // the form is being filled: its edits are not typing
-    CDeferredMessage m_refusal; // why a typed formula was not taken, told once the grid's edit has ended
+    // The percentage box that has the focus and the value its percentage held when it got it.
+    struct EnteredPercentage {
+        unsigned id = 0;
+        float value = 0;
+    } m_entered;
+    CDeferredMessage m_refusal; // why a typed text was not taken, told once the edit has ended
     CStringArray m_arrSeqList;
     CStringArray m_arrClassList;
 };

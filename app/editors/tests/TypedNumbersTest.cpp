@@ -31,16 +31,9 @@ using namespace editorstest;
 
 namespace typednumberstest {
 
-// The messages that refuse a typed text, naming the field.
-std::string NotNumber(const char* field) {
-    return std::string("“") + field + "”请输入一个数字，所输入的内容未被采用。";
-}
-std::string NotWhole(const char* field) {
-    return std::string("“") + field + "”请输入一个整数，所输入的内容未被采用。";
-}
-std::string NotLoss(const char* field) {
-    return std::string("“") + field + "”请输入一个数字或材料损耗类别，所输入的内容未被采用。";
-}
+using viewstest::NotLoss;
+using viewstest::NotNumber;
+using viewstest::NotWhole;
 
 // One number cell of an editor just opened: where the keys go and what it shows.
 struct NumberCell {

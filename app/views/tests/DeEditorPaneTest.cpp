@@ -202,7 +202,7 @@ TEST_F(DeEditorPaneTest, EachEditIsStoredWithItsRulesAndMarksTheDocument) {
         bool refused;
     } cases[] = {
         {"人工", "12.3456", "12.346", "人工合计", "31", true, false},
-        {"人工", "abc", "12.346", "人工合计", "31", false, false},
+        {"人工", "abc", "12.346", "人工合计", "31", false, true},
         {"人工系数", "1.234", "1.23", "标记", "调", true, false},
         {"人工系数", "1", "1.00", "标记", "调", true, false},
         {"装材单价", "5", "", "装材合计", "", false, true}, // the equipment price blocks it

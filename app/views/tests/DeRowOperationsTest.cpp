@@ -286,8 +286,8 @@ TEST_F(DeRowOperationsTest, AFormulaThatCannotBeComputedIsRefusedInGridAndDialog
     EXPECT_EQ(frame->Of("refresh pane").back().field, CString("数量"));
 }
 
-// A formula whose quantity carries an amount past the range is refused with a message naming
-// both; the row shows the amounts it had, never the range's limit.
+// A formula whose quantity carries an amount past the range is refused with a message naming the
+// column (by its header) and the amount; the row shows the amounts it had, never the range's limit.
 TEST_F(DeRowOperationsTest, AFigurePastTheRangeIsRefusedNotClamped) {
     OpenRows();
     de& row = *item->m_arrDe[0];
@@ -296,7 +296,7 @@ TEST_F(DeRowOperationsTest, AFigurePastTheRangeIsRefusedNotClamped) {
     const CString formula = row.m_strQuantityFormula;
     TypeCell(0, "公式", "1e20");
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes().back().text, "“公式”的数值使“人工合计”超出了可以保存的范围，未被采用。");
+    EXPECT_EQ(driver.MessageBoxes().back().text, "“计算公式”的数值使“人工合计”超出了可以保存的范围，未被采用。");
     EXPECT_EQ(Cell(0, "人工合计"), labour);
     EXPECT_EQ(row.m_strQuantityFormula, formula);
     EXPECT_FALSE(doc->IsModified());

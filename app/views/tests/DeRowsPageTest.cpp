@@ -149,16 +149,45 @@ TEST_F(DeRowsPageTest, PastedAndTypedNamesKeepNoControlCharacters) {
     EXPECT_FALSE(doc->IsModified());
 }
 
-TEST_F(DeRowsPageTest, AnInvalidNumberIsRefused) {
+// Text typed into a number cell that is no number, or a number the row cannot hold, is refused
+// with a message naming the column as its header shows it: the row keeps its values and the cells
+// show them. An emptied cell is 0 and blanks after a number are allowed.
+TEST_F(DeRowsPageTest, TextThatIsNoNumberIsRefusedNamingTheColumn) {
     OpenRows();
-    const de before(0, item->m_arrDe[0]);
-    TypeCell(0, "人工", "abc");
-    TypeCell(0, "人工系数", "1..2");
-    EXPECT_EQ(item->m_arrDe[0]->m_fLabourPrice, before.m_fLabourPrice);
-    EXPECT_EQ(item->m_arrDe[0]->m_fLabourCoef, before.m_fLabourCoef);
-    EXPECT_EQ(item->m_arrDe[0]->m_strMark, before.m_strMark);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(Cell(0, "人工"), "110.000");
+    auto rowTexts = [this] {
+        std::vector<std::string> texts;
+        for (int col = 0; col < Grid().GetColumns()->GetCount(); ++col)
+            texts.push_back(Grid().CellText(CGridCoord(col, 0)).c_str());
+        return texts;
+    };
+    const struct {
+        const char *field, *typed, *shown;
+        std::string told; // empty: taken
+    } cases[] = {
+        {"人工", "abc", "110.000", NotNumber("人工")},
+        {"人工", "11O", "110.000", NotNumber("人工")},
+        {"人工系数", "1..2", "1.00", NotNumber("人工系数")},
+        {"材料", "5元", "", NotNumber("材料")},
+        {"装材", "3,5", "", NotNumber("装材单价")},
+        {"装材", "1e39", "", BeyondRange("装材单价")},
+        {"设备单价", "x100", "", NotNumber("设备单价")},
+        {"装材损耗", "不是材料", "", NotLoss("装材损耗")},
+        {"综合工日", "2.5  ", "2.500", ""},
+        {"人工", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+        const std::vector<std::string> before = rowTexts();
+        doc->SetModifiedFlag(FALSE);
+        EXPECT_EQ(TypeCellTold(0, c.field, c.typed), c.told);
+        EXPECT_EQ(Cell(0, c.field), c.shown);
+        EXPECT_EQ(bool(doc->IsModified()), c.told.empty());
+        if (!c.told.empty()) {
+            EXPECT_EQ(rowTexts(), before) << "the row keeps its values";
+        }
+    }
+    EXPECT_FLOAT_EQ(item->m_arrDe[0]->m_fLabourDays, 2.5f);
+    EXPECT_EQ(item->m_arrDe[0]->m_fLabourPrice, 0.0f);
 }
 
 TEST_F(DeRowsPageTest, CheckBoxesToggleTheirFlags) {

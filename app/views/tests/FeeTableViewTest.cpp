@@ -80,7 +80,7 @@ TEST_F(FeeTableViewTest, TheFormAndTheGridShowTheTable) {
     }
 }
 
-// Rates keep three places, text that is no number is 0, a classification is typed by its name
+// Rates keep three places, a classification is typed by its name
 // (the total item's stays 1), and the total item is one of the table.
 TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
     Open();
@@ -89,7 +89,6 @@ TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
         const char *field, *typed, *shown;
     } cases[] = {
         {2, "安装费率", "12.3456", "12.346"},
-        {2, "土石费率", "abc", ""},
         {2, "归类标记", "利润", "利润"},
         {2, "归类标记", "不是标记", "利润"},
         {13, "归类标记", "利润", "一般费用"},
@@ -104,6 +103,69 @@ TEST_F(FeeTableViewTest, TypedCellsAreStoredInTheirFormats) {
     Notify(VGN_CHECKCLICK, Column("合计项"), 0);
     EXPECT_EQ(table->m_arrQf[0]->m_bTotal, 1);
     EXPECT_EQ(table->m_arrQf[13]->m_bTotal, 0);
+}
+
+// Text typed into a rate cell that is no number, or a rate past the field's range, is refused with
+// a message naming the column as its header shows it, and the item keeps its rate. An emptied
+// cell is 0 and blanks after a number are allowed.
+TEST_F(FeeTableViewTest, RateTextThatIsNoNumberIsRefusedNamingTheColumn) {
+    Open();
+    const qf& item = *table->m_arrQf[2];
+    const struct {
+        const char *field, *typed, *shown;
+        std::string told; // empty: taken
+    } cases[] = {
+        {"安装费率", "abc", "3.500", NotNumber("安装费率(%)")},
+        {"安装费率", "3,5", "3.500", NotNumber("安装费率(%)")},
+        {"土石费率", "2O", "2.000", NotNumber("土石方费率(%)")},
+        {"土石费率", "1e39", "2.000", BeyondRange("土石方费率(%)")},
+        {"安装费率", "4.25  ", "4.250", ""},
+        {"土石费率", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+        doc->SetModifiedFlag(FALSE);
+        EXPECT_EQ(TypeCellTold(2, c.field, c.typed), c.told);
+        EXPECT_EQ(Cell(2, c.field), c.shown);
+        EXPECT_EQ(bool(doc->IsModified()), c.told.empty());
+    }
+    EXPECT_FLOAT_EQ(item.m_fInstallRate, 4.25f);
+    EXPECT_EQ(item.m_fEarthworkRate, 0.0f);
+}
+
+// The form's percentages store every keystroke that leaves a number. A box left holding text that
+// is no number, or a number past the field's range, is refused with a message naming it, and the
+// percentage and the box go back to the value held when the box was entered.
+TEST_F(FeeTableViewTest, PercentageTextThatIsNoNumberIsRefusedWhenTheBoxIsLeft) {
+    Open();
+    const struct {
+        unsigned id;
+        const char *typed, *shown;
+        float qfb::*percentage;
+        float held;
+        std::string told; // empty: taken
+    } cases[] = {
+        {IDC_QFB_REGIONAL, "12abc", "4.500", &qfb::m_fRegionalLabourRate, 4.5f, NotNumber("地区人工调整")},
+        {IDC_QFB_LABOUR, "abc", "0.000", &qfb::m_fLabourAdjustRate, 0, NotNumber("人工")},
+        {IDC_QFB_MATERIAL, "1e39", "0.000", &qfb::m_fMaterialAdjustRate, 0, BeyondRange("材料")},
+        {IDC_QFB_MACHINE, "1.2346 ", "1.2346 ", &qfb::m_fMachineAdjustRate, 1.235f, ""},
+        {IDC_QFB_REGIONAL, "", "", &qfb::m_fRegionalLabourRate, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Click(view->GetDlgItem(int(c.id))->GetSafeHwnd());
+        driver.Press('A', ui::TestDriver::Ctrl);
+        if (*c.typed)
+            driver.Type(c.typed);
+        else
+            driver.Press(VK_BACK);
+        driver.Click(view->GetDlgItem(int(IDC_QFB_NAME))->GetSafeHwnd());
+        driver.Pump();
+        EXPECT_EQ(driver.MessageBoxes().size() > boxes ? driver.MessageBoxes().back().text : "", c.told);
+        EXPECT_EQ(FormText(c.id), c.shown);
+        EXPECT_FLOAT_EQ(table->*c.percentage, c.held);
+    }
 }
 
 // A formula typed into "施工工具用具使用费"'s cell (row 4, "RGF") is taken only when the fee

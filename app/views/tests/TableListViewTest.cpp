@@ -194,19 +194,36 @@ TEST_F(TableListViewTest, EveryStoredChangeMarksTheDocument) {
     }
 }
 
-// Typing "数量" into a tower stores its leading whole number and retitles its node.
-TEST_F(TableListViewTest, ATowersFoundationsAreTypedAsANumber) {
+// A tower's foundations ("数量", headed "基数") are typed as a whole number: a number is stored and
+// retitles the tower's node, an emptied cell is 0; other text, and a number the field cannot hold,
+// is refused with a message naming the column, and the tower keeps its foundations.
+TEST_F(TableListViewTest, ATowersFoundationsAreTypedAsAWholeNumber) {
     Open(TableKind::towers);
     ASSERT_GT(list->Count(), 0);
-    frame->requests.clear();
-    Type(0, "数量", "12abc");
     const gt& tower = *static_cast<gt*>(list->At(0));
-    EXPECT_EQ(tower.m_nBaseCount, 12);
-    EXPECT_EQ(Cell(0, "数量"), "12");
-    EXPECT_EQ(frame->Of("retitle").size(), 1u);
-    Type(0, "数量", "abc");
-    EXPECT_EQ(tower.m_nBaseCount, 0);
-    EXPECT_EQ(Cell(0, "数量"), "");
+    const struct {
+        const char *typed, *shown;
+        int held;
+        std::string told; // empty: taken
+    } cases[] = {
+        {"7", "7", 7, ""},
+        {"12abc", "7", 7, NotWhole("基数")},
+        {"abc", "7", 7, NotWhole("基数")},
+        {"2.5", "7", 7, NotWhole("基数")},
+        {"3e9", "7", 7, BeyondRange("基数")},
+        {"12 ", "12", 12, ""},
+        {"", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        frame->requests.clear();
+        doc->SetModifiedFlag(FALSE);
+        EXPECT_EQ(TypeCellTold(0, "数量", c.typed), c.told);
+        EXPECT_EQ(Cell(0, "数量"), c.shown);
+        EXPECT_EQ(tower.m_nBaseCount, c.held);
+        EXPECT_EQ(bool(doc->IsModified()), c.told.empty());
+        EXPECT_EQ(frame->Of("retitle").size(), c.told.empty() ? 1u : 0u);
+    }
 }
 
 // A table written to its side file comes back as a new table with a new id and its stored name;

@@ -57,6 +57,22 @@ void RegisterProgramResources() {
     (void)registered;
 }
 
+std::string NotNumber(const char* field) {
+    return std::string("“") + field + "”请输入一个数字，所输入的内容未被采用。";
+}
+
+std::string NotWhole(const char* field) {
+    return std::string("“") + field + "”请输入一个整数，所输入的内容未被采用。";
+}
+
+std::string NotLoss(const char* field) {
+    return std::string("“") + field + "”请输入一个数字或材料损耗类别，所输入的内容未被采用。";
+}
+
+std::string BeyondRange(const char* field) {
+    return std::string("“") + field + "”的数值超出了可以保存的范围，未被采用。";
+}
+
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -400,10 +416,18 @@ std::string HostedViewTest::Cell(int row, const char* field) {
 void HostedViewTest::TypeCell(int row, const char* field, const char* text) {
     Grid().SetFocusCell(CGridCoord(Column(field), row));
     SetFocus(Grid().GetSafeHwnd());
-    driver.Type(text);
+    driver.Type(*text ? text : "x");
     ASSERT_TRUE(Grid().IsEditing()) << field;
+    if (!*text)
+        driver.Press(VK_BACK);
     driver.Press(VK_RETURN);
     driver.Pump();
+}
+
+std::string HostedViewTest::TypeCellTold(int row, const char* field, const char* text) {
+    const size_t before = driver.MessageBoxes().size();
+    TypeCell(row, field, text);
+    return driver.MessageBoxes().size() > before ? driver.MessageBoxes().back().text : "";
 }
 
 void HostedViewTest::FocusRow(int row) {

@@ -79,6 +79,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 int SendGridNotify(CWnd& owner, const CVirtualGridCtrl& grid, unsigned gridId, UINT code,
                        int col, int row, const CString& text = CString(),
                        IDataObject* data = nullptr);
+// The messages that refuse a text typed into a number field, naming the field: one that is no
+// number, no whole number, neither a number nor a material-loss kind, or past the field's range.
+std::string NotNumber(const char* field);
+std::string NotWhole(const char* field);
+std::string NotLoss(const char* field);
+std::string BeyondRange(const char* field);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
 // A small outline built in code, the same ids each time: two fee tables and two material tables;
@@ -178,8 +184,11 @@ protected:
     CVirtualGridCtrl& Grid() { return *m_pGrid; }
     int Column(const char* field);
     std::string Cell(int row, const char* field);
-    // Types into the cell through the grid's editor and ends the edit with Enter.
+    // Types into the cell through the grid's editor and ends the edit with Enter; an empty text
+    // empties the cell (a key opens the editor, Backspace takes its text away).
     void TypeCell(int row, const char* field, const char* text);
+    // The same; the message the view told the user afterwards, empty for none.
+    std::string TypeCellTold(int row, const char* field, const char* text);
     void FocusRow(int row);
     // Runs a record command as the menu does.
     void Command(unsigned id);

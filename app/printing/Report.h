@@ -300,7 +300,8 @@ public:
     // brow's left and right texts in row 2, the column tree as merged header cells from row 3,
     // the body rows, borders over the table, landscape A4 with the header rows repeated. Texts
     // stay texts. ExportToExcel writes it whole to a new private file and opens it with the
-    // desktop's application: 1 when the workbook was written, 0 after a message saying why not.
+    // desktop's application: 1 when the workbook was written, 0 after a message saying why not
+    // (more leaf columns than a sheet has, a file that cannot be written).
     void FillWorkbook(office::Workbook& book);
     int ExportToExcel();
 

@@ -102,16 +102,24 @@ BENCHMARK(BM_OwnReportPrintedToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The report's workbook filled and written, as the export does; false, with the benchmark
+// skipped, when it cannot be written.
+bool WriteWorkbook(benchmark::State& state, Report& report, const std::string& path) {
+    office::Workbook book;
+    report.FillWorkbook(book);
+    CString error;
+    if (book.Save(path.c_str(), &error))
+        return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void BM_OwnReportWrittenAsWorkbook(benchmark::State& state) {
     auto report = BenchReport(int(state.range(0)));
     const std::string path = BenchFolder() + "/report.xlsx";
-    for (auto _ : state) {
-        office::Workbook book;
-        report->FillWorkbook(book);
-        CString error;
-        if (!book.Save(path.c_str(), &error))
-            state.SkipWithError(error.c_str());
-    }
+    for (auto _ : state)
+        if (!WriteWorkbook(state, *report, path))
+            break;
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_OwnReportWrittenAsWorkbook)
@@ -187,13 +195,9 @@ BENCHMARK(BM_OwnReportNestedColumnsAsWorkbook)
 void BM_OwnReportDeepestHeaderWrittenAsWorkbook(benchmark::State& state) {
     auto report = NestedColumnsReport(int(state.range(0)), kMostHeaderLevels);
     const std::string path = BenchFolder() + "/deepest.xlsx";
-    for (auto _ : state) {
-        office::Workbook book;
-        report->FillWorkbook(book);
-        CString error;
-        if (!book.Save(path.c_str(), &error))
-            state.SkipWithError(error.c_str());
-    }
+    for (auto _ : state)
+        if (!WriteWorkbook(state, *report, path))
+            break;
     state.counters["leaves"] = double(report->GetTotalCols());
     state.SetComplexityN(state.range(0));
 }
@@ -263,12 +267,8 @@ void BM_HostileReportFileExported(benchmark::State& state, const std::string& pa
             state.counters["refused"] = 1;
             continue;
         }
-        office::Workbook book;
-        report->FillWorkbook(book);
-        if (!book.Save(xlsx.c_str(), &error)) {
-            state.SkipWithError(error.c_str());
+        if (!WriteWorkbook(state, *report, xlsx))
             return;
-        }
         state.counters["xlsx_bytes"] = double(std::filesystem::file_size(xlsx));
     }
 }

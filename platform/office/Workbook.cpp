@@ -45,8 +45,8 @@ public:
         const auto found = m_lines.find(line);
         if (found == m_lines.end())
             return false;
-        // Of disjoint intervals, the one starting last at or before `last` is the only one that
-        // can reach `first` without another one doing so.
+        // The line's intervals are disjoint: when any meets [first, last], so does the one that
+        // starts last at or before `last`.
         auto after = found->second.upper_bound(last);
         return after != found->second.begin() && std::prev(after)->second >= first;
     }
@@ -259,7 +259,7 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
             if (merge < open.size() && open[merge]->range.firstColumn <= column) {
                 const MergeToWrite& m = *open[merge];
                 if (m.range.firstRow == row && m.range.firstColumn == column) {
-                    const Cell first = textHere ? text->second : Cell{CString(), -1};
+                    const Cell first = textHere ? text->second : Cell{};
                     if (lxw_error e = worksheet_merge_range(
                             sheet, lxw_row_t(row), lxw_col_t(column), lxw_row_t(m.range.lastRow),
                             lxw_col_t(m.range.lastColumn), first.text.c_str(),
@@ -286,7 +286,7 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
                 column = after;
                 continue;
             }
-            const Cell cell = textHere ? text->second : Cell{CString(), -1};
+            const Cell cell = textHere ? text->second : Cell{};
             const bool hasText = cell.format >= 0 && !cell.text.IsEmpty();
             lxw_format* format = xlsxFormat(cell.format, border);
             lxw_error e = hasText ? worksheet_write_string(sheet, lxw_row_t(row),

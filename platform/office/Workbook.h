@@ -74,7 +74,7 @@ public:
 private:
     struct Cell {
         CString text;
-        int format = 0;
+        int format = -1; // none: a blank cell
     };
     struct Range {
         int firstRow, firstColumn, lastRow, lastColumn;

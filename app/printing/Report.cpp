@@ -202,8 +202,18 @@ CString Report::CheckColumnTree() const {
     }
     ids.push_back(kReportRootId);
     std::sort(ids.begin(), ids.end());
-    if (auto twice = std::adjacent_find(ids.begin(), ids.end()); twice != ids.end())
+    if (auto twice = std::adjacent_find(ids.begin(), ids.end()); twice != ids.end()) {
         fault.Format("报表格式中有重复的列编号 %d。", *twice);
+        return fault;
+    }
+    const ColumnTree tree = IndexColumns();
+    if (tree.maxLevel <= kMostHeaderLevels)
+        return fault;
+    // The first column too deep stands right below the deepest level allowed.
+    const auto deep = std::find_if(tree.level.begin(), tree.level.end(),
+                                   [](int level) { return level > kMostHeaderLevels; });
+    fault.Format("报表格式中的列 %d 在表头的第 %d 层，表头最多 %d 层。",
+                 m_columns[size_t(deep - tree.level.begin())]->m_nId, *deep, kMostHeaderLevels);
     return fault;
 }
 

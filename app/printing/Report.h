@@ -105,6 +105,11 @@ int BoundedColumnWidth(int width);
 // and every length laid out (margins too), stay within 0 and it.
 constexpr int kMostPageMillimetres = 3276;
 int BoundedMillimetres(int mm);
+// The most levels a table header has: at 10 mm a level, a deeper header is taller than an A4 page
+// on its own. Files with a deeper header are refused and no column is added below the deepest
+// level, so that the exported sheet, a bordered cell for every level of every leaf, stays within
+// this many header rows.
+constexpr int kMostHeaderLevels = 32;
 // The largest font size in points, the largest the font dialog takes. Sizes read from files, and
 // sizes drawn, stay within it either way (a negative size asks for the cell height).
 constexpr int kMostFontSize = 1638;
@@ -164,8 +169,9 @@ public:
     ~Report() override;
 
     // Reads or writes the "*.rep" layout. Reading wants a new report; a file whose column tree
-    // repeats an id or parents a column to itself is refused with CArchiveException. Distances,
-    // the body row height, widths and font sizes are read within their bounds.
+    // repeats an id, parents a column to itself or is deeper than kMostHeaderLevels is refused
+    // with CArchiveException. Distances, the body row height, widths and font sizes are read
+    // within their bounds.
     void Serialize(CArchive& ar) override;
 
     // Column tree. Queries of an id no column has give 1 (depth) or 0. Widths are in width units,
@@ -181,8 +187,8 @@ public:
     int GetTotalCols() const;
     void RebuildLeaves();
     void ClearGroupFlag(int id);
-    // Why the column tree cannot be used (a repeated id, a column that is its own parent), or
-    // empty when it can.
+    // Why the column tree cannot be used (a repeated id, a column that is its own parent, a
+    // header deeper than kMostHeaderLevels), or empty when it can.
     CString CheckColumnTree() const;
 
     // Column edits. A new child of parentId goes to the end of the array; a new sibling right
@@ -199,8 +205,9 @@ public:
     // The report detail dialog's tree (ReportDetailDlg.cpp): the title's, the brow's and the
     // footnote's parts and the column tree under "表头", each item's data saying what it is.
     void FillTree(CTreeCtrl& tree);
-    // A column under (child) or beside the selected column; a sibling of "表头" is refused.
-    // Returns the new column, or null.
+    // A column under (child) or beside the selected column; a sibling of "表头", and a child of a
+    // column on the header's deepest level, are refused (the latter with a message). Returns the
+    // new column, or null.
     TableHeader* AddColumn(CTreeCtrl& tree, BOOL child);
     // The selected column unless it has children; false with nothing changed otherwise.
     bool DeleteColumn(CTreeCtrl& tree);
@@ -293,7 +300,8 @@ public:
     // brow's left and right texts in row 2, the column tree as merged header cells from row 3,
     // the body rows, borders over the table, landscape A4 with the header rows repeated. Texts
     // stay texts. ExportToExcel writes it whole to a new private file and opens it with the
-    // desktop's application: 1 when the workbook was written, 0 after a message saying why not.
+    // desktop's application: 1 when the workbook was written, 0 after a message saying why not
+    // (more leaf columns than a sheet has, a file that cannot be written).
     void FillWorkbook(office::Workbook& book);
     int ExportToExcel();
 

@@ -129,6 +129,13 @@ TableHeader* Report::AddColumn(CTreeCtrl& tree, BOOL child) {
     if (data < DWORD_PTR(kHeaderItem))
         return nullptr;
     if (child) {
+        if (data != DWORD_PTR(kHeaderItem) && GetColumnDepth(int(data)) >= kMostHeaderLevels) {
+            CString refused;
+            refused.Format("表头最多 %d 层，所选的列已在最下一层，不能再加下级列。",
+                           kMostHeaderLevels);
+            AfxMessageBox(refused);
+            return nullptr;
+        }
         TableHeader* column = AddChildColumn(int(data));
         HTREEITEM item = tree.InsertItem(column->m_header.m_strText, selected);
         tree.SetItemData(item, DWORD_PTR(column->m_nId));

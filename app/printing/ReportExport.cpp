@@ -108,6 +108,15 @@ void Report::FillWorkbook(office::Workbook& book) {
 }
 
 int Report::ExportToExcel() {
+    // A leaf column is a sheet column: past the sheet's last one the workbook would lose columns,
+    // the title and the borders.
+    if (const int leaves = GetTotalCols(); leaves > office::kMaxColumns) {
+        CString refused;
+        refused.Format("报表有 %d 个末级列，超过了工作表的 %d 列，不能导出到 Excel。", leaves,
+                       office::kMaxColumns);
+        AfxMessageBox(refused, MB_OK | MB_ICONERROR);
+        return 0;
+    }
     office::Workbook book;
     FillWorkbook(book);
     CString stem = m_strFileName.IsEmpty() ? CString("报表") : m_strFileName;

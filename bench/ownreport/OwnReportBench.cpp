@@ -1,8 +1,9 @@
 // The own report with many body rows, and with a deep column tree: every page printed onto the
 // built-in PDF printer (layout, drawing and the PDF written page by page), and the workbook filled
 // and written. Both should grow linearly with the rows and with the columns (the complexity fits
-// say so). Hostile "*.rep" files (lengths past an int, huge fonts) are read, previewed and printed
-// each well within a second.
+// say so), the workbook of the deepest header a file may hold too. Hostile "*.rep" files (lengths
+// past an int, huge fonts) are read, previewed and printed, and one with a header thousands of
+// groups deep read and exported, each well within a second.
 #include "app/printing/Report.h"
 
 #include "platform/gdi/DeviceContext.h"
@@ -101,16 +102,24 @@ BENCHMARK(BM_OwnReportPrintedToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The report's workbook filled and written, as the export does; false, with the benchmark
+// skipped, when it cannot be written.
+bool WriteWorkbook(benchmark::State& state, Report& report, const std::string& path) {
+    office::Workbook book;
+    report.FillWorkbook(book);
+    CString error;
+    if (book.Save(path.c_str(), &error))
+        return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void BM_OwnReportWrittenAsWorkbook(benchmark::State& state) {
     auto report = BenchReport(int(state.range(0)));
     const std::string path = BenchFolder() + "/report.xlsx";
-    for (auto _ : state) {
-        office::Workbook book;
-        report->FillWorkbook(book);
-        CString error;
-        if (!book.Save(path.c_str(), &error))
-            state.SkipWithError(error.c_str());
-    }
+    for (auto _ : state)
+        if (!WriteWorkbook(state, *report, path))
+            break;
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_OwnReportWrittenAsWorkbook)
@@ -180,6 +189,25 @@ BENCHMARK(BM_OwnReportNestedColumnsAsWorkbook)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Chains as deep as a header may be, filled and written: the sheet holds a bordered cell for
+// every header row of every leaf, 32 rows of them at most. At 32000 columns the leaves (about
+// 16200) nearly fill the sheet's width: the largest header a report file can give the export.
+void BM_OwnReportDeepestHeaderWrittenAsWorkbook(benchmark::State& state) {
+    auto report = NestedColumnsReport(int(state.range(0)), kMostHeaderLevels);
+    const std::string path = BenchFolder() + "/deepest.xlsx";
+    for (auto _ : state)
+        if (!WriteWorkbook(state, *report, path))
+            break;
+    state.counters["leaves"] = double(report->GetTotalCols());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OwnReportDeepestHeaderWrittenAsWorkbook)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // The preview of every page: each recorded at the PDF printer's resolution, as the preview view
 // records the pages it shows.
 void PreviewPages(Report& report) {
@@ -225,12 +253,37 @@ void BM_HostileReportFile(benchmark::State& state, const std::string& path) {
     state.counters["pdf_bytes"] = double(std::filesystem::file_size(pdf));
 }
 
+// A hostile file read and exported whole, as the report detail dialog's export does with it: the
+// workbook filled and written. A file that is refused counts as done: a header thousands of
+// groups deep is refused on read.
+void BM_HostileReportFileExported(benchmark::State& state, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string xlsx = BenchFolder() + "/hostile.xlsx";
+    for (auto _ : state) {
+        CString error;
+        std::unique_ptr<Report> report = ReadReportBytes(bytes.data(), bytes.size(), &error);
+        if (!report) {
+            state.counters["refused"] = 1;
+            continue;
+        }
+        if (!WriteWorkbook(state, *report, xlsx))
+            return;
+        state.counters["xlsx_bytes"] = double(std::filesystem::file_size(xlsx));
+    }
+}
+
 const bool kHostileFilesRegistered = [] {
     for (const char* name : {"distance-a-past-an-int", "distance-e-past-an-int",
                              "five-distances-20km", "row-height-past-an-int", "brow-8000pt",
                              "narrow-caption-1638pt"})
         benchmark::RegisterBenchmark((std::string("BM_HostileReportFile/") + name).c_str(),
                                      BM_HostileReportFile,
+                                     std::string(OWN_REPORT_SEEDS) + "/" + name + ".rep")
+            ->Unit(benchmark::kMillisecond);
+    for (const char* name : {"nested-groups-4000"})
+        benchmark::RegisterBenchmark((std::string("BM_HostileReportFileExported/") + name).c_str(),
+                                     BM_HostileReportFileExported,
                                      std::string(OWN_REPORT_SEEDS) + "/" + name + ".rep")
             ->Unit(benchmark::kMillisecond);
     return true;

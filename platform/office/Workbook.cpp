@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +22,6 @@ namespace {
 
 // Excel's widest column.
 constexpr double kMaxColumnWidth = 255;
-
-bool SameFormat(const CellFormat& a, const CellFormat& b) {
-    return a.face == b.face && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.align == b.align && a.verticalCenter == b.verticalCenter;
-}
 
 uint8_t XlsxAlign(HorizontalAlign align) {
     switch (align) {
@@ -40,20 +37,61 @@ uint8_t XlsxAlign(HorizontalAlign align) {
     return LXW_ALIGN_NONE;
 }
 
-struct Range {
-    int firstRow, firstColumn, lastRow, lastColumn;
-    bool Contains(int row, int column) const {
-        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+// Intervals along lines (rows or columns), disjoint on each line: for a line, its intervals by
+// their first position.
+class LineIntervals {
+public:
+    bool Hits(int line, int first, int last) const {
+        const auto found = m_lines.find(line);
+        if (found == m_lines.end())
+            return false;
+        // The line's intervals are disjoint: when any meets [first, last], so does the one that
+        // starts last at or before `last`.
+        auto after = found->second.upper_bound(last);
+        return after != found->second.begin() && std::prev(after)->second >= first;
     }
-    bool Overlaps(const Range& other) const {
-        return firstRow <= other.lastRow && other.firstRow <= lastRow &&
-               firstColumn <= other.lastColumn && other.firstColumn <= lastColumn;
-    }
+    void Add(int line, int first, int last) { m_lines[line][first] = last; }
+
+private:
+    std::map<int, std::map<int, int>> m_lines;
 };
 
 } // namespace
 
-Workbook::Workbook(const CString& sheetName) : m_sheetName(sheetName) {}
+// The merged ranges, in the order they were made, with what finds an overlap in time linear in a
+// new range's height and width: a range no taller than wide is kept as an interval of columns on
+// each of its rows, a taller one as an interval of rows on each of its columns.
+class Workbook::MergedCells {
+public:
+    bool Overlaps(const Range& range) const {
+        for (int row = range.firstRow; row <= range.lastRow; ++row)
+            if (m_rows.Hits(row, range.firstColumn, range.lastColumn))
+                return true;
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (m_columns.Hits(column, range.firstRow, range.lastRow))
+                return true;
+        return false;
+    }
+    void Add(const Range& range) {
+        m_ranges.push_back(range);
+        if (range.lastRow - range.firstRow <= range.lastColumn - range.firstColumn) {
+            for (int row = range.firstRow; row <= range.lastRow; ++row)
+                m_rows.Add(row, range.firstColumn, range.lastColumn);
+        } else {
+            for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+                m_columns.Add(column, range.firstRow, range.lastRow);
+        }
+    }
+    const std::vector<Range>& Ranges() const { return m_ranges; }
+
+private:
+    std::vector<Range> m_ranges;
+    LineIntervals m_rows;
+    LineIntervals m_columns;
+};
+
+Workbook::Workbook(const CString& sheetName)
+    : m_sheetName(sheetName), m_merges(std::make_unique<MergedCells>()) {}
 
 Workbook::~Workbook() = default;
 
@@ -62,22 +100,19 @@ bool Workbook::Inside(int row, int column) {
 }
 
 int Workbook::FormatIndex(const CellFormat& format) {
-    // Reports use a handful of styles: a linear search over them is enough.
-    for (size_t i = 0; i < m_formats.size(); ++i)
-        if (SameFormat(m_formats[i], format))
-            return static_cast<int>(i);
-    m_formats.push_back(format);
-    return static_cast<int>(m_formats.size() - 1);
-}
-
-Workbook::Cell& Workbook::At(int row, int column) {
-    return m_cells[{row, column}];
+    const int flags = (format.bold ? 1 : 0) | (format.italic ? 2 : 0) |
+                      (format.underline ? 4 : 0) | (format.verticalCenter ? 8 : 0);
+    const auto [found, added] = m_formatIndex.try_emplace(
+        {format.face, format.size, flags, int(format.align)}, int(m_formats.size()));
+    if (added)
+        m_formats.push_back(format);
+    return found->second;
 }
 
 bool Workbook::SetText(int row, int column, const CString& text, const CellFormat& format) {
     if (!Inside(row, column))
         return false;
-    Cell& cell = At(row, column);
+    Cell& cell = m_cells[{row, column}];
     cell.text = text;
     cell.format = FormatIndex(format);
     return true;
@@ -89,10 +124,9 @@ bool Workbook::MergeText(int firstRow, int firstColumn, int lastRow, int lastCol
         lastColumn < firstColumn || (firstRow == lastRow && firstColumn == lastColumn))
         return false;
     const Range range{firstRow, firstColumn, lastRow, lastColumn};
-    for (const Merge& m : m_merges)
-        if (range.Overlaps({m.firstRow, m.firstColumn, m.lastRow, m.lastColumn}))
-            return false;
-    m_merges.push_back({firstRow, firstColumn, lastRow, lastColumn});
+    if (m_merges->Overlaps(range))
+        return false;
+    m_merges->Add(range);
     return SetText(firstRow, firstColumn, text, format);
 }
 
@@ -100,9 +134,7 @@ bool Workbook::AddBorders(int firstRow, int firstColumn, int lastRow, int lastCo
     if (!Inside(firstRow, firstColumn) || !Inside(lastRow, lastColumn) || lastRow < firstRow ||
         lastColumn < firstColumn)
         return false;
-    for (int row = firstRow; row <= lastRow; ++row)
-        for (int column = firstColumn; column <= lastColumn; ++column)
-            At(row, column).border = true;
+    m_borders.push_back({firstRow, firstColumn, lastRow, lastColumn});
     return true;
 }
 
@@ -161,48 +193,116 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
         return made;
     };
 
-    std::vector<Range> merges;
-    for (const Merge& m : m_merges)
-        merges.push_back({m.firstRow, m.firstColumn, m.lastRow, m.lastColumn});
-    auto mergeAt = [&](int row, int column) -> const Range* {
-        for (const Range& r : merges)
-            if (r.Contains(row, column))
-                return &r;
-        return nullptr;
+    // Merges by their first row, then column. A merge is framed when any of its cells lies in a
+    // bordered range; the library writes all its cells in its format.
+    struct MergeToWrite {
+        Range range;
+        bool framed;
+    };
+    std::vector<MergeToWrite> merges;
+    for (const Range& m : m_merges->Ranges()) {
+        bool framed = false;
+        for (const Range& b : m_borders)
+            framed = framed || (m.firstRow <= b.lastRow && b.firstRow <= m.lastRow &&
+                                m.firstColumn <= b.lastColumn && b.firstColumn <= m.lastColumn);
+        merges.push_back({m, framed});
+    }
+    std::sort(merges.begin(), merges.end(), [](const MergeToWrite& a, const MergeToWrite& b) {
+        return std::pair(a.range.firstRow, a.range.firstColumn) <
+               std::pair(b.range.firstRow, b.range.firstColumn);
+    });
+    const auto byFirstColumn = [](const MergeToWrite* a, const MergeToWrite* b) {
+        return a->range.firstColumn < b->range.firstColumn;
     };
 
+    // Row by row, each row's cells left to right: the merges that start on it, the texts and
+    // bordered cells outside merges. The merges over the row, by first column, are passed by.
+    constexpr int kNone = INT_MAX;
     std::map<int, double> fitted;
     lxw_error failed = LXW_NO_ERROR;
-    for (const auto& [place, cell] : m_cells) {
-        const auto [row, column] = place;
-        if (const Range* merge = mergeAt(row, column)) {
-            if (row != merge->firstRow || column != merge->firstColumn)
-                continue;
-            // A merge is framed when any of its cells lies in a bordered range.
-            bool border = false;
-            for (int r = merge->firstRow; r <= merge->lastRow && !border; ++r)
-                for (int c = merge->firstColumn; c <= merge->lastColumn && !border; ++c) {
-                    auto found = m_cells.find({r, c});
-                    border = found != m_cells.end() && found->second.border;
+    auto text = m_cells.begin();
+    size_t nextMerge = 0;
+    std::vector<const MergeToWrite*> open;
+    std::vector<std::pair<int, int>> bordered; // the row's bordered columns, first and last
+    for (int row = -1;;) {
+        // The next row with anything to write.
+        int next = text != m_cells.end() ? text->first.first : kNone;
+        if (nextMerge < merges.size())
+            next = std::min(next, merges[nextMerge].range.firstRow);
+        for (const Range& b : m_borders)
+            if (b.lastRow > row)
+                next = std::min(next, std::max(b.firstRow, row + 1));
+        if (next == kNone)
+            break;
+        row = next;
+
+        std::erase_if(open, [row](const MergeToWrite* m) { return m->range.lastRow < row; });
+        const size_t kept = open.size();
+        for (; nextMerge < merges.size() && merges[nextMerge].range.firstRow == row; ++nextMerge)
+            open.push_back(&merges[nextMerge]);
+        std::inplace_merge(open.begin(), open.begin() + std::ptrdiff_t(kept), open.end(),
+                           byFirstColumn);
+        bordered.clear();
+        for (const Range& b : m_borders)
+            if (b.firstRow <= row && row <= b.lastRow)
+                bordered.emplace_back(b.firstColumn, b.lastColumn);
+        std::sort(bordered.begin(), bordered.end());
+
+        size_t merge = 0, band = 0;
+        for (int column = 0;;) {
+            while (merge < open.size() && open[merge]->range.lastColumn < column)
+                ++merge;
+            while (band < bordered.size() && bordered[band].second < column)
+                ++band;
+            const bool textHere =
+                text != m_cells.end() && text->first == std::pair(row, column);
+            if (merge < open.size() && open[merge]->range.firstColumn <= column) {
+                const MergeToWrite& m = *open[merge];
+                if (m.range.firstRow == row && m.range.firstColumn == column) {
+                    const Cell first = textHere ? text->second : Cell{};
+                    if (lxw_error e = worksheet_merge_range(
+                            sheet, lxw_row_t(row), lxw_col_t(column), lxw_row_t(m.range.lastRow),
+                            lxw_col_t(m.range.lastColumn), first.text.c_str(),
+                            xlsxFormat(first.format, m.framed)))
+                        failed = e;
                 }
-            if (lxw_error e = worksheet_merge_range(
-                    sheet, lxw_row_t(merge->firstRow), lxw_col_t(merge->firstColumn),
-                    lxw_row_t(merge->lastRow), lxw_col_t(merge->lastColumn), cell.text.c_str(),
-                    xlsxFormat(cell.format, border)))
+                // A text under a merge is covered by it.
+                column = m.range.lastColumn + 1;
+                while (text != m_cells.end() && text->first < std::pair(row, column))
+                    ++text;
+                continue;
+            }
+            const bool border = band < bordered.size() && bordered[band].first <= column;
+            if (!textHere && !border) {
+                int after = kNone;
+                if (text != m_cells.end() && text->first.first == row)
+                    after = text->first.second;
+                if (merge < open.size())
+                    after = std::min(after, open[merge]->range.firstColumn);
+                if (band < bordered.size())
+                    after = std::min(after, bordered[band].first);
+                if (after == kNone)
+                    break;
+                column = after;
+                continue;
+            }
+            const Cell cell = textHere ? text->second : Cell{};
+            const bool hasText = cell.format >= 0 && !cell.text.IsEmpty();
+            lxw_format* format = xlsxFormat(cell.format, border);
+            lxw_error e = hasText ? worksheet_write_string(sheet, lxw_row_t(row),
+                                                           lxw_col_t(column), cell.text.c_str(),
+                                                           format)
+                                  : worksheet_write_blank(sheet, lxw_row_t(row),
+                                                          lxw_col_t(column), format);
+            if (e)
                 failed = e;
-            continue;
-        }
-        const bool hasText = cell.format >= 0 && !cell.text.IsEmpty();
-        lxw_format* format = xlsxFormat(cell.format, cell.border);
-        lxw_error e = hasText ? worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                                       cell.text.c_str(), format)
-                              : worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(column),
-                                                      format);
-        if (e)
-            failed = e;
-        if (hasText) {
-            double& width = fitted[column];
-            width = std::max(width, FittedWidth(cell.text, m_formats[size_t(cell.format)]));
+            if (hasText) {
+                double& width = fitted[column];
+                width = std::max(width, FittedWidth(cell.text, m_formats[size_t(cell.format)]));
+            }
+            if (textHere)
+                ++text;
+            ++column;
         }
     }
     for (auto [column, width] : m_widths)

@@ -4,12 +4,17 @@
 //
 // Nothing is written until Save, which writes the whole workbook to a temporary file beside the
 // target and renames it over the target: a failed save leaves no file behind and says why.
+//
+// The workbook keeps its texts, merged ranges and bordered ranges as given, not a cell per
+// bordered cell, and Save writes the sheet row by row: building costs time and memory in what was
+// given, saving time in the cells written.
 #pragma once
 
 #include "platform/base/CString.h"
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,20 +75,21 @@ private:
     struct Cell {
         CString text;
         int format = -1; // none: a blank cell
-        bool border = false;
     };
-    struct Merge {
+    struct Range {
         int firstRow, firstColumn, lastRow, lastColumn;
     };
+    class MergedCells;
     static bool Inside(int row, int column);
     int FormatIndex(const CellFormat& format);
-    Cell& At(int row, int column);
     bool WriteTo(const CString& path, CString* error) const;
 
     CString m_sheetName;
     std::vector<CellFormat> m_formats;
-    std::map<std::pair<int, int>, Cell> m_cells; // by (row, column)
-    std::vector<Merge> m_merges;
+    std::map<std::tuple<CString, int, int, int>, int> m_formatIndex; // by face, size, flags, align
+    std::map<std::pair<int, int>, Cell> m_cells; // texts by (row, column)
+    std::unique_ptr<MergedCells> m_merges;
+    std::vector<Range> m_borders;
     std::map<int, double> m_widths;
     PageSetup m_page;
 };

@@ -46,6 +46,8 @@ std::optional<ReadWorkbook> ReadBack(const std::string& path) {
                                 f[9], f[10], f[11] == "1"};
         } else if (f[0] == "merge" && f.size() == 2) {
             book.merges.insert(f[1]);
+        } else if (f[0] == "written" && f.size() == 3) {
+            book.written[f[1]] = f[2] == "1";
         } else if (f[0] == "width" && f.size() == 3) {
             book.widths[f[1]] = std::stod(f[2]);
         } else if (f[0] == "page" && f.size() == 6) {

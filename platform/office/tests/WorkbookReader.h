@@ -23,6 +23,9 @@ struct ReadCell {
 
 struct ReadWorkbook {
     std::map<std::string, ReadCell> cells; // by reference ("A1")
+    // Every cell element the sheet's file holds, and whether its own style frames it (openpyxl
+    // shows every cell of a merge with its first cell's frame).
+    std::map<std::string, bool> written;
     std::set<std::string> merges;          // "A1:C1"
     std::map<std::string, double> widths;  // by column letter
     std::string orientation;

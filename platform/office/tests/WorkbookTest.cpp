@@ -1,5 +1,6 @@
-// Workbooks written and read back with openpyxl: cells, merges, fonts, alignments, borders, the
-// page set-up, fitted column widths, failed saves, and the private folder of exports.
+// Workbooks written and read back with openpyxl: cells, merges, fonts, alignments, borders (and
+// the cells the file holds under merges and borders), the page set-up, fitted column widths,
+// failed saves, and the private folder of exports.
 
 #include "WorkbookReader.h"
 
@@ -87,6 +88,37 @@ TEST_F(WorkbookTest, CellsMergesFontsAndPageSetUpReadBack) {
     EXPECT_TRUE(read->centredVertically);
 }
 
+// Borders, merges and texts given in any order and overlapping: each cell is written once, a
+// merge with all its cells in its first cell's style (framed when any of it lies in a bordered
+// range), a text under a merge not at all, and rows with nothing in them are passed by.
+TEST_F(WorkbookTest, MergesBordersAndTextsMeetInAnyOrder) {
+    Workbook book;
+    CellFormat format;
+    ASSERT_TRUE(book.AddBorders(1, 0, 3, 3));                   // A2:D4
+    ASSERT_TRUE(book.AddBorders(3, 2, 5, 2));                   // C4:C6, over the first
+    ASSERT_TRUE(book.MergeText(1, 1, 3, 1, "竖", format));      // B2:B4, taller than wide
+    ASSERT_TRUE(book.MergeText(0, 0, 0, 3, "横", format));      // A1:D1, outside the borders
+    ASSERT_TRUE(book.SetText(2, 1, "盖住", format));            // under B2:B4
+    ASSERT_TRUE(book.SetText(2, 3, "右", format));              // D3
+    ASSERT_TRUE(book.MergeText(5, 3, 6, 4, "角", format));      // D6:E7, beside C6
+    ASSERT_TRUE(book.SetText(9, 5, "远", format));              // F10
+    ASSERT_TRUE(book.Save(Path("m.xlsx").c_str(), nullptr));
+    auto read = office::test::ReadBack(Path("m.xlsx"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->merges, (std::set<std::string>{"A1:D1", "B2:B4", "D6:E7"}));
+    for (auto [ref, value] : {std::pair("A1", "横"), {"B2", "竖"}, {"B3", ""}, {"D3", "右"},
+                              {"D6", "角"}, {"F10", "远"}})
+        EXPECT_EQ(read->Value(ref), value) << ref;
+    const std::map<std::string, bool> written = {
+        {"A1", false}, {"B1", false}, {"C1", false}, {"D1", false},
+        {"A2", true},  {"B2", true},  {"C2", true},  {"D2", true},
+        {"A3", true},  {"B3", true},  {"C3", true},  {"D3", true},
+        {"A4", true},  {"B4", true},  {"C4", true},  {"D4", true},
+        {"C5", true},  {"C6", true},  {"D6", false}, {"E6", false},
+        {"D7", false}, {"E7", false}, {"F10", false}};
+    EXPECT_EQ(read->written, written);
+}
+
 TEST_F(WorkbookTest, ColumnsFitTheirTextsButNotMergedOnes) {
     Workbook book;
     CellFormat format;
@@ -114,6 +146,14 @@ TEST_F(WorkbookTest, RangesOutsideTheSheetOrOverlappingAreRefused) {
     EXPECT_FALSE(book.MergeText(0, 2, 0, 1, "backwards", format));
     EXPECT_TRUE(book.MergeText(0, 0, 1, 1, "x", format));
     EXPECT_FALSE(book.MergeText(1, 1, 2, 2, "overlap", format));
+    // A tall and a wide range cross, meet end to end, or lie side by side.
+    EXPECT_TRUE(book.MergeText(10, 5, 19, 5, "tall", format));
+    EXPECT_FALSE(book.MergeText(14, 0, 14, 9, "across it", format));
+    EXPECT_FALSE(book.MergeText(19, 5, 19, 9, "from its foot", format));
+    EXPECT_FALSE(book.MergeText(0, 5, 10, 5, "onto its head", format));
+    EXPECT_TRUE(book.MergeText(14, 6, 14, 9, "beside it", format));
+    EXPECT_TRUE(book.MergeText(20, 5, 21, 5, "below it", format));
+    EXPECT_FALSE(book.MergeText(13, 0, 15, 7, "over both", format));
     EXPECT_FALSE(book.AddBorders(0, 0, office::kMaxRows, 0));
 }
 

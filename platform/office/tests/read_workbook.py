@@ -6,10 +6,18 @@ separated by tabs (tabs, line breaks and backslashes in texts escaped):
   merge <range>
   width <column letter> <width>
   page <orientation> <paper size> <print title rows> <centred horizontally> <centred vertically>
+  written <ref> <framed>
+
+"written" lines come from the sheet's own XML, one for every cell element the file holds, with
+whether its own style frames it: openpyxl shows every cell of a merge with its first cell's frame.
 """
 import sys
+import zipfile
+import xml.etree.ElementTree as ET
 
 import openpyxl
+
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 
 
 def esc(value):
@@ -19,6 +27,21 @@ def esc(value):
 
 def flag(value):
     return "1" if value else "0"
+
+
+def written_cells(path):
+    with zipfile.ZipFile(path) as archive:
+        styles = ET.fromstring(archive.read("xl/styles.xml"))
+        sheet = ET.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+    framed_borders = [
+        all(border.find(MAIN + side) is not None and
+            border.find(MAIN + side).get("style") == "thin"
+            for side in ("left", "right", "top", "bottom"))
+        for border in styles.find(MAIN + "borders")]
+    framed_styles = [framed_borders[int(xf.get("borderId", "0"))]
+                     for xf in styles.find(MAIN + "cellXfs")]
+    return ["written\t%s\t%s" % (c.get("r"), flag(framed_styles[int(c.get("s", "0"))]))
+            for c in sheet.iter(MAIN + "c")]
 
 
 def main(path):
@@ -44,6 +67,7 @@ def main(path):
     out.append("\t".join(["page", esc(setup.orientation), esc(setup.paperSize),
                           esc(sheet.print_title_rows), flag(options.horizontalCentered),
                           flag(options.verticalCentered)]))
+    out.extend(written_cells(path))
     sys.stdout.write("\n".join(out) + "\n")
 
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace ownreport {
 
@@ -51,6 +52,19 @@ std::unique_ptr<Report> ReportWithColumns(std::initializer_list<ColumnSpec> colu
         report->m_columns.push_back(std::move(column));
     }
     report->RaiseNextColumnId();
+    return report;
+}
+
+std::unique_ptr<Report> ChainOfGroups(int levels) {
+    auto report = std::make_unique<Report>();
+    int parent = kReportRootId;
+    for (int level = 1; level <= levels; ++level) {
+        TableHeader* column = report->AddChildColumn(parent);
+        column->m_bGroup = level < levels;
+        column->m_nWidth = level < levels ? 0 : 10;
+        column->m_header.m_strText = ("第" + std::to_string(level) + "层").c_str();
+        parent = column->m_nId;
+    }
     return report;
 }
 

@@ -34,6 +34,9 @@ struct ColumnSpec {
 
 // A report whose columns are exactly these, in this order.
 std::unique_ptr<Report> ReportWithColumns(std::initializer_list<ColumnSpec> columns);
+// A header `levels` deep in one chain: columns 101, 102 ... each a group holding the next, the
+// deepest a leaf 10 units wide; captions "第1层", "第2层" ...
+std::unique_ptr<Report> ChainOfGroups(int levels);
 
 // A folder removed with the object.
 class ScratchFolder {

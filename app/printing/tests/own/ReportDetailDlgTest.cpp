@@ -1,6 +1,7 @@
-// The report detail dialog driven as a person would: the tree and the column commands, typing a
-// part's text, saving and opening "*.rep" files (a cut file keeps the report shown, no report
-// writes no file), commands without a report, and the previews and prints it starts.
+// The report detail dialog driven as a person would: the tree and the column commands (none below
+// the header's deepest level), typing a part's text, saving and opening "*.rep" files (a cut file
+// keeps the report shown, no report writes no file), commands without a report, and the previews
+// and prints it starts.
 
 #include "OwnReportSupport.h"
 
@@ -14,6 +15,7 @@
 #include "platform/mfc/Printing.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
@@ -139,6 +141,55 @@ TEST_F(ReportDetailDlgTest, ColumnCommandsBuildTheTree) {
         EXPECT_EQ(report.GetColumn(103), nullptr);
         EXPECT_EQ(report.GetColumn(101)->m_bGroup, 0);
         EXPECT_EQ(ItemOf(dialog.Tree(), dialog.Tree().GetRootItem(), 103), nullptr);
+    });
+}
+
+// A column on the header's deepest level takes no child: the message says why, and leaving the
+// column keeps it a leaf. A column a level up still takes one. The deep items lie right of the
+// tree's window, so they are reached with the keys.
+TEST_F(ReportDetailDlgTest, TheDeepestLevelTakesNoChild) {
+    const std::string path = folder.Path("深表头.rep");
+    CString error;
+    ASSERT_TRUE(WriteReportFile(*ChainOfGroups(kMostHeaderLevels), path.c_str(), &error))
+        << error.str();
+    const int deepest = kReportRootId + kMostHeaderLevels;
+    RunSteps({
+        [&](CReportDetailDlg& dialog) {
+            AnswerFile(path);
+            ClickButton(dialog, IDC_DETAIL_OPEN_FILE);
+        },
+        [&](CReportDetailDlg& dialog) {
+            // Right opens an item, then goes to its first child.
+            ClickItem(dialog, kHeaderItem);
+            for (int i = 0; i < 2 * kMostHeaderLevels; ++i)
+                driver.Press(VK_RIGHT);
+        },
+        [&](CReportDetailDlg& dialog) {
+            EXPECT_EQ(dialog.Tree().GetItemData(dialog.Tree().GetSelectedItem()), DWORD_PTR(deepest));
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) {
+            EXPECT_EQ(LastMessage(), "表头最多 32 层，所选的列已在最下一层，不能再加下级列。");
+            EXPECT_FALSE(dialog.Tree().ItemHasChildren(dialog.Tree().GetSelectedItem()));
+            // The last row shows the deepest column; the one above it is its parent.
+            ClickItem(dialog, kHeaderItem);
+            driver.Press(VK_END);
+            driver.Press(VK_UP);
+        },
+        [&](CReportDetailDlg& dialog) {
+            Report& report = *dialog.GetReport();
+            EXPECT_EQ(report.m_columns.size(), size_t(kMostHeaderLevels));
+            EXPECT_EQ(report.GetColumn(deepest)->m_bGroup, 0);
+            EXPECT_EQ(dialog.Tree().GetItemData(dialog.Tree().GetSelectedItem()),
+                      DWORD_PTR(deepest - 1));
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) {
+            Report& report = *dialog.GetReport();
+            ASSERT_EQ(report.m_columns.size(), size_t(kMostHeaderLevels) + 1);
+            EXPECT_EQ(report.GetColumnDepth(report.m_columns.back()->m_nId), kMostHeaderLevels);
+            EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+        },
     });
 }
 

@@ -1,7 +1,8 @@
 // The own report's workbook read back with openpyxl: title, brow, merged header cells over one
-// and two levels, body cells, borders, print titles and landscape A4; 3, 27 and 70 leaf columns;
-// texts that look like formulas stay texts; macros in captions; the written file's place, its
-// opening, and a failure that writes nothing.
+// and two levels and in a comb of groups, body cells, borders, print titles and landscape A4; 3,
+// 27 and 70 leaf columns; texts that look like formulas stay texts; macros in captions; the
+// written file's place, its opening, and a failure that writes nothing; no workbook for more
+// leaves than a sheet has columns.
 
 #include "OwnReportSupport.h"
 
@@ -105,6 +106,32 @@ TEST_F(ReportExportTest, TwoLevelHeadersMergeAcrossAndDown) {
     EXPECT_EQ(book.printTitleRows, "$1:$4");
 }
 
+// Groups nested in a comb, each holding a leaf and the next group: leaves merged down to the
+// header's last row beside groups merged across, and the sheet's file holds every header cell
+// framed, merged or not.
+TEST_F(ReportExportTest, ACombOfGroupsFramesEveryHeaderCell) {
+    auto report = ReportWithColumns({{101, 100, 0, 1, "一"},
+                                     {102, 101, 10, 0, "甲"},
+                                     {103, 101, 0, 1, "二"},
+                                     {104, 103, 10, 0, "乙"},
+                                     {105, 103, 0, 1, "三"},
+                                     {106, 105, 10, 0, "丙"},
+                                     {107, 105, 10, 0, "丁"}});
+    const auto book = Exported(*report);
+    EXPECT_EQ(book.merges,
+              (std::set<std::string>{"A1:D1", "A3:D3", "A4:A6", "B4:D4", "B5:B6", "C5:D5"}));
+    for (auto [ref, caption] : {std::pair("A3", "一"), {"A4", "甲"}, {"B4", "二"}, {"B5", "乙"},
+                                {"C5", "三"}, {"C6", "丙"}, {"D6", "丁"}})
+        EXPECT_EQ(book.Value(ref), caption) << ref;
+    for (const char* column : {"A", "B", "C", "D"})
+        for (int row = 3; row <= 6; ++row) {
+            const std::string ref = column + std::to_string(row);
+            EXPECT_TRUE(book.written.count(ref) && book.written.at(ref)) << ref;
+        }
+    EXPECT_EQ(book.written.size(), 16u + 4u + 2u); // the header, the title, the brow's two ends
+    EXPECT_EQ(book.printTitleRows, "$1:$6");
+}
+
 TEST_F(ReportExportTest, TitlesSpanAnyNumberOfLeaves) {
     const struct {
         int leaves;
@@ -150,6 +177,22 @@ TEST_F(ReportExportTest, TheWorkbookGoesToAPrivateFileThatTheDesktopOpens) {
     EXPECT_EQ(opener.Targets().size(), 2u);
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(written.parent_path()), fs::directory_iterator()), 2);
+}
+
+// A leaf column is a sheet column: a report with more leaves than the sheet has columns is not
+// exported, and says so; one that fills the sheet's width is.
+TEST_F(ReportExportTest, MoreLeavesThanTheSheetHasColumnsAreRefused) {
+    fakeopener::FakeDesktopOpener opener(folder.path().string(), 0);
+    auto report = LeafColumns(office::kMaxColumns + 1);
+    EXPECT_EQ(report->ExportToExcel(), 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "报表有 16385 个末级列，超过了工作表的 16384 列，不能导出到 Excel。");
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path("cache")) / "lomb" / "exports"));
+
+    report->RemoveColumn(report->m_columns.back()->m_nId);
+    EXPECT_EQ(report->ExportToExcel(), 1);
+    EXPECT_EQ(opener.Targets(1).size(), 1u);
 }
 
 } // namespace

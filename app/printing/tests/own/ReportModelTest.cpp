@@ -1,6 +1,6 @@
 // The own report model: the "*.rep" bytes of new and edited reports, the round trip, files that
-// are refused (cut short, a column its own parent, a repeated id), the column-tree queries and the
-// column edits.
+// are refused (cut short, a column its own parent, a repeated id, a header too deep), the
+// column-tree queries and the column edits.
 
 #include "OwnReportSupport.h"
 
@@ -130,6 +130,20 @@ TEST(ReportFileTest, FilesThatCannotBeAReportAreRefused) {
     const std::vector<BYTE> bytes = ReportBytes(*report);
     for (size_t size = 0; size < bytes.size(); ++size)
         EXPECT_FALSE(ReadReportBytes(bytes.data(), size, nullptr)) << size;
+}
+
+// A header deeper than its limit (a file made to blow up the export's sheet) is refused, naming
+// the first column too deep; one at the limit reads.
+TEST(ReportFileTest, HeadersDeeperThanTheLimitAreRefused) {
+    std::vector<BYTE> bytes = ReportBytes(*ChainOfGroups(kMostHeaderLevels));
+    CString error;
+    std::unique_ptr<Report> read = ReadReportBytes(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(read) << error.str();
+    EXPECT_EQ(read->GetMaxDepth(), kMostHeaderLevels);
+
+    bytes = ReportBytes(*ChainOfGroups(kMostHeaderLevels + 2));
+    EXPECT_FALSE(ReadReportBytes(bytes.data(), bytes.size(), &error));
+    EXPECT_NE(error.Find("报表格式中的列 133 在表头的第 33 层，表头最多 32 层。"), -1) << error.str();
 }
 
 // Widths past any table (a damaged file, or one made to overflow the sum) are read as the widest

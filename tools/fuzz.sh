@@ -33,4 +33,7 @@ if [ -n "$seeds" ]; then
   fi
 fi
 
+# fontconfig and cairo keep process-wide caches that LeakSanitizer would report at exit, as in
+# the tests.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/platform/gdi/tests/lsan.supp}"
 "$build/fuzz/$target" "${options[@]}" -max_total_time="$seconds" -artifact_prefix="$crashes/" "$corpus"

@@ -1,7 +1,8 @@
 // A fee formula the fee evaluator cannot read, as an older stored estimate may hold one: the
 // calculation goes on as ever and names the first such formula it meets, by its fee table, its
-// fee item and its text, as it names a figure it cannot hold. A formula that reads but fails on
-// the figures of one item, or one that waits for a later item's code, is no fault.
+// fee item and its text, as it names a figure it cannot hold. One that waits for a later item's
+// code is no fault; one that reads but fails on an item's figures is another fault
+// (FormulaFaultTest).
 #include "CalcFixtures.h"
 
 #include "app/model/CostRange.h"
@@ -49,7 +50,6 @@ TEST(UnreadableFeeFormula, TheFirstOneMetIsNamedByTableItemAndText) {
         {"RGF!", true, 0},
         {"RGF", false, 28},
         {"rgf+ls*0", false, 28}, // a later item's code, read without regard to case
-        {"RGF/JG", false, 0},    // reads, but divides by a figure that is 0 for this item
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);

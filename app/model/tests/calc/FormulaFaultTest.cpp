@@ -15,20 +15,10 @@
 
 namespace formulafaulttest {
 
-// "送电线路取费" (id 1): 直接费 ZJF, 人工费 RGF, 施工工具用具使用费 GJ at 2.8 % of `formula`, 利润 LR
-// over ZJF and GJ, 合计 HJ, and 临时设施费 LS of `later` after them. Two leaf items use it: 基础工程
-// (labour 1000, no material, so DECL and JG are 0) and 杆塔工程 (labour 500, material 200).
+// The transmission fees of `formula` and `later`, used by two leaf items: 杆塔工程 (labour 500,
+// material 200) and 基础工程 (labour 1000, no material, so DECL and JG are 0).
 void AddFeeTable(CLombDoc& doc, const char* formula, const char* later = "RGF") {
-    auto* table = new qfb;
-    table->m_nId = 1;
-    table->m_strName = "送电线路取费";
-    FeeItem(*table, "ZJF", "AZF");
-    FeeItem(*table, "RGF", "RG");
-    FeeItem(*table, "GJ", formula, 2.8f)->m_strName = "施工工具用具使用费";
-    FeeItem(*table, "LR", "ZJF+GJ", 6.5f)->m_strName = "利润";
-    FeeItem(*table, "HJ", "ZJF+GJ+LR", 100, 1);
-    FeeItem(*table, "LS", later, 5.6f)->m_strName = "临时设施费";
-    doc.m_arrQfb.Add(table);
+    AddTransmissionFees(doc, formula, later);
     zxm* body = SubProject(doc, "本体");
     body->m_xms.Add(LeafItem("杆塔工程", 1, {QuotaRow(10, 50, 20)}, 1));
     body->m_xms.Add(LeafItem("基础工程", 1, {QuotaRow(10, 100)}, 1));

@@ -3,9 +3,11 @@
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeTable.h"
 #include "app/model/FormulaEvaluator.h"
+#include "app/model/SummaryNames.h"
 #include "app/model/SystemData.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -77,16 +79,24 @@ FormulaProblem CheckFeeFormula(FormulaKind kind, const CString& formula, const q
     return FormulaProblem();
 }
 
-FormulaProblem CheckSummaryFormula(const CString& formula) {
+// With a document, every name must be one that the calculation publishes.
+FormulaProblem CheckSummaryText(const CString& formula, const CLombDoc* doc) {
     CExprEvaluator evaluator(formula);
-    if (!evaluator.IsFailed()) {
-        for (int i = 0; i < evaluator.GetVariableCount(); ++i)
-            evaluator.SetVariable(kStandInValue, evaluator.GetVariableName(i));
-        evaluator.Evaluate();
+    if (evaluator.IsFailed())
+        return Problem(evaluator.DescribeError(), evaluator.GetErrorPosition());
+    std::optional<SummaryNames> names;
+    if (doc)
+        names.emplace(*doc);
+    for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
+        const CString name = evaluator.GetVariableName(i);
+        if (names && !names->Publishes(name.view()))
+            return Problem(NotPublishedText(name.view()), evaluator.GetVariablePosition(i));
+        evaluator.SetVariable(kStandInValue, name);
     }
-    if (!evaluator.IsFailed())
-        return FormulaProblem();
-    return Problem(evaluator.GetErrorMessage(), -1);
+    evaluator.Evaluate();
+    if (evaluator.IsFailed())
+        return Problem(evaluator.DescribeError(), evaluator.GetErrorPosition());
+    return FormulaProblem();
 }
 
 } // namespace
@@ -96,8 +106,14 @@ FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb*
     if (formula.IsEmpty())
         return FormulaProblem();
     if (kind == FormulaKind::summary)
-        return CheckSummaryFormula(formula);
+        return CheckSummaryText(formula, nullptr);
     return CheckFeeFormula(kind, formula, feeTable, editedRow);
+}
+
+FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc& doc) {
+    if (formula.IsEmpty())
+        return FormulaProblem();
+    return CheckSummaryText(formula, &doc);
 }
 
 CString FormulaProblemText(const FormulaProblem& problem) {

@@ -2,12 +2,13 @@
 // can compute. Summary formulas (of sub-projects and project items) go to the summary evaluator,
 // fee formulas and quantity formulas to the fee formula evaluator. Variables whose values are
 // only known when the costs are calculated are given a stand-in value, so only the formula's own
-// faults are found: its syntax, unknown names of a fee formula, and arithmetic on the numbers
-// it holds.
+// faults are found: its syntax, names that nothing publishes (of a fee formula, and of a summary
+// formula checked with its document), and arithmetic on the numbers it holds.
 #pragma once
 
 #include "platform/base/CString.h"
 
+class CLombDoc;
 class qfb;
 
 enum class FormulaKind {
@@ -26,6 +27,10 @@ struct FormulaProblem {
 // items of the table, except the item being edited, are variables too.
 FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb* feeTable = nullptr,
                             int editedRow = -1);
+
+// A summary formula of `doc`: as above, and every name it reads must be one that a sub-project
+// or project item of the document publishes (its name, or its name, a point and a kind).
+FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc& doc);
 
 // The message that tells the user why a formula is refused: "计算公式有误: " with the problem and,
 // when known, the character where it was found.

@@ -202,7 +202,9 @@ void CFormulaVarDlg::OnOK() {
     formula.TrimRight();
     m_edit.SetWindowText(formula);
     const FormulaProblem problem =
-        CheckFormula(KindOfMode(m_nMode), formula, m_pFeeTable, m_nEditedRow);
+        m_nMode == kGlobalVariables && m_pDoc
+            ? CheckSummaryFormula(formula, *m_pDoc)
+            : CheckFormula(KindOfMode(m_nMode), formula, m_pFeeTable, m_nEditedRow);
     if (!problem.valid) {
         MessageBox(FormulaProblemText(problem), "计算公式维护器", MB_OK | MB_ICONWARNING);
         m_edit.SetFocus();

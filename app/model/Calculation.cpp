@@ -13,15 +13,19 @@
 // The variables of an object are kept as one block of 34 values, not as 34 named entries: a
 // formula sees, for every name it uses, the value of the block defined last that holds it.
 //
-// A total or formula result past the 32-bit range is held at the range's limit and the walk goes
-// on; the first figure not held that the main walk keeps (not what a look-ahead computes, which
-// the walk computes again) is returned to the caller.
+// A total or formula result past the 32-bit range is held at the range's limit, a formula that
+// stays unresolved after its look-ahead counts as 0, and the walk goes on; the first such fault
+// that the main walk keeps (not what a look-ahead computes, which the walk computes again) is
+// returned to the caller, a formula's with the reason it failed.
 #include "app/model/LombDoc.h"
 
+#include "app/model/ArithmeticFault.h"
+#include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
 #include "app/model/LookAheadLimits.h"
 #include "app/model/MoneyMath.h"
+#include "app/model/SummaryNames.h"
 
 #include "platform/base/CrtFormat.h"
 
@@ -45,27 +49,7 @@ namespace {
 
 using model::ClampToInt;
 
-// The 33 kinds of figures that follow an object's name and a point in a variable's name.
-constexpr const char* kKinds[] = {
-    "设备费",         "建筑",           "安装",           "其它",     "电气",       "线路",
-    "调试费",         "材差",           "装材",           "定额人工", "定额材料",   "定额机械",
-    "人工",           "材料",           "机械",           "设备",     "设备运杂费", "甲供",
-    "年价差",         "主设备",         "其它设备",       "进口设备", "新型设备",   "主设备运杂费",
-    "其它设备运杂费", "进口设备运杂费", "新型设备运杂费", "主设备费", "其它设备费", "进口设备费",
-    "新型设备费",     "综合工日",       "调试工日"};
-constexpr int kBlockSize = 1 + int(std::size(kKinds));
-
-// 1 + the index of a kind's name, or -1.
-int KindSlot(std::string_view name) {
-    static const std::unordered_map<std::string_view, int> slots = [] {
-        std::unordered_map<std::string_view, int> map;
-        for (int k = 0; k < kBlockSize - 1; ++k)
-            map.emplace(kKinds[k], k + 1);
-        return map;
-    }();
-    auto found = slots.find(name);
-    return found == slots.end() ? -1 : found->second;
-}
+constexpr int kBlockSize = kSummaryBlockSize;
 
 // The variables one object publishes: its name alone for its total, and its name, a point and
 // each kind for the other figures.
@@ -75,15 +59,6 @@ struct Block {
     std::string_view name;
     std::array<double, kBlockSize> values;
 };
-
-// The name without the blanks at either end.
-std::string_view Trimmed(std::string_view name) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const size_t first = name.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return name.substr(first, name.find_last_not_of(blanks) + 1 - first);
-}
 
 // What a variable's name gives: the block that defines it last (-1 for none) and the value.
 struct Lookup {
@@ -168,7 +143,7 @@ public:
         const size_t point = name.rfind('.');
         if (point == std::string_view::npos)
             return found;
-        const int slot = KindSlot(name.substr(point + 1));
+        const int slot = SummaryKindSlot(name.substr(point + 1));
         if (slot < 0)
             return found;
         if (const int block = Latest(name.substr(0, point)); block > found.block)
@@ -186,7 +161,7 @@ public:
         const int index = Size();
         const std::string_view name = block.name;
         if (const size_t point = name.rfind('.');
-            point != std::string_view::npos && KindSlot(name.substr(point + 1)) >= 0) {
+            point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0) {
             m_kindNamedObjects = true;
             if (const int owner = Latest(name.substr(0, point)); owner >= 0)
                 hidden(owner);
@@ -241,7 +216,10 @@ enum class BlockKind {
 } // namespace
 
 struct CLombDoc::CostRun {
-    explicit CostRun(CLombDoc& doc) : fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb) {}
+    explicit CostRun(CLombDoc& doc)
+        : document(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb) {}
+
+    const CLombDoc& document;
 
     FeeCalculation fees; // the fee tables and material tables, read once
     CExprEvaluator evaluator;
@@ -254,6 +232,9 @@ struct CLombDoc::CostRun {
     int depth = 0;
 
     std::optional<int> Step(const CString& formula);
+    // Notes a formula of the main walk that stays without a figure, with the reason.
+    void NoteUnresolved(CostRecordKind kind, const CString& record, const CString& formula);
+    CString ReasonOfFailure(const CString& formula);
     bool Unchanged(const Reads& reads) const;
     bool AnyUndefined(const std::vector<std::string>& names) const;
     void NoteRead(const std::string& name, const Lookup& found, int after = -1);
@@ -293,6 +274,39 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value))
         return std::nullopt;
     return crt::RoundToInt(value);
+}
+
+void CLombDoc::CostRun::NoteUnresolved(CostRecordKind kind, const CString& record,
+                                       const CString& formula) {
+    CostFaultWatch& watch = fees.FaultWatch();
+    if (watch.Wants())
+        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, ReasonOfFailure(formula)});
+}
+
+// Why the formula fails with the variables defined now: it does not compile, names a variable
+// that no block defines, or its arithmetic fails.
+CString CLombDoc::CostRun::ReasonOfFailure(const CString& formula) {
+    evaluator.SetExpression(formula);
+    if (evaluator.IsFailed())
+        return evaluator.DescribeError();
+    for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
+        const CString name = evaluator.GetVariableName(i);
+        const Lookup found = variables.Find(name.view());
+        if (found.block >= 0) {
+            evaluator.SetVariable(found.value, name);
+            continue;
+        }
+        if (!SummaryNames(document).Publishes(name.view()))
+            return NotPublishedText(name.view());
+        return "“" + name + "”在计算顺序上位于它之后，这时还没有算出";
+    }
+    const double value = evaluator.Evaluate();
+    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0)
+        return evaluator.DescribeError();
+    if (!std::isfinite(value))
+        return ArithmeticFaultText(ArithmeticFault::kOutOfRange);
+    // Resolved only deeper than the look-ahead goes.
+    return "它引用的子项目或项目层层嵌套，超出了可以推算的层数";
 }
 
 // Whether every variable read still gives what it gave: a formula that failed then fails again.
@@ -351,7 +365,7 @@ void CLombDoc::CostRun::Define(Block block) {
 void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals& t,
                                     BlockKind kind) {
     Block block;
-    block.name = Trimmed(objectName.view());
+    block.name = SummaryObjectName(objectName.view());
     const bool ahead = kind != BlockKind::kMain;
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
@@ -451,7 +465,7 @@ void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
     auto eachName = [](const Block& block, const auto& visit) {
         visit(std::string(block.name), 0);
         for (int k = 1; k < kBlockSize; ++k)
-            visit(std::string(block.name) + "." + kKinds[k - 1], k);
+            visit(std::string(block.name) + "." + kSummaryKinds[k - 1], k);
     };
     std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
     for (size_t p = 0; p < record.tail.size(); ++p)
@@ -506,7 +520,7 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
     auto affects = [&](std::string_view name) {
         record->affectedBy.insert(name);
         if (const size_t point = name.rfind('.');
-            point != std::string_view::npos && KindSlot(name.substr(point + 1)) >= 0)
+            point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0)
             record->affectedBy.insert(name.substr(0, point));
     };
     for (const auto& [name, found] : record->reads)
@@ -608,8 +622,9 @@ std::optional<CostFault> CLombDoc::CalculateCosts() {
             subProject.ResetTotals();
             if (const std::optional<int> number = run.Step(subProject.m_strFormula))
                 t.m_nTotal = *number;
-            else
-                LookAheadZxm(k, run);
+            else if (!LookAheadZxm(k, run))
+                run.NoteUnresolved(CostRecordKind::kSubProject, subProject.m_strName,
+                                   subProject.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
@@ -656,8 +671,8 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
             item.ResetTotals();
             if (const std::optional<int> number = run.Step(item.m_strFormula))
                 t.m_nTotal = *number;
-            else
-                LookAheadZxmItems(subProject, i, run);
+            else if (!LookAheadZxmItems(subProject, i, run))
+                run.NoteUnresolved(CostRecordKind::kItem, item.m_strName, item.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
@@ -682,8 +697,8 @@ void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
             child.ResetTotals();
             if (const std::optional<int> number = run.Step(child.m_strFormula))
                 t.m_nTotal = *number;
-            else
-                LookAheadXmChildren(parent, i, run);
+            else if (!LookAheadXmChildren(parent, i, run))
+                run.NoteUnresolved(CostRecordKind::kItem, child.m_strName, child.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
@@ -693,9 +708,9 @@ void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
     }
 }
 
-void CLombDoc::LookAheadZxm(int k, CostRun& run) {
+bool CLombDoc::LookAheadZxm(int k, CostRun& run) {
     if (run.depth >= model::kMaxLookAheadDepth)
-        return;
+        return false;
     DepthGuard guard(run.depth);
     Reads lastTry = run.lastReads; // the formula of sub-project k has just failed
     zxm& pending = *m_arrZxm[k];
@@ -721,22 +736,23 @@ void CLombDoc::LookAheadZxm(int k, CostRun& run) {
         if (number) {
             pending.m_totals.m_nTotal = *number;
             pending.m_totals.m_nOther = *number;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
-void CLombDoc::LookAheadZxmItems(zxm& subProject, int k, CostRun& run) {
-    LookAheadItems(subProject.m_xms, k, run);
+bool CLombDoc::LookAheadZxmItems(zxm& subProject, int k, CostRun& run) {
+    return LookAheadItems(subProject.m_xms, k, run);
 }
 
-void CLombDoc::LookAheadXmChildren(xm& parent, int k, CostRun& run) {
-    LookAheadItems(parent.m_xms, k, run);
+bool CLombDoc::LookAheadXmChildren(xm& parent, int k, CostRun& run) {
+    return LookAheadItems(parent.m_xms, k, run);
 }
 
-void CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
+bool CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
     if (run.depth >= model::kMaxLookAheadDepth)
-        return;
+        return false;
     DepthGuard guard(run.depth);
     Reads lastTry = run.lastReads; // the formula of entry k has just failed
     xm& pending = *list.GetAt(k);
@@ -766,7 +782,8 @@ void CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
         if (number) {
             pending.m_totals.m_nTotal = *number;
             pending.m_totals.m_nOther = *number;
-            return;
+            return true;
         }
     }
+    return false;
 }

@@ -2,11 +2,14 @@
 
 #include "app/model/ProjectStructure.h"
 
+#include "platform/base/CString.h"
+
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -56,6 +59,11 @@ constexpr MoneyTotal kMoneyTotals[] = {
 static_assert(sizeof(CostTotals) == std::size(kMoneyTotals) * sizeof(int) + 2 * sizeof(float));
 static_assert(offsetof(CostTotals, m_fLabourDays) == std::size(kMoneyTotals) * sizeof(int));
 
+CString Trimmed(CString name) {
+    name.Trim();
+    return name;
+}
+
 const char* RecordKindName(CostRecordKind kind) {
     switch (kind) {
     case CostRecordKind::kSubProject:
@@ -81,11 +89,25 @@ CString CostRangeMessage(const CostFigureBeyondRange& figure) {
 CString CostFaultMessage(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
         return CostRangeMessage(*figure);
-    const auto& formula = std::get<UnreadableFeeFormula>(fault);
     CString text;
-    text.Format("取费表“%s”中“%s”的计算公式“%s”有误，无法计算，"
-                "按这次计算打印出的合计将是错误的。请修改取费表后重新计算。",
-                formula.table.c_str(), formula.item.c_str(), formula.formula.c_str());
+    if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault)) {
+        text.Format("取费表“%s”中“%s”的计算公式“%s”有误，无法计算，"
+                    "按这次计算打印出的合计将是错误的。请修改取费表后重新计算。",
+                    formula->table.c_str(), formula->item.c_str(), formula->formula.c_str());
+        return text;
+    }
+    if (const auto* formula = std::get_if<FailingFeeFormula>(&fault)) {
+        text.Format("取费表“%s”中“%s”的计算公式“%s”用于项目“%s”时无法计算：%s。"
+                    "按这次计算打印出的合计将是错误的。请修改取费表或项目后重新计算。",
+                    formula->table.c_str(), formula->item.c_str(), formula->formula.c_str(),
+                    formula->projectItem.c_str(), formula->reason.c_str());
+        return text;
+    }
+    const auto& formula = std::get<FailingSummaryFormula>(fault);
+    text.Format("%s“%s”的计算公式“%s”无法计算：%s。"
+                "按这次计算打印出的合计将是错误的。请修改公式后重新计算。",
+                RecordKindName(formula.kind), formula.record.c_str(), formula.formula.c_str(),
+                formula.reason.c_str());
     return text;
 }
 
@@ -131,11 +153,23 @@ void CostFaultWatch::NoteTotals(CostRecordKind kind, const CString& record,
 
 void CostFaultWatch::NoteUnreadable(const CString& table, const CString& item,
                                     const CString& formula) {
-    if (!m_bListening || m_first)
+    if (!Wants())
         return;
-    CString tableName = table;
-    tableName.Trim();
-    CString itemName = item;
-    itemName.Trim();
-    m_first = UnreadableFeeFormula{tableName, itemName, formula};
+    m_first = UnreadableFeeFormula{Trimmed(table), Trimmed(item), formula};
+}
+
+void CostFaultWatch::NoteFailing(FailingFeeFormula failing) {
+    if (!Wants())
+        return;
+    failing.table = Trimmed(failing.table);
+    failing.item = Trimmed(failing.item);
+    failing.projectItem = Trimmed(failing.projectItem);
+    m_first = std::move(failing);
+}
+
+void CostFaultWatch::NoteFailing(FailingSummaryFormula failing) {
+    if (!Wants())
+        return;
+    failing.record = Trimmed(failing.record);
+    m_first = std::move(failing);
 }

@@ -1,10 +1,11 @@
 // The faults that keep the totals of a cost calculation from being trusted: figures their stored
-// fields cannot hold, and fee formulas the fee evaluator cannot read (an estimate stored before
-// its formulas were checked may hold one). Money totals are 32-bit whole units; the calculation
-// forms its sums wider and holds a figure that outgrew its field at the field's limit, so a
-// figure at a limit of the int range is taken for one that did not fit (as the editors take it).
-// The calculation goes on with the held figures, and with no figure for such a formula, and
-// tells its caller the first fault it met.
+// fields cannot hold, fee formulas the fee evaluator cannot read (an estimate stored before its
+// formulas were checked may hold one), fee formulas that read but give no figure for a project
+// item, and summary formulas of sub-projects and project items that give none. Money totals are
+// 32-bit whole units; the calculation forms its sums wider and holds a figure that outgrew its
+// field at the field's limit, so a figure at a limit of the int range is taken for one that did
+// not fit (as the editors take it). The calculation goes on with the held figures, and with no
+// figure (0) for such a formula, and tells its caller the first fault it met.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -45,7 +46,29 @@ struct UnreadableFeeFormula {
     CString formula; // as stored
 };
 
-using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula>;
+// A fee item's formula that reads but stays without a figure for one project item once the
+// items after it were tried: its arithmetic fails on that item's figures, or it waits for items
+// whose formulas wait for it in turn.
+struct FailingFeeFormula {
+    CString table;       // the fee table's name
+    CString item;        // the fee item's name
+    CString formula;     // as stored
+    CString projectItem; // the project item's name
+    CString reason;      // in words: "除数为零" ...
+};
+
+// A sub-project's or project item's formula that gives no figure once the objects after it
+// were tried: it does not read, names what no object publishes or what is computed only after
+// it, or its arithmetic fails.
+struct FailingSummaryFormula {
+    CostRecordKind kind = CostRecordKind::kSubProject;
+    CString record;  // the record's name
+    CString formula; // as stored
+    CString reason;  // in words
+};
+
+using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula, FailingFeeFormula,
+                               FailingSummaryFormula>;
 // The fault, named for the user, and that totals printed from this calculation would be wrong.
 CString CostFaultMessage(const CostFault& fault);
 
@@ -63,12 +86,18 @@ public:
     void SetListening(bool listening) { m_bListening = listening; }
     // Whether a fault was noted already: later ones are not.
     bool Noted() const { return m_first.has_value(); }
+    // Whether a fault met now would be noted: the calculation finds out why a formula fails only
+    // then.
+    bool Wants() const { return m_bListening && !m_first; }
     // Notes the figure not held when listening and nothing was noted yet.
     void Note(CostRecordKind kind, const CString& record, const CString& caption);
     // Notes the first total of `totals` not held, if any.
     void NoteTotals(CostRecordKind kind, const CString& record, const CostTotals& totals);
     // Notes a fee formula that does not read, likewise.
     void NoteUnreadable(const CString& table, const CString& item, const CString& formula);
+    // Notes a formula that gives no figure, likewise; names are trimmed.
+    void NoteFailing(FailingFeeFormula failing);
+    void NoteFailing(FailingSummaryFormula failing);
     const std::optional<CostFault>& First() const { return m_first; }
 
 private:

@@ -10,8 +10,12 @@
 #include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The message of a number with a second point.
+constexpr const char* kTwoPointsMessage = "There are more than one point continuously!";
 
 // Characters that no formula may hold.
 constexpr char kInvalidCharacters[] = ";': []{}\\|,\"=&%$@#!`~?";
@@ -46,6 +50,64 @@ void CExprEvaluator::SetError(int code, int failed, const CString& message) {
     m_nErrorCode = code;
     m_bFailed = failed;
     m_strErrorMessage = message;
+    m_nErrorAt = -1;
+    m_arithmeticFault = ArithmeticFault::kNone;
+}
+
+void CExprEvaluator::SetErrorAt(int code, int failed, const CString& message, int position,
+                                ArithmeticFault fault) {
+    SetError(code, failed, message);
+    m_nErrorAt = position;
+    m_arithmeticFault = fault;
+}
+
+CString CExprEvaluator::DescribeError() const {
+    if (m_nErrorCode == 0)
+        return CString();
+    if (m_arithmeticFault != ArithmeticFault::kNone)
+        return ArithmeticFaultText(m_arithmeticFault);
+    if (m_nErrorCode < 0) {
+        const size_t at = size_t(-m_nErrorCode - 1);
+        return CString(crt::Format("公式中不能有字符“%c”", at < m_bytes.size() ? m_bytes[at] : '?'));
+    }
+    switch (m_nErrorCode) {
+    case 1:
+        return "右括号没有对应的左括号";
+    case 2:
+        return "左括号没有对应的右括号";
+    case 11:
+        return m_strErrorMessage == kTwoPointsMessage ? "一个数中有两个小数点"
+                                                      : "数字后紧跟着名称（名称不能以数字开头）";
+    case 12:
+        return "缺少运算数";
+    case 20:
+        return "公式中有没有值的变量";
+    default:
+        return "公式有误";
+    }
+}
+
+int CExprEvaluator::GetErrorPosition() const {
+    return m_nErrorCode == 0 || m_nErrorAt < 0 ? -1 : CharacterAt(m_nErrorAt);
+}
+
+int CExprEvaluator::GetVariablePosition(int index) const {
+    return CharacterAt(m_variables.at(static_cast<size_t>(index)).position);
+}
+
+// A GB18030 character is one byte below 0x80, four when its second byte is a digit, else two.
+int CExprEvaluator::CharacterAt(int byteIndex) const {
+    int characters = 0;
+    for (size_t i = 0; i < size_t(byteIndex) && i < m_bytes.size(); ++characters) {
+        const unsigned char lead = static_cast<unsigned char>(m_bytes[i]);
+        if (lead < 0x80)
+            i += 1;
+        else if (i + 1 < m_bytes.size() && IsExprDigit(m_bytes[i + 1]))
+            i += 4;
+        else
+            i += 2;
+    }
+    return characters;
 }
 
 void CExprEvaluator::SetVariable(double value, const CString& name) {
@@ -94,28 +156,29 @@ bool CExprEvaluator::CheckCharacters() {
         if (c == '\0' || !std::strchr(kInvalidCharacters, c))
             continue;
         const int index = static_cast<int>(i);
-        SetError(-(index + 1), 1,
-                 CString(crt::Format("The %dth character,\"%c\" is invalidated!", index + 1, c)));
+        SetErrorAt(-(index + 1), 1,
+                   CString(crt::Format("The %dth character,\"%c\" is invalidated!", index + 1, c)),
+                   index);
         return false;
     }
     return true;
 }
 
 bool CExprEvaluator::CheckBrackets() {
-    size_t open = 0;
-    for (char c : m_bytes) {
-        if (c == '(') {
-            ++open;
-        } else if (c == ')') {
-            if (open == 0) {
-                SetError(1, 1, "There are some more right brackets!");
+    std::vector<int> open; // where the brackets not closed yet stand
+    for (size_t i = 0; i < m_bytes.size(); ++i) {
+        if (m_bytes[i] == '(') {
+            open.push_back(static_cast<int>(i));
+        } else if (m_bytes[i] == ')') {
+            if (open.empty()) {
+                SetErrorAt(1, 1, "There are some more right brackets!", static_cast<int>(i));
                 return false;
             }
-            --open;
+            open.pop_back();
         }
     }
-    if (open != 0) {
-        SetError(2, 1, "There are some more left brackets!");
+    if (!open.empty()) {
+        SetErrorAt(2, 1, "There are some more left brackets!", open.front());
         return false;
     }
     return true;
@@ -179,14 +242,15 @@ bool CExprEvaluator::ScanOperands(const std::vector<bool>& taken) {
         int points = 0;
         for (char c : operand.text) {
             if (c == '.' && ++points == 2) {
-                SetError(11, 1, "There are more than one point continuously!");
+                SetErrorAt(11, 1, kTwoPointsMessage, operand.position);
                 return false;
             }
             if (operand.kind == kNumber && c != '.' && !IsExprDigit(c)) {
-                SetError(
+                SetErrorAt(
                     11, 1,
                     CString(crt::Format("Variant cann't start with digital (%d in expression)!",
-                                        operand.position + 1)));
+                                        operand.position + 1)),
+                    operand.position);
                 return false;
             }
         }
@@ -210,7 +274,7 @@ double CExprEvaluator::Evaluate() {
             continue;
         const Operand& variable = m_variables[size_t(operand.variable)];
         if (!variable.assigned) {
-            SetError(20, 1, "存在没有付值的变量");
+            SetErrorAt(20, 1, "存在没有付值的变量", operand.position);
             return kFailedValue;
         }
         operands.back().value = variable.value;
@@ -242,14 +306,14 @@ double CExprEvaluator::Evaluate() {
         }
         if (!candidate.binary) {
             if (operands.empty()) {
-                SetError(12, 1, "Oprand is less!");
+                SetErrorAt(12, 1, "Oprand is less!", candidate.position);
                 return kFailedValue;
             }
             operands.front().value = ApplyUnary(candidate, operands.front());
             continue;
         }
         if (operands.size() < 2) {
-            SetError(12, 1, "Oprand less!");
+            SetErrorAt(12, 1, "Oprand less!", candidate.position);
             return kFailedValue;
         }
         const Operand left = operands.front();
@@ -273,13 +337,15 @@ double CExprEvaluator::ApplyUnary(const Operator& op, const Operand& operand) {
     if (name == "log") {
         if (x > 0)
             return std::log(x);
-        SetError(4, operand.kind, "log function exception. Argument domain error.");
+        SetErrorAt(4, operand.kind, "log function exception. Argument domain error.",
+                   op.position, ArithmeticFault::kOutsideDomain);
         return kFailedValue;
     }
     if (name == "sqrt") {
         if (x >= 0)
             return std::sqrt(x);
-        SetError(5, operand.kind, "Negative has no square root!");
+        SetErrorAt(5, operand.kind, "Negative has no square root!", op.position,
+                   ArithmeticFault::kOutsideDomain);
         return kFailedValue;
     }
     if (name == "sin")
@@ -290,7 +356,8 @@ double CExprEvaluator::ApplyUnary(const Operator& op, const Operand& operand) {
         const double sine = std::sin(x);
         if (std::fabs(sine) > 0.0000001)
             return std::cos(x) / sine;
-        SetError(7, operand.kind, "Cotangent fonction exception!");
+        SetErrorAt(7, operand.kind, "Cotangent fonction exception!", op.position,
+                   ArithmeticFault::kOutsideDomain);
         return kFailedValue;
     }
     if (name == "atan")
@@ -302,7 +369,7 @@ double CExprEvaluator::ApplyUnary(const Operator& op, const Operand& operand) {
         value = matherr::Asin(x);
     else if (name == "acos")
         value = matherr::Acos(x);
-    TakePendingMathError(operand.kind);
+    TakePendingMathError(operand.kind, op.position);
     return value;
 }
 
@@ -319,20 +386,25 @@ double CExprEvaluator::ApplyBinary(const Operator& op, const Operand& left, cons
     case '/':
         if (std::fabs(b) > 0.0000001)
             return a / b;
-        SetError(9, right.kind, "Divisor is zero!");
+        SetErrorAt(9, right.kind, "Divisor is zero!", op.position,
+                   ArithmeticFault::kDivisionByZero);
         return kFailedValue;
     default: {
         const double value = matherr::Pow(a, b);
-        TakePendingMathError(right.kind);
+        TakePendingMathError(right.kind, op.position);
         return value;
     }
     }
 }
 
 // The guarded call cleared the pending error first, so what is pending is its own.
-void CExprEvaluator::TakePendingMathError(int failed) {
-    if (matherr::PendingCode() == matherr::kNone)
+void CExprEvaluator::TakePendingMathError(int failed, int position) {
+    const int code = matherr::PendingCode();
+    if (code == matherr::kNone)
         return;
-    SetError(matherr::PendingCode(), failed, CString(matherr::PendingMessage()));
+    const ArithmeticFault fault = code == matherr::kDomain || code == matherr::kSingularity
+                                      ? ArithmeticFault::kOutsideDomain
+                                      : ArithmeticFault::kOutOfRange;
+    SetErrorAt(code, failed, CString(matherr::PendingMessage()), position, fault);
     matherr::ClearPending();
 }

@@ -9,6 +9,8 @@
 // every rule. Values keep full double precision from step to step.
 #pragma once
 
+#include "app/model/ArithmeticFault.h"
+
 #include "platform/base/CString.h"
 
 #include <string>
@@ -36,10 +38,17 @@ public:
     int GetErrorCode() const { return m_nErrorCode; }
     const CString& GetErrorMessage() const { return m_strErrorMessage; }
     void SetError(int code, int failed, const CString& message);
+    // The error in the words the program tells the user (the message above is the evaluator's
+    // own); empty when there is none.
+    CString DescribeError() const;
+    // The character of the formula where the error was found, -1 when unknown.
+    int GetErrorPosition() const;
 
     // The variables the formula uses, in the order of their first appearance.
     int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
     CString GetVariableName(int index) const;
+    // The character of the formula where the variable first appears.
+    int GetVariablePosition(int index) const;
 
     // The value that stands for a failed computation.
     static constexpr double kFailedValue = 9999999.0;
@@ -68,11 +77,19 @@ private:
     bool ScanOperands(const std::vector<bool>& taken);
     double ApplyUnary(const Operator& op, const Operand& x);
     double ApplyBinary(const Operator& op, const Operand& a, const Operand& b);
-    void TakePendingMathError(int failed);
+    void TakePendingMathError(int failed, int position);
+    // The character index of a byte index of the formula.
+    int CharacterAt(int byteIndex) const;
+    // Sets the error with where it was found (a byte index of the formula) and, for one of
+    // arithmetic, which.
+    void SetErrorAt(int code, int failed, const CString& message, int position,
+                    ArithmeticFault fault = ArithmeticFault::kNone);
 
     int m_nErrorCode = 0;
     int m_bFailed = 0;
     CString m_strErrorMessage;
+    int m_nErrorAt = -1; // byte index of m_bytes
+    ArithmeticFault m_arithmeticFault = ArithmeticFault::kNone;
     CString m_strExpression;
     std::string m_bytes; // the formula as GB18030 bytes
     std::vector<Operator> m_operators;

@@ -48,10 +48,15 @@ public:
     CString m_strCode;          // 编码: the variable under which the amount is published
     int m_bTotal = 0;           // the amount is the project item's total
     int m_bAnnualPriceDiff = 0; // the amount adds to the annual price difference
-    int m_nBase = 0;            // whole currency units; -1 when the base formula failed
+    int m_nBase = 0;            // whole currency units; kNoBase when the base formula failed
     int m_nAmount = 0;          // whole currency units
     int m_nClassMark = 1;       // 归类标记, a code of the classification-mark table
     CString m_strNote;          // copied, never stored
+
+    // Stored fee results hold -1 as the base of a formula that gave no figure.
+    static constexpr int kNoBase = -1;
+    // Whether the base is a figure; one that is none is shown and printed empty.
+    bool HasBase() const { return m_nBase != kNoBase; }
 };
 
 class qfb : public CObject {

@@ -237,6 +237,7 @@ void CFormulaEvaluator::Run(const Formula& formula) {
     m_nError = 0;
     m_bMathError = 0;
     m_bFailed = 0;
+    m_nArithmeticFault = ArithmeticFault::kNone;
     m_nPos = formula.m_end;
     // The parse stack holds a record for each value, so the values fit as many.
     std::array<double, kStackSize> values;
@@ -263,7 +264,7 @@ void CFormulaEvaluator::Run(const Formula& formula) {
     }
     const double value = top > 0 ? values[top - 1] : 0.0; // a parse ends with one value
     if (!m_bMathError && !std::isfinite(value))
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kOutOfRange);
     if (m_bMathError) {
         m_bFailed = 1;
         m_dResult = 0.0;
@@ -287,6 +288,7 @@ void CFormulaEvaluator::Parse() {
     m_nPos = 0;
     m_nError = 0;
     m_bMathError = 0;
+    m_nArithmeticFault = ArithmeticFault::kNone;
     m_bFailed = 0;
     Scan();
     bool done = false;
@@ -416,7 +418,7 @@ void CFormulaEvaluator::Parse() {
     const double value = m_stack[m_nTop].value;
     // An infinite or undefined value (a number beyond the double range) is no amount either.
     if (!m_nError && !m_bMathError && !std::isfinite(value))
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kOutOfRange);
     if (m_nError || m_bMathError) {
         m_bFailed = 1;
         m_dResult = 0.0;
@@ -629,6 +631,12 @@ void CFormulaEvaluator::Apply(int production, const Record* right) {
     }
 }
 
+void CFormulaEvaluator::MathError(ArithmeticFault fault) {
+    if (!m_bMathError)
+        m_nArithmeticFault = fault;
+    m_bMathError = 1;
+}
+
 double CFormulaEvaluator::Combine(int production, double a, double b) {
     switch (production) {
     case 1:
@@ -639,7 +647,7 @@ double CFormulaEvaluator::Combine(int production, double a, double b) {
         return a * b;
     case 5:
         if (std::fabs(b) < 0.000001) {
-            m_bMathError = 1;
+            MathError(ArithmeticFault::kDivisionByZero);
             return 0;
         }
         return a / b;
@@ -654,14 +662,14 @@ double CFormulaEvaluator::Combine(int production, double a, double b) {
 
 double CFormulaEvaluator::Power(double base, double exponent) {
     if (base < 0) {
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kOutsideDomain);
         return 0;
     }
     // The logarithm of 0 yields the handler's substitute, so 0^0 is 1 and 0^b fails for all but
     // the tiniest exponents.
     const double t = matherr::Log(base) * exponent;
     if (t < -11356 || t > 11356) {
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kOutOfRange);
         return 0;
     }
     if (base == 0)
@@ -674,12 +682,12 @@ double CFormulaEvaluator::Function(int function, double x) {
     auto inRange = [&](double limit) {
         if (x >= -limit && x <= limit)
             return true;
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kOutOfRange);
         return false;
     };
     auto positive = [&](bool ok) {
         if (!ok)
-            m_bMathError = 1;
+            MathError(ArithmeticFault::kOutsideDomain);
         return ok;
     };
     // In the order of kFunctions.
@@ -717,13 +725,13 @@ double CFormulaEvaluator::Function(int function, double x) {
 
 double CFormulaEvaluator::Modulo(double a, double b) {
     if (std::fabs(b) < 0.000001) {
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kDivisionByZero);
         return 0;
     }
     const double m = std::ceil(a - 0.5);
     const double n = std::ceil(b - 0.5);
     if (n == 0) {
-        m_bMathError = 1;
+        MathError(ArithmeticFault::kDivisionByZero);
         return 0;
     }
     return std::fmod(m, n);

@@ -11,6 +11,8 @@
 // regard to case. Variable names are letters, digits and "_", beginning with a letter.
 #pragma once
 
+#include "app/model/ArithmeticFault.h"
+
 #include "platform/base/CString.h"
 
 #include <array>
@@ -83,6 +85,8 @@ public:
 
     CString m_strExpr;
     int m_bMathError = 0; // an arithmetic error (or a "!") met by the last Evaluate
+    // The first arithmetic error the last Evaluate met; none for a "!".
+    ArithmeticFault m_nArithmeticFault = ArithmeticFault::kNone;
     int m_nError = 0;     // the syntax error of the last Evaluate (the codes below); 0 for none
     int m_bFailed = 0;    // 1 when the last Evaluate failed
     double m_dResult = 0; // its value; 0 when it failed
@@ -168,6 +172,8 @@ private:
     void Reduce(int production);
     bool Push(int state);
     void Apply(int production, const Record* right);
+    // Notes an arithmetic error; the first one of an evaluation is its fault.
+    void MathError(ArithmeticFault fault);
     // The value of a binary production.
     double Combine(int production, double a, double b);
     // Does the steps of a formula that parses and whose names all have values.

@@ -52,9 +52,9 @@ public:
     // The cost calculation: recomputes every total of every sub-project and project item and the
     // document's total cost (the last sub-project's total), which it also copies into the header.
     // The document is not marked modified. A figure that its field cannot hold is held at the
-    // field's limit, and a fee formula that does not read gives no figure; the calculation goes
-    // on, the first such fault is returned, and totals printed from this calculation would be
-    // wrong.
+    // field's limit, and a fee formula or a summary formula that gives no figure (it does not
+    // read, or fails on the figures it is given) counts as 0; the calculation goes on, the first
+    // such fault is returned, and totals printed from this calculation would be wrong.
     std::optional<CostFault> CalculateCosts();
 
     // The life cycle. The user's part (the new-document dialog, the password prompt, the two
@@ -171,8 +171,9 @@ private:
     void CalcXmChildren(xm& parent, CostRun& run);
     // The look-aheads for a formula that failed: they compute the objects after entry k of their
     // list, retrying the formula after each, and give entry k the first result that succeeds.
-    void LookAheadZxm(int k, CostRun& run);
-    void LookAheadZxmItems(zxm& subProject, int k, CostRun& run);
-    void LookAheadXmChildren(xm& parent, int k, CostRun& run);
-    void LookAheadItems(xms& list, int k, CostRun& run);
+    // FALSE when none does.
+    bool LookAheadZxm(int k, CostRun& run);
+    bool LookAheadZxmItems(zxm& subProject, int k, CostRun& run);
+    bool LookAheadXmChildren(xm& parent, int k, CostRun& run);
+    bool LookAheadItems(xms& list, int k, CostRun& run);
 };

@@ -1,8 +1,11 @@
 // The money of quota rows and project items, and the fee calculation of a leaf project item.
 #include "app/model/ProjectStructure.h"
 
+#include "app/model/ArithmeticFault.h"
+#include "app/model/CostRange.h"
 #include "app/model/DataClassSupport.h"
 #include "app/model/FeeCalculation.h"
+#include "app/model/FeeTable.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/LookAheadLimits.h"
 #include "app/model/MaterialTables.h"
@@ -290,6 +293,65 @@ CString FeeCaption(const qf& fee, const char* suffix = "") {
     return caption + suffix;
 }
 
+// Why fee item `index` stays without a figure after its look-ahead: the item whose formula is at
+// fault, and the reason. The item itself when its arithmetic fails on the figures; else it waits
+// for the code of an item without a figure, which is followed in turn to an item whose
+// arithmetic fails, one that does not read, or a circle of items that wait for each other.
+struct FeeFailure {
+    int item = 0;
+    bool unreadable = false;
+    CString reason;
+};
+
+FeeFailure DiagnoseFee(FeeLookAhead& lookAhead, const qfb& table, int index) {
+    CFormulaEvaluator& evaluator = lookAhead.evaluator;
+    std::vector<int> path;
+    for (int at = index;;) {
+        const FeePlan::Item& fee = lookAhead.At(at);
+        if (!fee.readable)
+            return {at, true, {}};
+        path.push_back(at);
+        evaluator.Evaluate(fee.rated);
+        if (!evaluator.m_bFailed) // a chain of items deeper than the look-ahead follows
+            return {index, false, "它引用的取费项目层层嵌套，超出了可以推算的层数"};
+        if (evaluator.m_bMathError)
+            return {at, false, ArithmeticFaultText(evaluator.m_nArithmeticFault)};
+        // The first name without a value stopped it: the code of another item.
+        int waited = -1;
+        for (const int slot : fee.rated.Names()) {
+            double value;
+            if (!evaluator.GetSlot(slot, &value)) {
+                waited = slot;
+                break;
+            }
+        }
+        int next = -1;
+        for (int j = 0; j < lookAhead.Count() && next < 0; ++j)
+            if (j != at && waited >= 0 && lookAhead.At(j).codeSlot == waited)
+                next = j;
+        if (next < 0)
+            return {at, false, "公式中有没有值的变量"};
+        const auto seen = std::find(path.begin(), path.end(), next);
+        if (seen != path.end()) {
+            CString others;
+            for (auto other = seen + 1; other != path.end(); ++other)
+                others += "“" + FeeCaption(*table.m_arrQf[*other]) + "”";
+            return {*seen, false, "与" + others + "的计算公式循环引用"};
+        }
+        at = next;
+    }
+}
+
+void NoteFailingFee(CostFaultWatch& watch, const FeeFailure& failure, const qfb& table,
+                    const CString& projectItem) {
+    const qf& fee = *table.m_arrQf[failure.item];
+    if (failure.unreadable)
+        watch.NoteUnreadable(table.m_strName, fee.m_strName, fee.m_strFormula);
+    else
+        watch.NoteFailing(FailingFeeFormula{table.m_strName, FeeCaption(fee), fee.m_strFormula,
+                                            projectItem, failure.reason});
+}
+
 // round(amount × percent %), the percentage as typed.
 int64_t PercentOf(int64_t amount, float percent) {
     return model::RoundFigure(
@@ -482,12 +544,14 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
             }
             if (published)
                 lookAhead.Publish(fee.codeSlot, *published);
+            else if (fee.hasFormula && fee.readable && watch.Wants())
+                NoteFailingFee(watch, DiagnoseFee(lookAhead, *table, i), *table, m_strName);
 
             qf* result = m_arrQf[i];
             result->CopyFrom(item);
             result->m_fInstallRate = fee.rate;
             const FeeLookAhead::Outcome base = lookAhead.Evaluate(fee.base);
-            result->m_nBase = base.ok ? crt::RoundToInt(evaluator.m_dResult) : -1;
+            result->m_nBase = base.ok ? crt::RoundToInt(evaluator.m_dResult) : qf::kNoBase;
             result->m_nAmount = crt::RoundToInt(published ? *published
                                                 : base.ok ? evaluator.m_dResult
                                                           : 0.0);

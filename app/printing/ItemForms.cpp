@@ -257,7 +257,8 @@ void CReportEventSink::AppendFeeRecord(const xm& item, const qf& fee) {
         PutString(dw, "%");
         PutFloat(sl, fee.m_fInstallRate);
     }
-    PutInteger(az, fee.m_nBase);
+    if (fee.HasBase())
+        PutInteger(az, fee.m_nBase);
     PutInteger(azh, fee.m_nAmount);
     PutFeeCostColumns(item, fee, {rgh, clh, jxh, sbh, zch});
     PostRecord();
@@ -301,7 +302,8 @@ void CReportEventSink::AppendFeeItemRecords(const xm& item) {
         PutString(formula, fee.m_strFormula);
         if (fee.m_fInstallRate != kFullRate)
             PutFloat(rate, fee.m_fInstallRate);
-        PutInteger(base, fee.m_nBase);
+        if (fee.HasBase())
+            PutInteger(base, fee.m_nBase);
         PutInteger(amount, fee.m_nAmount);
         PutString(explanation, fee.m_strExplanation);
         PutString(remark, fee.m_strRemark);

@@ -76,7 +76,7 @@ bool FeeItemCellText(const qf& item, int index, const CString& field, CString& t
         return true;
     }
     if (field == "基数") {
-        text = WholeCellText(item.m_nBase);
+        text = item.HasBase() ? WholeCellText(item.m_nBase) : CString();
         return true;
     }
     if (field == "金额") {

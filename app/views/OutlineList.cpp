@@ -214,6 +214,11 @@ void COutlineList::OnDropRows(const NMVGRID& record) {
     SelectGridRows(m_grid, drop.first, drop.count);
 }
 
+void COutlineList::RefuseCellText(int row, const CString& refusal) {
+    m_grid.InvalidateRow(row);
+    m_refusal.Post(ListWindow(), refusal);
+}
+
 void COutlineList::OnFormulaButton(const NMVGRID& record) {
     m_grid.CloseEditor();
     CLombDoc* doc = ListDocument();

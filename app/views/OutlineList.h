@@ -13,6 +13,7 @@
 #include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
+#include "app/views/DeferredMessage.h"
 #include "app/views/RecordCommands.h"
 
 #include "platform/base/CString.h"
@@ -113,6 +114,11 @@ protected:
     void ReimageNode(int row, int image);
     // Marks the document modified and tells the other views of the record's change.
     void RecordChanged(int row);
+    // Typed text the record did not take: the row shows the record as kept, and the reason is
+    // told once the grid has ended its edit (the view shows m_refusal on CDeferredMessage::kShow).
+    void RefuseCellText(int row, const CString& refusal);
+
+    CDeferredMessage m_refusal;
 
 private:
     void InsertNear(int offset);

@@ -1,5 +1,6 @@
 #include "app/views/OutlineRules.h"
 
+#include "app/common/FormulaCheck.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 
@@ -32,12 +33,20 @@ auto OutlineTextField(Record& record, const CString& field) -> decltype(&record.
     return nullptr;
 }
 
+// A formula that the calculation could not compute would leave its record without a figure.
 template <class Record>
 bool StoreOutlineText(Record& record, const CString& field, const CString& text,
-                      OutlineCellEdit& edit) {
+                      const CLombDoc& doc, OutlineCellEdit& edit) {
     CString* target = OutlineTextField(record, field);
     if (!target)
         return false;
+    if (field == "公式") {
+        const FormulaProblem problem = CheckSummaryFormula(text, doc);
+        if (!problem.valid) {
+            edit.refusal = FormulaProblemText(problem);
+            return true;
+        }
+    }
     *target = text;
     edit.stored = true;
     edit.retitle = field != "说明";
@@ -82,10 +91,10 @@ bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CS
     return true;
 }
 
-OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
-                                        const CString& text) {
+OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field, const CString& text,
+                                        const CLombDoc& doc) {
     OutlineCellEdit edit;
-    StoreOutlineText(subProject, field, text, edit);
+    StoreOutlineText(subProject, field, text, doc, edit);
     return edit;
 }
 
@@ -117,9 +126,9 @@ bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc&
 }
 
 OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString& text,
-                                  const ItemTableChoices& choices) {
+                                  const ItemTableChoices& choices, const CLombDoc& doc) {
     OutlineCellEdit edit;
-    if (StoreOutlineText(item, field, text, edit))
+    if (StoreOutlineText(item, field, text, doc, edit))
         return edit;
     int code = 0;
     if (field == "类别" && LookupCodeOfName("项目属性", text, code)) {

@@ -17,14 +17,17 @@ struct OutlineCellEdit {
     bool stored = false;  // the field takes typed text (whether or not its value changed)
     bool retitle = false; // the record's node caption may read otherwise
     bool reimage = false; // the record's node image may be another
+    CString refusal;      // why the text was not taken, for the user; the record is unchanged
 };
 
 // "#" (the 1-based row), "序号", "名称", "公式", "说明", "合计", and the columns "建筑", "设备",
 // "安装", "其它". FALSE for a field the summary does not show.
 bool SubProjectCellText(const zxm& subProject, int row, const CString& field, CString& text);
-// Code, name, formula and note take the text; the totals are the calculation's.
-OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field,
-                                        const CString& text);
+// Code, name, formula and note take the text; the totals are the calculation's. A formula is
+// taken only when it reads and every name in it is one the document's sub-projects and items
+// publish (CheckSummaryFormula); else the refusal says why and where.
+OutlineCellEdit StoreSubProjectCellText(zxm& subProject, const CString& field, const CString& text,
+                                        const CLombDoc& doc);
 
 // The document's tables as the item list offers them; the empty entry of each stores -1.
 struct ItemTableChoices {
@@ -38,11 +41,12 @@ ItemTableChoices ItemTableChoicesOf(const CLombDoc& doc);
 // "费率方案" (the name of its scheme in [费率方案]). FALSE for a field the list does not show.
 bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc& doc,
                   CString& text);
-// Code, name, formula and note take the text; kind and rate scheme the code of the name typed
-// or chosen; fee and material table the id of the entry chosen (the empty entry: none, 0). A
-// name or entry that is none of the choices changes nothing.
+// Code, name, formula and note take the text (a formula as a sub-project's does); kind and rate
+// scheme the code of the name typed or chosen; fee and material table the id of the entry
+// chosen (the empty entry: none, 0). A name or entry that is none of the choices changes
+// nothing.
 OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString& text,
-                                  const ItemTableChoices& choices);
+                                  const ItemTableChoices& choices, const CLombDoc& doc);
 
 // The flag behind the "不计算" check box: a sub-project left out of the calculation, an item not
 // summed into its parent. Null for another field.

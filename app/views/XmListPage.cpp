@@ -39,6 +39,7 @@ ON_NOTIFY(VGN_CHECKCLICK, IDC_XM_LIST_GRID, &XmListPage::OnCheckClick)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_XM_LIST_GRID, &XmListPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_XM_LIST_GRID, &XmListPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_XM_LIST_GRID, &XmListPage::OnEditButton)
+ON_MESSAGE(CDeferredMessage::kShow, &XmListPage::OnShowRefusal)
 END_MESSAGE_MAP()
 
 XmListPage::XmListPage() : CPropertyViewPage(IDD_XM_LIST_PAGE) {}
@@ -208,7 +209,14 @@ bool XmListPage::StoreCellText(int row, const CString& field, const CString& tex
     xm* item = ItemAt(row);
     if (!item)
         return false;
-    const OutlineCellEdit edit = StoreItemCellText(*item, field, text, m_choices);
+    const CLombDoc* doc = ListDocument();
+    if (!doc)
+        return false;
+    const OutlineCellEdit edit = StoreItemCellText(*item, field, text, m_choices, *doc);
+    if (!edit.refusal.IsEmpty()) {
+        RefuseCellText(row, edit.refusal);
+        return false;
+    }
     // Every edit of a row is a change of the document, whatever it stored.
     RecordChanged(row);
     if (edit.retitle)
@@ -276,6 +284,11 @@ RowDrop XmListPage::DropRecords(CLombDoc& doc, IDataObject* data, int target,
     if (!carrier)
         return {};
     return DropItems(doc, *List(), ListOwner(), carrier->m_xms.m_arrXm, target, own);
+}
+
+LRESULT XmListPage::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void XmListPage::OnEditButton(NMHDR* header, LRESULT* result) {

@@ -53,6 +53,7 @@ protected:
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
 
     CLombDoc* ListDocument() const override;
     CObject* ListOwner() const override;

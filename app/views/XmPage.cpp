@@ -155,7 +155,9 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     if (!dx->m_bSaveAndValidate)
         return;
     // A summary formula the calculation cannot compute is not left behind on the page.
-    const FormulaProblem problem = CheckFormula(FormulaKind::summary, m_strFormula);
+    const CLombDoc* doc = Document();
+    const FormulaProblem problem = doc ? CheckSummaryFormula(m_strFormula, *doc)
+                                       : CheckFormula(FormulaKind::summary, m_strFormula);
     if (problem.valid)
         return;
     dx->PrepareEditCtrl(int(IDC_XM_FORMULA));

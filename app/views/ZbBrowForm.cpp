@@ -46,6 +46,7 @@ ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_ZB_GRID, &ZbBrowForm::OnEditButton)
+ON_MESSAGE(CDeferredMessage::kShow, &ZbBrowForm::OnShowRefusal)
 ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnRecordCommand)
 ON_COMMAND_RANGE(ID_REC_APPEND, ID_REC_APPEND, &ZbBrowForm::OnRecordCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnUpdateRecordCommand)
@@ -172,7 +173,12 @@ bool ZbBrowForm::StoreCellText(int row, const CString& field, const CString& tex
     zxm* subProject = SubProjectAt(row);
     if (!subProject)
         return false;
-    const OutlineCellEdit edit = StoreSubProjectCellText(*subProject, field, text);
+    const OutlineCellEdit edit =
+        StoreSubProjectCellText(*subProject, field, text, *ListDocument());
+    if (!edit.refusal.IsEmpty()) {
+        RefuseCellText(row, edit.refusal);
+        return false;
+    }
     if (!edit.stored)
         return false;
     RecordChanged(row);
@@ -191,6 +197,11 @@ void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
 CString ZbBrowForm::FormulaOf(int row) const {
     const zxm* subProject = SubProjectAt(row);
     return subProject ? subProject->m_strFormula : CString();
+}
+
+LRESULT ZbBrowForm::OnShowRefusal(WPARAM, LPARAM) {
+    m_refusal.Show(*this);
+    return 0;
 }
 
 void ZbBrowForm::OnEditButton(NMHDR* header, LRESULT* result) {

@@ -42,6 +42,7 @@ protected:
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
+    LRESULT OnShowRefusal(WPARAM, LPARAM);
     void OnRecordCommand(UINT id);
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     // Summary budget exchange files: all sub-projects or the focused one written to a "*.zys"

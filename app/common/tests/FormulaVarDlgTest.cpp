@@ -230,8 +230,8 @@ TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {
     const Case cases[] = {
         {FormulaKind::summary, "", true, -1},
         {FormulaKind::summary, "线路工程.安装*0.03+电气工程", true, -1},
-        {FormulaKind::summary, "(线路工程.安装*0.03", false, -1},
-        {FormulaKind::summary, "线路工程/0", false, -1},
+        {FormulaKind::summary, "(线路工程.安装*0.03", false, 0},
+        {FormulaKind::summary, "线路工程/0", false, 4},
         {FormulaKind::fee, "(DERG+DECL)*0.05", true, -1},
         {FormulaKind::fee, "ZJF*0.3+LR", true, -1},
         {FormulaKind::fee, "DERG/DECL", true, -1},
@@ -249,6 +249,42 @@ TEST_F(FormulaVarDlgTest, EachKindOfFormulaIsCheckedByItsEvaluator) {
         EXPECT_EQ(problem.position, test.position);
         EXPECT_EQ(problem.message.IsEmpty(), test.valid);
     }
+}
+
+// A summary formula checked with its estimate names only what the estimate's sub-projects and
+// items publish: an object's name, or its name, a point and a kind. The editor's OK refuses any
+// other name, saying which and where.
+TEST_F(FormulaVarDlgTest, ASummaryFormulaNamesOnlyWhatTheEstimatePublishes) {
+    const struct {
+        const char* formula;
+        int position; // of the name refused, -1 for none
+    } cases[] = {
+        {"线路工程.安装*0.03+电气工程", -1},
+        {"(导线架设+基础工程.人工)*2", -1}, // items at any depth
+        {"线路工程.安装+不存在", 8},
+        {"线路工程.费用", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const FormulaProblem problem = CheckSummaryFormula(c.formula, *doc);
+        EXPECT_EQ(problem.valid, c.position < 0);
+        EXPECT_EQ(problem.position, c.position);
+    }
+
+    CFormulaVarDlg dialog;
+    dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
+    dialog.m_pDoc = doc.get();
+    auto enter = [this](const char* formula) {
+        return [this, formula](HWND dlg) {
+            SetWindowText(GetDlgItem(dlg, IDC_FORMULA_EDIT), formula);
+            Press(dlg, IDOK);
+        };
+    };
+    EXPECT_EQ(RunModal(dialog, {enter("不存在工程*2"), enter("电气工程*2")}), IDOK);
+    EXPECT_EQ(dialog.m_strFormula, "电气工程*2");
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "计算公式有误: “不存在工程”不是子项目或项目的名称，也不是它们的费用(第1个字符处)");
 }
 
 TEST_F(FormulaVarDlgTest, TheDocumentTreeListsTheVariablesOfTheSelectedObject) {

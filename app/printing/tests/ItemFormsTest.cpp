@@ -227,4 +227,20 @@ TEST(ItemFeeForm, FeeRowsWithTheirCostColumnsUnderHeadings) {
         EXPECT_EQ(RunForm(d.doc, Selection(kItemFees, c.id, c.topLevel)), c.expected) << c.name;
 }
 
+// A fee item whose formula gave no figure keeps -1 as its base, as stored results hold it: the fee
+// form and the budget table's fee rows print no base for it.
+TEST(ItemFeeForm, ABaseWithoutAFigureIsPrintedEmpty) {
+    BudgetDocument d;
+    qf& winter = *d.doc.m_arrZxm[0]->m_xms.GetAt(0)->m_arrQf[2];
+    winter.m_nBase = qf::kNoBase;
+    winter.m_nAmount = 0;
+    const Records fees = RunForm(d.doc, Selection(kItemFees, 1, false));
+    ASSERT_EQ(fees.size(), 4u);
+    EXPECT_EQ(fees[2], "序号=2 | 编码=DYJ | 名称=冬雨季施工增加费 | 公式=RGF | 费率=3.5 | 金额=0 | "
+                       "说明=按人工费计");
+    const Records budget = RunForm(d.doc, Budget(1, false, false, true));
+    ASSERT_GE(budget.size(), 2u);
+    EXPECT_EQ(budget[budget.size() - 2], "deh=2 | dename=冬雨季施工增加费 | dw=% | sl=3.5 | azh=0");
+}
+
 } // namespace

@@ -1538,8 +1538,9 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
     }
 }
 
-// The faults that keep a calculation's totals from being printed: a figure it cannot hold, and a
-// fee formula it cannot read (as an older estimate may hold one), each with the message it gives.
+// The faults that keep a calculation's totals from being printed: a figure it cannot hold, a fee
+// formula it cannot read (as an older estimate may hold one), a fee formula that fails on an
+// item's figures, and a sub-project formula that gives no figure, each with the message it gives.
 struct CalculationFaultCase {
     const char* what;
     std::function<void(CLombDoc&)> make;
@@ -1555,6 +1556,27 @@ std::vector<CalculationFaultCase> CalculationFaults() {
         {"an unreadable fee formula",
          [](CLombDoc& doc) { doc.m_arrQfb[0]->m_arrQf[4]->m_strFormula = "RGF+*"; },
          CostFaultMessage(UnreadableFeeFormula{"送电线路安装工程取费", "施工工具用具使用费", "RGF+*"}).str()},
+        {"a fee formula that fails on an item's figures",
+         [](CLombDoc& doc) { doc.m_arrQfb[0]->m_arrQf[2]->m_strFormula = "RGF/DECL"; },
+         CostFaultMessage(FailingFeeFormula{"送电线路安装工程取费", "冬雨季施工增加费", "RGF/DECL",
+                                            "工地运输", "除数为零"})
+             .str()},
+        {"a sub-project formula that does not read",
+         [](CLombDoc& doc) { doc.m_arrZxm[4]->m_strFormula = "((1+"; },
+         CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费", "((1+",
+                                                "左括号没有对应的右括号"})
+             .str()},
+        {"a sub-project formula that names no sub-project",
+         [](CLombDoc& doc) { doc.m_arrZxm[4]->m_strFormula = "(架空线路本体工程+不存在工程)*0.03"; },
+         CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费",
+                                                "(架空线路本体工程+不存在工程)*0.03",
+                                                "“不存在工程”不是子项目或项目的名称，也不是它们的费用"})
+             .str()},
+        {"a sub-project formula that divides by 0",
+         [](CLombDoc& doc) { doc.m_arrZxm[4]->m_strFormula = "架空线路本体工程/0"; },
+         CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费",
+                                                "架空线路本体工程/0", "除数为零"})
+             .str()},
     };
 }
 

@@ -59,6 +59,18 @@ protected:
         return path;
     }
 
+    // A click on the calculation's toolbar button.
+    void ClickCalculate() {
+        CXTPToolBar* bar = MainFrame()->GetCommonBar();
+        const int button = bar->CommandToIndex(ID_CALC_PROJECT_COSTS);
+        ASSERT_GE(button, 0);
+        RECT rect{};
+        bar->GetItemRect(button, &rect);
+        driver.Advance(600); // not a double click
+        driver.Click(bar->m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        driver.Idle();
+    }
+
     // The commands of a menu and its sub-menus in order, each once, as the menu shows them when
     // it opens (the recent-file entries in place of their placeholder).
     std::vector<UINT> MenuCommands(HMENU handle) {
@@ -282,23 +294,12 @@ TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
     ASSERT_EQ(OpenDocuments().size(), 1u);
     CLombDoc* doc = OpenDocuments()[0];
     driver.Idle();
-    CXTPToolBar* bar = MainFrame()->GetCommonBar();
-    const int button = bar->CommandToIndex(ID_CALC_PROJECT_COSTS);
-    ASSERT_GE(button, 0);
-    RECT rect{};
-    bar->GetItemRect(button, &rect);
-    auto clickCalculate = [&] {
-        driver.Advance(600); // not a double click
-        driver.Click(bar->m_hWnd,
-                     POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        driver.Idle();
-    };
 
     // The estimate opens on its cover and notes, whose text commands leave the calculation be.
     ASSERT_TRUE(FrameOf(doc)->GetActiveView()->IsKindOf(RUNTIME_CLASS(FirstPropertyView)));
     const zxm& last = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
     doc->m_dTotalCost = 0;
-    clickCalculate();
+    ClickCalculate();
     EXPECT_TRUE(driver.MessageBoxes().empty());
     const double sampleTotal = doc->m_dTotalCost;
     EXPECT_GT(sampleTotal, 0);
@@ -307,12 +308,59 @@ TEST_F(MenuCommandsTest, TheCalculationNamesAFigureItCannotHold) {
     auto* beyond = new zxm(doc->m_nNextZxmId++, "", "超限", 0, "10000000000*10000000000");
     doc->m_arrZxm.InsertAt(0, beyond);
     doc->m_dTotalCost = 0;
-    clickCalculate();
+    ClickCalculate();
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str());
     EXPECT_EQ(beyond->m_totals.m_nTotal, 2147483647);
     EXPECT_EQ(doc->m_dTotalCost, sampleTotal);
+}
+
+// On the sample, formulas that give no figure, and the calculation's button clicked: a fee item's
+// base that divides by the quota material, which an item without material has none of, and
+// "基本预备费"'s formula that does not read, names no sub-project or divides by 0 (as an estimate
+// stored before its formulas were checked may hold). Each is named with its reason, and the rest
+// of the estimate is computed.
+TEST_F(MenuCommandsTest, TheCalculationNamesAFormulaThatGivesNoFigure) {
+    ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* doc = OpenDocuments()[0];
+    driver.Idle();
+    qf& winter = *doc->m_arrQfb[0]->m_arrQf[2];
+    ASSERT_EQ(winter.m_strName, "冬雨季施工增加费");
+    zxm& reserve = *doc->m_arrZxm[4];
+    ASSERT_EQ(reserve.m_strName, "基本预备费");
+    const struct {
+        CString* formula;
+        const char* typed;
+        CostFault fault;
+    } cases[] = {
+        {&winter.m_strFormula, "RGF/DECL",
+         FailingFeeFormula{"送电线路安装工程取费", "冬雨季施工增加费", "RGF/DECL", "工地运输",
+                           "除数为零"}},
+        {&reserve.m_strFormula, "((1+",
+         FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费", "((1+",
+                               "左括号没有对应的右括号"}},
+        {&reserve.m_strFormula, "(架空线路本体工程+不存在工程)*0.03",
+         FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费",
+                               "(架空线路本体工程+不存在工程)*0.03",
+                               "“不存在工程”不是子项目或项目的名称，也不是它们的费用"}},
+        {&reserve.m_strFormula, "架空线路本体工程/0",
+         FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费", "架空线路本体工程/0",
+                               "除数为零"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CString kept = *c.formula;
+        *c.formula = c.typed;
+        doc->m_dTotalCost = 0;
+        const size_t before = driver.MessageBoxes().size();
+        ClickCalculate();
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, CostFaultMessage(c.fault).str());
+        EXPECT_GT(doc->m_dTotalCost, 0);
+        *c.formula = kept;
+    }
 }
 
 TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {

@@ -31,8 +31,8 @@ protected:
     FyBrowView* pane = nullptr;
 };
 
-// The pane shows the last calculation's bases and amounts, read-only; zero numbers and negative
-// classifications show empty; without fee items nothing shows.
+// The pane shows the last calculation's bases and amounts, read-only; zero numbers, bases without
+// a figure and negative classifications show empty; without fee items nothing shows.
 TEST_F(FeePaneTest, TheItemsFeesAfterTheCalculation) {
     doc->CalculateCosts();
     xm* item = nullptr;
@@ -42,6 +42,7 @@ TEST_F(FeePaneTest, TheItemsFeesAfterTheCalculation) {
     ASSERT_NE(item, nullptr);
     item->m_arrQf[1]->m_nBase = 0;
     item->m_arrQf[2]->m_nClassMark = -1;
+    item->m_arrQf[3]->m_nBase = qf::kNoBase; // its formula gave no figure
     doc->m_pCurXm = item;
     pane = dynamic_cast<FyBrowView*>(OpenView(RUNTIME_CLASS(FyBrowView)));
     ASSERT_NE(pane, nullptr);
@@ -62,6 +63,7 @@ TEST_F(FeePaneTest, TheItemsFeesAfterTheCalculation) {
         {0, "归类标记", "直接费"},
         {1, "基数", ""},
         {2, "归类标记", ""},
+        {3, "基数", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cell(c.row, c.field), c.text) << c.row << " " << c.field;

@@ -205,6 +205,23 @@ TEST_F(XmListPageTest, TypedCellsAreStoredAndKeepTheNodeInStep) {
     EXPECT_EQ(Cell(0, "取费方案"), "");
 }
 
+// An item's formula typed into its cell is checked as a sub-project's is: one the calculation
+// cannot compute is refused with the reason, and the item keeps its formula.
+TEST_F(XmListPageTest, ATypedFormulaTheCalculationCannotComputeIsRefused) {
+    OpenOnFirstSubProject();
+    xm& item = *items->GetAt(0);
+    item.m_strFormula = "";
+    doc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(TypeCellTold(0, "公式", "基础工程*(2"),
+              "计算公式有误: 左括号没有对应的右括号(第6个字符处)");
+    EXPECT_EQ(TypeCellTold(0, "公式", "不存在工程*2"),
+              "计算公式有误: “不存在工程”不是子项目或项目的名称，也不是它们的费用(第1个字符处)");
+    EXPECT_EQ(item.m_strFormula, "");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(TypeCellTold(0, "公式", "基础工程*2"), "");
+    EXPECT_EQ(item.m_strFormula, "基础工程*2");
+}
+
 // The fee-table list offers the tables as they are now: a renamed table is chosen by its new
 // entry and the item links to it; a removed table is no longer offered.
 TEST_F(XmListPageTest, ARenamedFeeTableIsChosenByItsNewNameAndLinked) {

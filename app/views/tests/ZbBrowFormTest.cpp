@@ -177,6 +177,42 @@ TEST_F(ZbBrowFormTest, EditsAreStoredAndMarkTheDocument) {
     }
 }
 
+// A formula typed into "基本预备费"'s cell (row 4) is taken only when the calculation can compute
+// it: one that does not read, names what no sub-project or item publishes, or divides by 0 is
+// refused with the formula editor's message and the place of the fault, once the grid's edit
+// has ended, and the sub-project keeps its formula.
+TEST_F(ZbBrowFormTest, TypedFormulasAreCheckedAgainstTheEstimate) {
+    OpenSummary();
+    zxm& reserve = *doc->m_arrZxm[4];
+    const CString kept = reserve.m_strFormula;
+    const struct {
+        const char* typed;
+        const char* told; // "" when taken
+    } cases[] = {
+        {"((1+", "计算公式有误: 左括号没有对应的右括号(第1个字符处)"},
+        {"(架空线路本体工程+不存在工程)*0.03",
+         "计算公式有误: “不存在工程”不是子项目或项目的名称，也不是它们的费用(第11个字符处)"},
+        {"架空线路本体工程.费用", "计算公式有误: “架空线路本体工程.费用”不是子项目或项目的名称，"
+                               "也不是它们的费用(第1个字符处)"},
+        {"架空线路本体工程/0", "计算公式有误: 除数为零(第9个字符处)"},
+        {"架空线路本体工程;2", "计算公式有误: 公式中不能有字符“;”(第9个字符处)"},
+        {"架空线路本体工程.安装*0.03", ""},
+        {"(工地运输+导线架设)*0.1", ""}, // items publish their figures too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        reserve.m_strFormula = kept;
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        EXPECT_EQ(TypeCellTold(4, "公式", c.typed), c.told);
+        const CString formula = *c.told ? kept : CString(c.typed);
+        EXPECT_EQ(reserve.m_strFormula, formula);
+        EXPECT_EQ(Cell(4, "公式"), formula.str());
+        EXPECT_EQ(bool(doc->IsModified()), !*c.told);
+        EXPECT_EQ(frame->Of("retitle").size(), *c.told ? 0u : 1u);
+    }
+}
+
 // Each command changes the sub-projects, the focus and the document, and places or removes the
 // nodes under the budget list at the sub-projects' rows.
 TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {

@@ -46,6 +46,22 @@ inline xm* FormulaItem(const char* name, const char* formula) {
     return item;
 }
 
+// "送电线路取费" (id 1): 直接费 ZJF, 人工费 RGF, 施工工具用具使用费 GJ at 2.8 % of `formula`, 利润 LR
+// at 6.5 % of ZJF and GJ, 合计 HJ, and 临时设施费 LS at 5.6 % of `later` after them.
+inline qfb* AddTransmissionFees(CLombDoc& doc, const char* formula, const char* later = "RGF") {
+    auto* table = new qfb;
+    table->m_nId = 1;
+    table->m_strName = "送电线路取费";
+    FeeItem(*table, "ZJF", "AZF");
+    FeeItem(*table, "RGF", "RG");
+    FeeItem(*table, "GJ", formula, 2.8f)->m_strName = "施工工具用具使用费";
+    FeeItem(*table, "LR", "ZJF+GJ", 6.5f)->m_strName = "利润";
+    FeeItem(*table, "HJ", "ZJF+GJ+LR", 100, 1);
+    FeeItem(*table, "LS", later, 5.6f)->m_strName = "临时设施费";
+    doc.m_arrQfb.Add(table);
+    return table;
+}
+
 inline zxm* SubProject(CLombDoc& doc, const char* name, const char* formula = "") {
     zxm* subProject = new zxm(doc.m_nNextZxmId++, "", name, 0, formula);
     doc.m_arrZxm.Add(subProject);

@@ -1,12 +1,15 @@
 // Formula texts come from documents: both evaluators and the cost calculation must take any
 // bytes without crashing or hanging. The input is one formula; its first byte picks where it is
 // used.
+#include "app/model/ArithmeticFault.h"
+#include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/LombDoc.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fees.Evaluate();
     // Read once into its tokens, the formula evaluates as its text does.
     const int failed = fees.m_bFailed, error = fees.m_nError, mathError = fees.m_bMathError;
+    const ArithmeticFault arithmetic = fees.m_nArithmeticFault;
     const double result = fees.m_dResult;
     const size_t position = fees.GetErrorPosition();
     const CFormulaEvaluator::Formula read = fees.Read(formula);
     fees.Evaluate(read);
     if (fees.m_bFailed != failed || fees.m_nError != error || fees.m_bMathError != mathError ||
-        fees.m_dResult != result || fees.GetErrorPosition() != position)
+        fees.m_dResult != result || fees.GetErrorPosition() != position ||
+        fees.m_nArithmeticFault != arithmetic)
         __builtin_trap();
 
     CExprEvaluator summary;
@@ -34,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < summary.GetVariableCount(); ++i)
         summary.SetVariable(double(i), summary.GetVariableName(i));
     summary.Evaluate();
+    // What the user is told of its error, and where: within the formula.
+    summary.DescribeError();
+    if (summary.GetErrorPosition() > formula.GetLength())
+        __builtin_trap();
 
     // As a fee item, a sub-project formula and item formulas that name each other.
     CLombDoc doc;
@@ -62,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first->m_xms.Add(other);
     doc.m_arrZxm.Add(first);
     doc.m_arrZxm.Add(new zxm(2, "", "合计", 0, data[0] & 32 ? formula : CString("甲+合计")));
-    doc.CalculateCosts();
+    if (const std::optional<CostFault> fault = doc.CalculateCosts())
+        CostFaultMessage(*fault);
     return 0;
 }

@@ -1,7 +1,8 @@
 // A fee formula the fee evaluator cannot read, as an older stored estimate may hold one: the
 // calculation goes on as ever and names the first such formula it meets, by its fee table, its
-// fee item and its text, as it names a figure it cannot hold. A formula that reads but fails on
-// the figures of one item, or one that waits for a later item's code, is no fault.
+// fee item and its text, as it names a figure it cannot hold. One that waits for a later item's
+// code is no fault; one that reads but fails on an item's figures is another fault
+// (FormulaFaultTest).
 #include "CalcFixtures.h"
 
 #include "app/model/CostRange.h"
@@ -14,20 +15,10 @@
 
 namespace unreadablefeeformulatest {
 
-// "送电线路取费" (id 1): 直接费 ZJF, 人工费 RGF, 施工工具用具使用费 GJ at 2.8 % of `formula`,
-// 利润 LR over both, 合计 HJ, and 临时设施费 LS after them; one leaf item of labour 1000 uses it.
-// A second table (id 2) that no item uses holds "!".
+// The transmission fees of `formula`, used by one leaf item of labour 1000. A second table (id 2)
+// that no item uses holds "!".
 void AddFeeTables(CLombDoc& doc, const char* formula) {
-    auto* table = new qfb;
-    table->m_nId = 1;
-    table->m_strName = "送电线路取费";
-    FeeItem(*table, "ZJF", "AZF");
-    FeeItem(*table, "RGF", "RG");
-    FeeItem(*table, "GJ", formula, 2.8f)->m_strName = "施工工具用具使用费";
-    FeeItem(*table, "LR", "ZJF+GJ", 6.5f);
-    FeeItem(*table, "HJ", "ZJF+GJ+LR", 100, 1);
-    FeeItem(*table, "LS", "RGF", 5.6f);
-    doc.m_arrQfb.Add(table);
+    AddTransmissionFees(doc, formula);
     auto* unused = new qfb;
     unused->m_nId = 2;
     unused->m_strName = "未用取费";
@@ -49,7 +40,6 @@ TEST(UnreadableFeeFormula, TheFirstOneMetIsNamedByTableItemAndText) {
         {"RGF!", true, 0},
         {"RGF", false, 28},
         {"rgf+ls*0", false, 28}, // a later item's code, read without regard to case
-        {"RGF/JG", false, 0},    // reads, but divides by a figure that is 0 for this item
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);

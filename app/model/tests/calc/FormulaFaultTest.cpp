@@ -1,0 +1,191 @@
+// Formulas that read but give no figure: a fee formula whose arithmetic fails on one project
+// item's figures or whose items wait for each other, and a summary formula of a sub-project or
+// project item that does not read, names what nothing publishes, or fails on the figures. The
+// calculation goes on with 0 for such a formula and names the first one it meets in its main
+// walk with the reason in words; what a look-ahead resolves is no fault.
+#include "CalcFixtures.h"
+
+#include "app/model/CostRange.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace formulafaulttest {
+
+// The transmission fees of `formula` and `later`, used by two leaf items: 杆塔工程 (labour 500,
+// material 200) and 基础工程 (labour 1000, no material, so DECL and JG are 0).
+void AddFeeTable(CLombDoc& doc, const char* formula, const char* later = "RGF") {
+    AddTransmissionFees(doc, formula, later);
+    zxm* body = SubProject(doc, "本体");
+    body->m_xms.Add(LeafItem("杆塔工程", 1, {QuotaRow(10, 50, 20)}, 1));
+    body->m_xms.Add(LeafItem("基础工程", 1, {QuotaRow(10, 100)}, 1));
+}
+
+TEST(FeeFormulaFault, AFormulaThatStaysWithoutAFigureIsNamedWithItsReason) {
+    const struct {
+        const char* formula;
+        const char* later;   // LS's formula
+        const char* item;    // the fee item named; "" for no fault
+        const char* named;   // its formula
+        const char* reason;
+    } cases[] = {
+        {"RGF/DECL", "RGF", "施工工具用具使用费", "RGF/DECL", "除数为零"},
+        {"RGF MOD JG", "RGF", "施工工具用具使用费", "RGF MOD JG", "除数为零"},
+        {"LN(JG)", "RGF", "施工工具用具使用费", "LN(JG)", "超出函数的定义域"},
+        {"SQRT(DECL-RGF)", "RGF", "施工工具用具使用费", "SQRT(DECL-RGF)", "超出函数的定义域"},
+        {"(DECL-1)^0.5", "RGF", "施工工具用具使用费", "(DECL-1)^0.5", "超出函数的定义域"},
+        {"EXP(RGF*100)", "RGF", "施工工具用具使用费", "EXP(RGF*100)", "数值超出范围"},
+        {"ROUND(RGF*1E8)", "RGF", "施工工具用具使用费", "ROUND(RGF*1E8)", "数值超出范围"},
+        // Items that wait for each other.
+        {"RGF+LR", "RGF", "施工工具用具使用费", "RGF+LR", "与“利润”的计算公式循环引用"},
+        {"LR+LS", "GJ*2", "施工工具用具使用费", "LR+LS", "与“利润”的计算公式循环引用"},
+        {"LS*2", "LR", "施工工具用具使用费", "LS*2", "与“临时设施费”“利润”的计算公式循环引用"},
+        // It waits for a later item whose arithmetic fails: that one is named.
+        {"LS*2", "RGF/JG", "临时设施费", "RGF/JG", "除数为零"},
+        // The look-ahead resolves a later item's code, and a formula may divide by a sum: no
+        // fault.
+        {"LS*2", "RGF", "", "", ""},
+        {"RGF/(DECL+1)", "RGF", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula + std::string(" / LS ") + c.later);
+        CLombDoc doc;
+        AddFeeTable(doc, c.formula, c.later);
+        const std::optional<CostFault> fault = doc.CalculateCosts();
+        const xm& item = *doc.m_arrZxm[0]->m_xms.GetAt(1);
+        EXPECT_EQ(item.m_totals.m_nQuotaLabour, 1000) << "the calculation goes on";
+        EXPECT_EQ(doc.m_arrCalcVar.GetSize(), 0);
+        if (!*c.item) {
+            EXPECT_FALSE(fault.has_value());
+            EXPECT_GT(item.m_arrQf[2]->m_nAmount, 0);
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value());
+        const auto* failing = std::get_if<FailingFeeFormula>(&*fault);
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->table.str(), "送电线路取费");
+        EXPECT_EQ(failing->item.str(), c.item);
+        EXPECT_EQ(failing->formula.str(), c.named);
+        EXPECT_EQ(failing->reason.str(), c.reason);
+        EXPECT_EQ(item.m_arrQf[2]->m_nAmount, 0) << "no figure, as before";
+    }
+}
+
+// The same formula reads well for an item with material and fails for one without: the message
+// names the item it failed for, and the item before it computes as ever.
+TEST(FeeFormulaFault, TheProjectItemItFailedForIsNamed) {
+    CLombDoc doc;
+    AddFeeTable(doc, "RGF*1000/DECL");
+    const std::optional<CostFault> fault = doc.CalculateCosts();
+    const xm& towers = *doc.m_arrZxm[0]->m_xms.GetAt(0);
+    EXPECT_EQ(towers.m_arrQf[2]->m_nAmount, 70); // 500 × 1000 / 200 at 2.8 %
+    ASSERT_TRUE(fault.has_value());
+    ASSERT_TRUE(std::holds_alternative<FailingFeeFormula>(*fault));
+    EXPECT_EQ(std::get<FailingFeeFormula>(*fault).projectItem.str(), "基础工程");
+}
+
+// 本体 (a leaf item of labour 1000), 后续 after the formula sub-project, and 预备费 computed by
+// `formula`.
+struct SummaryCase {
+    const char* formula;
+    const char* reason; // "" for no fault
+};
+
+TEST(SummaryFormulaFault, ASubProjectFormulaWithoutAFigureIsNamedWithItsReason) {
+    const SummaryCase cases[] = {
+        {"((1+", "左括号没有对应的右括号"},
+        {"本体)*2", "右括号没有对应的左括号"},
+        {"本体;2", "公式中不能有字符“;”"},
+        {"1.2.3*本体", "一个数中有两个小数点"},
+        {"2本体", "数字后紧跟着名称（名称不能以数字开头）"},
+        {"本体*", "缺少运算数"},
+        {"(本体+不存在)*0.03", "“不存在”不是子项目或项目的名称，也不是它们的费用"},
+        {"本体.费用", "“本体.费用”不是子项目或项目的名称，也不是它们的费用"},
+        {"本体/0", "除数为零"},
+        {"本体/本体.设备", "除数为零"}, // a figure that is 0
+        {"sqrt(0-本体)", "超出函数的定义域"},
+        {"log(本体.设备)", "超出函数的定义域"},
+        {"本体*0.03", ""},
+        {"后续.安装*2", ""}, // resolved by the look-ahead
+    };
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        CLombDoc doc;
+        SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+        zxm* reserve = SubProject(doc, "预备费", c.formula);
+        SubProject(doc, "后续")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(1, 50)}));
+        const std::optional<CostFault> fault = doc.CalculateCosts();
+        EXPECT_EQ(doc.m_arrZxm[2]->m_totals.m_nTotal, 50) << "the calculation goes on";
+        if (!*c.reason) {
+            EXPECT_FALSE(fault.has_value());
+            EXPECT_GT(reserve->m_totals.m_nTotal, 0);
+            continue;
+        }
+        EXPECT_EQ(reserve->m_totals.m_nTotal, 0);
+        ASSERT_TRUE(fault.has_value());
+        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->kind, CostRecordKind::kSubProject);
+        EXPECT_EQ(failing->record.str(), "预备费");
+        EXPECT_EQ(failing->formula.str(), c.formula);
+        EXPECT_EQ(failing->reason.str(), c.reason);
+    }
+}
+
+// Project items' formulas are named as items. One that names a later sub-project, which no
+// look-ahead over its own list computes, is told so; a sub-project left out of the calculation
+// never has its formula evaluated.
+TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
+    const struct {
+        const char* formula;
+        const char* reason;
+    } cases[] = {
+        {"后续.安装*0.1", "“后续.安装”在计算顺序上位于它之后，这时还没有算出"},
+        {"基础/0", "除数为零"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        CLombDoc doc;
+        zxm* body = SubProject(doc, "本体");
+        xm* parent = new xm(0, "架线工程");
+        parent->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+        parent->m_xms.Add(FormulaItem(" 监理费 ", c.formula));
+        body->m_xms.Add(parent);
+        SubProject(doc, "后续")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(1, 50)}));
+        const std::optional<CostFault> fault = doc.CalculateCosts();
+        ASSERT_TRUE(fault.has_value());
+        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->kind, CostRecordKind::kItem);
+        EXPECT_EQ(failing->record.str(), "监理费");
+        EXPECT_EQ(failing->reason.str(), c.reason);
+    }
+
+    CLombDoc doc;
+    SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+    SubProject(doc, "不计", "((1+")->m_bExcluded = 1;
+    EXPECT_FALSE(doc.CalculateCosts().has_value());
+}
+
+TEST(FormulaFault, TheMessagesNameTheFormulaAndTheReason) {
+    EXPECT_EQ(CostFaultMessage(FailingFeeFormula{"送电线路安装工程取费", "冬雨季施工增加费",
+                                                 "RGF/DECL", "导线架设", "除数为零"})
+                  .str(),
+              "取费表“送电线路安装工程取费”中“冬雨季施工增加费”的计算公式“RGF/DECL”用于项目“导线架设”时"
+              "无法计算：除数为零。按这次计算打印出的合计将是错误的。请修改取费表或项目后重新计算。");
+    EXPECT_EQ(CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费",
+                                                     "((1+", "左括号没有对应的右括号"})
+                  .str(),
+              "子项目“基本预备费”的计算公式“((1+”无法计算：左括号没有对应的右括号。"
+              "按这次计算打印出的合计将是错误的。请修改公式后重新计算。");
+    EXPECT_EQ(CostFaultMessage(FailingSummaryFormula{CostRecordKind::kItem, "监理费", "基础/0",
+                                                     "除数为零"})
+                  .str(),
+              "项目“监理费”的计算公式“基础/0”无法计算：除数为零。"
+              "按这次计算打印出的合计将是错误的。请修改公式后重新计算。");
+}
+
+} // namespace formulafaulttest

@@ -1553,6 +1553,28 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
     }
 }
 
+// With the focus in either viewer, one Escape closes the desk too: the page clicked in "预览",
+// the grid clicked in "浏览及布局". (The desk is modeless here, so closing hides it.)
+TEST_F(ReportPrintDlgTest, OneEscapeClosesTheDeskFromEitherViewer) {
+    for (int tab : {0, 1}) { // "预览", "浏览及布局"
+        SCOPED_TRACE(tab);
+        CReportPrintDlg& dialog = Open(doc);
+        DoubleClickRow(dialog, RowOfKind(doc, kSubProjectSummary));
+        ASSERT_TRUE(dialog.IsEntryShown());
+        if (tab == 1)
+            SelectTab(dialog, tab);
+        HWND viewer = Item(dialog, tab == 1 ? IDC_DISPLAY_VIEWER : IDC_PRINT_VIEWER);
+        ASSERT_TRUE(IsWindowVisible(viewer));
+        RECT client;
+        ::GetClientRect(viewer, &client);
+        driver.Click(viewer, POINT{client.right / 2, client.bottom / 2});
+        ASSERT_TRUE(GetFocus() == viewer || IsChild(viewer, GetFocus()));
+        driver.Press(VK_ESCAPE);
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        dialog.DestroyWindow();
+    }
+}
+
 // The faults that keep a calculation's totals from being printed: a figure it cannot hold, and a
 // fee formula it cannot read (as an older estimate may hold one), each with the message it gives.
 struct CalculationFaultCase {

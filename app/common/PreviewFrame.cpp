@@ -7,6 +7,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ImageList.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -28,6 +29,13 @@ CString PreviewTitle(CWnd* mainWindow, LPCSTR title) {
 }
 
 } // namespace
+
+bool ClosePreviewOnEscape(CFrameWnd& frame, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE || !frame.IsInPreviewMode())
+        return false;
+    frame.SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // HMainFrame
@@ -53,6 +61,12 @@ BOOL HMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     cs.lpszClass = AfxRegisterWndClass(0);
     return TRUE;
+}
+
+BOOL HMainFrame::PreTranslateMessage(MSG* msg) {
+    if (msg && ClosePreviewOnEscape(*this, *msg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(msg);
 }
 
 // The report view has the first say over every command.

@@ -5,8 +5,8 @@
 // (CMappedBitmapButton).
 //
 // While it lives the frame is the application's main window; whichever way it closes (the
-// preview's close, the end of a direct print, its close box, a failed set-up) the real main
-// window is shown and becomes the main window again, and the application goes on.
+// preview's close button or Escape, the end of a direct print, its close box, a failed set-up)
+// the real main window is shown and becomes the main window again, and the application goes on.
 #pragma once
 
 #include "platform/mfc/Controls.h"
@@ -30,6 +30,10 @@ public:
 
 using ReportPrintCallback = void (*)(CDC* dc, CPrintInfo* info, CWnd* owner);
 
+// Escape in a report's preview frame: while the frame previews, the key closes the preview as the
+// toolbar's close button does, wherever the keyboard is in the frame. True when it did.
+bool ClosePreviewOnEscape(CFrameWnd& frame, const MSG& msg);
+
 class HMainFrame : public CFrameWnd {
 public:
     // Creates the frame at once; without a title it is the main window's caption followed by
@@ -38,6 +42,7 @@ public:
                BOOL printMode, Report* report, LPCSTR title = "");
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     // Gives the application its main window back and destroys the frame.
     void CloseAndReturn();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

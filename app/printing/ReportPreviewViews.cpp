@@ -256,6 +256,12 @@ BEGIN_MESSAGE_MAP(CReportPreviewFrame, CFrameWnd)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
+BOOL CReportPreviewFrame::PreTranslateMessage(MSG* msg) {
+    if (msg && ClosePreviewOnEscape(*this, *msg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
 void CReportPreviewFrame::OnClose() {
     if (IsInPreviewMode()) {
         CFrameWnd::OnClose();

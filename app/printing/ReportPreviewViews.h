@@ -81,9 +81,13 @@ protected:
     void OnDestroy();
 };
 
-// The scheme-2 frame: its close box ends the preview, or gives the main window back.
+// The scheme-2 frame: its close box and Escape end the preview; its close box, once no preview
+// runs, gives the main window back.
 class CReportPreviewFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CReportPreviewFrame)
+public:
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     DECLARE_MESSAGE_MAP()
     void OnClose();

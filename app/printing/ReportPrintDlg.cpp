@@ -282,6 +282,9 @@ void CReportPrintDlg::OnDestroy() {
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_nPdfHandler = 0;
     KeepNotes();
+    // However the desk closes, the shown form's layout and design go into its entry, as when
+    // another form is shown: closing never loses them.
+    WriteBackLayout();
     CResizableDialog::OnDestroy();
     StopViewers();
     DisconnectSink();

@@ -466,7 +466,7 @@ bool CFVDisplayViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         *result = 1;
         return true;
     case WM_GETDLGCODE:
-        *result = DefaultMessage(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam);
         return true;
     case WM_KEYDOWN: {
         const int shift = FVReuse::GetKeyShiftState();

@@ -594,8 +594,13 @@ void CFVGridPane::SetRanges() {
     LONG vMax = 0;
     LONG vPage = 0;
     if (m_showV) {
-        vPage = std::max((Height(m_content) - m_titleArea) / m_contentRowHeight, 1);
-        vMax = m_rowCount > 0 ? vPage + m_rowCount - 2 : vPage - 1;
+        const int rowsHeight = Height(m_content) - m_titleArea;
+        vPage = std::max(rowsHeight / m_contentRowHeight, 1);
+        // The last position shows the last rows filling the grid, the last one whole at its
+        // bottom: the rows that fit there are measured back from the end.
+        const LONG lastTop =
+            m_rowCount > 0 ? m_rowCount - std::max(RowsBefore(m_rowCount - 1, rowsHeight), 1) : 0;
+        vMax = lastTop + vPage - 1;
     }
     auto set = [](HWND bar, LONG maximum, LONG page, LONG& position) {
         const LONG largest = maximum <= 0 ? 0 : std::max<LONG>(maximum - page + 1, 0);
@@ -1182,12 +1187,13 @@ void CFVGridPane::ScrollRows(LONG delta) {
     SetVScrollPos(m_vPos + delta);
     if (m_vPos == before || m_visibleRows.empty())
         return;
-    // The selection moves with the rows: to the first row shown, or to the last whole one.
+    // The selection moves with the rows: to the first row shown, or to the last whole one (a
+    // row that ends at the grid's bottom edge is whole).
     LONG row = m_visibleRows.front().row;
     if (m_vPos > before) {
         const VisibleRow& last = m_visibleRows.back();
         row = last.row;
-        if (last.top + last.height >= m_content.bottom && m_visibleRows.size() > 1)
+        if (last.top + last.height > m_content.bottom && m_visibleRows.size() > 1)
             row = m_visibleRows[m_visibleRows.size() - 2].row;
     }
     Select(row, m_selectedColumn, false);

@@ -896,7 +896,7 @@ bool CFVPrintViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     }
     case WM_GETDLGCODE:
-        *result = DefaultMessage(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam);
         return true;
     case WM_KEYDOWN: {
         DefaultMessage(message, wParam, lParam);

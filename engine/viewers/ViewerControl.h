@@ -80,6 +80,11 @@ private:
     CFVControlWindowOwner& m_owner;
 };
 
+// What a viewer answers WM_GETDLGCODE (lParam, the MSG asked about, may be null): the arrows
+// and every key but Escape, which the dialog around it keeps, so that one Escape closes the
+// dialog from a viewer as from any control.
+LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam);
+
 // Reads and writes persisted properties of a bag by name; a property the bag lacks keeps its
 // value.
 void ReadBagValue(IPropertyBag* bag, const char* name, SHORT& value);

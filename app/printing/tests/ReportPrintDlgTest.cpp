@@ -64,6 +64,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 using namespace printtest;
@@ -228,6 +229,13 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
+    // A document of the sample estimate that outlives the dialogs opened on it, as the estimate
+    // outlives its printing desk.
+    CLombDoc& SampleDocument() {
+        CLombDoc& document = *documents.emplace_back(std::make_unique<CLombDoc>());
+        content::LoadImage(document, "Samples", "sample.tnd");
+        return document;
+    }
     // The dialog opened on the document, as the child frame opens it (here modeless, so that the
     // test drives it while it is open).
     CReportPrintDlg& Open(CLombDoc& document) {
@@ -367,6 +375,7 @@ protected:
     ui::TestDriver driver;
     CLombDoc doc;
     std::filesystem::path folder;
+    std::vector<std::unique_ptr<CLombDoc>> documents;
     std::vector<std::unique_ptr<CReportPrintDlg>> dialogs;
 };
 
@@ -450,8 +459,7 @@ TEST_F(ReportPrintDlgTest, EveryFormPrintsOnTheDeskAsTheLombprintToolPrintsIt) {
         std::shared_ptr<gdi::TextMeasurer> measurer;
         ~Restore() { gdi::SetTextMeasurer(measurer); }
     } restore{fake};
-    CLombDoc opened;
-    content::LoadImage(opened, "Samples", "sample.tnd");
+    CLombDoc& opened = SampleDocument();
     CReportPrintDlg& dialog = Open(opened);
     const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
     ASSERT_EQ(opened.m_arrPrintList.GetSize(), int(catalogue.size()));
@@ -541,11 +549,18 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     const auto tab = [this](int index) {
         return [this, index](CReportPrintDlg& dialog) { SelectTab(dialog, index); };
     };
+    const auto hideColumnOnScreen = [this](CReportPrintDlg& dialog) {
+        SelectTab(dialog, 1);
+        ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
+        dialog.DisplayViewer()->UpdateView();
+    };
+    // Closing the desk keeps the shown form as showing another form does.
     struct Case {
         const char* command;
         std::function<void(CLombDoc&)> prepare;
         Step run;
         bool modified;
+        std::optional<bool> modifiedOnClosing = std::nullopt; // when it differs
     };
     const Case cases[] = {
         {"opening the desk", nullptr, [](CReportPrintDlg&) {}, false},
@@ -556,7 +571,9 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
          false},
         {"printed", nullptr, then(show(kItemFees), print), false},
         {"设置页码 on the shown form", nullptr,
-         then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false},
+         then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false, true},
+        {"a column hidden in 浏览及布局", nullptr, then(show(kItemBudget), hideColumnOnScreen),
+         false, true},
         {"增加 with no row checked", nullptr, addReports(false), false},
         {"连续打印 with the stored numbering", storedLists, continuousPrint, false},
         {"设置页码, then another form shown", nullptr,
@@ -585,8 +602,7 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        CLombDoc document;
-        content::LoadImage(document, "Samples", "sample.tnd");
+        CLombDoc& document = SampleDocument();
         if (c.prepare)
             c.prepare(document);
         document.SetModifiedFlag(FALSE);
@@ -595,6 +611,8 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
         EXPECT_EQ(driver.PendingSteps(), 0u);
         EXPECT_EQ(document.IsModified() != FALSE, c.modified);
         dialog.DestroyWindow();
+        EXPECT_EQ(document.IsModified() != FALSE, c.modifiedOnClosing.value_or(c.modified))
+            << "on closing";
     }
 }
 
@@ -832,8 +850,7 @@ TEST_F(ReportPrintDlgTest, ATaskWhosePrintObjectIsGoneIsNamedAndNothingPrints) {
          }},
     };
     for (const Case& c : cases) {
-        CLombDoc document;
-        content::LoadImage(document, "Samples", "sample.tnd");
+        CLombDoc& document = SampleDocument();
         document.CalculateCosts();
         CReportPrintDlg& dialog = Open(document);
         ShowReport(dialog, RowOfKind(document, c.kind));
@@ -1047,8 +1064,7 @@ TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CLombDoc document;
-        content::LoadImage(document, "Samples", "sample.tnd");
+        CLombDoc& document = SampleDocument();
         CReportPrintDlg& dialog = Open(document);
         ShowReport(dialog, RowOfKind(document, kItemBudget));
         // A layout of its own: the second column switched off on screen.
@@ -1178,8 +1194,7 @@ TEST_F(ReportPrintDlgTest, ColumnsSwitchedOffTravelThroughTheEntryAndAnRptFile) 
 
     // Another estimate's desk loads the file ("增加", "从文件装载..."): an entry of the budget form
     // named after the file, which prints the same text.
-    CLombDoc other;
-    content::LoadImage(other, "Samples", "sample.tnd");
+    CLombDoc& other = SampleDocument();
     CReportPrintDlg& second = Open(other);
     const int count = other.m_arrPrintList.GetSize();
     LoadReportFile(second, rpt, 0);
@@ -1535,6 +1550,28 @@ TEST_F(ReportPrintDlgTest, EscapeClosesTheDeskRightAfterItOpens) {
         EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
         EXPECT_TRUE(seen);
         EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+}
+
+// With the focus in either viewer, one Escape closes the desk too: the page clicked in "预览",
+// the grid clicked in "浏览及布局". (The desk is modeless here, so closing hides it.)
+TEST_F(ReportPrintDlgTest, OneEscapeClosesTheDeskFromEitherViewer) {
+    for (int tab : {0, 1}) { // "预览", "浏览及布局"
+        SCOPED_TRACE(tab);
+        CReportPrintDlg& dialog = Open(doc);
+        DoubleClickRow(dialog, RowOfKind(doc, kSubProjectSummary));
+        ASSERT_TRUE(dialog.IsEntryShown());
+        if (tab == 1)
+            SelectTab(dialog, tab);
+        HWND viewer = Item(dialog, tab == 1 ? IDC_DISPLAY_VIEWER : IDC_PRINT_VIEWER);
+        ASSERT_TRUE(IsWindowVisible(viewer));
+        RECT client;
+        ::GetClientRect(viewer, &client);
+        driver.Click(viewer, POINT{client.right / 2, client.bottom / 2});
+        ASSERT_TRUE(GetFocus() == viewer || IsChild(viewer, GetFocus()));
+        driver.Press(VK_ESCAPE);
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        dialog.DestroyWindow();
     }
 }
 
@@ -2047,6 +2084,70 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     ASSERT_EQ(header->get_Controls(&controls), S_OK);
     controls->get_Count(&after);
     EXPECT_EQ(after, before - 1);
+}
+
+// A form designed and then left by closing the desk is kept, as when another form is shown: the
+// summary form shown with a double click, its project-name box deleted in the designer the desk's
+// button opens, the designer closed with its close box and the desk with Escape. The estimate is
+// modified; the desk opened again shows the form without the box, and so does the estimate saved
+// and opened again.
+TEST_F(ReportPrintDlgTest, AFormDesignedAndLeftByClosingTheDeskIsKept) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    doc.SetModifiedFlag(FALSE);
+    HWND desk = nullptr;
+    HWND designerWindow = nullptr;
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            desk = WindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            HWND list = GetDlgItem(desk, IDC_REPORT_LIST);
+            RECT row{};
+            SendMessage(list, LB_GETITEMRECT, WPARAM(RowOfKind(doc, kSubProjectSummary)),
+                        reinterpret_cast<LPARAM>(&row));
+            driver.DoubleClick(list, POINT{10, (row.top + row.bottom) / 2});
+        },
+        [&] {
+            auto* shown = dynamic_cast<CReportPrintDlg*>(CWnd::FromHandlePermanent(desk));
+            ASSERT_TRUE(shown && shown->IsEntryShown());
+            ASSERT_TRUE(ProjectNameBox(shown->Report()));
+            driver.Click(GetDlgItem(desk, IDC_REPORT_DESIGNER));
+        },
+        [&] {
+            designerWindow = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(designerWindow);
+            // The form prints on landscape A4 within margins of 1.5 cm; the box lies 1.1 cm down.
+            const DesignerWindows windows(::GetDlgItem(designerWindow, 1011),
+                                          pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows.firstBand);
+            driver.Click(windows.firstBand, POINT{pixels(3), pixels(1.1 + 0.3)});
+            driver.Press(VK_DELETE);
+        },
+        [&] { PostMessage(designerWindow, WM_SYSCOMMAND, SC_CLOSE, 0); },
+        [&] {
+            EXPECT_FALSE(WindowCaptioned("报表设计器"));
+            driver.Press(VK_ESCAPE);
+        },
+    };
+    for (const auto& step : steps)
+        driver.WhenStalled(step);
+    EXPECT_EQ(RunReportPrintDialog(doc, nullptr), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_TRUE(doc.IsModified());
+
+    const auto expectDesigned = [this](CLombDoc& document) {
+        CReportPrintDlg& dialog = Open(document);
+        ShowReport(dialog, RowOfKind(document, kSubProjectSummary));
+        EXPECT_TRUE(dialog.IsEntryShown());
+        EXPECT_FALSE(ProjectNameBox(dialog.Report()));
+        dialog.DestroyWindow();
+    };
+    expectDesigned(doc);
+    const std::filesystem::path file = folder / "工程.tnd";
+    ASSERT_TRUE(doc.OnSaveDocument(file.c_str()));
+    CLombDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
+    expectDesigned(reopened);
 }
 
 // An Inspector embedded in one of the designer's dialogs, found as a person finds it: the pane

@@ -195,6 +195,40 @@ TEST_F(DisplayViewerTest, KeysMoveTheSelectionAndScrollAtTheEdge) {
     EXPECT_EQ(events->Count(DISPID_FVVIEWER_KEYDOWN), 6 + visible + 3);
 }
 
+// The end of the grid shows the last rows filling it, the last one selected (Ctrl+End, or End
+// where whole rows are selected), whether a part of a row's height is left below them or none;
+// Page Up then shows the page just before them and Page Down the last rows again.
+TEST_F(DisplayViewerTest, TheEndOfTheGridIsFilledWithTheLastRows) {
+    const struct {
+        bool rowSelection;
+        int modifiers;
+        int height; // of the viewer
+    } cases[] = {{false, ui::TestDriver::Ctrl, 600},
+                 {true, ui::TestDriver::None, 600},
+                 {false, ui::TestDriver::Ctrl, 2 * kBorder + 24 * kRow}};
+    Records(100);
+    ASSERT_EQ(host.Host(viewer->GetUnknown()), S_OK);
+    ASSERT_EQ(viewer->put_Report(report), S_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        grid->put_RowSelection(c.rowSelection);
+        MoveWindow(viewer->Window(), 0, 0, 800, c.height, TRUE);
+        ASSERT_EQ(viewer->Start(), S_OK);
+        SetFocus(viewer->Window());
+        const RECT inner = viewer->InnerRect();
+        const int visible = (inner.bottom - inner.top - kRow) / kRow; // whole rows shown
+        driver.Press(VK_END, c.modifiers);
+        EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 100 - visible);
+        EXPECT_EQ(Get(&IFVDisplayViewer::get_SelRowNo), 99);
+        EXPECT_EQ(ContentAt(Cell(visible - 1, 0)), "A"); // the last row, at the bottom
+        driver.Press(VK_PRIOR);
+        EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 100 - 2 * visible);
+        driver.Press(VK_NEXT);
+        EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 100 - visible);
+        viewer->Stop();
+    }
+}
+
 TEST_F(DisplayViewerTest, ScrollingCarriesTheSelectionWithTheRows) {
     Records(100);
     Open();
@@ -205,8 +239,11 @@ TEST_F(DisplayViewerTest, ScrollingCarriesTheSelectionWithTheRows) {
     EXPECT_EQ(ContentAt(Cell(0, 0)), "A");
     EXPECT_EQ(viewer->put_VScrollPos(4), S_OK);
     EXPECT_EQ(Get(&IFVDisplayViewer::get_SelRowNo), 4); // up to the first
+    // Past the end, the last rows fill the grid.
+    const RECT inner = viewer->InnerRect();
+    const int visible = (inner.bottom - inner.top - kRow) / kRow; // whole rows shown
     EXPECT_EQ(viewer->put_VScrollPos(100000), S_OK);
-    EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 99);
+    EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 100 - visible);
     // Selecting a row scrolls it into view.
     EXPECT_EQ(viewer->put_SelRowNo(0), S_OK);
     EXPECT_EQ(Get(&IFVDisplayViewer::get_VScrollPos), 0);

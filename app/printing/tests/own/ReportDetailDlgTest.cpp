@@ -311,6 +311,48 @@ TEST_F(ReportDetailDlgTest, PreviewsAndPrintsGiveTheDialogAndTheMainWindowBack) 
     });
 }
 
+// Escape closes each preview as its close button does, with the keyboard where the preview put
+// it or on a toolbar button just clicked: the main window and the generator come back.
+TEST_F(ReportDetailDlgTest, EscapeClosesThePreviews) {
+    const struct {
+        const char* what;
+        int preview;
+        UINT clickedFirst; // a button of the preview's toolbar, or none
+    } cases[] = {
+        {"测试预览(方案1)", IDC_DETAIL_PREVIEW1, 0},
+        {"测试预览(方案1), 放大 clicked", IDC_DETAIL_PREVIEW1, AFX_ID_PREVIEW_ZOOMIN},
+        {"测试预览方案2", IDC_DETAIL_PREVIEW2, 0},
+        {"测试预览方案2, 放大 clicked", IDC_DETAIL_PREVIEW2, AFX_ID_PREVIEW_ZOOMIN},
+        {"更改预鉴工具栏", IDC_DETAIL_PREVIEW2_BAR, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND preview = nullptr;
+        RunSteps({
+            [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+            [&](CReportDetailDlg& dialog) { ClickButton(dialog, c.preview); },
+            [&](CReportDetailDlg&) {
+                ASSERT_NE(app.m_pMainWnd, main);
+                preview = app.m_pMainWnd->m_hWnd;
+                if (!c.clickedFirst)
+                    return;
+                CWnd* button = app.m_pMainWnd->GetDescendantWindow(int(c.clickedFirst), FALSE);
+                ASSERT_NE(button, nullptr);
+                driver.Click(button->m_hWnd);
+            },
+            [&](CReportDetailDlg&) { driver.Press(VK_ESCAPE); },
+            [&](CReportDetailDlg& dialog) {
+                EXPECT_FALSE(::IsWindow(preview));
+                EXPECT_EQ(app.m_pMainWnd, main);
+                EXPECT_TRUE(main->IsWindowVisible());
+                EXPECT_TRUE(dialog.IsWindowVisible());
+                if (::IsWindow(preview))
+                    ::SendMessage(preview, WM_CLOSE, 0, 0);
+            },
+        });
+    }
+}
+
 // New columns are wide enough for their captions: the preview shows them side by side, and the
 // width edit holds the width, which leaving the column keeps, for a child and for a sibling.
 TEST_F(ReportDetailDlgTest, NewColumnsShowTheirCaptionsInThePreview) {

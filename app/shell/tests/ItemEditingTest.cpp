@@ -148,6 +148,58 @@ TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
     app.CloseAllDocuments(TRUE);
 }
 
+// A quota row copied by its number in one estimate and pasted onto row 7's number in another
+// reads there as it did at home, every column but the number; nothing else of the target item
+// changes, and the source estimate stays as it was.
+TEST_F(ItemEditingTest, ARowCopiedByItsNumberPastesIntoTheSameColumnsOfAnotherEstimate) {
+    CLombDoc* other = OpenSampleCopyBeside();
+    ASSERT_NE(other, nullptr);
+    xm* from = ClickLeafItemWithRows(doc);
+    xm* to = ClickLeafItemWithRows(other);
+    ASSERT_TRUE(from && to);
+    ASSERT_GE(to->m_arrDe.GetSize(), 7);
+    from->m_arrDe[0]->m_strRemark = "甲方复核";
+    from->m_arrDe[0]->m_strQuantityFormula = "2*12.4";
+    auto rowTexts = [](CLombDoc* of, int row) {
+        std::vector<std::string> texts;
+        CVirtualGridCtrl& grid = Grid(of);
+        for (int col = 0; col < grid.GetColumns()->GetCount(); ++col)
+            if (grid.GetColumn(col)->GetFieldName() != "序号")
+                texts.push_back(grid.CellText(CGridCoord(col, row)).str());
+        return texts;
+    };
+    std::vector<std::string> others;
+    for (int row : {5, 7})
+        for (const std::string& text : rowTexts(other, row))
+            others.push_back(text);
+    const std::vector<std::string> copied = rowTexts(doc, 0);
+    doc->SetModifiedFlag(FALSE);
+    other->SetModifiedFlag(FALSE);
+
+    driver.Advance(1000);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "序号", 0));
+    driver.Press('C', ui::TestDriver::Ctrl);
+    driver.Advance(1000);
+    driver.Click(Grid(other).m_hWnd, CellPoint(other, "序号", 6));
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+
+    EXPECT_EQ(rowTexts(other, 6), copied);
+    EXPECT_EQ(Cell(other, "序号", 6), "7");
+    EXPECT_EQ(to->m_arrDe[6]->m_strQuotaNo, from->m_arrDe[0]->m_strQuotaNo);
+    EXPECT_EQ(to->m_arrDe[6]->m_strQuantityFormula, CString("2*12.4"));
+    std::vector<std::string> othersAfter;
+    for (int row : {5, 7})
+        for (const std::string& text : rowTexts(other, row))
+            othersAfter.push_back(text);
+    EXPECT_EQ(othersAfter, others);
+    EXPECT_TRUE(other->IsModified());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    app.CloseAllDocuments(TRUE);
+}
+
 // A material table chosen on the item page shows below the item; the empty entry hides it.
 TEST_F(ItemEditingTest, AMaterialTableChosenOnTheItemPageShowsBelowTheItem) {
     xm* item = ClickLeafItemWithRows(doc);

@@ -391,6 +391,19 @@ TEST_F(VirtualGridTest, TypingEditsTextAndNumbersComeBackNormalised) {
     }
 }
 
+// Ctrl+Z in the editor brings the cell's text back selected: digits typed next replace it.
+TEST_F(VirtualGridTest, TextTypedAfterAnUndoInTheEditorReplacesWhatCameBack) {
+    parent.data.SetCell(5, kQuantity, "55.80");
+    Click(kQuantity, 5);
+    driver.Type("7");
+    ASSERT_TRUE(grid.IsEditing());
+    driver.Press('Z', ui::TestDriver::Ctrl);
+    EXPECT_EQ(EditorText(), "55.80");
+    driver.Type("61");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(parent.data.Cell(5, kQuantity), "61.00");
+}
+
 TEST_F(VirtualGridTest, EscapeCancelsAndDoubleClickOpensWithTheCellsText) {
     Click(kName, 3);
     driver.DoubleClick(grid.m_hWnd, At(kName, 3));

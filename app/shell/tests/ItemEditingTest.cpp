@@ -52,6 +52,16 @@ protected:
     static std::string Cell(CLombDoc* of, const char* field, int row) {
         return Grid(of).CellText(CGridCoord(Column(of, field), row)).str();
     }
+    // The first leaf item with quota rows of this estimate and of a copy of it opened beside it,
+    // each shown by a click on its node; the copy, or null when either item cannot be shown.
+    CLombDoc* ClickItemsOfTwoEstimates(xm*& from, xm*& to) {
+        CLombDoc* other = OpenSampleCopyBeside();
+        if (!other)
+            return nullptr;
+        from = ClickLeafItemWithRows(doc);
+        to = ClickLeafItemWithRows(other);
+        return from && to ? other : nullptr;
+    }
     std::string PaneValue(const char* caption) {
         CXTPPropertyGridItem* item = FrameOf(doc)->GetQuotaEditor().FindItem(caption);
         return item ? item->GetValue().str() : "(none)";
@@ -114,11 +124,10 @@ TEST_F(ItemEditingTest, TheQuotaEditorCommandTogglesItsPane) {
 // Rows dragged from one estimate's grid to another's are copied there with new ids; the first
 // estimate keeps its rows.
 TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
-    CLombDoc* other = OpenSampleCopyBeside();
+    xm* from = nullptr;
+    xm* to = nullptr;
+    CLombDoc* other = ClickItemsOfTwoEstimates(from, to);
     ASSERT_NE(other, nullptr);
-    xm* from = ClickLeafItemWithRows(doc);
-    xm* to = ClickLeafItemWithRows(other);
-    ASSERT_TRUE(from && to);
     const int sourceRows = from->m_arrDe.GetSize();
     const int targetRows = to->m_arrDe.GetSize();
     const int nextId = other->m_nNextDeId;
@@ -152,11 +161,10 @@ TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
 // reads there as it did at home, every column but the number; nothing else of the target item
 // changes, and the source estimate stays as it was.
 TEST_F(ItemEditingTest, ARowCopiedByItsNumberPastesIntoTheSameColumnsOfAnotherEstimate) {
-    CLombDoc* other = OpenSampleCopyBeside();
+    xm* from = nullptr;
+    xm* to = nullptr;
+    CLombDoc* other = ClickItemsOfTwoEstimates(from, to);
     ASSERT_NE(other, nullptr);
-    xm* from = ClickLeafItemWithRows(doc);
-    xm* to = ClickLeafItemWithRows(other);
-    ASSERT_TRUE(from && to);
     ASSERT_GE(to->m_arrDe.GetSize(), 7);
     from->m_arrDe[0]->m_strRemark = "甲方复核";
     from->m_arrDe[0]->m_strQuantityFormula = "2*12.4";
@@ -168,10 +176,13 @@ TEST_F(ItemEditingTest, ARowCopiedByItsNumberPastesIntoTheSameColumnsOfAnotherEs
                 texts.push_back(grid.CellText(CGridCoord(col, row)).str());
         return texts;
     };
-    std::vector<std::string> others;
-    for (int row : {5, 7})
-        for (const std::string& text : rowTexts(other, row))
-            others.push_back(text);
+    auto neighbours = [&] { // the rows around the target
+        std::vector<std::string> texts = rowTexts(other, 5);
+        for (const std::string& text : rowTexts(other, 7))
+            texts.push_back(text);
+        return texts;
+    };
+    const std::vector<std::string> others = neighbours();
     const std::vector<std::string> copied = rowTexts(doc, 0);
     doc->SetModifiedFlag(FALSE);
     other->SetModifiedFlag(FALSE);
@@ -188,11 +199,7 @@ TEST_F(ItemEditingTest, ARowCopiedByItsNumberPastesIntoTheSameColumnsOfAnotherEs
     EXPECT_EQ(Cell(other, "序号", 6), "7");
     EXPECT_EQ(to->m_arrDe[6]->m_strQuotaNo, from->m_arrDe[0]->m_strQuotaNo);
     EXPECT_EQ(to->m_arrDe[6]->m_strQuantityFormula, CString("2*12.4"));
-    std::vector<std::string> othersAfter;
-    for (int row : {5, 7})
-        for (const std::string& text : rowTexts(other, row))
-            othersAfter.push_back(text);
-    EXPECT_EQ(othersAfter, others);
+    EXPECT_EQ(neighbours(), others);
     EXPECT_TRUE(other->IsModified());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(driver.MessageBoxes().empty());

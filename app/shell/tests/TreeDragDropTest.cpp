@@ -87,8 +87,17 @@ protected:
 
     void TearDown() override {
         ShellTest::TearDown();
+        if (m_bSystemData)
+            ClearSystemData();
         std::error_code ignored;
         std::filesystem::remove(copyPath, ignored);
+    }
+
+    // The program's system data, which the views of the nodes need (their grid layouts), until
+    // the test ends.
+    void LoadSystemDataOfTheViews() {
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+        m_bSystemData = true;
     }
 
     POINT PointOf(CLombDoc* doc, HTREEITEM node) const {
@@ -143,6 +152,9 @@ protected:
     CLombDoc* source = nullptr;
     CLombDoc* target = nullptr;
     std::filesystem::path copyPath;
+
+private:
+    bool m_bSystemData = false;
 };
 
 // One kind of record node: where its entries are listed, which node is dragged, where a move
@@ -288,10 +300,7 @@ TEST_F(TreeDragDropTest, AMovedSubProjectLeavesNoCurrentRecordInsideTheOldOne) {
 // destroyed, and neither the record commands nor the quota editor touch them afterwards, nor
 // while the document has no current item at all.
 TEST_F(TreeDragDropTest, TheShownItemMovedAwayLeavesTheCommandsAndTheEditorSafe) {
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-    struct Forget {
-        ~Forget() { ClearSystemData(); }
-    } forget;
+    LoadSystemDataOfTheViews();
     HTreeView& tree = *TreeOf(source);
     HTREEITEM shown = nullptr;
     for (HTREEITEM node = ChildNode(tree, ChildNode(tree, tree.m_hBudgetList)); node && !shown;
@@ -506,10 +515,7 @@ TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
 // After rows are dropped on a fee table or a project item, its view shows them with the focus on
 // the first row the drop appended, the keyboard on its grid: also when the node was shown already.
 TEST_F(TreeDragDropTest, TheFirstDroppedRowTakesTheFocus) {
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-    struct Forget {
-        ~Forget() { ClearSystemData(); }
-    } forget;
+    LoadSystemDataOfTheViews();
     HTreeView& tree = *TreeOf(target);
     tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
     qfb fees(1, "");

@@ -6,6 +6,7 @@
 #include "platform/ui/EnteredText.h"
 
 #include <cstring>
+#include <string>
 
 namespace gridtext {
 
@@ -21,6 +22,15 @@ std::string CopyBlock(HGLOBAL block) {
     GlobalUnlock(block);
     return text;
 }
+
+// The private format of the row-number marker: its block holds the number of fields as text.
+UINT RowNumberFieldsFormat() {
+    static const UINT format = RegisterClipboardFormat("lomb grid row-number fields");
+    return format;
+}
+
+// A row holds at most a few fixed columns: a larger count is no marker of ours.
+constexpr int kMostRowNumberFields = 16;
 
 } // namespace
 
@@ -86,7 +96,7 @@ HGLOBAL TextBlock(std::string_view text) {
     return block;
 }
 
-bool WriteClipboardText(HWND owner, std::string_view text) {
+bool WriteClipboardText(HWND owner, std::string_view text, int rowNumberFields) {
     if (!OpenClipboard(owner))
         return false;
     EmptyClipboard();
@@ -94,8 +104,33 @@ bool WriteClipboardText(HWND owner, std::string_view text) {
     const bool written = block && SetClipboardData(CF_TEXT, block);
     if (block && !written)
         GlobalFree(block);
+    if (written && rowNumberFields > 0 && RowNumberFieldsFormat() != 0) {
+        HGLOBAL marker = TextBlock(std::to_string(rowNumberFields));
+        if (marker && !SetClipboardData(RowNumberFieldsFormat(), marker))
+            GlobalFree(marker);
+    }
     CloseClipboard();
     return written;
+}
+
+int ClipboardRowNumberFields(HWND owner) {
+    const UINT format = RowNumberFieldsFormat();
+    if (format == 0 || !IsClipboardFormatAvailable(format) || !OpenClipboard(owner))
+        return 0;
+    int fields = 0;
+    if (auto block = static_cast<HGLOBAL>(GetClipboardData(format))) {
+        // Outside bytes too: only a small decimal count is taken.
+        const std::string text = CopyBlock(block);
+        for (char c : text) {
+            if (c < '0' || c > '9' || fields > kMostRowNumberFields) {
+                fields = 0;
+                break;
+            }
+            fields = fields * 10 + (c - '0');
+        }
+    }
+    CloseClipboard();
+    return fields <= kMostRowNumberFields ? fields : 0;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -28,8 +28,13 @@ std::optional<std::string> ReadClipboardText(HWND owner);
 std::optional<std::string> ReadDataObjectText(IDataObject* data);
 // Whether the data object offers CF_TEXT in global memory.
 bool OffersText(IDataObject* data);
-// Puts the text (and its zero byte) on the clipboard as CF_TEXT in a moveable shared block.
-bool WriteClipboardText(HWND owner, std::string_view text);
+// Puts the text (and its zero byte) on the clipboard as CF_TEXT in a moveable shared block. Text
+// copied from whole rows, each line beginning with `rowNumberFields` fields of row numbers, says
+// so in a private format beside it, so that a grid pastes such rows back into their own columns.
+bool WriteClipboardText(HWND owner, std::string_view text, int rowNumberFields = 0);
+// The row-number fields each line of the clipboard's text begins with: 0 for text that was not
+// copied from whole rows (another program's, or cells of a grid).
+int ClipboardRowNumberFields(HWND owner);
 // A moveable shared block holding the text and its zero byte; null when it cannot be made.
 HGLOBAL TextBlock(std::string_view text);
 

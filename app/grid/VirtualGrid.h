@@ -431,8 +431,12 @@ public:
     // The block's text as CF_TEXT carries it: cells by tabs, rows by line feeds.
     virtual CString MakeClipboardData();
     // Stores text (tab-separated fields, line-feed-separated lines) from the focus cell on; lines
-    // and fields beyond the grid are dropped, the text read is bounded.
-    virtual void PasteText(std::string_view text);
+    // and fields beyond the grid are dropped, the text read is bounded. Text of whole rows, whose
+    // lines begin with `rowNumberFields` row numbers, goes into the focus row and those below
+    // from their first column after the fixed ones, each field into the column it was copied
+    // from; the row numbers themselves are not stored. Each line is announced to the parent as
+    // one row's edit (VGN_BEGINPASTEROW, its cells, VGN_ENDPASTEROW).
+    virtual void PasteText(std::string_view text, int rowNumberFields = 0);
 
     // Public queries sending VGN_QUERYCELLUSABLE and VGN_NOTIFYCELL.
     int QueryCellUsable(CGridCoord cell);
@@ -475,6 +479,8 @@ public:
     // Sends the record with the code to the parent (synchronously); the parent's answers stay
     // in the record.
     void SendNotify(NMVGRID& record, UINT code);
+    // VGN_BEGINPASTEROW or VGN_ENDPASTEROW for the row; whether the parent takes the row whole.
+    bool NotifyPastedRow(UINT code, int row);
 
     // Cell queries, through the notifications.
     virtual CString CellText(CGridCoord cell);

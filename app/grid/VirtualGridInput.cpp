@@ -1181,7 +1181,10 @@ CString CVirtualGridCtrl::MakeClipboardData() {
 void CVirtualGridCtrl::Copy() {
     if (m_selection.top < 0)
         return;
-    gridtext::WriteClipboardText(m_hWnd, MakeClipboardData().view());
+    // Rows chosen by their numbers begin with the row-number fields: the clipboard says how many,
+    // so that a paste puts the rest back into the columns they came from.
+    const int rowNumberFields = std::max(0, GetFixedCount() - int(m_selection.left));
+    gridtext::WriteClipboardText(m_hWnd, MakeClipboardData().view(), rowNumberFields);
 }
 
 void CVirtualGridCtrl::Cut() {
@@ -1195,7 +1198,7 @@ void CVirtualGridCtrl::Paste() {
     if (!m_bAllowEdit)
         return;
     if (const auto text = gridtext::ReadClipboardText(m_hWnd))
-        PasteText(*text);
+        PasteText(*text, gridtext::ClipboardRowNumberFields(m_hWnd));
 }
 
 void CVirtualGridCtrl::ClearSelectedCells() {
@@ -1211,13 +1214,15 @@ void CVirtualGridCtrl::ClearSelectedCells() {
     UpdateWindow(m_hWnd);
 }
 
-void CVirtualGridCtrl::PasteText(std::string_view text) {
+void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
     if (!m_bAllowEdit || m_focus.row < 0)
         return;
     text = gridtext::BoundedText(text);
-    // The columns a line fills: the visible ones at or after the focus column.
+    // The columns a line fills: the visible ones at or after the focus column; whole rows fill
+    // their own columns, from the first after the fixed ones, whichever cell has the focus.
+    const int first = rowNumberFields > 0 ? GetFixedCount() : m_focus.col;
     std::vector<int> columns;
-    for (int col = std::max(m_focus.col, 0); col < m_pColumns->GetCount(); ++col)
+    for (int col = std::max(first, 0); col < m_pColumns->GetCount(); ++col)
         if (IsColumnUsable(col))
             columns.push_back(col);
     const int64_t rowsLeft = int64_t(m_pRows->GetCount()) - m_focus.row;
@@ -1226,7 +1231,18 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
         const int row = m_focus.row + line;
         size_t column = 0;
         bool pendingText = false; // an editable check cell takes the next field as its text
-        gridtext::ForEachField(lineText, [&](int, std::string_view field) {
+        // The parent hears a line's cells as one row's edit, which it may take or refuse whole;
+        // a parent that takes it whole hears the read-only cells too, marked so.
+        const bool wholeRow = NotifyPastedRow(VGN_BEGINPASTEROW, row);
+        auto store = [&](CGridCoord cell, const CString& value, bool readOnly) {
+            RecordLease record(this, cell);
+            record->text = value;
+            record->readOnly = readOnly ? 1 : 0;
+            SendNotify(*record, VGN_SETCELLTEXT);
+        };
+        gridtext::ForEachField(lineText, [&](int index, std::string_view field) {
+            if (index < rowNumberFields)
+                return true; // the row's number, which the row keeps
             if (column >= columns.size())
                 return false;
             const CGridCoord cell(columns[column], row);
@@ -1234,18 +1250,14 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
             if (pendingText) {
                 pendingText = false;
                 ++column;
-                RecordLease record(this, cell);
-                record->text = value;
-                SendNotify(*record, VGN_SETCELLTEXT);
+                store(cell, value, false);
                 return true;
             }
             if (CellCheckKind(cell) == 0) {
                 ++column;
-                if (IsCellReadOnly(cell))
-                    return true;
-                RecordLease record(this, cell);
-                record->text = value;
-                SendNotify(*record, VGN_SETCELLTEXT);
+                const bool readOnly = IsCellReadOnly(cell);
+                if (!readOnly || wholeRow)
+                    store(cell, value, readOnly);
                 return true;
             }
             const int state = CellCheckState(cell);
@@ -1258,9 +1270,17 @@ void CVirtualGridCtrl::PasteText(std::string_view text) {
                 pendingText = true;
             return true;
         });
+        NotifyPastedRow(VGN_ENDPASTEROW, row);
         return true;
     });
     InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CVirtualGridCtrl::NotifyPastedRow(UINT code, int row) {
+    RecordLease record(this, CGridCoord(m_focus.col, row));
+    record->allowed = 0;
+    SendNotify(*record, code);
+    return record->allowed != 0;
 }
 
 void CVirtualGridCtrl::SelectAll() {

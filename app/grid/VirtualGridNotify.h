@@ -27,8 +27,8 @@ struct NMVGRID {
     int row = 0;
     CString text;     // cell text, new text, or the drop effect's name
     int image = -1;   // -1: none
-    int allowed = 0;  // VGN_CANFOCUSCELL, VGN_SECTIONCLICKING
-    int readOnly = 0; // VGN_GETREADONLY
+    int allowed = 0;  // VGN_CANFOCUSCELL, VGN_SECTIONCLICKING, VGN_BEGINPASTEROW
+    int readOnly = 0; // VGN_GETREADONLY; VGN_SETCELLTEXT of a line pasted into a row taken whole
     int usable = 0;   // VGN_QUERYCELLUSABLE
     int defaultDraw = 1; // VGN_DRAWCELL: 1 the grid draws the cell, 0 the parent drew it
     int editStyle = 0;   // VGN_GETEDITSTYLE: 0 plain, 1 ellipsis button, 2 or 3 pick list
@@ -69,6 +69,13 @@ constexpr UINT VGN_GETCHECKKIND = static_cast<UINT>(-174);
 constexpr UINT VGN_GETCHECKSTATE = static_cast<UINT>(-175);
 constexpr UINT VGN_GETSECTIONIMAGE = static_cast<UINT>(-176);
 constexpr UINT VGN_CHECKCLICK = static_cast<UINT>(-177);
+// A pasted line begins and ends (row: the row it fills). The line's cells come in between as
+// VGN_SETCELLTEXT and VGN_CHECKCLICK; a parent that does not handle these codes stores each cell
+// alone. A parent that answers VGN_BEGINPASTEROW with allowed = 1 takes the line as one edit of
+// the row, stored whole or not at all: it also hears the line's read-only cells, as
+// VGN_SETCELLTEXT with readOnly = 1 (other cells come with readOnly = 0), for what they carry.
+constexpr UINT VGN_BEGINPASTEROW = static_cast<UINT>(-178);
+constexpr UINT VGN_ENDPASTEROW = static_cast<UINT>(-179);
 
 // VGN_DROPROWS: the drop row below the last row.
 constexpr int VGRID_BELOW_LAST_ROW = -2;

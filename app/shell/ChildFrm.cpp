@@ -27,6 +27,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <optional>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -52,6 +53,8 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnViewSideMaterial)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_FEES, &CChildFrame::OnUpdateSidePane)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SIDE_MATERIAL, &CChildFrame::OnUpdateSidePane)
+    // F6 and Shift+F6 of the main frame's keys.
+    ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, &CChildFrame::OnSwitchPane)
 END_MESSAGE_MAP()
 
 using nav::NodeView;
@@ -532,6 +535,44 @@ void CChildFrame::OnCalcProjectCosts() {
     }
     if (fault)
         MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::vector<CWnd*> CChildFrame::ReachablePanes() const {
+    std::vector<CWnd*> panes;
+    auto add = [&panes](CWnd* pane) {
+        CRect client;
+        if (!pane || !pane->m_hWnd || !pane->IsWindowVisible())
+            return;
+        pane->GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            panes.push_back(pane);
+    };
+    add(GetTreeView());
+    add(GetDataView());
+    if (m_pLowerSplit && m_pLowerSplit->m_hWnd && !m_pLowerSplit->IsPaneHidden(1))
+        add(m_pLowerSplit->GetPane(1, 0));
+    return panes;
+}
+
+// The keyboard moves round the tree, the data view and the pane below it, as the mouse does. A
+// view taking the focus becomes the active view, so the record commands follow it; the tree
+// leaves the data view active, as a click in it does.
+void CChildFrame::OnSwitchPane(UINT id) {
+    const std::vector<CWnd*> panes = ReachablePanes();
+    if (panes.empty())
+        return;
+    const int count = static_cast<int>(panes.size());
+    const HWND focus = ::GetFocus();
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (panes[size_t(i)]->m_hWnd == focus || ::IsChild(panes[size_t(i)]->m_hWnd, focus))
+            current = i;
+    const int step = id == ID_PREV_PANE ? count - 1 : 1;
+    const int next = current < 0 ? (id == ID_PREV_PANE ? count - 1 : 0) : (current + step) % count;
+    CWnd* pane = panes[size_t(next)];
+    if (auto* view = dynamic_cast<CView*>(pane); view && pane != GetTreeView())
+        SetActiveView(view);
+    pane->SetFocus();
 }
 
 void CChildFrame::OnViewCoverAndNotes() {

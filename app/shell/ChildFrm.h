@@ -2,9 +2,9 @@
 // the view of the selected node on the right (for a project item, split once more with the fee
 // items or material table below it), and three docking panes (quota editor, quota and material
 // selection). It carries the document commands that belong to no single view: cost calculation,
-// report printing, the cover and notes summary, and showing and hiding the tree, the panes and
-// the lower split. It is its views' host: the views keep the tree and the panes in step through
-// it.
+// report printing, the cover and notes summary, showing and hiding the tree, the panes and the
+// lower split, and moving the keyboard between the tree and the views (F6, Shift+F6). It is its
+// views' host: the views keep the tree and the panes in step through it.
 #pragma once
 
 #include "app/common/ViewHost.h"
@@ -17,6 +17,8 @@
 #include "platform/kit/DockingPanes.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Mdi.h"
+
+#include <vector>
 
 class CLombDoc;
 class CView;
@@ -108,6 +110,7 @@ protected:
     void OnViewSideFees();
     void OnViewSideMaterial();
     void OnUpdateSidePane(CCmdUI* cmdUI);
+    void OnSwitchPane(UINT id);
 
 private:
     CLombDoc* GetLombDocument();
@@ -128,6 +131,9 @@ private:
     void RefreshView(nav::NodeView view, CView* pane);
     // The lower split's pane is open for a leaf project item.
     BOOL CanShowSidePane();
+    // The panes the keyboard moves between, in order: the tree, the data view and the view
+    // below it, each while it shows.
+    std::vector<CWnd*> ReachablePanes() const;
     // Shows or hides the lower pane with the view, replacing another lower view.
     void ToggleLowerView(nav::NodeView view);
     void ReplaceLowerView(nav::NodeView view);

@@ -95,8 +95,9 @@ private:
     BOOL DropFeeItems(IDataObject* data, HTREEITEM target);
     BOOL DropQuotaRows(IDataObject* data, HTREEITEM target);
     BOOL DropMaterialLines(IDataObject* data, HTREEITEM target);
-    // After a row set was added to the target's record: the target's view shows it.
-    void ShowDroppedRows(HTREEITEM target);
+    // After a row set was added to the target's record: the target's view shows it, with the
+    // focus on the first row added (`firstRow`).
+    void ShowDroppedRows(HTREEITEM target, CObject* firstRow);
 
     BOOL m_bDragging = FALSE;
     HIMAGELIST m_hDragImage = nullptr;

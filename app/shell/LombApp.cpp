@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,10 +123,10 @@ BOOL CLombApp::InitInstance() {
     if (!EnableShellOpen())
         return FALSE;
     // Documents open once the frame is up and the system data is read: a new, empty document is
-    // never made at start-up.
-    CString documentToOpen;
+    // never made at start-up. Every document named opens, in order.
+    std::vector<CString> documentsToOpen;
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen)
-        documentToOpen = commandLine.m_strFileName;
+        documentsToOpen = commandLine.m_fileNames;
     else if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew &&
              commandLine.m_nShellCommand != CCommandLineInfo::FileDDE &&
              !ProcessShellCommand(commandLine))
@@ -149,8 +150,8 @@ BOOL CLombApp::InitInstance() {
 
     ui::SetScreenLostHandler([this] { OnScreenLost(); });
     OfferRecovery();
-    if (!documentToOpen.IsEmpty())
-        OpenDocumentFile(documentToOpen);
+    for (const CString& document : documentsToOpen)
+        OpenDocumentFile(document);
     if (const char* picture = std::getenv("LOMB_SCREENSHOT"); picture && *picture)
         ScheduleScreenshot(picture);
     return TRUE;

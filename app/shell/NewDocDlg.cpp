@@ -2,11 +2,14 @@
 
 #include "app/model/SystemData.h"
 #include "app/shell/ShellIds.h"
+#include "app/views/CellText.h"
 
 #include "platform/base/Paths.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -57,6 +60,27 @@ CString ComboText(const CComboBox& combo) {
     return text;
 }
 
+// A number box of the dialog, read by the rule of the estimate's number cells (an empty box is
+// 0, blanks around the number are allowed). Text that is no number, or a figure a float cannot
+// hold, is refused with a message naming the field, and the box takes the focus.
+void ExchangeNumberBox(CDataExchange* dx, int id, const char* field, float& value) {
+    if (!dx->m_bSaveAndValidate) {
+        DDX_Text(dx, id, value);
+        return;
+    }
+    HWND box = dx->PrepareEditCtrl(id);
+    double typed = 0;
+    CString refusal;
+    if (ReadNumberCell(NumberCell::number, field, ui::GetWindowText(box), typed, &refusal) &&
+        !FitsFloatField(typed))
+        refusal = FigureBeyondRangeText(field);
+    if (!refusal.IsEmpty()) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        dx->Fail();
+    }
+    value = static_cast<float>(typed);
+}
+
 // Field 1 of the library entry whose key is the name; empty when none is.
 CString LibraryCode(SysFile file, const char* section, const CString& key) {
     const SysSection& libraries = GetSysSection(file, section);
@@ -84,8 +108,8 @@ void CNewDocDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_INDEX_NO, m_strIndexNo);
     DDX_CBString(dx, IDC_VOLTAGE, m_strVoltage);
     DDX_CBString(dx, IDC_COST_TYPE, m_strCostType);
-    DDX_Text(dx, IDC_LINE_LENGTH, m_fLineLength);
-    DDX_Text(dx, IDC_CAPACITY, m_fCapacity);
+    ExchangeNumberBox(dx, IDC_LINE_LENGTH, "线路长度", m_fLineLength);
+    ExchangeNumberBox(dx, IDC_CAPACITY, "变压器容量", m_fCapacity);
     DDX_Text(dx, IDC_TEMPLATE_TEXT, m_strTemplateText);
 }
 

@@ -8,6 +8,7 @@
 // record. Every insert marks the target document modified.
 #include "app/shell/HTreeView.h"
 
+#include "app/common/NodeLook.h"
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/editors/MaterialLineRules.h"
@@ -388,10 +389,14 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
     }
     doc.SetModifiedFlag(TRUE);
 
+    // The node reads as the outline shows every record of its kind ("[name] (n基)" for a tower).
+    CString caption = inserted->m_strName;
+    int recordImage = branch.recordImage;
+    RecordLook(*inserted, caption, recordImage);
     if (image == branch.groupImage)
-        AddChildItem(inserted, inserted->m_strName, branch.recordImage, target, TRUE);
+        AddChildItem(inserted, caption, recordImage, target, TRUE);
     else
-        InsertItemNear(inserted, inserted->m_strName, branch.recordImage, target, TRUE,
+        InsertItemNear(inserted, caption, recordImage, target, TRUE,
                        GetTreeCtrl().GetParentItem(target), TRUE);
     return TRUE;
 }
@@ -541,17 +546,20 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     return TRUE;
 }
 
-void HTreeView::ShowDroppedRows(HTREEITEM target) {
+void HTreeView::ShowDroppedRows(HTREEITEM target, CObject* firstRow) {
     // A node selected anew shows its view with the rows; the node already shown has its view
     // reloaded in place.
     if (TreeSelected() != target) {
         TreeSelect(target);
-        return;
+    } else {
+        int image = 0;
+        auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
+        if (frame && GetNodeImage(target, image))
+            frame->ShowNodeView(ViewOfImage(image));
     }
-    int image = 0;
-    auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
-    if (frame && GetNodeImage(target, image))
-        frame->ShowNodeView(ViewOfImage(image));
+    // The view puts the focus on the first row the drop appended, where the user goes on.
+    if (CLombDoc* doc = GetLombDocument(); doc && firstRow)
+        doc->UpdateAllViews(nullptr, kHintRecordAdded, firstRow);
 }
 
 BOOL HTreeView::DropFeeItems(IDataObject* data, HTREEITEM target) {
@@ -566,10 +574,11 @@ BOOL HTreeView::DropFeeItems(IDataObject* data, HTREEITEM target) {
     if (!rows)
         return FALSE;
     qfb& table = *doc.m_arrQfb[index];
+    const int first = table.m_arrQf.GetSize();
     for (int i = 0; i < rows->m_arrQf.GetSize(); ++i)
         table.m_arrQf.Add(new qf(*rows->m_arrQf[i]));
     doc.SetModifiedFlag(TRUE);
-    ShowDroppedRows(target);
+    ShowDroppedRows(target, first < table.m_arrQf.GetSize() ? table.m_arrQf[first] : nullptr);
     return TRUE;
 }
 
@@ -583,10 +592,11 @@ BOOL HTreeView::DropQuotaRows(IDataObject* data, HTREEITEM target) {
     if (!rows)
         return FALSE;
     xm& item = *reinterpret_cast<xm*>(TreeData(target));
+    const int first = item.m_arrDe.GetSize();
     for (int i = 0; i < rows->m_arrDe.GetSize(); ++i)
         item.m_arrDe.Add(new de(doc.m_nNextDeId++, rows->m_arrDe[i]));
     doc.SetModifiedFlag(TRUE);
-    ShowDroppedRows(target);
+    ShowDroppedRows(target, first < item.m_arrDe.GetSize() ? item.m_arrDe[first] : nullptr);
     return TRUE;
 }
 
@@ -603,8 +613,10 @@ BOOL HTreeView::DropMaterialLines(IDataObject* data, HTREEITEM target) {
         return FALSE;
     // Each line brings its quantity in every tower-group column of the target: the dragged
     // table's column of the same place, 0 where the dragged table has fewer columns.
-    ::DropMaterialLines(*doc.m_arrClb[index], *rows, VGRID_BELOW_LAST_ROW, nullptr);
+    clb& table = *doc.m_arrClb[index];
+    const int first = table.m_arrZzcl.GetSize();
+    ::DropMaterialLines(table, *rows, VGRID_BELOW_LAST_ROW, nullptr);
     doc.SetModifiedFlag(TRUE);
-    ShowDroppedRows(target);
+    ShowDroppedRows(target, first < table.m_arrZzcl.GetSize() ? table.m_arrZzcl[first] : nullptr);
     return TRUE;
 }

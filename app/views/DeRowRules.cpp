@@ -323,14 +323,16 @@ int* DeCheckFlag(de& row, const CString& field) {
     return nullptr;
 }
 
-// A figure that cannot be held is refused, naming it, and the row keeps what it held; a row
-// that held such a figure already (read from a file) is not held to it.
-DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain,
-                           const CString& caption) {
-    const CString named = caption.IsEmpty() ? field : caption;
+namespace {
+
+// Runs the store of the field; a figure it leaves that cannot be held is refused, naming it, and
+// the row keeps what it held. A row that held such a figure already (read from a file) is not
+// held to it.
+template <class Store>
+DeCellEdit StoreWithinRange(de& row, const CString& field, const CString& named, Store store) {
     const DeFigures before = FiguresOf(row);
     const bool heldBefore = FigureBeyondRange(row).IsEmpty();
-    const DeCellEdit edit = StoreDeField(row, field, named, text, terrain);
+    const DeCellEdit edit = store();
     if (!edit.changed || !heldBefore)
         return edit;
     const CString beyond = FigureBeyondRange(row);
@@ -338,6 +340,15 @@ DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, c
         return edit;
     PutBack(row, before);
     return Refused(FigureBeyondRangeText(named, beyond == field ? named : beyond));
+}
+
+} // namespace
+
+DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain,
+                           const CString& caption) {
+    const CString named = caption.IsEmpty() ? field : caption;
+    return StoreWithinRange(row, field, named,
+                            [&] { return StoreDeField(row, field, named, text, terrain); });
 }
 
 namespace {
@@ -406,3 +417,47 @@ DeCellEdit StoreDeField(de& row, const CString& field, const CString& named, con
 }
 
 } // namespace
+
+DeCellEdit StorePastedDeRow(de& row, const std::vector<DePastedCell>& cells, const dxxsb& terrain) {
+    // The line is tried on a copy; the row changes only when every cell was taken.
+    de trial(row.m_nId, &row);
+    bool changed = false;
+    std::vector<const DePastedCell*> waiting; // prices the other price still blocks
+    auto store = [&](const DePastedCell& cell) {
+        DeCellEdit edit;
+        if (cell.toggle) {
+            int* flag = DeCheckFlag(trial, cell.field);
+            if (flag)
+                *flag = *flag == 0 ? 1 : 0;
+            edit.changed = flag != nullptr;
+        } else if (!cell.readOnly) {
+            edit = StoreDeCellText(trial, cell.field, cell.text, terrain, cell.caption);
+        } else if (cell.field == "数量" && trial.m_strQuantityFormula.IsEmpty()) {
+            // A row without a formula carries its quantity as a number; a formula's quantity is
+            // its result. Other read-only cells are figures the row computes.
+            const CString named = cell.caption.IsEmpty() ? cell.field : cell.caption;
+            edit = StoreWithinRange(trial, cell.field, named, [&] {
+                return StoreRounded(trial.m_fQuantity, "%.3f", named, cell.text);
+            });
+        }
+        changed = changed || edit.changed;
+        return edit;
+    };
+    for (const DePastedCell& cell : cells) {
+        const DeCellEdit edit = store(cell);
+        if (edit.refusal.IsEmpty())
+            continue;
+        if (cell.field != "设备单价" && cell.field != "装材")
+            return edit;
+        waiting.push_back(&cell);
+    }
+    for (const DePastedCell* cell : waiting) {
+        const DeCellEdit edit = store(*cell);
+        if (!edit.refusal.IsEmpty())
+            return edit;
+    }
+    if (!changed)
+        return Changed(false);
+    row.CopyFrom(&trial);
+    return Changed(true);
+}

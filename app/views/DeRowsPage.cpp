@@ -39,6 +39,8 @@ ON_NOTIFY(VGN_ROWCHANGED, IDC_DE_GRID, &CDeRowsPage::OnRowChanged)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_DE_GRID, &CDeRowsPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_DE_GRID, &CDeRowsPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnEndPasteRow)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -383,7 +385,47 @@ void CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
 void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = Record(header);
+    if (record.row == m_nPasteRow && m_nPasteRow >= 0) {
+        m_pastedCells.push_back({FieldOf(record.col), record.text,
+                                 ColumnCaption(m_grid, record.col), false, record.readOnly != 0});
+        return;
+    }
     StoreCellText(record.row, record.col, record.text);
+}
+
+// A pasted line is one edit of its row: its cells are gathered and stored together, so that a
+// text one column refuses leaves the whole row as it was.
+void CDeRowsPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = Record(header);
+    m_nPasteRow = RowAt(record.row) ? record.row : -1;
+    m_pastedCells.clear();
+    record.allowed = m_nPasteRow >= 0 ? 1 : 0;
+}
+
+void CDeRowsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int index = m_nPasteRow;
+    const std::vector<DePastedCell> cells = std::move(m_pastedCells);
+    m_nPasteRow = -1;
+    m_pastedCells.clear();
+    de* row = RowAt(index);
+    if (!row || index != Record(header).row || cells.empty())
+        return;
+    CLombDoc* doc = Document();
+    const DeCellEdit edit = StorePastedDeRow(*row, cells, doc->m_dxxsb);
+    if (edit.changed) {
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
+        m_grid.InvalidateRow(index);
+        ShowInPane();
+    }
+    if (edit.refusal.IsEmpty() || m_refusal.IsPending())
+        return; // a paste of many lines tells the first refusal
+    CString text = edit.refusal;
+    if (cells.size() > 1)
+        text.AppendFormat("\n第 %d 行没有粘贴，保持原样。", index + 1);
+    m_refusal.Post(*this, text);
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {
@@ -408,6 +450,10 @@ void CDeRowsPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     if (!row)
         return;
     const CString field = FieldOf(record.col);
+    if (record.row == m_nPasteRow) {
+        m_pastedCells.push_back({field, CString(), CString(), true, false});
+        return;
+    }
     int* flag = DeCheckFlag(*row, field);
     if (!flag)
         return;

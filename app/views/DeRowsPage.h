@@ -9,14 +9,17 @@
 // neither the document nor the pane keeps a destroyed row.
 #pragma once
 
-#include "app/views/DeferredMessage.h"
 #include "app/common/PropertyView.h"
 #include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/QuotaRows.h"
+#include "app/views/DeRowRules.h"
+#include "app/views/DeferredMessage.h"
 #include "app/views/RecordCommands.h"
 
 #include "platform/mfc/StringArray.h"
+
+#include <vector>
 
 class CLombDoc;
 class de;
@@ -77,6 +80,8 @@ protected:
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
     void OnDestroy();
 
@@ -108,4 +113,8 @@ private:
     void StoreCellText(int index, int col, const CString& text);
 
     CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
+    // The cells of the line being pasted into row m_nPasteRow (-1: none), stored together when
+    // the line ends.
+    int m_nPasteRow = -1;
+    std::vector<DePastedCell> m_pastedCells;
 };

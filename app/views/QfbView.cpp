@@ -175,6 +175,18 @@ void QfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
         Refresh();
         return;
     }
+    if (hint == kHintRecordAdded && table) {
+        // An item that joined the table (the first of rows dropped on its node): shown and
+        // focused, the grid focused.
+        for (int i = 0; i < table->m_arrQf.GetSize(); ++i) {
+            if (table->m_arrQf[i] != record)
+                continue;
+            RefreshGrid();
+            FocusGridRow(m_grid, i);
+            ::SetFocus(m_grid.GetSafeHwnd());
+            return;
+        }
+    }
     if (!table || record != table)
         return;
     if (hint == kHintChildrenChanged)

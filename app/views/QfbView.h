@@ -31,7 +31,7 @@ public:
 
     void OnInitialUpdate() override;
     // A change of the current table's items shows them again; a change of the table shows it
-    // again.
+    // again; an item added to the table is shown and focused.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
     void OnDraw(CDC*) override {}
 

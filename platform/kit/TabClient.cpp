@@ -16,6 +16,8 @@ namespace {
 constexpr int kClientTabHeight = 22;
 constexpr int kTabPadding = 16;
 constexpr int kMinimumTabWidth = 40;
+// A longer title is cut with "..." rather than pushing the tabs after it out of sight.
+constexpr int kMaximumTabWidth = 200;
 constexpr int kGroupGap = 4;
 // The styles a window shown as a tab leaves off: its own caption and border.
 constexpr DWORD kFrameStyles = WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME |
@@ -259,8 +261,8 @@ std::vector<std::pair<HWND, CRect>> CXTPTabClientWnd::Tabs(int index) const {
     CGdiObject* oldFont = dc.SelectStockObject(DEFAULT_GUI_FONT);
     int x = group.rect.left;
     for (HWND window : group.windows) {
-        const int width =
-            std::max(kMinimumTabWidth, dc.GetTextExtent(WindowText(window)).cx + kTabPadding);
+        const int width = std::clamp<int>(dc.GetTextExtent(WindowText(window)).cx + kTabPadding,
+                                          kMinimumTabWidth, kMaximumTabWidth);
         tabs.emplace_back(window,
                           CRect(x, group.rect.top, x + width, group.rect.top + kClientTabHeight));
         x += width;

@@ -3,7 +3,8 @@
 //
 // Attached to an MDI frame, the workspace takes over the frame's MDI client window (it subclasses
 // it): each group is a strip of tabs over the place where its selected document window fills
-// the group's share of the area, without the window's own caption and border. Clicking a tab
+// the group's share of the area, without the window's own caption and border. A tab is as wide
+// as its window's title, within bounds: a longer title is cut with "...". Clicking a tab
 // activates its window; the active window's group is the active group. New windows open in the
 // active group. Groups run either side by side (vertical groups) or one above the other
 // (horizontal groups), sharing the area equally; a group whose last window closes goes.

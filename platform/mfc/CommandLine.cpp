@@ -24,7 +24,7 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
         return;
     }
     if (m_nShellCommand == FileDDE) {
-        m_shellFiles.emplace_back(param);
+        m_fileNames.emplace_back(param);
         if (m_strFileName.IsEmpty())
             m_strFileName = param;
         return;
@@ -33,9 +33,14 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
         m_strFileName = param;
         if (m_nShellCommand == FileNew)
             m_nShellCommand = FileOpen;
+        if (m_nShellCommand == FileOpen)
+            m_fileNames.emplace_back(param);
         return;
     }
-    if (m_bExpectPrinter && m_strPrinterName.IsEmpty())
+    // Every further file of an open start is opened too; printing takes one file.
+    if (m_nShellCommand == FileOpen)
+        m_fileNames.emplace_back(param);
+    else if (m_bExpectPrinter && m_strPrinterName.IsEmpty())
         m_strPrinterName = param;
 }
 

@@ -1,6 +1,6 @@
 // The standard command line of a program of the framework:
 //
-//     lomb [file]                     open the file (FileOpen), else a new document (FileNew)
+//     lomb [file...]                  open the files (FileOpen), else a new document (FileNew)
 //     lomb --shell-open file...       files handed over by the desktop (FileDDE); they go to the
 //                                     instance that already runs, see CWinApp::EnableShellOpen
 //     lomb --print file               print the file (FilePrint)
@@ -38,8 +38,9 @@ public:
     CString m_strFileName;
     CString m_strPrinterName;
     BOOL m_bShowSplash = TRUE;
-    // Every file of a shell-open start, in order.
-    std::vector<CString> m_shellFiles;
+    // Every file a start opens, in order: the files of a shell-open start or of a plain one (whose
+    // first is m_strFileName too).
+    std::vector<CString> m_fileNames;
 
 private:
     bool m_bExpectPrinter = false;

@@ -303,8 +303,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr))
             OnFileNew();
         return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileOpen: {
+        // Every file named opens; the start fails only when none of them does.
+        bool opened = false;
+        for (const CString& file : info.m_fileNames)
+            opened = OpenDocumentFile(file) != nullptr || opened;
+        return opened;
+    }
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         CDocument* document = OpenDocumentFile(info.m_strFileName);
@@ -338,14 +343,15 @@ BOOL CWinApp::EnableShellOpen() {
     if (path.IsEmpty())
         return TRUE; // no private folder: every start is on its own
     auto channel = std::make_unique<CInstanceChannel>(path);
-    const std::vector<CString> files =
-        info.m_nShellCommand == CCommandLineInfo::FileDDE ? info.m_shellFiles : std::vector<CString>();
-    // Another instance takes this start's files: the shell's, or the one file of a plain
-    // "program file" start (a start without files just comes up there). A start that prints
+    const std::vector<CString> files = info.m_nShellCommand == CCommandLineInfo::FileDDE
+                                           ? info.m_fileNames
+                                           : std::vector<CString>();
+    // Another instance takes this start's files: the shell's, or every file of a plain
+    // "program file..." start (a start without files just comes up there). A start that prints
     // runs on its own, so that its printing is done.
     std::vector<CString> handed = files;
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
-        handed.push_back(info.m_strFileName);
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
+        handed = info.m_fileNames;
     const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!printing && channel->HandOver(handed))

@@ -1,6 +1,7 @@
 // Arbitrary bytes as the text another program put on the clipboard, pasted into both grids, and
 // as a "Grid.dat" layout applied to a virtual grid. The first byte picks the cell the paste starts
-// at; the rest is the text (and the layout's lines).
+// at and, in its top two bits, how many row-number fields each line begins with (text copied from
+// whole rows); the rest is the text (and the layout's lines).
 #include "app/grid/GridCtrl.h"
 #include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-// A parent that makes every third cell read-only and answers check states from the row.
+// A parent that makes every third cell read-only, answers check states from the row and takes
+// the pasted lines of even rows whole (hearing their read-only cells too).
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_NOTIFY)
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -28,6 +30,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         record->checkState = record->row % 4;
     if (record->hdr.code == VGN_SETCELLTEXT && record->text.GetLength() > 3)
         record->text = record->text.Left(3);
+    if (record->hdr.code == VGN_BEGINPASTEROW)
+        record->allowed = record->row % 2 == 0;
     return 0;
 }
 
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const int at = data[0];
     grids.virtualGrid.SetFocusCell(CGridCoord(at % 6, at % 41));
-    grids.virtualGrid.PasteText(text);
+    grids.virtualGrid.PasteText(text, at >> 6);
     ui::SetClipboardText(grids.parent, std::string(text));
     grids.virtualGrid.Paste();
 

@@ -87,7 +87,7 @@ std::vector<std::string> TableParent::Heard(const std::string& prefix) const {
 LRESULT TableParent::OnNotifyFor(NMHDR* header) {
     codes.push_back(header->code);
     const UINT code = header->code;
-    if (code <= VGN_GETCELLDATA && code >= VGN_CHECKCLICK) {
+    if (code <= VGN_GETCELLDATA && code >= VGN_ENDPASTEROW) {
         AnswerVirtualGrid(*reinterpret_cast<NMVGRID*>(header));
     } else if (code == LVN_BEGINLABELEDITA || code == LVN_ENDLABELEDITA ||
                code == LVN_ITEMCHANGED || code == LVN_ITEMCHANGING || code == LVN_BEGINDRAG) {
@@ -169,6 +169,12 @@ void TableParent::AnswerVirtualGrid(NMVGRID& record) {
         break;
     case VGN_SECTIONCLICK:
         heard.push_back("SECTIONCLICK");
+        break;
+    case VGN_BEGINPASTEROW:
+        heard.push_back("BEGINPASTEROW " + std::to_string(row));
+        break;
+    case VGN_ENDPASTEROW:
+        heard.push_back("ENDPASTEROW " + std::to_string(row));
         break;
     default:
         break;

@@ -391,6 +391,19 @@ TEST_F(VirtualGridTest, TypingEditsTextAndNumbersComeBackNormalised) {
     }
 }
 
+// Ctrl+Z in the editor brings the cell's text back selected: digits typed next replace it.
+TEST_F(VirtualGridTest, TextTypedAfterAnUndoInTheEditorReplacesWhatCameBack) {
+    parent.data.SetCell(5, kQuantity, "55.80");
+    Click(kQuantity, 5);
+    driver.Type("7");
+    ASSERT_TRUE(grid.IsEditing());
+    driver.Press('Z', ui::TestDriver::Ctrl);
+    EXPECT_EQ(EditorText(), "55.80");
+    driver.Type("61");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(parent.data.Cell(5, kQuantity), "61.00");
+}
+
 TEST_F(VirtualGridTest, EscapeCancelsAndDoubleClickOpensWithTheCellsText) {
     Click(kName, 3);
     driver.DoubleClick(grid.m_hWnd, At(kName, 3));
@@ -536,6 +549,44 @@ TEST_F(VirtualGridTest, PasteFillsFromTheFocusAndStopsAtTheGridsEdge) {
     EXPECT_EQ(parent.data.Cell(0, kFormula), "f1");
     EXPECT_EQ(parent.data.Cell(0, kOwnerSupplied), "ok");
     EXPECT_TRUE(parent.Heard("CHECKCLICK").empty()) << "0 into an unchecked cell sends nothing";
+}
+
+// A row chosen by its number and copied begins with that number: pasted, wherever the focus is in
+// the target row, every other field goes back into the column it came from, and the target keeps
+// its own number. Text from elsewhere still fills from the focus cell. Each line reaches the
+// parent as one row's edit.
+TEST_F(VirtualGridTest, WholeRowsPasteIntoTheColumnsTheyCameFrom) {
+    parent.data.SetCell(0, kQuantity, "2.50");
+    parent.data.SetCell(0, kKind, "建筑");
+    parent.data.SetCell(0, kFormula, "2*1.25");
+    parent.data.checks[{0, kExcluded}] = 1;
+    Click(kNo, 0);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    ASSERT_EQ(ui::GetClipboardText(nullptr).value_or("?").substr(0, 2), "1\t");
+    const struct {
+        int col, row; // the cell clicked before the paste
+    } targets[] = {{kNo, 6}, {kName, 9}, {kKind, 12}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.row);
+        Click(target.col, target.row);
+        parent.Clear();
+        driver.Press('V', ui::TestDriver::Ctrl);
+        for (int col : {kName, kQuantity, kUnit, kKind, kFormula})
+            EXPECT_EQ(parent.data.Cell(target.row, col), parent.data.Cell(0, col)) << col;
+        EXPECT_EQ(parent.data.Cell(target.row, kNo), std::to_string(target.row + 1));
+        EXPECT_EQ((parent.data.checks[{target.row, kExcluded}]), 1);
+        const std::vector<std::string> heard = parent.heard;
+        ASSERT_GE(heard.size(), 2u);
+        EXPECT_EQ(heard.front(), "BEGINPASTEROW " + std::to_string(target.row));
+        EXPECT_EQ(heard.back(), "ENDPASTEROW " + std::to_string(target.row));
+    }
+    // Text of another program on a row chosen by its number: from the first column after it.
+    ui::SetClipboardText(nullptr, "外来\t3");
+    Click(kNo, 2);
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(parent.data.Cell(2, kName), "外来");
+    EXPECT_EQ(parent.data.Cell(2, kQuantity), "3.00");
+    EXPECT_EQ(parent.data.Cell(2, kNo), "3");
 }
 
 // Another program's text may hold control characters: cells keep none; tabs and line breaks

@@ -52,6 +52,16 @@ protected:
     static std::string Cell(CLombDoc* of, const char* field, int row) {
         return Grid(of).CellText(CGridCoord(Column(of, field), row)).str();
     }
+    // The first leaf item with quota rows of this estimate and of a copy of it opened beside it,
+    // each shown by a click on its node; the copy, or null when either item cannot be shown.
+    CLombDoc* ClickItemsOfTwoEstimates(xm*& from, xm*& to) {
+        CLombDoc* other = OpenSampleCopyBeside();
+        if (!other)
+            return nullptr;
+        from = ClickLeafItemWithRows(doc);
+        to = ClickLeafItemWithRows(other);
+        return from && to ? other : nullptr;
+    }
     std::string PaneValue(const char* caption) {
         CXTPPropertyGridItem* item = FrameOf(doc)->GetQuotaEditor().FindItem(caption);
         return item ? item->GetValue().str() : "(none)";
@@ -114,11 +124,10 @@ TEST_F(ItemEditingTest, TheQuotaEditorCommandTogglesItsPane) {
 // Rows dragged from one estimate's grid to another's are copied there with new ids; the first
 // estimate keeps its rows.
 TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
-    CLombDoc* other = OpenSampleCopyBeside();
+    xm* from = nullptr;
+    xm* to = nullptr;
+    CLombDoc* other = ClickItemsOfTwoEstimates(from, to);
     ASSERT_NE(other, nullptr);
-    xm* from = ClickLeafItemWithRows(doc);
-    xm* to = ClickLeafItemWithRows(other);
-    ASSERT_TRUE(from && to);
     const int sourceRows = from->m_arrDe.GetSize();
     const int targetRows = to->m_arrDe.GetSize();
     const int nextId = other->m_nNextDeId;
@@ -144,6 +153,56 @@ TEST_F(ItemEditingTest, RowsDraggedBetweenTwoEstimatesAreCopied) {
     EXPECT_EQ(to->m_arrDe[1]->m_nId, nextId + 1);
     EXPECT_TRUE(other->IsModified());
     EXPECT_EQ(Grid(other).GetRowCount(), targetRows + 2);
+
+    app.CloseAllDocuments(TRUE);
+}
+
+// A quota row copied by its number in one estimate and pasted onto row 7's number in another
+// reads there as it did at home, every column but the number; nothing else of the target item
+// changes, and the source estimate stays as it was.
+TEST_F(ItemEditingTest, ARowCopiedByItsNumberPastesIntoTheSameColumnsOfAnotherEstimate) {
+    xm* from = nullptr;
+    xm* to = nullptr;
+    CLombDoc* other = ClickItemsOfTwoEstimates(from, to);
+    ASSERT_NE(other, nullptr);
+    ASSERT_GE(to->m_arrDe.GetSize(), 7);
+    from->m_arrDe[0]->m_strRemark = "甲方复核";
+    from->m_arrDe[0]->m_strQuantityFormula = "2*12.4";
+    auto rowTexts = [](CLombDoc* of, int row) {
+        std::vector<std::string> texts;
+        CVirtualGridCtrl& grid = Grid(of);
+        for (int col = 0; col < grid.GetColumns()->GetCount(); ++col)
+            if (grid.GetColumn(col)->GetFieldName() != "序号")
+                texts.push_back(grid.CellText(CGridCoord(col, row)).str());
+        return texts;
+    };
+    auto neighbours = [&] { // the rows around the target
+        std::vector<std::string> texts = rowTexts(other, 5);
+        for (const std::string& text : rowTexts(other, 7))
+            texts.push_back(text);
+        return texts;
+    };
+    const std::vector<std::string> others = neighbours();
+    const std::vector<std::string> copied = rowTexts(doc, 0);
+    doc->SetModifiedFlag(FALSE);
+    other->SetModifiedFlag(FALSE);
+
+    driver.Advance(1000);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "序号", 0));
+    driver.Press('C', ui::TestDriver::Ctrl);
+    driver.Advance(1000);
+    driver.Click(Grid(other).m_hWnd, CellPoint(other, "序号", 6));
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+
+    EXPECT_EQ(rowTexts(other, 6), copied);
+    EXPECT_EQ(Cell(other, "序号", 6), "7");
+    EXPECT_EQ(to->m_arrDe[6]->m_strQuotaNo, from->m_arrDe[0]->m_strQuotaNo);
+    EXPECT_EQ(to->m_arrDe[6]->m_strQuantityFormula, CString("2*12.4"));
+    EXPECT_EQ(neighbours(), others);
+    EXPECT_TRUE(other->IsModified());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 
     app.CloseAllDocuments(TRUE);
 }

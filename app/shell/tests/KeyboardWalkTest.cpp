@@ -18,6 +18,8 @@
 #include "platform/ui/Window.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace apptest;
 
@@ -143,6 +145,54 @@ TEST_F(KeyboardWalkTest, TabbingOutOfTheItemNoteLeavesItsText) {
     ::SetFocus(noteField);
     driver.Press(VK_TAB, ui::TestDriver::Ctrl);
     EXPECT_EQ(doc->m_pCurXm->m_strNote, note);
+}
+
+// F6 moves the keyboard from the view to the tree and on round the panes shown, Shift+F6 back;
+// a view reached so becomes the frame's active view, and the tree leaves the data view active.
+TEST_F(KeyboardWalkTest, F6MovesTheKeyboardBetweenTheTreeAndTheViews) {
+    HTREEITEM item = nullptr;
+    for (HTREEITEM node : Nodes())
+        if (tree->GetItemText(node).Find("工地运输") >= 0)
+            item = node;
+    ASSERT_NE(item, nullptr);
+    tree->EnsureVisible(item);
+    RECT rect{};
+    tree->GetItemRect(item, &rect, TRUE);
+    driver.Click(tree->m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    const HWND data = frame->GetDataView()->m_hWnd;
+    auto where = [&]() -> std::string {
+        const HWND focus = ::GetFocus();
+        if (focus == tree->m_hWnd)
+            return "tree";
+        if (focus == data || ::IsChild(data, focus))
+            return "view";
+        CWnd* lower = frame->GetLowerSplit() ? frame->GetLowerSplit()->GetPane(1, 0) : nullptr;
+        if (lower && (focus == lower->m_hWnd || ::IsChild(lower->m_hWnd, focus)))
+            return "lower";
+        return "elsewhere";
+    };
+    auto walk = [&](int modifiers, int presses) {
+        std::vector<std::string> reached;
+        for (int i = 0; i < presses; ++i) {
+            driver.Press(VK_F6, modifiers);
+            reached.push_back(where());
+        }
+        return reached;
+    };
+    using Places = std::vector<std::string>;
+    ASSERT_EQ(where(), "view"); // the node's view takes the keyboard when it opens
+    EXPECT_EQ(walk(ui::TestDriver::None, 3), (Places{"tree", "view", "tree"}));
+    EXPECT_EQ(frame->GetActiveView()->m_hWnd, data);
+    EXPECT_EQ(walk(ui::TestDriver::Shift, 2), (Places{"view", "tree"}));
+    // With the fee items below the item, three panes.
+    frame->SendMessage(WM_COMMAND, ID_VIEW_SIDE_FEES);
+    driver.Pump();
+    for (int i = 0; i < 3 && where() != "tree"; ++i)
+        driver.Press(VK_F6);
+    ASSERT_EQ(where(), "tree");
+    EXPECT_EQ(walk(ui::TestDriver::None, 3), (Places{"view", "lower", "tree"}));
+    EXPECT_EQ(walk(ui::TestDriver::Shift, 3), (Places{"lower", "view", "tree"}));
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(KeyboardWalkTest, TabbingThroughEveryPageAndDialogChangesNothing) {

@@ -149,6 +149,24 @@ TEST_F(MainFrameTest, ADocumentNamedOnTheCommandLineOpens) {
     EXPECT_FALSE(OpenDocuments()[0]->IsModified());
 }
 
+// "lomb a.tnd b.tnd c.tnd" opens every file named, in order; one that is missing is said and
+// the others open all the same.
+TEST_F(MainFrameTest, EveryDocumentNamedOnTheCommandLineOpens) {
+    std::vector<std::string> paths;
+    for (const char* name : {"/甲.tnd", "/乙.tnd", "/丙.tnd"}) {
+        paths.push_back(Folder() + name);
+        std::filesystem::copy_file(SamplePath(), paths.back());
+    }
+    const std::string missing = Folder() + "/没有这个文件.tnd";
+    ASSERT_TRUE(Start({paths[0], missing, paths[1], paths[2]}));
+    std::vector<std::string> opened;
+    for (CLombDoc* document : OpenDocuments())
+        opened.push_back(document->GetPathName().str());
+    EXPECT_EQ(opened, paths);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("没有这个文件.tnd"), std::string::npos);
+}
+
 TEST_F(MainFrameTest, AMissingDocumentOnTheCommandLineIsReportedAndTheProgramRuns) {
     ASSERT_TRUE(Start({Folder() + "/没有这个文件.tnd"}));
     EXPECT_TRUE(OpenDocuments().empty());

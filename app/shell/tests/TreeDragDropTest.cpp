@@ -9,9 +9,11 @@
 #include "app/common/tests/PayloadSupport.h"
 #include "app/model/SystemData.h"
 #include "app/shell/ChildFrameIds.h"
-#include "app/views/RecordCommandIds.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/QfbView.h"
+#include "app/views/RecordCommandIds.h"
+#include "app/views/XmPropertyView.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -85,8 +87,17 @@ protected:
 
     void TearDown() override {
         ShellTest::TearDown();
+        if (m_bSystemData)
+            ClearSystemData();
         std::error_code ignored;
         std::filesystem::remove(copyPath, ignored);
+    }
+
+    // The program's system data, which the views of the nodes need (their grid layouts), until
+    // the test ends.
+    void LoadSystemDataOfTheViews() {
+        LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
+        m_bSystemData = true;
     }
 
     POINT PointOf(CLombDoc* doc, HTREEITEM node) const {
@@ -141,6 +152,9 @@ protected:
     CLombDoc* source = nullptr;
     CLombDoc* target = nullptr;
     std::filesystem::path copyPath;
+
+private:
+    bool m_bSystemData = false;
 };
 
 // One kind of record node: where its entries are listed, which node is dragged, where a move
@@ -203,6 +217,11 @@ const RecordKind kKinds[] = {
          return entries;
      },
      &CLombDoc::m_nNextXmId},
+    {"tower", [](CLombDoc& doc) { return EntriesOf(doc.m_arrGt); },
+     [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 0); },
+     [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 1); },
+     [](HTreeView& t) { return t.m_hTowerGroup; }, SwapFirstTwo, AppendEntry,
+     &CLombDoc::m_nNextGtId},
 };
 
 TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
@@ -281,10 +300,7 @@ TEST_F(TreeDragDropTest, AMovedSubProjectLeavesNoCurrentRecordInsideTheOldOne) {
 // destroyed, and neither the record commands nor the quota editor touch them afterwards, nor
 // while the document has no current item at all.
 TEST_F(TreeDragDropTest, TheShownItemMovedAwayLeavesTheCommandsAndTheEditorSafe) {
-    LoadSystemData(GetProgramSubFolder("sysdata"), GetProgramFolder(), nullptr);
-    struct Forget {
-        ~Forget() { ClearSystemData(); }
-    } forget;
+    LoadSystemDataOfTheViews();
     HTreeView& tree = *TreeOf(source);
     HTREEITEM shown = nullptr;
     for (HTREEITEM node = ChildNode(tree, ChildNode(tree, tree.m_hBudgetList)); node && !shown;
@@ -494,6 +510,47 @@ TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
 
     EXPECT_TRUE(driver.MessageBoxes().empty());
     ExpectDragStateEmpty();
+}
+
+// After rows are dropped on a fee table or a project item, its view shows them with the focus on
+// the first row the drop appended, the keyboard on its grid: also when the node was shown already.
+TEST_F(TreeDragDropTest, TheFirstDroppedRowTakesTheFocus) {
+    LoadSystemDataOfTheViews();
+    HTreeView& tree = *TreeOf(target);
+    tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
+    qfb fees(1, "");
+    for (int i = 0; i < 2; ++i)
+        fees.m_arrQf.Add(new qf(*source->m_arrQfb[0]->m_arrQf[i]));
+    const qfb& feeTable = *target->m_arrQfb[1];
+    for (int drop = 0; drop < 2; ++drop) {
+        SCOPED_TRACE(drop);
+        const int count = feeTable.m_arrQf.GetSize();
+        ASSERT_EQ(
+            DragRows(kFormatQfbArray, ImageOf(fees), target, ChildNode(tree, tree.m_hFeeGroup, 1)),
+            DROPEFFECT_COPY);
+        auto* view = dynamic_cast<QfbView*>(FrameOf(target)->GetDataView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_grid.GetFocusRow(), count);
+        EXPECT_EQ(::GetFocus(), view->m_grid.GetSafeHwnd());
+    }
+
+    HTREEITEM leaf = nullptr;
+    for (HTREEITEM item = ChildNode(tree, ChildNode(tree, tree.m_hBudgetList)); item && !leaf;
+         item = tree.GetTreeCtrl().GetNextSiblingItem(item))
+        if (!tree.GetTreeCtrl().ItemHasChildren(item))
+            leaf = item;
+    ASSERT_NE(leaf, nullptr);
+    const xm& item = *reinterpret_cast<xm*>(tree.GetTreeCtrl().GetItemData(leaf));
+    ASSERT_GT(item.m_arrDe.GetSize(), 0);
+    xm rows(1, "");
+    rows.m_arrDe.Add(new de(item.m_arrDe[0]->m_nId, item.m_arrDe[0]));
+    const int count = item.m_arrDe.GetSize();
+    ASSERT_EQ(DragRows(kFormatDeArray, ImageOf(rows), target, leaf), DROPEFFECT_COPY);
+    auto* view = dynamic_cast<XmPropertyView*>(FrameOf(target)->GetDataView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_deRowsPage.m_grid.GetFocusRow(), count);
+    EXPECT_EQ(::GetFocus(), view->m_deRowsPage.m_grid.GetSafeHwnd());
+    EXPECT_EQ(target->m_pCurDe, item.m_arrDe[count]);
 }
 
 // A drag cancelled with Escape drops nothing and leaves no drag behind.

@@ -190,6 +190,57 @@ TEST_F(DeRowsPageTest, TextThatIsNoNumberIsRefusedNamingTheColumn) {
     EXPECT_EQ(item->m_arrDe[0]->m_fLabourPrice, 0.0f);
 }
 
+// A row chosen by its number, copied and pasted onto another row's number, lands in the columns
+// it came from: the target then reads as the source in every column but its number, its
+// quantity (no formula made it) and an installation-material price that replaces the target's
+// equipment price included. A line with text one column refuses changes nothing of its row and
+// the message names that column.
+TEST_F(DeRowsPageTest, APastedRowLandsInItsOwnColumnsOrNotAtAll) {
+    OpenRows();
+    TypeCell(0, "装材", "12.5");
+    TypeCell(0, "备注", "复核");
+    TypeCell(6, "设备单价", "300");
+    ASSERT_TRUE(driver.MessageBoxes().empty());
+    auto click = [this](int row, const char* field) {
+        const RECT cell = Grid().GetCellRect(CGridCoord(Column(field), row));
+        driver.Click(Grid().GetSafeHwnd(),
+                     POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    };
+    auto rowTexts = [this](int row) {
+        std::vector<std::string> texts;
+        for (int col = 1; col < Grid().GetColumns()->GetCount(); ++col)
+            texts.push_back(Grid().GetColumn(col)->GetFieldName().str() + "=" +
+                            Grid().CellText(CGridCoord(col, row)).str());
+        return texts;
+    };
+    const int id = item->m_arrDe[6]->m_nId;
+    doc->SetModifiedFlag(FALSE);
+    click(0, "序号");
+    driver.Press('C', ui::TestDriver::Ctrl);
+    click(6, "序号");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    EXPECT_EQ(rowTexts(6), rowTexts(0));
+    EXPECT_EQ(Cell(6, "序号"), "7");
+    EXPECT_EQ(item->m_arrDe[6]->m_nId, id);
+    EXPECT_FLOAT_EQ(item->m_arrDe[6]->m_fQuantity, item->m_arrDe[0]->m_fQuantity);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // Another program's line, from the quota number on: its labour price is no number.
+    const std::vector<std::string> before = rowTexts(3);
+    doc->SetModifiedFlag(FALSE);
+    ui::SetClipboardText(nullptr, "YX9-9\t电缆敷设\t个\t\t\t\t12x");
+    click(3, "定额号");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    EXPECT_EQ(rowTexts(3), before);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              NotNumber("人工") + "\n第 4 行没有粘贴，保持原样。");
+}
+
 TEST_F(DeRowsPageTest, CheckBoxesToggleTheirFlags) {
     OpenRows();
     de& row = *item->m_arrDe[1];

@@ -7,6 +7,9 @@
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/Painting.h"
 
+#include <string>
+#include <vector>
+
 using namespace kittest;
 
 namespace {
@@ -64,6 +67,28 @@ TEST_F(TabClientTest, DocumentsOpenAsTabsAndATabClickActivatesItsWindow) {
     EXPECT_TRUE(::IsWindowVisible(WindowOf(first)));
     EXPECT_FALSE(::IsWindowVisible(WindowOf(second)));
     EXPECT_TRUE(::IsChild(WindowOf(first), ::GetFocus()) || ::GetFocus() == WindowOf(first));
+}
+
+// A window with a very long title gets a tab of a sensible width, its title cut; the tabs after
+// it stay in sight and take their clicks.
+TEST_F(TabClientTest, AVeryLongTitleGetsATabOfSensibleWidth) {
+    CKitDoc* recovered = NewDocument();
+    CKitDoc* next = NewDocument();
+    ASSERT_TRUE(recovered && next);
+    std::string title;
+    for (int i = 0; i < 40; ++i)
+        title += "东岭—石湾送电线路工程";
+    recovered->SetTitle(title.c_str());
+    ViewOf(recovered)->GetParentFrame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    CRect client;
+    workspace.GetClientRect(&client);
+    const std::vector<CRect> tabs = workspace.GetTabRects(0);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_LE(tabs[0].Width(), 200);
+    EXPECT_LE(tabs[1].right, client.right);
+    driver.Click(workspace.m_hWnd, tabs[0].CenterPoint());
+    driver.Click(workspace.m_hWnd, tabs[1].CenterPoint());
+    EXPECT_EQ(main->MDIGetActive()->m_hWnd, WindowOf(next));
 }
 
 TEST_F(TabClientTest, CommandsAreAllowedWhereTheGroupsMakeSense) {

@@ -15,7 +15,7 @@
 // EN_HSCROLL / EN_VSCROLL after scrolling with a scroll bar.
 //
 // Undo (Ctrl+Z, Alt+Backspace, EM_UNDO) keeps the last operation (a run of typing counts as one);
-// undoing twice redoes.
+// undoing twice redoes. The text an undo brings back is selected.
 #pragma once
 
 #include "platform/ui/Window.h"

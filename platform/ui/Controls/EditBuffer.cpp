@@ -103,6 +103,10 @@ bool EditBuffer::Undo() {
         m_text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
     const std::u32string restore = m_undo.removed;
     Replace(start, end, restore);
+    // What the undo brings back is selected, so that what is typed next replaces it rather than
+    // joining it.
+    m_anchor = start;
+    m_caret = start + static_cast<int>(restore.size());
     // The step undone becomes the step that redoes it.
     m_undo = UndoStep{true, start, inserted, static_cast<int>(restore.size()), false};
     return true;

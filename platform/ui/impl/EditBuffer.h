@@ -1,5 +1,6 @@
 // The text model of the edit control: text as code points, a selection with an anchor and a
-// caret, one level of undo (a run of typing is one step; undoing twice redoes), the modified flag.
+// caret, one level of undo (a run of typing is one step; undoing twice redoes; what an undo
+// brings back is selected), the modified flag.
 // No windows: the control's window procedure drives it. Internal.
 #pragma once
 
@@ -32,6 +33,7 @@ public:
     bool DeleteCharacter(bool backward);
 
     bool CanUndo() const { return m_undo.valid; }
+    // Takes the last step back and selects the text it brings back.
     bool Undo();
     void EmptyUndo() { m_undo = UndoStep{}; }
 

@@ -122,6 +122,34 @@ TEST_F(EditTest, UndoTakesBackTheLastStepAndUndoingTwiceRedoes) {
     EXPECT_TRUE(notes->Has(WM_COMMAND, 100, EN_CHANGE));
 }
 
+// What an undo brings back is selected, so that the next keys replace it: a text typed over,
+// a character deleted. Undoing typing leaves the caret where the typing began.
+TEST_F(EditTest, WhatAnUndoBringsBackIsSelected) {
+    const struct {
+        const char* text;
+        int selStart, selEnd; // chosen before the keys
+        UINT key;             // 0: type "7"
+        std::pair<int, int> undone;
+    } cases[] = {
+        {"55.800", 0, -1, 0, {0, 6}},
+        {"55.800", 2, 3, VK_DELETE, {2, 3}},
+        {"55.800", 6, 6, 0, {6, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selStart) + "," + std::to_string(c.key));
+        HWND edit = Edit(ES_AUTOHSCROLL, c.text);
+        SetSel(edit, c.selStart, c.selEnd);
+        if (c.key)
+            driver.Press(c.key);
+        else
+            driver.Type("7");
+        driver.Press('Z', Shift::Ctrl);
+        EXPECT_EQ(Text(edit), c.text);
+        EXPECT_EQ(Selection(edit), c.undone);
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(EditTest, ClipboardCutCopyPaste) {
     HWND edit = Edit(ES_AUTOHSCROLL, "copy me");
     SetSel(edit, 0, 4);

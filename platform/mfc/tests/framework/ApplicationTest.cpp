@@ -14,6 +14,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace fwtest;
 
@@ -75,17 +77,19 @@ TEST_F(ApplicationTest, TheStandardCommandLine) {
         std::vector<const char*> arguments;
         CCommandLineInfo::ShellCommand command;
         const char* file;
-        size_t shellFiles;
+        size_t files; // opened
     };
     const Case cases[] = {
         {{}, CCommandLineInfo::FileNew, "", 0},
-        {{"估算.tnd"}, CCommandLineInfo::FileOpen, "估算.tnd", 0},
-        {{"/home/user/a.tnd"}, CCommandLineInfo::FileOpen, "/home/user/a.tnd", 0},
+        {{"估算.tnd"}, CCommandLineInfo::FileOpen, "估算.tnd", 1},
+        {{"/home/user/a.tnd"}, CCommandLineInfo::FileOpen, "/home/user/a.tnd", 1},
+        {{"a.tnd", "b.tnd", "c.tnd"}, CCommandLineInfo::FileOpen, "a.tnd", 3},
         {{"--shell-open", "a.tnd", "b.tnd"}, CCommandLineInfo::FileDDE, "a.tnd", 2},
         {{"/dde"}, CCommandLineInfo::FileDDE, "", 0},
         {{"--print", "a.tnd"}, CCommandLineInfo::FilePrint, "a.tnd", 0},
+        {{"--print-to", "a.tnd", "打印机"}, CCommandLineInfo::FilePrintTo, "a.tnd", 0},
         {{"--register"}, CCommandLineInfo::AppRegister, "", 0},
-        {{"--", "-odd.tnd"}, CCommandLineInfo::FileOpen, "-odd.tnd", 0},
+        {{"--", "-odd.tnd"}, CCommandLineInfo::FileOpen, "-odd.tnd", 1},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("lomb")};
@@ -95,7 +99,7 @@ TEST_F(ApplicationTest, TheStandardCommandLine) {
         AfxParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(info.m_nShellCommand, c.command) << argv.size();
         EXPECT_EQ(info.m_strFileName, c.file);
-        EXPECT_EQ(info.m_shellFiles.size(), c.shellFiles);
+        EXPECT_EQ(info.m_fileNames.size(), c.files);
     }
 }
 
@@ -173,6 +177,22 @@ TEST_F(ShellOpenTest, APlainStartHandsItsFileOverAndAPrintingStartRunsOnItsOwn) 
     CDocTemplate* docTemplate = app.GetNextDocTemplate(position);
     position = docTemplate->GetFirstDocPosition();
     EXPECT_EQ(docTemplate->GetNextDoc(position)->GetPathName(), path.c_str());
+}
+
+// A plain start naming several files hands every one of them over, in order.
+TEST_F(ShellOpenTest, APlainStartHandsOverEveryFileItNames) {
+    std::vector<std::string> paths;
+    for (const char* name : {"甲.tst", "乙.tst", "丙.tst"})
+        paths.push_back(SavedDocument(name, name));
+    ASSERT_TRUE(app.EnableShellOpen());
+    EXPECT_EQ(WaitFor(StartSecond({paths[0].c_str(), paths[1].c_str(), paths[2].c_str()})), 0);
+    driver.Advance(250);
+    std::vector<std::string> opened;
+    POSITION position = app.GetFirstDocTemplatePosition();
+    CDocTemplate* docTemplate = app.GetNextDocTemplate(position);
+    for (position = docTemplate->GetFirstDocPosition(); position;)
+        opened.push_back(docTemplate->GetNextDoc(position)->GetPathName().str());
+    EXPECT_EQ(opened, paths);
 }
 
 TEST_F(ShellOpenTest, TheFirstStartOpensItsOwnFilesOnceItRuns) {

@@ -38,6 +38,9 @@ constexpr double kCjkAscent = 0.86;
 // The smallest em on a surface, in device pixels, that text is drawn at: smaller text shows as
 // nothing, and scaling to it would leave a transformation cairo cannot invert.
 constexpr double kSmallestShownEm = 1.0 / 64;
+// The largest em on a surface, in device pixels, drawn from glyph images: cairo renders a glyph's
+// whole image, however little of it a clip shows.
+constexpr double kLargestImagedEm = 256;
 
 // The characters figures, dates and times are written with.
 constexpr std::string_view kFigureCharacters = "0123456789.,-+%:/";
@@ -932,8 +935,10 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     TextFont laid = text.font;
     laid.emHeight = std::min(kShapedEm, kMaxSizedEm / surfaceScale);
     const double scale = text.font.emHeight / laid.emHeight;
-    // FreeType sizes faces to 65,535 pixels at most, so larger text is drawn from its outlines
-    // at a size it takes, enlarged.
+    // Large text is filled from its outlines, which cairo rasterizes within the clip only,
+    // rather than from glyph images as large as the glyphs; FreeType sizes faces to 65,535
+    // pixels at most, so larger text takes its outlines at a size it takes, enlarged.
+    const bool filled = em > kLargestImagedEm;
     const double enlarge = em > kMaxSizedEm ? em / kMaxSizedEm : 1;
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
@@ -945,7 +950,7 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     cairo_scale(cr, text.font.widthScale, 1);
     cairo_set_source_rgb(cr, GetRValue(text.color) / 255.0, GetGValue(text.color) / 255.0,
                          GetBValue(text.color) / 255.0);
-    if (enlarge == 1) {
+    if (!filled) {
         cairo_scale(cr, scale, scale);
         cairo_move_to(cr, 0, -baseline);
         pango_cairo_show_layout(cr, layout);

@@ -115,10 +115,10 @@ TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
     SelectObject(m_dc, old);
 }
 
-// Text taller than the rasterizer sizes faces (65,535 pixels to the em) is drawn as well: a
-// window on the middle of a black square of each size is dark.
+// Large text is drawn from its outlines, and text taller than the rasterizer sizes faces (65,535
+// pixels to the em) as well: a window on the middle of a black square of each size is dark.
 TEST_F(RealFontsTest, TextOfTheLargestSizesIsDrawn) {
-    for (int em : {60000, 100000}) {
+    for (int em : {1000, 60000, 100000}) {
         OwnedObject song(MakeFont(-em, "宋体"));
         OwnedDC dc(gdi::CreateImageDC(gdi::Image::Create(100, 100)));
         RECT all{0, 0, 100, 100};

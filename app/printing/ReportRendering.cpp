@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -348,6 +349,7 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
     ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
     int x = r.left;
     long long unitsBefore = 0;
+    std::vector<POINT> points; // a column's cell edges
     for (size_t leaf = 0; leaf < m_leaves.size(); ++leaf) {
         const TableHeader& column = *m_leaves[leaf];
         unitsBefore += BoundedColumnWidth(column.m_nWidth);
@@ -364,29 +366,40 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
             const RECT inner{x + 1, top + 1, right - 1, bottom - 1};
             dc->FillRect(&inner, &brush);
         }
-        int y = top;
-        for (int k = 0; k < m_nRowsPerPage; ++k) {
-            const size_t row = first + size_t(k);
-            if (row < m_bodyRows.size()) {
-                const CString text = GetCellText(int(row), int(leaf));
-                RECT cell{x, y, right, y + m_nBodyRowHeight};
-                if (!text.IsEmpty()) {
-                    const UINT align = AlignFormat(column.m_nBodyAlign);
-                    if (dc->GetTextExtent(text).cx > right - x) {
-                        dc->DrawText(text, &cell, align | kWrapFormat);
-                    } else {
-                        cell.left += 5;
-                        cell.right -= 5;
-                        dc->DrawText(text, &cell, align | kBandFormat);
-                    }
-                }
-            } else if (!m_bDrawEmptyRows) {
+        // Rows past the data are ruled only when empty rows are drawn.
+        const size_t dataRows = first < m_bodyRows.size() ? m_bodyRows.size() - first : 0;
+        const int ruled = m_bDrawEmptyRows
+                              ? m_nRowsPerPage
+                              : int(std::min<size_t>(dataRows, size_t(m_nRowsPerPage)));
+        for (int k = 0; k < ruled && size_t(k) < dataRows; ++k) {
+            const CString text = GetCellText(int(first + size_t(k)), int(leaf));
+            if (text.IsEmpty())
                 continue;
+            const int y = top + k * m_nBodyRowHeight;
+            RECT cell{x, y, right, y + m_nBodyRowHeight};
+            const UINT align = AlignFormat(column.m_nBodyAlign);
+            if (dc->GetTextExtent(text).cx > right - x) {
+                dc->DrawText(text, &cell, align | kWrapFormat);
+            } else {
+                cell.left += 5;
+                cell.right -= 5;
+                dc->DrawText(text, &cell, align | kBandFormat);
             }
-            dc->MoveTo(x, y + m_nBodyRowHeight);
-            dc->LineTo(right, y + m_nBodyRowHeight);
-            dc->LineTo(right, y);
-            y += m_nBodyRowHeight;
+        }
+        // The cells' right and bottom edges as one line: down the right edge, then across each
+        // bottom edge from the last row up, going up this column's sides between them. A wide
+        // table draws a line a column rather than one a cell.
+        if (ruled > 0) {
+            points.assign({{right, top}, {right, top + ruled * m_nBodyRowHeight}});
+            int side = right;
+            for (int k = ruled; k >= 1; --k) {
+                const int y = top + k * m_nBodyRowHeight;
+                if (k < ruled)
+                    points.push_back({side, y});
+                side = side == right ? x : right;
+                points.push_back({side, y});
+            }
+            dc->Polyline(points.data(), int(points.size()));
         }
         dc->SelectObject(oldBrush);
         dc->SetTextColor(oldColor);

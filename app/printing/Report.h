@@ -96,8 +96,9 @@ public:
 
 constexpr int kReportRootId = 100;
 constexpr COLORREF kNoFill = 0xFFFFFF;
-// The widest a leaf column is, in width units: past any table a page can hold, since a width unit
-// is at least a device unit. Widths read from files, and widths laid out, stay within 0 and it.
+// The widest a leaf column is, in width units: past any table a page can hold at a device unit a
+// width unit. Widths read from files, and widths laid out, stay within 0 and it, and the report
+// detail dialog takes none outside; a table wider than its page is scaled to it.
 constexpr int kMostColumnWidth = 0xFFFF;
 int BoundedColumnWidth(int width);
 // The longest length on a page, in millimetres: the longest paper side a printer is given (its
@@ -254,7 +255,9 @@ public:
     int m_nBodyRowHeight = 0;
     int m_nHeaderRowHeight = 0;
     int m_nHeaderDepth = 0;
-    int m_nWidthUnit = 0;
+    int m_nWidthUnit = 0;  // 0 when the table is scaled to the room (FitTableWidth)
+    int m_nTableWidth = 0; // the device units the table spans
+    long long m_llTableUnits = 0;
     int m_nRowsPerPage = 0;
     int m_nDistanceCap = INT_MAX; // the most any distance takes, so that one body row fits
     RECT m_headerCursor{};
@@ -313,6 +316,10 @@ private:
     template <class Band>
     void DrawPageBand(CDC* dc, CPrintInfo* info, Band& band, int tableRight, bool header);
     void DrawBody(CDC* dc, const RECT& r, UINT page);
+    // The table's width in device units for its width units and the room it has, and the
+    // offset of a column edge after that many width units.
+    void FitTableWidth(long long totalUnits, int room);
+    int ColumnEdge(long long unitsBefore) const;
     const PrintObject& StyleOf(ReportStyleKind kind, const PrintObject& own) const;
 };
 

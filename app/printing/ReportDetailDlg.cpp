@@ -9,11 +9,13 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +46,27 @@ CString NumberText(int value) {
     CString text;
     text.Format("%d", value);
     return text;
+}
+
+// A column width as typed: a whole number from 0 to kMostColumnWidth, blanks around it allowed,
+// an empty box 0. False for anything else.
+bool ReadTypedColumnWidth(const CString& typed, int* width) {
+    std::string_view text(typed.c_str());
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > kMostColumnWidth)
+            return false;
+    }
+    *width = int(value);
+    return true;
 }
 
 void AddReportPartItems(CTreeCtrl& tree, const char* caption, int data, PrintObject (&parts)[3]) {
@@ -281,7 +304,7 @@ PrintObject* CReportDetailDlg::PartOf(DWORD_PTR data) {
     return &parts[data % 10 - 1];
 }
 
-void CReportDetailDlg::StoreItem(DWORD_PTR data) {
+bool CReportDetailDlg::StoreItem(DWORD_PTR data) {
     if (PrintObject* part = PartOf(data)) {
         GetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
         GetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
@@ -290,15 +313,26 @@ void CReportDetailDlg::StoreItem(DWORD_PTR data) {
         part->m_bItalic = m_headerItalic.GetCheck() == BST_CHECKED;
         part->m_bUnderline = m_headerUnderline.GetCheck() == BST_CHECKED;
         part->m_color = m_headerColor.GetColor();
-        return;
+        return true;
     }
     if (!m_pReport || !IsColumnItem(data))
-        return;
+        return true;
     TableHeader* column = m_pReport->GetColumn(int(data));
     if (!column)
-        return;
+        return true;
+    const CString typedWidth = DialogText(IDC_DETAIL_WIDTH);
+    if (!ReadTypedColumnWidth(typedWidth, &column->m_nWidth)) {
+        CString refused;
+        refused.Format("列“%s”的宽度“%s”不能用：宽度须是 0 到 %d 之间的整数。",
+                       DialogText(IDC_DETAIL_TEXT).c_str(), typedWidth.c_str(), kMostColumnWidth);
+        MessageBox(refused, nullptr, MB_OK | MB_ICONWARNING);
+        if (CWnd* edit = GetDlgItem(IDC_DETAIL_WIDTH)) {
+            GotoDlgCtrl(edit);
+            edit->SendMessage(EM_SETSEL, 0, -1);
+        }
+        return false;
+    }
     GetDlgItemText(IDC_DETAIL_TEXT, column->m_header.m_strText);
-    column->m_nWidth = std::atoi(DialogText(IDC_DETAIL_WIDTH));
     GetDlgItemText(IDC_DETAIL_HEADER_FACE, column->m_header.m_strFaceName);
     column->m_header.m_nSize = std::atoi(DialogText(IDC_DETAIL_HEADER_SIZE));
     column->m_header.m_bBold = m_headerBold.GetCheck();
@@ -317,6 +351,7 @@ void CReportDetailDlg::StoreItem(DWORD_PTR data) {
     column->m_body.m_color = m_bodyColor.GetColor();
     column->m_bodyBack = m_bodyBack.GetColor();
     column->m_nBodyAlign = m_nBodyAlign;
+    return true;
 }
 
 void CReportDetailDlg::LoadItem(DWORD_PTR data) {
@@ -358,16 +393,15 @@ void CReportDetailDlg::LoadItem(DWORD_PTR data) {
     UpdateData(FALSE);
 }
 
-void CReportDetailDlg::StoreSelection() {
-    if (HTREEITEM selected = m_tree.GetSelectedItem())
-        StoreItem(m_tree.GetItemData(selected));
+bool CReportDetailDlg::StoreSelection() {
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    return !selected || StoreItem(m_tree.GetItemData(selected));
 }
 
+// An item whose edits cannot be stored stays selected.
 void CReportDetailDlg::OnSelChanging(NMHDR* header, LRESULT* result) {
     const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
-    if (change->itemOld.hItem)
-        StoreItem(DWORD_PTR(change->itemOld.lParam));
-    *result = 0;
+    *result = change->itemOld.hItem && !StoreItem(DWORD_PTR(change->itemOld.lParam));
 }
 
 void CReportDetailDlg::OnSelChanged(NMHDR* header, LRESULT* result) {
@@ -436,7 +470,8 @@ void CReportDetailDlg::OnOpenFile() {
 void CReportDetailDlg::OnSaveAs() {
     if (!HasReport("m_pReport=NULL,can not save as"))
         return;
-    StoreSelection();
+    if (!StoreSelection())
+        return;
     CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "报表格式文件(*.rep)|*.rep||", this);
     dialog.SetTitle("另存为");
@@ -484,9 +519,8 @@ void CReportDetailDlg::OnDeleteColumn() {
 }
 
 void CReportDetailDlg::OpenScheme1(BOOL printMode) {
-    if (!HasReport(kNoReport))
+    if (!HasReport(kNoReport) || !StoreSelection())
         return;
-    StoreSelection();
     m_pPrintFrame = new HMainFrame(DrawNothing, AfxGetMainWnd(), this, printMode, m_pReport.get());
     if (!printMode && m_pPrintFrame->m_hWnd) {
         m_pPrintFrame->ShowWindow(SW_SHOW);
@@ -503,23 +537,20 @@ void CReportDetailDlg::OnPrintSchemeOne() {
 }
 
 void CReportDetailDlg::OnPreviewSchemeTwo() {
-    if (!HasReport(kNoReport))
+    if (!HasReport(kNoReport) || !StoreSelection())
         return;
-    StoreSelection();
     m_pReport->PreviewInFrame(FALSE);
 }
 
 void CReportDetailDlg::OnPreviewSchemeTwoBar() {
-    if (!HasReport(kNoReport))
+    if (!HasReport(kNoReport) || !StoreSelection())
         return;
-    StoreSelection();
     m_pReport->PreviewInFrame(TRUE);
 }
 
 void CReportDetailDlg::OnPrintDirect() {
-    if (!HasReport(kNoReport))
+    if (!HasReport(kNoReport) || !StoreSelection())
         return;
-    StoreSelection();
     m_pReport->PrintDirect();
 }
 
@@ -530,9 +561,8 @@ void CReportDetailDlg::OnPrinterSetup() {
 }
 
 void CReportDetailDlg::OnExportWorkbook() {
-    if (!HasReport(kNoReport))
+    if (!HasReport(kNoReport) || !StoreSelection())
         return;
-    StoreSelection();
     m_pReport->ExportToExcel();
 }
 

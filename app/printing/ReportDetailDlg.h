@@ -58,12 +58,14 @@ protected:
     LRESULT OnKickIdle(WPARAM, LPARAM);
 
 private:
-    // Stores the controls into the item with that data, or loads them from it.
-    void StoreItem(DWORD_PTR data);
+    // Stores the controls into the item with that data, or loads them from it. A width the
+    // report cannot hold is refused with a message saying why, and nothing is stored.
+    bool StoreItem(DWORD_PTR data);
     void LoadItem(DWORD_PTR data);
     PrintObject* PartOf(DWORD_PTR data);
-    // The selected item's edits go into the report before it is saved, printed or exported.
-    void StoreSelection();
+    // The selected item's edits go into the report before it is saved, printed or exported;
+    // false, with the message shown, when they cannot.
+    bool StoreSelection();
     CString DialogText(int id) const;
     // Shows the message and says false when there is no report.
     bool HasReport(const char* missing);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -251,20 +252,41 @@ void Report::BeginPrinting(CDC* dc, CPrintInfo* info) {
     RebuildLeaves();
 }
 
+// A width unit is a whole number of device units, the most the room holds, so that the table
+// spans whole width units. A table of more width units than the room has device units is
+// scaled to the room instead: each column edge at its share of it, rounded down, so that the
+// title and the columns still show.
+void Report::FitTableWidth(long long totalUnits, int room) {
+    room = std::max(0, room);
+    m_llTableUnits = std::max(0LL, totalUnits);
+    m_nWidthUnit = m_llTableUnits > 0 ? int(room / m_llTableUnits) : 0;
+    m_nTableWidth = m_llTableUnits == 0 ? 0
+                    : m_nWidthUnit > 0  ? int(m_nWidthUnit * m_llTableUnits)
+                                        : room;
+}
+
+int Report::ColumnEdge(long long unitsBefore) const {
+    unitsBefore = std::clamp(unitsBefore, 0LL, m_llTableUnits);
+    if (m_nWidthUnit > 0)
+        return int(unitsBefore * m_nWidthUnit);
+    if (m_llTableUnits == 0)
+        return 0;
+    return int(static_cast<__int128>(unitsBefore) * m_nTableWidth / m_llTableUnits);
+}
+
 void Report::DrawTableHeader(CDC* dc, RECT& rect) {
     rect.top += DistanceDown(dc, m_nDistanceC);
     const ColumnTree tree = IndexColumns();
     m_nHeaderDepth = tree.maxLevel;
     m_nHeaderRowHeight = MillimetresDown(dc, m_nHeaderRowHeightMm);
-    const long long total = tree.totalWidth;
-    m_nWidthUnit = total > 0 ? int((rect.right - rect.left) / total) : 0;
+    FitTableWidth(tree.totalWidth, rect.right - rect.left);
     m_headerCursor = {rect.left, rect.top, rect.left, rect.top};
     const int headerHeight = OffPageBounded(1LL * m_nHeaderDepth * m_nHeaderRowHeight);
     {
         ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
         dc->MoveTo(rect.left, rect.top + headerHeight);
         dc->LineTo(rect.left, rect.top);
-        dc->LineTo(int(rect.left + total * m_nWidthUnit), rect.top);
+        dc->LineTo(rect.left + m_nTableWidth, rect.top);
         DrawHeaderCells(dc, tree);
     }
     rect.top += headerHeight;
@@ -276,7 +298,7 @@ void Report::DrawTableHeader(CDC* dc, RECT& rect) {
 void Report::DrawHeaderCells(CDC* dc, const ColumnTree& tree) {
     const int headerLeft = m_headerCursor.left;
     const int headerTop = m_headerCursor.top;
-    const int headerRight = int(headerLeft + m_nWidthUnit * tree.totalWidth);
+    const int headerRight = headerLeft + m_nTableWidth;
     m_headerCursor = {headerRight, headerTop, headerRight, headerTop};
     for (int index : tree.shown) {
         const size_t i = size_t(index);
@@ -284,9 +306,9 @@ void Report::DrawHeaderCells(CDC* dc, const ColumnTree& tree) {
         const PrintObject& style = StyleOf(kHeaderStyle, column.m_header);
         const int level = tree.level[i];
         const int top = headerTop + OffPageBounded(1LL * m_nHeaderRowHeight * (level - 1));
-        const int left = int(headerLeft + m_nWidthUnit * tree.widthBefore[i]);
+        const int left = headerLeft + ColumnEdge(tree.widthBefore[i]);
         const int rows = column.m_bGroup ? 1 : m_nHeaderDepth - level + 1;
-        const RECT cell{left, top, int(left + m_nWidthUnit * tree.width[i]),
+        const RECT cell{left, top, headerLeft + ColumnEdge(tree.widthBefore[i] + tree.width[i]),
                         top + OffPageBounded(1LL * m_nHeaderRowHeight * rows)};
         if (cell.right <= cell.left)
             continue;
@@ -326,11 +348,16 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
     const int bottom = top + m_nRowsPerPage * m_nBodyRowHeight;
     ReportPen pen(dc, m_nGridLineWidth, m_gridLineColor);
     int x = r.left;
+    long long unitsBefore = 0;
+    std::vector<POINT> points; // a column's cell edges
     for (size_t leaf = 0; leaf < m_leaves.size(); ++leaf) {
         const TableHeader& column = *m_leaves[leaf];
+        unitsBefore += BoundedColumnWidth(column.m_nWidth);
+        const int right = r.left + ColumnEdge(unitsBefore);
+        // A column the table is scaled past a device unit shows nothing of its own.
+        if (right <= x)
+            continue;
         const PrintObject& style = StyleOf(kBodyStyle, column.m_body);
-        const int right =
-            int(std::min<long long>(INT_MAX / 2, x + 1LL * m_nWidthUnit * column.m_nWidth));
         const COLORREF oldColor = dc->SetTextColor(style.m_color);
         CBrush brush(column.m_bodyBack);
         CBrush* oldBrush = dc->SelectObject(&brush);
@@ -339,29 +366,40 @@ void Report::DrawBody(CDC* dc, const RECT& r, UINT page) {
             const RECT inner{x + 1, top + 1, right - 1, bottom - 1};
             dc->FillRect(&inner, &brush);
         }
-        int y = top;
-        for (int k = 0; k < m_nRowsPerPage; ++k) {
-            const size_t row = first + size_t(k);
-            if (row < m_bodyRows.size()) {
-                const CString text = GetCellText(int(row), int(leaf));
-                RECT cell{x, y, right, y + m_nBodyRowHeight};
-                if (!text.IsEmpty()) {
-                    const UINT align = AlignFormat(column.m_nBodyAlign);
-                    if (dc->GetTextExtent(text).cx > right - x) {
-                        dc->DrawText(text, &cell, align | kWrapFormat);
-                    } else {
-                        cell.left += 5;
-                        cell.right -= 5;
-                        dc->DrawText(text, &cell, align | kBandFormat);
-                    }
-                }
-            } else if (!m_bDrawEmptyRows) {
+        // Rows past the data are ruled only when empty rows are drawn.
+        const size_t dataRows = first < m_bodyRows.size() ? m_bodyRows.size() - first : 0;
+        const int ruled = m_bDrawEmptyRows
+                              ? m_nRowsPerPage
+                              : int(std::min<size_t>(dataRows, size_t(m_nRowsPerPage)));
+        for (int k = 0; k < ruled && size_t(k) < dataRows; ++k) {
+            const CString text = GetCellText(int(first + size_t(k)), int(leaf));
+            if (text.IsEmpty())
                 continue;
+            const int y = top + k * m_nBodyRowHeight;
+            RECT cell{x, y, right, y + m_nBodyRowHeight};
+            const UINT align = AlignFormat(column.m_nBodyAlign);
+            if (dc->GetTextExtent(text).cx > right - x) {
+                dc->DrawText(text, &cell, align | kWrapFormat);
+            } else {
+                cell.left += 5;
+                cell.right -= 5;
+                dc->DrawText(text, &cell, align | kBandFormat);
             }
-            dc->MoveTo(x, y + m_nBodyRowHeight);
-            dc->LineTo(right, y + m_nBodyRowHeight);
-            dc->LineTo(right, y);
-            y += m_nBodyRowHeight;
+        }
+        // The cells' right and bottom edges as one line: down the right edge, then across each
+        // bottom edge from the last row up, going up this column's sides between them. A wide
+        // table draws a line a column rather than one a cell.
+        if (ruled > 0) {
+            points.assign({{right, top}, {right, top + ruled * m_nBodyRowHeight}});
+            int side = right;
+            for (int k = ruled; k >= 1; --k) {
+                const int y = top + k * m_nBodyRowHeight;
+                if (k < ruled)
+                    points.push_back({side, y});
+                side = side == right ? x : right;
+                points.push_back({side, y});
+            }
+            dc->Polyline(points.data(), int(points.size()));
         }
         dc->SelectObject(oldBrush);
         dc->SetTextColor(oldColor);
@@ -373,12 +411,12 @@ void Report::PrintPage(CDC* dc, CPrintInfo* info) {
     RECT r = info->m_rectDraw;
     ApplyMargins(dc, r);
     const long long total = GetTotalWidth();
-    m_nWidthUnit = total > 0 ? int((r.right - r.left) / total) : 0;
-    // The table spans whole width units. Without columns it collapses to its left edge, and
-    // the bands keep the width between the margins.
+    FitTableWidth(total, r.right - r.left);
+    // The bands span the table. Without columns it collapses to its left edge, and the bands
+    // keep the width between the margins.
     if (total > 0)
-        r.right = int(r.left + m_nWidthUnit * total);
-    const int tableRight = int(r.left + m_nWidthUnit * total);
+        r.right = r.left + m_nTableWidth;
+    const int tableRight = r.left + m_nTableWidth;
     if (m_leaves.size() != size_t(GetTotalCols()))
         RebuildLeaves();
     if (m_nRowsPerPage < 1 || m_nBodyRowHeight < 1)

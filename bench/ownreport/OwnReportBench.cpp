@@ -2,8 +2,9 @@
 // built-in PDF printer (layout, drawing and the PDF written page by page), and the workbook filled
 // and written. Both should grow linearly with the rows and with the columns (the complexity fits
 // say so), the workbook of the deepest header a file may hold too. Hostile "*.rep" files (lengths
-// past an int, huge fonts) are read, previewed and printed, and one with a header thousands of
-// groups deep read and exported, each well within a second.
+// past an int, huge fonts, header cells in a thousand sizes or faces, a table wider than the page)
+// are read, previewed and printed, and one with a header thousands of groups deep read and
+// exported, each well within a second; the widest header a file may hold is previewed and printed.
 #include "app/printing/Report.h"
 
 #include "platform/gdi/DeviceContext.h"
@@ -209,7 +210,7 @@ BENCHMARK(BM_OwnReportDeepestHeaderWrittenAsWorkbook)
     ->Complexity(benchmark::oN);
 
 // The preview of every page: each recorded at the PDF printer's resolution, as the preview view
-// records the pages it shows.
+// records the pages it shows, and shown on a page of the screen's size (A4 at 96 dots per inch).
 void PreviewPages(Report& report) {
     CDC printer;
     printer.Attach(CreateDC(nullptr, gdi::kPdfPrinterName, nullptr, nullptr));
@@ -221,6 +222,10 @@ void PreviewPages(Report& report) {
     SIZE himetric{pixels.right, pixels.bottom};
     printer.DPtoHIMETRIC(&himetric);
     const RECT frame{0, 0, himetric.cx, himetric.cy};
+    const RECT shown{0, 0, 794, 1123};
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, shown.right, shown.bottom);
+    HGDIOBJ old = SelectObject(screen, bitmap);
     for (UINT page = 1; page <= info.GetMaxPage(); ++page) {
         CDC dc;
         dc.Attach(CreateEnhMetaFile(printer.m_hDC, nullptr, &frame, nullptr));
@@ -228,10 +233,29 @@ void PreviewPages(Report& report) {
         info.m_nCurPage = page;
         info.m_rectDraw = pixels;
         report.PrintPage(&dc, &info);
-        DeleteEnhMetaFile(CloseEnhMetaFile(dc.Detach()));
+        HENHMETAFILE metafile = CloseEnhMetaFile(dc.Detach());
+        PlayEnhMetaFile(screen, metafile, &shown);
+        DeleteEnhMetaFile(metafile);
     }
+    SelectObject(screen, old);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
     DeleteDC(printer.Detach());
 }
+
+// The deepest header a file may hold over more leaves than the page has dots (about 16,200 at
+// 32000 columns): scaled to the page, previewed and printed.
+void BM_OwnReportWidestTablePreviewedAndPrinted(benchmark::State& state) {
+    auto report = NestedColumnsReport(int(state.range(0)), kMostHeaderLevels);
+    const std::string path = BenchFolder() + "/widest.pdf";
+    for (auto _ : state) {
+        PreviewPages(*report);
+        PrintToPdf(*report, path);
+    }
+    state.counters["leaves"] = double(report->GetTotalCols());
+    state.counters["pdf_bytes"] = double(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_OwnReportWidestTablePreviewedAndPrinted)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // A hostile file read, previewed and printed whole, as the report detail dialog does with it.
 void BM_HostileReportFile(benchmark::State& state, const std::string& path) {
@@ -274,12 +298,20 @@ void BM_HostileReportFileExported(benchmark::State& state, const std::string& pa
 }
 
 const bool kHostileFilesRegistered = [] {
-    for (const char* name : {"distance-a-past-an-int", "distance-e-past-an-int",
-                             "five-distances-20km", "row-height-past-an-int", "brow-8000pt",
-                             "narrow-caption-1638pt"})
+    for (const char* name :
+         {"distance-a-past-an-int", "distance-e-past-an-int", "five-distances-20km",
+          "row-height-past-an-int", "brow-8000pt", "narrow-caption-1638pt", "wider-than-page"})
         benchmark::RegisterBenchmark((std::string("BM_HostileReportFile/") + name).c_str(),
                                      BM_HostileReportFile,
                                      std::string(OWN_REPORT_SEEDS) + "/" + name + ".rep")
+            ->Unit(benchmark::kMillisecond);
+    // Header cells in hundreds of sizes, or in a thousand faces, in one pass: the sizes are new
+    // to the text measuring, as a first preview meets them.
+    for (const char* name : {"header-sizes-300", "header-sizes-1000", "header-faces-1000"})
+        benchmark::RegisterBenchmark((std::string("BM_HostileReportFile/") + name).c_str(),
+                                     BM_HostileReportFile,
+                                     std::string(OWN_REPORT_SEEDS) + "/" + name + ".rep")
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     for (const char* name : {"nested-groups-4000"})
         benchmark::RegisterBenchmark((std::string("BM_HostileReportFileExported/") + name).c_str(),

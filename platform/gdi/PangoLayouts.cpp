@@ -76,8 +76,7 @@ PangoLayouts::~PangoLayouts() {
 }
 
 void AppendFontKey(std::string& key, const TextFont& font) {
-    key.append(font.face).push_back('\n');
-    key.append(std::to_string(font.charset)).push_back('/');
+    key.append(FontFamilyFor(font.face, font.charset)).push_back('\n');
     key.append(std::to_string(std::lround(font.emHeight * 64))).push_back('/');
     key.append(std::to_string(font.weight));
     key.push_back(font.italic ? 'i' : 'r');

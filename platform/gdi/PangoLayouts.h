@@ -31,14 +31,20 @@ struct FontDescriptionDeleter {
 using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 
 // The largest em, in device units, faces are sized at: FreeType sizes them to 65,535 pixels at
-// most. Larger text is shaped at this em with its lengths scaled, and drawn enlarged from it.
+// most. Text whose em on a surface is larger is drawn enlarged from outlines of this size.
 constexpr double kMaxSizedEm = 32768;
+
+// The em, in device units, text is shaped and laid out at, whatever its size: fontconfig matches
+// a face once for each size it is asked at, at a cost of milliseconds, so a face is asked at this
+// size alone, and text of any other size takes the lengths shaped at it scaled to its own. Hinting
+// is off, so lengths scale linearly.
+constexpr double kShapedEm = 256;
 
 // The font through the alias table, with its character height em in device units.
 FontDescription DescribeFont(const TextFont& font, double em);
 
-// Appends what a font's laid-out text depends on (face, character set, size, weight, style) to
-// a key of laid-out texts.
+// Appends what a font's laid-out text depends on (the family list its face and character set
+// stand for, its size, weight and style) to a key of laid-out texts.
 void AppendFontKey(std::string& key, const TextFont& font);
 
 // A context with the drawing layer's font options, over the given font map or, without one, a

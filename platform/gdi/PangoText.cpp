@@ -1,7 +1,8 @@
 // Text through pango: the real measurer and the rendering of text records. One font map serves
 // the process, used under one lock. Hinting is off for measuring and drawing alike, so that
-// widths scale linearly and a page measured at the screen's resolution lays out the same on a
-// printer.
+// widths scale linearly: text is shaped and laid out at one em (kShapedEm) and scaled to its
+// size, so that each face is matched once, and a page measured at the screen's resolution lays
+// out the same on a printer.
 #include "platform/gdi/FontAliases.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PangoLayouts.h"
@@ -19,8 +20,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +34,13 @@ namespace {
 
 // CJK faces: a cell of one em, as the Chinese system fonts.
 constexpr double kCjkAscent = 0.86;
+
+// The smallest em on a surface, in device pixels, that text is drawn at: smaller text shows as
+// nothing, and scaling to it would leave a transformation cairo cannot invert.
+constexpr double kSmallestShownEm = 1.0 / 64;
+// The largest em on a surface, in device pixels, drawn from glyph images: cairo renders a glyph's
+// whole image, however little of it a clip shows.
+constexpr double kLargestImagedEm = 256;
 
 // The characters figures, dates and times are written with.
 constexpr std::string_view kFigureCharacters = "0123456789.,-+%:/";
@@ -246,15 +257,16 @@ private:
     cairo_matrix_t m_renderMatrix{};
 };
 
-// Measured texts by font number and text, in one block of memory: slots hold a text's hash and
-// where it lies in an arena that keeps the text with its positions, so that a lookup touches
-// two places; the glyphs a text was shaped into are kept beside. A long print meets most of its
+// Measured texts by face number and text, in one block of memory: slots hold a text's hash and
+// where it lies in an arena that keeps the text with its pens at the shaped em, so that a lookup
+// touches two places and serves the text at every size; the glyphs a text was shaped into are
+// kept beside. A long print meets most of its
 // texts once; the cache starts again when full. The slots grow with the texts, at most half of
 // them taken, so that a print of few texts looks them up in memory the processor keeps close.
 class AdvanceCache {
 public:
-    // Finds the text's positions and the glyphs kept with them (null when none were).
-    bool Find(int font, std::string_view text, std::vector<int>& positions,
+    // Finds the text's pens and the glyphs kept with them (null when none were).
+    bool Find(int font, std::string_view text, std::vector<double>& pens,
               std::shared_ptr<const TextGlyphs>& glyphs) const {
         if (m_slots.empty())
             return false;
@@ -274,14 +286,14 @@ public:
                 continue;
             }
             const char* stored = entry + sizeof(header) + Padded(text.size());
-            positions.resize(header.count);
-            std::memcpy(positions.data(), stored, header.count * sizeof(int));
+            pens.resize(header.count);
+            std::memcpy(pens.data(), stored, header.count * sizeof(double));
             glyphs = header.glyphs < m_glyphs.size() ? m_glyphs[header.glyphs] : nullptr;
             return true;
         }
     }
 
-    void Add(int font, std::string_view text, const std::vector<int>& positions,
+    void Add(int font, std::string_view text, const std::vector<double>& pens,
              std::shared_ptr<const TextGlyphs> glyphs) {
         if (m_entries >= kMaxEntries)
             Clear();
@@ -298,13 +310,12 @@ public:
             m_glyphs.push_back(std::move(glyphs));
         }
         const Header header{font, static_cast<uint32_t>(text.size()),
-                            static_cast<uint32_t>(positions.size()), kept};
+                            static_cast<uint32_t>(pens.size()), kept};
         const size_t offset = m_arena.size();
         m_arena.append(reinterpret_cast<const char*>(&header), sizeof(header));
         m_arena.append(text);
         m_arena.append(Padded(text.size()) - text.size(), '\0');
-        m_arena.append(reinterpret_cast<const char*>(positions.data()),
-                       positions.size() * sizeof(int));
+        m_arena.append(reinterpret_cast<const char*>(pens.data()), pens.size() * sizeof(double));
         m_slots[i] = Slot{hash, static_cast<uint32_t>(offset),
                           static_cast<uint32_t>(m_arena.size() - offset)};
         ++m_entries;
@@ -372,28 +383,15 @@ public:
         if (HasCjkMetrics(font.face, font.charset))
             return cellHeight;
         std::lock_guard lock(m_mutex);
-        std::string key = FamilyKey(font);
-        auto it = m_cellRatio.find(key);
-        if (it == m_cellRatio.end()) {
-            // Measured once per family and style at a large size.
-            TextFont reference = font;
-            reference.emHeight = 1000;
-            auto [ascent, descent, height] = PangoMetrics(reference, reference.emHeight);
-            (void)height;
-            double cell = ascent + descent;
-            it = m_cellRatio.emplace(key, cell > 0 ? 1000 / cell : 1.0).first;
-        }
-        return cellHeight * it->second;
+        const FaceMetrics& raw = MetricsOf(KnownFaceOf(font));
+        const double cell = raw.ascent + raw.descent;
+        return cell > 0 ? cellHeight * kShapedEm / cell : cellHeight;
     }
 
     FontMetrics Metrics(const TextFont& font) override {
         std::lock_guard lock(m_mutex);
-        KnownFont& known = FontOf(font);
-        if (!known.hasMetrics) {
-            known.metrics = Compute(known);
-            known.hasMetrics = true;
-        }
-        return known.metrics;
+        KnownFace& face = KnownFaceOf(font);
+        return ScaledMetrics(face, MetricsOf(face), font);
     }
 
     void Advances(const TextFont& font, std::string_view text,
@@ -408,39 +406,56 @@ public:
         if (text.empty())
             return nullptr;
         std::lock_guard lock(m_mutex);
-        KnownFont& known = FontOf(font);
-        // A text of figures whose font's figures are trusted is put together again rather than
+        KnownFace& face = KnownFaceOf(font);
+        const double factor = font.widthScale * (font.emHeight / kShapedEm);
+        std::vector<double>& pens = m_pens;
+        // A text of figures whose face's figures are trusted is put together again rather than
         // kept in the cache: that costs less than finding it among texts most of which a print
         // meets once, and leaves the cache to the texts that are shaped. The last texts of
-        // figures are kept by the font, by their hash: amounts and quantities come back often.
-        if (known.figures.checked >= kFiguresChecked && IsFigureText(text)) {
+        // figures are kept by the face, by their hash: amounts and quantities come back often.
+        if (face.figures.checked >= kFiguresChecked && IsFigureText(text)) {
             const size_t hash = std::hash<std::string_view>()(text);
-            RecentFigures& recent = known.figures.recent[hash % known.figures.recent.size()];
+            RecentFigures& recent = face.figures.recent[hash % face.figures.recent.size()];
             // The hash first: the glyphs of another text are not read.
             if (recent.hash == hash && recent.glyphs && recent.glyphs->text == text) {
-                FigurePositions(known, *recent.glyphs, positions);
+                FigurePens(*recent.glyphs, pens);
+                ScalePens(pens, factor, positions);
                 return recent.glyphs;
             }
-            if (auto composed = ComposeFigures(known, text, positions)) {
+            if (auto composed = ComposeFigures(face, text, pens)) {
                 recent = RecentFigures{hash, composed};
+                ScalePens(pens, factor, positions);
                 return composed;
             }
         }
-        // Texts are kept under their font's number.
+        // Texts are kept under their face's number.
         const bool cacheable = text.size() <= 256;
         std::shared_ptr<const TextGlyphs> glyphs;
-        if (cacheable && m_advances.Find(known.number, text, positions, glyphs))
-            return glyphs;
-        glyphs = Measure(known, text, positions);
-        if (cacheable)
-            m_advances.Add(known.number, text, positions, glyphs);
+        if (!cacheable || !m_advances.Find(face.number, text, pens, glyphs)) {
+            glyphs = Measure(face, text, pens);
+            if (cacheable)
+                m_advances.Add(face.number, text, pens, glyphs);
+        }
+        ScalePens(pens, factor, positions);
         return glyphs;
     }
 
 private:
-    static std::string FamilyKey(const TextFont& font) {
-        return FontFamilyFor(font.face, font.charset) + "/" + std::to_string(font.weight) +
-               (font.italic ? "/i" : "/r");
+    // What a face's shaping depends on: the family list its name and character set stand for,
+    // whether its cell is the CJK one, its weight and its style.
+    static std::string FaceKey(const TextFont& font) {
+        return FontFamilyFor(font.face, font.charset) +
+               (HasCjkMetrics(font.face, font.charset) ? "/c/" : "/l/") +
+               std::to_string(font.weight) + (font.italic ? "/i" : "/r");
+    }
+
+    // Pens at the shaped em as positions of a text of the font: scaled to its em and width,
+    // whole device units.
+    static void ScalePens(const std::vector<double>& pens, double factor,
+                          std::vector<int>& positions) {
+        positions.resize(pens.size());
+        for (size_t i = 0; i < pens.size(); ++i)
+            positions[i] = WholeTextUnits(pens[i] * factor);
     }
 
     struct RecentFigures {
@@ -448,7 +463,7 @@ private:
         std::shared_ptr<const TextGlyphs> glyphs;
     };
 
-    // The figure characters of a font, each shaped alone: its glyph and advance, when shaping
+    // The figure characters of a face, each shaped alone: its glyph and advance, when shaping
     // puts the same glyph at the same advance in any text of figures (see KeepUntouchedGlyphs),
     // all in the one font pango gives them.
     struct Figures {
@@ -462,100 +477,146 @@ private:
         std::array<RecentFigures, 2048> recent; // texts put together last
     };
 
-    // A font measured before, with its number, its metrics and its pango description. A font
-    // larger than faces are sized at is shaped at that size and its lengths scaled up.
-    struct KnownFont {
-        TextFont font;
-        int number = 0;
-        double shapedEm = 0;
-        double scale = 1; // the font's em over the em it is shaped at
-        FontDescription description;
-        FontMetrics metrics;
-        bool hasMetrics = false;
-        Figures figures;
+    // A face's metrics at the shaped em, device units: ascent, descent and line height as pango
+    // gives them, the pen after the 26 small letters, and the widest of "W", "M" and "中".
+    struct FaceMetrics {
+        double ascent = 0;
+        double descent = 0;
+        double height = 0;
+        double letters = 0;
+        double widest = 0;
     };
 
-    KnownFont& FontOf(const TextFont& font) {
-        if (m_lastFont < m_fonts.size() && m_fonts[m_lastFont]->font == font)
-            return *m_fonts[m_lastFont];
-        for (size_t i = 0; i < m_fonts.size(); ++i) {
-            if (m_fonts[i]->font == font) {
-                m_lastFont = i;
-                return *m_fonts[i];
+    // A face measured before: matched once, at the shaped em, its texts of every size shaped in
+    // it. Its number names its texts in the cache; numbers are never given twice.
+    struct KnownFace {
+        std::string key;
+        int number = 0;
+        bool cjkMetrics = false;
+        FontDescription description; // at the shaped em
+        bool measured = false;
+        FaceMetrics metrics;
+        Figures figures;
+        uint64_t used = 0; // when it was last asked for
+    };
+
+    // A face name, character set, weight and style met lately, and its face.
+    struct NamedFace {
+        TextFont font; // only the fields FaceKey reads count
+        KnownFace* face;
+    };
+
+    static bool SameFaceName(const TextFont& a, const TextFont& b) {
+        return a.weight == b.weight && a.italic == b.italic && a.charset == b.charset &&
+               a.face == b.face;
+    }
+
+    KnownFace& KnownFaceOf(const TextFont& font) {
+        ++m_uses;
+        for (NamedFace& named : m_names) {
+            if (SameFaceName(named.font, font)) {
+                named.face->used = m_uses;
+                return *named.face;
             }
         }
-        if (m_fonts.size() >= kMaxFonts) {
-            // Numbers start again: the texts kept under the old ones go too.
-            m_fonts.clear();
-            m_advances.Clear();
+        std::string key = FaceKey(font);
+        KnownFace* face = nullptr;
+        if (auto found = m_faceByKey.find(key); found != m_faceByKey.end())
+            face = found->second;
+        else
+            face = &AddFace(font, std::move(key));
+        face->used = m_uses;
+        // The names met lately, the oldest giving way.
+        NamedFace named{font, face};
+        named.font.emHeight = 0;
+        named.font.widthScale = 1;
+        if (m_names.size() < kNamesKept) {
+            m_names.push_back(std::move(named));
+        } else {
+            m_names[m_nextName] = std::move(named);
+            m_nextName = (m_nextName + 1) % kNamesKept;
         }
-        auto known = std::make_unique<KnownFont>();
-        known->font = font;
-        known->number = m_nextNumber++;
-        known->shapedEm = std::min(font.emHeight, kMaxSizedEm);
-        if (font.emHeight > kMaxSizedEm)
-            known->scale = font.emHeight / kMaxSizedEm;
-        known->description = DescribeFont(font, known->shapedEm);
-        m_fonts.push_back(std::move(known));
-        m_lastFont = m_fonts.size() - 1;
-        return *m_fonts.back();
+        return *face;
     }
 
-    struct RawMetrics {
-        double ascent;
-        double descent;
-        double height;
-    };
-
-    // The font's metrics in device units, measured at the em given and scaled to its own.
-    static RawMetrics PangoMetrics(const TextFont& font, double shapedEm) {
-        PangoEngine& engine = PangoEngine::Instance();
-        std::lock_guard lock(engine.mutex);
-        FontDescription d = DescribeFont(font, shapedEm);
-        PangoFontMetrics* m = pango_context_get_metrics(engine.measureContext, d.get(),
-                                                        pango_language_from_string("en"));
-        const double unit = shapedEm > 0 && font.emHeight > shapedEm
-                                ? font.emHeight / shapedEm / PANGO_SCALE
-                                : 1.0 / PANGO_SCALE;
-        RawMetrics raw{pango_font_metrics_get_ascent(m) * unit,
-                       pango_font_metrics_get_descent(m) * unit,
-                       pango_font_metrics_get_height(m) * unit};
-        pango_font_metrics_unref(m);
-        return raw;
+    // A new face; when kMaxFaces are known, the one asked for least lately gives way, and the
+    // others stay with their texts.
+    KnownFace& AddFace(const TextFont& font, std::string key) {
+        KnownFace* face = nullptr;
+        if (m_known.size() < kMaxFaces) {
+            face = m_known.emplace_back(std::make_unique<KnownFace>()).get();
+        } else {
+            auto oldest =
+                std::min_element(m_known.begin(), m_known.end(),
+                                 [](const auto& a, const auto& b) { return a->used < b->used; });
+            m_faceByKey.erase((*oldest)->key);
+            std::erase_if(m_names,
+                          [&](const NamedFace& named) { return named.face == oldest->get(); });
+            m_nextName = 0;
+            *oldest = std::make_unique<KnownFace>();
+            face = oldest->get();
+        }
+        face->key = key;
+        face->number = m_nextNumber++;
+        face->cjkMetrics = HasCjkMetrics(font.face, font.charset);
+        face->description = DescribeFont(font, kShapedEm);
+        m_faceByKey.emplace(std::move(key), face);
+        return *face;
     }
 
-    FontMetrics Compute(const KnownFont& known) {
-        const TextFont& font = known.font;
+    const FaceMetrics& MetricsOf(KnownFace& face) {
+        if (face.measured)
+            return face.metrics;
+        FaceMetrics& m = face.metrics;
+        {
+            PangoEngine& engine = PangoEngine::Instance();
+            std::lock_guard lock(engine.mutex);
+            PangoFontMetrics* metrics = pango_context_get_metrics(
+                engine.measureContext, face.description.get(), pango_language_from_string("en"));
+            m.ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+            m.descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+            m.height = pango_font_metrics_get_height(metrics) / double(PANGO_SCALE);
+            pango_font_metrics_unref(metrics);
+        }
+        std::vector<double> pens;
+        Shape(face, "abcdefghijklmnopqrstuvwxyz", pens);
+        m.letters = pens.back();
+        for (const char* sample : {"W", "M", "中"}) {
+            Shape(face, sample, pens);
+            m.widest = std::max(m.widest, pens.back());
+        }
+        face.measured = true;
+        return m;
+    }
+
+    // The face's metrics at the font's em and width.
+    static FontMetrics ScaledMetrics(const KnownFace& face, const FaceMetrics& raw,
+                                     const TextFont& font) {
+        const double em = font.emHeight;
+        const double scale = em / kShapedEm;
         FontMetrics m;
-        double em = font.emHeight;
-        if (HasCjkMetrics(font.face, font.charset)) {
+        if (face.cjkMetrics) {
             m.height = WholeTextUnits(em);
             m.ascent = WholeTextUnits(em * kCjkAscent);
             m.descent = m.height - m.ascent;
             m.aveCharWidth = WholeTextUnits(em * font.widthScale / 2);
             m.maxCharWidth = WholeTextUnits(em * font.widthScale);
-            m.lineHeight =
-                std::max(m.height, WholeTextUnits(PangoMetrics(font, known.shapedEm).height));
+            m.lineHeight = std::max(m.height, WholeTextUnits(raw.height * scale));
             return m;
         }
-        RawMetrics raw = PangoMetrics(font, known.shapedEm);
         // Each part within half the farthest extent, so that the cell and the line add up.
         auto part = [](double value) {
             return std::min(WholeTextUnits(value), kMaxTextExtent / 2);
         };
-        m.ascent = part(raw.ascent);
-        m.descent = part(raw.descent);
+        m.ascent = part(raw.ascent * scale);
+        m.descent = part(raw.descent * scale);
         m.height = m.ascent + m.descent;
         m.internalLeading = std::max(0, m.height - WholeTextUnits(em));
-        m.externalLeading = std::max(0, part(raw.height - raw.ascent - raw.descent));
+        m.externalLeading = std::max(0, part((raw.height - raw.ascent - raw.descent) * scale));
         m.lineHeight = std::min(m.height + m.externalLeading, kMaxTextExtent);
-        std::vector<int> widths;
-        Shape(known, "abcdefghijklmnopqrstuvwxyz", widths);
-        m.aveCharWidth = WholeTextUnits(widths.back() / 26.0);
-        for (const char* sample : {"W", "M", "中"}) {
-            Shape(known, sample, widths);
-            m.maxCharWidth = std::max(m.maxCharWidth, widths.back());
-        }
+        const double width = font.widthScale * scale;
+        m.aveCharWidth = WholeTextUnits(WholeTextUnits(raw.letters * width) / 26.0);
+        m.maxCharWidth = WholeTextUnits(raw.widest * width);
         return m;
     }
 
@@ -581,11 +642,11 @@ private:
     // The clusters of left-to-right text from its items, shaped one after the other as a layout
     // would place them, with the glyphs of each item into `glyphs`; false (and nothing) when some
     // item runs right to left.
-    bool ClustersByItems(PangoContext* context, const KnownFont& known, const std::string& text,
+    bool ClustersByItems(PangoContext* context, const KnownFace& face, const std::string& text,
                          TextGlyphs& glyphs) {
-        if (m_itemFont != known.number) {
-            pango_context_set_font_description(context, known.description.get());
-            m_itemFont = known.number;
+        if (m_itemFont != face.number) {
+            pango_context_set_font_description(context, face.description.get());
+            m_itemFont = face.number;
         }
         GList* items = pango_itemize(context, text.c_str(), 0, static_cast<int>(text.size()),
                                      nullptr, nullptr);
@@ -623,8 +684,8 @@ private:
         return leftToRight;
     }
 
-    void ClustersByLayout(PangoLayout* layout, const KnownFont& known, const std::string& text) {
-        pango_layout_set_font_description(layout, known.description.get());
+    void ClustersByLayout(PangoLayout* layout, const KnownFace& face, const std::string& text) {
+        pango_layout_set_font_description(layout, face.description.get());
         pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
         do {
@@ -643,19 +704,19 @@ private:
     }
 
     // Shapes each figure character alone, and keeps those that shaping leaves alone in texts of
-    // figures of this font.
-    void PrepareFigures(KnownFont& known) {
-        Figures& figures = known.figures;
+    // figures of this face.
+    void PrepareFigures(KnownFace& face) {
+        Figures& figures = face.figures;
         figures.prepared = true;
         PangoFont* font = nullptr;
         PangoScript script = PANGO_SCRIPT_COMMON;
         PangoLanguage* language = nullptr;
-        std::vector<int> positions;
+        std::vector<double> pens;
         for (char c : kFigureCharacters) {
             const auto code = static_cast<unsigned char>(c);
             m_lastItemFont = nullptr;
             const std::shared_ptr<const TextGlyphs> shaped =
-                Shape(known, std::string_view(&c, 1), positions);
+                Shape(face, std::string_view(&c, 1), pens);
             if (!shaped || shaped->runs.size() != 1 || shaped->runs[0].glyphs.size() != 1)
                 continue;
             const ShapedGlyph& glyph = shaped->runs[0].glyphs[0];
@@ -688,12 +749,11 @@ private:
                             figures.kerned);
     }
 
-    // The glyphs of a text of figures from its characters' glyphs, with its positions computed as
+    // The glyphs of a text of figures from its characters' glyphs, with its pens computed as
     // Shape computes them; null when one of its characters is not usable.
-    static std::shared_ptr<const TextGlyphs> ComposeFigures(const KnownFont& known,
-                                                            std::string_view text,
-                                                            std::vector<int>& positions) {
-        const Figures& figures = known.figures;
+    static std::shared_ptr<const TextGlyphs>
+    ComposeFigures(const KnownFace& face, std::string_view text, std::vector<double>& pens) {
+        const Figures& figures = face.figures;
         for (size_t i = 0; i < text.size(); ++i) {
             const auto code = static_cast<unsigned char>(text[i]);
             if (code >= figures.usable.size() || !figures.usable[code])
@@ -711,39 +771,25 @@ private:
                                              static_cast<unsigned>(i), 1});
         }
         glyphs->text.assign(text);
-        glyphs->em = known.shapedEm;
-        FigurePositions(known, *glyphs, positions);
+        glyphs->em = kShapedEm;
+        FigurePens(*glyphs, pens);
         return glyphs;
     }
 
-    // The positions of a text of figures put together, computed as Shape computes them for
-    // clusters of one character each.
-    static void FigurePositions(const KnownFont& known, const TextGlyphs& glyphs,
-                                std::vector<int>& positions) {
+    // The pens of a text of figures put together, computed as Shape computes them for clusters
+    // of one character each, in the same order of operations.
+    static void FigurePens(const TextGlyphs& glyphs, std::vector<double>& pens) {
         const std::vector<ShapedGlyph>& shown = glyphs.runs.front().glyphs;
-        positions.resize(shown.size());
-        const double ws = known.font.widthScale * known.scale;
+        pens.resize(shown.size());
         int64_t x = 0;
-        if (ws == 1) {
-            // Each pen is a right edge, a whole number of pango units: rounding it to the unit
-            // (halves up, as lround does for positive values) is exact in integers.
-            for (size_t i = 0; i < shown.size(); ++i) {
-                x += shown[i].width;
-                positions[i] = static_cast<int>(
-                    std::min<int64_t>((x + PANGO_SCALE / 2) / PANGO_SCALE, kMaxTextExtent));
-            }
-            return;
-        }
         double pen = 0;
         for (size_t i = 0; i < shown.size(); ++i) {
             const int width = shown[i].width;
-            // As Shape places a cluster of one character: its right edge less its width plus its
-            // width, in the same order of operations.
             const double right = (x + width) / double(PANGO_SCALE);
             const double advance = width / double(PANGO_SCALE);
             x += width;
             pen = std::max(pen, right - advance + advance * 1 / 1);
-            positions[i] = WholeTextUnits(pen * ws);
+            pens[i] = pen;
         }
     }
 
@@ -768,34 +814,34 @@ private:
         return true;
     }
 
-    // The text's positions and glyphs: a text of figures from its characters' glyphs where the
-    // font allows (its first ones shaped as well, and the font's figures given up at the first
-    // that differs), every other text shaped.
-    std::shared_ptr<const TextGlyphs> Measure(KnownFont& known, std::string_view text,
-                                              std::vector<int>& positions) {
+    // The text's pens and glyphs: a text of figures from its characters' glyphs where the face
+    // allows (its first ones shaped as well, and the face's figures given up at the first that
+    // differs), every other text shaped.
+    std::shared_ptr<const TextGlyphs> Measure(KnownFace& face, std::string_view text,
+                                              std::vector<double>& pens) {
         if (!IsFigureText(text))
-            return Shape(known, text, positions);
-        if (!known.figures.prepared)
-            PrepareFigures(known);
-        Figures& figures = known.figures;
-        std::shared_ptr<const TextGlyphs> composed = ComposeFigures(known, text, positions);
+            return Shape(face, text, pens);
+        if (!face.figures.prepared)
+            PrepareFigures(face);
+        Figures& figures = face.figures;
+        std::shared_ptr<const TextGlyphs> composed = ComposeFigures(face, text, pens);
         if (!composed || figures.checked >= kFiguresChecked)
-            return composed ? composed : Shape(known, text, positions);
-        std::vector<int> shapedPositions;
-        std::shared_ptr<const TextGlyphs> shaped = Shape(known, text, shapedPositions);
-        if (shaped && shapedPositions == positions && SameGlyphs(*shaped, *composed)) {
+            return composed ? composed : Shape(face, text, pens);
+        std::vector<double> shapedPens;
+        std::shared_ptr<const TextGlyphs> shaped = Shape(face, text, shapedPens);
+        if (shaped && shapedPens == pens && SameGlyphs(*shaped, *composed)) {
             ++figures.checked;
             return composed;
         }
         figures.usable.fill(false);
-        positions = std::move(shapedPositions);
+        pens = std::move(shapedPens);
         return shaped;
     }
 
-    // The text's positions, and the glyphs it was shaped into (null for text that runs right to
-    // left, which a layout orders).
-    std::shared_ptr<const TextGlyphs> Shape(const KnownFont& known, std::string_view text,
-                                            std::vector<int>& positions) {
+    // The pen after each character of the text at the shaped em, and the glyphs it was shaped
+    // into (null for text that runs right to left, which a layout orders).
+    std::shared_ptr<const TextGlyphs> Shape(const KnownFace& face, std::string_view text,
+                                            std::vector<double>& pens) {
         CleanText clean = CleanForPango(text);
         std::vector<double> ends(clean.offsets.size(), 0);
         m_clusters.clear();
@@ -806,9 +852,9 @@ private:
             std::lock_guard lock(engine.mutex);
             if (!m_glyphs)
                 m_glyphs = pango_glyph_string_new();
-            shaped = ClustersByItems(engine.measureContext, known, clean.text, *glyphs);
+            shaped = ClustersByItems(engine.measureContext, face, clean.text, *glyphs);
             if (!shaped)
-                ClustersByLayout(engine.measureLayout, known, clean.text);
+                ClustersByLayout(engine.measureLayout, face, clean.text);
         }
         auto clusterOf = [&](int offset) -> Cluster* {
             auto it = std::upper_bound(m_clusters.begin(), m_clusters.end(), offset,
@@ -827,27 +873,32 @@ private:
             ++c->seen;
             ends[i] = c->right - c->width + c->width * c->seen / std::max(c->chars, 1);
         }
-        positions.resize(ends.size());
+        pens.resize(ends.size());
         double pen = 0;
         for (size_t i = 0; i < ends.size(); ++i) {
             if (clean.offsets[i] >= 0)
                 pen = std::max(pen, ends[i]);
-            positions[i] = WholeTextUnits(pen * known.font.widthScale * known.scale);
+            pens[i] = pen;
         }
         if (!shaped || glyphs->runs.empty())
             return nullptr;
         glyphs->text = std::move(clean.text);
-        glyphs->em = known.shapedEm;
+        glyphs->em = kShapedEm;
         return glyphs;
     }
 
-    static constexpr size_t kMaxFonts = 256;
+    // Faces differ by family, weight and style alone; a print meets a few of them.
+    static constexpr size_t kMaxFaces = 256;
+    static constexpr size_t kNamesKept = 32;
 
     std::mutex m_mutex;
-    std::unordered_map<std::string, double> m_cellRatio;
-    std::vector<std::unique_ptr<KnownFont>> m_fonts;
-    size_t m_lastFont = 0;
+    std::vector<std::unique_ptr<KnownFace>> m_known;
+    std::unordered_map<std::string, KnownFace*> m_faceByKey;
+    std::vector<NamedFace> m_names;
+    size_t m_nextName = 0;
+    uint64_t m_uses = 0;
     int m_nextNumber = 0;
+    std::vector<double> m_pens;
     int m_itemFont = -1; // the font the measuring context itemizes in
     AdvanceCache m_advances;
     std::vector<Cluster> m_clusters;
@@ -866,8 +917,7 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     CleanText clean = CleanForPango(text.text);
     if (clean.text.empty())
         return;
-    // The em on the surface, across and down: FreeType sizes faces to 65,535 pixels at most, so
-    // larger text is laid out smaller and its outlines drawn enlarged.
+    // The em on the surface, across and down.
     double acrossX = text.font.emHeight * text.font.widthScale;
     double acrossY = 0;
     double downX = 0;
@@ -875,28 +925,39 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     cairo_user_to_device_distance(cr, &acrossX, &acrossY);
     cairo_user_to_device_distance(cr, &downX, &downY);
     const double em = std::max(std::hypot(acrossX, acrossY), std::hypot(downX, downY));
+    // Text too small to show, or of no size at all, draws nothing.
+    if (!(em >= kSmallestShownEm) || !(text.font.emHeight > 0))
+        return;
+    // The text is laid out at the shaped em, as it was measured, and drawn scaled to its own;
+    // at the shaped em a face of a surface's scale is matched once. A surface that enlarges the
+    // shaped em past the size FreeType sizes faces at gets it smaller.
+    const double surfaceScale = em / text.font.emHeight;
+    TextFont laid = text.font;
+    laid.emHeight = std::min(kShapedEm, kMaxSizedEm / surfaceScale);
+    const double scale = text.font.emHeight / laid.emHeight;
+    // Large text is filled from its outlines, which cairo rasterizes within the clip only,
+    // rather than from glyph images as large as the glyphs; FreeType sizes faces to 65,535
+    // pixels at most, so larger text takes its outlines at a size it takes, enlarged.
+    const bool filled = em > kLargestImagedEm;
     const double enlarge = em > kMaxSizedEm ? em / kMaxSizedEm : 1;
-    std::optional<TextFont> reduced;
-    if (enlarge > 1) {
-        reduced = text.font;
-        reduced->emHeight /= enlarge;
-    }
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
     engine.UpdateRenderContext(cr);
-    PangoLayout* layout = engine.renderLayouts.Find(reduced ? *reduced : text.font, clean.text);
+    PangoLayout* layout = engine.renderLayouts.Find(laid, clean.text);
     double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_translate(cr, text.x, text.baseline);
     cairo_scale(cr, text.font.widthScale, 1);
     cairo_set_source_rgb(cr, GetRValue(text.color) / 255.0, GetGValue(text.color) / 255.0,
                          GetBValue(text.color) / 255.0);
-    if (enlarge == 1) {
+    if (!filled) {
+        cairo_scale(cr, scale, scale);
         cairo_move_to(cr, 0, -baseline);
         pango_cairo_show_layout(cr, layout);
         cairo_restore(cr);
         return;
     }
+    cairo_scale(cr, scale / enlarge, scale / enlarge);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -baseline);
     pango_cairo_layout_path(cr, layout);

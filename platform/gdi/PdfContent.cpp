@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -59,7 +58,7 @@ struct FontUse {
     double em = 1;                                 // device units
     double matrix[4] = {1, 0, 0, 1};               // fontconfig's transform (synthetic slant)
     bool embolden = false;
-    double outlineScale = 1; // the outlines' size over pango's (text larger than faces are sized)
+    double outlineScale = 1; // the outlines' size over the size pango shaped them at
 };
 
 struct OutlineSink {
@@ -690,21 +689,7 @@ private:
         for (size_t i = 0; i < kept.runs.size(); ++i) {
             const ShapedRun& run = kept.runs[i];
             const FontUse& use = m_keptUses[i];
-            // A glyph that advances by its font's own width (to the pango unit the text was
-            // shaped in) advances by that width at the drawn size too, as shaping at that size
-            // would place it; others (kerned pairs) keep their shaped advance, scaled.
-            const double measured = run.face->em * use.matrix[0] * PANGO_SCALE / 1000;
-            const double drawn = use.em * use.matrix[0] * PANGO_SCALE / 1000;
-            m_advances.clear();
-            bool allNatural = !run.glyphs.empty();
-            for (const ShapedGlyph& glyph : run.glyphs) {
-                const double own = use.program->Width(glyph.id);
-                const bool natural = glyph.id != PANGO_GLYPH_EMPTY &&
-                                     !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) &&
-                                     std::fabs(glyph.width - own * measured) <= 1;
-                allNatural = allNatural && natural && glyph.xOffset == 0 && glyph.yOffset == 0;
-                m_advances.push_back(natural ? own * drawn : scale * glyph.width);
-            }
+            const bool allNatural = ScaleAdvances(use, run.face->em, run.glyphs, scale);
             if (allNatural)
                 WriteNaturalRun(text, kept.text, use, run.glyphs, m_advances, pen);
             else
@@ -713,36 +698,53 @@ private:
         return true;
     }
 
+    // The advances of glyphs shaped at shapedEm and drawn in the use's size, into m_advances. A
+    // glyph that advances by its font's own width (to the pango unit it was shaped in) advances
+    // by that width at the drawn size too, as shaping at that size would place it; others
+    // (kerned pairs, glyphs of outlines) keep their shaped advance, scaled. Whether every glyph
+    // advances by its own width, unmoved.
+    bool ScaleAdvances(const FontUse& use, double shapedEm, const std::vector<ShapedGlyph>& glyphs,
+                       double scale) {
+        const double measured = shapedEm * use.matrix[0] * PANGO_SCALE / 1000;
+        const double drawn = use.em * use.matrix[0] * PANGO_SCALE / 1000;
+        m_advances.clear();
+        bool allNatural = !glyphs.empty() && use.program;
+        for (const ShapedGlyph& glyph : glyphs) {
+            const double own = use.program ? use.program->Width(glyph.id) : 0;
+            const bool natural = use.program && glyph.id != PANGO_GLYPH_EMPTY &&
+                                 !(glyph.id & PANGO_GLYPH_UNKNOWN_FLAG) &&
+                                 std::fabs(glyph.width - own * measured) <= 1;
+            allNatural = allNatural && natural && glyph.xOffset == 0 && glyph.yOffset == 0;
+            m_advances.push_back(natural ? own * drawn : scale * glyph.width);
+        }
+        return allNatural;
+    }
+
     void WriteText(const TextRecord& text) {
         if (text.glyphs && WriteKeptGlyphs(text))
             return;
         CleanText clean = CleanForPango(text.text);
         if (clean.text.empty())
             return;
-        // Text larger than faces are sized at is shaped at that size, its lengths scaled.
-        const double scale =
-            text.font.emHeight > kMaxSizedEm ? text.font.emHeight / kMaxSizedEm : 1;
-        std::optional<TextFont> reduced;
-        if (scale != 1) {
-            reduced = text.font;
-            reduced->emHeight /= scale;
-        }
-        const OwnShapedText& shaped = Shape(reduced ? *reduced : text.font, clean.text);
+        // Text is shaped at the shaped em, as it was measured, its lengths scaled to its size:
+        // a face is matched once whatever sizes its texts come in.
+        if (!(text.font.emHeight > 0))
+            return;
+        const double scale = text.font.emHeight / kShapedEm;
+        TextFont shapedFont = text.font;
+        shapedFont.emHeight = kShapedEm;
+        const OwnShapedText& shaped = Shape(shapedFont, clean.text);
         double pen = 0; // pango units along the line
-        FontUse enlarged;
+        FontUse scaled;
         for (const OwnRun& run : shaped.runs) {
-            const FontUse* use = &FontOf(run.font);
-            if (scale != 1) {
-                enlarged = *use;
-                enlarged.em *= scale;
-                enlarged.outlineScale = scale;
-                use = &enlarged;
-            }
+            scaled = FontOf(run.font);
+            const double shapedEm = scaled.em;
+            // The size pango gives a font of the drawn em, as for glyphs kept from measuring.
+            scaled.em = PangoSize(text.font.emHeight) * shapedEm / PangoSize(kShapedEm);
+            scaled.outlineScale = scale;
             const double runStart = pen;
-            m_advances.clear();
-            for (const ShapedGlyph& glyph : run.glyphs)
-                m_advances.push_back(glyph.width * scale);
-            WriteRun(text, shaped.text, *use, run.glyphs, m_advances, scale, pen);
+            ScaleAdvances(scaled, shapedEm, run.glyphs, scale);
+            WriteRun(text, shaped.text, scaled, run.glyphs, m_advances, scale, pen);
             Decorate(text, run, runStart, pen, scale);
         }
     }

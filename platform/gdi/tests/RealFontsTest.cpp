@@ -115,10 +115,10 @@ TEST_F(RealFontsTest, DrawTextWrapsWithRealWidths) {
     SelectObject(m_dc, old);
 }
 
-// Text taller than the rasterizer sizes faces (65,535 pixels to the em) is drawn as well: a
-// window on the middle of a black square of each size is dark.
+// Large text is drawn from its outlines, and text taller than the rasterizer sizes faces (65,535
+// pixels to the em) as well: a window on the middle of a black square of each size is dark.
 TEST_F(RealFontsTest, TextOfTheLargestSizesIsDrawn) {
-    for (int em : {60000, 100000}) {
+    for (int em : {1000, 60000, 100000}) {
         OwnedObject song(MakeFont(-em, "宋体"));
         OwnedDC dc(gdi::CreateImageDC(gdi::Image::Create(100, 100)));
         RECT all{0, 0, 100, 100};
@@ -156,9 +156,15 @@ TEST_F(RealFontsTest, PaintingKeepsTheLayoutsOfItsTexts) {
     EXPECT_EQ(gdi::detail::RenderContextSerial(), serial);
 }
 
+// A layout at the shaped em, as text is drawn: its length in device units at this em.
+double AtEm(double pangoUnits, double em) {
+    return pangoUnits / PANGO_SCALE * (em / gdi::detail::kShapedEm);
+}
+
 TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
-    // Text is measured item by item; a layout of the whole text places the clusters at the same
-    // pens: kerning, ligatures, fallback fonts and text running right to left alike.
+    // Text is measured item by item; a layout of the whole text at the shaped em, as text is
+    // drawn, places the clusters at the same pens scaled to the text's size: kerning, ligatures,
+    // fallback fonts and text running right to left alike.
     PangoContext* context = gdi::detail::NewDrawingContext();
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -174,14 +180,15 @@ TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
             font.charset = GB2312_CHARSET;
             std::vector<int> positions;
             measurer->Advances(font, text, positions);
-            gdi::detail::FontDescription description = gdi::detail::DescribeFont(font, em);
+            gdi::detail::FontDescription description =
+                gdi::detail::DescribeFont(font, gdi::detail::kShapedEm);
             pango_layout_set_font_description(layout, description.get());
             pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
             PangoRectangle extents;
             pango_layout_get_extents(layout, nullptr, &extents);
             const std::string where = std::string(face) + " " + text;
             ASSERT_EQ(positions.size(), g_utf8_strlen(text.c_str(), -1)) << where;
-            EXPECT_EQ(positions.back(), std::lround(extents.width / double(PANGO_SCALE))) << where;
+            EXPECT_EQ(positions.back(), std::lround(AtEm(extents.width, em))) << where;
             if (pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL)
                 continue;
             // Each cluster's last character ends at the cluster's right edge.
@@ -199,7 +206,7 @@ TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
                 pango_layout_iter_free(ahead);
                 const long last = g_utf8_strlen(text.c_str(), end) - 1;
                 EXPECT_EQ(positions[static_cast<size_t>(last)],
-                          std::lround((cluster.x + cluster.width) / double(PANGO_SCALE)))
+                          std::lround(AtEm(cluster.x + cluster.width, em)))
                     << where << " at byte " << start;
             } while (pango_layout_iter_next_cluster(iter));
             pango_layout_iter_free(iter);
@@ -211,8 +218,8 @@ TEST_F(RealFontsTest, AdvancesEndWhereALayoutPutsTheClusters) {
 
 TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
     // Texts of figures: the glyphs kept for the PDF writer and the pens are those of a layout of
-    // the whole text, in Chinese and Latin faces, past the first texts of each font; signs that
-    // fonts kern beside one another (".-", "//", "-,") among them.
+    // the whole text at the shaped em, in Chinese and Latin faces, past the first texts of each
+    // font; signs that fonts kern beside one another (".-", "//", "-,") among them.
     PangoContext* context = gdi::detail::NewDrawingContext();
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -232,7 +239,8 @@ TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
         font.face = face;
         font.emHeight = em;
         font.charset = GB2312_CHARSET;
-        gdi::detail::FontDescription description = gdi::detail::DescribeFont(font, em);
+        gdi::detail::FontDescription description =
+            gdi::detail::DescribeFont(font, gdi::detail::kShapedEm);
         pango_layout_set_font_description(layout, description.get());
         for (const std::string& text : texts) {
             std::vector<int> positions;
@@ -261,7 +269,7 @@ TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
                 const int start = pango_layout_iter_get_index(iter);
                 if (start < static_cast<int>(text.size())) {
                     EXPECT_EQ(positions[static_cast<size_t>(start)],
-                              std::lround((cluster.x + cluster.width) / double(PANGO_SCALE)))
+                              std::lround(AtEm(cluster.x + cluster.width, em)))
                         << where << " at " << start;
                 }
             } while (pango_layout_iter_next_cluster(iter));
@@ -270,6 +278,39 @@ TEST_F(RealFontsTest, FiguresKeepTheGlyphsAndPlacesALayoutGivesThem) {
     }
     g_object_unref(layout);
     g_object_unref(context);
+}
+
+// A face is matched once, whatever sizes its texts come in: a text of every size is shaped in the
+// same font, its lengths the shaped ones scaled, and its metrics too.
+TEST_F(RealFontsTest, TextOfEverySizeIsShapedInOneFace) {
+    auto measurer = gdi::RealTextMeasurer();
+    for (const char* face : {"宋体", "Arial"}) {
+        gdi::TextFont font;
+        font.face = face;
+        font.charset = GB2312_CHARSET;
+        font.emHeight = gdi::detail::kShapedEm;
+        const std::string text = "新建列 Tower 12";
+        std::vector<int> shaped;
+        const auto atShapedEm = measurer->AdvancesAndGlyphs(font, text, shaped);
+        const gdi::FontMetrics metrics = measurer->Metrics(font);
+        ASSERT_TRUE(atShapedEm) << face;
+        for (double em : {1.0, 13.0, 99.5, 1000.0, 60000.0}) {
+            font.emHeight = em;
+            std::vector<int> positions;
+            const auto glyphs = measurer->AdvancesAndGlyphs(font, text, positions);
+            const std::string where = std::string(face) + " at " + std::to_string(em);
+            ASSERT_TRUE(glyphs) << where;
+            ASSERT_EQ(glyphs->runs.size(), atShapedEm->runs.size()) << where;
+            for (size_t r = 0; r < glyphs->runs.size(); ++r)
+                EXPECT_EQ(glyphs->runs[r].face, atShapedEm->runs[r].face) << where;
+            ASSERT_EQ(positions.size(), shaped.size()) << where;
+            const double scale = em / gdi::detail::kShapedEm;
+            for (size_t i = 0; i < positions.size(); ++i)
+                EXPECT_NEAR(positions[i], shaped[i] * scale, 0.5 + scale / 2) << where << " " << i;
+            EXPECT_NEAR(measurer->Metrics(font).ascent, metrics.ascent * scale, 0.5 + scale / 2)
+                << where;
+        }
+    }
 }
 
 } // namespace

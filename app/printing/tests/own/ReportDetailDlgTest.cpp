@@ -353,6 +353,98 @@ TEST_F(ReportDetailDlgTest, EscapeClosesThePreviews) {
     }
 }
 
+// A width typed for a column is a whole number from 0 to the widest a column may be: anything
+// else is refused when the column is left, or printed, with a message naming the range, and the
+// column stays selected with its width as it was.
+TEST_F(ReportDetailDlgTest, AWidthTheReportCannotHoldIsRefusedNamingTheRange) {
+    const struct {
+        const char* typed;
+        int stored; // -1: refused
+    } cases[] = {
+        {"70000", -1},
+        {"-1", -1},
+        {"12a", -1},
+        {"99999999999999999999", -1},
+        {" 65535 ", kMostColumnWidth},
+        {"", 0},
+        {"40", 40},
+    };
+    const auto typeWidth = [&](CReportDetailDlg& dialog, const char* text) {
+        driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_WIDTH));
+        driver.Press(VK_HOME);
+        driver.Press(VK_END, ui::TestDriver::Shift);
+        driver.Press(VK_DELETE);
+        driver.Type(text);
+    };
+    int width = 0;
+    std::vector<std::function<void(CReportDetailDlg&)>> steps{
+        [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+        [&](CReportDetailDlg& dialog) {
+            ClickItem(dialog, kHeaderItem);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) { ClickItem(dialog, 101); },
+    };
+    for (const auto& c : cases) {
+        steps.push_back([&](CReportDetailDlg& dialog) {
+            width = dialog.GetReport()->GetColumn(101)->m_nWidth;
+            typeWidth(dialog, c.typed);
+            ClickItem(dialog, 2); // the title's centre part
+        });
+        steps.push_back([&](CReportDetailDlg& dialog) {
+            const DWORD_PTR selected = dialog.Tree().GetItemData(dialog.Tree().GetSelectedItem());
+            const TableHeader& column = *dialog.GetReport()->GetColumn(101);
+            if (c.stored >= 0) {
+                EXPECT_EQ(selected, 2u) << c.typed;
+                EXPECT_EQ(column.m_nWidth, c.stored) << c.typed;
+                ClickItem(dialog, 101);
+                return;
+            }
+            EXPECT_EQ(LastMessage(), std::string("列“新建列”的宽度“") + c.typed +
+                                         "”不能用：宽度须是 0 到 65535 之间的整数。");
+            EXPECT_EQ(selected, 101u) << c.typed;
+            EXPECT_EQ(column.m_nWidth, width) << c.typed;
+        });
+    }
+    // A refused width keeps the report from printing too.
+    steps.push_back([&](CReportDetailDlg& dialog) {
+        typeWidth(dialog, "100000");
+        ClickButton(dialog, IDC_DETAIL_PREVIEW2);
+    });
+    steps.push_back([&](CReportDetailDlg&) {
+        EXPECT_EQ(LastMessage(),
+                  "列“新建列”的宽度“100000”不能用：宽度须是 0 到 65535 之间的整数。");
+        EXPECT_EQ(app.m_pMainWnd, main);
+        EXPECT_EQ(driver.MessageBoxes().size(), 5u);
+    });
+    RunSteps(std::move(steps));
+}
+
+// A stored table wider than the page prints its title and its columns, scaled to the page.
+TEST_F(ReportDetailDlgTest, AStoredTableWiderThanThePagePrintsItsTitleAndColumns) {
+    const std::string path = folder.Path("宽表.rep");
+    auto wide = ReportWithColumns({{101, 100, 2500, 0, "名称"}, {102, 100, 2500, 0, "数量"}});
+    wide->m_title.m_parts[1].m_strText = "工程量汇总表";
+    CString error;
+    ASSERT_TRUE(WriteReportFile(*wide, path.c_str(), &error)) << error.str();
+    RunSteps({
+        [&](CReportDetailDlg& dialog) {
+            AnswerFile(path);
+            ClickButton(dialog, IDC_DETAIL_OPEN_FILE);
+        },
+        [&](CReportDetailDlg& dialog) {
+            AnswerPrintDialog();
+            ClickButton(dialog, IDC_DETAIL_PRINT2);
+        },
+        [&](CReportDetailDlg&) {
+            const auto printed = PdfPages("工程量汇总表");
+            ASSERT_EQ(printed.size(), 1u);
+            for (const char* text : {"工程量汇总表", "名称", "数量"})
+                EXPECT_NE(printed[0].find(text), std::string::npos) << text;
+        },
+    });
+}
+
 // New columns are wide enough for their captions: the preview shows them side by side, and the
 // width edit holds the width, which leaving the column keeps, for a child and for a sibling.
 TEST_F(ReportDetailDlgTest, NewColumnsShowTheirCaptionsInThePreview) {

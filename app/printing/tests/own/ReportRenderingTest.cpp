@@ -229,6 +229,53 @@ TEST_F(ReportRenderingTest, HugeFontsAndCaptionsStayWithinBounds) {
     EXPECT_TRUE(captionDrawn);
 }
 
+// The page leaves 1700 units between the margins. A table of no more width units takes whole
+// units of them; a wider one is scaled to them, each column edge at its share, so that the title
+// spans the page and the columns show, and a column scaled below a unit shows nothing.
+TEST_F(ReportRenderingTest, ATableWiderThanThePageIsScaledToIt) {
+    const struct {
+        const char* what;
+        int widths[2];
+        int widthUnit;
+        std::vector<double> edges; // of the columns that show, left to right
+    } cases[] = {
+        {"a table the page holds", {1000, 700}, 1, {200, 1200, 1900}},
+        {"a table the page holds twice", {850, 850}, 1, {200, 1050, 1900}},
+        {"two columns of 2500", {2500, 2500}, 0, {200, 1050, 1900}},
+        {"the widest beside the narrowest", {1, kMostColumnWidth}, 0, {200, 1900}},
+    };
+    for (const auto& c : cases) {
+        auto report =
+            ReportWithColumns({{101, 100, c.widths[0], 0, "甲"}, {102, 100, c.widths[1], 0, "乙"}});
+        report->m_title.m_parts[1].m_strText = "标题";
+        report->m_bodyRows.push_back({"a", "b"});
+        CPrintInfo info;
+        report->BeginPrinting(&page.dc(), &info);
+        info.m_nCurPage = 1;
+        page.Clear();
+        report->PrintPage(&page.dc(), &info);
+        EXPECT_EQ(report->m_nWidthUnit, c.widthUnit) << c.what;
+        std::map<std::string, RecordedPage::DrawnText> drawn;
+        for (const auto& text : page.Texts())
+            drawn.emplace(text.text, text);
+        ASSERT_TRUE(drawn.count("标题")) << c.what;
+        EXPECT_NEAR(drawn["标题"].CenterX(), (c.edges.front() + c.edges.back()) / 2, 1) << c.what;
+        // The columns that show, with their captions centred and their cells' texts inset.
+        const size_t shown = c.edges.size() - 1;
+        const char* captions[2] = {"甲", "乙"};
+        const char* cells[2] = {"a", "b"};
+        for (size_t i = 0; i < shown; ++i) {
+            const size_t column = 2 - shown + i;
+            const std::string where = std::string(c.what) + " " + captions[column];
+            ASSERT_TRUE(drawn.count(captions[column]) && drawn.count(cells[column])) << where;
+            EXPECT_NEAR(drawn[captions[column]].CenterX(), (c.edges[i] + c.edges[i + 1]) / 2, 1)
+                << where;
+            EXPECT_NEAR(drawn[cells[column]].left, c.edges[i] + 5, 1) << where;
+        }
+        EXPECT_EQ(drawn.size(), 1 + 2 * shown) << c.what;
+    }
+}
+
 TEST_F(ReportRenderingTest, AReportWithoutColumnsStillPrintsItsBands) {
     Report report;
     report.m_title.m_parts[1].m_strText = "标题";

@@ -330,6 +330,12 @@ void CFVBandDesign::SetHeightUnits(double units) {
     Relayout();
 }
 
+void CFVBandDesign::SetHeight(const CFVLength& height) {
+    m_height = height;
+    Relayout();
+    SetDirty();
+}
+
 void CFVBandDesign::SetCanGrow(bool value) {
     m_canGrow = value ? TRUE : FALSE;
 }

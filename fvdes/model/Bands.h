@@ -132,6 +132,8 @@ public:
     const CFVLength& Height() const { return m_height; }
     void SetHeightPixels(int pixels);
     void SetHeightUnits(double units);
+    // Both halves as they are (undo gives back the height as it was stored).
+    void SetHeight(const CFVLength& height);
     // Pixels as they are, without relayout (undo, construction).
     void StoreHeightPixels(int pixels);
     bool CanGrow() const { return m_canGrow != 0; }

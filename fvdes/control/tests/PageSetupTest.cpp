@@ -279,16 +279,7 @@ HWND BandWindow(CFVReportDesign& root) {
 
 // The band clicked, then its context menu's undo ("u") or redo ("r") chosen.
 void ChooseFromBandMenu(HostedDesigner& host, const char* key) {
-    HWND band = BandWindow(host.Root());
-    ASSERT_NE(band, nullptr);
-    const POINT where{4, 4};
-    host.driver.Click(band, where);
-    host.driver.WhenStalled([&host, key] {
-        ASSERT_NE(ui::ShownMenuWindow(), nullptr);
-        host.driver.Type(key);
-    });
-    host.driver.Click(band, where, 1);
-    EXPECT_EQ(host.driver.PendingSteps(), 0u);
+    host.ChooseFromBandMenu(BandWindow(host.Root()), key);
 }
 
 // A page setup changes the paper, so the bands are laid out again and every box anchored to both

@@ -148,6 +148,16 @@ TEST_F(TableFixture, FontTexts) {
     font.font.lfUnderline = 1;
     item.SetValue(font);
     EXPECT_EQ(item.GetText(false), "宋体(12),Bold,Italic,Underline");
+    // The size the font holds, in points x 10,000, shown as it is.
+    font.font.lfWeight = FW_NORMAL;
+    font.font.lfItalic = 0;
+    font.font.lfUnderline = 0;
+    for (const auto& [size, text] : {std::pair{105000LL, "宋体(10.5)"}, std::pair{90000LL, "宋体(9)"},
+                                     std::pair{72500LL, "宋体(7.25)"}}) {
+        font.size = size;
+        item.SetValue(font);
+        EXPECT_EQ(item.GetText(true), text);
+    }
 }
 
 TEST_F(TableFixture, EditorTextsReadBack) {

@@ -7,6 +7,7 @@
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/OwnedLists.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
 
@@ -351,6 +352,7 @@ void CFVBandDesign::SetVisible(bool value) {
 void CFVBandDesign::PutHeight(double units, int) {
     if (units == m_height.Units())
         return;
+    CheckLengthOnPage(*this, "高度", units, FVPageAxis::down);
     if (Designer())
         Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(*this));
     SetHeightUnits(units);

@@ -6,6 +6,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -594,6 +595,11 @@ void CFVControlDesign::PutDock(LONG value, int changeKind) {
 void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
     if (units.x == m_left.Units() && units.y == m_top.Units())
         return;
+    // The part left as it was stands, wherever a stored template placed it.
+    if (units.x != m_left.Units())
+        CheckLengthOnPage(*this, "位置(左)", units.x, FVPageAxis::across);
+    if (units.y != m_top.Units())
+        CheckLengthOnPage(*this, "位置(上)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetLeftUnits(units.x);
@@ -605,6 +611,10 @@ void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
 void CFVControlDesign::PutSize(const FVPointValue& units, int changeKind) {
     if (units.x == m_width.Units() && units.y == m_height.Units())
         return;
+    if (units.x != m_width.Units())
+        CheckLengthOnPage(*this, "大小(宽度)", units.x, FVPageAxis::across);
+    if (units.y != m_height.Units())
+        CheckLengthOnPage(*this, "大小(高度)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetWidthUnits(units.x);

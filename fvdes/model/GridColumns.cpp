@@ -5,6 +5,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
@@ -247,6 +248,7 @@ void CFVColumnDesign::ConvertUnits(int oldUnit, int newUnit) {
 void CFVColumnDesign::PutWidth(double units, int changeKind) {
     if (units == m_width.Units())
         return;
+    CheckLengthOnPage(*this, "宽度", units, FVPageAxis::across);
     RecordPropertyUndo(changeKind);
     SetWidthUnits(units);
     Grid().InvalidateAll();

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace fvdes {
 
@@ -292,7 +294,12 @@ void CFVBandDesign::Relayout() {
 void CFVBandDesign::LayoutContainers(bool arrange) {
     if (m_containers.size() != 1)
         return;
-    m_containers.front()->SetRect(RECT{0, 0, WindowWidth(), m_height.Pixels()}, arrange);
+    const int width = WindowWidth();
+    // A window as wide as the printable width spans it in units as well.
+    std::optional<FVUnitExtent> units;
+    if (const CFVReportDesign* root = Root(); root && width == PrintableWidth())
+        units = FVUnitExtent{root->PrintableWidthUnits(), m_height.Units()};
+    m_containers.front()->SetRect(RECT{0, 0, width, m_height.Pixels()}, arrange, units);
 }
 
 void CFVBandDesign::CreateBandWindow(HWND canvas) {
@@ -505,13 +512,13 @@ void CFVControlsDesign::Paint(HDC dc) {
     DeleteObject(back);
 }
 
-void CFVControlsDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
+void CFVControlsDesign::ArrangeLeadingBoxes(int count, const FVContainerGrowth& growth) {
     RECT free{0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
     count = std::clamp(count, 0, GetControlCount());
     for (int i = 0; i < count; ++i) {
         CFVControlDesign& box = *m_boxes[static_cast<size_t>(i)];
         ++box.m_updateLock;
-        box.Arrange(free, dw, dh);
+        box.Arrange(free, growth);
         --box.m_updateLock;
     }
     Invalidate();
@@ -520,20 +527,28 @@ void CFVControlsDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
 
 void CFVControlsDesign::ArrangeBoxesThrough(const CFVControlDesign* last) {
     const int index = last ? IndexOfControl(last) : -1;
-    ArrangeLeadingBoxes(index < 0 ? GetControlCount() : index + 1, 0, 0);
+    ArrangeLeadingBoxes(index < 0 ? GetControlCount() : index + 1, {});
 }
 
-void CFVControlsDesign::SetRect(const RECT& rect, bool arrange) {
-    if (EqualRect(&rect, &m_rect))
+void CFVControlsDesign::SetRect(const RECT& rect, bool arrange,
+                                const std::optional<FVUnitExtent>& units) {
+    const bool samePixels = EqualRect(&rect, &m_rect) != FALSE;
+    const std::optional<FVUnitExtent> oldUnits = std::exchange(m_unitExtent, units);
+    // An extent that changed in units alone moves boxes only when they follow the growth.
+    if (samePixels && (units == oldUnits || !arrange))
         return;
-    const RECT old = m_rect;
-    m_rect = rect;
+    const RECT old = std::exchange(m_rect, rect);
     if (!arrange || IsRectEmpty(&old)) {
         ArrangeBoxes(0, 0);
         return;
     }
-    ArrangeBoxes((rect.right - rect.left) - (old.right - old.left),
-                 (rect.bottom - rect.top) - (old.bottom - old.top));
+    FVContainerGrowth growth{(rect.right - rect.left) - (old.right - old.left),
+                             (rect.bottom - rect.top) - (old.bottom - old.top)};
+    if (units && oldUnits) {
+        growth.dxUnits = units->width - oldUnits->width;
+        growth.dyUnits = units->height - oldUnits->height;
+    }
+    ArrangeLeadingBoxes(GetControlCount(), growth);
 }
 
 void CFVControlsDesign::SetBackColor(OLE_COLOR color) {

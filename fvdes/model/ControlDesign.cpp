@@ -14,6 +14,7 @@
 #include "reuse/FVException.h"
 
 #include "fvegn30/FVControls.h"
+#include "fvegn30/FVEnums.h"
 #include "fvegn30/FVFont.h"
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
@@ -358,17 +359,45 @@ void CFVControlDesign::AlignToColumn() {
     Container()->Invalidate();
 }
 
-void CFVControlDesign::Arrange(RECT& freeArea, int dx, int dy) {
+void CFVControlDesign::Arrange(RECT& freeArea, const FVContainerGrowth& growth) {
     if (AlignColumn())
         return;
+    const double left = m_left.Units();
+    const double top = m_top.Units();
+    const double width = m_width.Units();
+    const double height = m_height.Units();
     RECT r = GetRect();
     if (m_dock != 0)
         FVReuse::DockRect(r, m_dock, freeArea);
     if (m_dock != 5 && m_anchor != 0)
-        FVReuse::AnchorRect(r, m_anchor, m_dock, dx, dy);
+        FVReuse::AnchorRect(r, m_anchor, m_dock, growth.dx, growth.dy);
     if (m_dock != 5 && m_center != 0)
         FVReuse::CenterRect(r, m_center, m_dock, Container()->Rect());
     SetRect(r);
+    // Pixels round each length on its own, so a box that ended at the container's edge would
+    // end a pixel past it; where anchoring alone places the box (not docked, not centred on the
+    // axis), its edges follow the growth in units instead.
+    if (m_dock != 0)
+        return;
+    if (growth.dxUnits && m_center != 1 && m_center != 3)
+        FollowGrowthInUnits(true, left, width, *growth.dxUnits);
+    if (growth.dyUnits && m_center != 2 && m_center != 3)
+        FollowGrowthInUnits(false, top, height, *growth.dyUnits);
+}
+
+void CFVControlDesign::FollowGrowthInUnits(bool horz, double position, double extent,
+                                           double growth) {
+    const bool nearAnchor = (m_anchor & (horz ? fvasLeft : fvasTop)) != 0;
+    const bool farAnchor = (m_anchor & (horz ? fvasRight : fvasBottom)) != 0;
+    if (!farAnchor || growth == 0 || !Root())
+        return;
+    // Both anchors stretch the box; the far one alone moves it.
+    CFVLength& length = nearAnchor ? (horz ? m_width : m_height) : (horz ? m_left : m_top);
+    const double units = (nearAnchor ? extent : position) + growth;
+    if (horz)
+        length.SetHorzUnits(units, *Root());
+    else
+        length.SetVertUnits(units, *Root());
 }
 
 void CFVControlDesign::SetAlignColumn(CFVColumnDesign* column) {

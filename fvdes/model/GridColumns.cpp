@@ -1010,8 +1010,9 @@ int CFVColumnContentCellDesign::ContainerIndex() const {
     return Row().IndexOfContainer(this);
 }
 
-void CFVColumnContentCellDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
-    CFVControlsDesign::ArrangeLeadingBoxes(count, dw, dh);
+void CFVColumnContentCellDesign::ArrangeLeadingBoxes(int count,
+                                                     const FVContainerGrowth& growth) {
+    CFVControlsDesign::ArrangeLeadingBoxes(count, growth);
     count = std::min(count, GetControlCount());
     for (int i = 0; i < count; ++i) {
         CFVControlDesign* box = GetControl(i);

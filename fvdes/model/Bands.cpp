@@ -534,11 +534,12 @@ void CFVControlsDesign::SetRect(const RECT& rect, bool arrange,
                                 const std::optional<FVUnitExtent>& units) {
     const bool samePixels = EqualRect(&rect, &m_rect) != FALSE;
     const std::optional<FVUnitExtent> oldUnits = std::exchange(m_unitExtent, units);
-    // An extent that changed in units alone moves boxes only when they follow the growth.
-    if (samePixels && (units == oldUnits || !arrange))
+    if (samePixels && units == oldUnits)
         return;
     const RECT old = std::exchange(m_rect, rect);
-    if (!arrange || IsRectEmpty(&old)) {
+    // A layout without arrangement keeps the boxes where they are; an extent that changed in
+    // units alone (a margin changed by less than a pixel) is growth all the same.
+    if ((!arrange && !samePixels) || IsRectEmpty(&old)) {
         ArrangeBoxes(0, 0);
         return;
     }

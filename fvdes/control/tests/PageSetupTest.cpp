@@ -370,35 +370,53 @@ double PrintableWidth(const CFVReportDesign& root) {
 
 // A new paper lays the bands out again and the boxes anchored to their band's right edge follow
 // it in the report's unit: every box within the margins before is within them after, on every
-// shipped form turned to the other orientation with a left margin of 3.
+// shipped form turned to the other orientation with a left margin of 3, and with a left margin
+// widened by less than a pixel.
 TEST(PageSetupHosted, BoxesWithinTheMarginsStayWithinThem) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::TestDriver&, HWND dialog)> change;
+    };
+    const Case cases[] = {
+        {"turned, left margin 3",
+         [](ui::TestDriver& driver, HWND dialog) {
+             const bool portrait = IsDlgButtonChecked(dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
+             driver.Click(GetDlgItem(dialog, portrait ? IDC_PAGE_LANDSCAPE : IDC_PAGE_PORTRAIT));
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), "3");
+         }},
+        {"left margin a tenth of a millimetre wider",
+         [](ui::TestDriver& driver, HWND dialog) {
+             const double left = std::atof(DialogItemText(dialog, IDC_PAGE_LEFT).c_str());
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), std::to_string(left + 0.01));
+         }},
+    };
     int forms = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
         if (entry.path().extension() != ".rpt")
             continue;
         ++forms;
-        SCOPED_TRACE(entry.path().filename().string());
-        HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
-        const double before = PrintableWidth(host.Root());
-        std::vector<std::string> within;
-        for (const auto& [name, right] : BoxRightEdges(host.Root()))
-            if (right <= before + kLengthRounding)
-                within.push_back(name);
-        ASSERT_FALSE(within.empty());
-        OpenFromContextMenu(host, [&] {
-            HWND dialog = GetActiveWindow();
-            const bool portrait = IsDlgButtonChecked(dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
-            host.driver.Click(GetDlgItem(dialog, portrait ? IDC_PAGE_LANDSCAPE : IDC_PAGE_PORTRAIT));
-            TypeOver(host.driver, GetDlgItem(dialog, IDC_PAGE_LEFT), "3");
-            host.driver.Click(GetDlgItem(dialog, IDOK));
-        });
-        ASSERT_EQ(host.driver.PendingSteps(), 0u);
-        const double after = PrintableWidth(host.Root());
-        ASSERT_NE(after, before);
-        for (const auto& [name, right] : BoxRightEdges(host.Root()))
-            if (std::find(within.begin(), within.end(), name) != within.end()) {
-                EXPECT_LE(right, after + kLengthRounding) << name;
-            }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(entry.path().filename().string() + ", " + c.what);
+            HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
+            const double before = PrintableWidth(host.Root());
+            std::vector<std::string> within;
+            for (const auto& [name, right] : BoxRightEdges(host.Root()))
+                if (right <= before + kLengthRounding)
+                    within.push_back(name);
+            ASSERT_FALSE(within.empty());
+            OpenFromContextMenu(host, [&] {
+                HWND dialog = GetActiveWindow();
+                c.change(host.driver, dialog);
+                host.driver.Click(GetDlgItem(dialog, IDOK));
+            });
+            ASSERT_EQ(host.driver.PendingSteps(), 0u);
+            const double after = PrintableWidth(host.Root());
+            ASSERT_NE(after, before);
+            for (const auto& [name, right] : BoxRightEdges(host.Root()))
+                if (std::find(within.begin(), within.end(), name) != within.end()) {
+                    EXPECT_LE(right, after + kLengthRounding) << name;
+                }
+        }
     }
     EXPECT_GT(forms, 0);
 }

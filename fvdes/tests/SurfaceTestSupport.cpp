@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace fvdestest {
 
 namespace {
@@ -44,6 +46,15 @@ CComPtr<IFolvoReport> ShippedForm(const char* file) {
     EXPECT_EQ(report->LoadFromFile(CComBSTR(std::string_view(path)), &loaded), S_OK);
     EXPECT_TRUE(loaded) << path;
     return report;
+}
+
+std::vector<std::string> ShippedFormFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report"))
+        if (entry.path().extension() == ".rpt")
+            files.push_back(entry.path().filename().string());
+    EXPECT_FALSE(files.empty());
+    return files;
 }
 
 HostedDesigner::HostedDesigner(IFolvoReport* report, SIZE size,

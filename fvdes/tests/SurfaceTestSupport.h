@@ -18,6 +18,8 @@ namespace fvdestest {
 
 // A shipped estimate form of the program folder's "report" folder.
 CComPtr<IFolvoReport> ShippedForm(const char* file);
+// The file names of every shipped estimate form.
+std::vector<std::string> ShippedFormFiles();
 
 class HostedDesigner {
 public:

@@ -10,23 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace fvdestest {
 namespace bandheightundo {
 
 using namespace fvdes;
-
-// The shipped forms of the program folder, by file name.
-std::vector<std::string> ShippedFormFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report"))
-        if (entry.path().extension() == ".rpt")
-            files.push_back(entry.path().filename().string());
-    EXPECT_FALSE(files.empty());
-    return files;
-}
 
 TEST(BandHeightUndo, TypedHeightUndoneGivesBackTheStoredOneOnEveryShippedForm) {
     for (const std::string& file : ShippedFormFiles()) {

@@ -1,12 +1,14 @@
 // The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
 // landscape rotating the margins, one undo step for what changed and none for nothing, letters
 // refused by the numeric edits, the custom paper alone without a paper list, the ways to the
-// dialog in the hosted designer, and undo and redo giving back each shipped form exactly.
+// dialog in the hosted designer, undo and redo giving back each shipped form exactly, and the
+// boxes within the margins staying within them.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Rulers.h"
 #include "fvdes/control/SurfaceStrings.h"
+#include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -316,14 +317,10 @@ TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
              TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), std::to_string(left + 1.5));
          }},
     };
-    int forms = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
-        if (entry.path().extension() != ".rpt")
-            continue;
-        ++forms;
+    for (const std::string& file : ShippedFormFiles()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(entry.path().filename().string() + ", " + c.what);
-            HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
+            SCOPED_TRACE(file + ", " + c.what);
+            HostedDesigner host(ShippedForm(file.c_str()));
             const std::string before = DesignText(host.Root());
             c.open(host, [&] {
                 HWND dialog = GetActiveWindow();
@@ -343,7 +340,6 @@ TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
                 << host.driver.MessageBoxes().front().text;
         }
     }
-    EXPECT_GT(forms, 0);
 }
 
 // Each box of the sections with the right edge of its box in the report's unit.
@@ -390,14 +386,10 @@ TEST(PageSetupHosted, BoxesWithinTheMarginsStayWithinThem) {
              TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), std::to_string(left + 0.01));
          }},
     };
-    int forms = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
-        if (entry.path().extension() != ".rpt")
-            continue;
-        ++forms;
+    for (const std::string& file : ShippedFormFiles()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(entry.path().filename().string() + ", " + c.what);
-            HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
+            SCOPED_TRACE(file + ", " + c.what);
+            HostedDesigner host(ShippedForm(file.c_str()));
             const double before = PrintableWidth(host.Root());
             std::vector<std::string> within;
             for (const auto& [name, right] : BoxRightEdges(host.Root()))
@@ -418,7 +410,6 @@ TEST(PageSetupHosted, BoxesWithinTheMarginsStayWithinThem) {
                 }
         }
     }
-    EXPECT_GT(forms, 0);
 }
 
 } // namespace

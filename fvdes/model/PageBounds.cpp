@@ -9,6 +9,8 @@
 
 #include "platform/base/CrtFormat.h"
 
+#include <string>
+
 namespace fvdes {
 
 namespace {

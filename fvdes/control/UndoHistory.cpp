@@ -153,14 +153,14 @@ void CFVColumnWidthUndo::Swap(CFVDesigner& designer) {
 // Band height
 
 CFVBandHeightUndo::CFVBandHeightUndo(CFVDesignElement& band)
-    : m_oldHeight(static_cast<CFVBandDesign&>(band).Height().Pixels()), m_path(band.Path()) {}
+    : m_oldHeight(static_cast<CFVBandDesign&>(band).Height()), m_path(band.Path()) {}
 
 void CFVBandHeightUndo::Swap(CFVDesigner& designer) {
     auto* band = dynamic_cast<CFVBandDesign*>(&Find(designer, m_path));
     if (!band)
         throw FVUndoPathError{};
-    const int current = band->Height().Pixels();
-    band->SetHeightPixels(m_oldHeight);
+    const CFVLength current = band->Height();
+    band->SetHeight(m_oldHeight);
     m_oldHeight = current;
     SelectIfNot(*band);
 }
@@ -324,23 +324,30 @@ void CFVUndoHistory::EndGroup() {
 }
 
 template <class Apply> void CFVUndoHistory::Run(CFVUndoRecord& record, Apply apply) {
-    CFVNotificationBatch batch(m_designer.Core());
-    struct Applying {
-        bool& flag;
-        explicit Applying(bool& f) : flag(f) { flag = true; }
-        ~Applying() { flag = false; }
-    } applying(m_applying);
-    try {
-        apply(record);
-    } catch (const FVUndoPathError&) {
-        Clear();
-        FVReuse::ShowMessageById(FVReuse::IDS_FVD_UNDO_INCONSISTENT, FVReuse::MB_ICONEXCLAMATION);
-    } catch (const CFVException& e) {
-        // A transfer that failed: the model may hold part of the record; the history no
-        // longer matches it.
-        Clear();
-        FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONERROR);
+    {
+        CFVNotificationBatch batch(m_designer.Core());
+        struct Applying {
+            bool& flag;
+            explicit Applying(bool& f) : flag(f) { flag = true; }
+            ~Applying() { flag = false; }
+        } applying(m_applying);
+        try {
+            apply(record);
+        } catch (const FVUndoPathError&) {
+            Clear();
+            FVReuse::ShowMessageById(FVReuse::IDS_FVD_UNDO_INCONSISTENT,
+                                     FVReuse::MB_ICONEXCLAMATION);
+        } catch (const CFVException& e) {
+            // A transfer that failed: the model may hold part of the record; the history no
+            // longer matches it.
+            Clear();
+            FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONERROR);
+        }
     }
+    // A record that gives back a value of an element already selected (a band's height, a
+    // column's width, an order) selects nothing anew: the panes are told of the values, so that
+    // they show what every undo and redo gave back.
+    m_designer.Core().Notify(NotifyValuesChanged);
 }
 
 void CFVUndoHistory::EndGroupReverting() {

@@ -132,6 +132,7 @@ private:
     FVObjectPath m_path;
 };
 
+// A band's height, swapped: pixels and units both, so an undo gives back the height as stored.
 class CFVBandHeightUndo : public CFVSwapUndo {
 public:
     explicit CFVBandHeightUndo(CFVDesignElement& band);
@@ -139,7 +140,7 @@ public:
 
 private:
     void Swap(CFVDesigner& designer) override;
-    int m_oldHeight;
+    CFVLength m_oldHeight;
     FVObjectPath m_path;
 };
 

@@ -7,6 +7,7 @@
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GraphicBoxes.h"
 #include "fvdes/model/OwnedLists.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
 
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace fvdes {
 
@@ -291,7 +294,12 @@ void CFVBandDesign::Relayout() {
 void CFVBandDesign::LayoutContainers(bool arrange) {
     if (m_containers.size() != 1)
         return;
-    m_containers.front()->SetRect(RECT{0, 0, WindowWidth(), m_height.Pixels()}, arrange);
+    const int width = WindowWidth();
+    // A window as wide as the printable width spans it in units as well.
+    std::optional<FVUnitExtent> units;
+    if (const CFVReportDesign* root = Root(); root && width == PrintableWidth())
+        units = FVUnitExtent{root->PrintableWidthUnits(), m_height.Units()};
+    m_containers.front()->SetRect(RECT{0, 0, width, m_height.Pixels()}, arrange, units);
 }
 
 void CFVBandDesign::CreateBandWindow(HWND canvas) {
@@ -330,6 +338,12 @@ void CFVBandDesign::SetHeightUnits(double units) {
     Relayout();
 }
 
+void CFVBandDesign::SetHeight(const CFVLength& height) {
+    m_height = height;
+    Relayout();
+    SetDirty();
+}
+
 void CFVBandDesign::SetCanGrow(bool value) {
     m_canGrow = value ? TRUE : FALSE;
 }
@@ -345,6 +359,7 @@ void CFVBandDesign::SetVisible(bool value) {
 void CFVBandDesign::PutHeight(double units, int) {
     if (units == m_height.Units())
         return;
+    CheckLengthOnPage(*this, "高度", units, FVPageAxis::down);
     if (Designer())
         Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(*this));
     SetHeightUnits(units);
@@ -497,13 +512,13 @@ void CFVControlsDesign::Paint(HDC dc) {
     DeleteObject(back);
 }
 
-void CFVControlsDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
+void CFVControlsDesign::ArrangeLeadingBoxes(int count, const FVContainerGrowth& growth) {
     RECT free{0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
     count = std::clamp(count, 0, GetControlCount());
     for (int i = 0; i < count; ++i) {
         CFVControlDesign& box = *m_boxes[static_cast<size_t>(i)];
         ++box.m_updateLock;
-        box.Arrange(free, dw, dh);
+        box.Arrange(free, growth);
         --box.m_updateLock;
     }
     Invalidate();
@@ -512,20 +527,29 @@ void CFVControlsDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
 
 void CFVControlsDesign::ArrangeBoxesThrough(const CFVControlDesign* last) {
     const int index = last ? IndexOfControl(last) : -1;
-    ArrangeLeadingBoxes(index < 0 ? GetControlCount() : index + 1, 0, 0);
+    ArrangeLeadingBoxes(index < 0 ? GetControlCount() : index + 1, {});
 }
 
-void CFVControlsDesign::SetRect(const RECT& rect, bool arrange) {
-    if (EqualRect(&rect, &m_rect))
+void CFVControlsDesign::SetRect(const RECT& rect, bool arrange,
+                                const std::optional<FVUnitExtent>& units) {
+    const bool samePixels = EqualRect(&rect, &m_rect) != FALSE;
+    const std::optional<FVUnitExtent> oldUnits = std::exchange(m_unitExtent, units);
+    if (samePixels && units == oldUnits)
         return;
-    const RECT old = m_rect;
-    m_rect = rect;
-    if (!arrange || IsRectEmpty(&old)) {
+    const RECT old = std::exchange(m_rect, rect);
+    // A layout without arrangement keeps the boxes where they are; an extent that changed in
+    // units alone (a margin changed by less than a pixel) is growth all the same.
+    if ((!arrange && !samePixels) || IsRectEmpty(&old)) {
         ArrangeBoxes(0, 0);
         return;
     }
-    ArrangeBoxes((rect.right - rect.left) - (old.right - old.left),
-                 (rect.bottom - rect.top) - (old.bottom - old.top));
+    FVContainerGrowth growth{(rect.right - rect.left) - (old.right - old.left),
+                             (rect.bottom - rect.top) - (old.bottom - old.top)};
+    if (units && oldUnits) {
+        growth.dxUnits = units->width - oldUnits->width;
+        growth.dyUnits = units->height - oldUnits->height;
+    }
+    ArrangeLeadingBoxes(GetControlCount(), growth);
 }
 
 void CFVControlsDesign::SetBackColor(OLE_COLOR color) {

@@ -13,6 +13,7 @@
 #include "platform/gdi/FontObject.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,25 @@ namespace fvdes {
 class CFVControlDesign;
 class CFVControlsDesign;
 class CFVBandDesign;
+
+// How much a container grew, for its boxes to arrange: in pixels, and in the report's unit where
+// the container knows its extent in units.
+struct FVContainerGrowth {
+    FVContainerGrowth() = default;
+    FVContainerGrowth(int dxPixels, int dyPixels) : dx(dxPixels), dy(dyPixels) {}
+
+    int dx = 0;
+    int dy = 0;
+    std::optional<double> dxUnits;
+    std::optional<double> dyUnits;
+};
+
+// A container's width and height in the report's unit.
+struct FVUnitExtent {
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const FVUnitExtent&, const FVUnitExtent&) = default;
+};
 
 class CFVPanelElement : public CFVDesignElement {
 public:
@@ -132,6 +152,8 @@ public:
     const CFVLength& Height() const { return m_height; }
     void SetHeightPixels(int pixels);
     void SetHeightUnits(double units);
+    // Both halves as they are (undo gives back the height as it was stored).
+    void SetHeight(const CFVLength& height);
     // Pixels as they are, without relayout (undo, construction).
     void StoreHeightPixels(int pixels);
     bool CanGrow() const { return m_canGrow != 0; }
@@ -202,16 +224,21 @@ public:
     virtual void BeforePaintingBoxes(HDC /*dc*/) {}
     virtual void AfterPaintingBoxes(HDC /*dc*/) {}
     // Every box re-applies its docking, anchoring and centring for the container's growth.
-    void ArrangeBoxes(int dw, int dh) { ArrangeLeadingBoxes(GetControlCount(), dw, dh); }
+    void ArrangeBoxes(int dw, int dh) { ArrangeLeadingBoxes(GetControlCount(), {dw, dh}); }
     // The same for the first count boxes of the list.
-    virtual void ArrangeLeadingBoxes(int count, int dw, int dh);
+    virtual void ArrangeLeadingBoxes(int count, const FVContainerGrowth& growth);
     // Arranges at zero growth the boxes as far as the given one (every box for null or a box the
     // container does not hold): a deferred arrangement covers the boxes held when it was asked.
     void ArrangeBoxesThrough(const CFVControlDesign* last);
 
     CFVBandDesign* Band() const { return static_cast<CFVBandDesign*>(Parent()); }
     const RECT& Rect() const { return m_rect; }
-    void SetRect(const RECT& rect, bool arrange);
+    // A new rectangle; with arrange the boxes follow its growth. A container whose band knows
+    // its extent in units (a section spans the printable width and the band's height) is given
+    // it too: the boxes anchored to a growing edge then keep their distance to it in units, so
+    // that a box that ended at the margin still does, however each length rounds to pixels.
+    void SetRect(const RECT& rect, bool arrange,
+                 const std::optional<FVUnitExtent>& units = std::nullopt);
     bool IsFree() const { return m_free != 0; }
     void SetFree(bool free);
     OLE_COLOR BackColor() const { return m_backColor; }
@@ -267,6 +294,7 @@ private:
     std::pair<int, int> GridDotsBetween(int from, int to, bool across) const;
 
     RECT m_rect{0, 0, 0, 0};
+    std::optional<FVUnitExtent> m_unitExtent;
     int m_dotsAcross = 0;
     int m_dotsDown = 0;
     std::vector<std::unique_ptr<CFVControlDesign>> m_boxes;

@@ -6,6 +6,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/ReportDesign.h"
 
@@ -13,6 +14,7 @@
 #include "reuse/FVException.h"
 
 #include "fvegn30/FVControls.h"
+#include "fvegn30/FVEnums.h"
 #include "fvegn30/FVFont.h"
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
@@ -357,17 +359,45 @@ void CFVControlDesign::AlignToColumn() {
     Container()->Invalidate();
 }
 
-void CFVControlDesign::Arrange(RECT& freeArea, int dx, int dy) {
+void CFVControlDesign::Arrange(RECT& freeArea, const FVContainerGrowth& growth) {
     if (AlignColumn())
         return;
+    const double left = m_left.Units();
+    const double top = m_top.Units();
+    const double width = m_width.Units();
+    const double height = m_height.Units();
     RECT r = GetRect();
     if (m_dock != 0)
         FVReuse::DockRect(r, m_dock, freeArea);
     if (m_dock != 5 && m_anchor != 0)
-        FVReuse::AnchorRect(r, m_anchor, m_dock, dx, dy);
+        FVReuse::AnchorRect(r, m_anchor, m_dock, growth.dx, growth.dy);
     if (m_dock != 5 && m_center != 0)
         FVReuse::CenterRect(r, m_center, m_dock, Container()->Rect());
     SetRect(r);
+    // Pixels round each length on its own, so a box that ended at the container's edge would
+    // end a pixel past it; where anchoring alone places the box (not docked, not centred on the
+    // axis), its edges follow the growth in units instead.
+    if (m_dock != 0)
+        return;
+    if (growth.dxUnits && m_center != 1 && m_center != 3)
+        FollowGrowthInUnits(true, left, width, *growth.dxUnits);
+    if (growth.dyUnits && m_center != 2 && m_center != 3)
+        FollowGrowthInUnits(false, top, height, *growth.dyUnits);
+}
+
+void CFVControlDesign::FollowGrowthInUnits(bool horz, double position, double extent,
+                                           double growth) {
+    const bool nearAnchor = (m_anchor & (horz ? fvasLeft : fvasTop)) != 0;
+    const bool farAnchor = (m_anchor & (horz ? fvasRight : fvasBottom)) != 0;
+    if (!farAnchor || growth == 0 || !Root())
+        return;
+    // Both anchors stretch the box; the far one alone moves it.
+    CFVLength& length = nearAnchor ? (horz ? m_width : m_height) : (horz ? m_left : m_top);
+    const double units = (nearAnchor ? extent : position) + growth;
+    if (horz)
+        length.SetHorzUnits(units, *Root());
+    else
+        length.SetVertUnits(units, *Root());
 }
 
 void CFVControlDesign::SetAlignColumn(CFVColumnDesign* column) {
@@ -594,6 +624,11 @@ void CFVControlDesign::PutDock(LONG value, int changeKind) {
 void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
     if (units.x == m_left.Units() && units.y == m_top.Units())
         return;
+    // The part left as it was stands, wherever a stored template placed it.
+    if (units.x != m_left.Units())
+        CheckLengthOnPage(*this, "位置(左)", units.x, FVPageAxis::across);
+    if (units.y != m_top.Units())
+        CheckLengthOnPage(*this, "位置(上)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetLeftUnits(units.x);
@@ -605,6 +640,10 @@ void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
 void CFVControlDesign::PutSize(const FVPointValue& units, int changeKind) {
     if (units.x == m_width.Units() && units.y == m_height.Units())
         return;
+    if (units.x != m_width.Units())
+        CheckLengthOnPage(*this, "大小(宽度)", units.x, FVPageAxis::across);
+    if (units.y != m_height.Units())
+        CheckLengthOnPage(*this, "大小(高度)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetWidthUnits(units.x);

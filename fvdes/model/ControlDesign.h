@@ -73,7 +73,7 @@ public:
     virtual RECT ResizeByHandle(int handle) const;
     virtual void DrawTracker(HDC dc, bool resizing, int handle, const RECT& rect) const;
     virtual void CommitResize(bool resizing, int handle, const RECT& rect);
-    virtual void Arrange(RECT& freeArea, int dx, int dy);
+    virtual void Arrange(RECT& freeArea, const FVContainerGrowth& growth);
     virtual int HandleCount() const { return 8; }
     // In container coordinates.
     virtual RECT HandleRect(int handle) const;
@@ -197,6 +197,9 @@ private:
     // One edge of the box, set and laid out again when it changes.
     void SetEdgePixels(CFVLength& length, bool horz, int pixels);
     void SetEdgeUnits(CFVLength& length, bool horz, double units);
+    // Anchoring moves the far edge by the container's growth: in units it moves by the growth in
+    // units, from the position and extent (in units, along one axis) the box had before.
+    void FollowGrowthInUnits(bool horz, double position, double extent, double growth);
 
     int m_controlType;
 };

@@ -12,6 +12,7 @@
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
 #include "fvdes/model/OwnedLists.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
@@ -1000,6 +1001,7 @@ void CFVDetailGridDesign::PutPageColumnDirection(LONG value, int changeKind) {
 void CFVDetailGridDesign::PutPageColumnSpacing(double units, int changeKind) {
     if (units == m_pageColumnSpacing.Units())
         return;
+    CheckLengthOnPage(*this, "页栏间隙", units, FVPageAxis::across);
     RecordPropertyUndo(changeKind);
     if (const CFVReportDesign* root = Root())
         m_pageColumnSpacing.SetHorzUnits(units, *root);

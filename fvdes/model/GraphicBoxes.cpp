@@ -8,6 +8,7 @@
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/PropertyItems.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
@@ -405,6 +406,10 @@ void CFVLineDesign::PutPenWidth(SHORT value, int changeKind) {
 void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {
     if (units.x == X1().units && units.y == Y1().units)
         return;
+    if (units.x != X1().units)
+        CheckLengthOnPage(*this, "X1Y1(X1)", units.x, FVPageAxis::across);
+    if (units.y != Y1().units)
+        CheckLengthOnPage(*this, "X1Y1(Y1)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     SetX1Units(units.x);
     SetY1Units(units.y);
@@ -413,6 +418,10 @@ void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {
 void CFVLineDesign::PutPoint2(const FVPointValue& units, int changeKind) {
     if (units.x == X2().units && units.y == Y2().units)
         return;
+    if (units.x != X2().units)
+        CheckLengthOnPage(*this, "X2Y2(X2)", units.x, FVPageAxis::across);
+    if (units.y != Y2().units)
+        CheckLengthOnPage(*this, "X2Y2(Y2)", units.y, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     SetX2Units(units.x);
     SetY2Units(units.y);

@@ -5,6 +5,7 @@
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/TextBoxes.h"
@@ -247,6 +248,7 @@ void CFVColumnDesign::ConvertUnits(int oldUnit, int newUnit) {
 void CFVColumnDesign::PutWidth(double units, int changeKind) {
     if (units == m_width.Units())
         return;
+    CheckLengthOnPage(*this, "宽度", units, FVPageAxis::across);
     RecordPropertyUndo(changeKind);
     SetWidthUnits(units);
     Grid().InvalidateAll();
@@ -1008,8 +1010,9 @@ int CFVColumnContentCellDesign::ContainerIndex() const {
     return Row().IndexOfContainer(this);
 }
 
-void CFVColumnContentCellDesign::ArrangeLeadingBoxes(int count, int dw, int dh) {
-    CFVControlsDesign::ArrangeLeadingBoxes(count, dw, dh);
+void CFVColumnContentCellDesign::ArrangeLeadingBoxes(int count,
+                                                     const FVContainerGrowth& growth) {
+    CFVControlsDesign::ArrangeLeadingBoxes(count, growth);
     count = std::min(count, GetControlCount());
     for (int i = 0; i < count; ++i) {
         CFVControlDesign* box = GetControl(i);

@@ -281,7 +281,7 @@ public:
     int ControlsPathKind() const override { return fvpkContentCellBox; }
     IFont* DefaultFont() const override;
     int ContainerIndex() const override;
-    void ArrangeLeadingBoxes(int count, int dw, int dh) override;
+    void ArrangeLeadingBoxes(int count, const FVContainerGrowth& growth) override;
 
     CFVColumnDesign* Column() const { return m_column; }
     void ForgetColumn() { m_column = nullptr; }

@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace fvdes {
@@ -429,11 +430,26 @@ bool operator==(const FVFontValue& a, const FVFontValue& b) {
            std::strcmp(a.font.lfFaceName, b.font.lfFaceName) == 0;
 }
 
+namespace {
+
+// Points x 10,000 as the font stores them, in points: "10.5", "9", "7.25".
+std::string PointsText(LONGLONG size) {
+    const LONGLONG magnitude = size < 0 ? -size : size;
+    std::string text = std::to_string(magnitude / 10000);
+    if (const LONGLONG fraction = magnitude % 10000) {
+        std::string digits = std::to_string(10000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return size < 0 ? "-" + text : text;
+}
+
+} // namespace
+
 CString CFVFontPropertyItem::GetText(bool native) const {
     const LOGFONT& font = m_value.font;
-    const int points = static_cast<int>((m_value.Size() + 5000) / 10000);
     CString text;
-    text.Format("%s(%d)", font.lfFaceName, points);
+    text.Format("%s(%s)", font.lfFaceName, PointsText(m_value.Size()).c_str());
     if (font.lfWeight == FW_BOLD)
         text += native ? ",粗体" : ",Bold";
     if (font.lfItalic)

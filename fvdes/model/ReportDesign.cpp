@@ -13,6 +13,7 @@
 #include "fvdes/model/DesignerStrings.h"
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/OwnedLists.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "reuse/EnumTable.h"
@@ -182,6 +183,16 @@ void CFVReportDesign::ClampGridDensities() {
 int CFVReportDesign::PrintableWidthPixels() const {
     const int paper = m_paperOrientation == 1 ? m_paperWidth.Pixels() : m_paperLength.Pixels();
     return std::max(0, paper - m_leftMargin.Pixels() - m_rightMargin.Pixels());
+}
+
+double CFVReportDesign::PrintableWidthUnits() const {
+    const double paper = m_paperOrientation == 1 ? m_paperWidth.Units() : m_paperLength.Units();
+    return std::max(0.0, paper - m_leftMargin.Units() - m_rightMargin.Units());
+}
+
+double CFVReportDesign::PrintableHeightUnits() const {
+    const double paper = m_paperOrientation == 1 ? m_paperLength.Units() : m_paperWidth.Units();
+    return std::max(0.0, paper - m_topMargin.Units() - m_bottomMargin.Units());
 }
 
 template <class Section> Section* CFVReportDesign::AddLoadedSection(IFVObject* section, int) {
@@ -429,6 +440,7 @@ void CFVReportDesign::PutPageDivideCount(SHORT value, int changeKind) {
 void CFVReportDesign::PutPageDivideSpacing(double units, int changeKind) {
     if (units == m_pageDivideSpacing.Units())
         return;
+    CheckLengthOnPage(*this, "页分割间隙", units, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     m_pageDivideSpacing.SetVertUnits(units, *this);
 }

@@ -116,6 +116,10 @@ public:
     int ScreenDpiY() const { return m_screenDpiY; }
     // Design paper width (length when not portrait) less the side margins, pixels.
     int PrintableWidthPixels() const;
+    // What prints of the design paper, in the report's unit: its width and its height inside the
+    // margins (0 when the margins leave nothing).
+    double PrintableWidthUnits() const;
+    double PrintableHeightUnits() const;
 
     // The report's own properties.
     LONG Unit() const { return m_unit; }

@@ -1,14 +1,23 @@
 #include "SurfaceTestSupport.h"
 
+#include "fvdes/model/Bands.h"
+#include "fvdes/model/Inspector.h"
+
 #include "platform/base/Paths.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/ui/Controls/Edit.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/WindowClass.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace fvdestest {
 
@@ -37,6 +46,15 @@ CComPtr<IFolvoReport> ShippedForm(const char* file) {
     EXPECT_EQ(report->LoadFromFile(CComBSTR(std::string_view(path)), &loaded), S_OK);
     EXPECT_TRUE(loaded) << path;
     return report;
+}
+
+std::vector<std::string> ShippedFormFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report"))
+        if (entry.path().extension() == ".rpt")
+            files.push_back(entry.path().filename().string());
+    EXPECT_FALSE(files.empty());
+    return files;
 }
 
 HostedDesigner::HostedDesigner(IFolvoReport* report, SIZE size,
@@ -96,6 +114,64 @@ size_t HostedDesigner::OverlayCount() const {
 
 const std::vector<DISPID>& HostedDesigner::Events() const {
     return static_cast<SurfaceEventSink*>(m_events.p)->events;
+}
+
+HWND HostedDesigner::EditInspectorRow(const char* key) {
+    fvdes::CFVPropertyGrid& grid = m_designer->Inspector()->Grid();
+    const auto& rows = grid.Rows();
+    int target = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].item && rows[i].item->Key() == key)
+            target = static_cast<int>(i);
+    EXPECT_GE(target, 0) << key;
+    if (target < 0)
+        return nullptr;
+    // Apart from any click before, so it is no double click.
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, POINT{24, grid.RowHeight() / 2});
+    for (size_t i = 0; i < rows.size() && grid.CurrentRow() < target; ++i)
+        driver.Press(VK_DOWN);
+    EXPECT_EQ(grid.CurrentRow(), target) << key;
+    driver.Advance(1000);
+    const int y = (target - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2;
+    driver.Click(grid.m_hWnd, POINT{grid.SplitX() + 12, y});
+    // The click put the caret into the text: all of it is typed over.
+    if (HWND editor = grid.EditorWindow())
+        SendMessage(editor, EM_SETSEL, 0, -1);
+    return grid.EditorWindow();
+}
+
+void HostedDesigner::TypeIntoInspectorRow(const char* key, const std::string& text) {
+    ASSERT_NE(EditInspectorRow(key), nullptr) << key;
+    driver.Type(text);
+    driver.Press(VK_RETURN);
+}
+
+std::string HostedDesigner::InspectorRowText(const char* key) {
+    for (const auto& row : m_designer->Inspector()->Grid().Rows())
+        if (row.item && row.item->Key() == key)
+            return row.item->GetText(m_designer->IsNativeUI()).str();
+    return "(no row)";
+}
+
+void HostedDesigner::ClickStrip(fvdes::CFVPanelElement& panel) {
+    const RECT strip = panel.GetStripRect();
+    // Apart from any click before, so it is no double click.
+    driver.Advance(1000);
+    driver.Click(m_designer->Canvas()->m_hWnd, POINT{strip.left + 60, (strip.top + strip.bottom) / 2});
+}
+
+void HostedDesigner::ChooseFromBandMenu(HWND band, const char* key) {
+    ASSERT_NE(band, nullptr);
+    const POINT where{4, 4};
+    driver.Advance(1000);
+    driver.Click(band, where);
+    driver.WhenStalled([this, key] {
+        ASSERT_NE(ui::ShownMenuWindow(), nullptr);
+        driver.Type(key);
+    });
+    driver.Click(band, where, 1);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
 }
 
 } // namespace fvdestest

@@ -10,6 +10,7 @@
 #include "platform/com/tests/ControlHostDoubles.h"
 #include "platform/ui/TestDriver.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace fvdestest {
 
 // A shipped estimate form of the program folder's "report" folder.
 CComPtr<IFolvoReport> ShippedForm(const char* file);
+// The file names of every shipped estimate form.
+std::vector<std::string> ShippedFormFiles();
 
 class HostedDesigner {
 public:
@@ -43,6 +46,19 @@ public:
     const std::vector<DISPID>& Events() const;
 
     ui::TestDriver driver;
+
+    // The Inspector's row of the key made current with the keyboard from its first row, and its
+    // value clicked: the row's editor with all its text selected, or null.
+    HWND EditInspectorRow(const char* key);
+    // The text typed over the row's value, then Enter.
+    void TypeIntoInspectorRow(const char* key, const std::string& text);
+    // The value the Inspector shows in the row of the key ("(no row)" without one).
+    std::string InspectorRowText(const char* key);
+    // A panel's title strip clicked on the canvas, as a person selects a band.
+    void ClickStrip(fvdes::CFVPanelElement& panel);
+    // The band window clicked, then its context menu's item of the key chosen ("u" undoes, "r"
+    // redoes).
+    void ChooseFromBandMenu(HWND band, const char* key);
 
 private:
     HWND m_window = nullptr;

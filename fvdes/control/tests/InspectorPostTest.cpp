@@ -64,34 +64,7 @@ class InspectorPostTest : public ::testing::Test {
 protected:
     InspectorPostTest() : report(ShippedForm("item-list.rpt")), host(report) {}
 
-    CFVPropertyGrid& Grid() { return host.Designer().Inspector()->Grid(); }
-
-    // The row of the key made current with the keyboard from the first row, and its value
-    // clicked: the row's editor, or null.
-    HWND Edit(const char* key) {
-        const auto& rows = Grid().Rows();
-        int target = -1;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].item && rows[i].item->Key() == key)
-                target = static_cast<int>(i);
-        EXPECT_GE(target, 0) << key;
-        if (target < 0)
-            return nullptr;
-        // Apart from any click before, so it is no double click.
-        host.driver.Advance(1000);
-        host.driver.Click(Grid().m_hWnd, POINT{24, Grid().RowHeight() / 2});
-        for (int i = 0; i < static_cast<int>(rows.size()) && Grid().CurrentRow() < target; ++i)
-            host.driver.Press(VK_DOWN);
-        EXPECT_EQ(Grid().CurrentRow(), target) << key;
-        host.driver.Advance(1000);
-        const int y = (target - Grid().ScrollPosition()) * Grid().RowHeight() +
-                      Grid().RowHeight() / 2;
-        host.driver.Click(Grid().m_hWnd, POINT{Grid().SplitX() + 12, y});
-        // The click put the caret into the text: all of it is typed over.
-        if (HWND editor = Grid().EditorWindow())
-            SendMessage(editor, EM_SETSEL, 0, -1);
-        return Grid().EditorWindow();
-    }
+    HWND Edit(const char* key) { return host.EditInspectorRow(key); }
     // The right end of the editor: its "..." or drop button.
     void ClickButton(HWND editor) {
         RECT client{};

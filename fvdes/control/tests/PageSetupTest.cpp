@@ -1,12 +1,14 @@
 // The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
 // landscape rotating the margins, one undo step for what changed and none for nothing, letters
 // refused by the numeric edits, the custom paper alone without a paper list, the ways to the
-// dialog in the hosted designer, and undo and redo giving back each shipped form exactly.
+// dialog in the hosted designer, undo and redo giving back each shipped form exactly, and the
+// boxes within the margins staying within them.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/PageSetupDialog.h"
 #include "fvdes/control/Rulers.h"
 #include "fvdes/control/SurfaceStrings.h"
+#include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
@@ -21,11 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fvdestest {
 namespace {
@@ -200,6 +203,16 @@ TEST_F(PageSetupDialogTest, WithoutPapersOnlyTheCustomSize) {
     EXPECT_EQ(driver.MessageBoxes()[0].text, "自定义纸张尺寸太小，数据不能提交。");
 }
 
+// The edit clicked, its text erased with the keys and the text typed. (Inside the dialog's loop
+// the click is taken after the step, so a selection made meanwhile would not last.)
+void TypeOver(ui::TestDriver& driver, HWND edit, const std::string& text) {
+    driver.Click(edit);
+    driver.Press(VK_END);
+    for (int i = GetWindowTextLength(edit); i > 0; --i)
+        driver.Press(VK_BACK);
+    driver.Type(text);
+}
+
 // The ways to the dialog in the hosted designer, as a person takes them; the step given answers
 // the dialog.
 using DialogOpener = std::function<void(HostedDesigner&, std::function<void()>)>;
@@ -279,16 +292,7 @@ HWND BandWindow(CFVReportDesign& root) {
 
 // The band clicked, then its context menu's undo ("u") or redo ("r") chosen.
 void ChooseFromBandMenu(HostedDesigner& host, const char* key) {
-    HWND band = BandWindow(host.Root());
-    ASSERT_NE(band, nullptr);
-    const POINT where{4, 4};
-    host.driver.Click(band, where);
-    host.driver.WhenStalled([&host, key] {
-        ASSERT_NE(ui::ShownMenuWindow(), nullptr);
-        host.driver.Type(key);
-    });
-    host.driver.Click(band, where, 1);
-    EXPECT_EQ(host.driver.PendingSteps(), 0u);
+    host.ChooseFromBandMenu(BandWindow(host.Root()), key);
 }
 
 // A page setup changes the paper, so the bands are laid out again and every box anchored to both
@@ -310,20 +314,13 @@ TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
         {"the left margin widened", OpenFromContextMenu,
          [](ui::TestDriver& driver, HWND dialog) {
              const double left = std::atof(DialogItemText(dialog, IDC_PAGE_LEFT).c_str());
-             HWND edit = GetDlgItem(dialog, IDC_PAGE_LEFT);
-             driver.Click(edit);
-             SendMessage(edit, EM_SETSEL, 0, -1);
-             driver.Type(std::to_string(left + 1.5));
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), std::to_string(left + 1.5));
          }},
     };
-    int forms = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
-        if (entry.path().extension() != ".rpt")
-            continue;
-        ++forms;
+    for (const std::string& file : ShippedFormFiles()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(entry.path().filename().string() + ", " + c.what);
-            HostedDesigner host(ShippedForm(entry.path().filename().string().c_str()));
+            SCOPED_TRACE(file + ", " + c.what);
+            HostedDesigner host(ShippedForm(file.c_str()));
             const std::string before = DesignText(host.Root());
             c.open(host, [&] {
                 HWND dialog = GetActiveWindow();
@@ -343,7 +340,76 @@ TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
                 << host.driver.MessageBoxes().front().text;
         }
     }
-    EXPECT_GT(forms, 0);
+}
+
+// Each box of the sections with the right edge of its box in the report's unit.
+std::vector<std::pair<std::string, double>> BoxRightEdges(CFVReportDesign& root) {
+    std::vector<std::pair<std::string, double>> edges;
+    for (CFVPanelElement* panel : root.Panels()) {
+        auto* section = dynamic_cast<CFVSectionDesign*>(panel);
+        if (!section)
+            continue;
+        for (const auto& box : section->Controls().Controls())
+            edges.emplace_back(box->GetName().str(), box->Left().Units() + box->Width().Units());
+    }
+    return edges;
+}
+
+// Sums of lengths in doubles differ from the lengths a template writes by far less than this.
+constexpr double kLengthRounding = 1e-9;
+
+double PrintableWidth(const CFVReportDesign& root) {
+    const double paper = root.DesignPaperOrientation() == 1 ? root.DesignPaperWidth().Units()
+                                                            : root.DesignPaperLength().Units();
+    return paper - root.DesignLeftMargin().Units() - root.DesignRightMargin().Units();
+}
+
+// A new paper lays the bands out again and the boxes anchored to their band's right edge follow
+// it in the report's unit: every box within the margins before is within them after, on every
+// shipped form turned to the other orientation with a left margin of 3, and with a left margin
+// widened by less than a pixel.
+TEST(PageSetupHosted, BoxesWithinTheMarginsStayWithinThem) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::TestDriver&, HWND dialog)> change;
+    };
+    const Case cases[] = {
+        {"turned, left margin 3",
+         [](ui::TestDriver& driver, HWND dialog) {
+             const bool portrait = IsDlgButtonChecked(dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED;
+             driver.Click(GetDlgItem(dialog, portrait ? IDC_PAGE_LANDSCAPE : IDC_PAGE_PORTRAIT));
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), "3");
+         }},
+        {"left margin a tenth of a millimetre wider",
+         [](ui::TestDriver& driver, HWND dialog) {
+             const double left = std::atof(DialogItemText(dialog, IDC_PAGE_LEFT).c_str());
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), std::to_string(left + 0.01));
+         }},
+    };
+    for (const std::string& file : ShippedFormFiles()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(file + ", " + c.what);
+            HostedDesigner host(ShippedForm(file.c_str()));
+            const double before = PrintableWidth(host.Root());
+            std::vector<std::string> within;
+            for (const auto& [name, right] : BoxRightEdges(host.Root()))
+                if (right <= before + kLengthRounding)
+                    within.push_back(name);
+            ASSERT_FALSE(within.empty());
+            OpenFromContextMenu(host, [&] {
+                HWND dialog = GetActiveWindow();
+                c.change(host.driver, dialog);
+                host.driver.Click(GetDlgItem(dialog, IDOK));
+            });
+            ASSERT_EQ(host.driver.PendingSteps(), 0u);
+            const double after = PrintableWidth(host.Root());
+            ASSERT_NE(after, before);
+            for (const auto& [name, right] : BoxRightEdges(host.Root()))
+                if (std::find(within.begin(), within.end(), name) != within.end()) {
+                    EXPECT_LE(right, after + kLengthRounding) << name;
+                }
+        }
+    }
 }
 
 } // namespace

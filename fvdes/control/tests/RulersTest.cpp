@@ -218,24 +218,6 @@ TEST_F(ColumnRulerTest, LostCaptureEndsAResizeWithoutAChange) {
     EXPECT_FALSE(host.Core().UndoHistory().CanUndo());
 }
 
-// A value typed into the designer's Inspector row and Enter pressed.
-void TypeIntoInspector(HostedDesigner& host, const char* key, const std::string& text) {
-    CFVPropertyGrid& grid = host.Designer().Inspector()->Grid();
-    const auto& rows = grid.Rows();
-    int row = -1;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].item && rows[i].item->Key() == key)
-            row = static_cast<int>(i);
-    ASSERT_GE(row, 0) << key;
-    host.driver.Advance(1000);
-    host.driver.Click(grid.m_hWnd,
-                      POINT{grid.SplitX() + 12,
-                            (row - grid.ScrollPosition()) * grid.RowHeight() + grid.RowHeight() / 2});
-    SendMessage(grid.EditorWindow(), EM_SETSEL, 0, -1);
-    host.driver.Type(text);
-    host.driver.Press(VK_RETURN);
-}
-
 TEST_F(ColumnRulerTest, ARefusedInspectorEditKeepsTheSelectionAndStaysOutOfTheClickedColumn) {
     ASSERT_NE(host.Designer().Inspector(), nullptr);
     const std::string names[] = {ColumnOf(0).GetName().str(), ColumnOf(1).GetName().str(),
@@ -262,7 +244,7 @@ TEST_F(ColumnRulerTest, ARefusedInspectorEditKeepsTheSelectionAndStaysOutOfTheCl
             });
         };
         answer(IDOK);
-        TypeIntoInspector(host, "Name", names[1]);
+        host.TypeIntoInspectorRow("Name", names[1]);
         ASSERT_EQ(refusals.size(), 1u);
         ASSERT_NE(host.Designer().Inspector()->Grid().EditorWindow(), nullptr);
         // A click on column 2 asks for the commit, is refused again and selects nothing.

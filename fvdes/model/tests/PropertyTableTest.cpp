@@ -4,7 +4,9 @@
 
 #include "fvdes/model/Colors.h"
 #include "fvdes/model/ControlDesign.h"
+#include "fvdes/model/DetailGrid.h"
 #include "fvdes/model/GraphicBoxes.h"
+#include "fvdes/model/GridColumns.h"
 #include "fvdes/model/PropertyTable.h"
 #include "fvdes/model/SectionDesigns.h"
 #include "fvdes/model/TextBoxes.h"
@@ -148,6 +150,16 @@ TEST_F(TableFixture, FontTexts) {
     font.font.lfUnderline = 1;
     item.SetValue(font);
     EXPECT_EQ(item.GetText(false), "宋体(12),Bold,Italic,Underline");
+    // The size the font holds, in points x 10,000, shown as it is.
+    font.font.lfWeight = FW_NORMAL;
+    font.font.lfItalic = 0;
+    font.font.lfUnderline = 0;
+    for (const auto& [size, text] : {std::pair{105000LL, "宋体(10.5)"}, std::pair{90000LL, "宋体(9)"},
+                                     std::pair{72500LL, "宋体(7.25)"}}) {
+        font.size = size;
+        item.SetValue(font);
+        EXPECT_EQ(item.GetText(true), text);
+    }
 }
 
 TEST_F(TableFixture, EditorTextsReadBack) {
@@ -199,6 +211,78 @@ TEST_F(TableFixture, RefusedValuesRecordNothing) {
     EXPECT_EQ(Refusal(Row(124, "Parameter"), {&box}, "Nope"), "不存在 'Nope' 参数");
     EXPECT_EQ(history.Count(), before);
     EXPECT_FALSE(history.CanRedo());
+}
+
+// Every length row refuses a value off the page (below 0, or past the paper inside its margins)
+// with a message naming the row and its range, and records nothing; a value on the page is
+// taken, and so is a part of a value that stays as it was, wherever it lies.
+TEST_F(TableFixture, LengthsOffThePageRefused) {
+    CFVReportDesign& root = fixture.Root();
+    FVPageSetup setup;
+    setup.width = 21;
+    setup.length = 29.7;
+    setup.top = 1;
+    setup.bottom = 2;
+    setup.left = 3;
+    setup.right = 4; // 14 cm across and 26.7 cm down print
+    root.StorePageSetup(setup);
+    CFVControlDesign& box = Add(fvctStaticBox);
+    CFVControlDesign& line = Add(fvctLine);
+    CFVControlDesign& placed = Add(fvctStaticBox);
+    placed.SetLeftUnits(-1); // as a stored template may place it
+    CFVDetailGridDesign& grid = *root.DetailGrid();
+    CFVColumnDesign& column = *grid.Columns().front();
+    struct Case {
+        CFVDesignElement* element;
+        const char* key;
+        const char* typed;
+        const char* refusal; // "accepted" when the value is taken
+    };
+    const Case cases[] = {
+        {&box, "Size", "14.01,1",
+         "大小(宽度)的值 14.01 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+        {&box, "Size", "1,-0.01",
+         "大小(高度)的值 -0.01 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {&box, "Size", "14,26.7", "accepted"},
+        {&box, "Location", "-1,0",
+         "位置(左)的值 -1 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+        {&box, "Location", "0,1e300",
+         "位置(上)的值 1e+300 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {&box, "Location", "14,26.7", "accepted"},
+        {&placed, "Location", "-1,2", "accepted"},
+        {&line, "X2Y2", "15,1",
+         "X2Y2(X2)的值 15 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+        {&line, "X1Y1", "0,-2",
+         "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {header, "Height", "-5",
+         "高度的值 -5 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {header, "Height", "0", "accepted"},
+        {&column, "Width", "-1",
+         "宽度的值 -1 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+        {&column, "Width", "14", "accepted"},
+        {&root, "PageDivideSpacing", "26.8",
+         "页分割间隙的值 26.8 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {&grid, "PageColumnSpacing", "-0.5",
+         "页栏间隙的值 -0.5 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+    };
+    CFVUndoHistory& history = fixture.Core().UndoHistory();
+    history.Clear();
+    int accepted = 0;
+    for (const Case& c : cases) {
+        const CString refusal = Refusal(Row(c.element->GetClassCode(), c.key), {c.element}, c.typed);
+        EXPECT_EQ(refusal.str(), c.refusal) << c.key << " " << c.typed;
+        accepted += refusal == "accepted";
+        EXPECT_EQ(history.Count(), accepted) << c.key << " " << c.typed;
+    }
+    EXPECT_EQ(box.Width().Units(), 14);
+    EXPECT_EQ(box.Top().Units(), 26.7);
+    EXPECT_EQ(column.Width().Units(), 14);
+    EXPECT_EQ(root.PageDivideSpacing().Units(), 0);
+
+    // In inches the range is the same paper's.
+    root.PutUnit(fvmuInch, fvckContent);
+    EXPECT_EQ(Refusal(Row(4, "Size"), {&box}, "5.6,1"),
+              "大小(宽度)的值 5.6 超出了范围：必须在 0 到 5.51181 英寸之间（页边距以内的宽度）。");
 }
 
 TEST_F(TableFixture, OneCommitIntoSeveralElementsIsOneStep) {

@@ -1,30 +1,99 @@
 #include "app/model/AutoSaveCopies.h"
 
+#include "app/model/LombDoc.h"
+
+#include "platform/base/File.h"
 #include "platform/base/Paths.h"
+#include "platform/mfc/Archive.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr const char* kCopyPrefix = "~lo";
+constexpr const char* kOriginSuffix = ".from";
+constexpr size_t kCopyRandomPart = 6; // the unique part CreateTempFile makes
+// The longest note of a copy's origin read back: a path.
+constexpr off_t kMostOriginBytes = 4096;
 
-bool IsWritableFolder(const CString& folder) {
-    return FolderExists(folder) && ::access(folder, W_OK | X_OK) == 0;
+CString CauseOfFolderError(int osError, const CString& folder) {
+    return CFileException(CFileException::OsErrorToCause(osError), osError, folder).GetWriteCause();
 }
 
-// The process number in a copy's name, or 0 when the name is not a copy's.
+// Why the folder cannot hold copies; empty when it can: a folder (not a link) of this user that
+// no one else may write and that the user may.
+CString FaultOfCopyFolder(const CString& folder) {
+    struct stat st {};
+    if (::lstat(folder, &st) != 0)
+        return CauseOfFolderError(errno, folder);
+    if (!S_ISDIR(st.st_mode))
+        return "它不是文件夹";
+    if (st.st_uid != ::geteuid())
+        return "它属于其他用户";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return "其他用户也可以写入它";
+    if (::access(folder, W_OK | X_OK) != 0)
+        return CauseOfFolderError(errno, folder);
+    return CString();
+}
+
+// A program folder that another user could change would let the "AuSave" in it be replaced.
+bool OnlyTheUserChangesFolder(const CString& folder) {
+    struct stat st {};
+    if (::stat(folder, &st) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0))
+        return false;
+    return (st.st_mode & S_ISVTX) || !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// Makes the folder and its missing parents with mode 0700; 0 or the system's error.
+int MakePrivateFolder(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+CString UserDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return JoinPath(home, ".local/share");
+    return CString();
+}
+
+// The process number in a copy's name ("~lo<process>-XXXXXX"), or 0 when the name is not a
+// copy's.
 long ProcessOfCopy(const std::string& name) {
+    const size_t prefix = std::char_traits<char>::length(kCopyPrefix);
     if (name.rfind(kCopyPrefix, 0) != 0)
         return 0;
-    const size_t dash = name.find('-', 3);
-    if (dash == std::string::npos || dash == 3)
+    const size_t dash = name.find('-', prefix);
+    if (dash == std::string::npos || dash == prefix || name.size() != dash + 1 + kCopyRandomPart)
         return 0;
+    for (size_t i = dash + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return 0;
     long process = 0;
-    for (size_t i = 3; i < dash; ++i) {
+    for (size_t i = prefix; i < dash; ++i) {
         if (name[i] < '0' || name[i] > '9' || process > 100000000)
             return 0;
         process = process * 10 + (name[i] - '0');
@@ -32,53 +101,200 @@ long ProcessOfCopy(const std::string& name) {
     return process;
 }
 
-bool ProcessRuns(long process) {
-    return std::filesystem::exists("/proc/" + std::to_string(process));
+std::time_t BootTime() {
+    std::ifstream stat("/proc/stat");
+    std::string key;
+    while (stat >> key) {
+        if (key == "btime") {
+            long long seconds = 0;
+            stat >> seconds;
+            return static_cast<std::time_t>(seconds);
+        }
+        stat.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+// Whether the process that wrote a copy at `written` still runs: a process of that number that
+// is not ending and that started before the copy was written (a later one only took its number).
+bool CopyWriterRuns(long process, std::time_t written) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    // After the name: the state (field 3), ..., the start time in clock ticks (field 22).
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    fields >> field;
+    if (field == "Z" || field == "X")
+        return false;
+    for (int skipped = 4; skipped < 22; ++skipped)
+        fields >> field;
+    unsigned long long startTicks = 0;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    const std::time_t boot = BootTime();
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || boot <= 0)
+        return true;
+    const auto started = boot + static_cast<std::time_t>(startTicks / ticksPerSecond);
+    return started <= written + 1;
+}
+
+// The note of where a copy came from: the user's own regular file, a path at most.
+std::optional<CString> ReadOrigin(const CString& copy) {
+    const CString note = copy + kOriginSuffix;
+    const int fd = ::open(note, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<CString> origin;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_size <= kMostOriginBytes) {
+        std::string text(static_cast<size_t>(st.st_size), '\0');
+        if (::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+            origin = CString(std::move(text));
+    }
+    ::close(fd);
+    return origin;
+}
+
+CString ProjectNameOfCopy(const CString& copy) {
+    CLombDoc document;
+    try {
+        CFile file(copy, CFile::modeRead | CFile::typeBinary);
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &document;
+        document.Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return "（副本读不出）";
+    }
+    const CString& name = document.m_docinfo.m_strProjectName;
+    return name.IsEmpty() ? CString("（没有工程名称）") : name;
+}
+
+CString LocalTimeText(std::time_t time) {
+    std::tm local{};
+    char text[32] = {};
+    if (!::localtime_r(&time, &local) ||
+        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local))
+        return CString();
+    return text;
 }
 
 } // namespace
 
-CString GetAutoSaveFolder() {
+std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
+    std::vector<AutoSaveFolder> folders;
     const CString program = GetProgramFolder();
     const CString inProgram = JoinPath(program, "AuSave");
-    if (FolderExists(inProgram) ? IsWritableFolder(inProgram)
-                                : (IsWritableFolder(program) && CreateFolder(inProgram)))
-        return inProgram;
-    CString data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        data = JoinPath(home, ".local/share");
-    if (data.IsEmpty())
-        return CString();
-    const CString inData = JoinPath(data, "lomb/AuSave");
-    return CreateFolder(inData) ? inData : CString();
-}
-
-CString CreateAutoSaveCopy(const CString& folder) {
-    if (folder.IsEmpty())
-        return CString();
-    const std::string prefix = kCopyPrefix + std::to_string(::getpid()) + "-";
-    return CreateTempFile(folder, prefix.c_str());
-}
-
-std::vector<CString> FindOrphanedAutoSaveCopies(const CString& folder) {
-    namespace fs = std::filesystem;
-    std::vector<std::pair<fs::file_time_type, CString>> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder.str(), error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_regular_file(error))
-            continue;
-        const long process = ProcessOfCopy(it->path().filename().string());
-        if (process <= 0 || process == ::getpid() || ProcessRuns(process))
-            continue;
-        found.emplace_back(it->last_write_time(error), CString(it->path().string().c_str()));
+    if (OnlyTheUserChangesFolder(program)) {
+        if (make)
+            ::mkdir(inProgram, 0700);
+        if (FaultOfCopyFolder(inProgram).IsEmpty())
+            folders.push_back({inProgram, CString()});
     }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<CString> copies;
-    for (auto& entry : found)
-        copies.push_back(entry.second);
+    const CString data = UserDataFolder();
+    if (data.IsEmpty()) {
+        folders.push_back({"~/.local/share/lomb/AuSave", "没有用户文件夹（HOME 未设置）"});
+        return folders;
+    }
+    const CString inData = JoinPath(data, "lomb/AuSave");
+    const int error = make ? MakePrivateFolder(inData.str()) : 0;
+    folders.push_back(
+        {inData, error ? CauseOfFolderError(error, inData) : FaultOfCopyFolder(inData)});
+    return folders;
+}
+
+CString CreateAutoSaveCopy(const CString& folder, CString* cause) {
+    const CString prefix = (kCopyPrefix + std::to_string(::getpid()) + "-").c_str();
+    int osError = 0;
+    const CString copy = CreateTempFile(folder, prefix, &osError);
+    if (copy.IsEmpty() && cause)
+        *cause = CauseOfFolderError(osError, JoinPath(folder, prefix));
+    return copy;
+}
+
+void WriteAutoSaveOrigin(const CString& copy, const CString& origin) {
+    // Made for the user alone, as the copy is; a write keeps the mode of the note it replaces.
+    const int made =
+        ::open(copy + kOriginSuffix, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0)
+        ::close(made);
+    try {
+        CFile note(copy + kOriginSuffix,
+                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeNoFollow);
+        note.Write(origin.c_str(), static_cast<UINT>(origin.GetLength()));
+        note.Close();
+    } catch (const CException&) {
+        // The note only helps to recognise the copy; the copy itself is what matters.
+    }
+}
+
+CString AdoptAutoSaveCopy(const CString& copy) {
+    const CString adopted = CreateAutoSaveCopy(GetFolderPart(copy));
+    if (adopted.IsEmpty())
+        return copy;
+    if (std::rename(copy, adopted) != 0) {
+        DeleteFile(adopted);
+        return copy;
+    }
+    if (std::rename(copy + kOriginSuffix, adopted + kOriginSuffix) != 0)
+        DeleteFile(adopted + kOriginSuffix);
+    CFile::RemoveAbandonedWrites(copy);
+    return adopted;
+}
+
+void DeleteAutoSaveCopy(const CString& copy) {
+    DeleteFile(copy);
+    DeleteFile(copy + kOriginSuffix);
+    CFile::RemoveAbandonedWrites(copy);
+    CFile::RemoveAbandonedWrites(copy + kOriginSuffix);
+}
+
+std::vector<AutoSaveCopy> FindAutoSaveCopies() {
+    std::vector<AutoSaveCopy> copies;
+    for (const AutoSaveFolder& folder : GetAutoSaveFolders(false)) {
+        if (!folder.fault.IsEmpty())
+            continue;
+        DIR* entries = ::opendir(folder.path);
+        if (!entries)
+            continue;
+        while (const dirent* entry = ::readdir(entries)) {
+            AutoSaveCopy copy;
+            copy.process = ProcessOfCopy(entry->d_name);
+            if (copy.process <= 0 || copy.process == ::getpid())
+                continue;
+            copy.path = JoinPath(folder.path, entry->d_name);
+            struct stat st {};
+            // Links and other users' files are never offered.
+            if (::lstat(copy.path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+                continue;
+            copy.written = st.st_mtime;
+            copy.writerRuns = CopyWriterRuns(copy.process, copy.written);
+            copy.origin = ReadOrigin(copy.path);
+            copies.push_back(std::move(copy));
+        }
+        ::closedir(entries);
+    }
+    std::sort(copies.begin(), copies.end(), [](const AutoSaveCopy& a, const AutoSaveCopy& b) {
+        return a.written != b.written ? a.written < b.written : a.path < b.path;
+    });
     return copies;
+}
+
+CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
+    CString text = "工程名称：" + ProjectNameOfCopy(copy.path);
+    if (copy.origin)
+        text += "\n原文件：" +
+                (copy.origin->IsEmpty() ? CString("（未保存过的新文档）") : *copy.origin);
+    text += "\n副本时间：" + LocalTimeText(copy.written);
+    return text;
+}
+
+bool IsNewCopyFolderFault(const CString& folder) {
+    static std::set<std::string> told;
+    return told.insert(folder.str()).second;
 }

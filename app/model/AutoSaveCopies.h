@@ -1,18 +1,56 @@
 // Where budget documents keep their automatic-save copies, and the copies an earlier run left.
 //
-// The folder is "AuSave" in the program folder when that can be written, otherwise "lomb/AuSave"
-// under the user's data folder ($XDG_DATA_HOME, else ~/.local/share). A copy's name carries the
-// number of the process that writes it ("~lo<process>-XXXXXX"), so a copy whose process is gone
-// is known to be left over from a run that ended abnormally.
+// Copies go only into folders that belong to the user and that no one else may write: "AuSave"
+// in the program folder when it is such a folder (made with mode 0700 when missing, in a program
+// folder that no one else may change), else the user's own "lomb/AuSave" under the user's data
+// folder ($XDG_DATA_HOME, else ~/.local/share), made with mode 0700. A copy's name carries the
+// number of the process that writes it ("~lo<process>-XXXXXX"), so a copy whose process has ended
+// is known to be left over from a run that ended abnormally; beside it "<copy>.from" holds the
+// path of the file the estimate came from (empty for one never saved). Copies and their notes
+// are created and written without following links, and only the user's own regular files are
+// ever offered.
 #pragma once
 
 #include "platform/base/CString.h"
 
+#include <ctime>
+#include <optional>
 #include <vector>
 
-// The folder, created when missing; empty when no folder can be had.
-CString GetAutoSaveFolder();
-// A new empty copy file of this process in the folder; empty on failure.
-CString CreateAutoSaveCopy(const CString& folder);
-// The copies in the folder whose process no longer runs, oldest first.
-std::vector<CString> FindOrphanedAutoSaveCopies(const CString& folder);
+struct AutoSaveFolder {
+    CString path;
+    CString fault; // why no copy can be written there; empty when one can
+};
+
+// The copy folders, in the order copies go to them. The program folder's is there only when it
+// can hold copies; the user's own always, with its fault when it cannot. Missing folders are
+// made when `make` is set, else they are left out.
+std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make);
+
+// A new empty copy file of this process in the folder; empty on failure, with why in *cause.
+CString CreateAutoSaveCopy(const CString& folder, CString* cause = nullptr);
+// Notes the file a copy came from beside it (empty: an estimate never saved).
+void WriteAutoSaveOrigin(const CString& copy, const CString& origin);
+// Renames a copy left by another process, with its note, to a new copy name of this process in
+// the same folder, so that it is known as this process's own; the new path, or the old one when
+// it cannot be renamed.
+CString AdoptAutoSaveCopy(const CString& copy);
+// Deletes a copy, its note and what killed writes of it left beside it.
+void DeleteAutoSaveCopy(const CString& copy);
+
+struct AutoSaveCopy {
+    CString path;
+    long process = 0;        // the process that wrote it
+    bool writerRuns = false; // that process has not ended: the copy is still in use
+    std::time_t written = 0;
+    std::optional<CString> origin; // the file it came from ("" never saved); unknown when none
+};
+// The copies other processes wrote in the copy folders, oldest first.
+std::vector<AutoSaveCopy> FindAutoSaveCopies();
+
+// The copy as an offer to recover names it: the estimate's project name, the file it came from
+// where known and the time of the copy, one line each.
+CString DescribeAutoSaveCopy(const AutoSaveCopy& copy);
+
+// True the first time in this run that a copy folder's fault is to be told, false after.
+bool IsNewCopyFolderFault(const CString& folder);

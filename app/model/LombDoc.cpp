@@ -1,9 +1,8 @@
 #include "app/model/LombDoc.h"
 
+#include "app/model/AutoSaveCopies.h"
 #include "app/model/DataClassSupport.h"
 #include "app/model/DocTimerList.h"
-
-#include "platform/base/Paths.h"
 
 IMPLEMENT_DYNCREATE(CLombDoc, CDocument)
 
@@ -18,7 +17,7 @@ CLombDoc::CLombDoc() {
 CLombDoc::~CLombDoc() {
     g_docTimerList.Leave(this);
     if (!m_strAutoSavePath.IsEmpty())
-        DeleteFile(m_strAutoSavePath);
+        DeleteAutoSaveCopy(m_strAutoSavePath);
     DeleteContents();
     DeleteAll(m_arrCalcVar);
 }

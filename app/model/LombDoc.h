@@ -67,24 +67,30 @@ public:
     BOOL OnOpenDocument(LPCSTR path) override;
     // A saved document needs no automatic copy any more: the copy is deleted.
     BOOL OnSaveDocument(LPCSTR path) override;
-    // Asks for the name with the proposal of GetProposedFileName.
+    // Asks for the name with the proposal of GetProposedFileName in GetSaveFolder.
     BOOL DoSave(LPCSTR path, BOOL replace = TRUE) override;
     // Opens an automatic copy left by a run that ended abnormally as a new, unsaved document
-    // that keeps the copy as its own until it is saved or closed.
-    BOOL OpenRecoveredCopy(LPCSTR copyPath);
+    // that takes the copy as its own until it is saved or closed; origin is the file the copy
+    // came from, where known.
+    BOOL OpenRecoveredCopy(LPCSTR copyPath, const CString& origin = CString());
 
     // The eleven terrain rows of a document made without a template.
     void AddDefaultTerrainRows();
     // Copies the new-document choices into the header and the document.
     void ApplyNewDocChoice(const CNewDocChoice& choice);
     // The file name a first save proposes: the project name, "-", the cost type and "算" (just
-    // the project name without a cost type), else the document's title.
+    // the project name without a cost type), else the document's title, made a file name with
+    // the document's extension (FileNameFromTitle); empty when nothing of it can name a file.
     CString GetProposedFileName() const;
+    // The folder a save asks for a name in: the estimate's own, else the one a recovered estimate
+    // came from, else the user's documents folder or home; never one a text of the document names.
+    CString GetSaveFolder() const;
 
     // The automatic save: every 60th tick a modified document writes a copy of itself into its
     // automatic-save file (GetAutoSavePath); the copy does not clear the modified flag.
     void OnAutoSaveTick();
-    // FALSE when the copy could not be written (the user is told unless quiet).
+    // FALSE when no copy could be written. A copy folder that cannot be written is told once in
+    // the run (unless quiet), with why, and the next one is taken.
     BOOL AutoSave(bool quiet = false);
     // The document's copy file, made on first use; empty when none can be made.
     CString GetAutoSavePath();
@@ -133,6 +139,7 @@ public:
 
     // Not stored.
     CString m_strAutoSavePath;
+    CString m_strRecoveredFrom; // the file a recovered copy came from, where known
     // Empty: the cost calculation keeps its variables as one record of 34 values per object in
     // its own state, which lives only while it runs.
     CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar;

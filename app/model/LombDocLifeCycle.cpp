@@ -13,12 +13,18 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommonDialogs.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
 namespace {
 
 CLombDocPrompts* g_prompts = nullptr;
 
 // Clock ticks between two automatic copies of a modified document.
 constexpr int kTicksPerAutoSave = 60;
+constexpr const char* kAutoSaveFailed = "预算文档自动存盘时发生异常!";
 constexpr int kPasswordAttempts = 3;
 
 struct DefaultTerrainRow {
@@ -40,6 +46,63 @@ constexpr DefaultTerrainRow kDefaultTerrainRows[] = {
     {"七", "电缆工程（直埋敷设）", {10, 20, 40, 10, 5}},
     {"八", "光纤复合架空地线(OPGW)安装", {5, 40, 80, 20, 5}},
 };
+
+// Writes the document into its copy file without following links; the cause when it fails.
+CString WriteCopyOf(CLombDoc& document, const CString& copy) {
+    try {
+        // Written beside the copy and renamed over it: a failed write keeps the previous copy.
+        CFile file(copy,
+                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeNoFollow);
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_pDocument = &document;
+        document.Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CFileException& e) {
+        return e.GetWriteCause();
+    } catch (const CException&) {
+        return "写入时出错";
+    }
+    return CString();
+}
+
+// A new copy of the document in the folder: its path, or empty with the cause.
+CString WriteNewCopyOf(CLombDoc& document, const CString& folder, CString& cause) {
+    const CString copy = CreateAutoSaveCopy(folder, &cause);
+    if (copy.IsEmpty())
+        return copy;
+    cause = WriteCopyOf(document, copy);
+    if (cause.IsEmpty())
+        return copy;
+    DeleteAutoSaveCopy(copy);
+    return CString();
+}
+
+struct CopyFolderFault {
+    CString folder;
+    CString cause;
+};
+
+// Tells the faults of copy folders not told before in this run, and where the copy went
+// instead (empty: nowhere).
+void TellCopyFolderFaults(const std::vector<CopyFolderFault>& faults, const CString& usedFolder) {
+    CString message;
+    for (const CopyFolderFault& fault : faults) {
+        if (!IsNewCopyFolderFault(fault.folder))
+            continue;
+        CString line;
+        line.Format("\n自动存盘副本无法写入文件夹 %s：%s。", fault.folder.c_str(),
+                    fault.cause.c_str());
+        message += line;
+    }
+    if (message.IsEmpty())
+        return;
+    if (usedFolder.IsEmpty())
+        message += "\n修改过的文档暂时没有自动存盘副本。";
+    else
+        message += "\n副本改存到文件夹 " + usedFolder + "。";
+    AfxMessageBox(kAutoSaveFailed + message, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -139,27 +202,44 @@ BOOL CLombDoc::OnSaveDocument(LPCSTR path) {
     if (!CDocument::OnSaveDocument(path))
         return FALSE;
     if (!m_strAutoSavePath.IsEmpty()) {
-        DeleteFile(m_strAutoSavePath);
+        DeleteAutoSaveCopy(m_strAutoSavePath);
         m_strAutoSavePath.Empty();
     }
     return TRUE;
 }
 
 CString CLombDoc::GetProposedFileName() const {
-    const CString& name = m_docinfo.m_strProjectName;
-    if (name.IsEmpty())
-        return GetTitle();
-    if (m_docinfo.m_strCostType.IsEmpty())
-        return name;
-    return name + "-" + m_docinfo.m_strCostType + "算";
+    const CString& project = m_docinfo.m_strProjectName;
+    CString title = project;
+    if (project.IsEmpty())
+        title = GetTitle();
+    else if (!m_docinfo.m_strCostType.IsEmpty())
+        title = project + "-" + m_docinfo.m_strCostType + "算";
+    CString extension;
+    if (GetDocTemplate())
+        GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt);
+    const CString name = FileNameFromTitle(title, static_cast<size_t>(extension.GetLength()));
+    return name.IsEmpty() ? CString() : name + extension;
+}
+
+CString CLombDoc::GetSaveFolder() const {
+    for (const CString& file : {GetPathName(), m_strRecoveredFrom}) {
+        if (!file.IsEmpty() && FolderExists(GetFolderPart(file)))
+            return GetFolderPart(file);
+    }
+    if (const CString documents = GetUserDocumentsFolder(); !documents.IsEmpty())
+        return documents;
+    const char* home = std::getenv("HOME");
+    return home && FolderExists(home) ? CString(home) : CString();
 }
 
 BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
     if (path && *path)
         return CDocument::DoSave(path, replace);
-    CString name = GetProposedFileName();
-    if (name.IsEmpty())
+    const CString proposal = GetProposedFileName();
+    if (proposal.IsEmpty())
         return CDocument::DoSave(nullptr, replace); // the framework's proposal
+    CString name = JoinPath(GetSaveFolder(), proposal);
     if (!AfxGetApp() ||
         !AfxGetApp()->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
                                        OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
@@ -168,10 +248,11 @@ BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
     return CDocument::DoSave(name, replace);
 }
 
-BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath) {
+BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
     if (!OnOpenDocument(copyPath))
         return FALSE;
-    m_strAutoSavePath = copyPath;
+    m_strAutoSavePath = AdoptAutoSaveCopy(copyPath);
+    m_strRecoveredFrom = origin;
     CString title = m_docinfo.m_strProjectName.IsEmpty() ? CString("未命名") :
                                                           m_docinfo.m_strProjectName;
     SetTitle(title + "(恢复)");
@@ -188,31 +269,57 @@ void CLombDoc::OnAutoSaveTick() {
 }
 
 CString CLombDoc::GetAutoSavePath() {
-    if (m_strAutoSavePath.IsEmpty())
-        m_strAutoSavePath = CreateAutoSaveCopy(GetAutoSaveFolder());
+    if (!m_strAutoSavePath.IsEmpty())
+        return m_strAutoSavePath;
+    for (const AutoSaveFolder& folder : GetAutoSaveFolders(true)) {
+        if (!folder.fault.IsEmpty())
+            continue;
+        m_strAutoSavePath = CreateAutoSaveCopy(folder.path);
+        if (!m_strAutoSavePath.IsEmpty())
+            break;
+    }
     return m_strAutoSavePath;
 }
 
+// The copy goes on into the document's copy file; when that cannot be written, into a new copy
+// in the first copy folder that takes it, and the previous copy goes only then. A folder that
+// fails is told once in the run, with why.
 BOOL CLombDoc::AutoSave(bool quiet) {
     if (g_prompts)
         g_prompts->CommitEdits(*this);
-    const CString path = GetAutoSavePath();
-    try {
-        if (path.IsEmpty())
-            CFileException::ThrowOsError(ENOENT, path);
-        // Written beside the copy and renamed over it: a failed write keeps the previous copy.
-        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store, 4096);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-        file.Close();
-    } catch (const CException&) {
-        if (!quiet)
-            AfxMessageBox("预算文档自动存盘时发生异常!");
-        return FALSE;
+    const CString origin = GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName();
+    const CString previous = m_strAutoSavePath;
+    std::vector<CopyFolderFault> faults;
+    if (!previous.IsEmpty()) {
+        const CString cause = WriteCopyOf(*this, previous);
+        if (cause.IsEmpty()) {
+            WriteAutoSaveOrigin(previous, origin);
+            return TRUE;
+        }
+        faults.push_back({GetFolderPart(previous), cause});
     }
-    return TRUE;
+    for (const AutoSaveFolder& folder : GetAutoSaveFolders(true)) {
+        if (std::any_of(faults.begin(), faults.end(),
+                        [&](const CopyFolderFault& fault) { return fault.folder == folder.path; }))
+            continue;
+        CString cause = folder.fault;
+        const CString copy =
+            cause.IsEmpty() ? WriteNewCopyOf(*this, folder.path, cause) : CString();
+        if (copy.IsEmpty()) {
+            faults.push_back({folder.path, cause});
+            continue;
+        }
+        if (!previous.IsEmpty())
+            DeleteAutoSaveCopy(previous);
+        m_strAutoSavePath = copy;
+        WriteAutoSaveOrigin(copy, origin);
+        if (!quiet)
+            TellCopyFolderFaults(faults, folder.path);
+        return TRUE;
+    }
+    if (!quiet)
+        TellCopyFolderFaults(faults, CString());
+    return FALSE;
 }
 
 void CLombDoc::OnSetPassword() {

@@ -25,10 +25,15 @@
 #include "platform/ui/X11Presenter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,6 +179,7 @@ void CLombApp::ScheduleScreenshot(const CString& path) {
 
 int CLombApp::ExitInstance() {
     g_docTimerList.Stop();
+    StopWatchingCopyWriters();
     ui::SetScreenLostHandler({});
     SetLombDocPrompts(nullptr);
     const int result = CWinApp::ExitInstance();
@@ -193,28 +199,71 @@ void CLombApp::OnAppAbout() {
 
 int CLombApp::OfferRecovery() {
     int opened = 0;
-    for (const CString& copy : FindOrphanedAutoSaveCopies(GetAutoSaveFolder())) {
-        CString question;
-        question.Format("发现程序上次非正常结束时自动保存的预算文档副本“%s”。\n"
-                        "[是] 作为新文档打开并恢复其中的工作；[否] 删除该副本；"
-                        "[取消] 保留到下次启动。",
-                        static_cast<const char*>(GetFileNamePart(copy)));
-        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-        case IDYES:
-            if (OpenRecoveredDocument(copy))
-                ++opened;
-            break;
-        case IDNO:
-            DeleteFile(copy);
-            break;
-        default:
-            break;
-        }
+    std::set<long> endedMeanwhile;
+    for (const AutoSaveCopy& copy : FindAutoSaveCopies()) {
+        if (!copy.writerRuns)
+            opened += OfferCopy(copy) ? 1 : 0;
+        else if (!WatchCopyWriter(copy.process))
+            endedMeanwhile.insert(copy.process);
     }
+    for (long process : endedMeanwhile)
+        OfferCopiesOf(process);
     return opened;
 }
 
-CLombDoc* CLombApp::OpenRecoveredDocument(LPCSTR copyPath) {
+bool CLombApp::OfferCopy(const AutoSaveCopy& copy) {
+    const CString question = "发现程序上次非正常结束时自动保存的预算文档副本：\n\n" +
+                             DescribeAutoSaveCopy(copy) +
+                             "\n\n[是] 作为新文档打开并恢复其中的工作；[否] 删除该副本；"
+                             "[取消] 保留到下次启动。";
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return OpenRecoveredDocument(copy.path, copy.origin.value_or(CString())) != nullptr;
+    case IDNO:
+        DeleteAutoSaveCopy(copy.path);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The process descriptor becomes readable when the process ends, so the message loop hears of
+// it without a timer.
+bool CLombApp::WatchCopyWriter(long process) {
+    if (m_copyWriters.count(process))
+        return true;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(process), 0));
+    if (pidfd < 0)
+        return errno != ESRCH; // without a descriptor, its copies wait for the next start
+    CopyWriterWatch& writer = m_copyWriters[process];
+    writer.pidfd = pidfd;
+    writer.watch = ui::AddDescriptorWatch(pidfd, [this, process] {
+        const auto ended = m_copyWriters.find(process);
+        if (ended == m_copyWriters.end())
+            return;
+        ui::RemoveDescriptorWatch(ended->second.watch);
+        ::close(ended->second.pidfd);
+        m_copyWriters.erase(ended);
+        OfferCopiesOf(process);
+    });
+    return true;
+}
+
+void CLombApp::OfferCopiesOf(long process) {
+    for (const AutoSaveCopy& copy : FindAutoSaveCopies())
+        if (copy.process == process && !copy.writerRuns)
+            OfferCopy(copy);
+}
+
+void CLombApp::StopWatchingCopyWriters() {
+    for (const auto& [process, writer] : m_copyWriters) {
+        ui::RemoveDescriptorWatch(writer.watch);
+        ::close(writer.pidfd);
+    }
+    m_copyWriters.clear();
+}
+
+CLombDoc* CLombApp::OpenRecoveredDocument(LPCSTR copyPath, const CString& origin) {
     if (!m_pLombTemplate)
         return nullptr;
     auto* document = static_cast<CLombDoc*>(m_pLombTemplate->CreateNewDocument());
@@ -226,7 +275,7 @@ CLombDoc* CLombApp::OpenRecoveredDocument(LPCSTR copyPath) {
         return nullptr;
     }
     // A copy that cannot be read stays where it is; closing the frame takes the document.
-    if (!document->OpenRecoveredCopy(copyPath)) {
+    if (!document->OpenRecoveredCopy(copyPath, origin)) {
         frame->DestroyWindow();
         return nullptr;
     }

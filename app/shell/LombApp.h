@@ -8,8 +8,11 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/rich/RichEdit.h"
 
+#include <map>
+
 class CLombDoc;
 class CMultiDocTemplate;
+struct AutoSaveCopy;
 
 class CLombApp : public CWinApp {
 public:
@@ -26,11 +29,13 @@ public:
     // The template of budget documents (null before InitInstance).
     CMultiDocTemplate* GetLombTemplate() const { return m_pLombTemplate; }
 
-    // Offers each automatic copy that a run which ended abnormally left behind: open it as a new
-    // unsaved document, delete it, or keep it for the next start. Returns how many were opened.
+    // Offers each automatic copy that a run which ended abnormally left behind, named by its
+    // project name, the file it came from and its time: open it as a new unsaved document,
+    // delete it, or keep it for the next start. The copies of a process that has not ended yet
+    // are offered once it has. Returns how many were opened now.
     int OfferRecovery();
     // An automatic copy as a new unsaved document in its own window; null when it cannot be read.
-    CLombDoc* OpenRecoveredDocument(LPCSTR copyPath);
+    CLombDoc* OpenRecoveredDocument(LPCSTR copyPath, const CString& origin = CString());
     // The screen is gone: every modified document writes its automatic copy at once and keeps
     // it for the next start, and the program ends.
     void OnScreenLost();
@@ -44,8 +49,20 @@ protected:
 
 private:
     void ScheduleScreenshot(const CString& path);
+    // One copy offered; true when it was opened.
+    bool OfferCopy(const AutoSaveCopy& copy);
+    // Watches a process that wrote copies until it ends; false when it has ended already.
+    bool WatchCopyWriter(long process);
+    // The process ended: its copies are left over now and offered.
+    void OfferCopiesOf(long process);
+    void StopWatchingCopyWriters();
 
+    struct CopyWriterWatch {
+        int pidfd = -1;
+        int watch = 0;
+    };
     CMultiDocTemplate* m_pLombTemplate = nullptr;
+    std::map<long, CopyWriterWatch> m_copyWriters;
 };
 
 // The program folder, without a trailing separator.

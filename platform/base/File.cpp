@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -50,12 +53,31 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-// The mode a committed file gets: the target's own when it exists.
-mode_t CommitMode(const char* target) {
+// The mode a committed file gets: the target's own when it exists (a link's target's only when
+// the write follows links).
+mode_t CommitMode(const char* target, bool followLinks) {
     struct stat st {};
-    if (::stat(target, &st) == 0)
+    if ((followLinks ? ::stat(target, &st) : ::lstat(target, &st)) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     return 0644 & ~CurrentUmask();
+}
+
+// The temporary file a writer of a file named `name` writes: ".<name>.XXXXXX".
+std::string TempNamePrefix(std::string_view name) {
+    std::string prefix = ".";
+    prefix += name.substr(0, kMaxTempNameBase);
+    prefix += '.';
+    return prefix;
+}
+
+bool IsTempNameOf(std::string_view entry, std::string_view prefix) {
+    constexpr size_t kRandomPart = 6; // mkostemp's XXXXXX
+    if (entry.size() != prefix.size() + kRandomPart || entry.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : entry.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
 }
 
 // 0 or errno.
@@ -187,6 +209,41 @@ int CFileException::OsErrorToCause(int osError) {
     }
 }
 
+CString CFileException::GetWriteCause() const {
+    const std::string_view path = m_strFileName.view();
+    switch (m_lOsError) {
+    case ENOENT:
+    case ENOTDIR: {
+        std::string_view folder = FolderPrefixOf(path);
+        if (folder.empty())
+            return "文件夹不存在";
+        if (folder.size() > 1)
+            folder.remove_suffix(1);
+        return CString("文件夹 ") + CString(folder) + " 不存在";
+    }
+    case ENAMETOOLONG:
+        if (FileNameOf(path).size() > NAME_MAX)
+            return "文件名超过 255 字节（一个汉字占 3 个字节）";
+        return "路径太长";
+    case EACCES:
+    case EPERM:
+        return "没有访问权限";
+    case EROFS:
+        return "所在的磁盘只能读不能写";
+    case ENOSPC:
+    case EFBIG:
+        return "磁盘已满";
+    case EDQUOT:
+        return "超出了磁盘配额";
+    case EISDIR:
+        return "同名的文件夹已经存在";
+    case EIO:
+        return "读写磁盘时出错";
+    default:
+        return CauseText(m_cause);
+    }
+}
+
 void CFileException::ThrowOsError(int osError, const CString& fileName) {
     throw CFileException(OsErrorToCause(osError), osError, fileName);
 }
@@ -245,9 +302,13 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
         }
         m_fd = fd;
     } else {
-        const bool exists = ::stat(target, &st) == 0;
+        // Without following links, a link of the target's name is replaced like a missing file.
+        const bool followLinks = (openFlags & modeNoFollow) == 0;
+        bool exists = (followLinks ? ::stat(target, &st) : ::lstat(target, &st)) == 0;
         if (!exists && errno != ENOENT)
             return fail(errno);
+        if (exists && !followLinks && S_ISLNK(st.st_mode))
+            exists = false;
         if (exists && S_ISDIR(st.st_mode))
             return fail(EISDIR);
         // A device, pipe or socket is never replaced by the file written in its place.
@@ -261,24 +322,25 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
         // Saving through a symbolic link updates the file it names and keeps the link.
         CString commitPath = target;
         struct stat linkStatus {};
-        if (exists && ::lstat(target, &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+        if (exists && followLinks && ::lstat(target, &linkStatus) == 0 &&
+            S_ISLNK(linkStatus.st_mode)) {
             if (char* resolved = ::realpath(target, nullptr)) {
                 commitPath = resolved;
                 std::free(resolved);
             }
         }
 
-        const std::string_view name = FileNameOf(commitPath.view());
         std::string temp(FolderPrefixOf(commitPath.view()));
-        temp += '.';
-        temp += name.substr(0, kMaxTempNameBase);
-        temp += ".XXXXXX";
+        temp += TempNamePrefix(FileNameOf(commitPath.view()));
+        temp += "XXXXXX";
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) {
             const int osError = errno;
             // The target's folder is missing.
             return fail(osError, osError == ENOENT ? CFileException::badPath : -1);
         }
+        // Held while the write lasts: a temporary file no one holds was left by a killed write.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         const bool keep = exists && (!create || (openFlags & modeNoTruncate));
         if (const int copyError = keep ? CopyInto(target, fd) : 0) {
             ::close(fd);
@@ -307,7 +369,8 @@ void CFile::Close() {
     const CString temp = std::exchange(m_strTempPath, CString());
     // A write that failed left the copy incomplete, even if the caller went on.
     int error = std::exchange(m_writeError, 0);
-    if (!error && ::fchmod(fd, CommitMode(m_strCommitPath)) != 0)
+    const bool followLinks = (m_openFlags & modeNoFollow) == 0;
+    if (!error && ::fchmod(fd, CommitMode(m_strCommitPath, followLinks)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;
@@ -319,6 +382,7 @@ void CFile::Close() {
         ::unlink(temp);
         CFileException::ThrowOsError(error, m_strPath);
     }
+    RemoveAbandonedWrites(m_strCommitPath);
 }
 
 void CFile::Abort() {
@@ -431,6 +495,34 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
 bool CFile::Exists(const char* path) {
     struct stat st {};
     return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void CFile::RemoveAbandonedWrites(const char* path) {
+    const std::string_view target(path ? path : "");
+    const std::string_view name = FileNameOf(target);
+    if (name.empty())
+        return;
+    const std::string folder(FolderPrefixOf(target).empty() ? std::string_view(".")
+                                                            : FolderPrefixOf(target));
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    const std::string prefix = TempNamePrefix(name);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTempNameOf(entry->d_name, prefix))
+            continue;
+        const int fd = ::openat(::dirfd(entries), entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Another user's file, or one a writer still holds, stays.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(entries);
 }
 
 // ---- CStdioFile

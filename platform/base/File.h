@@ -2,7 +2,9 @@
 // file in the target's folder and renamed over the target when it is closed, so a failed write
 // never destroys the previous file. A writer destroyed while an exception is in flight, aborted,
 // or one of whose writes failed, leaves the target as it was. Writing through a symbolic link
-// replaces the file the link names.
+// replaces the file the link names, unless the writer is opened with modeNoFollow. A writer holds
+// a lock on its temporary file, so that what a killed write left beside a file is known as such
+// and removed by the next write of that file.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -38,6 +40,9 @@ public:
     CString GetErrorMessage() const override;
     static int OsErrorToCause(int osError);
     [[noreturn]] static void ThrowOsError(int osError, const CString& fileName = CString());
+    // Why the file could not be written, as the user is told ("磁盘已满", "文件夹 /a 不存在",
+    // "文件名超过 255 字节 ...").
+    CString GetWriteCause() const;
 
     int m_cause;
     int m_lOsError;
@@ -60,6 +65,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // A writer that replaces a symbolic link of the target's name instead of the file it
+        // names, for files in folders that must never lead elsewhere.
+        modeNoFollow = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
@@ -98,6 +106,9 @@ public:
     static void Rename(const char* oldPath, const char* newPath);
     // True for an existing entry that is not a folder.
     static bool Exists(const char* path);
+    // Removes the temporary files that writes of path killed midway left beside it: hidden
+    // files of the writer's naming, of this user, that no living writer holds.
+    static void RemoveAbandonedWrites(const char* path);
 
 protected:
     bool IsWriter() const { return !m_strTempPath.IsEmpty(); }

@@ -35,6 +35,16 @@ bool IsFolder(const char* path) {
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The text's first bytes, at most `bytes` of them, ending at a whole UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes)
+        return text;
+    size_t keep = bytes;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return text.substr(0, keep);
+}
+
 } // namespace
 
 CString GetProgramFolder() {
@@ -99,6 +109,13 @@ bool FolderExists(const CString& path) {
     return IsFolder(path);
 }
 
+bool IsReadOnlyFile(const CString& path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::access(path, W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
 bool CreateFolder(const CString& path) {
     if (path.IsEmpty())
         return false;
@@ -118,11 +135,46 @@ bool DeleteFile(const CString& path) {
     return ::unlink(path) == 0;
 }
 
-CString CreateTempFile(const CString& folder, const CString& prefix) {
+CString CreateTempFile(const CString& folder, const CString& prefix, int* osError) {
     std::string pattern = JoinPath(folder, prefix + "XXXXXX").str();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (osError)
+        *osError = fd < 0 ? errno : 0;
     if (fd < 0)
         return CString();
     ::close(fd);
     return CString(std::move(pattern));
+}
+
+CString FileNameFromTitle(const CString& title, size_t reservedBytes) {
+    std::string name = title.str();
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f)
+            c = '_';
+    }
+    const size_t first = name.find_first_not_of(". ");
+    name.erase(0, first == std::string::npos ? name.size() : first);
+    const size_t room = reservedBytes < kMaxFileNameBytes ? kMaxFileNameBytes - reservedBytes : 0;
+    return CString(CutAtCharacter(name, room));
+}
+
+CString PathForMessage(const CString& path) {
+    const CString name = GetFileNamePart(path);
+    if (static_cast<size_t>(name.GetLength()) <= kMaxFileNameBytes)
+        return path;
+    constexpr size_t kShownNameBytes = 60;
+    return JoinPath(GetFolderPart(path), CutAtCharacter(name.str(), kShownNameBytes) + "…");
+}
+
+CString GetUserDocumentsFolder() {
+    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+        documents && *documents && IsFolder(documents))
+        return CString(WithoutTrailingSlash(documents));
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        const CString folder = JoinPath(home, "Documents");
+        if (IsFolder(folder))
+            return folder;
+    }
+    return CString();
 }

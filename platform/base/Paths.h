@@ -19,8 +19,26 @@ CString GetExtensionPart(const CString& path); // "a/b/c.txt" -> ".txt"
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
+// An existing file that cannot be written: this process may not, or its mode lets no one.
+bool IsReadOnlyFile(const CString& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolder(const CString& path);
 bool DeleteFile(const CString& path);
-// A new, empty file with a unique name "<prefix>XXXXXX" in the folder; empty on failure.
-CString CreateTempFile(const CString& folder, const CString& prefix);
+// A new, empty file with a unique name "<prefix>XXXXXX" in the folder, readable and writable by
+// its owner alone; empty on failure, with the system's error in *osError when given.
+CString CreateTempFile(const CString& folder, const CString& prefix, int* osError = nullptr);
+
+// The most bytes a file name (one part of a path) may have.
+constexpr size_t kMaxFileNameBytes = 255;
+// A file name made of a title (a project name, a report's title), so that no text inside a
+// document decides a folder: separators and control characters become "_", leading dots and
+// blanks go, and it is cut at a whole character so that it and reservedBytes more (an
+// extension, a number) fit in kMaxFileNameBytes. Empty when nothing is left.
+CString FileNameFromTitle(const CString& title, size_t reservedBytes = 0);
+
+// A path as a message shows it: a file name longer than any file may have is cut to its first 60
+// bytes (at a whole character) and "…".
+CString PathForMessage(const CString& path);
+
+// The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents) when it exists; else empty.
+CString GetUserDocumentsFolder();

@@ -23,15 +23,8 @@ std::string DefaultFolder() {
     if (const char* output = std::getenv("LOMB_PRINT_OUTPUT");
         output && *output && FolderExists(output))
         return output;
-    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-        documents && *documents && FolderExists(documents))
-        return documents;
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::string folder = (std::filesystem::path(home) / "Documents").string();
-        if (FolderExists(folder.c_str()))
-            return folder;
-    }
-    return ".";
+    const CString documents = GetUserDocumentsFolder();
+    return documents.IsEmpty() ? std::string(".") : documents.str();
 }
 
 // The file LOMB_PRINT_OUTPUT names, when it names one rather than a folder.
@@ -40,21 +33,10 @@ const char* NamedOutputFile() {
     return output && *output && !FolderExists(output) ? output : nullptr;
 }
 
-// A file name from a title: no folders, no control characters, no leading dot or blank, at most
-// 120 bytes and never cut inside a character.
-std::string SafeFileTitle(const std::string& title) {
-    std::string name = title;
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '_';
-    }
-    size_t keep = std::min<size_t>(name.size(), 120);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    name.resize(keep);
-    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
-        name.erase(name.begin());
-    return name.empty() ? std::string("document") : name;
+// The file name of a title, with room for a number and the extension ("-999.pdf").
+std::string PdfFileTitle(const std::string& title) {
+    const CString name = FileNameFromTitle(CString(title.c_str()), 8);
+    return name.IsEmpty() ? std::string("document") : name.str();
 }
 
 struct Handlers {
@@ -81,7 +63,8 @@ std::string PdfPrinterFolder() {
 std::string PdfPrinterOutputPath(const std::string& title) {
     if (const char* file = NamedOutputFile())
         return file;
-    const std::string base = (std::filesystem::path(DefaultFolder()) / SafeFileTitle(title)).string();
+    const std::string base =
+        (std::filesystem::path(DefaultFolder()) / PdfFileTitle(title)).string();
     std::string path = base + ".pdf";
     for (int n = 1; FileExists(path.c_str()) && n < 1000; ++n)
         path = base + "-" + std::to_string(n) + ".pdf";

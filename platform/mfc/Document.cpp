@@ -13,9 +13,21 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+namespace {
+
+// "无法保存 <file>：<cause>。"
+void TellSaveFailure(LPCSTR path, const CString& cause) {
+    AfxMessageBox(
+        AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, PathForMessage(path ? path : ""), cause),
+        MB_OK | MB_ICONEXCLAMATION);
+}
+
+constexpr const char* kReadOnlyCause = "文件是只读的";
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
@@ -145,6 +157,11 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR path) {
+    // A file marked read-only is never replaced, not even by a user the system would let.
+    if (path && IsReadOnlyFile(path)) {
+        TellSaveFailure(path, kReadOnlyCause);
+        return FALSE;
+    }
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error)) {
@@ -171,6 +188,15 @@ void CDocument::Serialize(CArchive&) {}
 
 void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL saving,
                                         UINT defaultPrompt) {
+    if (dynamic_cast<const CUserException*>(e))
+        return; // the user knows already
+    // A failed save names the file and what kept it from being written.
+    if (saving) {
+        const auto* fileError = dynamic_cast<const CFileException*>(e);
+        const CString cause = fileError ? fileError->GetWriteCause() : CString("写入时出错");
+        TellSaveFailure(path ? path : m_strTitle.c_str(), cause);
+        return;
+    }
     UINT prompt = defaultPrompt;
     if (const auto* fileError = dynamic_cast<const CFileException*>(e)) {
         switch (fileError->m_cause) {
@@ -178,24 +204,19 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
         case CFileException::badPath:
             prompt = AFX_IDP_FAILED_INVALID_PATH;
             break;
-        case CFileException::diskFull:
-            prompt = AFX_IDP_FAILED_DISK_FULL;
-            break;
         case CFileException::accessDenied:
         case CFileException::sharingViolation:
-            prompt = saving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
+            prompt = AFX_IDP_FAILED_ACCESS_READ;
             break;
         case CFileException::endOfFile:
             prompt = AFX_IDP_FAILED_INVALID_FORMAT;
             break;
         default:
-            prompt = saving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
+            prompt = AFX_IDP_FAILED_IO_ERROR_READ;
             break;
         }
     } else if (dynamic_cast<const CArchiveException*>(e)) {
-        prompt = saving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_INVALID_FORMAT;
-    } else if (dynamic_cast<const CUserException*>(e)) {
-        return; // the user knows already
+        prompt = AFX_IDP_FAILED_INVALID_FORMAT;
     }
     const CString name = path ? GetFileNamePart(path) : m_strTitle;
     AfxMessageBox(AfxFormatString(prompt, name), MB_OK | MB_ICONEXCLAMATION);
@@ -231,8 +252,15 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
 }
 
 BOOL CDocument::DoFileSave() {
-    if (m_strPathName.IsEmpty() || (CFile::Exists(m_strPathName) && ::access(m_strPathName, W_OK) != 0))
+    if (m_strPathName.IsEmpty())
         return DoSave(nullptr);
+    // A read-only file is said, and the document is saved under another name.
+    if (IsReadOnlyFile(m_strPathName)) {
+        AfxMessageBox(AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, m_strPathName, kReadOnlyCause) +
+                          "\n请另存为其他文件。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return DoSave(nullptr);
+    }
     return DoSave(m_strPathName);
 }
 

@@ -92,6 +92,7 @@ HINSTANCE FrameworkModule() {
             {AFX_IDP_FAILED_ACCESS_WRITE, "无法写入 %1：没有访问权限。"},
             {AFX_IDP_FAILED_IO_ERROR_READ, "读取 %1 时出错。"},
             {AFX_IDP_FAILED_IO_ERROR_WRITE, "写入 %1 时出错。"},
+            {AFX_IDP_FAILED_TO_SAVE_FILE, "无法保存 %1：%2。"},
             {ID_INDICATOR_EXT, "扩展"},
             {ID_INDICATOR_CAPS, "大写"},
             {ID_INDICATOR_NUM, "数字"},

@@ -1,5 +1,7 @@
 // The file dialogs: a folder's files (the folders first, then the files the chosen filter
 // matches), a file name to type or pick, the filters, and OK that checks the choice.
+#include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -205,6 +209,17 @@ void Commit(HWND dialog, FileDialogState& state) {
             path += "." + extension;
     }
     const std::string full = path.lexically_normal().string();
+    // A name no file may have is said here, so the dialog never closes without a file.
+    if (state.save &&
+        (path.filename().string().size() > kMaxFileNameBytes || full.size() >= PATH_MAX)) {
+        const CString cause =
+            CFileException(CFileException::badPath, ENAMETOOLONG, full.c_str()).GetWriteCause();
+        Ask(dialog,
+            "无法保存 " + PathForMessage(full.c_str()).str() + "：" + cause.str() +
+                "。\n请改用较短的名称。",
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (!fs::is_directory(path.parent_path(), error)) {
         Ask(dialog, full + "\n路径不存在。\n请检查路径是否正确。", MB_OK | MB_ICONEXCLAMATION);
         return;

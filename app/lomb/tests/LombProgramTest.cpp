@@ -114,10 +114,16 @@ TEST_F(LombProgramTest, ALostDisplaySavesTheModifiedEstimatesCopyAndEnds) {
 
     EXPECT_EQ(WaitFor(lomb, 60s), 0) << world.Errors();
     ASSERT_TRUE(fs::exists(world.Home() / "AuSave"));
+    // The copy, and beside it the note of the file it came from.
     int copies = 0;
-    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave"))
-        copies += entry.is_regular_file();
+    int notes = 0;
+    for (const auto& entry : fs::directory_iterator(world.Home() / "AuSave")) {
+        const bool note = entry.path().extension() == ".from";
+        copies += entry.is_regular_file() && !note;
+        notes += entry.is_regular_file() && note;
+    }
     EXPECT_EQ(copies, 1);
+    EXPECT_EQ(notes, 1);
 }
 
 } // namespace

@@ -11,15 +11,48 @@
 #include "app/shell/ShellIds.h"
 
 #include "platform/base/File.h"
+#include "platform/base/tests/FileSizeLimit.h"
+#include "platform/base/tests/ReadOnlyFolder.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace apptest;
 namespace fs = std::filesystem;
+
+namespace lifecycletest {
+
+// The folder the file dialog shows.
+std::string FolderShownIn(HWND dialog) {
+    const HWND combo = ::GetDlgItem(dialog, IDC_FILE_FOLDER);
+    const LRESULT index = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char text[4096] = {};
+    ::SendMessage(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace lifecycletest
+
+using lifecycletest::FileBytes;
+using lifecycletest::FolderShownIn;
 
 namespace {
 
@@ -27,8 +60,17 @@ class LifeCycleTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // New estimates are saved into the user's documents folder: the test's own.
+        fs::create_directory(Documents());
+        ::setenv("XDG_DOCUMENTS_DIR", Documents().c_str(), 1);
         ASSERT_TRUE(Start());
     }
+    void TearDown() override {
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        AppTest::TearDown();
+    }
+
+    std::string Documents() const { return Folder() + "/文档"; }
 
     // The document read back from a file, as the program would open it.
     static bool ReadBack(const std::string& path, CLombDoc& document) {
@@ -163,6 +205,190 @@ TEST_F(LifeCycleTest, SaveAsProposesTheProjectNameWithTheCostType) {
     }
 }
 
+// Save As proposes the project name made a file name, in the estimate's own folder or, for a new
+// estimate, the user's documents folder: Enter saves there, whatever the name holds.
+TEST_F(LifeCycleTest, TheProjectNameNeverChoosesWhereSaveAsWrites) {
+    const std::string documents = Documents();
+    std::string chinese86; // 86 characters, 258 bytes
+    for (int i = 0; i < 86; ++i)
+        chinese86 += "线";
+    struct Case {
+        std::string projectName;
+        const char* costType;
+        std::string proposal;
+    };
+    // Folders a project name could steer to, inside the test's folder: one beside the documents
+    // folder, and one named by an absolute path.
+    const std::string elsewhere = Folder() + "/elsewhere";
+    const std::string systemFolder = Folder() + "/system";
+    fs::create_directory(elsewhere);
+    fs::create_directory(systemFolder);
+    std::string flattened = systemFolder + "/passwd";
+    std::replace(flattened.begin(), flattened.end(), '/', '_');
+    const Case cases[] = {
+        {"../elsewhere/evil", "预", "_elsewhere_evil-预算.tnd"},
+        {systemFolder + "/passwd", "", flattened + ".tnd"},
+        {chinese86, "", chinese86.substr(0, 83 * 3) + ".tnd"},
+        {std::string(10000, 'x'), "概", std::string(251, 'x') + ".tnd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposal.substr(0, 40));
+        CLombDoc* document = NewDocument("空白文档", "", c.costType);
+        ASSERT_TRUE(document);
+        document->m_docinfo.m_strProjectName = c.projectName.c_str();
+        document->SetModifiedFlag();
+        std::string proposed, shownFolder;
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+            proposed = ItemText(dialog, IDC_FILE_NAME);
+            shownFolder = FolderShownIn(dialog);
+            driver.WhenStalled([&] { driver.Press(VK_RETURN); });
+        });
+        driver.Idle();
+        driver.Press('S', ui::TestDriver::Ctrl);
+        EXPECT_EQ(proposed, c.proposal);
+        EXPECT_EQ(shownFolder, documents);
+        EXPECT_EQ(document->GetPathName(), (documents + "/" + c.proposal).c_str());
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_TRUE(fs::is_regular_file(documents + "/" + c.proposal));
+        document->OnCloseDocument();
+    }
+    EXPECT_EQ(FilesIn(documents).size(), std::size(cases));
+    EXPECT_TRUE(FilesIn(elsewhere).empty());
+    EXPECT_TRUE(FilesIn(systemFolder).empty());
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// Every save that fails says "无法保存" with the file and why; the estimate stays open, modified
+// and under its name, and the file on disk stays as it was.
+TEST_F(LifeCycleTest, AFailedSaveSaysTheFileAndWhyAndLosesNothing) {
+    struct Case {
+        const char* name;
+        // Saves (with `save`) in the condition that makes the save fail; false when the
+        // condition cannot be made here.
+        std::function<bool(const std::string& folder, const std::function<void()>& save)> run;
+        std::function<std::string(const std::string& folder)> cause;
+    };
+    const Case cases[] = {
+        {"folder gone",
+         [](const std::string& folder, const std::function<void()>& save) {
+             fs::rename(folder, folder + "-moved");
+             save();
+             fs::rename(folder + "-moved", folder);
+             return true;
+         },
+         [](const std::string& folder) { return "文件夹 " + folder + " 不存在"; }},
+        {"no permission",
+         [](const std::string& folder, const std::function<void()>& save) {
+             filetest::ReadOnlyFolder locked(folder, true);
+             if (!locked.Locked())
+                 return false;
+             save();
+             return true;
+         },
+         [](const std::string&) { return std::string("没有访问权限"); }},
+        {"disk full",
+         [](const std::string&, const std::function<void()>& save) {
+             filetest::FileSizeLimit full(64);
+             save();
+             return true;
+         },
+         [](const std::string&) { return std::string("磁盘已满"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder() + "/" + c.name;
+        fs::create_directory(folder);
+        const std::string path = SavedDocument(std::string(c.name) + "/预算.tnd", "原来的工程");
+        const std::string old = FileBytes(path);
+        CLombDoc* document = Open(path);
+        ASSERT_TRUE(document);
+        document->m_docinfo.m_strProjectName = "改过的工程";
+        document->SetModifiedFlag();
+        driver.Idle();
+        const size_t before = MessageTexts().size();
+        if (!c.run(folder, [&] { driver.Press('S', ui::TestDriver::Ctrl); })) {
+            document->OnCloseDocument();
+            continue;
+        }
+        const std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), before + 1);
+        EXPECT_EQ(told.back(), "无法保存 " + path + "：" + c.cause(folder) + "。");
+        ASSERT_EQ(OpenDocuments().size(), 1u);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(document->GetPathName(), path.c_str());
+        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"预算.tnd"});
+        EXPECT_TRUE(driver.CommonDialogs().empty());
+        document->OnCloseDocument();
+    }
+}
+
+// A name longer than a file name may be is said in the file dialog, which stays open for
+// another name: pasted into the name box, or typed.
+TEST_F(LifeCycleTest, ANameTooLongForAFileIsSaidBeforeTheDialogCloses) {
+    CLombDoc* document = NewDocument();
+    ASSERT_TRUE(document);
+    document->SetModifiedFlag();
+    const std::string title = document->GetTitle().str();
+    for (const std::string& name : {std::string(300, 'x'), std::string(10000, 'y')}) {
+        SCOPED_TRACE(name.size());
+        const size_t before = MessageTexts().size();
+        std::string shownFolder;
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+            shownFolder = FolderShownIn(dialog);
+            SetItemText(dialog, IDC_FILE_NAME, name);
+            driver.WhenStalled([&] { driver.Press(VK_RETURN); });
+            driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
+        });
+        driver.Idle();
+        driver.Press('S', ui::TestDriver::Ctrl);
+        const std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), before + 1);
+        EXPECT_EQ(told.back(), "无法保存 " + shownFolder + "/" + name.substr(0, 60) +
+                                   "…：文件名超过 255 字节（一个汉字占 3 个字节）。\n"
+                                   "请改用较短的名称。");
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(document->GetTitle(), title.c_str());
+        EXPECT_TRUE(document->GetPathName().IsEmpty());
+    }
+}
+
+// Saving onto a read-only estimate says so, then Save As asks in the estimate's folder; the
+// read-only file is never replaced.
+TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysSoAndAsksInItsFolder) {
+    fs::create_directory(Folder() + "/只读");
+    const std::string path = SavedDocument("只读/预算.tnd", "只读的工程");
+    fs::permissions(path, fs::perms(0444));
+    const std::string old = FileBytes(path);
+    CLombDoc* document = Open(path);
+    ASSERT_TRUE(document);
+    document->m_docinfo.m_strCostType = "预";
+    document->SetModifiedFlag();
+    std::string proposed, shownFolder;
+    const std::string copy = Folder() + "/只读/另存.tnd";
+    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+        proposed = ItemText(dialog, IDC_FILE_NAME);
+        shownFolder = FolderShownIn(dialog);
+        // The name typed over the proposal, then Enter.
+        driver.WhenStalled([&] {
+            driver.Type("另存.tnd");
+            driver.Press(VK_RETURN);
+        });
+    });
+    driver.Idle();
+    driver.Press('S', ui::TestDriver::Ctrl);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"无法保存 " + path +
+                                                       "：文件是只读的。\n请另存为其他文件。"});
+    EXPECT_EQ(shownFolder, Folder() + "/只读");
+    EXPECT_EQ(proposed, "只读的工程-预算.tnd");
+    EXPECT_EQ(document->GetPathName(), copy.c_str());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(FileBytes(path), old);
+    CLombDoc saved;
+    ASSERT_TRUE(ReadBack(copy, saved));
+    EXPECT_EQ(saved.m_docinfo.m_strCostType, "预");
+}
+
 TEST_F(LifeCycleTest, APasswordAllowsThreeAttempts) {
     const std::string path = SavedDocument("加密.tnd", "加密工程");
     CLombDoc* document = Open(path);
@@ -241,8 +467,9 @@ TEST_F(LifeCycleTest, AModifiedDocumentIsCopiedEverySixtyTicks) {
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
     driver.Advance(1000);
     const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(copies.size(), 2u); // the copy and the note of where it came from
     EXPECT_EQ(copies[0].rfind("~lo", 0), 0u);
+    EXPECT_EQ(copies[1], copies[0] + ".from");
     CLombDoc copy;
     ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
     EXPECT_EQ(copy.m_docinfo.m_strProjectName, "自动存盘");
@@ -264,7 +491,7 @@ TEST_F(LifeCycleTest, SavingTheDocumentRemovesItsCopy) {
     CLombDoc* document = NewDocument();
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
-    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 1u);
+    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
     EXPECT_TRUE(document->DoSave((Folder() + "/已存.tnd").c_str()));
     EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
 }
@@ -275,7 +502,7 @@ TEST_F(LifeCycleTest, ALostScreenSavesEveryModifiedDocumentsCopyForTheNextStart)
     modified->SetModifiedFlag();
     app.OnScreenLost();
     const std::vector<std::string> copies = FilesIn(AutoSaveFolder());
-    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(copies.size(), 2u); // the copy and its note
     CLombDoc copy;
     ASSERT_TRUE(ReadBack(AutoSaveFolder() + "/" + copies[0], copy));
     EXPECT_EQ(copy.m_docinfo.m_strProjectName, "改过的");
@@ -348,10 +575,13 @@ TEST_F(LifeCycleTest, TheDefaultLibraryCommandMarksOnlyAChangedChoice) {
 
 namespace {
 
-class AutoSaveFolderTest : public AppTest {};
+class AutoSaveFolderTest : public AppTest {
+protected:
+    std::string UserFolder() const { return Folder() + "/data/lomb/AuSave"; }
+};
 
-// "AuSave" in the program folder when it can be had, else under the user's data folder; when
-// neither can be had the copy fails with the message and the document stays as it was.
+// "AuSave" in the program folder when it can be had, else the user's own folder; a folder that
+// cannot be written is said once, with why, and the document stays as it was.
 TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     std::ofstream(AutoSaveFolder()) << "not a folder";
     ASSERT_TRUE(Start());
@@ -359,16 +589,90 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     ASSERT_TRUE(document);
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
-    const std::string userFolder = Folder() + "/data/lomb/AuSave";
-    EXPECT_EQ(FilesIn(userFolder).size(), 1u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u); // the copy and its note
     EXPECT_TRUE(MessageTexts().empty());
 
     CLombDoc* another = NewDocument();
     another->SetModifiedFlag();
-    ::setenv("XDG_DATA_HOME", (Folder() + "/data/lomb/AuSave/" + FilesIn(userFolder)[0]).c_str(), 1);
+    const std::string blocked = Folder() + "/blocked";
+    std::ofstream(blocked) << "a file where the user's data folder should be";
+    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
     driver.Advance(60 * 1000);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"预算文档自动存盘时发生异常!"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
+                                       blocked + "/lomb/AuSave：文件夹 " + blocked +
+                                       "/lomb 不存在。\n修改过的文档暂时没有自动存盘副本。"});
     EXPECT_TRUE(another->IsModified());
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(MessageTexts().size(), 1u); // said once
+}
+
+// A copy folder that stops taking copies is said once, naming it and why, and the copies go on
+// in the next folder at once.
+TEST_F(AutoSaveFolderTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextIsTaken) {
+    ASSERT_TRUE(Start());
+    CLombDoc* document = NewDocument("空白文档", "锁住之前");
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
+    filetest::ReadOnlyFolder locked(AutoSaveFolder(), true);
+    if (!locked.Locked())
+        GTEST_SKIP() << "the folder cannot be locked here";
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
+                                       AutoSaveFolder() + "：没有访问权限。\n副本改存到文件夹 " +
+                                       UserFolder() + "。"});
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
+    NewDocument("空白文档", "另一个")->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 4u);
+}
+
+// An "AuSave" that others may write (an installation shared by everyone) is never used, and
+// nothing planted there is offered: neither another user's estimate nor a link to the user's own.
+TEST_F(AutoSaveFolderTest, ASharedProgramFolderIsNeitherUsedNorRecoveredFrom) {
+    const std::string own = SavedDocument("自己的.tnd", "自己的预算");
+    const std::string ownBytes = FileBytes(own);
+    fs::create_directories(AutoSaveFolder());
+    fs::permissions(AutoSaveFolder(), fs::perms(01777));
+    fs::copy_file(SavedDocument("别人的.tnd", "别人放的"), AutoSaveFolder() + "/~lo99991-plantA");
+    fs::create_symlink(own, AutoSaveFolder() + "/~lo99992-linkB");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(OpenDocuments().empty());
+
+    CLombDoc* document = Open(own);
+    ASSERT_TRUE(document);
+    document->m_docinfo.m_strProjectName = "正在改";
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()),
+              (std::vector<std::string>{"~lo99991-plantA", "~lo99992-linkB"}));
+    EXPECT_EQ(FileBytes(own), ownBytes);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
+    EXPECT_EQ(fs::status(UserFolder()).permissions(), fs::perms(0700));
+    for (const std::string& name : FilesIn(UserFolder()))
+        EXPECT_EQ(fs::status(UserFolder() + "/" + name).permissions(), fs::perms(0600)) << name;
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// A link put where the document's copy was is replaced by the next copy, never written through.
+TEST_F(AutoSaveFolderTest, ACopyIsNeverWrittenThroughALink) {
+    const std::string other = SavedDocument("另一个.tnd", "另一个预算");
+    const std::string otherBytes = FileBytes(other);
+    ASSERT_TRUE(Start());
+    CLombDoc* document = NewDocument();
+    document->SetModifiedFlag();
+    driver.Advance(60 * 1000);
+    const std::string copy = document->m_strAutoSavePath.str();
+    ASSERT_FALSE(copy.empty());
+    fs::remove(copy);
+    fs::create_symlink(other, copy);
+    driver.Advance(60 * 1000);
+    EXPECT_EQ(FileBytes(other), otherBytes);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
 }
 
 } // namespace
@@ -383,8 +687,11 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     const std::string recovered = AutoSaveFolder() + "/~lo999999999-abcdef";
     const std::string discarded = AutoSaveFolder() + "/~lo999999998-abcdef";
     const std::string kept = AutoSaveFolder() + "/~lo999999997-abcdef";
-    fs::copy_file(SavedDocument("甲.tnd", "未保存的工作"), recovered);
+    fs::create_directory(Folder() + "/工程");
+    fs::copy_file(SavedDocument("工程/甲.tnd", "未保存的工作"), recovered);
+    std::ofstream(recovered + ".from") << Folder() + "/工程/甲.tnd";
     fs::copy_file(SavedDocument("乙.tnd", "不要了"), discarded);
+    std::ofstream(discarded + ".from") << "";
     fs::copy_file(SavedDocument("丙.tnd", "以后再说"), kept);
     // Oldest first.
     const auto now = fs::file_time_type::clock::now();
@@ -395,11 +702,32 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     driver.AnswerMessageBox(IDNO);     // discard
     driver.AnswerMessageBox(IDCANCEL); // keep for the next start
     ASSERT_TRUE(Start());
-    ASSERT_EQ(MessageTexts().size(), 3u);
-    EXPECT_NE(MessageTexts()[0].find("~lo999999999-abcdef"), std::string::npos);
+    const std::vector<std::string> offers = MessageTexts();
+    ASSERT_EQ(offers.size(), 3u);
+    // Each copy is named by its estimate, the file it came from and its time, never by the
+    // copy's own name.
+    struct Expected {
+        const char* project;
+        std::string origin; // empty: no line
+    };
+    const Expected expected[] = {{"未保存的工作", "原文件：" + Folder() + "/工程/甲.tnd"},
+                                 {"不要了", "原文件：（未保存过的新文档）"},
+                                 {"以后再说", ""}};
+    for (size_t i = 0; i < offers.size(); ++i) {
+        SCOPED_TRACE(offers[i]);
+        EXPECT_NE(offers[i].find(std::string("工程名称：") + expected[i].project + "\n"),
+                  std::string::npos);
+        if (expected[i].origin.empty()) {
+            EXPECT_EQ(offers[i].find("原文件"), std::string::npos);
+        } else {
+            EXPECT_NE(offers[i].find(expected[i].origin), std::string::npos);
+        }
+        EXPECT_NE(offers[i].find("副本时间："), std::string::npos);
+        EXPECT_EQ(offers[i].find("~lo"), std::string::npos);
+    }
     EXPECT_FALSE(fs::exists(discarded));
+    EXPECT_FALSE(fs::exists(discarded + ".from"));
     EXPECT_TRUE(fs::exists(kept));
-    ASSERT_TRUE(fs::exists(recovered)); // until the recovered document is saved or closed
 
     ASSERT_EQ(OpenDocuments().size(), 1u);
     CLombDoc* document = OpenDocuments()[0];
@@ -407,16 +735,53 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetPathName().IsEmpty());
     EXPECT_EQ(document->GetTitle(), "未保存的工作(恢复)");
-    // Its automatic copies go on into the recovered file.
+    // The copy is the document's own now, under this run's name, until it is saved or closed.
+    EXPECT_FALSE(fs::exists(recovered));
+    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 3u); // the copy, its note and the kept one
     document->m_docinfo.m_strProjectName = "接着改";
     driver.Advance(60 * 1000);
-    EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
-    const std::string saved = Folder() + "/恢复.tnd";
-    AnswerFile(saved);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()).size(), 3u);
+    // Saving asks in the folder the estimate came from.
+    std::string shownFolder;
+    const std::string saved = Folder() + "/工程/恢复.tnd";
+    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+        shownFolder = FolderShownIn(dialog);
+        ui::AnswerFileDialog(dialog, saved);
+    });
     EXPECT_TRUE(document->DoSave(nullptr));
-    EXPECT_FALSE(fs::exists(recovered));
+    EXPECT_EQ(shownFolder, Folder() + "/工程");
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(FilesIn(AutoSaveFolder()), std::vector<std::string>{"~lo999999997-abcdef"});
+}
+
+// A start while the run that ended abnormally is still ending offers its copies once it has
+// ended, without another start.
+TEST_F(RecoveryTest, TheCopiesOfARunStillEndingAreOfferedOnceItHasEnded) {
+    const pid_t ending = ::fork();
+    ASSERT_GE(ending, 0);
+    if (ending == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::usleep(20000); // the copy is written after its process started
+    fs::create_directories(AutoSaveFolder());
+    const std::string copy = AutoSaveFolder() + "/~lo" + std::to_string(ending) + "-abcdef";
+    fs::copy_file(SavedDocument("丁.tnd", "结束时留下的"), copy);
+    ASSERT_TRUE(Start());
+    driver.Pump();
+    EXPECT_TRUE(MessageTexts().empty());
+
+    ::kill(ending, SIGKILL);
+    driver.AnswerMessageBox(IDYES);
+    for (int waited = 0; waited < 5000 && MessageTexts().empty(); waited += 10) {
+        driver.Pump();
+        ::usleep(10000);
+    }
+    ::waitpid(ending, nullptr, 0);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("工程名称：结束时留下的"), std::string::npos);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(OpenDocuments()[0]->m_docinfo.m_strProjectName, "结束时留下的");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -224,6 +227,85 @@ TEST_F(FileTest, SavingThroughALinkUpdatesTheLinkedFile) {
     EXPECT_EQ(ReadBytes(real), "new");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"link.tnd", "real"}));
     EXPECT_EQ(fs::directory_iterator(m_folder / "real")->path().filename(), "doc.tnd");
+}
+
+// A folder that must never lead elsewhere: its writer replaces a link of the target's name and
+// leaves the file the link named as it was.
+TEST_F(FileTest, AWriterThatFollowsNoLinkReplacesTheLinkItself) {
+    fs::create_directory(m_folder / "real");
+    const std::string real = PathOf("real/doc.tnd");
+    const std::string link = PathOf("copy");
+    WriteBytes(real, "old");
+    fs::create_symlink(real, link);
+
+    CFile file(link.c_str(), kCreate | CFile::modeNoFollow);
+    file.Write("new", 3);
+    file.Close();
+
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(link), "new");
+    EXPECT_EQ(ReadBytes(real), "old");
+}
+
+// A save killed before it committed leaves its hidden temporary file; the next write of that file
+// removes it, and leaves what only looks like one, or what a living writer holds.
+TEST_F(FileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
+    const std::string path = PathOf("huge.tnd");
+    WriteBytes(path, "old");
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        CFile file(path.c_str(), kCreate);
+        file.Write("half", 4);
+        ::raise(SIGKILL);
+    }
+    ASSERT_EQ(::waitpid(saver, nullptr, 0), saver);
+    ASSERT_EQ(Entries().size(), 2u);
+    const std::string killed = Entries()[0];
+    EXPECT_EQ(killed.rfind(".huge.tnd.", 0), 0u) << killed;
+
+    CFile living(path.c_str(), kCreate);
+    WriteBytes(PathOf(".huge.tnd.bak"), "kept");
+    fs::create_symlink("huge.tnd", PathOf(".huge.tnd.Link00"));
+    WriteBytes(PathOf(".other.tnd.abcdef"), "kept");
+    CFile next(path.c_str(), kCreate);
+    next.Write("new", 3);
+    next.Close();
+
+    EXPECT_EQ(ReadBytes(path), "new");
+    const std::vector<std::string> left = Entries();
+    EXPECT_EQ(std::count(left.begin(), left.end(), killed), 0);
+    EXPECT_EQ(left.size(), 5u); // the living writer's file, the three look-alikes and the file
+    living.Abort();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".huge.tnd.Link00", ".huge.tnd.bak",
+                                                   ".other.tnd.abcdef", "huge.tnd"}));
+}
+
+// What a failed write is told with: the cause, naming the folder that is missing.
+TEST_F(FileTest, TheWriteCauseSaysWhyTheFileWasNotWritten) {
+    const std::string longName(256, 'x');
+    struct Case {
+        int osError;
+        std::string path;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {ENOENT, "/a/gone/x.tnd", "文件夹 /a/gone 不存在"},
+        {ENOTDIR, "/a/file/x.tnd", "文件夹 /a/file 不存在"},
+        {ENAMETOOLONG, "/a/" + longName, "文件名超过 255 字节（一个汉字占 3 个字节）"},
+        {ENAMETOOLONG, "/a/x.tnd", "路径太长"},
+        {EACCES, "/a/x.tnd", "没有访问权限"},
+        {EROFS, "/a/x.tnd", "所在的磁盘只能读不能写"},
+        {ENOSPC, "/a/x.tnd", "磁盘已满"},
+        {EFBIG, "/a/x.tnd", "磁盘已满"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EXPECT_EQ(
+            CFileException(CFileException::OsErrorToCause(c.osError), c.osError, c.path.c_str())
+                .GetWriteCause(),
+            c.cause);
+    }
 }
 
 TEST_F(FileTest, FailedOpensReportTheCauseAndLeaveNothingBehind) {

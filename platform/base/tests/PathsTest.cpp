@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -108,3 +109,58 @@ TEST(Paths, FoldersAndTemporaryFiles) {
 }
 
 } // namespace
+
+namespace pathstest {
+
+// A title from a document never names a folder or a hidden file, and always fits a file name with
+// the extension the caller adds.
+TEST(Paths, FileNameFromTitle) {
+    std::string chinese86; // 86 characters, 258 bytes
+    for (int i = 0; i < 86; ++i)
+        chinese86 += "工";
+    struct Case {
+        std::string title;
+        size_t reserved;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"某线路-预算", 4, "某线路-预算"},
+        {"../../../../../elsewhere/evil-预算", 4, "_.._.._.._.._elsewhere_evil-预算"},
+        {"/etc/passwd-预算", 4, "_etc_passwd-预算"},
+        {"a\\b\tc\x7f"
+         "d\ne",
+         0, "a_b_c_d_e"},
+        {" ..隐藏", 0, "隐藏"},
+        {"...", 0, ""},
+        // 86 characters of 3 bytes are 258: cut to 83 so that ".tnd" fits in 255 bytes.
+        {chinese86, 4, chinese86.substr(0, 83 * 3)},
+        {std::string(10000, 'x'), 4, std::string(251, 'x')},
+        {std::string(300, 'x'), 300, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.substr(0, 40));
+        EXPECT_EQ(FileNameFromTitle(c.title.c_str(), c.reserved).str(), c.name);
+    }
+    // A message shows a name too long for a file by its beginning.
+    EXPECT_EQ(PathForMessage(("/a/" + chinese86).c_str()).str(),
+              "/a/" + chinese86.substr(0, 20 * 3) + "…");
+    EXPECT_EQ(PathForMessage("/a/b.tnd"), "/a/b.tnd");
+}
+
+TEST(Paths, ReadOnlyFiles) {
+    std::string pattern = (fs::temp_directory_path() / "readonly.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path writable = folder / "a.tnd";
+    const fs::path readOnly = folder / "b.tnd";
+    for (const fs::path& file : {writable, readOnly})
+        std::ofstream(file) << "x";
+    fs::permissions(readOnly, fs::perms(0444));
+    EXPECT_FALSE(IsReadOnlyFile(writable.c_str()));
+    EXPECT_TRUE(IsReadOnlyFile(readOnly.c_str())); // for the superuser too
+    EXPECT_FALSE(IsReadOnlyFile((folder / "missing.tnd").c_str()));
+    EXPECT_FALSE(IsReadOnlyFile(folder.c_str()));
+    fs::remove_all(folder);
+}
+
+} // namespace pathstest

@@ -1,0 +1,248 @@
+// Where automatic copies go and which copies are offered back: only folders that are the user's
+// alone, only the user's own regular files, and a copy only once its writer has ended.
+#include "SampleDocument.h"
+
+#include "app/model/AutoSaveCopies.h"
+
+#include "platform/base/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace autosavecopiestest {
+
+namespace fs = std::filesystem;
+
+// A user no test runs as: files handed to it stand for another user's.
+constexpr uid_t kOtherUser = 65534;
+
+// A program folder and a user's data folder of the test's own, named by LOMB_HOME and
+// XDG_DATA_HOME while it lives.
+class AutoSaveCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "autosavecopies.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directories(Program());
+        fs::permissions(Program(), fs::perms(0755));
+        for (const char* name : {"LOMB_HOME", "XDG_DATA_HOME"})
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+        ::setenv("LOMB_HOME", Program().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("LOMB_HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    fs::path Program() const { return m_root / "program"; }
+    fs::path InProgram() const { return Program() / "AuSave"; }
+    fs::path InData() const { return m_root / "data/lomb/AuSave"; }
+
+    static bool CanActForOthers() { return ::geteuid() == 0; }
+
+    static mode_t ModeOf(const fs::path& path) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    // A copy holding a document of the project name; its note of origin when one is given.
+    static void WriteCopy(const fs::path& path, const char* projectName,
+                          std::optional<std::string> origin = std::nullopt) {
+        CLombDoc document;
+        document.m_docinfo.m_strProjectName = projectName;
+        const Bytes image = StoreDocument(document);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        if (origin)
+            std::ofstream(path.string() + ".from", std::ios::binary) << *origin;
+    }
+
+    static std::vector<std::string> FoundNames() {
+        std::vector<std::string> names;
+        for (const AutoSaveCopy& copy : FindAutoSaveCopies())
+            names.push_back(GetFileNamePart(copy.path).str());
+        return names;
+    }
+
+    fs::path m_root;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST_F(AutoSaveCopiesTest, TheProgramFoldersAuSaveIsUsedOnlyWhenItIsTheUsersAlone) {
+    enum class Kind { missing, folder, link, othersFolder };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int mode;             // of the folder, or of the one the link names
+        int programMode;      // of the program folder
+        bool used;
+    };
+    const Case cases[] = {
+        {"missing: made for the user alone", Kind::missing, 0700, 0755, true},
+        {"the user's, others may read it", Kind::folder, 0755, 0755, true},
+        {"shared with everyone", Kind::folder, 01777, 0755, false},
+        {"its group may write it", Kind::folder, 0770, 0755, false},
+        {"a link to the user's own folder", Kind::link, 0700, 0755, false},
+        {"in a program folder everyone may change", Kind::folder, 0700, 0777, false},
+        {"another user's", Kind::othersFolder, 0700, 0755, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::othersFolder && !CanActForOthers())
+            continue;
+        fs::remove_all(Program());
+        fs::remove_all(m_root / "data");
+        fs::create_directories(Program());
+        const fs::path made = c.kind == Kind::link ? Program() / "elsewhere" : InProgram();
+        if (c.kind != Kind::missing) {
+            fs::create_directory(made);
+            fs::permissions(made, fs::perms(c.mode));
+        }
+        if (c.kind == Kind::link)
+            fs::create_directory_symlink("elsewhere", InProgram());
+        if (c.kind == Kind::othersFolder) {
+            ASSERT_EQ(::chown(made.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        fs::permissions(Program(), fs::perms(c.programMode));
+
+        const std::vector<AutoSaveFolder> folders = GetAutoSaveFolders(true);
+        ASSERT_EQ(folders.size(), c.used ? 2u : 1u);
+        EXPECT_EQ(folders.front().path.str(), (c.used ? InProgram() : InData()).string());
+        EXPECT_EQ(folders.back().path.str(), InData().string());
+        EXPECT_EQ(folders.back().fault, "");
+        EXPECT_EQ(ModeOf(InData()), 0700u);
+        EXPECT_EQ(ModeOf(InData().parent_path()), 0700u);
+        if (c.used) {
+            EXPECT_EQ(ModeOf(InProgram()), static_cast<mode_t>(c.mode));
+        }
+        fs::permissions(Program(), fs::perms(0755));
+    }
+}
+
+TEST_F(AutoSaveCopiesTest, TheUsersOwnFolderSaysWhyItCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"others may write it",
+         [&] {
+             fs::create_directories(InData());
+             fs::permissions(InData(), fs::perms(0777));
+         },
+         "其他用户也可以写入它"},
+        {"a file stands in its way",
+         [&] {
+             fs::create_directories(InData().parent_path());
+             std::ofstream(InData()) << "x";
+         },
+         "它不是文件夹"},
+    };
+    // The program folder's "AuSave" is shared with everyone, so the user's own is the only one.
+    fs::create_directory(InProgram());
+    fs::permissions(InProgram(), fs::perms(01777));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_root / "data");
+        c.prepare();
+        const std::vector<AutoSaveFolder> folders = GetAutoSaveFolders(true);
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(folders[0].path.str(), InData().string());
+        EXPECT_EQ(folders[0].fault, c.fault);
+    }
+}
+
+// The copies offered: regular files of the user, of a process that has ended (or whose number a
+// later process took), named as copies are; never a link, another user's file or a note.
+TEST_F(AutoSaveCopiesTest, OnlyTheUsersOwnCopiesAreFoundAndKnownWhileTheirWriterRuns) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const fs::path estimate = m_root / "own.tnd";
+    WriteCopy(estimate, "自己的预算");
+    WriteCopy(InData() / "~lo999999991-plantA", "留下的工作", "/home/u/线路.tnd");
+    WriteCopy(InData() / "~lo999999992-newDoc", "新文档", "");
+    WriteCopy(InData() / "~lo999999993-noNote", "没有记录");
+    fs::create_symlink(estimate, InData() / "~lo999999994-linkBB");
+    for (const char* name : {"~lo12-abc", "~lox-abcdef", "~lo-abcdef", "~lo999999995-abcdefg"})
+        WriteCopy(InData() / name, "不是副本");
+    WriteCopy(InData() / ("~lo" + std::to_string(::getpid()) + "-mine00"), "本进程的");
+    if (CanActForOthers()) {
+        WriteCopy(InData() / "~lo999999996-others", "别人的");
+        ASSERT_EQ(::chown((InData() / "~lo999999996-others").c_str(), kOtherUser, kOtherUser), 0);
+    }
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(InData() / "~lo999999991-plantA", now - std::chrono::seconds(30));
+    fs::last_write_time(InData() / "~lo999999992-newDoc", now - std::chrono::seconds(20));
+    fs::last_write_time(InData() / "~lo999999993-noNote", now - std::chrono::seconds(10));
+
+    const std::vector<AutoSaveCopy> copies = FindAutoSaveCopies();
+    ASSERT_EQ(FoundNames(), (std::vector<std::string>{"~lo999999991-plantA", "~lo999999992-newDoc",
+                                                      "~lo999999993-noNote"}));
+    EXPECT_EQ(copies[0].process, 999999991);
+    EXPECT_FALSE(copies[0].writerRuns);
+    EXPECT_EQ(copies[0].origin, std::optional<CString>("/home/u/线路.tnd"));
+    EXPECT_EQ(copies[1].origin, std::optional<CString>(""));
+    EXPECT_EQ(copies[2].origin, std::nullopt);
+
+    const std::string described = DescribeAutoSaveCopy(copies[0]).str();
+    EXPECT_NE(described.find("工程名称：留下的工作"), std::string::npos) << described;
+    EXPECT_NE(described.find("原文件：/home/u/线路.tnd"), std::string::npos) << described;
+    EXPECT_NE(described.find("副本时间：20"), std::string::npos) << described;
+    EXPECT_NE(DescribeAutoSaveCopy(copies[1]).str().find("原文件：（未保存过的新文档）"),
+              std::string::npos);
+    EXPECT_EQ(DescribeAutoSaveCopy(copies[2]).str().find("原文件"), std::string::npos);
+}
+
+TEST_F(AutoSaveCopiesTest, ACopyIsLeftOverOnceItsWriterHasEnded) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::usleep(20000);
+    const fs::path copy = InData() / ("~lo" + std::to_string(writer) + "-abcdef");
+    WriteCopy(copy, "还在写");
+    auto writerRuns = [] {
+        const std::vector<AutoSaveCopy> copies = FindAutoSaveCopies();
+        return copies.size() == 1 && copies[0].writerRuns;
+    };
+    EXPECT_TRUE(writerRuns());
+    // A copy older than the process of its number was written by an earlier one.
+    const auto written = fs::last_write_time(copy);
+    fs::last_write_time(copy, written - std::chrono::hours(1));
+    EXPECT_FALSE(writerRuns());
+    fs::last_write_time(copy, written);
+    ::kill(writer, SIGKILL);
+    for (int i = 0; i < 500 && writerRuns(); ++i) // ending: not yet reaped
+        ::usleep(10000);
+    EXPECT_FALSE(writerRuns());
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_FALSE(writerRuns());
+}
+
+} // namespace autosavecopiestest

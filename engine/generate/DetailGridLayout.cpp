@@ -1556,18 +1556,18 @@ void CFVDetailGridLayout::AddColumnLine(int x, int y0, int y1, int width, COLORR
     const int to = std::min<int>(bottom.y, clip.bottom);
     if (to <= from)
         return;
-    for (ColumnLine& line : m_columnLines) {
-        if (!line.open || line.x != top.x)
-            continue;
-        if (line.y1 == from && line.width == width && line.color == color) {
-            line.y1 = to;
+    // The line still open at this x takes a piece that starts on it in the same pen; columns of
+    // no width share their x and so their line. Any other piece ends it and starts the next.
+    const auto [open, added] = m_openColumnLines.try_emplace(top.x, m_columnLines.size());
+    if (!added) {
+        ColumnLine& line = m_columnLines[open->second];
+        if (line.width == width && line.color == color && line.y0 <= from && from <= line.y1) {
+            line.y1 = std::max(line.y1, to);
             return;
         }
-        // The line at this x ends; a new one starts.
-        line.open = false;
-        break;
+        open->second = m_columnLines.size();
     }
-    m_columnLines.push_back({top.x, from, to, width, color, true});
+    m_columnLines.push_back({top.x, from, to, width, color});
 }
 
 void CFVDetailGridLayout::DrawColumnLines() {
@@ -1580,6 +1580,7 @@ void CFVDetailGridLayout::DrawColumnLines() {
         job.DrawVerticalLine(line.x - job.SectionRect().left, line.y0, line.y1, line.width,
                              line.color);
     m_columnLines.clear();
+    m_openColumnLines.clear();
 }
 
 void CFVDetailGridLayout::NextPageColumn() {
@@ -1683,6 +1684,7 @@ void CFVDetailGridLayout::FillPages() {
     m_lastSection = nullptr;
     m_exportRowCount = 0;
     m_columnLines.clear();
+    m_openColumnLines.clear();
     m_skipCount.assign(m_columnNames.size(), 0);
     SetPageColumnBand(0);
     if ((m_borderStyles & kTop) && m_borderWidth >= GetAvailableRowSpace()) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct IFVColumnTitleCell;
@@ -329,7 +330,8 @@ public:
     void DrawSectionBorders(int height, bool printGridBorder);
     // A column line of a cell (section coordinates). The lines of a column in rows one below
     // the other join into one, drawn when the page column closes: nothing is drawn over them,
-    // since cells fill only inside their lines.
+    // since cells fill only inside their lines. The open line at an x is found by its x, so a
+    // row adds its lines in time linear in its columns.
     void AddColumnLine(int x, int y0, int y1, int width, COLORREF color);
     // Whether the top border was drawn just above the next row (no row line there then).
     bool TopBorderAbove() const { return m_topBorderAbove; }
@@ -463,9 +465,10 @@ private:
         int y1;
         int width;
         COLORREF color;
-        bool open; // rows below may still join it
     };
-    std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet
+    std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet, in drawing order
+    // The line at each x that rows below may still join: its index in m_columnLines.
+    std::unordered_map<int, size_t> m_openColumnLines;
     std::vector<CFVOCGroupHeaderLayout*> m_openHeaders;
     int m_exportRowCount = 0;
     FVExportOverlay m_exportOverlay;

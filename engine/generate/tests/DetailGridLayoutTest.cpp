@@ -4,10 +4,12 @@
 // grid starts at the body's top (96) with its one-pixel top border, its title row below.
 #include "engine/generate/tests/PageTestSupport.h"
 
+#include "fvegn30/FVColumns.h"
 #include "fvegn30/FVGroups.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 using namespace fvtest;
 
@@ -207,6 +209,32 @@ TEST_F(DetailGridLayoutTest, ColumnLinesJoinDownTheRowsBesideEachOther) {
     // Title 97-121, header 121-145 (no column lines), records 145-193, header, record 217-241.
     EXPECT_EQ(lines,
               (std::vector<std::array<int, 3>>{{383, 97, 121}, {383, 145, 193}, {383, 217, 241}}));
+}
+
+// Columns of no width stand on the line of the column before them: every row draws its piece of
+// that one line, which joins down the rows as any column's does, not a line per column and row.
+TEST_F(DetailGridLayoutTest, ColumnsOfNoWidthShareTheLineBeforeThem) {
+    AddGrid({"A", "B", "C", "D"});
+    CComPtr<IFVColumns> columns;
+    grid->get_Columns(&columns);
+    for (const char* name : {"B", "C"}) {
+        CComPtr<IFVColumn> column;
+        columns->get_Item(CComVariant(name), &column);
+        column->put_Width(0);
+    }
+    rows = {{"1", "", "", "x"}, {"2", "", "", "y"}, {"3", "", "", "z"}};
+    ASSERT_EQ(Generate(), 1);
+    std::map<int, std::vector<std::array<int, 2>>> linesAt;
+    for (const gdi::DrawingRecord& record : Records(0)) {
+        const gdi::ShapeRecord* shape = record.Shape();
+        if (shape && shape->points.size() == 2 && shape->points[0].x == shape->points[1].x &&
+            shape->pen && shape->pen->color != 0)
+            linesAt[static_cast<int>(shape->points[0].x)].push_back(
+                {static_cast<int>(shape->points[0].y), static_cast<int>(shape->points[1].y)});
+    }
+    // The title (97-121) and three records (121-193): one line after A (at D's left) and none
+    // after D, whose line the right border replaces.
+    EXPECT_EQ(linesAt, (std::map<int, std::vector<std::array<int, 2>>>{{383, {{97, 193}}}}));
 }
 
 TEST_F(DetailGridLayoutTest, TitleRepeatedOnEveryPage) {

@@ -14,9 +14,11 @@
 #include "platform/com/ComPtr.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct IFVColumnTitleCell;
@@ -84,15 +86,39 @@ protected:
     };
     // The height of the row for the current data: its design height grown with its cells.
     int GrownHeight();
-    // Places the cells' rows for a row of the height.
+    // Places the cells' rows for a row of the height: those the canvas shows (see ShownCells).
     void PlaceCells(int height, int heightDelta);
     RECT CellRect(const Cell& cell, int height) const;
     // The cells (with their lines) of the columns the band shows, or only their lines and
     // backgrounds for an empty row.
     void DrawCells(bool empty);
+    // A cell whose controls reach outside it clips the section, when the canvas shows it.
+    bool NeedsClip() const override;
+    // The cells (indices, in drawing order) that a pass drawing one band of columns on the canvas
+    // shows: a pass of a band of its own then places, measures and draws those alone, so that
+    // passes over all bands cost what their columns hold. Null: every cell (wrapped bands show
+    // them all, and exports write every cell).
+    const std::vector<size_t>* ShownCells() const;
 
     std::vector<Cell> m_cells;
     int m_depth = 1;
+
+private:
+    // The cells a band shows, in drawing order; kept per band, since the bands stay the same
+    // over a pass.
+    const std::vector<size_t>& CellsOfBand(const FVColumnBand& band) const;
+    void IndexCells() const;
+
+    // Built from the cells at first use: the cells by first column, the cells that reach a
+    // column from one left of it (group titles), each grouped by column with their offsets,
+    // and the cells whose height may change.
+    mutable bool m_indexed = false;
+    mutable std::vector<size_t> m_cellsByFirst;
+    mutable std::vector<size_t> m_firstOffsets;
+    mutable std::vector<size_t> m_cellsReaching;
+    mutable std::vector<size_t> m_reachingOffsets;
+    mutable std::vector<size_t> m_growingCells;
+    mutable std::map<std::pair<int, int>, std::vector<size_t>> m_bandCells;
 };
 
 class CFVColumnContentLayout : public CFVColumnSectionLayout {

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace fvtest;
 
@@ -327,6 +330,43 @@ TEST_F(DetailGridLayoutTest, WrappedBandsDrawEachRecordTwice) {
     EXPECT_EQ(at["c"].top, at["a"].top + 24);
     EXPECT_EQ(at["c"].left, at["a"].left);
     EXPECT_EQ(at["d"].left, at["b"].left);
+}
+
+// A record whose wrapped bands stand taller than a page goes on over pages: each page draws the
+// bands it shows, and nothing of the bands its clip hides, so that tall rows keep pages small.
+TEST_F(DetailGridLayoutTest, WrappedBandsTallerThanAPageDrawOnlyWhatEachPageShows) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 20; ++i)
+        names.push_back("C" + std::to_string(i));
+    std::vector<const char*> fields;
+    for (const std::string& name : names)
+        fields.push_back(name.c_str());
+    // Two 2.5-inch columns a band: ten bands of 2 inches each, 1,920 pixels below the title.
+    AddGrid(fields, 2.5);
+    grid->put_PrintAdaptMethod(fvcpamWrap);
+    AlignCellsTopLeft();
+    Content()->put_Height(2);
+    rows = {{}};
+    for (int i = 1; i <= 20; ++i)
+        rows[0].push_back("v" + std::to_string(i));
+    const int pages = Generate();
+    ASSERT_EQ(pages, 3);
+    std::set<std::string> values;
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        // A band cut at the clip's edge draws its lines beyond it, within its height of 192.
+        for (const gdi::DrawingRecord& record : Records(page)) {
+            const gdi::RectD bounds = record.Bounds();
+            const gdi::RectD clip = record.ClipBounds();
+            EXPECT_FALSE(bounds.bottom < clip.top - 192 || bounds.top > clip.bottom + 192)
+                << record.call << " " << bounds.top << "-" << bounds.bottom << " outside "
+                << clip.top << "-" << clip.bottom;
+        }
+        for (const std::string& text : TextsOnly(page))
+            if (text[0] == 'v')
+                values.insert(text);
+    }
+    EXPECT_EQ(values.size(), 20u);
 }
 
 TEST_F(DetailGridLayoutTest, ColumnBandsOnPagesOfTheirOwnAreNumberedThrough) {

@@ -3,7 +3,7 @@
 // method. Every row draws a cell and a column line per column of its band, so the time must grow
 // with the columns and no faster: 3,500, 7,000 and 14,000 columns. Each case reports the pages
 // made and the peak resident memory of the generation.
-#include "bench/engine/PeakMemory.h"
+#include "bench/engine/MeasuredGeneration.h"
 
 #include "engine/generate/OutputJob.h"
 #include "engine/samples/LargeReport.h"
@@ -44,19 +44,11 @@ void GenerateEmptyColumns(benchmark::State& state, FVPrintGenerateStyle style, c
         return;
     }
     large.supplier->fill = [](fvegn::CFVRecordset&, long) {};
-    int pages = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        bench::ResetPeakResident();
-        report.PrepareData();
-        report.OutputJob().Generate(style);
-        pages = report.OutputJob().GetPageCount();
-        peak = bench::PeakResidentMb();
-        report.OutputJob().FreePages();
-        report.UnprepareData();
-    }
-    state.counters["pages"] = pages;
-    state.counters["peak_MB"] = static_cast<double>(peak);
+    bench::GenerationFigures figures;
+    for (auto _ : state)
+        figures = bench::GenerateMeasured(report, style);
+    state.counters["pages"] = figures.pages;
+    state.counters["peak_MB"] = static_cast<double>(figures.peakMb);
 }
 
 // The grid as the template leaves it (its columns shrunk to fit the page), in each style.

@@ -145,23 +145,33 @@ RECT CFVColumnSectionLayout::CellRect(const Cell& cell, int height) const {
 }
 
 void CFVColumnSectionLayout::IndexCells() const {
+    const size_t columns = static_cast<size_t>(std::max(m_grid.ColumnCount(), 0));
+    if (m_indexed && m_indexedCells == m_cells.size() && m_firstOffsets.size() == columns + 1)
+        return;
     m_indexed = true;
-    const int columns = m_grid.ColumnCount();
-    if (columns <= 0)
+    m_indexedCells = m_cells.size();
+    m_growingCells.clear();
+    m_bandCells.clear();
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i].row->MayChangeHeight())
+            m_growingCells.push_back(i);
+    m_firstOffsets.assign(columns + 1, 0);
+    m_reachingOffsets.assign(columns + 1, 0);
+    m_cellsByFirst.clear();
+    m_cellsReaching.clear();
+    if (columns == 0)
         return;
     const auto column = [columns](int c) {
-        return static_cast<size_t>(std::clamp(c, 0, columns - 1));
+        return std::min(static_cast<size_t>(std::max(c, 0)), columns - 1);
     };
     // Counted, then filled: every cell under its first column, and under every later column it
     // reaches (a title tree is at most 32 levels deep, so a column is reached by few).
-    m_firstOffsets.assign(static_cast<size_t>(columns) + 1, 0);
-    m_reachingOffsets.assign(static_cast<size_t>(columns) + 1, 0);
     for (const Cell& cell : m_cells) {
         ++m_firstOffsets[column(cell.firstColumn) + 1];
         for (size_t c = column(cell.firstColumn) + 1; c <= column(cell.lastColumn); ++c)
             ++m_reachingOffsets[c + 1];
     }
-    for (size_t c = 1; c <= static_cast<size_t>(columns); ++c) {
+    for (size_t c = 1; c <= columns; ++c) {
         m_firstOffsets[c] += m_firstOffsets[c - 1];
         m_reachingOffsets[c] += m_reachingOffsets[c - 1];
     }
@@ -174,14 +184,11 @@ void CFVColumnSectionLayout::IndexCells() const {
         m_cellsByFirst[firstFill[column(cell.firstColumn)]++] = i;
         for (size_t c = column(cell.firstColumn) + 1; c <= column(cell.lastColumn); ++c)
             m_cellsReaching[reachingFill[c]++] = i;
-        if (cell.row->MayChangeHeight())
-            m_growingCells.push_back(i);
     }
 }
 
 const std::vector<size_t>& CFVColumnSectionLayout::CellsOfBand(const FVColumnBand& band) const {
-    if (!m_indexed)
-        IndexCells();
+    IndexCells();
     const auto [found, added] = m_bandCells.try_emplace({band.first, band.last});
     std::vector<size_t>& cells = found->second;
     if (!added)
@@ -213,8 +220,7 @@ const std::vector<size_t>* CFVColumnSectionLayout::ShownCells() const {
 int CFVColumnSectionLayout::GrownHeight() {
     // The design height and the largest height delta of the cells' controls; a cell that cannot
     // change its height counts 0.
-    if (!m_indexed)
-        IndexCells();
+    IndexCells();
     int delta = 0;
     bool first = m_growingCells.size() == m_cells.size();
     for (size_t index : m_growingCells) {

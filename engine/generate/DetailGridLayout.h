@@ -107,12 +107,14 @@ private:
     // The cells a band shows, in drawing order; kept per band, since the bands stay the same
     // over a pass.
     const std::vector<size_t>& CellsOfBand(const FVColumnBand& band) const;
+    // Indexes the cells unless the index is of the cells and columns there are.
     void IndexCells() const;
 
-    // Built from the cells at first use: the cells by first column, the cells that reach a
-    // column from one left of it (group titles), each grouped by column with their offsets,
-    // and the cells whose height may change.
+    // Built from the cells at first use (and again should cells be added): the cells by first
+    // column, the cells that reach a column from one left of it (group titles), each grouped by
+    // column with their offsets, and the cells whose height may change.
     mutable bool m_indexed = false;
+    mutable size_t m_indexedCells = 0;
     mutable std::vector<size_t> m_cellsByFirst;
     mutable std::vector<size_t> m_firstOffsets;
     mutable std::vector<size_t> m_cellsReaching;

@@ -129,7 +129,7 @@ template <class T> void AppendCopies(OwnedArray<T>& target, const OwnedArray<T>&
 template <class T> void RequireNoEmptySlots(CArchive& ar, const OwnedArray<T>& array) {
     for (int i = 0; i < array.GetSize(); ++i) {
         if (!array[i])
-            ar.ThrowError(CArchiveException::badIndex, "empty slot in a list");
+            ar.ThrowError(CArchiveException::badIndex, "列表中有空项");
     }
 }
 

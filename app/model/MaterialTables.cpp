@@ -157,7 +157,8 @@ void clb::Serialize(CArchive& ar) {
         return;
     for (int i = 0; i < m_arrDjl.GetSize(); ++i)
         if (m_arrDjl[i]->m_arrValues.GetSize() != m_arrZzcl.GetSize())
-            ar.ThrowError(CArchiveException::badIndex, "clb");
+            ar.ThrowError(CArchiveException::genericException,
+                          "材料表的塔组列所含数量的个数与材料行数不同");
 }
 
 void clb::CalcTotals() {

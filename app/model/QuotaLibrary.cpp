@@ -35,7 +35,7 @@ de* dexm::MakeQuotaRow(int* pNextDeId) const {
 void dexm::Serialize(CArchive& ar) {
     const bool schema1 = ar.IsStoring() || ar.GetObjectSchema() == 1;
     if (ar.IsLoading() && !schema1 && ar.GetObjectSchema() != 0)
-        ar.ThrowError(CArchiveException::badSchema, "dexm");
+        ar.ThrowError(CArchiveException::badSchema, "类“dexm”");
     Exchange(ar, m_nId, m_strQuotaNo, m_strName, m_strUnit, m_dBasePrice, m_dLabourPrice,
              m_dMaterialPrice, m_dMachinePrice, m_nValue1, m_nValue2, m_nTerrainRow,
              m_bLabourTerrain, m_bMaterialTerrain, m_bMachineTerrain);

@@ -173,7 +173,7 @@ void Report::Serialize(CArchive& ar) {
     }
     m_footnote.Serialize(ar);
     if (const CString fault = CheckColumnTree(); !fault.IsEmpty())
-        ar.ThrowError(CArchiveException::badIndex, fault);
+        ar.ThrowError(CArchiveException::genericException, fault);
     RaiseNextColumnId();
 }
 

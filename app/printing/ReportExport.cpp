@@ -3,11 +3,13 @@
 #include "app/common/DesktopOpen.h"
 
 #include "platform/base/Paths.h"
-#include "platform/office/Workbook.h"
+#include "platform/base/Utf8.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/office/Workbook.h"
 
 #include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,43 @@ void PutHeaderCells(Report& report, office::Workbook& book, const ColumnTree& tr
         const int lastRow = firstRow + tree.maxLevel - 1;
         PutWorkbookText(book, row, first, std::max(lastRow, row), first, caption, format);
     }
+}
+
+// The caption of the leaf column at a sheet column, macros expanded and cut short enough for a
+// message.
+CString LeafCaption(Report& report, int sheetColumn) {
+    const ColumnTree tree = report.IndexColumns();
+    if (sheetColumn < 0 || size_t(sheetColumn) >= tree.leaves.size())
+        return CString();
+    CString caption =
+        report.m_columns[size_t(tree.leaves[size_t(sheetColumn)])]->m_header.m_strText;
+    report.ExpandMacros(caption, nullptr);
+    constexpr int kShownCharacters = 20;
+    int characters = 0;
+    for (size_t pos = 0; pos < caption.str().size(); ++characters) {
+        if (characters == kShownCharacters)
+            return CString(caption.str().substr(0, pos)) + "…";
+        pos += DecodeUtf8Char(caption.view(), pos).length;
+    }
+    return caption;
+}
+
+// What the user is told of texts the workbook cut to a cell's limit: the file, and the first such
+// cell by the sheet's row number and its column's caption.
+CString CutTextsMessage(Report& report, const std::vector<office::CutText>& cut,
+                        const CString& path) {
+    const office::CutText& first = cut.front();
+    CString message;
+    message.Format("Excel 文件已写入 %s，但工作表第 %d 行“%s”列的文本有 %zu 个字符，超过了单元格"
+                   "能容纳的 %d 个，只写入了前 %d 个。",
+                   path.c_str(), first.row + 1, LeafCaption(report, first.column).c_str(),
+                   first.characters, office::kMaxCellCharacters, office::kMaxCellCharacters);
+    if (cut.size() > 1) {
+        CString others;
+        others.Format("另有 %zu 个单元格的文本也这样截短了。", cut.size() - 1);
+        message += others;
+    }
+    return message;
 }
 
 } // namespace
@@ -119,6 +158,16 @@ int Report::ExportToExcel() {
     }
     office::Workbook book;
     FillWorkbook(book);
+    // Refused before anything is written: the styles of its title, brow, header and body cells
+    // make a format each, and a workbook holds no more than its limit.
+    if (const int formats = book.CellFormatCount(); formats > office::kMaxCellFormats) {
+        CString refused;
+        refused.Format("报表的各部分需要 %d 种不同的单元格格式（字体、字号、对齐和边框），超过了 "
+                       "Excel 工作簿最多能有的 %d 种，不能导出到 Excel。",
+                       formats, office::kMaxCellFormats);
+        AfxMessageBox(refused, MB_OK | MB_ICONERROR);
+        return 0;
+    }
     CString stem = m_strFileName.IsEmpty() ? CString("报表") : m_strFileName;
     if (const CString extension = GetExtensionPart(stem); !extension.IsEmpty())
         stem = stem.Left(stem.GetLength() - extension.GetLength());
@@ -130,6 +179,9 @@ int Report::ExportToExcel() {
         AfxMessageBox("Excel 文件没有写成：" + error, MB_OK | MB_ICONERROR);
         return 0;
     }
+    // A text longer than a cell holds was cut to the limit: the user is told where.
+    if (!book.CutTexts().empty())
+        AfxMessageBox(CutTextsMessage(*this, book.CutTexts(), path), MB_OK | MB_ICONWARNING);
     // The workbook is written whichever way the opener goes: when no program opens it, the
     // message names the file.
     OpenWithDesktop(path, [path] {

@@ -50,7 +50,7 @@ SubProjectRecords ReadSummaryBudgetFile(CFile& file) {
     int count = 0;
     ar >> kind >> version >> count;
     if (count < 0)
-        ar.ThrowError(CArchiveException::endOfFile, "negative record count");
+        ar.ThrowError(CArchiveException::genericException, "汇总预算文件中的子项目数为负数");
     ar.RequireRemaining(ULONGLONG(count), SmallestRecordBytes());
     SubProjectRecords records;
     for (int i = 0; i < count; ++i) {

@@ -3,7 +3,7 @@
 // a content row a billion inches high. Generation must stop at the job's page limit with its
 // message and keep its memory bounded: each case reports the pages kept, the messages shown and
 // the peak resident memory of the generation (the process's high-water mark, reset before it).
-#include "bench/engine/PeakMemory.h"
+#include "bench/engine/MeasuredGeneration.h"
 
 #include "engine/generate/OutputJob.h"
 #include "engine/samples/LargeReport.h"
@@ -52,20 +52,12 @@ void Generate(benchmark::State& state, const std::string& text, long records) {
     large.supplier->fill = [](fvegn::CFVRecordset& recordset, long record) {
         recordset.FieldAt(0)->put_AsString(CComBSTR(std::to_string(record).c_str()));
     };
-    int pages = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        bench::ResetPeakResident();
-        report.PrepareData();
-        report.OutputJob().Generate(fvpgsAll);
-        pages = report.OutputJob().GetPageCount();
-        peak = bench::PeakResidentMb();
-        report.OutputJob().FreePages();
-        report.UnprepareData();
-    }
-    state.counters["pages"] = pages;
+    bench::GenerationFigures figures;
+    for (auto _ : state)
+        figures = bench::GenerateMeasured(report, fvpgsAll);
+    state.counters["pages"] = figures.pages;
     state.counters["messages"] = shown / static_cast<double>(state.iterations());
-    state.counters["peak_MB"] = static_cast<double>(peak);
+    state.counters["peak_MB"] = static_cast<double>(figures.peakMb);
 }
 
 // 100 bands of 12,000 one-row pages each: 1,200,000 pages asked for, past the page limit.

@@ -144,14 +144,88 @@ RECT CFVColumnSectionLayout::CellRect(const Cell& cell, int height) const {
     return rect;
 }
 
+void CFVColumnSectionLayout::IndexCells() const {
+    const size_t columns = static_cast<size_t>(std::max(m_grid.ColumnCount(), 0));
+    if (m_indexed && m_indexedCells == m_cells.size() && m_firstOffsets.size() == columns + 1)
+        return;
+    m_indexed = true;
+    m_indexedCells = m_cells.size();
+    m_growingCells.clear();
+    m_bandCells.clear();
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i].row->MayChangeHeight())
+            m_growingCells.push_back(i);
+    m_firstOffsets.assign(columns + 1, 0);
+    m_reachingOffsets.assign(columns + 1, 0);
+    m_cellsByFirst.clear();
+    m_cellsReaching.clear();
+    if (columns == 0)
+        return;
+    const auto column = [columns](int c) {
+        return std::min(static_cast<size_t>(std::max(c, 0)), columns - 1);
+    };
+    // Counted, then filled: every cell under its first column, and under every later column it
+    // reaches (a title tree is at most 32 levels deep, so a column is reached by few).
+    for (const Cell& cell : m_cells) {
+        ++m_firstOffsets[column(cell.firstColumn) + 1];
+        for (size_t c = column(cell.firstColumn) + 1; c <= column(cell.lastColumn); ++c)
+            ++m_reachingOffsets[c + 1];
+    }
+    for (size_t c = 1; c <= columns; ++c) {
+        m_firstOffsets[c] += m_firstOffsets[c - 1];
+        m_reachingOffsets[c] += m_reachingOffsets[c - 1];
+    }
+    m_cellsByFirst.resize(m_firstOffsets.back());
+    m_cellsReaching.resize(m_reachingOffsets.back());
+    std::vector<size_t> firstFill(m_firstOffsets.begin(), m_firstOffsets.end() - 1);
+    std::vector<size_t> reachingFill(m_reachingOffsets.begin(), m_reachingOffsets.end() - 1);
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        const Cell& cell = m_cells[i];
+        m_cellsByFirst[firstFill[column(cell.firstColumn)]++] = i;
+        for (size_t c = column(cell.firstColumn) + 1; c <= column(cell.lastColumn); ++c)
+            m_cellsReaching[reachingFill[c]++] = i;
+    }
+}
+
+const std::vector<size_t>& CFVColumnSectionLayout::CellsOfBand(const FVColumnBand& band) const {
+    IndexCells();
+    const auto [found, added] = m_bandCells.try_emplace({band.first, band.last});
+    std::vector<size_t>& cells = found->second;
+    if (!added)
+        return cells;
+    const int first = std::max(band.first, 0);
+    const int last = std::min(band.last, m_grid.ColumnCount() - 1);
+    if (first > last)
+        return cells;
+    const auto append = [&cells](const std::vector<size_t>& from, const std::vector<size_t>& at,
+                                 size_t begin, size_t end) {
+        cells.insert(cells.end(), from.begin() + static_cast<std::ptrdiff_t>(at[begin]),
+                     from.begin() + static_cast<std::ptrdiff_t>(at[end]));
+    };
+    append(m_cellsReaching, m_reachingOffsets, static_cast<size_t>(first),
+           static_cast<size_t>(first) + 1);
+    append(m_cellsByFirst, m_firstOffsets, static_cast<size_t>(first),
+           static_cast<size_t>(last) + 1);
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+const std::vector<size_t>* CFVColumnSectionLayout::ShownCells() const {
+    const std::vector<FVColumnBand>& bands = m_grid.Arrangement().bands;
+    if (!Job().IsCanvasOutput() || bands.size() != 1)
+        return nullptr;
+    return &CellsOfBand(bands.front());
+}
+
 int CFVColumnSectionLayout::GrownHeight() {
-    // The design height and the largest height delta of the cells' controls.
+    // The design height and the largest height delta of the cells' controls; a cell that cannot
+    // change its height counts 0.
+    IndexCells();
     int delta = 0;
-    bool first = true;
-    for (Cell& cell : m_cells) {
-        const int cellDelta = cell.row->MayChangeHeight()
-                                  ? cell.row->LayoutControls(CellRect(cell, m_designHeight), 0)
-                                  : 0;
+    bool first = m_growingCells.size() == m_cells.size();
+    for (size_t index : m_growingCells) {
+        Cell& cell = m_cells[index];
+        const int cellDelta = cell.row->LayoutControls(CellRect(cell, m_designHeight), 0);
         delta = first ? cellDelta : std::max(delta, cellDelta);
         first = false;
     }
@@ -159,8 +233,21 @@ int CFVColumnSectionLayout::GrownHeight() {
 }
 
 void CFVColumnSectionLayout::PlaceCells(int height, int heightDelta) {
+    if (const std::vector<size_t>* shown = ShownCells()) {
+        for (size_t index : *shown)
+            m_cells[index].row->PlaceControls(CellRect(m_cells[index], height), 0, heightDelta);
+        return;
+    }
     for (Cell& cell : m_cells)
         cell.row->PlaceControls(CellRect(cell, height), 0, heightDelta);
+}
+
+bool CFVColumnSectionLayout::NeedsClip() const {
+    const std::vector<size_t>* shown = ShownCells();
+    if (!shown)
+        return CFVGridSectionLayout::NeedsClip();
+    return std::any_of(shown->begin(), shown->end(),
+                       [this](size_t index) { return m_cells[index].row->Overflows(); });
 }
 
 void CFVColumnSectionLayout::Draw() {
@@ -190,13 +277,30 @@ void CFVColumnSectionLayout::DrawCells(bool empty) {
         strategy->BeginBand(arrangement);
     // Past the fixed columns a band's cells stay in their band.
     const bool clipToBand = strategy && strategy->Method() == 5 && !job.IsUnderlayPass();
+    // Wrapped bands stand one below the other; a page shows a few of a tall row's bands, and
+    // those out of its view are passed by (their shift taken with the next one drawn).
+    int passedX = 0;
+    int passedY = 0;
+    const int lineReach = std::max(rowLine, 0);
     for (const FVColumnBand& band : arrangement.bands) {
+        if (arrangement.bands.size() > 1 &&
+            !job.IsVisible(
+                {INT_MIN / 4, -passedY - lineReach, INT_MAX / 4, m_height - passedY + lineReach})) {
+            passedX += band.width;
+            passedY -= m_height;
+            continue;
+        }
+        if (passedX != 0 || passedY != 0) {
+            job.OffsetOrigin(passedX, passedY);
+            passedX = passedY = 0;
+        }
         if (clipToBand) {
             const int left = m_grid.ColumnX(band.first);
             canvas.IntersectClip({left, 0, left + band.width, m_height});
         }
         rowLines.clear();
-        for (Cell& cell : m_cells) {
+        for (size_t index : CellsOfBand(band)) {
+            Cell& cell = m_cells[index];
             const int first = std::max(cell.firstColumn, band.first);
             const int last = std::min(cell.lastColumn, band.last);
             if (first > last || m_grid.IsColumnSkipped(first))
@@ -299,9 +403,14 @@ void CFVColumnContentLayout::BeforePrint() {
     // Every other row takes the alternating colour; the cells' own colours are left as stored.
     if (m_alternatingBackColor == m_backColor)
         return;
-    const bool odd = (m_grid.RowCount() % 2) != 0;
+    const OLE_COLOR color = (m_grid.RowCount() % 2) != 0 ? m_alternatingBackColor : m_backColor;
+    if (const std::vector<size_t>* shown = ShownCells()) {
+        for (size_t index : *shown)
+            m_cells[index].row->SetBackColorOverride(color);
+        return;
+    }
     for (Cell& cell : m_cells)
-        cell.row->SetBackColorOverride(odd ? m_alternatingBackColor : m_backColor);
+        cell.row->SetBackColorOverride(color);
 }
 
 void CFVColumnContentLayout::Generate() {
@@ -1556,18 +1665,18 @@ void CFVDetailGridLayout::AddColumnLine(int x, int y0, int y1, int width, COLORR
     const int to = std::min<int>(bottom.y, clip.bottom);
     if (to <= from)
         return;
-    for (ColumnLine& line : m_columnLines) {
-        if (!line.open || line.x != top.x)
-            continue;
-        if (line.y1 == from && line.width == width && line.color == color) {
-            line.y1 = to;
+    // The line still open at this x takes a piece that starts on it in the same pen; columns of
+    // no width share their x and so their line. Any other piece ends it and starts the next.
+    const auto [open, added] = m_openColumnLines.try_emplace(top.x, m_columnLines.size());
+    if (!added) {
+        ColumnLine& line = m_columnLines[open->second];
+        if (line.width == width && line.color == color && line.y0 <= from && from <= line.y1) {
+            line.y1 = std::max(line.y1, to);
             return;
         }
-        // The line at this x ends; a new one starts.
-        line.open = false;
-        break;
+        open->second = m_columnLines.size();
     }
-    m_columnLines.push_back({top.x, from, to, width, color, true});
+    m_columnLines.push_back({top.x, from, to, width, color});
 }
 
 void CFVDetailGridLayout::DrawColumnLines() {
@@ -1580,6 +1689,7 @@ void CFVDetailGridLayout::DrawColumnLines() {
         job.DrawVerticalLine(line.x - job.SectionRect().left, line.y0, line.y1, line.width,
                              line.color);
     m_columnLines.clear();
+    m_openColumnLines.clear();
 }
 
 void CFVDetailGridLayout::NextPageColumn() {
@@ -1683,6 +1793,7 @@ void CFVDetailGridLayout::FillPages() {
     m_lastSection = nullptr;
     m_exportRowCount = 0;
     m_columnLines.clear();
+    m_openColumnLines.clear();
     m_skipCount.assign(m_columnNames.size(), 0);
     SetPageColumnBand(0);
     if ((m_borderStyles & kTop) && m_borderWidth >= GetAvailableRowSpace()) {

@@ -14,8 +14,11 @@
 #include "platform/com/ComPtr.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct IFVColumnTitleCell;
@@ -83,15 +86,41 @@ protected:
     };
     // The height of the row for the current data: its design height grown with its cells.
     int GrownHeight();
-    // Places the cells' rows for a row of the height.
+    // Places the cells' rows for a row of the height: those the canvas shows (see ShownCells).
     void PlaceCells(int height, int heightDelta);
     RECT CellRect(const Cell& cell, int height) const;
     // The cells (with their lines) of the columns the band shows, or only their lines and
     // backgrounds for an empty row.
     void DrawCells(bool empty);
+    // A cell whose controls reach outside it clips the section, when the canvas shows it.
+    bool NeedsClip() const override;
+    // The cells (indices, in drawing order) that a pass drawing one band of columns on the canvas
+    // shows: a pass of a band of its own then places, measures and draws those alone, so that
+    // passes over all bands cost what their columns hold. Null: every cell (wrapped bands show
+    // them all, and exports write every cell).
+    const std::vector<size_t>* ShownCells() const;
 
     std::vector<Cell> m_cells;
     int m_depth = 1;
+
+private:
+    // The cells a band shows, in drawing order; kept per band, since the bands stay the same
+    // over a pass.
+    const std::vector<size_t>& CellsOfBand(const FVColumnBand& band) const;
+    // Indexes the cells unless the index is of the cells and columns there are.
+    void IndexCells() const;
+
+    // Built from the cells at first use (and again should cells be added): the cells by first
+    // column, the cells that reach a column from one left of it (group titles), each grouped by
+    // column with their offsets, and the cells whose height may change.
+    mutable bool m_indexed = false;
+    mutable size_t m_indexedCells = 0;
+    mutable std::vector<size_t> m_cellsByFirst;
+    mutable std::vector<size_t> m_firstOffsets;
+    mutable std::vector<size_t> m_cellsReaching;
+    mutable std::vector<size_t> m_reachingOffsets;
+    mutable std::vector<size_t> m_growingCells;
+    mutable std::map<std::pair<int, int>, std::vector<size_t>> m_bandCells;
 };
 
 class CFVColumnContentLayout : public CFVColumnSectionLayout {
@@ -329,7 +358,8 @@ public:
     void DrawSectionBorders(int height, bool printGridBorder);
     // A column line of a cell (section coordinates). The lines of a column in rows one below
     // the other join into one, drawn when the page column closes: nothing is drawn over them,
-    // since cells fill only inside their lines.
+    // since cells fill only inside their lines. The open line at an x is found by its x, so a
+    // row adds its lines in time linear in its columns.
     void AddColumnLine(int x, int y0, int y1, int width, COLORREF color);
     // Whether the top border was drawn just above the next row (no row line there then).
     bool TopBorderAbove() const { return m_topBorderAbove; }
@@ -463,9 +493,10 @@ private:
         int y1;
         int width;
         COLORREF color;
-        bool open; // rows below may still join it
     };
-    std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet
+    std::vector<ColumnLine> m_columnLines; // page coordinates, not drawn yet, in drawing order
+    // The line at each x that rows below may still join: its index in m_columnLines.
+    std::unordered_map<int, size_t> m_openColumnLines;
     std::vector<CFVOCGroupHeaderLayout*> m_openHeaders;
     int m_exportRowCount = 0;
     FVExportOverlay m_exportOverlay;

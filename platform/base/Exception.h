@@ -1,5 +1,6 @@
 // CException: base of the framework-style exceptions (file, archive, memory, user). They are
-// thrown by value and caught by reference; GetErrorMessage gives a short English text.
+// thrown by value and caught by reference; GetErrorMessage gives a short text the user is shown,
+// in Chinese as every message of the program.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -11,7 +12,7 @@ public:
     CException() = default;
     ~CException() override = default;
     const char* what() const noexcept override;
-    virtual CString GetErrorMessage() const { return "unknown error"; }
+    virtual CString GetErrorMessage() const { return "未知错误"; }
 
 private:
     mutable std::string m_what;
@@ -21,12 +22,12 @@ private:
 // before anything is allocated).
 class CMemoryException : public CException {
 public:
-    CString GetErrorMessage() const override { return "out of memory"; }
+    CString GetErrorMessage() const override { return "内存不足"; }
 };
 
 // Raised where the framework raised its "user" exception: an operation the user cancelled or an
 // error already reported to the user.
 class CUserException : public CException {
 public:
-    CString GetErrorMessage() const override { return "operation cancelled"; }
+    CString GetErrorMessage() const override { return "操作已取消"; }
 };

@@ -194,8 +194,12 @@ CString CArchiveException::GetErrorMessage() const {
         "存档中有未知或意外的类",
         "存档中的类以另一版本存储",
     };
+    // The cause comes first: the kind of fault, then what exactly was wrong; a fault of no kind
+    // of its own (a stored value its reader refuses) is said by its detail alone.
     CString text = (m_cause >= 0 && m_cause <= badSchema) ? kMessages[m_cause] : kMessages[1];
-    if (!m_strDetail.IsEmpty())
+    if (m_cause == genericException && !m_strDetail.IsEmpty())
+        text = m_strDetail;
+    else if (!m_strDetail.IsEmpty())
         text += ": " + m_strDetail;
     if (!m_strFileName.IsEmpty())
         text += " (" + m_strFileName + ")";
@@ -205,7 +209,7 @@ CString CArchiveException::GetErrorMessage() const {
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_nMode(mode), m_state(std::make_unique<State>()) {
     if (!file)
-        ThrowError(CArchiveException::genericException, "no file");
+        ThrowError(CArchiveException::genericException, "没有给存档的文件");
     m_strFileName = file->GetFilePath();
     State::Buffer& buffer = m_state->buffer;
     buffer.length = size_t(std::max(bufferSize, 512));
@@ -238,14 +242,14 @@ void CArchive::ThrowError(int cause, const CString& detail) const {
 
 void CArchive::RequireLoading() const {
     if (!m_pFile)
-        ThrowError(CArchiveException::genericException, "archive closed");
+        ThrowError(CArchiveException::genericException, "存档已关闭");
     if (!IsLoading())
         ThrowError(CArchiveException::writeOnly);
 }
 
 void CArchive::RequireStoring() const {
     if (!m_pFile)
-        ThrowError(CArchiveException::genericException, "archive closed");
+        ThrowError(CArchiveException::genericException, "存档已关闭");
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly);
 }
@@ -365,7 +369,7 @@ ULONGLONG CArchive::GetRemainingBytes() const {
 
 void CArchive::RequireRemainingSlow(ULONGLONG count, ULONGLONG bytesEach) const {
     if (bytesEach != 0 && count > GetRemainingBytes() / bytesEach)
-        ThrowError(CArchiveException::endOfFile, "count or length beyond the end");
+        ThrowError(CArchiveException::endOfFile, "数目或长度超出了剩余的字节");
 }
 
 // Strings: the prefix counts the GB18030 bytes that follow.
@@ -379,7 +383,7 @@ void CArchive::WriteStringBytes(std::string_view bytes) {
     } else if (length <= kLongestLength) {
         *this << kLongStringByte << kLongerStringWord << DWORD(length);
     } else {
-        ThrowError(CArchiveException::genericException, "string too long for the archive");
+        ThrowError(CArchiveException::genericException, "文本太长，存档写不下");
     }
     Write(bytes.data(), UINT(length));
 }
@@ -455,7 +459,7 @@ void CArchive::WriteCount(size_t count) {
         return;
     }
     if (count > kLongestLength)
-        ThrowError(CArchiveException::genericException, "count too large for the archive");
+        ThrowError(CArchiveException::genericException, "数目太大，存档写不下");
     *this << kLongCountWord << DWORD(count);
 }
 
@@ -483,14 +487,14 @@ void CArchive::WriteReferenceTag(DWORD number, bool isClass) {
 void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
     if (!runtimeClass->IsSerializable())
         ThrowError(CArchiveException::badClass,
-                   CString("not serial: ") + runtimeClass->m_lpszClassName);
+                   CString("类“") + runtimeClass->m_lpszClassName + "”不能存入存档");
     State& s = *m_state;
     if (DWORD number = s.stored.Find(runtimeClass)) {
         WriteReferenceTag(number, true);
         return;
     }
     if (s.storeCount >= kMaxMapCount)
-        ThrowError(CArchiveException::badIndex, "too many objects");
+        ThrowError(CArchiveException::badIndex, "对象太多");
     const size_t nameLength = std::strlen(runtimeClass->m_lpszClassName);
     *this << kNewClassTag << WORD(runtimeClass->m_wSchema & 0xFFFF) << WORD(nameLength);
     Write(runtimeClass->m_lpszClassName, UINT(nameLength));
@@ -511,7 +515,7 @@ void CArchive::WriteObject(const CObject* object) {
     }
     WriteClass(object->GetRuntimeClass());
     if (s.storeCount >= kMaxMapCount)
-        ThrowError(CArchiveException::badIndex, "too many objects");
+        ThrowError(CArchiveException::badIndex, "对象太多");
     s.stored.Insert(object, s.storeCount++, &hint);
     ++s.objectsStored;
     // Storing does not change the object; Serialize is one function for both directions.
@@ -540,11 +544,11 @@ const CRuntimeClass* CArchive::ReadNewClass(UINT& schema) {
 
     const CRuntimeClass* runtimeClass = CRuntimeClass::FromName(name);
     if (!runtimeClass || !runtimeClass->IsSerializable() || !runtimeClass->m_pfnCreateObject)
-        ThrowError(CArchiveException::badClass, "unknown class \"" + Printable(name) + "\"");
+        ThrowError(CArchiveException::badClass, "不认识的类“" + Printable(name) + "”");
     const bool versionable = (runtimeClass->m_wSchema & VERSIONABLE_SCHEMA) != 0;
     const UINT ownSchema = runtimeClass->m_wSchema & ~VERSIONABLE_SCHEMA;
     if (!versionable && ownSchema != fileSchema)
-        ThrowError(CArchiveException::badSchema, Printable(name));
+        ThrowError(CArchiveException::badSchema, "类“" + Printable(name) + "”");
     schema = versionable ? fileSchema : ownSchema;
     return runtimeClass;
 }
@@ -553,7 +557,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* wasReference)
     RequireLoading();
     State& s = *m_state;
     if (s.nesting >= kMaxNesting)
-        ThrowError(CArchiveException::badIndex, "objects nested too deeply");
+        ThrowError(CArchiveException::badIndex, "对象嵌套太深");
 
     WORD tag = 0;
     *this >> tag;
@@ -568,27 +572,27 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* wasReference)
     if (tag == kNewClassTag) {
         runtimeClass = ReadNewClass(schema);
         if (s.loaded.size() >= kMaxMapCount)
-            ThrowError(CArchiveException::badIndex, "too many objects");
+            ThrowError(CArchiveException::badIndex, "对象太多");
         s.loaded.push_back({State::Kind::cls, runtimeClass, nullptr, schema});
     } else if (bigTag & kBigClassTag) {
         DWORD number = bigTag & ~kBigClassTag;
         if (number >= s.loaded.size() || s.loaded[number].kind != State::Kind::cls)
-            ThrowError(CArchiveException::badIndex, "class tag of no class");
+            ThrowError(CArchiveException::badIndex, "类标记指向的不是类");
         runtimeClass = s.loaded[number].cls;
         schema = s.loaded[number].schema;
     } else {
         // A reference to an object read before, or null.
         if (bigTag >= s.loaded.size())
-            ThrowError(CArchiveException::badIndex, "reference to an unknown object");
+            ThrowError(CArchiveException::badIndex, "引用了未读到的对象");
         const State::Loaded& entry = s.loaded[bigTag];
         if (entry.kind == State::Kind::cls)
-            ThrowError(CArchiveException::badIndex, "object tag of a class");
+            ThrowError(CArchiveException::badIndex, "对象标记指向的是类");
         if (entry.kind == State::Kind::objectInProgress)
-            ThrowError(CArchiveException::badIndex, "object refers to itself");
+            ThrowError(CArchiveException::badIndex, "对象引用了自身");
         if (entry.object && !entry.object->IsKindOf(expected))
             ThrowError(CArchiveException::badClass,
-                       CString("unexpected class ") +
-                           entry.object->GetRuntimeClass()->m_lpszClassName);
+                       CString("意外的类“") + entry.object->GetRuntimeClass()->m_lpszClassName +
+                           "”");
         s.lastWasReference = entry.object != nullptr;
         if (wasReference)
             *wasReference = s.lastWasReference;
@@ -597,9 +601,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* wasReference)
 
     if (!runtimeClass->IsDerivedFrom(expected))
         ThrowError(CArchiveException::badClass,
-                   CString("unexpected class ") + runtimeClass->m_lpszClassName);
+                   CString("意外的类“") + runtimeClass->m_lpszClassName + "”");
     if (s.loaded.size() >= kMaxMapCount)
-        ThrowError(CArchiveException::badIndex, "too many objects");
+        ThrowError(CArchiveException::badIndex, "对象太多");
 
     CObject* object = runtimeClass->CreateObject();
     const size_t number = s.loaded.size();
@@ -658,7 +662,7 @@ CObject* CArchive::CopyOfLoaded(const CObject& object) {
     }
     State::CopyAllowance& allowance = *s.allowance;
     if (image.GetLength() > allowance.bytes || objects > allowance.objects)
-        ThrowError(CArchiveException::badIndex, "shared objects copied beyond the file's bound");
+        ThrowError(CArchiveException::badIndex, "共享对象的副本超出了文件大小允许的范围");
     allowance.bytes -= image.GetLength();
     allowance.objects -= objects;
 

@@ -25,6 +25,7 @@ class CArchiveException : public CException {
 public:
     enum Cause {
         none,
+        // With a detail: a stored value its reader refuses, said by the detail alone.
         genericException,
         readOnly,  // writing to an archive that is loading
         endOfFile, // the bytes end too early, or a count or length exceeds what remains
@@ -41,7 +42,7 @@ public:
 
     int m_cause;
     CString m_strFileName;
-    CString m_strDetail; // what exactly was wrong, when known
+    CString m_strDetail; // what exactly was wrong, when known, in words the user reads
 };
 
 class CArchive {
@@ -190,7 +191,7 @@ public:
     }
 
     // Throws a CArchiveException naming this archive's file; for classes that find their own
-    // data inconsistent while loading.
+    // data inconsistent while loading (genericException, the detail saying what is wrong).
     [[noreturn]] void ThrowError(int cause, const CString& detail = CString()) const;
 
     // The document being loaded or saved, for classes that need it.

@@ -105,7 +105,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
     const DWORD count = ar.ReadCount();
     ar.RequireRemaining(count, isString ? 1 : sizeof(TYPE));
     if (count > INT_MAX)
-        ar.ThrowError(CArchiveException::badIndex, "count too large");
+        ar.ThrowError(CArchiveException::badIndex, "元素的数目太大");
     m_data.assign(count, TYPE());
     if constexpr (isString) {
         for (CString& text : m_data)

@@ -92,7 +92,7 @@ void CObArray::Load(CArchive& ar, const CRuntimeClass* elementClass,
     // Every element takes at least its 2-byte tag.
     ar.RequireRemaining(count, 2);
     if (count > INT_MAX)
-        ar.ThrowError(CArchiveException::badIndex, "count too large");
+        ar.ThrowError(CArchiveException::badIndex, "元素的数目太大");
     SetSize(static_cast<int>(count));
     for (int i = 0; i < static_cast<int>(count); ++i) {
         if (!referenceSlots) {

@@ -8,13 +8,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace office {
 
@@ -35,6 +41,101 @@ uint8_t XlsxAlign(HorizontalAlign align) {
         break;
     }
     return LXW_ALIGN_NONE;
+}
+
+// The length of a text in UTF-16 units, and its first `units` of them, never half a character.
+size_t Utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const Utf8Char c = DecodeUtf8Char(text, pos);
+        units += c.code >= 0x10000 ? 2 : 1;
+        pos += c.length;
+    }
+    return units;
+}
+
+std::string_view Utf16Prefix(std::string_view text, size_t units) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const Utf8Char c = DecodeUtf8Char(text, pos);
+        const size_t need = c.code >= 0x10000 ? 2 : 1;
+        if (need > units)
+            break;
+        units -= need;
+        pos += c.length;
+    }
+    return text.substr(0, pos);
+}
+
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.size(); ++count)
+        pos += DecodeUtf8Char(text, pos).length;
+    return count;
+}
+
+// A format as a file holds it: a size within the font's limits (a negative size, a character
+// height, counts as its size), a name no longer than a font's.
+CellFormat WithinFileLimits(const CellFormat& format) {
+    CellFormat kept = format;
+    kept.size = static_cast<int>(
+        std::clamp<long long>(std::llabs(format.size), kMinFontSize, kMaxFontSize));
+    kept.face = CString(std::string(Utf16Prefix(format.face.view(), kMaxFontNameCharacters)));
+    return kept;
+}
+
+// What the xlsx library's errors mean to the user.
+CString LibraryFault(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return "不能创建文件";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return "不能读写临时文件";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return "不能写入压缩的工作簿，磁盘可能已满";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "单元格的文本超过了 32767 个字符";
+    default:
+        break;
+    }
+    CString fault;
+    fault.Format("写入工作簿时出错（错误 %d）", static_cast<int>(error));
+    return fault;
+}
+
+// The library finds each format a cell uses among the formats used before it, in a table of 128
+// buckets: a sheet of thousands of formats would cost the square of them. Right after the
+// workbook is made, that table is replaced by one sized for the most formats a file holds, with
+// what the library put in it (its default format).
+bool EnlargeFormatTable(lxw_workbook* book) {
+    lxw_hash_table* used = book->used_xf_formats;
+    lxw_hash_table* larger = lxw_hash_new(1u << 17, used->free_key, used->free_value);
+    if (!larger)
+        return false;
+    lxw_hash_element* element = nullptr;
+    LXW_FOREACH_ORDERED(element, used) {
+        lxw_format* format = static_cast<lxw_format*>(element->value);
+        if (!lxw_insert_hash_element(larger, element->key, format, sizeof(lxw_format))) {
+            larger->free_key = 0; // the keys stay the first table's
+            lxw_hash_free(larger);
+            return false;
+        }
+    }
+    used->free_key = 0; // the keys are the larger table's now
+    lxw_hash_free(used);
+    book->used_xf_formats = larger;
+    lxw_format* format = nullptr;
+    STAILQ_FOREACH(format, book->formats, list_pointers)
+    format->xf_format_indices = larger;
+    return true;
 }
 
 // Intervals along lines (rows or columns), disjoint on each line: for a line, its intervals by
@@ -99,7 +200,9 @@ bool Workbook::Inside(int row, int column) {
     return row >= 0 && row < kMaxRows && column >= 0 && column < kMaxColumns;
 }
 
-int Workbook::FormatIndex(const CellFormat& format) {
+int Workbook::FormatIndex(const CellFormat& given) {
+    // Formats the file holds alike are one.
+    const CellFormat format = WithinFileLimits(given);
     const int flags = (format.bold ? 1 : 0) | (format.italic ? 2 : 0) |
                       (format.underline ? 4 : 0) | (format.verticalCenter ? 8 : 0);
     const auto [found, added] = m_formatIndex.try_emplace(
@@ -109,11 +212,19 @@ int Workbook::FormatIndex(const CellFormat& format) {
     return found->second;
 }
 
+CString Workbook::CellText(int row, int column, const CString& text) {
+    // Most texts are short: no count of their units.
+    if (text.GetLength() <= kMaxCellCharacters || Utf16Length(text.view()) <= kMaxCellCharacters)
+        return text;
+    m_cutTexts.push_back({row, column, CharacterCount(text.view())});
+    return CString(std::string(Utf16Prefix(text.view(), kMaxCellCharacters)));
+}
+
 bool Workbook::SetText(int row, int column, const CString& text, const CellFormat& format) {
     if (!Inside(row, column))
         return false;
     Cell& cell = m_cells[{row, column}];
-    cell.text = text;
+    cell.text = CellText(row, column, text);
     cell.format = FormatIndex(format);
     return true;
 }
@@ -157,42 +268,7 @@ double Workbook::FittedWidth(const CString& text, const CellFormat& format) {
     return std::min(kMaxColumnWidth, scaled + (bytes.empty() ? 0 : 2));
 }
 
-bool Workbook::WriteTo(const CString& path, CString* error) const {
-    lxw_workbook* book = workbook_new(path.c_str());
-    if (!book) {
-        *error = "不能创建文件 " + path;
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, m_sheetName.c_str());
-    // One format of the library per style, with and without borders.
-    std::map<std::pair<int, bool>, lxw_format*> formats;
-    auto xlsxFormat = [&](int index, bool border) -> lxw_format* {
-        if (index < 0 && !border)
-            return nullptr;
-        lxw_format*& made = formats[{index, border}];
-        if (made)
-            return made;
-        made = workbook_add_format(book);
-        if (index >= 0) {
-            const CellFormat& f = m_formats[size_t(index)];
-            format_set_font_name(made, f.face.c_str());
-            format_set_font_size(made, f.size);
-            if (f.bold)
-                format_set_bold(made);
-            if (f.italic)
-                format_set_italic(made);
-            if (f.underline)
-                format_set_underline(made, LXW_UNDERLINE_SINGLE);
-            if (f.align != HorizontalAlign::general)
-                format_set_align(made, XlsxAlign(f.align));
-            if (f.verticalCenter)
-                format_set_align(made, LXW_ALIGN_VERTICAL_CENTER);
-        }
-        if (border)
-            format_set_border(made, LXW_BORDER_THIN);
-        return made;
-    };
-
+template <class Visit> void Workbook::ForEachWrittenCell(Visit&& visit) const {
     // Merges by their first row, then column. A merge is framed when any of its cells lies in a
     // bordered range; the library writes all its cells in its format.
     struct MergeToWrite {
@@ -218,8 +294,6 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
     // Row by row, each row's cells left to right: the merges that start on it, the texts and
     // bordered cells outside merges. The merges over the row, by first column, are passed by.
     constexpr int kNone = INT_MAX;
-    std::map<int, double> fitted;
-    lxw_error failed = LXW_NO_ERROR;
     auto text = m_cells.begin();
     size_t nextMerge = 0;
     std::vector<const MergeToWrite*> open;
@@ -258,14 +332,8 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
                 text != m_cells.end() && text->first == std::pair(row, column);
             if (merge < open.size() && open[merge]->range.firstColumn <= column) {
                 const MergeToWrite& m = *open[merge];
-                if (m.range.firstRow == row && m.range.firstColumn == column) {
-                    const Cell first = textHere ? text->second : Cell{};
-                    if (lxw_error e = worksheet_merge_range(
-                            sheet, lxw_row_t(row), lxw_col_t(column), lxw_row_t(m.range.lastRow),
-                            lxw_col_t(m.range.lastColumn), first.text.c_str(),
-                            xlsxFormat(first.format, m.framed)))
-                        failed = e;
-                }
+                if (m.range.firstRow == row && m.range.firstColumn == column)
+                    visit(row, column, textHere ? text->second : Cell{}, m.framed, &m.range);
                 // A text under a merge is covered by it.
                 column = m.range.lastColumn + 1;
                 while (text != m_cells.end() && text->first < std::pair(row, column))
@@ -286,25 +354,101 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
                 column = after;
                 continue;
             }
-            const Cell cell = textHere ? text->second : Cell{};
-            const bool hasText = cell.format >= 0 && !cell.text.IsEmpty();
-            lxw_format* format = xlsxFormat(cell.format, border);
-            lxw_error e = hasText ? worksheet_write_string(sheet, lxw_row_t(row),
-                                                           lxw_col_t(column), cell.text.c_str(),
-                                                           format)
-                                  : worksheet_write_blank(sheet, lxw_row_t(row),
-                                                          lxw_col_t(column), format);
-            if (e)
-                failed = e;
-            if (hasText) {
-                double& width = fitted[column];
-                width = std::max(width, FittedWidth(cell.text, m_formats[size_t(cell.format)]));
-            }
+            visit(row, column, textHere ? text->second : Cell{}, border, nullptr);
             if (textHere)
                 ++text;
             ++column;
         }
     }
+}
+
+int Workbook::CellFormatCount() const {
+    // Each style with and without a frame, and a frame without a style; the file's default.
+    std::vector<bool> used(2 * (m_formats.size() + 1), false);
+    int count = 1;
+    ForEachWrittenCell([&](int, int, const Cell& cell, bool framed, const Range*) {
+        if (cell.format < 0 && !framed)
+            return;
+        const size_t slot = 2 * size_t(cell.format + 1) + (framed ? 1 : 0);
+        if (!used[slot]) {
+            used[slot] = true;
+            ++count;
+        }
+    });
+    return count;
+}
+
+bool Workbook::CheckLimits(CString* error) const {
+    const int formats = CellFormatCount();
+    if (formats <= kMaxCellFormats)
+        return true;
+    if (error)
+        error->Format("工作表需要 %d 种单元格格式，超过了一个工作簿最多能有的 %d 种", formats,
+                      kMaxCellFormats);
+    return false;
+}
+
+bool Workbook::WriteTo(const CString& file, const CString& target, CString* error) const {
+    lxw_workbook* book = workbook_new(file.c_str());
+    if (!book) {
+        *error = "不能创建文件 " + target;
+        return false;
+    }
+    if (!EnlargeFormatTable(book)) {
+        workbook_close(book);
+        *error = "不能写入文件 " + target + ": 内存不足";
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, m_sheetName.c_str());
+    // One format of the library per style, with and without borders.
+    std::map<std::pair<int, bool>, lxw_format*> formats;
+    auto xlsxFormat = [&](int index, bool border) -> lxw_format* {
+        if (index < 0 && !border)
+            return nullptr;
+        lxw_format*& made = formats[{index, border}];
+        if (made)
+            return made;
+        made = workbook_add_format(book);
+        if (index >= 0) {
+            const CellFormat& f = m_formats[size_t(index)];
+            format_set_font_name(made, f.face.c_str());
+            format_set_font_size(made, f.size);
+            if (f.bold)
+                format_set_bold(made);
+            if (f.italic)
+                format_set_italic(made);
+            if (f.underline)
+                format_set_underline(made, LXW_UNDERLINE_SINGLE);
+            if (f.align != HorizontalAlign::general)
+                format_set_align(made, XlsxAlign(f.align));
+            if (f.verticalCenter)
+                format_set_align(made, LXW_ALIGN_VERTICAL_CENTER);
+        }
+        if (border)
+            format_set_border(made, LXW_BORDER_THIN);
+        return made;
+    };
+
+    std::map<int, double> fitted;
+    lxw_error failed = LXW_NO_ERROR;
+    ForEachWrittenCell([&](int row, int column, const Cell& cell, bool framed, const Range* merge) {
+        lxw_format* format = xlsxFormat(cell.format, framed);
+        lxw_error e = LXW_NO_ERROR;
+        if (merge) {
+            e = worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(column),
+                                      lxw_row_t(merge->lastRow), lxw_col_t(merge->lastColumn),
+                                      cell.text.c_str(), format);
+        } else if (cell.format >= 0 && !cell.text.IsEmpty()) {
+            e = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cell.text.c_str(),
+                                       format);
+            double& width = fitted[column];
+            width = std::max(width, FittedWidth(cell.text, m_formats[size_t(cell.format)]));
+        } else {
+            e = worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(column), format);
+        }
+        if (e)
+            failed = e;
+    });
     for (auto [column, width] : m_widths)
         fitted[column] = width;
     for (auto [column, width] : fitted)
@@ -324,7 +468,7 @@ bool Workbook::WriteTo(const CString& path, CString* error) const {
 
     const lxw_error closed = workbook_close(book);
     if (failed || closed) {
-        *error = CString("不能写入文件 ") + path + ": " + lxw_strerror(failed ? failed : closed);
+        *error = "不能写入文件 " + target + ": " + LibraryFault(failed ? failed : closed);
         return false;
     }
     return true;
@@ -334,13 +478,18 @@ bool Workbook::Save(const CString& path, CString* error) const {
     CString ignored;
     if (!error)
         error = &ignored;
+    // Refused before anything is written.
+    if (CString limit; !CheckLimits(&limit)) {
+        *error = "不能写入文件 " + path + ": " + limit;
+        return false;
+    }
     const CString folder = GetFolderPart(path).IsEmpty() ? CString(".") : GetFolderPart(path);
     const CString temporary = CreateTempFile(folder, "." + GetFileNamePart(path) + ".");
     if (temporary.IsEmpty()) {
         *error = "不能在 " + folder + " 中写入文件";
         return false;
     }
-    if (!WriteTo(temporary, error)) {
+    if (!WriteTo(temporary, path, error)) {
         ::unlink(temporary.c_str());
         return false;
     }

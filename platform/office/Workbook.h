@@ -8,10 +8,16 @@
 // The workbook keeps its texts, merged ranges and bordered ranges as given, not a cell per
 // bordered cell, and Save writes the sheet row by row: building costs time and memory in what was
 // given, saving time in the cells written.
+//
+// What is given is kept within what a workbook holds: a text longer than a cell holds is cut
+// (and the cell noted, CutTexts), font sizes and names are brought within their limits, and
+// identical formats are one format of the file; a workbook that would need more cell formats
+// than a file may hold is refused whole (CheckLimits, and Save writes nothing then).
 #pragma once
 
 #include "platform/base/CString.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -23,6 +29,14 @@ namespace office {
 // The sheet's limits.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// The workbook's limits: the characters of a cell's text (counted as UTF-16 units, as the file's
+// readers count them), the cell formats of a file (its default one among them), a font's size in
+// points and the characters of its name.
+constexpr int kMaxCellCharacters = 32767;
+constexpr int kMaxCellFormats = 64000;
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 409;
+constexpr int kMaxFontNameCharacters = 31;
 
 enum class HorizontalAlign { general, left, center, right };
 
@@ -34,6 +48,13 @@ struct CellFormat {
     bool underline = false;
     HorizontalAlign align = HorizontalAlign::general;
     bool verticalCenter = false;
+};
+
+// A text cut to what a cell holds: the cell, and the characters the text had.
+struct CutText {
+    int row;
+    int column;
+    size_t characters;
 };
 
 struct PageSetup {
@@ -58,6 +79,8 @@ public:
     // a range of one cell or one that overlaps a merge made before.
     bool MergeText(int firstRow, int firstColumn, int lastRow, int lastColumn,
                    const CString& text, const CellFormat& format);
+    // The texts cut to what a cell holds, in the order they were given.
+    const std::vector<CutText>& CutTexts() const { return m_cutTexts; }
     // Thin continuous borders around every cell of the range.
     bool AddBorders(int firstRow, int firstColumn, int lastRow, int lastColumn);
     void SetPageSetup(const PageSetup& setup) { m_page = setup; }
@@ -67,6 +90,13 @@ public:
 
     // The width fitted to a text in a font: wide (CJK) characters count twice, scaled by size.
     static double FittedWidth(const CString& text, const CellFormat& format);
+
+    // The cell formats the saved file holds: one for each style and frame the sheet's cells use,
+    // and the file's default.
+    int CellFormatCount() const;
+    // Whether the workbook fits a file: false, with the reason in *error, when it needs more cell
+    // formats than a file may hold.
+    bool CheckLimits(CString* error) const;
 
     // Writes the workbook; false with the reason in *error when it cannot be written.
     bool Save(const CString& path, CString* error) const;
@@ -82,7 +112,14 @@ private:
     class MergedCells;
     static bool Inside(int row, int column);
     int FormatIndex(const CellFormat& format);
-    bool WriteTo(const CString& path, CString* error) const;
+    // The text as a cell holds it, noting a cut.
+    CString CellText(int row, int column, const CString& text);
+    // Calls visit(row, column, cell, framed, merge) for every cell the sheet's file holds, row by
+    // row and each row left to right: merge is the merged range that starts at the cell (its
+    // first cell's text and format), else null.
+    template <class Visit> void ForEachWrittenCell(Visit&& visit) const;
+    // Writes the workbook into the file at `file`; messages name `target`, the user's file.
+    bool WriteTo(const CString& file, const CString& target, CString* error) const;
 
     CString m_sheetName;
     std::vector<CellFormat> m_formats;
@@ -91,6 +128,7 @@ private:
     std::unique_ptr<MergedCells> m_merges;
     std::vector<Range> m_borders;
     std::map<int, double> m_widths;
+    std::vector<CutText> m_cutTexts;
     PageSetup m_page;
 };
 

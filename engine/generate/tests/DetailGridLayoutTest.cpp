@@ -4,10 +4,15 @@
 // grid starts at the body's top (96) with its one-pixel top border, its title row below.
 #include "engine/generate/tests/PageTestSupport.h"
 
+#include "fvegn30/FVColumns.h"
 #include "fvegn30/FVGroups.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace fvtest;
 
@@ -209,6 +214,32 @@ TEST_F(DetailGridLayoutTest, ColumnLinesJoinDownTheRowsBesideEachOther) {
               (std::vector<std::array<int, 3>>{{383, 97, 121}, {383, 145, 193}, {383, 217, 241}}));
 }
 
+// Columns of no width stand on the line of the column before them: every row draws its piece of
+// that one line, which joins down the rows as any column's does, not a line per column and row.
+TEST_F(DetailGridLayoutTest, ColumnsOfNoWidthShareTheLineBeforeThem) {
+    AddGrid({"A", "B", "C", "D"});
+    CComPtr<IFVColumns> columns;
+    grid->get_Columns(&columns);
+    for (const char* name : {"B", "C"}) {
+        CComPtr<IFVColumn> column;
+        columns->get_Item(CComVariant(name), &column);
+        column->put_Width(0);
+    }
+    rows = {{"1", "", "", "x"}, {"2", "", "", "y"}, {"3", "", "", "z"}};
+    ASSERT_EQ(Generate(), 1);
+    std::map<int, std::vector<std::array<int, 2>>> linesAt;
+    for (const gdi::DrawingRecord& record : Records(0)) {
+        const gdi::ShapeRecord* shape = record.Shape();
+        if (shape && shape->points.size() == 2 && shape->points[0].x == shape->points[1].x &&
+            shape->pen && shape->pen->color != 0)
+            linesAt[static_cast<int>(shape->points[0].x)].push_back(
+                {static_cast<int>(shape->points[0].y), static_cast<int>(shape->points[1].y)});
+    }
+    // The title (97-121) and three records (121-193): one line after A (at D's left) and none
+    // after D, whose line the right border replaces.
+    EXPECT_EQ(linesAt, (std::map<int, std::vector<std::array<int, 2>>>{{383, {{97, 193}}}}));
+}
+
 TEST_F(DetailGridLayoutTest, TitleRepeatedOnEveryPage) {
     AddGrid({"N"});
     CComPtr<IFVColumnTitle> title;
@@ -299,6 +330,43 @@ TEST_F(DetailGridLayoutTest, WrappedBandsDrawEachRecordTwice) {
     EXPECT_EQ(at["c"].top, at["a"].top + 24);
     EXPECT_EQ(at["c"].left, at["a"].left);
     EXPECT_EQ(at["d"].left, at["b"].left);
+}
+
+// A record whose wrapped bands stand taller than a page goes on over pages: each page draws the
+// bands it shows, and nothing of the bands its clip hides, so that tall rows keep pages small.
+TEST_F(DetailGridLayoutTest, WrappedBandsTallerThanAPageDrawOnlyWhatEachPageShows) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 20; ++i)
+        names.push_back("C" + std::to_string(i));
+    std::vector<const char*> fields;
+    for (const std::string& name : names)
+        fields.push_back(name.c_str());
+    // Two 2.5-inch columns a band: ten bands of 2 inches each, 1,920 pixels below the title.
+    AddGrid(fields, 2.5);
+    grid->put_PrintAdaptMethod(fvcpamWrap);
+    AlignCellsTopLeft();
+    Content()->put_Height(2);
+    rows = {{}};
+    for (int i = 1; i <= 20; ++i)
+        rows[0].push_back("v" + std::to_string(i));
+    const int pages = Generate();
+    ASSERT_EQ(pages, 3);
+    std::set<std::string> values;
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        // A band cut at the clip's edge draws its lines beyond it, within its height of 192.
+        for (const gdi::DrawingRecord& record : Records(page)) {
+            const gdi::RectD bounds = record.Bounds();
+            const gdi::RectD clip = record.ClipBounds();
+            EXPECT_FALSE(bounds.bottom < clip.top - 192 || bounds.top > clip.bottom + 192)
+                << record.call << " " << bounds.top << "-" << bounds.bottom << " outside "
+                << clip.top << "-" << clip.bottom;
+        }
+        for (const std::string& text : TextsOnly(page))
+            if (text[0] == 'v')
+                values.insert(text);
+    }
+    EXPECT_EQ(values.size(), 20u);
 }
 
 TEST_F(DetailGridLayoutTest, ColumnBandsOnPagesOfTheirOwnAreNumberedThrough) {

@@ -1,5 +1,7 @@
 // Reading bytes from outside: every malformed or truncated image fails with the archive's
-// exception, and nothing read so far leaks (the sanitizers check that).
+// exception, whose message the user reads in Chinese, and nothing read so far leaks (the
+// sanitizers check that).
+#include "ChineseMessage.h"
 #include "TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +83,8 @@ int CauseOfReading(const Bytes& bytes, const std::function<void(CArchive&)>& rea
     try {
         Loaded(bytes, read);
     } catch (const CArchiveException& e) {
-        EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
+        EXPECT_TRUE(chinese_message::ReadsInChinese(e.GetErrorMessage().view()))
+            << e.GetErrorMessage().str();
         return e.m_cause;
     }
     return CArchiveException::none;

@@ -50,6 +50,8 @@ std::optional<ReadWorkbook> ReadBack(const std::string& path) {
             book.written[f[1]] = f[2] == "1";
         } else if (f[0] == "width" && f.size() == 3) {
             book.widths[f[1]] = std::stod(f[2]);
+        } else if (f[0] == "formats" && f.size() == 2) {
+            book.cellFormats = std::stoi(f[1]);
         } else if (f[0] == "page" && f.size() == 6) {
             book.orientation = f[1];
             book.paperSize = f[2];

@@ -33,6 +33,7 @@ struct ReadWorkbook {
     std::string printTitleRows; // "$1:$3"
     bool centredHorizontally = false;
     bool centredVertically = false;
+    int cellFormats = 0; // the cell formats of the file's styles
 
     std::string Value(const std::string& ref) const {
         auto found = cells.find(ref);

@@ -1,6 +1,7 @@
 // Workbooks written and read back with openpyxl: cells, merges, fonts, alignments, borders (and
 // the cells the file holds under merges and borders), the page set-up, fitted column widths,
-// failed saves, and the private folder of exports.
+// the workbook's limits (texts cut to a cell's, font sizes and names, shared formats and too many
+// of them refused), failed saves, and the private folder of exports.
 
 #include "WorkbookReader.h"
 
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using office::CellFormat;
@@ -170,6 +175,123 @@ TEST_F(WorkbookTest, AFailedSaveWritesNothingAndSaysWhy) {
     EXPECT_FALSE(book.Save(Path("taken.xlsx").c_str(), &error));
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_TRUE(fs::is_directory(Path("taken.xlsx")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+std::string Repeated(const std::string& unit, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+// A text longer than a cell holds is cut to the limit, never inside a character, and the cell is
+// noted with the characters it had; a text at the limit stays whole. The limit counts UTF-16
+// units, as the file's readers do.
+TEST_F(WorkbookTest, TextsPastACellsLimitAreCutAndNoted) {
+    const std::string twoUnits = "\xF0\xA0\x80\x80"; // U+20000
+    const struct {
+        const char* what;
+        std::string unit;
+        size_t given;
+        size_t kept;
+    } cases[] = {
+        {"letters at the limit", "a", 32767, 32767},
+        {"letters past it", "a", 32768, 32767},
+        {"Chinese past it", "线", 40000, 32767},
+        {"characters of two units past it", twoUnits, 16384, 16383},
+    };
+    Workbook book;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        ASSERT_TRUE(
+            book.SetText(i, 0, Repeated(cases[i].unit, cases[i].given).c_str(), CellFormat()));
+    ASSERT_TRUE(book.MergeText(4, 0, 4, 2, Repeated("合", 33000).c_str(), CellFormat()));
+    CString error;
+    ASSERT_TRUE(book.Save(Path("t.xlsx").c_str(), &error)) << error.str();
+
+    auto read = office::test::ReadBack(Path("t.xlsx"));
+    ASSERT_TRUE(read);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(read->Value("A" + std::to_string(i + 1)), Repeated(cases[i].unit, cases[i].kept))
+            << cases[i].what;
+    EXPECT_EQ(read->Value("A5"), Repeated("合", 32767));
+    std::vector<std::array<size_t, 3>> cut;
+    for (const office::CutText& text : book.CutTexts())
+        cut.push_back({size_t(text.row), size_t(text.column), text.characters});
+    EXPECT_EQ(cut, (std::vector<std::array<size_t, 3>>{
+                       {1, 0, 32768}, {2, 0, 40000}, {3, 0, 16384}, {4, 0, 33000}}));
+}
+
+// Fonts are kept within what a workbook holds: sizes from 1 to 409 points (a negative size, a
+// character height, counts as its size), names of at most 31 characters.
+TEST_F(WorkbookTest, FontsAreKeptWithinTheWorkbooksLimits) {
+    const struct {
+        int size;
+        const char* face;
+        const char* readSize;
+        std::string readFace;
+    } cases[] = {
+        {0, "宋体", "1.0", "宋体"},
+        {-20, "宋体", "20.0", "宋体"},
+        {409, "Arial", "409.0", "Arial"},
+        {410, "Arial", "409.0", "Arial"},
+        {1638, "黑体", "409.0", "黑体"},
+        {12, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+         "12.0", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"},
+    };
+    Workbook book;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        CellFormat format;
+        format.size = cases[i].size;
+        format.face = cases[i].face;
+        ASSERT_TRUE(book.SetText(i, 0, "x", format));
+    }
+    CString error;
+    ASSERT_TRUE(book.Save(Path("t.xlsx").c_str(), &error)) << error.str();
+    auto read = office::test::ReadBack(Path("t.xlsx"));
+    ASSERT_TRUE(read);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& cell = read->cells.at("A" + std::to_string(i + 1));
+        EXPECT_EQ(cell.size, cases[i].readSize) << cases[i].size;
+        EXPECT_EQ(cell.face, cases[i].readFace) << cases[i].size;
+    }
+}
+
+// Styles the file holds alike are one format of it; a workbook that needs more cell formats than
+// a file holds is refused before anything is written, and the message says why.
+TEST_F(WorkbookTest, FormatsAreSharedAndTooManyAreRefused) {
+    Workbook book;
+    CellFormat large;
+    large.size = 500;
+    CellFormat larger;
+    larger.size = 600;
+    ASSERT_TRUE(book.SetText(0, 0, "a", large));
+    ASSERT_TRUE(book.SetText(0, 1, "b", larger));
+    ASSERT_TRUE(book.MergeText(1, 0, 1, 1, "c", larger));
+    ASSERT_TRUE(book.SetText(3, 0, "d", larger));
+    ASSERT_TRUE(book.AddBorders(0, 0, 2, 1));
+    // 409 points framed, a framed blank, 409 points without a frame, and the file's default.
+    EXPECT_EQ(book.CellFormatCount(), 4);
+    CString error;
+    ASSERT_TRUE(book.Save(Path("t.xlsx").c_str(), &error)) << error.str();
+    EXPECT_EQ(office::test::ReadBack(Path("t.xlsx"))->cellFormats, 4);
+
+    // One style a cell, each its own face: at the limit with the default, then one past it.
+    Workbook many;
+    CellFormat format;
+    for (int i = 1; i < office::kMaxCellFormats; ++i) {
+        format.face = ("F" + std::to_string(i)).c_str();
+        ASSERT_TRUE(many.SetText(i / 100, i % 100, "x", format));
+    }
+    EXPECT_EQ(many.CellFormatCount(), office::kMaxCellFormats);
+    EXPECT_TRUE(many.CheckLimits(&error));
+    format.face = "F0";
+    ASSERT_TRUE(many.SetText(0, 0, "x", format));
+    EXPECT_FALSE(many.CheckLimits(&error));
+    EXPECT_FALSE(many.Save(Path("many.xlsx").c_str(), &error));
+    EXPECT_EQ(error, ("不能写入文件 " + Path("many.xlsx") +
+                      ": 工作表需要 64001 种单元格格式，超过了一个工作簿最多能有的 64000 种")
+                         .c_str());
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 

@@ -7,6 +7,7 @@ separated by tabs (tabs, line breaks and backslashes in texts escaped):
   width <column letter> <width>
   page <orientation> <paper size> <print title rows> <centred horizontally> <centred vertically>
   written <ref> <framed>
+  formats <count of the cell formats the file holds>
 
 "written" lines come from the sheet's own XML, one for every cell element the file holds, with
 whether its own style frames it: openpyxl shows every cell of a merge with its first cell's frame.
@@ -44,6 +45,12 @@ def written_cells(path):
             for c in sheet.iter(MAIN + "c")]
 
 
+def cell_formats(path):
+    with zipfile.ZipFile(path) as archive:
+        styles = ET.fromstring(archive.read("xl/styles.xml"))
+    return "formats\t%d" % len(list(styles.find(MAIN + "cellXfs")))
+
+
 def main(path):
     sheet = openpyxl.load_workbook(path).worksheets[0]
     out = []
@@ -68,6 +75,7 @@ def main(path):
                           esc(sheet.print_title_rows), flag(options.horizontalCentered),
                           flag(options.verticalCentered)]))
     out.extend(written_cells(path))
+    out.append(cell_formats(path))
     sys.stdout.write("\n".join(out) + "\n")
 
 

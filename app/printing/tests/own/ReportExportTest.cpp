@@ -2,7 +2,8 @@
 // and two levels and in a comb of groups, body cells, borders, print titles and landscape A4; 3,
 // 27 and 70 leaf columns; texts that look like formulas stay texts; macros in captions; the
 // written file's place, its opening, and a failure that writes nothing; no workbook for more
-// leaves than a sheet has columns.
+// leaves than a sheet has columns or more styles than a workbook has formats; texts past a
+// cell's limit cut, and the cell named.
 
 #include "OwnReportSupport.h"
 
@@ -13,7 +14,9 @@
 #include "platform/office/tests/WorkbookReader.h"
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace ownreport;
 namespace fs = std::filesystem;
@@ -193,6 +196,52 @@ TEST_F(ReportExportTest, MoreLeavesThanTheSheetHasColumnsAreRefused) {
     report->RemoveColumn(report->m_columns.back()->m_nId);
     EXPECT_EQ(report->ExportToExcel(), 1);
     EXPECT_EQ(opener.Targets(1).size(), 1u);
+}
+
+// A body text longer than a cell holds is cut to the limit; the workbook is written and opened,
+// and the user is told which file and which cell, by the sheet's row and the column's caption.
+TEST_F(ReportExportTest, ATextPastACellsLimitIsCutAndTheCellNamed) {
+    fakeopener::FakeDesktopOpener opener(folder.path().string(), 0);
+    auto report = LeafColumns(2);
+    report->m_columns[1]->m_header.m_strText = "说明";
+    const CString longText(std::string(40000, 'x'));
+    report->m_bodyRows = {{"1", "短"}, {"2", longText}, {"3", longText}};
+    EXPECT_EQ(report->ExportToExcel(), 1);
+    const std::vector<std::string> opened = opener.Targets(1);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    // Title, brow and a header row above: the second body row is the sheet's fifth.
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "Excel 文件已写入 " + opened[0] +
+                  "，但工作表第 5 行“说明”列的文本有 40000 个字符，超过了单元格能容纳的 32767 "
+                  "个，只写入了前 32767 个。另有 1 个单元格的文本也这样截短了。");
+    EXPECT_EQ(office::test::ReadBack(opened[0])->Value("B5"), std::string(32767, 'x'));
+}
+
+// A report whose styles would need more cell formats than a workbook holds is refused before
+// anything is written, saying how many it needs.
+TEST_F(ReportExportTest, StylesPastTheWorkbooksFormatsAreRefused) {
+    fakeopener::FakeDesktopOpener opener(folder.path().string(), 0);
+    auto report = std::make_unique<Report>();
+    // Chains of header groups down to a leaf, every cell a font of its own: with the title's and
+    // the file's default, two formats past the limit.
+    for (int made = 0; made < office::kMaxCellFormats;) {
+        int parent = kReportRootId;
+        for (int level = 1; level <= kMostHeaderLevels; ++level, ++made) {
+            TableHeader* column = report->AddChildColumn(parent);
+            column->m_nWidth = 10;
+            column->m_header.m_strFaceName = ("字体" + std::to_string(made)).c_str();
+            column->m_bGroup = level < kMostHeaderLevels ? 1 : 0;
+            parent = column->m_nId;
+        }
+    }
+    EXPECT_EQ(report->ExportToExcel(), 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "报表的各部分需要 64002 种不同的单元格格式（字体、字号、对齐和边框），超过了 Excel "
+              "工作簿最多能有的 64000 种，不能导出到 Excel。");
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path("cache")) / "lomb" / "exports"));
+    EXPECT_TRUE(opener.Targets().empty());
 }
 
 } // namespace

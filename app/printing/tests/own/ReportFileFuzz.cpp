@@ -1,7 +1,10 @@
-// Reads arbitrary bytes as a "*.rep" file. A file that reads must answer every column-tree query,
-// lay out its leaves, and write bytes that read back to a report writing the same bytes (texts
-// and lengths may be stored in other forms than the ones read).
+// Reads arbitrary bytes as a "*.rep" file. A file that does not read is refused with a message
+// the user reads in Chinese. A file that reads must answer every column-tree query, lay out its
+// leaves, and write bytes that read back to a report writing the same bytes (texts and lengths
+// may be stored in other forms than the ones read).
 #include "app/printing/Report.h"
+
+#include "platform/mfc/tests/ChineseMessage.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,9 +12,13 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<Report> report = ReadReportBytes(data, size, nullptr);
-    if (!report)
+    CString refused;
+    std::unique_ptr<Report> report = ReadReportBytes(data, size, &refused);
+    if (!report) {
+        if (!chinese_message::ReadsInChinese(refused.view()))
+            std::abort();
         return 0;
+    }
     // Each query indexes the whole tree: asked of every column of a long file, they would make
     // an input cost the square of its columns. Columns spread over the file answer them all.
     const size_t count = report->m_columns.size();

@@ -4,6 +4,8 @@
 
 #include "OwnReportSupport.h"
 
+#include "platform/mfc/tests/ChineseMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -98,38 +100,50 @@ TEST(ReportFileTest, FilesThatCannotBeAReportAreRefused) {
         bytes.Part().Part().Part();
         return bytes.bytes;
     };
+    // The message says the cause first.
     const struct {
         const char* what;
         std::vector<BYTE> bytes;
+        const char* message;
     } cases[] = {
         {"a column its own parent",
          columns(NineEmptyParts(Preamble(), 1)
-                     .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(101, 101, 1, 1, "x"))},
+                     .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(101, 101, 1, 1, "x")),
+         "报表格式中的列 101 以自身为上级列。"},
         {"a repeated id",
          columns(NineEmptyParts(Preamble(), 2)
                      .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(101, 100, 1, 0, "a")
-                     .W16(0x8001).Column(101, 100, 1, 0, "b"))},
+                     .W16(0x8001).Column(101, 100, 1, 0, "b")),
+         "报表格式中有重复的列编号 101。"},
         {"the root's id",
          columns(NineEmptyParts(Preamble(), 1)
-                     .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(100, 101, 1, 0, "a"))},
+                     .W16(0xFFFF).W16(0).W16(11).Raw("TableHeader").Column(100, 101, 1, 0, "a")),
+         "报表格式中有重复的列编号 100。"},
         {"another class",
          columns(NineEmptyParts(Preamble(), 1)
-                     .W16(0xFFFF).W16(0).W16(11).Raw("PrintObject").Part())},
+                     .W16(0xFFFF).W16(0).W16(11).Raw("PrintObject").Part()),
+         "存档中有未知或意外的类: 意外的类“PrintObject”"},
         {"another schema",
          columns(NineEmptyParts(Preamble(), 1)
-                     .W16(0xFFFF).W16(1).W16(11).Raw("TableHeader").Column(101, 100, 1, 0, "a"))},
-        {"a count past the end", columns(NineEmptyParts(Preamble(), 60000))},
+                     .W16(0xFFFF).W16(1).W16(11).Raw("TableHeader").Column(101, 100, 1, 0, "a")),
+         "存档中的类以另一版本存储: 类“TableHeader”"},
+        {"a count past the end", columns(NineEmptyParts(Preamble(), 60000)),
+         "存档意外结束: 数目或长度超出了剩余的字节"},
     };
     for (const auto& c : cases) {
         CString error;
         EXPECT_FALSE(ReadReportBytes(c.bytes.data(), c.bytes.size(), &error)) << c.what;
-        EXPECT_FALSE(error.IsEmpty()) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
     }
-    // Every cut of a good file is refused.
+    // Every cut of a good file is refused, in Chinese.
     auto report = ReportWithColumns({{101, 100, 10, 1, "a"}, {102, 101, 5, 0, "b"}});
     const std::vector<BYTE> bytes = ReportBytes(*report);
-    for (size_t size = 0; size < bytes.size(); ++size)
-        EXPECT_FALSE(ReadReportBytes(bytes.data(), size, nullptr)) << size;
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        CString error;
+        EXPECT_FALSE(ReadReportBytes(bytes.data(), size, &error)) << size;
+        EXPECT_EQ(error.Find("存档意外结束"), 0) << size << " " << error.str();
+        EXPECT_TRUE(chinese_message::ReadsInChinese(error.view())) << size << " " << error.str();
+    }
 }
 
 // A header deeper than its limit (a file made to blow up the export's sheet) is refused, naming
@@ -143,7 +157,7 @@ TEST(ReportFileTest, HeadersDeeperThanTheLimitAreRefused) {
 
     bytes = ReportBytes(*ChainOfGroups(kMostHeaderLevels + 2));
     EXPECT_FALSE(ReadReportBytes(bytes.data(), bytes.size(), &error));
-    EXPECT_NE(error.Find("报表格式中的列 133 在表头的第 33 层，表头最多 32 层。"), -1) << error.str();
+    EXPECT_EQ(error, "报表格式中的列 133 在表头的第 33 层，表头最多 32 层。");
 }
 
 // Widths past any table (a damaged file, or one made to overflow the sum) are read as the widest

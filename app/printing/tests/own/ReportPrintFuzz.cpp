@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a "*.rep" file and does with a report that reads what preview, print
 // and export do: lays it out for the PDF printer, records its first pages as the preview does and
 // plays them onto a small screen page, prints them to a PDF file, and fills and writes its
-// workbook. A file that is refused, and a workbook that is not written, say why; a page holds at
-// least one body row and no more than its height holds.
+// workbook. A file that is refused says why; a workbook within what a file holds is written, and
+// one past it is refused saying why; a page holds at least one body row and no more than its
+// height holds.
 #include "app/printing/Report.h"
 
 #include "platform/gdi/DeviceContext.h"
@@ -149,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DeleteDC(printer.Detach());
     office::Workbook book;
     report->FillWorkbook(book);
-    if (!book.Save(folder.File("report.xlsx").c_str(), &error) && error.IsEmpty())
+    // A workbook within what a file holds is written; one past it is refused, saying why.
+    const bool fits = book.CheckLimits(nullptr);
+    if (!book.Save(folder.File("report.xlsx").c_str(), &error) && (fits || error.IsEmpty()))
         std::abort();
     return 0;
 }

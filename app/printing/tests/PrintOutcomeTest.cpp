@@ -1,0 +1,195 @@
+// What a print of an estimate form leaves behind and says, on the printing desk and with the
+// lombprint tool: a form whose pages cannot be made leaves no file and names what does not fit.
+#include "PrintingTestSupport.h"
+
+#include "app/printing/PrintObjects.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/ReportEventSink.h"
+#include "app/printing/ReportPrintDlg.h"
+
+#include "engine/viewers/PrintViewer.h"
+#include "engine/viewers/tests/ViewerTestSupport.h"
+
+#include "platform/base/File.h"
+#include "platform/mfc/Archive.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+using namespace printtest;
+
+namespace printoutcometest {
+
+// The sample's project name made 10,000 characters long: the header every page of the budget
+// and fee forms repeats grows taller than the paper.
+void GiveAVeryLongProjectName(CLombDoc& doc) {
+    CString name;
+    for (int i = 0; i < 1000; ++i)
+        name += "东岭石湾送电线路工程";
+    doc.m_docinfo.m_strProjectName = name;
+}
+
+// What the engine says when that header cannot be printed.
+constexpr const char* kHeaderTallerThanPage = "每页都要打印的报表头“表头”高 ";
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        files.insert(file.path().filename().string());
+    return files;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream stream(path);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+class PrintOutcomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareDesk(doc);
+        folder = std::filesystem::temp_directory_path() /
+                 ("lomb-print-outcome-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "forms");
+        ::setenv("LOMB_PRINT_OUTPUT", (folder / "forms").c_str(), 1);
+    }
+    void TearDown() override {
+        if (dialog && dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        std::filesystem::remove_all(folder);
+    }
+
+    // The desk on the document, modeless so that the test drives it while it is open.
+    CReportPrintDlg& OpenDesk() {
+        dialog = std::make_unique<CReportPrintDlg>();
+        dialog->m_pDocument = &doc;
+        EXPECT_TRUE(dialog->Create(IDD_REPORT_PRINT));
+        driver.Pump();
+        return *dialog;
+    }
+    // Double-clicks the report list's row of the kind, choosing the first print object.
+    void ShowForm(int kind) {
+        int row = 0;
+        while (row < doc.m_arrPrintList.GetSize() && doc.m_arrPrintList[row]->m_nReportKind != kind)
+            ++row;
+        ASSERT_LT(row, doc.m_arrPrintList.GetSize());
+        if (KindHasPrintObject(kind)) {
+            driver.WhenStalled([] {
+                HWND picker = nullptr;
+                for (HWND window : ui::TopLevelWindows())
+                    if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "选择打印对象")
+                        picker = window;
+                ASSERT_TRUE(picker);
+                HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+                auto root =
+                    reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+                PostMessage(picker, WM_COMMAND, IDOK, 0);
+            });
+        }
+        HWND list = GetDlgItem(dialog->m_hWnd, IDC_REPORT_LIST);
+        RECT rect{};
+        SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+        driver.DoubleClick(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    // The print viewer's toolbar.
+    HWND PreviewToolbar() {
+        HWND toolbar = nullptr;
+        ::EnumChildWindows(GetDlgItem(dialog->m_hWnd, IDC_PRINT_VIEWER), [&](HWND window) {
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                toolbar = window;
+            return true;
+        });
+        return toolbar;
+    }
+    // The preview toolbar's "打印", the print dialog answered with the printer it shows.
+    void PrintFromThePreview() {
+        driver.AnswerCommonDialog(
+            [](ui::CommonDialogKind, HWND box) { ui::AnswerPrintDialog(box, {}); });
+        HWND toolbar = PreviewToolbar();
+        ASSERT_TRUE(toolbar);
+        driver.Click(toolbar,
+                     fvtest::ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPrint));
+    }
+
+    ui::TestDriver driver;
+    CLombDoc doc;
+    std::filesystem::path folder;
+    std::unique_ptr<CReportPrintDlg> dialog;
+};
+
+// The budget form of an item whose header is taller than the paper: the preview says what does
+// not fit, and "打印" from the preview says it again and leaves no file on the PDF printer.
+TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
+    GiveAVeryLongProjectName(doc);
+    OpenDesk();
+    for (int kind : {kItemBudget, kItemFees}) {
+        SCOPED_TRACE(kind);
+        const size_t before = driver.MessageBoxes().size();
+        ShowForm(kind);
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+        const std::string told = driver.MessageBoxes().back().text;
+        EXPECT_EQ(told.rfind(kHeaderTallerThanPage, 0), 0u) << told;
+        EXPECT_NE(told.find("请缩短其中的文字"), std::string::npos) << told;
+
+        PrintFromThePreview();
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 2);
+        EXPECT_EQ(driver.MessageBoxes().back().text, told);
+        EXPECT_EQ(FilesIn(folder / "forms"), std::set<std::string>{});
+    }
+}
+
+// lombprint on that estimate: the forms that print are written, each form that does not is
+// named with the reason, and leaves no file; the run fails.
+TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
+    GiveAVeryLongProjectName(doc);
+    const std::filesystem::path estimate = folder / "长名称.tnd";
+    {
+        CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const std::filesystem::path forms = folder / "forms";
+    const std::filesystem::path printed = folder / "printed.txt";
+    const std::filesystem::path told = folder / "told.txt";
+    // The tool's own leaks (the font library's caches) are not this test's subject.
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+                                forms.string() + "' >'" + printed.string() + "' 2>'" +
+                                told.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0) << command;
+
+    const std::string error = ReadText(told);
+    std::set<std::string> reported;
+    std::istringstream lines(ReadText(printed));
+    for (std::string line; std::getline(lines, line);)
+        reported.insert(std::filesystem::path(line).filename().string());
+    EXPECT_EQ(FilesIn(forms), reported);
+    for (const char* form : {"budget.pdf", "fees.pdf"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(reported.count(form), 0u);
+        EXPECT_NE(error.find((forms / form).string() + " did not print"), std::string::npos)
+            << error;
+    }
+    EXPECT_NE(error.find(kHeaderTallerThanPage), std::string::npos) << error;
+    EXPECT_EQ(error.find("打印页面尺寸太小"), std::string::npos) << error;
+    EXPECT_EQ(reported.count("summary.pdf"), 1u);
+}
+
+} // namespace printoutcometest

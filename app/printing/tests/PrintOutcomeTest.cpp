@@ -1,5 +1,6 @@
 // What a print of an estimate form leaves behind and says, on the printing desk and with the
-// lombprint tool: a form whose pages cannot be made leaves no file and names what does not fit.
+// lombprint tool: a form whose pages cannot be made leaves no file and names what does not fit;
+// the main frame's status bar says where each printed form went.
 #include "PrintingTestSupport.h"
 
 #include "app/printing/PrintObjects.h"
@@ -7,11 +8,16 @@
 #include "app/printing/ReportEventSink.h"
 #include "app/printing/ReportPrintDlg.h"
 
+#include "engine/output/tests/ThrowAwayCups.h"
 #include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
 #include "platform/base/File.h"
+#include "platform/gdi/Printer.h"
 #include "platform/mfc/Archive.h"
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
@@ -91,7 +97,8 @@ protected:
             driver.WhenStalled([] {
                 HWND picker = nullptr;
                 for (HWND window : ui::TopLevelWindows())
-                    if (IsWindowVisible(window) && ui::GetWindowText(window).str() == "选择打印对象")
+                    if (IsWindowVisible(window) &&
+                        ui::GetWindowText(window).str() == "选择打印对象")
                         picker = window;
                 ASSERT_TRUE(picker);
                 HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
@@ -117,10 +124,12 @@ protected:
         });
         return toolbar;
     }
-    // The preview toolbar's "打印", the print dialog answered with the printer it shows.
-    void PrintFromThePreview() {
-        driver.AnswerCommonDialog(
-            [](ui::CommonDialogKind, HWND box) { ui::AnswerPrintDialog(box, {}); });
+    // The preview toolbar's "打印", the print dialog answered with the printer (the one it
+    // shows when none is named).
+    void PrintFromThePreview(const std::string& printer = "") {
+        driver.AnswerCommonDialog([printer](ui::CommonDialogKind, HWND box) {
+            ui::AnswerPrintDialog(box, {.printer = printer});
+        });
         HWND toolbar = PreviewToolbar();
         ASSERT_TRUE(toolbar);
         driver.Click(toolbar,
@@ -190,6 +199,52 @@ TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
     EXPECT_NE(error.find(kHeaderTallerThanPage), std::string::npos) << error;
     EXPECT_EQ(error.find("打印页面尺寸太小"), std::string::npos) << error;
     EXPECT_EQ(reported.count("summary.pdf"), 1u);
+}
+
+// A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
+// now says which printer's queue took the job.
+TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
+    throwawaycups::ThrowAwayCups cups;
+    std::string why;
+    if (!cups.Start(why))
+        GTEST_SKIP() << why;
+    cupsSetServer(cups.Server().c_str());
+    gdi::SetCupsEnabled(true);
+    struct PointedBack {
+        ~PointedBack() {
+            gdi::SetCupsEnabled(false);
+            cupsSetServer(nullptr);
+        }
+    } pointedBack;
+
+    CWinApp app("lombtest");
+    auto& frame = *new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(frame.Create(nullptr, "lomb"));
+    CStatusBar bar;
+    const UINT panes[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.Create(&frame));
+    bar.SetIndicators(panes, 1);
+    app.m_pMainWnd = &frame;
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+
+    PrintFromThePreview(gdi::kPdfPrinterName);
+    ASSERT_EQ(FilesIn(folder / "forms").size(), 1u);
+    EXPECT_EQ(bar.GetPaneText(0).str().rfind("PDF 文件已写入：", 0), 0u)
+        << bar.GetPaneText(0).str();
+
+    PrintFromThePreview(throwawaycups::kQueue);
+    EXPECT_TRUE(throwawaycups::WaitForCompletedJob()) << cups.ErrorLog();
+    const std::string told = bar.GetPaneText(0).str();
+    EXPECT_EQ(
+        told.rfind(std::string("打印任务已送往打印机：") + throwawaycups::kQueue + "（任务号 ", 0),
+        0u)
+        << told;
+    EXPECT_EQ(FilesIn(folder / "forms").size(), 1u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    dialog->DestroyWindow();
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
 }
 
 } // namespace printoutcometest

@@ -124,16 +124,19 @@ protected:
         });
         return toolbar;
     }
-    // The preview toolbar's "打印", the print dialog answered with the printer (the one it
-    // shows when none is named).
-    void PrintFromThePreview(const std::string& printer = "") {
-        driver.AnswerCommonDialog([printer](ui::CommonDialogKind, HWND box) {
-            ui::AnswerPrintDialog(box, {.printer = printer});
-        });
+    // Clicks the preview toolbar's "打印".
+    void ClickPreviewPrint() {
         HWND toolbar = PreviewToolbar();
         ASSERT_TRUE(toolbar);
         driver.Click(toolbar,
                      fvtest::ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPrint));
+    }
+    // "打印" with the print dialog answered with the printer.
+    void PrintFromThePreview(const std::string& printer) {
+        driver.AnswerCommonDialog([printer](ui::CommonDialogKind, HWND box) {
+            ui::AnswerPrintDialog(box, {.printer = printer});
+        });
+        ClickPreviewPrint();
     }
 
     ui::TestDriver driver;
@@ -143,7 +146,8 @@ protected:
 };
 
 // The budget form of an item whose header is taller than the paper: the preview says what does
-// not fit, and "打印" from the preview says it again and leaves no file on the PDF printer.
+// not fit, and "打印" from the preview says it again, asks nothing and leaves no file on the PDF
+// printer.
 TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
     GiveAVeryLongProjectName(doc);
     OpenDesk();
@@ -156,9 +160,10 @@ TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
         EXPECT_EQ(told.rfind(kHeaderTallerThanPage, 0), 0u) << told;
         EXPECT_NE(told.find("请缩短其中的文字"), std::string::npos) << told;
 
-        PrintFromThePreview();
+        ClickPreviewPrint();
         ASSERT_EQ(driver.MessageBoxes().size(), before + 2);
         EXPECT_EQ(driver.MessageBoxes().back().text, told);
+        EXPECT_TRUE(driver.CommonDialogs().empty());
         EXPECT_EQ(FilesIn(folder / "forms"), std::set<std::string>{});
     }
 }

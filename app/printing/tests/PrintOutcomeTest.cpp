@@ -12,12 +12,7 @@
 #include "engine/viewers/PrintViewer.h"
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
-#include "platform/base/File.h"
 #include "platform/gdi/Printer.h"
-#include "platform/mfc/Archive.h"
-#include "platform/mfc/ControlBar.h"
-#include "platform/mfc/Frame.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
@@ -25,14 +20,13 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <cups/cups.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 
 using namespace printtest;
 
@@ -55,11 +49,6 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     for (const auto& file : std::filesystem::directory_iterator(folder))
         files.insert(file.path().filename().string());
     return files;
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream stream(path);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
 }
 
 class PrintOutcomeTest : public ::testing::Test {
@@ -173,25 +162,14 @@ TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
 TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
     GiveAVeryLongProjectName(doc);
     const std::filesystem::path estimate = folder / "长名称.tnd";
-    {
-        CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store);
-        doc.Serialize(ar);
-        ar.Close();
-    }
+    WriteEstimate(doc, estimate);
     const std::filesystem::path forms = folder / "forms";
-    const std::filesystem::path printed = folder / "printed.txt";
-    const std::filesystem::path told = folder / "told.txt";
-    // The tool's own leaks (the font library's caches) are not this test's subject.
-    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
-                                forms.string() + "' >'" + printed.string() + "' 2>'" +
-                                told.string() + "'";
-    EXPECT_NE(std::system(command.c_str()), 0) << command;
+    const LombprintRun run = RunLombprint(estimate, forms);
+    EXPECT_NE(run.status, 0);
 
-    const std::string error = ReadText(told);
+    const std::string& error = run.told;
     std::set<std::string> reported;
-    std::istringstream lines(ReadText(printed));
+    std::istringstream lines(run.printed);
     for (std::string line; std::getline(lines, line);)
         reported.insert(std::filesystem::path(line).filename().string());
     EXPECT_EQ(FilesIn(forms), reported);
@@ -222,25 +200,17 @@ TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
         }
     } pointedBack;
 
-    CWinApp app("lombtest");
-    auto& frame = *new CFrameWnd; // deletes itself with its window
-    ASSERT_TRUE(frame.Create(nullptr, "lomb"));
-    CStatusBar bar;
-    const UINT panes[] = {ID_SEPARATOR};
-    ASSERT_TRUE(bar.Create(&frame));
-    bar.SetIndicators(panes, 1);
-    app.m_pMainWnd = &frame;
+    MainFrameWithStatusBar frame;
     OpenDesk();
     ShowForm(kSubProjectSummary);
 
     PrintFromThePreview(gdi::kPdfPrinterName);
     ASSERT_EQ(FilesIn(folder / "forms").size(), 1u);
-    EXPECT_EQ(bar.GetPaneText(0).str().rfind("PDF 文件已写入：", 0), 0u)
-        << bar.GetPaneText(0).str();
+    EXPECT_EQ(frame.StatusText().rfind("PDF 文件已写入：", 0), 0u) << frame.StatusText();
 
     PrintFromThePreview(throwawaycups::kQueue);
     EXPECT_TRUE(throwawaycups::WaitForCompletedJob()) << cups.ErrorLog();
-    const std::string told = bar.GetPaneText(0).str();
+    const std::string told = frame.StatusText();
     EXPECT_EQ(
         told.rfind(std::string("打印任务已送往打印机：") + throwawaycups::kQueue + "（任务号 ", 0),
         0u)
@@ -248,8 +218,6 @@ TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
     EXPECT_EQ(FilesIn(folder / "forms").size(), 1u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     dialog->DestroyWindow();
-    frame.DestroyWindow();
-    app.m_pMainWnd = nullptr;
 }
 
 } // namespace printoutcometest

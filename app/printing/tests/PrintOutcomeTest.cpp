@@ -17,6 +17,7 @@
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 

@@ -56,6 +56,9 @@ StringTable& ModuleTable() {
             {IDS_FV_CSV_SEPARATOR_UNUSABLE, "CSV分隔必须是一个半角字符，且不能是双引号。"},
             {IDS_FV_TOO_MANY_PAGES, "生成的页数超过上限，生成打印页面的过程被终止。"},
             {IDS_FV_SUBREPORT_TOO_DEEP, "子报表嵌套层数过多，嵌套的子报表不再生成。"},
+            {IDS_FV_TALLER_THAN_PAGE,
+             "%s，生成打印页面的过程被终止。请缩短其中的文字，或在报表设计器中减小它的高度，"
+             "也可以换用更大的纸张、减小上下页边距。"},
         },
     };
     return table;

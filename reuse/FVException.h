@@ -50,6 +50,7 @@ enum FVStringId : UINT {
     IDS_FV_CSV_SEPARATOR_UNUSABLE = 187,
     IDS_FV_TOO_MANY_PAGES = 160,
     IDS_FV_SUBREPORT_TOO_DEEP = 161,
+    IDS_FV_TALLER_THAN_PAGE = 162, // '%s': what every page prints, its height and the page's
 
     // The designer module's messages (its own table; the texts are registered by fvdes30).
     IDS_FVD_NAME_EMPTY = 147,

@@ -24,6 +24,10 @@ constexpr Key kKeys[] = {
     {IDC_KEY_0, "0"},      {IDC_KEY_POINT, "."},
 };
 
+// The widths the "变量" columns start at; a column widens to its longest name.
+constexpr int kGlobalNameWidth = 125;
+constexpr int kFeeNameWidth = 45;
+
 FormulaKind KindOfMode(int mode) {
     switch (mode) {
     case CFormulaVarDlg::kGlobalVariables:
@@ -76,7 +80,7 @@ BOOL CFormulaVarDlg::OnInitDialog() {
     switch (m_nMode) {
     case kGlobalVariables:
         m_tab.InsertItem(0, "全局变量");
-        SetUpList(m_globals, 125);
+        SetUpList(m_globals, kGlobalNameWidth);
         FillTree();
         m_globals.ShowWindow(SW_SHOW);
         m_tree.ShowWindow(SW_SHOW);
@@ -84,8 +88,9 @@ BOOL CFormulaVarDlg::OnInitDialog() {
     case kFeeTableVariables:
         m_tab.InsertItem(0, "单位取费表可用变量");
         m_variables.ShowWindow(SW_SHOW);
-        SetUpList(m_variables, 45);
+        SetUpList(m_variables, kFeeNameWidth);
         FillFeeVariables();
+        FitNames(m_variables, kFeeNameWidth);
         break;
     default:
         m_tab.InsertItem(0, "可用变量");
@@ -99,6 +104,12 @@ void CFormulaVarDlg::SetUpList(CListCtrl& list, int nameWidth) {
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
     list.InsertColumn(0, "变量", LVCFMT_LEFT, nameWidth);
     list.InsertColumn(1, "变量含义", LVCFMT_LEFT, 500);
+}
+
+void CFormulaVarDlg::FitNames(CListCtrl& list, int minimum) {
+    list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    if (list.GetColumnWidth(0) < minimum)
+        list.SetColumnWidth(0, minimum);
 }
 
 void CFormulaVarDlg::FillTree() {
@@ -165,6 +176,7 @@ void CFormulaVarDlg::ShowGlobals(HTREEITEM node) {
         m_globals.InsertItem(i + 1, name + "." + section.keys[i]);
         m_globals.SetItemText(i + 1, 1, section.values[i]);
     }
+    FitNames(m_globals, kGlobalNameWidth);
 }
 
 void CFormulaVarDlg::OnTreeSelChanged(NMHDR* header, LRESULT* result) {

@@ -48,6 +48,8 @@ private:
     void FillFeeVariables();
     void ShowGlobals(HTREEITEM node);
     static void SetUpList(CListCtrl& list, int nameWidth);
+    // The "变量" column as wide as the longest name it lists, and never below `minimum`.
+    static void FitNames(CListCtrl& list, int minimum);
 
     CTreeCtrl m_tree;
     CListCtrl m_globals;

@@ -55,7 +55,9 @@ void WriteTerrainHeadings(CGridCtrl& grid) {
         SetTerrainCell(grid, 0, band.first, band.caption, true);
         grid.MergeCells(0, band.first, 1, 0); // spans count the cells beyond the first
     }
-    for (const Band& band : {Band{3, "地形比例"}, Band{8, "地形增加系数"}, Band{13, "地形调整系数"}}) {
+    // The increase coefficients first, then the line's shares of the terrains, as the printed
+    // form has them.
+    for (const Band& band : {Band{3, "地形增加系数"}, Band{8, "地形比例"}, Band{13, "地形调整系数"}}) {
         SetTerrainCell(grid, 0, band.first, band.caption, true);
         grid.MergeCells(0, band.first, 0, band.first == 13 ? 5 : 4);
         for (int t = 0; t < 5; ++t)

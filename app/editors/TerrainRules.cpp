@@ -17,17 +17,18 @@
 
 namespace {
 
-// The terrains of the proportion and increase columns, in order, as the grid's headings name them.
+// The terrains of the increase and share columns, in order, as the grid's headings name them.
 constexpr const char* kTerrainsOfColumns[5] = {"丘陵", "山地", "高山", "泥沼", "河网"};
 
-double TerrainShare(const dxxs& row, int terrain) {
-    return double(row.m_nProportions[size_t(terrain)]) * row.m_fIncreases[size_t(terrain)] * 0.01;
+// What the terrain adds to the row: its increase × the line's share of it × 0.01.
+double TerrainAddition(const dxxs& row, int terrain) {
+    return double(row.m_nIncreases[size_t(terrain)]) * row.m_fProportions[size_t(terrain)] * 0.01;
 }
 
 double TerrainSum(const dxxs& row) {
     double sum = 0;
     for (int terrain = 0; terrain < 5; ++terrain)
-        sum += TerrainShare(row, terrain);
+        sum += TerrainAddition(row, terrain);
     return sum;
 }
 
@@ -63,11 +64,11 @@ CString TerrainCellText(const dxxs& row, int col) {
     if (col == 2)
         return row.m_strName;
     if (col >= 3 && col <= 7)
-        return WholeCellText(row.m_nProportions[size_t(col - 3)]);
+        return WholeCellText(row.m_nIncreases[size_t(col - 3)]);
     if (col >= 8 && col <= 12)
-        return NumberCellText("%.1f", row.m_fIncreases[size_t(col - 8)]);
+        return NumberCellText("%.1f", row.m_fProportions[size_t(col - 8)]);
     if (col >= 13 && col <= 17)
-        return NumberCellText("%.4f", TerrainShare(row, col - 13));
+        return NumberCellText("%.4f", TerrainAddition(row, col - 13));
     if (col == 18)
         return NumberCellText("%.4f", row.m_fAdjustCoef);
     return CString();
@@ -81,10 +82,10 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, C
     }
     if (col < 3 || col > 12)
         return false;
-    const bool proportion = col <= 7;
-    const int terrain = proportion ? col - 3 : col - 8;
+    const bool increase = col <= 7;
+    const int terrain = increase ? col - 3 : col - 8;
     const CString field =
-        CString(kTerrainsOfColumns[terrain]) + (proportion ? "地形比例" : "地形增加系数");
+        CString(kTerrainsOfColumns[terrain]) + (increase ? "地形增加系数" : "地形比例");
     auto refuse = [&](const char* beyond) {
         shown = TerrainCellText(row, col);
         if (refusal)
@@ -99,22 +100,22 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, C
             *refusal = notNumber;
         return false;
     }
-    const CString written = FormattedNumber(proportion ? "%.0f" : "%.1f", typed);
+    const CString written = FormattedNumber(increase ? "%.0f" : "%.1f", typed);
     const double value = std::atof(written.c_str());
-    if (proportion && !(std::fabs(value) < 1e18 && FitsWholeField(static_cast<long long>(value))))
+    if (increase && !(std::fabs(value) < 1e18 && FitsWholeField(static_cast<long long>(value))))
         return refuse("");
-    if (!proportion && !FitsFloatField(value))
+    if (!increase && !FitsFloatField(value))
         return refuse("");
-    const auto proportions = row.m_nProportions;
-    const auto increases = row.m_fIncreases;
-    if (proportion)
-        row.m_nProportions[size_t(terrain)] = int(value);
+    const auto increases = row.m_nIncreases;
+    const auto proportions = row.m_fProportions;
+    if (increase)
+        row.m_nIncreases[size_t(terrain)] = int(value);
     else
-        row.m_fIncreases[size_t(terrain)] = float(value);
+        row.m_fProportions[size_t(terrain)] = float(value);
     const double sum = TerrainSum(row);
     if (!FitsFloatField(sum)) {
-        row.m_nProportions = proportions;
-        row.m_fIncreases = increases;
+        row.m_nIncreases = increases;
+        row.m_fProportions = proportions;
         return refuse("地形调整系数合计");
     }
     shown = written;
@@ -124,7 +125,7 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, C
 
 CString TerrainComputedAfterEdit(const dxxs& row, int col) {
     if (col >= 13 && col <= 17)
-        return FormattedNumber("%.2f", TerrainShare(row, col - 13));
+        return FormattedNumber("%.2f", TerrainAddition(row, col - 13));
     return FormattedNumber("%.2f", TerrainSum(row));
 }
 

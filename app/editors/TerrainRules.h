@@ -15,13 +15,14 @@ constexpr int kBuiltInTerrainRows = 11;
 constexpr int kTerrainColumnCount = 19;
 
 // The text of the row's cell as a filling shows it: 1 the number text, 2 the name, 3 to 7 the
-// proportions "%d", 8 to 12 the increase coefficients "%.1f", 13 to 17 proportion × increase ×
-// 0.01 and 18 the stored adjustment coefficient "%.4f"; zero shows empty.
+// increase coefficients (地形增加系数) "%d", 8 to 12 the line's shares of the terrains (地形比例)
+// "%.1f", 13 to 17 increase × share × 0.01 and 18 the stored adjustment coefficient "%.4f"; zero
+// shows empty. The columns are those of the printed form: the increases first, then the shares.
 CString TerrainCellText(const dxxs& row, int col);
-// Stores the typed text of a column 1 to 12: proportions rounded to whole ("%.0f"), increases
-// "%.1f"; then the adjustment coefficient is the sum over the terrains, kept to two decimals.
+// Stores the typed text of a column 1 to 12: increases rounded to whole ("%.0f"), shares "%.1f";
+// then the adjustment coefficient is the sum over the terrains, kept to two decimals.
 // `shown` gets the cell's text. FALSE, and the row unchanged, for text that is no number
-// (ReadNumberCell), a proportion or an increase that does not fit its field, one whose
+// (ReadNumberCell), an increase or a share that does not fit its field, one whose
 // adjustment coefficient the row cannot hold, or a column that stores nothing. For a refused
 // text `refusal`, when given, gets the message that names the field typed (and the figure it
 // would carry past the range).

@@ -30,7 +30,7 @@ constexpr int kPasswordAttempts = 3;
 struct DefaultTerrainRow {
     const char* no;
     const char* name;
-    std::array<int, 5> proportions;
+    std::array<int, 5> increases; // 地形增加系数 of each terrain, whole per cent
 };
 
 constexpr DefaultTerrainRow kDefaultTerrainRows[] = {
@@ -157,7 +157,7 @@ BOOL CLombDoc::OnNewDocument() {
 
 void CLombDoc::AddDefaultTerrainRows() {
     for (const DefaultTerrainRow& row : kDefaultTerrainRows)
-        m_dxxsb.AddRow(row.no, row.name, row.proportions);
+        m_dxxsb.AddRow(row.no, row.name, row.increases);
 }
 
 void CLombDoc::ApplyNewDocChoice(const CNewDocChoice& choice) {

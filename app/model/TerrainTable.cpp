@@ -10,7 +10,7 @@ using namespace model;
 namespace {
 
 template <class Row> auto TerrainRowFields(Row& row) {
-    return std::tie(row.m_nId, row.m_strNo, row.m_strName, row.m_nProportions, row.m_fIncreases,
+    return std::tie(row.m_nId, row.m_strNo, row.m_strName, row.m_nIncreases, row.m_fProportions,
                     row.m_fAdjustCoef);
 }
 
@@ -30,7 +30,7 @@ dxxsb::~dxxsb() {
     DeleteAll(m_arrDxxs);
 }
 
-dxxs* dxxsb::AddRow(const CString& no, const CString& name, const std::array<int, 5>& proportions) {
+dxxs* dxxsb::AddRow(const CString& no, const CString& name, const std::array<int, 5>& increases) {
     dxxs* row = new dxxs;
     m_arrDxxs.Add(row);
     row->m_nId = m_nNextId;
@@ -38,7 +38,7 @@ dxxs* dxxsb::AddRow(const CString& no, const CString& name, const std::array<int
         ++m_nNextId;
     row->m_strNo = no;
     row->m_strName = name;
-    row->m_nProportions = proportions;
+    row->m_nIncreases = increases;
     return row;
 }
 

@@ -1,5 +1,5 @@
-// The terrain coefficient table (地形系数): rows of terrain shares and increase coefficients to
-// which quota rows refer by row number.
+// The terrain coefficient table (地形系数): rows of terrain increase coefficients and the line's
+// shares of the terrains, to which quota rows refer by row number.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -21,8 +21,10 @@ public:
     int m_nId = 0;   // the row number a quota row's terrain adjustment type refers to
     CString m_strNo; // 序号 as shown ("一", "二" ...)
     CString m_strName;
-    std::array<int, 5> m_nProportions{}; // 地形比例, percent
-    std::array<float, 5> m_fIncreases{}; // 地形增加系数
+    // 地形增加系数: how much each terrain adds to the work, whole per cent.
+    std::array<int, 5> m_nIncreases{};
+    // 地形比例: the line's share of each terrain, per cent.
+    std::array<float, 5> m_fProportions{};
     float m_fAdjustCoef = 0; // 地形调整系数, percent: what the fee calculation reads
 };
 
@@ -33,8 +35,9 @@ public:
     ~dxxsb() override;
     dxxsb(const dxxsb&) = delete;
 
-    // Appends a row numbered from the next row number, which then advances.
-    dxxs* AddRow(const CString& no, const CString& name, const std::array<int, 5>& proportions);
+    // Appends a row numbered from the next row number, which then advances; its terrain shares
+    // are 0.
+    dxxs* AddRow(const CString& no, const CString& name, const std::array<int, 5>& increases);
     void Serialize(CArchive& ar) override;
     // The rows alone, the terrain side file "*.dxb". Loading replaces the rows.
     void SerializeRows(CArchive& ar);

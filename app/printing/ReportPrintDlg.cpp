@@ -70,6 +70,15 @@ void ShowWrittenPdf(const std::string& path) {
     frame->SetMessageText(crt::Format("PDF 文件已写入：%s", path.c_str()).c_str());
 }
 
+// The status bar says which printer's queue took a form printed on a CUPS printer.
+void ShowQueuedPrintJob(const std::string& printer, int job) {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    frame->SetMessageText(
+        crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job).c_str());
+}
+
 // A print list as it stood before a command, to tell afterwards whether the command changed it.
 class PrintListSnapshot {
 public:
@@ -133,6 +142,7 @@ CReportPrintDlg::CReportPrintDlg(CWnd* parent) : CResizableDialog(IDD_REPORT_PRI
 
 CReportPrintDlg::~CReportPrintDlg() {
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
+    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
     m_connection.Disconnect();
     m_hostedDisplay.Release();
     m_hostedPrint.Release();
@@ -185,6 +195,7 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // Forms printed on the PDF printer (from the preview, continuously, or exported) say where
     // their file went.
     m_nPdfHandler = gdi::AddPdfWrittenHandler(ShowWrittenPdf);
+    m_nQueuedHandler = gdi::AddPrintJobQueuedHandler(ShowQueuedPrintJob);
     AddAnchor(IDC_TASK_LIST_FRAME, TOP_LEFT, BOTTOM_LEFT);
     AddAnchor(IDC_TASK_LIST, TOP_LEFT, BOTTOM_LEFT);
     for (UINT id : {IDC_TASK_UP, IDC_TASK_DOWN, IDC_CONTINUOUS_PRINT})
@@ -281,6 +292,8 @@ void CReportPrintDlg::LayoutViewers() {
 void CReportPrintDlg::OnDestroy() {
     gdi::RemovePdfWrittenHandler(m_nPdfHandler);
     m_nPdfHandler = 0;
+    gdi::RemovePrintJobQueuedHandler(m_nQueuedHandler);
+    m_nQueuedHandler = 0;
     KeepNotes();
     // However the desk closes, the shown form's layout and design go into its entry, as when
     // another form is shown: closing never loses them.

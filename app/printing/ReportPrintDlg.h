@@ -154,6 +154,7 @@ private:
     std::vector<PrintColumn> m_columns; // while the print-columns command runs
 
     int m_nPdfHandler = 0; // the handler told of PDF files written while the desk is open
+    int m_nQueuedHandler = 0; // the handler told of jobs CUPS printers' queues took meanwhile
     bool m_bFirstPreview = true;
     bool m_bInitialised = false;
     int m_nShownReport = -1;

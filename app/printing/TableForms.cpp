@@ -126,17 +126,15 @@ void CReportEventSink::FillTerrainCoefficientForm() {
         AppendRecord();
         PutString(seq, row.m_strNo);
         PutString(name, row.m_strName);
-        // The row's integers are the increases in per cent of the five terrain classes, its
-        // floats the route's share of each class.
         for (int c = 0; c < 5; ++c)
-            PutInteger(increase + c, row.m_nProportions[size_t(c)]);
+            PutInteger(increase + c, row.m_nIncreases[size_t(c)]);
         for (int c = 0; c < 5; ++c)
-            PutFloat(proportion + c, row.m_fIncreases[size_t(c)]);
+            PutFloat(proportion + c, row.m_fProportions[size_t(c)]);
         // The combined coefficient is a float product with the float 0.01, so a tie such as
         // 45 × 2.9 × 0.01 stays below 1.305 as the form's rule has it.
         for (int c = 0; c < 5; ++c) {
             const float product =
-                float(row.m_nProportions[size_t(c)]) * row.m_fIncreases[size_t(c)] * 0.01f;
+                float(row.m_nIncreases[size_t(c)]) * row.m_fProportions[size_t(c)] * 0.01f;
             PutFloat(combined + c, product);
         }
         PutFloat(total, row.m_fAdjustCoef);

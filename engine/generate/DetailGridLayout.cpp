@@ -16,8 +16,6 @@
 #include "fvegn30/FVGroups.h"
 #include "fvegn30/FolvoReport.h"
 
-#include "reuse/FVException.h"
-
 #include "platform/base/CheckedMath.h"
 #include "platform/com/TextCompare.h"
 #include "platform/gdi/OleColor.h"
@@ -1569,7 +1567,7 @@ void CFVDetailGridLayout::StartOnPage(bool firstStart, bool newPage) {
         } else if (m_title->RepeatStyle() == fvrsOnPage && newPage) {
             m_title->Measure();
             if (m_title->GetHeight() >= GetAvailableRowSpace())
-                throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+                job.ThrowNoRoomOnPage();
             m_title->Generate();
         }
         BeginPageGroups();
@@ -1578,7 +1576,7 @@ void CFVDetailGridLayout::StartOnPage(bool firstStart, bool newPage) {
         header->ContinuePart();
     // A fresh page column that has no room for a row can never take one.
     if (GetAvailableRowSpace() <= 0)
-        throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+        job.ThrowNoRoomOnPage();
 }
 
 void CFVDetailGridLayout::ClosePageColumn(bool gridEnds) {

@@ -18,6 +18,7 @@
 #include "reuse/Units.h"
 
 #include "platform/base/CheckedMath.h"
+#include "platform/base/CrtFormat.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontObject.h"
 #include "platform/gdi/GdiObjects.h"
@@ -31,6 +32,7 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace fvegn {
 
@@ -357,6 +359,7 @@ bool CFVOutputJob::RunPass() {
         if (std::exchange(m_endingPassQuietly, false) || m_stopping || m_drafting)
             return false;
         m_runFailed = true;
+        m_runFailure = e.GetText();
         FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONINFORMATION);
         return false;
     }
@@ -442,13 +445,52 @@ void CFVOutputJob::NewPage() {
     ThrowPendingError();
     // A page whose body has no room, after what starts it, can never take anything.
     if (!subReportStart && GetFreeHeight() <= 0)
-        throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+        ThrowNoRoomOnPage();
     if (!subReportStart)
         m_freshPageFreeHeight = GetFreeHeight();
     if (m_pausingRun && !m_pausingRun->OnPageOpened()) {
         m_stopping = true;
         EndPassQuietly();
     }
+}
+
+void CFVOutputJob::ThrowNoRoomOnPage() const {
+    const RECT band = GetBandRect();
+    const int body = band.bottom - band.top;
+    const std::vector<FVEveryPagePart> parts =
+        m_layout ? m_layout->EveryPageParts() : std::vector<FVEveryPagePart>{};
+    const FVEveryPagePart* tallest = nullptr;
+    long long total = 0;
+    for (const FVEveryPagePart& part : parts) {
+        total += part.height;
+        if (part.height > 0 && (!tallest || part.height > tallest->height))
+            tallest = &part;
+    }
+    // Margins that leave no body, or a page filled by something else: the page is too small.
+    if (body <= 0 || !tallest || total < body)
+        throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+    const bool inches = m_unit == fvmuInch;
+    const auto length = [&](long long pixels) {
+        const double value = double(pixels) / std::max(m_metrics.dpiY, 1) * (inches ? 1.0 : 2.54);
+        return CString(crt::Format(inches ? "%.2f 英寸" : "%.1f 厘米", value));
+    };
+    CString what = "每页都要打印的";
+    if (tallest->height >= body) {
+        what += tallest->caption + "高 " + length(tallest->height);
+    } else {
+        // Together they fill the page: each is named.
+        CString names;
+        for (const FVEveryPagePart& part : parts) {
+            if (part.height <= 0)
+                continue;
+            if (!names.IsEmpty())
+                names += "、";
+            names += part.caption;
+        }
+        what += names + "共高 " + length(total);
+    }
+    what += "，比纸张上每页可打印的 " + length(body) + "还高";
+    throw FVReuse::CFVException(FVReuse::IDS_FV_TALLER_THAN_PAGE, what);
 }
 
 void CFVOutputJob::EndCurrentPage() {
@@ -573,14 +615,24 @@ HRESULT CFVOutputJob::Generate(FVPrintGenerateStyle style) {
     if (!m_isSubReport)
         m_report->ApplySharedPrintSetup();
     StartCanvas();
+    m_runFailure.Empty();
     if (!FVReuse::GuardEntryPoint(
             [&] {
-                Begin(style);
-                RunAllPasses();
-                End();
+                try {
+                    Begin(style);
+                    RunAllPasses();
+                    End();
+                } catch (const FVReuse::CFVException& e) {
+                    m_runFailure = e.GetText();
+                    throw;
+                }
             },
-            FVReuse::MB_ICONERROR))
+            FVReuse::MB_ICONERROR)) {
         m_runFailed = true;
+        if (m_runFailure.IsEmpty())
+            m_runFailure = FVReuse::LoadModuleString(FVReuse::IDS_FV_UNKNOWN_ERROR);
+    }
+    m_pagesFailure = m_runFailed ? m_runFailure : CString();
     ReleaseRun();
     DropCanvas();
     return S_OK;
@@ -618,6 +670,7 @@ HRESULT CFVOutputJob::FreePages() {
     if (m_running)
         return E_FAIL;
     m_pages.reset();
+    m_pagesFailure.Empty();
     return S_OK;
 }
 

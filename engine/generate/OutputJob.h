@@ -119,6 +119,9 @@ public:
     bool IsRunning() const { return m_running && !IsPaused(); }
     // Whether a pass of the last run failed (its message was shown).
     bool LastRunFailed() const { return m_runFailed; }
+    // Why the pages held are not the whole report: the message of the run that made them when
+    // it failed; empty when it ended well or no pages are held.
+    const CString& PagesFailure() const { return m_pagesFailure; }
     bool IsLoopPrinting() const { return m_loopPrint; }
     // Pages in the list; 0 when there is none. While a preview's run waits: the pages made so
     // far.
@@ -180,6 +183,11 @@ public:
 
     // Ends the current page and opens the next one.
     void NewPage();
+    // Ends the pass because a page has no room left for what it must take. When what every page
+    // prints in its body (repeated report headers and footers, a column title repeated on every
+    // page) is taller than the body, the message names it with its height and says what to do;
+    // otherwise the page is too small.
+    [[noreturn]] void ThrowNoRoomOnPage() const;
     // Fires a report event; an error a handler's call left (ForceNewPage) is thrown here.
     void FireEvent(DISPID event, IUnknown* sender = nullptr);
     // The detail grid breaks pages while it fills them.
@@ -347,6 +355,8 @@ private:
     CFVPageList m_draftPages;
     bool m_hasPendingError = false;
     bool m_runFailed = false;
+    CString m_runFailure;
+    CString m_pagesFailure;
     CString m_pendingError;
 };
 

@@ -11,7 +11,7 @@
 
 #include "fvegn30/FolvoReport.h"
 
-#include "reuse/FVException.h"
+#include "platform/com/Bstr.h"
 
 #include <algorithm>
 
@@ -175,6 +175,28 @@ int CFVReportLayout::RepeatedFootersHeight() const {
     return height;
 }
 
+std::vector<FVEveryPagePart> CFVReportLayout::EveryPageParts() const {
+    std::vector<FVEveryPagePart> parts;
+    const auto add = [&parts](const char* kind, const CFVSectionLayout& section) {
+        CComBSTR name;
+        section.Section()->get_Name(&name);
+        CString caption(kind);
+        if (name.Length() > 0)
+            caption += "“" + name.ToCString() + "”";
+        parts.push_back({caption, std::max(0, section.GetHeight())});
+    };
+    for (const CFVReportHeaderLayout* header : m_repeatedHeaders)
+        add("报表头", *header);
+    for (const CFVReportFooterLayout* footer : m_repeatedFooters)
+        add("报表尾", *footer);
+    if (m_grid) {
+        const CFVColumnTitleLayout& title = m_grid->Title();
+        if (title.RepeatStyle() == fvrsOnPage || title.RepeatStyle() == fvrsOnPageColumn)
+            add("列标题", title);
+    }
+    return parts;
+}
+
 void CFVReportLayout::RunPass() {
     CFVOutputJob& job = Job();
     m_lastPageEnding = false;
@@ -241,9 +263,9 @@ void CFVReportLayout::OnPageEnd() {
             ~Reset() { flag = false; }
         } reset{m_inPageEnd};
         for (CFVReportFooterLayout* footer : m_repeatedFooters) {
-            // A footer that fits exactly prints; one that cannot is a page too small.
+            // A footer that fits exactly prints; one that cannot leaves no room on any page.
             if (footer->GetHeight() > job.GetFreeHeight())
-                throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+                job.ThrowNoRoomOnPage();
             footer->Generate();
         }
         if (!job.IsMeasuring()) {

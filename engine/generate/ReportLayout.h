@@ -7,6 +7,7 @@
 
 #include "engine/generate/LayoutNode.h"
 
+#include "platform/base/CString.h"
 #include "platform/com/ComPtr.h"
 
 #include <functional>
@@ -25,6 +26,13 @@ class CFVReportFooterLayout;
 class CFVReportHeaderLayout;
 class CFVSection;
 class CFVSectionLayout;
+
+// A part of the report that every page prints in its body, named as the designer names it
+// ("报表头“表头”"), with the height it was last measured at.
+struct FVEveryPagePart {
+    CString caption;
+    int height = 0;
+};
 
 class CFVReportLayout : public CFVLayoutNode {
 public:
@@ -72,6 +80,9 @@ public:
     bool HasOnceOnlyFooters() const { return !m_onceFooters.empty(); }
     // The height the repeated report footers need at every page's end (0 while they print).
     int RepeatedFootersHeight() const;
+    // What every page prints in its body: the repeated report headers and footers, and the
+    // detail grid's column title where it repeats on every page.
+    std::vector<FVEveryPagePart> EveryPageParts() const;
 
 private:
     void AddSectionLayout(CFVSection& section);

@@ -13,8 +13,6 @@
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
 
-#include "reuse/FVException.h"
-
 #include "platform/gdi/Rects.h"
 
 #include <algorithm>
@@ -167,7 +165,7 @@ void CFVSectionLayout::Print() {
             MoveOn();
             // A fresh page without room can never take the section.
             if (GetFreeHeight() <= 0)
-                throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+                job.ThrowNoRoomOnPage();
         }
         const int part = std::min(GetFreeHeight(), remaining);
         job.PlaceSection(part, height, clip, height - remaining);

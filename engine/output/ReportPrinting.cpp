@@ -44,11 +44,20 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
         return PrintAsGenerated(style);
     // Pages a viewer generated are printed and left in place; others are made for the print.
     const bool generated = !hasPages;
+    if (!generated && !job.PagesFailure().IsEmpty()) {
+        // The pages of a run that failed are not the report: nothing prints, and the reason is
+        // told again.
+        FVReuse::ShowMessage(job.PagesFailure(), FVReuse::MB_ICONINFORMATION);
+        return E_FAIL;
+    }
     HRESULT result = S_OK;
     if (generated) {
         PrepareData();
         result = job.Generate(style);
         UnprepareData();
+        // A run that failed said why; nothing prints.
+        if (SUCCEEDED(result) && job.LastRunFailed())
+            result = E_FAIL;
     }
     m_printer->put_PageCount(static_cast<SHORT>(std::min(job.GetPageCount(), 32767)));
     if (SUCCEEDED(result)) {
@@ -86,6 +95,12 @@ HRESULT CFolvoReport::PrintAsGenerated(FVPrintGenerateStyle style) {
     UnprepareData();
     job.FreePages();
     m_printer->put_PageCount(static_cast<SHORT>(std::min(number, 32767)));
+    // A run that failed said why; the pages it printed before are discarded with the document,
+    // so it leaves no file and no job.
+    if (job.LastRunFailed()) {
+        document.Abort();
+        return E_FAIL;
+    }
     return document.End() ? S_OK : E_FAIL;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -39,14 +40,44 @@ std::string PdfFileTitle(const std::string& title) {
     return name.IsEmpty() ? std::string("document") : name.str();
 }
 
-struct Handlers {
-    std::mutex mutex;
-    int next = 1;
-    std::map<int, PdfWrittenHandler> byId;
+// The handlers of one kind of notice, told outside the lock: a handler may add or remove
+// handlers.
+template <class Handler> class HandlerList {
+public:
+    int Add(Handler handler) {
+        std::lock_guard lock(m_mutex);
+        const int id = m_next++;
+        m_byId.emplace(id, std::move(handler));
+        return id;
+    }
+    void Remove(int id) {
+        std::lock_guard lock(m_mutex);
+        m_byId.erase(id);
+    }
+    template <class... Args> void Tell(const Args&... args) {
+        std::vector<Handler> called;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& [id, handler] : m_byId)
+                called.push_back(handler);
+        }
+        for (const Handler& handler : called)
+            handler(args...);
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_next = 1;
+    std::map<int, Handler> m_byId;
 };
 
-Handlers& TheHandlers() {
-    static auto* handlers = new Handlers;
+HandlerList<PdfWrittenHandler>& PdfWrittenHandlers() {
+    static auto* handlers = new HandlerList<PdfWrittenHandler>;
+    return *handlers;
+}
+
+HandlerList<PrintJobQueuedHandler>& PrintJobQueuedHandlers() {
+    static auto* handlers = new HandlerList<PrintJobQueuedHandler>;
     return *handlers;
 }
 
@@ -72,32 +103,29 @@ std::string PdfPrinterOutputPath(const std::string& title) {
 }
 
 int AddPdfWrittenHandler(PdfWrittenHandler handler) {
-    Handlers& handlers = TheHandlers();
-    std::lock_guard lock(handlers.mutex);
-    const int id = handlers.next++;
-    handlers.byId.emplace(id, std::move(handler));
-    return id;
+    return PdfWrittenHandlers().Add(std::move(handler));
 }
 
 void RemovePdfWrittenHandler(int id) {
-    Handlers& handlers = TheHandlers();
-    std::lock_guard lock(handlers.mutex);
-    handlers.byId.erase(id);
+    PdfWrittenHandlers().Remove(id);
+}
+
+int AddPrintJobQueuedHandler(PrintJobQueuedHandler handler) {
+    return PrintJobQueuedHandlers().Add(std::move(handler));
+}
+
+void RemovePrintJobQueuedHandler(int id) {
+    PrintJobQueuedHandlers().Remove(id);
 }
 
 namespace detail {
 
 void NotifyPdfWritten(const std::string& path) {
-    // Called outside the lock: a handler may add or remove handlers.
-    std::vector<PdfWrittenHandler> called;
-    {
-        Handlers& handlers = TheHandlers();
-        std::lock_guard lock(handlers.mutex);
-        for (const auto& [id, handler] : handlers.byId)
-            called.push_back(handler);
-    }
-    for (const PdfWrittenHandler& handler : called)
-        handler(path);
+    PdfWrittenHandlers().Tell(path);
+}
+
+void NotifyPrintJobQueued(const std::string& printer, int job) {
+    PrintJobQueuedHandlers().Tell(printer, job);
 }
 
 } // namespace detail

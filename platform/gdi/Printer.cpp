@@ -620,7 +620,10 @@ int EndDoc(HDC handle) {
                                 count, options);
     cupsFreeOptions(count, options);
     DeleteFile(job->output.c_str());
-    return cupsJob > 0 ? 1 : SP_ERROR;
+    if (cupsJob <= 0)
+        return SP_ERROR;
+    gdi::detail::NotifyPrintJobQueued(job->printer, cupsJob);
+    return 1;
 }
 
 int AbortDoc(HDC handle) {

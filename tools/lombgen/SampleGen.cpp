@@ -212,8 +212,8 @@ private:
             dxxs& row = *m_doc.m_dxxsb.m_arrDxxs[r];
             double adjustment = 0;
             for (size_t c = 0; c < 5; ++c) {
-                row.m_fIncreases[c] = ToFloat(f[c], m_text.Where(lines[0]));
-                adjustment += row.m_nProportions[c] * double{row.m_fIncreases[c]} * 0.01;
+                row.m_fProportions[c] = ToFloat(f[c], m_text.Where(lines[0]));
+                adjustment += row.m_nIncreases[c] * double{row.m_fProportions[c]} * 0.01;
             }
             row.m_fAdjustCoef = static_cast<float>(crt::RoundTo(adjustment, 2));
         }

@@ -12,6 +12,10 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace commontest;
 
 namespace {
@@ -91,6 +95,76 @@ TEST_F(FormulaVarDlgTest, TheKeypadAndTheVariableListBuildAFeeFormula) {
     EXPECT_EQ(names[separator + 1], "ZJF");
     EXPECT_EQ(meanings[separator + 1], "一 直接费");
     EXPECT_EQ(names[separator + 2], "LR");
+}
+
+// The "变量" column shows every name it lists whole (DERG, DXRG, QTRG, a fee code; an item's
+// variables such as "架线工程.设备购置费"), in both lists, also after another object is chosen in
+// the tree.
+TEST_F(FormulaVarDlgTest, TheVariableColumnIsWideEnoughForEveryName) {
+    // The list draws a cell's text 6 pixels inside each edge of its column.
+    const auto cutNames = [](HWND list) {
+        std::vector<std::string> cut;
+        const int width = int(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        for (const std::string& name : Column(list, 0)) {
+            const int text =
+                int(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(name.c_str())));
+            if (text + 12 > width)
+                cut.push_back(name);
+        }
+        return cut;
+    };
+    zxm& line = *doc->m_arrZxm[0];
+    xm& item = *line.m_xms.GetAt(0);
+    item.m_strName = "架线工程（张力机械放紧线及附件安装）";
+    for (int mode : {int(CFormulaVarDlg::kFeeTableVariables), int(CFormulaVarDlg::kGlobalVariables)}) {
+        SCOPED_TRACE(mode);
+        CFormulaVarDlg dialog;
+        dialog.m_nMode = mode;
+        dialog.m_pDoc = doc.get();
+        dialog.m_pFeeTable = doc->m_arrQfb[0];
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> cut;
+        const auto look = [&](HWND dlg) {
+            HWND list = GetDlgItem(dlg, mode == CFormulaVarDlg::kFeeTableVariables
+                                            ? IDC_FORMULA_VARS
+                                            : IDC_FORMULA_GLOBALS);
+            const std::vector<std::string> shown = Column(list, 0);
+            names.insert(names.end(), shown.begin(), shown.end());
+            cut.push_back(cutNames(list));
+        };
+        // Clicks the tree's first sub-project (or, with `child`, its first item).
+        const auto click = [this](HWND dlg, bool child) {
+            HWND tree = GetDlgItem(dlg, IDC_FORMULA_TREE);
+            auto node =
+                reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            if (child) {
+                SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+                node = reinterpret_cast<HTREEITEM>(
+                    SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
+            }
+            RECT rect{};
+            *reinterpret_cast<HTREEITEM*>(&rect) = node;
+            SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+            // On the label's start: a long label goes on past the tree's edge.
+            driver.Click(tree, POINT{rect.left + 8, (rect.top + rect.bottom) / 2});
+        };
+        std::vector<std::function<void(HWND)>> steps;
+        if (mode == CFormulaVarDlg::kFeeTableVariables) {
+            steps = {look};
+        } else {
+            steps = {[&](HWND dlg) { click(dlg, false); },
+                     [&](HWND dlg) {
+                         look(dlg);
+                         click(dlg, true);
+                     },
+                     look};
+        }
+        steps.push_back([this](HWND dlg) { Press(dlg, IDCANCEL); });
+        ASSERT_EQ(RunModal(dialog, steps), IDCANCEL);
+        ASSERT_FALSE(names.empty());
+        for (const std::vector<std::string>& each : cut)
+            EXPECT_EQ(each, std::vector<std::string>{});
+    }
 }
 
 TEST_F(FormulaVarDlgTest, WhatEachModeListsAndADoubleClickOffTheRowsInsertsNothing) {

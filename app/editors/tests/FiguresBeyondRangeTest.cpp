@@ -206,13 +206,13 @@ TEST_F(FiguresBeyondRangeTest, TheWeightAndTerrainGridsRefuseByName) {
          "“包装系数”的数值使“运输重量(t)”超出了可以保存的范围，未被采用。"},
         {"a distance", kDistances, 6, [](ysl&, dxxs&) {}, "1e39",
          "“汽车运距”的数值超出了可以保存的范围，未被采用。"},
-        {"a terrain proportion", kTerrain, 3, [](ysl&, dxxs&) {}, "3000000000",
-         "“丘陵地形比例”的数值超出了可以保存的范围，未被采用。"},
-        {"a terrain increase", kTerrain, 9, [](ysl&, dxxs&) {}, "1e39",
-         "“山地地形增加系数”的数值超出了可以保存的范围，未被采用。"},
-        {"a terrain increase past the adjustment", kTerrain, 8,
-         [](ysl&, dxxs& row) { row.m_nProportions[0] = 2000000000; }, "1e37",
-         "“丘陵地形增加系数”的数值使“地形调整系数合计”超出了可以保存的范围，未被采用。"},
+        {"a terrain increase", kTerrain, 3, [](ysl&, dxxs&) {}, "3000000000",
+         "“丘陵地形增加系数”的数值超出了可以保存的范围，未被采用。"},
+        {"a terrain share", kTerrain, 9, [](ysl&, dxxs&) {}, "1e39",
+         "“山地地形比例”的数值超出了可以保存的范围，未被采用。"},
+        {"a terrain share past the adjustment", kTerrain, 8,
+         [](ysl&, dxxs& row) { row.m_nIncreases[0] = 2000000000; }, "1e37",
+         "“丘陵地形比例”的数值使“地形调整系数合计”超出了可以保存的范围，未被采用。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,15 +227,15 @@ TEST_F(FiguresBeyondRangeTest, TheWeightAndTerrainGridsRefuseByName) {
         ysl* line = new ysl("塔材", 1);
         table->m_arrYsl.Add(line);
         dxxs* row = doc->m_dxxsb.AddRow("十二", "十二", {10, 20, 0, 0, 0});
-        row->m_fIncreases = {1.5f, 2, 0, 0, 0};
+        row->m_fProportions = {1.5f, 2, 0, 0, 0};
         c.before(*line, *row);
         line->CalcWeight();
         auto record = [&] {
             CString text;
             text.Format("%d %d %g %g %d %d %g %g %g", line->m_nWeights[0], line->m_nWeights[1],
                         double(line->m_fPackingCoef), double(line->m_fTruckDistance),
-                        row->m_nProportions[0], row->m_nProportions[1],
-                        double(row->m_fIncreases[0]), double(row->m_fIncreases[1]),
+                        row->m_nIncreases[0], row->m_nIncreases[1],
+                        double(row->m_fProportions[0]), double(row->m_fProportions[1]),
                         double(row->m_fAdjustCoef));
             return std::string(text.c_str());
         };

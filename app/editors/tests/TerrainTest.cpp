@@ -18,6 +18,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,7 +46,8 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
         EXPECT_EQ(StoreTerrainCell(row, c.col, c.typed, shown), c.stored) << c.col << c.typed;
         EXPECT_EQ(shown, c.shown) << c.col << c.typed;
     }
-    // 丘陵 40 % at 2.5: 1.00 after the edit, 1.0000 after a filling; the total kept to 2 decimals.
+    // 丘陵 +40 % over 2.5 % of the line: 1.00 after the edit, 1.0000 after a filling; the total
+    // kept to 2 decimals.
     dxxs row;
     CString shown;
     ASSERT_TRUE(StoreTerrainCell(row, 3, "40", shown));
@@ -61,7 +63,7 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
 }
 
 // The sample estimate's terrain rows hold the adjustment the terrain view computes from their
-// proportions and increases, so that editing a row changes only what was typed.
+// increases and shares, so that editing a row changes only what was typed.
 TEST(TerrainRulesTest, TheSampleHoldsTheAdjustmentsTheViewComputes) {
     viewstest::RegisterProgramResources();
     const std::unique_ptr<CLombDoc> sample = viewstest::LoadSample();
@@ -97,7 +99,6 @@ public:
 
 TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     Open();
-    EXPECT_EQ(Cell(0, 3), "地形比例");
     EXPECT_EQ(Cell(1, 18), "合计");
     // The bands cover row 0 alone; the terrains below them show.
     EXPECT_TRUE(view->m_grid.GetCell(0, 4)->m_bCovered);
@@ -147,6 +148,40 @@ TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     EXPECT_EQ(Rows(), 15);
     EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[14]->m_nId, next);
     EXPECT_EQ(Cell(16, 0), "15");
+}
+
+// The view names each figure as the printed form does: the increase coefficients of the terrains
+// (丘陵 +40 %, 山地 +150 % ...) under "地形增加系数", the line's shares of them under "地形比例". A
+// share typed under "地形比例" is the line's share; the row's coefficients stay as they were.
+TEST_F(TerrainViewTest, EachFigureStandsUnderWhatItIs) {
+    dxxs& row = *doc->m_dxxsb.m_arrDxxs[0];
+    ASSERT_EQ(row.m_nIncreases, (std::array<int, 5>{40, 150, 300, 70, 0}));
+    row.m_fProportions = {35, 25, 0, 0, 0};
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Cell(0, 3), "地形增加系数");
+    EXPECT_EQ(Cell(0, 8), "地形比例");
+    EXPECT_EQ(Cell(0, 13), "地形调整系数");
+    for (int band : {3, 8, 13})
+        EXPECT_EQ(Cell(1, band), "丘陵") << band;
+    const std::vector<std::string> firstRow = {Cell(2, 3), Cell(2, 4), Cell(2, 5), Cell(2, 6),
+                                               Cell(2, 8), Cell(2, 9), Cell(2, 10)};
+    EXPECT_EQ(firstRow, (std::vector<std::string>{"40", "150", "300", "70", "35.0", "25.0", ""}));
+
+    CGridCtrl& grid = view->m_grid;
+    RECT cell;
+    ASSERT_TRUE(grid.GetCellRect(2, 8, &cell));
+    driver.Click(grid.GetSafeHwnd(),
+                 POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("30");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    EXPECT_FLOAT_EQ(row.m_fProportions[0], 30.0f);
+    EXPECT_EQ(row.m_nIncreases, (std::array<int, 5>{40, 150, 300, 70, 0}));
+    // 40 × 30 × 0.01 + 150 × 25 × 0.01.
+    EXPECT_EQ(Cell(2, 13), "12.00");
+    EXPECT_FLOAT_EQ(row.m_fAdjustCoef, 49.5f);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {

@@ -202,11 +202,11 @@ TEST_F(TypedNumbersTest, EarthworkItems) {
               });
 }
 
-// A terrain row after the built-in ones: 丘陵 10 % at 1.5, 山地 20 % at 2.
+// A terrain row after the built-in ones: 丘陵 +10 % over 1.5 % of the line, 山地 +20 % over 2 %.
 TEST_F(TypedNumbersTest, TerrainRows) {
     auto open = [&](int col) {
         dxxs* row = doc->m_dxxsb.AddRow("十二", "十二", {10, 20, 0, 0, 0});
-        row->m_fIncreases = {1.5f, 2, 0, 0, 0};
+        row->m_fProportions = {1.5f, 2, 0, 0, 0};
         auto* view = dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)));
         // Two caption rows above the first table row.
         NumberCell cell = GridCell(view->m_grid, doc->m_dxxsb.m_arrDxxs.GetSize() + 1, col,
@@ -218,10 +218,10 @@ TEST_F(TypedNumbersTest, TerrainRows) {
         return cell;
     };
     Run(open, {
-                  {3, "abc", "10", NotNumber("丘陵地形比例")},
+                  {3, "abc", "10", NotNumber("丘陵地形增加系数")},
                   {3, "", "0", ""},
                   {8, "2.5 ", "2.5", ""},
-                  {9, "2,5", "2.0", NotNumber("山地地形增加系数")},
+                  {9, "2,5", "2.0", NotNumber("山地地形比例")},
               });
 }
 

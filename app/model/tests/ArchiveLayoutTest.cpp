@@ -243,7 +243,7 @@ TEST(ArchiveLayout, TransportAndTerrainTables) {
     dxxsb terrain;
     terrain.m_strText = "t";
     dxxs* row = terrain.AddRow("一", "人力运输", {40, 150, 300, 70, 0});
-    row->m_fIncreases = {1, 2, 3, 4, 5};
+    row->m_fProportions = {1, 2, 3, 4, 5};
     row->m_fAdjustCoef = 6;
     ImageBuilder table;
     table.String("地形系数").String("t").Int(2).Word(1).NewClass("dxxs").Int(1).String("一");

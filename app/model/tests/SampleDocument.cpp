@@ -301,7 +301,7 @@ std::unique_ptr<CLombDoc> MakeSampleDocument() {
     doc->m_dxxsb.m_strText = "t";
     doc->m_dxxsb.AddRow("一", "人力运输:线材及混凝土预制品（不含机械费）", {40, 150, 300, 70, 0});
     dxxs* row = doc->m_dxxsb.AddRow("二", "土石方工程(不含机械费)", {5, 10, 20, 10, 5});
-    row->m_fIncreases = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    row->m_fProportions = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
     row->m_fAdjustCoef = 12.5f;
 
     for (int s = 0; s < 2; ++s) {

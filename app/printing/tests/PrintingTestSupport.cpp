@@ -7,13 +7,19 @@
 
 #include "data/tests/ContentLoading.h"
 
+#include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/Resources.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace printtest {
 
@@ -28,6 +34,47 @@ xm& AddItem(xms& parent, int id, const char* seq, const char* name) {
     item->m_strSeq = seq;
     parent.Add(item);
     return *item;
+}
+
+MainFrameWithStatusBar::MainFrameWithStatusBar() : m_app("lombtest"), m_frame(new CFrameWnd) {
+    EXPECT_TRUE(m_frame->Create(nullptr, "lomb"));
+    const UINT panes[] = {ID_SEPARATOR};
+    EXPECT_TRUE(m_bar.Create(m_frame));
+    m_bar.SetIndicators(panes, 1);
+    m_app.m_pMainWnd = m_frame;
+}
+
+MainFrameWithStatusBar::~MainFrameWithStatusBar() {
+    m_frame->DestroyWindow();
+    m_app.m_pMainWnd = nullptr;
+}
+
+void WriteEstimate(CLombDoc& doc, const std::filesystem::path& path) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+}
+
+LombprintRun RunLombprint(const std::filesystem::path& estimate,
+                          const std::filesystem::path& forms) {
+    const std::filesystem::path printed = forms.parent_path() / "lombprint-printed.txt";
+    const std::filesystem::path told = forms.parent_path() / "lombprint-told.txt";
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
+                                forms.string() + "' >'" + printed.string() + "' 2>'" +
+                                told.string() + "'";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream stream(path);
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    };
+    LombprintRun run;
+    run.status = std::system(command.c_str());
+    run.printed = read(printed);
+    run.told = read(told);
+    std::filesystem::remove(printed);
+    std::filesystem::remove(told);
+    return run;
 }
 
 void LoadProgramSystemData() {

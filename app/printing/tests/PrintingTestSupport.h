@@ -8,6 +8,9 @@
 #include "app/model/LombDoc.h"
 #include "app/printing/FormConnection.h"
 
+#include "platform/mfc/ControlBar.h"
+#include "platform/mfc/WinApp.h"
+
 #include "FormPuts.h"
 
 #include <filesystem>
@@ -67,6 +70,37 @@ private:
 // message expected).
 std::vector<std::string> RunForm(CLombDoc& doc, const PrintSelection& selection);
 PrintSelection Selection(int kind, int objectId = 0, bool topLevel = false);
+
+// The program's main window as the printing desk sees it: a frame with a status bar of one pane,
+// the application's main window while it lives. Windows it owns go before it.
+class MainFrameWithStatusBar {
+public:
+    MainFrameWithStatusBar();
+    ~MainFrameWithStatusBar();
+    MainFrameWithStatusBar(const MainFrameWithStatusBar&) = delete;
+    MainFrameWithStatusBar& operator=(const MainFrameWithStatusBar&) = delete;
+
+    std::string StatusText() const { return m_bar.GetPaneText(0).str(); }
+
+private:
+    CWinApp m_app;
+    CFrameWnd* m_frame; // deletes itself with its window
+    CStatusBar m_bar;
+};
+
+// Writes the document to the file as the program saves it.
+void WriteEstimate(CLombDoc& doc, const std::filesystem::path& path);
+// What the lombprint tool did with an estimate: its exit status, what it wrote on standard
+// output (the files printed) and on standard error.
+struct LombprintRun {
+    int status = 0;
+    std::string printed;
+    std::string told;
+};
+// Runs lombprint on the estimate into the (existing) folder of forms; the tool's own leaks (the
+// font library's caches) are not counted.
+LombprintRun RunLombprint(const std::filesystem::path& estimate,
+                          const std::filesystem::path& forms);
 
 // The text without blanks, line breaks and ideographic spaces, so that printed figures are found
 // however the columns space them.

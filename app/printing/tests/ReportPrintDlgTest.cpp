@@ -37,9 +37,6 @@
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/mfc/Archive.h"
-#include "platform/mfc/ControlBar.h"
-#include "platform/mfc/Frame.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/mfc/RichEditCtrl.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
@@ -712,24 +709,15 @@ TEST_F(ReportPrintDlgTest, AFormWhoseTemplateDoesNotReadIsNamedAndItsShippedOneO
 
 // A form printed on the PDF printer says in the main frame's status bar where its file went.
 TEST_F(ReportPrintDlgTest, TheMainFramesStatusBarNamesThePrintedFile) {
-    CWinApp app("lombtest");
-    auto& frame = *new CFrameWnd; // deletes itself with its window
-    ASSERT_TRUE(frame.Create(nullptr, "lomb"));
-    CStatusBar bar;
-    const UINT panes[] = {ID_SEPARATOR};
-    ASSERT_TRUE(bar.Create(&frame));
-    bar.SetIndicators(panes, 1);
-    app.m_pMainWnd = &frame;
+    MainFrameWithStatusBar frame;
     CReportPrintDlg& dialog = Open(doc);
     ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
     const std::filesystem::path pdf = folder / "总预算表.pdf";
     ::setenv("LOMB_PRINT_OUTPUT", pdf.c_str(), 1);
     ASSERT_EQ(dialog.PrintViewer()->Print(FALSE), S_OK);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    EXPECT_EQ(bar.GetPaneText(0).str(), "PDF 文件已写入：" + pdf.string());
+    EXPECT_EQ(frame.StatusText(), "PDF 文件已写入：" + pdf.string());
     dialog.DestroyWindow();
-    frame.DestroyWindow();
-    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ReportPrintDlgTest, AFormPrintsToThePdfPrinter) {
@@ -1654,24 +1642,13 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
         PrepareDesk(document);
         c.make(document);
         const std::filesystem::path estimate = folder / "超限.tnd";
-        {
-            CFile file(estimate.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-            CArchive ar(&file, CArchive::store);
-            document.Serialize(ar);
-            ar.Close();
-        }
+        WriteEstimate(document, estimate);
         const std::filesystem::path forms = folder / "forms";
         std::filesystem::remove_all(forms);
         std::filesystem::create_directories(forms);
-        const std::filesystem::path told = folder / "told.txt";
-        const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                    std::string(LOMBPRINT_PATH) + " '" + estimate.string() + "' '" +
-                                    forms.string() + "' >/dev/null 2>'" + told.string() + "'";
-        EXPECT_NE(std::system(command.c_str()), 0) << command;
-        std::ifstream stream(told);
-        const std::string error((std::istreambuf_iterator<char>(stream)),
-                                std::istreambuf_iterator<char>());
-        EXPECT_NE(error.find(c.told), std::string::npos) << error;
+        const LombprintRun run = RunLombprint(estimate, forms);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.told.find(c.told), std::string::npos) << run.told;
         EXPECT_TRUE(std::filesystem::is_empty(forms));
     }
 }

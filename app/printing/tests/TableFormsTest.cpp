@@ -109,7 +109,7 @@ TEST(TerrainCoefficientForm, IncreasesProportionsAndTheirProducts) {
     EXPECT_EQ(RunForm(doc, Selection(kTerrainTable)), Records{""});
 
     dxxs* row = doc.m_dxxsb.AddRow("二", "土石方工程", {20, 10, 0, 0, 0});
-    row->m_fIncreases = {0.5f, 0.25f, 0, 0, 0};
+    row->m_fProportions = {0.5f, 0.25f, 0, 0, 0};
     row->m_fAdjustCoef = 12.5f;
     // The products are floats: 0.1 and 0.025 within single precision.
     EXPECT_EQ(
@@ -135,7 +135,7 @@ TEST(TerrainCoefficientForm, CombinedCoefficientsPrintAsTheirFloatProductAtTies)
     for (const Case& c : cases) {
         CLombDoc doc;
         dxxs* row = doc.m_dxxsb.AddRow("一", "人力运输", {c.increase, 0, 0, 0, 0});
-        row->m_fIncreases = {c.proportion, 0, 0, 0, 0};
+        row->m_fProportions = {c.proportion, 0, 0, 0, 0};
         FormRun run;
         run.UseShippedTemplate(kTerrainTable);
         run.Connect(doc, Selection(kTerrainTable));

@@ -112,7 +112,7 @@ TEST_F(LifeCycleTest, ANewDocumentComesFromEachShippedTemplateOrTheDefaults) {
     CLombDoc* blank = OpenDocuments().back();
     EXPECT_EQ(blank->m_dxxsb.m_arrDxxs[0]->m_strName, "人力运输:线材及混凝土预制品（不含机械费）");
     EXPECT_EQ(blank->m_dxxsb.m_arrDxxs[10]->m_strNo, "八");
-    EXPECT_EQ(blank->m_dxxsb.m_arrDxxs[10]->m_nProportions, (std::array<int, 5>{5, 40, 80, 20, 5}));
+    EXPECT_EQ(blank->m_dxxsb.m_arrDxxs[10]->m_nIncreases, (std::array<int, 5>{5, 40, 80, 20, 5}));
 }
 
 TEST_F(LifeCycleTest, CancellingTheNewDocumentDialogMakesNoDocument) {

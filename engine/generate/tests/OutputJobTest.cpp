@@ -190,9 +190,23 @@ TEST_F(OutputJobTest, DividingByZeroOrLessIsOneStripPerPage) {
 }
 
 // Templates that would make pages without end, or no page at all: every generation ends, with
-// "page too small" where nothing can ever fit.
+// "page too small" where the paper leaves no room, and naming what every page prints where that
+// is taller than the page.
 TEST_F(OutputJobTest, GenerationAlwaysEnds) {
     const std::string tooSmall = "打印页面尺寸太小，生成打印页面的过程被终止。";
+    const auto tallerThanPage = [](const std::string& what) {
+        return what + "，生成打印页面的过程被终止。请缩短其中的文字，或在报表设计器中减小它的高度，"
+                      "也可以换用更大的纸张、减小上下页边距。";
+    };
+    const auto repeated = [](OutputJobTest& t, FVSectionType type, const char* name,
+                             double height) {
+        CComPtr<IFVSection> section = t.AddSection(type, height);
+        section->put_Name(CComBSTR(name));
+        if (CComQIPtr<IFVReportHeader> header(section.p); header)
+            header->put_RepeatOnPage(TRUE);
+        if (CComQIPtr<IFVReportFooter> footer(section.p); footer)
+            footer->put_RepeatOnPage(TRUE);
+    };
     struct Case {
         const char* name;
         std::function<void(OutputJobTest&)> build;
@@ -208,23 +222,51 @@ TEST_F(OutputJobTest, GenerationAlwaysEnds) {
          },
          0, tooSmall},
         {"a repeated report header taller than the page",
-         [](OutputJobTest& t) {
-             CComPtr<IFVReportHeader> header;
-             t.AddSection(fvstReportHeader, 12)->QueryInterface(&header);
-             header->put_RepeatOnPage(TRUE);
+         [&](OutputJobTest& t) {
+             repeated(t, fvstReportHeader, "表头", 12);
              // Its first print fills the first page and part of the second; this footer does
              // not fit there, and the page that starts fills with the repeated header again.
              t.AddSection(fvstReportFooter, 7);
          },
-         0, tooSmall},
+         0, tallerThanPage("每页都要打印的报表头“表头”高 12.00 英寸，比纸张上每页可打印的 8.00 英寸还高")},
+        {"a repeated report header taller than the page, in centimetres",
+         [&](OutputJobTest& t) {
+             t.report->put_Unit(fvmuCm);
+             repeated(t, fvstReportHeader, "表头", 30);
+             t.AddSection(fvstReportFooter, 18);
+         },
+         0, tallerThanPage("每页都要打印的报表头“表头”高 30.0 厘米，比纸张上每页可打印的 20.3 厘米还高")},
+        {"a repeated report header and footer that together fill the page",
+         [&](OutputJobTest& t) {
+             repeated(t, fvstReportHeader, "工程名称", 6);
+             repeated(t, fvstReportFooter, "签字", 3);
+             // The first page's header goes on over the page's end; this footer needs a page
+             // that starts with the repeated header again.
+             t.AddSection(fvstReportFooter, 7);
+         },
+         0,
+         tallerThanPage("每页都要打印的报表头“工程名称”、报表尾“签字”共高 9.00 英寸，"
+                        "比纸张上每页可打印的 8.00 英寸还高")},
         {"a repeated report footer taller than the page",
-         [](OutputJobTest& t) {
-             CComPtr<IFVReportFooter> footer;
-             t.AddSection(fvstReportFooter, 12)->QueryInterface(&footer);
-             footer->put_RepeatOnPage(TRUE);
+         [&](OutputJobTest& t) {
+             repeated(t, fvstReportFooter, "表尾", 12);
              t.AddSection(fvstReportHeader, 1);
          },
-         0, tooSmall},
+         0, tallerThanPage("每页都要打印的报表尾“表尾”高 12.00 英寸，比纸张上每页可打印的 8.00 英寸还高")},
+        {"a column title on every page, below a repeated header, taller than the page",
+         [&](OutputJobTest& t) {
+             t.AddGrid({"N"});
+             CComPtr<IFVColumnTitle> title;
+             t.grid->get_ColumnTitle(&title);
+             title->put_Name(CComBSTR("栏目"));
+             title->put_RepeatStyle(fvrsOnPage);
+             title->put_Height(7);
+             repeated(t, fvstReportHeader, "表头", 2);
+             t.rows = {{"1"}, {"2"}};
+         },
+         0,
+         tallerThanPage("每页都要打印的报表头“表头”、列标题“栏目”共高 9.00 英寸，"
+                        "比纸张上每页可打印的 8.00 英寸还高")},
         {"thousands of strips on a page",
          [](OutputJobTest& t) {
              t.report->put_PageDivideCount(32767);

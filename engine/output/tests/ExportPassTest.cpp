@@ -429,7 +429,10 @@ TEST_F(ExportFormTest, AFailedRunKeepsThePreviousFile) {
         EXPECT_EQ(report->ExportDirect(type, CComBSTR(path.c_str()), FALSE), E_UNEXPECTED);
         EXPECT_EQ(exporttest::ReadBytes(path), "previous");
         ASSERT_FALSE(boxes.shown.empty());
-        EXPECT_EQ(boxes.shown[0].text, FVReuse::LoadModuleString(FVReuse::IDS_FV_PAGE_TOO_SMALL));
+        EXPECT_EQ(boxes.shown[0].text,
+                  FVReuse::FormatMessageText(
+                      FVReuse::LoadModuleString(FVReuse::IDS_FV_TALLER_THAN_PAGE),
+                      "每页都要打印的报表尾高 9.00 英寸，比纸张上每页可打印的 8.00 英寸还高"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                                 std::filesystem::directory_iterator()),
                   1);

@@ -15,6 +15,7 @@
 #include "platform/ui/Controls/ComboBox.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace fvtest;
 
@@ -170,6 +171,41 @@ TEST_F(PrintTest, ThePrintDialogChoosesThePagesAndCancelPrintsNothing) {
     EXPECT_EQ(report->Print(TRUE), S_OK);
     ui::SetCommonDialogHook(previous);
     EXPECT_EQ(PrintedNumbers(), std::vector<int>{3});
+}
+
+// A report whose pages cannot be made (a footer repeated on every page, taller than the page)
+// prints nothing however it is printed: no file, a failure, and the reason told each time.
+TEST_F(PrintTest, AReportThatCannotBePagedLeavesNoFile) {
+    CComPtr<IFVSection> tall = AddSection(fvstReportFooter, 9);
+    CComQIPtr<IFVReportFooter>(tall.p)->put_RepeatOnPage(TRUE);
+    AddSection(fvstReportHeader, 1);
+    struct Case {
+        const char* how;
+        std::function<HRESULT()> print;
+    };
+    const Case cases[] = {
+        {"each page as it is made", [&] { return report->Print(FALSE); }},
+        {"after the print dialog",
+         [&] {
+             ConfirmedPrintDialogs confirmed;
+             return report->Print(TRUE);
+         }},
+        {"the pages a viewer made",
+         [&] {
+             Generate();
+             return report->Print(FALSE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        boxes.shown.clear();
+        EXPECT_EQ(c.print(), E_FAIL);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_NE(std::string(boxes.shown.back().text.view()).find("报表尾"), std::string::npos)
+            << boxes.shown.back().text.view();
+        object->OutputJob().FreePages();
+    }
 }
 
 TEST_F(PrintTest, AboutShowsTheProduct) {

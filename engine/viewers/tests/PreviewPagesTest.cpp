@@ -311,6 +311,9 @@ TEST_F(PreviewPagesTest, AReportThatCannotBePagedSaysSoOnce) {
         viewer->Refresh();
         EXPECT_EQ(PageCount(), 0);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "打印页面尺寸太小，生成打印页面的过程被终止。");
+        EXPECT_EQ(std::string(boxes.shown[0].text.view())
+                      .rfind("每页都要打印的报表尾高 12.00 英寸，比纸张上每页可打印的 8.00 英寸还高", 0),
+                  0u)
+            << boxes.shown[0].text.view();
     }
 }

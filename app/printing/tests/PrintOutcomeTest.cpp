@@ -1,0 +1,224 @@
+// What a print of an estimate form leaves behind and says, on the printing desk and with the
+// lombprint tool: a form whose pages cannot be made leaves no file and names what does not fit;
+// the main frame's status bar says where each printed form went.
+#include "PrintingTestSupport.h"
+
+#include "app/printing/PrintObjects.h"
+#include "app/printing/PrintingIds.h"
+#include "app/printing/ReportEventSink.h"
+#include "app/printing/ReportPrintDlg.h"
+
+#include "engine/output/tests/ThrowAwayCups.h"
+#include "engine/viewers/PrintViewer.h"
+#include "engine/viewers/tests/ViewerTestSupport.h"
+
+#include "platform/gdi/Printer.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Controls/Toolbar.h"
+#include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+using namespace printtest;
+
+namespace printoutcometest {
+
+// The sample's project name made 10,000 characters long: the header every page of the budget
+// and fee forms repeats grows taller than the paper.
+void GiveAVeryLongProjectName(CLombDoc& doc) {
+    CString name;
+    for (int i = 0; i < 1000; ++i)
+        name += "东岭石湾送电线路工程";
+    doc.m_docinfo.m_strProjectName = name;
+}
+
+// What the engine says when that header cannot be printed.
+constexpr const char* kHeaderTallerThanPage = "每页都要打印的报表头“表头”高 ";
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        files.insert(file.path().filename().string());
+    return files;
+}
+
+class PrintOutcomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareDesk(doc);
+        folder = std::filesystem::temp_directory_path() /
+                 ("lomb-print-outcome-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "forms");
+        ::setenv("LOMB_PRINT_OUTPUT", (folder / "forms").c_str(), 1);
+    }
+    void TearDown() override {
+        if (dialog && dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        ::unsetenv("LOMB_PRINT_OUTPUT");
+        std::filesystem::remove_all(folder);
+    }
+
+    // The desk on the document, modeless so that the test drives it while it is open.
+    CReportPrintDlg& OpenDesk() {
+        dialog = std::make_unique<CReportPrintDlg>();
+        dialog->m_pDocument = &doc;
+        EXPECT_TRUE(dialog->Create(IDD_REPORT_PRINT));
+        driver.Pump();
+        return *dialog;
+    }
+    // Double-clicks the report list's row of the kind, choosing the first print object.
+    void ShowForm(int kind) {
+        int row = 0;
+        while (row < doc.m_arrPrintList.GetSize() && doc.m_arrPrintList[row]->m_nReportKind != kind)
+            ++row;
+        ASSERT_LT(row, doc.m_arrPrintList.GetSize());
+        if (KindHasPrintObject(kind)) {
+            driver.WhenStalled([] {
+                HWND picker = nullptr;
+                for (HWND window : ui::TopLevelWindows())
+                    if (IsWindowVisible(window) &&
+                        ui::GetWindowText(window).str() == "选择打印对象")
+                        picker = window;
+                ASSERT_TRUE(picker);
+                HWND tree = GetDlgItem(picker, IDC_PRINT_OBJECT_TREE);
+                auto root =
+                    reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+                SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+                PostMessage(picker, WM_COMMAND, IDOK, 0);
+            });
+        }
+        HWND list = GetDlgItem(dialog->m_hWnd, IDC_REPORT_LIST);
+        RECT rect{};
+        SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+        driver.DoubleClick(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+    }
+    // The print viewer's toolbar.
+    HWND PreviewToolbar() {
+        HWND toolbar = nullptr;
+        ::EnumChildWindows(GetDlgItem(dialog->m_hWnd, IDC_PRINT_VIEWER), [&](HWND window) {
+            if (ui::GetClassName(window).str() == TOOLBARCLASSNAME)
+                toolbar = window;
+            return true;
+        });
+        return toolbar;
+    }
+    // Clicks the preview toolbar's "打印".
+    void ClickPreviewPrint() {
+        HWND toolbar = PreviewToolbar();
+        ASSERT_TRUE(toolbar);
+        driver.Click(toolbar,
+                     fvtest::ToolbarButtonCentre(toolbar, fvegn::CFVPrintViewer::kCommandPrint));
+    }
+    // "打印" with the print dialog answered with the printer.
+    void PrintFromThePreview(const std::string& printer) {
+        driver.AnswerCommonDialog([printer](ui::CommonDialogKind, HWND box) {
+            ui::AnswerPrintDialog(box, {.printer = printer});
+        });
+        ClickPreviewPrint();
+    }
+
+    ui::TestDriver driver;
+    CLombDoc doc;
+    std::filesystem::path folder;
+    std::unique_ptr<CReportPrintDlg> dialog;
+};
+
+// The budget form of an item whose header is taller than the paper: the preview says what does
+// not fit, and "打印" from the preview says it again, asks nothing and leaves no file on the PDF
+// printer.
+TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
+    GiveAVeryLongProjectName(doc);
+    OpenDesk();
+    for (int kind : {kItemBudget, kItemFees}) {
+        SCOPED_TRACE(kind);
+        const size_t before = driver.MessageBoxes().size();
+        ShowForm(kind);
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+        const std::string told = driver.MessageBoxes().back().text;
+        EXPECT_EQ(told.rfind(kHeaderTallerThanPage, 0), 0u) << told;
+        EXPECT_NE(told.find("请缩短其中的文字"), std::string::npos) << told;
+
+        ClickPreviewPrint();
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 2);
+        EXPECT_EQ(driver.MessageBoxes().back().text, told);
+        EXPECT_TRUE(driver.CommonDialogs().empty());
+        EXPECT_EQ(FilesIn(folder / "forms"), std::set<std::string>{});
+    }
+}
+
+// lombprint on that estimate: the forms that print are written, each form that does not is
+// named with the reason, and leaves no file; the run fails.
+TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
+    GiveAVeryLongProjectName(doc);
+    const std::filesystem::path estimate = folder / "长名称.tnd";
+    WriteEstimate(doc, estimate);
+    const std::filesystem::path forms = folder / "forms";
+    const LombprintRun run = RunLombprint(estimate, forms);
+    EXPECT_NE(run.status, 0);
+
+    const std::string& error = run.told;
+    std::set<std::string> reported;
+    std::istringstream lines(run.printed);
+    for (std::string line; std::getline(lines, line);)
+        reported.insert(std::filesystem::path(line).filename().string());
+    EXPECT_EQ(FilesIn(forms), reported);
+    for (const char* form : {"budget.pdf", "fees.pdf"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(reported.count(form), 0u);
+        EXPECT_NE(error.find((forms / form).string() + " did not print"), std::string::npos)
+            << error;
+    }
+    EXPECT_NE(error.find(kHeaderTallerThanPage), std::string::npos) << error;
+    EXPECT_EQ(error.find("打印页面尺寸太小"), std::string::npos) << error;
+    EXPECT_EQ(reported.count("summary.pdf"), 1u);
+}
+
+// A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
+// now says which printer's queue took the job.
+TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {
+    throwawaycups::ThrowAwayCups cups;
+    std::string why;
+    if (!cups.Start(why))
+        GTEST_SKIP() << why;
+    cupsSetServer(cups.Server().c_str());
+    gdi::SetCupsEnabled(true);
+    struct PointedBack {
+        ~PointedBack() {
+            gdi::SetCupsEnabled(false);
+            cupsSetServer(nullptr);
+        }
+    } pointedBack;
+
+    MainFrameWithStatusBar frame;
+    OpenDesk();
+    ShowForm(kSubProjectSummary);
+
+    PrintFromThePreview(gdi::kPdfPrinterName);
+    ASSERT_EQ(FilesIn(folder / "forms").size(), 1u);
+    EXPECT_EQ(frame.StatusText().rfind("PDF 文件已写入：", 0), 0u) << frame.StatusText();
+
+    PrintFromThePreview(throwawaycups::kQueue);
+    EXPECT_TRUE(throwawaycups::WaitForCompletedJob()) << cups.ErrorLog();
+    const std::string told = frame.StatusText();
+    EXPECT_EQ(
+        told.rfind(std::string("打印任务已送往打印机：") + throwawaycups::kQueue + "（任务号 ", 0),
+        0u)
+        << told;
+    EXPECT_EQ(FilesIn(folder / "forms").size(), 1u);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    dialog->DestroyWindow();
+}
+
+} // namespace printoutcometest

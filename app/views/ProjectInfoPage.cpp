@@ -8,8 +8,6 @@
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/CmdTarget.h"
-#include "platform/mfc/FrameworkIds.h"
-#include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/Edit.h"
@@ -135,11 +133,11 @@ void CProjectInfoPage::OnComboSelChange(UINT id) {
 
 void CProjectInfoPage::OnNumberKillFocus(UINT id) {
     CLombDoc* doc = Document();
-    CString text;
+    CString text, refusal;
     GetDlgItemText(int(id), text);
-    if (!doc || StoreProjectInfoText(doc->m_docinfo, id, text) != InfoEdit::notNumber)
+    if (!doc || StoreProjectInfoText(doc->m_docinfo, id, text, &refusal) != InfoEdit::refused)
         return;
-    AfxMessageBox(AfxLoadString(AFX_IDP_PARSE_REAL), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CProjectInfoPage::OnDocTypeChange() {

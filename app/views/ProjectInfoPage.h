@@ -1,7 +1,7 @@
 // The project information page ("工程信息") of the cover view: the document's header fields and
 // its document type. Each control stores its own field the moment it changes and marks the
-// document modified; a number field whose text is no number stores nothing and says so once,
-// when it loses the focus.
+// document modified; a number field whose text is no number (or past what it holds) stores
+// nothing and says so once, naming the field, when it loses the focus.
 #pragma once
 
 #include "app/common/PropertyView.h"

@@ -4,8 +4,6 @@
 #include "app/views/CellText.h"
 #include "app/views/ViewsIds.h"
 
-#include <cmath>
-
 namespace {
 
 struct InfoText {
@@ -32,11 +30,12 @@ constexpr InfoText kInfoTexts[] = {
 struct InfoNumber {
     unsigned id;
     float docinfo::*member;
+    const char* label; // the field's name in messages, as its label reads
 };
 
 constexpr InfoNumber kInfoNumbers[] = {
-    {IDC_INFO_LINE_LENGTH, &docinfo::m_fLineLength},
-    {IDC_INFO_CAPACITY, &docinfo::m_fCapacity},
+    {IDC_INFO_LINE_LENGTH, &docinfo::m_fLineLength, "线路长度"},
+    {IDC_INFO_CAPACITY, &docinfo::m_fCapacity, "变压器容量"},
 };
 
 template <class Table>
@@ -47,12 +46,19 @@ auto FindInfoControl(const Table& table, unsigned id) -> decltype(&table[0]) {
     return nullptr;
 }
 
-// A float as typed (CellText.h), within the range a float holds.
-bool ParseInfoNumber(const CString& text, float& value) {
-    double parsed = 0;
-    if (!ParseTypedNumber(text, parsed) || std::fabs(parsed) > 3.4e38)
+// A float as typed (CellText.h), within the range a float holds; else the refusal names the
+// field.
+bool ReadInfoNumber(const InfoNumber& field, const CString& text, float& value,
+                    CString* refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, field.label, text, typed, refusal))
         return false;
-    value = float(parsed);
+    if (!FitsFloatField(typed)) {
+        if (refusal)
+            *refusal = FigureBeyondRangeText(field.label);
+        return false;
+    }
+    value = float(typed);
     return true;
 }
 
@@ -74,7 +80,8 @@ bool ProjectInfoText(const docinfo& header, unsigned controlId, CString& text) {
     return false;
 }
 
-InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString& text) {
+InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString& text,
+                              CString* refusal) {
     if (const InfoText* entry = FindInfoControl(kInfoTexts, controlId)) {
         if (header.*entry->member == text)
             return InfoEdit::unchanged;
@@ -83,8 +90,8 @@ InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString
     }
     if (const InfoNumber* entry = FindInfoControl(kInfoNumbers, controlId)) {
         float value = 0;
-        if (!ParseInfoNumber(text, value))
-            return InfoEdit::notNumber;
+        if (!ReadInfoNumber(*entry, text, value, refusal))
+            return InfoEdit::refused;
         if (header.*entry->member == value)
             return InfoEdit::unchanged;
         header.*entry->member = value;

@@ -14,11 +14,12 @@ bool ProjectInfoText(const docinfo& header, unsigned controlId, CString& text);
 enum class InfoEdit {
     unchanged, // the field holds that value already
     stored,    // the field holds the new value
-    notNumber, // a number field's text is not a number: nothing was stored
+    refused,   // a number field does not take the text: nothing was stored
     unknown,   // the control shows no header field
 };
-// Stores the text typed into the control into its header field only.
-InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString& text);
-
-// The controls that hold numbers ("线路长度", "变压器容量").
-bool IsProjectInfoNumber(unsigned controlId);
+// Stores the text typed into the control into its header field only. A number field takes a
+// number as the estimate's number cells read it (ReadNumberCell: an emptied box is 0) that a
+// float holds; other text is refused, and `refusal` (when given) gets the message naming the
+// field.
+InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString& text,
+                              CString* refusal = nullptr);

@@ -1,5 +1,6 @@
 #include "app/views/ZxmPage.h"
 
+#include "app/common/FormulaCheck.h"
 #include "app/common/FormulaVarDlg.h"
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
@@ -9,6 +10,7 @@
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/WinApp.h"
 
 BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
@@ -61,6 +63,21 @@ void ZxmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ZXM_OTHER, m_nOther);
     DDX_Text(dx, IDC_ZXM_EQUIPMENT, m_nEquipment);
     m_bShowing = showing;
+    if (!dx->m_bSaveAndValidate)
+        return;
+    // The box may show a formula the sub-project did not take: the page is not left with it
+    // unsaid.
+    const FormulaProblem problem = FormulaProblemOf(m_strFormula);
+    if (problem.valid)
+        return;
+    dx->PrepareEditCtrl(int(IDC_ZXM_FORMULA));
+    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+}
+
+FormulaProblem ZxmPage::FormulaProblemOf(const CString& formula) const {
+    const CLombDoc* doc = Document();
+    return doc ? CheckSummaryFormula(formula, *doc) : CheckFormula(FormulaKind::summary, formula);
 }
 
 void ZxmPage::Refresh() {
@@ -129,10 +146,15 @@ void ZxmPage::OnNoteChange() {
     Stored();
 }
 
+// A formula is stored only while the calculation can compute it, so the sub-project keeps its
+// last good one while the user types; what is wrong is told when the page is left.
 void ZxmPage::OnFormulaChange() {
     if (m_bShowing || !SubProject())
         return;
-    m_strFormula = m_pSubProject->m_strFormula = ControlText(IDC_ZXM_FORMULA);
+    m_strFormula = ControlText(IDC_ZXM_FORMULA);
+    if (!FormulaProblemOf(m_strFormula).valid)
+        return;
+    m_pSubProject->m_strFormula = m_strFormula;
     Retitle();
     Stored();
 }
@@ -182,7 +204,8 @@ void ZxmPage::OnFormulaButton() {
     CFormulaVarDlg dialog(this);
     dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
     dialog.m_pDoc = doc;
-    dialog.m_strFormula = m_pSubProject->m_strFormula;
+    // The formula the box shows, which may be one being mended.
+    dialog.m_strFormula = ControlText(IDC_ZXM_FORMULA);
     if (dialog.DoModal() != IDOK)
         return;
     m_strFormula = m_pSubProject->m_strFormula = dialog.m_strFormula;

@@ -1,9 +1,11 @@
 // The sub-project page of the sub-project view (tab "项目"): the particulars of the document's
 // current sub-project, edited in place, and its money totals, shown read-only. Every edit is
 // stored in the sub-project at once, marks the document modified and keeps the sub-project's
-// node in step.
+// node in step; a formula only while the calculation can compute it, and the page is not left
+// with one it cannot.
 #pragma once
 
+#include "app/common/FormulaCheck.h"
 #include "app/common/PropertyView.h"
 
 #include "platform/base/CString.h"
@@ -64,4 +66,6 @@ private:
     void Retitle();
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
+    // What keeps the calculation from computing the formula, with the document's names.
+    FormulaProblem FormulaProblemOf(const CString& formula) const;
 };

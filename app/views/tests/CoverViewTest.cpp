@@ -86,7 +86,7 @@ TEST_F(CoverViewTest, EachFieldIsStoredAsItIsTyped) {
     const size_t boxes = driver.MessageBoxes().size();
     TypeInto(IDC_INFO_OWNER, "电力公司");
     ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1) << "told once, on leaving the length";
-    EXPECT_EQ(driver.MessageBoxes().back().text, "请输入一个数字。");
+    EXPECT_EQ(driver.MessageBoxes().back().text, NotNumber("线路长度"));
     TypeInto(IDC_INFO_COMPILER, "张");
     EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_TRUE(doc->m_docinfo.m_strOwnerOrg.Find("电力公司") >= 0);
@@ -136,6 +136,37 @@ TEST_F(CoverViewTest, EachFieldIsStoredAsItIsTyped) {
         driver.Pump();
         EXPECT_EQ(c.field, CString(c.stored)) << c.id;
         EXPECT_TRUE(doc->IsModified()) << c.id;
+    }
+}
+
+// A number box that is left with text it does not take names its field, as the grids do, and
+// its field keeps the last number typed.
+TEST_F(CoverViewTest, ANumberBoxNamesItsFieldWhenItRefusesText) {
+    doc->m_docinfo.m_fLineLength = 12.5f;
+    doc->m_docinfo.m_fCapacity = 630;
+    Open();
+    const struct {
+        unsigned id;
+        const char* typed; // over the box's text
+        std::string told;
+        float kept; // "1e3" is a number on the way to "1e39"
+        const float& field;
+    } cases[] = {
+        {IDC_INFO_CAPACITY, "kVA", NotNumber("变压器容量"), 630, doc->m_docinfo.m_fCapacity},
+        {IDC_INFO_LINE_LENGTH, "1e39", BeyondRange("线路长度"), 1000, doc->m_docinfo.m_fLineLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        driver.Click(Info().GetDlgItem(int(c.id))->GetSafeHwnd());
+        driver.Press('A', ui::TestDriver::Ctrl);
+        driver.Type(c.typed);
+        driver.Pump();
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Click(Info().GetDlgItem(int(IDC_INFO_REMARK))->GetSafeHwnd());
+        driver.Pump();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
+        EXPECT_EQ(c.field, c.kept);
     }
 }
 

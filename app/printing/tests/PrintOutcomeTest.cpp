@@ -19,6 +19,7 @@
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"
 
 #include <cups/cups.h>
@@ -145,6 +146,10 @@ TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
         SCOPED_TRACE(kind);
         const size_t before = driver.MessageBoxes().size();
         ShowForm(kind);
+        // The preview makes its first page within a slice of time and the rest at its window's
+        // timer, so on a busy machine the header is found too tall only at a later tick.
+        for (int tick = 0; tick < 10000 && driver.MessageBoxes().size() == before; ++tick)
+            driver.Advance(USER_TIMER_MINIMUM);
         ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
         const std::string told = driver.MessageBoxes().back().text;
         EXPECT_EQ(told.rfind(kHeaderTallerThanPage, 0), 0u) << told;

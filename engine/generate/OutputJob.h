@@ -188,6 +188,10 @@ public:
     // page) is taller than the body, the message names it with its height and says what to do;
     // otherwise the page is too small.
     [[noreturn]] void ThrowNoRoomOnPage() const;
+    // Ends the run because the detail grid's first columns, repeated on every page, are as wide
+    // as the width the grid has on a page or wider, leaving no room for the others: the message
+    // names them with their width and the grid's, and says what to do.
+    [[noreturn]] void ThrowFixedColumnsTooWide(int columns, int width, int available) const;
     // Fires a report event; an error a handler's call left (ForceNewPage) is thrown here.
     void FireEvent(DISPID event, IUnknown* sender = nullptr);
     // The detail grid breaks pages while it fills them.
@@ -265,6 +269,8 @@ private:
     friend class NoPageBreaks;
 
     void ComputeGeometry();
+    // A length of generation pixels in the report's unit, for messages ("12.00 英寸").
+    CString LengthText(long long pixels, int dpi) const;
     void Begin(FVPrintGenerateStyle style);
     void End();
     // What End releases, also after a failure.

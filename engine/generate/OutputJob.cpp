@@ -699,6 +699,8 @@ HRESULT CFVOutputJob::BeginLoopPrint(FVPrintGenerateStyle style) {
         return E_FAIL;
     RunningScope running(m_running);
     m_report->ApplySharedPrintSetup();
+    m_loopRuns = 0;
+    m_failedLoopRun = 0;
     StartCanvas();
     if (!GuardedBegin(style)) {
         ReleaseRun();
@@ -714,19 +716,24 @@ HRESULT CFVOutputJob::LoopPrint() {
         return E_FAIL;
     RunningScope running(m_running);
     m_pagesInRun = 0;
-    FVReuse::GuardEntryPoint([&] { RunAllPasses(); }, FVReuse::MB_ICONERROR);
-    return S_OK;
+    ++m_loopRuns;
+    const bool ran = FVReuse::GuardEntryPoint([&] { RunAllPasses(); }, FVReuse::MB_ICONERROR);
+    if (ran && !m_runFailed)
+        return S_OK;
+    if (m_failedLoopRun == 0)
+        m_failedLoopRun = m_loopRuns;
+    return E_FAIL;
 }
 
 HRESULT CFVOutputJob::EndLoopPrint() {
     if (!m_loopPrint || m_running)
         return S_OK;
     RunningScope running(m_running);
-    FVReuse::GuardEntryPoint([&] { End(); }, FVReuse::MB_ICONERROR);
+    const bool ended = FVReuse::GuardEntryPoint([&] { End(); }, FVReuse::MB_ICONERROR);
     ReleaseRun();
     DropCanvas();
     m_loopPrint = false;
-    return S_OK;
+    return ended ? S_OK : E_FAIL;
 }
 
 HRESULT CFVOutputJob::PrintPage(IFVPrinter* printer, int pageNumber) {

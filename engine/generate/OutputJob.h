@@ -90,10 +90,14 @@ public:
     // Opens a loop print: a new page list and canvas, and the layout built. E_FAIL after an
     // error (shown), leaving no canvas.
     HRESULT BeginLoopPrint(FVPrintGenerateStyle style);
-    // Closes an open loop print; nothing without one.
+    // Closes an open loop print; nothing without one. E_FAIL when its last page could not be
+    // closed (the error is shown).
     HRESULT EndLoopPrint();
-    // Runs all passes once more inside an open loop print, adding pages to the same list.
+    // Runs all passes once more inside an open loop print, adding pages to the same list. E_FAIL
+    // when the run failed (its error was shown).
     HRESULT LoopPrint();
+    // The number (from 1) of the first run of the last loop print that failed; 0 while none has.
+    int FailedLoopRun() const { return m_failedLoopRun; }
     // Generates as Generate does, but hands every physical page to the sink when it is closed
     // instead of keeping it, so that a print keeps one page at a time.
     using PageSink = std::function<void(CFVPageEntry&& page)>;
@@ -325,6 +329,8 @@ private:
     int m_bandRight = 0;
     int m_freshPageFreeHeight = 0;
     bool m_loopPrint = false;
+    int m_loopRuns = 0;
+    int m_failedLoopRun = 0;
     RECT m_sectionRect{0, 0, 0, 0};
     RECT m_clipRect{0, 0, 0, 0};
     int m_bandCount = 1;

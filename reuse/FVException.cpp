@@ -59,6 +59,12 @@ StringTable& ModuleTable() {
             {IDS_FV_TALLER_THAN_PAGE,
              "%s，生成打印页面的过程被终止。请缩短其中的文字，或在报表设计器中减小它的高度，"
              "也可以换用更大的纸张、减小上下页边距。"},
+            {IDS_FV_FIXED_COLUMNS_TOO_WIDE,
+             "%s，生成打印页面的过程被终止。请在报表设计器中把这些列改窄，或减少明细表的锁定列数，"
+             "也可以换用更宽的纸张、减小左右页边距。"},
+            {IDS_FV_LOOP_PRINT_DISCARDED,
+             "一起打印的第 %s 份报表未能生成打印页面，为免打印出不全的一套，"
+             "这次打印已全部放弃，没有打印任何一页。"},
         },
     };
     return table;

@@ -182,8 +182,12 @@ public:
         m_fixedWidth = 0;
         for (int i = 0; i < m_fixCols; ++i)
             m_fixedWidth += columns.widths[static_cast<size_t>(i)];
-        if (m_fixedWidth >= columns.available)
+        // Fixed columns that fill the page leave no room for a band of the others.
+        if (m_fixedWidth >= columns.available) {
+            if (m_job)
+                m_job->ThrowFixedColumnsTooWide(m_fixCols, m_fixedWidth, columns.available);
             throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+        }
         m_bands = SplitIntoBands(columns.widths, m_fixCols, columns.available - m_fixedWidth,
                                  columns.keptTogether);
         m_adaptRepeat = columns.adaptRepeat;

@@ -17,6 +17,7 @@
 #include "fvegn30/FolvoReport.h"
 
 #include "platform/base/CheckedMath.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/TextCompare.h"
 #include "platform/gdi/OleColor.h"
 
@@ -1255,6 +1256,26 @@ int CFVDetailGridLayout::FindColumn(std::string_view name) const {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+CString CFVDetailGridLayout::ColumnCaption(int column) const {
+    if (column < 0 || column >= ColumnCount())
+        return CString();
+    const CString& name = m_columnNames[static_cast<size_t>(column)];
+    CFVColumns* columns = m_grid->Columns();
+    for (size_t i = 0; columns && i < columns->GetCount(); ++i) {
+        const CFVColumn* candidate = columns->GetAt(i);
+        if (candidate->Name() != name || !candidate->TitleCell())
+            continue;
+        CComBSTR text;
+        static_cast<IFVColumnTitleCell*>(candidate->TitleCell())->get_Text(&text);
+        CString caption = text.ToCString();
+        caption.Remove('\r');
+        caption.Replace('\n', ' ');
+        caption.Trim();
+        return caption.IsEmpty() ? name : caption;
+    }
+    return name;
 }
 
 int CFVDetailGridLayout::ColumnX(int column) const {

@@ -318,6 +318,8 @@ public:
     int ColumnCount() const { return static_cast<int>(m_columnNames.size()); }
     // The 0-based column of the name (ignoring case); -1 without one.
     int FindColumn(std::string_view name) const;
+    // What a message calls a column: the text of its title cell on one line, else its name.
+    CString ColumnCaption(int column) const;
     int ColumnX(int column) const;
     int ColumnWidth(int column) const;
     int XOffset() const { return m_arrangement.xOffset; }

@@ -469,11 +469,7 @@ void CFVOutputJob::ThrowNoRoomOnPage() const {
     // Margins that leave no body, or a page filled by something else: the page is too small.
     if (body <= 0 || !tallest || total < body)
         throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
-    const bool inches = m_unit == fvmuInch;
-    const auto length = [&](long long pixels) {
-        const double value = double(pixels) / std::max(m_metrics.dpiY, 1) * (inches ? 1.0 : 2.54);
-        return CString(crt::Format(inches ? "%.2f 英寸" : "%.1f 厘米", value));
-    };
+    const auto length = [this](long long pixels) { return LengthText(pixels, m_metrics.dpiY); };
     CString what = "每页都要打印的";
     if (tallest->height >= body) {
         what += tallest->caption + "高 " + length(tallest->height);
@@ -491,6 +487,29 @@ void CFVOutputJob::ThrowNoRoomOnPage() const {
     }
     what += "，比纸张上每页可打印的 " + length(body) + "还高";
     throw FVReuse::CFVException(FVReuse::IDS_FV_TALLER_THAN_PAGE, what);
+}
+
+void CFVOutputJob::ThrowFixedColumnsTooWide(int columns, int width, int available) const {
+    const CFVDetailGridLayout* grid = m_layout ? m_layout->GridLayout() : nullptr;
+    // Without a body across the page, or without the grid's columns, the page is too small.
+    if (available <= 0 || columns <= 0 || !grid)
+        throw FVReuse::CFVException(FVReuse::IDS_FV_PAGE_TOO_SMALL);
+    CString names;
+    for (int column = 0; column < columns; ++column) {
+        if (!names.IsEmpty())
+            names += "、";
+        names += "“" + grid->ColumnCaption(column) + "”";
+    }
+    const CString what = "每页都要打印的固定列" + names + (columns > 1 ? "共宽 " : "宽 ") +
+                         LengthText(width, m_metrics.dpiX) + "，明细表在纸张上每页可用的宽度只有 " +
+                         LengthText(available, m_metrics.dpiX);
+    throw FVReuse::CFVException(FVReuse::IDS_FV_FIXED_COLUMNS_TOO_WIDE, what);
+}
+
+CString CFVOutputJob::LengthText(long long pixels, int dpi) const {
+    const bool inches = m_unit == fvmuInch;
+    const double value = double(pixels) / std::max(dpi, 1) * (inches ? 1.0 : 2.54);
+    return CString(crt::Format(inches ? "%.2f 英寸" : "%.1f 厘米", value));
 }
 
 void CFVOutputJob::EndCurrentPage() {
@@ -680,6 +699,8 @@ HRESULT CFVOutputJob::BeginLoopPrint(FVPrintGenerateStyle style) {
         return E_FAIL;
     RunningScope running(m_running);
     m_report->ApplySharedPrintSetup();
+    m_loopRuns = 0;
+    m_failedLoopRun = 0;
     StartCanvas();
     if (!GuardedBegin(style)) {
         ReleaseRun();
@@ -695,19 +716,24 @@ HRESULT CFVOutputJob::LoopPrint() {
         return E_FAIL;
     RunningScope running(m_running);
     m_pagesInRun = 0;
-    FVReuse::GuardEntryPoint([&] { RunAllPasses(); }, FVReuse::MB_ICONERROR);
-    return S_OK;
+    ++m_loopRuns;
+    const bool ran = FVReuse::GuardEntryPoint([&] { RunAllPasses(); }, FVReuse::MB_ICONERROR);
+    if (ran && !m_runFailed)
+        return S_OK;
+    if (m_failedLoopRun == 0)
+        m_failedLoopRun = m_loopRuns;
+    return E_FAIL;
 }
 
 HRESULT CFVOutputJob::EndLoopPrint() {
     if (!m_loopPrint || m_running)
         return S_OK;
     RunningScope running(m_running);
-    FVReuse::GuardEntryPoint([&] { End(); }, FVReuse::MB_ICONERROR);
+    const bool ended = FVReuse::GuardEntryPoint([&] { End(); }, FVReuse::MB_ICONERROR);
     ReleaseRun();
     DropCanvas();
     m_loopPrint = false;
-    return S_OK;
+    return ended ? S_OK : E_FAIL;
 }
 
 HRESULT CFVOutputJob::PrintPage(IFVPrinter* printer, int pageNumber) {

@@ -90,10 +90,14 @@ public:
     // Opens a loop print: a new page list and canvas, and the layout built. E_FAIL after an
     // error (shown), leaving no canvas.
     HRESULT BeginLoopPrint(FVPrintGenerateStyle style);
-    // Closes an open loop print; nothing without one.
+    // Closes an open loop print; nothing without one. E_FAIL when its last page could not be
+    // closed (the error is shown).
     HRESULT EndLoopPrint();
-    // Runs all passes once more inside an open loop print, adding pages to the same list.
+    // Runs all passes once more inside an open loop print, adding pages to the same list. E_FAIL
+    // when the run failed (its error was shown).
     HRESULT LoopPrint();
+    // The number (from 1) of the first run of the last loop print that failed; 0 while none has.
+    int FailedLoopRun() const { return m_failedLoopRun; }
     // Generates as Generate does, but hands every physical page to the sink when it is closed
     // instead of keeping it, so that a print keeps one page at a time.
     using PageSink = std::function<void(CFVPageEntry&& page)>;
@@ -188,6 +192,10 @@ public:
     // page) is taller than the body, the message names it with its height and says what to do;
     // otherwise the page is too small.
     [[noreturn]] void ThrowNoRoomOnPage() const;
+    // Ends the run because the detail grid's first columns, repeated on every page, are as wide
+    // as the width the grid has on a page or wider, leaving no room for the others: the message
+    // names them with their width and the grid's, and says what to do.
+    [[noreturn]] void ThrowFixedColumnsTooWide(int columns, int width, int available) const;
     // Fires a report event; an error a handler's call left (ForceNewPage) is thrown here.
     void FireEvent(DISPID event, IUnknown* sender = nullptr);
     // The detail grid breaks pages while it fills them.
@@ -265,6 +273,8 @@ private:
     friend class NoPageBreaks;
 
     void ComputeGeometry();
+    // A length of generation pixels in the report's unit, for messages ("12.00 英寸").
+    CString LengthText(long long pixels, int dpi) const;
     void Begin(FVPrintGenerateStyle style);
     void End();
     // What End releases, also after a failure.
@@ -319,6 +329,8 @@ private:
     int m_bandRight = 0;
     int m_freshPageFreeHeight = 0;
     bool m_loopPrint = false;
+    int m_loopRuns = 0;
+    int m_failedLoopRun = 0;
     RECT m_sectionRect{0, 0, 0, 0};
     RECT m_clipRect{0, 0, 0, 0};
     int m_bandCount = 1;

@@ -6,12 +6,14 @@
 #include "engine/output/PrintDocument.h"
 #include "engine/output/Printer.h"
 
+#include "reuse/FVException.h"
 #include "reuse/Messages.h"
 
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
+#include <string>
 
 namespace fvegn {
 
@@ -132,6 +134,10 @@ HRESULT CFolvoReport::BeginLoopPrint(FVPrintGenerateStyle style, BOOL* succeeded
 HRESULT CFolvoReport::LoopPrint() {
     if (!m_printDocument)
         return E_FAIL;
+    // The document of a loop that had a run fail is discarded at its end: later runs print
+    // nothing, and say nothing more.
+    if (m_outputJob->FailedLoopRun() != 0)
+        return E_FAIL;
     CComPtr<IFolvoReport> self(this);
     PrepareData();
     const HRESULT hr = m_outputJob->LoopPrint();
@@ -145,8 +151,21 @@ HRESULT CFolvoReport::EndLoopPrint() {
     CComPtr<IFolvoReport> self(this);
     // The job ends first, so that a last, partly filled sheet is closed before it prints.
     CFVOutputJob& job = *m_outputJob;
-    job.EndLoopPrint();
+    const bool closed = SUCCEEDED(job.EndLoopPrint());
     std::unique_ptr<CFVPrintDocument> document = std::move(m_printDocument);
+    // One document holds every run: a set with a report missing or cut short is not printed at
+    // all, so no file or job looks like the whole set.
+    if (const int failed = job.FailedLoopRun(); failed != 0 || !closed) {
+        document->Abort();
+        job.FreePages();
+        if (failed != 0)
+            FVReuse::ShowMessage(
+                FVReuse::FormatMessageText(
+                    FVReuse::LoadModuleString(FVReuse::IDS_FV_LOOP_PRINT_DISCARDED),
+                    std::to_string(failed).c_str()),
+                FVReuse::MB_ICONINFORMATION);
+        return E_FAIL;
+    }
     document->PrintSelectedPages(job);
     const bool ended = document->End();
     // The pages were made for this print: the next loop print starts afresh.

@@ -466,13 +466,19 @@ bool CFVDisplayViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         *result = 1;
         return true;
     case WM_GETDLGCODE:
-        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam);
+        // Escape during a column drag ends the drag, not the dialog.
+        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam,
+                                   m_activePane && m_activePane->IsDragging());
         return true;
     case WM_KEYDOWN: {
         const int shift = FVReuse::GetKeyShiftState();
+        const bool dragging = m_activePane && m_activePane->IsDragging();
         if (m_activePane && !m_activePane->OnKey(static_cast<UINT>(wParam), shift))
             m_activePane->KeyScroll(static_cast<UINT>(wParam),
                                     (shift & FVReuse::kCtrlKeyState) != 0);
+        // A drag a key ended lets the mouse go.
+        if (dragging && !m_activePane->IsDragging() && GetCapture() == Window())
+            ReleaseCapture();
         Events().KeyDown(shift, static_cast<UINT>(wParam));
         return true;
     }

@@ -1293,6 +1293,11 @@ void CFVGridPane::KeyScroll(UINT key, bool ctrl) {
 }
 
 bool CFVGridPane::OnKey(UINT key, int shift) {
+    // Escape ends a drag as losing the focus does: the columns stay as they were.
+    if (key == VK_ESCAPE && IsDragging()) {
+        EndTool();
+        return true;
+    }
     // Nothing to move in: every key is taken and does nothing.
     if (m_rowCount <= 0 || m_columns.empty())
         return true;

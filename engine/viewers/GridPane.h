@@ -87,6 +87,8 @@ public:
     void OnMouseUp(int modifier, POINT point);
     // true when the pane set the cursor.
     bool SetCursorAt(POINT point);
+    // Whether a column is being moved or sized with the mouse; Escape ends the drag unchanged.
+    bool IsDragging() const { return m_tool != Tool::Normal; }
     void OnKillFocus();
     bool OwnsBar(HWND bar) const { return bar && (bar == m_hBar || bar == m_vBar); }
 

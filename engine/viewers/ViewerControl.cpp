@@ -57,9 +57,10 @@ void CFVViewerEvents::MouseMove(int shift, int x, int y) {
     Fire(DISPID_FVVIEWER_MOUSEMOVE, {CComVariant(shift), Short(x), Short(y)});
 }
 
-LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam) {
+LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam, bool keepsEscape) {
     const auto* asked = reinterpret_cast<const MSG*>(lParam);
-    const bool escape = asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
+    const bool escape = !keepsEscape && asked &&
+                        (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
                         asked->wParam == VK_ESCAPE;
     return defaultCode | DLGC_WANTARROWS | (escape ? 0 : DLGC_WANTALLKEYS);
 }

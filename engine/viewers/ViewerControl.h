@@ -82,8 +82,9 @@ private:
 
 // What a viewer answers WM_GETDLGCODE (lParam, the MSG asked about, may be null): the arrows
 // and every key but Escape, which the dialog around it keeps, so that one Escape closes the
-// dialog from a viewer as from any control.
-LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam);
+// dialog from a viewer as from any control. While the viewer has a use for Escape (a drag it
+// ends), it keeps Escape too.
+LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam, bool keepsEscape = false);
 
 // Reads and writes persisted properties of a bag by name; a property the bag lacks keeps its
 // value.

@@ -1563,6 +1563,58 @@ TEST_F(ReportPrintDlgTest, OneEscapeClosesTheDeskFromEitherViewer) {
     }
 }
 
+// Escape while a column of the browse grid is moved or sized ends the drag and nothing changes;
+// the desk stays open, and the next Escape closes it.
+TEST_F(ReportPrintDlgTest, EscapeDuringAColumnDragEndsTheDragAndTheNextClosesTheDesk) {
+    // The name of the title cell at a point of the display viewer; empty where there is none.
+    const auto titleAt = [](CReportPrintDlg& dialog, POINT point) {
+        CComPtr<IFVColumnTitleCell> cell;
+        dialog.DisplayViewer()->GetTitleCellFromPos(static_cast<SHORT>(point.x),
+                                                    static_cast<SHORT>(point.y), &cell);
+        CComBSTR name;
+        if (cell)
+            cell->get_Name(&name);
+        return name ? std::string(name) : std::string();
+    };
+    enum class Drag { Move, Size };
+    for (Drag drag : {Drag::Move, Drag::Size}) {
+        SCOPED_TRACE(drag == Drag::Move ? "moving the first column" : "sizing the first column");
+        CReportPrintDlg& dialog = Open(doc);
+        DoubleClickRow(dialog, RowOfKind(doc, kSubProjectSummary));
+        SelectTab(dialog, 1);
+        HWND viewer = Item(dialog, IDC_DISPLAY_VIEWER);
+        RECT client;
+        ::GetClientRect(viewer, &client);
+        // The first title cell from the top left, and where the next one starts on its row.
+        POINT first{-1, -1};
+        for (int y = 0; y < client.bottom && first.x < 0; y += 2)
+            for (int x = 0; x < client.right && first.x < 0; x += 2)
+                if (!titleAt(dialog, POINT{x, y}).empty())
+                    first = POINT{x, y + 4};
+        ASSERT_GE(first.x, 0) << "no column title on screen";
+        const std::string firstTitle = titleAt(dialog, first);
+        int next = first.x;
+        while (next < client.right && titleAt(dialog, POINT{next, first.y}) == firstTitle)
+            ++next;
+        const std::string nextTitle = titleAt(dialog, POINT{next, first.y});
+        ASSERT_FALSE(nextTitle.empty());
+        const POINT from = drag == Drag::Move ? POINT{(first.x + next) / 2, first.y}
+                                              : POINT{next - 1, first.y};
+        const POINT to{next + 60, first.y};
+
+        driver.MouseDown(viewer, from);
+        driver.MouseMove(viewer, to);
+        driver.Press(VK_ESCAPE);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        driver.MouseUp(viewer, to);
+        EXPECT_EQ(titleAt(dialog, POINT{next - 3, first.y}), firstTitle);
+        EXPECT_EQ(titleAt(dialog, POINT{next + 1, first.y}), nextTitle);
+        driver.Press(VK_ESCAPE);
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        dialog.DestroyWindow();
+    }
+}
+
 // The faults that keep a calculation's totals from being printed: a figure it cannot hold, a fee
 // formula it cannot read (as an older estimate may hold one), a fee formula that fails on an
 // item's figures, and a sub-project formula that gives no figure, each with the message it gives.

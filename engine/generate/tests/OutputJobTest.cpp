@@ -198,6 +198,18 @@ TEST_F(OutputJobTest, GenerationAlwaysEnds) {
         return what + "，生成打印页面的过程被终止。请缩短其中的文字，或在报表设计器中减小它的高度，"
                       "也可以换用更大的纸张、减小上下页边距。";
     };
+    const auto widerThanPage = [](const std::string& what) {
+        return what + "，生成打印页面的过程被终止。请在报表设计器中把这些列改窄，或减少明细表的锁定列数，"
+                      "也可以换用更宽的纸张、减小左右页边距。";
+    };
+    // A grid too wide for the page whose first columns are repeated on every page.
+    const auto fixedColumns = [](OutputJobTest& t, const std::vector<const char*>& names,
+                                 double width, SHORT fixed) {
+        t.AddGrid(names, width);
+        t.grid->put_PrintAdaptMethod(fvcpamToNewPageRFC);
+        t.grid->put_FixCols(fixed);
+        t.rows = {std::vector<std::string>(names.begin(), names.end())};
+    };
     const auto repeated = [](OutputJobTest& t, FVSectionType type, const char* name,
                              double height) {
         CComPtr<IFVSection> section = t.AddSection(type, height);
@@ -267,6 +279,27 @@ TEST_F(OutputJobTest, GenerationAlwaysEnds) {
          0,
          tallerThanPage("每页都要打印的报表头“表头”、列标题“栏目”共高 9.00 英寸，"
                         "比纸张上每页可打印的 8.00 英寸还高")},
+        // The grid has its left border: 575 of the body's 576 pixels are the columns'.
+        {"fixed columns wider than the page, one titled otherwise than named",
+         [&](OutputJobTest& t) {
+             fixedColumns(t, {"A", "B", "C"}, 3.5, 2);
+             CComPtr<IFVColumn> column;
+             t.report->ColumnByName(CComBSTR("A"), &column);
+             CComPtr<IFVColumnTitleCell> title;
+             column->get_TitleCell(&title);
+             title->put_Text(CComBSTR("编号"));
+         },
+         0,
+         widerThanPage("每页都要打印的固定列“编号”、“B”共宽 7.00 英寸，"
+                       "明细表在纸张上每页可用的宽度只有 5.99 英寸")},
+        {"a fixed column wider than the page, in centimetres",
+         [&](OutputJobTest& t) {
+             t.report->put_Unit(fvmuCm);
+             fixedColumns(t, {"序号", "名称"}, 16, 1);
+         },
+         0,
+         widerThanPage("每页都要打印的固定列“序号”宽 16.0 厘米，"
+                       "明细表在纸张上每页可用的宽度只有 15.2 厘米")},
         {"thousands of strips on a page",
          [](OutputJobTest& t) {
              t.report->put_PageDivideCount(32767);

@@ -208,6 +208,64 @@ TEST_F(PrintTest, AReportThatCannotBePagedLeavesNoFile) {
     }
 }
 
+// A loop print is one document: when a run cannot make its pages it says why and fails, the runs
+// after it print nothing, and the end discards the whole document, saying so, so that no file
+// holds a set with a report missing. The next loop print starts afresh.
+TEST_F(PrintTest, ALoopPrintWithARunThatFailsLeavesNoFile) {
+    AddGrid({"N"});
+    AddPageNumber(AddSection(fvstPageFooter, 0.5), fvsvPageNumber, 0, 0);
+    fvegn::CFVOutputJob& job = object->OutputJob();
+    struct Case {
+        const char* how;
+        // Makes the second run fail.
+        std::function<void()> failSecondRun;
+    };
+    const Case cases[] = {
+        // Three pages after the first run's one: the job's pages would pass the limit.
+        {"more pages than the job may make, found before drawing",
+         [&] { rows.assign(70, {"second"}); }},
+        {"a handler's page breaks past the limit, after pages were drawn",
+         [&] {
+             rows.assign(5, {"second"});
+             onEvent = [&](DISPID event, DISPPARAMS*) {
+                 if (event == DISPID_FVREPORT_PAGEPROCESSRECORD && !job.IsMeasuring())
+                     report->ForceNewPage();
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        job.SetPageLimit(3);
+        boxes.shown.clear();
+        BOOL started = FALSE;
+        ASSERT_EQ(report->BeginLoopPrint(fvpgsAll, &started), S_OK);
+        ASSERT_TRUE(started);
+        rows = {{"first"}};
+        EXPECT_EQ(report->LoopPrint(), S_OK);
+        c.failSecondRun();
+        EXPECT_EQ(report->LoopPrint(), E_FAIL);
+        onEvent = nullptr;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "生成的页数超过上限，生成打印页面的过程被终止。");
+        rows = {{"third"}};
+        EXPECT_EQ(report->LoopPrint(), E_FAIL);
+        EXPECT_EQ(report->EndLoopPrint(), E_FAIL);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].text,
+                  "一起打印的第 2 份报表未能生成打印页面，为免打印出不全的一套，"
+                  "这次打印已全部放弃，没有打印任何一页。");
+
+        job.SetPageLimit(fvegn::CFVOutputJob::kPageLimit);
+        ASSERT_EQ(report->BeginLoopPrint(fvpgsAll, &started), S_OK);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(report->LoopPrint(), S_OK);
+        EXPECT_EQ(report->EndLoopPrint(), S_OK);
+        EXPECT_EQ(PrintedNumbers(), std::vector<int>{1});
+        std::filesystem::remove(output);
+    }
+}
+
 TEST_F(PrintTest, AboutShowsTheProduct) {
     std::vector<std::pair<std::string, std::string>> shown;
     ui::MessageBoxHook previous =

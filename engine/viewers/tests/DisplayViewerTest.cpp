@@ -8,6 +8,7 @@
 #include "platform/gdi/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 
 using namespace fvtest;
@@ -288,6 +289,53 @@ TEST_F(DisplayViewerTest, ColumnsSizeWithTheMouse) {
     double width = 0;
     column->get_Width(&width);
     EXPECT_DOUBLE_EQ(width, 150.0 / 96.0);
+}
+
+// Escape while a column is moved or sized ends the drag as losing the focus does: the mark goes,
+// releasing the button changes nothing and the host hears of no new layout. Only while a drag is
+// under way does the viewer keep Escape from the dialog around it.
+TEST_F(DisplayViewerTest, EscapeEndsADragWithoutAChange) {
+    Records(3);
+    Open();
+    const HWND window = viewer->Window();
+    const auto keepsEscape = [window] {
+        MSG escape;
+        escape.hwnd = window;
+        escape.message = WM_KEYDOWN;
+        escape.wParam = VK_ESCAPE;
+        return (SendMessage(window, WM_GETDLGCODE, VK_ESCAPE,
+                            reinterpret_cast<LPARAM>(&escape)) &
+                DLGC_WANTALLKEYS) != 0;
+    };
+    const POINT edge{kBorder + kColumn, kBorder + kRow / 2};
+    struct Case {
+        const char* drag;
+        POINT from;
+        POINT to;
+    };
+    const Case cases[] = {
+        {"column A moved behind C", Title(0), Title(2)},
+        {"column A widened", edge, POINT{edge.x + 54, edge.y}},
+    };
+    EXPECT_FALSE(keepsEscape());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        events->events.clear();
+        driver.MouseDown(window, c.from);
+        driver.MouseMove(window, c.to);
+        EXPECT_FALSE(ui::OverlayShapes(host.window).empty()) << "the drag's mark";
+        EXPECT_TRUE(keepsEscape());
+        driver.Press(VK_ESCAPE);
+        EXPECT_TRUE(ui::OverlayShapes(host.window).empty());
+        EXPECT_FALSE(keepsEscape());
+        driver.MouseMove(window, POINT{c.to.x + 10, c.to.y});
+        driver.MouseUp(window, c.to);
+        EXPECT_TRUE(ui::OverlayShapes(host.window).empty());
+        EXPECT_EQ(events->Count(DISPID_FVDISPLAYVIEWER_COLUMNLAYOUTCHANGE), 0);
+        EXPECT_EQ(ContentAt(Cell(0, 0)), "A");
+        EXPECT_EQ(ContentAt(POINT{kBorder + kColumn + 10, Cell(0, 0).y}), "B");
+        EXPECT_EQ(ContentAt(Cell(0, 2)), "C");
+    }
 }
 
 TEST_F(DisplayViewerTest, HiddenColumnsGoAtUpdateViewAndStayHiddenInTheReport) {

@@ -7,6 +7,7 @@
 
 #include "app/model/CostRange.h"
 
+#include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -51,6 +52,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -2148,6 +2150,117 @@ TEST_F(ReportPrintDlgTest, AFormDesignedAndLeftByClosingTheDeskIsKept) {
     CLombDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
     expectDesigned(reopened);
+}
+
+// Escape on the design surface first drops what the surface holds for it: a box being dragged
+// stays where it was, a box or section chosen leaves the report alone selected, a control
+// prepared for insertion is no longer inserted. With nothing left to drop, one more Escape closes
+// the designer as its close box does, the design (here the project-name box deleted) posted into
+// the desk's form. (The designer is modeless here, so closing hides it.)
+TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingIsLeftToDrop) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
+    const int boxY = pixels(1.1 + 0.3);
+    const struct {
+        const char* what;
+        std::function<void(const DesignerWindows&, IFVDesigner*)> onSurface;
+        int escapes;    // to close the designer
+        double boxLeft; // where the project-name box is once posted; -1: deleted
+    } cases[] = {
+        {"the report alone selected (a box chosen, then Escape)",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_ESCAPE);
+         },
+         1, 0.0},
+        {"a box chosen", [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+         },
+         2, 0.0},
+        {"the report header chosen", [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(26), pixels(0.2)});
+         },
+         2, 0.0},
+        {"a box being dragged, let go after Escape",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.MouseDown(windows.firstBand, POINT{pixels(8), boxY});
+             driver.MouseMove(windows.firstBand, POINT{pixels(9), boxY});
+             driver.MouseMove(windows.firstBand, POINT{pixels(10), boxY});
+             driver.Press(VK_ESCAPE);
+             driver.MouseMove(windows.firstBand, POINT{pixels(11), boxY});
+             driver.MouseUp(windows.firstBand, POINT{pixels(11), boxY});
+         },
+         2, 0.0},
+        {"a static box prepared for insertion, the header clicked after Escape",
+         [&](const DesignerWindows& windows, IFVDesigner* designer) {
+             driver.Click(windows.firstBand, POINT{pixels(26), pixels(0.2)});
+             driver.Press(VK_ESCAPE);
+             ASSERT_EQ(designer->PrepareInsertControl(fvctStaticBox), S_OK);
+             driver.Press(VK_ESCAPE);
+             // Elsewhere than the last click, which would make it a double click.
+             driver.Click(windows.firstBand, POINT{pixels(24), pixels(0.2)});
+         },
+         2, 0.0},
+        {"the project-name box deleted, which leaves the report alone selected", [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_DELETE);
+         },
+         1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportPrintDlg& dialog = Open(doc);
+        ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+        CComPtr<IFVSections> sections;
+        CComPtr<IFVSection> header;
+        CComPtr<IFVControls> controls;
+        LONG boxes = 0;
+        ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+        ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+        ASSERT_EQ(header->get_Controls(&controls), S_OK);
+        controls->get_Count(&boxes);
+        // As the desk's button opens it: the viewers stop while the form is designed.
+        dialog.PrintViewer()->Stop();
+        dialog.DisplayViewer()->Stop();
+        {
+            CReportDesignerDlg designer(dialog.Report(), &dialog);
+            ASSERT_TRUE(designer.Create(IDD_REPORT_DESIGNER, &dialog));
+            driver.Pump();
+            ASSERT_TRUE(designer.IsReady());
+            const DesignerWindows windows(designer.GetDlgItem(1011)->m_hWnd,
+                                          pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows.firstBand);
+            c.onSurface(windows, designer.Designer());
+            ASSERT_TRUE(designer.IsWindowVisible());
+            EXPECT_TRUE(ui::OverlayShapes(designer.m_hWnd).empty()); // no feedback left behind
+            int escapes = 0;
+            while (designer.IsWindowVisible() && escapes < 5) {
+                driver.Press(VK_ESCAPE);
+                ++escapes;
+            }
+            EXPECT_EQ(escapes, c.escapes);
+            designer.DestroyWindow();
+        }
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+        const bool deleted = c.boxLeft < 0;
+        CComPtr<IFVMemoBox> box = ProjectNameBox(dialog.Report());
+        ASSERT_EQ(box == nullptr, deleted);
+        double left = -1;
+        if (box)
+            box->get_Left(&left);
+        EXPECT_NEAR(left, c.boxLeft, 0.01);
+        sections.Release();
+        header.Release();
+        controls.Release();
+        LONG after = 0;
+        ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
+        ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
+        ASSERT_EQ(header->get_Controls(&controls), S_OK);
+        controls->get_Count(&after);
+        EXPECT_EQ(after, deleted ? boxes - 1 : boxes); // nothing inserted
+        dialog.DestroyWindow();
+    }
 }
 
 // An Inspector embedded in one of the designer's dialogs, found as a person finds it: the pane

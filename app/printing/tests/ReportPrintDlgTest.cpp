@@ -571,6 +571,9 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
          nullptr,
          then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
          false},
+        {"the notes form shown in both tabs, then another form", nullptr,
+         then(then(show(kCompilationNotes), tab(1)), then(tab(0), show(kSubProjectSummary))),
+         false},
         {"printed", nullptr, then(show(kItemFees), print), false},
         {"设置页码 on the shown form", nullptr,
          then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false, true},
@@ -1806,6 +1809,137 @@ TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
         EXPECT_EQ(ReportTemplateText(dialog.Report()), before);
         EXPECT_EQ(PreviewPages(dialog), pages);
     }
+}
+
+// Clicks a list box's row once, as the mouse does.
+void ClickListRow(ui::TestDriver& driver, HWND list, int row) {
+    RECT rect{};
+    SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+    driver.Click(list, POINT{rect.left + 30, (rect.top + rect.bottom) / 2});
+}
+
+// The templates of both lists of the document, report list first.
+std::vector<std::string> ListTemplates(const CLombDoc& document) {
+    std::vector<std::string> templates;
+    for (const auto* list : {&document.m_arrPrintList, &document.m_arrPrintTask})
+        for (int i = 0; i < list->GetSize(); ++i)
+            templates.push_back((*list)[i]->m_strTemplate.str());
+    return templates;
+}
+
+// "报表设计器" works on the form the lists select, shown first when it is not on screen, so the
+// design goes back into that form's entry: the form clicked once before anything was shown, the
+// first form as the desk opens (the notes form), another form clicked once while one is shown
+// (its print object chosen first), and a task shown from the task list while the report list
+// still marks the form shown before. A page header added in the designer is in that entry once
+// the desk closes, without the notes of the last run; no other entry of either list changes.
+TEST_F(ReportPrintDlgTest, TheDesignerOpensOnTheFormTheListsSelect) {
+    const struct {
+        const char* what;
+        std::function<void(CReportPrintDlg&)> choose;
+        int kind;
+        bool task; // the design goes into the first task
+    } cases[] = {
+        {"a form clicked once",
+         [&](CReportPrintDlg& dialog) {
+             ClickListRow(driver, Item(dialog, IDC_REPORT_LIST),
+                          RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+         },
+         kSubProjectSummary, false},
+        {"nothing clicked", [](CReportPrintDlg&) {}, kCompilationNotes, false},
+        {"another form clicked once",
+         [&](CReportPrintDlg& dialog) {
+             ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+             ClickListRow(driver, Item(dialog, IDC_REPORT_LIST),
+                          RowOfKind(*dialog.m_pDocument, kItemBudget));
+             AnswerPrintObject();
+         },
+         kItemBudget, false},
+        {"a task shown",
+         [&](CReportPrintDlg& dialog) {
+             ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+             Command(dialog, IDC_ADD_TO_TASKS);
+             ClickListRow(driver, Item(dialog, IDC_TASK_LIST), 0);
+         },
+         kSubProjectSummary, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc& document = SampleDocument();
+        document.m_strNotesText = "{\\rtf1 Notes of the estimate}";
+        CReportPrintDlg& dialog = Open(document);
+        c.choose(dialog);
+        const int row = RowOfKind(document, c.kind);
+        const std::vector<std::string> before = ListTemplates(document);
+        std::string designed;
+        driver.WhenStalled([&] {
+            HWND window = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(window);
+            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(window));
+            ASSERT_TRUE(host && host->IsReady());
+            CComPtr<IDispatch> report;
+            host->Designer()->get_Report(&report);
+            CComQIPtr<IFolvoReport> engine(report.p);
+            ASSERT_TRUE(engine);
+            CComBSTR name;
+            engine->get_Name(&name);
+            designed = name.ToCString().str();
+            EXPECT_EQ(host->Designer()->DoAction(fvdaInsertPageHeader), S_OK);
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        EXPECT_EQ(designed, document.m_arrPrintList[row]->m_strName.str());
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, c.kind);
+        EXPECT_GE(PreviewPages(dialog), 1);
+        dialog.DestroyWindow();
+
+        const PrintList& entry =
+            c.task ? *document.m_arrPrintTask[0] : *document.m_arrPrintList[row];
+        EXPECT_NE(entry.m_strTemplate.Find("Type=PageHeader"), -1);
+        EXPECT_EQ(entry.m_strTemplate.Find("Notes of the estimate"), -1);
+        const std::vector<std::string> after = ListTemplates(document);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(i);
+        const size_t designedAt = c.task ? size_t(document.m_arrPrintList.GetSize()) : size_t(row);
+        EXPECT_EQ(changed, std::vector<size_t>{designedAt});
+    }
+}
+
+// Without a form to design the designer does not open: a form whose print object is not chosen
+// is not shown, and with none selected the desk says what to choose. Nothing is designed.
+TEST_F(ReportPrintDlgTest, WithoutAChosenFormTheDesignerDoesNotOpen) {
+    CReportPrintDlg& dialog = Open(doc);
+    const std::vector<std::string> before = ListTemplates(doc);
+    ClickListRow(driver, Item(dialog, IDC_REPORT_LIST), RowOfKind(doc, kItemBudget));
+    AnswerPrintObject(Answer::Cancel);
+    bool opened = false;
+    // Closes the designer should it open.
+    driver.WhenStalled([&] {
+        HWND window = WindowCaptioned("报表设计器");
+        opened = window != nullptr;
+        if (window)
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_FALSE(dialog.IsEntryShown());
+    EXPECT_EQ(ListTemplates(doc), before);
+
+    // The selected form deleted: the report list selects nothing.
+    Command(dialog, IDC_DELETE_REPORT);
+    ASSERT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), LB_ERR);
+    driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "报表设计器没有打开：报表列表中没有选中的报表。\n请先在列表中选中要设计的报表，再按“报表设计器”。");
+    EXPECT_FALSE(dialog.IsEntryShown());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(driver.PendingSteps(), 1u); // the designer never opened to need it
 }
 
 // The project-name box of the summary form's report header, as the report holds it.

@@ -1957,6 +1957,19 @@ CComPtr<IFVMemoBox> ProjectNameBox(IFolvoReport* report) {
     return box;
 }
 
+// How many boxes the summary form's report header holds.
+LONG HeaderBoxCount(IFolvoReport* report) {
+    CComPtr<IFVSections> sections;
+    CComPtr<IFVSection> header;
+    CComPtr<IFVControls> controls;
+    LONG count = -1;
+    if (SUCCEEDED(report->get_Sections(&sections)) &&
+        SUCCEEDED(sections->get_Item(CComVariant("表头"), &header)) &&
+        SUCCEEDED(header->get_Controls(&controls)))
+        controls->get_Count(&count);
+    return count;
+}
+
 // The designer's windows as a person finds them on the screen: the design surface's band windows
 // (windows of their own, as wide as the form's printable width), the Inspector's property grid
 // (beside its toolbar) with its description title, and the editor of the grid's current row.
@@ -2199,27 +2212,13 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     };
     for (const auto& step : steps)
         driver.WhenStalled(step);
-    CComPtr<IFVSections> sections;
-    CComPtr<IFVSection> header;
-    CComPtr<IFVControls> controls;
-    LONG before = 0;
-    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-    ASSERT_EQ(header->get_Controls(&controls), S_OK);
-    controls->get_Count(&before);
+    const LONG before = HeaderBoxCount(dialog.Report());
+    ASSERT_GT(before, 0);
     Command(dialog, IDC_REPORT_DESIGNER);
     EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_FALSE(ProjectNameBox(dialog.Report()));
-    sections.Release();
-    header.Release();
-    controls.Release();
-    LONG after = 0;
-    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-    ASSERT_EQ(header->get_Controls(&controls), S_OK);
-    controls->get_Count(&after);
-    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(HeaderBoxCount(dialog.Report()), before - 1);
 }
 
 // A form designed and then left by closing the desk is kept, as when another form is shown: the
@@ -2307,11 +2306,13 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
              driver.Press(VK_ESCAPE);
          },
          1, 0.0},
-        {"a box chosen", [&](const DesignerWindows& windows, IFVDesigner*) {
+        {"a box chosen",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
              driver.Click(windows.firstBand, POINT{pixels(2), boxY});
          },
          2, 0.0},
-        {"the report header chosen", [&](const DesignerWindows& windows, IFVDesigner*) {
+        {"the report header chosen",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
              driver.Click(windows.firstBand, POINT{pixels(26), pixels(0.2)});
          },
          2, 0.0},
@@ -2336,7 +2337,8 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
              driver.Click(windows.firstBand, POINT{pixels(24), pixels(0.2)});
          },
          2, 0.0},
-        {"the project-name box deleted, which leaves the report alone selected", [&](const DesignerWindows& windows, IFVDesigner*) {
+        {"the project-name box deleted, which leaves the report alone selected",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
              driver.Click(windows.firstBand, POINT{pixels(2), boxY});
              driver.Press(VK_DELETE);
          },
@@ -2346,14 +2348,8 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
         SCOPED_TRACE(c.what);
         CReportPrintDlg& dialog = Open(doc);
         ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
-        CComPtr<IFVSections> sections;
-        CComPtr<IFVSection> header;
-        CComPtr<IFVControls> controls;
-        LONG boxes = 0;
-        ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-        ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-        ASSERT_EQ(header->get_Controls(&controls), S_OK);
-        controls->get_Count(&boxes);
+        const LONG boxes = HeaderBoxCount(dialog.Report());
+        ASSERT_GT(boxes, 0);
         // As the desk's button opens it: the viewers stop while the form is designed.
         dialog.PrintViewer()->Stop();
         dialog.DisplayViewer()->Stop();
@@ -2384,15 +2380,7 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
         if (box)
             box->get_Left(&left);
         EXPECT_NEAR(left, c.boxLeft, 0.01);
-        sections.Release();
-        header.Release();
-        controls.Release();
-        LONG after = 0;
-        ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-        ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-        ASSERT_EQ(header->get_Controls(&controls), S_OK);
-        controls->get_Count(&after);
-        EXPECT_EQ(after, deleted ? boxes - 1 : boxes); // nothing inserted
+        EXPECT_EQ(HeaderBoxCount(dialog.Report()), deleted ? boxes - 1 : boxes); // none inserted
         dialog.DestroyWindow();
     }
 }

@@ -248,6 +248,15 @@ CString NameOf(IFVParameter* parameter) {
     return name.ToCString();
 }
 
+// The notes form's rich-text box; null when the report has none.
+CComPtr<IFVRichTextBox> NotesBoxOf(IFolvoReport* report) {
+    CComPtr<IFVControl> control;
+    CComPtr<IFVRichTextBox> box;
+    if (report && SUCCEEDED(report->ControlByName(CComBSTR(kNotesBoxName), &control)) && control)
+        control->get_AsRichTextBox(&box);
+    return box;
+}
+
 } // namespace
 
 TemplateParameterValues TemplateParameterValues::Of(IFolvoReport* report) {
@@ -257,6 +266,11 @@ TemplateParameterValues TemplateParameterValues::Of(IFolvoReport* report) {
         value->name = NameOf(parameter);
         parameter->get_Value(&value->value);
         values.m_values.push_back(std::move(value));
+    }
+    if (CComPtr<IFVRichTextBox> notes = NotesBoxOf(report)) {
+        CComBSTR text;
+        notes->get_RTF(&text);
+        values.m_notes = text.ToCString();
     }
     return values;
 }
@@ -297,9 +311,17 @@ void TemplateParameterValues::WhileIn(IFolvoReport* report,
         parameter->put_Value(m_values[i]->value);
         present.emplace_back(parameter, std::move(now));
     }
+    CComPtr<IFVRichTextBox> notes = m_notes ? NotesBoxOf(report) : nullptr;
+    CComBSTR notesNow;
+    if (notes) {
+        notes->get_RTF(&notesNow);
+        notes->put_RTF(CComBSTR(*m_notes));
+    }
     keep();
     for (auto& [parameter, now] : present)
         parameter->put_Value(now);
+    if (notes)
+        notes->put_RTF(notesNow);
 }
 
 CString TemplateParameterValues::TemplateText(IFolvoReport* report) const {

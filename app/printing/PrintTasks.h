@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CLombDoc;
@@ -49,10 +50,11 @@ bool ApplyPageNumbering(IFolvoReport* report, int totalPages, int pageOffset,
 // a total of 0 is the form's own page count, which then stands for "总页号" in the format.
 CString PageNumberText(const CString& format, int totalPages);
 
-// The values of a report's parameters as a template holds them. Every data run puts the
-// document's figures into the parameters (project name, totals, the print object); a template
-// kept from the report takes these values instead, so that it keeps its layout and the page
-// numbering chosen for it, and none of the figures of the last run.
+// The values of a report's parameters as a template holds them, and the text of its notes box.
+// Every data run puts the document's figures into the parameters (project name, totals, the
+// print object) and the document's notes into the notes box; a template kept from the report
+// takes these values instead, so that it keeps its layout, its design and the page numbering
+// chosen for it, and none of the figures or notes of the last run.
 class TemplateParameterValues {
 public:
     // The report's values as they stand (right after its template was loaded).
@@ -67,6 +69,7 @@ public:
 private:
     struct Value;
     std::vector<std::shared_ptr<const Value>> m_values;
+    std::optional<CString> m_notes; // the notes box's text, when the report has the box
 };
 
 // The printed columns of the report: the leaf title cells of its detail grid in title order

@@ -275,7 +275,7 @@ void CReportEventSink::BindFields() {
 
 void CReportEventSink::FillNotes() {
     CComPtr<IFVControl> control;
-    if (FAILED(m_report->ControlByName(CComBSTR("说明"), &control)) || !control)
+    if (FAILED(m_report->ControlByName(CComBSTR(kNotesBoxName), &control)) || !control)
         ThrowMissingNotesBox();
     CComPtr<IFVRichTextBox> box;
     if (FAILED(control->get_AsRichTextBox(&box)) || !box)

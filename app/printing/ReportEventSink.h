@@ -48,6 +48,10 @@ enum ReportKind : int {
     kCompilationNotes = 100,
 };
 
+// The rich-text box of the notes form (kind 100) that every data run fills with the document's
+// compilation notes.
+inline constexpr char kNotesBoxName[] = "说明";
+
 // What a shown form prints: its kind and, for kinds 2 to 10, the print object chosen for it (a
 // sub-project or project item by id for kinds 2 to 6, a table for kinds 7 to 10) with the two
 // options of the budget form.

@@ -115,6 +115,7 @@ BEGIN_MESSAGE_MAP(CReportPrintDlg, CResizableDialog)
 ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_LBN_DBLCLK(IDC_REPORT_LIST, &CReportPrintDlg::OnShowReportEntry)
+ON_LBN_SELCHANGE(IDC_REPORT_LIST, &CReportPrintDlg::OnReportListSelChange)
 ON_NOTIFY(TCN_SELCHANGING, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChanging)
 ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW_TABS, &CReportPrintDlg::OnTabSelChange)
 ON_BN_CLICKED(IDC_ADD_TO_TASKS, &CReportPrintDlg::OnAddToTaskList)
@@ -360,15 +361,17 @@ void CReportPrintDlg::DeleteReportEntries() {
 // ---- Showing entries
 
 void CReportPrintDlg::WriteBackLayout() {
-    if (!m_connection.IsConnected() || m_shown.m_nReportKind == kCompilationNotes || !m_pDocument ||
-        !m_displayViewer)
+    if (!m_connection.IsConnected() || !m_pDocument || !m_displayViewer)
         return;
     auto& list =
         m_origin == Origin::ReportList ? m_pDocument->m_arrPrintList : m_pDocument->m_arrPrintTask;
     const int index = m_origin == Origin::ReportList ? m_nShownReport : m_nShownTask;
     if (index < 0 || index >= list.GetSize())
         return;
-    m_displayViewer->PostColumnLayout();
+    // The notes form shows no columns on screen; what the designer made of it goes back all the
+    // same.
+    if (m_shown.m_nReportKind != kCompilationNotes)
+        m_displayViewer->PostColumnLayout();
     const CString layout = m_templateValues.TemplateText(m_report);
     if (layout == list[index]->m_strTemplate)
         return;
@@ -484,11 +487,15 @@ void CReportPrintDlg::OnShowReportEntry() {
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
-    m_origin = Origin::ReportList;
+    m_origin = m_chosenList = Origin::ReportList;
     m_nShownTask = -1;
     ShowForm(entry.m_strTemplate, selection, entry.m_strName);
     SwitchView(false);
     m_nShownReport = row;
+}
+
+void CReportPrintDlg::OnReportListSelChange() {
+    m_chosenList = Origin::ReportList;
 }
 
 void CReportPrintDlg::SwitchView(bool refresh) {
@@ -594,7 +601,7 @@ void CReportPrintDlg::ShowTask(int row) {
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
-    m_origin = Origin::TaskList;
+    m_origin = m_chosenList = Origin::TaskList;
     const PrintList& task = *m_pDocument->m_arrPrintTask[row];
     ShowForm(task.m_strTemplate, PrintSelection::FromEntry(task), task.m_strName);
     SwitchView(false);
@@ -610,6 +617,10 @@ int CReportPrintDlg::SelectedTask() const {
 
 bool CReportPrintDlg::IsTaskShown(int row) const {
     return m_origin == Origin::TaskList && row == m_nShownTask && m_connection.IsConnected();
+}
+
+bool CReportPrintDlg::IsReportShown(int row) const {
+    return m_origin == Origin::ReportList && row == m_nShownReport && m_connection.IsConnected();
 }
 
 void CReportPrintDlg::OnTaskListSelChange() {
@@ -662,7 +673,7 @@ void CReportPrintDlg::OnTaskListDblClk() {
     WriteBackLayout();
     DisconnectSink();
     StopViewers();
-    m_origin = Origin::TaskList;
+    m_origin = m_chosenList = Origin::TaskList;
     StorePrintObject(task, selection);
     m_pDocument->SetModifiedFlag();
     WriteTaskRow(row);
@@ -1056,10 +1067,32 @@ void CReportPrintDlg::OnSeparatePreview() {
     m_printViewer->Refresh();
 }
 
-// The design goes into the report object only; the shown entry takes it when its layout is
-// written back.
+bool CReportPrintDlg::ShowChosenEntry() {
+    if (m_chosenList == Origin::ReportList) {
+        const int row = m_reportList.GetCurSel();
+        if (row >= 0 && row < m_pDocument->m_arrPrintList.GetSize()) {
+            if (!IsReportShown(row))
+                OnShowReportEntry();
+            return IsReportShown(row);
+        }
+    } else if (const int row = SelectedTask(); row >= 0) {
+        if (!IsTaskShown(row))
+            ShowTask(row);
+        return IsTaskShown(row);
+    }
+    const CString text = crt::Format(
+        "报表设计器没有打开：%s中没有选中的报表。\n请先在列表中选中要设计的报表，再按“报表设计器”。",
+        m_chosenList == Origin::ReportList ? "报表列表" : "连续打印任务列表");
+    MessageBox(text, "报表设计器", MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+// The designer works on the form the lists select, shown first when it is not on screen: the
+// report then holds that form, and its design goes into that form's entry when the layout is
+// written back (another form shown, the desk closed). Nothing unshown is ever designed, so no
+// design is lost and no entry takes another form's design.
 void CReportPrintDlg::OnReportDesigner() {
-    if (!m_report)
+    if (!m_report || !m_pDocument || !ShowChosenEntry())
         return;
     StopViewers();
     CReportDesignerDlg designer(m_report, this);

@@ -56,6 +56,7 @@ protected:
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();
     void OnShowReportEntry();
+    void OnReportListSelChange();
     void OnTabSelChanging(NMHDR* header, LRESULT* result);
     void OnTabSelChange(NMHDR* header, LRESULT* result);
     // Task list and continuous printing.
@@ -108,6 +109,10 @@ private:
     // The selected row of the task list when it is a task, else -1.
     int SelectedTask() const;
     bool IsTaskShown(int row) const;
+    bool IsReportShown(int row) const;
+    // Shows the entry selected in the list chosen in last, unless it is shown; false, having said
+    // what to choose, when that list selects nothing, and false when the entry was not shown.
+    bool ShowChosenEntry();
 
     // Asks for a print object for the kind; false when cancelled. A kind whose objects the
     // document lacks asks nothing: it says that the form has nothing to print.
@@ -160,6 +165,9 @@ private:
     int m_nShownReport = -1;
     int m_nShownTask = -1;
     Origin m_origin = Origin::ReportList;
+    // The list the user chose in last: a click in the report list only selects a form, one in
+    // the task list shows the task.
+    Origin m_chosenList = Origin::ReportList;
 };
 
 // Opens the print dialog for the document, modally; what the child frame's print command calls.

@@ -379,8 +379,14 @@ void CFVDesignerCore::OnSetCursor(CFVControlsDesign* container, int x, int y) {
 
 void CFVDesignerCore::OnKeyDown(int keys, UINT key, bool& handled) {
     if (key == VK_ESCAPE) {
-        m_selection->SelectReport();
         handled = true;
+        // A drag ends without its drop, so the button's release does nothing either.
+        if (m_dragging) {
+            CancelDrag();
+            CancelInsertControl();
+            return;
+        }
+        m_selection->SelectReport();
         return;
     }
     if (key == VK_DELETE) {
@@ -390,6 +396,12 @@ void CFVDesignerCore::OnKeyDown(int keys, UINT key, bool& handled) {
     }
     if (m_tool)
         m_tool->OnKeyDown(keys, key, handled);
+}
+
+bool CFVDesignerCore::HasUseForEscape() const {
+    // Without a model the selection is empty and there is nothing to drop.
+    return m_dragging || GetToolKind() == kInsertTool ||
+           (m_selection->GetCount() > 0 && !m_selection->IsReportAlone());
 }
 
 // Models

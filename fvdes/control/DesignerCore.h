@@ -158,7 +158,13 @@ public:
     void OnButtonUp(CFVControlsDesign* container, int button, int keys, int x, int y);
     void OnButtonDblClk(CFVControlsDesign* container, int keys, int x, int y);
     void OnSetCursor(CFVControlsDesign* container, int x, int y);
+    // Escape drops what the surface holds, one thing a press: a drag (and the insertion it was
+    // drawing), else a pending insertion or a choice other than the report alone, which leaves
+    // the report alone selected.
     void OnKeyDown(int keys, UINT key, bool& handled);
+    // Whether Escape has something to drop; without, it is left to the window around the
+    // designer (a dialog closes on it).
+    bool HasUseForEscape() const;
 
     // A new model: not dragging, the select tool, the report selected. The model going: no tool,
     // an empty selection.

@@ -336,9 +336,17 @@ bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         *result = 1;
         return true;
-    case WM_GETDLGCODE:
-        *result = DefaultProcessing(message, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: {
+        // Every key is the surface's, Escape only while it has something to drop: otherwise
+        // one Escape closes the dialog around the designer, as from any control.
+        const auto* asked = reinterpret_cast<const MSG*>(lParam);
+        const bool escape = asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
+                            asked->wParam == VK_ESCAPE;
+        *result = DefaultProcessing(message, wParam, lParam);
+        if (!escape || HasUseForEscape())
+            *result |= DLGC_WANTALLKEYS;
         return true;
+    }
     case WM_TIMER:
         if (wParam == CFVBandSizing::kAutoscrollTimer) {
             m_sizing->OnTimer();
@@ -423,7 +431,16 @@ void CFVLayoutCanvas::OnMouseUp(int, int, int, int) {
     m_sizing->Finish();
 }
 
+bool CFVLayoutCanvas::HasUseForEscape() const {
+    return m_sizing->IsActive() || m_designer.Core().HasUseForEscape();
+}
+
 void CFVLayoutCanvas::OnKeyDown(int shift, UINT key) {
+    // A band's height being dragged stays as it was.
+    if (key == VK_ESCAPE && m_sizing->IsActive()) {
+        m_sizing->Cancel();
+        return;
+    }
     bool handled = true;
     m_designer.Core().OnKeyDown(shift, key, handled);
     if (!handled && m_scroller)

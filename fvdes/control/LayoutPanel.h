@@ -74,6 +74,9 @@ public:
     CFVBandSizing& BandSizing() { return *m_sizing; }
     // Tab's band cycling: the next (or previous) band after the selected one, wrapping.
     void SelectNextBand(bool backward);
+    // Whether Escape drops something here: a band's height or a box being dragged, a pending
+    // insertion, a choice other than the report alone.
+    bool HasUseForEscape() const;
 
     bool ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -7,6 +7,7 @@
 
 #include "app/model/CostRange.h"
 
+#include "app/printing/OwnReportIds.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -48,6 +49,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -565,6 +567,9 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
         {"forms shown in both tabs",
          nullptr,
          then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
+         false},
+        {"the notes form shown in both tabs, then another form", nullptr,
+         then(then(show(kCompilationNotes), tab(1)), then(tab(0), show(kSubProjectSummary))),
          false},
         {"printed", nullptr, then(show(kItemFees), print), false},
         {"设置页码 on the shown form", nullptr,
@@ -1835,6 +1840,137 @@ TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
     }
 }
 
+// Clicks a list box's row once, as the mouse does.
+void ClickListRow(ui::TestDriver& driver, HWND list, int row) {
+    RECT rect{};
+    SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+    driver.Click(list, POINT{rect.left + 30, (rect.top + rect.bottom) / 2});
+}
+
+// The templates of both lists of the document, report list first.
+std::vector<std::string> ListTemplates(const CLombDoc& document) {
+    std::vector<std::string> templates;
+    for (const auto* list : {&document.m_arrPrintList, &document.m_arrPrintTask})
+        for (int i = 0; i < list->GetSize(); ++i)
+            templates.push_back((*list)[i]->m_strTemplate.str());
+    return templates;
+}
+
+// "报表设计器" works on the form the lists select, shown first when it is not on screen, so the
+// design goes back into that form's entry: the form clicked once before anything was shown, the
+// first form as the desk opens (the notes form), another form clicked once while one is shown
+// (its print object chosen first), and a task shown from the task list while the report list
+// still marks the form shown before. A page header added in the designer is in that entry once
+// the desk closes, without the notes of the last run; no other entry of either list changes.
+TEST_F(ReportPrintDlgTest, TheDesignerOpensOnTheFormTheListsSelect) {
+    const struct {
+        const char* what;
+        std::function<void(CReportPrintDlg&)> choose;
+        int kind;
+        bool task; // the design goes into the first task
+    } cases[] = {
+        {"a form clicked once",
+         [&](CReportPrintDlg& dialog) {
+             ClickListRow(driver, Item(dialog, IDC_REPORT_LIST),
+                          RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+         },
+         kSubProjectSummary, false},
+        {"nothing clicked", [](CReportPrintDlg&) {}, kCompilationNotes, false},
+        {"another form clicked once",
+         [&](CReportPrintDlg& dialog) {
+             ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+             ClickListRow(driver, Item(dialog, IDC_REPORT_LIST),
+                          RowOfKind(*dialog.m_pDocument, kItemBudget));
+             AnswerPrintObject();
+         },
+         kItemBudget, false},
+        {"a task shown",
+         [&](CReportPrintDlg& dialog) {
+             ShowReport(dialog, RowOfKind(*dialog.m_pDocument, kSubProjectSummary));
+             Command(dialog, IDC_ADD_TO_TASKS);
+             ClickListRow(driver, Item(dialog, IDC_TASK_LIST), 0);
+         },
+         kSubProjectSummary, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc& document = SampleDocument();
+        document.m_strNotesText = "{\\rtf1 Notes of the estimate}";
+        CReportPrintDlg& dialog = Open(document);
+        c.choose(dialog);
+        const int row = RowOfKind(document, c.kind);
+        const std::vector<std::string> before = ListTemplates(document);
+        std::string designed;
+        driver.WhenStalled([&] {
+            HWND window = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(window);
+            auto* host = dynamic_cast<CReportDesignerDlg*>(CWnd::FromHandlePermanent(window));
+            ASSERT_TRUE(host && host->IsReady());
+            CComPtr<IDispatch> report;
+            host->Designer()->get_Report(&report);
+            CComQIPtr<IFolvoReport> engine(report.p);
+            ASSERT_TRUE(engine);
+            CComBSTR name;
+            engine->get_Name(&name);
+            designed = name.ToCString().str();
+            EXPECT_EQ(host->Designer()->DoAction(fvdaInsertPageHeader), S_OK);
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        EXPECT_EQ(designed, document.m_arrPrintList[row]->m_strName.str());
+        EXPECT_EQ(dialog.ShownSelection().m_nReportKind, c.kind);
+        EXPECT_GE(PreviewPages(dialog), 1);
+        dialog.DestroyWindow();
+
+        const PrintList& entry =
+            c.task ? *document.m_arrPrintTask[0] : *document.m_arrPrintList[row];
+        EXPECT_NE(entry.m_strTemplate.Find("Type=PageHeader"), -1);
+        EXPECT_EQ(entry.m_strTemplate.Find("Notes of the estimate"), -1);
+        const std::vector<std::string> after = ListTemplates(document);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(i);
+        const size_t designedAt = c.task ? size_t(document.m_arrPrintList.GetSize()) : size_t(row);
+        EXPECT_EQ(changed, std::vector<size_t>{designedAt});
+    }
+}
+
+// Without a form to design the designer does not open: a form whose print object is not chosen
+// is not shown, and with none selected the desk says what to choose. Nothing is designed.
+TEST_F(ReportPrintDlgTest, WithoutAChosenFormTheDesignerDoesNotOpen) {
+    CReportPrintDlg& dialog = Open(doc);
+    const std::vector<std::string> before = ListTemplates(doc);
+    ClickListRow(driver, Item(dialog, IDC_REPORT_LIST), RowOfKind(doc, kItemBudget));
+    AnswerPrintObject(Answer::Cancel);
+    bool opened = false;
+    // Closes the designer should it open.
+    driver.WhenStalled([&] {
+        HWND window = WindowCaptioned("报表设计器");
+        opened = window != nullptr;
+        if (window)
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_FALSE(dialog.IsEntryShown());
+    EXPECT_EQ(ListTemplates(doc), before);
+
+    // The selected form deleted: the report list selects nothing.
+    Command(dialog, IDC_DELETE_REPORT);
+    ASSERT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), LB_ERR);
+    driver.Click(Item(dialog, IDC_REPORT_DESIGNER));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "报表设计器没有打开：报表列表中没有选中的报表。\n请先在列表中选中要设计的报表，再按“报表设计器”。");
+    EXPECT_FALSE(dialog.IsEntryShown());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(driver.PendingSteps(), 1u); // the designer never opened to need it
+}
+
 // The project-name box of the summary form's report header, as the report holds it.
 CComPtr<IFVMemoBox> ProjectNameBox(IFolvoReport* report) {
     CComPtr<IFVSections> sections;
@@ -1848,6 +1984,19 @@ CComPtr<IFVMemoBox> ProjectNameBox(IFolvoReport* report) {
         SUCCEEDED(controls->get_Item(CComVariant("工程名称"), &control)))
         control->QueryInterface(&box.p);
     return box;
+}
+
+// How many boxes the summary form's report header holds.
+LONG HeaderBoxCount(IFolvoReport* report) {
+    CComPtr<IFVSections> sections;
+    CComPtr<IFVSection> header;
+    CComPtr<IFVControls> controls;
+    LONG count = -1;
+    if (SUCCEEDED(report->get_Sections(&sections)) &&
+        SUCCEEDED(sections->get_Item(CComVariant("表头"), &header)) &&
+        SUCCEEDED(header->get_Controls(&controls)))
+        controls->get_Count(&count);
+    return count;
 }
 
 // The designer's windows as a person finds them on the screen: the design surface's band windows
@@ -2092,27 +2241,13 @@ TEST_F(ReportPrintDlgTest, TheDesignersEditingKeysRunItsEnabledActions) {
     };
     for (const auto& step : steps)
         driver.WhenStalled(step);
-    CComPtr<IFVSections> sections;
-    CComPtr<IFVSection> header;
-    CComPtr<IFVControls> controls;
-    LONG before = 0;
-    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-    ASSERT_EQ(header->get_Controls(&controls), S_OK);
-    controls->get_Count(&before);
+    const LONG before = HeaderBoxCount(dialog.Report());
+    ASSERT_GT(before, 0);
     Command(dialog, IDC_REPORT_DESIGNER);
     EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_FALSE(ProjectNameBox(dialog.Report()));
-    sections.Release();
-    header.Release();
-    controls.Release();
-    LONG after = 0;
-    ASSERT_EQ(dialog.Report()->get_Sections(&sections), S_OK);
-    ASSERT_EQ(sections->get_Item(CComVariant("表头"), &header), S_OK);
-    ASSERT_EQ(header->get_Controls(&controls), S_OK);
-    controls->get_Count(&after);
-    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(HeaderBoxCount(dialog.Report()), before - 1);
 }
 
 // A form designed and then left by closing the desk is kept, as when another form is shown: the
@@ -2177,6 +2312,106 @@ TEST_F(ReportPrintDlgTest, AFormDesignedAndLeftByClosingTheDeskIsKept) {
     CLombDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
     expectDesigned(reopened);
+}
+
+// Escape on the design surface first drops what the surface holds for it: a box being dragged
+// stays where it was, a box or section chosen leaves the report alone selected, a control
+// prepared for insertion is no longer inserted. With nothing left to drop, one more Escape closes
+// the designer as its close box does, the design (here the project-name box deleted) posted into
+// the desk's form. (The designer is modeless here, so closing hides it.)
+TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingIsLeftToDrop) {
+    auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
+    // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
+    const int boxY = pixels(1.1 + 0.3);
+    const struct {
+        const char* what;
+        std::function<void(const DesignerWindows&, IFVDesigner*)> onSurface;
+        int escapes;    // to close the designer
+        double boxLeft; // where the project-name box is once posted; -1: deleted
+    } cases[] = {
+        {"the report alone selected (a box chosen, then Escape)",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_ESCAPE);
+         },
+         1, 0.0},
+        {"a box chosen",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+         },
+         2, 0.0},
+        {"the report header chosen",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(26), pixels(0.2)});
+         },
+         2, 0.0},
+        {"a box being dragged, let go after Escape",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.MouseDown(windows.firstBand, POINT{pixels(8), boxY});
+             driver.MouseMove(windows.firstBand, POINT{pixels(9), boxY});
+             driver.MouseMove(windows.firstBand, POINT{pixels(10), boxY});
+             driver.Press(VK_ESCAPE);
+             driver.MouseMove(windows.firstBand, POINT{pixels(11), boxY});
+             driver.MouseUp(windows.firstBand, POINT{pixels(11), boxY});
+         },
+         2, 0.0},
+        {"a static box prepared for insertion, the header clicked after Escape",
+         [&](const DesignerWindows& windows, IFVDesigner* designer) {
+             driver.Click(windows.firstBand, POINT{pixels(26), pixels(0.2)});
+             driver.Press(VK_ESCAPE);
+             ASSERT_EQ(designer->PrepareInsertControl(fvctStaticBox), S_OK);
+             driver.Press(VK_ESCAPE);
+             // Elsewhere than the last click, which would make it a double click.
+             driver.Click(windows.firstBand, POINT{pixels(24), pixels(0.2)});
+         },
+         2, 0.0},
+        {"the project-name box deleted, which leaves the report alone selected",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Press(VK_DELETE);
+         },
+         1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportPrintDlg& dialog = Open(doc);
+        ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+        const LONG boxes = HeaderBoxCount(dialog.Report());
+        ASSERT_GT(boxes, 0);
+        // As the desk's button opens it: the viewers stop while the form is designed.
+        dialog.PrintViewer()->Stop();
+        dialog.DisplayViewer()->Stop();
+        {
+            CReportDesignerDlg designer(dialog.Report(), &dialog);
+            ASSERT_TRUE(designer.Create(IDD_REPORT_DESIGNER, &dialog));
+            driver.Pump();
+            ASSERT_TRUE(designer.IsReady());
+            const DesignerWindows windows(designer.GetDlgItem(1011)->m_hWnd,
+                                          pixels(29.7 - 1.5 - 1.5));
+            ASSERT_TRUE(windows.firstBand);
+            c.onSurface(windows, designer.Designer());
+            ASSERT_TRUE(designer.IsWindowVisible());
+            EXPECT_TRUE(ui::OverlayShapes(designer.m_hWnd).empty()); // no feedback left behind
+            int escapes = 0;
+            while (designer.IsWindowVisible() && escapes < 5) {
+                driver.Press(VK_ESCAPE);
+                ++escapes;
+            }
+            EXPECT_EQ(escapes, c.escapes);
+            designer.DestroyWindow();
+        }
+        EXPECT_TRUE(driver.MessageBoxes().empty()) << driver.MessageBoxes()[0].text;
+        const bool deleted = c.boxLeft < 0;
+        CComPtr<IFVMemoBox> box = ProjectNameBox(dialog.Report());
+        ASSERT_EQ(box == nullptr, deleted);
+        double left = -1;
+        if (box)
+            box->get_Left(&left);
+        EXPECT_NEAR(left, c.boxLeft, 0.01);
+        EXPECT_EQ(HeaderBoxCount(dialog.Report()), deleted ? boxes - 1 : boxes); // none inserted
+        dialog.DestroyWindow();
+    }
 }
 
 // An Inspector embedded in one of the designer's dialogs, found as a person finds it: the pane

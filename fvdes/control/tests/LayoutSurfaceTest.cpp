@@ -329,7 +329,9 @@ TEST(LayoutSurface, BandHeightDraggedWithAutoscroll) {
     EXPECT_EQ(header->Height().Pixels(), 400);
 }
 
-TEST(LayoutSurface, DragsEndedByLostFocusLeaveNoOverlay) {
+// A drag ends without its drop when the surface loses the focus or Escape is pressed: its
+// feedback goes, and letting the button go afterwards moves, selects, inserts and sizes nothing.
+TEST(LayoutSurface, DragsEndedByLostFocusOrEscapeLeaveNoOverlay) {
     CComPtr<IFolvoReport> report = ReportFromTemplate(ReportText(""));
     HostedDesigner host(report);
     CFVReportHeaderDesign* header = host.Root().InsertReportHeader();
@@ -338,32 +340,57 @@ TEST(LayoutSurface, DragsEndedByLostFocusLeaveNoOverlay) {
     CFVControlDesign* box = header->Controls().InsertControl(fvctStaticBox, true);
     box->SetRect(RECT{20, 20, 120, 40});
     HWND band = header->Window();
-    struct Case {
+    HWND canvas = host.Canvas().m_hWnd;
+    const struct {
         const char* what;
-        std::function<void()> select;
+        std::function<void()> end;
+    } endings[] = {
+        {"the focus taken away", [] { SetFocus(nullptr); }},
+        {"Escape", [&] { host.driver.Press(VK_ESCAPE); }},
     };
-    const Case cases[] = {
-        {"rubber band", [&] { host.Root().Select(false); }},
-        {"box tracker", [&] { box->Select(false); }},
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        POINT start;
+    } drags[] = {
+        {"rubber band", [&] { host.Root().Select(false); }, POINT{200, 30}},
+        {"box tracker", [&] { box->Select(false); }, POINT{50, 30}},
+        {"insertion", [&] { host.Core().PrepareInsertControl(fvctStaticBox); }, POINT{200, 30}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.select();
-        host.driver.MouseDown(band, POINT{c.what[0] == 'r' ? 200 : 50, 30});
-        host.driver.MouseMove(band, POINT{230, 80});
-        host.driver.MouseMove(band, POINT{240, 90});
-        ASSERT_TRUE(host.Core().IsDragging());
-        EXPECT_GT(host.OverlayCount(), 0u);
-        SetFocus(nullptr);
-        EXPECT_FALSE(host.Core().IsDragging());
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(drag.what);
+            drag.prepare();
+            host.driver.MouseDown(band, drag.start);
+            host.driver.MouseMove(band, POINT{230, 80});
+            host.driver.MouseMove(band, POINT{240, 90});
+            ASSERT_TRUE(host.Core().IsDragging());
+            EXPECT_GT(host.OverlayCount(), 0u);
+            ending.end();
+            EXPECT_FALSE(host.Core().IsDragging());
+            EXPECT_EQ(host.OverlayCount(), 0u);
+            host.driver.MouseMove(band, POINT{250, 100});
+            host.driver.MouseUp(band, POINT{250, 100});
+            EXPECT_EQ(host.OverlayCount(), 0u);
+            EXPECT_EQ(box->GetRect(), (RECT{20, 20, 120, 40}));
+            EXPECT_EQ(header->Controls().GetControlCount(), 1);
+            EXPECT_NE(host.Core().GetToolKind(), CFVDesignerCore::kInsertTool);
+        }
+        // The band-height line goes as well, and the band keeps its height.
+        host.driver.MouseDown(canvas, SizerOf(*header));
+        ASSERT_TRUE(host.Canvas().BandSizing().IsActive());
+        EXPECT_EQ(host.OverlayCount(), 1u);
+        ending.end();
+        EXPECT_FALSE(host.Canvas().BandSizing().IsActive());
         EXPECT_EQ(host.OverlayCount(), 0u);
-        host.driver.MouseUp(band, POINT{240, 90});
-        EXPECT_EQ(box->GetRect(), (RECT{20, 20, 120, 40}));
+        host.driver.MouseUp(canvas, SizerOf(*header));
+        EXPECT_EQ(header->Height().Pixels(), 150);
     }
-    // The band-height line goes when the capture is taken away.
-    host.driver.MouseDown(host.Canvas().m_hWnd, SizerOf(*header));
+    // The capture taken away ends it too (a press later than a double click's).
+    host.driver.Advance(1000);
+    host.driver.MouseDown(canvas, SizerOf(*header));
     ASSERT_TRUE(host.Canvas().BandSizing().IsActive());
-    EXPECT_EQ(host.OverlayCount(), 1u);
     ReleaseCapture();
     EXPECT_FALSE(host.Canvas().BandSizing().IsActive());
     EXPECT_EQ(host.OverlayCount(), 0u);

@@ -86,6 +86,8 @@ ON_BN_CLICKED(IDC_DXXS_EXPORT, &DxxsView::ExportRows)
 ON_BN_CLICKED(IDC_DXXS_IMPORT, &DxxsView::ImportRows)
 ON_BN_CLICKED(IDC_DXXS_PREVIEW, &DxxsView::OnPreview)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_DXXS_GRID, &DxxsView::OnEndEdit)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_DXXS_GRID, &DxxsView::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_DXXS_GRID, &DxxsView::OnEndPasteRow)
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 ON_MESSAGE(CDeferredMessage::kShow, &DxxsView::OnShowRefusal)
@@ -188,6 +190,8 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
     CLombDoc* doc = Document();
     const int row = cell.iRow;
     const int col = cell.iColumn;
+    if (m_paste.Gather(m_grid, row, col))
+        return;
     if (!doc || row < kTerrainHeadingRows || row - kTerrainHeadingRows >= doc->m_dxxsb.m_arrDxxs.GetSize() ||
         !m_grid.GetModified(row, col))
         return;
@@ -213,6 +217,45 @@ void DxxsView::OnEndEdit(NMHDR* header, LRESULT* result) {
         }
     }
     Changed(false);
+}
+
+dxxs* DxxsView::RowAt(int gridRow) const {
+    CLombDoc* doc = Document();
+    const int index = gridRow - kTerrainHeadingRows;
+    return doc && index >= 0 && index < doc->m_dxxsb.m_arrDxxs.GetSize() ? doc->m_dxxsb.m_arrDxxs[index]
+                                                                        : nullptr;
+}
+
+void DxxsView::ShowRow(int gridRow) {
+    const dxxs* row = RowAt(gridRow);
+    if (!row)
+        return;
+    for (int col = 1; col < kTerrainColumnCount; ++col) {
+        SetTerrainCell(m_grid, gridRow, col, TerrainCellText(*row, col), false);
+        m_grid.RedrawCell(gridRow, col);
+    }
+}
+
+// A pasted line is one edit of its row, stored whole or not at all; the row then shows what it
+// holds.
+void DxxsView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    m_paste.Begin(RowAt(row) ? row : -1);
+}
+
+void DxxsView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    dxxs* stored = RowAt(row);
+    if (!stored || cells.empty())
+        return;
+    const PastedLineEdit edit = StorePastedTerrainRow(*stored, cells);
+    ShowRow(row);
+    if (edit.changed)
+        Changed(false);
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTerrainHeadingRows + 1);
 }
 
 LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {

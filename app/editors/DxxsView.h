@@ -2,15 +2,18 @@
 // rows (proportions, increase coefficients and the adjustment coefficients they give, per
 // terrain), rows added, inserted and deleted after the built-in ones, the rows written to and
 // read from "*.dxb" files, a print preview of the grid, and a count of frozen columns. Quota rows
-// keep their terrain row when rows are inserted or deleted before it.
+// keep their terrain row when rows are inserted or deleted before it. A pasted line is one edit
+// of its row, taken whole or not at all.
 #pragma once
 
 #include "app/grid/GridCtrl.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/kit/Resizable.h"
 
 class CLombDoc;
+class dxxs;
 
 class DxxsView : public CResizableFormView {
     DECLARE_DYNCREATE(DxxsView)
@@ -43,14 +46,21 @@ protected:
     void OnFrozenChange();
     void OnPreview();
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
     CLombDoc* Document() const;
     void Renumber(int from);
+    // The table's row at the grid's row, or null for a heading row or none.
+    dxxs* RowAt(int gridRow) const;
+    // Writes the cells of one row as a filling does.
+    void ShowRow(int gridRow);
     // Marks the document modified; quota rows re-pointed are announced to every view.
     void Changed(bool quotaRowsMoved);
 
     // Why a typed number was not taken, told once the grid's edit has ended.
     CDeferredMessage m_refusal;
+    CRowPaste m_paste; // the line being pasted, stored whole into its row when it ends
 };

@@ -148,6 +148,17 @@ bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items
     return true;
 }
 
+PastedLineEdit StorePastedEarthworkRow(CGridCtrl& grid, int row, const std::vector<PastedCell>& cells,
+                                       EarthworkItems& items, const gt* tower) {
+    if (row < 1 || row > items.GetSize() || cells.empty())
+        return PastedLineEdit{};
+    tsf& item = *items[row - 1];
+    const PastedLineEdit edit = StorePastedEarthworkItem(item, cells, tower);
+    for (int col = 1; col < kEarthworkColumnCount; ++col)
+        WriteEarthworkCell(grid, row, col, item);
+    return edit;
+}
+
 int InsertEarthworkRow(CGridCtrl& grid, int before) {
     const int row = grid.InsertRow(EarthworkRowNumber(before < 0 ? grid.GetRowCount() : before), before);
     if (row < 0)

@@ -3,9 +3,13 @@
 // cell edit. Row r shows the item at position r - 1; row 0 holds the captions.
 #pragma once
 
-#include "platform/mfc/ObArray.h"
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
+#include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
+
+#include <vector>
 
 class CGridCtrl;
 class CWnd;
@@ -26,6 +30,11 @@ void RecalcEarthworkItem(CGridCtrl& grid, int row, tsf& item);
 // cannot be held is refused: the cell shows the kept value and `refusal` gets the message.
 bool OnEarthworkEndEdit(CGridCtrl& grid, int row, int col, EarthworkItems& items, const gt* tower,
                         CString* refusal = nullptr);
+// A line pasted into row `row` (RowPaste.h), stored whole into its item or not at all
+// (StorePastedEarthworkItem); the row then shows what the item holds. Nothing for a row of no
+// item.
+PastedLineEdit StorePastedEarthworkRow(CGridCtrl& grid, int row, const std::vector<PastedCell>& cells,
+                                       EarthworkItems& items, const gt* tower);
 // Adds a numbered row before `before` (appends for -1) and renumbers the rows after it; the row.
 int InsertEarthworkRow(CGridCtrl& grid, int before);
 // Deletes the row and renumbers the rows after it.

@@ -239,3 +239,20 @@ EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const 
     edit.stored = true;
     return edit;
 }
+
+PastedLineEdit StorePastedEarthworkItem(tsf& item, const std::vector<PastedCell>& cells,
+                                        const gt* tower) {
+    tsf trial(item);
+    auto storeCell = [tower](tsf& into, int col, const CString& text, CString& shown,
+                             CString* refusal) {
+        const EarthworkEdit edit = StoreEarthworkCell(into, col, text, tower);
+        shown = edit.shown;
+        if (edit.refused)
+            *refusal = edit.refusal;
+        return edit.stored;
+    };
+    return StorePastedColumns(
+        trial, cells, storeCell,
+        [&] { return ReadsOtherwise(trial, item, 1, kEarthworkColumnCount - 1, EarthworkCellText); },
+        [&] { item.CopyFrom(trial); });
+}

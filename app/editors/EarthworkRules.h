@@ -4,7 +4,11 @@
 // share them.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class gt;
 class tsf;
@@ -56,3 +60,9 @@ struct EarthworkEdit {
 // (ReadNumberCell), a number that does not fit its field, and one that would make a volume not
 // finite are refused, and the cell shows the stored value.
 EarthworkEdit StoreEarthworkCell(tsf& item, int col, const CString& text, const gt* tower);
+
+// Stores a pasted line into the item as one edit (PastedLine.h): each cell by StoreEarthworkCell,
+// in the line's order (a volume kind brings its defaults before the dimensions that follow it),
+// tried on a copy of the item, which the item takes over only when every cell was taken.
+PastedLineEdit StorePastedEarthworkItem(tsf& item, const std::vector<PastedCell>& cells,
+                                        const gt* tower);

@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,8 @@ CString TableNameOfPath(const CString& path) {
 
 BEGIN_MESSAGE_MAP(CGtEarthPage, CPropertyViewPage)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndEdit)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_GT_EARTH_GRID, &CGtEarthPage::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndPasteRow)
 ON_BN_CLICKED(IDC_GT_EARTH_NEW, &CGtEarthPage::NewItem)
 ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
 ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
@@ -100,6 +103,8 @@ void CGtEarthPage::TowerChanged() {
 void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
+    if (m_paste.Gather(m_grid, cell.iRow, cell.iColumn))
+        return;
     if (!m_pTower)
         return;
     CString refusal;
@@ -107,6 +112,25 @@ void CGtEarthPage::OnEndEdit(NMHDR* header, LRESULT* result) {
         TowerChanged();
     if (!refusal.IsEmpty())
         m_refusal.Post(*this, refusal);
+}
+
+// A pasted line is one edit of its item, stored whole or not at all.
+void CGtEarthPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    m_paste.Begin(m_pTower && row >= 1 && row <= m_pTower->m_arrTsf.GetSize() ? row : -1);
+}
+
+void CGtEarthPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    if (!m_pTower || cells.empty())
+        return;
+    const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTower->m_arrTsf, m_pTower);
+    if (edit.changed)
+        TowerChanged();
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
 }
 
 LRESULT CGtEarthPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -7,6 +7,7 @@
 #include "app/common/PropertyView.h"
 #include "app/grid/GridCtrl.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 class CLombDoc;
 class gt;
@@ -35,6 +36,8 @@ protected:
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -45,4 +48,5 @@ private:
     void TowerChanged();
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
+    CRowPaste m_paste; // the line being pasted, stored whole into its item when it ends
 };

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,10 @@ BEGIN_MESSAGE_MAP(CGtPartsPage, CPropertyViewPage)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_GJ_GRID, &CGtPartsPage::OnComponentChanged)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_GJ_GRID, &CGtPartsPage::OnEndEdit)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZZCL_GRID, &CGtPartsPage::OnEndEdit)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnEndPasteRow)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnEndPasteRow)
 ON_BN_CLICKED(IDC_GJ_NEW, &CGtPartsPage::NewComponent)
 ON_BN_CLICKED(IDC_GJ_INSERT, &CGtPartsPage::InsertComponent)
 ON_BN_CLICKED(IDC_GJ_DELETE, &CGtPartsPage::DeleteComponent)
@@ -341,6 +346,8 @@ void CGtPartsPage::OnEndEdit(NMHDR* header, LRESULT* result) {
     CGridCtrl& grid = components ? m_gjGrid : m_zzclGrid;
     const int row = record.iRow;
     const int col = record.iColumn;
+    if ((components ? m_componentPaste : m_linePaste).Gather(grid, row, col))
+        return;
     if (row < 1 || !grid.GetModified(row, col))
         return;
     const CString text = grid.GetItemText(row, col);
@@ -366,6 +373,49 @@ void CGtPartsPage::OnEndEdit(NMHDR* header, LRESULT* result) {
         return;
     }
     TowerChanged();
+}
+
+zzcl* CGtPartsPage::LineAt(int row) const {
+    const gj* component = FocusedComponent();
+    return component && row >= 1 && row <= component->m_arrZzcl.GetSize() ? component->m_arrZzcl[row - 1]
+                                                                          : nullptr;
+}
+
+// A pasted line is one edit of its component or material line, stored whole or not at all; the
+// row then shows what the record holds.
+void CGtPartsPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    if (header->idFrom == IDC_GJ_GRID)
+        m_componentPaste.Begin(ComponentAt(row) ? row : -1);
+    else
+        m_linePaste.Begin(LineAt(row) ? row : -1);
+}
+
+void CGtPartsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    PastedLineEdit edit;
+    if (header->idFrom == IDC_GJ_GRID) {
+        const std::vector<PastedCell> cells = m_componentPaste.End(row);
+        gj* component = ComponentAt(row);
+        if (!component || cells.empty())
+            return;
+        edit = StorePastedComponent(*component, cells);
+        ShowComponentRow(row, *component);
+        for (int col = 1; col < 6; ++col)
+            m_gjGrid.RedrawCell(row, col);
+    } else {
+        const std::vector<PastedCell> cells = m_linePaste.End(row);
+        zzcl* line = LineAt(row);
+        if (!line || cells.empty())
+            return;
+        edit = StorePastedComponentLine(*line, cells);
+        SetMaterialRow(row, *line);
+    }
+    if (edit.changed)
+        TowerChanged();
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
 }
 
 LRESULT CGtPartsPage::OnShowRefusal(WPARAM, LPARAM) {

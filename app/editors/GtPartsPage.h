@@ -3,7 +3,8 @@
 // made, inserted, deleted (asked), read from and written to "*.gjk" files; lines made,
 // inserted, deleted, appended from a "*.zcb" or "*.gjk" file (either extension in any case), and
 // the foundation concrete and mortar lines from the concrete and mortar dialog. Every finished
-// cell edit is stored at once. Every stored change marks the document modified.
+// cell edit is stored at once; a pasted line is one edit of its component or line, taken whole
+// or not at all. Every stored change marks the document modified.
 //
 // While the tab is active the focused component is the materials picker's insertion target; a
 // line the picker appends is announced with a hint and shown here in a new row.
@@ -12,6 +13,7 @@
 #include "app/common/PropertyView.h"
 #include "app/grid/GridCtrl.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 class CLombDoc;
 class gj;
@@ -61,6 +63,8 @@ protected:
     DECLARE_MESSAGE_MAP()
     void OnComponentChanged(NMHDR* header, LRESULT* result);
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -75,7 +79,12 @@ private:
     void AddNumberedRow(CGridCtrl& grid, int before);
     // Marks the document modified and tells the other views that the tower changed.
     void TowerChanged();
+    // The focused component's line at material-grid row `row` (position row - 1), or null.
+    zzcl* LineAt(int row) const;
 
     bool m_bSetUp = false;
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
+    // The lines being pasted into each grid, stored whole when they end.
+    CRowPaste m_componentPaste;
+    CRowPaste m_linePaste;
 };

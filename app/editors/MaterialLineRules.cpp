@@ -200,6 +200,40 @@ bool StoreMaterialLineText(clb& table, int index, const CString& field, const CS
     return false;
 }
 
+PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells) {
+    if (index < 0 || index >= table.m_arrZzcl.GetSize())
+        return PastedLineEdit{};
+    zzcl& line = *table.m_arrZzcl[index];
+    zzcl trial(line);
+    // The trial stands in the line's place while the cells are tried, and never longer.
+    struct StandIn {
+        clb& table;
+        int index;
+        zzcl* line;
+        ~StandIn() { table.m_arrZzcl[index] = line; }
+    } standIn{table, index, &line};
+    table.m_arrZzcl[index] = &trial;
+    const PastedLineEdit edit = StorePastedCells(cells, [&](const PastedCell& cell) {
+        if (cell.readOnly || IsComputedMaterialField(cell.field))
+            return PastedLineEdit{};
+        if (cell.toggle) {
+            int* flag = MaterialLineCheckFlag(trial, cell.field);
+            if (flag)
+                *flag = *flag ? 0 : 1;
+            return CellStored(flag != nullptr);
+        }
+        CString refusal;
+        const bool changed =
+            StoreMaterialLineText(table, index, cell.field, cell.text, &refusal, cell.caption);
+        return CellStored(changed, refusal);
+    });
+    if (edit.changed) {
+        line.CopyFrom(trial);
+        line.m_nId = trial.m_nId;
+    }
+    return edit;
+}
+
 namespace {
 
 LineStore StoreLineText(clb& table, int index, const CString& field, const CString& text) {

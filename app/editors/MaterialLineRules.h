@@ -5,10 +5,12 @@
 #pragma once
 
 #include "app/model/OwnedRows.h"
+#include "app/views/PastedLine.h"
 
 #include "platform/base/CString.h"
 
 #include <memory>
+#include <vector>
 
 class clb;
 class zzcl;
@@ -28,6 +30,12 @@ bool IsComputedMaterialField(const CString& field);
 // field itself when empty) and the figure. TRUE when the line holds another value now.
 bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
                            CString* refusal = nullptr, const CString& caption = CString());
+
+// Stores a pasted line into line `index` as one edit (PastedLine.h): its texts and check boxes by
+// the rules above, tried on a copy of the line standing in its place in the table, so that the
+// table's totals are checked as the line would leave them. The line takes the trial over only
+// when every cell was taken; read-only and computed cells store nothing.
+PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells);
 
 // The first figure of the line that cannot be held, by the material grid's field name: a number
 // that is no finite float ("数量", "损耗", ...), or an amount past the 32-bit range ("总价",

@@ -123,6 +123,14 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown, C
     return true;
 }
 
+PastedLineEdit StorePastedTerrainRow(dxxs& row, const std::vector<PastedCell>& cells) {
+    dxxs trial(row);
+    return StorePastedColumns(
+        trial, cells, StoreTerrainCell,
+        [&] { return ReadsOtherwise(trial, row, 1, kTerrainColumnCount - 1, TerrainCellText); },
+        [&] { row.CopyFrom(trial); });
+}
+
 CString TerrainComputedAfterEdit(const dxxs& row, int col) {
     if (col >= 13 && col <= 17)
         return FormattedNumber("%.2f", TerrainAddition(row, col - 13));

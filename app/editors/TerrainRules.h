@@ -3,7 +3,11 @@
 // terrain row when rows are inserted or deleted before it.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class CFile;
 class CLombDoc;
@@ -28,6 +32,9 @@ CString TerrainCellText(const dxxs& row, int col);
 // would carry past the range).
 bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown,
                       CString* refusal = nullptr);
+// Stores a pasted line into the row as one edit (PastedLine.h): each cell by StoreTerrainCell,
+// tried on a copy of the row, which the row takes over only when every cell was taken.
+PastedLineEdit StorePastedTerrainRow(dxxs& row, const std::vector<PastedCell>& cells);
 // After an edit: the computed cell of column 13 to 17, or 18, with two decimals.
 CString TerrainComputedAfterEdit(const dxxs& row, int col);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <strings.h>
 
 namespace {
@@ -330,6 +331,36 @@ void AppendConcreteLine(gj& component, const ConcreteLine& made) {
 }
 
 } // namespace
+
+namespace {
+
+// What a row of the component grid shows of a component.
+auto ComponentRowFields(gj& component) {
+    return std::tie(component.m_strType, component.m_strName, component.m_fQuantity,
+                    component.m_strUnit, component.m_strRemark);
+}
+
+} // namespace
+
+PastedLineEdit StorePastedComponent(gj& component, const std::vector<PastedCell>& cells) {
+    gj trial;
+    ComponentRowFields(trial) = ComponentRowFields(component);
+    return StorePastedColumns(
+        trial, cells, StoreComponentCell,
+        [&] { return ReadsOtherwise(trial, component, 1, 5, ComponentCellText); },
+        [&] { ComponentRowFields(component) = ComponentRowFields(trial); });
+}
+
+PastedLineEdit StorePastedComponentLine(zzcl& line, const std::vector<PastedCell>& cells) {
+    zzcl trial(line);
+    return StorePastedColumns(
+        trial, cells, StoreComponentLineCell,
+        [&] { return ReadsOtherwise(trial, line, 1, 10, ComponentLineCellText); },
+        [&] {
+            line.CopyFrom(trial);
+            line.m_nId = trial.m_nId;
+        });
+}
 
 int AppendConcreteMortarLines(gj& component, const ConcreteMortarFigures& f) {
     const int before = component.m_arrZzcl.GetSize();

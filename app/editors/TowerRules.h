@@ -3,7 +3,11 @@
 // foundation concrete and mortar lines, and the files a component's lines are appended from.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class CFile;
 class gj;
@@ -54,6 +58,12 @@ CString ComponentLineCellText(const zzcl& line, int col);
 // `refusal` names the column and the figure.
 bool StoreComponentLineCell(zzcl& line, int col, const CString& text, CString& shown,
                             CString* refusal = nullptr);
+
+// Store a pasted line of the component grid or the material grid as one edit (PastedLine.h): each
+// cell by the store above, tried on a copy of the component's own fields (never its lines) or of
+// the line, which takes the copy over only when every cell was taken.
+PastedLineEdit StorePastedComponent(gj& component, const std::vector<PastedCell>& cells);
+PastedLineEdit StorePastedComponentLine(zzcl& line, const std::vector<PastedCell>& cells);
 
 // What the concrete and mortar dialog gives: volumes in m³, cement and water in tonnes, sand and
 // stone in m³, and whether the water of the extra haul distance is added.

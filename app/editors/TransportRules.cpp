@@ -184,6 +184,32 @@ bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown,
     return true;
 }
 
+namespace {
+
+template <class StoreCell>
+PastedLineEdit StorePastedTransportCells(ysl& line, const std::vector<PastedCell>& cells,
+                                         StoreCell storeCell) {
+    ysl trial(line);
+    // The line shows in both grids: either may read otherwise.
+    return StorePastedColumns(
+        trial, cells, storeCell,
+        [&] {
+            return ReadsOtherwise(trial, line, 1, 12, WeightCellText) ||
+                   ReadsOtherwise(trial, line, 1, 11, TransportCellText);
+        },
+        [&] { line.CopyFrom(trial); });
+}
+
+} // namespace
+
+PastedLineEdit StorePastedWeightLine(ysl& line, const std::vector<PastedCell>& cells) {
+    return StorePastedTransportCells(line, cells, StoreWeightCell);
+}
+
+PastedLineEdit StorePastedTransportLine(ysl& line, const std::vector<PastedCell>& cells) {
+    return StorePastedTransportCells(line, cells, StoreTransportCell);
+}
+
 void SetTransportDistances(zlyslb& table, const std::array<float, 4>& distances,
                            const TransportTableLookups& lookups) {
     for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {

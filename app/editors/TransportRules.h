@@ -3,9 +3,12 @@
 // set on every line at once.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
 
 #include <array>
+#include <vector>
 
 class TransportTableLookups;
 class ysl;
@@ -31,6 +34,12 @@ bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown,
                      CString* refusal = nullptr);
 bool StoreTransportCell(ysl& line, int col, const CString& text, CString& shown,
                         CString* refusal = nullptr);
+
+// Store a pasted line of the weight grid or the transport grid into the line as one edit
+// (PastedLine.h): each cell by the store above, tried on a copy of the line, which the line takes
+// over only when every cell was taken.
+PastedLineEdit StorePastedWeightLine(ysl& line, const std::vector<PastedCell>& cells);
+PastedLineEdit StorePastedTransportLine(ysl& line, const std::vector<PastedCell>& cells);
 
 // Manpower, truck, tractor and ship distances in km, set on every line. A line of the haul-water
 // category (code 70) gets each non-zero distance less 0.1 km, never below 0.

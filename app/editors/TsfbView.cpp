@@ -14,6 +14,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 
+#include <vector>
+
 
 namespace {
 
@@ -31,6 +33,8 @@ BEGIN_MESSAGE_MAP(TsfbView, CResizableFormView)
 ON_EN_CHANGE(IDC_TSFB_NAME, &TsfbView::OnNameChange)
 ON_EN_CHANGE(IDC_TSFB_REMARK, &TsfbView::OnRemarkChange)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_TSFB_GRID, &TsfbView::OnEndEdit)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_TSFB_GRID, &TsfbView::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_TSFB_GRID, &TsfbView::OnEndPasteRow)
 ON_BN_CLICKED(IDC_TSFB_NEW, &TsfbView::NewItem)
 ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
@@ -131,11 +135,32 @@ void TsfbView::OnRemarkChange() {
 void TsfbView::OnEndEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
+    if (m_paste.Gather(m_grid, cell.iRow, cell.iColumn))
+        return;
     CString refusal;
     if (m_pTable && OnEarthworkEndEdit(m_grid, cell.iRow, cell.iColumn, m_pTable->m_arrTsf, nullptr, &refusal))
         Changed();
     if (!refusal.IsEmpty())
         m_refusal.Post(*this, refusal);
+}
+
+// A pasted line is one edit of its item, stored whole or not at all.
+void TsfbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    m_paste.Begin(m_pTable && row >= 1 && row <= m_pTable->m_arrTsf.GetSize() ? row : -1);
+}
+
+void TsfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    if (!m_pTable || cells.empty())
+        return;
+    const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTable->m_arrTsf, nullptr);
+    if (edit.changed)
+        Changed();
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
 }
 
 LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -7,6 +7,7 @@
 
 #include "app/grid/GridCtrl.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/kit/Resizable.h"
 
@@ -40,6 +41,8 @@ protected:
     void OnNameChange();
     void OnRemarkChange();
     void OnEndEdit(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -49,4 +52,5 @@ private:
     bool m_bShowing = false; // the form is being filled: its edits are not typing
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
+    CRowPaste m_paste; // the line being pasted, stored whole into its item when it ends
 };

@@ -8,6 +8,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/views/ColumnCaption.h"
 #include "app/views/GridDrops.h"
 
 #include "platform/mfc/CmdTarget.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Controls/UpDown.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,12 +29,6 @@ constexpr int kMaxLockedColumns = 5;
 
 constexpr RowTransferFormat kMaterialLineTransfer{kFormatZcArray, "Drop MY_ZCARRAY failed"};
 
-// The column's caption, by which a message names the field the user typed into.
-CString ColumnCaption(const CVirtualGridCtrl& grid, int col) {
-    const CGridHeaderSection* section = grid.GetHeader()->GetSections()->GetItem(col);
-    return section ? section->GetCaption() : ColumnField(grid, col);
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CZcSumPage, CPropertyViewPage)
@@ -42,6 +38,8 @@ ON_NOTIFY(VGN_GETCHECKSTATE, IDC_ZC_GRID, &CZcSumPage::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_ZC_GRID, &CZcSumPage::OnCheckClick)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZC_GRID, &CZcSumPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZC_GRID, &CZcSumPage::OnDropRows)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnEndPasteRow)
 ON_NOTIFY(UDN_DELTAPOS, IDC_ZC_LOCKED_SPIN, &CZcSumPage::OnLockedColumnsChange)
 ON_BN_CLICKED(IDC_ZC_CALCULATE, &CZcSumPage::OnCalculate)
 ON_MESSAGE(CDeferredMessage::kShow, &CZcSumPage::OnShowRefusal)
@@ -328,6 +326,8 @@ void CZcSumPage::OnGetCellData(NMHDR* header, LRESULT*) {
 void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = MaterialGridRecord(header);
+    if (m_paste.Gather(m_grid, record))
+        return;
     clb* table = m_pTable;
     CString refusal;
     if (!table || !StoreMaterialLineText(*table, record.row, ColumnField(m_grid, record.col), record.text,
@@ -342,6 +342,30 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[record.row]);
     m_grid.InvalidateRow(record.row);
+}
+
+// A pasted line is one edit of its material line, stored whole or not at all.
+void CZcSumPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = MaterialGridRecord(header);
+    m_paste.Begin(record, m_pTable && record.row >= 0 && record.row < m_pTable->m_arrZzcl.GetSize());
+}
+
+void CZcSumPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = MaterialGridRecord(header).row;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    clb* table = m_pTable;
+    if (!table || cells.empty())
+        return;
+    const PastedLineEdit edit = StorePastedMaterialLine(*table, row, cells);
+    if (edit.changed) {
+        CLombDoc* doc = Document();
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[row]);
+        m_grid.InvalidateRow(row);
+    }
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
 }
 
 LRESULT CZcSumPage::OnShowRefusal(WPARAM, LPARAM) {
@@ -362,6 +386,8 @@ void CZcSumPage::OnGetCheckState(NMHDR* header, LRESULT* result) {
 void CZcSumPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = MaterialGridRecord(header);
+    if (m_paste.Gather(m_grid, record, true))
+        return;
     clb* table = m_pTable;
     if (!table || record.row < 0 || record.row >= table->m_arrZzcl.GetSize())
         return;

@@ -1,6 +1,6 @@
 // The material table view's second tab, "装材量汇总": the current material table's lines in an
 // owner-data grid laid out from "ZchzGrid", each cell answered from its line and each typed cell
-// stored back (MaterialLineRules.h), the owner-supplied and price-difference check boxes, the
+// stored back (MaterialLineRules.h), each pasted line taken whole or not at all, the owner-supplied and price-difference check boxes, the
 // locked columns, the table's four totals with "计算", the row operations of the record commands
 // and lines dragged out and dropped in under "Tarn_zcarray". Every operation keeps each
 // tower-group column holding one value per line, and every stored change marks the document
@@ -14,6 +14,7 @@
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 class CLombDoc;
 class clb;
@@ -60,6 +61,8 @@ protected:
     void OnCheckClick(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     void OnLockedColumnsChange(NMHDR* header, LRESULT* result);
     void OnCalculate() { Calculate(); }
     LRESULT OnShowRefusal(WPARAM, LPARAM);
@@ -76,4 +79,5 @@ private:
     void InsertNear(int offset);
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
+    CRowPaste m_paste;          // the line being pasted, stored whole into its line when it ends
 };

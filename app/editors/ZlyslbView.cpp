@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,10 @@ ON_BN_CLICKED(IDC_ZLYSLB_GENERATE, &ZlyslbView::Generate)
 ON_BN_CLICKED(IDC_ZLYSLB_DISTANCES, &ZlyslbView::SetDistances)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnWeightEndEdit)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnTransportEndEdit)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnEndPasteRow)
+ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnBeginPasteRow)
+ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnEndPasteRow)
 ON_MESSAGE(CDeferredMessage::kShow, &ZlyslbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -258,6 +263,26 @@ void ZlyslbView::RefreshLineCells(int row) {
     }
 }
 
+ysl* ZlyslbView::LineAt(int row) const {
+    const int index = row - kTransportHeadingRows;
+    return m_pTable && index >= 0 && index < m_pTable->m_arrYsl.GetSize() ? m_pTable->m_arrYsl[index]
+                                                                          : nullptr;
+}
+
+void ZlyslbView::ShowLine(int row) {
+    const ysl* line = LineAt(row);
+    if (!line)
+        return;
+    for (int col = 1; col < m_weightGrid.GetColumnCount(); ++col) {
+        SetTransportCell(m_weightGrid, row, col, WeightCellText(*line, col), col >= 3);
+        m_weightGrid.RedrawCell(row, col);
+    }
+    for (int col = 1; col < m_transportGrid.GetColumnCount(); ++col) {
+        SetTransportCell(m_transportGrid, row, col, TransportCellText(*line, col), col >= 3);
+        m_transportGrid.RedrawCell(row, col);
+    }
+}
+
 void ZlyslbView::Changed() {
     if (CLombDoc* doc = Document())
         doc->SetModifiedFlag(TRUE);
@@ -292,6 +317,8 @@ void ZlyslbView::OnWeightEndEdit(NMHDR* header, LRESULT* result) {
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
     const int row = cell.iRow;
     const int col = cell.iColumn;
+    if (m_weightPaste.Gather(m_weightGrid, row, col))
+        return;
     if (!m_pTable || row < kTransportHeadingRows || row - kTransportHeadingRows >= m_pTable->m_arrYsl.GetSize() ||
         !m_weightGrid.GetModified(row, col))
         return;
@@ -323,6 +350,8 @@ void ZlyslbView::OnTransportEndEdit(NMHDR* header, LRESULT* result) {
     const auto& cell = *reinterpret_cast<NMGRIDCTRL*>(header);
     const int row = cell.iRow;
     const int col = cell.iColumn;
+    if (m_transportPaste.Gather(m_transportGrid, row, col))
+        return;
     if (!m_pTable || row < kTransportHeadingRows || row - kTransportHeadingRows >= m_pTable->m_arrYsl.GetSize() ||
         !m_transportGrid.GetModified(row, col))
         return;
@@ -342,6 +371,31 @@ void ZlyslbView::OnTransportEndEdit(NMHDR* header, LRESULT* result) {
         return;
     RefreshLineCells(row);
     Changed();
+}
+
+// A pasted line is one edit of its transport line, stored whole or not at all; both grids then
+// show what the line holds.
+void ZlyslbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    CRowPaste& paste = header->idFrom == IDC_ZLYSLB_WEIGHT_GRID ? m_weightPaste : m_transportPaste;
+    paste.Begin(LineAt(row) ? row : -1);
+}
+
+void ZlyslbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = reinterpret_cast<NMGRIDCTRL*>(header)->iRow;
+    const bool weights = header->idFrom == IDC_ZLYSLB_WEIGHT_GRID;
+    const std::vector<PastedCell> cells = (weights ? m_weightPaste : m_transportPaste).End(row);
+    ysl* line = LineAt(row);
+    if (!line || cells.empty())
+        return;
+    const PastedLineEdit edit =
+        weights ? StorePastedWeightLine(*line, cells) : StorePastedTransportLine(*line, cells);
+    ShowLine(row);
+    if (edit.changed)
+        Changed();
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTransportHeadingRows + 1);
 }
 
 LRESULT ZlyslbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -2,11 +2,13 @@
 // tabs, its name and remark ("名称及备注"), the weights per work type with the packing coefficient
 // ("工地运输重量") and the distances with their ton-kilometres ("工地运输工程量"). Lines are made,
 // inserted and deleted (asked) on data rows only, generated from ticked material tables, and
-// given their distances at once through the distance dialog.
+// given their distances at once through the distance dialog. A line pasted into either grid is
+// one edit of its transport line, taken whole or not at all.
 #pragma once
 
 #include "app/grid/GridCtrl.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/Controls.h"
@@ -15,6 +17,7 @@
 #include <array>
 
 class CLombDoc;
+class ysl;
 class zlyslb;
 
 // "运距设置": the four distances in km, all 0 when the dialog opens.
@@ -61,6 +64,8 @@ protected:
     void OnRemarkChange();
     void OnWeightEndEdit(NMHDR* header, LRESULT* result);
     void OnTransportEndEdit(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -69,6 +74,10 @@ private:
     void FillTransportGrid();
     // The line's computed cells in both grids.
     void RefreshLineCells(int row);
+    // The transport line of a grid row, or null for a heading row or none.
+    ysl* LineAt(int row) const;
+    // Writes every cell of the line's row in both grids as a filling does.
+    void ShowLine(int row);
     // A grid row at `row` (appended for -1) in both grids, numbered, with its computed cells grey.
     void AddLineRows(int row);
     void Renumber(int from);
@@ -77,4 +86,7 @@ private:
     bool m_bShowing = false;
     // Why a typed number was not taken, told once the grid's edit has ended.
     CDeferredMessage m_refusal;
+    // The lines being pasted into each grid, stored whole into their transport lines when they end.
+    CRowPaste m_weightPaste;
+    CRowPaste m_transportPaste;
 };

@@ -31,6 +31,11 @@ class CGridDropTarget;
 // LVN_ITEMCHANGED and LVN_BEGINDRAG, and its label edits by their ANSI names.
 constexpr UINT LVN_BEGINLABELEDITA = LVN_BEGINLABELEDIT;
 constexpr UINT LVN_ENDLABELEDITA = LVN_ENDLABELEDIT;
+// A pasted line begins and ends (iRow: the row it fills; iColumn: the column of its first field).
+// Its cells come in between, each as LVN_BEGINLABELEDITA and LVN_ENDLABELEDITA; an owner that
+// handles these codes stores them together, as one edit of the row, when the line ends.
+constexpr UINT GVN_BEGINPASTEROW = static_cast<UINT>(-190);
+constexpr UINT GVN_ENDPASTEROW = static_cast<UINT>(-191);
 
 // Cell states.
 constexpr UINT GVIS_FOCUSED = 0x01;

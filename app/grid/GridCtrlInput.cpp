@@ -816,14 +816,22 @@ void CGridCtrl::ShowTitleTip(POINT point) {
 
 // ---- Clipboard -------------------------------------------------------------------------------
 
+// Rows chosen by their numbers (every scrollable cell of each row selected) begin with the texts
+// of the fixed columns, and the data object says how many such fields each line has: a paste puts
+// the rest back into the columns they came from.
 IDataObject* CGridCtrl::CopyTextFromGrid() {
     const CGridCellRange range = GetSelectedCellRange();
     if (!IsValid(range))
         return nullptr;
+    bool wholeRows = m_nFixedCols > 0 && range.minCol == m_nFixedCols && range.maxCol == m_nCols - 1;
+    for (int row = range.minRow; wholeRows && row <= range.maxRow; ++row)
+        for (int col = range.minCol; wholeRows && col <= range.maxCol; ++col)
+            wholeRows = (GetItemState(row, col) & GVIS_SELECTED) != 0;
+    const int firstCol = wholeRows ? 0 : range.minCol;
     std::string text;
     for (int row = range.minRow; row <= range.maxRow; ++row) {
-        for (int col = range.minCol; col <= range.maxCol; ++col) {
-            if (GetItemState(row, col) & GVIS_SELECTED) {
+        for (int col = firstCol; col <= range.maxCol; ++col) {
+            if (col < range.minCol || (GetItemState(row, col) & GVIS_SELECTED)) {
                 const CString cell = GetItemText(row, col);
                 text += cell.IsEmpty() ? std::string(" ") : cell.str();
             }
@@ -847,32 +855,47 @@ IDataObject* CGridCtrl::CopyTextFromGrid() {
         data->Release();
         return nullptr;
     }
+    if (wholeRows)
+        gridtext::AddRowNumberFields(data, m_nFixedCols);
     return data;
 }
 
 BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
-    if (!IsValid(cell) || !IsCellEditable(cell.row, cell.col) || !gridtext::OffersText(data))
+    if (!IsValid(cell) || !gridtext::OffersText(data))
         return FALSE;
+    // Whole rows go into their own columns, from the first scrollable one, whichever cell of the
+    // row the paste starts at; their row numbers are not stored.
+    const int rowNumberFields = gridtext::DataObjectRowNumberFields(data);
+    if (rowNumberFields > 0) {
+        if (cell.row < m_nFixedRows || !m_bEditable)
+            return FALSE;
+        cell.col = m_nFixedCols;
+    } else if (!IsCellEditable(cell.row, cell.col)) {
+        return FALSE;
+    }
     const auto text = gridtext::ReadDataObjectText(data);
     if (!text)
         return FALSE;
     // Lines beyond the last row are never looked at; an empty line between two line feeds
-    // counts as one blank field.
+    // counts as one blank field. The owner hears each line as one row's edit.
     gridtext::ForEachLine(*text, m_nRows - cell.row, [&](int line, std::string_view lineText) {
         const int row = cell.row + line;
         if (lineText.empty())
             lineText = " ";
+        SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW);
         gridtext::ForEachToken(lineText, "\t", [&](int field, std::string_view value) {
-            const long col = long(cell.col) + field;
+            if (field < rowNumberFields)
+                return true; // the row's number, which the row keeps
+            const long col = long(cell.col) + field - rowNumberFields;
             if (col >= m_nCols)
                 return false;
-            CGridCtrlCell* target = GetCell(row, int(col));
-            if (!target || target->m_bReadOnly)
-                return true;
+            if (!IsCellEditable(row, int(col)))
+                return true; // read-only and computed cells keep their text
             StoreIntoCell(row, int(col), CString(gridtext::CellTextOfField(value)));
             SetItemState(row, int(col), GetItemState(row, int(col)) & ~GVIS_SELECTED);
             return true;
         });
+        SendMessageToParent(row, cell.col, GVN_ENDPASTEROW);
         return true;
     });
     InvalidateRect(m_hWnd, nullptr, TRUE);

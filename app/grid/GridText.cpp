@@ -32,6 +32,17 @@ UINT RowNumberFieldsFormat() {
 // A row holds at most a few fixed columns: a larger count is no marker of ours.
 constexpr int kMostRowNumberFields = 16;
 
+// The count a marker block holds. Outside bytes too: only a small decimal count is taken.
+int RowNumberFieldsOfBlock(HGLOBAL block) {
+    int fields = 0;
+    for (char c : CopyBlock(block)) {
+        if (c < '0' || c > '9' || fields > kMostRowNumberFields)
+            return 0;
+        fields = fields * 10 + (c - '0');
+    }
+    return fields <= kMostRowNumberFields ? fields : 0;
+}
+
 } // namespace
 
 std::string_view BoundedText(std::string_view block, size_t maxBytes) {
@@ -118,19 +129,42 @@ int ClipboardRowNumberFields(HWND owner) {
     if (format == 0 || !IsClipboardFormatAvailable(format) || !OpenClipboard(owner))
         return 0;
     int fields = 0;
-    if (auto block = static_cast<HGLOBAL>(GetClipboardData(format))) {
-        // Outside bytes too: only a small decimal count is taken.
-        const std::string text = CopyBlock(block);
-        for (char c : text) {
-            if (c < '0' || c > '9' || fields > kMostRowNumberFields) {
-                fields = 0;
-                break;
-            }
-            fields = fields * 10 + (c - '0');
-        }
-    }
+    if (auto block = static_cast<HGLOBAL>(GetClipboardData(format)))
+        fields = RowNumberFieldsOfBlock(block);
     CloseClipboard();
-    return fields <= kMostRowNumberFields ? fields : 0;
+    return fields;
+}
+
+bool AddRowNumberFields(IDataObject* data, int rowNumberFields) {
+    if (!data || rowNumberFields <= 0 || RowNumberFieldsFormat() == 0)
+        return false;
+    FORMATETC format;
+    format.cfFormat = static_cast<CLIPFORMAT>(RowNumberFieldsFormat());
+    format.tymed = TYMED_HGLOBAL;
+    STGMEDIUM medium;
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = TextBlock(std::to_string(rowNumberFields));
+    if (!medium.hGlobal)
+        return false;
+    if (SUCCEEDED(data->SetData(&format, &medium, TRUE)))
+        return true;
+    GlobalFree(medium.hGlobal);
+    return false;
+}
+
+int DataObjectRowNumberFields(IDataObject* data) {
+    if (!data || RowNumberFieldsFormat() == 0)
+        return 0;
+    FORMATETC format;
+    format.cfFormat = static_cast<CLIPFORMAT>(RowNumberFieldsFormat());
+    format.tymed = TYMED_HGLOBAL;
+    STGMEDIUM medium;
+    if (data->QueryGetData(&format) != S_OK || FAILED(data->GetData(&format, &medium)))
+        return 0;
+    const int fields =
+        medium.tymed == TYMED_HGLOBAL && medium.hGlobal ? RowNumberFieldsOfBlock(medium.hGlobal) : 0;
+    ReleaseStgMedium(&medium);
+    return fields;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

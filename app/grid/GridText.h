@@ -35,6 +35,10 @@ bool WriteClipboardText(HWND owner, std::string_view text, int rowNumberFields =
 // The row-number fields each line of the clipboard's text begins with: 0 for text that was not
 // copied from whole rows (another program's, or cells of a grid).
 int ClipboardRowNumberFields(HWND owner);
+// The same marker in a data object that carries text: added beside its text (FALSE when it could
+// not be), and read (0 for a data object without it).
+bool AddRowNumberFields(IDataObject* data, int rowNumberFields);
+int DataObjectRowNumberFields(IDataObject* data);
 // A moveable shared block holding the text and its zero byte; null when it cannot be made.
 HGLOBAL TextBlock(std::string_view text);
 

@@ -1074,7 +1074,12 @@ void CVirtualGridCtrl::OnVScroll(UINT code) {
     const std::optional<int> pos = ScrollTarget(SB_VERT, code, m_nTopRow, 1);
     if (!pos)
         return;
+    const int before = m_nTopRow;
     SetVertPos(std::max(*pos, 0));
+    // A step at the end moves nothing: the selection timer steps every 25 ms while the button is
+    // held beyond an edge, and a repaint each time keeps the loop from the screen's input.
+    if (m_nTopRow == before)
+        return;
     InvalidateRect(m_hWnd, nullptr, FALSE);
     RecalcVisibleRange();
     PlaceEditor();
@@ -1085,7 +1090,10 @@ void CVirtualGridCtrl::OnHScroll(UINT code) {
     const std::optional<int> pos = ScrollTarget(SB_HORZ, code, m_nHorzPos, kHorzLine);
     if (!pos)
         return;
+    const int before = m_nHorzPos;
     SetHorzPos(std::max(*pos, 0));
+    if (m_nHorzPos == before)
+        return; // as a vertical step that moves nothing
     if (code == SB_LINELEFT || code == SB_LINERIGHT) {
         // A line step repaints only the part right of the fixed band.
         RECT scrolling;

@@ -17,6 +17,10 @@ template <class Row> auto TerrainRowFields(Row& row) {
 } // namespace
 
 dxxs::dxxs(const dxxs& source) : CObject() {
+    CopyFrom(source);
+}
+
+void dxxs::CopyFrom(const dxxs& source) {
     TerrainRowFields(*this) = TerrainRowFields(source);
 }
 

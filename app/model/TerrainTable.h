@@ -16,6 +16,8 @@ class dxxs : public CObject {
 public:
     dxxs() = default;
     dxxs(const dxxs& source);
+    // Takes over every field, as the copy does.
+    void CopyFrom(const dxxs& source);
     void Serialize(CArchive& ar) override;
 
     int m_nId = 0;   // the row number a quota row's terrain adjustment type refers to

@@ -35,6 +35,10 @@ template <class Tower> auto TowerParticulars(Tower& t) {
 // tsf
 
 tsf::tsf(const tsf& source) : CObject() {
+    CopyFrom(source);
+}
+
+void tsf::CopyFrom(const tsf& source) {
     EarthworkFields(*this) = EarthworkFields(source);
 }
 

@@ -19,6 +19,8 @@ class tsf : public CObject {
 public:
     tsf() = default;
     tsf(const tsf& source); // every field
+    // Takes over every field, as the copy does.
+    void CopyFrom(const tsf& source);
     void Serialize(CArchive& ar) override;
 
     CString m_strCalcType;   // 计算类型: a volume formula name

@@ -39,6 +39,10 @@ ysl::ysl(const CString& category, float packingCoef)
     : m_strCategory(category), m_strUnit("kg"), m_fPackingCoef(packingCoef) {}
 
 ysl::ysl(const ysl& source) : CObject() {
+    CopyFrom(source);
+}
+
+void ysl::CopyFrom(const ysl& source) {
     TransportLineFields(*this) = TransportLineFields(source);
 }
 

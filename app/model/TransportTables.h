@@ -51,6 +51,8 @@ public:
     // A line for a transport category: unit "kg".
     ysl(const CString& category, float packingCoef);
     ysl(const ysl& source);
+    // Takes over every field, as the copy does.
+    void CopyFrom(const ysl& source);
     void Serialize(CArchive& ar) override;
 
     // Total weight = the sum of the seven weights; transport weight = total × packing

@@ -418,12 +418,12 @@ DeCellEdit StoreDeField(de& row, const CString& field, const CString& named, con
 
 } // namespace
 
-DeCellEdit StorePastedDeRow(de& row, const std::vector<DePastedCell>& cells, const dxxsb& terrain) {
+PastedLineEdit StorePastedDeRow(de& row, const std::vector<PastedCell>& cells, const dxxsb& terrain) {
     // The line is tried on a copy; the row changes only when every cell was taken.
     de trial(row.m_nId, &row);
     bool changed = false;
-    std::vector<const DePastedCell*> waiting; // prices the other price still blocks
-    auto store = [&](const DePastedCell& cell) {
+    std::vector<const PastedCell*> waiting; // prices the other price still blocks
+    auto store = [&](const PastedCell& cell) {
         DeCellEdit edit;
         if (cell.toggle) {
             int* flag = DeCheckFlag(trial, cell.field);
@@ -443,21 +443,20 @@ DeCellEdit StorePastedDeRow(de& row, const std::vector<DePastedCell>& cells, con
         changed = changed || edit.changed;
         return edit;
     };
-    for (const DePastedCell& cell : cells) {
+    for (const PastedCell& cell : cells) {
         const DeCellEdit edit = store(cell);
         if (edit.refusal.IsEmpty())
             continue;
         if (cell.field != "设备单价" && cell.field != "装材")
-            return edit;
+            return CellStored(false, edit.refusal);
         waiting.push_back(&cell);
     }
-    for (const DePastedCell* cell : waiting) {
+    for (const PastedCell* cell : waiting) {
         const DeCellEdit edit = store(*cell);
         if (!edit.refusal.IsEmpty())
-            return edit;
+            return CellStored(false, edit.refusal);
     }
-    if (!changed)
-        return Changed(false);
-    row.CopyFrom(&trial);
-    return Changed(true);
+    if (changed)
+        row.CopyFrom(&trial);
+    return CellStored(changed);
 }

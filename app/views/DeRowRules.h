@@ -3,6 +3,8 @@
 // typed text stores in the row.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
 
 #include <vector>
@@ -45,20 +47,11 @@ struct DeCellEdit {
 DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, const dxxsb& terrain,
                            const CString& caption = CString());
 
-// One cell of a pasted line: a text for the field, or (toggle) a check box of the field clicked.
-struct DePastedCell {
-    CString field;
-    CString text;
-    CString caption; // the column's header, by which a refusal names it
-    bool toggle = false;
-    bool readOnly = false; // a cell no one types into: only what it carries of the row is taken
-};
-
-// Stores a pasted line into the row as one edit: every cell by the rule of its field, the row
-// taking all of them or, when one cell refuses its text, none (the refusal names that column).
-// Of the read-only cells only the quantity is taken, and only while the row has no quantity
-// formula after the line's own: a copied row brings its quantity whether a formula made it or
-// not. The two prices that exclude each other are taken in whichever order the line makes
+// Stores a pasted line into the row as one edit (PastedLine.h): every cell by the rule of its
+// field, the row taking all of them or, when one cell refuses its text, none (the refusal names
+// that column). Of the read-only cells only the quantity is taken, and only while the row has no
+// quantity formula after the line's own: a copied row brings its quantity whether a formula made
+// it or not. The two prices that exclude each other are taken in whichever order the line makes
 // valid, so a row with an equipment price takes a line that swaps it for an installation-material
 // price.
-DeCellEdit StorePastedDeRow(de& row, const std::vector<DePastedCell>& cells, const dxxsb& terrain);
+PastedLineEdit StorePastedDeRow(de& row, const std::vector<PastedCell>& cells, const dxxsb& terrain);

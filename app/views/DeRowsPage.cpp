@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -385,12 +386,8 @@ void CDeRowsPage::StoreCellText(int index, int col, const CString& text) {
 void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = Record(header);
-    if (record.row == m_nPasteRow && m_nPasteRow >= 0) {
-        m_pastedCells.push_back({FieldOf(record.col), record.text,
-                                 ColumnCaption(m_grid, record.col), false, record.readOnly != 0});
-        return;
-    }
-    StoreCellText(record.row, record.col, record.text);
+    if (!m_paste.Gather(m_grid, record))
+        StoreCellText(record.row, record.col, record.text);
 }
 
 // A pasted line is one edit of its row: its cells are gathered and stored together, so that a
@@ -398,34 +395,25 @@ void CDeRowsPage::OnSetCellText(NMHDR* header, LRESULT* result) {
 void CDeRowsPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = Record(header);
-    m_nPasteRow = RowAt(record.row) ? record.row : -1;
-    m_pastedCells.clear();
-    record.allowed = m_nPasteRow >= 0 ? 1 : 0;
+    m_paste.Begin(record, RowAt(record.row) != nullptr);
 }
 
 void CDeRowsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
-    const int index = m_nPasteRow;
-    const std::vector<DePastedCell> cells = std::move(m_pastedCells);
-    m_nPasteRow = -1;
-    m_pastedCells.clear();
+    const int index = Record(header).row;
+    const std::vector<PastedCell> cells = m_paste.End(index);
     de* row = RowAt(index);
-    if (!row || index != Record(header).row || cells.empty())
+    if (!row || cells.empty())
         return;
     CLombDoc* doc = Document();
-    const DeCellEdit edit = StorePastedDeRow(*row, cells, doc->m_dxxsb);
+    const PastedLineEdit edit = StorePastedDeRow(*row, cells, doc->m_dxxsb);
     if (edit.changed) {
         doc->SetModifiedFlag(TRUE);
         doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
         m_grid.InvalidateRow(index);
         ShowInPane();
     }
-    if (edit.refusal.IsEmpty() || m_refusal.IsPending())
-        return; // a paste of many lines tells the first refusal
-    CString text = edit.refusal;
-    if (cells.size() > 1)
-        text.AppendFormat("\n第 %d 行没有粘贴，保持原样。", index + 1);
-    m_refusal.Post(*this, text);
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, index + 1);
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {
@@ -449,11 +437,9 @@ void CDeRowsPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     de* row = RowAt(record.row);
     if (!row)
         return;
-    const CString field = FieldOf(record.col);
-    if (record.row == m_nPasteRow) {
-        m_pastedCells.push_back({field, CString(), CString(), true, false});
+    if (m_paste.Gather(m_grid, record, true))
         return;
-    }
+    const CString field = FieldOf(record.col);
     int* flag = DeCheckFlag(*row, field);
     if (!flag)
         return;

@@ -13,13 +13,11 @@
 #include "app/grid/GridLayout.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/QuotaRows.h"
-#include "app/views/DeRowRules.h"
 #include "app/views/DeferredMessage.h"
 #include "app/views/RecordCommands.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/mfc/StringArray.h"
-
-#include <vector>
 
 class CLombDoc;
 class de;
@@ -113,8 +111,5 @@ private:
     void StoreCellText(int index, int col, const CString& text);
 
     CDeferredMessage m_refusal; // why an edit was refused, told once the grid's edit has ended
-    // The cells of the line being pasted into row m_nPasteRow (-1: none), stored together when
-    // the line ends.
-    int m_nPasteRow = -1;
-    std::vector<DePastedCell> m_pastedCells;
+    CRowPaste m_paste;          // the line being pasted, stored whole into its row when it ends
 };

@@ -158,6 +158,26 @@ bool ClickFeeItemCheck(qfb& table, int index, const CString& field) {
     return false;
 }
 
+PastedLineEdit StorePastedFeeItem(qfb& table, int index, const std::vector<PastedCell>& cells) {
+    if (!IsFeeItemRow(table, index))
+        return PastedLineEdit{};
+    qfb trial(table.m_nId, table);
+    const PastedLineEdit edit = StorePastedCells(cells, [&](const PastedCell& cell) {
+        if (cell.readOnly)
+            return PastedLineEdit{};
+        if (cell.toggle)
+            return CellStored(ClickFeeItemCheck(trial, index, cell.field));
+        CString refusal;
+        const bool changed =
+            StoreFeeItemText(trial, index, cell.field, cell.text, &refusal, cell.caption);
+        return CellStored(changed, refusal);
+    });
+    if (edit.changed)
+        for (int i = 0; i < table.m_arrQf.GetSize(); ++i)
+            table.m_arrQf[i]->CopyFrom(*trial.m_arrQf[i]);
+    return edit;
+}
+
 float* FeeTablePercentage(qfb& table, FeeTableField field) {
     switch (field) {
     case FeeTableField::labourAdjust:

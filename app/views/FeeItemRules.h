@@ -3,7 +3,11 @@
 // check boxes, what a typed text stores, and the fields of a fee table's form.
 #pragma once
 
+#include "app/views/PastedLine.h"
+
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class qf;
 class qfb;
@@ -30,6 +34,12 @@ bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString
 // A click on a check box of item `index`: "年价差项" inverts the flag, "合计项" makes the item
 // the table's only total item or none (FeeItems.h). FALSE when nothing changed.
 bool ClickFeeItemCheck(qfb& table, int index, const CString& field);
+
+// Stores a pasted line into item `index` as one edit (PastedLine.h): texts and check boxes by the
+// rules above, tried on a copy of the table, since a total item the line makes takes the mark
+// from the others and a formula reads the table's codes as the line leaves them. The table takes
+// the trial over only when every cell was taken; read-only cells store nothing.
+PastedLineEdit StorePastedFeeItem(qfb& table, int index, const std::vector<PastedCell>& cells);
 
 // The fields of the fee table's form.
 enum class FeeTableField { name, note, labourAdjust, materialAdjust, machineAdjust, regionalLabour };

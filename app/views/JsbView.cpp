@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,26 @@ bool ReadFoundations(const CString& caption, const CString& text, int& count, CS
     return true;
 }
 
+// A pasted line is one edit of its table's row: every cell is read first, and the table takes
+// the line only when each cell was taken. The component type is chosen, never typed or pasted.
+PastedLineEdit StorePastedTableRow(TableList& list, int index, const std::vector<PastedCell>& cells) {
+    std::optional<int> foundations;
+    for (const PastedCell& cell : cells) {
+        if (cell.readOnly || cell.field != "数量" || list.Kind() != TableKind::towers)
+            continue;
+        int count = 0;
+        CString refusal;
+        if (!ReadFoundations(cell.caption, cell.text, count, refusal))
+            return CellStored(false, refusal);
+        foundations = count;
+    }
+    bool changed = foundations && list.StoreFoundations(index, *foundations);
+    for (const PastedCell& cell : cells)
+        if (!cell.readOnly && !cell.toggle && cell.field != "数量")
+            changed = list.StoreField(index, cell.field, cell.text) || changed;
+    return CellStored(changed);
+}
+
 constexpr TableKind kTableKindsInOrder[] = {TableKind::towers, TableKind::materialTables,
                                             TableKind::earthworkTables, TableKind::transportTables,
                                             TableKind::feeTables};
@@ -54,6 +76,8 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_REC_APPEND, ID_REC_IMPORT, &JsbView::OnUpdateRecor
 ON_UPDATE_COMMAND_UI(ID_REC_EXPORT, &JsbView::OnUpdateRecordCommand)
 ON_NOTIFY(VGN_GETCELLDATA, IDC_JSB_GRID, &JsbView::OnGetCellData)
 ON_NOTIFY(VGN_SETCELLTEXT, IDC_JSB_GRID, &JsbView::OnSetCellText)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_JSB_GRID, &JsbView::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_JSB_GRID, &JsbView::OnEndPasteRow)
 ON_MESSAGE(CDeferredMessage::kShow, &JsbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -143,6 +167,8 @@ void JsbView::OnGetCellData(NMHDR* header, LRESULT*) {
 void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = TableGridRecord(header);
+    if (m_paste.Gather(m_grid, record))
+        return;
     CLombDoc* doc = Document();
     if (!doc || !m_kind)
         return;
@@ -170,6 +196,33 @@ void JsbView::OnSetCellText(NMHDR* header, LRESULT* result) {
             host->RetitleNode(table);
     doc->UpdateAllViews(this, kHintRecordChanged, table);
     m_grid.InvalidateRow(record.row);
+}
+void JsbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = TableGridRecord(header);
+    CLombDoc* doc = Document();
+    m_paste.Begin(record, doc && m_kind && TableList(*doc, *m_kind).At(record.row));
+}
+
+void JsbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = TableGridRecord(header).row;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind || cells.empty())
+        return;
+    TableList list(*doc, *m_kind);
+    const PastedLineEdit edit = StorePastedTableRow(list, row, cells);
+    if (edit.changed) {
+        CObject* table = list.At(row);
+        doc->SetModifiedFlag(TRUE);
+        // The node's caption carries the name (a tower's also its foundations).
+        if (CViewHost* host = FindViewHost(this))
+            host->RetitleNode(table);
+        doc->UpdateAllViews(this, kHintRecordChanged, table);
+        m_grid.InvalidateRow(row);
+    }
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
 }
 
 LRESULT JsbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -3,13 +3,15 @@
 // renamed, given remarks (a tower its foundations, a whole number: other text is refused with a
 // message; a material table its component type), made, copied, deleted, reordered, and written
 // to and read from side files. The tree's list node keeps the same tables in the same order
-// through the view host. Every stored change marks the document modified. And the placeholder of
+// through the view host. A pasted line is one edit of its table's row, taken whole or not at all.
+// Every stored change marks the document modified. And the placeholder of
 // "计算列表", JslistView.
 #pragma once
 
 #include "app/grid/VirtualGrid.h"
 #include "app/model/TableLists.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/StringArray.h"
@@ -38,6 +40,8 @@ protected:
     void OnUpdateRecordCommand(CCmdUI* cmdUI);
     void OnGetCellData(NMHDR* header, LRESULT* result);
     void OnSetCellText(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -58,6 +62,7 @@ private:
     std::optional<TableKind> m_kind;
     CStringArray m_arrComponentTypes;
     CDeferredMessage m_refusal; // why typed foundations were refused, told once the grid's edit has ended
+    CRowPaste m_paste;          // the line being pasted, stored whole into its table's row when it ends
 };
 
 // "计算列表": tabs, a tree and buttons that show and do nothing yet.

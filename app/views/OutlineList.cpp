@@ -9,6 +9,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <vector>
 
 
 void COutlineList::SetFocusRow(int row) {
@@ -68,6 +69,8 @@ void COutlineList::OnGetCheckState(NMVGRID& record) {
 }
 
 void COutlineList::OnCheckClick(const NMVGRID& record) {
+    if (m_paste.Gather(m_grid, record, true))
+        return;
     int* flag = RecordAt(record.row) ? CheckFlagOf(record.row, FieldOf(record.col)) : nullptr;
     if (!flag)
         return;
@@ -75,6 +78,26 @@ void COutlineList::OnCheckClick(const NMVGRID& record) {
     ReimageNode(record.row, NodeImageOf(record.row));
     m_grid.InvalidateRow(record.row);
     RecordChanged(record.row);
+}
+
+void COutlineList::OnBeginPasteRow(NMVGRID& record) {
+    m_paste.Begin(record, ListOwner() && RecordAt(record.row));
+}
+
+void COutlineList::OnEndPasteRow(const NMVGRID& record) {
+    const std::vector<PastedCell> cells = m_paste.End(record.row);
+    if (cells.empty() || !ListOwner() || !RecordAt(record.row))
+        return;
+    const OutlineCellEdit edit = StorePastedRow(record.row, cells);
+    if (edit.stored) {
+        RecordChanged(record.row);
+        if (edit.retitle)
+            RetitleNode(record.row);
+        if (edit.reimage)
+            ReimageNode(record.row, NodeImageOf(record.row));
+        m_grid.InvalidateRow(record.row);
+    }
+    CRowPaste::Refuse(m_refusal, ListWindow(), edit.refusal, record.row + 1);
 }
 
 void COutlineList::AppendRow() {

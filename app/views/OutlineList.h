@@ -5,7 +5,8 @@
 // sub-project or an item) always has one child node per record, in the grid's order.
 //
 // Every change marks the document modified and is announced to the other views; a record about
-// to be destroyed is announced first. Rows dragged out carry copies of their records; only a
+// to be destroyed is announced first. A pasted line is one edit of its row, taken whole or not at
+// all. Rows dragged out carry copies of their records; only a
 // drop of this list's own running drag moves rows (exactly the dragged block), any other drop
 // inserts copies with new ids.
 #pragma once
@@ -14,9 +15,13 @@
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/OutlineRules.h"
 #include "app/views/RecordCommands.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class CLombDoc;
 class CObject;
@@ -82,6 +87,8 @@ protected:
                                 const RowBlockDrag* own) = 0;
     // Stores typed text into a field of the record; TRUE when the field took it.
     virtual bool StoreCellText(int row, const CString& field, const CString& text) = 0;
+    // Stores a pasted line into the row's record as one edit, whole or not at all.
+    virtual OutlineCellEdit StorePastedRow(int row, const std::vector<PastedCell>& cells) = 0;
     // The record's formula, for the formula dialog.
     virtual CString FormulaOf(int row) const = 0;
     // The record's flag behind a check-box column ("不计算"); null for another column.
@@ -102,6 +109,10 @@ protected:
     // node image show it, the document is modified.
     void OnGetCheckState(NMVGRID& record);
     void OnCheckClick(const NMVGRID& record);
+    // A pasted line (VGN_BEGINPASTEROW, VGN_ENDPASTEROW) is one edit of its row: the cells the
+    // grid stores meanwhile are gathered (m_paste) and stored together when it ends.
+    void OnBeginPasteRow(NMVGRID& record);
+    void OnEndPasteRow(const NMVGRID& record);
 
     CString FieldOf(int col) const { return ColumnField(m_grid, col); }
     int FocusCol() const { return FocusColumn(m_grid); }
@@ -119,6 +130,7 @@ protected:
     void RefuseCellText(int row, const CString& refusal);
 
     CDeferredMessage m_refusal;
+    CRowPaste m_paste;
 
 private:
     void InsertNear(int offset);

@@ -2,7 +2,10 @@
 
 #include "app/common/FormulaCheck.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
+
+#include <tuple>
 
 namespace {
 
@@ -66,6 +69,51 @@ CString NameOfCode(const char* section, int code) {
     if (code >= 0)
         LookupNameOfCode(section, code, name);
     return name;
+}
+
+// The fields a row of each list shows and a pasted line may change.
+auto OutlineRowFields(zxm& subProject) {
+    return std::tie(subProject.m_strSeq, subProject.m_strName, subProject.m_strFormula,
+                    subProject.m_bFormula, subProject.m_strNote, subProject.m_bExcluded);
+}
+
+auto OutlineRowFields(xm& item) {
+    return std::tie(item.m_strSeq, item.m_strName, item.m_strFormula, item.m_bFormula,
+                    item.m_strNote, item.m_nKind, item.m_nRateScheme, item.m_nQfbId,
+                    item.m_nClbId, item.m_bNoRollUp);
+}
+
+// The line is tried on a record that holds only a copy of the row's fields.
+template <class Record, class StoreText>
+OutlineCellEdit StorePastedOutlineRow(Record& record, const std::vector<PastedCell>& cells,
+                                      StoreText storeText) {
+    Record trial;
+    OutlineRowFields(trial) = OutlineRowFields(record);
+    OutlineCellEdit outcome;
+    const PastedLineEdit line = StorePastedCells(cells, [&](const PastedCell& cell) {
+        if (cell.readOnly)
+            return PastedLineEdit{};
+        if (cell.toggle) {
+            int* flag = ExcludedFlag(trial, cell.field);
+            if (flag)
+                *flag = *flag ? 0 : 1;
+            outcome.reimage = outcome.reimage || flag;
+            return CellStored(flag != nullptr);
+        }
+        const OutlineCellEdit edit = storeText(trial, cell);
+        outcome.retitle = outcome.retitle || edit.retitle;
+        outcome.reimage = outcome.reimage || edit.reimage;
+        return CellStored(edit.stored, edit.refusal);
+    });
+    if (!line.refusal.IsEmpty()) {
+        OutlineCellEdit refused;
+        refused.refusal = line.refusal;
+        return refused;
+    }
+    outcome.stored = OutlineRowFields(trial) != OutlineRowFields(record);
+    if (outcome.stored)
+        OutlineRowFields(record) = OutlineRowFields(trial);
+    return outcome;
 }
 
 } // namespace
@@ -157,4 +205,18 @@ int* ExcludedFlag(zxm& subProject, const CString& field) {
 
 int* ExcludedFlag(xm& item, const CString& field) {
     return field == "不计算" ? &item.m_bNoRollUp : nullptr;
+}
+
+OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<PastedCell>& cells,
+                                         const CLombDoc& doc) {
+    return StorePastedOutlineRow(subProject, cells, [&doc](zxm& trial, const PastedCell& cell) {
+        return StoreSubProjectCellText(trial, cell.field, cell.text, doc);
+    });
+}
+
+OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,
+                                   const ItemTableChoices& choices, const CLombDoc& doc) {
+    return StorePastedOutlineRow(item, cells, [&](xm& trial, const PastedCell& cell) {
+        return StoreItemCellText(trial, cell.field, cell.text, choices, doc);
+    });
 }

@@ -4,9 +4,12 @@
 // row number.
 #pragma once
 
+#include "app/views/PastedLine.h"
 #include "app/views/TableChoices.h"
 
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class CLombDoc;
 class xm;
@@ -52,3 +55,13 @@ OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString&
 // summed into its parent. Null for another field.
 int* ExcludedFlag(zxm& subProject, const CString& field);
 int* ExcludedFlag(xm& item, const CString& field);
+
+// Store a pasted line into the record's row as one edit (PastedLine.h): texts by the rules
+// above, the "不计算" box toggled, tried on a copy of the row's own fields (never the record's
+// items or rows). The record takes them over only when every cell was taken; `stored` says
+// whether it holds other values now, and a refusal names the column. Read-only cells store
+// nothing.
+OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<PastedCell>& cells,
+                                         const CLombDoc& doc);
+OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,
+                                   const ItemTableChoices& choices, const CLombDoc& doc);

@@ -21,6 +21,7 @@
 #include "platform/ui/Controls/Edit.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,8 @@ ON_NOTIFY(VGN_EDITBUTTON, IDC_QFB_GRID, &QfbView::OnEditButton)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_QFB_GRID, &QfbView::OnRButtonDownGrid)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_QFB_GRID, &QfbView::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_QFB_GRID, &QfbView::OnDropRows)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_QFB_GRID, &QfbView::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_QFB_GRID, &QfbView::OnEndPasteRow)
 ON_MESSAGE(CDeferredMessage::kShow, &QfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -380,6 +383,8 @@ void QfbView::OnGetCellData(NMHDR* header, LRESULT*) {
 void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = FeeGridRecord(header);
+    if (m_paste.Gather(m_grid, record))
+        return;
     qfb* table = Table();
     CString refusal;
     if (!table || !StoreFeeItemText(*table, record.row, FieldOf(record.col), record.text, &refusal,
@@ -394,6 +399,30 @@ void QfbView::OnSetCellText(NMHDR* header, LRESULT* result) {
     Document()->SetModifiedFlag(TRUE);
     Document()->UpdateAllViews(this, kHintRecordChanged, table->m_arrQf[record.row]);
     m_grid.InvalidateRow(record.row);
+}
+
+// A pasted line is one edit of its item, stored whole or not at all.
+void QfbView::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    m_paste.Begin(record, table && record.row >= 0 && record.row < table->m_arrQf.GetSize());
+}
+
+void QfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const int row = FeeGridRecord(header).row;
+    const std::vector<PastedCell> cells = m_paste.End(row);
+    qfb* table = Table();
+    if (!table || cells.empty())
+        return;
+    const PastedLineEdit edit = StorePastedFeeItem(*table, row, cells);
+    if (edit.changed) {
+        // A total item pasted takes the mark from the other rows.
+        ItemsChanged();
+        ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+    }
+    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
 }
 
 LRESULT QfbView::OnShowRefusal(WPARAM, LPARAM) {
@@ -414,6 +443,8 @@ void QfbView::OnGetCheckState(NMHDR* header, LRESULT* result) {
 void QfbView::OnCheckClick(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = FeeGridRecord(header);
+    if (m_paste.Gather(m_grid, record, true))
+        return;
     qfb* table = Table();
     const CString field = FieldOf(record.col);
     if (!table || !ClickFeeItemCheck(*table, record.row, field))

@@ -5,12 +5,14 @@
 // refused with a message.
 // The record commands add, copy, delete and move items (FeeItems.h); items are dragged out and
 // dropped in under "Tarn_qfbarray"; a whole fee table is written to and read from a "*.qfb" side
-// file. Every stored change marks the document modified.
+// file. A pasted line is one edit of its item, taken whole or not at all. Every stored change
+// marks the document modified.
 #pragma once
 
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/DeferredMessage.h"
+#include "app/views/RowPaste.h"
 
 #include "platform/kit/Resizable.h"
 #include "platform/mfc/StringArray.h"
@@ -60,6 +62,8 @@ protected:
     void OnRButtonDownGrid(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -87,6 +91,7 @@ private:
         float value = 0;
     } m_entered;
     CDeferredMessage m_refusal; // why a typed text was not taken, told once the edit has ended
+    CRowPaste m_paste;          // the line being pasted, stored whole into its item when it ends
     CStringArray m_arrSeqList;
     CStringArray m_arrClassList;
 };

@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,8 @@ ON_NOTIFY(VGN_GETCELLDATA, IDC_XM_LIST_GRID, &XmListPage::OnGetCellData)
 ON_NOTIFY(VGN_SETCELLTEXT, IDC_XM_LIST_GRID, &XmListPage::OnSetCellText)
 ON_NOTIFY(VGN_GETCHECKSTATE, IDC_XM_LIST_GRID, &XmListPage::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_XM_LIST_GRID, &XmListPage::OnCheckClick)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnEndPasteRow)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_XM_LIST_GRID, &XmListPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_XM_LIST_GRID, &XmListPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_XM_LIST_GRID, &XmListPage::OnEditButton)
@@ -230,7 +233,24 @@ bool XmListPage::StoreCellText(int row, const CString& field, const CString& tex
 void XmListPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = ItemListRecord(header);
-    StoreCellText(record.row, FieldOf(record.col), record.text);
+    if (!m_paste.Gather(m_grid, record))
+        StoreCellText(record.row, FieldOf(record.col), record.text);
+}
+
+void XmListPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnBeginPasteRow(ItemListRecord(header));
+}
+
+void XmListPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnEndPasteRow(ItemListRecord(header));
+}
+
+OutlineCellEdit XmListPage::StorePastedRow(int row, const std::vector<PastedCell>& cells) {
+    xm* item = ItemAt(row);
+    const CLombDoc* doc = ListDocument();
+    return item && doc ? StorePastedItemRow(*item, cells, m_choices, *doc) : OutlineCellEdit();
 }
 
 CString XmListPage::FormulaOf(int row) const {

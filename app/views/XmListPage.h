@@ -50,6 +50,8 @@ protected:
     void OnSetCellText(NMHDR* header, LRESULT* result);
     void OnGetCheckState(NMHDR* header, LRESULT* result);
     void OnCheckClick(NMHDR* header, LRESULT* result);
+    void OnBeginPasteRow(NMHDR* header, LRESULT* result);
+    void OnEndPasteRow(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
@@ -70,6 +72,7 @@ protected:
     RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
                         const RowBlockDrag* own) override;
     bool StoreCellText(int row, const CString& field, const CString& text) override;
+    OutlineCellEdit StorePastedRow(int row, const std::vector<PastedCell>& cells) override;
     CString FormulaOf(int row) const override;
     int* CheckFlagOf(int row, const CString& field) override;
     int NodeImageOf(int row) const override;

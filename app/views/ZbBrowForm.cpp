@@ -19,6 +19,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,8 @@ ON_NOTIFY(VGN_GETCELLDATA, IDC_ZB_GRID, &ZbBrowForm::OnGetCellData)
 ON_NOTIFY(VGN_SETCELLTEXT, IDC_ZB_GRID, &ZbBrowForm::OnSetCellText)
 ON_NOTIFY(VGN_GETCHECKSTATE, IDC_ZB_GRID, &ZbBrowForm::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_ZB_GRID, &ZbBrowForm::OnCheckClick)
+ON_NOTIFY(VGN_BEGINPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnBeginPasteRow)
+ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnEndPasteRow)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
@@ -191,7 +194,24 @@ bool ZbBrowForm::StoreCellText(int row, const CString& field, const CString& tex
 void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
     NMVGRID& record = SummaryRecord(header);
-    StoreCellText(record.row, FieldOf(record.col), record.text);
+    if (!m_paste.Gather(m_grid, record))
+        StoreCellText(record.row, FieldOf(record.col), record.text);
+}
+
+void ZbBrowForm::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnBeginPasteRow(SummaryRecord(header));
+}
+
+void ZbBrowForm::OnEndPasteRow(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnEndPasteRow(SummaryRecord(header));
+}
+
+OutlineCellEdit ZbBrowForm::StorePastedRow(int row, const std::vector<PastedCell>& cells) {
+    zxm* subProject = SubProjectAt(row);
+    const CLombDoc* doc = ListDocument();
+    return subProject && doc ? StorePastedSubProjectRow(*subProject, cells, *doc) : OutlineCellEdit();
 }
 
 CString ZbBrowForm::FormulaOf(int row) const {

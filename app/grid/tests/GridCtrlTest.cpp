@@ -17,6 +17,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -551,6 +552,45 @@ TEST_F(GridCtrlTest, PasteFollowsTheTextsLinesAndFields) {
     EXPECT_EQ(Text(12, kLocked), "q");
     EXPECT_EQ(grid.GetRowCount(), 13);
     EXPECT_EQ(grid.GetColumnCount(), 6);
+}
+
+// Rows chosen by their numbers and copied begin with their numbers; pasted onto other rows, with
+// any cell of the first focused, each field goes back into the column it came from, every row
+// keeping its number and its read-only cells. The owner hears each line as one row's edit.
+TEST_F(GridCtrlTest, WholeRowsPasteIntoTheirOwnColumns) {
+    grid.SetItemText(2, kSoil, "坚土");
+    grid.SetItemText(3, kName, "");
+    grid.SetItemState(8, kSoil, grid.GetItemState(8, kSoil) | GVIS_READONLY);
+    Click(2, kNo);
+    driver.KeyDown(VK_SHIFT);
+    Click(3, kNo);
+    driver.KeyUp(VK_SHIFT);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    EXPECT_EQ(ui::GetClipboardText(nullptr).value_or("?"),
+              "2\t基坑2\t1.50\t坚土\t \t \n3\t \t1.50\t \t \t ");
+    Click(7, kSoil);
+    parent.Clear();
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(Text(7, kNo), "7");
+    EXPECT_EQ(Text(7, kName), "基坑2");
+    EXPECT_EQ(Text(7, kSoil), "坚土");
+    EXPECT_EQ(Text(8, kNo), "8");
+    EXPECT_EQ(Text(8, kName), "");
+    EXPECT_EQ(Text(8, kQuantity), "1.50");
+    EXPECT_EQ(Text(8, kSoil), "") << "a cell marked read-only is not pasted into";
+    std::vector<std::string> lines;
+    for (const std::string& line : parent.heard)
+        if (line.find("PASTEROW") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"BEGINPASTEROW 7,1", "ENDPASTEROW 7,1",
+                                               "BEGINPASTEROW 8,1", "ENDPASTEROW 8,1"}));
+    // Each line's cells are heard between its beginning and its end.
+    const auto at = [this](const std::string& line) {
+        return std::find(parent.heard.begin(), parent.heard.end(), line) - parent.heard.begin();
+    };
+    EXPECT_LT(at("BEGINPASTEROW 7,1"), at("ENDLABELEDIT 7,1"));
+    EXPECT_LT(at("ENDLABELEDIT 7,5"), at("ENDPASTEROW 7,1"));
+    EXPECT_LT(at("ENDPASTEROW 7,1"), at("BEGINPASTEROW 8,1"));
 }
 
 TEST_F(GridCtrlTest, PastedCellsKeepNoControlCharacters) {

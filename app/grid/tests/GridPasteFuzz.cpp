@@ -1,9 +1,11 @@
 // Arbitrary bytes as the text another program put on the clipboard, pasted into both grids, and
 // as a "Grid.dat" layout applied to a virtual grid. The first byte picks the cell the paste starts
 // at and, in its top two bits, how many row-number fields each line begins with (text copied from
-// whole rows); the rest is the text (and the layout's lines).
+// whole rows, marked so beside the cell grid's text too); the rest is the text (and the layout's
+// lines).
 #include "app/grid/GridCtrl.h"
 #include "app/grid/GridLayout.h"
+#include "app/grid/GridText.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/SystemData.h"
 #include "platform/ui/Clipboard.h"
@@ -61,6 +63,7 @@ struct Grids {
         cellGrid.SetFixedRowCount(1);
         cellGrid.SetFixedColumnCount(1);
         cellGrid.GetCell(5, 3)->m_bReadOnly = TRUE;
+        cellGrid.SetItemState(6, 4, GVIS_READONLY);
     }
 
     HWND parent = nullptr;
@@ -104,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string block(text);
         block.push_back('\0');
         ui::SetDataBytes(object, CF_TEXT, block);
+        gridtext::AddRowNumberFields(object, at >> 6);
         grids.cellGrid.PasteTextToGrid(CGridCellPos(at % 31, at % 8), object);
         object->Release();
     }

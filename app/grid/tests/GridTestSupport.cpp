@@ -90,12 +90,15 @@ LRESULT TableParent::OnNotifyFor(NMHDR* header) {
     if (code <= VGN_GETCELLDATA && code >= VGN_ENDPASTEROW) {
         AnswerVirtualGrid(*reinterpret_cast<NMVGRID*>(header));
     } else if (code == LVN_BEGINLABELEDITA || code == LVN_ENDLABELEDITA ||
-               code == LVN_ITEMCHANGED || code == LVN_ITEMCHANGING || code == LVN_BEGINDRAG) {
+               code == LVN_ITEMCHANGED || code == LVN_ITEMCHANGING || code == LVN_BEGINDRAG ||
+               code == GVN_BEGINPASTEROW || code == GVN_ENDPASTEROW) {
         const auto* record = reinterpret_cast<NMGRIDCTRL*>(header);
         const char* name = code == LVN_BEGINLABELEDITA ? "BEGINLABELEDIT "
                            : code == LVN_ENDLABELEDITA ? "ENDLABELEDIT "
                            : code == LVN_ITEMCHANGED   ? "ITEMCHANGED "
                            : code == LVN_ITEMCHANGING  ? "ITEMCHANGING "
+                           : code == GVN_BEGINPASTEROW ? "BEGINPASTEROW "
+                           : code == GVN_ENDPASTEROW   ? "ENDPASTEROW "
                                                        : "BEGINDRAG ";
         heard.push_back(name + Cell(record->iRow, record->iColumn));
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -345,6 +346,19 @@ TEST_F(VirtualGridTest, ClicksSelectCellsBlocksAndWholeRows) {
         EXPECT_EQ(block.right, c.block.right);
         EXPECT_EQ(block.bottom, c.block.bottom);
     }
+}
+
+// The button held on a row's number (the fixed band, left of the scrolling part) steps the view
+// left every 25 ms; at its left end that moves nothing and asks for no cell again.
+TEST_F(VirtualGridTest, AButtonHeldOnARowNumberRepaintsNothingWhenNothingScrolls) {
+    driver.Advance(1000);
+    driver.MouseDown(grid.m_hWnd, At(kNo, 2));
+    driver.Pump();
+    parent.Clear();
+    driver.Advance(200);
+    EXPECT_EQ(std::count(parent.codes.begin(), parent.codes.end(), VGN_GETCELLDATA), 0);
+    driver.MouseUp(grid.m_hWnd, At(kNo, 2));
+    EXPECT_EQ(grid.GetSelectionRect().top, 2) << "the press chose the row";
 }
 
 TEST_F(VirtualGridTest, WholeRowFocusHighlightsTheRowAndMovesByRows) {

@@ -1,17 +1,15 @@
 #include "app/views/XmPage.h"
 
-#include "app/common/FormulaCheck.h"
-#include "app/common/FormulaVarDlg.h"
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/SummaryFormulaBox.h"
 #include "app/views/TableChoices.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/DataExchange.h"
-#include "platform/mfc/WinApp.h"
 
 #include <cstdlib>
 #include <vector>
@@ -152,17 +150,8 @@ void XmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_XM_EQUIPMENT_FREIGHT, m_nEquipmentFreight);
     DDX_Text(dx, IDC_XM_EQUIPMENT_PURCHASE, m_nEquipmentPurchase);
     m_bShowing = showing;
-    if (!dx->m_bSaveAndValidate)
-        return;
-    // A summary formula the calculation cannot compute is not left behind on the page.
-    const CLombDoc* doc = Document();
-    const FormulaProblem problem = doc ? CheckSummaryFormula(m_strFormula, *doc)
-                                       : CheckFormula(FormulaKind::summary, m_strFormula);
-    if (problem.valid)
-        return;
-    dx->PrepareEditCtrl(int(IDC_XM_FORMULA));
-    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
-    dx->Fail();
+    // The box may show a formula the item did not take: the page is not left with it unsaid.
+    ValidateSummaryFormulaBox(dx, IDC_XM_FORMULA, m_strFormula, Document());
 }
 
 void XmPage::Refresh() {
@@ -293,10 +282,16 @@ void XmPage::OnNoteChange() {
     Stored();
 }
 
+// A formula is stored only while the calculation can compute it, so the item keeps its last good
+// one while the user types, whatever node is selected next; what is wrong is told when the page is
+// left.
 void XmPage::OnFormulaChange() {
     if (m_bShowing || !m_pItem)
         return;
-    m_strFormula = m_pItem->m_strFormula = ControlText(IDC_XM_FORMULA);
+    m_strFormula = ControlText(IDC_XM_FORMULA);
+    if (!IsComputableSummaryFormula(m_strFormula, Document()))
+        return;
+    m_pItem->m_strFormula = m_strFormula;
     Retitle();
     Stored();
 }
@@ -376,15 +371,9 @@ void XmPage::OnNoRollUpClicked() {
 
 void XmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
-    if (!m_pItem || !doc)
+    if (!m_pItem || !doc || !EditSummaryFormulaBox(*this, IDC_XM_FORMULA, *doc, m_strFormula))
         return;
-    CFormulaVarDlg dialog(this);
-    dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
-    dialog.m_pDoc = doc;
-    dialog.m_strFormula = m_pItem->m_strFormula;
-    if (dialog.DoModal() != IDOK)
-        return;
-    m_strFormula = m_pItem->m_strFormula = dialog.m_strFormula;
+    m_pItem->m_strFormula = m_strFormula;
     m_bShowing = true;
     SetDlgItemText(int(IDC_XM_FORMULA), m_strFormula);
     m_bShowing = false;

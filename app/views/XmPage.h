@@ -1,5 +1,7 @@
 // The item page of the project item view (tab "项目"): the particulars of the document's current
-// project item, edited in place, and its money totals, shown read-only.
+// project item, edited in place, and its money totals, shown read-only. Every edit is stored in
+// the item at once and marks the document modified; a formula only while the calculation can
+// compute it, and the page is not left with one it cannot.
 #pragma once
 
 #include "app/common/PropertyView.h"

@@ -1,16 +1,14 @@
 #include "app/views/ZxmPage.h"
 
-#include "app/common/FormulaCheck.h"
-#include "app/common/FormulaVarDlg.h"
 #include "app/common/NodeLook.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/SummaryFormulaBox.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/DataExchange.h"
-#include "platform/mfc/WinApp.h"
 
 BEGIN_MESSAGE_MAP(ZxmPage, CPropertyViewPage)
 ON_EN_CHANGE(IDC_ZXM_NAME, &ZxmPage::OnNameChange)
@@ -63,21 +61,9 @@ void ZxmPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ZXM_OTHER, m_nOther);
     DDX_Text(dx, IDC_ZXM_EQUIPMENT, m_nEquipment);
     m_bShowing = showing;
-    if (!dx->m_bSaveAndValidate)
-        return;
     // The box may show a formula the sub-project did not take: the page is not left with it
     // unsaid.
-    const FormulaProblem problem = FormulaProblemOf(m_strFormula);
-    if (problem.valid)
-        return;
-    dx->PrepareEditCtrl(int(IDC_ZXM_FORMULA));
-    AfxMessageBox(FormulaProblemText(problem), MB_OK | MB_ICONEXCLAMATION);
-    dx->Fail();
-}
-
-FormulaProblem ZxmPage::FormulaProblemOf(const CString& formula) const {
-    const CLombDoc* doc = Document();
-    return doc ? CheckSummaryFormula(formula, *doc) : CheckFormula(FormulaKind::summary, formula);
+    ValidateSummaryFormulaBox(dx, IDC_ZXM_FORMULA, m_strFormula, Document());
 }
 
 void ZxmPage::Refresh() {
@@ -152,7 +138,7 @@ void ZxmPage::OnFormulaChange() {
     if (m_bShowing || !SubProject())
         return;
     m_strFormula = ControlText(IDC_ZXM_FORMULA);
-    if (!FormulaProblemOf(m_strFormula).valid)
+    if (!IsComputableSummaryFormula(m_strFormula, Document()))
         return;
     m_pSubProject->m_strFormula = m_strFormula;
     Retitle();
@@ -199,16 +185,9 @@ void ZxmPage::OnUseFormulaClicked() {
 
 void ZxmPage::OnFormulaButton() {
     CLombDoc* doc = Document();
-    if (!doc || !SubProject())
+    if (!doc || !SubProject() || !EditSummaryFormulaBox(*this, IDC_ZXM_FORMULA, *doc, m_strFormula))
         return;
-    CFormulaVarDlg dialog(this);
-    dialog.m_nMode = CFormulaVarDlg::kGlobalVariables;
-    dialog.m_pDoc = doc;
-    // The formula the box shows, which may be one being mended.
-    dialog.m_strFormula = ControlText(IDC_ZXM_FORMULA);
-    if (dialog.DoModal() != IDOK)
-        return;
-    m_strFormula = m_pSubProject->m_strFormula = dialog.m_strFormula;
+    m_pSubProject->m_strFormula = m_strFormula;
     m_bShowing = true;
     SetDlgItemText(int(IDC_ZXM_FORMULA), m_strFormula);
     m_bShowing = false;

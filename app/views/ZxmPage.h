@@ -5,7 +5,6 @@
 // with one it cannot.
 #pragma once
 
-#include "app/common/FormulaCheck.h"
 #include "app/common/PropertyView.h"
 
 #include "platform/base/CString.h"
@@ -66,6 +65,4 @@ private:
     void Retitle();
     // The text of one control, without the checks of a whole exchange.
     CString ControlText(unsigned id) const;
-    // What keeps the calculation from computing the formula, with the document's names.
-    FormulaProblem FormulaProblemOf(const CString& formula) const;
 };

@@ -384,6 +384,22 @@ void HostedViewTest::TypeInto(CWnd& page, unsigned id, const char* text) {
     driver.Type(text);
 }
 
+void HostedViewTest::EraseEnd(CWnd& page, unsigned id, int characters) {
+    driver.Click(page.GetDlgItem(int(id))->GetSafeHwnd());
+    driver.Press(VK_END);
+    for (int i = 0; i < characters; ++i)
+        driver.Press(VK_BACK);
+    driver.Pump();
+}
+
+void HostedViewTest::ClickTab(CPropertyView& tabbed, int index) {
+    driver.Advance(1000); // a second click at the same place is not a double-click
+    CRect rect;
+    tabbed.GetTabControl().GetItemRect(index, &rect);
+    driver.Click(tabbed.GetTabControl().GetSafeHwnd(), rect.CenterPoint());
+    driver.Pump();
+}
+
 void QuotaRowsViewTest::OpenRows() {
     item = ItemWithRows();
     ASSERT_NE(item, nullptr);
@@ -450,6 +466,77 @@ void HostedViewTest::DropOnRow(int target, const char* effect, IDataObject* data
     Notify(VGN_DROPROWS, Column(m_focusField), target, effect, data);
 }
 
+void HostedViewTest::ExpectOnlyComputableFormulasStored(const OutlineFormulaBox& box) {
+    // Text typed at the end of a good formula, which names a sub-project of the outline: the last
+    // good formula stored on the way, and what leaving the page tells.
+    const CString good = "架空线路本体工程*0.1";
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* told;
+    } cases[] = {
+        {"+不存在", "架空线路本体工程*0.1",
+         "计算公式有误: “不存在”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
+        {"+(辅助设施工程", "架空线路本体工程*0.1",
+         "计算公式有误: 左括号没有对应的右括号(第14个字符处)"},
+        {"/0", "架空线路本体工程*0.1", "计算公式有误: 除数为零(第13个字符处)"},
+        {"+辅助设施工程.费用", "架空线路本体工程*0.1+辅助设施工程",
+         "计算公式有误: “辅助设施工程.费用”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
+    };
+    ClickTab(box.view, box.tab);
+    ASSERT_EQ(box.view.GetActiveIndex(), box.tab);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box.formula = good;
+        box.select(false);
+        doc->SetModifiedFlag(FALSE);
+        frame->requests.clear();
+        const size_t boxes = driver.MessageBoxes().size();
+        TypeInto(box.page, box.box, c.typed);
+        driver.Pump();
+        EXPECT_EQ(TextOf(box.page, box.box), std::string(good.c_str()) + c.typed);
+        EXPECT_EQ(box.formula, CString(c.kept));
+        const bool changed = good != c.kept;
+        EXPECT_EQ(bool(doc->IsModified()), changed);
+        EXPECT_EQ(frame->Of("retitle").empty(), !changed);
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes) << "nothing is told while typing";
+
+        ClickTab(box.view, box.otherTab);
+        EXPECT_EQ(box.view.GetActiveIndex(), box.tab);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
+        EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.formula, CString(c.kept));
+
+        // Another record selected: this one holds its last good formula.
+        box.select(true);
+        EXPECT_EQ(box.formula, CString(c.kept));
+    }
+
+    // The formula dialog opens on the formula the box shows; mended there, it is stored.
+    box.select(false);
+    TypeInto(box.page, box.box, "/0");
+    std::string opened;
+    AnswerFormulaDialog("辅助设施工程*2", IDOK, &opened);
+    driver.Click(box.page.GetDlgItem(int(box.button))->GetSafeHwnd());
+    driver.Pump();
+    EXPECT_EQ(opened, "架空线路本体工程*0.1+辅助设施工程/0");
+    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
+
+    // Mended in the box, the formula is stored and the page lets go without a word.
+    const size_t boxes = driver.MessageBoxes().size();
+    TypeInto(box.page, box.box, "+");
+    driver.Pump();
+    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
+    doc->SetModifiedFlag(FALSE);
+    EraseEnd(box.page, box.box, 1);
+    EXPECT_EQ(box.formula, CString("辅助设施工程*2"));
+    EXPECT_TRUE(doc->IsModified());
+    ClickTab(box.view, box.otherTab);
+    EXPECT_EQ(box.view.GetActiveIndex(), box.otherTab);
+    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+}
+
 void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cases,
                                        const std::function<std::vector<int>()>& ids,
                                        const CObject* parent) {
@@ -477,11 +564,13 @@ void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cas
     }
 }
 
-void HostedViewTest::AnswerFormulaDialog(const char* text, UINT button) {
-    driver.WhenStalled([text, button] {
+void HostedViewTest::AnswerFormulaDialog(const char* text, UINT button, std::string* opened) {
+    driver.WhenStalled([text, button, opened] {
         for (HWND window : ui::TopLevelWindows()) {
             if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
                 continue;
+            if (opened)
+                *opened = ui::GetWindowText(GetDlgItem(window, int(IDC_FORMULA_EDIT))).str();
             SetDlgItemText(window, int(IDC_FORMULA_EDIT), text);
             PostMessage(window, WM_COMMAND, button, 0);
         }

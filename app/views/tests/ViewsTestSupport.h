@@ -2,6 +2,7 @@
 // estimate, and a frame that hosts a view and records what the view asks of its host.
 #pragma once
 
+#include "app/common/PropertyView.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/views/DeEditorPane.h"
@@ -87,6 +88,19 @@ std::string NotLoss(const char* field);
 std::string BeyondRange(const char* field);
 // The sample estimate, unmodified.
 std::unique_ptr<CLombDoc> LoadSample();
+// The formula box of a page of a tabbed view over the small outline: the page's tab and one to
+// leave it for, the box and its "…" button, the formula of the record the page shows, and
+// selecting that record (false) or another one (true) as the tree does.
+struct OutlineFormulaBox {
+    CPropertyView& view;
+    CWnd& page;
+    int tab;
+    int otherTab;
+    unsigned box;
+    unsigned button;
+    CString& formula;
+    std::function<void(bool another)> select;
+};
 // A small outline built in code, the same ids each time: two fee tables and two material tables;
 // six sub-projects "一" to "六" (ids 1 to 6; "五" and "六" computed by formulas), the first with
 // the six items "1 工地运输" to "6 附件安装工程" (ids 101 to 106, kind 1, one quota row each) of
@@ -161,6 +175,11 @@ protected:
     static std::string TextOf(CWnd& page, unsigned id);
     // Clicks into the page's control, goes to the end of its text and types.
     void TypeInto(CWnd& page, unsigned id, const char* text);
+    // Clicks into the page's control, goes to the end of its text and takes the last characters
+    // back with Backspace.
+    void EraseEnd(CWnd& page, unsigned id, int characters);
+    // Clicks the view's tab as a user does.
+    void ClickTab(CPropertyView& tabbed, int index);
     // The sample's first item, depth first, that the test accepts.
     xm* Find(const std::function<bool(const xm&)>& wanted);
     xm* ItemWithRows();
@@ -198,14 +217,19 @@ protected:
     // Drops the data on the row (-2: below the last) with the effect ("DROPEFFECT_MOVE", ...),
     // as the grid reports a drop.
     void DropOnRow(int target, const char* effect, IDataObject* data);
+    // Types formulas the calculation cannot compute into the box, as a user does: the record keeps
+    // its last good formula while they are typed and when another record is selected, leaving the
+    // page with one tells why and where, once, and keeps the page; the "…" button opens the
+    // formula editor on the text the box shows, and a formula mended in the box is stored.
+    void ExpectOnlyComputableFormulasStored(const OutlineFormulaBox& box);
     // Runs each case on the grid's list, the list's ids as `ids` gives them and its nodes under
     // `parent`; every change but a cancelled delete marks the document modified, and a delete
     // asks its question.
     void RunRecordCommands(const std::vector<RecordCommandCase>& cases,
                            const std::function<std::vector<int>()>& ids, const CObject* parent);
     // Answers the formula dialog ("计算公式维护器") at the next pause: types the text and presses
-    // the button.
-    void AnswerFormulaDialog(const char* text, UINT button);
+    // the button; `opened`, when given, gets the formula the dialog opened with.
+    void AnswerFormulaDialog(const char* text, UINT button, std::string* opened = nullptr);
     // The background and text colours the page gives the cell (white on black when it leaves
     // them).
     std::pair<COLORREF, COLORREF> CellColors(int row, const char* field);
@@ -233,6 +257,8 @@ protected:
     XmPage& Page() { return view->m_xmPage; }
     std::string Text(unsigned id) { return TextOf(Page(), id); }
     void TypeInto(unsigned id, const char* text) { HostedViewTest::TypeInto(Page(), id, text); }
+    void EraseEnd(unsigned id, int characters) { HostedViewTest::EraseEnd(Page(), id, characters); }
+    void ClickTab(int index) { HostedViewTest::ClickTab(*view, index); }
     void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
         HostedViewTest::Exchange(*view, command, path, choice, seen);
     }
@@ -249,6 +275,8 @@ protected:
     ZxmPage& Page() { return view->m_zxmPage; }
     std::string Text(unsigned id) { return TextOf(Page(), id); }
     void TypeInto(unsigned id, const char* text) { HostedViewTest::TypeInto(Page(), id, text); }
+    void EraseEnd(unsigned id, int characters) { HostedViewTest::EraseEnd(Page(), id, characters); }
+    void ClickTab(int index) { HostedViewTest::ClickTab(*view, index); }
     void Exchange(unsigned command, const std::string& path, int choice, int* seen = nullptr) {
         HostedViewTest::Exchange(*view, command, path, choice, seen);
     }

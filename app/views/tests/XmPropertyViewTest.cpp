@@ -23,6 +23,12 @@ namespace {
 
 class XmPropertyViewTest : public ItemViewTest {};
 
+// The item page over the small outline, whose sub-projects and items the formulas name.
+class XmOutlinePageTest : public ItemViewTest {
+protected:
+    std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
+};
+
 TEST_F(XmPropertyViewTest, TheTabsFollowTheItemsShape) {
     Open(EmptyItem());
     CPropertyTabCtrl& tabs = view->GetTabControl();
@@ -167,19 +173,17 @@ TEST_F(XmPropertyViewTest, EditsRetitleAndRepaintTheItemsNodeThroughTheHost) {
     EXPECT_EQ(images[1].image, 40);
 }
 
-TEST_F(XmPropertyViewTest, AFormulaThatCannotBeComputedKeepsThePage) {
-    Open(ItemWithRows());
-    ASSERT_TRUE(view->SetActivePage(kXmItemTab));
-    TypeInto(IDC_XM_FORMULA, "(1+");
-    const size_t boxes = driver.MessageBoxes().size();
-    EXPECT_FALSE(view->SetActivePage(kXmQuotaRowTab));
-    EXPECT_EQ(view->GetActiveIndex(), kXmItemTab);
-    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
-    EXPECT_TRUE(driver.MessageBoxes().back().type & MB_ICONEXCLAMATION);
-
-    // Mended, the page lets go.
-    Page().SetDlgItemText(int(IDC_XM_FORMULA), "");
-    EXPECT_TRUE(view->SetActivePage(kXmQuotaRowTab));
+// A formula typed into the box is stored only while the calculation can compute it: the item
+// keeps its last good formula, also when another node is selected with the box holding one it
+// cannot compute, and leaving the page with such a formula says why and where, once, and keeps
+// the page.
+TEST_F(XmOutlinePageTest, AFormulaTheCalculationCannotComputeIsRefused) {
+    const xms& items = doc->m_arrZxm[1]->m_xms; // "1 施工道路" and "2 临时设施", a quota row each
+    Open(items.GetAt(0));
+    ExpectOnlyComputableFormulasStored(
+        {*view, Page(), kXmItemTab, kXmQuotaRowTab, IDC_XM_FORMULA, IDC_XM_FORMULA_BUTTON,
+         items.GetAt(0)->m_strFormula,
+         [&](bool another) { Select(items.GetAt(another ? 1 : 0)); }});
 }
 
 TEST_F(XmPropertyViewTest, TheFormulaDialogStoresItsFormulaOnOkOnly) {

@@ -21,22 +21,6 @@ class ZxmPropertyViewTest : public SubProjectViewTest {
 protected:
     std::unique_ptr<CLombDoc> MakeDocument() override { return SmallOutline(); }
     zxm* SubProject(int index) { return doc->m_arrZxm[index]; }
-    // Clicks the tab as a user does.
-    void ClickTab(int index) {
-        driver.Advance(1000); // a second click at the same place is not a double-click
-        CRect rect;
-        view->GetTabControl().GetItemRect(index, &rect);
-        driver.Click(view->GetTabControl().GetSafeHwnd(), rect.CenterPoint());
-        driver.Pump();
-    }
-    // Takes the last characters typed into the formula box back with Backspace.
-    void EraseFormulaEnd(int characters) {
-        driver.Click(Page().GetDlgItem(int(IDC_ZXM_FORMULA))->GetSafeHwnd());
-        driver.Press(VK_END);
-        for (int i = 0; i < characters; ++i)
-            driver.Press(VK_BACK);
-        driver.Pump();
-    }
 };
 
 TEST_F(ZxmPropertyViewTest, TheViewOpensOnTheItemListAndShowsTheSubProject) {
@@ -151,78 +135,15 @@ TEST_F(ZxmPropertyViewTest, EveryEditIsStoredAndMarksTheDocument) {
 }
 
 // A formula typed into the box is stored only while the calculation can compute it: the
-// sub-project keeps its last good formula, and leaving the page with one it cannot compute says
-// why and where, once, and keeps the page.
+// sub-project keeps its last good formula, also when another node is selected with the box
+// holding one it cannot compute, and leaving the page with such a formula says why and where,
+// once, and keeps the page.
 TEST_F(ZxmPropertyViewTest, AFormulaTheCalculationCannotComputeIsRefused) {
-    const CString good = "架空线路本体工程*0.1";
     zxm* subProject = SubProject(2);
-    subProject->m_strFormula = good;
     Open(subProject);
-    ClickTab(kZxmPageTab);
-    ASSERT_EQ(view->GetActiveIndex(), kZxmPageTab);
-    const struct {
-        const char* typed; // at the end of the good formula
-        const char* kept;  // the last good formula on the way
-        const char* told;
-    } cases[] = {
-        {"+不存在", "架空线路本体工程*0.1",
-         "计算公式有误: “不存在”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
-        {"+(辅助设施工程", "架空线路本体工程*0.1", "计算公式有误: 左括号没有对应的右括号(第14个字符处)"},
-        {"/0", "架空线路本体工程*0.1", "计算公式有误: 除数为零(第13个字符处)"},
-        {"+辅助设施工程.费用", "架空线路本体工程*0.1+辅助设施工程",
-         "计算公式有误: “辅助设施工程.费用”不是子项目或项目的名称，也不是它们的费用(第14个字符处)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        subProject->m_strFormula = good;
-        Select(subProject);
-        doc->SetModifiedFlag(FALSE);
-        frame->requests.clear();
-        const size_t boxes = driver.MessageBoxes().size();
-        TypeInto(IDC_ZXM_FORMULA, c.typed);
-        driver.Pump();
-        EXPECT_EQ(Text(IDC_ZXM_FORMULA), std::string(good.c_str()) + c.typed);
-        EXPECT_EQ(subProject->m_strFormula, CString(c.kept));
-        const bool changed = good != c.kept;
-        EXPECT_EQ(bool(doc->IsModified()), changed);
-        EXPECT_EQ(frame->Of("retitle").empty(), !changed);
-        EXPECT_EQ(driver.MessageBoxes().size(), boxes) << "nothing is told while typing";
-
-        ClickTab(kZxmItemListTab);
-        EXPECT_EQ(view->GetActiveIndex(), kZxmPageTab);
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
-        EXPECT_EQ(driver.MessageBoxes().back().text, c.told);
-        EXPECT_EQ(subProject->m_strFormula, CString(c.kept));
-    }
-
-    // The formula dialog opens on the formula the box shows; mended there, it is stored.
-    std::string opened;
-    driver.WhenStalled([&] {
-        for (HWND window : ui::TopLevelWindows()) {
-            if (!IsWindowVisible(window) || ui::GetWindowText(window).str() != "计算公式维护器")
-                continue;
-            opened = ui::GetWindowText(GetDlgItem(window, int(IDC_FORMULA_EDIT))).str();
-            SetDlgItemText(window, int(IDC_FORMULA_EDIT), "辅助设施工程*2");
-            PostMessage(window, WM_COMMAND, IDOK, 0);
-        }
-    });
-    driver.Click(Page().GetDlgItem(int(IDC_ZXM_FORMULA_BUTTON))->GetSafeHwnd());
-    driver.Pump();
-    EXPECT_EQ(opened, "架空线路本体工程*0.1+辅助设施工程.费用");
-    EXPECT_EQ(subProject->m_strFormula, CString("辅助设施工程*2"));
-
-    // Mended in the box, the formula is stored and the page lets go without a word.
-    const size_t boxes = driver.MessageBoxes().size();
-    TypeInto(IDC_ZXM_FORMULA, "+");
-    driver.Pump();
-    EXPECT_EQ(subProject->m_strFormula, CString("辅助设施工程*2"));
-    doc->SetModifiedFlag(FALSE);
-    EraseFormulaEnd(1);
-    EXPECT_EQ(subProject->m_strFormula, CString("辅助设施工程*2"));
-    EXPECT_TRUE(doc->IsModified());
-    ClickTab(kZxmItemListTab);
-    EXPECT_EQ(view->GetActiveIndex(), kZxmItemListTab);
-    EXPECT_EQ(driver.MessageBoxes().size(), boxes);
+    ExpectOnlyComputableFormulasStored(
+        {*view, Page(), kZxmPageTab, kZxmItemListTab, IDC_ZXM_FORMULA, IDC_ZXM_FORMULA_BUTTON,
+         subProject->m_strFormula, [&](bool another) { Select(SubProject(another ? 3 : 2)); }});
 }
 
 // The name is taken at every keystroke without showing the page again, so the caret stays where

@@ -554,8 +554,8 @@ void CReportPrintDlg::OnTabSelChanging(NMHDR*, LRESULT* result) {
 
 void CReportPrintDlg::OnTabSelChange(NMHDR*, LRESULT* result) {
     *result = 0;
-    // The browse tab opens only once a form has been previewed.
-    if (m_bFirstPreview) {
+    // The browse tab opens only on a form shown, once a form has been previewed.
+    if (m_bFirstPreview || !IsEntryShown()) {
         m_tabs.SetCurSel(kPreviewTab);
         return;
     }
@@ -582,7 +582,7 @@ PrintList* CReportPrintDlg::NewEntryOfShownForm() {
 }
 
 void CReportPrintDlg::OnAddToTaskList() {
-    if (m_bFirstPreview || !m_pDocument || !m_report || !m_displayViewer)
+    if (m_bFirstPreview || !IsEntryShown() || !m_pDocument || !m_report || !m_displayViewer)
         return;
     // The task keeps its own copy: later layouts of the shown entry do not reach it.
     PrintList* task = NewEntryOfShownForm();
@@ -909,10 +909,14 @@ void CReportPrintDlg::OnAddReports() {
             AfxMessageBox(failure, MB_OK | MB_ICONERROR);
     }
     FillReportList(first);
+    // The report read the new templates; no form is shown until the user shows one.
+    ShowNoForm();
     if (!before.Matches(m_pDocument->m_arrPrintList))
         m_pDocument->SetModifiedFlag();
 }
 
+// A deleted form is shown no longer; any other form shown stays as it is, its layout still going
+// back into its entry.
 void CReportPrintDlg::OnDeleteReport() {
     if (!m_pDocument)
         return;
@@ -920,11 +924,19 @@ void CReportPrintDlg::OnDeleteReport() {
     auto& list = m_pDocument->m_arrPrintList;
     if (row < 0 || row >= list.GetSize())
         return;
-    DisconnectSink();
+    const bool shown = IsReportShown(row);
     delete list[row];
     list.RemoveAt(row);
     m_pDocument->SetModifiedFlag();
     m_reportList.DeleteString(UINT(row));
+    if (shown) {
+        ShowNoForm();
+        return;
+    }
+    if (m_origin == Origin::ReportList && m_nShownReport > row)
+        --m_nShownReport;
+    if (IsEntryShown())
+        SelectShownRows();
 }
 
 void CReportPrintDlg::OnReloadReports() {
@@ -939,19 +951,38 @@ void CReportPrintDlg::OnReloadReports() {
     m_reportList.ResetContent();
     FillFromWholeCatalogue();
     FillReportList(0);
-    m_nShownReport = -1;
+    // The report read the catalogue's templates; no form is shown until the user shows one.
+    ShowNoForm();
     if (!before.Matches(m_pDocument->m_arrPrintList))
         m_pDocument->SetModifiedFlag();
 }
 
+// The format kept is that of the form the lists select, shown first when it is not on screen, so
+// that the report holds that form: its kind, its name and its template always belong together.
 void CReportPrintDlg::OnSaveReportFormat() {
-    if (!m_pDocument || !m_report || !m_displayViewer)
+    if (!m_pDocument || !m_report || !m_displayViewer ||
+        !ShowChosenEntry({"另存报表格式", "报表格式没有另存", "另存格式"}))
         return;
     // A second entry of a name in the list is never made without asking: the format replaces
-    // the entry of that name, or is kept under a new name.
+    // the entry of that name, or is kept under a new name. Another form's entry is never
+    // replaced: a form's name never stands for another form's template.
     auto& list = m_pDocument->m_arrPrintList;
     CString name = m_strShownName;
     for (int same = IndexOfReport(name); same >= 0; same = IndexOfReport(name)) {
+        if (list[same]->m_nReportKind != m_shown.m_nReportKind) {
+            const CString refusal = crt::Format(
+                "报表列表中已有名为“%s”的另一种报表，“%s”的报表格式不能用这个名称保存。\n\n"
+                "选择“确定”另起一个名称保存，选择“取消”不保存。",
+                name.c_str(), m_strShownName.c_str());
+            if (MessageBox(refusal, "另存报表格式", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+                return;
+            CReportNameDlg naming(this);
+            naming.m_strName = name;
+            if (naming.DoModal() != IDOK)
+                return;
+            name = naming.m_strName;
+            continue;
+        }
         const CString question = crt::Format(
             "报表列表中已有名为“%s”的报表格式。\n\n选择“是”替换这个报表格式，选择“否”另起一个名称保存。",
             name.c_str());
@@ -985,10 +1016,19 @@ void CReportPrintDlg::OnSaveReportFormat() {
 
 int CReportPrintDlg::IndexOfReport(const CString& name) const {
     const auto& list = m_pDocument->m_arrPrintList;
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i]->m_strName == name)
+    if (m_origin == Origin::ReportList && m_nShownReport >= 0 &&
+        m_nShownReport < list.GetSize() && list[m_nShownReport]->m_strName == name)
+        return m_nShownReport;
+    int first = -1;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        if (list[i]->m_strName != name)
+            continue;
+        if (list[i]->m_nReportKind == m_shown.m_nReportKind)
             return i;
-    return -1;
+        if (first < 0)
+            first = i;
+    }
+    return first;
 }
 
 void CReportPrintDlg::OnSaveReportFile() {
@@ -1067,7 +1107,25 @@ void CReportPrintDlg::OnSeparatePreview() {
     m_printViewer->Refresh();
 }
 
-bool CReportPrintDlg::ShowChosenEntry() {
+void CReportPrintDlg::ShowNoForm() {
+    DisconnectSink();
+    StopViewers();
+    if (m_report)
+        m_report->Clear();
+    if (m_displayViewer)
+        m_displayViewer->put_Report(nullptr);
+    m_shown = PrintSelection();
+    m_strShownName.Empty();
+    m_templateValues = TemplateParameterValues();
+    m_nShownReport = -1;
+    m_nShownTask = -1;
+    m_tabs.SetCurSel(kPreviewTab);
+    Show(m_hostedDisplay.Window(), false);
+    m_notes.ShowWindow(SW_HIDE);
+    Show(m_hostedPrint.Window(), true);
+}
+
+bool CReportPrintDlg::ShowChosenEntry(const ChosenEntryCommand& command) {
     if (m_chosenList == Origin::ReportList) {
         const int row = m_reportList.GetCurSel();
         if (row >= 0 && row < m_pDocument->m_arrPrintList.GetSize()) {
@@ -1080,10 +1138,12 @@ bool CReportPrintDlg::ShowChosenEntry() {
             ShowTask(row);
         return IsTaskShown(row);
     }
-    const CString text = crt::Format(
-        "报表设计器没有打开：%s中没有选中的报表。\n请先在列表中选中要设计的报表，再按“报表设计器”。",
-        m_chosenList == Origin::ReportList ? "报表列表" : "连续打印任务列表");
-    MessageBox(text, "报表设计器", MB_OK | MB_ICONINFORMATION);
+    const CString text =
+        crt::Format("%s：%s中没有选中的报表。\n请先在列表中选中要%s的报表，再按“%s”。",
+                    command.notDone,
+                    m_chosenList == Origin::ReportList ? "报表列表" : "连续打印任务列表",
+                    command.purpose, command.button);
+    MessageBox(text, command.button, MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
@@ -1092,7 +1152,7 @@ bool CReportPrintDlg::ShowChosenEntry() {
 // written back (another form shown, the desk closed). Nothing unshown is ever designed, so no
 // design is lost and no entry takes another form's design.
 void CReportPrintDlg::OnReportDesigner() {
-    if (!m_report || !m_pDocument || !ShowChosenEntry())
+    if (!m_report || !m_pDocument || !ShowChosenEntry({"报表设计器", "报表设计器没有打开", "设计"}))
         return;
     StopViewers();
     CReportDesignerDlg designer(m_report, this);

@@ -93,7 +93,9 @@ private:
     void DeleteReportEntries();
     // A new list entry of the shown form with the layout as it stands on screen.
     PrintList* NewEntryOfShownForm();
-    // The report-list entry of the name; -1 when there is none.
+    // The report-list entry of the name that a format of the shown form would replace: the shown
+    // entry when it has the name, else the first of the name and the shown kind, else the first
+    // of the name (another form's); -1 when no entry has the name.
     int IndexOfReport(const CString& name) const;
     void SwitchView(bool refresh);
 
@@ -112,7 +114,17 @@ private:
     bool IsReportShown(int row) const;
     // Shows the entry selected in the list chosen in last, unless it is shown; false, having said
     // what to choose, when that list selects nothing, and false when the entry was not shown.
-    bool ShowChosenEntry();
+    // The command names itself in what is said: its button, what did not happen and what the
+    // form is chosen for.
+    struct ChosenEntryCommand {
+        const char* button;
+        const char* notDone;
+        const char* purpose;
+    };
+    bool ShowChosenEntry(const ChosenEntryCommand& command);
+    // No form is shown any more: the viewers hold no page and the preview is in front, as when the
+    // desk opened, and the commands that need a shown form act as they do before the first.
+    void ShowNoForm();
 
     // Asks for a print object for the kind; false when cancelled. A kind whose objects the
     // document lacks asks nothing: it says that the form has nothing to print.

@@ -389,6 +389,9 @@ HRESULT CFVPrintViewer::Stop() {
     m_reportObject->OutputJob().FreePages();
     m_reportObject->UnprepareData();
     m_running = false;
+    // Without pages no page is current; the toolbar says "0/0" rather than a page that is gone.
+    m_view.ResetToFirstPage();
+    UpdateToolbarStatus();
     if (m_view.m_hWnd)
         InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
     return S_OK;

@@ -1031,7 +1031,8 @@ TEST_F(ReportPrintDlgTest, TasksAreTheirOwnCopiesAndTheDocumentKeepsThem) {
 
 // "另存报表格式" never makes a second entry of a name without asking: "是" replaces the entry of
 // that name with the layout shown, "否" keeps the format under a new name (a name in use is asked
-// about again), "取消" keeps nothing.
+// about again), "取消" keeps nothing. The name of another form is never taken: the desk says so and
+// asks for another name; that of an earlier format of the same form is.
 TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
     struct Case {
         const char* what;
@@ -1043,16 +1044,23 @@ TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
     const Case cases[] = {
         {"replaced", {IDYES}, {}, nullptr, "安装工程预算表"},
         {"named anew", {IDNO}, {"预算表-无第二列"}, "预算表-无第二列", nullptr},
-        {"named after another form, then anew",
+        {"named after a format of its form, which is replaced",
+         {IDNO, IDYES},
+         {"预算表-旧"},
+         nullptr,
+         "预算表-旧"},
+        {"named after a format of its form, then anew",
          {IDNO, IDNO},
-         {"安装工程取费表", "预算表-2"},
+         {"预算表-旧", "预算表-2"},
          "预算表-2",
          nullptr},
-        {"named after another form, which is replaced",
-         {IDNO, IDYES},
-         {"杆塔明细表"},
-         nullptr,
-         "杆塔明细表"},
+        {"named after another form, which is never replaced, then anew",
+         {IDNO, IDOK},
+         {"安装工程取费表", "预算表-3"},
+         "预算表-3",
+         nullptr},
+        {"named after another form, then cancelled", {IDNO, IDCANCEL}, {"杆塔明细表"}, nullptr,
+         nullptr},
         {"cancelled", {IDCANCEL}, {}, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -1060,6 +1068,10 @@ TEST_F(ReportPrintDlgTest, AFormatKeptUnderANameInUseIsAskedAbout) {
         CLombDoc& document = SampleDocument();
         CReportPrintDlg& dialog = Open(document);
         ShowReport(dialog, RowOfKind(document, kItemBudget));
+        // A format of the budget form kept earlier under a name of its own.
+        driver.AnswerMessageBox(IDNO);
+        AnswerReportName("预算表-旧");
+        Command(dialog, IDC_SAVE_REPORT_FORMAT);
         // A layout of its own: the second column switched off on screen.
         ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
         std::vector<PrintList> before(size_t(document.m_arrPrintList.GetSize()));
@@ -1969,6 +1981,160 @@ TEST_F(ReportPrintDlgTest, WithoutAChosenFormTheDesignerDoesNotOpen) {
     EXPECT_FALSE(dialog.IsEntryShown());
     EXPECT_FALSE(opened);
     EXPECT_EQ(driver.PendingSteps(), 1u); // the designer never opened to need it
+}
+
+// Every entry of the report list as it stands: kind, name and template.
+struct StoredForm {
+    int kind;
+    std::string name;
+    std::string text;
+    bool operator==(const StoredForm&) const = default;
+};
+std::vector<StoredForm> StoredForms(const CLombDoc& document) {
+    std::vector<StoredForm> forms;
+    for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i) {
+        const PrintList& entry = *document.m_arrPrintList[i];
+        forms.push_back({entry.m_nReportKind, entry.m_strName.str(), entry.m_strTemplate.str()});
+    }
+    return forms;
+}
+
+// "另存报表格式" keeps the form the lists select, shown first when it is not on screen (its print
+// object chosen first): before anything was shown, after "重新载入" and after "删除" of the form
+// shown, when the report holds another form's template, or none, under the name of the form shown
+// before. Kept under a new name, the new entry is that form with its kind and template; kept over
+// its own entry ("是"), nothing stored changes.
+TEST_F(ReportPrintDlgTest, AFormatKeptIsTheFormTheListsSelect) {
+    const struct {
+        const char* what;
+        int shownBefore; // the kind shown before, 0 for none
+        int listButton;  // then pressed, 0 for none
+        int kept;        // the kind clicked once, then kept
+        const char* newName; // typed after "否", else "是" keeps it over its own entry
+    } cases[] = {
+        {"nothing shown before", 0, 0, kItemBudget, "预算表-另存"},
+        {"after 重新载入", kItemBudget, IDC_RELOAD_REPORTS, kItemFees, nullptr},
+        {"after 删除 of the form shown", kItemBudget, IDC_DELETE_REPORT, kSubProjectSummary,
+         "总预算表-另存"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc& document = SampleDocument();
+        CReportPrintDlg& dialog = Open(document);
+        if (c.shownBefore) {
+            AnswerPrintObject();
+            DoubleClickRow(dialog, RowOfKind(document, c.shownBefore));
+            ASSERT_TRUE(dialog.IsEntryShown());
+        }
+        if (c.listButton)
+            driver.Click(Item(dialog, c.listButton));
+        const std::vector<StoredForm> before = StoredForms(document);
+        const int row = RowOfKind(document, c.kept);
+        ClickListRow(driver, Item(dialog, IDC_REPORT_LIST), row);
+        if (KindHasPrintObject(c.kept))
+            AnswerPrintObject();
+        driver.AnswerMessageBox(c.newName ? IDNO : IDYES);
+        if (c.newName)
+            AnswerReportName(c.newName);
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Click(Item(dialog, IDC_SAVE_REPORT_FORMAT));
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+
+        EXPECT_TRUE(dialog.IsEntryShown());
+        EXPECT_EQ(dialog.ShownReportIndex(), row);
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(driver.MessageBoxes().back().text.find("“" + before[size_t(row)].name + "”"),
+                  std::string::npos)
+            << driver.MessageBoxes().back().text;
+        std::vector<StoredForm> expected = before;
+        if (c.newName)
+            expected.push_back({c.kept, c.newName, before[size_t(row)].text});
+        EXPECT_EQ(StoredForms(document), expected);
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCOUNT, 0, 0),
+                  LRESULT(expected.size()));
+        dialog.DestroyWindow();
+    }
+}
+
+// "删除" of the form shown leaves no form shown, as when the desk opened, whichever tab was in
+// front: the viewers hold no page, the preview is in front and the browse tab is refused, and the
+// commands that need a shown form act as they do with none ("加入打印列表" adds no task,
+// "另存报表格式" says what to choose). Closing the desk changes no other entry.
+TEST_F(ReportPrintDlgTest, AFormDeletedIsNoLongerShown) {
+    const struct {
+        const char* what;
+        int kind;
+        int tab;
+    } cases[] = {
+        {"on 预览", kItemBudget, 0},
+        {"on 浏览及布局", kItemBudget, 1},
+        {"the notes form on 浏览及布局", kCompilationNotes, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc& document = SampleDocument();
+        CReportPrintDlg& dialog = Open(document);
+        const int row = RowOfKind(document, c.kind);
+        if (KindHasPrintObject(c.kind))
+            AnswerPrintObject();
+        DoubleClickRow(dialog, row);
+        SelectTab(dialog, c.tab);
+        ASSERT_TRUE(dialog.IsEntryShown());
+        std::vector<StoredForm> expected = StoredForms(document);
+        expected.erase(expected.begin() + row);
+
+        driver.Click(Item(dialog, IDC_DELETE_REPORT));
+        EXPECT_EQ(StoredForms(document), expected);
+        EXPECT_FALSE(dialog.IsEntryShown());
+        EXPECT_EQ(dialog.ShownReportIndex(), -1);
+        EXPECT_EQ(PreviewPages(dialog), 0);
+        EXPECT_TRUE(IsWindowVisible(Item(dialog, IDC_PRINT_VIEWER)));
+        EXPECT_FALSE(IsWindowVisible(Item(dialog, IDC_DISPLAY_VIEWER)));
+        EXPECT_FALSE(IsWindowVisible(Item(dialog, IDC_NOTES_EDIT)));
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
+        SelectTab(dialog, 1);
+        EXPECT_EQ(SendMessage(Item(dialog, IDC_VIEW_TABS), TCM_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(PreviewPages(dialog), 0);
+
+        ASSERT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), LB_ERR);
+        driver.Click(Item(dialog, IDC_ADD_TO_TASKS));
+        EXPECT_EQ(document.m_arrPrintTask.GetSize(), 0);
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Click(Item(dialog, IDC_SAVE_REPORT_FORMAT));
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text,
+                  "报表格式没有另存：报表列表中没有选中的报表。\n请先在列表中选中要另存格式的报表，再按“另存报表格式”。");
+        EXPECT_EQ(StoredForms(document), expected);
+        dialog.DestroyWindow();
+        EXPECT_EQ(StoredForms(document), expected);
+    }
+}
+
+// "删除" of a form that is not shown leaves the form shown as it is: the list still marks it,
+// and its layout still goes back into its entry, which has moved up a row.
+TEST_F(ReportPrintDlgTest, DeletingAnotherFormKeepsTheFormShown) {
+    CReportPrintDlg& dialog = Open(doc);
+    const int shown = RowOfKind(doc, kItemBudget);
+    ASSERT_GT(shown, 0);
+    AnswerPrintObject();
+    DoubleClickRow(dialog, shown);
+    ClickListRow(driver, Item(dialog, IDC_REPORT_LIST), 0);
+    std::vector<StoredForm> expected = StoredForms(doc);
+    expected.erase(expected.begin());
+    driver.Click(Item(dialog, IDC_DELETE_REPORT));
+    EXPECT_EQ(StoredForms(doc), expected);
+    EXPECT_TRUE(dialog.IsEntryShown());
+    EXPECT_EQ(dialog.ShownReportIndex(), shown - 1);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_REPORT_LIST), LB_GETCURSEL, 0, 0), shown - 1);
+    EXPECT_GE(PreviewPages(dialog), 1);
+
+    SelectTab(dialog, 1);
+    ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
+    dialog.DestroyWindow();
+    const std::vector<StoredForm> after = StoredForms(doc);
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].text != expected[i].text, int(i) == shown - 1) << i;
 }
 
 // The project-name box of the summary form's report header, as the report holds it.

@@ -109,6 +109,9 @@ TEST_F(PrintViewerTest, StartShowsThePagesFromPageOneAndStopLetsThemGo) {
     EXPECT_EQ(viewer->Stop(), S_OK);
     EXPECT_FALSE(object->IsRunOpen());
     EXPECT_EQ(Value(&IFVPrintViewer::get_PageCount), 0);
+    // Without pages no page is current, and the toolbar says so.
+    EXPECT_EQ(Value(&IFVPrintViewer::get_CurPageNo), 0);
+    EXPECT_EQ(ui::GetWindowText(viewer->PageNumberEdit()).str(), "0/0");
     EXPECT_EQ(viewer->put_Report(nullptr), S_OK);
 }
 

@@ -974,13 +974,9 @@ void CReportPrintDlg::OnSaveReportFormat() {
                 "报表列表中已有名为“%s”的另一种报表，“%s”的报表格式不能用这个名称保存。\n\n"
                 "选择“确定”另起一个名称保存，选择“取消”不保存。",
                 name.c_str(), m_strShownName.c_str());
-            if (MessageBox(refusal, "另存报表格式", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            if (MessageBox(refusal, "另存报表格式", MB_OKCANCEL | MB_ICONWARNING) != IDOK ||
+                !AskReportName(name))
                 return;
-            CReportNameDlg naming(this);
-            naming.m_strName = name;
-            if (naming.DoModal() != IDOK)
-                return;
-            name = naming.m_strName;
             continue;
         }
         const CString question = crt::Format(
@@ -998,13 +994,8 @@ void CReportPrintDlg::OnSaveReportFormat() {
             m_pDocument->SetModifiedFlag();
             return;
         }
-        if (answer != IDNO)
+        if (answer != IDNO || !AskReportName(name))
             return;
-        CReportNameDlg naming(this);
-        naming.m_strName = name;
-        if (naming.DoModal() != IDOK)
-            return;
-        name = naming.m_strName;
     }
     // The shown entry stays as it is; the new one keeps the layout as it now stands.
     PrintList* entry = NewEntryOfShownForm();
@@ -1012,6 +1003,15 @@ void CReportPrintDlg::OnSaveReportFormat() {
     list.Add(entry);
     m_pDocument->SetModifiedFlag();
     m_reportList.AddString(entry->m_strName);
+}
+
+bool CReportPrintDlg::AskReportName(CString& name) {
+    CReportNameDlg naming(this);
+    naming.m_strName = name;
+    if (naming.DoModal() != IDOK)
+        return false;
+    name = naming.m_strName;
+    return true;
 }
 
 int CReportPrintDlg::IndexOfReport(const CString& name) const {

@@ -97,6 +97,9 @@ private:
     // entry when it has the name, else the first of the name and the shown kind, else the first
     // of the name (another form's); -1 when no entry has the name.
     int IndexOfReport(const CString& name) const;
+    // Asks for a format's name in the name dialog, starting from the name given; false when
+    // cancelled.
+    bool AskReportName(CString& name);
     void SwitchView(bool refresh);
 
     // The common steps of showing an entry.

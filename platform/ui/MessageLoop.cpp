@@ -163,6 +163,13 @@ bool WaitForWork(ULONGLONG* virtualWaited) {
 
 bool PeekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     Queue& queue = TheQueue();
+    // Input waiting at the screen comes before painting and timers, as input already in the queue
+    // does: a timer that is always due, or a paint that takes longer than the timer's period,
+    // would otherwise keep the screen from ever being read, and no click or key would be taken.
+    if (queue.entries.empty()) {
+        WaitPresenter(ui::GetPresenter(), 0);
+        ReplaceLostPresenter();
+    }
     for (size_t i = 0; i < queue.entries.size();) {
         if (queue.entries[i].isInput) {
             // Taken out while it turns into messages, which may send messages that peek again.

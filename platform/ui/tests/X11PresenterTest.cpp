@@ -4,6 +4,7 @@
 #include "platform/ui/X11Presenter.h"
 #include "TestWindows.h"
 #include "XvfbSupport.h"
+#include "platform/base/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
@@ -475,6 +476,67 @@ TEST_F(X11ScreenLossTest, TheProgramOutlivesItsXServer) {
     EXPECT_TRUE(IsWindowVisible(later));
     EXPECT_EQ(notices, 1);
     ui::SetScreenLostHandler(nullptr);
+}
+
+
+// A click made while a timer is always due (its work outlasts its period, and each tick asks for a
+// repaint) is still taken: the screen is read before the next paint or tick.
+using X11BusyLoopTest = uitest::UiTest;
+
+TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
+#ifndef LOMB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest library";
+#else
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb binary";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
+    ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+    HWND top = Top("top");
+    for (int i = 0; i < 10; ++i) {
+        driver.Pump();
+        std::this_thread::sleep_for(20ms);
+    }
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    RECT rect;
+    GetWindowRect(top, &rect);
+    int ticks = 0;
+    bool clicked = false;
+    SetHandler(top, [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_TIMER) {
+            // The click comes while the loop is busy with ticks.
+            if (++ticks == 5) {
+                XTestFakeMotionEvent(display, -1, (rect.left + rect.right) / 2,
+                                     (rect.top + rect.bottom) / 2, 0);
+                XTestFakeButtonEvent(display, 1, True, 0);
+                XTestFakeButtonEvent(display, 1, False, 0);
+                XSync(display, False);
+                std::this_thread::sleep_for(200ms);
+            }
+            virtualclock::Advance(20);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return true;
+        }
+        clicked = clicked || message == WM_LBUTTONDOWN;
+        return false;
+    });
+    SetTimer(top, 1, 10, nullptr);
+    for (int i = 0; i < 1000 && !clicked; ++i) {
+        MSG msg;
+        if (!GetMessage(&msg, nullptr, 0, 0))
+            break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    EXPECT_TRUE(clicked) << ticks << " ticks";
+    KillTimer(top, 1);
+    XCloseDisplay(display);
+    DestroyWindow(top);
+    ui::SetPresenter(ui::CreateNullPresenter());
+#endif
 }
 
 } // namespace

@@ -439,6 +439,7 @@ void CFVPreviewView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(m_hWnd);
         m_dragging = true;
         m_lastPoint = point;
+        m_panStart = POINT{m_hPos, m_vPos};
         UpdateCursor();
         SetFocus(m_host.ControlWindow());
         m_host.OnPageViewMouse(message, wParam, inControl, page != 0);
@@ -468,6 +469,17 @@ void CFVPreviewView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         m_host.OnPageViewMouse(message, wParam, inControl, page != 0);
         return;
     }
+}
+
+void CFVPreviewView::CancelPan() {
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    ScrollBy(false, m_panStart.x - m_hPos);
+    ScrollBy(true, m_panStart.y - m_vPos);
+    if (GetCapture() == m_hWnd)
+        ReleaseCapture();
+    UpdateCursor();
 }
 
 void CFVPreviewView::UpdateCursor() {

@@ -70,6 +70,9 @@ public:
     void UpdateScrollRanges();
     int HScrollPos() const { return m_hPos; }
     int VScrollPos() const { return m_vPos; }
+    // A page dragged with the mouse; Escape puts it back where the drag began and lets it go.
+    bool IsPanning() const { return m_dragging; }
+    void CancelPan();
 
     // The keyboard table of the viewer (Page Up/Down, End, Home and the arrows; with Ctrl the
     // other direction or a page).
@@ -106,6 +109,7 @@ private:
     int m_vPos = 0;
     bool m_dragging = false;
     POINT m_lastPoint{0, 0};
+    POINT m_panStart{0, 0}; // the scroll positions when the drag began
     int m_wheelLines = 3;
     bool m_settingRanges = false;
 };

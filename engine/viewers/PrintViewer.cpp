@@ -899,10 +899,16 @@ bool CFVPrintViewer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     }
     case WM_GETDLGCODE:
-        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam);
+        // Escape while a page is dragged ends the drag, not the dialog.
+        *result = ViewerDialogCode(DefaultMessage(message, wParam, lParam), lParam,
+                                   m_view.IsPanning());
         return true;
     case WM_KEYDOWN: {
         DefaultMessage(message, wParam, lParam);
+        if (wParam == VK_ESCAPE && m_view.IsPanning()) {
+            m_view.CancelPan();
+            return true;
+        }
         const int shift = FVReuse::GetKeyShiftState();
         m_view.KeyScroll(static_cast<UINT>(wParam), (shift & FVReuse::kCtrlKeyState) != 0);
         Events().KeyDown(shift, static_cast<UINT>(wParam));

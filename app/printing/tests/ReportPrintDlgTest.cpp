@@ -1632,6 +1632,48 @@ TEST_F(ReportPrintDlgTest, EscapeDuringAColumnDragEndsTheDragAndTheNextClosesThe
     }
 }
 
+// Escape while a page of the preview is dragged puts the page back where the drag began and ends
+// the drag; the desk stays open, and the next Escape closes it.
+TEST_F(ReportPrintDlgTest, EscapeDuringAPageDragPutsThePageBackAndTheNextClosesTheDesk) {
+    CReportPrintDlg& dialog = Open(doc);
+    DoubleClickRow(dialog, RowOfKind(doc, kSubProjectSummary));
+    ASSERT_TRUE(dialog.IsEntryShown());
+    ASSERT_EQ(dialog.PrintViewer()->put_ZoomPercent(300), S_OK);
+    HWND viewer = Item(dialog, IDC_PRINT_VIEWER);
+    HWND view = nullptr; // the page view: the viewer's tallest part
+    int tallest = 0;
+    for (HWND child = GetWindow(viewer, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        ::GetClientRect(child, &rect);
+        if (rect.bottom > tallest) {
+            tallest = rect.bottom;
+            view = child;
+        }
+    }
+    ASSERT_TRUE(view);
+    RECT client;
+    ::GetClientRect(view, &client);
+    const POINT from{client.right / 2, client.bottom / 2};
+    const POINT to{from.x - 40, from.y - 60};
+    const int across = GetScrollPos(view, SB_HORZ);
+    const int down = GetScrollPos(view, SB_VERT);
+
+    driver.MouseDown(view, from);
+    driver.MouseMove(view, to);
+    ASSERT_NE(GetScrollPos(view, SB_VERT), down) << "the drag did not move the page";
+    driver.Press(VK_ESCAPE);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(GetScrollPos(view, SB_HORZ), across);
+    EXPECT_EQ(GetScrollPos(view, SB_VERT), down);
+    // The drag has ended: the page no longer follows the mouse.
+    driver.MouseMove(view, POINT{from.x, from.y + 80});
+    EXPECT_EQ(GetScrollPos(view, SB_VERT), down);
+    driver.MouseUp(view, from);
+    driver.Press(VK_ESCAPE);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    dialog.DestroyWindow();
+}
+
 // The faults that keep a calculation's totals from being printed: a figure it cannot hold, a fee
 // formula it cannot read (as an older estimate may hold one), a fee formula that fails on an
 // item's figures, and a sub-project formula that gives no figure, each with the message it gives.

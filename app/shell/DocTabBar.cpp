@@ -353,11 +353,15 @@ void CDocTabBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
 
 void CDocTabBar::DocumentTexts(CView* view, CString& caption, CString& tooltip) {
     CDocument* document = view ? view->GetDocument() : nullptr;
-    tooltip = document ? (document->GetPathName().IsEmpty() ? document->GetTitle()
-                                                            : document->GetPathName())
-                       : CString();
-    const int slash = std::max(tooltip.ReverseFind('/'), tooltip.ReverseFind('\\'));
-    caption = slash >= 0 ? tooltip.Mid(slash + 1) : tooltip;
+    if (!document) {
+        caption.Empty();
+        tooltip.Empty();
+        return;
+    }
+    // The title is the file's name once there is a file, and otherwise a name of its own that
+    // may hold slashes (a recovered estimate is titled by its project): it is shown whole.
+    caption = document->GetTitle();
+    tooltip = document->GetPathName().IsEmpty() ? caption : document->GetPathName();
 }
 
 BOOL CDocTabBar::AddButton(CView* view, UINT) {

@@ -688,7 +688,7 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     const std::string discarded = AutoSaveFolder() + "/~lo999999998-abcdef";
     const std::string kept = AutoSaveFolder() + "/~lo999999997-abcdef";
     fs::create_directory(Folder() + "/工程");
-    fs::copy_file(SavedDocument("工程/甲.tnd", "未保存的工作"), recovered);
+    fs::copy_file(SavedDocument("工程/甲.tnd", "110kV/35kV 未保存的工作"), recovered);
     std::ofstream(recovered + ".from") << Folder() + "/工程/甲.tnd";
     fs::copy_file(SavedDocument("乙.tnd", "不要了"), discarded);
     std::ofstream(discarded + ".from") << "";
@@ -710,7 +710,7 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
         const char* project;
         std::string origin; // empty: no line
     };
-    const Expected expected[] = {{"未保存的工作", "原文件：" + Folder() + "/工程/甲.tnd"},
+    const Expected expected[] = {{"110kV/35kV 未保存的工作", "原文件：" + Folder() + "/工程/甲.tnd"},
                                  {"不要了", "原文件：（未保存过的新文档）"},
                                  {"以后再说", ""}};
     for (size_t i = 0; i < offers.size(); ++i) {
@@ -731,10 +731,16 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
 
     ASSERT_EQ(OpenDocuments().size(), 1u);
     CLombDoc* document = OpenDocuments()[0];
-    EXPECT_EQ(document->m_docinfo.m_strProjectName, "未保存的工作");
+    EXPECT_EQ(document->m_docinfo.m_strProjectName, "110kV/35kV 未保存的工作");
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetPathName().IsEmpty());
-    EXPECT_EQ(document->GetTitle(), "未保存的工作(恢复)");
+    EXPECT_EQ(document->GetTitle(), "110kV/35kV 未保存的工作(恢复)");
+    // Its tab shows the title whole: a slash in a project name is no folder.
+    CDocTabBar& tabs = MainFrame()->GetDocTabBar();
+    ASSERT_EQ(tabs.GetButtonCount(), 1);
+    CString caption;
+    tabs.GetButton(0)->GetWindowText(caption);
+    EXPECT_EQ(caption, document->GetTitle());
     // The copy is the document's own now, under this run's name, until it is saved or closed.
     EXPECT_FALSE(fs::exists(recovered));
     ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 3u); // the copy, its note and the kept one

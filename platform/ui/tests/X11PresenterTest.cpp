@@ -438,18 +438,31 @@ TEST(X11PresenterTest, ABeepRingsTheDisplaysBell) {
 
 // Losing the display must not end the program (Xlib's default is to exit): the null presenter
 // takes over, windows keep answering, and the application hears of it once, so it can save.
-using X11ScreenLossTest = uitest::UiTest;
+// Windows of this process on an X server of their own.
+class X11WindowTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        const std::string xvfb = FindProgram("Xvfb");
+        if (xvfb.empty())
+            GTEST_SKIP() << "no Xvfb binary";
+        ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+        ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
+        ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
+    }
+    void TearDown() override {
+        ui::SetPresenter(ui::CreateNullPresenter());
+        UiTest::TearDown();
+    }
+
+    XvfbServer server;
+};
+
+using X11ScreenLossTest = X11WindowTest;
 
 TEST_F(X11ScreenLossTest, TheProgramOutlivesItsXServer) {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "no Xvfb binary";
-    XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
     int notices = 0;
     ui::SetScreenLostHandler([&notices] { ++notices; });
-    ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
-    ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
     HWND top = Top("top");
     SetWindowText(top, "estimate");
     driver.Pump();
@@ -478,22 +491,14 @@ TEST_F(X11ScreenLossTest, TheProgramOutlivesItsXServer) {
     ui::SetScreenLostHandler(nullptr);
 }
 
-
 // A click made while a timer is always due (its work outlasts its period, and each tick asks for a
 // repaint) is still taken: the screen is read before the next paint or tick.
-using X11BusyLoopTest = uitest::UiTest;
+using X11BusyLoopTest = X11WindowTest;
 
 TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
 #ifndef LOMB_HAVE_XTEST
     GTEST_SKIP() << "built without the XTest library";
 #else
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-        GTEST_SKIP() << "no Xvfb binary";
-    XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
-    ui::SetPresenter(ui::CreateX11Presenter(server.Name().c_str()));
-    ASSERT_STREQ(ui::GetPresenter().Name(), "x11");
     HWND top = Top("top");
     for (int i = 0; i < 10; ++i) {
         driver.Pump();
@@ -505,7 +510,7 @@ TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
     GetWindowRect(top, &rect);
     int ticks = 0;
     bool clicked = false;
-    SetHandler(top, [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+    uitest::SetHandler(top, [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
         if (message == WM_TIMER) {
             // The click comes while the loop is busy with ticks.
             if (++ticks == 5) {
@@ -535,7 +540,6 @@ TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
     KillTimer(top, 1);
     XCloseDisplay(display);
     DestroyWindow(top);
-    ui::SetPresenter(ui::CreateNullPresenter());
 #endif
 }
 

@@ -229,11 +229,22 @@ struct CLombDoc::CostRun {
     std::vector<std::unique_ptr<AheadRecord>> records;
     std::vector<AheadRecord*> active;                              // computations ahead under way
     std::unordered_map<int, std::vector<AheadRecord*>> tailOwners; // block -> records
+    // Objects whose latest block holds no figure of their own: a look-ahead met their formula and
+    // could not compute it, so the block stands at 0, or computed it from such a block. A formula
+    // that reads one has a result that is no figure either, and says so.
+    std::unordered_set<std::string> countedAsZero;
+    std::string lastCountedAsZero; // the object of the last step's reads that was, or empty
     int depth = 0;
 
     std::optional<int> Step(const CString& formula);
     // Notes a formula of the main walk that stays without a figure, with the reason.
     void NoteUnresolved(CostRecordKind kind, const CString& record, const CString& formula);
+    // Ends the main walk's formula of an object: notes it when it stays without a figure, or when
+    // its figure was computed from an object counted as 0.
+    void Conclude(bool resolved, CostRecordKind kind, const CString& record,
+                  const CString& formula);
+    // After an object was computed ahead: whether its block now holds a figure of its own.
+    void NoteComputedAhead(const CString& object, bool hasFigure);
     CString ReasonOfFailure(const CString& formula);
     bool Unchanged(const Reads& reads) const;
     bool AnyUndefined(const std::vector<std::string>& names) const;
@@ -266,9 +277,13 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
         NoteUndefined(lastReads.undefined);
         return std::nullopt;
     }
+    lastCountedAsZero.clear();
     for (const auto& [name, found] : lastReads.values) {
         NoteRead(name, found);
         evaluator.SetVariable(found.value, CString(name));
+        const std::string object(std::string_view(name).substr(0, name.find('.')));
+        if (lastCountedAsZero.empty() && countedAsZero.contains(object))
+            lastCountedAsZero = object;
     }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value))
@@ -281,6 +296,30 @@ void CLombDoc::CostRun::NoteUnresolved(CostRecordKind kind, const CString& recor
     CostFaultWatch& watch = fees.FaultWatch();
     if (watch.Wants())
         watch.NoteFailing(FailingSummaryFormula{kind, record, formula, ReasonOfFailure(formula)});
+}
+
+void CLombDoc::CostRun::Conclude(bool resolved, CostRecordKind kind, const CString& record,
+                                 const CString& formula) {
+    if (!resolved) {
+        NoteUnresolved(kind, record, formula);
+        return;
+    }
+    CostFaultWatch& watch = fees.FaultWatch();
+    if (lastCountedAsZero.empty() || !watch.Wants())
+        return;
+    const std::string reason =
+        crt::Format("它用到的“%s”这时还算不出，只能按 0 计算："
+                    "两者的计算公式互相引用，或“%s”的计算公式本身无法计算",
+                    lastCountedAsZero.c_str(), lastCountedAsZero.c_str());
+    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, CString(reason)});
+}
+
+void CLombDoc::CostRun::NoteComputedAhead(const CString& object, bool hasFigure) {
+    std::string name(SummaryObjectName(object.view()));
+    if (hasFigure)
+        countedAsZero.erase(name);
+    else
+        countedAsZero.insert(std::move(name));
 }
 
 // Why the formula fails with the variables defined now: it does not compile, names a variable
@@ -367,6 +406,9 @@ void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals&
     Block block;
     block.name = SummaryObjectName(objectName.view());
     const bool ahead = kind != BlockKind::kMain;
+    // The main walk's block is the object's figure; a formula read from it says nothing more.
+    if (!ahead)
+        countedAsZero.erase(std::string(block.name));
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
     const int64_t equipmentPurchase =
@@ -620,11 +662,11 @@ std::optional<CostFault> CLombDoc::CalculateCosts() {
             subProject.ResetTotals();
         } else if (!subProject.m_strFormula.IsEmpty()) {
             subProject.ResetTotals();
-            if (const std::optional<int> number = run.Step(subProject.m_strFormula))
+            const std::optional<int> number = run.Step(subProject.m_strFormula);
+            if (number)
                 t.m_nTotal = *number;
-            else if (!LookAheadZxm(k, run))
-                run.NoteUnresolved(CostRecordKind::kSubProject, subProject.m_strName,
-                                   subProject.m_strFormula);
+            run.Conclude(number || LookAheadZxm(k, run), CostRecordKind::kSubProject,
+                         subProject.m_strName, subProject.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
@@ -669,10 +711,11 @@ void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
         CalcXmChildren(item, run);
         if (!item.m_strFormula.IsEmpty()) {
             item.ResetTotals();
-            if (const std::optional<int> number = run.Step(item.m_strFormula))
+            const std::optional<int> number = run.Step(item.m_strFormula);
+            if (number)
                 t.m_nTotal = *number;
-            else if (!LookAheadZxmItems(subProject, i, run))
-                run.NoteUnresolved(CostRecordKind::kItem, item.m_strName, item.m_strFormula);
+            run.Conclude(number || LookAheadZxmItems(subProject, i, run), CostRecordKind::kItem,
+                         item.m_strName, item.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
@@ -695,10 +738,11 @@ void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
         CalcXmChildren(child, run);
         if (!child.m_strFormula.IsEmpty()) {
             child.ResetTotals();
-            if (const std::optional<int> number = run.Step(child.m_strFormula))
+            const std::optional<int> number = run.Step(child.m_strFormula);
+            if (number)
                 t.m_nTotal = *number;
-            else if (!LookAheadXmChildren(parent, i, run))
-                run.NoteUnresolved(CostRecordKind::kItem, child.m_strName, child.m_strFormula);
+            run.Conclude(number || LookAheadXmChildren(parent, i, run), CostRecordKind::kItem,
+                         child.m_strName, child.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
@@ -721,11 +765,14 @@ bool CLombDoc::LookAheadZxm(int k, CostRun& run) {
             subProject.ResetTotals();
             if (subProject.m_strFormula.IsEmpty()) {
                 CalcZxmItems(subProject, run);
+                run.NoteComputedAhead(subProject.m_strName, true);
             } else if (const std::optional<int> number = run.Step(subProject.m_strFormula)) {
                 t.m_nTotal = subProject.m_bExcluded ? 0 : *number;
                 t.m_nOther = t.m_nTotal;
+                run.NoteComputedAhead(subProject.m_strName, run.lastCountedAsZero.empty());
             } else {
-                LookAheadZxm(j, run);
+                run.NoteComputedAhead(subProject.m_strName,
+                                      LookAheadZxm(j, run) && run.lastCountedAsZero.empty());
             }
             run.DefineBlock(subProject.m_strName, t, BlockKind::kAhead);
         });
@@ -763,6 +810,7 @@ bool CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
             item.ResetTotals();
             if (item.m_strFormula.IsEmpty()) {
                 CalcXmChildren(item, run);
+                run.NoteComputedAhead(item.m_strName, true);
                 run.DefineBlock(item.m_strName, t, BlockKind::kAhead);
                 return;
             }
@@ -770,8 +818,10 @@ bool CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
             if (const std::optional<int> number = run.Step(item.m_strFormula)) {
                 t.m_nTotal = item.m_bNoRollUp ? 0 : *number;
                 t.m_nOther = t.m_nTotal;
+                run.NoteComputedAhead(item.m_strName, run.lastCountedAsZero.empty());
             } else {
-                LookAheadItems(list, j, run);
+                const bool resolved = LookAheadItems(list, j, run);
+                run.NoteComputedAhead(item.m_strName, resolved && run.lastCountedAsZero.empty());
             }
             run.DefineBlock(item.m_strName, t, BlockKind::kAheadResult);
         });

@@ -1713,6 +1713,16 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费",
                                                 "架空线路本体工程/0", "除数为零"})
              .str()},
+        {"sub-project formulas that name each other",
+         [](CLombDoc& doc) {
+             doc.m_arrZxm[4]->m_strFormula = "工程静态投资*0.03";
+             doc.m_arrZxm[5]->m_strFormula = "架空线路本体工程+基本预备费";
+         },
+         CostFaultMessage(FailingSummaryFormula{
+                              CostRecordKind::kSubProject, "基本预备费", "工程静态投资*0.03",
+                              "它用到的“工程静态投资”这时还算不出，只能按 0 计算："
+                              "两者的计算公式互相引用，或“工程静态投资”的计算公式本身无法计算"})
+             .str()},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "CalcFixtures.h"
 
 #include "app/model/CostRange.h"
+#include "platform/base/CrtFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,55 @@ TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
     SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
     SubProject(doc, "不计", "((1+")->m_bExcluded = 1;
     EXPECT_FALSE(doc.CalculateCosts().has_value());
+}
+
+// Formulas that name each other in a circle have no figure: the first of them is computed with
+// the later one counted as 0, and is named with the one it used so. So is a formula after one that
+// cannot be computed. A formula naming a later one that resolves is no fault.
+TEST(SummaryFormulaFault, FormulasThatNameEachOtherInACircleAreNamed) {
+    const char* const waiting =
+        "它用到的“%s”这时还算不出，只能按 0 计算：两者的计算公式互相引用，或“%s”的计算公式本身无法计算";
+    const struct {
+        const char* what;
+        bool items; // the formulas are project items' under one parent, else sub-projects'
+        const char* first;
+        const char* second;
+        const char* failing; // "" for no fault
+        const char* waitsFor;
+    } cases[] = {
+        {"sub-projects in a circle", false, "静态*0.03", "本体+预备费", "预备费", "静态"},
+        {"sub-projects in a chain", false, "静态*0.03", "本体*2", "", ""},
+        {"a sub-project after a broken one", false, "静态*0.03", "((1+", "预备费", "静态"},
+        {"items in a circle", true, "静态*0.03", "基础+预备费", "预备费", "静态"},
+        {"items in a chain", true, "静态*0.03", "基础*2", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        zxm* body = SubProject(doc, "本体");
+        if (c.items) {
+            xm* parent = new xm(0, "架线工程");
+            parent->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+            parent->m_xms.Add(FormulaItem("预备费", c.first));
+            parent->m_xms.Add(FormulaItem("静态", c.second));
+            body->m_xms.Add(parent);
+        } else {
+            body->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+            SubProject(doc, "预备费", c.first);
+            SubProject(doc, "静态", c.second);
+        }
+        const std::optional<CostFault> fault = doc.CalculateCosts();
+        if (!*c.failing) {
+            EXPECT_FALSE(fault.has_value());
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value());
+        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->kind, c.items ? CostRecordKind::kItem : CostRecordKind::kSubProject);
+        EXPECT_EQ(failing->record.str(), c.failing);
+        EXPECT_EQ(failing->reason.str(), crt::Format(waiting, c.waitsFor, c.waitsFor));
+    }
 }
 
 TEST(FormulaFault, TheMessagesNameTheFormulaAndTheReason) {

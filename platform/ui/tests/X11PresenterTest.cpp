@@ -500,26 +500,35 @@ TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
     GTEST_SKIP() << "built without the XTest library";
 #else
     HWND top = Top("top");
-    for (int i = 0; i < 10; ++i) {
-        driver.Pump();
-        std::this_thread::sleep_for(20ms);
-    }
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(display, nullptr);
     RECT rect;
     GetWindowRect(top, &rect);
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    // The pointer over the window once the server shows it.
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    bool overWindow = false;
+    for (int i = 0; i < 250 && !overWindow; ++i) {
+        driver.Pump();
+        Window root, child;
+        int rootX, rootY, winX, winY;
+        unsigned int mask;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                      &winY, &mask);
+        overWindow = child != None;
+        if (!overWindow)
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(overWindow) << "the window never showed";
     int ticks = 0;
     bool clicked = false;
     uitest::SetHandler(top, [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
         if (message == WM_TIMER) {
             // The click comes while the loop is busy with ticks.
             if (++ticks == 5) {
-                XTestFakeMotionEvent(display, -1, (rect.left + rect.right) / 2,
-                                     (rect.top + rect.bottom) / 2, 0);
                 XTestFakeButtonEvent(display, 1, True, 0);
                 XTestFakeButtonEvent(display, 1, False, 0);
                 XSync(display, False);
-                std::this_thread::sleep_for(200ms);
             }
             virtualclock::Advance(20);
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -529,7 +538,8 @@ TEST_F(X11BusyLoopTest, AClickIsTakenWhileATimerIsAlwaysDue) {
         return false;
     });
     SetTimer(top, 1, 10, nullptr);
-    for (int i = 0; i < 1000 && !clicked; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!clicked && std::chrono::steady_clock::now() < limit) {
         MSG msg;
         if (!GetMessage(&msg, nullptr, 0, 0))
             break;

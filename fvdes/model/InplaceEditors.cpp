@@ -110,7 +110,10 @@ public:
                               LRESULT* result) override {
         switch (message) {
         case WM_GETDLGCODE:
-            *result = DLGC_WANTALLKEYS | DefaultProcessing(message, wParam, lParam);
+            // Escape drops what was typed; over nothing typed it is the dialog's, which closes.
+            *result = DefaultProcessing(message, wParam, lParam) | DLGC_WANTALLKEYS;
+            if (AsksForEscape(lParam) && !IsTyped())
+                *result &= ~LRESULT{DLGC_WANTALLKEYS};
             return true;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) {
@@ -411,6 +414,11 @@ public:
         SendMessage(m_hWnd, EM_SETSEL, 0, -1);
     }
 
+    // The user chose another entry or changed the text shown.
+    bool IsChosenOrTyped() const {
+        return GetCurSel() != m_remembered || ui::GetWindowText(m_hWnd) != m_shown;
+    }
+
     void SyncToItem() override {
         const int index = GetCurSel();
         CString text = ui::GetWindowText(m_hWnd);
@@ -440,7 +448,11 @@ protected:
     bool ProcessEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         switch (message) {
         case WM_GETDLGCODE:
-            *result = DLGC_WANTALLKEYS | DefaultEditMessage(message, wParam, lParam);
+            // Escape closes an open list or drops what was chosen or typed; over nothing of
+            // that it is the dialog's, which closes.
+            *result = DefaultEditMessage(message, wParam, lParam) | DLGC_WANTALLKEYS;
+            if (AsksForEscape(lParam) && !IsWindowVisible(Popup()) && !IsChosenOrTyped())
+                *result &= ~LRESULT{DLGC_WANTALLKEYS};
             return true;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) {
@@ -585,6 +597,12 @@ private:
 };
 
 } // namespace
+
+bool AsksForEscape(LPARAM lParam) {
+    const auto* asked = reinterpret_cast<const MSG*>(lParam);
+    return asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
+           asked->wParam == VK_ESCAPE;
+}
 
 std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPropertyItem& item) {
     switch (item.EditorKind()) {

@@ -756,7 +756,8 @@ bool CFVPropertyGrid::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
                                            LRESULT* result) {
     switch (message) {
     case WM_GETDLGCODE:
-        *result = DLGC_WANTALLKEYS;
+        // The grid has nothing of its own for Escape to drop: it is the dialog's, which closes.
+        *result = AsksForEscape(lParam) ? 0 : DLGC_WANTALLKEYS;
         return true;
     case WM_ERASEBKGND:
         *result = 1;

@@ -2584,6 +2584,25 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
              driver.Click(windows.firstBand, POINT{pixels(24), pixels(0.2)});
          },
          2, 0.0},
+        {"the Inspector's row editor holding the keyboard, nothing typed",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Click(windows.grid, POINT{24, 4});
+             HWND editor = windows.RowEditor();
+             ASSERT_TRUE(editor);
+             driver.Click(editor, POINT{8, 4});
+         },
+         1, 0.0},
+        {"a value typed in the Inspector's row editor, dropped by the first Escape",
+         [&](const DesignerWindows& windows, IFVDesigner*) {
+             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+             driver.Click(windows.grid, POINT{24, 4});
+             HWND editor = windows.RowEditor();
+             ASSERT_TRUE(editor);
+             driver.Click(editor, POINT{8, 4});
+             driver.Type("9");
+         },
+         2, 0.0},
         {"the project-name box deleted, which leaves the report alone selected",
          [&](const DesignerWindows& windows, IFVDesigner*) {
              driver.Click(windows.firstBand, POINT{pixels(2), boxY});

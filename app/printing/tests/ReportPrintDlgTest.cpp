@@ -2541,6 +2541,14 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
     auto pixels = [](double centimetres) { return int(std::lround(centimetres * 96 / 2.54)); };
     // The project-name box lies 1.1 cm down in the first band, 0.6 cm high, at the left margin.
     const int boxY = pixels(1.1 + 0.3);
+    // The box chosen, then the Inspector's first row, the keyboard in its editor.
+    auto intoInspector = [&](const DesignerWindows& windows) {
+        driver.Click(windows.firstBand, POINT{pixels(2), boxY});
+        driver.Click(windows.grid, POINT{24, 4});
+        HWND editor = windows.RowEditor();
+        ASSERT_TRUE(editor);
+        driver.Click(editor, POINT{8, 4});
+    };
     const struct {
         const char* what;
         std::function<void(const DesignerWindows&, IFVDesigner*)> onSurface;
@@ -2585,21 +2593,10 @@ TEST_F(ReportPrintDlgTest, EscapeOnTheDesignSurfaceClosesTheDesignerOnceNothingI
          },
          2, 0.0},
         {"the Inspector's row editor holding the keyboard, nothing typed",
-         [&](const DesignerWindows& windows, IFVDesigner*) {
-             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
-             driver.Click(windows.grid, POINT{24, 4});
-             HWND editor = windows.RowEditor();
-             ASSERT_TRUE(editor);
-             driver.Click(editor, POINT{8, 4});
-         },
-         1, 0.0},
+         [&](const DesignerWindows& windows, IFVDesigner*) { intoInspector(windows); }, 1, 0.0},
         {"a value typed in the Inspector's row editor, dropped by the first Escape",
          [&](const DesignerWindows& windows, IFVDesigner*) {
-             driver.Click(windows.firstBand, POINT{pixels(2), boxY});
-             driver.Click(windows.grid, POINT{24, 4});
-             HWND editor = windows.RowEditor();
-             ASSERT_TRUE(editor);
-             driver.Click(editor, POINT{8, 4});
+             intoInspector(windows);
              driver.Type("9");
          },
          2, 0.0},

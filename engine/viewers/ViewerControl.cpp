@@ -4,6 +4,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 
@@ -58,10 +59,7 @@ void CFVViewerEvents::MouseMove(int shift, int x, int y) {
 }
 
 LRESULT ViewerDialogCode(LRESULT defaultCode, LPARAM lParam, bool keepsEscape) {
-    const auto* asked = reinterpret_cast<const MSG*>(lParam);
-    const bool escape = !keepsEscape && asked &&
-                        (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
-                        asked->wParam == VK_ESCAPE;
+    const bool escape = !keepsEscape && ui::AsksForEscape(lParam);
     return defaultCode | DLGC_WANTARROWS | (escape ? 0 : DLGC_WANTALLKEYS);
 }
 

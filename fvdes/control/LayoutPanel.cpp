@@ -22,6 +22,7 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
@@ -339,11 +340,8 @@ bool CFVLayoutCanvas::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_GETDLGCODE: {
         // Every key is the surface's, Escape only while it has something to drop: otherwise
         // one Escape closes the dialog around the designer, as from any control.
-        const auto* asked = reinterpret_cast<const MSG*>(lParam);
-        const bool escape = asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
-                            asked->wParam == VK_ESCAPE;
         *result = DefaultProcessing(message, wParam, lParam);
-        if (!escape || HasUseForEscape())
+        if (!ui::AsksForEscape(lParam) || HasUseForEscape())
             *result |= DLGC_WANTALLKEYS;
         return true;
     }

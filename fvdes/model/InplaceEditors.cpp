@@ -25,6 +25,7 @@
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/OwnerDraw.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Painting.h"
@@ -112,7 +113,7 @@ public:
         case WM_GETDLGCODE:
             // Escape drops what was typed; over nothing typed it is the dialog's, which closes.
             *result = DefaultProcessing(message, wParam, lParam) | DLGC_WANTALLKEYS;
-            if (AsksForEscape(lParam) && !IsTyped())
+            if (ui::AsksForEscape(lParam) && !IsTyped())
                 *result &= ~LRESULT{DLGC_WANTALLKEYS};
             return true;
         case WM_KEYDOWN:
@@ -451,7 +452,7 @@ protected:
             // Escape closes an open list or drops what was chosen or typed; over nothing of
             // that it is the dialog's, which closes.
             *result = DefaultEditMessage(message, wParam, lParam) | DLGC_WANTALLKEYS;
-            if (AsksForEscape(lParam) && !IsWindowVisible(Popup()) && !IsChosenOrTyped())
+            if (ui::AsksForEscape(lParam) && !IsWindowVisible(Popup()) && !IsChosenOrTyped())
                 *result &= ~LRESULT{DLGC_WANTALLKEYS};
             return true;
         case WM_KEYDOWN:
@@ -597,12 +598,6 @@ private:
 };
 
 } // namespace
-
-bool AsksForEscape(LPARAM lParam) {
-    const auto* asked = reinterpret_cast<const MSG*>(lParam);
-    return asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
-           asked->wParam == VK_ESCAPE;
-}
 
 std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPropertyItem& item) {
     switch (item.EditorKind()) {

@@ -49,11 +49,6 @@ public:
     virtual void RunAction() {}
 };
 
-// Whether the dialog manager's WM_GETDLGCODE (its lParam) asks about Escape. The Inspector's
-// windows leave Escape to the dialog (which closes) unless they have something of their own to
-// drop.
-bool AsksForEscape(LPARAM lParam);
-
 // The editor of the item's kind, as a hidden child of the host's window; null when the window
 // could not be made.
 std::unique_ptr<CFVInplaceEditor> CreateInplaceEditor(CFVEditorHost& host, CFVPropertyItem& item);

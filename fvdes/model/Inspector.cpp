@@ -25,6 +25,7 @@
 #include "platform/ui/Controls/Toolbar.h"
 #include "platform/ui/Controls/Tooltip.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -757,7 +758,7 @@ bool CFVPropertyGrid::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_GETDLGCODE:
         // The grid has nothing of its own for Escape to drop: it is the dialog's, which closes.
-        *result = AsksForEscape(lParam) ? 0 : DLGC_WANTALLKEYS;
+        *result = ui::AsksForEscape(lParam) ? 0 : DLGC_WANTALLKEYS;
         return true;
     case WM_ERASEBKGND:
         *result = 1;

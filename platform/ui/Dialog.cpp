@@ -470,6 +470,12 @@ SIZE DialogBaseUnits(const std::string& face, int points) {
     return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
+bool AsksForEscape(LPARAM lParam) {
+    const auto* asked = reinterpret_cast<const MSG*>(lParam);
+    return asked && (asked->message == WM_KEYDOWN || asked->message == WM_CHAR) &&
+           asked->wParam == VK_ESCAPE;
+}
+
 } // namespace ui
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const ui::DialogTemplate* source, HWND parent,

@@ -148,4 +148,9 @@ namespace ui {
 // The pixels of the average character of a font face and size: the base units of a template.
 SIZE DialogBaseUnits(const std::string& face, int points);
 
+// Whether a WM_GETDLGCODE (its lParam: the message the dialog manager is about to deliver) asks
+// about Escape. A control with nothing of its own for Escape to drop leaves it to the dialog,
+// which closes.
+bool AsksForEscape(LPARAM lParam);
+
 } // namespace ui

@@ -110,10 +110,10 @@ FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb*
     return CheckFeeFormula(kind, formula, feeTable, editedRow);
 }
 
-FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc& doc) {
+FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc* doc) {
     if (formula.IsEmpty())
         return FormulaProblem();
-    return CheckSummaryText(formula, &doc);
+    return CheckSummaryText(formula, doc);
 }
 
 CString FormulaProblemText(const FormulaProblem& problem) {

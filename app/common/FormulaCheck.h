@@ -28,9 +28,10 @@ struct FormulaProblem {
 FormulaProblem CheckFormula(FormulaKind kind, const CString& formula, const qfb* feeTable = nullptr,
                             int editedRow = -1);
 
-// A summary formula of `doc`: as above, and every name it reads must be one that a sub-project
-// or project item of the document publishes (its name, or its name, a point and a kind).
-FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc& doc);
+// A summary formula of `doc`: as above, and with a document every name it reads must be one that
+// a sub-project or project item of the document publishes (its name, or its name, a point and a
+// kind).
+FormulaProblem CheckSummaryFormula(const CString& formula, const CLombDoc* doc);
 
 // The message that tells the user why a formula is refused: "计算公式有误: " with the problem and,
 // when known, the character where it was found.

@@ -214,8 +214,8 @@ void CFormulaVarDlg::OnOK() {
     formula.TrimRight();
     m_edit.SetWindowText(formula);
     const FormulaProblem problem =
-        m_nMode == kGlobalVariables && m_pDoc
-            ? CheckSummaryFormula(formula, *m_pDoc)
+        m_nMode == kGlobalVariables
+            ? CheckSummaryFormula(formula, m_pDoc)
             : CheckFormula(KindOfMode(m_nMode), formula, m_pFeeTable, m_nEditedRow);
     if (!problem.valid) {
         MessageBox(FormulaProblemText(problem), "计算公式维护器", MB_OK | MB_ICONWARNING);

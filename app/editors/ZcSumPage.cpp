@@ -193,6 +193,15 @@ void CZcSumPage::LinesChanged() {
     doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pTable);
 }
 
+void CZcSumPage::LineChanged(int row) {
+    CLombDoc* doc = Document();
+    if (doc && m_pTable) {
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTable->m_arrZzcl[row]);
+    }
+    m_grid.InvalidateRow(row);
+}
+
 void CZcSumPage::GoToRow(int row) {
     FocusGridRow(m_grid, row);
 }
@@ -338,10 +347,7 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
         m_refusal.Post(*this, refusal);
         return;
     }
-    CLombDoc* doc = Document();
-    doc->SetModifiedFlag(TRUE);
-    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[record.row]);
-    m_grid.InvalidateRow(record.row);
+    LineChanged(record.row);
 }
 
 // A pasted line is one edit of its material line, stored whole or not at all.
@@ -359,12 +365,8 @@ void CZcSumPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     if (!table || cells.empty())
         return;
     const PastedLineEdit edit = StorePastedMaterialLine(*table, row, cells);
-    if (edit.changed) {
-        CLombDoc* doc = Document();
-        doc->SetModifiedFlag(TRUE);
-        doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[row]);
-        m_grid.InvalidateRow(row);
-    }
+    if (edit.changed)
+        LineChanged(row);
     CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
 }
 
@@ -395,10 +397,7 @@ void CZcSumPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     if (!flag)
         return;
     *flag = *flag ? 0 : 1;
-    CLombDoc* doc = Document();
-    doc->SetModifiedFlag(TRUE);
-    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, table->m_arrZzcl[record.row]);
-    m_grid.InvalidateRow(record.row);
+    LineChanged(record.row);
 }
 
 // The page drags copies of its lines with their column values; it never removes lines itself.

@@ -76,6 +76,8 @@ private:
     void ShowTotals();
     // Marks the document modified and tells the other views that the table's lines changed.
     void LinesChanged();
+    // The same for the one line that changed, and repaints it.
+    void LineChanged(int row);
     void InsertNear(int offset);
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended

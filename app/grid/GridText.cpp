@@ -6,6 +6,7 @@
 #include "platform/ui/EnteredText.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace gridtext {
@@ -32,10 +33,10 @@ UINT RowNumberFieldsFormat() {
 // A row holds at most a few fixed columns: a larger count is no marker of ours.
 constexpr int kMostRowNumberFields = 16;
 
-// The count a marker block holds. Outside bytes too: only a small decimal count is taken.
-int RowNumberFieldsOfBlock(HGLOBAL block) {
+// The count a marker holds. Outside bytes too: only a small decimal count is taken.
+int RowNumberFieldsOf(std::string_view marker) {
     int fields = 0;
-    for (char c : CopyBlock(block)) {
+    for (char c : BoundedText(marker)) {
         if (c < '0' || c > '9' || fields > kMostRowNumberFields)
             return 0;
         fields = fields * 10 + (c - '0');
@@ -130,41 +131,22 @@ int ClipboardRowNumberFields(HWND owner) {
         return 0;
     int fields = 0;
     if (auto block = static_cast<HGLOBAL>(GetClipboardData(format)))
-        fields = RowNumberFieldsOfBlock(block);
+        fields = RowNumberFieldsOf(CopyBlock(block));
     CloseClipboard();
     return fields;
 }
 
 bool AddRowNumberFields(IDataObject* data, int rowNumberFields) {
-    if (!data || rowNumberFields <= 0 || RowNumberFieldsFormat() == 0)
-        return false;
-    FORMATETC format;
-    format.cfFormat = static_cast<CLIPFORMAT>(RowNumberFieldsFormat());
-    format.tymed = TYMED_HGLOBAL;
-    STGMEDIUM medium;
-    medium.tymed = TYMED_HGLOBAL;
-    medium.hGlobal = TextBlock(std::to_string(rowNumberFields));
-    if (!medium.hGlobal)
-        return false;
-    if (SUCCEEDED(data->SetData(&format, &medium, TRUE)))
-        return true;
-    GlobalFree(medium.hGlobal);
-    return false;
+    const UINT format = RowNumberFieldsFormat();
+    return rowNumberFields > 0 && format != 0 &&
+           SUCCEEDED(ui::SetDataBytes(data, CLIPFORMAT(format), std::to_string(rowNumberFields)));
 }
 
 int DataObjectRowNumberFields(IDataObject* data) {
-    if (!data || RowNumberFieldsFormat() == 0)
-        return 0;
-    FORMATETC format;
-    format.cfFormat = static_cast<CLIPFORMAT>(RowNumberFieldsFormat());
-    format.tymed = TYMED_HGLOBAL;
-    STGMEDIUM medium;
-    if (data->QueryGetData(&format) != S_OK || FAILED(data->GetData(&format, &medium)))
-        return 0;
-    const int fields =
-        medium.tymed == TYMED_HGLOBAL && medium.hGlobal ? RowNumberFieldsOfBlock(medium.hGlobal) : 0;
-    ReleaseStgMedium(&medium);
-    return fields;
+    const UINT format = RowNumberFieldsFormat();
+    const std::optional<std::string> marker =
+        format != 0 ? ui::GetDataBytes(data, CLIPFORMAT(format)) : std::nullopt;
+    return marker ? RowNumberFieldsOf(*marker) : 0;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -237,8 +237,6 @@ struct CLombDoc::CostRun {
     int depth = 0;
 
     std::optional<int> Step(const CString& formula);
-    // Notes a formula of the main walk that stays without a figure, with the reason.
-    void NoteUnresolved(CostRecordKind kind, const CString& record, const CString& formula);
     // Ends the main walk's formula of an object: notes it when it stays without a figure, or when
     // its figure was computed from an object counted as 0.
     void Conclude(bool resolved, CostRecordKind kind, const CString& record,
@@ -281,9 +279,11 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     for (const auto& [name, found] : lastReads.values) {
         NoteRead(name, found);
         evaluator.SetVariable(found.value, CString(name));
-        const std::string object(std::string_view(name).substr(0, name.find('.')));
-        if (lastCountedAsZero.empty() && countedAsZero.contains(object))
-            lastCountedAsZero = object;
+        if (lastCountedAsZero.empty() && !countedAsZero.empty()) {
+            std::string object(variables.At(found.block).name);
+            if (countedAsZero.contains(object))
+                lastCountedAsZero = std::move(object);
+        }
     }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value))
@@ -291,21 +291,16 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     return crt::RoundToInt(value);
 }
 
-void CLombDoc::CostRun::NoteUnresolved(CostRecordKind kind, const CString& record,
-                                       const CString& formula) {
-    CostFaultWatch& watch = fees.FaultWatch();
-    if (watch.Wants())
-        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, ReasonOfFailure(formula)});
-}
-
 void CLombDoc::CostRun::Conclude(bool resolved, CostRecordKind kind, const CString& record,
                                  const CString& formula) {
+    CostFaultWatch& watch = fees.FaultWatch();
+    if (!watch.Wants())
+        return;
     if (!resolved) {
-        NoteUnresolved(kind, record, formula);
+        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, ReasonOfFailure(formula)});
         return;
     }
-    CostFaultWatch& watch = fees.FaultWatch();
-    if (lastCountedAsZero.empty() || !watch.Wants())
+    if (lastCountedAsZero.empty())
         return;
     const std::string reason =
         crt::Format("它用到的“%s”这时还算不出，只能按 0 计算："
@@ -407,7 +402,7 @@ void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals&
     block.name = SummaryObjectName(objectName.view());
     const bool ahead = kind != BlockKind::kMain;
     // The main walk's block is the object's figure; a formula read from it says nothing more.
-    if (!ahead)
+    if (!ahead && !countedAsZero.empty())
         countedAsZero.erase(std::string(block.name));
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);

@@ -87,13 +87,11 @@ public:
     CString GetSaveFolder() const;
 
     // The automatic save: every 60th tick a modified document writes a copy of itself into its
-    // automatic-save file (GetAutoSavePath); the copy does not clear the modified flag.
+    // automatic-save copy (AutoSave); the copy does not clear the modified flag.
     void OnAutoSaveTick();
     // FALSE when no copy could be written. A copy folder that cannot be written is told once in
     // the run (unless quiet), with why, and the next one is taken.
     BOOL AutoSave(bool quiet = false);
-    // The document's copy file, made on first use; empty when none can be made.
-    CString GetAutoSavePath();
     // Forgets the copy file without deleting it, so that it outlives the document.
     void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }
 

@@ -268,19 +268,6 @@ void CLombDoc::OnAutoSaveTick() {
     m_nAutoSaveTicks = 0;
 }
 
-CString CLombDoc::GetAutoSavePath() {
-    if (!m_strAutoSavePath.IsEmpty())
-        return m_strAutoSavePath;
-    for (const AutoSaveFolder& folder : GetAutoSaveFolders(true)) {
-        if (!folder.fault.IsEmpty())
-            continue;
-        m_strAutoSavePath = CreateAutoSaveCopy(folder.path);
-        if (!m_strAutoSavePath.IsEmpty())
-            break;
-    }
-    return m_strAutoSavePath;
-}
-
 // The copy goes on into the document's copy file; when that cannot be written, into a new copy
 // in the first copy folder that takes it, and the previous copy goes only then. A folder that
 // fails is told once in the run, with why.

@@ -248,15 +248,6 @@ CString NameOf(IFVParameter* parameter) {
     return name.ToCString();
 }
 
-// The notes form's rich-text box; null when the report has none.
-CComPtr<IFVRichTextBox> NotesBoxOf(IFolvoReport* report) {
-    CComPtr<IFVControl> control;
-    CComPtr<IFVRichTextBox> box;
-    if (report && SUCCEEDED(report->ControlByName(CComBSTR(kNotesBoxName), &control)) && control)
-        control->get_AsRichTextBox(&box);
-    return box;
-}
-
 } // namespace
 
 TemplateParameterValues TemplateParameterValues::Of(IFolvoReport* report) {

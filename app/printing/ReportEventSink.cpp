@@ -273,12 +273,17 @@ void CReportEventSink::BindFields() {
     }
 }
 
-void CReportEventSink::FillNotes() {
+CComPtr<IFVRichTextBox> NotesBoxOf(IFolvoReport* report) {
     CComPtr<IFVControl> control;
-    if (FAILED(m_report->ControlByName(CComBSTR(kNotesBoxName), &control)) || !control)
-        ThrowMissingNotesBox();
     CComPtr<IFVRichTextBox> box;
-    if (FAILED(control->get_AsRichTextBox(&box)) || !box)
+    if (report && SUCCEEDED(report->ControlByName(CComBSTR(kNotesBoxName), &control)) && control)
+        control->get_AsRichTextBox(&box);
+    return box;
+}
+
+void CReportEventSink::FillNotes() {
+    CComPtr<IFVRichTextBox> box = NotesBoxOf(m_report);
+    if (!box)
         ThrowMissingNotesBox();
     if (const HRESULT hr = box->put_RTF(CComBSTR(m_document->m_strNotesText)); FAILED(hr))
         ThrowFailedCall("说明", hr);

@@ -28,6 +28,7 @@ class xms;
 class clb;
 class qf;
 struct IFolvoReport;
+struct IFVRichTextBox;
 struct IFVField;
 struct IFVRecordset;
 
@@ -51,6 +52,8 @@ enum ReportKind : int {
 // The rich-text box of the notes form (kind 100) that every data run fills with the document's
 // compilation notes.
 inline constexpr char kNotesBoxName[] = "说明";
+// The report's notes box; null when it has none.
+CComPtr<IFVRichTextBox> NotesBoxOf(IFolvoReport* report);
 
 // What a shown form prints: its kind and, for kinds 2 to 10, the print object chosen for it (a
 // sub-project or project item by id for kinds 2 to 6, a table for kinds 7 to 10) with the two

@@ -62,21 +62,21 @@ void Show(HWND window, bool show) {
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
 }
 
-// The main frame's status bar says where the PDF printer put a form's file.
-void ShowWrittenPdf(const std::string& path) {
+void ShowInStatusBar(const std::string& text) {
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (!frame || !frame->GetSafeHwnd())
         return;
-    frame->SetMessageText(crt::Format("PDF 文件已写入：%s", path.c_str()).c_str());
+    frame->SetMessageText(text.c_str());
+}
+
+// The main frame's status bar says where the PDF printer put a form's file.
+void ShowWrittenPdf(const std::string& path) {
+    ShowInStatusBar(crt::Format("PDF 文件已写入：%s", path.c_str()));
 }
 
 // The status bar says which printer's queue took a form printed on a CUPS printer.
 void ShowQueuedPrintJob(const std::string& printer, int job) {
-    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    if (!frame || !frame->GetSafeHwnd())
-        return;
-    frame->SetMessageText(
-        crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job).c_str());
+    ShowInStatusBar(crt::Format("打印任务已送往打印机：%s（任务号 %d）", printer.c_str(), job));
 }
 
 // A print list as it stood before a command, to tell afterwards whether the command changed it.

@@ -69,16 +69,11 @@ void ExchangeNumberBox(CDataExchange* dx, int id, const char* field, float& valu
         return;
     }
     HWND box = dx->PrepareEditCtrl(id);
-    double typed = 0;
     CString refusal;
-    if (ReadNumberCell(NumberCell::number, field, ui::GetWindowText(box), typed, &refusal) &&
-        !FitsFloatField(typed))
-        refusal = FigureBeyondRangeText(field);
-    if (!refusal.IsEmpty()) {
+    if (!ReadFloatCell(field, ui::GetWindowText(box), value, &refusal)) {
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         dx->Fail();
     }
-    value = static_cast<float>(typed);
 }
 
 // Field 1 of the library entry whose key is the name; empty when none is.

@@ -84,6 +84,19 @@ bool FitsFloatField(double value) {
     return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
 }
 
+bool ReadFloatCell(const CString& field, const CString& text, float& value, CString* refusal) {
+    double typed = 0;
+    if (!ReadNumberCell(NumberCell::number, field, text, typed, refusal))
+        return false;
+    if (!FitsFloatField(typed)) {
+        if (refusal)
+            *refusal = FigureBeyondRangeText(field);
+        return false;
+    }
+    value = float(typed);
+    return true;
+}
+
 CString FigureBeyondRangeText(const CString& field, const CString& figure) {
     CString text;
     if (figure.IsEmpty() || figure == field)

@@ -36,3 +36,6 @@ bool FitsFloatField(double value);
 // The message that refuses such a figure: it names the field typed and, when that is another,
 // the figure the typed value would carry past the range.
 CString FigureBeyondRangeText(const CString& field, const CString& figure = CString());
+// A single-precision figure typed into the field: ReadNumberCell's rule, within what a float
+// holds; else FALSE, and `refusal` gets the message naming the field.
+bool ReadFloatCell(const CString& field, const CString& text, float& value, CString* refusal);

@@ -44,7 +44,7 @@ bool StoreOutlineText(Record& record, const CString& field, const CString& text,
     if (!target)
         return false;
     if (field == "公式") {
-        const FormulaProblem problem = CheckSummaryFormula(text, doc);
+        const FormulaProblem problem = CheckSummaryFormula(text, &doc);
         if (!problem.valid) {
             edit.refusal = FormulaProblemText(problem);
             return true;

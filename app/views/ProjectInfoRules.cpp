@@ -46,27 +46,7 @@ auto FindInfoControl(const Table& table, unsigned id) -> decltype(&table[0]) {
     return nullptr;
 }
 
-// A float as typed (CellText.h), within the range a float holds; else the refusal names the
-// field.
-bool ReadInfoNumber(const InfoNumber& field, const CString& text, float& value,
-                    CString* refusal) {
-    double typed = 0;
-    if (!ReadNumberCell(NumberCell::number, field.label, text, typed, refusal))
-        return false;
-    if (!FitsFloatField(typed)) {
-        if (refusal)
-            *refusal = FigureBeyondRangeText(field.label);
-        return false;
-    }
-    value = float(typed);
-    return true;
-}
-
 } // namespace
-
-bool IsProjectInfoNumber(unsigned controlId) {
-    return FindInfoControl(kInfoNumbers, controlId) != nullptr;
-}
 
 bool ProjectInfoText(const docinfo& header, unsigned controlId, CString& text) {
     if (const InfoText* entry = FindInfoControl(kInfoTexts, controlId)) {
@@ -90,7 +70,7 @@ InfoEdit StoreProjectInfoText(docinfo& header, unsigned controlId, const CString
     }
     if (const InfoNumber* entry = FindInfoControl(kInfoNumbers, controlId)) {
         float value = 0;
-        if (!ReadInfoNumber(*entry, text, value, refusal))
+        if (!ReadFloatCell(entry->label, text, value, refusal))
             return InfoEdit::refused;
         if (header.*entry->member == value)
             return InfoEdit::unchanged;

@@ -8,23 +8,15 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 
-namespace {
-
-FormulaProblem SummaryFormulaProblem(const CString& formula, const CLombDoc* doc) {
-    return doc ? CheckSummaryFormula(formula, *doc) : CheckFormula(FormulaKind::summary, formula);
-}
-
-} // namespace
-
 bool IsComputableSummaryFormula(const CString& formula, const CLombDoc* doc) {
-    return SummaryFormulaProblem(formula, doc).valid;
+    return CheckSummaryFormula(formula, doc).valid;
 }
 
 void ValidateSummaryFormulaBox(CDataExchange* dx, unsigned boxId, const CString& formula,
                                const CLombDoc* doc) {
     if (!dx->m_bSaveAndValidate)
         return;
-    const FormulaProblem problem = SummaryFormulaProblem(formula, doc);
+    const FormulaProblem problem = CheckSummaryFormula(formula, doc);
     if (problem.valid)
         return;
     dx->PrepareEditCtrl(int(boxId));

@@ -47,12 +47,13 @@ std::unique_ptr<Report> ReportOfHeaderStyles(int styles) {
 void ExportWorkbook(benchmark::State& state, Report& report) {
     office::Workbook book;
     report.FillWorkbook(book);
-    state.counters["formats"] = book.CellFormatCount();
-    CString error;
-    if (!book.CheckLimits(&error)) {
+    const int formats = book.CellFormatCount();
+    state.counters["formats"] = formats;
+    if (formats > office::kMaxCellFormats) {
         state.counters["refused"] = 1;
         return;
     }
+    CString error;
     if (!book.Save((WorkbookBenchFolder() + "/limits.xlsx").c_str(), &error))
         state.SkipWithError(error.c_str());
 }

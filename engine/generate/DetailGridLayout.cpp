@@ -145,9 +145,8 @@ RECT CFVColumnSectionLayout::CellRect(const Cell& cell, int height) const {
 
 void CFVColumnSectionLayout::IndexCells() const {
     const size_t columns = static_cast<size_t>(std::max(m_grid.ColumnCount(), 0));
-    if (m_indexed && m_indexedCells == m_cells.size() && m_firstOffsets.size() == columns + 1)
+    if (m_indexedCells == m_cells.size() && m_firstOffsets.size() == columns + 1)
         return;
-    m_indexed = true;
     m_indexedCells = m_cells.size();
     m_growingCells.clear();
     m_bandCells.clear();

@@ -113,7 +113,6 @@ private:
     // Built from the cells at first use (and again should cells be added): the cells by first
     // column, the cells that reach a column from one left of it (group titles), each grouped by
     // column with their offsets, and the cells whose height may change.
-    mutable bool m_indexed = false;
     mutable size_t m_indexedCells = 0;
     mutable std::vector<size_t> m_cellsByFirst;
     mutable std::vector<size_t> m_firstOffsets;

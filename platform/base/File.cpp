@@ -1,6 +1,7 @@
 #include "platform/base/File.h"
 
 #include "platform/base/Gb18030.h"
+#include "platform/base/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -214,15 +215,13 @@ CString CFileException::GetWriteCause() const {
     switch (m_lOsError) {
     case ENOENT:
     case ENOTDIR: {
-        std::string_view folder = FolderPrefixOf(path);
-        if (folder.empty())
+        const CString folder = GetFolderPart(m_strFileName);
+        if (folder.IsEmpty())
             return "文件夹不存在";
-        if (folder.size() > 1)
-            folder.remove_suffix(1);
-        return CString("文件夹 ") + CString(folder) + " 不存在";
+        return "文件夹 " + folder + " 不存在";
     }
     case ENAMETOOLONG:
-        if (FileNameOf(path).size() > NAME_MAX)
+        if (FileNameOf(path).size() > kMaxFileNameBytes)
             return "文件名超过 255 字节（一个汉字占 3 个字节）";
         return "路径太长";
     case EACCES:

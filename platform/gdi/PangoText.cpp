@@ -528,8 +528,6 @@ private:
         face->used = m_uses;
         // The names met lately, the oldest giving way.
         NamedFace named{font, face};
-        named.font.emHeight = 0;
-        named.font.widthScale = 1;
         if (m_names.size() < kNamesKept) {
             m_names.push_back(std::move(named));
         } else {

@@ -723,13 +723,13 @@ private:
     void WriteText(const TextRecord& text) {
         if (text.glyphs && WriteKeptGlyphs(text))
             return;
+        if (!(text.font.emHeight > 0))
+            return;
         CleanText clean = CleanForPango(text.text);
         if (clean.text.empty())
             return;
         // Text is shaped at the shaped em, as it was measured, its lengths scaled to its size:
         // a face is matched once whatever sizes its texts come in.
-        if (!(text.font.emHeight > 0))
-            return;
         const double scale = text.font.emHeight / kShapedEm;
         TextFont shapedFont = text.font;
         shapedFont.emHeight = kShapedEm;

@@ -18,10 +18,11 @@ IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
 
-// "无法保存 <file>：<cause>。"
-void TellSaveFailure(LPCSTR path, const CString& cause) {
+// "无法保存 <file>：<cause>。", and the advice after it.
+void TellSaveFailure(LPCSTR path, const CString& cause, const char* advice = "") {
     AfxMessageBox(
-        AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, PathForMessage(path ? path : ""), cause),
+        AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, PathForMessage(path ? path : ""), cause) +
+            advice,
         MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -256,9 +257,7 @@ BOOL CDocument::DoFileSave() {
         return DoSave(nullptr);
     // A read-only file is said, and the document is saved under another name.
     if (IsReadOnlyFile(m_strPathName)) {
-        AfxMessageBox(AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, m_strPathName, kReadOnlyCause) +
-                          "\n请另存为其他文件。",
-                      MB_OK | MB_ICONEXCLAMATION);
+        TellSaveFailure(m_strPathName, kReadOnlyCause, "\n请另存为其他文件。");
         return DoSave(nullptr);
     }
     return DoSave(m_strPathName);

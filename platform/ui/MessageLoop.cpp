@@ -677,8 +677,6 @@ bool IsInModalLoop(HWND window) {
 
 bool PumpMessages() {
     MSG msg;
-    WaitPresenter(GetPresenter(), 0);
-    impl::ReplaceLostPresenter();
     while (PeekInternal(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));

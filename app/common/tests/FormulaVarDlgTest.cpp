@@ -340,7 +340,7 @@ TEST_F(FormulaVarDlgTest, ASummaryFormulaNamesOnlyWhatTheEstimatePublishes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
-        const FormulaProblem problem = CheckSummaryFormula(c.formula, *doc);
+        const FormulaProblem problem = CheckSummaryFormula(c.formula, doc.get());
         EXPECT_EQ(problem.valid, c.position < 0);
         EXPECT_EQ(problem.position, c.position);
     }

@@ -218,7 +218,7 @@ void HTreeView::OnBeginDrag(NMHDR* header, LRESULT* result) {
     CObject* record = nullptr;
     CDragDropSource* source = nullptr;
     if (GetDragRecord(node, format, record) && SUCCEEDED(CreateComObject(&source))) {
-        CClipboardHelper::CopyObject(FALSE, format, record, &effect, source);
+        transfer::DragFrom(GetLombDocument(), format, *record, effect, source);
         source->Release();
         tree.SelectDropTarget(nullptr);
         // The drop inserted the moved copy and removed the dragged record: its node goes too.
@@ -430,7 +430,11 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
         index = targetIndex + 1;
     }
 
-    // A copy takes fresh ids for itself, its items and their quota rows; a move keeps them all.
+    // A copy takes fresh ids for itself, its items and their quota rows, a name of its own and
+    // the tables it had; a move keeps them all.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    if (effect != DROPEFFECT_MOVE)
+        arriving.Take(*pasted);
     int keep = -1;
     zxm* copy = effect == DROPEFFECT_MOVE
                     ? new zxm(&keep, &keep, &keep, pasted.get())
@@ -453,10 +457,11 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
             ? InsertItemNear(copy, caption, SubProjectImage(*copy), target, TRUE,
                              GetTreeCtrl().GetParentItem(target), FALSE)
             : AddChildItem(copy, caption, SubProjectImage(*copy), m_hBudgetList, FALSE);
-    if (!node)
-        return TRUE;
-    InsertXmItems(node, *copy);
-    TreeSelect(node);
+    if (node) {
+        InsertXmItems(node, *copy);
+        TreeSelect(node);
+    }
+    transfer::TellClearedLinks(arriving);
     return TRUE;
 }
 
@@ -522,6 +527,9 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
         index = targetIndex + 1;
     }
 
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    if (effect != DROPEFFECT_MOVE)
+        arriving.Take(*pasted);
     int keep = -1;
     xm* copy = effect == DROPEFFECT_MOVE ? new xm(&keep, &keep, pasted.get())
                                          : new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, pasted.get());
@@ -539,10 +547,11 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
                          ? AddChildItem(copy, caption, ItemImage(*copy), target, FALSE)
                          : InsertItemNear(copy, caption, ItemImage(*copy), target, TRUE, parent,
                                           FALSE);
-    if (!node)
-        return TRUE;
-    InsertXmChildren(node, *copy);
-    TreeSelect(node);
+    if (node) {
+        InsertXmChildren(node, *copy);
+        TreeSelect(node);
+    }
+    transfer::TellClearedLinks(arriving);
     return TRUE;
 }
 
@@ -593,10 +602,16 @@ BOOL HTreeView::DropQuotaRows(IDataObject* data, HTREEITEM target) {
         return FALSE;
     xm& item = *reinterpret_cast<xm*>(TreeData(target));
     const int first = item.m_arrDe.GetSize();
-    for (int i = 0; i < rows->m_arrDe.GetSize(); ++i)
-        item.m_arrDe.Add(new de(doc.m_nNextDeId++, rows->m_arrDe[i]));
+    // Each row keeps the terrain row it had, by its name.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    for (int i = 0; i < rows->m_arrDe.GetSize(); ++i) {
+        auto* copy = new de(doc.m_nNextDeId++, rows->m_arrDe[i]);
+        arriving.Take(*copy, item);
+        item.m_arrDe.Add(copy);
+    }
     doc.SetModifiedFlag(TRUE);
     ShowDroppedRows(target, first < item.m_arrDe.GetSize() ? item.m_arrDe[first] : nullptr);
+    transfer::TellClearedLinks(arriving);
     return TRUE;
 }
 

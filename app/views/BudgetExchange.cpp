@@ -1,9 +1,11 @@
 #include "app/views/BudgetExchange.h"
 
+#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/OwnedRows.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/UnitBudgetFile.h"
 
 #include "platform/base/File.h"
@@ -79,8 +81,9 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     if (!IsRowOf(doc.m_arrZxm, index))
         index = doc.m_arrZxm.GetSize();
     CViewHost* host = FindViewHost(&window);
+    ArrivingWork arriving = ArrivingWork::FromFile(doc);
     for (size_t j = 0; j < records.size(); ++j) {
-        zxm* imported = MakeImportedSubProject(doc, *records[j]).release();
+        zxm* imported = MakeImportedSubProject(doc, *records[j], arriving).release();
         const int at = index + int(j);
         doc.m_arrZxm.InsertAt(at, imported);
         if (host)
@@ -89,4 +92,5 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     }
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(sender, kHintChildrenChanged, &doc);
+    transfer::TellClearedLinks(arriving);
 }

@@ -28,8 +28,9 @@ bool ReadSummaryBudgetFileAt(const CString& path, SubProjectRecords& records);
 bool WriteUnitBudgetFileAt(const CString& path, xm& item);
 bool WriteSummaryBudgetFileAt(const CString& path, const std::vector<zxm*>& subProjects);
 
-// Copies of the read sub-projects (new ids, "(导入)") go into the document's sub-projects from
-// position `index` on (outside the list: appended), in file order, with their nodes through the
-// host of the window; the document is marked modified and the other views are told.
+// Copies of the read sub-projects (new ids, "(导入)", links matched as a file's) go into the
+// document's sub-projects from position `index` on (outside the list: appended), in file order,
+// with their nodes through the host of the window; the document is marked modified and the other
+// views are told. Then one message names the links that could not be kept.
 void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
                        const SubProjectRecords& records, int index);

@@ -288,7 +288,7 @@ TEST_F(OutlineEditingTest, TheShownItemDeletedFromTheListThenEveryRecordCommand)
 }
 
 // Two sub-projects dragged from one estimate's summary to another's: copies with new ids in the
-// target, whose budget list follows; the source keeps them.
+// target, under names of their own there, whose budget list follows; the source keeps them.
 TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
     CLombDoc* other = OpenSampleCopyBeside();
     ASSERT_NE(other, nullptr);
@@ -323,8 +323,8 @@ TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
     driver.Pump();
 
     ASSERT_EQ(other->m_arrZxm.GetSize(), before + 2);
-    EXPECT_EQ(other->m_arrZxm[0]->m_strName, doc->m_arrZxm[1]->m_strName);
-    EXPECT_EQ(other->m_arrZxm[1]->m_strName, doc->m_arrZxm[2]->m_strName);
+    EXPECT_EQ(other->m_arrZxm[0]->m_strName, doc->m_arrZxm[1]->m_strName + "(复制)");
+    EXPECT_EQ(other->m_arrZxm[1]->m_strName, doc->m_arrZxm[2]->m_strName + "(复制)");
     EXPECT_EQ(other->m_arrZxm[0]->m_nId, nextId);
     EXPECT_EQ(other->m_arrZxm[1]->m_nId, nextId + 1);
     EXPECT_TRUE(other->IsModified());

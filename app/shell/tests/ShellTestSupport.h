@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,8 +107,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A second estimate, opened from a copy of the sample, its window beside the sample's.
-    CLombDoc* OpenSampleCopyBeside();
+    // A second estimate, opened from a copy of the sample (changed by `change`, when given,
+    // before it is written), its window beside the sample's.
+    CLombDoc* OpenSampleCopyBeside(const std::function<void(CLombDoc&)>& change = nullptr);
 
     CLombDoc* doc = nullptr;
 

@@ -158,7 +158,9 @@ private:
 };
 
 // One kind of record node: where its entries are listed, which node is dragged, where a move
-// and a copy drop it, and the entries expected after each.
+// and a copy drop it, and the entries expected after each; what a copy's name takes on where the
+// target holds the name (a sub-project or item must not stand in for the target's own in its
+// formulas).
 using NodeOf = HTREEITEM (*)(HTreeView& tree);
 struct RecordKind {
     const char* name;
@@ -169,6 +171,7 @@ struct RecordKind {
     Entries (*moved)(Entries entries);
     Entries (*copied)(Entries entries, const std::string& entry);
     int CLombDoc::*counter;
+    const char* copyMark;
 };
 
 // The first two sub-projects' items, with a bar between.
@@ -196,12 +199,12 @@ const RecordKind kKinds[] = {
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 1); },
      [](HTreeView& t) { return t.m_hFeeGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextQfbId},
+     &CLombDoc::m_nNextQfbId, ""},
     {"sub-project", [](CLombDoc& doc) { return EntriesOf(doc.m_arrZxm); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
      [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextZxmId},
+     &CLombDoc::m_nNextZxmId, "(复制)"},
     {"project item", ItemsOfFirstTwo,
      [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList, 0), 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
@@ -216,12 +219,12 @@ const RecordKind kKinds[] = {
          entries.insert(std::find(entries.begin(), entries.end(), "|"), entry);
          return entries;
      },
-     &CLombDoc::m_nNextXmId},
+     &CLombDoc::m_nNextXmId, "(复制)"},
     {"tower", [](CLombDoc& doc) { return EntriesOf(doc.m_arrGt); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 1); },
      [](HTreeView& t) { return t.m_hTowerGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextGtId},
+     &CLombDoc::m_nNextGtId, ""},
 };
 
 TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
@@ -242,13 +245,13 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
             target->SetModifiedFlag(FALSE);
             DragNode(source, node, target, kind.copyOnto(*TreeOf(target)));
             EXPECT_EQ(kind.entries(*target),
-                      kind.copied(before, std::to_string(nextId) + " " + name));
+                      kind.copied(before, std::to_string(nextId) + " " + name + kind.copyMark));
             EXPECT_EQ(DocImage(source), sourceBefore);
             EXPECT_FALSE(source->IsModified());
             EXPECT_TRUE(target->IsModified());
             EXPECT_EQ(NodeCount(source), sourceNodes);
             EXPECT_GT(NodeCount(target), targetNodes);
-            EXPECT_EQ(SelectedText(target), caption);
+            EXPECT_EQ(SelectedText(target), caption + kind.copyMark);
             EXPECT_TRUE(TreeDragState::Get().bLastDropResult == FALSE); // reset with the drag
             ExpectDragStateEmpty();
         }

@@ -1,0 +1,336 @@
+// Work moved from the sample estimate into a second one whose tables stand elsewhere (fee tables
+// swapped, material tables and terrain rows reversed, every link following its table), by the
+// user's roads through the test driver: tree nodes, rows of the "子项目" grid, quota rows and a
+// row copied and pasted. After "计算" the moved work has the figures it had at home and the
+// target's own records keep theirs.
+#include "ShellTestSupport.h"
+
+#include "app/model/SystemData.h"
+#include "app/model/tests/RearrangedTables.h"
+#include "app/views/XmPropertyView.h"
+#include "app/views/XmRules.h"
+#include "app/views/ZxmPropertyView.h"
+
+#include "platform/ui/Keys.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace shelltest;
+
+namespace movedworktest {
+
+// The figures an item's fee table, material table and terrain rows give it, its sub-items' after.
+std::vector<int> Figures(const xm& item) {
+    const CostTotals& t = item.m_totals;
+    std::vector<int> figures = {t.m_nTotal, t.m_nInstallMaterial, t.m_nTerrainLabour,
+                                t.m_nTerrainMachine, t.m_nRegionalLabour};
+    for (int i = 0; i < item.m_xms.GetSize(); ++i) {
+        const std::vector<int> below = Figures(*item.m_xms.GetAt(i));
+        figures.insert(figures.end(), below.begin(), below.end());
+    }
+    return figures;
+}
+
+std::vector<int> Figures(const zxm& subProject) {
+    std::vector<int> figures = {subProject.m_totals.m_nTotal};
+    for (int i = 0; i < subProject.m_xms.GetSize(); ++i) {
+        const std::vector<int> below = Figures(*subProject.m_xms.GetAt(i));
+        figures.insert(figures.end(), below.begin(), below.end());
+    }
+    return figures;
+}
+
+// The total of every sub-project and item of the estimate, by record.
+std::map<const CObject*, int> Totals(const CLombDoc& doc) {
+    std::map<const CObject*, int> totals;
+    struct Walk {
+        std::map<const CObject*, int>& totals;
+        void Items(const xms& items) {
+            for (int i = 0; i < items.GetSize(); ++i) {
+                totals[items.GetAt(i)] = items.GetAt(i)->m_totals.m_nTotal;
+                Items(items.GetAt(i)->m_xms);
+            }
+        }
+    } walk{totals};
+    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
+        totals[doc.m_arrZxm[k]] = doc.m_arrZxm[k]->m_totals.m_nTotal;
+        walk.Items(doc.m_arrZxm[k]->m_xms);
+    }
+    return totals;
+}
+
+const xm* ItemNamed(const xms& items, const char* name) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        if (items.GetAt(i)->m_strName == name)
+            return items.GetAt(i);
+        if (const xm* below = ItemNamed(items.GetAt(i)->m_xms, name))
+            return below;
+    }
+    return nullptr;
+}
+
+xm* ItemNamed(CLombDoc* doc, const char* name) {
+    for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
+        if (const xm* found = ItemNamed(doc->m_arrZxm[k]->m_xms, name))
+            return const_cast<xm*>(found);
+    return nullptr;
+}
+
+const CString& TerrainName(const CLombDoc* doc, const de& row) {
+    return doc->m_dxxsb.m_arrDxxs[row.m_nTerrainRow - 1]->m_strName;
+}
+
+template <class Table> CString NameOfId(const CTypedPtrArray<CObArray, Table*>& tables, int id) {
+    for (int i = 0; i < tables.GetSize(); ++i)
+        if (tables[i]->m_nId == id)
+            return tables[i]->m_strName;
+    return "(none)";
+}
+
+class MovedWorkTest : public SampleEstimateTest {
+protected:
+    void SetUp() override {
+        SampleEstimateTest::SetUp();
+        other = OpenSampleCopyBeside(rearranged::RearrangeTables);
+        ASSERT_NE(other, nullptr);
+        for (CLombDoc* each : {doc, other}) {
+            HTreeView& tree = *TreeOf(each);
+            tree.GetTreeCtrl().Expand(tree.m_hTowerGroup, TVE_COLLAPSE);
+            tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_COLLAPSE);
+        }
+        Calculate();
+        before = Totals(*other);
+        other->SetModifiedFlag(FALSE);
+    }
+    void TearDown() override {
+        app.CloseAllDocuments(TRUE);
+        SampleEstimateTest::TearDown();
+    }
+
+    void Calculate() {
+        doc->CalculateCosts();
+        other->CalculateCosts();
+    }
+    // The records keep the totals they had before the move.
+    void ExpectTotalsKept(const std::vector<const CObject*>& records) {
+        const std::map<const CObject*, int> now = Totals(*other);
+        for (const CObject* record : records)
+            EXPECT_EQ(now.at(record), before.at(record)) << record;
+    }
+    // The items of the target's sub-project, all levels.
+    std::vector<const CObject*> ItemsOf(int subProject) const {
+        std::vector<const CObject*> items;
+        const zxm& owner = *other->m_arrZxm[subProject];
+        for (int i = 0; i < owner.m_xms.GetSize(); ++i) {
+            const xm& item = *owner.m_xms.GetAt(i);
+            items.push_back(&item);
+            for (int j = 0; j < item.m_xms.GetSize(); ++j)
+                items.push_back(item.m_xms.GetAt(j));
+        }
+        return items;
+    }
+
+    POINT NodePoint(CLombDoc* of, const CObject* record) {
+        CTreeCtrl& tree = TreeOf(of)->GetTreeCtrl();
+        HTREEITEM node = TreeOf(of)->FindRecordNode(record);
+        EXPECT_NE(node, nullptr);
+        tree.EnsureVisible(node);
+        driver.Pump();
+        RECT rect{};
+        tree.GetItemRect(node, &rect, TRUE);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    void ClickNode(CLombDoc* of, const CObject* record) {
+        main->MDIActivate(FrameOf(of));
+        driver.Pump();
+        driver.Advance(1000);
+        driver.Click(TreeOf(of)->m_hWnd, NodePoint(of, record));
+        driver.Pump();
+    }
+    void DragNode(const CObject* record, const CObject* onto) {
+        const POINT start = NodePoint(doc, record);
+        const POINT end = NodePoint(other, onto);
+        driver.Advance(1000);
+        driver.Drag(TreeOf(doc)->m_hWnd, start, TreeOf(other)->m_hWnd, end, 1);
+        driver.Pump();
+    }
+
+    // A grid of the data view: the item list of a sub-project or the quota rows of an item.
+    static CVirtualGridCtrl& ItemGrid(CLombDoc* of) {
+        return dynamic_cast<ZxmPropertyView&>(*FrameOf(of)->GetDataView()).m_xmListPage.m_grid;
+    }
+    static CVirtualGridCtrl& RowGrid(CLombDoc* of) {
+        return dynamic_cast<XmPropertyView&>(*FrameOf(of)->GetDataView()).m_deRowsPage.m_grid;
+    }
+    static POINT CellPoint(CVirtualGridCtrl& grid, const char* field, int row) {
+        int col = 0;
+        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+            if (grid.GetColumn(c)->GetFieldName() == field)
+                col = c;
+        const RECT rect = grid.GetCellRect(CGridCoord(col, row));
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    // Rows `first` to `last` chosen by their numbers and dragged by their names onto row `onto`
+    // of the other estimate's grid.
+    void DragRows(CVirtualGridCtrl& from, const char* numbers, const char* names, int first,
+                  int last, CVirtualGridCtrl& to, int onto) {
+        driver.Advance(1000);
+        driver.Click(from.m_hWnd, CellPoint(from, numbers, first));
+        driver.KeyDown(VK_SHIFT);
+        driver.Click(from.m_hWnd, CellPoint(from, numbers, last));
+        driver.KeyUp(VK_SHIFT);
+        driver.Advance(1000);
+        driver.Drag(from.m_hWnd, CellPoint(from, names, last), to.m_hWnd,
+                    CellPoint(to, names, onto));
+        driver.Pump();
+    }
+
+    CLombDoc* other = nullptr;
+    std::map<const CObject*, int> before;
+};
+
+// The fixture: every link follows its table, so the second estimate computes the sample's
+// figures, while its tables stand under other numbers.
+TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
+    ASSERT_EQ(other->m_arrZxm.GetSize(), doc->m_arrZxm.GetSize());
+    for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
+        EXPECT_EQ(Figures(*other->m_arrZxm[k]), Figures(*doc->m_arrZxm[k])) << k;
+    const xm& home = *ItemNamed(doc, "基础工程");
+    const xm& there = *ItemNamed(other, "基础工程");
+    EXPECT_NE(there.m_nQfbId, home.m_nQfbId);
+    EXPECT_NE(there.m_nClbId, home.m_nClbId);
+    EXPECT_NE(there.m_arrDe[0]->m_nTerrainRow, home.m_arrDe[0]->m_nTerrainRow);
+    EXPECT_EQ(TerrainName(other, *there.m_arrDe[0]), TerrainName(doc, *home.m_arrDe[0]));
+}
+
+// A sub-project and a project item dragged in the tree: a copy under a name of its own, with the
+// tables it had; after "计算" it has its figures, and the target's records keep theirs (a copy
+// named as the target's own sub-project would take its place in the summary formulas).
+TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigures) {
+    const zxm* subProject = doc->m_arrZxm[1];
+    const int subProjects = other->m_arrZxm.GetSize();
+    DragNode(subProject, other->m_arrZxm[subProjects - 1]);
+    ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 1);
+    const zxm& subProjectCopy = *other->m_arrZxm[subProjects];
+    EXPECT_EQ(subProjectCopy.m_strName, subProject->m_strName + "(复制)");
+    EXPECT_TRUE(other->IsModified());
+    Calculate();
+    EXPECT_EQ(Figures(subProjectCopy), Figures(*subProject));
+    std::vector<const CObject*> everything;
+    for (const auto& entry : before)
+        everything.push_back(entry.first);
+    ExpectTotalsKept(everything);
+
+    const xm* item = ItemNamed(doc, "架线工程");
+    zxm* line = other->m_arrZxm[0];
+    const int items = line->m_xms.GetSize();
+    const std::vector<const CObject*> own[] = {ItemsOf(0), ItemsOf(1)};
+    DragNode(item, line);
+    ASSERT_EQ(line->m_xms.GetSize(), items + 1);
+    const xm& itemCopy = *line->m_xms.GetAt(items);
+    EXPECT_EQ(itemCopy.m_strName, item->m_strName + "(复制)");
+    Calculate();
+    EXPECT_EQ(Figures(itemCopy), Figures(*item));
+    for (const auto& records : own)
+        ExpectTotalsKept(records);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// Rows of the "子项目" grid dragged onto the other estimate's: copies that keep their tables.
+TEST_F(MovedWorkTest, ItemRowsDraggedIntoAnotherEstimateKeepTheirTablesAndFigures) {
+    ClickNode(doc, doc->m_arrZxm[0]);
+    ClickNode(other, other->m_arrZxm[1]);
+    const zxm& home = *doc->m_arrZxm[0];
+    zxm& there = *other->m_arrZxm[1];
+    const int items = there.m_xms.GetSize();
+    const std::vector<const CObject*> own[] = {ItemsOf(0), ItemsOf(1)};
+    DragRows(ItemGrid(doc), "#", "名称", 2, 3, ItemGrid(other), 0);
+    ASSERT_EQ(there.m_xms.GetSize(), items + 2);
+    Calculate();
+    for (int j = 0; j < 2; ++j) {
+        const xm& copy = *there.m_xms.GetAt(j);
+        const xm& source = *home.m_xms.GetAt(2 + j);
+        EXPECT_EQ(copy.m_strName, source.m_strName + "(复制)");
+        EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), NameOfId(doc->m_arrQfb, source.m_nQfbId));
+        EXPECT_EQ(NameOfId(other->m_arrClb, copy.m_nClbId), NameOfId(doc->m_arrClb, source.m_nClbId));
+        EXPECT_EQ(Figures(copy), Figures(source)) << source.m_strName.str();
+    }
+    for (const auto& items : own)
+        ExpectTotalsKept(items);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// Quota rows dragged onto another estimate's item keep the terrain rows they had, by name; a row
+// whose terrain row the target does not have loses it, and the message says which.
+TEST_F(MovedWorkTest, QuotaRowsDraggedIntoAnotherEstimateKeepTheirTerrainRows) {
+    xm* home = ItemNamed(doc, "基础工程");
+    xm* there = ItemNamed(other, "基础工程");
+    // The second row uses a terrain row of the sample's own, which the target does not have.
+    dxxs* own = doc->m_dxxsb.AddRow("", "河网跨越", {10, 20, 40, 40, 10});
+    own->m_fAdjustCoef = 12.5f;
+    home->m_arrDe[1]->m_nTerrainRow = doc->m_dxxsb.m_arrDxxs.GetSize();
+    ClickNode(doc, home);
+    ClickNode(other, there);
+    const int rows = there->m_arrDe.GetSize();
+    DragRows(RowGrid(doc), "序号", "定额名称", 0, 2, RowGrid(other), 0);
+    ASSERT_EQ(there->m_arrDe.GetSize(), rows + 3);
+    for (int r : {0, 2}) {
+        EXPECT_EQ(TerrainName(other, *there->m_arrDe[r]), TerrainName(doc, *home->m_arrDe[r]));
+        EXPECT_FLOAT_EQ(
+            other->m_dxxsb.m_arrDxxs[there->m_arrDe[r]->m_nTerrainRow - 1]->m_fAdjustCoef,
+            doc->m_dxxsb.m_arrDxxs[home->m_arrDe[r]->m_nTerrainRow - 1]->m_fAdjustCoef);
+    }
+    EXPECT_EQ(there->m_arrDe[1]->m_nTerrainRow, 0);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
+              "请重新选择：\n地形调整类型“河网跨越”：1条定额，在项目“基础工程”");
+}
+
+// A row of the "子项目" grid copied by its number and pasted onto a row of the other estimate:
+// its fee table and material table are the target's of the same names; a table the target does
+// not have is named, and the row stays as it was.
+TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames) {
+    // The target calls its tower material table otherwise.
+    for (int i = 0; i < other->m_arrClb.GetSize(); ++i)
+        if (other->m_arrClb[i]->m_strName == "塔材")
+            other->m_arrClb[i]->m_strName = "铁塔材料";
+    ClickNode(doc, doc->m_arrZxm[0]);
+    ClickNode(other, other->m_arrZxm[0]);
+    auto copyRow = [&](int row) {
+        driver.Advance(1000);
+        driver.Click(ItemGrid(doc).m_hWnd, CellPoint(ItemGrid(doc), "#", row));
+        driver.Press('C', ui::TestDriver::Ctrl);
+    };
+    auto pasteOnRow = [&](int row) {
+        driver.Advance(1000);
+        driver.Click(ItemGrid(other).m_hWnd, CellPoint(ItemGrid(other), "#", row));
+        driver.Press('V', ui::TestDriver::Ctrl);
+        driver.Pump();
+    };
+    const xm& foundation = *doc->m_arrZxm[0]->m_xms.GetAt(2);
+    const xm& target = *other->m_arrZxm[0]->m_xms.GetAt(0);
+    ASSERT_NE(target.m_nClbId, foundation.m_nClbId);
+    copyRow(2);
+    pasteOnRow(0);
+    EXPECT_EQ(target.m_strName, foundation.m_strName);
+    EXPECT_EQ(NameOfId(other->m_arrQfb, target.m_nQfbId), NameOfId(doc->m_arrQfb, foundation.m_nQfbId));
+    EXPECT_EQ(NameOfId(other->m_arrClb, target.m_nClbId), CString("基础材料"));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // 杆塔工程 uses 塔材, which the target does not have.
+    const xm& towers = *doc->m_arrZxm[0]->m_xms.GetAt(3);
+    const xm& kept = *other->m_arrZxm[0]->m_xms.GetAt(1);
+    const std::string keptImage = kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId);
+    copyRow(3);
+    pasteOnRow(1);
+    EXPECT_EQ(kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId), keptImage);
+    EXPECT_NE(kept.m_strName, towers.m_strName);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "“装材表”：本文档中没有名为“塔材”的装材表。\n第 2 行没有粘贴，保持原样。");
+}
+
+} // namespace movedworktest

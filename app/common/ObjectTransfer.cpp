@@ -2,7 +2,6 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/model/LombDoc.h"
-#include "app/model/ProjectLists.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -40,11 +39,6 @@ const CLombDoc* DragOrigin() {
     return g_pDragOrigin;
 }
 
-void TellClearedLinks(const ArrivingWork& arriving) {
-    const CString text = arriving.ClearedText();
-    if (!text.IsEmpty())
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-}
 
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {
     auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, &source);

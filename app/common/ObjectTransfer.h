@@ -13,7 +13,6 @@
 
 #include <memory>
 
-class ArrivingWork;
 class CLombDoc;
 class qfb;
 class xm;
@@ -38,8 +37,6 @@ BOOL DragFrom(const CLombDoc* origin, const char* format, CObject& object, DROPE
 // The estimate the drag under way started in; null between drags and for a drag that started
 // elsewhere.
 const CLombDoc* DragOrigin();
-// Tells the user, in one message, which links of the work that arrived could not be kept.
-void TellClearedLinks(const ArrivingWork& arriving);
 
 // Reads the payload of the format from the data object (the clipboard when null) into a fresh
 // object of the class; null, after the failure message, when it is missing or does not read.

@@ -18,6 +18,7 @@
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/GridDrops.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ImageList.h"
@@ -461,7 +462,7 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
         InsertXmItems(node, *copy);
         TreeSelect(node);
     }
-    transfer::TellClearedLinks(arriving);
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
 }
 
@@ -551,8 +552,13 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
         InsertXmChildren(node, *copy);
         TreeSelect(node);
     }
-    transfer::TellClearedLinks(arriving);
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
+}
+
+LRESULT HTreeView::OnShowDropMessage(WPARAM, LPARAM) {
+    m_dropMessage.Show(*this);
+    return 0;
 }
 
 void HTreeView::ShowDroppedRows(HTREEITEM target, CObject* firstRow) {
@@ -611,7 +617,7 @@ BOOL HTreeView::DropQuotaRows(IDataObject* data, HTREEITEM target) {
     }
     doc.SetModifiedFlag(TRUE);
     ShowDroppedRows(target, first < item.m_arrDe.GetSize() ? item.m_arrDe[first] : nullptr);
-    transfer::TellClearedLinks(arriving);
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
 }
 

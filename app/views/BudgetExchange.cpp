@@ -1,6 +1,5 @@
 #include "app/views/BudgetExchange.h"
 
-#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
@@ -25,6 +24,12 @@ bool OpenExchangeFile(CFile& file, const CString& path) {
 
 void TellExchange(const CString& text) {
     AfxMessageBox(text);
+}
+
+void TellClearedLinks(const ArrivingWork& arriving) {
+    const CString text = arriving.ClearedText();
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::unique_ptr<xm> ReadUnitBudgetFileAt(const CString& path) {
@@ -92,5 +97,5 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     }
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(sender, kHintChildrenChanged, &doc);
-    transfer::TellClearedLinks(arriving);
+    TellClearedLinks(arriving);
 }

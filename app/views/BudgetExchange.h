@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class ArrivingWork;
 class CLombDoc;
 class CView;
 class CWnd;
@@ -18,6 +19,9 @@ class zxm;
 
 // Tells the user why an exchange did nothing.
 void TellExchange(const CString& text);
+// Tells the user, in one message, which links of what a file brought in could not be kept;
+// nothing when every one was.
+void TellClearedLinks(const ArrivingWork& arriving);
 
 // The item of a unit budget exchange file; null after telling the user that the file does not
 // open or does not read.

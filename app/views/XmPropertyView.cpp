@@ -1,7 +1,6 @@
 #include "app/views/XmPropertyView.h"
 
 #include "app/common/ExchangeDialogs.h"
-#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
@@ -199,5 +198,5 @@ void XmPropertyView::OnRecImport() {
     doc->UpdateAllViews(nullptr, kHintRecordAdded, imported);
     if (owner == current)
         doc->UpdateAllViews(nullptr, kHintChildrenChanged, current);
-    transfer::TellClearedLinks(arriving);
+    TellClearedLinks(arriving);
 }

@@ -1,7 +1,6 @@
 #include "app/views/ZxmPropertyView.h"
 
 #include "app/common/ExchangeDialogs.h"
-#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
@@ -143,5 +142,5 @@ void ZxmPropertyView::ImportItem(CLombDoc& doc, const CString& path) {
         host->InsertNodeAt(&subProject, imported, index);
     doc.UpdateAllViews(this, kHintRecordAdded, imported);
     m_xmListPage.Refresh();
-    transfer::TellClearedLinks(arriving);
+    TellClearedLinks(arriving);
 }

@@ -7,11 +7,13 @@
 
 #include "app/model/SystemData.h"
 #include "app/model/tests/RearrangedTables.h"
+#include "app/shell/TreeDropTarget.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 
 #include <map>
 #include <string>
@@ -191,6 +193,28 @@ protected:
     std::map<const CObject*, int> before;
 };
 
+// A message box shown while a drag still holds the mouse would take no click: the message of a
+// drop waits until the drag is over.
+class MessageAfterDrag {
+public:
+    MessageAfterDrag() {
+        m_previous = ui::SetMessageBoxHook([this](HWND owner, const char* text,
+                                                  const char* caption, UINT type) {
+            duringDrag = duringDrag || GetCapture() != nullptr ||
+                         TreeDragState::Get().hSourceTree != nullptr;
+            return m_previous(owner, text, caption, type);
+        });
+    }
+    ~MessageAfterDrag() { ui::SetMessageBoxHook(std::move(m_previous)); }
+    MessageAfterDrag(const MessageAfterDrag&) = delete;
+    MessageAfterDrag& operator=(const MessageAfterDrag&) = delete;
+
+    bool duringDrag = false;
+
+private:
+    ui::MessageBoxHook m_previous;
+};
+
 // The fixture: every link follows its table, so the second estimate computes the sample's
 // figures, while its tables stand under other numbers.
 TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
@@ -207,7 +231,8 @@ TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
 
 // A sub-project and a project item dragged in the tree: a copy under a name of its own, with the
 // tables it had; after "计算" it has its figures, and the target's records keep theirs (a copy
-// named as the target's own sub-project would take its place in the summary formulas).
+// named as the target's own sub-project would take its place in the summary formulas). A table
+// the target does not have is cleared and named.
 TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigures) {
     const zxm* subProject = doc->m_arrZxm[1];
     const int subProjects = other->m_arrZxm.GetSize();
@@ -222,20 +247,39 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     for (const auto& entry : before)
         everything.push_back(entry.first);
     ExpectTotalsKept(everything);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 
+    // The target has no "导线": the item's sub-item loses its material table, and one message,
+    // shown once the drag is over, says so.
+    for (int i = 0; i < other->m_arrClb.GetSize(); ++i)
+        if (other->m_arrClb[i]->m_strName == "导线")
+            other->m_arrClb[i]->m_strName = "导线(LGJ)";
     const xm* item = ItemNamed(doc, "架线工程");
     zxm* line = other->m_arrZxm[0];
     const int items = line->m_xms.GetSize();
     const std::vector<const CObject*> own[] = {ItemsOf(0), ItemsOf(1)};
+    MessageAfterDrag message;
     DragNode(item, line);
     ASSERT_EQ(line->m_xms.GetSize(), items + 1);
     const xm& itemCopy = *line->m_xms.GetAt(items);
     EXPECT_EQ(itemCopy.m_strName, item->m_strName + "(复制)");
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
+              "请重新选择：\n装材表“导线”：项目“导线架设”");
+    EXPECT_FALSE(message.duringDrag);
+    // Its figures but for the material table's.
     Calculate();
-    EXPECT_EQ(Figures(itemCopy), Figures(*item));
+    for (int i = 0; i < item->m_xms.GetSize(); ++i) {
+        const xm& source = *item->m_xms.GetAt(i);
+        const xm& copy = *itemCopy.m_xms.GetAt(i);
+        if (source.m_nClbId > 0)
+            EXPECT_EQ(copy.m_nClbId, -1);
+        else
+            EXPECT_EQ(Figures(copy), Figures(source)) << source.m_strName.str();
+    }
     for (const auto& records : own)
         ExpectTotalsKept(records);
-    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 // Rows of the "子项目" grid dragged onto the other estimate's: copies that keep their tables.

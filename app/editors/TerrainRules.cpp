@@ -143,6 +143,10 @@ void TerrainRowInserted(CLombDoc& doc, int position) {
     });
 }
 
+int QuotaRowsOnTerrainRow(CLombDoc& doc, int position) {
+    return CountTableLinks(doc, TableLinkKind::terrainRow, position + 1);
+}
+
 int TerrainRowDeleted(CLombDoc& doc, int position) {
     int orphaned = 0;
     const int deleted = position + 1;

@@ -402,9 +402,11 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
     else
         InsertItemNear(inserted, caption, recordImage, target, TRUE,
                        GetTreeCtrl().GetParentItem(target), TRUE);
-    // A table copied in from another estimate may bring a name this one holds.
+    // A table copied in from another estimate may bring a name this one holds: told once the
+    // drag is over.
     if (effect != DROPEFFECT_MOVE)
-        TellWhenNameHeld(doc, branch.kind, inserted);
+        if (const CString held = NameHeldText(doc, branch.kind, inserted); !held.IsEmpty())
+            m_dropMessage.Post(*this, held);
     return TRUE;
 }
 

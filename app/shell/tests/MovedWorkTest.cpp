@@ -232,7 +232,8 @@ TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
 // A sub-project and a project item dragged in the tree: a copy under a name of its own, with the
 // tables it had; after "计算" it has its figures, and the target's records keep theirs (a copy
 // named as the target's own sub-project would take its place in the summary formulas). A table
-// the target does not have is cleared and named.
+// the target does not have is cleared and named; a table dragged in whose name the target holds
+// is told.
 TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigures) {
     const zxm* subProject = doc->m_arrZxm[1];
     const int subProjects = other->m_arrZxm.GetSize();
@@ -249,6 +250,19 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     ExpectTotalsKept(everything);
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
+    // A fee table the target holds by name is told, once the drag is over.
+    {
+        MessageAfterDrag message;
+        HTreeView& tree = *TreeOf(other);
+        tree.GetTreeCtrl().EnsureVisible(tree.m_hFeeGroup);
+        DragNode(doc->m_arrQfb[0], other->m_arrQfb[other->m_arrQfb.GetSize() - 1]);
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes()[0].text.find("本工程已有名为“" +
+                                                     doc->m_arrQfb[0]->m_strName.str() + "”"),
+                  0u);
+        EXPECT_FALSE(message.duringDrag);
+    }
+
     // The target has no "导线": the item's sub-item loses its material table, and one message,
     // shown once the drag is over, says so.
     for (int i = 0; i < other->m_arrClb.GetSize(); ++i)
@@ -263,8 +277,8 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     ASSERT_EQ(line->m_xms.GetSize(), items + 1);
     const xm& itemCopy = *line->m_xms.GetAt(items);
     EXPECT_EQ(itemCopy.m_strName, item->m_strName + "(复制)");
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text,
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text,
               "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
               "请重新选择：\n装材表“导线”：项目“导线架设”");
     EXPECT_FALSE(message.duringDrag);

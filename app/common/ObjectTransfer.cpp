@@ -39,7 +39,6 @@ const CLombDoc* DragOrigin() {
     return g_pDragOrigin;
 }
 
-
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {
     auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, &source);
     return InsertInto(doc, doc.m_arrZxm, copy, index);

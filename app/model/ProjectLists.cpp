@@ -3,6 +3,8 @@
 #include "app/model/LombDoc.h"
 #include "app/model/SummaryNames.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -130,24 +132,13 @@ RowDrop DropItems(CLombDoc& doc, xms& list, const CObject* owner, const OwnedRow
     });
 }
 
-RecordNames::RecordNames(const CLombDoc& doc) {
-    struct Walk {
-        std::unordered_set<std::string>& names;
-        void Items(const xms& items) {
-            for (int i = 0; i < items.GetSize(); ++i) {
-                names.emplace(SummaryObjectName(items.GetAt(i)->m_strName.view()));
-                Items(items.GetAt(i)->m_xms);
-            }
-        }
-    } walk{m_names};
-    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
-        m_names.emplace(SummaryObjectName(doc.m_arrZxm[k]->m_strName.view()));
-        walk.Items(doc.m_arrZxm[k]->m_xms);
-    }
-}
+RecordNames::RecordNames(const CLombDoc& doc) : m_held(doc) {}
 
+// A name is held when the estimate's formulas could read another record by it: a record's name,
+// or a record's name, a point and a kind.
 bool RecordNames::Holds(const CString& name) const {
-    return m_names.contains(std::string(SummaryObjectName(name.view())));
+    const std::string_view trimmed = SummaryObjectName(name.view());
+    return m_held.Publishes(trimmed) || m_taken.contains(std::string(trimmed));
 }
 
 CString RecordNames::Take(const CString& name, const char* word, bool marked) {
@@ -158,7 +149,7 @@ CString RecordNames::Take(const CString& name, const char* word, bool marked) {
             taken.AppendFormat("%d", n);
         taken += ")";
     }
-    m_names.emplace(SummaryObjectName(taken.view()));
+    m_taken.emplace(SummaryObjectName(taken.view()));
     return taken;
 }
 

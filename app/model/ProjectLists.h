@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/model/OwnedRows.h"
+#include "app/model/SummaryNames.h"
 #include "app/model/TableLinks.h"
 
 #include "platform/base/CString.h"
@@ -60,7 +61,8 @@ public:
 
 private:
     bool Holds(const CString& name) const;
-    std::unordered_set<std::string> m_names;
+    SummaryNames m_held;                   // the estimate's records
+    std::unordered_set<std::string> m_taken; // names given since
 };
 
 // Copies of records that come into an estimate from another place: dragged in from another

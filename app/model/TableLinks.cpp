@@ -135,8 +135,9 @@ TableLinkMatch::TableLinkMatch(const CLombDoc& target) : m_source(nullptr), m_ta
 void TableLinkMatch::Match(xm& item) {
     if (m_source == &m_target)
         return;
-    item.m_nQfbId = MatchFeeTable(item.m_nQfbId, item);
-    item.m_nClbId = MatchMaterialTable(item.m_nClbId, item);
+    item.m_nQfbId = MatchTable(TableLinkKind::feeTable, &CLombDoc::m_arrQfb, item.m_nQfbId, item);
+    item.m_nClbId =
+        MatchTable(TableLinkKind::materialTable, &CLombDoc::m_arrClb, item.m_nClbId, item);
     for (int r = 0; r < item.m_arrDe.GetSize(); ++r)
         Match(*item.m_arrDe[r], item);
     for (int i = 0; i < item.m_xms.GetSize(); ++i)
@@ -169,39 +170,23 @@ template <class Find> int TableLinkMatch::Matched(TableLinkKind kind, int number
 
 // A link is cleared when the source names a table by it that the target does not hold; one that
 // names no table at the source names none here either.
-int TableLinkMatch::MatchFeeTable(int id, const xm& holder) {
+template <class Table>
+int TableLinkMatch::MatchTable(TableLinkKind kind, OwnedRows<Table> CLombDoc::*tables, int id,
+                               const xm& holder) {
     if (!m_source) {
         if (id > 0)
-            Clear(TableLinkKind::feeTable, CString(), id, holder);
+            Clear(kind, CString(), id, holder);
         return kNoTableLink;
     }
-    const qfb* named = TableOfId(m_source->m_arrQfb, id);
+    const Table* named = TableOfId(m_source->*tables, id);
     if (!named)
         return kNoTableLink;
-    const int matched = Matched(TableLinkKind::feeTable, id, [&] {
-        const qfb* table = TableNamed(m_target.m_arrQfb, named->m_strName);
+    const int matched = Matched(kind, id, [&] {
+        const Table* table = TableNamed(m_target.*tables, named->m_strName);
         return table ? table->m_nId : kNoTableLink;
     });
     if (matched == kNoTableLink)
-        Clear(TableLinkKind::feeTable, named->m_strName, id, holder);
-    return matched;
-}
-
-int TableLinkMatch::MatchMaterialTable(int id, const xm& holder) {
-    if (!m_source) {
-        if (id > 0)
-            Clear(TableLinkKind::materialTable, CString(), id, holder);
-        return kNoTableLink;
-    }
-    const clb* named = TableOfId(m_source->m_arrClb, id);
-    if (!named)
-        return kNoTableLink;
-    const int matched = Matched(TableLinkKind::materialTable, id, [&] {
-        const clb* table = TableNamed(m_target.m_arrClb, named->m_strName);
-        return table ? table->m_nId : kNoTableLink;
-    });
-    if (matched == kNoTableLink)
-        Clear(TableLinkKind::materialTable, named->m_strName, id, holder);
+        Clear(kind, named->m_strName, id, holder);
     return matched;
 }
 

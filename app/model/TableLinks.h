@@ -9,6 +9,8 @@
 // rate scheme is the system's, the same in every estimate, and travels as it is.
 #pragma once
 
+#include "app/model/OwnedRows.h"
+
 #include "platform/base/CString.h"
 
 #include <functional>
@@ -78,8 +80,9 @@ public:
     CString ClearedText() const;
 
 private:
-    int MatchFeeTable(int id, const xm& holder);
-    int MatchMaterialTable(int id, const xm& holder);
+    template <class Table>
+    int MatchTable(TableLinkKind kind, OwnedRows<Table> CLombDoc::*tables, int id,
+                   const xm& holder);
     int MatchTerrainRow(int position, const xm& holder);
     // The target's number of the link, kept from the first time it was matched.
     template <class Find> int Matched(TableLinkKind kind, int number, Find find);

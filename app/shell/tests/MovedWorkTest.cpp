@@ -166,26 +166,18 @@ protected:
     static CVirtualGridCtrl& RowGrid(CLombDoc* of) {
         return dynamic_cast<XmPropertyView&>(*FrameOf(of)->GetDataView()).m_deRowsPage.m_grid;
     }
-    static POINT CellPoint(CVirtualGridCtrl& grid, const char* field, int row) {
-        int col = 0;
-        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
-            if (grid.GetColumn(c)->GetFieldName() == field)
-                col = c;
-        const RECT rect = grid.GetCellRect(CGridCoord(col, row));
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
     // Rows `first` to `last` chosen by their numbers and dragged by their names onto row `onto`
     // of the other estimate's grid.
     void DragRows(CVirtualGridCtrl& from, const char* numbers, const char* names, int first,
                   int last, CVirtualGridCtrl& to, int onto) {
         driver.Advance(1000);
-        driver.Click(from.m_hWnd, CellPoint(from, numbers, first));
+        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, first));
         driver.KeyDown(VK_SHIFT);
-        driver.Click(from.m_hWnd, CellPoint(from, numbers, last));
+        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, last));
         driver.KeyUp(VK_SHIFT);
         driver.Advance(1000);
-        driver.Drag(from.m_hWnd, CellPoint(from, names, last), to.m_hWnd,
-                    CellPoint(to, names, onto));
+        driver.Drag(from.m_hWnd, GridCellPoint(from, names, last), to.m_hWnd,
+                    GridCellPoint(to, names, onto));
         driver.Pump();
     }
 
@@ -359,12 +351,12 @@ TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames
     ClickNode(other, other->m_arrZxm[0]);
     auto copyRow = [&](int row) {
         driver.Advance(1000);
-        driver.Click(ItemGrid(doc).m_hWnd, CellPoint(ItemGrid(doc), "#", row));
+        driver.Click(ItemGrid(doc).m_hWnd, GridCellPoint(ItemGrid(doc), "#", row));
         driver.Press('C', ui::TestDriver::Ctrl);
     };
     auto pasteOnRow = [&](int row) {
         driver.Advance(1000);
-        driver.Click(ItemGrid(other).m_hWnd, CellPoint(ItemGrid(other), "#", row));
+        driver.Click(ItemGrid(other).m_hWnd, GridCellPoint(ItemGrid(other), "#", row));
         driver.Press('V', ui::TestDriver::Ctrl);
         driver.Pump();
     };

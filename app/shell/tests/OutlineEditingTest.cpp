@@ -298,13 +298,7 @@ TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
         ASSERT_NE(dynamic_cast<ZbBrowForm*>(FrameOf(each)->GetDataView()), nullptr);
     }
     auto cellPoint = [&](CLombDoc* of, const char* field, int row) {
-        CVirtualGridCtrl& grid = Summary(of).m_grid;
-        int col = 0;
-        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
-            if (grid.GetColumn(c)->GetFieldName() == field)
-                col = c;
-        const RECT rect = grid.GetCellRect(CGridCoord(col, row));
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        return GridCellPoint(Summary(of).m_grid, field, row);
     };
     const std::string sourceOutline = RecordOutline(*doc);
     const int before = other->m_arrZxm.GetSize();

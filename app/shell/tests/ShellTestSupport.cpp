@@ -311,6 +311,15 @@ CLombDoc* SampleEstimateTest::OpenSampleCopyBeside(
     return other;
 }
 
+POINT GridCellPoint(CVirtualGridCtrl& grid, const char* field, int row) {
+    int col = 0;
+    for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+        if (grid.GetColumn(c)->GetFieldName() == field)
+            col = c;
+    const RECT rect = grid.GetCellRect(CGridCoord(col, row));
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree) {
     CTreeCtrl& nodes = tree.GetTreeCtrl();
     HTREEITEM found = nullptr;

@@ -339,6 +339,42 @@ TEST_F(MovedWorkTest, QuotaRowsDraggedIntoAnotherEstimateKeepTheirTerrainRows) {
               "请重新选择：\n地形调整类型“河网跨越”：1条定额，在项目“基础工程”");
 }
 
+// A quota row copied by its number and pasted onto a row of the other estimate takes the terrain
+// row of its name there; one the target does not have is named, and the row stays as it was.
+TEST_F(MovedWorkTest, AQuotaRowPastedIntoAnotherEstimateTakesTheTerrainRowOfItsName) {
+    xm* home = ItemNamed(doc, "基础工程");
+    xm* there = ItemNamed(other, "基础工程");
+    dxxs* own = doc->m_dxxsb.AddRow("", "河网跨越", {10, 20, 40, 40, 10});
+    own->m_fAdjustCoef = 12.5f;
+    home->m_arrDe[1]->m_nTerrainRow = doc->m_dxxsb.m_arrDxxs.GetSize();
+    there->m_arrDe[1]->m_nTerrainRow = 0;
+    ClickNode(doc, home);
+    ClickNode(other, there);
+    auto copyOnto = [&](int from, int onto) {
+        driver.Advance(1000);
+        driver.Click(RowGrid(doc).m_hWnd, GridCellPoint(RowGrid(doc), "序号", from));
+        driver.Press('C', ui::TestDriver::Ctrl);
+        driver.Advance(1000);
+        driver.Click(RowGrid(other).m_hWnd, GridCellPoint(RowGrid(other), "序号", onto));
+        driver.Press('V', ui::TestDriver::Ctrl);
+        driver.Pump();
+    };
+    there->m_arrDe[0]->m_nTerrainRow = 0;
+    copyOnto(0, 0);
+    ASSERT_GT(there->m_arrDe[0]->m_nTerrainRow, 0);
+    EXPECT_EQ(TerrainName(other, *there->m_arrDe[0]), TerrainName(doc, *home->m_arrDe[0]));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    home->m_arrDe[1]->m_strRemark = "复核";
+    there->m_arrDe[1]->m_strRemark = "原样";
+    copyOnto(1, 1);
+    EXPECT_EQ(there->m_arrDe[1]->m_nTerrainRow, 0);
+    EXPECT_EQ(there->m_arrDe[1]->m_strRemark, CString("原样"));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "“地形调整类型”：本文档的地形系数表中没有名为“河网跨越”的行。\n第 2 行没有粘贴，保持原样。");
+}
+
 // A row of the "子项目" grid copied by its number and pasted onto a row of the other estimate:
 // its fee table and material table are the target's of the same names; a table the target does
 // not have is named, and the row stays as it was.

@@ -59,7 +59,18 @@ BOOL Report::PrintDirect() {
     return TRUE;
 }
 
+void Report::CountPages(CPrintInfo* info) {
+    CWinApp* app = AfxGetApp();
+    CDC printer;
+    if (!app || !app->CreatePrinterDC(printer))
+        return;
+    printer.m_bPrinting = TRUE;
+    BeginPrinting(&printer, info);
+    ::DeleteDC(printer.Detach());
+}
+
 BOOL Report::PreparePrinting(CPrintInfo* info) {
+    CountPages(info);
     if (info->GetMinPage() > info->GetMaxPage())
         info->SetMaxPage(info->GetMinPage());
     PRINTDLG& pd = info->m_pPD->m_pd;

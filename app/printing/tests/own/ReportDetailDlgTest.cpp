@@ -709,44 +709,53 @@ TEST_F(ReportDetailDlgTest, PrintDialogsOfferTheReportsOwnPages) {
 }
 
 // Zoomed in one step, the page is narrower than the preview's window and stands in its middle,
-// on either scheme's preview.
+// on either scheme's preview, and the preview's window shows the margin above it, below the
+// toolbar, as the preview's frame shows it.
 TEST_F(ReportDetailDlgTest, AZoomedInPageStandsInTheMiddleOfThePreview) {
     const struct {
         const char* what;
         int preview;
     } cases[] = {{"测试预览(方案1)", IDC_DETAIL_PREVIEW1}, {"测试预览方案2", IDC_DETAIL_PREVIEW2}};
-    // The grey on the left and on the right of the page, along the row through the window's
-    // middle, as the window shows it.
-    const auto sideGaps = [](HWND view) {
+    // The grey left of, right of and above the page, along the row through the preview's middle
+    // and the column through the page's middle.
+    struct Gaps {
+        int left = -1, right = -1, top = -1;
+    };
+    const auto pageGaps = [](HWND frame, HWND view) {
+        Gaps gaps;
         RECT client{}, window{};
         ::GetClientRect(view, &client);
-        ::GetWindowRect(view, &window);
+        ::GetWindowRect(frame, &window);
         POINT origin{0, 0};
         ::ClientToScreen(view, &origin);
-        auto image = ui::RenderWindow(view);
-        std::pair<int, int> gaps{-1, -1};
+        auto image = ui::RenderWindow(frame);
         if (!image)
             return gaps;
         const COLORREF grey = ::GetSysColor(COLOR_APPWORKSPACE);
         const COLORREF shadow = ::GetSysColor(COLOR_3DDKSHADOW);
-        const int dx = origin.x - window.left;
-        const int y = origin.y - window.top + client.bottom / 2;
-        int left = -1, right = -1;
+        const auto isPage = [&](int x, int y) {
+            const COLORREF pixel = image->Pixel(origin.x - window.left + x, origin.y - window.top + y);
+            return pixel != grey && pixel != shadow;
+        };
+        int right = -1;
         for (int x = 0; x < client.right; ++x) {
-            const COLORREF pixel = image->Pixel(dx + x, y);
-            if (pixel == grey || pixel == shadow)
+            if (!isPage(x, client.bottom / 2))
                 continue;
-            if (left < 0)
-                left = x;
+            if (gaps.left < 0)
+                gaps.left = x;
             right = x;
         }
-        if (left >= 0)
-            gaps = {left, client.right - 1 - right};
+        if (gaps.left < 0)
+            return gaps;
+        gaps.right = client.right - 1 - right;
+        for (int y = 0; y < client.bottom && gaps.top < 0; ++y)
+            if (isPage((gaps.left + right) / 2, y))
+                gaps.top = y;
         return gaps;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::pair<int, int> gaps{-1, -1};
+        Gaps gaps;
         RunSteps({
             [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
             [&](CReportDetailDlg& dialog) { ClickButton(dialog, c.preview); },
@@ -757,14 +766,15 @@ TEST_F(ReportDetailDlgTest, AZoomedInPageStandsInTheMiddleOfThePreview) {
                 driver.Click(zoomIn->m_hWnd);
             },
             [&](CReportDetailDlg&) {
-                gaps = sideGaps(app.m_pMainWnd->GetDlgItem(AFX_IDW_PANE_FIRST)->m_hWnd);
+                gaps = pageGaps(app.m_pMainWnd->m_hWnd,
+                                app.m_pMainWnd->GetDlgItem(AFX_IDW_PANE_FIRST)->m_hWnd);
                 driver.Press(VK_ESCAPE);
             },
         });
-        const auto [left, right] = gaps;
-        EXPECT_GT(left, 100);
+        EXPECT_GT(gaps.left, 100);
         // Within the page's shadow, a few pixels wide.
-        EXPECT_NEAR(left, right, 4);
+        EXPECT_NEAR(gaps.left, gaps.right, 4);
+        EXPECT_NEAR(gaps.top, 8, 1) << "the preview's margin above the page";
     }
 }
 

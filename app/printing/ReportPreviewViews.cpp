@@ -92,7 +92,7 @@ void CWrapperView::OnDraw(CDC*) {}
 
 BOOL CWrapperView::OnPreparePrinting(CPrintInfo* info) {
     if (m_pReport && !info->m_bPreview)
-        m_pReport->CountPages(info);
+        m_pReport->OfferPages(info);
     return DoPreparePrinting(info);
 }
 
@@ -175,7 +175,7 @@ void CViewPrintPreview::OnDraw(CDC*) {}
 
 BOOL CViewPrintPreview::OnPreparePrinting(CPrintInfo* info) {
     if (m_pReport && !info->m_bPreview)
-        m_pReport->CountPages(info);
+        m_pReport->OfferPages(info);
     return DoPreparePrinting(info);
 }
 

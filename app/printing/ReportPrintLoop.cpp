@@ -59,7 +59,8 @@ BOOL Report::PrintDirect() {
     return TRUE;
 }
 
-void Report::CountPages(CPrintInfo* info) {
+void Report::OfferPages(CPrintInfo* info) {
+    info->m_pPD->m_pd.Flags &= ~DWORD(PD_NOPAGENUMS);
     CWinApp* app = AfxGetApp();
     CDC printer;
     if (!app || !app->CreatePrinterDC(printer))
@@ -70,14 +71,12 @@ void Report::CountPages(CPrintInfo* info) {
 }
 
 BOOL Report::PreparePrinting(CPrintInfo* info) {
-    CountPages(info);
+    OfferPages(info);
     if (info->GetMinPage() > info->GetMaxPage())
         info->SetMaxPage(info->GetMinPage());
     PRINTDLG& pd = info->m_pPD->m_pd;
     pd.nFromPage = WORD(info->GetMinPage());
     pd.nToPage = WORD(info->GetMaxPage());
-    // The page range is the reader's to choose.
-    pd.Flags &= ~DWORD(PD_NOPAGENUMS);
     pd.nMinPage = WORD(info->GetMinPage());
     CWinApp* app = AfxGetApp();
     if (!app || app->DoPrintDialog(info->m_pPD.get()) != IDOK || !pd.hDC)

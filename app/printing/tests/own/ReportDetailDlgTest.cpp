@@ -681,7 +681,8 @@ TEST_F(ReportDetailDlgTest, PrintDialogsOfferTheReportsOwnPages) {
         std::string offered;
         driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
             offered = ui::GetWindowText(::GetDlgItem(box, IDC_PRINT_FROM)).str() + "-" +
-                      ui::GetWindowText(::GetDlgItem(box, IDC_PRINT_TO)).str();
+                      ui::GetWindowText(::GetDlgItem(box, IDC_PRINT_TO)).str() +
+                      (::IsWindowEnabled(::GetDlgItem(box, IDC_PRINT_PAGES)) ? "" : " fixed");
             ui::PrintAnswer answer;
             answer.printer = gdi::kPdfPrinterName;
             ui::AnswerPrintDialog(box, answer);

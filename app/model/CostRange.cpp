@@ -153,6 +153,20 @@ FaultText Describe(const CostFault& fault) {
             "公式"};
 }
 
+// Where a fault is, in a few words.
+std::string Place(const CostFault& fault) {
+    if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
+        return RecordKindName(figure->kind) + Quoted(figure->record) + "的" + Quoted(figure->caption);
+    if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault))
+        return "取费表" + Quoted(formula->table) + "中的" + Quoted(formula->item);
+    if (const auto* formula = std::get_if<FailingFeeFormula>(&fault))
+        return "取费表" + Quoted(formula->table) + "中的" + Quoted(formula->item);
+    if (const auto* code = std::get_if<DuplicateFeeCode>(&fault))
+        return "取费表" + Quoted(code->table) + "的编码" + Quoted(code->code);
+    const auto& formula = std::get<FailingSummaryFormula>(fault);
+    return RecordKindName(formula.kind) + Quoted(formula.record);
+}
+
 constexpr const char* kTotalsWrong = "按这次计算打印出的合计将是错误的。";
 
 } // namespace
@@ -172,11 +186,15 @@ CString CostFaultMessage(const CostFaults& faults) {
         return CostFaultMessage(faults.First());
     std::string text = crt::Format("这次计算中有 %zu 处错误，按这次计算打印出的合计将是错误的：\n",
                                    faults.Count());
-    int number = 0;
-    for (const CostFault& fault : faults.Named())
-        text += crt::Format("%d. %s。\n", ++number, Describe(fault).what.c_str());
-    if (faults.Count() > faults.Named().size())
-        text += crt::Format("另有 %zu 处错误没有列出。\n", faults.Count() - faults.Named().size());
+    const std::vector<CostFault>& kept = faults.Kept();
+    for (size_t i = 0; i < kept.size() && i < CostFaults::kInFull; ++i)
+        text += crt::Format("%zu. %s。\n", i + 1, Describe(kept[i]).what.c_str());
+    if (faults.Count() > CostFaults::kInFull) {
+        text += crt::Format("另有 %zu 处：", faults.Count() - CostFaults::kInFull);
+        for (size_t i = CostFaults::kInFull; i < kept.size(); ++i)
+            text += (i > CostFaults::kInFull ? "、" : "") + Place(kept[i]);
+        text += faults.Count() > kept.size() ? "等。\n" : "。\n";
+    }
     text += "请逐一修改后重新计算。";
     return CString(std::move(text));
 }
@@ -225,14 +243,14 @@ CostFault* CostFaultWatch::Add(const std::string& key, CostFault&& fault, bool& 
     const auto [found, isNew] = m_noted.try_emplace(key, std::string::npos);
     added = isNew;
     if (!isNew)
-        return found->second == std::string::npos ? nullptr : &m_faults.m_named[found->second];
-    if (m_faults.m_named.size() == CostFaults::kNamed) {
-        ++m_faults.m_unnamed;
+        return found->second == std::string::npos ? nullptr : &m_faults.m_kept[found->second];
+    if (m_faults.m_kept.size() == CostFaults::kInFull + CostFaults::kByPlace) {
+        ++m_faults.m_uncounted;
         return nullptr;
     }
-    found->second = m_faults.m_named.size();
-    m_faults.m_named.push_back(std::move(fault));
-    return &m_faults.m_named.back();
+    found->second = m_faults.m_kept.size();
+    m_faults.m_kept.push_back(std::move(fault));
+    return &m_faults.m_kept.back();
 }
 
 // A fee formula is one fault however many project items it fails for.

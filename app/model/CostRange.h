@@ -89,24 +89,27 @@ using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula, Fail
 CString CostFaultMessage(const CostFault& fault);
 
 // The faults of one calculation in the order it met them, each figure, formula or code once: the
-// first few named in full, the rest counted.
+// first few told in full, the next ones by where they are, the rest counted.
 class CostFaults {
 public:
-    // How many faults a calculation names in full.
-    static constexpr size_t kNamed = 5;
+    // How many faults a message tells in full, and how many more it names by where they are.
+    static constexpr size_t kInFull = 5;
+    static constexpr size_t kByPlace = 10;
 
-    explicit operator bool() const { return !m_named.empty(); }
-    const std::vector<CostFault>& Named() const { return m_named; }
-    const CostFault& First() const { return m_named.front(); }
-    // Every fault met, the named ones included.
-    size_t Count() const { return m_named.size() + m_unnamed; }
+    explicit operator bool() const { return !m_kept.empty(); }
+    // The first kInFull + kByPlace faults.
+    const std::vector<CostFault>& Kept() const { return m_kept; }
+    const CostFault& First() const { return m_kept.front(); }
+    // Every fault met, the kept ones included.
+    size_t Count() const { return m_kept.size() + m_uncounted; }
 
 private:
     friend class CostFaultWatch;
-    std::vector<CostFault> m_named;
-    size_t m_unnamed = 0;
+    std::vector<CostFault> m_kept;
+    size_t m_uncounted = 0;
 };
-// One fault as above; several listed, the named ones in full and the count of the rest.
+// One fault as above; several listed, the first ones in full, the next ones by where they are,
+// and the count of all.
 CString CostFaultMessage(const CostFaults& faults);
 
 // The caption of the first total of `totals` that is not held (a money total at a limit, a
@@ -121,9 +124,10 @@ class CostFaultWatch {
 public:
     bool Listening() const { return m_bListening; }
     void SetListening(bool listening) { m_bListening = listening; }
-    // Whether a fault met now would be named in full: the calculation finds out why a formula
-    // fails only then. Past that a fault is counted, and its reason may be left empty.
-    bool Wants() const { return m_bListening && m_faults.m_named.size() < CostFaults::kNamed; }
+    // Whether a fault met now would be told in full: the calculation finds out why a formula
+    // fails only then. Past that a fault is named by where it is, or counted, and its reason may
+    // be left empty.
+    bool Wants() const { return m_bListening && m_faults.m_kept.size() < CostFaults::kInFull; }
     // Whether a figure not held was noted: a figure held at a limit carries into every total that
     // adds it up, so only the first is.
     bool FigureNoted() const { return m_bFigureNoted; }
@@ -141,7 +145,7 @@ public:
     const CostFaults& Faults() const { return m_faults; }
 
 private:
-    // The fault noted under `key`: added when none was (named, or counted past the named ones);
+    // The fault noted under `key`: added when none was (kept, or counted past the kept ones);
     // null when it is only counted. `added` tells which.
     CostFault* Add(const std::string& key, CostFault&& fault, bool& added);
     // A fee formula's fault, or one more project item for it.
@@ -151,5 +155,5 @@ private:
     bool m_bListening = true;
     bool m_bFigureNoted = false;
     CostFaults m_faults;
-    std::unordered_map<std::string, size_t> m_noted; // key -> index among the named, or npos
+    std::unordered_map<std::string, size_t> m_noted; // key -> index among the kept, or npos
 };

@@ -222,9 +222,8 @@ TEST(SummaryFormulaFault, FormulasThatNameEachOtherInACircleAreNamed) {
 }
 
 // Every formula without a figure is a fault of its own: after a sub-project is renamed, each
-// formula that names it is, in the order of the walk, whether a sub-project's or an item's; the
-// message names the first ones in full and counts the rest. A formula that the look-ahead
-// resolves is none.
+// formula that names it is, in the order of the walk, whether a sub-project's or an item's. A
+// formula that the look-ahead resolves is none.
 TEST(FormulaFault, EveryFormulaWithoutAFigureIsNamed) {
     CLombDoc doc;
     SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
@@ -241,18 +240,34 @@ TEST(FormulaFault, EveryFormulaWithoutAFigureIsNamed) {
     EXPECT_EQ(other->m_xms.GetAt(1)->m_totals.m_nTotal, 20);
     ASSERT_EQ(faults.Count(), 6u);
     std::vector<std::string> named;
-    for (const CostFault& fault : faults.Named())
+    for (const CostFault& fault : faults.Kept())
         named.push_back(std::get<FailingSummaryFormula>(fault).record.str());
-    EXPECT_EQ(named, std::vector<std::string>({"年价差", "监理费", "生产准备费", "基本预备费", "静态投资"}));
+    EXPECT_EQ(named, std::vector<std::string>(
+                         {"年价差", "监理费", "生产准备费", "基本预备费", "静态投资", "动态投资"}));
     const std::string message = CostFaultMessage(faults).str();
-    EXPECT_EQ(message.find("这次计算中有 6 处错误，按这次计算打印出的合计将是错误的：\n1. 子项目“年价差”的计算公式"),
-              0u) << message;
     EXPECT_NE(message.find("\n2. 项目“监理费”的计算公式“(本体.安装+辅助设施工程.安装)*0.022”无法计算："
                            "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"),
               std::string::npos) << message;
-    EXPECT_EQ(message.find("动态投资"), std::string::npos);
-    EXPECT_NE(message.find("\n另有 1 处错误没有列出。\n请逐一修改后重新计算。"), std::string::npos)
-        << message;
+}
+
+// Several faults: the first ones in full, in the order met, the next ones by where they are, and
+// the count of all.
+TEST(FormulaFault, AMessageTellsTheFirstFaultsInFullAndNamesAndCountsTheRest) {
+    CostFaultWatch watch;
+    for (int i = 1; i <= 20; ++i)
+        watch.NoteFailing(FailingSummaryFormula{i % 2 ? CostRecordKind::kSubProject : CostRecordKind::kItem,
+                                                CString(("费用" + std::to_string(i)).c_str()),
+                                                "不存在*2", "原因"});
+    watch.NoteFailing(FailingSummaryFormula{CostRecordKind::kSubProject, "费用1", "不存在*2", "原因"});
+    std::string expected = "这次计算中有 20 处错误，按这次计算打印出的合计将是错误的：\n";
+    for (int i = 1; i <= 5; ++i)
+        expected += crt::Format("%d. %s“费用%d”的计算公式“不存在*2”无法计算：原因。\n", i,
+                                i % 2 ? "子项目" : "项目", i);
+    expected += "另有 15 处：";
+    for (int i = 6; i <= 15; ++i)
+        expected += crt::Format("%s%s“费用%d”", i > 6 ? "、" : "", i % 2 ? "子项目" : "项目", i);
+    expected += "等。\n请逐一修改后重新计算。";
+    EXPECT_EQ(CostFaultMessage(watch.Faults()).str(), expected);
 }
 
 // What the estimate holds, however long, is quoted at a readable length: a formula, the names it

@@ -78,7 +78,7 @@ TEST(UnreadableFeeFormula, TheFaultsOfTheWalkAreNamedInItsOrder) {
     ASSERT_EQ(faults.Count(), 2u);
     ASSERT_TRUE(std::holds_alternative<CostFigureBeyondRange>(faults.First()));
     EXPECT_EQ(std::get<CostFigureBeyondRange>(faults.First()).record.str(), "超限");
-    EXPECT_TRUE(std::holds_alternative<UnreadableFeeFormula>(faults.Named()[1]));
+    EXPECT_TRUE(std::holds_alternative<UnreadableFeeFormula>(faults.Kept()[1]));
 }
 
 // Without 规费 (GF), "间接费" reads a name that is no figure and no code: it is named once with

@@ -118,6 +118,15 @@ struct FaultText {
     const char* mend;
 };
 
+// A fee formula's fault (UnreadableFeeFormula, FailingFeeFormula), `flaw` told after the formula.
+template <class FeeFormula>
+std::string DescribeFee(const FeeFormula& formula, const char* flaw) {
+    return crt::Format("取费表%s中%s的计算公式%s%s%s时无法计算：%s", Quoted(formula.table).c_str(),
+                       Quoted(formula.item).c_str(), Quoted(formula.formula, kFormulaChars).c_str(),
+                       flaw, ForProjectItems(formula.projectItem, formula.otherProjectItems).c_str(),
+                       AbridgedUtf8(formula.reason.view(), kReasonChars).c_str());
+}
+
 FaultText Describe(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
         return {crt::Format("%s%s的%s超出了可以保存的范围（绝对值须小于 2147483647）",
@@ -125,19 +134,9 @@ FaultText Describe(const CostFault& fault) {
                             Quoted(figure->caption).c_str()),
                 "预算"};
     if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault))
-        return {crt::Format("取费表%s中%s的计算公式%s有误，%s时无法计算：%s",
-                            Quoted(formula->table).c_str(), Quoted(formula->item).c_str(),
-                            Quoted(formula->formula, kFormulaChars).c_str(),
-                            ForProjectItems(formula->projectItem, formula->otherProjectItems).c_str(),
-                            AbridgedUtf8(formula->reason.view(), kReasonChars).c_str()),
-                "取费表"};
+        return {DescribeFee(*formula, "有误，"), "取费表"};
     if (const auto* formula = std::get_if<FailingFeeFormula>(&fault))
-        return {crt::Format("取费表%s中%s的计算公式%s%s时无法计算：%s",
-                            Quoted(formula->table).c_str(), Quoted(formula->item).c_str(),
-                            Quoted(formula->formula, kFormulaChars).c_str(),
-                            ForProjectItems(formula->projectItem, formula->otherProjectItems).c_str(),
-                            AbridgedUtf8(formula->reason.view(), kReasonChars).c_str()),
-                "取费表或项目"};
+        return {DescribeFee(*formula, ""), "取费表或项目"};
     if (const auto* code = std::get_if<DuplicateFeeCode>(&fault)) {
         const std::string quoted = Quoted(code->code);
         return {crt::Format("取费表%s第 %s行的编码都是%s，用到%s的计算公式只能取其中一行的金额",
@@ -157,10 +156,13 @@ FaultText Describe(const CostFault& fault) {
 std::string Place(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
         return RecordKindName(figure->kind) + Quoted(figure->record) + "的" + Quoted(figure->caption);
+    const auto feePlace = [](const auto& formula) {
+        return "取费表" + Quoted(formula.table) + "中的" + Quoted(formula.item);
+    };
     if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault))
-        return "取费表" + Quoted(formula->table) + "中的" + Quoted(formula->item);
+        return feePlace(*formula);
     if (const auto* formula = std::get_if<FailingFeeFormula>(&fault))
-        return "取费表" + Quoted(formula->table) + "中的" + Quoted(formula->item);
+        return feePlace(*formula);
     if (const auto* code = std::get_if<DuplicateFeeCode>(&fault))
         return "取费表" + Quoted(code->table) + "的编码" + Quoted(code->code);
     const auto& formula = std::get<FailingSummaryFormula>(fault);

@@ -119,11 +119,11 @@ struct FaultText {
 };
 
 // A fee formula's fault (UnreadableFeeFormula, FailingFeeFormula), `flaw` told after the formula.
-template <class FeeFormula>
-std::string DescribeFee(const FeeFormula& formula, const char* flaw) {
+template <class FeeFormula> std::string DescribeFee(const FeeFormula& formula, const char* flaw) {
     return crt::Format("取费表%s中%s的计算公式%s%s%s时无法计算：%s", Quoted(formula.table).c_str(),
                        Quoted(formula.item).c_str(), Quoted(formula.formula, kFormulaChars).c_str(),
-                       flaw, ForProjectItems(formula.projectItem, formula.otherProjectItems).c_str(),
+                       flaw,
+                       ForProjectItems(formula.projectItem, formula.otherProjectItems).c_str(),
                        AbridgedUtf8(formula.reason.view(), kReasonChars).c_str());
 }
 
@@ -155,7 +155,8 @@ FaultText Describe(const CostFault& fault) {
 // Where a fault is, in a few words.
 std::string Place(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
-        return RecordKindName(figure->kind) + Quoted(figure->record) + "的" + Quoted(figure->caption);
+        return RecordKindName(figure->kind) + Quoted(figure->record) + "的" +
+               Quoted(figure->caption);
     const auto feePlace = [](const auto& formula) {
         return "取费表" + Quoted(formula.table) + "中的" + Quoted(formula.item);
     };
@@ -179,8 +180,8 @@ CString CostRangeMessage(const CostFigureBeyondRange& figure) {
 
 CString CostFaultMessage(const CostFault& fault) {
     const FaultText text = Describe(fault);
-    return CString(crt::Format("%s。%s请修改%s后重新计算。", text.what.c_str(), kTotalsWrong,
-                               text.mend));
+    return CString(
+        crt::Format("%s。%s请修改%s后重新计算。", text.what.c_str(), kTotalsWrong, text.mend));
 }
 
 CString CostFaultMessage(const CostFaults& faults) {

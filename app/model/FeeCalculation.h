@@ -76,7 +76,7 @@ struct FeePlan {
         // The formula parses and names only figures and the codes of the table's other items:
         // one that does not read never gives a figure, whatever the item.
         bool readable = true;
-        CString whyUnreadable; // in words, for one that does not read
+        CString whyUnreadable;            // in words, for one that does not read
         CFormulaEvaluator::Formula rated; // "(" formula ")*" rate as a fraction, five decimals
         CFormulaEvaluator::Formula base;  // the formula alone
     };

@@ -19,7 +19,6 @@
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
-
 class CArchive;
 struct CNewDocChoice;
 

@@ -322,7 +322,8 @@ CString CircleOfItems(const qfb& table, const int* first, const int* end) {
 // one at fault has that one's failure.
 class FeeDiagnosis {
 public:
-    FeeDiagnosis(FeeLookAhead& lookAhead, const qfb& table) : m_lookAhead(lookAhead), m_table(table) {}
+    FeeDiagnosis(FeeLookAhead& lookAhead, const qfb& table)
+        : m_lookAhead(lookAhead), m_table(table) {}
 
     const FeeFailure& Of(int index) {
         if (m_found.empty())
@@ -371,7 +372,8 @@ private:
                 return {at, false, "公式中有没有值的变量"};
             if (onPath[size_t(next)]) {
                 const auto seen = std::find(path.begin(), path.end(), next);
-                const CString others = CircleOfItems(m_table, &*seen + 1, path.data() + path.size());
+                const CString others =
+                    CircleOfItems(m_table, &*seen + 1, path.data() + path.size());
                 return {*seen, false, "与" + others + "的计算公式循环引用"};
             }
             at = next;
@@ -387,8 +389,8 @@ void NoteFailingFee(CostFaultWatch& watch, const FeeFailure& failure, const qfb&
                     const FeePlan& plan, const CString& projectItem) {
     const qf& fee = *table.m_arrQf[failure.item];
     if (failure.unreadable)
-        watch.NoteUnreadable(UnreadableFeeFormula{table.m_strName, FeeCaption(fee), fee.m_strFormula,
-                                                  projectItem,
+        watch.NoteUnreadable(UnreadableFeeFormula{table.m_strName, FeeCaption(fee),
+                                                  fee.m_strFormula, projectItem,
                                                   plan.items[size_t(failure.item)].whyUnreadable});
     else
         watch.NoteFailing(FailingFeeFormula{table.m_strName, FeeCaption(fee), fee.m_strFormula,

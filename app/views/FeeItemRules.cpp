@@ -76,8 +76,9 @@ CString FeeCodeTakenText(const qfb& table, int holder, const CString& code) {
     if (!item.m_strName.IsEmpty())
         name = "“" + CString(AbridgedUtf8(item.m_strName.view(), kQuotedChars)) + "”";
     CString text;
-    text.Format("编码“%s”已是第 %d 行%s的编码，同一取费表中各项的编码不能相同，所输入的编码未被采用。",
-                AbridgedUtf8(typed.view(), kQuotedChars).c_str(), holder + 1, name.c_str());
+    text.Format(
+        "编码“%s”已是第 %d 行%s的编码，同一取费表中各项的编码不能相同，所输入的编码未被采用。",
+        AbridgedUtf8(typed.view(), kQuotedChars).c_str(), holder + 1, name.c_str());
     return text;
 }
 

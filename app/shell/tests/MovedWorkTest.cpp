@@ -181,6 +181,29 @@ protected:
         driver.Pump();
     }
 
+    // The row `row` copied by its number and pasted onto row `onto` of the other grid.
+    void CopyRowOnto(CVirtualGridCtrl& from, const char* numbers, int row, CVirtualGridCtrl& to,
+                     int onto) {
+        driver.Advance(1000);
+        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, row));
+        driver.Press('C', ui::TestDriver::Ctrl);
+        driver.Advance(1000);
+        driver.Click(to.m_hWnd, GridCellPoint(to, numbers, onto));
+        driver.Press('V', ui::TestDriver::Ctrl);
+        driver.Pump();
+    }
+    // The quota rows of "基础工程" of both estimates shown, the sample's second row on a terrain
+    // row of its own ("河网跨越"), which the other estimate does not have.
+    void ShowFoundationRows(xm*& home, xm*& there) {
+        home = ItemNamed(doc, "基础工程");
+        there = ItemNamed(other, "基础工程");
+        dxxs* own = doc->m_dxxsb.AddRow("", "河网跨越", {10, 20, 40, 40, 10});
+        own->m_fAdjustCoef = 12.5f;
+        home->m_arrDe[1]->m_nTerrainRow = doc->m_dxxsb.m_arrDxxs.GetSize();
+        ClickNode(doc, home);
+        ClickNode(other, there);
+    }
+
     CLombDoc* other = nullptr;
     std::map<const CObject*, int> before;
 };
@@ -315,14 +338,9 @@ TEST_F(MovedWorkTest, ItemRowsDraggedIntoAnotherEstimateKeepTheirTablesAndFigure
 // Quota rows dragged onto another estimate's item keep the terrain rows they had, by name; a row
 // whose terrain row the target does not have loses it, and the message says which.
 TEST_F(MovedWorkTest, QuotaRowsDraggedIntoAnotherEstimateKeepTheirTerrainRows) {
-    xm* home = ItemNamed(doc, "基础工程");
-    xm* there = ItemNamed(other, "基础工程");
-    // The second row uses a terrain row of the sample's own, which the target does not have.
-    dxxs* own = doc->m_dxxsb.AddRow("", "河网跨越", {10, 20, 40, 40, 10});
-    own->m_fAdjustCoef = 12.5f;
-    home->m_arrDe[1]->m_nTerrainRow = doc->m_dxxsb.m_arrDxxs.GetSize();
-    ClickNode(doc, home);
-    ClickNode(other, there);
+    xm* home = nullptr;
+    xm* there = nullptr;
+    ShowFoundationRows(home, there);
     const int rows = there->m_arrDe.GetSize();
     DragRows(RowGrid(doc), "序号", "定额名称", 0, 2, RowGrid(other), 0);
     ASSERT_EQ(there->m_arrDe.GetSize(), rows + 3);
@@ -342,32 +360,19 @@ TEST_F(MovedWorkTest, QuotaRowsDraggedIntoAnotherEstimateKeepTheirTerrainRows) {
 // A quota row copied by its number and pasted onto a row of the other estimate takes the terrain
 // row of its name there; one the target does not have is named, and the row stays as it was.
 TEST_F(MovedWorkTest, AQuotaRowPastedIntoAnotherEstimateTakesTheTerrainRowOfItsName) {
-    xm* home = ItemNamed(doc, "基础工程");
-    xm* there = ItemNamed(other, "基础工程");
-    dxxs* own = doc->m_dxxsb.AddRow("", "河网跨越", {10, 20, 40, 40, 10});
-    own->m_fAdjustCoef = 12.5f;
-    home->m_arrDe[1]->m_nTerrainRow = doc->m_dxxsb.m_arrDxxs.GetSize();
-    there->m_arrDe[1]->m_nTerrainRow = 0;
-    ClickNode(doc, home);
-    ClickNode(other, there);
-    auto copyOnto = [&](int from, int onto) {
-        driver.Advance(1000);
-        driver.Click(RowGrid(doc).m_hWnd, GridCellPoint(RowGrid(doc), "序号", from));
-        driver.Press('C', ui::TestDriver::Ctrl);
-        driver.Advance(1000);
-        driver.Click(RowGrid(other).m_hWnd, GridCellPoint(RowGrid(other), "序号", onto));
-        driver.Press('V', ui::TestDriver::Ctrl);
-        driver.Pump();
-    };
+    xm* home = nullptr;
+    xm* there = nullptr;
+    ShowFoundationRows(home, there);
     there->m_arrDe[0]->m_nTerrainRow = 0;
-    copyOnto(0, 0);
+    there->m_arrDe[1]->m_nTerrainRow = 0;
+    CopyRowOnto(RowGrid(doc), "序号", 0, RowGrid(other), 0);
     ASSERT_GT(there->m_arrDe[0]->m_nTerrainRow, 0);
     EXPECT_EQ(TerrainName(other, *there->m_arrDe[0]), TerrainName(doc, *home->m_arrDe[0]));
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
     home->m_arrDe[1]->m_strRemark = "复核";
     there->m_arrDe[1]->m_strRemark = "原样";
-    copyOnto(1, 1);
+    CopyRowOnto(RowGrid(doc), "序号", 1, RowGrid(other), 1);
     EXPECT_EQ(there->m_arrDe[1]->m_nTerrainRow, 0);
     EXPECT_EQ(there->m_arrDe[1]->m_strRemark, CString("原样"));
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
@@ -385,22 +390,10 @@ TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames
             other->m_arrClb[i]->m_strName = "铁塔材料";
     ClickNode(doc, doc->m_arrZxm[0]);
     ClickNode(other, other->m_arrZxm[0]);
-    auto copyRow = [&](int row) {
-        driver.Advance(1000);
-        driver.Click(ItemGrid(doc).m_hWnd, GridCellPoint(ItemGrid(doc), "#", row));
-        driver.Press('C', ui::TestDriver::Ctrl);
-    };
-    auto pasteOnRow = [&](int row) {
-        driver.Advance(1000);
-        driver.Click(ItemGrid(other).m_hWnd, GridCellPoint(ItemGrid(other), "#", row));
-        driver.Press('V', ui::TestDriver::Ctrl);
-        driver.Pump();
-    };
     const xm& foundation = *doc->m_arrZxm[0]->m_xms.GetAt(2);
     const xm& target = *other->m_arrZxm[0]->m_xms.GetAt(0);
     ASSERT_NE(target.m_nClbId, foundation.m_nClbId);
-    copyRow(2);
-    pasteOnRow(0);
+    CopyRowOnto(ItemGrid(doc), "#", 2, ItemGrid(other), 0);
     EXPECT_EQ(target.m_strName, foundation.m_strName);
     EXPECT_EQ(NameOfId(other->m_arrQfb, target.m_nQfbId), NameOfId(doc->m_arrQfb, foundation.m_nQfbId));
     EXPECT_EQ(NameOfId(other->m_arrClb, target.m_nClbId), CString("基础材料"));
@@ -410,8 +403,7 @@ TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames
     const xm& towers = *doc->m_arrZxm[0]->m_xms.GetAt(3);
     const xm& kept = *other->m_arrZxm[0]->m_xms.GetAt(1);
     const std::string keptImage = kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId);
-    copyRow(3);
-    pasteOnRow(1);
+    CopyRowOnto(ItemGrid(doc), "#", 3, ItemGrid(other), 1);
     EXPECT_EQ(kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId), keptImage);
     EXPECT_NE(kept.m_strName, towers.m_strName);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);

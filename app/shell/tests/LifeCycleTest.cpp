@@ -11,6 +11,7 @@
 #include "app/shell/ShellIds.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/base/tests/FileSizeLimit.h"
 #include "platform/base/tests/ReadOnlyDisk.h"
 #include "platform/base/tests/ReadOnlyFolder.h"

@@ -548,6 +548,14 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     const auto tab = [this](int index) {
         return [this, index](CReportPrintDlg& dialog) { SelectTab(dialog, index); };
     };
+    const auto designUnchanged = [this](CReportPrintDlg& dialog) {
+        driver.WhenStalled([] {
+            HWND window = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(window);
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        Command(dialog, IDC_REPORT_DESIGNER);
+    };
     const auto hideColumnOnScreen = [this](CReportPrintDlg& dialog) {
         SelectTab(dialog, 1);
         ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
@@ -564,14 +572,14 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     const Case cases[] = {
         {"opening the desk", nullptr, [](CReportPrintDlg&) {}, false},
         {"重新载入", nullptr, command(IDC_RELOAD_REPORTS), false},
-        {"forms shown in both tabs",
-         nullptr,
-         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
-         false},
+        {"forms shown in both tabs", nullptr,
+         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))), false},
         {"the notes form shown in both tabs, then another form", nullptr,
          then(then(show(kCompilationNotes), tab(1)), then(tab(0), show(kSubProjectSummary))),
          false},
         {"printed", nullptr, then(show(kItemFees), print), false},
+        {"报表设计器 opened and closed without an edit", nullptr,
+         then(show(kSubProjectSummary), designUnchanged), false},
         {"设置页码 on the shown form", nullptr,
          then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false, true},
         {"a column hidden in 浏览及布局", nullptr, then(show(kItemBudget), hideColumnOnScreen),

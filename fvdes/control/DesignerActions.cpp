@@ -472,8 +472,9 @@ void CFVDesignerCore::Arrange(int action) {
         const RECT reference = boxes.front()->GetRect();
         auto moveTo = [](CFVControlDesign& box, int left, int top) {
             const RECT r = box.GetRect();
-            SetControlRectWithUndo(
-                box, RECT{left, top, left + r.right - r.left, top + r.bottom - r.top});
+            SetControlRectWithUndo(box,
+                                   RECT{left, top, left + r.right - r.left, top + r.bottom - r.top},
+                                   FVBoxEdit::moved);
         };
         switch (action) {
         case fvdaFormatAlignLeft:
@@ -510,7 +511,7 @@ void CFVDesignerCore::Arrange(int action) {
                     r.right = r.left + (reference.right - reference.left);
                 if (action != fvdaFormatSizeSameWidth)
                     r.bottom = r.top + (reference.bottom - reference.top);
-                SetControlRectWithUndo(*boxes[i], r);
+                SetControlRectWithUndo(*boxes[i], r, FVBoxEdit::sized);
             }
             break;
         case fvdaFormatAlignToGrid:

@@ -29,6 +29,7 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fvdes {
 
@@ -300,6 +301,56 @@ void CFVControlDesign::SetBoundsPixels(int left, int top, int width, int height)
     UpdateGeometry();
 }
 
+namespace {
+
+// One axis of a rectangle, [low, high), kept within [0, extent).
+void KeepSpanInside(LONG& low, LONG& high, int extent, bool moved) {
+    if (!moved) {
+        low = std::clamp<LONG>(low, 0, std::max(extent, 0));
+        high = std::clamp<LONG>(high, low, std::max<LONG>(extent, low));
+        return;
+    }
+    const LONG shift = std::max<LONG>(std::min<LONG>(0, extent - high), -low);
+    low += shift;
+    high += shift;
+}
+
+} // namespace
+
+RECT CFVControlDesign::KeptInContainer(const RECT& rect, bool moved) const {
+    const RECT& container = Container()->Rect();
+    RECT kept = rect;
+    KeepSpanInside(kept.left, kept.right, container.right - container.left, moved);
+    KeepSpanInside(kept.top, kept.bottom, container.bottom - container.top, moved);
+    return kept;
+}
+
+void CFVControlDesign::KeepFarEdgesInUnits(bool moved) {
+    const FVUnitExtent extent = Container()->ExtentInUnits();
+    const RECT& container = Container()->Rect();
+    const RECT rect = GetRect();
+    // Sums of stored lengths that end on the edge may lie a rounding off it.
+    const auto off = [](double end, double edge) {
+        return std::fabs(end - edge) > std::max(std::fabs(edge), 1.0) * 1e-9;
+    };
+    const double right = m_left.Units() + m_width.Units();
+    if ((rect.right >= container.right - container.left || right > extent.width) &&
+        off(right, extent.width)) {
+        if (moved)
+            SetLeftUnits(std::max(0.0, extent.width - m_width.Units()));
+        else
+            SetWidthUnits(std::max(0.0, extent.width - m_left.Units()));
+    }
+    const double bottom = m_top.Units() + m_height.Units();
+    if ((rect.bottom >= container.bottom - container.top || bottom > extent.height) &&
+        off(bottom, extent.height)) {
+        if (moved)
+            SetTopUnits(std::max(0.0, extent.height - m_height.Units()));
+        else
+            SetHeightUnits(std::max(0.0, extent.height - m_top.Units()));
+    }
+}
+
 void CFVControlDesign::SetDock(int dock) {
     if (dock == m_dock)
         return;
@@ -492,7 +543,7 @@ void CFVControlDesign::DrawTracker(HDC dc, bool, int, const RECT& rect) const {
 }
 
 void CFVControlDesign::CommitResize(bool, int, const RECT& rect) {
-    SetControlRectWithUndo(*this, rect);
+    SetControlRectWithUndo(*this, rect, FVBoxEdit::sized);
 }
 
 void CFVControlDesign::HandleCursor(int handle) const {
@@ -624,11 +675,14 @@ void CFVControlDesign::PutDock(LONG value, int changeKind) {
 void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
     if (units.x == m_left.Units() && units.y == m_top.Units())
         return;
-    // The part left as it was stands, wherever a stored template placed it.
+    // The part left as it was stands, wherever a stored template placed it; a new part keeps
+    // the box, at its size, inside its container.
     if (units.x != m_left.Units())
-        CheckLengthOnPage(*this, "位置(左)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "位置(左)", units.x, m_width.Units(), m_left.Units(),
+                               FVPageAxis::across);
     if (units.y != m_top.Units())
-        CheckLengthOnPage(*this, "位置(上)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "位置(上)", units.y, m_height.Units(), m_top.Units(),
+                               FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetLeftUnits(units.x);
@@ -641,9 +695,11 @@ void CFVControlDesign::PutSize(const FVPointValue& units, int changeKind) {
     if (units.x == m_width.Units() && units.y == m_height.Units())
         return;
     if (units.x != m_width.Units())
-        CheckLengthOnPage(*this, "大小(宽度)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "大小(宽度)", units.x, m_left.Units(), m_width.Units(),
+                               FVPageAxis::across);
     if (units.y != m_height.Units())
-        CheckLengthOnPage(*this, "大小(高度)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "大小(高度)", units.y, m_top.Units(), m_height.Units(),
+                               FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetWidthUnits(units.x);

@@ -5,11 +5,14 @@
 // stop a box at the same edges; font sizes are shown as the template stores them.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
+#include "fvdes/control/LayoutPanel.h"
+#include "fvdes/control/LayoutScroller.h"
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
 #include "fvdes/model/SectionDesigns.h"
 
+#include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -171,6 +174,24 @@ TEST_F(InspectorValuesTest, LengthsEndingOnTheEdgesAreTaken) {
     EXPECT_EQ(host.Root().PageFooter()->Height().Units(), 1.5);
     EXPECT_TRUE(host.driver.MessageBoxes().empty());
     EXPECT_EQ(host.Core().UndoHistory().Count(), 2);
+}
+
+// The page footer's band dragged far below its margin stops at the margin, where the footer
+// prints.
+TEST_F(InspectorValuesTest, APageFootersBandDragStopsAtItsMargin) {
+    CFVPageFooterDesign& footer = *host.Root().PageFooter();
+    CFVLayoutCanvas& canvas = host.Canvas();
+    CFVLayoutScroller& scroller = host.Scroller();
+    scroller.ScrollBy(SB_VERT, scroller.LargestPosition(SB_VERT));
+    const POINT sizer{40, footer.GetCanvasRect().bottom + 1};
+    host.driver.MouseDown(canvas.m_hWnd, sizer);
+    ASSERT_TRUE(canvas.BandSizing().IsActive());
+    host.driver.MouseMove(canvas.m_hWnd, POINT{40, sizer.y + 150});
+    const int margin = host.Root().DesignBottomMargin().Pixels();
+    EXPECT_EQ(canvas.BandSizing().LinePosition(), footer.GetStripRect().bottom + margin);
+    host.driver.MouseUp(canvas.m_hWnd, POINT{40, sizer.y + 150});
+    EXPECT_EQ(footer.Height().Units(), 1.5);
+    EXPECT_EQ(host.Core().UndoHistory().Count(), 1);
 }
 
 // Arrow keys and mouse drags move the selected boxes as a block until the first of them meets

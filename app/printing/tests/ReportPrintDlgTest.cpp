@@ -1873,6 +1873,37 @@ TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
 
 // A designer that takes no report, or cannot write the design back, is shown at the dialog; the
 // report stays as it was and both viewers show it again.
+// A shipped form opened in the designer and closed without an edit, then kept with "另存报表文件":
+// the file is the shipped form byte for byte.
+TEST_F(ReportPrintDlgTest, AFormLeftUneditedInTheDesignerSavesAsItsShippedFile) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    driver.WhenStalled([] {
+        HWND window = WindowCaptioned("报表设计器");
+        ASSERT_TRUE(window);
+        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Command(dialog, IDC_REPORT_DESIGNER);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    const std::filesystem::path rpt = folder / "总预算表.rpt";
+    driver.AnswerCommonDialog(
+        [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+    Command(dialog, IDC_SAVE_REPORT_FILE);
+    std::filesystem::path shipped;
+    for (const ReportCatalogueEntry& row : GetReportCatalogue())
+        if (row.m_nReportKind == kSubProjectSummary)
+            shipped = std::filesystem::path(GetProgramSubFolder("report").str()) /
+                      row.m_strTemplateFile.str();
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string saved = bytes(rpt);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == bytes(shipped)) << shipped;
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
 TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
     const struct {
         DesignerFailure failure;

@@ -246,6 +246,9 @@ void CFVDesignerCore::RunAction(int action) {
         if (auto* box = dynamic_cast<CFVControlDesign*>(m_selection->GetAt(0))) {
             box->RecordPropertyUndo(fvckGeometry);
             box->SizeToContent();
+            // A text wider than the room left ends the box at its container's edge.
+            box->SetRect(box->KeptInContainer(box->GetRect(), false));
+            box->KeepFarEdgesInUnits(false);
         }
         return;
     case fvdaSectionMoveUp:

@@ -329,26 +329,25 @@ void CFVControlDesign::KeepFarEdgesInUnits(bool moved) {
     const FVUnitExtent extent = Container()->ExtentInUnits();
     const RECT& container = Container()->Rect();
     const RECT rect = GetRect();
-    // Sums of stored lengths that end on the edge may lie a rounding off it.
-    const auto off = [](double end, double edge) {
-        return std::fabs(end - edge) > std::max(std::fabs(edge), 1.0) * 1e-9;
+    using Setter = void (CFVControlDesign::*)(double);
+    // One axis: the box ends on the container's edge in pixels or past it in units, and its end
+    // in units lies off the edge by more than a rounding.
+    const auto keep = [&](const CFVLength& position, const CFVLength& size, LONG end,
+                          LONG containerEnd, double edge, Setter setPosition, Setter setSize) {
+        const double units = position.Units() + size.Units();
+        if (end < containerEnd && units <= edge)
+            return;
+        if (std::fabs(units - edge) <= std::max(std::fabs(edge), 1.0) * 1e-9)
+            return;
+        if (moved)
+            (this->*setPosition)(std::max(0.0, edge - size.Units()));
+        else
+            (this->*setSize)(std::max(0.0, edge - position.Units()));
     };
-    const double right = m_left.Units() + m_width.Units();
-    if ((rect.right >= container.right - container.left || right > extent.width) &&
-        off(right, extent.width)) {
-        if (moved)
-            SetLeftUnits(std::max(0.0, extent.width - m_width.Units()));
-        else
-            SetWidthUnits(std::max(0.0, extent.width - m_left.Units()));
-    }
-    const double bottom = m_top.Units() + m_height.Units();
-    if ((rect.bottom >= container.bottom - container.top || bottom > extent.height) &&
-        off(bottom, extent.height)) {
-        if (moved)
-            SetTopUnits(std::max(0.0, extent.height - m_height.Units()));
-        else
-            SetHeightUnits(std::max(0.0, extent.height - m_top.Units()));
-    }
+    keep(m_left, m_width, rect.right, container.right - container.left, extent.width,
+         &CFVControlDesign::SetLeftUnits, &CFVControlDesign::SetWidthUnits);
+    keep(m_top, m_height, rect.bottom, container.bottom - container.top, extent.height,
+         &CFVControlDesign::SetTopUnits, &CFVControlDesign::SetHeightUnits);
 }
 
 void CFVControlDesign::SetDock(int dock) {

@@ -10,6 +10,7 @@
 #include "app/shell/TreeDropTarget.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
+#include "app/views/ZbBrowForm.h"
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/ui/Keys.h"
@@ -159,7 +160,24 @@ protected:
         driver.Pump();
     }
 
-    // A grid of the data view: the item list of a sub-project or the quota rows of an item.
+    void ClickBudgetList(CLombDoc* of) {
+        main->MDIActivate(FrameOf(of));
+        driver.Pump();
+        HTreeView& tree = *TreeOf(of);
+        tree.GetTreeCtrl().EnsureVisible(tree.m_hBudgetList);
+        driver.Pump();
+        RECT rect{};
+        tree.GetTreeCtrl().GetItemRect(tree.m_hBudgetList, &rect, TRUE);
+        driver.Advance(1000);
+        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        driver.Pump();
+    }
+
+    // A grid of the data view: the summary, the item list of a sub-project or the quota rows of
+    // an item.
+    static CVirtualGridCtrl& SummaryGrid(CLombDoc* of) {
+        return dynamic_cast<ZbBrowForm&>(*FrameOf(of)->GetDataView()).m_grid;
+    }
     static CVirtualGridCtrl& ItemGrid(CLombDoc* of) {
         return dynamic_cast<ZxmPropertyView&>(*FrameOf(of)->GetDataView()).m_xmListPage.m_grid;
     }
@@ -309,6 +327,27 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     }
     for (const auto& records : own)
         ExpectTotalsKept(records);
+}
+
+// Rows of the summary dragged onto the other estimate's: sub-projects under names of their own,
+// with the tables they had, ahead of the target's own, whose figures stay.
+TEST_F(MovedWorkTest, SubProjectRowsDraggedIntoAnotherEstimateKeepTheirTablesAndFigures) {
+    ClickBudgetList(doc);
+    ClickBudgetList(other);
+    const int subProjects = other->m_arrZxm.GetSize();
+    DragRows(SummaryGrid(doc), "#", "名称", 0, 1, SummaryGrid(other), 0);
+    ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 2);
+    Calculate();
+    for (int k = 0; k < 2; ++k) {
+        const zxm& copy = *other->m_arrZxm[k];
+        EXPECT_EQ(copy.m_strName, doc->m_arrZxm[k]->m_strName + "(复制)");
+        EXPECT_EQ(Figures(copy), Figures(*doc->m_arrZxm[k])) << k;
+    }
+    std::vector<const CObject*> everything;
+    for (const auto& entry : before)
+        everything.push_back(entry.first);
+    ExpectTotalsKept(everything);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 // Rows of the "子项目" grid dragged onto the other estimate's: copies that keep their tables.

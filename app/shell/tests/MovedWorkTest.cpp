@@ -188,14 +188,18 @@ protected:
     // of the other estimate's grid.
     void DragRows(CVirtualGridCtrl& from, const char* numbers, const char* names, int first,
                   int last, CVirtualGridCtrl& to, int onto) {
+        DragRows(from, numbers, names, first, last, to.m_hWnd, GridCellPoint(to, names, onto));
+    }
+    // The same onto a point of a window.
+    void DragRows(CVirtualGridCtrl& from, const char* numbers, const char* names, int first,
+                  int last, HWND to, POINT at) {
         driver.Advance(1000);
         driver.Click(from.m_hWnd, GridCellPoint(from, numbers, first));
         driver.KeyDown(VK_SHIFT);
         driver.Click(from.m_hWnd, GridCellPoint(from, numbers, last));
         driver.KeyUp(VK_SHIFT);
         driver.Advance(1000);
-        driver.Drag(from.m_hWnd, GridCellPoint(from, names, last), to.m_hWnd,
-                    GridCellPoint(to, names, onto));
+        driver.Drag(from.m_hWnd, GridCellPoint(from, names, last), to, at);
         driver.Pump();
     }
 
@@ -374,26 +378,36 @@ TEST_F(MovedWorkTest, ItemRowsDraggedIntoAnotherEstimateKeepTheirTablesAndFigure
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
-// Quota rows dragged onto another estimate's item keep the terrain rows they had, by name; a row
-// whose terrain row the target does not have loses it, and the message says which.
+// Quota rows dragged onto another estimate's item, on its grid or its tree node, keep the terrain
+// rows they had, by name; a row whose terrain row the target does not have loses it, and the
+// message says which.
 TEST_F(MovedWorkTest, QuotaRowsDraggedIntoAnotherEstimateKeepTheirTerrainRows) {
     xm* home = nullptr;
     xm* there = nullptr;
     ShowFoundationRows(home, there);
-    const int rows = there->m_arrDe.GetSize();
-    DragRows(RowGrid(doc), "序号", "定额名称", 0, 2, RowGrid(other), 0);
-    ASSERT_EQ(there->m_arrDe.GetSize(), rows + 3);
-    for (int r : {0, 2}) {
-        EXPECT_EQ(TerrainName(other, *there->m_arrDe[r]), TerrainName(doc, *home->m_arrDe[r]));
-        EXPECT_FLOAT_EQ(
-            other->m_dxxsb.m_arrDxxs[there->m_arrDe[r]->m_nTerrainRow - 1]->m_fAdjustCoef,
-            doc->m_dxxsb.m_arrDxxs[home->m_arrDe[r]->m_nTerrainRow - 1]->m_fAdjustCoef);
+    for (const bool ontoNode : {false, true}) {
+        const int rows = there->m_arrDe.GetSize();
+        const size_t told = driver.MessageBoxes().size();
+        if (ontoNode)
+            DragRows(RowGrid(doc), "序号", "定额名称", 0, 2, TreeOf(other)->m_hWnd,
+                     NodePoint(other, there));
+        else
+            DragRows(RowGrid(doc), "序号", "定额名称", 0, 2, RowGrid(other), 0);
+        ASSERT_EQ(there->m_arrDe.GetSize(), rows + 3) << ontoNode;
+        // Onto the grid's first row they come first; onto the node, after the item's rows.
+        const int at = ontoNode ? rows : 0;
+        for (int r : {0, 2}) {
+            const de& copy = *there->m_arrDe[at + r];
+            EXPECT_EQ(TerrainName(other, copy), TerrainName(doc, *home->m_arrDe[r])) << ontoNode;
+            EXPECT_FLOAT_EQ(other->m_dxxsb.m_arrDxxs[copy.m_nTerrainRow - 1]->m_fAdjustCoef,
+                            doc->m_dxxsb.m_arrDxxs[home->m_arrDe[r]->m_nTerrainRow - 1]->m_fAdjustCoef);
+        }
+        EXPECT_EQ(there->m_arrDe[at + 1]->m_nTerrainRow, 0) << ontoNode;
+        ASSERT_EQ(driver.MessageBoxes().size(), told + 1) << ontoNode;
+        EXPECT_EQ(driver.MessageBoxes().back().text,
+                  "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
+                  "请重新选择：\n地形调整类型“河网跨越”：1条定额，在项目“基础工程”");
     }
-    EXPECT_EQ(there->m_arrDe[1]->m_nTerrainRow, 0);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes()[0].text,
-              "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
-              "请重新选择：\n地形调整类型“河网跨越”：1条定额，在项目“基础工程”");
 }
 
 // A quota row copied by its number and pasted onto a row of the other estimate takes the terrain

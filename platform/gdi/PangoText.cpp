@@ -916,6 +916,8 @@ private:
 constexpr size_t kPieceCharacters = 2048;
 
 std::vector<std::string_view> PiecesToLayOut(std::string_view text) {
+    if (text.size() <= kPieceCharacters) // no more characters than bytes
+        return {text};
     std::vector<std::string_view> pieces;
     size_t start = 0;
     size_t characters = 0;

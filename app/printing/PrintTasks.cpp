@@ -427,6 +427,12 @@ bool TemplateReads(const CString& text) {
     return report && SUCCEEDED(report->LoadFromStr(CComBSTR(text), &loaded)) && loaded;
 }
 
+CString UnreadableTemplateText(const PrintList& entry, bool printing) {
+    return CString(crt::Format("报表“%s”不能%s：%s。", entry.m_strName.c_str(), printing ? "打印" : "显示",
+                               entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
+                                                             : "它保存的报表格式已损坏，报表引擎读不出来"));
+}
+
 CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue) {
     auto row = std::find_if(catalogue.begin(), catalogue.end(),
                             [&](const auto& r) { return r.m_strName == entry.m_strName; });

@@ -100,6 +100,11 @@ CString UnreadableTemplateText(const PrintList& entry, bool printing);
 // does not read.
 CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue);
 
+// The warning the printing desk and lombprint give for an estimate without a cost type: the
+// forms' titles and headings print the cost type ("总预算表", "安装工程预算表"), and without one
+// they would read "总算表". Empty when the estimate has one.
+CString MissingCostTypeWarning(const CLombDoc& document);
+
 // A new report-list entry for a report template file the user chose (one the desk saved, or the
 // designer's), named after the file. The file is outside input: only a regular file of a
 // template's size is read, through the report object, and it must read as a template. Its form

@@ -223,6 +223,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // that the user may look and then mend the estimate.
     if (const std::optional<CostFault> fault = doc.CalculateCosts())
         MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (const CString warning = MissingCostTypeWarning(doc); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.

@@ -8,7 +8,8 @@
 //
 // The document is calculated first; a figure the calculation cannot hold, or a fee formula it
 // cannot read, is named on standard error and fails the run before any file is written, since
-// the totals printed would be wrong.
+// the totals printed would be wrong. An estimate without a cost type is warned about (its forms'
+// titles lack it) and printed.
 // A form prints to "<template name>.pdf" in the folder (the template file of the catalogue form
 // of its name, else the form's name), a further print object of the same form to
 // "<template name>-2.pdf" and so on. A form whose kept template does not read is named on standard
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(*fault).c_str());
         return 1;
     }
+
+    if (const CString warning = MissingCostTypeWarning(document); !warning.IsEmpty())
+        std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(warning).c_str());
 
     CoInitialize(nullptr);
     int failures = 0;

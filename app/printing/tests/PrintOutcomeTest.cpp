@@ -231,6 +231,23 @@ TEST_F(PrintOutcomeTest, LombprintPrintsEachFormFromTheTemplateTheEstimateKeeps)
     EXPECT_EQ(FilesIn(forms).count("fees.pdf"), 1u);
 }
 
+// An estimate without a cost type: the desk says so, naming the field, as it opens; lombprint
+// says so on standard error and prints its forms.
+TEST_F(PrintOutcomeTest, AnEstimateWithoutACostTypeIsWarnedAbout) {
+    doc.m_docinfo.m_strCostType.Empty();
+    OpenDesk();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("造价类型"), std::string::npos);
+    dialog->DestroyWindow();
+
+    const std::filesystem::path estimate = folder / "without.tnd";
+    WriteEstimate(doc, estimate);
+    const LombprintRun run = RunLombprint(estimate, folder / "forms");
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_NE(run.told.find("警告：这个预算文档没有造价类型"), std::string::npos) << run.told;
+    EXPECT_EQ(FilesIn(folder / "forms").count("summary.pdf"), 1u);
+}
+
 // A form printed on a CUPS printer: the status bar, which named the PDF of the print before,
 // now says which printer's queue took the job.
 TEST_F(PrintOutcomeTest, TheStatusBarSaysAJobWentToACupsPrinter) {

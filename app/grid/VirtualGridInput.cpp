@@ -1201,9 +1201,34 @@ void CVirtualGridCtrl::Paste() {
         PasteText(*text, gridtext::ClipboardRowNumberFields(m_hWnd));
 }
 
+// A block of cell stores (a paste, the clearing of the selection): the parent hears
+// VGN_BEGINBLOCKEDIT before them and VGN_ENDBLOCKEDIT after, and the busy cursor shows meanwhile.
+class CVirtualGridCtrl::BlockEdit {
+public:
+    explicit BlockEdit(CVirtualGridCtrl* grid)
+        : m_grid(grid), m_cursor(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {
+        RecordLease record(m_grid, m_grid->m_focus);
+        m_grid->SendNotify(*record, VGN_BEGINBLOCKEDIT);
+    }
+    ~BlockEdit() {
+        if (::IsWindow(m_grid->m_hWnd)) {
+            RecordLease record(m_grid, m_grid->m_focus);
+            m_grid->SendNotify(*record, VGN_ENDBLOCKEDIT);
+        }
+        ::SetCursor(m_cursor);
+    }
+    BlockEdit(const BlockEdit&) = delete;
+    BlockEdit& operator=(const BlockEdit&) = delete;
+
+private:
+    CVirtualGridCtrl* m_grid;
+    HCURSOR m_cursor; // shown before
+};
+
 void CVirtualGridCtrl::ClearSelectedCells() {
     if (!m_bAllowEdit || m_selection.top < 0)
         return;
+    BlockEdit block(this);
     for (int row = m_selection.top; row <= m_selection.bottom; ++row)
         for (int col = m_selection.left; col <= m_selection.right; ++col) {
             RecordLease record(this, CGridCoord(col, row));
@@ -1227,6 +1252,7 @@ void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
             columns.push_back(col);
     const int64_t rowsLeft = int64_t(m_pRows->GetCount()) - m_focus.row;
     const int maxLines = static_cast<int>(std::clamp<int64_t>(rowsLeft, 0, INT_MAX));
+    BlockEdit block(this);
     gridtext::ForEachLine(text, maxLines, [&](int line, std::string_view lineText) {
         const int row = m_focus.row + line;
         size_t column = 0;

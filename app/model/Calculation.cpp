@@ -14,9 +14,9 @@
 // formula sees, for every name it uses, the value of the block defined last that holds it.
 //
 // A total or formula result past the 32-bit range is held at the range's limit, a formula that
-// stays unresolved after its look-ahead counts as 0, and the walk goes on; the first such fault
-// that the main walk keeps (not what a look-ahead computes, which the walk computes again) is
-// returned to the caller, a formula's with the reason it failed.
+// stays unresolved after its look-ahead counts as 0, and the walk goes on; the faults that the
+// main walk keeps (not what a look-ahead computes, which the walk computes again) are returned
+// to the caller, in the order met, the formulas' with the reason they failed.
 #include "app/model/LombDoc.h"
 
 #include "app/model/ArithmeticFault.h"
@@ -294,10 +294,12 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
 void CLombDoc::CostRun::Conclude(bool resolved, CostRecordKind kind, const CString& record,
                                  const CString& formula) {
     CostFaultWatch& watch = fees.FaultWatch();
-    if (!watch.Wants())
+    if (!watch.Listening())
         return;
     if (!resolved) {
-        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, ReasonOfFailure(formula)});
+        // Past the faults named in full one is only counted: its reason is not looked for.
+        const CString reason = watch.Wants() ? ReasonOfFailure(formula) : CString();
+        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
         return;
     }
     if (lastCountedAsZero.empty())
@@ -635,7 +637,7 @@ private:
 
 } // namespace
 
-std::optional<CostFault> CLombDoc::CalculateCosts() {
+CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
     CostFaultWatch& watch = run.fees.FaultWatch();
     // Every object defines one block in the main pass.
@@ -671,7 +673,7 @@ std::optional<CostFault> CLombDoc::CalculateCosts() {
         m_dTotalCost = t.m_nTotal;
         m_docinfo.m_fTotalCost = static_cast<float>(m_dTotalCost);
     }
-    return watch.First();
+    return watch.Faults();
 }
 
 CostTotals SubProjectTotals(const zxm& subProject) {

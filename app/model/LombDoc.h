@@ -19,8 +19,6 @@
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
-#include <optional>
-
 class CArchive;
 struct CNewDocChoice;
 
@@ -53,9 +51,10 @@ public:
     // document's total cost (the last sub-project's total), which it also copies into the header.
     // The document is not marked modified. A figure that its field cannot hold is held at the
     // field's limit, and a fee formula or a summary formula that gives no figure (it does not
-    // read, or fails on the figures it is given) counts as 0; the calculation goes on, the first
-    // such fault is returned, and totals printed from this calculation would be wrong.
-    std::optional<CostFault> CalculateCosts();
+    // read, or fails on the figures it is given) counts as 0; the calculation goes on. Such faults,
+    // and codes several items of a fee table it uses hold, are returned; totals printed from this
+    // calculation would be wrong.
+    CostFaults CalculateCosts();
 
     // The life cycle. The user's part (the new-document dialog, the password prompt, the two
     // document commands) goes through the prompts of LombDocPrompts.h.

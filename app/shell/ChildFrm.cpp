@@ -519,7 +519,7 @@ void CChildFrame::OnCalcProjectCosts() {
     CLombDoc* doc = GetLombDocument();
     if (!data || !doc)
         return;
-    const std::optional<CostFault> fault = doc->CalculateCosts();
+    const CostFaults faults = doc->CalculateCosts();
     switch (m_dataView) {
     case NodeView::XmProperty:
     case NodeView::ZxmProperty:
@@ -533,8 +533,8 @@ void CChildFrame::OnCalcProjectCosts() {
     default:
         break;
     }
-    if (fault)
-        MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (faults)
+        MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::vector<CWnd*> CChildFrame::ReachablePanes() const {

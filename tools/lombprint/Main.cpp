@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;
-    if (const std::optional<CostFault> fault = document.CalculateCosts()) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(*fault).c_str());
+    if (const CostFaults faults = document.CalculateCosts()) {
+        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(faults).c_str());
         return 1;
     }
 

@@ -7,6 +7,7 @@
 
 #include "app/grid/GridCtrl.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"

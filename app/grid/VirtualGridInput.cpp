@@ -657,8 +657,14 @@ void CVirtualGridCtrl::OnChar(UINT ch) {
     if (!m_bAllowEdit || ch < 32 || ch == 127)
         return;
     const CGridColumn* column = GetColumn(m_focus.col);
-    if (column && column->GetReadOnly() && column->GetEditStyle() == 0)
+    if (column && column->GetReadOnly() && column->GetEditStyle() == 0) {
+        // No editor opens; the parent may say where the figure comes from.
+        if (m_focus.row >= 0 && m_focus.row < GetRowCount()) {
+            RecordLease record(this, m_focus);
+            SendNotify(*record, VGN_READONLYTYPED);
+        }
         return;
+    }
     OpenEditorWithChar(ch);
 }
 

@@ -81,6 +81,9 @@ constexpr UINT VGN_ENDPASTEROW = static_cast<UINT>(-179);
 // every cell's store needs, and let it go after.
 constexpr UINT VGN_BEGINBLOCKEDIT = static_cast<UINT>(-180);
 constexpr UINT VGN_ENDBLOCKEDIT = static_cast<UINT>(-181);
+// A character typed on a read-only cell that opens no editor (row, col: the cell); the parent may
+// say why the cell takes no typing.
+constexpr UINT VGN_READONLYTYPED = static_cast<UINT>(-182);
 
 // VGN_DROPROWS: the drop row below the last row.
 constexpr int VGRID_BELOW_LAST_ROW = -2;

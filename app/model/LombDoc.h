@@ -19,6 +19,8 @@
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
+#include <vector>
+
 class CArchive;
 struct CNewDocChoice;
 
@@ -70,7 +72,8 @@ public:
     BOOL DoSave(LPCSTR path, BOOL replace = TRUE) override;
     // Opens an automatic copy left by a run that ended abnormally as a new, unsaved document
     // that takes the copy as its own until it is saved or closed; origin is the file the copy
-    // came from, where known.
+    // came from, where known. Its title is that file's name (else the project name) and
+    // "(恢复)".
     BOOL OpenRecoveredCopy(LPCSTR copyPath, const CString& origin = CString());
 
     // The eleven terrain rows of a document made without a template.
@@ -93,6 +96,9 @@ public:
     BOOL AutoSave(bool quiet = false);
     // Forgets the copy file without deleting it, so that it outlives the document.
     void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }
+    // Deletes the earlier copies left in folders that could not delete them, as far as they can
+    // be deleted now.
+    void RemoveStrandedCopies();
 
     void OnSetPassword();
     void OnDefaultLibrary();
@@ -137,6 +143,8 @@ public:
     // Not stored.
     CString m_strAutoSavePath;
     CString m_strRecoveredFrom; // the file a recovered copy came from, where known
+    // Earlier copies of this document that their folder kept when the copy moved on.
+    std::vector<CString> m_arrStrandedCopies;
     // Empty: the cost calculation keeps its variables as one record of 34 values per object in
     // its own state, which lives only while it runs.
     CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar;

@@ -71,6 +71,8 @@ protected:
     void OnClick(NMHDR* header, LRESULT* result);
     void OnRightClick(NMHDR* header, LRESULT* result);
     LRESULT OnShowDropMessage(WPARAM, LPARAM);
+    // Enter takes the keyboard to the selected node's view.
+    void OnReturn(NMHDR* header, LRESULT* result);
 
     HTREEITEM TreeInsert(HTREEITEM parent, HTREEITEM after, const CString& text, int image,
                          uintptr_t data) override;

@@ -46,7 +46,8 @@ bool LoadDocument(const char* path, CLombDoc& document) {
         ar.Close();
         return true;
     } catch (const CException& e) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", path, e.GetErrorMessage().c_str());
+        // Said as the program says it when it opens the file.
+        std::fprintf(stderr, "lombprint: %s: %s\n", path, GetReadCause(e).c_str());
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "app/grid/GridCtrl.h"
 
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
@@ -127,6 +128,11 @@ bool EditorViewTest::PickMaterial(const char* text) {
 } // namespace editorstest
 
 namespace editorstest {
+
+void CursorWatch::OnUpdate(CView*, LPARAM, CObject*) {
+    shapes.insert(ui::CursorShape(::GetCursor()));
+    ++updates;
+}
 
 void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id) {
     owner.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(owner.GetDlgItem(int(id))->GetSafeHwnd()));

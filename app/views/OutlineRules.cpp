@@ -84,6 +84,23 @@ CString NoSuchChoice(const PastedCell& cell) {
     return "“" + column + "”：没有“" + cell.text + "”这一项。";
 }
 
+// A pasted fee or material table that the row copied no longer had: the text does not say which
+// table it was, so it goes only where the row's own table is missing too, and that row keeps its
+// link.
+OutlineCellEdit StorePastedMissingTable(const xm& item, const PastedCell& cell,
+                                        const CLombDoc& doc) {
+    const bool fees = cell.field == "取费方案";
+    OutlineCellEdit edit;
+    edit.stored = (fees ? TableChoiceTextOfId(doc.m_arrQfb, item.m_nQfbId)
+                        : TableChoiceTextOfId(doc.m_arrClb, item.m_nClbId)) == kMissingTableChoice;
+    if (!edit.stored) {
+        const CString column = cell.caption.IsEmpty() ? cell.field : cell.caption;
+        edit.refusal = "“" + column + "”：复制的行所用的" + CString(fees ? "取费方案" : "装材表") +
+                       "已被删除，不能粘贴。";
+    }
+    return edit;
+}
+
 CString NameOfCode(const char* section, int code) {
     CString name;
     if (code >= 0)
@@ -237,6 +254,9 @@ OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<Past
 OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,
                                    const ItemTableChoices& choices, const CLombDoc& doc) {
     return StorePastedOutlineRow(item, cells, [&](xm& trial, const PastedCell& cell) {
+        if (cell.text == kMissingTableChoice &&
+            (cell.field == "取费方案" || cell.field == "装材表"))
+            return StorePastedMissingTable(trial, cell, doc);
         OutlineCellEdit edit = StoreItemCellText(trial, cell.field, cell.text, choices, doc);
         // A column of choices takes only one of them: any other text is named, and the line
         // stays as it was.

@@ -61,7 +61,9 @@ int* ExcludedFlag(xm& item, const CString& field);
 // above, the "不计算" box toggled, tried on a copy of the row's own fields (never the record's
 // items or rows). The record takes them over only when every cell was taken; `stored` says
 // whether it holds other values now, and a refusal names the column: also a kind, rate scheme,
-// fee table or material table that is none of the choices. Read-only cells store nothing.
+// fee table or material table that is none of the choices, and a table shown missing
+// (kMissingTableChoice) anywhere but onto a row whose table is missing too, which keeps its link.
+// Read-only cells store nothing.
 OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<PastedCell>& cells,
                                          const CLombDoc& doc);
 OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,

@@ -179,8 +179,8 @@ public:
     int Latest(std::string_view objectName) const { return m_latest.Find(objectName); }
 
     // Appends a block. `hidden` is called with every earlier block some of whose names it
-    // hides: the last block of the same name, and the last block of "name" when the new block's
-    // name is "name.kind".
+    // hides: the last block of the same name (`whole`), and the last block of "name" when the
+    // new block's name is "name.kind".
     template <class Hidden> void Define(Block block, Hidden hidden) {
         const int index = Size();
         const std::string_view name = block.name;
@@ -188,10 +188,10 @@ public:
             point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0) {
             m_kindNamedObjects = true;
             if (const int owner = Latest(name.substr(0, point)); owner >= 0)
-                hidden(owner);
+                hidden(owner, false);
         }
         if (const int previous = m_latest.Set(name, index); previous >= 0)
-            hidden(previous);
+            hidden(previous, true);
         m_blocks.push_back(std::move(block));
     }
 
@@ -239,12 +239,66 @@ struct AheadRecord {
     // Its own blocks changed what it read (a name it found undefined, or a value it read from
     // before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
-    std::vector<int> tail;
-    int hiddenTail = 0; // tail blocks hidden since
+    // Its place among the records, and that of the last record begun inside it: the blocks
+    // defined inside it belong to these records, or to no record inside it.
+    int id = 0;
+    int lastInside = 0;
+    // The blocks it left as the latest of their names, made when first needed (a chain of
+    // computations each inside the last would otherwise list the same blocks over and over),
+    // and the number of blocks when they were last known to stand.
+    std::optional<std::vector<int>> tail;
+    int standsAt = 0;
     // The names of the objects whose blocks could change what it read, and the number of blocks
     // when it was last found valid: only blocks defined after that need a look.
     std::unordered_set<std::string_view> affectedBy;
     int validAt = 0;
+};
+
+// For each record of a computation ahead, the last time (a block count) a block that belongs
+// to it was hidden, and the last such time over any run of records: whether a computation's
+// blocks still stand is one look, however many computations it contains.
+class HideTimes {
+public:
+    // One more record.
+    void Add() {
+        if (m_count == m_leaves)
+            Grow();
+        ++m_count;
+    }
+
+    void Raise(int record, int time) {
+        for (size_t at = m_leaves + size_t(record); at >= 1 && m_tree[at] < time; at /= 2)
+            m_tree[at] = time;
+    }
+
+    // The last time over records `first` to `last`; -1 for never.
+    int Max(int first, int last) const {
+        int latest = -1;
+        for (size_t lo = m_leaves + size_t(first), hi = m_leaves + size_t(last) + 1; lo < hi;
+             lo /= 2, hi /= 2) {
+            if (lo & 1)
+                latest = std::max(latest, m_tree[lo++]);
+            if (hi & 1)
+                latest = std::max(latest, m_tree[--hi]);
+        }
+        return latest;
+    }
+
+private:
+    void Grow() {
+        const size_t leaves = std::max<size_t>(16, 2 * m_leaves);
+        std::vector<int> tree(2 * leaves, -1);
+        std::copy(m_tree.begin() + std::ptrdiff_t(m_leaves), m_tree.end(),
+                  tree.begin() + std::ptrdiff_t(leaves));
+        for (size_t at = leaves - 1; at >= 1; --at)
+            tree[at] = std::max(tree[2 * at], tree[2 * at + 1]);
+        m_tree = std::move(tree);
+        m_leaves = leaves;
+    }
+
+    std::vector<int> m_tree; // the leaves from m_leaves on, each node the larger of its two
+    size_t m_leaves = 0;
+    size_t m_count = 0;
 };
 
 enum class BlockKind {
@@ -427,8 +481,16 @@ struct CLombDoc::CostRun {
     StepFailure lastFailure = StepFailure::kNone;
     std::unordered_map<const CObject*, AheadRecord*> ahead;
     std::vector<std::unique_ptr<AheadRecord>> records;
-    std::vector<AheadRecord*> active;                              // computations ahead under way
-    std::unordered_map<int, std::vector<AheadRecord*>> tailOwners; // block -> records
+    std::vector<AheadRecord*> active; // computations ahead under way
+    // Per block: the record it belongs to (the innermost computation ahead under way when it was
+    // defined, or the one that defined it again; -1 for none), and the block that hid it under
+    // its own name (-1 while it is the latest).
+    std::vector<int> blockRecord;
+    std::vector<int> blockHiddenBy;
+    HideTimes hides;
+    // Blocks of other objects that stand in a record's tail for one of its own with the same
+    // values: block -> records.
+    std::unordered_map<int, std::vector<int>> adopted;
     std::vector<NoFigure> reasons;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals
     // that computation has summed so far.
@@ -471,7 +533,8 @@ struct CLombDoc::CostRun {
     bool AnyUndefined(const std::vector<std::string>& names) const;
     void NoteRead(const std::string& name, const Lookup& found, int after = -1);
     void NoteUndefined(const std::vector<std::string>& names, int after = -1);
-    void Define(Block block);
+    void Define(Block block, int record);
+    std::vector<int>& Tail(AheadRecord& record);
     void DefineBlock(const CObject& object, const CString& objectName, const CostTotals& t,
                      BlockKind kind, int noFigure);
     bool Reuse(const CObject& object);
@@ -836,15 +899,35 @@ void CLombDoc::CostRun::NoteUndefined(const std::vector<std::string>& names, int
     active.back()->undefined.try_emplace(key, names);
 }
 
-void CLombDoc::CostRun::Define(Block block) {
-    variables.Define(std::move(block), [&](int hidden) {
-        auto owners = tailOwners.find(hidden);
-        if (owners == tailOwners.end())
+void CLombDoc::CostRun::Define(Block block, int record) {
+    const int index = variables.Size();
+    variables.Define(std::move(block), [&](int hidden, bool whole) {
+        if (whole && blockHiddenBy[size_t(hidden)] < 0)
+            blockHiddenBy[size_t(hidden)] = index;
+        if (blockRecord[size_t(hidden)] >= 0)
+            hides.Raise(blockRecord[size_t(hidden)], index);
+        auto adopters = adopted.find(hidden);
+        if (adopters == adopted.end())
             return;
-        for (AheadRecord* record : owners->second)
-            ++record->hiddenTail;
-        tailOwners.erase(owners);
+        for (int adopter : adopters->second)
+            hides.Raise(adopter, index);
+        adopted.erase(adopters);
     });
+    blockRecord.push_back(record);
+    blockHiddenBy.push_back(-1);
+}
+
+// The blocks a record left as the latest of their names, as they stand in for them now.
+std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
+    if (!record.tail) {
+        record.tail.emplace();
+        for (int index = record.begin; index < record.end; ++index) {
+            const int hiddenBy = blockHiddenBy[size_t(index)];
+            if (hiddenBy < 0 || hiddenBy >= record.end)
+                record.tail->push_back(index);
+        }
+    }
+    return *record.tail;
 }
 
 void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& objectName,
@@ -901,7 +984,7 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
     };
     if (kind == BlockKind::kAheadResult)
         std::fill(block.values.begin() + 1, block.values.end(), 0.0);
-    Define(std::move(block));
+    Define(std::move(block), active.empty() ? -1 : active.back()->id);
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
@@ -935,19 +1018,24 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
         ReassertSharedNames(record);
         return;
     }
-    if (record.hiddenTail == 0)
+    if (hides.Max(record.id, record.lastInside) < record.standsAt)
         return;
     // Each name belongs to one object: a tail block is hidden by a later block of its name alone.
-    for (int& index : record.tail) {
+    for (int& index : Tail(record)) {
+        const int latest = variables.Latest(variables.At(index).name);
+        if (latest == index)
+            continue;
         const Block& own = variables.At(index);
-        const int latest = variables.Latest(own.name);
-        if (latest != index && (variables.At(latest).values != own.values ||
-                                (variables.At(latest).noFigure < 0) != (own.noFigure < 0)))
-            Define(Block(own));
-        index = variables.Latest(variables.At(index).name);
-        tailOwners[index].push_back(&record);
+        const Block& other = variables.At(latest);
+        if (other.values != own.values || (other.noFigure < 0) != (own.noFigure < 0)) {
+            Define(Block(own), record.id);
+            index = variables.Size() - 1;
+            continue;
+        }
+        index = latest;
+        adopted[latest].push_back(record.id);
     }
-    record.hiddenTail = 0;
+    record.standsAt = variables.Size();
 }
 
 // Where an object is named like another's figure ("甲.安装"), one name has two sources, and of
@@ -960,24 +1048,24 @@ void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
         for (int k = 1; k < kBlockSize; ++k)
             visit(std::string(block.name) + "." + kSummaryKinds[k - 1], k);
     };
+    std::vector<int>& tail = Tail(record);
     std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
-    for (size_t p = 0; p < record.tail.size(); ++p)
-        eachName(variables.At(record.tail[p]),
-                 [&](const std::string& name, int) { giver[name] = p; });
-    size_t first = record.tail.size();
-    for (size_t p = 0; p < record.tail.size() && first == record.tail.size(); ++p) {
-        const Block& own = variables.At(record.tail[p]);
+    for (size_t p = 0; p < tail.size(); ++p)
+        eachName(variables.At(tail[p]), [&](const std::string& name, int) { giver[name] = p; });
+    size_t first = tail.size();
+    for (size_t p = 0; p < tail.size() && first == tail.size(); ++p) {
+        const Block& own = variables.At(tail[p]);
         eachName(own, [&](const std::string& name, int k) {
-            if (first == record.tail.size() && giver[name] == p &&
+            if (first == tail.size() && giver[name] == p &&
                 !(variables.Find(name) == Lookup{0, own.values[size_t(k)], own.noFigure < 0}))
                 first = p;
         });
     }
-    for (size_t p = first; p < record.tail.size(); ++p) {
-        Define(Block(variables.At(record.tail[p])));
-        record.tail[p] = variables.Size() - 1;
+    for (size_t p = first; p < tail.size(); ++p) {
+        Define(Block(variables.At(tail[p])), record.id);
+        tail[p] = variables.Size() - 1;
     }
-    record.hiddenTail = 0;
+    record.standsAt = variables.Size();
 }
 
 // Ends the noting of what a computation read: what no longer holds spoils it, and what it read
@@ -1064,6 +1152,8 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
     }
     records.push_back(std::make_unique<AheadRecord>());
     AheadRecord* record = records.back().get();
+    record->id = static_cast<int>(records.size()) - 1;
+    hides.Add();
     record->begin = variables.Size();
     active.push_back(record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
@@ -1084,6 +1174,8 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
                    [&](CostTotals& totals) { totals = *next++; });
     }
     record->end = variables.Size();
+    record->lastInside = static_cast<int>(records.size()) - 1;
+    record->standsAt = record->end;
     HandOver(*record);
     // Reused from here on; not while it is under way, nor when it would not be computed alike.
     if (record->spoiled) {
@@ -1106,12 +1198,6 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
     for (const auto& [key, names] : record->undefined) {
         for (const std::string& name : names)
             affects(name);
-    }
-    for (int index = record->begin; index < record->end; ++index) {
-        if (variables.Latest(variables.At(index).name) != index)
-            continue;
-        record->tail.push_back(index);
-        tailOwners[index].push_back(record);
     }
 }
 

@@ -305,9 +305,17 @@ void DxxsView::DeleteRow() {
         AfxMessageBox("不能删除系统预设的内置调整系数!", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // Deleting asks first, saying which quota rows lose their adjustment.
+    const int position = row - kTerrainHeadingRows;
+    CString question = "请确认：真的删除当前行吗？";
+    if (const int named = QuotaRowsOnTerrainRow(*doc, position); named > 0) {
+        question.Format("有%d条定额的地形调整类型是这一行，删除后改为不调整。\n请确认：真的删除当前行吗？",
+                        named);
+    }
+    if (MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
     m_grid.DeleteRow(row);
     Renumber(row);
-    const int position = row - kTerrainHeadingRows;
     delete doc->m_dxxsb.m_arrDxxs[position];
     doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
     const int orphaned = TerrainRowDeleted(*doc, position);

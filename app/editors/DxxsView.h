@@ -1,9 +1,10 @@
 // The terrain coefficient view: the document's terrain table in a cell grid under two heading
 // rows (proportions, increase coefficients and the adjustment coefficients they give, per
-// terrain), rows added, inserted and deleted after the built-in ones, the rows written to and
-// read from "*.dxb" files, a print preview of the grid, and a count of frozen columns. Quota rows
-// keep their terrain row when rows are inserted or deleted before it. A pasted line is one edit
-// of its row, taken whole or not at all.
+// terrain), rows added, inserted and deleted after the built-in ones (a deletion asks first,
+// saying how many quota rows lose their adjustment), the rows written to and read from "*.dxb"
+// files, a print preview of the grid, and a count of frozen columns. Quota rows keep their
+// terrain row when rows are inserted or deleted before it. A pasted line is one edit of its row,
+// taken whole or not at all.
 #pragma once
 
 #include "app/grid/GridCtrl.h"

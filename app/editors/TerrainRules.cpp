@@ -144,6 +144,12 @@ void TerrainRowInserted(CLombDoc& doc, int position) {
     });
 }
 
+int QuotaRowsOnTerrainRow(CLombDoc& doc, int position) {
+    int named = 0;
+    ForEachQuotaRow(doc, [&](de& row) { named += row.m_nTerrainRow == position + 1; });
+    return named;
+}
+
 int TerrainRowDeleted(CLombDoc& doc, int position) {
     int orphaned = 0;
     const int deleted = position + 1;

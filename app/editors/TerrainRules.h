@@ -41,6 +41,8 @@ CString TerrainComputedAfterEdit(const dxxs& row, int col);
 // A row inserted at table position `position`: quota rows that name that row or a later one
 // name the next row, so each keeps its row.
 void TerrainRowInserted(CLombDoc& doc, int position);
+// How many quota rows name the row at `position` as their terrain adjustment type.
+int QuotaRowsOnTerrainRow(CLombDoc& doc, int position);
 // The row at `position` deleted: quota rows naming a later row name the row before, those naming
 // the deleted row name none (0). Returns how many named the deleted row.
 int TerrainRowDeleted(CLombDoc& doc, int position);

@@ -1,6 +1,7 @@
 #include "app/model/TableLists.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/SideFiles.h"
 #include "app/model/SystemData.h"
 
@@ -8,18 +9,21 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
 constexpr TableKindInfo kTableKinds[] = {
-    {"GtJsbGrid", "新建杆塔", "杆塔库 (*.gtk)|*.gtk||", "杆塔库 (*.gtk)|*.gtk|所有文件 (*.*)|*.*||", "gtk"},
+    {"GtJsbGrid", "新建杆塔", "杆塔库 (*.gtk)|*.gtk||", "杆塔库 (*.gtk)|*.gtk|所有文件 (*.*)|*.*||", "gtk",
+     "杆塔"},
     {"ZcJsbGrid", "新建装材表", "装置性材料表 (*.zcb)|*.zcb||",
-     "装置性材料表 (*.zcb)|*.zcb|所有文件 (*.*)|*.*||", "zcb"},
+     "装置性材料表 (*.zcb)|*.zcb|所有文件 (*.*)|*.*||", "zcb", "装材表"},
     {"JsbGrid", "新建土石方量计算表", "土石方计算表 (*.tfb)|*.tfb||",
-     "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||", "tfb"},
+     "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||", "tfb", "土石方量计算表"},
     {"JsbGrid", "新建重量及工地运输量计算表", "重量运输量计算表 (*.zyb)|*.zyb||",
-     "重量运输量计算表 (*.zyb)|*.zyb|所有文件 (*.*)|*.*||", "zyb"},
-    {"JsbGrid", "新建取费方案", "取费表 (*.qfb)|*.qfb||", "取费表 (*.qfb)|*.qfb|所有文件 (*.*)|*.*||", "qfb"},
+     "重量运输量计算表 (*.zyb)|*.zyb|所有文件 (*.*)|*.*||", "zyb", "重量及工地运输量计算表"},
+    {"JsbGrid", "新建取费方案", "取费表 (*.qfb)|*.qfb||", "取费表 (*.qfb)|*.qfb|所有文件 (*.*)|*.*||", "qfb",
+     "取费方案"},
 };
 
 // What the five table classes share, reached by kind.
@@ -47,6 +51,37 @@ template <class F> auto WithTableClass(TableKind kind, F&& f) {
     case TableKind::feeTables:
     default:
         return f(static_cast<qfb*>(nullptr));
+    }
+}
+
+// The id of a table of any kind.
+int CalcTableId(TableKind kind, const CObject& table) {
+    return WithTableClass(kind, [&](auto* of) {
+        using T = std::remove_pointer_t<decltype(of)>;
+        return static_cast<const T&>(table).m_nId;
+    });
+}
+
+// The link of a project item to a table of the kind: the fee table's or the material table's
+// id; null for kinds no item names.
+int* ItemLinkOf(TableKind kind, xm& item) {
+    if (kind == TableKind::feeTables)
+        return &item.m_nQfbId;
+    if (kind == TableKind::materialTables)
+        return &item.m_nClbId;
+    return nullptr;
+}
+
+void CollectTableUsers(TableKind kind, int id, const xms& items, const CString& above,
+                       std::vector<TableList::User>& users) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        xm& item = *items.GetAt(i);
+        CString name = item.m_strName;
+        name.Trim();
+        const CString place = above + "/" + name;
+        if (*ItemLinkOf(kind, item) == id)
+            users.push_back({&item, place});
+        CollectTableUsers(kind, id, item.m_xms, place, users);
     }
 }
 
@@ -194,6 +229,34 @@ bool TableList::StoreFoundations(int index, int count) {
     return true;
 }
 
+std::vector<TableList::User> TableList::ItemsUsing(int index) const {
+    std::vector<User> users;
+    const CObject* table = At(index);
+    if (!table || (m_kind != TableKind::feeTables && m_kind != TableKind::materialTables))
+        return users;
+    const int id = CalcTableId(m_kind, *table);
+    for (int i = 0; i < Count(); ++i)
+        if (i != index && CalcTableId(m_kind, *At(i)) == id)
+            return users;
+    for (int i = 0; i < m_doc.m_arrZxm.GetSize(); ++i) {
+        const zxm& subProject = *m_doc.m_arrZxm[i];
+        CString name = subProject.m_strName;
+        name.Trim();
+        CollectTableUsers(m_kind, id, subProject.m_xms, name, users);
+    }
+    return users;
+}
+
+int TableList::CountNamed(const CString& name) const {
+    int named = 0;
+    for (int i = 0; i < Count(); ++i) {
+        CString each;
+        FieldText(i, "名称", each);
+        named += each == name;
+    }
+    return named;
+}
+
 CObject* TableList::InsertNew(int index) {
     int* counter = Counter();
     CObject* table = WithTableClass(m_kind, [&](auto* kind) -> CObject* {
@@ -223,6 +286,9 @@ bool TableList::DeleteAt(int index) {
     CObject* table = At(index);
     if (!table)
         return false;
+    // No item goes on naming a table that is gone.
+    for (const User& user : ItemsUsing(index))
+        *ItemLinkOf(m_kind, *user.item) = 0;
     // The document's selection never names a destroyed table.
     const auto forget = [table](auto*& current) {
         if (current == table)

@@ -15,9 +15,11 @@
 #include "app/grid/VirtualGridNotify.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
+#include "app/model/TableLists.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/SideFileCommands.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ImageList.h"
@@ -40,6 +42,7 @@ template <class Record> struct RecordBranch {
     const char* readFailure;
     const char* groupRefusal; // a move onto the record's own group
     const char* wrongTarget;
+    TableKind kind;
 };
 
 template <class Record> const RecordBranch<Record>& BranchOf();
@@ -48,7 +51,7 @@ template <> const RecordBranch<clb>& BranchOf<clb>() {
     static const RecordBranch<clb> branch{
         kFormatClb, imgMaterialTable, imgMaterialGroup, &CLombDoc::m_arrClb,
         &CLombDoc::m_nNextClbId, &CLombDoc::m_pCurClb, "MY_ZCB Drop failed",
-        "same windows iImage==8", "iImage!=8 and iImage!=10"};
+        "same windows iImage==8", "iImage!=8 and iImage!=10", TableKind::materialTables};
     return branch;
 }
 
@@ -56,7 +59,7 @@ template <> const RecordBranch<tsfb>& BranchOf<tsfb>() {
     static const RecordBranch<tsfb> branch{
         kFormatTsfb, imgEarthworkTable, imgEarthworkGroup, &CLombDoc::m_arrTsfb,
         &CLombDoc::m_nNextTsfbId, &CLombDoc::m_pCurTsfb, "TSFB Drop failed",
-        "same windows iImage==12", "iImage!=12 and iImage!=14"};
+        "same windows iImage==12", "iImage!=12 and iImage!=14", TableKind::earthworkTables};
     return branch;
 }
 
@@ -64,7 +67,7 @@ template <> const RecordBranch<zlyslb>& BranchOf<zlyslb>() {
     static const RecordBranch<zlyslb> branch{
         kFormatZlyslb, imgTransportTable, imgTransportGroup, &CLombDoc::m_arrZlyslb,
         &CLombDoc::m_nNextZlyslbId, &CLombDoc::m_pCurZlyslb, "MY_ZLYSLB Drop failed",
-        "same windows iImage==16", "iImage!=18 and iImage!=16"};
+        "same windows iImage==16", "iImage!=18 and iImage!=16", TableKind::transportTables};
     return branch;
 }
 
@@ -72,7 +75,7 @@ template <> const RecordBranch<qfb>& BranchOf<qfb>() {
     static const RecordBranch<qfb> branch{
         kFormatQfb, imgFeeTable, imgFeeGroup, &CLombDoc::m_arrQfb,
         &CLombDoc::m_nNextQfbId, &CLombDoc::m_pCurQfb, "MY_QFB Drop failed",
-        "same windows iImage==22", "iImage!=22 and iImage!=24"};
+        "same windows iImage==22", "iImage!=22 and iImage!=24", TableKind::feeTables};
     return branch;
 }
 
@@ -80,7 +83,7 @@ template <> const RecordBranch<gt>& BranchOf<gt>() {
     static const RecordBranch<gt> branch{
         kFormatGt, imgTower, imgTowerGroup, &CLombDoc::m_arrGt,
         &CLombDoc::m_nNextGtId, &CLombDoc::m_pCurGt, "MY_GTB Drop failed",
-        "same windows iImage==2", "iImage!=2 and iImage!=4"};
+        "same windows iImage==2", "iImage!=2 and iImage!=4", TableKind::towers};
     return branch;
 }
 
@@ -398,6 +401,9 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
     else
         InsertItemNear(inserted, caption, recordImage, target, TRUE,
                        GetTreeCtrl().GetParentItem(target), TRUE);
+    // A table copied in from another estimate may bring a name this one holds.
+    if (effect != DROPEFFECT_MOVE)
+        TellWhenNameHeld(doc, branch.kind, inserted);
     return TRUE;
 }
 

@@ -8,9 +8,9 @@
 #include "app/model/SystemData.h"
 #include "app/views/CellText.h"
 #include "app/views/ColumnCaption.h"
+#include "app/views/SideFileCommands.h"
 #include "app/views/ViewsIds.h"
 
-#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/WinApp.h"
@@ -57,6 +57,48 @@ PastedLineEdit StorePastedTableRow(TableList& list, int index, const std::vector
         if (!cell.readOnly && !cell.toggle && cell.field != "数量")
             changed = list.StoreField(index, cell.field, cell.text) || changed;
     return CellStored(changed);
+}
+
+// The items a deletion leaves without their table, named in the question it asks first: the
+// first few by where they stand.
+constexpr size_t kUsersNamed = 5;
+
+CString UsersNamed(const std::vector<TableList::User>& users) {
+    CString text;
+    for (size_t i = 0; i < users.size() && i < kUsersNamed; ++i)
+        text += users[i].place + "\n";
+    if (users.size() > kUsersNamed)
+        text += "……\n";
+    return text;
+}
+
+// The question before a deletion: `table` names the one table deleted, empty for all of them.
+CString DeleteQuestion(TableKind kind, const CString& table, const std::vector<TableList::User>& users) {
+    const char* noun = InfoOf(kind).noun;
+    const char* question = table.IsEmpty() ? "请确认：真的删除全部记录吗?" : "请确认：真的删除当前行吗？";
+    if (users.empty())
+        return question;
+    CString text;
+    if (table.IsEmpty())
+        text.Format("有%d个项目使用这些%s：\n", int(users.size()), noun);
+    else
+        text.Format("%s“%s”正被%d个项目使用：\n", noun, table.c_str(), int(users.size()));
+    CString after;
+    after.Format("删除后这些项目不再使用%s。\n", noun);
+    return text + UsersNamed(users) + after + question;
+}
+
+// What a deletion did to the items that used the tables.
+CString UsersLetGo(TableKind kind, const CString& table, size_t users) {
+    const char* noun = InfoOf(kind).noun;
+    CString deleted;
+    if (table.IsEmpty())
+        deleted.Format("已删除全部%s", noun);
+    else
+        deleted.Format("已删除%s“%s”", noun, table.c_str());
+    CString text;
+    text.Format("%s，%d个项目已改为不使用%s，请重新计算。", deleted.c_str(), int(users), noun);
+    return text;
 }
 
 constexpr TableKind kTableKindsInOrder[] = {TableKind::towers, TableKind::materialTables,
@@ -148,9 +190,13 @@ void JsbView::Changed(CObject* record, LPARAM hint) {
     CLombDoc* doc = Document();
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(this, hint, record);
+    ShowRows();
+}
+
+void JsbView::ShowRows() {
     // Every row is shown again; the focus stays on its row while there is one.
     const int focus = m_grid.GetFocusRow();
-    const int count = TableList(*doc, *m_kind).Count();
+    const int count = TableList(*Document(), *m_kind).Count();
     m_grid.SetRowCount(0);
     m_grid.SetRowCount(count);
     m_grid.SetFocusCell(CGridCoord(FocusCol(), std::min(focus, count - 1)));
@@ -324,31 +370,43 @@ void JsbView::CopyTable() {
     m_grid.SetFocusCell(CGridCoord(FocusCol(), focus));
 }
 
+// A table that project items use is deleted only once the user has seen which items lose it;
+// they name none afterwards, and the user is told so.
 void JsbView::DeleteTable() {
     CLombDoc* doc = Document();
     TableList list(*doc, *m_kind);
     const int focus = m_grid.GetFocusRow();
     CObject* table = list.At(focus);
-    if (!table)
+    CString name;
+    if (!table || !list.FieldText(focus, "名称", name))
         return;
-    if (MessageBox("请确认：真的删除当前行吗？", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    const std::vector<TableList::User> users = list.ItemsUsing(focus);
+    if (MessageBox(DeleteQuestion(*m_kind, name, users), "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     // The views let go of the table before it is destroyed.
     doc->UpdateAllViews(this, kHintRecordRemoving, table);
     if (CViewHost* host = FindViewHost(this))
         host->RemoveNode(table);
     list.DeleteAt(focus);
+    for (const TableList::User& user : users)
+        doc->UpdateAllViews(this, kHintRecordChanged, user.item);
     Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
     if (focus > list.Count() - 1)
         FocusGridRow(m_grid, focus - 1);
     else
         FocusGridRow(m_grid, focus);
+    if (!users.empty())
+        AfxMessageBox(UsersLetGo(*m_kind, name, users.size()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void JsbView::DeleteAllTables() {
     CLombDoc* doc = Document();
     TableList list(*doc, *m_kind);
-    if (MessageBox("请确认：真的删除全部记录吗?", "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    std::vector<TableList::User> users;
+    for (int i = 0; i < list.Count(); ++i)
+        for (const TableList::User& user : list.ItemsUsing(i))
+            users.push_back(user);
+    if (MessageBox(DeleteQuestion(*m_kind, CString(), users), "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     if (list.Count() == 0)
         return;
@@ -359,8 +417,12 @@ void JsbView::DeleteAllTables() {
             host->RemoveNode(list.At(i));
     }
     list.DeleteAll();
+    for (const TableList::User& user : users)
+        doc->UpdateAllViews(this, kHintRecordChanged, user.item);
     Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
     m_grid.SetFocusCell(CGridCoord(-1, -1));
+    if (!users.empty())
+        AfxMessageBox(UsersLetGo(*m_kind, CString(), users.size()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The table itself moves, keeping its id, and its node with it.
@@ -409,25 +471,10 @@ void JsbView::ExportTable() {
 
 void JsbView::ImportTable() {
     CLombDoc* doc = Document();
-    TableList list(*doc, *m_kind);
     const TableKindInfo& info = InfoOf(*m_kind);
-    CFileDialog dialog(TRUE, info.extension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       info.importFilter, this);
-    dialog.m_ofn.lpstrInitialDir = SideFolderOf(*m_kind);
-    dialog.SetTitle("导入");
-    if (dialog.DoModal() != IDOK)
-        return;
-    CObject* imported = nullptr;
-    try {
-        CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        imported = list.Import(file);
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return;
-    }
-    if (CViewHost* host = FindViewHost(this))
-        host->InsertNode(list.ListObject(), imported, nullptr);
-    Changed(imported, kHintRecordAdded);
+    ImportSideFileTable(this, *doc, *m_kind, TableList(*doc, *m_kind).ListObject(),
+                        {info.extension, info.importFilter, SideFolderOf(*m_kind)},
+                        [this] { ShowRows(); });
 }
 
 IMPLEMENT_DYNCREATE(JslistView, CResizableFormView)

@@ -51,6 +51,7 @@ private:
     void LayOutGrid();
     // Marks the document modified, tells the views, and shows the rows again.
     void Changed(CObject* record, LPARAM hint);
+    void ShowRows();
     void InsertTable(int index, bool after);
     void CopyTable();
     void DeleteTable();

@@ -27,7 +27,7 @@ void ExportSideFile(CWnd* owner, CObject& record, const SideFileDialog& kind,
 }
 
 CObject* ImportSideFileTable(CWnd* owner, CLombDoc& doc, TableKind kind, const CObject* group,
-                             const SideFileDialog& files) {
+                             const SideFileDialog& files, const std::function<void()>& showAdded) {
     CFileDialog dialog(TRUE, files.extension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        files.filter, owner);
     dialog.m_ofn.lpstrInitialDir = files.folder;
@@ -47,5 +47,19 @@ CObject* ImportSideFileTable(CWnd* owner, CLombDoc& doc, TableKind kind, const C
     if (CViewHost* host = FindViewHost(owner))
         host->InsertNode(group, imported, nullptr);
     doc.UpdateAllViews(dynamic_cast<CView*>(owner), kHintRecordAdded, imported);
+    if (showAdded)
+        showAdded();
+    TellWhenNameHeld(doc, kind, imported);
     return imported;
+}
+
+void TellWhenNameHeld(CLombDoc& doc, TableKind kind, const CObject* table) {
+    const TableList list(doc, kind);
+    CString name;
+    if (!list.FieldText(list.IndexOf(table), "名称", name) || list.CountNamed(name) < 2)
+        return;
+    const char* noun = InfoOf(kind).noun;
+    CString text;
+    text.Format("本工程已有名为“%s”的%s，导入的%s与它同名，请改名以便区分。", name.c_str(), noun, noun);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+
 class CLombDoc;
 class CObject;
 class CWnd;
@@ -24,6 +26,13 @@ void ExportSideFile(CWnd* owner, CObject& record, const SideFileDialog& dialog,
                     const CString& proposedName);
 // Asks for a side file of the kind and adds the table it holds to the document's list under a
 // new id, its node under the list's group node (`group`, the list itself); marks the document
-// modified and announces the table. Null when nothing was chosen or the file holds no table.
+// modified and announces the table; `showAdded`, when given, then shows it in the owner. A table
+// named as one the estimate holds is told (TellWhenNameHeld). Null when nothing was chosen or
+// the file holds no table.
 CObject* ImportSideFileTable(CWnd* owner, CLombDoc& doc, TableKind kind, const CObject* group,
-                             const SideFileDialog& dialog);
+                             const SideFileDialog& dialog,
+                             const std::function<void()>& showAdded = {});
+// A table the estimate has just taken in from outside (a side file, another estimate): when
+// another table of its list has its name, the user is told, since the list and the tree then
+// show both under one name.
+void TellWhenNameHeld(CLombDoc& doc, TableKind kind, const CObject* table);

@@ -1,5 +1,6 @@
 // The terrain coefficient table: the cells typed and computed, the view's rows inserted and
-// deleted only after the built-in ones with the quota rows kept on their terrain row, "*.dxb"
+// deleted only after the built-in ones (a deletion asks first) with the quota rows kept on their
+// terrain row, "*.dxb"
 // files of fewer rows than the built-in ones refused and the grid refilled after an import.
 #include "EditorsTestSupport.h"
 
@@ -122,15 +123,28 @@ TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     EXPECT_EQ(Rows(), 14);
     EXPECT_FALSE(doc->IsModified());
 
-    // Row 13 (grid row 14) deleted: the quota rows name 12, none and 13, the same rows as before.
+    // Row 13 (grid row 14): deleting asks first, saying how many quota rows lose their
+    // adjustment; Cancel keeps the row.
     view->m_grid.SetFocusCell(14, 2);
+    driver.AnswerMessageBox(IDCANCEL);
+    Click(IDC_DXXS_DELETE);
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 3);
+    EXPECT_EQ(driver.MessageBoxes()[told + 2].text,
+              "有1条定额的地形调整类型是这一行，删除后改为不调整。\n请确认：真的删除当前行吗？");
+    EXPECT_EQ(Rows(), 14);
+    EXPECT_EQ(item->m_arrDe[1]->m_nTerrainRow, 13);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Deleted: the quota rows name 12, none and 13, the same rows as before.
+    driver.AnswerMessageBox(IDOK);
     Click(IDC_DXXS_DELETE);
     EXPECT_EQ(Rows(), 13);
     EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, 12);
     EXPECT_EQ(item->m_arrDe[1]->m_nTerrainRow, 0);
     EXPECT_EQ(item->m_arrDe[2]->m_nTerrainRow, 13);
     EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[12], fourteen);
-    EXPECT_EQ(driver.MessageBoxes().size(), told + 3); // one quota row lost its row
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 5); // asked, then told
+    EXPECT_EQ(driver.MessageBoxes()[told + 4].text, "有1条定额的地形调整类型是删除的行，已改为不调整。");
     EXPECT_EQ(Cell(14, 0), "13");
     EXPECT_TRUE(doc->IsModified());
 
@@ -148,6 +162,15 @@ TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     EXPECT_EQ(Rows(), 15);
     EXPECT_EQ(doc->m_dxxsb.m_arrDxxs[14]->m_nId, next);
     EXPECT_EQ(Cell(16, 0), "15");
+
+    // A row no quota row names asks the plain question, and nothing is told after.
+    view->m_grid.SetFocusCell(16, 2);
+    const size_t asked = driver.MessageBoxes().size();
+    driver.AnswerMessageBox(IDOK);
+    Click(IDC_DXXS_DELETE);
+    EXPECT_EQ(Rows(), 14);
+    ASSERT_EQ(driver.MessageBoxes().size(), asked + 1);
+    EXPECT_EQ(driver.MessageBoxes()[asked].text, "请确认：真的删除当前行吗？");
 }
 
 // The view names each figure as the printed form does: the increase coefficients of the terrains

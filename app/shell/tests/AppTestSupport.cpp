@@ -171,6 +171,12 @@ std::vector<CLombDoc*> AppTest::OpenDocuments() const {
     return documents;
 }
 
+CChildFrame* AppTest::FrameOfDocument(CDocument* document) {
+    POSITION position = document ? document->GetFirstViewPosition() : nullptr;
+    CView* view = position ? document->GetNextView(position) : nullptr;
+    return view ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr;
+}
+
 std::vector<std::string> AppTest::MessageTexts() const {
     std::vector<std::string> texts;
     for (const ui::MessageBoxRecord& box : driver.MessageBoxes())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/model/LombDoc.h"
+#include "app/shell/ChildFrm.h"
 #include "app/shell/LombApp.h"
 #include "app/shell/MainFrm.h"
 
@@ -47,6 +48,8 @@ protected:
                           const std::string& projectName = "", const std::string& costType = "");
     CLombDoc* Open(const std::string& path);
     std::vector<CLombDoc*> OpenDocuments() const;
+    // The frame that shows the document: its first view's child frame; null for none.
+    static CChildFrame* FrameOfDocument(CDocument* document);
     std::vector<std::string> MessageTexts() const;
     // A budget document saved in the test folder.
     std::string SavedDocument(const std::string& name, const std::string& projectName,

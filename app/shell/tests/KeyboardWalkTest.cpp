@@ -42,8 +42,7 @@ protected:
         ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
         ASSERT_EQ(OpenDocuments().size(), 1u);
         doc = OpenDocuments()[0];
-        POSITION position = doc->GetFirstViewPosition();
-        frame = dynamic_cast<CChildFrame*>(doc->GetNextView(position)->GetParentFrame());
+        frame = FrameOfDocument(doc);
         ASSERT_NE(frame, nullptr);
         tree = &frame->GetTreeView()->GetTreeCtrl();
     }

@@ -169,6 +169,7 @@ struct RecordKind {
     Entries (*moved)(Entries entries);
     Entries (*copied)(Entries entries, const std::string& entry);
     int CLombDoc::*counter;
+    const char* tableNoun; // what messages call a table of the kind; null for the outline's records
 };
 
 // The first two sub-projects' items, with a bar between.
@@ -196,12 +197,12 @@ const RecordKind kKinds[] = {
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 1); },
      [](HTreeView& t) { return t.m_hFeeGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextQfbId},
+     &CLombDoc::m_nNextQfbId, "取费方案"},
     {"sub-project", [](CLombDoc& doc) { return EntriesOf(doc.m_arrZxm); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
      [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextZxmId},
+     &CLombDoc::m_nNextZxmId, nullptr},
     {"project item", ItemsOfFirstTwo,
      [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList, 0), 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
@@ -216,15 +217,18 @@ const RecordKind kKinds[] = {
          entries.insert(std::find(entries.begin(), entries.end(), "|"), entry);
          return entries;
      },
-     &CLombDoc::m_nNextXmId},
+     &CLombDoc::m_nNextXmId, nullptr},
     {"tower", [](CLombDoc& doc) { return EntriesOf(doc.m_arrGt); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 1); },
      [](HTreeView& t) { return t.m_hTowerGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextGtId},
+     &CLombDoc::m_nNextGtId, "杆塔"},
 };
 
+// A table copied into the other estimate, a copy of this one, brings a name it holds: that is
+// told. A sub-project's or an item's name is not a table's.
 TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
+    std::vector<std::string> told;
     for (const RecordKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         // Across documents: a copy under the target's next id; the source stays as it was.
@@ -241,6 +245,9 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
             source->SetModifiedFlag(FALSE);
             target->SetModifiedFlag(FALSE);
             DragNode(source, node, target, kind.copyOnto(*TreeOf(target)));
+            if (kind.tableNoun)
+                told.push_back("本工程已有名为“" + name + "”的" + kind.tableNoun + "，导入的" +
+                               kind.tableNoun + "与它同名，请改名以便区分。");
             EXPECT_EQ(kind.entries(*target),
                       kind.copied(before, std::to_string(nextId) + " " + name));
             EXPECT_EQ(DocImage(source), sourceBefore);
@@ -266,7 +273,10 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
             ExpectDragStateEmpty();
         }
     }
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    std::vector<std::string> texts;
+    for (const ui::MessageBoxRecord& box : driver.MessageBoxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, told);
 }
 
 // A moved sub-project is a new object: the document's current project item and quota row, which

@@ -6,6 +6,7 @@
 #include "app/common/tests/PayloadSupport.h"
 #include "app/model/EarthworkTables.h"
 #include "app/model/MaterialTables.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/TableLists.h"
 #include "app/model/Towers.h"
 #include "app/views/JsbView.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace viewstest;
 using payloadtest::ImageOf;
@@ -226,8 +228,8 @@ TEST_F(TableListViewTest, ATowersFoundationsAreTypedAsAWholeNumber) {
     }
 }
 
-// A table written to its side file comes back as a new table with a new id and its stored name;
-// a "*.zcb" whose tower-group columns do not hold one value per line adds nothing.
+// A table written to its side file comes back as a new table with a new id and its stored name,
+// told when the estimate holds that name already; a "*.zcb" whose tower-group columns do not hold one value per line adds nothing.
 TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
     Open(TableKind::materialTables);
     ASSERT_GT(list->Count(), 0);
@@ -244,6 +246,17 @@ TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
     list->FieldText(count, "名称", name);
     list->FieldText(0, "名称", stored);
     EXPECT_EQ(name, stored);
+    // The estimate held that name: the user is told, since the list and the tree show two tables
+    // under it. A name no other table has is taken in silently.
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "本工程已有名为“" + std::string(name.c_str()) + "”的装材表，导入的装材表与它同名，请改名以便区分。");
+    Type(0, "名称", "改名一");
+    Type(count, "名称", "改名二");
+    const size_t told = driver.MessageBoxes().size();
+    ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, path));
+    ASSERT_EQ(list->Count(), count + 2);
+    EXPECT_EQ(driver.MessageBoxes().size(), told);
 
     clb damaged(1, "坏表");
     damaged.m_arrZzcl.Add(new zzcl);
@@ -254,7 +267,7 @@ TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
     WriteFileBytes(PathOf("bad.zcb"), ImageOf(damaged));
     const size_t boxes = driver.MessageBoxes().size();
     ASSERT_TRUE(RunWithFile(*view, ID_REC_IMPORT, PathOf("bad.zcb")));
-    EXPECT_EQ(list->Count(), count + 1);
+    EXPECT_EQ(list->Count(), count + 2);
     EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
 
     // A write that fails keeps the file that was there.
@@ -265,6 +278,109 @@ TEST_F(TableListViewTest, SideFilesExportAndImportTables) {
         ASSERT_TRUE(RunWithFile(*view, ID_REC_EXPORT, path));
     }
     EXPECT_EQ(FileBytes(path), "old contents");
+}
+
+// Every project item of the estimate with its fee-table and material-table links and the total
+// it gets from its own rows and tables (0 for an item computed by a formula or from its
+// sub-items: those read other items' figures).
+struct ItemTableLinks {
+    const xm* item;
+    int feeTable;
+    int materialTable;
+    int total;
+    bool operator==(const ItemTableLinks&) const = default;
+};
+void CollectItemTableLinks(const xms& items, std::vector<ItemTableLinks>& links) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const xm& item = *items.GetAt(i);
+        const bool own = item.IsLeaf() && item.m_strFormula.IsEmpty();
+        links.push_back({&item, item.m_nQfbId, item.m_nClbId, own ? item.m_totals.m_nTotal : 0});
+        CollectItemTableLinks(item.m_xms, links);
+    }
+}
+std::vector<ItemTableLinks> ItemTableLinksOf(CLombDoc& doc) {
+    EXPECT_FALSE(doc.CalculateCosts().has_value());
+    std::vector<ItemTableLinks> links;
+    for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i)
+        CollectItemTableLinks(doc.m_arrZxm[i]->m_xms, links);
+    return links;
+}
+
+// A table that project items use is deleted only once the question has named them (the first
+// five, the rest as "……"); Cancel keeps it. Deleted, its items name no table, which they are
+// told, and every other item keeps its table and its figures: items name tables by id, so the
+// tables after the deleted one are still theirs.
+TEST_F(TableListViewTest, DeletingATableItemsUseNamesThemFirstAndLeavesThemWithoutIt) {
+    const std::string rows = "架空线路本体工程/工地运输\n架空线路本体工程/土石方工程\n"
+                             "架空线路本体工程/基础工程\n架空线路本体工程/杆塔工程\n"
+                             "架空线路本体工程/架线工程/导线架设\n……\n";
+    const struct {
+        TableKind kind;
+        const char* table; // null: all the list's tables
+        std::string question;
+        std::string told;
+    } cases[] = {
+        {TableKind::materialTables, "塔材",
+         "装材表“塔材”正被1个项目使用：\n架空线路本体工程/杆塔工程\n"
+         "删除后这些项目不再使用装材表。\n请确认：真的删除当前行吗？",
+         "已删除装材表“塔材”，1个项目已改为不使用装材表，请重新计算。"},
+        {TableKind::feeTables, "辅助设施工程取费",
+         "取费方案“辅助设施工程取费”正被4个项目使用：\n辅助设施工程/尖峰及基面开方\n"
+         "辅助设施工程/护坡及挡土墙\n辅助设施工程/排水沟\n辅助设施工程/防雷接地\n"
+         "删除后这些项目不再使用取费方案。\n请确认：真的删除当前行吗？",
+         "已删除取费方案“辅助设施工程取费”，4个项目已改为不使用取费方案，请重新计算。"},
+        {TableKind::feeTables, nullptr,
+         "有12个项目使用这些取费方案：\n" + rows + "删除后这些项目不再使用取费方案。\n请确认：真的删除全部记录吗?",
+         "已删除全部取费方案，12个项目已改为不使用取费方案，请重新计算。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        doc = LoadSample();
+        doc->m_bAutoDelete = FALSE; // the test owns it
+        Open(c.kind);
+        int index = -1;
+        for (int i = 0; c.table && i < list->Count(); ++i)
+            if (Cell(i, "名称") == c.table)
+                index = i;
+        ASSERT_TRUE(!c.table || index >= 0);
+        const std::vector<ItemTableLinks> before = ItemTableLinksOf(*doc);
+        const int count = list->Count();
+        const int id = c.table ? IdOf(list->At(index)) : 0;
+        const unsigned command = c.table ? ID_REC_DELETE : ID_REC_CLEAR;
+        FocusRow(std::max(index, 0));
+
+        const size_t told = driver.MessageBoxes().size();
+        driver.AnswerMessageBox(IDCANCEL);
+        Command(command);
+        ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+        EXPECT_EQ(driver.MessageBoxes()[told].text, c.question);
+        EXPECT_EQ(list->Count(), count);
+        EXPECT_EQ(ItemTableLinksOf(*doc), before);
+
+        driver.AnswerMessageBox(IDOK);
+        Command(command);
+        ASSERT_EQ(driver.MessageBoxes().size(), told + 3);
+        EXPECT_EQ(driver.MessageBoxes()[told + 1].text, c.question);
+        EXPECT_EQ(driver.MessageBoxes()[told + 2].text, c.told);
+        EXPECT_EQ(list->Count(), c.table ? count - 1 : 0);
+        // The items that used the deleted tables are figured anew without them.
+        std::vector<ItemTableLinks> expected = before;
+        for (ItemTableLinks& each : expected) {
+            int& link = c.kind == TableKind::feeTables ? each.feeTable : each.materialTable;
+            if (c.table ? link == id : link != 0) {
+                link = 0;
+                each.total = -1;
+            }
+        }
+        std::vector<ItemTableLinks> after = ItemTableLinksOf(*doc);
+        ASSERT_EQ(after.size(), expected.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            if (expected[i].total == -1)
+                after[i].total = -1;
+        EXPECT_EQ(after, expected);
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
 }
 
 // Towers and earthwork tables share no items: a table generated from a tower holds copies, so

@@ -1,0 +1,171 @@
+// Deleting what the estimate's items and quota rows use, in the program's window as a user does
+// it: the sample's material table "塔材" chosen in its list and deleted with the toolbar's
+// "删除", the question naming the item that uses it, the item without a material table after it
+// and the estimate calculated again without the table; a terrain row deleted with its button
+// asks first.
+#include "AppTestSupport.h"
+
+#include "app/editors/DxxsView.h"
+#include "app/editors/EditorsIds.h"
+#include "app/grid/GridCtrl.h"
+#include "app/grid/VirtualGrid.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/TerrainTable.h"
+#include "app/shell/ChildFrm.h"
+#include "app/shell/ChildFrameIds.h"
+#include "app/shell/HTreeView.h"
+#include "app/views/JsbView.h"
+#include "app/views/RecordCommandIds.h"
+
+#include "platform/kit/CommandBars.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace apptest;
+
+namespace {
+
+class TableDeletionTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+        ASSERT_EQ(OpenDocuments().size(), 1u);
+        doc = OpenDocuments()[0];
+        frame = FrameOfDocument(doc);
+        ASSERT_NE(frame, nullptr);
+    }
+    void ClickNode(HTREEITEM node) {
+        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+        tree.EnsureVisible(node);
+        driver.Pump();
+        RECT rect{};
+        tree.GetItemRect(node, &rect, TRUE);
+        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        driver.Pump();
+    }
+    static POINT Centre(const RECT& rect) {
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    void ClickToolbar(CXTPToolBar* bar, UINT id) {
+        driver.Idle(); // the buttons as the idle update leaves them
+        CRect rect;
+        bar->GetItemRect(bar->CommandToIndex(id), &rect);
+        driver.Click(bar->m_hWnd, rect.CenterPoint());
+        driver.Pump();
+    }
+    // The first project item, depth first, that the test accepts.
+    xm* FindItem(const std::function<bool(const xm&)>& wanted) {
+        xm* found = nullptr;
+        auto visit = [&](auto& self, const xms& items) -> void {
+            for (int i = 0; i < items.GetSize() && !found; ++i) {
+                if (wanted(*items.GetAt(i)))
+                    found = items.GetAt(i);
+                else
+                    self(self, items.GetAt(i)->m_xms);
+            }
+        };
+        for (int i = 0; i < doc->m_arrZxm.GetSize() && !found; ++i)
+            visit(visit, doc->m_arrZxm[i]->m_xms);
+        return found;
+    }
+
+    CLombDoc* doc = nullptr;
+    CChildFrame* frame = nullptr;
+};
+
+TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
+    int index = 0;
+    while (index < doc->m_arrClb.GetSize() && doc->m_arrClb[index]->m_strName != "塔材")
+        ++index;
+    ASSERT_LT(index, doc->m_arrClb.GetSize());
+    clb* table = doc->m_arrClb[index];
+    const int id = table->m_nId;
+    xm* towers = FindItem([id](const xm& item) { return item.m_nClbId == id; });
+    ASSERT_NE(towers, nullptr);
+    ASSERT_EQ(towers->m_strName, "杆塔工程");
+    ASSERT_FALSE(doc->CalculateCosts().has_value());
+    const int withTable = towers->m_totals.m_nInstallMaterial;
+    const int tableTotal = table->m_nInstallMaterialTotal;
+    ASSERT_GT(tableTotal, 0);
+
+    // The material tables' list, the table's row clicked, the toolbar's "删除" clicked.
+    ClickNode(frame->GetTreeView()->m_hMaterialGroup);
+    auto* view = dynamic_cast<JsbView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    int nameCol = 0;
+    while (view->m_grid.GetColumn(nameCol)->GetFieldName() != "名称")
+        ++nameCol;
+    driver.Click(view->m_grid.m_hWnd, Centre(view->m_grid.GetCellRect(CGridCoord(nameCol, index))));
+    driver.Pump();
+    ASSERT_EQ(view->m_grid.GetFocusRow(), index);
+    const std::string question = "装材表“塔材”正被1个项目使用：\n架空线路本体工程/杆塔工程\n"
+                                 "删除后这些项目不再使用装材表。\n请确认：真的删除当前行吗？";
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(doc->m_arrClb[index], table);
+    EXPECT_EQ(towers->m_nClbId, id);
+
+    driver.AnswerMessageBox(IDOK);
+    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{question, question,
+                                        "已删除装材表“塔材”，1个项目已改为不使用装材表，请重新计算。"}));
+    EXPECT_EQ(towers->m_nClbId, 0);
+    // The table is gone from the list and from the tree.
+    std::vector<std::string> nodes, tables;
+    CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    for (HTREEITEM node = tree.GetChildItem(frame->GetTreeView()->m_hMaterialGroup); node;
+         node = tree.GetNextSiblingItem(node))
+        nodes.push_back(tree.GetItemText(node).c_str());
+    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+        tables.push_back(doc->m_arrClb[i]->m_strName.c_str());
+    EXPECT_EQ(nodes, (std::vector<std::string>{"基础材料", "导线", "绝缘子及金具"}));
+    EXPECT_EQ(tables, nodes);
+
+    // "计算": the item is figured without the table's installation material.
+    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    EXPECT_EQ(MessageTexts().size(), 3u) << "the calculation found nothing to tell";
+    EXPECT_EQ(towers->m_totals.m_nInstallMaterial, withTable - tableTotal);
+}
+
+// The terrain rows' "删除" asks first, saying how many quota rows lose their adjustment; Cancel
+// keeps the row.
+TEST_F(TableDeletionTest, ATerrainRowIsDeletedOnlyOnceAsked) {
+    dxxsb& terrain = doc->m_dxxsb;
+    terrain.AddRow("十二", "新行", {10, 0, 0, 0, 0});
+    const int rows = terrain.m_arrDxxs.GetSize();
+    xm* item = FindItem([](const xm& each) { return each.m_arrDe.GetSize() > 0; });
+    ASSERT_NE(item, nullptr);
+    item->m_arrDe[0]->m_nTerrainRow = rows;
+
+    ClickNode(frame->GetTreeView()->m_hTerrain);
+    auto* view = dynamic_cast<DxxsView*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    RECT cell{};
+    ASSERT_TRUE(view->m_grid.GetCellRect(rows + 1, 2, &cell)); // below the two heading rows
+    driver.Click(view->m_grid.m_hWnd, Centre(cell));
+    driver.Pump();
+    const std::string question = "有1条定额的地形调整类型是这一行，删除后改为不调整。\n请确认：真的删除当前行吗？";
+    HWND button = view->GetDlgItem(int(IDC_DXXS_DELETE))->GetSafeHwnd();
+    driver.AnswerMessageBox(IDCANCEL);
+    driver.Click(button);
+    driver.Pump();
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(terrain.m_arrDxxs.GetSize(), rows);
+    EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, rows);
+
+    driver.AnswerMessageBox(IDOK);
+    driver.Click(button);
+    driver.Pump();
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{question, question,
+                                                        "有1条定额的地形调整类型是删除的行，已改为不调整。"}));
+    EXPECT_EQ(terrain.m_arrDxxs.GetSize(), rows - 1);
+    EXPECT_EQ(item->m_arrDe[0]->m_nTerrainRow, 0);
+}
+
+} // namespace

@@ -1720,8 +1720,7 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          },
          CostFaultMessage(FailingSummaryFormula{
                               CostRecordKind::kSubProject, "基本预备费", "工程静态投资*0.03",
-                              "它用到的“工程静态投资”这时还算不出，只能按 0 计算："
-                              "两者的计算公式互相引用，或“工程静态投资”的计算公式本身无法计算"})
+                              "计算公式循环引用：基本预备费 → 工程静态投资 → 基本预备费"})
              .str()},
     };
 }

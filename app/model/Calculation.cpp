@@ -72,21 +72,34 @@ struct Block {
     std::string_view name;
     const CObject* object = nullptr; // the sub-project or item it belongs to
     // Why its values are no figure of the object's own (an index into the run's reasons), -1
-    // when they are.
+    // when they are; and what that comes down to (the kind of the reason its reads lead to, and
+    // that reason's object), which tells apart two blocks of equal values.
     int noFigure = -1;
+    int cause = -1;
+    const CObject* causeObject = nullptr;
     std::array<double, kBlockSize> values;
 };
 
-// What a variable's name gives: the block that defines it last (-1 for none), the value, and
-// whether the value is a figure of its object's own.
+// What a variable's name gives: the block that defines it last (-1 for none), the value, the
+// object it comes from, and whether the value is a figure of that object's own, else what its
+// lack of one comes down to. Two lookups are alike when everything but the block is.
 struct Lookup {
     int block = -1;
     double value = 0;
     bool figure = true;
+    const CObject* object = nullptr;
+    int cause = -1;
+    const CObject* causeObject = nullptr;
+
+    static Lookup Of(int block, const Block& given, double value) {
+        return {block, value, given.noFigure < 0, given.object, given.cause, given.causeObject};
+    }
     bool operator==(const Lookup& other) const {
         if ((block < 0) != (other.block < 0))
             return false;
-        return block < 0 || (value == other.value && figure == other.figure);
+        return block < 0 ||
+               (value == other.value && figure == other.figure && object == other.object &&
+                cause == other.cause && causeObject == other.causeObject);
     }
 };
 
@@ -161,7 +174,7 @@ public:
         Lookup found;
         auto give = [&](int block, int slot) {
             const Block& given = m_blocks[size_t(block)];
-            found = {block, given.values[size_t(slot)], given.noFigure < 0};
+            found = Lookup::Of(block, given, given.values[size_t(slot)]);
         };
         if (const int block = Latest(name); block >= 0)
             give(block, 0);
@@ -237,6 +250,10 @@ struct AheadRecord {
     // joined. A step that names what no object publishes fails whatever else is defined: it is
     // not kept.
     std::unordered_map<std::string, std::vector<std::string>> undefined;
+    // Objects whose being resolved, or not, it went by, as it found them: those resolved since
+    // before it began.
+    std::unordered_map<const CObject*, bool> resolvingSeen;
+    uint64_t beginEvent = 0;
     // Its own blocks changed what it read (a name it found undefined, or a value it read from
     // before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
@@ -498,11 +515,17 @@ struct CLombDoc::CostRun {
     std::unordered_map<const CObject*, int> busy;
     // Objects whose figure is being resolved: a formula's object while its look-ahead and the
     // computations its names need run, and each object computed in full for one. What needs
-    // one of them waits for it.
-    std::unordered_map<const CObject*, int> resolving;
+    // one of them waits for it. With each, how many times and since when (a count of events
+    // that records begin with as well).
+    struct Resolution {
+        int times = 0;
+        uint64_t since = 0;
+    };
+    std::unordered_map<const CObject*, Resolution> resolving;
+    uint64_t events = 0;
+    class Resolving;
     std::unique_ptr<WalkOrder> walkOrder; // made when a formula first needs it
     int mainCompleted = 0;                // the objects the main walk has completed
-    int inFull = 0;                       // computations in full under way: out of turn
 
     // The passes.
     CalcTask<void> Calculate();
@@ -518,6 +541,8 @@ struct CLombDoc::CostRun {
     const WalkOrder& Walk();
     std::optional<int> Step(const CString& formula);
     bool ReadsWithoutFigure() const;
+    bool IsResolving(const CObject& object);
+    void NoteLacking(const std::string& name);
     std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
     int Classify(const CObject& reader, bool computed);
     int AddReason(NoFigure reason);
@@ -542,8 +567,29 @@ struct CLombDoc::CostRun {
     void HandOver(AheadRecord& record);
     bool StillValid(AheadRecord& record) const;
     bool ReadsHold(const AheadRecord& record) const;
+    bool ResolvingAsSeen(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
     void ReassertSharedNames(AheadRecord& record);
+};
+
+// Counts an object as being resolved for as long as it lives.
+class CLombDoc::CostRun::Resolving {
+public:
+    Resolving(CostRun& run, const CObject& object) : m_run(run), m_object(&object) {
+        Resolution& resolution = m_run.resolving[m_object];
+        if (resolution.times++ == 0)
+            resolution.since = ++m_run.events;
+    }
+    ~Resolving() {
+        if (--m_run.resolving[m_object].times == 0)
+            m_run.resolving.erase(m_object);
+    }
+    Resolving(const Resolving&) = delete;
+    Resolving& operator=(const Resolving&) = delete;
+
+private:
+    CostRun& m_run;
+    const CObject* m_object;
 };
 
 const CObject& CLombDoc::CostRun::ObjectAt(Place place) const {
@@ -593,6 +639,24 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     return crt::RoundToInt(value);
 }
 
+// Whether the object is being resolved; the computation under way goes by it, as far as the
+// object was (or was not) being resolved before that computation began.
+bool CLombDoc::CostRun::IsResolving(const CObject& object) {
+    const auto found = resolving.find(&object);
+    const bool is = found != resolving.end();
+    if (active.empty())
+        return is;
+    AheadRecord& record = *active.back();
+    if (!record.spoiled && (!is || found->second.since < record.beginEvent))
+        record.resolvingSeen.try_emplace(&object, is);
+    return is;
+}
+
+// A name the formula lacks: what it does next depends on this name alone.
+void CLombDoc::CostRun::NoteLacking(const std::string& name) {
+    NoteUndefined({name});
+}
+
 bool CLombDoc::CostRun::ReadsWithoutFigure() const {
     return std::any_of(lastReads.values.begin(), lastReads.values.end(),
                        [](const auto& read) { return !read.second.figure; });
@@ -608,9 +672,9 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
     outcome.direct = outcome.number.has_value();
     if (outcome.direct && !ReadsWithoutFigure())
         co_return outcome;
-    Counted resolvingThis(resolving, object);
+    Resolving resolvingThis(*this, object);
     // Computed out of turn, it first gets what the walk would have completed before it.
-    if (!outcome.number && inFull > 0) {
+    if (!outcome.number) {
         const std::vector<Needed> before = Lacking(object, true);
         for (const Needed& each : before)
             co_await ComputeInFull(each);
@@ -645,8 +709,10 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
     for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
-        if (resolving.contains(&ObjectAt(next)))
+        if (resolving.contains(&ObjectAt(next))) {
+            IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
+        }
         co_await ComputeAhead(next);
         if (Unchanged(lastTry))
             continue;
@@ -672,9 +738,10 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
     };
     for (const std::string& name : lastReads.undefined) {
         const WalkOrder::Entry* meant = Walk().Meant(name, reader);
-        if (!meant || resolving.contains(meant->object))
+        if (!meant || (onlyBefore && !Walk().Before(*meant->object, reader)))
             continue;
-        if (!onlyBefore || Walk().Before(*meant->object, reader))
+        NoteLacking(name);
+        if (!IsResolving(*meant->object))
             add(meant->place, meant->object, false);
     }
     if (onlyBefore)
@@ -685,7 +752,7 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
         const NoFigure& end = EndOf(found.block);
         const CObject* read = variables.At(found.block).object;
         if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
-            resolving.contains(end.object) || resolving.contains(read))
+            IsResolving(*end.object) || IsResolving(*read))
             continue;
         add(Walk().Of(*read).place, read, true);
     }
@@ -695,10 +762,8 @@ std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyB
 CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
     if (needed.stale)
         ahead.erase(needed.object);
-    Counted resolvingIt(resolving, *needed.object);
-    ++inFull;
+    Resolving resolvingIt(*this, *needed.object);
     co_await ComputeAhead(needed.place);
-    --inFull;
 }
 
 // Why the figure of `reader` is no figure of its own after its formula's last step (-1 when it
@@ -709,10 +774,11 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
     if (!computed && lastFailure == StepFailure::kUndefined) {
         const CObject* waitsFor = nullptr;
         for (const std::string& name : lastReads.undefined) {
+            NoteLacking(name);
             const WalkOrder::Entry* meant = Walk().Meant(name, reader);
             if (!meant)
                 return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-            if (!waitsFor && resolving.contains(meant->object))
+            if (!waitsFor && IsResolving(*meant->object))
                 waitsFor = meant->object;
         }
         if (waitsFor)
@@ -883,13 +949,13 @@ void CLombDoc::CostRun::NoteRead(const std::string& name, const Lookup& found, i
     if (active.empty())
         return;
     AheadRecord& record = *active.back();
-    if (found.block >= record.begin || record.begin <= after)
-        return; // defined inside it, and inside every computation around it
+    if (record.spoiled || found.block >= record.begin || record.begin <= after)
+        return; // not to be reused, or defined inside it and every computation around it
     record.reads.try_emplace(name, found);
 }
 
 void CLombDoc::CostRun::NoteUndefined(const std::vector<std::string>& names, int after) {
-    if (active.empty() || active.back()->begin <= after)
+    if (active.empty() || active.back()->spoiled || active.back()->begin <= after)
         return;
     std::string key;
     for (const std::string& name : names) {
@@ -941,6 +1007,11 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
     // it, and a formula read from it says nothing more.
     const bool main = !ahead && active.empty();
     block.noFigure = main ? -1 : noFigure;
+    if (block.noFigure >= 0) {
+        const NoFigure& end = reasons[size_t(reasons[size_t(block.noFigure)].end)];
+        block.cause = static_cast<int>(end.kind);
+        block.causeObject = end.object;
+    }
     if (main)
         ++mainCompleted;
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
@@ -994,7 +1065,7 @@ bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
     for (int block = record.validAt; block < blocks && !affected; ++block)
         affected = record.affectedBy.count(variables.At(block).name) != 0;
-    if (affected && !ReadsHold(record))
+    if (affected ? !ReadsHold(record) : !ResolvingAsSeen(record))
         return false;
     record.validAt = blocks;
     return true;
@@ -1007,6 +1078,14 @@ bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
     }
     for (const auto& [key, names] : record.undefined) {
         if (!AnyUndefined(names))
+            return false;
+    }
+    return ResolvingAsSeen(record);
+}
+
+bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
+    for (const auto& [object, was] : record.resolvingSeen) {
+        if (resolving.contains(object) != was)
             return false;
     }
     return true;
@@ -1028,7 +1107,8 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
             continue;
         const Block& own = variables.At(index);
         const Block& other = variables.At(latest);
-        if (other.values != own.values || (other.noFigure < 0) != (own.noFigure < 0)) {
+        if (!(Lookup::Of(latest, other, 0) == Lookup::Of(index, own, 0)) ||
+            other.values != own.values) {
             Define(Block(own), record.id);
             index = variables.Size() - 1;
             continue;
@@ -1058,7 +1138,7 @@ void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
         const Block& own = variables.At(tail[p]);
         eachName(own, [&](const std::string& name, int k) {
             if (first == tail.size() && giver[name] == p &&
-                !(variables.Find(name) == Lookup{0, own.values[size_t(k)], own.noFigure < 0}))
+                !(variables.Find(name) == Lookup::Of(0, own, own.values[size_t(k)])))
                 first = p;
         });
     }
@@ -1073,29 +1153,45 @@ void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
 // from before the computation around it began is that one's as well.
 void CLombDoc::CostRun::HandOver(AheadRecord& record) {
     AheadRecord* around = active.empty() ? nullptr : active.back();
+    // What no longer holds, and whether the computation around it went by it too.
     for (const auto& [name, found] : record.reads) {
-        const bool holds = variables.Find(name) == found;
-        record.spoiled |= !holds;
-        if (!around || found.block >= around->begin)
+        if (variables.Find(name) == found)
             continue;
-        if (holds)
-            around->reads.try_emplace(name, found);
-        else
+        record.spoiled = true;
+        if (around && found.block < around->begin)
             around->spoiled = true;
     }
     for (const auto& [key, names] : record.undefined) {
-        const bool holds = AnyUndefined(names);
-        record.spoiled |= !holds;
-        if (!around)
+        if (AnyUndefined(names))
             continue;
-        if (holds)
-            around->undefined.try_emplace(key, names);
-        else
+        record.spoiled = true;
+        if (around)
             around->spoiled = true;
+    }
+    for (const auto& [object, was] : record.resolvingSeen) {
+        const auto found = resolving.find(object);
+        if ((found != resolving.end()) == was)
+            continue;
+        record.spoiled = true;
+        if (around && (!was || found->second.since < around->beginEvent))
+            around->spoiled = true;
+    }
+    if (around && !around->spoiled) {
+        for (const auto& [name, found] : record.reads) {
+            if (found.block < around->begin)
+                around->reads.try_emplace(name, found);
+        }
+        for (const auto& [key, names] : record.undefined)
+            around->undefined.try_emplace(key, names);
+        for (const auto& [object, was] : record.resolvingSeen) {
+            if (!was || resolving.at(object).since < around->beginEvent)
+                around->resolvingSeen.try_emplace(object, was);
+        }
     }
     if (record.spoiled) {
         record.reads.clear();
         record.undefined.clear();
+        record.resolvingSeen.clear();
     }
 }
 
@@ -1113,6 +1209,8 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
             NoteRead(name, lookup, record.begin);
         for (const auto& [key, names] : record.undefined)
             NoteUndefined(names, record.begin);
+        for (const auto& [object, was] : record.resolvingSeen)
+            IsResolving(*object);
     }
     Reassert(record);
     return true;
@@ -1154,6 +1252,7 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
     records.push_back(std::make_unique<AheadRecord>());
     AheadRecord* record = records.back().get();
     record->id = static_cast<int>(records.size()) - 1;
+    record->beginEvent = ++events;
     hides.Add();
     record->begin = variables.Size();
     active.push_back(record);

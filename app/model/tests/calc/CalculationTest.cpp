@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -538,10 +539,10 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
 // The calculation that recomputes whatever a look-ahead or a formula's needs reach, remembering
 // nothing: the oracle for documents whose formulas use the total, "安装", "其它", "人工" and
 // "设备费". Where the walk leaves a formula without a figure that can be computed, the objects
-// behind its names are computed in full first (those the walk completes before it, when it is
-// itself computed out of turn, even before its look-ahead) and it is tried again; a formula that
-// needs an object whose figure is being resolved waits for it, and whoever reads the value it
-// leaves reads no figure of its own.
+// behind its names are computed in full first (those the walk completes before it even before
+// its look-ahead: only a formula computed out of turn lacks them) and it is tried again; a
+// formula that needs an object whose figure is being resolved waits for it, and whoever reads
+// the value it leaves reads no figure of its own.
 class RecomputingCalculation {
 public:
     explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {
@@ -697,7 +698,7 @@ private:
         if (o.direct && !ReadWithoutFigure())
             return o;
         Counted resolving(m_resolving, object);
-        if (!o.number && m_inFull > 0) {
+        if (!o.number) {
             const std::vector<std::pair<Place, bool>> before = Lacking(object, true);
             for (const auto& [needed, stale] : before)
                 InFull(needed);
@@ -786,9 +787,7 @@ private:
 
     void InFull(Place place) {
         Counted resolving(m_resolving, ObjectAt(place));
-        ++m_inFull;
         Ahead(place);
-        --m_inFull;
     }
 
     // Every total of an object's tree, its own first.
@@ -943,7 +942,6 @@ private:
     Set m_resolving;
     std::set<const CObject*> m_completed;
     int m_ahead = 0;
-    int m_inFull = 0;
     std::map<const CObject*, int> m_walk;
     std::vector<Place> m_places;
     std::map<std::string, std::vector<int>> m_publishers;
@@ -1019,7 +1017,13 @@ void ExpectSameTotals(const xm& a, const xm& b) {
 }
 
 TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheResultsOfComputingAfresh) {
-    for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::vector<unsigned> seeds(600);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    // A computation ahead reused where computing it again would take another course: an item's
+    // formula computed once with a later object's name lacking and once without; an object
+    // named by two that waited for one of them.
+    seeds.insert(seeds.end(), {2102, 7390});
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         CLombDoc calculated;
         CLombDoc recomputed;
@@ -1027,6 +1031,8 @@ TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheResultsOfComputingAfresh)
         BuildRandomDocument(recomputed, seed);
         calculated.CalculateCosts();
         RecomputingCalculation(recomputed).Run();
+
+
         EXPECT_EQ(calculated.m_dTotalCost, recomputed.m_dTotalCost);
         for (int k = 0; k < calculated.m_arrZxm.GetSize(); ++k) {
             const zxm& a = *calculated.m_arrZxm[k];

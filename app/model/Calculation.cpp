@@ -506,8 +506,8 @@ struct CLombDoc::CostRun {
     std::vector<int> blockRecord;
     std::vector<int> blockHiddenBy;
     HideTimes hides;
-    // Blocks of other objects that stand in a record's tail for one of its own with the same
-    // values: block -> records.
+    // Blocks that stand in a record's tail for one of its own: later blocks of the same object
+    // with the same values and cause. Block -> records.
     std::unordered_map<int, std::vector<int>> adopted;
     std::vector<NoFigure> reasons;
     // Objects whose computation is under way. One computed ahead meanwhile gets back the totals

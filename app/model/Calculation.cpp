@@ -1362,6 +1362,8 @@ std::optional<CostFault> CLombDoc::CalculateCosts() {
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
     run.variables.Reserve(objects);
+    run.blockRecord.reserve(objects);
+    run.blockHiddenBy.reserve(objects);
     run.Calculate().Run();
     return run.fees.FaultWatch().First();
 }

@@ -6,41 +6,12 @@
 #include "app/model/SummaryNames.h"
 #include "app/model/SystemData.h"
 
-#include <cctype>
 #include <optional>
-#include <string_view>
 
 namespace {
 
 // The stand-in value of every variable: not 0, so that dividing by a variable is no fault.
 constexpr double kStandInValue = 1.0;
-
-// The character index of a byte index of UTF-8 text.
-int CharacterIndex(std::string_view text, size_t byteIndex) {
-    int characters = 0;
-    for (size_t i = 0; i < byteIndex && i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++characters;
-    }
-    return characters;
-}
-
-const char* SyntaxMessage(int error, bool afterName) {
-    switch (error) {
-    case CFormulaEvaluator::kStackFull:
-        return "公式的括号或运算嵌套过深";
-    case CFormulaEvaluator::kOperandExpected:
-        return afterName ? "公式中有未定义的变量" : "此处应为数值、变量或函数";
-    case CFormulaEvaluator::kOperatorExpected:
-        return "此处应为运算符";
-    case CFormulaEvaluator::kParenAfterFunction:
-        return "函数名后应为\"(\"";
-    case CFormulaEvaluator::kCloseParenExpected:
-        return "此处应为\")\"或运算符";
-    default:
-        return "公式有误";
-    }
-}
 
 FormulaProblem Problem(const CString& message, int position) {
     FormulaProblem problem;
@@ -64,13 +35,10 @@ FormulaProblem CheckFeeFormula(FormulaKind kind, const CString& formula, const q
     }
     evaluator.m_strExpr = formula;
     evaluator.Evaluate();
-    const std::string_view text = formula.str();
-    const size_t at = evaluator.GetErrorPosition();
     if (evaluator.m_nError != 0) {
-        const bool afterName =
-            at > 0 && at <= text.size() &&
-            (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
-        return Problem(SyntaxMessage(evaluator.m_nError, afterName), CharacterIndex(text, at));
+        const FormulaSyntaxError error = DescribeFormulaSyntaxError(
+            evaluator.m_nError, formula.view(), evaluator.GetErrorPosition());
+        return Problem(error.message, error.character);
     }
     // A fee formula's arithmetic depends on the figures of the item it is applied to; a quantity
     // formula holds only numbers, so its arithmetic is the formula's own.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -79,57 +81,97 @@ LineStore StoreLineText(clb& table, int index, const CString& field, const CStri
 
 } // namespace
 
-CString MaterialLineFigureBeyondRange(const zzcl& line) {
+namespace {
+
+// What the line adds to its table's sums; whether a figure of its own cannot be held is left out.
+MaterialTableRange::Line AmountsOf(const zzcl& line) {
+    MaterialTableRange::Line amounts;
+    amounts.amount = line.GetAmount();
+    amounts.priceDifference = line.GetPriceDifference();
+    amounts.ownerSupplied = line.GetOwnerSuppliedAmount();
+    amounts.weight = line.Weight();
+    amounts.equipment = line.GetEquipmentAmount();
+    return amounts;
+}
+
+CString LineFigureBeyondRange(const zzcl& line, const MaterialTableRange::Line& amounts) {
     for (const MaterialNumber& number : kMaterialNumbers)
         if (!FitsFloatField(line.*number.value))
             return number.field;
-    zzcl weighed(line);
     const struct {
         const char* field;
         long long amount;
-    } amounts[] = {{"总价", line.GetAmount()},
-                   {"总价", line.GetEquipmentAmount()},
-                   {"总价", line.GetOwnerSuppliedAmount()},
-                   {"材差", line.GetPriceDifference()},
-                   {"总重", weighed.GetWeight()}};
-    for (const auto& a : amounts)
+    } checked[] = {{"总价", amounts.amount},
+                   {"总价", amounts.equipment},
+                   {"总价", amounts.ownerSupplied},
+                   {"材差", amounts.priceDifference},
+                   {"总重", amounts.weight}};
+    for (const auto& a : checked)
         if (!FitsWholeField(a.amount))
             return a.field;
     return CString();
 }
 
-CString MaterialTableFigureBeyondRange(const clb& table) {
-    long long installMaterial = 0;
-    long long priceDiff = 0;
-    long long ownerSupplied = 0;
-    long long weight = 0;
-    long long equipment = 0;
-    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
-        const zzcl& line = *table.m_arrZzcl[i];
-        const CString beyond = MaterialLineFigureBeyondRange(line);
-        if (!beyond.IsEmpty())
-            return beyond;
-        zzcl weighed(line);
-        installMaterial += line.GetAmount();
-        priceDiff += line.GetPriceDifference();
-        ownerSupplied += line.GetOwnerSuppliedAmount();
-        weight += weighed.GetWeight();
-        equipment += line.GetEquipmentAmount();
-    }
+// Whether a store left every figure of the line as it was (a text was typed).
+bool SameFigures(const MaterialFigures& a, const MaterialFigures& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+CString MaterialLineFigureBeyondRange(const zzcl& line) {
+    return LineFigureBeyondRange(line, AmountsOf(line));
+}
+
+MaterialTableRange::MaterialTableRange(const clb& table) : m_table(&table) {
+    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i)
+        Replace(Line{}, Of(*table.m_arrZzcl[i]));
+}
+
+MaterialTableRange::Line MaterialTableRange::Of(const zzcl& line) {
+    Line figures = AmountsOf(line);
+    figures.beyond = !LineFigureBeyondRange(line, figures).IsEmpty();
+    return figures;
+}
+
+// Line amounts are ints: the sums of any number of lines stay within 64 bits.
+void MaterialTableRange::Replace(const Line& before, const Line& after) {
+    m_sums.amount += after.amount - before.amount;
+    m_sums.priceDifference += after.priceDifference - before.priceDifference;
+    m_sums.ownerSupplied += after.ownerSupplied - before.ownerSupplied;
+    m_sums.weight += after.weight - before.weight;
+    m_sums.equipment += after.equipment - before.equipment;
+    m_linesBeyond += int(after.beyond) - int(before.beyond);
+}
+
+CString MaterialTableRange::TotalBeyond() const {
     // The two amounts the table multiplies by its coefficient.
-    const double coef = table.m_fCoef;
+    const double coef = m_table->m_fCoef;
     const struct {
         const char* field;
         double total;
-    } totals[] = {{"装材总价", double(installMaterial) * coef},
-                  {"材差", double(priceDiff)},
-                  {"甲供", double(ownerSupplied) * coef},
-                  {"重量", double(weight)},
-                  {"设备", double(equipment)}};
+    } totals[] = {{"装材总价", double(m_sums.amount) * coef},
+                  {"材差", double(m_sums.priceDifference)},
+                  {"甲供", double(m_sums.ownerSupplied) * coef},
+                  {"重量", double(m_sums.weight)},
+                  {"设备", double(m_sums.equipment)}};
     for (const auto& t : totals)
         if (!(std::fabs(t.total) < 2147483647.0))
             return t.field;
     return CString();
+}
+
+// The first line past its own range is named first, then the totals.
+CString MaterialTableFigureBeyondRange(const clb& table) {
+    const MaterialTableRange range(table);
+    if (range.Held())
+        return CString();
+    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
+        const CString beyond = MaterialLineFigureBeyondRange(*table.m_arrZzcl[i]);
+        if (!beyond.IsEmpty())
+            return beyond;
+    }
+    return range.TotalBeyond();
 }
 
 CString MaterialLineCellText(const zzcl& line, int index, const CString& field) {
@@ -172,15 +214,20 @@ bool IsComputedMaterialField(const CString& field) {
     return field == "加损数量" || field == "总价" || field == "总重" || field == "材差";
 }
 
-// A table that held a figure past the range already (read from a file) is not held to it.
+// A table that held a figure past the range already (read from a file) is not held to it. Only a
+// store that changes the line's figures can carry the table past its range: the range follows
+// the line's figures, and a refused store puts them and it back.
 bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
-                           CString* refusal, const CString& caption) {
+                           CString* refusal, const CString& caption, MaterialTableRange* range) {
     if (index < 0 || index >= table.m_arrZzcl.GetSize())
         return false;
     const CString named = caption.IsEmpty() ? field : caption;
     zzcl& line = *table.m_arrZzcl[index];
+    std::optional<MaterialTableRange> counted;
+    if (!range)
+        range = &counted.emplace(table);
     const MaterialFigures before = FiguresOfLine(line);
-    const bool heldBefore = MaterialTableFigureBeyondRange(table).IsEmpty();
+    const bool heldBefore = range->Held();
     switch (StoreLineText(table, index, field, text)) {
     case LineStore::unchanged:
         return false;
@@ -191,18 +238,35 @@ bool StoreMaterialLineText(clb& table, int index, const CString& field, const CS
     case LineStore::changed:
         break;
     }
-    const CString beyond = heldBefore ? MaterialTableFigureBeyondRange(table) : CString();
+    const MaterialFigures after = FiguresOfLine(line);
+    if (SameFigures(before, after))
+        return true;
+    PutLineBack(line, before);
+    const MaterialTableRange::Line was = MaterialTableRange::Of(line);
+    PutLineBack(line, after);
+    const MaterialTableRange::Line now = MaterialTableRange::Of(line);
+    range->Replace(was, now);
+    if (!heldBefore)
+        return true;
+    // The other lines held their figures: this line, or a total, is the first that cannot.
+    const CString beyond = now.beyond ? MaterialLineFigureBeyondRange(line) : range->TotalBeyond();
     if (beyond.IsEmpty())
         return true;
     PutLineBack(line, before);
+    range->Replace(now, was);
     if (refusal)
         *refusal = FigureBeyondRangeText(named, beyond == field ? named : beyond);
     return false;
 }
 
-PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells) {
+PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells,
+                                       MaterialTableRange* range) {
     if (index < 0 || index >= table.m_arrZzcl.GetSize())
         return PastedLineEdit{};
+    std::optional<MaterialTableRange> counted;
+    if (!range)
+        range = &counted.emplace(table);
+    const MaterialTableRange beforeLine = *range;
     zzcl& line = *table.m_arrZzcl[index];
     zzcl trial(line);
     // The trial stands in the line's place while the cells are tried, and never longer.
@@ -218,18 +282,23 @@ PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<
             return PastedLineEdit{};
         if (cell.toggle) {
             int* flag = MaterialLineCheckFlag(trial, cell.field);
-            if (flag)
-                *flag = *flag ? 0 : 1;
-            return CellStored(flag != nullptr);
+            if (!flag)
+                return CellStored(false);
+            const MaterialTableRange::Line was = MaterialTableRange::Of(trial);
+            *flag = *flag ? 0 : 1;
+            range->Replace(was, MaterialTableRange::Of(trial));
+            return CellStored(true);
         }
         CString refusal;
-        const bool changed =
-            StoreMaterialLineText(table, index, cell.field, cell.text, &refusal, cell.caption);
+        const bool changed = StoreMaterialLineText(table, index, cell.field, cell.text, &refusal,
+                                                   cell.caption, range);
         return CellStored(changed, refusal);
     });
     if (edit.changed) {
         line.CopyFrom(trial);
         line.m_nId = trial.m_nId;
+    } else {
+        *range = beforeLine; // the line stays as it was
     }
     return edit;
 }

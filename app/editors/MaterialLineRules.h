@@ -21,21 +21,56 @@ class zzcl;
 CString MaterialLineCellText(const zzcl& line, int index, const CString& field);
 // Fields whose value the line computes: typing into them stores nothing.
 bool IsComputedMaterialField(const CString& field);
+// What the range rule of a table looks at, counted once over its lines and then kept as the
+// stores below change them: the sums of the lines' amounts and weights, and how many lines hold a
+// figure past its own range. Given to the stores of a block of cells (a paste, the clearing of a
+// selection), it lets each store cost its own line instead of the whole table. While it is kept,
+// the table changes through those stores only.
+class MaterialTableRange {
+public:
+    explicit MaterialTableRange(const clb& table);
+    bool IsOf(const clb& table) const { return m_table == &table; }
+
+    // What one line adds to the sums.
+    struct Line {
+        long long amount = 0, priceDifference = 0, ownerSupplied = 0, weight = 0, equipment = 0;
+        bool beyond = false; // a figure of the line itself cannot be held
+    };
+    static Line Of(const zzcl& line);
+    // A line of the table changed from `before` to `after`.
+    void Replace(const Line& before, const Line& after);
+    // Whether the table holds every figure: MaterialTableFigureBeyondRange is empty.
+    bool Held() const { return m_linesBeyond == 0 && TotalBeyond().IsEmpty(); }
+    // The first total that cannot be held, named as MaterialTableFigureBeyondRange names it, or
+    // empty.
+    CString TotalBeyond() const;
+
+private:
+    const clb* m_table;
+    Line m_sums;
+    int m_linesBeyond = 0;
+};
+
 // Stores the text typed into the field of line `index`: texts as typed, numbers rounded to
 // three places, a loss as a number or as the name of a material-loss kind (its rate), a
 // transport category by its name. A new quantity recomputes the line's extra quantity from its
 // tower-group values. Text a number field does not take (ReadNumberCell), and a number that
 // would leave a figure of the line or a total of the table that cannot be held, are refused: the
 // line keeps its values and `refusal` gets the message naming the field by `caption` (by the
-// field itself when empty) and the figure. TRUE when the line holds another value now.
+// field itself when empty) and the figure. TRUE when the line holds another value now. A table
+// that held a figure past its range already is not held to it. `range`, when given, is the
+// table's and is kept as the line changes.
 bool StoreMaterialLineText(clb& table, int index, const CString& field, const CString& text,
-                           CString* refusal = nullptr, const CString& caption = CString());
+                           CString* refusal = nullptr, const CString& caption = CString(),
+                           MaterialTableRange* range = nullptr);
 
 // Stores a pasted line into line `index` as one edit (PastedLine.h): its texts and check boxes by
 // the rules above, tried on a copy of the line standing in its place in the table, so that the
 // table's totals are checked as the line would leave them. The line takes the trial over only
-// when every cell was taken; read-only and computed cells store nothing.
-PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells);
+// when every cell was taken; read-only and computed cells store nothing. `range`, when given, is
+// the table's and is kept as the line changes, or not.
+PastedLineEdit StorePastedMaterialLine(clb& table, int index, const std::vector<PastedCell>& cells,
+                                       MaterialTableRange* range = nullptr);
 
 // The first figure of the line that cannot be held, by the material grid's field name: a number
 // that is no finite float ("数量", "损耗", ...), or an amount past the 32-bit range ("总价",

@@ -67,10 +67,11 @@ CString TerrainCellText(const dxxs& row, int col) {
         return WholeCellText(row.m_nIncreases[size_t(col - 3)]);
     if (col >= 8 && col <= 12)
         return NumberCellText("%.1f", row.m_fProportions[size_t(col - 8)]);
+    // The adjustment is kept to two decimals, and every figure of it shows so.
     if (col >= 13 && col <= 17)
-        return NumberCellText("%.4f", TerrainAddition(row, col - 13));
+        return NumberCellText("%.2f", TerrainAddition(row, col - 13));
     if (col == 18)
-        return NumberCellText("%.4f", row.m_fAdjustCoef);
+        return NumberCellText("%.2f", row.m_fAdjustCoef);
     return CString();
 }
 
@@ -132,9 +133,7 @@ PastedLineEdit StorePastedTerrainRow(dxxs& row, const std::vector<PastedCell>& c
 }
 
 CString TerrainComputedAfterEdit(const dxxs& row, int col) {
-    if (col >= 13 && col <= 17)
-        return FormattedNumber("%.2f", TerrainAddition(row, col - 13));
-    return FormattedNumber("%.2f", TerrainSum(row));
+    return TerrainCellText(row, col >= 13 && col <= 17 ? col : 18);
 }
 
 void TerrainRowInserted(CLombDoc& doc, int position) {

@@ -20,8 +20,8 @@ constexpr int kTerrainColumnCount = 19;
 
 // The text of the row's cell as a filling shows it: 1 the number text, 2 the name, 3 to 7 the
 // increase coefficients (地形增加系数) "%d", 8 to 12 the line's shares of the terrains (地形比例)
-// "%.1f", 13 to 17 increase × share × 0.01 and 18 the stored adjustment coefficient "%.4f"; zero
-// shows empty. The columns are those of the printed form: the increases first, then the shares.
+// "%.1f", 13 to 17 increase × share × 0.01 and 18 the stored adjustment coefficient "%.2f" (the
+// coefficient is kept to two decimals); zero shows empty. The columns are those of the printed form: the increases first, then the shares.
 CString TerrainCellText(const dxxs& row, int col);
 // Stores the typed text of a column 1 to 12: increases rounded to whole ("%.0f"), shares "%.1f";
 // then the adjustment coefficient is the sum over the terrains, kept to two decimals.
@@ -35,7 +35,7 @@ bool StoreTerrainCell(dxxs& row, int col, const CString& text, CString& shown,
 // Stores a pasted line into the row as one edit (PastedLine.h): each cell by StoreTerrainCell,
 // tried on a copy of the row, which the row takes over only when every cell was taken.
 PastedLineEdit StorePastedTerrainRow(dxxs& row, const std::vector<PastedCell>& cells);
-// After an edit: the computed cell of column 13 to 17, or 18, with two decimals.
+// After an edit: the computed cell of column 13 to 17, or 18, as a filling shows it.
 CString TerrainComputedAfterEdit(const dxxs& row, int col);
 
 // A row inserted at table position `position`: quota rows that name that row or a later one

@@ -40,6 +40,8 @@ ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZC_GRID, &CZcSumPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZC_GRID, &CZcSumPage::OnDropRows)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnEndPasteRow)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnEndBlockEdit)
 ON_NOTIFY(UDN_DELTAPOS, IDC_ZC_LOCKED_SPIN, &CZcSumPage::OnLockedColumnsChange)
 ON_BN_CLICKED(IDC_ZC_CALCULATE, &CZcSumPage::OnCalculate)
 ON_MESSAGE(CDeferredMessage::kShow, &CZcSumPage::OnShowRefusal)
@@ -340,7 +342,7 @@ void CZcSumPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     clb* table = m_pTable;
     CString refusal;
     if (!table || !StoreMaterialLineText(*table, record.row, ColumnField(m_grid, record.col), record.text,
-                                         &refusal, ColumnCaption(m_grid, record.col))) {
+                                         &refusal, ColumnCaption(m_grid, record.col), BlockRange())) {
         if (refusal.IsEmpty())
             return;
         m_grid.InvalidateRow(record.row); // the line's values as kept
@@ -364,10 +366,28 @@ void CZcSumPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     clb* table = m_pTable;
     if (!table || cells.empty())
         return;
-    const PastedLineEdit edit = StorePastedMaterialLine(*table, row, cells);
+    const PastedLineEdit edit = StorePastedMaterialLine(*table, row, cells, BlockRange());
     if (edit.changed)
         LineChanged(row);
     CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+}
+
+// A block of cells (a paste, the clearing of a selection) counts the table's range once, so that
+// each cell's store costs its line, not the table.
+void CZcSumPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_blockRange.reset();
+    if (m_pTable)
+        m_blockRange.emplace(*m_pTable);
+}
+
+void CZcSumPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_blockRange.reset();
+}
+
+MaterialTableRange* CZcSumPage::BlockRange() {
+    return m_blockRange && m_pTable && m_blockRange->IsOf(*m_pTable) ? &*m_blockRange : nullptr;
 }
 
 LRESULT CZcSumPage::OnShowRefusal(WPARAM, LPARAM) {
@@ -393,10 +413,14 @@ void CZcSumPage::OnCheckClick(NMHDR* header, LRESULT* result) {
     clb* table = m_pTable;
     if (!table || record.row < 0 || record.row >= table->m_arrZzcl.GetSize())
         return;
-    int* flag = MaterialLineCheckFlag(*table->m_arrZzcl[record.row], ColumnField(m_grid, record.col));
+    zzcl& line = *table->m_arrZzcl[record.row];
+    int* flag = MaterialLineCheckFlag(line, ColumnField(m_grid, record.col));
     if (!flag)
         return;
+    const MaterialTableRange::Line was = MaterialTableRange::Of(line);
     *flag = *flag ? 0 : 1;
+    if (MaterialTableRange* range = BlockRange())
+        range->Replace(was, MaterialTableRange::Of(line));
     LineChanged(record.row);
 }
 

@@ -11,10 +11,13 @@
 #pragma once
 
 #include "app/common/PropertyView.h"
+#include "app/editors/MaterialLineRules.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/DeferredMessage.h"
 #include "app/views/RowPaste.h"
+
+#include <optional>
 
 class CLombDoc;
 class clb;
@@ -63,6 +66,8 @@ protected:
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     void OnLockedColumnsChange(NMHDR* header, LRESULT* result);
     void OnCalculate() { Calculate(); }
     LRESULT OnShowRefusal(WPARAM, LPARAM);
@@ -82,4 +87,7 @@ private:
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
     CRowPaste m_paste;          // the line being pasted, stored whole into its line when it ends
+    // While the grid stores a block of cells, the shown table's range, counted once for the block.
+    std::optional<MaterialTableRange> m_blockRange;
+    MaterialTableRange* BlockRange();
 };

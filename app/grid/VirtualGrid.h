@@ -570,6 +570,8 @@ protected:
     BOOL IsFocusShown() const;
 
 private:
+    // While it lives, the grid stores a block of cells (VirtualGridInput.cpp).
+    class BlockEdit;
     friend class CGridEdit;
     friend class CGridButton;
     friend class CGridListBox;

@@ -657,8 +657,14 @@ void CVirtualGridCtrl::OnChar(UINT ch) {
     if (!m_bAllowEdit || ch < 32 || ch == 127)
         return;
     const CGridColumn* column = GetColumn(m_focus.col);
-    if (column && column->GetReadOnly() && column->GetEditStyle() == 0)
+    if (column && column->GetReadOnly() && column->GetEditStyle() == 0) {
+        // No editor opens; the parent may say where the figure comes from.
+        if (m_focus.row >= 0 && m_focus.row < GetRowCount()) {
+            RecordLease record(this, m_focus);
+            SendNotify(*record, VGN_READONLYTYPED);
+        }
         return;
+    }
     OpenEditorWithChar(ch);
 }
 
@@ -1201,9 +1207,34 @@ void CVirtualGridCtrl::Paste() {
         PasteText(*text, gridtext::ClipboardRowNumberFields(m_hWnd));
 }
 
+// A block of cell stores (a paste, the clearing of the selection): the parent hears
+// VGN_BEGINBLOCKEDIT before them and VGN_ENDBLOCKEDIT after, and the busy cursor shows meanwhile.
+class CVirtualGridCtrl::BlockEdit {
+public:
+    explicit BlockEdit(CVirtualGridCtrl* grid)
+        : m_grid(grid), m_cursor(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {
+        RecordLease record(m_grid, m_grid->m_focus);
+        m_grid->SendNotify(*record, VGN_BEGINBLOCKEDIT);
+    }
+    ~BlockEdit() {
+        if (::IsWindow(m_grid->m_hWnd)) {
+            RecordLease record(m_grid, m_grid->m_focus);
+            m_grid->SendNotify(*record, VGN_ENDBLOCKEDIT);
+        }
+        ::SetCursor(m_cursor);
+    }
+    BlockEdit(const BlockEdit&) = delete;
+    BlockEdit& operator=(const BlockEdit&) = delete;
+
+private:
+    CVirtualGridCtrl* m_grid;
+    HCURSOR m_cursor; // shown before
+};
+
 void CVirtualGridCtrl::ClearSelectedCells() {
     if (!m_bAllowEdit || m_selection.top < 0)
         return;
+    BlockEdit block(this);
     for (int row = m_selection.top; row <= m_selection.bottom; ++row)
         for (int col = m_selection.left; col <= m_selection.right; ++col) {
             RecordLease record(this, CGridCoord(col, row));
@@ -1227,6 +1258,7 @@ void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
             columns.push_back(col);
     const int64_t rowsLeft = int64_t(m_pRows->GetCount()) - m_focus.row;
     const int maxLines = static_cast<int>(std::clamp<int64_t>(rowsLeft, 0, INT_MAX));
+    BlockEdit block(this);
     gridtext::ForEachLine(text, maxLines, [&](int line, std::string_view lineText) {
         const int row = m_focus.row + line;
         size_t column = 0;

@@ -76,6 +76,14 @@ constexpr UINT VGN_CHECKCLICK = static_cast<UINT>(-177);
 // VGN_SETCELLTEXT with readOnly = 1 (other cells come with readOnly = 0), for what they carry.
 constexpr UINT VGN_BEGINPASTEROW = static_cast<UINT>(-178);
 constexpr UINT VGN_ENDPASTEROW = static_cast<UINT>(-179);
+// The grid stores a block of cells at once (a paste, the clearing of the selection): these come
+// before and after all of the block's other notifications, so that a parent may prepare once what
+// every cell's store needs, and let it go after.
+constexpr UINT VGN_BEGINBLOCKEDIT = static_cast<UINT>(-180);
+constexpr UINT VGN_ENDBLOCKEDIT = static_cast<UINT>(-181);
+// A character typed on a read-only cell that opens no editor (row, col: the cell); the parent may
+// say why the cell takes no typing.
+constexpr UINT VGN_READONLYTYPED = static_cast<UINT>(-182);
 
 // VGN_DROPROWS: the drop row below the last row.
 constexpr int VGRID_BELOW_LAST_ROW = -2;

@@ -208,7 +208,20 @@ std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
     return folders;
 }
 
-CString CreateAutoSaveCopy(const CString& folder, CString* cause) {
+CString CreateAutoSaveCopy(const CString& folder, CString* cause, const CString& previous) {
+    if (!previous.IsEmpty()) {
+        const CString copy = JoinPath(folder, GetFileNamePart(previous));
+        const int fd = ::open(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return copy;
+        }
+        if (errno != EEXIST) {
+            if (cause)
+                *cause = CauseOfFolderError(errno, copy);
+            return CString();
+        }
+    }
     const CString prefix = (kCopyPrefix + std::to_string(::getpid()) + "-").c_str();
     int osError = 0;
     const CString copy = CreateTempFile(folder, prefix, &osError);
@@ -255,7 +268,11 @@ void DeleteAutoSaveCopy(const CString& copy) {
 }
 
 std::vector<AutoSaveCopy> FindAutoSaveCopies() {
-    std::vector<AutoSaveCopy> copies;
+    struct Found {
+        AutoSaveCopy copy;
+        std::timespec written{}; // to the nanosecond, to tell the newer of two copies apart
+    };
+    std::vector<Found> found;
     for (const AutoSaveFolder& folder : GetAutoSaveFolders(false)) {
         if (!folder.fault.IsEmpty())
             continue;
@@ -274,14 +291,31 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
                 continue;
             copy.written = st.st_mtime;
             copy.writerRuns = CopyWriterRuns(copy.process, copy.written);
-            copy.origin = ReadOrigin(copy.path);
-            copies.push_back(std::move(copy));
+            found.push_back({std::move(copy), st.st_mtim});
         }
         ::closedir(entries);
     }
-    std::sort(copies.begin(), copies.end(), [](const AutoSaveCopy& a, const AutoSaveCopy& b) {
-        return a.written != b.written ? a.written < b.written : a.path < b.path;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.written.tv_sec != b.written.tv_sec)
+            return a.written.tv_sec < b.written.tv_sec;
+        if (a.written.tv_nsec != b.written.tv_nsec)
+            return a.written.tv_nsec < b.written.tv_nsec;
+        return a.copy.path < b.copy.path;
     });
+    // Newest first, so that each estimate's newest copy is the one its name is first seen with.
+    std::set<std::string> names;
+    std::vector<AutoSaveCopy> copies;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        AutoSaveCopy& copy = it->copy;
+        if (!names.insert(GetFileNamePart(copy.path).str()).second) {
+            if (!copy.writerRuns)
+                DeleteAutoSaveCopy(copy.path);
+            continue;
+        }
+        copy.origin = ReadOrigin(copy.path);
+        copies.push_back(std::move(copy));
+    }
+    std::reverse(copies.begin(), copies.end());
     return copies;
 }
 

@@ -28,7 +28,11 @@ struct AutoSaveFolder {
 std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make);
 
 // A new empty copy file of this process in the folder; empty on failure, with why in *cause.
-CString CreateAutoSaveCopy(const CString& folder, CString* cause = nullptr);
+// Given the copy it takes over from (in another folder), it takes that copy's name where it is
+// free: an estimate's copies share one name, so that a copy left behind where it could not be
+// deleted is known as the older copy of the same estimate.
+CString CreateAutoSaveCopy(const CString& folder, CString* cause = nullptr,
+                           const CString& previous = CString());
 // Notes the file a copy came from beside it (empty: an estimate never saved).
 void WriteAutoSaveOrigin(const CString& copy, const CString& origin);
 // Renames a copy left by another process, with its note, to a new copy name of this process in
@@ -45,7 +49,9 @@ struct AutoSaveCopy {
     std::time_t written = 0;
     std::optional<CString> origin; // the file it came from ("" never saved); unknown when none
 };
-// The copies other processes wrote in the copy folders, oldest first.
+// The copies other processes wrote in the copy folders, oldest first, each estimate's newest
+// alone: an older copy of the same name in another folder, left where it could not be deleted,
+// is never offered, and is deleted once its writer has ended.
 std::vector<AutoSaveCopy> FindAutoSaveCopies();
 
 // The copy as an offer to recover names it: the estimate's project name, the file it came from

@@ -25,9 +25,9 @@
 // formula sees, for every name it uses, the value of the block defined last that holds it.
 //
 // A total or formula result past the 32-bit range is held at the range's limit, a formula that
-// stays without a figure counts as 0, and the walk goes on; the first such fault that the main
-// walk keeps (not what a look-ahead computes, which the walk computes again) is returned to the
-// caller, a formula's with the reason it failed.
+// stays without a figure counts as 0, and the walk goes on; the faults that the main walk keeps
+// (not what a look-ahead computes, which the walk computes again) are returned to the caller, in
+// the order met, the formulas' with the reason they failed.
 #include "app/model/LombDoc.h"
 
 #include "app/model/ArithmeticFault.h"
@@ -830,10 +830,11 @@ void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& o
                                  CostRecordKind kind, const CString& record,
                                  const CString& formula) {
     CostFaultWatch& watch = fees.FaultWatch();
-    if (!watch.Wants() || outcome.noFigure < 0)
+    if (!watch.Listening() || outcome.noFigure < 0)
         return;
-    watch.NoteFailing(
-        FailingSummaryFormula{kind, record, formula, Describe(object, formula, outcome.noFigure)});
+    // Past the faults named in full one is only counted: its reason is not looked for.
+    const CString reason = watch.Wants() ? Describe(object, formula, outcome.noFigure) : CString();
+    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
 }
 
 CString CLombDoc::CostRun::Describe(const CObject& reader, const CString& formula, int noFigure) {
@@ -1350,7 +1351,7 @@ int64_t ColumnSum(const CostTotals& t) {
 
 } // namespace
 
-std::optional<CostFault> CLombDoc::CalculateCosts() {
+CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
@@ -1365,7 +1366,7 @@ std::optional<CostFault> CLombDoc::CalculateCosts() {
     run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
     run.Calculate().Run();
-    return run.fees.FaultWatch().First();
+    return run.fees.FaultWatch().Faults();
 }
 
 CalcTask<void> CLombDoc::CostRun::Calculate() {

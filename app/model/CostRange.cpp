@@ -3,13 +3,18 @@
 #include "app/model/ProjectStructure.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/CrtFormat.h"
+#include "platform/base/Utf8.h"
 
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -76,39 +81,125 @@ const char* RecordKindName(CostRecordKind kind) {
     return "项目";
 }
 
-} // namespace
+// The most characters a message quotes of a name, a formula and a reason: estimates may hold
+// texts of any length, and a message stays readable.
+constexpr size_t kNameChars = 30;
+constexpr size_t kFormulaChars = 60;
+constexpr size_t kReasonChars = 160;
+// The most rows of a shared code a message lists.
+constexpr size_t kListedRows = 4;
 
-CString CostRangeMessage(const CostFigureBeyondRange& figure) {
-    CString text;
-    text.Format("%s“%s”的“%s”超出了可以保存的范围（绝对值须小于 2147483647），"
-                "按这次计算打印出的合计将是错误的。请修改预算后重新计算。",
-                RecordKindName(figure.kind), figure.record.c_str(), figure.caption.c_str());
+std::string Quoted(const CString& text, size_t characters = kNameChars) {
+    return "“" + AbridgedUtf8(text.view(), characters) + "”";
+}
+
+// The project item a fee formula was computed for, and how many more.
+std::string ForProjectItems(const CString& first, int others) {
+    std::string text = "用于项目" + Quoted(first);
+    if (others > 0)
+        text += crt::Format("（及另外 %d 个项目）", others);
     return text;
 }
 
-CString CostFaultMessage(const CostFault& fault) {
+std::string RowList(const std::vector<int>& rows) {
+    std::string text;
+    for (size_t i = 0; i < rows.size() && i < kListedRows; ++i)
+        text += (i ? "、" : "") + std::to_string(rows[i]);
+    if (rows.size() > kListedRows)
+        text += crt::Format(" 等 %zu ", rows.size());
+    else
+        text += " ";
+    return text;
+}
+
+// The fault in one sentence, without its end; and what the user should mend.
+struct FaultText {
+    std::string what;
+    const char* mend;
+};
+
+// A fee formula's fault (UnreadableFeeFormula, FailingFeeFormula), `flaw` told after the formula.
+template <class FeeFormula> std::string DescribeFee(const FeeFormula& formula, const char* flaw) {
+    return crt::Format("取费表%s中%s的计算公式%s%s%s时无法计算：%s", Quoted(formula.table).c_str(),
+                       Quoted(formula.item).c_str(), Quoted(formula.formula, kFormulaChars).c_str(),
+                       flaw,
+                       ForProjectItems(formula.projectItem, formula.otherProjectItems).c_str(),
+                       AbridgedUtf8(formula.reason.view(), kReasonChars).c_str());
+}
+
+FaultText Describe(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
-        return CostRangeMessage(*figure);
-    CString text;
-    if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault)) {
-        text.Format("取费表“%s”中“%s”的计算公式“%s”有误，无法计算，"
-                    "按这次计算打印出的合计将是错误的。请修改取费表后重新计算。",
-                    formula->table.c_str(), formula->item.c_str(), formula->formula.c_str());
-        return text;
-    }
-    if (const auto* formula = std::get_if<FailingFeeFormula>(&fault)) {
-        text.Format("取费表“%s”中“%s”的计算公式“%s”用于项目“%s”时无法计算：%s。"
-                    "按这次计算打印出的合计将是错误的。请修改取费表或项目后重新计算。",
-                    formula->table.c_str(), formula->item.c_str(), formula->formula.c_str(),
-                    formula->projectItem.c_str(), formula->reason.c_str());
-        return text;
+        return {crt::Format("%s%s的%s超出了可以保存的范围（绝对值须小于 2147483647）",
+                            RecordKindName(figure->kind), Quoted(figure->record).c_str(),
+                            Quoted(figure->caption).c_str()),
+                "预算"};
+    if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault))
+        return {DescribeFee(*formula, "有误，"), "取费表"};
+    if (const auto* formula = std::get_if<FailingFeeFormula>(&fault))
+        return {DescribeFee(*formula, ""), "取费表或项目"};
+    if (const auto* code = std::get_if<DuplicateFeeCode>(&fault)) {
+        const std::string quoted = Quoted(code->code);
+        return {crt::Format("取费表%s第 %s行的编码都是%s，用到%s的计算公式只能取其中一行的金额",
+                            Quoted(code->table).c_str(), RowList(code->rows).c_str(),
+                            quoted.c_str(), quoted.c_str()),
+                "取费表"};
     }
     const auto& formula = std::get<FailingSummaryFormula>(fault);
-    text.Format("%s“%s”的计算公式“%s”无法计算：%s。"
-                "按这次计算打印出的合计将是错误的。请修改公式后重新计算。",
-                RecordKindName(formula.kind), formula.record.c_str(), formula.formula.c_str(),
-                formula.reason.c_str());
-    return text;
+    return {crt::Format("%s%s的计算公式%s无法计算：%s", RecordKindName(formula.kind),
+                        Quoted(formula.record).c_str(),
+                        Quoted(formula.formula, kFormulaChars).c_str(),
+                        AbridgedUtf8(formula.reason.view(), kReasonChars).c_str()),
+            "公式"};
+}
+
+// Where a fault is, in a few words.
+std::string Place(const CostFault& fault) {
+    if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
+        return RecordKindName(figure->kind) + Quoted(figure->record) + "的" +
+               Quoted(figure->caption);
+    const auto feePlace = [](const auto& formula) {
+        return "取费表" + Quoted(formula.table) + "中的" + Quoted(formula.item);
+    };
+    if (const auto* formula = std::get_if<UnreadableFeeFormula>(&fault))
+        return feePlace(*formula);
+    if (const auto* formula = std::get_if<FailingFeeFormula>(&fault))
+        return feePlace(*formula);
+    if (const auto* code = std::get_if<DuplicateFeeCode>(&fault))
+        return "取费表" + Quoted(code->table) + "的编码" + Quoted(code->code);
+    const auto& formula = std::get<FailingSummaryFormula>(fault);
+    return RecordKindName(formula.kind) + Quoted(formula.record);
+}
+
+constexpr const char* kTotalsWrong = "按这次计算打印出的合计将是错误的。";
+
+} // namespace
+
+CString CostRangeMessage(const CostFigureBeyondRange& figure) {
+    return CostFaultMessage(CostFault(figure));
+}
+
+CString CostFaultMessage(const CostFault& fault) {
+    const FaultText text = Describe(fault);
+    return CString(
+        crt::Format("%s。%s请修改%s后重新计算。", text.what.c_str(), kTotalsWrong, text.mend));
+}
+
+CString CostFaultMessage(const CostFaults& faults) {
+    if (faults.Count() == 1)
+        return CostFaultMessage(faults.First());
+    std::string text = crt::Format("这次计算中有 %zu 处错误，按这次计算打印出的合计将是错误的：\n",
+                                   faults.Count());
+    const std::vector<CostFault>& kept = faults.Kept();
+    for (size_t i = 0; i < kept.size() && i < CostFaults::kInFull; ++i)
+        text += crt::Format("%zu. %s。\n", i + 1, Describe(kept[i]).what.c_str());
+    if (faults.Count() > CostFaults::kInFull) {
+        text += crt::Format("另有 %zu 处：", faults.Count() - CostFaults::kInFull);
+        for (size_t i = CostFaults::kInFull; i < kept.size(); ++i)
+            text += (i > CostFaults::kInFull ? "、" : "") + Place(kept[i]);
+        text += faults.Count() > kept.size() ? "等。\n" : "。\n";
+    }
+    text += "请逐一修改后重新计算。";
+    return CString(std::move(text));
 }
 
 const char* TotalBeyondRange(const CostTotals& totals) {
@@ -136,40 +227,88 @@ const char* TotalBeyondRange(const CostTotals& totals) {
 }
 
 void CostFaultWatch::Note(CostRecordKind kind, const CString& record, const CString& caption) {
-    if (!m_bListening || m_first)
+    if (!m_bListening || m_bFigureNoted)
         return;
-    CString trimmed = record;
-    trimmed.Trim();
-    m_first = CostFigureBeyondRange{kind, trimmed, caption};
+    m_bFigureNoted = true;
+    bool added = false;
+    Add("figure", CostFigureBeyondRange{kind, Trimmed(record), caption}, added);
 }
 
 void CostFaultWatch::NoteTotals(CostRecordKind kind, const CString& record,
                                 const CostTotals& totals) {
-    if (!m_bListening || m_first)
+    if (!m_bListening || m_bFigureNoted)
         return;
     if (const char* caption = TotalBeyondRange(totals))
         Note(kind, record, caption);
 }
 
-void CostFaultWatch::NoteUnreadable(const CString& table, const CString& item,
-                                    const CString& formula) {
-    if (!Wants())
+CostFault* CostFaultWatch::Add(const std::string& key, CostFault&& fault, bool& added) {
+    const auto [found, isNew] = m_noted.try_emplace(key, std::string::npos);
+    added = isNew;
+    if (!isNew)
+        return found->second == std::string::npos ? nullptr : &m_faults.m_kept[found->second];
+    if (m_faults.m_kept.size() == CostFaults::kInFull + CostFaults::kByPlace) {
+        ++m_faults.m_uncounted;
+        return nullptr;
+    }
+    found->second = m_faults.m_kept.size();
+    m_faults.m_kept.push_back(std::move(fault));
+    return &m_faults.m_kept.back();
+}
+
+// A fee formula is one fault however many project items it fails for.
+void CostFaultWatch::NoteFee(CostFault&& fault, const CString& table, const CString& item,
+                             const CString& formula) {
+    const std::string key = "fee\n" + table.str() + "\n" + item.str() + "\n" + formula.str();
+    bool added = false;
+    CostFault* noted = Add(key, std::move(fault), added);
+    if (added || !noted)
         return;
-    m_first = UnreadableFeeFormula{Trimmed(table), Trimmed(item), formula};
+    std::visit(
+        [](auto& known) {
+            if constexpr (requires { known.otherProjectItems; })
+                ++known.otherProjectItems;
+        },
+        *noted);
+}
+
+void CostFaultWatch::NoteUnreadable(UnreadableFeeFormula unreadable) {
+    if (!m_bListening)
+        return;
+    unreadable.table = Trimmed(unreadable.table);
+    unreadable.item = Trimmed(unreadable.item);
+    unreadable.projectItem = Trimmed(unreadable.projectItem);
+    const CString table = unreadable.table, item = unreadable.item, formula = unreadable.formula;
+    NoteFee(std::move(unreadable), table, item, formula);
 }
 
 void CostFaultWatch::NoteFailing(FailingFeeFormula failing) {
-    if (!Wants())
+    if (!m_bListening)
         return;
     failing.table = Trimmed(failing.table);
     failing.item = Trimmed(failing.item);
     failing.projectItem = Trimmed(failing.projectItem);
-    m_first = std::move(failing);
+    const CString table = failing.table, item = failing.item, formula = failing.formula;
+    NoteFee(std::move(failing), table, item, formula);
 }
 
 void CostFaultWatch::NoteFailing(FailingSummaryFormula failing) {
-    if (!Wants())
+    if (!m_bListening)
         return;
     failing.record = Trimmed(failing.record);
-    m_first = std::move(failing);
+    const std::string key = crt::Format("summary%d\n", int(failing.kind)) + failing.record.str() +
+                            "\n" + failing.formula.str();
+    bool added = false;
+    Add(key, std::move(failing), added);
+}
+
+void CostFaultWatch::NoteDuplicateCode(DuplicateFeeCode duplicate) {
+    if (!m_bListening)
+        return;
+    duplicate.table = Trimmed(duplicate.table);
+    CString code = duplicate.code;
+    code.MakeUpper();
+    const std::string key = "code\n" + duplicate.table.str() + "\n" + code.str();
+    bool added = false;
+    Add(key, std::move(duplicate), added);
 }

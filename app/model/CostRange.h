@@ -5,13 +5,16 @@
 // 32-bit whole units; the calculation forms its sums wider and holds a figure that outgrew its
 // field at the field's limit, so a figure at a limit of the int range is taken for one that did
 // not fit (as the editors take it). The calculation goes on with the held figures, and with no
-// figure (0) for such a formula, and tells its caller the first fault it met.
+// figure (0) for such a formula, and tells its caller the faults it met: every formula that gives
+// no figure, every code that two items of a fee table hold, and the first figure not held.
 #pragma once
 
 #include "platform/base/CString.h"
 
-#include <optional>
+#include <string>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct CostTotals;
 
@@ -44,6 +47,9 @@ struct UnreadableFeeFormula {
     CString table;   // the fee table's name
     CString item;    // the fee item's name
     CString formula; // as stored
+    CString projectItem = {};  // the first project item whose fees it was to compute
+    CString reason = {};       // in words: where its syntax fails, or the name it cannot read
+    int otherProjectItems = 0; // how many more project items' fees it was to compute
 };
 
 // A fee item's formula that reads but stays without a figure for one project item once the
@@ -53,8 +59,17 @@ struct FailingFeeFormula {
     CString table;       // the fee table's name
     CString item;        // the fee item's name
     CString formula;     // as stored
-    CString projectItem; // the project item's name
+    CString projectItem; // the first project item it gives no figure for
     CString reason;      // in words: "除数为零" ...
+    int otherProjectItems = 0; // how many more project items it gives no figure for
+};
+
+// A code that several fee items of one table hold: a formula that reads it takes one of their
+// amounts and leaves the others out.
+struct DuplicateFeeCode {
+    CString table;         // the fee table's name
+    CString code;          // as the first of the items holds it, blanks trimmed
+    std::vector<int> rows; // the items that hold it, numbered from 1 as the fee table shows them
 };
 
 // A sub-project's or project item's formula that gives no figure once the objects after it
@@ -68,39 +83,77 @@ struct FailingSummaryFormula {
 };
 
 using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula, FailingFeeFormula,
-                               FailingSummaryFormula>;
+                               DuplicateFeeCode, FailingSummaryFormula>;
 // The fault, named for the user, and that totals printed from this calculation would be wrong.
+// Names, formulas and reasons are quoted at most at a readable length, cut with "…".
 CString CostFaultMessage(const CostFault& fault);
+
+// The faults of one calculation in the order it met them, each figure, formula or code once: the
+// first few told in full, the next ones by where they are, the rest counted.
+class CostFaults {
+public:
+    // How many faults a message tells in full, and how many more it names by where they are.
+    static constexpr size_t kInFull = 5;
+    static constexpr size_t kByPlace = 10;
+
+    explicit operator bool() const { return !m_kept.empty(); }
+    // The first kInFull + kByPlace faults.
+    const std::vector<CostFault>& Kept() const { return m_kept; }
+    const CostFault& First() const { return m_kept.front(); }
+    // Every fault met, the kept ones included.
+    size_t Count() const { return m_kept.size() + m_uncounted; }
+
+private:
+    friend class CostFaultWatch;
+    std::vector<CostFault> m_kept;
+    size_t m_uncounted = 0;
+};
+// One fault as above; several listed, the first ones in full, the next ones by where they are,
+// and the count of all.
+CString CostFaultMessage(const CostFaults& faults);
 
 // The caption of the first total of `totals` that is not held (a money total at a limit, a
 // work-day total that is no finite number), the total and its columns first; null when every one
 // is held.
 const char* TotalBeyondRange(const CostTotals& totals);
 
-// The first fault of one calculation. Faults are noted only while it listens: the calculation's
+// The faults of one calculation. Faults are noted only while it listens: the calculation's
 // main walk, whose figures are the ones kept (a look-ahead computes objects that the walk
 // computes again later).
 class CostFaultWatch {
 public:
     bool Listening() const { return m_bListening; }
     void SetListening(bool listening) { m_bListening = listening; }
-    // Whether a fault was noted already: later ones are not.
-    bool Noted() const { return m_first.has_value(); }
-    // Whether a fault met now would be noted: the calculation finds out why a formula fails only
-    // then.
-    bool Wants() const { return m_bListening && !m_first; }
-    // Notes the figure not held when listening and nothing was noted yet.
+    // Whether a fault met now would be told in full: the calculation finds out why a formula
+    // fails only then. Past that a fault is named by where it is, or counted, and its reason may
+    // be left empty.
+    bool Wants() const { return m_bListening && m_faults.m_kept.size() < CostFaults::kInFull; }
+    // Whether a figure not held was noted: a figure held at a limit carries into every total that
+    // adds it up, so only the first is.
+    bool FigureNoted() const { return m_bFigureNoted; }
+    // Notes the figure not held when listening and no figure was noted yet.
     void Note(CostRecordKind kind, const CString& record, const CString& caption);
-    // Notes the first total of `totals` not held, if any.
+    // Notes the first total of `totals` not held, if any, likewise.
     void NoteTotals(CostRecordKind kind, const CString& record, const CostTotals& totals);
-    // Notes a fee formula that does not read, likewise.
-    void NoteUnreadable(const CString& table, const CString& item, const CString& formula);
-    // Notes a formula that gives no figure, likewise; names are trimmed.
+    // Note a formula when listening, each once; names are trimmed. A fee formula noted again for
+    // another project item counts that item (the caller notes it once for each project item).
+    void NoteUnreadable(UnreadableFeeFormula unreadable);
     void NoteFailing(FailingFeeFormula failing);
     void NoteFailing(FailingSummaryFormula failing);
-    const std::optional<CostFault>& First() const { return m_first; }
+    // Notes a code several items of a table hold, when listening, once for each table and code.
+    void NoteDuplicateCode(DuplicateFeeCode duplicate);
+    const CostFaults& Faults() const { return m_faults; }
 
 private:
+    // The fault noted under `key`: added when none was (kept, or counted past the kept ones);
+    // null when it is only counted. `added` tells which.
+    CostFault* Add(const std::string& key, CostFault&& fault, bool& added);
+    // A fee formula's fault, or one more project item for it.
+    void NoteFee(CostFault&& fault, const CString& table, const CString& item,
+                 const CString& formula);
+
     bool m_bListening = true;
-    std::optional<CostFault> m_first;
+    bool m_bFigureNoted = false;
+    CostFaults m_faults;
+    std::unordered_map<std::string, size_t> m_noted; // key -> index among the kept, or npos
 };

@@ -5,6 +5,7 @@
 #include "app/model/MoneyMath.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/CrtFormat.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,6 +47,50 @@ const char* MaterialTotalBeyondRange(const clb& table) {
         if (!HeldAsMoney(total.value))
             return total.caption;
     return nullptr;
+}
+
+// Why the formula of a plan's item does not read, `known` telling the names it may use.
+template <class Known>
+CString WhyUnreadable(const CFormulaEvaluator& evaluator, const CString& formula,
+                      const FeePlan::Item& item, Known&& known) {
+    if (!item.base.Parses()) {
+        // Its syntax, every name it uses taken as a number.
+        CFormulaEvaluator probe;
+        const CFormulaEvaluator::Formula read = probe.Read(formula);
+        for (const int name : read.Names())
+            probe.SetSlot(name, 1.0);
+        probe.Evaluate(read);
+        if (probe.m_nError == 0)
+            return "公式中不能有字符“!”";
+        const FormulaSyntaxError error =
+            DescribeFormulaSyntaxError(probe.m_nError, formula.view(), probe.GetErrorPosition());
+        return CString(crt::Format("%s(第%d个字符处)", error.message, error.character + 1));
+    }
+    for (const int name : item.base.Names()) {
+        if (known(name))
+            continue;
+        const CString quoted = "“" + evaluator.SlotName(name) + "”";
+        if (name == item.codeSlot)
+            return "公式用到了它自己的编码" + quoted;
+        return quoted + "不是项目的费用变量，也不是这个取费表中其它取费项目的编码";
+    }
+    return "公式有误";
+}
+
+// Item `index` holds a code that an item before it may hold too: the items holding it are listed
+// with the first.
+void NoteSharedCode(FeePlan& plan, const qfb& table, int index) {
+    const int slot = plan.items[size_t(index)].codeSlot;
+    for (DuplicateFeeCode& shared : plan.sharedCodes) {
+        const int first = shared.rows.front() - 1;
+        if (plan.items[size_t(first)].codeSlot == slot) {
+            shared.rows.push_back(index + 1);
+            return;
+        }
+    }
+    CString code = table.m_arrQf[index]->m_strCode;
+    code.Trim();
+    plan.sharedCodes.push_back(DuplicateFeeCode{table.m_strName, code, {index + 1}});
 }
 
 } // namespace
@@ -117,7 +162,10 @@ const FeePlan& FeeCalculation::Plan(const qfb& table, int rateScheme) {
     for (const FeePlan::Item& item : plan.items)
         if (item.codeSlot >= 0)
             ++codeUses[item.codeSlot];
-    for (FeePlan::Item& item : plan.items) {
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        FeePlan::Item& item = plan.items[i];
+        if (item.codeSlot >= 0 && codeUses[item.codeSlot] > 1)
+            NoteSharedCode(plan, table, int(i));
         if (!item.hasFormula)
             continue;
         const auto known = [&](int name) {
@@ -127,6 +175,9 @@ const FeePlan& FeeCalculation::Plan(const qfb& table, int rateScheme) {
         };
         const std::vector<int>& names = item.base.Names();
         item.readable = item.base.Parses() && std::all_of(names.begin(), names.end(), known);
+        if (!item.readable)
+            item.whyUnreadable =
+                WhyUnreadable(m_evaluator, table.m_arrQf[int(i)]->m_strFormula, item, known);
     }
     return plan;
 }

@@ -1,7 +1,7 @@
 // What one cost calculation reads once for all its leaf project items: each fee table's items
-// with their formulas read into tokens, each material table's totals, and one fee evaluator whose
-// figures have their slots; and the watch for its faults (figures it cannot hold, formulas that
-// do not read). It refers to the
+// with their formulas read into tokens (and what keeps them from giving figures: formulas that do
+// not read, codes several items hold), each material table's totals, and one fee evaluator whose
+// figures have their slots; and the watch for its faults. It refers to the
 // document's tables, which must not change while it lives; each calculation makes its own, so
 // every edit made before a calculation is seen by it.
 #pragma once
@@ -76,10 +76,13 @@ struct FeePlan {
         // The formula parses and names only figures and the codes of the table's other items:
         // one that does not read never gives a figure, whatever the item.
         bool readable = true;
+        CString whyUnreadable;            // in words, for one that does not read
         CFormulaEvaluator::Formula rated; // "(" formula ")*" rate as a fraction, five decimals
         CFormulaEvaluator::Formula base;  // the formula alone
     };
     std::vector<Item> items;
+    // The codes that several items hold: a formula reading one takes only one of the amounts.
+    std::vector<DuplicateFeeCode> sharedCodes;
 };
 
 // What one item's fee calculation remembers of a fee item, so that its look-ahead does not repeat

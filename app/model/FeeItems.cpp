@@ -47,3 +47,19 @@ bool ToggleTotalFeeItem(qfb& table, int index) {
     item.m_nClassMark = 1;
     return true;
 }
+
+int FeeCodeHolder(const qfb& table, const CString& code, int except) {
+    CString wanted = code;
+    wanted.Trim();
+    if (wanted.IsEmpty())
+        return -1;
+    for (int i = 0; i < table.m_arrQf.GetSize(); ++i) {
+        if (i == except)
+            continue;
+        CString held = table.m_arrQf[i]->m_strCode;
+        held.Trim();
+        if (held.CompareNoCase(wanted.c_str()) == 0)
+            return i;
+    }
+    return -1;
+}

@@ -6,6 +6,8 @@
 
 #include "app/model/OwnedRows.h"
 
+#include "platform/base/CString.h"
+
 #include <memory>
 
 class qf;
@@ -29,6 +31,12 @@ std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last);
 // the table's own dragged items (`own`, whose owner is this table) takes exactly those items; any
 // other drop inserts copies of the carrier's items.
 RowDrop DropFeeItems(qfb& table, const qfb& carrier, int target, const RowBlockDrag* own);
+
+// The item of the table other than item `except` whose code is `code`, -1 for none. Codes are
+// compared as fee formulas read them: blanks at both ends trimmed, letters without regard to case;
+// an empty code is no item's. A table's items hold different codes: a formula that reads a code
+// two items hold could take only one of their amounts.
+int FeeCodeHolder(const qfb& table, const CString& code, int except = -1);
 
 // Checking or unchecking "合计项" of item `index`: a table has one total item at most, so every
 // other item loses the flag; the item's flag is inverted and its classification becomes 1 (the

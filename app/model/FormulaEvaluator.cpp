@@ -5,6 +5,7 @@
 #include "platform/base/CrtFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -182,6 +183,10 @@ int CFormulaEvaluator::GetSlot(int slot, double* value) const {
         return 0;
     *value = variable.value;
     return 1;
+}
+
+CString CFormulaEvaluator::SlotName(int slot) const {
+    return CString(m_variables[size_t(slot)].name);
 }
 
 void CFormulaEvaluator::ClearValues() {
@@ -735,4 +740,29 @@ double CFormulaEvaluator::Modulo(double a, double b) {
         return 0;
     }
     return std::fmod(m, n);
+}
+
+FormulaSyntaxError DescribeFormulaSyntaxError(int error, std::string_view text, size_t at) {
+    int character = 0;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++character;
+    }
+    const bool afterName =
+        at > 0 && at <= text.size() &&
+        (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+    switch (error) {
+    case CFormulaEvaluator::kStackFull:
+        return {"公式的括号或运算嵌套过深", character};
+    case CFormulaEvaluator::kOperandExpected:
+        return {afterName ? "公式中有未定义的变量" : "此处应为数值、变量或函数", character};
+    case CFormulaEvaluator::kOperatorExpected:
+        return {"此处应为运算符", character};
+    case CFormulaEvaluator::kParenAfterFunction:
+        return {"函数名后应为\"(\"", character};
+    case CFormulaEvaluator::kCloseParenExpected:
+        return {"此处应为\")\"或运算符", character};
+    default:
+        return {"公式有误", character};
+    }
 }

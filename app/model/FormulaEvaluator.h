@@ -79,6 +79,8 @@ public:
     void SetSlot(int slot, double value);
     // FALSE, and the target untouched, when the slot's variable has no value.
     int GetSlot(int slot, double* value) const;
+    // The name of the slot's variable as first given (a name read from a formula upper-cased).
+    CString SlotName(int slot) const;
     // Takes every variable's value away: the names keep their slots, and a formula that uses
     // one fails until a value is set again.
     void ClearValues();
@@ -204,3 +206,12 @@ private:
     // An open-addressed index of m_variables by upper-cased name; -1 marks a free slot.
     std::vector<int> m_slots;
 };
+
+// A syntax error of the fee evaluator in words, and the character of the text where it was found.
+struct FormulaSyntaxError {
+    const char* message;
+    int character; // from 0
+};
+// The syntax error `error` (m_nError) that an evaluation of `text` met at byte `at`
+// (GetErrorPosition): an operand missing right after a name is a name without a value.
+FormulaSyntaxError DescribeFormulaSyntaxError(int error, std::string_view text, size_t at);

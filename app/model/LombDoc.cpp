@@ -18,6 +18,7 @@ CLombDoc::~CLombDoc() {
     g_docTimerList.Leave(this);
     if (!m_strAutoSavePath.IsEmpty())
         DeleteAutoSaveCopy(m_strAutoSavePath);
+    RemoveStrandedCopies();
     DeleteContents();
     DeleteAll(m_arrCalcVar);
 }

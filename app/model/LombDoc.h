@@ -19,7 +19,7 @@
 #include "platform/mfc/ObArray.h"
 #include "platform/mfc/TypedPtrArray.h"
 
-#include <optional>
+#include <vector>
 
 class CArchive;
 struct CNewDocChoice;
@@ -53,9 +53,10 @@ public:
     // document's total cost (the last sub-project's total), which it also copies into the header.
     // The document is not marked modified. A figure that its field cannot hold is held at the
     // field's limit, and a fee formula or a summary formula that gives no figure (it does not
-    // read, or fails on the figures it is given) counts as 0; the calculation goes on, the first
-    // such fault is returned, and totals printed from this calculation would be wrong.
-    std::optional<CostFault> CalculateCosts();
+    // read, or fails on the figures it is given) counts as 0; the calculation goes on. Such faults,
+    // and codes several items of a fee table it uses hold, are returned; totals printed from this
+    // calculation would be wrong.
+    CostFaults CalculateCosts();
 
     // The life cycle. The user's part (the new-document dialog, the password prompt, the two
     // document commands) goes through the prompts of LombDocPrompts.h.
@@ -71,7 +72,8 @@ public:
     BOOL DoSave(LPCSTR path, BOOL replace = TRUE) override;
     // Opens an automatic copy left by a run that ended abnormally as a new, unsaved document
     // that takes the copy as its own until it is saved or closed; origin is the file the copy
-    // came from, where known.
+    // came from, where known. Its title is that file's name (else the project name) and
+    // "(恢复)".
     BOOL OpenRecoveredCopy(LPCSTR copyPath, const CString& origin = CString());
 
     // The eleven terrain rows of a document made without a template.
@@ -94,6 +96,9 @@ public:
     BOOL AutoSave(bool quiet = false);
     // Forgets the copy file without deleting it, so that it outlives the document.
     void KeepAutoSaveCopy() { m_strAutoSavePath.Empty(); }
+    // Deletes the earlier copies left in folders that could not delete them, as far as they can
+    // be deleted now.
+    void RemoveStrandedCopies();
 
     void OnSetPassword();
     void OnDefaultLibrary();
@@ -138,6 +143,8 @@ public:
     // Not stored.
     CString m_strAutoSavePath;
     CString m_strRecoveredFrom; // the file a recovered copy came from, where known
+    // Earlier copies of this document that their folder kept when the copy moved on.
+    std::vector<CString> m_arrStrandedCopies;
     // Empty: the cost calculation keeps its variables as one record of 34 values per object in
     // its own state, which lives only while it runs.
     CTypedPtrArray<CObArray, CNamedValue*> m_arrCalcVar;

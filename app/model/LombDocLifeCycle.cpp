@@ -59,16 +59,21 @@ CString WriteCopyOf(CLombDoc& document, const CString& copy) {
         ar.Close();
         file.Close();
     } catch (const CFileException& e) {
-        return e.GetWriteCause();
+        // The message names the copy's folder already.
+        CFileException fault = e;
+        fault.m_strRefusingFolder.Empty();
+        return fault.GetWriteCause();
     } catch (const CException&) {
         return "写入时出错";
     }
     return CString();
 }
 
-// A new copy of the document in the folder: its path, or empty with the cause.
-CString WriteNewCopyOf(CLombDoc& document, const CString& folder, CString& cause) {
-    const CString copy = CreateAutoSaveCopy(folder, &cause);
+// A new copy of the document in the folder, taking over from the previous one: its path, or
+// empty with the cause.
+CString WriteNewCopyOf(CLombDoc& document, const CString& folder, const CString& previous,
+                       CString& cause) {
+    const CString copy = CreateAutoSaveCopy(folder, &cause, previous);
     if (copy.IsEmpty())
         return copy;
     cause = WriteCopyOf(document, copy);
@@ -205,7 +210,15 @@ BOOL CLombDoc::OnSaveDocument(LPCSTR path) {
         DeleteAutoSaveCopy(m_strAutoSavePath);
         m_strAutoSavePath.Empty();
     }
+    RemoveStrandedCopies();
     return TRUE;
+}
+
+void CLombDoc::RemoveStrandedCopies() {
+    std::erase_if(m_arrStrandedCopies, [](const CString& copy) {
+        DeleteAutoSaveCopy(copy);
+        return !CFile::Exists(copy);
+    });
 }
 
 CString CLombDoc::GetProposedFileName() const {
@@ -253,8 +266,11 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
         return FALSE;
     m_strAutoSavePath = AdoptAutoSaveCopy(copyPath);
     m_strRecoveredFrom = origin;
-    CString title = m_docinfo.m_strProjectName.IsEmpty() ? CString("未命名") :
-                                                          m_docinfo.m_strProjectName;
+    // The window and its tabs say whose work it is: the file it came from, else (an estimate
+    // never saved) its project name.
+    CString title = GetFileNamePart(origin);
+    if (title.IsEmpty())
+        title = m_docinfo.m_strProjectName.IsEmpty() ? CString("未命名") : m_docinfo.m_strProjectName;
     SetTitle(title + "(恢复)");
     SetModifiedFlag(TRUE);
     return TRUE;
@@ -274,6 +290,7 @@ void CLombDoc::OnAutoSaveTick() {
 BOOL CLombDoc::AutoSave(bool quiet) {
     if (g_prompts)
         g_prompts->CommitEdits(*this);
+    RemoveStrandedCopies();
     const CString origin = GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName();
     const CString previous = m_strAutoSavePath;
     std::vector<CopyFolderFault> faults;
@@ -291,13 +308,17 @@ BOOL CLombDoc::AutoSave(bool quiet) {
             continue;
         CString cause = folder.fault;
         const CString copy =
-            cause.IsEmpty() ? WriteNewCopyOf(*this, folder.path, cause) : CString();
+            cause.IsEmpty() ? WriteNewCopyOf(*this, folder.path, previous, cause) : CString();
         if (copy.IsEmpty()) {
             faults.push_back({folder.path, cause});
             continue;
         }
-        if (!previous.IsEmpty())
+        if (!previous.IsEmpty()) {
             DeleteAutoSaveCopy(previous);
+            // A folder that takes no copy may keep its files too: the copy is tried again.
+            if (CFile::Exists(previous))
+                m_arrStrandedCopies.push_back(previous);
+        }
         m_strAutoSavePath = copy;
         WriteAutoSaveOrigin(copy, origin);
         if (!quiet)

@@ -6,6 +6,8 @@
 
 #include "platform/base/CrtFormat.h"
 
+#include <utility>
+
 IMPLEMENT_SERIAL(zzcl, CObject, 0)
 IMPLEMENT_SERIAL(djl, CObject, 0)
 IMPLEMENT_SERIAL(clb, CObject, 0)
@@ -98,8 +100,12 @@ int zzcl::GetPriceDifference() const {
 }
 
 int zzcl::GetWeight() {
-    m_nWeight = (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fUnitWeight)).Round();
+    m_nWeight = Weight();
     return m_nWeight;
+}
+
+int zzcl::Weight() const {
+    return (TypedLossQuantity(m_fQuantity, m_fLoss) * Decimal::Typed(m_fUnitWeight)).Round();
 }
 
 // djl
@@ -195,19 +201,31 @@ double clb::ColumnQuantity(int line) const {
     return quantity;
 }
 
+namespace {
+
+// The lines that `line` names: all of them for -1, else that one when the table has it. A line's
+// edit costs that line, not the table.
+std::pair<int, int> NamedLines(int line, int count) {
+    if (line == -1)
+        return {0, count};
+    if (line < 0 || line >= count)
+        return {0, 0};
+    return {line, line + 1};
+}
+
+} // namespace
+
 void clb::CalcQuantity(int line) {
-    for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
-        if (line != -1 && i != line)
-            continue;
+    const auto [first, end] = NamedLines(line, m_arrZzcl.GetSize());
+    for (int i = first; i < end; ++i) {
         zzcl* material = m_arrZzcl[i];
         material->m_fQuantity = static_cast<float>(ColumnQuantity(i) + material->m_fExtraQuantity);
     }
 }
 
 void clb::CalcExtraQuantity(int line) {
-    for (int i = 0; i < m_arrZzcl.GetSize(); ++i) {
-        if (line != -1 && i != line)
-            continue;
+    const auto [first, end] = NamedLines(line, m_arrZzcl.GetSize());
+    for (int i = first; i < end; ++i) {
         zzcl* material = m_arrZzcl[i];
         material->m_fExtraQuantity = static_cast<float>(material->m_fQuantity - ColumnQuantity(i));
     }

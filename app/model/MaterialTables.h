@@ -38,6 +38,8 @@ public:
     int GetPriceDifference() const;
     // Loss quantity × unit weight, rounded; also kept in m_nWeight.
     int GetWeight();
+    // The same, leaving m_nWeight as it is.
+    int Weight() const;
 
 private:
     // Loss quantity × coefficient × budget price on the figures as typed, rounded.

@@ -13,11 +13,13 @@
 #include "app/model/TerrainTable.h"
 
 #include "platform/base/CrtFormat.h"
+#include "platform/base/Utf8.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using model::ClampToInt;
@@ -303,50 +305,93 @@ struct FeeFailure {
     CString reason;
 };
 
-FeeFailure DiagnoseFee(FeeLookAhead& lookAhead, const qfb& table, int index) {
-    CFormulaEvaluator& evaluator = lookAhead.evaluator;
-    std::vector<int> path;
-    for (int at = index;;) {
-        const FeePlan::Item& fee = lookAhead.At(at);
-        if (!fee.readable)
-            return {at, true, {}};
-        path.push_back(at);
-        evaluator.Evaluate(fee.rated);
-        if (!evaluator.m_bFailed) // a chain of items deeper than the look-ahead follows
-            return {index, false, "它引用的取费项目层层嵌套，超出了可以推算的层数"};
-        if (evaluator.m_bMathError)
-            return {at, false, ArithmeticFaultText(evaluator.m_nArithmeticFault)};
-        // The first name without a value stopped it: the code of another item.
-        int waited = -1;
-        for (const int slot : fee.rated.Names()) {
-            double value;
-            if (!evaluator.GetSlot(slot, &value)) {
-                waited = slot;
-                break;
-            }
-        }
-        int next = -1;
-        for (int j = 0; j < lookAhead.Count() && next < 0; ++j)
-            if (j != at && waited >= 0 && lookAhead.At(j).codeSlot == waited)
-                next = j;
-        if (next < 0)
-            return {at, false, "公式中有没有值的变量"};
-        const auto seen = std::find(path.begin(), path.end(), next);
-        if (seen != path.end()) {
-            CString others;
-            for (auto other = seen + 1; other != path.end(); ++other)
-                others += "“" + FeeCaption(*table.m_arrQf[*other]) + "”";
-            return {*seen, false, "与" + others + "的计算公式循环引用"};
-        }
-        at = next;
-    }
+// The most items of a circle a reason names; the rest are counted.
+constexpr size_t kNamedInCircle = 3;
+
+// The items of a circle that wait for the first, for a reason.
+CString CircleOfItems(const qfb& table, const int* first, const int* end) {
+    CString named;
+    for (const int* other = first; other != end && other - first < long(kNamedInCircle); ++other)
+        named += "“" + CString(AbridgedUtf8(FeeCaption(*table.m_arrQf[*other]).view(), 20)) + "”";
+    if (size_t(end - first) > kNamedInCircle)
+        named += CString(crt::Format("等 %zu 个取费项目", size_t(end - first)));
+    return named;
 }
 
+// The diagnosis of one project item's fee items, each found once: every item on the way to the
+// one at fault has that one's failure.
+class FeeDiagnosis {
+public:
+    FeeDiagnosis(FeeLookAhead& lookAhead, const qfb& table)
+        : m_lookAhead(lookAhead), m_table(table) {}
+
+    const FeeFailure& Of(int index) {
+        if (m_found.empty())
+            m_found.resize(size_t(m_lookAhead.Count()));
+        if (!m_found[size_t(index)]) {
+            std::vector<int> path;
+            const FeeFailure failure = Diagnose(index, path);
+            for (const int at : path)
+                m_found[size_t(at)] = failure;
+            m_found[size_t(index)] = failure;
+        }
+        return *m_found[size_t(index)];
+    }
+
+private:
+    FeeFailure Diagnose(int index, std::vector<int>& path) {
+        CFormulaEvaluator& evaluator = m_lookAhead.evaluator;
+        std::vector<char> onPath(size_t(m_lookAhead.Count()));
+        for (int at = index;;) {
+            if (m_found[size_t(at)])
+                return *m_found[size_t(at)];
+            const FeePlan::Item& fee = m_lookAhead.At(at);
+            if (!fee.readable)
+                return {at, true, {}};
+            path.push_back(at);
+            onPath[size_t(at)] = 1;
+            evaluator.Evaluate(fee.rated);
+            if (!evaluator.m_bFailed) // a chain of items deeper than the look-ahead follows
+                return {index, false, "它引用的取费项目层层嵌套，超出了可以推算的层数"};
+            if (evaluator.m_bMathError)
+                return {at, false, ArithmeticFaultText(evaluator.m_nArithmeticFault)};
+            // The first name without a value stopped it: the code of another item.
+            int waited = -1;
+            for (const int slot : fee.rated.Names()) {
+                double value;
+                if (!evaluator.GetSlot(slot, &value)) {
+                    waited = slot;
+                    break;
+                }
+            }
+            int next = -1;
+            for (int j = 0; j < m_lookAhead.Count() && next < 0; ++j)
+                if (j != at && waited >= 0 && m_lookAhead.At(j).codeSlot == waited)
+                    next = j;
+            if (next < 0)
+                return {at, false, "公式中有没有值的变量"};
+            if (onPath[size_t(next)]) {
+                const auto seen = std::find(path.begin(), path.end(), next);
+                const CString others =
+                    CircleOfItems(m_table, &*seen + 1, path.data() + path.size());
+                return {*seen, false, "与" + others + "的计算公式循环引用"};
+            }
+            at = next;
+        }
+    }
+
+    FeeLookAhead& m_lookAhead;
+    const qfb& m_table;
+    std::vector<std::optional<FeeFailure>> m_found;
+};
+
 void NoteFailingFee(CostFaultWatch& watch, const FeeFailure& failure, const qfb& table,
-                    const CString& projectItem) {
+                    const FeePlan& plan, const CString& projectItem) {
     const qf& fee = *table.m_arrQf[failure.item];
     if (failure.unreadable)
-        watch.NoteUnreadable(table.m_strName, fee.m_strName, fee.m_strFormula);
+        watch.NoteUnreadable(UnreadableFeeFormula{table.m_strName, FeeCaption(fee),
+                                                  fee.m_strFormula, projectItem,
+                                                  plan.items[size_t(failure.item)].whyUnreadable});
     else
         watch.NoteFailing(FailingFeeFormula{table.m_strName, FeeCaption(fee), fee.m_strFormula,
                                             projectItem, failure.reason});
@@ -502,7 +547,7 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
     // columns are not set yet), then the sums the item's money block shows and its fee formulas
     // read.
     CostFaultWatch& watch = calculation.FaultWatch();
-    if (watch.Listening() && !watch.Noted()) {
+    if (watch.Listening() && !watch.FigureNoted()) {
         watch.NoteTotals(CostRecordKind::kItem, m_strName, t);
         const struct {
             int value;
@@ -522,7 +567,18 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
     } else {
         CFormulaEvaluator& evaluator = calculation.Evaluator();
         const FeePlan& plan = calculation.Plan(*table, m_nRateScheme);
+        if (watch.Listening())
+            for (const DuplicateFeeCode& shared : plan.sharedCodes)
+                watch.NoteDuplicateCode(shared);
         FeeLookAhead lookAhead(evaluator, plan, calculation.Memory(plan.items.size()));
+        FeeDiagnosis diagnosis(lookAhead, *table);
+        // The fee items at fault for this project item, each noted once.
+        std::vector<char> noted;
+        const auto noteFault = [&](const FeeFailure& failure) {
+            noted.resize(plan.items.size());
+            if (!std::exchange(noted[size_t(failure.item)], 1))
+                NoteFailingFee(watch, failure, *table, plan, m_strName);
+        };
         KeepRecords(m_arrQf, table->m_arrQf.GetSize());
         bool haveTotalRow = false;
         for (int i = 0; i < table->m_arrQf.GetSize(); ++i) {
@@ -534,8 +590,8 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
             if (!fee.hasFormula) {
                 published = 0.0;
             } else {
-                if (!fee.readable)
-                    watch.NoteUnreadable(table->m_strName, item.m_strName, item.m_strFormula);
+                if (!fee.readable && watch.Listening())
+                    noteFault(FeeFailure{i, true, {}});
                 const FeeLookAhead::Outcome outcome = lookAhead.EvaluateItem(i);
                 if (outcome.ok)
                     published = outcome.value;
@@ -544,8 +600,8 @@ int xm::ComputeFeeVariables(FeeCalculation& calculation) {
             }
             if (published)
                 lookAhead.Publish(fee.codeSlot, *published);
-            else if (fee.hasFormula && fee.readable && watch.Wants())
-                NoteFailingFee(watch, DiagnoseFee(lookAhead, *table, i), *table, m_strName);
+            else if (fee.hasFormula && fee.readable && watch.Listening())
+                noteFault(diagnosis.Of(i));
 
             qf* result = m_arrQf[i];
             result->CopyFrom(item);

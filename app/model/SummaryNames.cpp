@@ -3,6 +3,8 @@
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
 
+#include "platform/base/Utf8.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ std::string_view SummaryObjectName(std::string_view name) {
 }
 
 CString NotPublishedText(std::string_view name) {
-    return "“" + CString(name) + "”不是子项目或项目的名称，也不是它们的费用";
+    return "“" + CString(AbridgedUtf8(name, 30)) + "”不是子项目或项目的名称，也不是它们的费用";
 }
 
 SummaryNames::SummaryNames(const CLombDoc& doc) {

@@ -30,7 +30,8 @@ int SummaryKindSlot(std::string_view kind);
 // An object's name as its figures are published: without the blanks at either end.
 std::string_view SummaryObjectName(std::string_view name);
 
-// What the user is told of a name that no object publishes.
+// What the user is told of a name that no object publishes, quoting at most its first 30
+// characters.
 CString NotPublishedText(std::string_view name);
 
 // The names one document's formulas may read.

@@ -286,6 +286,10 @@ public:
     // (ReportPrintLoop.cpp): the print dialog on the report's own print info, then the pages.
     BOOL PrintDirect();
     BOOL PreparePrinting(CPrintInfo* info);
+    // The report's pages on the application's printer made the print info's page range, for the
+    // reader to choose from in the print dialog; the range stays as it is when there is no
+    // printer.
+    void OfferPages(CPrintInfo* info);
     BOOL ContinuePrinting(CPrintInfo* info) const;
     void PrintLoop(CPrintInfo* info);
     // The name of the report's print jobs (and of the PDF files they write): the title's centre

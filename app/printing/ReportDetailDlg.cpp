@@ -9,12 +9,14 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -38,6 +40,25 @@ bool IsPartItem(DWORD_PTR data) {
 bool IsColumnItem(DWORD_PTR data) {
     return data > DWORD_PTR(kHeaderItem) && data != DWORD_PTR(-1);
 }
+
+// The controls of the panel on the right: those a part has (its text and text style), and those
+// only a column has (its width, level, header fill and alignment, and body style).
+constexpr int kPartControls[] = {IDC_DETAIL_TEXT,        IDC_DETAIL_HEADER_FACE,
+                                 IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_HEADER_BOLD,
+                                 IDC_DETAIL_HEADER_ITALIC, IDC_DETAIL_HEADER_UNDERLINE,
+                                 IDC_DETAIL_HEADER_COLOR};
+constexpr int kColumnOnlyControls[] = {
+    IDC_DETAIL_WIDTH,      IDC_DETAIL_SPIN1,          IDC_DETAIL_LEVEL,
+    IDC_DETAIL_HEADER_LEFT, IDC_DETAIL_HEADER_CENTER, IDC_DETAIL_HEADER_RIGHT,
+    IDC_DETAIL_HEADER_BACK, IDC_DETAIL_BODY_FACE,     IDC_DETAIL_BODY_SIZE,
+    IDC_DETAIL_BODY_BOLD,   IDC_DETAIL_BODY_ITALIC,   IDC_DETAIL_BODY_UNDERLINE,
+    IDC_DETAIL_BODY_LEFT,   IDC_DETAIL_BODY_CENTER,   IDC_DETAIL_BODY_RIGHT,
+    IDC_DETAIL_BODY_COLOR,  IDC_DETAIL_BODY_BACK};
+// The panel's edits and combos; its other controls but the spin button and the colour pickers
+// are check boxes and radio buttons.
+constexpr int kPanelTexts[] = {IDC_DETAIL_TEXT,      IDC_DETAIL_WIDTH,       IDC_DETAIL_LEVEL,
+                               IDC_DETAIL_HEADER_FACE, IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_BODY_FACE,
+                               IDC_DETAIL_BODY_SIZE};
 
 // The scheme-1 frame's drawing callback for a view without a report: nothing to draw.
 void DrawNothing(CDC*, CPrintInfo*, CWnd*) {}
@@ -261,7 +282,7 @@ BOOL CReportDetailDlg::OnInitDialog() {
     for (int id : {IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_BODY_SIZE})
         for (const char* size : kReportSizes)
             SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(size));
-    ShowNewColumnColours();
+    LoadItem(m_nSelectedData);
     return TRUE;
 }
 
@@ -354,8 +375,33 @@ bool CReportDetailDlg::StoreItem(DWORD_PTR data) {
     return true;
 }
 
+// A control that the item does not have is emptied and takes no input: what would be typed or
+// chosen there would be stored nowhere.
+void CReportDetailDlg::EnablePanel(bool part, bool column) {
+    const auto enable = [this](int id, bool on) {
+        CWnd* control = GetDlgItem(id);
+        if (!control)
+            return;
+        if (!on && std::find(std::begin(kPanelTexts), std::end(kPanelTexts), id) != std::end(kPanelTexts))
+            control->SetWindowText("");
+        else if (!on && id != IDC_DETAIL_SPIN1 && !dynamic_cast<CXTColorPicker*>(control))
+            control->SendMessage(BM_SETCHECK, BST_UNCHECKED);
+        control->EnableWindow(on);
+    };
+    for (int id : kPartControls)
+        enable(id, part || column);
+    for (int id : kColumnOnlyControls)
+        enable(id, column);
+    if (!column)
+        m_nHeaderAlign = m_nBodyAlign = -1;
+}
+
 void CReportDetailDlg::LoadItem(DWORD_PTR data) {
-    if (PrintObject* part = PartOf(data)) {
+    PrintObject* part = PartOf(data);
+    const TableHeader* column =
+        m_pReport && IsColumnItem(data) ? m_pReport->GetColumn(int(data)) : nullptr;
+    EnablePanel(part != nullptr, column != nullptr);
+    if (part) {
         ShowNewColumnColours();
         SetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
         SetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
@@ -366,11 +412,10 @@ void CReportDetailDlg::LoadItem(DWORD_PTR data) {
         m_headerColor.SetColor(part->m_color);
         return;
     }
-    if (!m_pReport || !IsColumnItem(data))
+    if (!column) {
+        ShowNewColumnColours();
         return;
-    const TableHeader* column = m_pReport->GetColumn(int(data));
-    if (!column)
-        return;
+    }
     SetDlgItemText(IDC_DETAIL_TEXT, column->m_header.m_strText);
     SetDlgItemText(IDC_DETAIL_WIDTH, NumberText(column->m_nWidth));
     SetDlgItemText(IDC_DETAIL_HEADER_FACE, column->m_header.m_strFaceName);
@@ -434,10 +479,12 @@ void CReportDetailDlg::OnTextChanged() {
         m_tree.SetItemText(selected, text);
 }
 
+// The new report's tree has no item selected: the panel shows none.
 void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
     m_tree.DeleteAllItems();
     m_pReport = std::move(report);
-    ShowNewColumnColours();
+    m_nSelectedData = DWORD_PTR(-1);
+    LoadItem(m_nSelectedData);
     if (m_pReport)
         m_pReport->FillTree(m_tree);
 }

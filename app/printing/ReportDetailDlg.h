@@ -61,7 +61,10 @@ private:
     // Stores the controls into the item with that data, or loads them from it. A width the
     // report cannot hold is refused with a message saying why, and nothing is stored.
     bool StoreItem(DWORD_PTR data);
+    // Loads the controls from the item; those it has not (all, for a band's or the header's root
+    // item and for no item) are empty and take no input.
     void LoadItem(DWORD_PTR data);
+    void EnablePanel(bool part, bool column);
     PrintObject* PartOf(DWORD_PTR data);
     // The selected item's edits go into the report before it is saved, printed or exported;
     // false, with the message shown, when they cannot.

@@ -91,6 +91,8 @@ void CWrapperView::OnInitialUpdate() {
 void CWrapperView::OnDraw(CDC*) {}
 
 BOOL CWrapperView::OnPreparePrinting(CPrintInfo* info) {
+    if (m_pReport && !info->m_bPreview)
+        m_pReport->OfferPages(info);
     return DoPreparePrinting(info);
 }
 
@@ -172,6 +174,8 @@ END_MESSAGE_MAP()
 void CViewPrintPreview::OnDraw(CDC*) {}
 
 BOOL CViewPrintPreview::OnPreparePrinting(CPrintInfo* info) {
+    if (m_pReport && !info->m_bPreview)
+        m_pReport->OfferPages(info);
     return DoPreparePrinting(info);
 }
 

@@ -221,8 +221,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // calculated when it was saved. A figure the calculation could not hold, or a fee formula it
     // could not read, would print wrong: the desk says so before it shows any form, and opens, so
     // that the user may look and then mend the estimate.
-    if (const std::optional<CostFault> fault = doc.CalculateCosts())
-        MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (const CostFaults faults = doc.CalculateCosts())
+        MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.

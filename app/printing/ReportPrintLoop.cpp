@@ -59,14 +59,24 @@ BOOL Report::PrintDirect() {
     return TRUE;
 }
 
+void Report::OfferPages(CPrintInfo* info) {
+    info->m_pPD->m_pd.Flags &= ~DWORD(PD_NOPAGENUMS);
+    CWinApp* app = AfxGetApp();
+    CDC printer;
+    if (!app || !app->CreatePrinterDC(printer))
+        return;
+    printer.m_bPrinting = TRUE;
+    BeginPrinting(&printer, info);
+    ::DeleteDC(printer.Detach());
+}
+
 BOOL Report::PreparePrinting(CPrintInfo* info) {
+    OfferPages(info);
     if (info->GetMinPage() > info->GetMaxPage())
         info->SetMaxPage(info->GetMinPage());
     PRINTDLG& pd = info->m_pPD->m_pd;
     pd.nFromPage = WORD(info->GetMinPage());
     pd.nToPage = WORD(info->GetMaxPage());
-    // The page range is the reader's to choose.
-    pd.Flags &= ~DWORD(PD_NOPAGENUMS);
     pd.nMinPage = WORD(info->GetMinPage());
     CWinApp* app = AfxGetApp();
     if (!app || app->DoPrintDialog(info->m_pPD.get()) != IDOK || !pd.hDC)

@@ -406,9 +406,9 @@ void CChildFrame::ResetDataPane() {
     RecalcLayout();
 }
 
-void CChildFrame::ShowNodeView(NodeView view) {
+void CChildFrame::ShowNodeView(NodeView view, bool keepFocus) {
     if (view == NodeView::XmProperty) {
-        ShowXmPropertyView();
+        ShowItemPropertyView(keepFocus);
         return;
     }
     const NodeViewRow* row = RowOf(view);
@@ -431,10 +431,10 @@ void CChildFrame::ShowNodeView(NodeView view) {
             RecalcLayout();
     }
     m_wndSplitter.RecalcLayout();
-    m_wndSplitter.SetActivePane(0, 1);
+    ActivatePane(m_wndSplitter, 0, 1, keepFocus);
 }
 
-void CChildFrame::ShowXmPropertyView() {
+void CChildFrame::ShowItemPropertyView(bool keepFocus) {
     CLombDoc* doc = GetLombDocument();
     if (m_pLowerSplit && m_pLowerSplit->m_hWnd) {
         RefreshView(NodeView::XmProperty, dynamic_cast<CView*>(m_pLowerSplit->GetPane(0, 0)));
@@ -449,7 +449,7 @@ void CChildFrame::ShowXmPropertyView() {
             }
             RefreshView(m_lowerView, dynamic_cast<CView*>(m_pLowerSplit->GetPane(1, 0)));
         }
-        ActivateDataPane();
+        ActivatePane(*m_pLowerSplit, 0, 0, keepFocus);
         return;
     }
     m_wndSplitter.DeleteView(0, 1);
@@ -469,7 +469,7 @@ void CChildFrame::ShowXmPropertyView() {
     CreatePaneView(*m_pLowerSplit, 1, 0, RUNTIME_CLASS(CLombView), CSize(0, 0));
     m_dataView = NodeView::XmProperty;
     m_lowerView = NodeView::None;
-    m_pLowerSplit->SetActivePane(0, 0);
+    ActivatePane(*m_pLowerSplit, 0, 0, keepFocus);
     m_pLowerSplit->RecalcLayout();
     m_wndSplitter.RecalcLayout();
     m_pLowerSplit->Toggle(1);
@@ -492,6 +492,23 @@ void CChildFrame::ActivateDataPane() {
         m_pLowerSplit->SetActivePane(0, 0);
     else if (m_wndSplitter.m_hWnd)
         m_wndSplitter.SetActivePane(0, 1);
+}
+
+void CChildFrame::FocusDataPane() {
+    ActivateDataPane();
+    if (CView* data = GetDataView(); data && data->m_hWnd)
+        data->SetFocus();
+}
+
+// The active view receives the record commands; activating a view also gives it the keyboard,
+// which a walk through the tree keeps.
+void CChildFrame::ActivatePane(CSplitterWnd& split, int row, int col, bool keepFocus) {
+    if (!keepFocus) {
+        split.SetActivePane(row, col);
+        return;
+    }
+    if (auto* view = dynamic_cast<CView*>(split.GetPane(row, col)))
+        SetActiveView(view, FALSE);
 }
 
 // The own simple reports' workbench, without a parent; it reads nothing of the document.
@@ -519,7 +536,7 @@ void CChildFrame::OnCalcProjectCosts() {
     CLombDoc* doc = GetLombDocument();
     if (!data || !doc)
         return;
-    const std::optional<CostFault> fault = doc->CalculateCosts();
+    const CostFaults faults = doc->CalculateCosts();
     switch (m_dataView) {
     case NodeView::XmProperty:
     case NodeView::ZxmProperty:
@@ -533,8 +550,8 @@ void CChildFrame::OnCalcProjectCosts() {
     default:
         break;
     }
-    if (fault)
-        MessageBox(CostFaultMessage(*fault), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (faults)
+        MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::vector<CWnd*> CChildFrame::ReachablePanes() const {

@@ -38,8 +38,10 @@ public:
     // The view class shown for a kind of node; the placeholder until the node's view exists.
     static const CRuntimeClass* ViewClassOf(nav::NodeView view);
 
-    // Puts the node's view in the right pane (the tree calls it after each selection change).
-    void ShowNodeView(nav::NodeView view);
+    // Puts the node's view in the right pane (the tree calls it after each selection change). The
+    // view becomes the active view; it takes the keyboard unless `keepFocus` leaves the keyboard
+    // where it is (the tree walked with the arrow keys).
+    void ShowNodeView(nav::NodeView view, bool keepFocus = false);
     void ShowFirstPropertyView() { ShowNodeView(nav::NodeView::FirstProperty); }
     void ShowJsbView() { ShowNodeView(nav::NodeView::Jsb); }
     void ShowJslistView() { ShowNodeView(nav::NodeView::Jslist); }
@@ -51,10 +53,12 @@ public:
     void ShowZlyslbView() { ShowNodeView(nav::NodeView::Zlyslb); }
     void ShowGtView() { ShowNodeView(nav::NodeView::Gt); }
     void ShowZxmPropertyView() { ShowNodeView(nav::NodeView::ZxmProperty); }
-    void ShowXmPropertyView();
+    void ShowXmPropertyView() { ShowItemPropertyView(false); }
 
     // Makes the data view the frame's active view, so that the record commands reach it.
     void ActivateDataPane();
+    // The same, and the data view takes the keyboard.
+    void FocusDataPane();
 
     CToggleSplitterWnd& GetMainSplitter() { return m_wndSplitter; }
     // The lower split of a project item; null while another node is shown.
@@ -124,6 +128,10 @@ private:
     HTREEITEM ParentNodeOf(const CObject* parent) const;
     // Removes the lower split of a project item and puts a placeholder in the right pane.
     void ResetDataPane();
+    void ShowItemPropertyView(bool keepFocus);
+    // Makes the view in the splitter's pane the active view; with `keepFocus` the keyboard stays
+    // where it is.
+    void ActivatePane(CSplitterWnd& split, int row, int col, bool keepFocus);
     // A view of the class in the splitter's pane, of this frame's document, with its initial
     // update; null when it cannot be made.
     CView* CreatePaneView(CSplitterWnd& split, int row, int col, const CRuntimeClass* viewClass,

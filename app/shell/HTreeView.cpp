@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, &HTreeView::OnSelChanged)
     ON_NOTIFY_REFLECT(NM_CLICK, &HTreeView::OnClick)
     ON_NOTIFY_REFLECT(NM_RCLICK, &HTreeView::OnRightClick)
+    ON_NOTIFY_REFLECT(NM_RETURN, &HTreeView::OnReturn)
 END_MESSAGE_MAP()
 
 HTreeView::HTreeView() = default;
@@ -83,13 +84,26 @@ void HTreeView::OnInitialUpdate() {
     BuildOutline(GetLombDocument());
 }
 
-void HTreeView::OnSelChanged(NMHDR*, LRESULT* result) {
+// A node chosen with the mouse gives its view the keyboard; one reached with the keys leaves it
+// in the tree, so that the walk goes on while the view follows (Enter or F6 goes to the view).
+void HTreeView::OnSelChanged(NMHDR* header, LRESULT* result) {
     *result = 0;
     const nav::NodeView view = SelectionChanged();
-    if (view == nav::NodeView::None)
+    auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
+    if (view == nav::NodeView::None || !frame)
         return;
+    const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
+    const bool byKeyboard = change->action == TVC_BYKEYBOARD && ::GetFocus() == m_hWnd;
+    frame->ShowNodeView(view, byKeyboard);
+    // A view that took the keyboard while it was made gives it back.
+    if (byKeyboard && m_hWnd && ::GetFocus() != m_hWnd)
+        SetFocus();
+}
+
+void HTreeView::OnReturn(NMHDR*, LRESULT* result) {
+    *result = 1;
     if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()))
-        frame->ShowNodeView(view);
+        frame->FocusDataPane();
 }
 
 void HTreeView::ActivateDataView() {

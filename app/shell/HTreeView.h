@@ -69,6 +69,8 @@ protected:
     void OnSelChanged(NMHDR* header, LRESULT* result);
     void OnClick(NMHDR* header, LRESULT* result);
     void OnRightClick(NMHDR* header, LRESULT* result);
+    // Enter takes the keyboard to the selected node's view.
+    void OnReturn(NMHDR* header, LRESULT* result);
 
     HTREEITEM TreeInsert(HTREEITEM parent, HTREEITEM after, const CString& text, int image,
                          uintptr_t data) override;

@@ -40,6 +40,7 @@ ON_NOTIFY(VGN_ROWCHANGED, IDC_DE_GRID, &CDeRowsPage::OnRowChanged)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_DE_GRID, &CDeRowsPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_DE_GRID, &CDeRowsPage::OnDropRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
+ON_NOTIFY(VGN_READONLYTYPED, IDC_DE_GRID, &CDeRowsPage::OnReadOnlyTyped)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnEndPasteRow)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
@@ -507,6 +508,22 @@ void CDeRowsPage::OnDropRows(NMHDR* header, LRESULT* result) {
     RowsChanged();
     ShowRows(drop.first);
     SelectGridRows(m_grid, drop.first, drop.count);
+}
+
+// The quantity follows the row's formula: typing on it says where it is set.
+void CDeRowsPage::OnReadOnlyTyped(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = Record(header);
+    if (FieldOf(record.col) != "数量" || !RowAt(record.row))
+        return;
+    CString formula = "公式";
+    for (int col = 0; col < m_grid.GetColumns()->GetCount(); ++col)
+        if (FieldOf(col) == "公式")
+            formula = ColumnCaption(m_grid, col);
+    CString text;
+    text.Format("“%s”由“%s”算出，不能直接输入：请在“%s”一栏输入数量或它的算式，如 12 或 3*4.5。",
+                ColumnCaption(m_grid, record.col).c_str(), formula.c_str(), formula.c_str());
+    m_refusal.Post(*this, text);
 }
 
 void CDeRowsPage::OnEditButton(NMHDR* header, LRESULT* result) {

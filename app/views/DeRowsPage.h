@@ -78,6 +78,7 @@ protected:
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
+    void OnReadOnlyTyped(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);

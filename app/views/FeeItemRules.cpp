@@ -6,6 +6,10 @@
 #include "app/model/SystemData.h"
 #include "app/views/CellText.h"
 
+#include "platform/base/Utf8.h"
+
+#include <cstddef>
+
 namespace {
 
 struct FeeItemText {
@@ -31,6 +35,9 @@ constexpr FeeItemRate kFeeItemRates[] = {
 };
 
 constexpr const char* kClassMarks = "归类标记";
+
+// The most characters of a typed text or a name that a message quotes.
+constexpr size_t kQuotedChars = 30;
 
 template <class Table>
 auto FindFeeItemField(const Table& table, const CString& field) -> decltype(&table[0]) {
@@ -58,6 +65,21 @@ bool ReadFeeRate(const CString& named, const CString& text, float& rate, CString
     }
     rate = rounded;
     return true;
+}
+
+// Why a code was not taken: item `holder` of the table holds it.
+CString FeeCodeTakenText(const qfb& table, int holder, const CString& code) {
+    CString typed = code;
+    typed.Trim();
+    const qf& item = *table.m_arrQf[holder];
+    CString name;
+    if (!item.m_strName.IsEmpty())
+        name = "“" + CString(AbridgedUtf8(item.m_strName.view(), kQuotedChars)) + "”";
+    CString text;
+    text.Format(
+        "编码“%s”已是第 %d 行%s的编码，同一取费表中各项的编码不能相同，所输入的编码未被采用。",
+        AbridgedUtf8(typed.view(), kQuotedChars).c_str(), holder + 1, name.c_str());
+    return text;
 }
 
 } // namespace
@@ -112,6 +134,15 @@ bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString
         if (!problem.valid) {
             if (refusal)
                 *refusal = FormulaProblemText(problem);
+            return false;
+        }
+    }
+    if (field == "编码") {
+        // Every item's amount is read under its code: a code two items held would leave one of
+        // the amounts out of every formula that reads it.
+        if (const int holder = FeeCodeHolder(table, text, index); holder >= 0) {
+            if (refusal)
+                *refusal = FeeCodeTakenText(table, holder, text);
             return false;
         }
     }

@@ -25,9 +25,10 @@ const int* FeeItemCheckFlag(const qf& item, const CString& field);
 // rounded to three places (an emptied cell is 0), a classification by its key (the total item's is
 // always 1; a text that is no key leaves it). Refused, the item keeping its value: a rate that is
 // no number (ReadNumberCell) or past what the field holds, with the message naming the field by
-// `caption` (the field itself when empty), and a formula the fee evaluator cannot read
+// `caption` (the field itself when empty), a formula the fee evaluator cannot read
 // (CheckFormula: the table's other codes are names it may use), with the formula editor's
-// message. TRUE when the item holds another value now.
+// message, and a code another item of the table holds (FeeCodeHolder), with the message naming
+// the code and that item. TRUE when the item holds another value now.
 bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
                       CString* refusal = nullptr, const CString& caption = CString());
 

@@ -5,6 +5,9 @@
 //            column): grows linearly with lines × columns.
 //   MaterialLinesDrop/N: 1,000 lines of another table dropped into a table of N lines: grows
 //            linearly with lines × columns.
+//   MaterialLinesPaste/N: N tab-separated lines of every column pasted into the lines' grid of a
+//            table of N + 6 lines, from its first line, each paste changing every line: grows
+//            linearly with the lines.
 //   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed, up to
 //            40,000 items: grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
@@ -114,6 +117,33 @@ void BM_Drop(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// The lines as the grid copies them, from 编码 to 甲供, computed columns empty; `round` changes
+// every line's figures, so that each paste changes every line.
+std::string PastedLinesText(int lines, int round) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string q = std::to_string(1 + (i + round) % 9);
+        text += "ZC" + n + "\t镀锌钢绞线 GJ-" + q + "0 第" + n + "段\tt\t" + q + ".5\t0.3\t\t" +
+                q + "800.5\t\t1000\t\t线材(每件400kg以内)\t" + q + "500\t" + q + "600\t\t" +
+                std::to_string(round % 2) + "\t" + std::to_string((i + round) % 2) + "\n";
+    }
+    return text;
+}
+
+void BM_Paste(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    TableScreen screen(lines + 6);
+    const std::string texts[2] = {PastedLinesText(lines, 0), PastedLinesText(lines, 1)};
+    CVirtualGridCtrl& grid = screen.Grid();
+    int round = 0;
+    for (auto _ : state) {
+        grid.SetFocusCell(CGridCoord(1, 0));
+        grid.PasteText(texts[round++ % 2]);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_EarthworkFillRecalc(benchmark::State& state) {
     PrepareEditors();
     const int count = static_cast<int>(state.range(0));
@@ -175,3 +205,4 @@ BENCHMARK(BM_WeightTableGenerate)->Name("WeightTableGenerate")->Arg(50)->Arg(500
 BENCHMARK(BM_PaintScreen)->Name("MaterialLinesPaintScreen")->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDelete)->Name("MaterialLineInsertDelete")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drop)->Name("MaterialLinesDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Name("MaterialLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -166,7 +166,7 @@ void Reorder(CLombDoc& doc, const std::vector<zxm*>& order) {
 // fault. (The document's total is the last sub-project's.) The other costs' items name the body
 // and the auxiliary works, which some orders place after them.
 TEST_F(ShippedSample, EveryOrderOfTheSubProjectsGivesTheSameFigures) {
-    ASSERT_FALSE(sample.CalculateCosts().has_value());
+    ASSERT_FALSE(sample.CalculateCosts());
     const Figures expected = FiguresOf(sample);
     std::vector<zxm*> order;
     for (int k = 0; k < sample.m_arrZxm.GetSize(); ++k)
@@ -179,8 +179,8 @@ TEST_F(ShippedSample, EveryOrderOfTheSubProjectsGivesTheSameFigures) {
         std::string names;
         for (const zxm* subProject : order)
             names += std::string(subProject->m_strName.c_str()) + " ";
-        const std::optional<CostFault> fault = sample.CalculateCosts();
-        EXPECT_FALSE(fault.has_value()) << names << CostFaultMessage(*fault).c_str();
+        const CostFaults faults = sample.CalculateCosts();
+        EXPECT_FALSE(faults) << names << CostFaultMessage(faults).c_str();
         ExpectFigures(expected, sample, names);
         EXPECT_EQ(sample.m_dTotalCost, order.back()->m_totals.m_nTotal);
         ++orders;
@@ -192,7 +192,7 @@ TEST_F(ShippedSample, EveryOrderOfTheSubProjectsGivesTheSameFigures) {
 // meets them before what they name: each takes the figures its formula gives over the sample's
 // own, and the sample's sub-projects and items keep theirs.
 TEST_F(ShippedSample, AddedFormulaSubProjectsTakeTheFiguresTheyName) {
-    ASSERT_FALSE(sample.CalculateCosts().has_value());
+    ASSERT_FALSE(sample.CalculateCosts());
     const Figures expected = FiguresOf(sample);
     struct Added {
         const char* name;
@@ -229,8 +229,8 @@ TEST_F(ShippedSample, AddedFormulaSubProjectsTakeTheFiguresTheyName) {
         for (const char* name : c.order)
             order.push_back(SubProjectNamed(doc, name));
         Reorder(doc, order);
-        const std::optional<CostFault> fault = doc.CalculateCosts();
-        EXPECT_FALSE(fault.has_value()) << CostFaultMessage(*fault).c_str();
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
         for (size_t a = 0; a < added.size(); ++a)
             EXPECT_EQ(added[a]->m_totals.m_nTotal, c.added[a].total) << c.added[a].name;
         ExpectFigures(expected, doc, c.what);

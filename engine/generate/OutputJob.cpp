@@ -360,7 +360,8 @@ bool CFVOutputJob::RunPass() {
             return false;
         m_runFailed = true;
         m_runFailure = e.GetText();
-        FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONINFORMATION);
+        // The report cannot be made as it stands: a warning, with what to change.
+        FVReuse::ShowMessage(e.GetText(), FVReuse::MB_ICONEXCLAMATION);
         return false;
     }
 }

@@ -49,7 +49,7 @@ HRESULT CFolvoReport::PrintPages(FVPrintGenerateStyle style, BOOL showPrintDialo
     if (!generated && !job.PagesFailure().IsEmpty()) {
         // The pages of a run that failed are not the report: nothing prints, and the reason is
         // told again.
-        FVReuse::ShowMessage(job.PagesFailure(), FVReuse::MB_ICONINFORMATION);
+        FVReuse::ShowMessage(job.PagesFailure(), FVReuse::MB_ICONEXCLAMATION);
         return E_FAIL;
     }
     HRESULT result = S_OK;
@@ -163,7 +163,7 @@ HRESULT CFolvoReport::EndLoopPrint() {
                 FVReuse::FormatMessageText(
                     FVReuse::LoadModuleString(FVReuse::IDS_FV_LOOP_PRINT_DISCARDED),
                     std::to_string(failed).c_str()),
-                FVReuse::MB_ICONINFORMATION);
+                FVReuse::MB_ICONEXCLAMATION);
         return E_FAIL;
     }
     document->PrintSelectedPages(job);

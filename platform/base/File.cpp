@@ -37,6 +37,12 @@ std::string_view FolderPrefixOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
+// The folder a file is in, as a message names it: "." for a name without one.
+CString FolderOf(const CString& path) {
+    const CString folder = GetFolderPart(path);
+    return folder.IsEmpty() ? CString(".") : folder;
+}
+
 mode_t CurrentUmask() {
     // Reading the mask through umask() would change it for a moment under other threads.
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
@@ -226,7 +232,9 @@ CString CFileException::GetWriteCause() const {
         return "路径太长";
     case EACCES:
     case EPERM:
-        return "没有访问权限";
+        if (m_strRefusingFolder.IsEmpty())
+            return "没有访问权限";
+        return "没有写入文件夹 " + m_strRefusingFolder + " 的权限";
     case EROFS:
         return "所在的磁盘只能读不能写";
     case ENOSPC:
@@ -335,8 +343,11 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) {
             const int osError = errno;
-            // The target's folder is missing.
-            return fail(osError, osError == ENOENT ? CFileException::badPath : -1);
+            // The target's folder is missing, or refuses a new file.
+            fail(osError, osError == ENOENT ? CFileException::badPath : -1);
+            if (error)
+                error->m_strRefusingFolder = FolderOf(commitPath);
+            return FALSE;
         }
         // Held while the write lasts: a temporary file no one holds was left by a killed write.
         ::flock(fd, LOCK_EX | LOCK_NB);
@@ -375,11 +386,16 @@ void CFile::Close() {
         error = errno;
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temp, m_strCommitPath) != 0)
+    // Replacing the file is its folder's to allow.
+    const bool renaming = !error;
+    if (renaming && ::rename(temp, m_strCommitPath) != 0)
         error = errno;
     if (error) {
         ::unlink(temp);
-        CFileException::ThrowOsError(error, m_strPath);
+        CFileException fault(CFileException::OsErrorToCause(error), error, m_strPath);
+        if (renaming)
+            fault.m_strRefusingFolder = FolderOf(m_strCommitPath);
+        throw fault;
     }
     RemoveAbandonedWrites(m_strCommitPath);
 }

@@ -41,12 +41,15 @@ public:
     static int OsErrorToCause(int osError);
     [[noreturn]] static void ThrowOsError(int osError, const CString& fileName = CString());
     // Why the file could not be written, as the user is told ("磁盘已满", "文件夹 /a 不存在",
-    // "文件名超过 255 字节 ...").
+    // "没有写入文件夹 /a 的权限", "文件名超过 255 字节 ...").
     CString GetWriteCause() const;
 
     int m_cause;
     int m_lOsError;
     CString m_strFileName;
+    // The folder that refused the write (a new file or a rename in it) when it was the folder, not
+    // the file, that refused; empty otherwise.
+    CString m_strRefusingFolder;
 };
 
 class CFile {

@@ -109,11 +109,13 @@ bool FolderExists(const CString& path) {
     return IsFolder(path);
 }
 
-bool IsReadOnlyFile(const CString& path) {
+int FileWriteRefusal(const CString& path) {
     struct stat st {};
     if (::stat(path, &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    return ::access(path, W_OK) != 0 || (st.st_mode & 0222) == 0;
+        return 0;
+    if (::access(path, W_OK) != 0)
+        return errno == EROFS ? EROFS : EACCES;
+    return (st.st_mode & 0222) == 0 ? EACCES : 0;
 }
 
 bool CreateFolder(const CString& path) {

@@ -19,8 +19,10 @@ CString GetExtensionPart(const CString& path); // "a/b/c.txt" -> ".txt"
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
-// An existing file that cannot be written: this process may not, or its mode lets no one.
-bool IsReadOnlyFile(const CString& path);
+// Why an existing file cannot be written: EROFS when the disk it is on can only be read, EACCES
+// when this process may not write it or its mode lets no one; 0 when it can be written, and for a
+// folder or a missing file.
+int FileWriteRefusal(const CString& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolder(const CString& path);
 bool DeleteFile(const CString& path);

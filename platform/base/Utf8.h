@@ -77,3 +77,15 @@ inline size_t DecodeUtf8(std::string_view text, size_t pos, char32_t* cp) {
     *cp = c.code;
     return c.length;
 }
+
+// The text as a message quotes it: its first `characters` characters and "…" when it has more,
+// so that no message grows with what it quotes.
+inline std::string AbridgedUtf8(std::string_view text, size_t characters) {
+    size_t pos = 0;
+    for (size_t taken = 0; pos < text.size(); ++taken) {
+        if (taken == characters)
+            return std::string(text.substr(0, pos)) + "…";
+        pos += DecodeUtf8Char(text, pos).length;
+    }
+    return std::string(text);
+}

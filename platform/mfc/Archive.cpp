@@ -206,6 +206,33 @@ CString CArchiveException::GetErrorMessage() const {
     return text;
 }
 
+CString GetReadCause(const CException& e) {
+    constexpr const char* kCutShort = "文件不完整（存档意外结束）";
+    if (const auto* archive = dynamic_cast<const CArchiveException*>(&e)) {
+        if (archive->m_cause == CArchiveException::endOfFile)
+            return kCutShort;
+        if (archive->m_cause == CArchiveException::genericException &&
+            !archive->m_strDetail.IsEmpty())
+            return archive->m_strDetail;
+        return "它的格式不对";
+    }
+    if (const auto* file = dynamic_cast<const CFileException*>(&e)) {
+        switch (file->m_cause) {
+        case CFileException::endOfFile:
+            return kCutShort;
+        case CFileException::fileNotFound:
+        case CFileException::badPath:
+            return "路径不存在";
+        case CFileException::accessDenied:
+        case CFileException::sharingViolation:
+            return "没有访问权限";
+        default:
+            return "读取时出错";
+        }
+    }
+    return e.GetErrorMessage();
+}
+
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_nMode(mode), m_state(std::make_unique<State>()) {
     if (!file)

@@ -45,6 +45,12 @@ public:
     CString m_strDetail; // what exactly was wrong, when known, in words the user reads
 };
 
+// Why a file could not be read, as the user is told, one text wherever it is said: a file that
+// ends before what it holds does "文件不完整（存档意外结束）"; a stored value its reader refuses,
+// its detail; other faults of the bytes "它的格式不对"; a file that could not be read at all, why
+// ("路径不存在", "没有访问权限" ...).
+CString GetReadCause(const CException& e);
+
 class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };

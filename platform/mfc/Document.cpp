@@ -13,6 +13,7 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -26,7 +27,18 @@ void TellSaveFailure(LPCSTR path, const CString& cause, const char* advice = "")
         MB_OK | MB_ICONEXCLAMATION);
 }
 
-constexpr const char* kReadOnlyCause = "文件是只读的";
+// Why the existing file at path is never replaced: a file marked read-only, even for a user the
+// system would let, or a disk that can only be read. Empty when it may be replaced.
+CString ReplaceRefusal(const CString& path) {
+    switch (FileWriteRefusal(path)) {
+    case 0:
+        return CString();
+    case EROFS:
+        return CFileException(CFileException::accessDenied, EROFS, path).GetWriteCause();
+    default:
+        return "文件是只读的";
+    }
+}
 
 } // namespace
 
@@ -158,9 +170,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR path) {
-    // A file marked read-only is never replaced, not even by a user the system would let.
-    if (path && IsReadOnlyFile(path)) {
-        TellSaveFailure(path, kReadOnlyCause);
+    if (const CString refusal = path ? ReplaceRefusal(path) : CString(); !refusal.IsEmpty()) {
+        TellSaveFailure(path, refusal);
         return FALSE;
     }
     CFile file;
@@ -220,7 +231,9 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
         prompt = AFX_IDP_FAILED_INVALID_FORMAT;
     }
     const CString name = path ? GetFileNamePart(path) : m_strTitle;
-    AfxMessageBox(AfxFormatString(prompt, name), MB_OK | MB_ICONEXCLAMATION);
+    // The bytes that could not be read are said by their cause, as every reader of files says it.
+    const CString cause = prompt == AFX_IDP_FAILED_INVALID_FORMAT && e ? GetReadCause(*e) : CString();
+    AfxMessageBox(AfxFormatString(prompt, name, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
@@ -255,9 +268,9 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
 BOOL CDocument::DoFileSave() {
     if (m_strPathName.IsEmpty())
         return DoSave(nullptr);
-    // A read-only file is said, and the document is saved under another name.
-    if (IsReadOnlyFile(m_strPathName)) {
-        TellSaveFailure(m_strPathName, kReadOnlyCause, "\n请另存为其他文件。");
+    // A file that cannot be replaced is said, and the document is saved under another name.
+    if (const CString refusal = ReplaceRefusal(m_strPathName); !refusal.IsEmpty()) {
+        TellSaveFailure(m_strPathName, refusal, "\n请另存为其他文件。");
         return DoSave(nullptr);
     }
     return DoSave(m_strPathName);

@@ -411,7 +411,9 @@ CRect CPreviewView::PageRect(UINT index) const {
             width = (whole.cx + width) / 2;
         size = CSize(width, static_cast<int>(static_cast<long long>(width) * m_pagePixels.cy /
                                              m_pagePixels.cx));
-        slotWidth = size.cx;
+        // A page narrower than the window stands in its middle; a wider one starts at the left
+        // margin and scrolls.
+        slotWidth = std::max(size.cx, client.Width() - 2 * kMargin);
     }
     if (size.cx <= 0 || size.cy <= 0)
         return CRect();

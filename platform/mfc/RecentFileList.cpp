@@ -8,11 +8,69 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// Paths in menus are cut to about this many characters.
-constexpr size_t kMenuTextChars = 60;
+// Paths in menus are cut to about this many columns, a wide (Chinese) character taking two.
+constexpr size_t kMenuTextColumns = 64;
+// What is kept of the path's start at least, before its file's name.
+constexpr size_t kLeastHeadColumns = 8;
+// "…" shows as wide as a Chinese character in the menu's font.
+constexpr size_t kEllipsisColumns = 2;
+
+size_t Columns(char32_t c) {
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+size_t Columns(std::u32string_view text) {
+    size_t columns = 0;
+    for (char32_t c : text)
+        columns += Columns(c);
+    return columns;
+}
+
+// The longest start of the text within the columns.
+std::u32string_view Head(std::u32string_view text, size_t columns) {
+    size_t used = 0, length = 0;
+    while (length < text.size() && used + Columns(text[length]) <= columns)
+        used += Columns(text[length++]);
+    return text.substr(0, length);
+}
+
+// The longest end of the text within the columns.
+std::u32string_view Tail(std::u32string_view text, size_t columns) {
+    size_t used = 0, length = 0;
+    while (length < text.size() && used + Columns(text[text.size() - 1 - length]) <= columns)
+        used += Columns(text[text.size() - 1 - length++]);
+    return text.substr(text.size() - length);
+}
+
+// A long path with its middle left out: the file's own name stays whole while it leaves room for
+// the start of the path; a name too long for that loses its own middle, keeping its end (and so
+// its extension).
+std::u32string ShortenedPath(const std::u32string& path) {
+    if (Columns(path) <= kMenuTextColumns)
+        return path;
+    const size_t slash = path.rfind(U'/');
+    const std::u32string_view name =
+        std::u32string_view(path).substr(slash == std::u32string::npos ? 0 : slash);
+    const size_t nameColumns = Columns(name);
+    if (nameColumns + kEllipsisColumns + kLeastHeadColumns <= kMenuTextColumns) {
+        const std::u32string_view head =
+            Head(std::u32string_view(path).substr(0, path.size() - name.size()),
+                 kMenuTextColumns - nameColumns - kEllipsisColumns);
+        return std::u32string(head) + U"…" + std::u32string(name);
+    }
+    const std::u32string_view head = Head(path, (kMenuTextColumns - kEllipsisColumns) / 2);
+    const std::u32string_view tail =
+        Tail(path, kMenuTextColumns - kEllipsisColumns - Columns(head));
+    return std::u32string(head) + U"…" + std::u32string(tail);
+}
 
 CString EntryName(int index) {
     CString name;
@@ -80,14 +138,7 @@ CString CRecentFileList::MenuText(int index) const {
         path += c.code;
         pos += c.length;
     }
-    std::u32string shown = path;
-    if (path.size() > kMenuTextChars) {
-        // The file's own name stays whole; the folders before it lose their middle.
-        const size_t slash = path.rfind(U'/');
-        const size_t nameLength = path.size() - slash;
-        const size_t head = nameLength + 8 < kMenuTextChars ? kMenuTextChars - nameLength - 4 : 4;
-        shown = path.substr(0, std::min(head, slash)) + U"…" + path.substr(slash);
-    }
+    const std::u32string shown = ShortenedPath(path);
     // "&" in a path would be taken for the mnemonic.
     std::string escaped;
     for (char32_t c : shown) {

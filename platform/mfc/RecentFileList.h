@@ -29,7 +29,8 @@ public:
     void ReadList();
     void WriteList() const;
 
-    // The menu text of an entry: "&1 " and the path, with its middle left out when it is long.
+    // The menu text of an entry: "&1 " and the path, with its middle left out ("…") when it is
+    // long, so that no entry widens the menu past about 64 columns (a Chinese character two).
     CString MenuText(int index) const;
     // For the menu update of the first command: the menu's recent-file items are replaced by the
     // list's entries, the update going on after the last of them.

@@ -85,7 +85,7 @@ HINSTANCE FrameworkModule() {
             {AFX_IDP_PARSE_RADIO_BUTTON, "请选择一个按钮。"},
             {AFX_IDP_PARSE_BYTE, "请输入一个介于 0 和 255 之间的整数。"},
             {AFX_IDP_PARSE_UINT, "请输入一个正整数。"},
-            {AFX_IDP_FAILED_INVALID_FORMAT, "无法读取文件 %1：它的格式不对。"},
+            {AFX_IDP_FAILED_INVALID_FORMAT, "无法读取文件 %1：%2。"},
             {AFX_IDP_FAILED_INVALID_PATH, "无法打开 %1：路径不存在。"},
             {AFX_IDP_FAILED_DISK_FULL, "磁盘已满，无法写入 %1。"},
             {AFX_IDP_FAILED_ACCESS_READ, "无法读取 %1：没有访问权限。"},

@@ -169,9 +169,11 @@ void CScrollView::ScrollToPosition(POINT position) {
 }
 
 void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+    // A window's context starts at the window's place on its top-level surface: the scroll
+    // position moves the drawing from there.
     if (!dc->IsPrinting()) {
         const CPoint position = GetDeviceScrollPosition();
-        dc->SetViewportOrg(-position.x, -position.y);
+        dc->OffsetViewportOrg(-position.x, -position.y);
     }
     CView::OnPrepareDC(dc, info);
 }

@@ -454,8 +454,8 @@ void WriteSample(const std::string& sourcePath, const Vocabulary& vocabulary,
     SampleReader(source, vocabulary, doc).Read();
     // The sample holds the totals the program computes: none may be past what it can hold, and
     // every fee formula reads.
-    if (const std::optional<CostFault> fault = doc.CalculateCosts())
-        throw SourceError(sourcePath + ": " + CostFaultMessage(*fault).str());
+    if (const CostFaults faults = doc.CalculateCosts())
+        throw SourceError(sourcePath + ": " + CostFaultMessage(faults).str());
     StoreImage(doc, outPath);
 }
 

@@ -46,7 +46,8 @@ bool LoadDocument(const char* path, CLombDoc& document) {
         ar.Close();
         return true;
     } catch (const CException& e) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", path, e.GetErrorMessage().c_str());
+        // Said as the program says it when it opens the file.
+        std::fprintf(stderr, "lombprint: %s: %s\n", path, GetReadCause(e).c_str());
         return false;
     }
 }
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     CLombDoc document;
     if (!LoadDocument(argv[1], document))
         return 1;
-    if (const std::optional<CostFault> fault = document.CalculateCosts()) {
-        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(*fault).c_str());
+    if (const CostFaults faults = document.CalculateCosts()) {
+        std::fprintf(stderr, "lombprint: %s: %s\n", argv[1], CostFaultMessage(faults).c_str());
         return 1;
     }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,8 +143,9 @@ TEST_F(FormulaVarDlgTest, TheVariableColumnIsWideEnoughForEveryName) {
                 node = reinterpret_cast<HTREEITEM>(
                     SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
             }
+            // TVM_GETITEMRECT takes the item in the rectangle it fills.
             RECT rect{};
-            *reinterpret_cast<HTREEITEM*>(&rect) = node;
+            std::memcpy(static_cast<void*>(&rect), &node, sizeof node);
             SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
             // On the label's start: a long label goes on past the tree's edge.
             driver.Click(tree, POINT{rect.left + 8, (rect.top + rect.bottom) / 2});

@@ -11,16 +11,22 @@
 #include "app/editors/ZcbView.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
+#include "app/views/CellText.h"
 #include "app/views/RecordCommandIds.h"
 
 #include "platform/base/File.h"
 #include "platform/base/tests/FileSizeLimit.h"
+#include "platform/mfc/View.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/UpDown.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Keys.h"
 
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -391,6 +397,64 @@ TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     driver.Pump();
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     EXPECT_FALSE(PickMaterial("LGJ"));
+}
+
+// A view of the document that notes the cursor shown whenever the document announces a change.
+class CursorWatch : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM, CObject*) override { shapes.insert(ui::CursorShape(::GetCursor())); }
+    std::set<WORD> shapes;
+};
+
+// Hundreds of lines pasted with Ctrl+V are taken line by line against the table's totals as each
+// line leaves them: the line that would carry the total past what can be held is refused alone,
+// and the lines after it, and before it, are taken; the busy cursor shows while the lines are
+// stored and goes when they are.
+TEST_F(MaterialTableViewTest, ALargePasteIsTakenLineByLineUnderABusyCursor) {
+    constexpr int kLines = 300;
+    constexpr int kTooDear = 150; // its price carries the table's total past the range
+    clb* made = MakeTable({}, 2);
+    for (int i = 0; i < kLines + 6; ++i)
+        InsertMaterialLine(*made, -1, MakeLine(("原" + std::to_string(i)).c_str()));
+    Open(made);
+    ShowLines();
+    std::string text;
+    for (int i = 0; i < kLines; ++i) {
+        const char* price = i == kTooDear ? "2147400000" : "1000";
+        text += "P" + std::to_string(i) + "\t钢芯铝绞线\tt\t1\t0\t\t" + price +
+                "\t\t2\t\t线材(每件400kg以内)\t900\t950\t\t1\t" + (i % 2 ? "0" : "1") + "\n";
+    }
+    ui::SetClipboardText(nullptr, text.c_str());
+    CursorWatch watch;
+    doc->AddView(&watch);
+    const RECT cell = Grid().GetCellRect(CGridCoord(Column("编码"), 0));
+    driver.Click(Grid().GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    doc->RemoveView(&watch);
+    EXPECT_EQ(watch.shapes, (std::set<WORD>{WORD(32514)})) << "IDC_WAIT while the lines are stored";
+    EXPECT_NE(ui::CursorShape(::GetCursor()), WORD(32514));
+
+    for (int i = 0; i < kLines + 6; ++i) {
+        SCOPED_TRACE(i);
+        if (i == kTooDear || i >= kLines) {
+            EXPECT_EQ(Cell(i, "编码"), "原" + std::to_string(i));
+            EXPECT_EQ(Cell(i, "预算单价"), "");
+            continue;
+        }
+        EXPECT_EQ(Cell(i, "编码"), "P" + std::to_string(i));
+        EXPECT_EQ(Cell(i, "预算单价"), "1000.000");
+        EXPECT_EQ(Cell(i, "总价"), "1000");
+        EXPECT_EQ(table->m_arrZzcl[i]->m_bOwnerSupplied, i % 2 ? 0 : 1);
+        EXPECT_EQ(table->m_arrZzcl[i]->m_bPriceDiff, 1);
+    }
+    EXPECT_TRUE(ColumnsParallel(*table));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              std::string(FigureBeyondRangeText("预算单价", "装材总价").c_str()) +
+                  "\n第 151 行没有粘贴，保持原样。");
 }
 
 // The lines grid is laid out from the "ZchzGrid" lines of "Grid.dat" as they stand: captions,

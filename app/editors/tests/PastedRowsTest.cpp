@@ -179,6 +179,8 @@ TEST_F(PastedRowsTest, APastedLineIsOneEditOfItsRow) {
     // Owner-data grids, laid out from "Grid.dat".
     Run([this] {
         doc->m_pCurQfb = doc->m_arrQfb[0];
+        // A table's items hold different codes: the row copied has none, so it may stand twice.
+        doc->m_pCurQfb->m_arrQf[0]->m_strCode.Empty();
         auto* view = dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)));
         return OfGrid(view->m_grid);
     }, {"fee items", 0, 2, 3, 5, "5\t12x", NotNumber("土石方费率(%)")});

@@ -47,8 +47,8 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
         EXPECT_EQ(StoreTerrainCell(row, c.col, c.typed, shown), c.stored) << c.col << c.typed;
         EXPECT_EQ(shown, c.shown) << c.col << c.typed;
     }
-    // 丘陵 +40 % over 2.5 % of the line: 1.00 after the edit, 1.0000 after a filling; the total
-    // kept to 2 decimals.
+    // 丘陵 +40 % over 2.5 % of the line: 1.00 after the edit and after a filling alike; the total
+    // kept to 2 decimals, and shown so.
     dxxs row;
     CString shown;
     ASSERT_TRUE(StoreTerrainCell(row, 3, "40", shown));
@@ -56,10 +56,10 @@ TEST(TerrainRulesTest, TypedAndComputedCells) {
     ASSERT_TRUE(StoreTerrainCell(row, 4, "10", shown));
     ASSERT_TRUE(StoreTerrainCell(row, 9, "1.234", shown));
     EXPECT_EQ(TerrainComputedAfterEdit(row, 13), "1.00");
-    EXPECT_EQ(TerrainCellText(row, 13), "1.0000");
+    EXPECT_EQ(TerrainCellText(row, 13), "1.00");
     EXPECT_EQ(TerrainComputedAfterEdit(row, 18), "1.12");
     EXPECT_FLOAT_EQ(row.m_fAdjustCoef, 1.12f);
-    EXPECT_EQ(TerrainCellText(row, 18), "1.1200");
+    EXPECT_EQ(TerrainCellText(row, 18), "1.12");
     EXPECT_EQ(TerrainCellText(row, 10), "");
 }
 
@@ -241,8 +241,10 @@ TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {
     EXPECT_EQ(Cell(15, 13), "1.00");
     EXPECT_EQ(Cell(15, 18), "1.00");
     EXPECT_TRUE(doc->IsModified());
+    // Shown again from the document (a new estimate's rows as a stored estimate's): the same.
     view->Fill();
-    EXPECT_EQ(Cell(15, 13), "1.0000");
+    EXPECT_EQ(Cell(15, 13), "1.00");
+    EXPECT_EQ(Cell(15, 18), "1.00");
 
     view->SetDlgItemText(int(IDC_DXXS_FROZEN), "3");
     driver.Pump();

@@ -215,6 +215,44 @@ TEST_F(AutoSaveCopiesTest, OnlyTheUsersOwnCopiesAreFoundAndKnownWhileTheirWriter
     EXPECT_EQ(DescribeAutoSaveCopy(copies[2]).str().find("原文件"), std::string::npos);
 }
 
+// A copy that moved to another folder keeps its name there; the one left behind in a folder that
+// could not delete it is the older copy of the same estimate: only the newest is offered, and the
+// one left behind goes once the folder can be written.
+TEST_F(AutoSaveCopiesTest, EachEstimatesNewestCopyIsOfferedOnceAndTheOneLeftBehindGoes) {
+    fs::create_directories(InProgram());
+    fs::permissions(InProgram(), fs::perms(0700));
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    const auto now = fs::file_time_type::clock::now();
+    const fs::path behind = InProgram() / "~lo999999991-moved0";
+    const fs::path moved = InData() / "~lo999999991-moved0";
+    WriteCopy(behind, "搬走之前", "/home/u/线路.tnd");
+    WriteCopy(moved, "搬走之后", "/home/u/线路.tnd");
+    WriteCopy(InProgram() / "~lo999999991-other0", "同一进程的另一个", "");
+    fs::last_write_time(behind, now - std::chrono::seconds(120));
+    fs::last_write_time(moved, now - std::chrono::seconds(60));
+    fs::last_write_time(InProgram() / "~lo999999991-other0", now - std::chrono::seconds(90));
+
+    const std::vector<AutoSaveCopy> copies = FindAutoSaveCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].path.str(), (InProgram() / "~lo999999991-other0").string());
+    EXPECT_EQ(copies[1].path.str(), moved.string());
+    EXPECT_NE(DescribeAutoSaveCopy(copies[1]).str().find("搬走之后"), std::string::npos);
+    EXPECT_FALSE(fs::exists(behind));
+    EXPECT_FALSE(fs::exists(behind.string() + ".from"));
+    EXPECT_TRUE(fs::exists(moved));
+
+    // A new copy taking over from one in another folder takes its name there.
+    const CString mine = CreateAutoSaveCopy(InProgram().c_str());
+    ASSERT_FALSE(mine.IsEmpty());
+    EXPECT_EQ(CreateAutoSaveCopy(InData().c_str(), nullptr, mine).str(),
+              (InData() / GetFileNamePart(mine).str()).string());
+    // Where that name is taken, another.
+    const CString again = CreateAutoSaveCopy(InData().c_str(), nullptr, mine);
+    ASSERT_FALSE(again.IsEmpty());
+    EXPECT_NE(GetFileNamePart(again), GetFileNamePart(mine));
+}
+
 TEST_F(AutoSaveCopiesTest, ACopyIsLeftOverOnceItsWriterHasEnded) {
     fs::create_directories(InData());
     fs::permissions(InData(), fs::perms(0700));

@@ -121,4 +121,25 @@ TEST(FeeItemsTest, OneTotalItemPerTable) {
     EXPECT_FALSE(ToggleTotalFeeItem(table, 3));
 }
 
+// A code is another item's as formulas read codes: blanks trimmed, letters without regard to
+// case; the item itself and an empty code are no holders.
+TEST(FeeItemsTest, TheHolderOfACode) {
+    qfb table;
+    FillFeeItems(table, 3);
+    table.m_arrQf[0]->m_strCode = "ZJF";
+    table.m_arrQf[1]->m_strCode = " DYJ ";
+    const struct {
+        const char* code;
+        int except;
+        int holder;
+    } cases[] = {
+        {"DYJ", -1, 1}, {"dyj", 2, 1}, {" Dyj", 0, 1}, {"DYJ", 1, -1},
+        {"DYJ2", -1, -1}, {"", -1, -1}, {"  ", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("“") + c.code + "” except " + std::to_string(c.except));
+        EXPECT_EQ(FeeCodeHolder(table, c.code, c.except), c.holder);
+    }
+}
+
 } // namespace

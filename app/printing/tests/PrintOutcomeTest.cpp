@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -154,10 +156,14 @@ TEST_F(PrintOutcomeTest, AFormThatCannotBePagedLeavesNoFileOnTheDesk) {
         const std::string told = driver.MessageBoxes().back().text;
         EXPECT_EQ(told.rfind(kHeaderTallerThanPage, 0), 0u) << told;
         EXPECT_NE(told.find("请缩短其中的文字"), std::string::npos) << told;
+        // A form that cannot be printed is a warning.
+        const UINT icon = driver.MessageBoxes().back().type & MB_ICONMASK;
+        EXPECT_EQ(icon, UINT(MB_ICONEXCLAMATION));
 
         ClickPreviewPrint();
         ASSERT_EQ(driver.MessageBoxes().size(), before + 2);
         EXPECT_EQ(driver.MessageBoxes().back().text, told);
+        EXPECT_EQ(driver.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
         EXPECT_TRUE(driver.CommonDialogs().empty());
         EXPECT_EQ(FilesIn(folder / "forms"), std::set<std::string>{});
     }
@@ -188,6 +194,25 @@ TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
     EXPECT_NE(error.find(kHeaderTallerThanPage), std::string::npos) << error;
     EXPECT_EQ(error.find("打印页面尺寸太小"), std::string::npos) << error;
     EXPECT_EQ(reported.count("summary.pdf"), 1u);
+}
+
+// lombprint on an estimate cut short says why as the program says it when it opens the file, and
+// prints nothing.
+TEST_F(PrintOutcomeTest, LombprintSaysACutShortEstimateAsTheProgramDoes) {
+    const std::filesystem::path whole = folder / "完整.tnd";
+    WriteEstimate(doc, whole);
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::filesystem::path estimate = folder / "截断.tnd";
+    std::ofstream(estimate, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::filesystem::path forms = folder / "forms";
+    const LombprintRun run = RunLombprint(estimate, forms);
+    EXPECT_EQ(run.status >> 8, 1);
+    EXPECT_EQ(run.told, "lombprint: " + estimate.string() + ": 文件不完整（存档意外结束）\n");
+    EXPECT_TRUE(FilesIn(forms).empty());
 }
 
 // A form printed on a CUPS printer: the status bar, which named the PDF of the print before,

@@ -55,6 +55,7 @@
 #include "platform/ui/TestDriver.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1676,7 +1677,8 @@ TEST_F(ReportPrintDlgTest, EscapeDuringAPageDragPutsThePageBackAndTheNextClosesT
 
 // The faults that keep a calculation's totals from being printed: a figure it cannot hold, a fee
 // formula it cannot read (as an older estimate may hold one), a fee formula that fails on an
-// item's figures, and a sub-project formula that gives no figure, each with the message it gives.
+// item's figures, a code two items of a fee table hold, and sub-project formulas that give no
+// figure, each with the message it gives.
 struct CalculationFaultCase {
     const char* what;
     std::function<void(CLombDoc&)> make;
@@ -1691,12 +1693,46 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          CostRangeMessage({CostRecordKind::kSubProject, "超限", "费用合计"}).str()},
         {"an unreadable fee formula",
          [](CLombDoc& doc) { doc.m_arrQfb[0]->m_arrQf[4]->m_strFormula = "RGF+*"; },
-         CostFaultMessage(UnreadableFeeFormula{"送电线路安装工程取费", "施工工具用具使用费", "RGF+*"}).str()},
+         CostFaultMessage(UnreadableFeeFormula{"送电线路安装工程取费", "施工工具用具使用费", "RGF+*",
+                                               "工地运输", "此处应为数值、变量或函数(第5个字符处)", 7})
+             .str()},
+        {"a fee formula reading an item deleted from its table",
+         [](CLombDoc& doc) {
+             qfb& fees = *doc.m_arrQfb[0];
+             ASSERT_EQ(fees.m_arrQf[8]->m_strCode, CString("GF"));
+             delete fees.m_arrQf[8];
+             fees.m_arrQf.RemoveAt(8);
+         },
+         CostFaultMessage(UnreadableFeeFormula{
+                              "送电线路安装工程取费", "间接费", "GF+QYGL", "工地运输",
+                              "“GF”不是项目的费用变量，也不是这个取费表中其它取费项目的编码", 7})
+             .str()},
         {"a fee formula that fails on an item's figures",
          [](CLombDoc& doc) { doc.m_arrQfb[0]->m_arrQf[2]->m_strFormula = "RGF/DECL"; },
          CostFaultMessage(FailingFeeFormula{"送电线路安装工程取费", "冬雨季施工增加费", "RGF/DECL",
-                                            "工地运输", "除数为零"})
+                                            "工地运输", "除数为零", 0})
              .str()},
+        {"a second item of a fee table holding 冬雨季施工增加费's code",
+         [](CLombDoc& doc) {
+             qfb& fees = *doc.m_arrQfb[0];
+             fees.m_arrQf.Add(new qf(*fees.m_arrQf[2]));
+         },
+         CostFaultMessage(DuplicateFeeCode{"送电线路安装工程取费", "DYJ", {3, 16}}).str()},
+        {"formulas naming a sub-project renamed",
+         [](CLombDoc& doc) { doc.m_arrZxm[1]->m_strName = "辅助工程"; },
+         "这次计算中有 9 处错误，按这次计算打印出的合计将是错误的：\n"
+         "1. 子项目“编制年价差”的计算公式“架空线路本体工程.年价差+辅助设施工程.年价差”无法计算："
+         "“辅助设施工程.年价差”不是子项目或项目的名称，也不是它们的费用。\n"
+         "2. 项目“项目法人管理费”的计算公式“(架空线路本体工程.安装+辅助设施工程.安装)*0.017”无法计算："
+         "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"
+         "3. 项目“招标费”的计算公式“(架空线路本体工程.安装+辅助设施工程.安装)*0.003”无法计算："
+         "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"
+         "4. 项目“工程监理费”的计算公式“(架空线路本体工程.安装+辅助设施工程.安装)*0.022”无法计算："
+         "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"
+         "5. 项目“勘察设计费”的计算公式“(架空线路本体工程.安装+辅助设施工程.安装)*0.045”无法计算："
+         "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"
+         "另有 4 处：项目“设计文件评审费”、项目“生产准备费”、子项目“基本预备费”、子项目“工程静态投资”。\n"
+         "请逐一修改后重新计算。"},
         {"a sub-project formula that does not read",
          [](CLombDoc& doc) { doc.m_arrZxm[4]->m_strFormula = "((1+"; },
          CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "基本预备费", "((1+",
@@ -1753,8 +1789,8 @@ TEST_F(ReportPrintDlgTest, AFaultOfTheCalculationIsNamedBeforeTheDeskOpens) {
     }
 }
 
-// The lombprint tool refuses such an estimate: the message on its standard error, a failing
-// status, and no file written.
+// The lombprint tool refuses such an estimate: the message on its standard error, status 1, and
+// no file written.
 TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
     for (const CalculationFaultCase& c : CalculationFaults()) {
         SCOPED_TRACE(c.what);
@@ -1767,7 +1803,7 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
         std::filesystem::remove_all(forms);
         std::filesystem::create_directories(forms);
         const LombprintRun run = RunLombprint(estimate, forms);
-        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
         EXPECT_NE(run.told.find(c.told), std::string::npos) << run.told;
         EXPECT_TRUE(std::filesystem::is_empty(forms));
     }

@@ -107,6 +107,26 @@ TEST_F(ItemEditingTest, AFormulaTypedInTheGridShowsItsQuantityAndTotalsInGridAnd
     EXPECT_NE(driver.MessageBoxes().back().text.find("计算公式有误"), std::string::npos);
 }
 
+// The quantity is its formula's result: typing on its cell changes nothing and says where a
+// quantity is typed; the grid keeps the keyboard.
+TEST_F(ItemEditingTest, TypingOnTheQuantitySaysItComesFromTheFormula) {
+    xm* item = ClickLeafItemWithRows(doc);
+    ASSERT_NE(item, nullptr);
+    const float quantity = item->m_arrDe[1]->m_fQuantity;
+    doc->SetModifiedFlag(FALSE);
+    driver.Click(Grid(doc).m_hWnd, CellPoint(doc, "数量", 1));
+    const size_t before = driver.MessageBoxes().size();
+    driver.Type("77");
+    driver.Pump();
+    ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "“数量”由“计算公式”算出，不能直接输入：请在“计算公式”一栏输入数量或它的算式，"
+              "如 12 或 3*4.5。");
+    EXPECT_FLOAT_EQ(item->m_arrDe[1]->m_fQuantity, quantity);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(::GetFocus(), Grid(doc).m_hWnd);
+}
+
 // Command 32875 from the main window shows the quota editor and closes it again.
 TEST_F(ItemEditingTest, TheQuotaEditorCommandTogglesItsPane) {
     ASSERT_NE(ClickLeafItemWithRows(doc), nullptr);

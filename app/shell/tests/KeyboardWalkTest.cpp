@@ -7,6 +7,7 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/HTreeView.h"
+#include "app/shell/NavOutline.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
@@ -191,6 +192,75 @@ TEST_F(KeyboardWalkTest, F6MovesTheKeyboardBetweenTheTreeAndTheViews) {
     ASSERT_EQ(where(), "tree");
     EXPECT_EQ(walk(ui::TestDriver::None, 3), (Places{"view", "lower", "tree"}));
     EXPECT_EQ(walk(ui::TestDriver::Shift, 3), (Places{"lower", "view", "tree"}));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// The arrow keys, Home and End walk the tree: the keyboard stays in it while the data pane shows
+// the view of each node reached, project items (with their split pane) too; Enter takes the
+// keyboard to the view, and F6 brings it back.
+TEST_F(KeyboardWalkTest, TheKeysWalkTheTreeWhileTheViewFollows) {
+    for (int i = 0; i < 3 && ::GetFocus() != tree->m_hWnd; ++i)
+        driver.Press(VK_F6);
+    ASSERT_EQ(::GetFocus(), tree->m_hWnd);
+    const HTREEITEM root = tree->GetRootItem();
+    ASSERT_EQ(tree->GetSelectedItem(), root);
+    auto lastVisible = [&] {
+        HTREEITEM last = root;
+        for (HTREEITEM next = last; next; next = tree->GetNextItem(last, TVGN_NEXTVISIBLE))
+            last = next;
+        return last;
+    };
+    struct Step {
+        UINT key;
+        std::function<HTREEITEM(HTREEITEM)> reaches; // from the node selected before
+    };
+    const auto next = [&](HTREEITEM node) { return tree->GetNextItem(node, TVGN_NEXTVISIBLE); };
+    const auto previous = [&](HTREEITEM node) {
+        return tree->GetNextItem(node, TVGN_PREVIOUSVISIBLE);
+    };
+    // Right opens a closed node, then goes to its first child; Left closes an open node, then
+    // goes to its parent.
+    const auto open = [&](HTREEITEM node) {
+        return (tree->GetItemState(node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    };
+    const auto right = [&](HTREEITEM node) {
+        HTREEITEM child = tree->GetChildItem(node);
+        return child && open(node) ? child : node;
+    };
+    const auto left = [&](HTREEITEM node) {
+        HTREEITEM parent = tree->GetParentItem(node);
+        return (tree->GetChildItem(node) && open(node)) || !parent ? node : parent;
+    };
+    // Down to the first groups, to the end of the budget list, up to a sub-project with items,
+    // into its first item and out again.
+    const std::vector<Step> steps = {
+        {VK_DOWN, next},  {VK_DOWN, next},  {VK_END, [&](HTREEITEM) { return lastVisible(); }},
+        {VK_UP, previous}, {VK_UP, previous}, {VK_RIGHT, right}, {VK_RIGHT, right},
+        {VK_DOWN, next},  {VK_UP, previous}, {VK_LEFT, left},   {VK_LEFT, left},
+        {VK_HOME, [&](HTREEITEM) { return root; }},
+    };
+    bool reachedAnItem = false;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        const HTREEITEM expected = step.reaches(tree->GetSelectedItem());
+        ASSERT_NE(expected, nullptr);
+        driver.Press(step.key);
+        ASSERT_EQ(tree->GetSelectedItem(), expected);
+        EXPECT_EQ(::GetFocus(), tree->m_hWnd);
+        int image = 0, selectedImage = 0;
+        tree->GetItemImage(expected, image, selectedImage);
+        EXPECT_EQ(frame->GetDataViewKind(), nav::ViewOfImage(image));
+        EXPECT_EQ(frame->GetActiveView(), frame->GetDataView());
+        reachedAnItem = reachedAnItem || frame->GetDataViewKind() == nav::NodeView::XmProperty;
+    }
+    EXPECT_TRUE(reachedAnItem);
+    driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    const HWND data = frame->GetDataView()->m_hWnd;
+    const HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == data || ::IsChild(data, focus));
+    driver.Press(VK_F6, ui::TestDriver::Shift);
+    EXPECT_EQ(::GetFocus(), tree->m_hWnd);
     EXPECT_FALSE(doc->IsModified());
 }
 

@@ -11,7 +11,9 @@
 #include "app/shell/ShellIds.h"
 
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/base/tests/FileSizeLimit.h"
+#include "platform/base/tests/ReadOnlyDisk.h"
 #include "platform/base/tests/ReadOnlyFolder.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/FrameworkIds.h"
@@ -25,6 +27,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,7 +289,8 @@ TEST_F(LifeCycleTest, AFailedSaveSaysTheFileAndWhyAndLosesNothing) {
              save();
              return true;
          },
-         [](const std::string&) { return std::string("没有访问权限"); }},
+         // The file may be written: the folder refuses to take its new version.
+         [](const std::string& folder) { return "没有写入文件夹 " + folder + " 的权限"; }},
         {"disk full",
          [](const std::string&, const std::function<void()>& save) {
              filetest::FileSizeLimit full(64);
@@ -353,40 +358,75 @@ TEST_F(LifeCycleTest, ANameTooLongForAFileIsSaidBeforeTheDialogCloses) {
     }
 }
 
-// Saving onto a read-only estimate says so, then Save As asks in the estimate's folder; the
-// read-only file is never replaced.
-TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysSoAndAsksInItsFolder) {
-    fs::create_directory(Folder() + "/只读");
-    const std::string path = SavedDocument("只读/预算.tnd", "只读的工程");
-    fs::permissions(path, fs::perms(0444));
-    const std::string old = FileBytes(path);
-    CLombDoc* document = Open(path);
-    ASSERT_TRUE(document);
-    document->m_docinfo.m_strCostType = "预";
-    document->SetModifiedFlag();
-    std::string proposed, shownFolder;
-    const std::string copy = Folder() + "/只读/另存.tnd";
-    driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
-        proposed = ItemText(dialog, IDC_FILE_NAME);
-        shownFolder = FolderShownIn(dialog);
-        // The name typed over the proposal, then Enter.
-        driver.WhenStalled([&] {
-            driver.Type("另存.tnd");
-            driver.Press(VK_RETURN);
+// Saving onto an estimate that cannot be replaced says why (the file is marked read-only, or the
+// disk it is on can only be read), then Save As asks in the estimate's folder; the file is never
+// replaced.
+TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
+    struct Case {
+        const char* name;
+        // Makes the estimate at the path one that cannot be replaced; false when that cannot be
+        // made here.
+        std::function<bool(const std::string& path)> lock;
+        const char* cause;
+    };
+    std::unique_ptr<filetest::ReadOnlyDisk> disk;
+    const Case cases[] = {
+        {"只读",
+         [](const std::string& path) {
+             fs::permissions(path, fs::perms(0444));
+             return true;
+         },
+         "文件是只读的"},
+        {"只读磁盘",
+         [&](const std::string& path) {
+             const std::string bytes = FileBytes(path);
+             disk = std::make_unique<filetest::ReadOnlyDisk>(GetFolderPart(path.c_str()).str());
+             if (!disk->Mounted())
+                 return false;
+             std::ofstream(path, std::ios::binary) << bytes;
+             return disk->MakeReadOnly();
+         },
+         "所在的磁盘只能读不能写"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder() + "/" + c.name;
+        fs::create_directory(folder);
+        const std::string path = SavedDocument(std::string(c.name) + "/预算.tnd", "只读的工程");
+        if (!c.lock(path))
+            continue;
+        const std::string old = FileBytes(path);
+        CLombDoc* document = Open(path);
+        ASSERT_TRUE(document);
+        document->m_docinfo.m_strCostType = "预";
+        document->SetModifiedFlag();
+        std::string proposed, shownFolder;
+        const std::string copy = Folder() + "/另存-" + c.name + ".tnd";
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+            proposed = ItemText(dialog, IDC_FILE_NAME);
+            shownFolder = FolderShownIn(dialog);
+            // The name typed over the proposal, then Enter.
+            driver.WhenStalled([&] {
+                driver.Type(copy.c_str());
+                driver.Press(VK_RETURN);
+            });
         });
-    });
-    driver.Idle();
-    driver.Press('S', ui::TestDriver::Ctrl);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"无法保存 " + path +
-                                                       "：文件是只读的。\n请另存为其他文件。"});
-    EXPECT_EQ(shownFolder, Folder() + "/只读");
-    EXPECT_EQ(proposed, "只读的工程-预算.tnd");
-    EXPECT_EQ(document->GetPathName(), copy.c_str());
-    EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(FileBytes(path), old);
-    CLombDoc saved;
-    ASSERT_TRUE(ReadBack(copy, saved));
-    EXPECT_EQ(saved.m_docinfo.m_strCostType, "预");
+        driver.Idle();
+        const size_t before = MessageTexts().size();
+        driver.Press('S', ui::TestDriver::Ctrl);
+        const std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), before + 1);
+        EXPECT_EQ(told.back(), "无法保存 " + path + "：" + c.cause + "。\n请另存为其他文件。");
+        EXPECT_EQ(shownFolder, folder);
+        EXPECT_EQ(proposed, "只读的工程-预算.tnd");
+        EXPECT_EQ(document->GetPathName(), copy.c_str());
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(FileBytes(path), old);
+        CLombDoc saved;
+        ASSERT_TRUE(ReadBack(copy, saved));
+        EXPECT_EQ(saved.m_docinfo.m_strCostType, "预");
+        document->OnCloseDocument();
+    }
 }
 
 TEST_F(LifeCycleTest, APasswordAllowsThreeAttempts) {
@@ -523,20 +563,25 @@ TEST_F(LifeCycleTest, ADamagedDocumentGivesTheMessageAndLeavesTheOpenOnes) {
         std::ifstream in(good, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // A file cut short says so, as lombprint says it.
+    constexpr const char* kCutShort = "文件不完整（存档意外结束）";
     const struct {
         const char* name;
         std::string content;
+        const char* cause;
     } damaged[] = {
-        {"截断.tnd", bytes.substr(0, bytes.size() / 2)},
-        {"空.tnd", ""},
-        {"巨大计数.tnd", std::string(8, '\xff') + bytes},
+        {"截断.tnd", bytes.substr(0, bytes.size() / 2), kCutShort},
+        {"空.tnd", "", kCutShort},
+        {"巨大计数.tnd", std::string(8, '\xff') + bytes, "它的格式不对"},
     };
     for (const auto& d : damaged) {
         const std::string path = Folder() + "/" + d.name;
         std::ofstream(path, std::ios::binary) << d.content;
         const size_t before = MessageTexts().size();
         EXPECT_FALSE(Open(path)) << d.name;
-        EXPECT_EQ(MessageTexts().size(), before + 1) << d.name;
+        ASSERT_EQ(MessageTexts().size(), before + 1) << d.name;
+        EXPECT_EQ(MessageTexts().back(),
+                  std::string("无法读取文件 ") + d.name + "：" + d.cause + "。");
         ASSERT_EQ(OpenDocuments().size(), 1u) << d.name;
         EXPECT_EQ(OpenDocuments()[0], open);
         EXPECT_EQ(open->m_docinfo.m_strProjectName, "编辑中");
@@ -608,25 +653,32 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
 }
 
 // A copy folder that stops taking copies is said once, naming it and why, and the copies go on
-// in the next folder at once.
+// in the next folder at once, under the same name. The copy the folder kept goes as soon as the
+// folder lets it.
 TEST_F(AutoSaveFolderTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheNextIsTaken) {
     ASSERT_TRUE(Start());
     CLombDoc* document = NewDocument("空白文档", "锁住之前");
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
-    ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 2u);
-    filetest::ReadOnlyFolder locked(AutoSaveFolder(), true);
-    if (!locked.Locked())
+    const std::vector<std::string> copy = FilesIn(AutoSaveFolder());
+    ASSERT_EQ(copy.size(), 2u);
+    auto locked = std::make_optional<filetest::ReadOnlyFolder>(AutoSaveFolder(), true);
+    if (!locked->Locked())
         GTEST_SKIP() << "the folder cannot be locked here";
     driver.Advance(60 * 1000);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
                                        AutoSaveFolder() + "：没有访问权限。\n副本改存到文件夹 " +
                                        UserFolder() + "。"});
-    EXPECT_EQ(FilesIn(UserFolder()).size(), 2u);
+    EXPECT_EQ(FilesIn(UserFolder()), copy);
+    EXPECT_EQ(FilesIn(AutoSaveFolder()), copy); // kept by the folder
     NewDocument("空白文档", "另一个")->SetModifiedFlag();
     driver.Advance(60 * 1000);
     EXPECT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(FilesIn(UserFolder()).size(), 4u);
+    locked.reset();
+    driver.Advance(60 * 1000);
+    EXPECT_TRUE(FilesIn(AutoSaveFolder()).empty());
     EXPECT_EQ(FilesIn(UserFolder()).size(), 4u);
 }
 
@@ -734,13 +786,7 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     EXPECT_EQ(document->m_docinfo.m_strProjectName, "110kV/35kV 未保存的工作");
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetPathName().IsEmpty());
-    EXPECT_EQ(document->GetTitle(), "110kV/35kV 未保存的工作(恢复)");
-    // Its tab shows the title whole: a slash in a project name is no folder.
-    CDocTabBar& tabs = MainFrame()->GetDocTabBar();
-    ASSERT_EQ(tabs.GetButtonCount(), 1);
-    CString caption;
-    tabs.GetButton(0)->GetWindowText(caption);
-    EXPECT_EQ(caption, document->GetTitle());
+    EXPECT_EQ(document->GetTitle(), "甲.tnd(恢复)");
     // The copy is the document's own now, under this run's name, until it is saved or closed.
     EXPECT_FALSE(fs::exists(recovered));
     ASSERT_EQ(FilesIn(AutoSaveFolder()).size(), 3u); // the copy, its note and the kept one
@@ -758,6 +804,47 @@ TEST_F(RecoveryTest, CopiesLeftByAnAbnormalEndAreOfferedAtStartUp) {
     EXPECT_EQ(shownFolder, Folder() + "/工程");
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(FilesIn(AutoSaveFolder()), std::vector<std::string>{"~lo999999997-abcdef"});
+}
+
+// A recovered estimate's window and its button on the switch bar say which file it holds: two
+// copies of one project from two files read apart; the copy of an estimate never saved reads its
+// project name whole, a slash in it being no folder.
+TEST_F(RecoveryTest, RecoveredCopiesSayWhichFileTheyCameFrom) {
+    fs::create_directories(AutoSaveFolder());
+    struct Copy {
+        const char* name;
+        std::string origin;
+        const char* title;
+    };
+    const Copy copies[] = {
+        {"~lo999999991-first0", Folder() + "/一标段.tnd", "一标段.tnd(恢复)"},
+        {"~lo999999992-second", Folder() + "/二标段.tnd", "二标段.tnd(恢复)"},
+        {"~lo999999993-never0", "", "110kV/35kV 线路工程(恢复)"},
+    };
+    std::vector<std::string> expected;
+    for (const Copy& copy : copies) {
+        const std::string path = AutoSaveFolder() + "/" + copy.name;
+        fs::copy_file(SavedDocument(std::string(copy.name) + ".tnd", "110kV/35kV 线路工程"), path);
+        std::ofstream(path + ".from") << copy.origin;
+        expected.push_back(copy.title);
+        driver.AnswerMessageBox(IDYES);
+    }
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(OpenDocuments().size(), std::size(copies));
+    std::vector<std::string> titles, captions;
+    for (CLombDoc* document : OpenDocuments())
+        titles.push_back(document->GetTitle().str());
+    CDocTabBar& tabs = MainFrame()->GetDocTabBar();
+    for (int i = 0; i < tabs.GetButtonCount(); ++i) {
+        CString caption;
+        tabs.GetButton(i)->GetWindowText(caption);
+        captions.push_back(caption.str());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(titles.begin(), titles.end());
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(captions, expected);
 }
 
 // A start while the run that ended abnormally is still ending offers its copies once it has

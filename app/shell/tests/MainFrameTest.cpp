@@ -16,6 +16,7 @@
 #include "platform/kit/Themes.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/View.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Controls/ImageList.h"
@@ -239,6 +240,57 @@ TEST_F(MainFrameTest, TwoDocumentsInTheirWindowsWithTheSwitchBar) {
     EXPECT_FALSE(bar.RemoveButton(ViewOf(second)));
     EXPECT_EQ(bar.GetButtonCount(), 1);
     EXPECT_TRUE(bar.RemoveButton(ViewOf(sample)));
+}
+
+// The recent-file entry of a file whose name is as long as a file's may be leaves out the middle,
+// so that the file menu is no wider than the longest entry shown whole (64 columns, a Chinese
+// character two) makes it.
+TEST_F(MainFrameTest, ALongRecentFileLeavesOutItsMiddleAndTheFileMenuStaysNarrow) {
+    std::string longName;
+    for (int i = 0; i < 8; ++i)
+        longName += "东岭石湾送电线路工程";
+    longName += ".tnd"; // 84 characters, 244 bytes
+    // A path of 64 columns exactly.
+    const size_t room = 64 - (Folder().size() + 1) - 4;
+    std::string fittingName(room % 2, 'a');
+    for (size_t i = 0; i < room / 2; ++i)
+        fittingName += "线";
+    fittingName += ".tnd";
+    const std::string longPath = SavedDocument(longName, "长名称的工程");
+    const std::string fittingPath = SavedDocument(fittingName, "正好放得下的工程");
+    ASSERT_TRUE(Start());
+    // The width the file menu opened with Alt+F takes with the path as its only recent file.
+    auto fileMenuWidth = [&](const std::string& path) {
+        CRecentFileList* recent = app.GetRecentFileList();
+        while (recent->GetCount() > 0)
+            recent->Remove(0);
+        CDocument* document = app.OpenDocumentFile(path.c_str());
+        EXPECT_TRUE(document);
+        if (!document)
+            return 0;
+        document->OnCloseDocument();
+        driver.Idle();
+        int width = 0;
+        driver.WhenStalled([&] {
+            RECT rect{};
+            ::GetWindowRect(ui::ShownMenuWindow(), &rect);
+            width = rect.right - rect.left;
+            driver.Press(VK_ESCAPE);
+            driver.Press(VK_ESCAPE);
+        });
+        driver.Press('F', ui::TestDriver::Alt);
+        driver.Idle();
+        return width;
+    };
+    const int fitting = fileMenuWidth(fittingPath);
+    const std::string whole = app.GetRecentFileList()->MenuText(0).str();
+    EXPECT_EQ(whole, "&1 " + fittingPath);
+    const int cut = fileMenuWidth(longPath);
+    ASSERT_GT(fitting, 0);
+    EXPECT_LE(cut, fitting);
+    const std::string entry = app.GetRecentFileList()->MenuText(0).str();
+    EXPECT_NE(entry.find("…"), std::string::npos) << entry;
+    EXPECT_EQ(entry.rfind(".tnd"), entry.size() - 4) << entry;
 }
 
 TEST_F(MainFrameTest, TheSwitchBarSharesItsWidthAmongTheButtons) {

@@ -9,6 +9,7 @@
 #include "app/common/tests/FakeDesktopOpener.h"
 
 #include "app/model/CostRange.h"
+#include "app/model/FeeTable.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/ChildFrm.h"
@@ -361,6 +362,57 @@ TEST_F(MenuCommandsTest, TheCalculationNamesAFormulaThatGivesNoFigure) {
         EXPECT_GT(doc->m_dTotalCost, 0);
         *c.formula = kept;
     }
+}
+
+// On the sample, the calculation's button clicked after a second item holding 冬雨季施工增加费's
+// code DYJ was stored into the fee table, after 规费 (GF) was deleted from it, and after the
+// sub-project 二 was renamed: the shared code is named with its table, the formula reading GF with
+// that name and the project items, and every formula naming the old name of 二 is named; the rest
+// of the estimate is computed.
+TEST_F(MenuCommandsTest, TheCalculationNamesSharedCodesAndEveryFormulaWithoutAFigure) {
+    ASSERT_TRUE(Start({SampleCopy("工程.tnd")}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CLombDoc* doc = OpenDocuments()[0];
+    driver.Idle();
+    qfb& fees = *doc->m_arrQfb[0];
+    ASSERT_EQ(fees.m_arrQf[8]->m_strCode, CString("GF"));
+    const auto told = [&](const std::function<void()>& change, const std::function<void()>& undo) {
+        change();
+        int& body = doc->m_arrZxm[0]->m_totals.m_nQuotaLabour;
+        body = 0;
+        const size_t before = driver.MessageBoxes().size();
+        ClickCalculate();
+        EXPECT_GT(body, 0);
+        undo();
+        return driver.MessageBoxes().size() == before + 1 ? driver.MessageBoxes().back().text
+                                                          : std::string();
+    };
+
+    EXPECT_EQ(told([&] { fees.m_arrQf.Add(new qf(*fees.m_arrQf[2])); },
+                   [&] {
+                       delete fees.m_arrQf[15];
+                       fees.m_arrQf.RemoveAt(15);
+                   }),
+              CostFaultMessage(DuplicateFeeCode{"送电线路安装工程取费", "DYJ", {3, 16}}).str());
+
+    qf* charges = fees.m_arrQf[8];
+    EXPECT_EQ(told([&] { fees.m_arrQf.RemoveAt(8); }, [&] { fees.m_arrQf.InsertAt(8, charges); }),
+              CostFaultMessage(UnreadableFeeFormula{
+                                   "送电线路安装工程取费", "间接费", "GF+QYGL", "工地运输",
+                                   "“GF”不是项目的费用变量，也不是这个取费表中其它取费项目的编码", 7})
+                  .str());
+
+    zxm& auxiliary = *doc->m_arrZxm[1];
+    const CString name = auxiliary.m_strName;
+    const std::string renamed =
+        told([&] { auxiliary.m_strName = "辅助工程"; }, [&] { auxiliary.m_strName = name; });
+    EXPECT_EQ(renamed.find("这次计算中有 9 处错误"), 0u) << renamed;
+    for (const char* named : {"1. 子项目“编制年价差”", "项目“生产准备费”", "子项目“基本预备费”",
+                              "子项目“工程静态投资”"})
+        EXPECT_NE(renamed.find(named), std::string::npos) << named;
+
+    ClickCalculate();
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u) << "the sample is computed whole again";
 }
 
 TEST_F(MenuCommandsTest, AMissingHelpPageIsReported) {

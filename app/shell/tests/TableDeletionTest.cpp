@@ -87,7 +87,7 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
     xm* towers = FindItem([id](const xm& item) { return item.m_nClbId == id; });
     ASSERT_NE(towers, nullptr);
     ASSERT_EQ(towers->m_strName, "杆塔工程");
-    ASSERT_FALSE(doc->CalculateCosts().has_value());
+    ASSERT_FALSE(doc->CalculateCosts());
     const int withTable = towers->m_totals.m_nInstallMaterial;
     const int tableTotal = table->m_nInstallMaterialTotal;
     ASSERT_GT(tableTotal, 0);

@@ -198,6 +198,60 @@ TEST_F(FeeTableViewTest, TypedFormulasAreCheckedAsTheFormulaEditorChecksThem) {
     }
 }
 
+// Every item's amount is read under its code, so a code that another item of the table holds is
+// refused, typed into "编码" or pasted with a whole row, with a message naming the code and the
+// item that holds it; the item keeps its code. Codes are compared as formulas read them ("dyj "
+// is DYJ). An item's own code, and the empty code that many items may hold, are taken.
+TEST_F(FeeTableViewTest, ACodeAnotherItemHoldsIsRefusedTypedOrPasted) {
+    Open();
+    ASSERT_EQ(table->m_arrQf[2]->m_strCode, CString("DYJ"));
+    ASSERT_EQ(table->m_arrQf[14]->m_strCode, CString("NJC"));
+    const auto taken = [](const char* code) {
+        return std::string("编码“") + code +
+               "”已是第 3 行“冬雨季施工增加费”的编码，同一取费表中各项的编码不能相同，所输入的编码未被采用。";
+    };
+    const struct {
+        int row;
+        const char* typed;
+        const char* code; // the item's code afterwards
+        std::string told; // empty: taken
+    } cases[] = {
+        {14, "DYJ", "NJC", taken("DYJ")},
+        {14, "dyj ", "NJC", taken("dyj")},
+        {14, "njc", "njc", ""},
+        {14, "", "", ""},
+        {13, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " \"" + c.typed + "\"");
+        doc->SetModifiedFlag(FALSE);
+        EXPECT_EQ(TypeCellTold(c.row, "编码", c.typed), c.told);
+        EXPECT_EQ(table->m_arrQf[c.row]->m_strCode, CString(c.code));
+        EXPECT_EQ(Cell(c.row, "编码"), c.code);
+        EXPECT_EQ(bool(doc->IsModified()), c.told.empty());
+    }
+
+    // The whole row of 冬雨季施工增加费, copied and pasted over row 15 by the row numbers.
+    table->m_arrQf[14]->m_strCode = "NJC";
+    view->RefreshGrid();
+    const auto clickNumber = [this](int row) {
+        const RECT cell = Grid().GetCellRect(CGridCoord(Column("#"), row));
+        driver.Click(Grid().GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    };
+    doc->SetModifiedFlag(FALSE);
+    const size_t boxes = driver.MessageBoxes().size();
+    clickNumber(2);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    clickNumber(14);
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, taken("DYJ") + "\n第 15 行没有粘贴，保持原样。");
+    EXPECT_EQ(table->m_arrQf[14]->m_strCode, CString("NJC"));
+    EXPECT_EQ(table->m_arrQf[14]->m_strName, CString("编制年价差(人工)"));
+    EXPECT_FALSE(doc->IsModified());
+}
+
 // Every stored change marks the document modified, whatever kind of edit made it.
 TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
     Open();

@@ -299,7 +299,7 @@ void CollectItemTableLinks(const xms& items, std::vector<ItemTableLinks>& links)
     }
 }
 std::vector<ItemTableLinks> ItemTableLinksOf(CLombDoc& doc) {
-    EXPECT_FALSE(doc.CalculateCosts().has_value());
+    EXPECT_FALSE(doc.CalculateCosts());
     std::vector<ItemTableLinks> links;
     for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i)
         CollectItemTableLinks(doc.m_arrZxm[i]->m_xms, links);

@@ -1,7 +1,10 @@
 #include "platform/base/Paths.h"
 
+#include "platform/base/tests/ReadOnlyDisk.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +150,8 @@ TEST(Paths, FileNameFromTitle) {
     EXPECT_EQ(PathForMessage("/a/b.tnd"), "/a/b.tnd");
 }
 
-TEST(Paths, ReadOnlyFiles) {
+// A file marked read-only and a file on a disk that can only be read are told apart.
+TEST(Paths, FilesThatCannotBeWrittenSayWhy) {
     std::string pattern = (fs::temp_directory_path() / "readonly.XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
@@ -156,10 +160,17 @@ TEST(Paths, ReadOnlyFiles) {
     for (const fs::path& file : {writable, readOnly})
         std::ofstream(file) << "x";
     fs::permissions(readOnly, fs::perms(0444));
-    EXPECT_FALSE(IsReadOnlyFile(writable.c_str()));
-    EXPECT_TRUE(IsReadOnlyFile(readOnly.c_str())); // for the superuser too
-    EXPECT_FALSE(IsReadOnlyFile((folder / "missing.tnd").c_str()));
-    EXPECT_FALSE(IsReadOnlyFile(folder.c_str()));
+    EXPECT_EQ(FileWriteRefusal(writable.c_str()), 0);
+    EXPECT_EQ(FileWriteRefusal(readOnly.c_str()), EACCES); // for the superuser too
+    EXPECT_EQ(FileWriteRefusal((folder / "missing.tnd").c_str()), 0);
+    EXPECT_EQ(FileWriteRefusal(folder.c_str()), 0);
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    if (filetest::ReadOnlyDisk mounted(disk.string()); mounted.Mounted()) {
+        std::ofstream(disk / "c.tnd") << "x";
+        ASSERT_TRUE(mounted.MakeReadOnly());
+        EXPECT_EQ(FileWriteRefusal((disk / "c.tnd").c_str()), EROFS);
+    }
     fs::remove_all(folder);
 }
 

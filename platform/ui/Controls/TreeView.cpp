@@ -946,6 +946,9 @@ bool KeyDown(HWND hwnd, TreeState* state, UINT vk) {
     case VK_SPACE:
         ToggleCheck(hwnd, state, caret);
         return true;
+    case VK_RETURN:
+        SendNotify(hwnd, NM_RETURN);
+        return true;
     default:
         break;
     }

@@ -10,7 +10,8 @@
 // TVN_DELETEITEM for every deleted item; TVN_BEGINDRAG / TVN_BEGINRDRAG when the mouse moves the
 // drag distance with a button down on an item; TVN_KEYDOWN; TVN_GETDISPINFO for callback texts
 // and images; NM_CLICK, NM_RCLICK and NM_DBLCLK (the selection and expansion that a click makes
-// follow NM_CLICK unless the parent answers non-zero); NM_SETFOCUS / NM_KILLFOCUS.
+// follow NM_CLICK unless the parent answers non-zero); NM_RETURN for Enter; NM_SETFOCUS /
+// NM_KILLFOCUS.
 //
 // Mouse: a click on an item's text or image selects it, on its button (+/-) expands or collapses
 // it, on its check box toggles the check; a double click expands or collapses. Keys: Up, Down,

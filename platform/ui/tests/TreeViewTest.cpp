@@ -156,6 +156,7 @@ TEST_F(TreeViewTest, MouseAndKeysSelectAndExpandWithTheirNotifications) {
          {NM_CLICK, NM_DBLCLK, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}, budget},
         {"typing finds 费率", [&] { driver.Type("费"); },
          {TVN_SELCHANGING, TVN_SELCHANGED}, fees},
+        {"Enter is told", [&] { driver.Press(VK_RETURN); }, {TVN_KEYDOWN, NM_RETURN}, fees},
         {"TVM_SELECTITEM", [&] {
              SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(second));
          }, {TVN_SELCHANGING, TVN_SELCHANGED}, second},

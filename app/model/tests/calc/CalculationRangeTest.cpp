@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace calculationrangetest {
@@ -146,9 +145,9 @@ TEST(CalculationRange, TheFirstFigurePastTheRangeIsNamedAndTheRestComputedAsEver
         CLombDoc doc;
         AddOrdinary(doc);
         c.add(doc);
-        const std::optional<CostFault> fault = doc.CalculateCosts();
-        ASSERT_TRUE(fault.has_value());
-        const auto* beyond = std::get_if<CostFigureBeyondRange>(&*fault);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const auto* beyond = std::get_if<CostFigureBeyondRange>(&faults.First());
         ASSERT_NE(beyond, nullptr);
         EXPECT_EQ(beyond->kind, c.kind);
         EXPECT_EQ(beyond->record.str(), c.record);
@@ -168,7 +167,7 @@ TEST(CalculationRange, TotalsWithinTheRangeAreKeptAndNothingIsTold) {
     zxm* body = SubProject(doc, "本体");
     body->m_xms.Add(LabourItem("架线", {2147483520.0f, 126}));
     SubProject(doc, "合计", "正常+1");
-    EXPECT_EQ(doc.CalculateCosts(), std::nullopt);
+    EXPECT_FALSE(doc.CalculateCosts());
     ExpectOrdinary(doc);
     EXPECT_EQ(Item(*body, 0)->m_totals.m_nQuotaLabour, 2147483646);
     EXPECT_EQ(Item(*body, 0)->m_totals.m_nTotal, 2147483646);
@@ -178,10 +177,10 @@ TEST(CalculationRange, TotalsWithinTheRangeAreKeptAndNothingIsTold) {
 
 TEST(CalculationRange, TheMessageNamesTheFigureAndSaysThePrintedTotalsWouldBeWrong) {
     EXPECT_EQ(CostRangeMessage({CostRecordKind::kSubProject, "本体工程", "安装工程费"}).str(),
-              "子项目“本体工程”的“安装工程费”超出了可以保存的范围（绝对值须小于 2147483647），"
+              "子项目“本体工程”的“安装工程费”超出了可以保存的范围（绝对值须小于 2147483647）。"
               "按这次计算打印出的合计将是错误的。请修改预算后重新计算。");
     EXPECT_EQ(CostRangeMessage({CostRecordKind::kMaterialTable, "导线", "装材总价"}).str(),
-              "装材表“导线”的“装材总价”超出了可以保存的范围（绝对值须小于 2147483647），"
+              "装材表“导线”的“装材总价”超出了可以保存的范围（绝对值须小于 2147483647）。"
               "按这次计算打印出的合计将是错误的。请修改预算后重新计算。");
 }
 

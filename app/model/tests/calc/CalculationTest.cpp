@@ -456,8 +456,8 @@ TEST(LookAhead, AFormulaNamingAnObjectOfAnotherListTakesItsFigure) {
     zxm* body = SubProject(doc, "本体");
     body->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
     body->m_xms.Add(LeafItem("架线", 1, {QuotaRow(1, 400)}));
-    const std::optional<CostFault> fault = doc.CalculateCosts();
-    EXPECT_FALSE(fault.has_value()) << CostFaultMessage(*fault).c_str();
+    const CostFaults faults = doc.CalculateCosts();
+    EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
     EXPECT_EQ(supervision->m_totals.m_nTotal, 140);
     EXPECT_EQ(design->m_totals.m_nTotal, 401);
     EXPECT_EQ(costs->m_totals.m_nTotal, 541);
@@ -474,7 +474,7 @@ TEST(LookAhead, ANameOfTwoObjectsMeansTheOneBeforeInTheWalk) {
     SubProject(doc, "X", "10");
     SubProject(doc, "乙", "X*2");
     SubProject(doc, "后")->m_xms.Add(FormulaItem("X", "99"));
-    EXPECT_FALSE(doc.CalculateCosts().has_value());
+    EXPECT_FALSE(doc.CalculateCosts());
     EXPECT_EQ(doc.m_arrZxm[0]->m_xms.GetAt(0)->m_totals.m_nTotal, 21);
     EXPECT_EQ(doc.m_arrZxm[2]->m_totals.m_nTotal, 20);
 }
@@ -508,7 +508,7 @@ TEST(LookAhead, ChainsOfAnyLengthResolve) {
             SubProject(doc, name.c_str())
                 ->m_xms.Add(FormulaItem(("I" + name).c_str(), formula.c_str()));
         }
-        EXPECT_FALSE(doc.CalculateCosts().has_value());
+        EXPECT_FALSE(doc.CalculateCosts());
         for (int i = 0; i < kLength; i += 999) {
             const int links = c.step > 0 ? kLength - i : i + 1;
             EXPECT_EQ(doc.m_arrZxm[i]->m_totals.m_nTotal, links) << i;

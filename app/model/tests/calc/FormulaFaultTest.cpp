@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -56,17 +56,17 @@ TEST(FeeFormulaFault, AFormulaThatStaysWithoutAFigureIsNamedWithItsReason) {
         SCOPED_TRACE(c.formula + std::string(" / LS ") + c.later);
         CLombDoc doc;
         AddFeeTable(doc, c.formula, c.later);
-        const std::optional<CostFault> fault = doc.CalculateCosts();
+        const CostFaults faults = doc.CalculateCosts();
         const xm& item = *doc.m_arrZxm[0]->m_xms.GetAt(1);
         EXPECT_EQ(item.m_totals.m_nQuotaLabour, 1000) << "the calculation goes on";
         EXPECT_EQ(doc.m_arrCalcVar.GetSize(), 0);
         if (!*c.item) {
-            EXPECT_FALSE(fault.has_value());
+            EXPECT_FALSE(faults);
             EXPECT_GT(item.m_arrQf[2]->m_nAmount, 0);
             continue;
         }
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingFeeFormula>(&*fault);
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingFeeFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->table.str(), "送电线路取费");
         EXPECT_EQ(failing->item.str(), c.item);
@@ -81,12 +81,12 @@ TEST(FeeFormulaFault, AFormulaThatStaysWithoutAFigureIsNamedWithItsReason) {
 TEST(FeeFormulaFault, TheProjectItemItFailedForIsNamed) {
     CLombDoc doc;
     AddFeeTable(doc, "RGF*1000/DECL");
-    const std::optional<CostFault> fault = doc.CalculateCosts();
+    const CostFaults faults = doc.CalculateCosts();
     const xm& towers = *doc.m_arrZxm[0]->m_xms.GetAt(0);
     EXPECT_EQ(towers.m_arrQf[2]->m_nAmount, 70); // 500 × 1000 / 200 at 2.8 %
-    ASSERT_TRUE(fault.has_value());
-    ASSERT_TRUE(std::holds_alternative<FailingFeeFormula>(*fault));
-    EXPECT_EQ(std::get<FailingFeeFormula>(*fault).projectItem.str(), "基础工程");
+    ASSERT_TRUE(faults);
+    ASSERT_TRUE(std::holds_alternative<FailingFeeFormula>(faults.First()));
+    EXPECT_EQ(std::get<FailingFeeFormula>(faults.First()).projectItem.str(), "基础工程");
 }
 
 // 本体 (a leaf item of labour 1000), 后续 after the formula sub-project, and 预备费 computed by
@@ -119,16 +119,16 @@ TEST(SummaryFormulaFault, ASubProjectFormulaWithoutAFigureIsNamedWithItsReason) 
         SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
         zxm* reserve = SubProject(doc, "预备费", c.formula);
         SubProject(doc, "后续")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(1, 50)}));
-        const std::optional<CostFault> fault = doc.CalculateCosts();
+        const CostFaults faults = doc.CalculateCosts();
         EXPECT_EQ(doc.m_arrZxm[2]->m_totals.m_nTotal, 50) << "the calculation goes on";
         if (!*c.reason) {
-            EXPECT_FALSE(fault.has_value());
+            EXPECT_FALSE(faults);
             EXPECT_GT(reserve->m_totals.m_nTotal, 0);
             continue;
         }
         EXPECT_EQ(reserve->m_totals.m_nTotal, 0);
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->kind, CostRecordKind::kSubProject);
         EXPECT_EQ(failing->record.str(), "预备费");
@@ -156,9 +156,9 @@ TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
         parent->m_xms.Add(FormulaItem(" 监理费 ", c.formula));
         body->m_xms.Add(parent);
         SubProject(doc, "后续")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(1, 50)}));
-        const std::optional<CostFault> fault = doc.CalculateCosts();
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->kind, CostRecordKind::kItem);
         EXPECT_EQ(failing->record.str(), "监理费");
@@ -168,7 +168,7 @@ TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
     CLombDoc doc;
     SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
     SubProject(doc, "不计", "((1+")->m_bExcluded = 1;
-    EXPECT_FALSE(doc.CalculateCosts().has_value());
+    EXPECT_FALSE(doc.CalculateCosts());
 }
 
 // Formulas that name each other in a circle have no figure: the first of them is computed with
@@ -207,13 +207,13 @@ TEST(SummaryFormulaFault, FormulasThatNameEachOtherInACircleAreNamed) {
             SubProject(doc, "预备费", c.first);
             SubProject(doc, "静态", c.second);
         }
-        const std::optional<CostFault> fault = doc.CalculateCosts();
+        const CostFaults faults = doc.CalculateCosts();
         if (!*c.failing) {
-            EXPECT_FALSE(fault.has_value());
+            EXPECT_FALSE(faults);
             continue;
         }
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->kind, c.items ? CostRecordKind::kItem : CostRecordKind::kSubProject);
         EXPECT_EQ(failing->record.str(), c.failing);
@@ -253,9 +253,9 @@ TEST(SummaryFormulaFault, ACircleIsNamedWithItsMembersInOrder) {
         CLombDoc doc;
         for (const auto& [name, formula] : c.subProjects)
             SubProject(doc, name, formula);
-        const std::optional<CostFault> fault = doc.CalculateCosts();
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->record.str(), c.failing);
         EXPECT_EQ(failing->reason.str(), c.reason);
@@ -280,18 +280,118 @@ TEST(SummaryFormulaFault, AnItemNamingItsOwnSubProject) {
         } else {
             body->m_xms.Add(reader);
         }
-        const std::optional<CostFault> fault = doc.CalculateCosts();
+        const CostFaults faults = doc.CalculateCosts();
         if (underFormulaItem) {
-            EXPECT_FALSE(fault.has_value()) << CostFaultMessage(*fault).c_str();
+            EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
             EXPECT_EQ(body->m_totals.m_nTotal, 1050);
             EXPECT_EQ(reader->m_totals.m_nTotal, 105);
             continue;
         }
-        ASSERT_TRUE(fault.has_value());
-        const auto* failing = std::get_if<FailingSummaryFormula>(&*fault);
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->record.str(), "监理费");
         EXPECT_EQ(failing->reason.str(), "计算公式循环引用：监理费 → 本体 → 监理费");
+    }
+}
+
+// Every formula without a figure is a fault of its own: after a sub-project is renamed, each
+// formula that names it is, in the order of the walk, whether a sub-project's or an item's. A
+// formula that the look-ahead resolves is none.
+TEST(FormulaFault, EveryFormulaWithoutAFigureIsNamed) {
+    CLombDoc doc;
+    SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+    SubProject(doc, "辅助工程")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(1, 50)}));
+    SubProject(doc, "年价差", "本体.年价差+辅助设施工程.年价差");
+    zxm* other = SubProject(doc, "其他费用");
+    other->m_xms.Add(FormulaItem("监理费", "(本体.安装+辅助设施工程.安装)*0.022"));
+    other->m_xms.Add(FormulaItem("设计费", "后续*0.01")); // resolved by the look-ahead
+    other->m_xms.Add(FormulaItem("后续", "本体*2"));
+    other->m_xms.Add(FormulaItem("生产准备费", "(本体.安装+辅助设施工程.安装)*0.003"));
+    for (const char* name : {"基本预备费", "静态投资", "动态投资"})
+        SubProject(doc, name, "本体+辅助设施工程");
+    const CostFaults faults = doc.CalculateCosts();
+    EXPECT_EQ(other->m_xms.GetAt(1)->m_totals.m_nTotal, 20);
+    ASSERT_EQ(faults.Count(), 6u);
+    std::vector<std::string> named;
+    for (const CostFault& fault : faults.Kept())
+        named.push_back(std::get<FailingSummaryFormula>(fault).record.str());
+    EXPECT_EQ(named, std::vector<std::string>(
+                         {"年价差", "监理费", "生产准备费", "基本预备费", "静态投资", "动态投资"}));
+    const std::string message = CostFaultMessage(faults).str();
+    EXPECT_NE(message.find("\n2. 项目“监理费”的计算公式“(本体.安装+辅助设施工程.安装)*0.022”无法计算："
+                           "“辅助设施工程.安装”不是子项目或项目的名称，也不是它们的费用。\n"),
+              std::string::npos) << message;
+}
+
+// Several faults: the first ones in full, in the order met, the next ones by where they are, and
+// the count of all.
+TEST(FormulaFault, AMessageTellsTheFirstFaultsInFullAndNamesAndCountsTheRest) {
+    CostFaultWatch watch;
+    for (int i = 1; i <= 20; ++i)
+        watch.NoteFailing(FailingSummaryFormula{i % 2 ? CostRecordKind::kSubProject : CostRecordKind::kItem,
+                                                CString(("费用" + std::to_string(i)).c_str()),
+                                                "不存在*2", "原因"});
+    watch.NoteFailing(FailingSummaryFormula{CostRecordKind::kSubProject, "费用1", "不存在*2", "原因"});
+    std::string expected = "这次计算中有 20 处错误，按这次计算打印出的合计将是错误的：\n";
+    for (int i = 1; i <= 5; ++i)
+        expected += crt::Format("%d. %s“费用%d”的计算公式“不存在*2”无法计算：原因。\n", i,
+                                i % 2 ? "子项目" : "项目", i);
+    expected += "另有 15 处：";
+    for (int i = 6; i <= 15; ++i)
+        expected += crt::Format("%s%s“费用%d”", i > 6 ? "、" : "", i % 2 ? "子项目" : "项目", i);
+    expected += "等。\n请逐一修改后重新计算。";
+    EXPECT_EQ(CostFaultMessage(watch.Faults()).str(), expected);
+}
+
+// What the estimate holds, however long, is quoted at a readable length: a formula, the names it
+// reads and the names of records and tables are cut with "…", and a circle of fee items names its
+// first items and counts the rest.
+TEST(FormulaFault, AMessageDoesNotGrowWithTheEstimate) {
+    const std::string huge(1 << 17, 'X');
+    std::string longName;
+    for (int i = 0; i < 100000; ++i)
+        longName += "工程";
+    const struct {
+        const char* what;
+        std::function<void(CLombDoc&)> make;
+        const char* shown; // a part the message shows
+    } cases[] = {
+        {"a formula of 128 KB",
+         [&](CLombDoc& doc) { SubProject(doc, "预备费", ("本体*" + huge).c_str()); },
+         "的计算公式“本体*XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX…”"},
+        {"a long record name",
+         [&](CLombDoc& doc) { SubProject(doc, longName.c_str(), "不存在*2"); },
+         "子项目“工程工程工程工程工程工程工程工程工程工程工程工程工程工程工程…”"},
+        {"a long fee item name and a long table name",
+         [&](CLombDoc& doc) {
+             qfb* table = AddTransmissionFees(doc, "RGF/JG");
+             table->m_strName = longName.c_str();
+             table->m_arrQf[2]->m_strName = longName.c_str();
+             SubProject(doc, longName.c_str())->m_xms.Add(LeafItem(longName.c_str(), 1, {QuotaRow(10, 100)}, 1));
+         },
+         "中“工程工程工程工程工程工程工程工程工程工程工程工程工程工程工程…”的计算公式“RGF/JG”"},
+        {"a circle of a thousand fee items",
+         [&](CLombDoc& doc) {
+             auto* table = new qfb(1, "循环取费");
+             for (int i = 0; i < 1000; ++i)
+                 FeeItem(*table, ("C" + std::to_string(i)).c_str(),
+                         ("C" + std::to_string((i + 1) % 1000)).c_str());
+             doc.m_arrQfb.Add(table);
+             SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}, 1));
+         },
+         "与“C1”“C2”“C3”等 999 个取费项目的计算公式循环引用"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        SubProject(doc, "本体")->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+        c.make(doc);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const std::string message = CostFaultMessage(faults).str();
+        EXPECT_LT(message.size(), 1500u);
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message;
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first->m_xms.Add(other);
     doc.m_arrZxm.Add(first);
     doc.m_arrZxm.Add(new zxm(2, "", "合计", 0, data[0] & 32 ? formula : CString("甲+合计")));
-    if (const std::optional<CostFault> fault = doc.CalculateCosts())
-        CostFaultMessage(*fault);
+    // What the user is told stays at a readable length, whatever the formula holds.
+    if (const CostFaults faults = doc.CalculateCosts())
+        if (CostFaultMessage(faults).GetLength() > 4096)
+            __builtin_trap();
     return 0;
 }

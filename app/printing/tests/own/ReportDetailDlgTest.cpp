@@ -11,6 +11,8 @@
 #include "platform/gdi/DrawingRecord.h"
 #include "platform/gdi/Image.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/Printing.h"
 #include "platform/ui/CommonDialogs.h"
@@ -22,6 +24,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ownreport;
 
@@ -493,25 +499,37 @@ TEST_F(ReportDetailDlgTest, NewColumnsShowTheirCaptionsInThePreview) {
     });
 }
 
-// The colour pickers show the colours that will be used: a new column's black text on no fill
-// before anything is chosen and on a new report, a column's own colours when it is chosen, and
-// no fill for a part, which has none.
+// The colour pickers show the colours that will be used: a column's own colours when it is
+// chosen (a new column's black text on no fill), a part's text colour; a picker of what the
+// selected item has not (all of them with nothing selected, on a new report) shows no colour and
+// takes none.
 TEST_F(ReportDetailDlgTest, TheColourPickersShowTheColoursThatWillBeUsed) {
     static constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0);
+    enum Shown { nothing, part, column };
     const auto expectSwatches = [](CReportDetailDlg& dialog, COLORREF headerBack,
-                                   const char* when) {
-        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_HEADER_COLOR), kBlack) << when;
-        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_HEADER_BACK), headerBack) << when;
-        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_BODY_COLOR), kBlack) << when;
-        EXPECT_EQ(Swatch(dialog, IDC_DETAIL_BODY_BACK), kWhite) << when;
+                                   const char* when, Shown shown = column) {
+        const COLORREF none = ::GetSysColor(COLOR_BTNFACE);
+        const struct {
+            int id;
+            COLORREF colour;
+            bool used;
+        } pickers[] = {{IDC_DETAIL_HEADER_COLOR, kBlack, shown != nothing},
+                       {IDC_DETAIL_HEADER_BACK, headerBack, shown == column},
+                       {IDC_DETAIL_BODY_COLOR, kBlack, shown == column},
+                       {IDC_DETAIL_BODY_BACK, kWhite, shown == column}};
+        for (const auto& p : pickers) {
+            EXPECT_EQ(Swatch(dialog, p.id), p.used ? p.colour : none) << when << " " << p.id;
+            EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, p.id)) != FALSE, p.used)
+                << when << " " << p.id;
+        }
     };
     RunSteps({
         [&](CReportDetailDlg& dialog) {
-            expectSwatches(dialog, kWhite, "opened");
+            expectSwatches(dialog, kWhite, "opened", nothing);
             ClickButton(dialog, IDC_DETAIL_NEW_FILE);
         },
         [&](CReportDetailDlg& dialog) {
-            expectSwatches(dialog, kWhite, "a new report");
+            expectSwatches(dialog, kWhite, "a new report", nothing);
             ClickItem(dialog, kHeaderItem);
             ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
         },
@@ -528,15 +546,237 @@ TEST_F(ReportDetailDlgTest, TheColourPickersShowTheColoursThatWillBeUsed) {
         },
         [&](CReportDetailDlg& dialog) {
             EXPECT_EQ(dialog.GetReport()->GetColumn(101)->m_headerBack, kRed);
-            expectSwatches(dialog, kWhite, "a part");
+            expectSwatches(dialog, kWhite, "a part", part);
             ClickItem(dialog, 101);
         },
         [&](CReportDetailDlg& dialog) {
             expectSwatches(dialog, kRed, "the column again");
             ClickButton(dialog, IDC_DETAIL_NEW_FILE);
         },
-        [&](CReportDetailDlg& dialog) { expectSwatches(dialog, kWhite, "another new report"); },
+        [&](CReportDetailDlg& dialog) { expectSwatches(dialog, kWhite, "another new report", nothing); },
     });
+}
+
+// The panel on the right shows the selected item or nothing: a band's or the header's root item,
+// a new report and an opened one (nothing selected) leave it empty and taking no input, so that
+// nothing is typed that would be stored nowhere; a part leaves the column's controls empty.
+TEST_F(ReportDetailDlgTest, ThePanelShowsTheSelectedItemOrNothing) {
+    const std::string path = folder.Path("材料统计表.rep");
+    const auto text = [](CReportDetailDlg& dialog, int id) {
+        return ui::GetWindowText(::GetDlgItem(dialog.m_hWnd, id)).str();
+    };
+    const auto enabled = [](CReportDetailDlg& dialog, int id) {
+        return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != FALSE;
+    };
+    // The panel holds nothing and takes nothing: "ZZZ" typed into its text box goes nowhere.
+    const auto expectEmptyPanel = [&](CReportDetailDlg& dialog, const char* when) {
+        for (int id : {IDC_DETAIL_TEXT, IDC_DETAIL_WIDTH, IDC_DETAIL_HEADER_FACE, IDC_DETAIL_BODY_SIZE}) {
+            EXPECT_EQ(text(dialog, id), "") << when << " " << id;
+            EXPECT_FALSE(enabled(dialog, id)) << when << " " << id;
+        }
+        for (int id : {IDC_DETAIL_HEADER_BOLD, IDC_DETAIL_BODY_CENTER, IDC_DETAIL_HEADER_COLOR,
+                       IDC_DETAIL_BODY_BACK})
+            EXPECT_FALSE(enabled(dialog, id)) << when << " " << id;
+        EXPECT_EQ(::SendMessage(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_HEADER_BOLD), BM_GETCHECK, 0, 0),
+                  BST_UNCHECKED)
+            << when;
+        driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_TEXT));
+        driver.Type("ZZZ");
+    };
+    const auto expectNoZZZ = [&](CReportDetailDlg& dialog, const char* when) {
+        EXPECT_EQ(text(dialog, IDC_DETAIL_TEXT), "") << when;
+        CTreeCtrl& tree = dialog.Tree();
+        std::vector<HTREEITEM> items{tree.GetRootItem()};
+        while (!items.empty()) {
+            HTREEITEM item = items.back();
+            items.pop_back();
+            if (!item)
+                continue;
+            EXPECT_EQ(tree.GetItemText(item).str().find("ZZZ"), std::string::npos) << when;
+            items.push_back(tree.GetNextSiblingItem(item));
+            items.push_back(tree.GetChildItem(item));
+        }
+        const Report& report = *dialog.GetReport();
+        for (const auto* band : {&report.m_title.m_parts, &report.m_brow.m_parts, &report.m_footnote.m_parts})
+            for (const PrintObject& part : *band)
+                EXPECT_EQ(part.m_strText.str().find("ZZZ"), std::string::npos) << when;
+        for (const auto& column : report.m_columns)
+            EXPECT_EQ(column->m_header.m_strText.str().find("ZZZ"), std::string::npos) << when;
+    };
+    RunSteps({
+        [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+        [&](CReportDetailDlg& dialog) {
+            expectEmptyPanel(dialog, "a new report");
+            ClickItem(dialog, 2); // the title's centre part
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectNoZZZ(dialog, "a new report");
+            EXPECT_TRUE(enabled(dialog, IDC_DETAIL_TEXT));
+            driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_TEXT));
+            driver.Type("CLTJB");
+            ClickItem(dialog, kHeaderItem);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&](CReportDetailDlg& dialog) {
+            EXPECT_EQ(dialog.GetReport()->m_title.m_parts[1].m_strText, "CLTJB");
+            expectEmptyPanel(dialog, "新建子列 under 表头");
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectNoZZZ(dialog, "新建子列 under 表头");
+            ClickItem(dialog, 101);
+        },
+        [&](CReportDetailDlg& dialog) {
+            // A column shows itself, all of it.
+            EXPECT_EQ(text(dialog, IDC_DETAIL_TEXT), "新建列");
+            EXPECT_EQ(text(dialog, IDC_DETAIL_WIDTH),
+                      std::to_string(dialog.GetReport()->GetColumn(101)->m_nWidth));
+            for (int id : {IDC_DETAIL_WIDTH, IDC_DETAIL_LEVEL, IDC_DETAIL_BODY_FACE, IDC_DETAIL_BODY_BACK})
+                EXPECT_TRUE(enabled(dialog, id)) << id;
+            ClickItem(dialog, 12); // the brow's centre part
+        },
+        [&](CReportDetailDlg& dialog) {
+            // A part has no width, level or body style: they show no column's.
+            EXPECT_EQ(text(dialog, IDC_DETAIL_TEXT), "");
+            EXPECT_TRUE(enabled(dialog, IDC_DETAIL_TEXT));
+            EXPECT_TRUE(enabled(dialog, IDC_DETAIL_HEADER_FACE));
+            for (int id : {IDC_DETAIL_WIDTH, IDC_DETAIL_LEVEL, IDC_DETAIL_BODY_FACE}) {
+                EXPECT_EQ(text(dialog, id), "") << id;
+                EXPECT_FALSE(enabled(dialog, id)) << id;
+            }
+            AnswerFile(path);
+            ClickButton(dialog, IDC_DETAIL_SAVE_AS);
+        },
+        [&](CReportDetailDlg& dialog) {
+            AnswerFile(path);
+            ClickButton(dialog, IDC_DETAIL_OPEN_FILE);
+        },
+        [&](CReportDetailDlg& dialog) {
+            EXPECT_EQ(dialog.GetReport()->m_strFileName, "材料统计表.rep");
+            EXPECT_EQ(dialog.Tree().GetSelectedItem(), nullptr);
+            expectEmptyPanel(dialog, "an opened report");
+        },
+        [&](CReportDetailDlg& dialog) {
+            expectNoZZZ(dialog, "an opened report");
+            EXPECT_EQ(dialog.GetReport()->m_title.m_parts[1].m_strText, "CLTJB");
+        },
+    });
+}
+
+// The print dialog of every road offers the report's own pages, and the preview zoomed in
+// stands in the middle of its window.
+TEST_F(ReportDetailDlgTest, PrintDialogsOfferTheReportsOwnPages) {
+    const struct {
+        const char* what;
+        int button;
+        bool fromPreview; // the preview's own print button
+    } cases[] = {
+        {"方案1直接打印", IDC_DETAIL_PRINT1, false},
+        {"方案2直接打印", IDC_DETAIL_PRINT2, false},
+        {"测试预览(方案1), 打印", IDC_DETAIL_PREVIEW1, true},
+        {"测试预览方案2, 打印", IDC_DETAIL_PREVIEW2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(PdfPath("工程量表"));
+        std::string offered;
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND box) {
+            offered = ui::GetWindowText(::GetDlgItem(box, IDC_PRINT_FROM)).str() + "-" +
+                      ui::GetWindowText(::GetDlgItem(box, IDC_PRINT_TO)).str() +
+                      (::IsWindowEnabled(::GetDlgItem(box, IDC_PRINT_PAGES)) ? "" : " fixed");
+            ui::PrintAnswer answer;
+            answer.printer = gdi::kPdfPrinterName;
+            ui::AnswerPrintDialog(box, answer);
+        });
+        RunSteps({
+            [&](CReportDetailDlg& dialog) {
+                dialog.ShowReport(TwoRowsAPage(3)); // two pages
+                ClickButton(dialog, c.button);
+            },
+            [&](CReportDetailDlg&) {
+                if (!c.fromPreview)
+                    return;
+                ASSERT_NE(app.m_pMainWnd, main);
+                CWnd* print = app.m_pMainWnd->GetDescendantWindow(AFX_ID_PREVIEW_PRINT, FALSE);
+                ASSERT_NE(print, nullptr);
+                driver.Click(print->m_hWnd);
+            },
+            [&](CReportDetailDlg&) {
+                EXPECT_EQ(offered, "1-2");
+                EXPECT_EQ(PdfPages("工程量表").size(), 2u);
+                EXPECT_EQ(app.m_pMainWnd, main);
+            },
+        });
+    }
+}
+
+// Zoomed in one step, the page is narrower than the preview's window and stands in its middle,
+// on either scheme's preview, and the preview's window shows the margin above it, below the
+// toolbar, as the preview's frame shows it.
+TEST_F(ReportDetailDlgTest, AZoomedInPageStandsInTheMiddleOfThePreview) {
+    const struct {
+        const char* what;
+        int preview;
+    } cases[] = {{"测试预览(方案1)", IDC_DETAIL_PREVIEW1}, {"测试预览方案2", IDC_DETAIL_PREVIEW2}};
+    // The grey left of, right of and above the page, along the row through the preview's middle
+    // and the column through the page's middle.
+    struct Gaps {
+        int left = -1, right = -1, top = -1;
+    };
+    const auto pageGaps = [](HWND frame, HWND view) {
+        Gaps gaps;
+        RECT client{}, window{};
+        ::GetClientRect(view, &client);
+        ::GetWindowRect(frame, &window);
+        POINT origin{0, 0};
+        ::ClientToScreen(view, &origin);
+        auto image = ui::RenderWindow(frame);
+        if (!image)
+            return gaps;
+        const COLORREF grey = ::GetSysColor(COLOR_APPWORKSPACE);
+        const COLORREF shadow = ::GetSysColor(COLOR_3DDKSHADOW);
+        const auto isPage = [&](int x, int y) {
+            const COLORREF pixel = image->Pixel(origin.x - window.left + x, origin.y - window.top + y);
+            return pixel != grey && pixel != shadow;
+        };
+        int right = -1;
+        for (int x = 0; x < client.right; ++x) {
+            if (!isPage(x, client.bottom / 2))
+                continue;
+            if (gaps.left < 0)
+                gaps.left = x;
+            right = x;
+        }
+        if (gaps.left < 0)
+            return gaps;
+        gaps.right = client.right - 1 - right;
+        for (int y = 0; y < client.bottom && gaps.top < 0; ++y)
+            if (isPage((gaps.left + right) / 2, y))
+                gaps.top = y;
+        return gaps;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gaps gaps;
+        RunSteps({
+            [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+            [&](CReportDetailDlg& dialog) { ClickButton(dialog, c.preview); },
+            [&](CReportDetailDlg&) {
+                ASSERT_NE(app.m_pMainWnd, main);
+                CWnd* zoomIn = app.m_pMainWnd->GetDescendantWindow(AFX_ID_PREVIEW_ZOOMIN, FALSE);
+                ASSERT_NE(zoomIn, nullptr);
+                driver.Click(zoomIn->m_hWnd);
+            },
+            [&](CReportDetailDlg&) {
+                gaps = pageGaps(app.m_pMainWnd->m_hWnd,
+                                app.m_pMainWnd->GetDlgItem(AFX_IDW_PANE_FIRST)->m_hWnd);
+                driver.Press(VK_ESCAPE);
+            },
+        });
+        EXPECT_GT(gaps.left, 100);
+        // Within the page's shadow, a few pixels wide.
+        EXPECT_NEAR(gaps.left, gaps.right, 4);
+        EXPECT_NEAR(gaps.top, 8, 1) << "the preview's margin above the page";
+    }
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include "platform/office/tests/WorkbookReader.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 using namespace ownreport;
@@ -133,6 +135,31 @@ TEST_F(ReportExportTest, ACombOfGroupsFramesEveryHeaderCell) {
         }
     EXPECT_EQ(book.written.size(), 16u + 4u + 2u); // the header, the title, the brow's two ends
     EXPECT_EQ(book.printTitleRows, "$1:$6");
+}
+
+// A table of the report generator holds no body rows: the ruled rows its printed page shows are
+// blank filling of the page. Its workbook ends with the header, framed, and the header rows are
+// the print titles.
+TEST_F(ReportExportTest, AGeneratorTableEndsWithItsHeader) {
+    auto report = ReportWithColumns({{101, 100, 30, 0, "名称"},
+                                     {102, 100, 0, 1, "数量"},
+                                     {103, 102, 15, 0, "计划"},
+                                     {104, 102, 15, 0, "实际"}});
+    report->m_title.m_parts[1].m_strText = "材料统计表";
+    report->m_brow.m_parts[0].m_strText = "工程名称：";
+    report->m_brow.m_parts[2].m_strText = "单位：";
+    ASSERT_TRUE(report->m_bodyRows.empty());
+    const auto book = Exported(*report);
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:C1", "A3:A4", "B3:C3"}));
+    for (auto [ref, text] : {std::pair("A1", "材料统计表"), {"A2", "工程名称："}, {"C2", "单位："},
+                             {"A3", "名称"}, {"B3", "数量"}, {"B4", "计划"}, {"C4", "实际"}})
+        EXPECT_EQ(book.Value(ref), text) << ref;
+    for (const auto& [ref, framed] : book.written) {
+        const int row = std::stoi(ref.substr(1));
+        EXPECT_LE(row, 4) << ref;
+        EXPECT_EQ(framed, row >= 3) << ref;
+    }
+    EXPECT_EQ(book.printTitleRows, "$1:$4");
 }
 
 TEST_F(ReportExportTest, TitlesSpanAnyNumberOfLeaves) {

@@ -132,7 +132,9 @@ TEST_F(MdiTest, AFileThatIsNotADocumentIsReportedAndNothingOpens) {
     const std::string path = WriteFile("broken.tst", std::string("\xFF\xFF\xFF", 3));
     EXPECT_EQ(app.OpenDocumentFile(path.c_str()), nullptr);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes().back().text, "无法读取文件 broken.tst：它的格式不对。");
+    // Its first string claims more bytes than the file holds.
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "无法读取文件 broken.tst：文件不完整（存档意外结束）。");
     EXPECT_EQ(app.GetOpenDocumentCount(), 0);
     EXPECT_EQ(main->MDIGetActive(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "ContentLoading.h"
 
 #include "app/model/EarthworkTables.h"
+#include "app/model/ExprEvaluator.h"
 #include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
@@ -11,6 +12,7 @@
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 
+#include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,55 @@ TEST_F(ShippedSample, AddedFormulaSubProjectsTakeTheFiguresTheyName) {
         for (size_t a = 0; a < added.size(); ++a)
             EXPECT_EQ(added[a]->m_totals.m_nTotal, c.added[a].total) << c.added[a].name;
         ExpectFigures(expected, doc, c.what);
+    }
+}
+
+// Formula sub-projects that name the sample's and one another without a circle, placed among
+// the sample's in a random order: each takes what its formula gives over the figures it names,
+// whatever stands where, and the calculation names no fault.
+TEST_F(ShippedSample, FormulaSubProjectsInAnyOrderTakeTheFiguresTheyName) {
+    ASSERT_FALSE(sample.CalculateCosts());
+    std::vector<std::string> sampleNames;
+    std::map<std::string, int> figures;
+    for (int k = 0; k < sample.m_arrZxm.GetSize(); ++k) {
+        sampleNames.push_back(sample.m_arrZxm[k]->m_strName.str());
+        figures[sampleNames.back()] = sample.m_arrZxm[k]->m_totals.m_nTotal;
+    }
+    std::mt19937 random(1121);
+    auto pick = [&](size_t n) { return size_t(random() % n); };
+    for (int set = 0; set < 60 && !HasFailure(); ++set) {
+        SCOPED_TRACE(testing::Message() << "set " << set);
+        CLombDoc doc;
+        content::LoadImage(doc, "Samples", "sample.tnd");
+        // Each names sample sub-projects and formula sub-projects made before it.
+        std::vector<std::string> names;
+        std::map<std::string, int> expected = figures;
+        const size_t count = 2 + pick(11);
+        for (size_t f = 0; f < count; ++f) {
+            std::string formula = "(";
+            const size_t terms = 1 + pick(3);
+            for (size_t t = 0; t < terms; ++t) {
+                formula += t ? "+" : "";
+                formula += f > 0 && pick(2) ? names[pick(f)] : sampleNames[pick(sampleNames.size())];
+            }
+            formula += ")/" + std::to_string(1 + pick(5));
+            CExprEvaluator evaluator(formula.c_str());
+            for (const auto& [name, value] : expected)
+                evaluator.SetVariable(value, name.c_str());
+            names.push_back("公式" + std::to_string(f));
+            expected[names.back()] = crt::RoundToInt(evaluator.Evaluate());
+            doc.m_arrZxm.Add(new zxm(doc.m_nNextZxmId++, "", names.back().c_str(), 0, formula.c_str()));
+        }
+        std::vector<zxm*> order;
+        for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k)
+            order.push_back(doc.m_arrZxm[k]);
+        std::shuffle(order.begin(), order.end(), random);
+        Reorder(doc, order);
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
+        for (const zxm* subProject : order)
+            EXPECT_EQ(subProject->m_totals.m_nTotal, expected.at(subProject->m_strName.str()))
+                << subProject->m_strName.c_str() << " = " << subProject->m_strFormula.c_str();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CalcFixtures.h"
 
 #include "app/model/CostRange.h"
+#include "platform/base/CrtFormat.h"
 
 #include <gtest/gtest.h>
 

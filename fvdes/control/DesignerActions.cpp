@@ -246,6 +246,9 @@ void CFVDesignerCore::RunAction(int action) {
         if (auto* box = dynamic_cast<CFVControlDesign*>(m_selection->GetAt(0))) {
             box->RecordPropertyUndo(fvckGeometry);
             box->SizeToContent();
+            // A text wider than the room left ends the box at its container's edge.
+            box->SetRect(box->KeptInContainer(box->GetRect(), false));
+            box->KeepFarEdgesInUnits(false);
         }
         return;
     case fvdaSectionMoveUp:
@@ -472,8 +475,9 @@ void CFVDesignerCore::Arrange(int action) {
         const RECT reference = boxes.front()->GetRect();
         auto moveTo = [](CFVControlDesign& box, int left, int top) {
             const RECT r = box.GetRect();
-            SetControlRectWithUndo(
-                box, RECT{left, top, left + r.right - r.left, top + r.bottom - r.top});
+            SetControlRectWithUndo(box,
+                                   RECT{left, top, left + r.right - r.left, top + r.bottom - r.top},
+                                   FVBoxEdit::moved);
         };
         switch (action) {
         case fvdaFormatAlignLeft:
@@ -510,7 +514,7 @@ void CFVDesignerCore::Arrange(int action) {
                     r.right = r.left + (reference.right - reference.left);
                 if (action != fvdaFormatSizeSameWidth)
                     r.bottom = r.top + (reference.bottom - reference.top);
-                SetControlRectWithUndo(*boxes[i], r);
+                SetControlRectWithUndo(*boxes[i], r, FVBoxEdit::sized);
             }
             break;
         case fvdaFormatAlignToGrid:

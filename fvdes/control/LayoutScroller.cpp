@@ -4,6 +4,7 @@
 #include "fvdes/control/LayoutPanel.h"
 #include "fvdes/control/UndoHistory.h"
 #include "fvdes/model/Bands.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "platform/gdi/GdiObjects.h"
@@ -288,7 +289,10 @@ void CFVBandSizing::ToggleShownLine() {
 }
 
 void CFVBandSizing::MoveLine(int y) {
-    const int line = std::max(y, StripBottom());
+    int line = std::max(y, StripBottom());
+    // A page header or footer stops at its margin, where it prints.
+    if (const CFVLength* margin = m_band ? PageSectionMargin(*m_band) : nullptr)
+        line = std::min(line, StripBottom() + std::max(0, margin->Pixels()));
     if (line == m_line)
         return;
     ToggleShownLine();
@@ -397,7 +401,12 @@ void CFVBandSizing::Finish() {
     CFVReportDesign* root = m_designer.Root();
     if (!root)
         return;
-    SetBandHeightWithUndo(*band, root->SnapToGridY(height));
+    const int snapped = root->SnapToGridY(height);
+    const CFVLength* margin = PageSectionMargin(*band);
+    if (margin && snapped >= margin->Pixels())
+        SetBandHeightWithUndo(*band, *margin);
+    else
+        SetBandHeightWithUndo(*band, snapped);
     m_designer.Core().Notify(NotifyValuesChanged);
 }
 

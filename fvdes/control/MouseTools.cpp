@@ -294,24 +294,73 @@ void CFVBoxTool::OnBeginDrag() {
     }
 }
 
-RECT CFVBoxTool::TrackRect(const CFVControlDesign& box) const {
+namespace {
+
+// The offset by which the boxes move as a block: held back on each axis where a box would leave
+// its container, so that the block stops at the first edge it meets. A box already past an edge
+// does not hold the others back from moving away from it.
+FVBlockMove BlockMoveInside(const std::vector<CFVControlDesign*>& boxes, POINT offset) {
+    const POINT wanted = offset;
+    for (const CFVControlDesign* box : boxes) {
+        const RECT rect = box->GetRect();
+        const RECT& container = box->Container()->Rect();
+        const LONG width = container.right - container.left;
+        const LONG height = container.bottom - container.top;
+        if (offset.x > 0)
+            offset.x = std::min(offset.x, std::max<LONG>(0, width - rect.right));
+        else if (offset.x < 0)
+            offset.x = std::max(offset.x, std::min<LONG>(0, -rect.left));
+        if (offset.y > 0)
+            offset.y = std::min(offset.y, std::max<LONG>(0, height - rect.bottom));
+        else if (offset.y < 0)
+            offset.y = std::max(offset.y, std::min<LONG>(0, -rect.top));
+    }
+    return {offset, offset.x != wanted.x, offset.y != wanted.y};
+}
+
+// The box's rectangle moved with the block and snapped to the design grid, except along an axis
+// where an edge stopped the block: there the boxes stand on the edge, not on a grid line short
+// of it.
+RECT MovedRect(const CFVReportDesign* root, const CFVControlDesign& box, const FVBlockMove& move) {
     const RECT old = box.GetRect();
     RECT rect = old;
-    if (m_mode == kSize) {
-        rect = box.ResizeByHandle(m_handle);
-    } else {
-        const POINT offset = m_designer.Core().DragOffset();
-        OffsetRect(&rect, offset.x, offset.y);
+    OffsetRect(&rect, move.offset.x, move.offset.y);
+    if (!root)
+        return rect;
+    const RECT snapped = root->SnapMovedRectToGrid(rect, old);
+    if (!move.heldX) {
+        rect.left = snapped.left;
+        rect.right = snapped.right;
     }
-    CFVReportDesign* root = m_designer.Root();
-    return root ? root->SnapMovedRectToGrid(rect, old) : rect;
+    if (!move.heldY) {
+        rect.top = snapped.top;
+        rect.bottom = snapped.bottom;
+    }
+    return rect;
+}
+
+} // namespace
+
+RECT CFVBoxTool::TrackRect(const CFVControlDesign& box) const {
+    return TrackRect(
+        box, BlockMoveInside(SelectedBoxesOf(m_designer, nullptr), m_designer.Core().DragOffset()));
+}
+
+RECT CFVBoxTool::TrackRect(const CFVControlDesign& box, const FVBlockMove& move) const {
+    const CFVReportDesign* root = m_designer.Root();
+    if (m_mode != kSize)
+        return box.KeptInContainer(MovedRect(root, box, move), true);
+    const RECT rect = box.ResizeByHandle(m_handle);
+    return box.KeptInContainer(root ? root->SnapMovedRectToGrid(rect, box.GetRect()) : rect, false);
 }
 
 void CFVBoxTool::DrawTracker() {
     if (!m_box || m_mode == kNothing)
         return;
-    for (CFVControlDesign* box : SelectedBoxesOf(m_designer, nullptr)) {
-        const RECT rect = box->Container()->OffsetToWindow(TrackRect(*box));
+    const std::vector<CFVControlDesign*> boxes = SelectedBoxesOf(m_designer, nullptr);
+    const FVBlockMove move = BlockMoveInside(boxes, m_designer.Core().DragOffset());
+    for (CFVControlDesign* box : boxes) {
+        const RECT rect = box->Container()->OffsetToWindow(TrackRect(*box, move));
         ToggleTrackerOverlay(box->Container()->Band()->Window(), [&](HDC dc) {
             box->DrawTracker(dc, m_mode == kSize, m_handle, rect);
         });
@@ -325,9 +374,10 @@ void CFVBoxTool::OnEndDrag(CFVControlsDesign*, int, int) {
     CFVUndoHistory& undo = core.UndoHistory();
     const std::vector<CFVControlDesign*> boxes = SelectedBoxesOf(m_designer, nullptr);
     // Every track rectangle is taken before the first box changes.
+    const FVBlockMove move = BlockMoveInside(boxes, core.DragOffset());
     std::vector<RECT> rects;
     for (CFVControlDesign* box : boxes)
-        rects.push_back(TrackRect(*box));
+        rects.push_back(TrackRect(*box, move));
     // Each container is arranged once, when the last box has moved.
     CFVNotificationBatch batch(core);
     undo.BeginGroup();
@@ -335,7 +385,7 @@ void CFVBoxTool::OnEndDrag(CFVControlsDesign*, int, int) {
         if (m_mode == kSize)
             boxes[i]->CommitResize(true, m_handle, rects[i]);
         else
-            SetControlRectWithUndo(*boxes[i], rects[i]);
+            SetControlRectWithUndo(*boxes[i], rects[i], FVBoxEdit::moved);
     }
     undo.EndGroup();
     m_box = nullptr;
@@ -401,10 +451,16 @@ void CFVBoxTool::OnKeyDown(int keys, UINT key, bool& handled) {
         return;
     const int stepX = static_cast<int>(root->GetGridStepX());
     const int stepY = static_cast<int>(root->GetGridStepY());
+    const std::vector<CFVControlDesign*> boxes = SelectedBoxesOf(m_designer, nullptr);
+    // The boxes move as a block and stop where the mouse stops them, at their containers' edges.
+    const int dx = key == VK_LEFT ? -stepX : key == VK_RIGHT ? stepX : 0;
+    const int dy = key == VK_UP ? -stepY : key == VK_DOWN ? stepY : 0;
+    const FVBlockMove move = BlockMoveInside(boxes, POINT{dx, dy});
     // Each container is arranged once, when the last box has moved.
     CFVNotificationBatch batch(core);
     core.UndoHistory().BeginGroup();
-    for (CFVControlDesign* box : SelectedBoxesOf(m_designer, nullptr)) {
+    bool changed = false;
+    for (CFVControlDesign* box : boxes) {
         const RECT old = box->GetRect();
         RECT rect = old;
         if (shift) {
@@ -417,17 +473,28 @@ void CFVBoxTool::OnKeyDown(int keys, UINT key, bool& handled) {
                 rect.right += stepX;
             else
                 rect.bottom += stepY;
+            // An edge that reaches the container's stops on it, not on a grid line short of it.
+            const RECT& container = box->Container()->Rect();
+            const RECT snapped = root->SnapMovedRectToGrid(rect, old);
+            if (rect.right < container.right - container.left)
+                rect.right = snapped.right;
+            if (rect.bottom < container.bottom - container.top)
+                rect.bottom = snapped.bottom;
+            rect.right = std::max(rect.right, rect.left);
+            rect.bottom = std::max(rect.bottom, rect.top);
+            rect = box->KeptInContainer(rect, false);
         } else {
-            const int dx = key == VK_LEFT ? -stepX : key == VK_RIGHT ? stepX : 0;
-            const int dy = key == VK_UP ? -stepY : key == VK_DOWN ? stepY : 0;
-            OffsetRect(&rect, dx, dy);
+            rect = box->KeptInContainer(MovedRect(root, *box, move), true);
         }
-        rect = root->SnapMovedRectToGrid(rect, old);
-        rect.right = std::max(rect.right, rect.left);
-        rect.bottom = std::max(rect.bottom, rect.top);
-        SetControlRectWithUndo(*box, rect);
+        // A box held at an edge stays as it is, and leaves no undo step.
+        if (EqualRect(&rect, &old))
+            continue;
+        SetControlRectWithUndo(*box, rect, shift ? FVBoxEdit::sized : FVBoxEdit::moved);
+        changed = true;
     }
     core.UndoHistory().EndGroup();
+    if (!changed)
+        return;
     core.Notify(NotifyValuesChanged);
     m_designer.SetDirty();
 }
@@ -478,7 +545,8 @@ void CFVInsertTool::InsertAndReturn(CFVControlsDesign* container) {
     CFVReportDesign* root = m_designer.Root();
     if (canInsert && target && root) {
         RECT rect = NormalizedRect(core.DragStart(), core.DragPoint());
-        if (IsRectEmpty(&rect)) {
+        const bool clicked = IsRectEmpty(&rect) != FALSE;
+        if (clicked) {
             rect.right = rect.left + 100;
             rect.bottom = rect.top + 20;
         }
@@ -489,7 +557,9 @@ void CFVInsertTool::InsertAndReturn(CFVControlsDesign* container) {
         if (controlType == fvctSubReport && target->Band())
             target->Band()->PutCanGrow(TRUE, fvckContent);
         CFVControlDesign* box = target->InsertControl(controlType, true);
-        box->SetRect(rect);
+        // Inside the container: a clicked box is moved in whole, a drawn one cut at its edges.
+        box->SetRect(box->KeptInContainer(rect, clicked));
+        box->KeepFarEdgesInUnits(clicked);
         undo.Add(std::make_unique<CFVInsertUndo>(*box));
         undo.EndGroup();
         core.Selection().SelectControl(box, false);

@@ -43,6 +43,14 @@ private:
     CFVDesigner& m_designer;
 };
 
+// A move of the selected boxes as a block: the offset they move by, and along which axes an edge
+// of a box's container held it back.
+struct FVBlockMove {
+    POINT offset{0, 0};
+    bool heldX = false;
+    bool heldY = false;
+};
+
 class CFVBoxTool : public CFVMouseTool {
 public:
     enum DragMode : int { kMove = 0, kSize = 1, kNothing = 2 };
@@ -59,10 +67,13 @@ public:
 
     int Mode() const { return m_mode; }
     int Handle() const { return m_handle; }
-    // The rectangle the selected box gets when the drag ends now.
+    // The rectangle the selected box gets when the drag ends now: moved with the selection as a
+    // block, or sized, and kept inside its container.
     RECT TrackRect(const CFVControlDesign& box) const;
 
 private:
+    // The same for a move of the selection as a block.
+    RECT TrackRect(const CFVControlDesign& box, const FVBlockMove& move) const;
     // The handle of a selected box of the container under the point: -1 when none.
     int HandleAt(CFVControlsDesign* container, int x, int y, CFVControlDesign** box) const;
 

@@ -381,9 +381,11 @@ void CFVUndoHistory::Clear() {
 
 // Recording operations
 
-void SetControlRectWithUndo(CFVControlDesign& box, const RECT& rect) {
+void SetControlRectWithUndo(CFVControlDesign& box, const RECT& rect, FVBoxEdit edit) {
+    const bool moved = edit == FVBoxEdit::moved;
     box.RecordPropertyUndo(fvckGeometry);
-    box.SetRect(rect);
+    box.SetRect(box.KeptInContainer(rect, moved));
+    box.KeepFarEdgesInUnits(moved);
 }
 
 void MoveControlWithUndo(CFVControlDesign& box, int index) {
@@ -397,6 +399,12 @@ void SetBandHeightWithUndo(CFVDesignElement& band, int pixels) {
     if (band.Designer())
         band.Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(band));
     static_cast<CFVBandDesign&>(band).SetHeightPixels(pixels);
+}
+
+void SetBandHeightWithUndo(CFVDesignElement& band, const CFVLength& height) {
+    if (band.Designer())
+        band.Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(band));
+    static_cast<CFVBandDesign&>(band).SetHeight(height);
 }
 
 namespace {

@@ -250,10 +250,18 @@ private:
     bool m_applying = false;
 };
 
+// How a rectangle given to a box by the surface came about: a moved box keeps its size, a sized
+// box its position where it can.
+enum class FVBoxEdit { moved, sized };
+
 // Recording operations used by the actions and the design objects.
-void SetControlRectWithUndo(CFVControlDesign& box, const RECT& rect);
+// The box takes the rectangle kept inside its container (CFVControlDesign::KeptInContainer), its
+// far edges on the container's in units too, as one recorded geometry change.
+void SetControlRectWithUndo(CFVControlDesign& box, const RECT& rect, FVBoxEdit edit);
 void MoveControlWithUndo(CFVControlDesign& box, int index);
 void SetBandHeightWithUndo(CFVDesignElement& band, int pixels);
+// The same with a length as it stands in pixels and units (a page section up to its margin).
+void SetBandHeightWithUndo(CFVDesignElement& band, const CFVLength& height);
 // The detail grid's structure: a snapshot of the grid, then the change.
 CFVColumnDesign* InsertColumnWithUndo(CFVDetailGridDesign& grid);
 CFVColumnTitleCellDesign* InsertTitleGroupCellWithUndo(CFVDetailGridDesign& grid);

@@ -359,7 +359,12 @@ void CFVBandDesign::SetVisible(bool value) {
 void CFVBandDesign::PutHeight(double units, int) {
     if (units == m_height.Units())
         return;
-    CheckLengthOnPage(*this, "高度", units, FVPageAxis::down);
+    // Page headers and footers print in the margins, every other band in the body.
+    const bool pageHeader = IsKindOf(GetClassCode(), classcode::kPageHeader);
+    if (pageHeader || IsKindOf(GetClassCode(), classcode::kPageFooter))
+        CheckPageSectionHeight(*this, !pageHeader, units);
+    else
+        CheckLengthOnPage(*this, "高度", units, FVPageAxis::down);
     if (Designer())
         Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(*this));
     SetHeightUnits(units);
@@ -550,6 +555,16 @@ void CFVControlsDesign::SetRect(const RECT& rect, bool arrange,
         growth.dyUnits = units->height - oldUnits->height;
     }
     ArrangeLeadingBoxes(GetControlCount(), growth);
+}
+
+FVUnitExtent CFVControlsDesign::ExtentInUnits() const {
+    if (m_unitExtent)
+        return *m_unitExtent;
+    const CFVReportDesign* root = Root();
+    if (!root)
+        return {};
+    return {UnitsForPixels(m_rect.right - m_rect.left, root->HorzPixelsPerUnit()),
+            UnitsForPixels(m_rect.bottom - m_rect.top, root->VertPixelsPerUnit())};
 }
 
 void CFVControlsDesign::SetBackColor(OLE_COLOR color) {

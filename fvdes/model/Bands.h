@@ -239,6 +239,9 @@ public:
     // that a box that ended at the margin still does, however each length rounds to pixels.
     void SetRect(const RECT& rect, bool arrange,
                  const std::optional<FVUnitExtent>& units = std::nullopt);
+    // The container's width and height in the report's unit: the extent its band gave, else its
+    // rectangle in pixels over the report's pixels per unit.
+    virtual FVUnitExtent ExtentInUnits() const;
     bool IsFree() const { return m_free != 0; }
     void SetFree(bool free);
     OLE_COLOR BackColor() const { return m_backColor; }

@@ -29,6 +29,7 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fvdes {
 
@@ -300,6 +301,55 @@ void CFVControlDesign::SetBoundsPixels(int left, int top, int width, int height)
     UpdateGeometry();
 }
 
+namespace {
+
+// One axis of a rectangle, [low, high), kept within [0, extent).
+void KeepSpanInside(LONG& low, LONG& high, int extent, bool moved) {
+    if (!moved) {
+        low = std::clamp<LONG>(low, 0, std::max(extent, 0));
+        high = std::clamp<LONG>(high, low, std::max<LONG>(extent, low));
+        return;
+    }
+    const LONG shift = std::max<LONG>(std::min<LONG>(0, extent - high), -low);
+    low += shift;
+    high += shift;
+}
+
+} // namespace
+
+RECT CFVControlDesign::KeptInContainer(const RECT& rect, bool moved) const {
+    const RECT& container = Container()->Rect();
+    RECT kept = rect;
+    KeepSpanInside(kept.left, kept.right, container.right - container.left, moved);
+    KeepSpanInside(kept.top, kept.bottom, container.bottom - container.top, moved);
+    return kept;
+}
+
+void CFVControlDesign::KeepFarEdgesInUnits(bool moved) {
+    const FVUnitExtent extent = Container()->ExtentInUnits();
+    const RECT& container = Container()->Rect();
+    const RECT rect = GetRect();
+    using Setter = void (CFVControlDesign::*)(double);
+    // One axis: the box ends on the container's edge in pixels or past it in units, and its end
+    // in units lies off the edge by more than a rounding.
+    const auto keep = [&](const CFVLength& position, const CFVLength& size, LONG end,
+                          LONG containerEnd, double edge, Setter setPosition, Setter setSize) {
+        const double units = position.Units() + size.Units();
+        if (end < containerEnd && units <= edge)
+            return;
+        if (std::fabs(units - edge) <= std::max(std::fabs(edge), 1.0) * 1e-9)
+            return;
+        if (moved)
+            (this->*setPosition)(std::max(0.0, edge - size.Units()));
+        else
+            (this->*setSize)(std::max(0.0, edge - position.Units()));
+    };
+    keep(m_left, m_width, rect.right, container.right - container.left, extent.width,
+         &CFVControlDesign::SetLeftUnits, &CFVControlDesign::SetWidthUnits);
+    keep(m_top, m_height, rect.bottom, container.bottom - container.top, extent.height,
+         &CFVControlDesign::SetTopUnits, &CFVControlDesign::SetHeightUnits);
+}
+
 void CFVControlDesign::SetDock(int dock) {
     if (dock == m_dock)
         return;
@@ -492,7 +542,7 @@ void CFVControlDesign::DrawTracker(HDC dc, bool, int, const RECT& rect) const {
 }
 
 void CFVControlDesign::CommitResize(bool, int, const RECT& rect) {
-    SetControlRectWithUndo(*this, rect);
+    SetControlRectWithUndo(*this, rect, FVBoxEdit::sized);
 }
 
 void CFVControlDesign::HandleCursor(int handle) const {
@@ -624,11 +674,14 @@ void CFVControlDesign::PutDock(LONG value, int changeKind) {
 void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
     if (units.x == m_left.Units() && units.y == m_top.Units())
         return;
-    // The part left as it was stands, wherever a stored template placed it.
+    // The part left as it was stands, wherever a stored template placed it; a new part keeps
+    // the box, at its size, inside its container.
     if (units.x != m_left.Units())
-        CheckLengthOnPage(*this, "位置(左)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "位置(左)", units.x, m_width.Units(), m_left.Units(),
+                               FVPageAxis::across);
     if (units.y != m_top.Units())
-        CheckLengthOnPage(*this, "位置(上)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "位置(上)", units.y, m_height.Units(), m_top.Units(),
+                               FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetLeftUnits(units.x);
@@ -641,9 +694,11 @@ void CFVControlDesign::PutSize(const FVPointValue& units, int changeKind) {
     if (units.x == m_width.Units() && units.y == m_height.Units())
         return;
     if (units.x != m_width.Units())
-        CheckLengthOnPage(*this, "大小(宽度)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "大小(宽度)", units.x, m_left.Units(), m_width.Units(),
+                               FVPageAxis::across);
     if (units.y != m_height.Units())
-        CheckLengthOnPage(*this, "大小(高度)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "大小(高度)", units.y, m_top.Units(), m_height.Units(),
+                               FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetWidthUnits(units.x);

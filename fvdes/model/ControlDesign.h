@@ -109,6 +109,15 @@ public:
     void SetRect(const RECT& rect) {
         SetBoundsPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
+    // The rectangle (container coordinates) kept inside the container, as the surface's tools
+    // keep what they give a box: a moved box is shifted back whole (its left and top edges
+    // stay inside when it is larger than the container), a sized box has its edges cut at the
+    // container's.
+    RECT KeptInContainer(const RECT& rect, bool moved) const;
+    // Where the box ends on its container's far edge in pixels, or past its extent in units
+    // (each length rounds to pixels on its own), its position (moved) or its size follows so
+    // that it ends on the edge in units as well.
+    void KeepFarEdgesInUnits(bool moved);
     void SetDock(int dock);
     void ConvertUnits(int oldUnit, int newUnit);
     void Invalidate();

@@ -407,9 +407,9 @@ void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {
     if (units.x == X1().units && units.y == Y1().units)
         return;
     if (units.x != X1().units)
-        CheckLengthOnPage(*this, "X1Y1(X1)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "X1Y1(X1)", units.x, 0, X1().units, FVPageAxis::across);
     if (units.y != Y1().units)
-        CheckLengthOnPage(*this, "X1Y1(Y1)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "X1Y1(Y1)", units.y, 0, Y1().units, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     SetX1Units(units.x);
     SetY1Units(units.y);
@@ -419,9 +419,9 @@ void CFVLineDesign::PutPoint2(const FVPointValue& units, int changeKind) {
     if (units.x == X2().units && units.y == Y2().units)
         return;
     if (units.x != X2().units)
-        CheckLengthOnPage(*this, "X2Y2(X2)", units.x, FVPageAxis::across);
+        CheckLengthInContainer(*this, "X2Y2(X2)", units.x, 0, X2().units, FVPageAxis::across);
     if (units.y != Y2().units)
-        CheckLengthOnPage(*this, "X2Y2(Y2)", units.y, FVPageAxis::down);
+        CheckLengthInContainer(*this, "X2Y2(Y2)", units.y, 0, Y2().units, FVPageAxis::down);
     RecordPropertyUndo(changeKind);
     SetX2Units(units.x);
     SetY2Units(units.y);
@@ -477,17 +477,21 @@ HPEN CFVLineDesign::CreateLinePen() const {
     return FVReuse::CreateGeometricPen(m_penWidth, TranslateColor(m_penColor), m_penStyle);
 }
 
-void CFVLineDesign::DrawTracker(HDC dc, bool resizing, int handle, const RECT&) const {
-    const POINT offset = Designer() ? Core().DragOffset() : POINT{0, 0};
+void CFVLineDesign::DrawTracker(HDC dc, bool resizing, int handle, const RECT& rect) const {
     POINT a = WindowPoint(X1().pixels, Y1().pixels);
     POINT b = WindowPoint(X2().pixels, Y2().pixels);
-    if (!resizing || handle == 0) {
-        a.x += offset.x;
-        a.y += offset.y;
-    }
-    if (!resizing || handle == 1) {
-        b.x += offset.x;
-        b.y += offset.y;
+    if (resizing && Designer()) {
+        POINT& moved = handle == 1 ? b : a;
+        const POINT end = DraggedEnd(handle);
+        moved = WindowPoint(end.x, end.y);
+    } else if (!resizing) {
+        // Moved whole: the ends take the track rectangle's corners, as the line lies in its box.
+        const POINT shift{rect.left - Container()->OffsetToWindow(GetRect()).left,
+                          rect.top - Container()->OffsetToWindow(GetRect()).top};
+        a.x += shift.x;
+        a.y += shift.y;
+        b.x += shift.x;
+        b.y += shift.y;
     }
     HPEN pen = CreateLinePen();
     HGDIOBJ old = SelectObject(dc, pen);
@@ -497,19 +501,32 @@ void CFVLineDesign::DrawTracker(HDC dc, bool resizing, int handle, const RECT&) 
     DeleteObject(pen);
 }
 
+POINT CFVLineDesign::DraggedEnd(int handle) const {
+    const POINT offset = Core().DragOffset();
+    POINT end = handle == 1 ? POINT{X2().pixels + offset.x, Y2().pixels + offset.y}
+                            : POINT{X1().pixels + offset.x, Y1().pixels + offset.y};
+    if (const CFVReportDesign* root = Root())
+        end = POINT{root->SnapToGridX(end.x), root->SnapToGridY(end.y)};
+    // The end stays inside the container, as every box does.
+    const RECT& container = Container()->Rect();
+    end.x = std::clamp<LONG>(end.x, 0, std::max<LONG>(0, container.right - container.left));
+    end.y = std::clamp<LONG>(end.y, 0, std::max<LONG>(0, container.bottom - container.top));
+    return end;
+}
+
 void CFVLineDesign::CommitResize(bool, int handle, const RECT&) {
-    const CFVReportDesign* root = Root();
-    if (!root)
+    if (!Root())
         return;
     RecordPropertyUndo(fvckGeometry);
-    const POINT offset = Core().DragOffset();
+    const POINT end = DraggedEnd(handle);
     if (handle == 1) {
-        SetX2Pixels(root->SnapToGridX(X2().pixels + offset.x));
-        SetY2Pixels(root->SnapToGridY(Y2().pixels + offset.y));
+        SetX2Pixels(end.x);
+        SetY2Pixels(end.y);
     } else {
-        SetX1Pixels(root->SnapToGridX(X1().pixels + offset.x));
-        SetY1Pixels(root->SnapToGridY(Y1().pixels + offset.y));
+        SetX1Pixels(end.x);
+        SetY1Pixels(end.y);
     }
+    KeepFarEdgesInUnits(false);
 }
 
 void CFVLineDesign::PaintContent(HDC dc, const RECT&) {

@@ -183,6 +183,9 @@ private:
     void SetVertEnds(FVLinePoint end1, FVLinePoint end2);
     // The end points offset into band-window coordinates, as every box paints.
     POINT WindowPoint(int x, int y) const;
+    // Where the drag puts the end of the handle (container coordinates): snapped, inside the
+    // container.
+    POINT DraggedEnd(int handle) const;
     HPEN CreateLinePen() const;
 
     OLE_COLOR m_penColor = 0;

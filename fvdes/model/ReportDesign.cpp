@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace fvdes {
 
@@ -278,7 +279,9 @@ void CFVReportDesign::Load(IFVObject* object, int flags) {
         CComPtr<IFVSection> section;
         if (FAILED(sections->get_Item(CComVariant(static_cast<int>(i)), &section)) || !section)
             continue;
-        switch (GetEngineValue(section.p, &IFVSection::get_SectionType, fvstPageFooter)) {
+        FVSectionType type =
+            GetEngineValue(section.p, &IFVSection::get_SectionType, fvstPageFooter);
+        switch (type) {
         case fvstPageHeader:
             AddLoadedSection<CFVPageHeaderDesign>(section, flags);
             break;
@@ -290,9 +293,52 @@ void CFVReportDesign::Load(IFVObject* object, int flags) {
             break;
         default:
             AddLoadedSection<CFVPageFooterDesign>(section, flags);
+            type = fvstPageFooter;
             break;
         }
+        m_loadedSectionOrder.push_back(type);
     }
+}
+
+std::vector<std::pair<CFVSectionDesign*, int>> CFVReportDesign::SectionsInWrittenOrder() const {
+    std::vector<std::pair<CFVSectionDesign*, int>> ordered;
+    size_t headers = 0;
+    size_t footers = 0;
+    bool pageHeader = m_pageHeader != nullptr;
+    bool pageFooter = m_pageFooter != nullptr;
+    // The next section of the type not yet written; false when there is none.
+    const auto take = [&](int type) {
+        switch (type) {
+        case fvstPageHeader:
+            if (!std::exchange(pageHeader, false))
+                return false;
+            ordered.emplace_back(m_pageHeader.get(), type);
+            return true;
+        case fvstPageFooter:
+            if (!std::exchange(pageFooter, false))
+                return false;
+            ordered.emplace_back(m_pageFooter.get(), type);
+            return true;
+        case fvstReportHeader:
+            if (headers == m_reportHeaders.size())
+                return false;
+            ordered.emplace_back(m_reportHeaders[headers++].get(), type);
+            return true;
+        default:
+            if (footers == m_reportFooters.size())
+                return false;
+            ordered.emplace_back(m_reportFooters[footers++].get(), type);
+            return true;
+        }
+    };
+    for (int type : m_loadedSectionOrder)
+        take(type);
+    for (int type : {fvstPageHeader, fvstPageFooter})
+        take(type);
+    for (int type : {fvstReportHeader, fvstReportFooter})
+        while (take(type)) {
+        }
+    return ordered;
 }
 
 void CFVReportDesign::SaveTo(IFVObject* object, int flags) {
@@ -341,20 +387,13 @@ void CFVReportDesign::SaveTo(IFVObject* object, int flags) {
     }
     CComPtr<IFVSections> sections =
         GetEngineChild<IFVSections>(report.p, &IFolvoReport::get_Sections);
-    auto addSection = [&](CFVSectionDesign* design, FVSectionType type) {
-        if (!design)
-            return;
+    for (const auto& [design, type] : SectionsInWrittenOrder()) {
         CComPtr<IFVSection> section;
-        if (!sections || FAILED(sections->Add(type, &section)) || !section)
+        if (!sections || FAILED(sections->Add(static_cast<FVSectionType>(type), &section)) ||
+            !section)
             ThrowSaveFailed();
         design->Save(section, flags);
-    };
-    addSection(m_pageHeader.get(), fvstPageHeader);
-    addSection(m_pageFooter.get(), fvstPageFooter);
-    for (auto& header : m_reportHeaders)
-        addSection(header.get(), fvstReportHeader);
-    for (auto& footer : m_reportFooters)
-        addSection(footer.get(), fvstReportFooter);
+    }
     if (SaveHook())
         SaveHook()();
     if (m_detailGrid) {

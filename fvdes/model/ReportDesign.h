@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fvdes {
@@ -265,6 +266,10 @@ private:
     // Grid densities come from templates: kept within 1 to 50 so that no step divides by 0.
     void ClampGridDensities();
     template <class Section> Section* AddLoadedSection(IFVObject* section, int flags);
+    // The sections in the order SaveTo writes them: the kinds in the order the report held them
+    // when loaded, each kind's sections in their own order, then those no loaded place takes
+    // (page header, page footer, report headers, report footers).
+    std::vector<std::pair<CFVSectionDesign*, int>> SectionsInWrittenOrder() const;
     CString
     NewNameOver(const char* base,
                 const std::function<void(const std::function<void(const CString&)>&)>& names);
@@ -303,6 +308,9 @@ private:
     std::vector<std::unique_ptr<CFVReportHeaderDesign>> m_reportHeaders;
     std::vector<std::unique_ptr<CFVReportFooterDesign>> m_reportFooters;
     std::vector<std::unique_ptr<CFVParameterDesign>> m_parameters;
+    // The section types of the loaded report in its order, so that a design written back
+    // unchanged gives the report its sections in the order they came.
+    std::vector<int> m_loadedSectionOrder;
     CFVParametersDesign m_parametersNode;
 };
 

@@ -53,6 +53,13 @@ int CFVSectionControlsDesign::ControlsPathKind() const {
     return Section().ControlsPathKind();
 }
 
+FVUnitExtent CFVSectionControlsDesign::ExtentInUnits() const {
+    const CFVReportDesign* root = Section().Root();
+    if (!root)
+        return CFVControlsDesign::ExtentInUnits();
+    return {root->PrintableWidthUnits(), Section().Height().Units()};
+}
+
 IFont* CFVSectionControlsDesign::DefaultFont() const {
     const CFVReportDesign* root = Section().Root();
     return root ? root->Font() : nullptr;

@@ -21,6 +21,8 @@ public:
     IFont* DefaultFont() const override;
     int ContainerIndex() const override;
     bool CanHoldControlType(int controlType, int x, int y) const override;
+    // The printable width and the section's height, as the model holds them now.
+    FVUnitExtent ExtentInUnits() const override;
 
 private:
     CFVSectionDesign& Section() const;

@@ -549,6 +549,14 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     const auto tab = [this](int index) {
         return [this, index](CReportPrintDlg& dialog) { SelectTab(dialog, index); };
     };
+    const auto designUnchanged = [this](CReportPrintDlg& dialog) {
+        driver.WhenStalled([] {
+            HWND window = WindowCaptioned("报表设计器");
+            ASSERT_TRUE(window);
+            PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        Command(dialog, IDC_REPORT_DESIGNER);
+    };
     const auto hideColumnOnScreen = [this](CReportPrintDlg& dialog) {
         SelectTab(dialog, 1);
         ASSERT_FALSE(HideSecondColumnOnScreen(dialog).IsEmpty());
@@ -565,14 +573,14 @@ TEST_F(ReportPrintDlgTest, OnlyAChangeOfStoredDataMarksTheEstimateModified) {
     const Case cases[] = {
         {"opening the desk", nullptr, [](CReportPrintDlg&) {}, false},
         {"重新载入", nullptr, command(IDC_RELOAD_REPORTS), false},
-        {"forms shown in both tabs",
-         nullptr,
-         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))),
-         false},
+        {"forms shown in both tabs", nullptr,
+         then(then(show(kItemBudget), tab(1)), then(tab(0), show(kSubProjectSummary))), false},
         {"the notes form shown in both tabs, then another form", nullptr,
          then(then(show(kCompilationNotes), tab(1)), then(tab(0), show(kSubProjectSummary))),
          false},
         {"printed", nullptr, then(show(kItemFees), print), false},
+        {"报表设计器 opened and closed without an edit", nullptr,
+         then(show(kSubProjectSummary), designUnchanged), false},
         {"设置页码 on the shown form", nullptr,
          then(show(kItemFees), command(IDC_SET_PAGE_NUMBERS)), false, true},
         {"a column hidden in 浏览及布局", nullptr, then(show(kItemBudget), hideColumnOnScreen),
@@ -1900,6 +1908,37 @@ TEST_F(ReportPrintDlgTest, TheDesignerPutsTheDesignIntoTheShownForm) {
 
 // A designer that takes no report, or cannot write the design back, is shown at the dialog; the
 // report stays as it was and both viewers show it again.
+// A shipped form opened in the designer and closed without an edit, then kept with "另存报表文件":
+// the file is the shipped form byte for byte.
+TEST_F(ReportPrintDlgTest, AFormLeftUneditedInTheDesignerSavesAsItsShippedFile) {
+    CReportPrintDlg& dialog = Open(doc);
+    ShowReport(dialog, RowOfKind(doc, kSubProjectSummary));
+    driver.WhenStalled([] {
+        HWND window = WindowCaptioned("报表设计器");
+        ASSERT_TRUE(window);
+        PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Command(dialog, IDC_REPORT_DESIGNER);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    const std::filesystem::path rpt = folder / "总预算表.rpt";
+    driver.AnswerCommonDialog(
+        [&](ui::CommonDialogKind, HWND box) { ui::AnswerFileDialog(box, rpt.string()); });
+    Command(dialog, IDC_SAVE_REPORT_FILE);
+    std::filesystem::path shipped;
+    for (const ReportCatalogueEntry& row : GetReportCatalogue())
+        if (row.m_nReportKind == kSubProjectSummary)
+            shipped = std::filesystem::path(GetProgramSubFolder("report").str()) /
+                      row.m_strTemplateFile.str();
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string saved = bytes(rpt);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == bytes(shipped)) << shipped;
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
 TEST_F(ReportPrintDlgTest, TheDesignersFailuresKeepTheReport) {
     const struct {
         DesignerFailure failure;

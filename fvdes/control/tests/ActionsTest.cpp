@@ -32,7 +32,8 @@ protected:
         CFVReportDesign& root = fixture.Root();
         first = root.InsertReportHeader();
         second = root.InsertReportHeader();
-        first->Controls().SetRect(RECT{0, 0, 600, 200}, false);
+        first->SetHeightPixels(200);
+        ASSERT_GE(first->Controls().Rect().right, 600);
         for (int type : {fvctStaticBox, fvctFieldBox, fvctMemoBox, fvctLine, fvctShapeBox})
             boxes.push_back(first->Controls().InsertControl(type, true));
         fixture.Core().UndoHistory().Clear();
@@ -296,6 +297,14 @@ TEST_F(ActionFixture, AutoSizeToTheText) {
     EXPECT_LT(box->Height().Pixels(), 100);
     fixture.Core().UndoHistory().Undo();
     EXPECT_EQ(first->Controls().GetControl(0)->Width().Pixels(), 200);
+    // By the margin, a text longer than the room left ends the box on the margin.
+    const LONG right = first->Controls().Rect().right;
+    box->SetRect(RECT{right - 40, 0, right - 20, 20});
+    box->PutText("A text much longer than forty pixels", fvckGeometry);
+    fixture.Core().DoAction(fvdaAutoSizeControl);
+    EXPECT_LE(box->GetRect().right, right);
+    EXPECT_DOUBLE_EQ(box->Left().Units() + box->Width().Units(),
+                     fixture.Root().PrintableWidthUnits());
 }
 
 TEST_F(ActionFixture, AlignAndSize) {

@@ -28,7 +28,8 @@ protected:
         CFVReportDesign& root = fixture.Root();
         root.PutAlignToGrid(FALSE, fvckContent);
         header = root.InsertReportHeader();
-        header->Controls().SetRect(RECT{0, 0, 600, 200}, false);
+        header->SetHeightPixels(200);
+        ASSERT_GE(header->Controls().Rect().right, 600);
         for (const RECT& rect : {RECT{10, 10, 60, 30}, RECT{100, 10, 150, 30}, RECT{10, 100, 60, 120}}) {
             CFVControlDesign* box = header->Controls().InsertControl(fvctStaticBox, true);
             box->SetRect(rect);
@@ -170,7 +171,8 @@ TEST_F(ToolFixture, BoxToolClicksToggleAndKeepTheSelection) {
 }
 
 TEST_F(ToolFixture, BoxToolArrowKeys) {
-    // Without the grid the steps are one pixel; Shift sizes and never below width 0.
+    // With the grid the steps are grid steps; Shift sizes and never below width 0; a key that
+    // changes nothing leaves no undo step.
     fixture.Root().PutAlignToGrid(TRUE, fvckContent);
     const int step = static_cast<int>(fixture.Root().GetGridStepX());
     ASSERT_GT(step, 1);
@@ -184,7 +186,7 @@ TEST_F(ToolFixture, BoxToolArrowKeys) {
     EXPECT_TRUE(Key(VK_LEFT, kShiftKey));
     EXPECT_EQ(boxes[0]->GetRect().right - boxes[0]->GetRect().left, 0);
     EXPECT_TRUE(Key(VK_RIGHT));
-    EXPECT_EQ(fixture.Core().UndoHistory().CurrentIndex(), steps + 3);
+    EXPECT_EQ(fixture.Core().UndoHistory().CurrentIndex(), steps + 2);
     EXPECT_TRUE(fixture.Designer().IsDirty());
     // Tab walks the container's boxes alone, wrapping; other keys are left to the scroller.
     EXPECT_TRUE(Key(VK_TAB, kShiftKey));
@@ -202,9 +204,16 @@ TEST_F(ToolFixture, InsertToolClickDragAndRefusal) {
         POINT to;
         RECT expected;
     };
+    // The container spans the printable width and the band's 200 pixels; a box that ends on its
+    // far edges ends on them in units, a pixel short of them where the lengths round so.
+    const LONG w = Container().Rect().right;
     const Case cases[] = {
         {"a plain click gives 100 x 20", {200, 50}, {200, 50}, {200, 50, 300, 70}},
         {"a drag gives its rectangle", {300, 150}, {250, 120}, {250, 120, 300, 150}},
+        {"a click by the far corner gives the box moved inside", {w - 10, 195}, {w - 10, 195},
+         {w - 100, 180, w, 200}},
+        {"a drag past the far edges is cut at them", {w - 50, 150}, {w + 70, 260},
+         {w - 50, 150, w, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +224,15 @@ TEST_F(ToolFixture, InsertToolClickDragAndRefusal) {
             Drag(c.from, c.to);
         ASSERT_EQ(Container().GetControlCount(), static_cast<int>(boxes.size()) + 1);
         CFVControlDesign* inserted = Container().GetControl(Container().GetControlCount() - 1);
-        EXPECT_EQ(inserted->GetRect(), c.expected);
+        const RECT rect = inserted->GetRect();
+        EXPECT_NEAR(rect.left, c.expected.left, 1);
+        EXPECT_EQ(rect.top, c.expected.top);
+        EXPECT_NEAR(rect.right, c.expected.right, 1);
+        EXPECT_EQ(rect.bottom, c.expected.bottom);
+        if (c.expected.right == w) {
+            EXPECT_DOUBLE_EQ(inserted->Left().Units() + inserted->Width().Units(),
+                             fixture.Root().PrintableWidthUnits());
+        }
         EXPECT_TRUE(inserted->IsSelected());
         EXPECT_EQ(core.GetToolKind(), CFVDesignerCore::kBoxTool);
         core.UndoHistory().Undo();

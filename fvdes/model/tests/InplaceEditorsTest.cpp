@@ -43,7 +43,8 @@ TEST_F(EditorTest, TypedValuesAreStoredAsTheirKind) {
     const Case cases[] = {
         {"Tag", "  tagged ", [&] { return box.Tag() == "tagged"; }},
         {"BorderWidth", "3", [&] { return box.BorderWidth() == 3; }},
-        {"Location", "1.5,2", [&] { return box.Left().Units() == 1.5 && box.Top().Units() == 2; }},
+        {"Location", "1.5,0.5",
+         [&] { return box.Left().Units() == 1.5 && box.Top().Units() == 0.5; }},
         // Flags read back by keyword; an empty piece is no flag.
         {"Anchor", "Left,,Top", [&] { return box.Anchor() == 3; }},
         {"Parameter", "Total",

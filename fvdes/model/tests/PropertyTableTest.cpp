@@ -181,7 +181,7 @@ TEST_F(TableFixture, EditorTextsReadBack) {
         {14, "PenWidth", "", "'' 不是一个有效的整数属性值。"},
         {4, "Location", "1.5", "'1.5' 不是一个有效的数字对属性值。"},
         {4, "Location", "1.5,x", "'x' 不是一个有效的数字属性值。"},
-        {4, "Location", "1.5, 2.25", "accepted"},
+        {4, "Location", "1.5, 0.25", "accepted"},
         {4, "BorderStyles", "画左,画上", "accepted"},
         {4, "BorderStyles", "DrawLeft,,drawtop", "accepted"},
         {4, "BorderStyles", "DrawLeft,Up", "'Up' 不是一个有效的集合项属性值。"},
@@ -193,7 +193,7 @@ TEST_F(TableFixture, EditorTextsReadBack) {
     Commit(Row(4, "BorderStyles"), one, "画左,画上");
     EXPECT_EQ(box.BorderStyles(), 3);
     EXPECT_NEAR(box.Left().Units(), 1.5, 1e-12);
-    EXPECT_NEAR(box.Top().Units(), 2.25, 1e-12);
+    EXPECT_NEAR(box.Top().Units(), 0.25, 1e-12);
 
     CFVPropertyItem& spacing = Row(1, "PageDivideSpacing");
     EXPECT_EQ(Refusal(spacing, {&fixture.Root()}, "0.5cm"), "'0.5cm' 不是一个有效的数字属性值。");
@@ -214,7 +214,8 @@ TEST_F(TableFixture, RefusedValuesRecordNothing) {
 }
 
 // Every length row refuses a value off the page (below 0, or past the paper inside its margins)
-// with a message naming the row and its range, and records nothing; a value on the page is
+// with a message naming the row and its range, and records nothing; a box's lengths keep it
+// inside its section, so its range is what its other length leaves; a value on the page is
 // taken, and so is a part of a value that stays as it was, wherever it lies.
 TEST_F(TableFixture, LengthsOffThePageRefused) {
     CFVReportDesign& root = fixture.Root();
@@ -226,6 +227,7 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
     setup.left = 3;
     setup.right = 4; // 14 cm across and 26.7 cm down print
     root.StorePageSetup(setup);
+    header->SetHeightUnits(5);
     CFVControlDesign& box = Add(fvctStaticBox);
     CFVControlDesign& line = Add(fvctLine);
     CFVControlDesign& placed = Add(fvctStaticBox);
@@ -240,23 +242,32 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
     };
     const Case cases[] = {
         {&box, "Size", "14.01,1",
-         "大小(宽度)的值 14.01 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+         "大小(宽度)的值 14.01 超出了范围：必须在 0 到 14 厘米之间（部件框不能超出页边距以内的"
+         "宽度 14 厘米）。"},
         {&box, "Size", "1,-0.01",
-         "大小(高度)的值 -0.01 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
-        {&box, "Size", "14,26.7", "accepted"},
+         "大小(高度)的值 -0.01 超出了范围：必须在 0 到 5 厘米之间（部件框不能超出所在节的高度 5 "
+         "厘米）。"},
+        {&box, "Size", "14,5", "accepted"},
+        {&box, "Size", "4,2", "accepted"},
         {&box, "Location", "-1,0",
-         "位置(左)的值 -1 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+         "位置(左)的值 -1 超出了范围：必须在 0 到 10 厘米之间（部件框不能超出页边距以内的宽度 14 "
+         "厘米）。"},
         {&box, "Location", "0,1e300",
-         "位置(上)的值 1e+300 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
-        {&box, "Location", "14,26.7", "accepted"},
+         "位置(上)的值 1e+300 超出了范围：必须在 0 到 3 厘米之间（部件框不能超出所在节的高度 5 "
+         "厘米）。"},
+        {&box, "Location", "10,3", "accepted"},
+        {&box, "Size", "4.01,2",
+         "大小(宽度)的值 4.01 超出了范围：必须在 0 到 4 厘米之间（部件框不能超出页边距以内的宽度 "
+         "14 厘米）。"},
         {&placed, "Location", "-1,2", "accepted"},
         {&line, "X2Y2", "15,1",
-         "X2Y2(X2)的值 15 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
+         "X2Y2(X2)的值 15 超出了范围：必须在 0 到 14 厘米之间（部件框不能超出页边距以内的宽度 14 "
+         "厘米）。"},
         {&line, "X1Y1", "0,-2",
-         "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+         "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 5 厘米之间（部件框不能超出所在节的高度 5 厘米）"
+         "。"},
         {header, "Height", "-5",
          "高度的值 -5 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
-        {header, "Height", "0", "accepted"},
         {&column, "Width", "-1",
          "宽度的值 -1 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
         {&column, "Width", "14", "accepted"},
@@ -274,15 +285,18 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
         accepted += refusal == "accepted";
         EXPECT_EQ(history.Count(), accepted) << c.key << " " << c.typed;
     }
-    EXPECT_EQ(box.Width().Units(), 14);
-    EXPECT_EQ(box.Top().Units(), 26.7);
+    EXPECT_EQ(box.Left().Units(), 10);
+    EXPECT_EQ(box.Width().Units(), 4);
+    EXPECT_EQ(box.Top().Units(), 3);
     EXPECT_EQ(column.Width().Units(), 14);
     EXPECT_EQ(root.PageDivideSpacing().Units(), 0);
+    EXPECT_EQ(Refusal(Row(header->GetClassCode(), "Height"), {header}, "0"), "accepted");
 
     // In inches the range is the same paper's.
     root.PutUnit(fvmuInch, fvckContent);
     EXPECT_EQ(Refusal(Row(4, "Size"), {&box}, "5.6,1"),
-              "大小(宽度)的值 5.6 超出了范围：必须在 0 到 5.51181 英寸之间（页边距以内的宽度）。");
+              "大小(宽度)的值 5.6 超出了范围：必须在 0 到 1.5748 英寸之间（部件框不能超出页边距以内"
+              "的宽度 5.51181 英寸）。");
 }
 
 TEST_F(TableFixture, OneCommitIntoSeveralElementsIsOneStep) {

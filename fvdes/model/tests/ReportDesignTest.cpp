@@ -309,20 +309,19 @@ TEST(ReportDesign, PostedSectionsKeepTheirNames) {
         const char* name;
         const char* caption;
     };
-    // In the order the design writes its sections.
+    // In the order the report held them.
     const Expected expected[] = {
-        {fvstPageHeader, "Head", "Head:PageHeader"},
+        {fvstReportFooter, "Sum", "Sum:ReportFooter"},
         {fvstPageFooter, "Foot", "Foot:PageFooter"},
         {fvstReportHeader, "", "ReportHeader"},
-        {fvstReportFooter, "Sum", "Sum:ReportFooter"},
+        {fvstPageHeader, "Head", "Head:PageHeader"},
     };
     CComPtr<IFVSections> sections =
         GetEngineChild<IFVSections>(fixture.Report(), &IFolvoReport::get_Sections);
     ASSERT_EQ(GetEngineValue(sections.p, &IFVSections::get_Count, LONG(0)), 4);
     const CFVReportDesign& root = fixture.Root();
-    const CFVSectionDesign* designs[] = {root.PageHeader(), root.PageFooter(),
-                                         root.ReportHeaders()[0].get(),
-                                         root.ReportFooters()[0].get()};
+    const CFVSectionDesign* designs[] = {root.ReportFooters()[0].get(), root.PageFooter(),
+                                         root.ReportHeaders()[0].get(), root.PageHeader()};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].caption);
         CComPtr<IFVSection> section;

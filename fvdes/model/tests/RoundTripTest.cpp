@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace fvdestest {
@@ -110,86 +113,6 @@ CComPtr<IFolvoReport> Posted(IFolvoReport* source) {
     return posted;
 }
 
-// Where the design writes a section: page header, page footer, report headers, report footers.
-int DesignOrderOfSection(FVSectionType type) {
-    switch (type) {
-    case fvstPageHeader:
-        return 0;
-    case fvstPageFooter:
-        return 1;
-    case fvstReportHeader:
-        return 2;
-    default:
-        return 3;
-    }
-}
-
-// Each section as text (type, name, height, its boxes by name and type), in the order the
-// design writes them.
-std::vector<std::string> SectionsInDesignOrder(IFolvoReport* report) {
-    std::vector<std::pair<int, std::string>> ranked;
-    for (const CComPtr<IFVSection>& section : ReportSections(report)) {
-        const FVSectionType type =
-            GetEngineValue(section.p, &IFVSection::get_SectionType, fvstColumnTitle);
-        std::string shown = "type " + std::to_string(type) + " name '" +
-                            std::string(GetEngineText(section.p, &IFVSection::get_Name)) +
-                            "' height " +
-                            std::to_string(GetEngineValue(section.p, &IFVSection::get_Height, 0.0));
-        for (const CComPtr<IFVControl>& control : SectionControls(section))
-            shown += " | " + std::string(GetEngineText(control.p, &IFVControl::get_Name)) + " " +
-                     std::to_string(
-                         GetEngineValue(control.p, &IFVControl::get_ControlType, fvctStaticBox));
-        ranked.emplace_back(DesignOrderOfSection(type), shown);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> shownSections;
-    for (auto& entry : ranked)
-        shownSections.push_back(std::move(entry.second));
-    return shownSections;
-}
-
-// Where the design writes a section block of template text.
-int DesignOrderOfSectionBlock(const std::string& block) {
-    static const std::pair<const char*, FVSectionType> kKeywords[] = {
-        {"PageHeader", fvstPageHeader},
-        {"PageFooter", fvstPageFooter},
-        {"ReportHeader", fvstReportHeader},
-        {"ReportFooter", fvstReportFooter},
-    };
-    for (const auto& [keyword, type] : kKeywords)
-        if (block.find(std::string("\t\t\tType=") + keyword + "\n") != std::string::npos)
-            return DesignOrderOfSection(type);
-    return DesignOrderOfSection(fvstReportFooter);
-}
-
-// The template text with the blocks of the report's sections in the order the design writes
-// them; each block starts at a line "\t\tItem" of the "\tItems Section" block.
-std::string WithSectionsInDesignOrder(const std::string& text) {
-    const std::string open = "\tItems Section\n";
-    const size_t begin = text.find(open);
-    if (begin == std::string::npos)
-        return text;
-    const size_t first = begin + open.size();
-    const size_t close = text.find("\n\tEnd\n", first - 1) + 1;
-    std::vector<std::pair<int, std::string>> blocks;
-    for (size_t line = first; line < close;) {
-        const size_t next = text.find('\n', line) + 1;
-        if (text.compare(line, next - line, "\t\tItem\n") == 0 || blocks.empty())
-            blocks.emplace_back(0, "");
-        blocks.back().second += text.substr(line, next - line);
-        line = next;
-    }
-    for (auto& block : blocks)
-        block.first = DesignOrderOfSectionBlock(block.second);
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string ordered = text.substr(0, first);
-    for (const auto& block : blocks)
-        ordered += block.second;
-    return ordered + text.substr(close);
-}
-
 TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     ui::TestDriver boxes;
     int templates = 0;
@@ -223,26 +146,64 @@ TEST(ShippedTemplates, PostedTwiceTheSameAndEveryControlKept) {
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
 }
 
-// Opening the designer on a shipped template and closing it without an edit changes nothing
-// but the order of the sections: names, heights, boxes and every other value stay.
-TEST(ShippedTemplates, UneditedDesignerPostKeepsTheTemplate) {
+// Opening the designer on a shipped form and closing it without an edit leaves the form as it
+// was read: saved to a file, the report gives the shipped file byte for byte, its sections in
+// their own order.
+TEST(ShippedTemplates, UneditedDesignerPostKeepsTheFileByteForByte) {
     ui::TestDriver boxes;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lomb-unedited-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    int forms = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "report")) {
         if (entry.path().extension() != ".rpt")
             continue;
+        ++forms;
         SCOPED_TRACE(entry.path().filename().string());
         CComPtr<IFolvoReport> report = LoadShipped(entry.path());
-        const std::string before = TemplateOf(report);
-        const std::vector<std::string> sections = SectionsInDesignOrder(report);
-        const std::map<std::string, std::string> controls = ControlsOf(report);
         DesignerFixture fixture;
         fixture.AttachReport(report);
         ASSERT_EQ(fixture.Designer().Post(), S_OK);
-        EXPECT_EQ(SectionsInDesignOrder(report), sections);
-        EXPECT_EQ(ControlsOf(report), controls);
-        EXPECT_EQ(FirstDifferentLine(TemplateOf(report), WithSectionsInDesignOrder(before)), "");
+        const std::filesystem::path saved = folder / entry.path().filename();
+        BOOL written = FALSE;
+        report->SaveToFile(CComBSTR(saved.string().c_str()), &written);
+        ASSERT_TRUE(written);
+        const std::string shipped = ReadFile(entry.path());
+        const std::string after = ReadFile(saved);
+        EXPECT_EQ(after == shipped, true) << FirstDifferentLine(after, shipped);
     }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(forms, 13);
     EXPECT_TRUE(boxes.MessageBoxes().empty()) << boxes.MessageBoxes().front().text;
+}
+
+// Sections written back keep the order of the report they came from, whatever it is; a section
+// inserted in the designer follows them.
+TEST(SectionOrder, KeptAsReadAndInsertedOnesAfter) {
+    const std::string text =
+        ReportText("Items Section\n" + SectionText("ReportFooter", "Name='F'\n") +
+                   SectionText("PageFooter", "") + SectionText("ReportHeader", "Name='A'\n") +
+                   SectionText("ReportFooter", "Name='G'\n") +
+                   SectionText("ReportHeader", "Name='B'\n") + "End\n");
+    const auto typesOf = [](const std::string& posted) {
+        std::string types;
+        for (size_t at = posted.find("Type="); at != std::string::npos;
+             at = posted.find("Type=", at + 1))
+            types += posted.substr(at + 5, posted.find('\n', at) - at - 5) + " ";
+        return types;
+    };
+    DesignerFixture fixture;
+    fixture.Attach(text);
+    EXPECT_EQ(typesOf(fixture.PostedText()),
+              "ReportFooter PageFooter ReportHeader ReportFooter ReportHeader ");
+    // Moved within their kind, the report headers swap their places; a new page header goes last.
+    fvdes::CFVReportDesign& root = fixture.Root();
+    root.MoveReportHeader(root.ReportHeaders().back().get(), 0);
+    root.InsertPageHeader();
+    const std::string posted = fixture.PostedText();
+    EXPECT_EQ(typesOf(posted),
+              "ReportFooter PageFooter ReportHeader ReportFooter ReportHeader PageHeader ");
+    EXPECT_LT(posted.find("Name='B'"), posted.find("Name='A'"));
 }
 
 // The lines where two texts differ, by number (1-based), or {0} when their line counts differ.

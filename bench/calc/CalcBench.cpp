@@ -172,15 +172,23 @@ BENCHMARK(BM_CalculateWithUnresolvedFormulas)
 // Sub-projects whose formulas form one chain, each naming the next (`range(1)` 1: every one
 // waits for the rest, resolved by look-aheads inside look-aheads as deep as the chain) or the one
 // before (0); with `range(1)` 2, each one's item names the next sub-project, which no look-ahead
-// over the item's list reaches, so each is computed in full for the one before.
+// over the item's list reaches, so each is computed in full for the one before; with 3, the
+// items of one sub-project each name the next.
 std::unique_ptr<CLombDoc> MakeChain(int length, int kind) {
     auto doc = std::make_unique<CLombDoc>();
+    zxm* list = kind == 3 ? new zxm(0, "", "清单", 0, "") : nullptr;
+    if (list)
+        doc->m_arrZxm.Add(list);
     for (int i = 0; i < length; ++i) {
         const int named = kind == 0 ? i - 1 : i + 1;
         const std::string name = "子项" + std::to_string(i);
         const std::string formula = named < 0 || named >= length
                                         ? std::string("1")
                                         : "子项" + std::to_string(named) + "+1";
+        if (list) {
+            list->m_xms.Add(FormulaItem(name, formula));
+            continue;
+        }
         if (kind < 2) {
             doc->m_arrZxm.Add(new zxm(i, "", name.c_str(), 0, formula.c_str()));
             continue;
@@ -205,6 +213,7 @@ BENCHMARK(BM_CalculateChain)
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Args({10000, 2})
+    ->Args({10000, 3})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

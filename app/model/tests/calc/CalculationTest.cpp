@@ -480,38 +480,48 @@ TEST(LookAhead, ANameOfTwoObjectsMeansTheOneBeforeInTheWalk) {
 }
 
 // Chains of formulas longer than any look-ahead could nest on the thread's stack: sub-projects
-// each naming the next or the one before, and sub-projects whose item names the next sub-project,
-// which no look-ahead over the item's list reaches.
+// each naming the next or the one before, the items of one sub-project doing the same, and
+// sub-projects whose item names the next sub-project, which no look-ahead over the item's list
+// reaches.
 TEST(LookAhead, ChainsOfAnyLengthResolve) {
     constexpr int kLength = 10000;
+    enum Links { kSubProjects, kItemsOfOneList, kItemsNamingSubProjects };
     const struct {
         const char* what;
-        bool items;
+        Links links;
         int step; // +1: each names the next, -1: the one before
     } cases[] = {
-        {"each names the next", false, 1},
-        {"each names the one before", false, -1},
-        {"each one's item names the next", true, 1},
+        {"sub-projects, each naming the next", kSubProjects, 1},
+        {"sub-projects, each naming the one before", kSubProjects, -1},
+        {"items of one list, each naming the next", kItemsOfOneList, 1},
+        {"items of one list, each naming the one before", kItemsOfOneList, -1},
+        {"each sub-project's item naming the next sub-project", kItemsNamingSubProjects, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CLombDoc doc;
+        zxm* list = c.links == kItemsOfOneList ? SubProject(doc, "清单") : nullptr;
+        std::vector<const CostTotals*> totals;
         for (int i = 0; i < kLength; ++i) {
             const int named = i + c.step;
             const std::string name = "S" + std::to_string(i);
             const std::string formula =
                 named < 0 || named >= kLength ? "1" : "S" + std::to_string(named) + "+1";
-            if (!c.items) {
-                SubProject(doc, name.c_str(), formula.c_str());
-                continue;
+            if (c.links == kSubProjects) {
+                totals.push_back(&SubProject(doc, name.c_str(), formula.c_str())->m_totals);
+            } else if (c.links == kItemsOfOneList) {
+                list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
+                totals.push_back(&list->m_xms.GetAt(i)->m_totals);
+            } else {
+                zxm* subProject = SubProject(doc, name.c_str());
+                subProject->m_xms.Add(FormulaItem(("I" + name).c_str(), formula.c_str()));
+                totals.push_back(&subProject->m_totals);
             }
-            SubProject(doc, name.c_str())
-                ->m_xms.Add(FormulaItem(("I" + name).c_str(), formula.c_str()));
         }
         EXPECT_FALSE(doc.CalculateCosts());
         for (int i = 0; i < kLength; i += 999) {
             const int links = c.step > 0 ? kLength - i : i + 1;
-            EXPECT_EQ(doc.m_arrZxm[i]->m_totals.m_nTotal, links) << i;
+            EXPECT_EQ(totals[size_t(i)]->m_nTotal, links) << i;
         }
     }
 }

@@ -247,6 +247,16 @@ protected:
         driver.Pump();
         return dialog;
     }
+    // lombprint on the document saved as `file` in the test's folder, printing into an empty
+    // folder of forms.
+    std::filesystem::path Forms() const { return folder / "forms"; }
+    LombprintRun Lombprint(CLombDoc& document, const char* file) {
+        const std::filesystem::path estimate = folder / file;
+        WriteEstimate(document, estimate);
+        std::filesystem::remove_all(Forms());
+        std::filesystem::create_directories(Forms());
+        return RunLombprint(estimate, Forms());
+    }
     static HWND Item(CReportPrintDlg& dialog, int id) { return ::GetDlgItem(dialog.m_hWnd, id); }
     void Command(CReportPrintDlg& dialog, int id, UINT code = BN_CLICKED) {
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code),
@@ -1815,15 +1825,10 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
         CLombDoc document;
         PrepareDesk(document);
         c.make(document);
-        const std::filesystem::path estimate = folder / "超限.tnd";
-        WriteEstimate(document, estimate);
-        const std::filesystem::path forms = folder / "forms";
-        std::filesystem::remove_all(forms);
-        std::filesystem::create_directories(forms);
-        const LombprintRun run = RunLombprint(estimate, forms);
+        const LombprintRun run = Lombprint(document, "超限.tnd");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
         EXPECT_NE(run.told.find(c.told), std::string::npos) << run.told;
-        EXPECT_TRUE(std::filesystem::is_empty(forms));
+        EXPECT_TRUE(std::filesystem::is_empty(Forms()));
     }
 }
 
@@ -1874,14 +1879,9 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsSubProjectsInAnyOrder) {
         ASSERT_EQ(order.size(), size_t(document.m_arrZxm.GetSize()));
         for (size_t k = 0; k < order.size(); ++k)
             document.m_arrZxm.SetAt(int(k), order[k]);
-        const std::filesystem::path estimate = folder / "顺序.tnd";
-        WriteEstimate(document, estimate);
-        const std::filesystem::path forms = folder / "forms";
-        std::filesystem::remove_all(forms);
-        std::filesystem::create_directories(forms);
-        const LombprintRun run = RunLombprint(estimate, forms);
+        const LombprintRun run = Lombprint(document, "顺序.tnd");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.told;
-        const std::string summary = WithoutBlanks(PdfPageText(forms / "summary.pdf", 1));
+        const std::string summary = WithoutBlanks(PdfPageText(Forms() / "summary.pdf", 1));
         for (const std::string& row : c.printed)
             EXPECT_NE(summary.find(row), std::string::npos) << row << " in " << summary;
     }

@@ -1365,6 +1365,7 @@ CostFaults CLombDoc::CalculateCosts() {
     run.variables.Reserve(objects);
     run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
+    run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();
     return run.fees.FaultWatch().Faults();
 }

@@ -10,20 +10,31 @@
 // read, and reuses it while those variables keep their values: the results are those of
 // computing afresh, and the work is linear.
 //
+// Where a formula would still stay without a figure because a name it uses has none yet (the
+// object stands in another list, or it was computed ahead while what it needs was not there
+// yet), the objects behind those names are computed ahead in full, their own formulas resolved
+// the same way, and the formula is tried again. So the order of the lists changes no figure but
+// those a look-ahead block publishes by its own rules. A formula that needs its own figure,
+// through the names it uses and the summed children of objects without a formula, is a circle:
+// it stays without a figure, and the circle is named with its members in order.
+//
+// The passes recurse as deep as such chains of formulas go; they are coroutines (CalcTask.h)
+// whose frames are on the heap, so no estimate exhausts the thread's stack.
+//
 // The variables of an object are kept as one block of 34 values, not as 34 named entries: a
 // formula sees, for every name it uses, the value of the block defined last that holds it.
 //
 // A total or formula result past the 32-bit range is held at the range's limit, a formula that
-// stays unresolved after its look-ahead counts as 0, and the walk goes on; the faults that the
-// main walk keeps (not what a look-ahead computes, which the walk computes again) are returned
-// to the caller, in the order met, the formulas' with the reason they failed.
+// stays without a figure counts as 0, and the walk goes on; the faults that the main walk keeps
+// (not what a look-ahead computes, which the walk computes again) are returned to the caller, in
+// the order met, the formulas' with the reason they failed.
 #include "app/model/LombDoc.h"
 
 #include "app/model/ArithmeticFault.h"
+#include "app/model/CalcTask.h"
 #include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
-#include "app/model/LookAheadLimits.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/SummaryNames.h"
 
@@ -34,8 +45,10 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,15 +70,36 @@ struct Block {
     // Blanks trimmed; a view of the object's name, which stays as it is while the calculation
     // runs.
     std::string_view name;
+    const CObject* object = nullptr; // the sub-project or item it belongs to
+    // Why its values are no figure of the object's own (an index into the run's reasons), -1
+    // when they are; and what that comes down to (the kind of the reason its reads lead to, and
+    // that reason's object), which tells apart two blocks of equal values.
+    int noFigure = -1;
+    int cause = -1;
+    const CObject* causeObject = nullptr;
     std::array<double, kBlockSize> values;
 };
 
-// What a variable's name gives: the block that defines it last (-1 for none) and the value.
+// What a variable's name gives: the block that defines it last (-1 for none), the value, the
+// object it comes from, and whether the value is a figure of that object's own, else what its
+// lack of one comes down to. Two lookups are alike when everything but the block is.
 struct Lookup {
     int block = -1;
     double value = 0;
+    bool figure = true;
+    const CObject* object = nullptr;
+    int cause = -1;
+    const CObject* causeObject = nullptr;
+
+    static Lookup Of(int block, const Block& given, double value) {
+        return {block, value, given.noFigure < 0, given.object, given.cause, given.causeObject};
+    }
     bool operator==(const Lookup& other) const {
-        return (block < 0) == (other.block < 0) && (block < 0 || value == other.value);
+        if ((block < 0) != (other.block < 0))
+            return false;
+        return block < 0 ||
+               (value == other.value && figure == other.figure && object == other.object &&
+                cause == other.cause && causeObject == other.causeObject);
     }
 };
 
@@ -138,8 +172,12 @@ public:
 
     Lookup Find(std::string_view name) const {
         Lookup found;
+        auto give = [&](int block, int slot) {
+            const Block& given = m_blocks[size_t(block)];
+            found = Lookup::Of(block, given, given.values[size_t(slot)]);
+        };
         if (const int block = Latest(name); block >= 0)
-            found = {block, m_blocks[size_t(block)].values[0]};
+            give(block, 0);
         const size_t point = name.rfind('.');
         if (point == std::string_view::npos)
             return found;
@@ -147,7 +185,7 @@ public:
         if (slot < 0)
             return found;
         if (const int block = Latest(name.substr(0, point)); block > found.block)
-            found = {block, m_blocks[size_t(block)].values[size_t(slot)]};
+            give(block, slot);
         return found;
     }
 
@@ -155,8 +193,8 @@ public:
     int Latest(std::string_view objectName) const { return m_latest.Find(objectName); }
 
     // Appends a block. `hidden` is called with every earlier block some of whose names it
-    // hides: the last block of the same name, and the last block of "name" when the new block's
-    // name is "name.kind".
+    // hides: the last block of the same name (`whole`), and the last block of "name" when the
+    // new block's name is "name.kind".
     template <class Hidden> void Define(Block block, Hidden hidden) {
         const int index = Size();
         const std::string_view name = block.name;
@@ -164,10 +202,10 @@ public:
             point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0) {
             m_kindNamedObjects = true;
             if (const int owner = Latest(name.substr(0, point)); owner >= 0)
-                hidden(owner);
+                hidden(owner, false);
         }
         if (const int previous = m_latest.Set(name, index); previous >= 0)
-            hidden(previous);
+            hidden(previous, true);
         m_blocks.push_back(std::move(block));
     }
 
@@ -189,22 +227,96 @@ struct Reads {
     std::vector<std::string> undefined;
 };
 
+// Why a formula step failed.
+enum class StepFailure {
+    kNone,
+    kSyntax,     // the formula does not compile
+    kUndefined,  // it names what no block defines yet
+    kArithmetic, // its arithmetic fails on the values it reads
+};
+
 // An object computed ahead: the blocks its computation defined, the names it read from before
 // them, and the blocks it left as the latest of their names (its "tail"), which decide whether
 // other objects' blocks have since hidden its values.
+//
+// What a computation read is noted in the innermost computation under way, and handed to the
+// one around it when it ends, as far as it was read from before that one began: a chain of
+// computations each inside the last costs no more than the computations themselves.
 struct AheadRecord {
     int begin = 0;
     int end = 0;
     std::unordered_map<std::string, Lookup> reads;
     // The undefined names of its failed steps (as in Reads), each set once, keyed by the names
-    // joined.
+    // joined. A step that names what no object publishes fails whatever else is defined: it is
+    // not kept.
     std::unordered_map<std::string, std::vector<std::string>> undefined;
-    std::vector<int> tail;
-    int hiddenTail = 0; // tail blocks hidden since
+    // Objects whose being resolved, or not, it went by, as it found them: those resolved since
+    // before it began.
+    std::unordered_map<const CObject*, bool> resolvingSeen;
+    uint64_t beginEvent = 0;
+    // Its own blocks changed what it read (a name it found undefined, or a value it read from
+    // before it began): computed again it would take another course, so it is never reused.
+    bool spoiled = false;
+    // Its place among the records, and that of the last record begun inside it: the blocks
+    // defined inside it belong to these records, or to no record inside it.
+    int id = 0;
+    int lastInside = 0;
+    // The blocks it left as the latest of their names, made when first needed (a chain of
+    // computations each inside the last would otherwise list the same blocks over and over),
+    // and the number of blocks when they were last known to stand.
+    std::optional<std::vector<int>> tail;
+    int standsAt = 0;
     // The names of the objects whose blocks could change what it read, and the number of blocks
     // when it was last found valid: only blocks defined after that need a look.
     std::unordered_set<std::string_view> affectedBy;
     int validAt = 0;
+};
+
+// For each record of a computation ahead, the last time (a block count) a block that belongs
+// to it was hidden, and the last such time over any run of records: whether a computation's
+// blocks still stand is one look, however many computations it contains.
+class HideTimes {
+public:
+    // One more record.
+    void Add() {
+        if (m_count == m_leaves)
+            Grow();
+        ++m_count;
+    }
+
+    void Raise(int record, int time) {
+        for (size_t at = m_leaves + size_t(record); at >= 1 && m_tree[at] < time; at /= 2)
+            m_tree[at] = time;
+    }
+
+    // The last time over records `first` to `last`; -1 for never.
+    int Max(int first, int last) const {
+        int latest = -1;
+        for (size_t lo = m_leaves + size_t(first), hi = m_leaves + size_t(last) + 1; lo < hi;
+             lo /= 2, hi /= 2) {
+            if (lo & 1)
+                latest = std::max(latest, m_tree[lo++]);
+            if (hi & 1)
+                latest = std::max(latest, m_tree[--hi]);
+        }
+        return latest;
+    }
+
+private:
+    void Grow() {
+        const size_t leaves = std::max<size_t>(16, 2 * m_leaves);
+        std::vector<int> tree(2 * leaves, -1);
+        std::copy(m_tree.begin() + std::ptrdiff_t(m_leaves), m_tree.end(),
+                  tree.begin() + std::ptrdiff_t(leaves));
+        for (size_t at = leaves - 1; at >= 1; --at)
+            tree[at] = std::max(tree[2 * at], tree[2 * at + 1]);
+        m_tree = std::move(tree);
+        m_leaves = leaves;
+    }
+
+    std::vector<int> m_tree; // the leaves from m_leaves on, each node the larger of its two
+    size_t m_leaves = 0;
+    size_t m_count = 0;
 };
 
 enum class BlockKind {
@@ -213,49 +325,284 @@ enum class BlockKind {
     kAheadResult, // a formula item computed ahead: its total, and 0 for every kind
 };
 
+// Why a block holds no figure of its object's own. Following what it read leads to the cause:
+// a formula that waits for a figure being resolved, one that cannot be computed, or a circle.
+struct NoFigure {
+    enum class Kind {
+        kReads,    // its formula read, or its object summed, the block `block`, which has none
+        kWaitsFor, // its formula needs `object`, whose figure was being resolved
+        kFails,    // its formula does not compile, names what no object publishes or itself,
+                   // or its arithmetic fails
+        kCircle,   // its formula needs its own figure, through `circle`
+    };
+    Kind kind = Kind::kFails;
+    int block = -1;
+    const CObject* object = nullptr;
+    std::vector<const CObject*> circle; // the members in order, beginning with its object
+    int end = -1; // the reason the reads lead to; its own index when it is no kReads
+};
+
+// Where an object stands: a sub-project in the document's list (`list` null), or an item in the
+// list of its parent.
+struct Place {
+    xms* list = nullptr;
+    int index = 0;
+};
+
+// The objects of a document in the order the main walk completes them (an item's children
+// before it, a sub-project's items before it), and the objects that publish each name.
+class WalkOrder {
+public:
+    struct Entry {
+        const CObject* object;
+        Place place;
+        std::string_view name; // blanks trimmed
+    };
+
+    explicit WalkOrder(CLombDoc& doc) {
+        for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
+            zxm& subProject = *doc.m_arrZxm[k];
+            // The items of the path down to the one in hand, each with the next child to visit.
+            std::vector<Place> path{{&subProject.m_xms, 0}};
+            while (!path.empty()) {
+                const Place at = path.back();
+                if (at.index < at.list->GetSize()) {
+                    path.push_back({&at.list->GetAt(at.index)->m_xms, 0});
+                    continue;
+                }
+                path.pop_back();
+                if (path.empty())
+                    break;
+                const Place item = path.back();
+                Add(*item.list->GetAt(item.index), item.list->GetAt(item.index)->m_strName, item);
+                ++path.back().index;
+            }
+            Add(subProject, subProject.m_strName, {nullptr, k});
+        }
+    }
+
+    // The object that a formula of `reader` means by a name that has no block yet: the last
+    // that publishes it before the reader in walk order, else the first after it; null when no
+    // other object publishes it.
+    const Entry* Meant(std::string_view name, const CObject& reader) const {
+        const int at = m_walkIndex.at(&reader);
+        int before = -1;
+        int after = INT_MAX;
+        auto consider = [&](std::string_view objectName) {
+            const auto found = m_publishers.find(objectName);
+            if (found == m_publishers.end())
+                return;
+            const std::vector<int>& walk = found->second;
+            const auto first = std::lower_bound(walk.begin(), walk.end(), at);
+            if (first != walk.begin())
+                before = std::max(before, *std::prev(first));
+            const auto next = std::upper_bound(walk.begin(), walk.end(), at);
+            if (next != walk.end())
+                after = std::min(after, *next);
+        };
+        consider(name);
+        if (const std::string_view owner = OwnerOfKind(name); !owner.empty())
+            consider(owner);
+        if (before >= 0)
+            return &m_objects[size_t(before)];
+        return after == INT_MAX ? nullptr : &m_objects[size_t(after)];
+    }
+
+    // Whether some object publishes `name`.
+    bool Publishes(std::string_view name) const {
+        const std::string_view owner = OwnerOfKind(name);
+        return m_publishers.contains(name) || (!owner.empty() && m_publishers.contains(owner));
+    }
+
+    const Entry& Of(const CObject& object) const {
+        return m_objects[size_t(m_walkIndex.at(&object))];
+    }
+
+    // Whether the walk completes `object` before `other`.
+    bool Before(const CObject& object, const CObject& other) const {
+        return m_walkIndex.at(&object) < m_walkIndex.at(&other);
+    }
+
+    // Whether the main walk has completed the object, once it has completed `completed` objects.
+    bool Completed(const CObject& object, int completed) const {
+        return m_walkIndex.at(&object) < completed;
+    }
+
+private:
+    // "P" of "P.kind"; empty for a name that is no kind of an object.
+    static std::string_view OwnerOfKind(std::string_view name) {
+        const size_t point = name.rfind('.');
+        if (point == std::string_view::npos || SummaryKindSlot(name.substr(point + 1)) < 0)
+            return {};
+        return name.substr(0, point);
+    }
+
+    void Add(const CObject& object, const CString& name, Place place) {
+        const int walk = static_cast<int>(m_objects.size());
+        const std::string_view trimmed = SummaryObjectName(name.view());
+        m_objects.push_back({&object, place, trimmed});
+        m_walkIndex.emplace(&object, walk);
+        m_publishers[trimmed].push_back(walk);
+    }
+
+    std::vector<Entry> m_objects;
+    std::unordered_map<const CObject*, int> m_walkIndex;
+    std::unordered_map<std::string_view, std::vector<int>> m_publishers; // ascending
+};
+
+// The outcome of a summary formula: its number, or none, and why its object's figure is no
+// figure of its own (-1 when it is).
+struct FormulaOutcome {
+    std::optional<int> number;
+    bool direct = false; // its first step gave the number
+    int noFigure = -1;
+};
+
+// An object to compute ahead in full before a formula is tried again.
+struct Needed {
+    Place place;
+    const CObject* object;
+    bool stale; // its block waited for a figure that is there now: computed again, not reused
+};
+
+// Counts an object into a set for as long as it lives.
+class Counted {
+public:
+    Counted(std::unordered_map<const CObject*, int>& set, const CObject& object)
+        : m_set(set), m_object(&object) {
+        ++m_set[m_object];
+    }
+    ~Counted() {
+        if (--m_set[m_object] == 0)
+            m_set.erase(m_object);
+    }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    std::unordered_map<const CObject*, int>& m_set;
+    const CObject* m_object;
+};
+
 } // namespace
 
 struct CLombDoc::CostRun {
     explicit CostRun(CLombDoc& doc)
         : document(doc), fees(doc.m_dxxsb, doc.m_arrClb, doc.m_arrQfb) {}
 
-    const CLombDoc& document;
+    CLombDoc& document;
 
     FeeCalculation fees; // the fee tables and material tables, read once
     CExprEvaluator evaluator;
     CalcVariables variables;
     Reads lastReads; // of the last formula step
+    StepFailure lastFailure = StepFailure::kNone;
     std::unordered_map<const CObject*, AheadRecord*> ahead;
     std::vector<std::unique_ptr<AheadRecord>> records;
-    std::vector<AheadRecord*> active;                              // computations ahead under way
-    std::unordered_map<int, std::vector<AheadRecord*>> tailOwners; // block -> records
-    // Objects whose latest block holds no figure of their own: a look-ahead met their formula and
-    // could not compute it, so the block stands at 0, or computed it from such a block. A formula
-    // that reads one has a result that is no figure either, and says so.
-    std::unordered_set<std::string> countedAsZero;
-    std::string lastCountedAsZero; // the object of the last step's reads that was, or empty
-    int depth = 0;
+    std::vector<AheadRecord*> active; // computations ahead under way
+    // Per block: the record it belongs to (the innermost computation ahead under way when it was
+    // defined, or the one that defined it again; -1 for none), and the block that hid it under
+    // its own name (-1 while it is the latest).
+    std::vector<int> blockRecord;
+    std::vector<int> blockHiddenBy;
+    HideTimes hides;
+    // Blocks that stand in a record's tail for one of its own: later blocks of the same object
+    // with the same values and cause. Block -> records.
+    std::unordered_map<int, std::vector<int>> adopted;
+    std::vector<NoFigure> reasons;
+    // Objects whose computation is under way. One computed ahead meanwhile gets back the totals
+    // that computation has summed so far.
+    std::unordered_map<const CObject*, int> busy;
+    // Objects whose figure is being resolved: a formula's object while its look-ahead and the
+    // computations its names need run, and each object computed in full for one. What needs
+    // one of them waits for it. With each, how many times and since when (a count of events
+    // that records begin with as well).
+    struct Resolution {
+        int times = 0;
+        uint64_t since = 0;
+    };
+    std::unordered_map<const CObject*, Resolution> resolving;
+    uint64_t events = 0;
+    class Resolving;
+    std::unique_ptr<WalkOrder> walkOrder; // made when a formula first needs it
+    int mainCompleted = 0;                // the objects the main walk has completed
 
+    // The passes.
+    CalcTask<void> Calculate();
+    CalcTask<int> List(xms& items, CostTotals& sums, const CObject& owner, bool subProjectLevel);
+    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula, Place place);
+    CalcTask<std::optional<int>> LookAhead(Place place);
+    CalcTask<void> ComputeAhead(Place place);
+    CalcTask<void> SubProjectAhead(int j);
+    CalcTask<void> ItemAhead(xms& list, int j);
+    CalcTask<void> ComputeInFull(const Needed& needed);
+
+    const CObject& ObjectAt(Place place) const;
+    const WalkOrder& Walk();
     std::optional<int> Step(const CString& formula);
-    // Ends the main walk's formula of an object: notes it when it stays without a figure, or when
-    // its figure was computed from an object counted as 0.
-    void Conclude(bool resolved, CostRecordKind kind, const CString& record,
-                  const CString& formula);
-    // After an object was computed ahead: whether its block now holds a figure of its own.
-    void NoteComputedAhead(const CString& object, bool hasFigure);
-    CString ReasonOfFailure(const CString& formula);
+    bool ReadsWithoutFigure() const;
+    bool IsResolving(const CObject& object);
+    void NoteLacking(const std::string& name);
+    std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
+    int Classify(const CObject& reader, bool computed);
+    int AddReason(NoFigure reason);
+    int ReasonReading(const CObject& reader, int block);
+    const NoFigure& EndOf(int block) const;
+    // Ends the main walk's formula of an object: notes it when it stays without a figure of its
+    // own.
+    void Conclude(const FormulaOutcome& outcome, const CObject& object, CostRecordKind kind,
+                  const CString& record, const CString& formula);
+    CString Describe(const CObject& reader, const CString& formula, int noFigure);
+    CString CircleText(const std::vector<const CObject*>& circle, const CObject* first);
+    CString ReasonOfFailure(const CObject& reader, const CString& formula);
     bool Unchanged(const Reads& reads) const;
     bool AnyUndefined(const std::vector<std::string>& names) const;
     void NoteRead(const std::string& name, const Lookup& found, int after = -1);
     void NoteUndefined(const std::vector<std::string>& names, int after = -1);
-    void Define(Block block);
-    void DefineBlock(const CString& objectName, const CostTotals& t, BlockKind kind);
-    void ComputeAhead(const CObject* object, const std::function<void()>& compute);
+    void Define(Block block, int record);
+    std::vector<int>& Tail(AheadRecord& record);
+    void DefineBlock(const CObject& object, const CString& objectName, const CostTotals& t,
+                     BlockKind kind, int noFigure);
+    bool Reuse(const CObject& object);
+    void HandOver(AheadRecord& record);
     bool StillValid(AheadRecord& record) const;
     bool ReadsHold(const AheadRecord& record) const;
+    bool ResolvingAsSeen(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
     void ReassertSharedNames(AheadRecord& record);
 };
+
+// Counts an object as being resolved for as long as it lives.
+class CLombDoc::CostRun::Resolving {
+public:
+    Resolving(CostRun& run, const CObject& object) : m_run(run), m_object(&object) {
+        Resolution& resolution = m_run.resolving[m_object];
+        if (resolution.times++ == 0)
+            resolution.since = ++m_run.events;
+    }
+    ~Resolving() {
+        if (--m_run.resolving[m_object].times == 0)
+            m_run.resolving.erase(m_object);
+    }
+    Resolving(const Resolving&) = delete;
+    Resolving& operator=(const Resolving&) = delete;
+
+private:
+    CostRun& m_run;
+    const CObject* m_object;
+};
+
+const CObject& CLombDoc::CostRun::ObjectAt(Place place) const {
+    if (place.list)
+        return *place.list->GetAt(place.index);
+    return *document.m_arrZxm[place.index];
+}
+
+const WalkOrder& CLombDoc::CostRun::Walk() {
+    if (!walkOrder)
+        walkOrder = std::make_unique<WalkOrder>(document);
+    return *walkOrder;
+}
 
 // The formula step: the formula over the latest value of each variable it names, rounded to a
 // whole number (halves away from zero). It fails when the formula does not compile, names a
@@ -263,6 +610,9 @@ struct CLombDoc::CostRun {
 std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     evaluator.SetExpression(formula);
     lastReads = Reads();
+    lastFailure = StepFailure::kSyntax;
+    if (evaluator.IsFailed())
+        return std::nullopt;
     for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
         const CString name = evaluator.GetVariableName(i);
         const Lookup found = variables.Find(name.view());
@@ -273,55 +623,284 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     }
     if (!lastReads.undefined.empty()) {
         NoteUndefined(lastReads.undefined);
+        lastFailure = StepFailure::kUndefined;
         return std::nullopt;
     }
-    lastCountedAsZero.clear();
     for (const auto& [name, found] : lastReads.values) {
         NoteRead(name, found);
         evaluator.SetVariable(found.value, CString(name));
-        if (lastCountedAsZero.empty() && !countedAsZero.empty()) {
-            std::string object(variables.At(found.block).name);
-            if (countedAsZero.contains(object))
-                lastCountedAsZero = std::move(object);
-        }
     }
     const double value = evaluator.Evaluate();
-    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value))
+    if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
+        lastFailure = StepFailure::kArithmetic;
         return std::nullopt;
+    }
+    lastFailure = StepFailure::kNone;
     return crt::RoundToInt(value);
 }
 
-void CLombDoc::CostRun::Conclude(bool resolved, CostRecordKind kind, const CString& record,
+// Whether the object is being resolved; the computation under way goes by it, as far as the
+// object was (or was not) being resolved before that computation began.
+bool CLombDoc::CostRun::IsResolving(const CObject& object) {
+    const auto found = resolving.find(&object);
+    const bool is = found != resolving.end();
+    if (active.empty())
+        return is;
+    AheadRecord& record = *active.back();
+    if (!record.spoiled && (!is || found->second.since < record.beginEvent))
+        record.resolvingSeen.try_emplace(&object, is);
+    return is;
+}
+
+// A name the formula lacks: what it does next depends on this name alone.
+void CLombDoc::CostRun::NoteLacking(const std::string& name) {
+    NoteUndefined({name});
+}
+
+bool CLombDoc::CostRun::ReadsWithoutFigure() const {
+    return std::any_of(lastReads.values.begin(), lastReads.values.end(),
+                       [](const auto& read) { return !read.second.figure; });
+}
+
+// The formula of `object` (at `place`): the step, then the look-ahead over the rest of its
+// list; where it still lacks a figure that can be computed, the objects behind it are computed
+// in full and the step is tried again.
+CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const CString& formula,
+                                                    Place place) {
+    FormulaOutcome outcome;
+    outcome.number = Step(formula);
+    outcome.direct = outcome.number.has_value();
+    if (outcome.direct && !ReadsWithoutFigure())
+        co_return outcome;
+    Resolving resolvingThis(*this, object);
+    // Computed out of turn, it first gets what the walk would have completed before it.
+    if (!outcome.number) {
+        const std::vector<Needed> before = Lacking(object, true);
+        for (const Needed& each : before)
+            co_await ComputeInFull(each);
+        if (!before.empty()) {
+            outcome.number = Step(formula);
+            outcome.direct = outcome.number.has_value();
+        }
+    }
+    if (!outcome.number) {
+        outcome.number = co_await LookAhead(place);
+        // Where the look-ahead did not resolve it: what it reads as things stand now.
+        if (!outcome.number)
+            outcome.number = Step(formula);
+    }
+    const std::vector<Needed> needed = Lacking(object, false);
+    if (!needed.empty()) {
+        for (const Needed& each : needed)
+            co_await ComputeInFull(each);
+        outcome.number = Step(formula);
+        outcome.direct = false;
+    }
+    outcome.noFigure = Classify(object, outcome.number.has_value());
+    co_return outcome;
+}
+
+// The look-ahead for the formula of the object at `place`, which has just failed: computes the
+// objects after it in its list, retrying the formula after each, and gives the first result
+// that succeeds. Objects being resolved are left as they stand.
+CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
+    Reads lastTry = lastReads;
+    const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
+    const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
+                                        : document.m_arrZxm[place.index]->m_strFormula;
+    for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
+        if (resolving.contains(&ObjectAt(next))) {
+            IsResolving(ObjectAt(next)); // the computation under way went by it
+            continue;
+        }
+        co_await ComputeAhead(next);
+        if (Unchanged(lastTry))
+            continue;
+        const std::optional<int> number = Step(formula);
+        lastTry = lastReads;
+        if (number)
+            co_return number;
+    }
+    co_return std::nullopt;
+}
+
+// What the last step of the formula of `reader` lacks that can be computed now: the objects
+// behind the names that have no block yet, unless they are being resolved, and the objects whose
+// block waited for a figure that is there now. `onlyBefore`: only the objects the walk completes
+// before the reader.
+std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
+    std::vector<Needed> needed;
+    auto add = [&](Place place, const CObject* object, bool stale) {
+        const bool known = std::any_of(needed.begin(), needed.end(),
+                                       [&](const Needed& each) { return each.object == object; });
+        if (!known)
+            needed.push_back({place, object, stale});
+    };
+    for (const std::string& name : lastReads.undefined) {
+        const WalkOrder::Entry* meant = Walk().Meant(name, reader);
+        if (!meant || (onlyBefore && !Walk().Before(*meant->object, reader)))
+            continue;
+        NoteLacking(name);
+        if (!IsResolving(*meant->object))
+            add(meant->place, meant->object, false);
+    }
+    if (onlyBefore)
+        return needed;
+    for (const auto& [name, found] : lastReads.values) {
+        if (found.figure)
+            continue;
+        const NoFigure& end = EndOf(found.block);
+        const CObject* read = variables.At(found.block).object;
+        if (end.kind != NoFigure::Kind::kWaitsFor || end.object == &reader ||
+            IsResolving(*end.object) || IsResolving(*read))
+            continue;
+        add(Walk().Of(*read).place, read, true);
+    }
+    return needed;
+}
+
+CalcTask<void> CLombDoc::CostRun::ComputeInFull(const Needed& needed) {
+    if (needed.stale)
+        ahead.erase(needed.object);
+    Resolving resolvingIt(*this, *needed.object);
+    co_await ComputeAhead(needed.place);
+}
+
+// Why the figure of `reader` is no figure of its own after its formula's last step (-1 when it
+// is): the step succeeded over figures, or it failed, or it read a block without a figure.
+int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
+    if (!computed && lastFailure == StepFailure::kSyntax)
+        return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+    if (!computed && lastFailure == StepFailure::kUndefined) {
+        const CObject* waitsFor = nullptr;
+        for (const std::string& name : lastReads.undefined) {
+            NoteLacking(name);
+            const WalkOrder::Entry* meant = Walk().Meant(name, reader);
+            if (!meant)
+                return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+            if (!waitsFor && IsResolving(*meant->object))
+                waitsFor = meant->object;
+        }
+        if (waitsFor)
+            return AddReason({NoFigure::Kind::kWaitsFor, -1, waitsFor, {}, -1});
+        return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+    }
+    for (const auto& [name, found] : lastReads.values) {
+        if (!found.figure)
+            return ReasonReading(reader, found.block);
+    }
+    if (computed)
+        return -1;
+    return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
+}
+
+int CLombDoc::CostRun::AddReason(NoFigure reason) {
+    const int index = static_cast<int>(reasons.size());
+    if (reason.kind != NoFigure::Kind::kReads)
+        reason.end = index;
+    reasons.push_back(std::move(reason));
+    return index;
+}
+
+const NoFigure& CLombDoc::CostRun::EndOf(int block) const {
+    return reasons[size_t(reasons[size_t(variables.At(block).noFigure)].end)];
+}
+
+// Why `reader` has no figure of its own, having read (or summed) `block`, which has none: a
+// circle when what the block waits for is the reader itself.
+int CLombDoc::CostRun::ReasonReading(const CObject& reader, int block) {
+    const NoFigure& end = EndOf(block);
+    if (end.kind != NoFigure::Kind::kWaitsFor || end.object != &reader) {
+        const int endIndex = end.end;
+        return AddReason({NoFigure::Kind::kReads, block, nullptr, {}, endIndex});
+    }
+    NoFigure circle{NoFigure::Kind::kCircle, -1, nullptr, {&reader}, -1};
+    for (int at = block;;) {
+        const Block& read = variables.At(at);
+        circle.circle.push_back(read.object);
+        const NoFigure& why = reasons[size_t(read.noFigure)];
+        if (why.kind != NoFigure::Kind::kReads)
+            break;
+        at = why.block;
+    }
+    return AddReason(std::move(circle));
+}
+
+void CLombDoc::CostRun::Conclude(const FormulaOutcome& outcome, const CObject& object,
+                                 CostRecordKind kind, const CString& record,
                                  const CString& formula) {
     CostFaultWatch& watch = fees.FaultWatch();
-    if (!watch.Listening())
+    if (!watch.Listening() || outcome.noFigure < 0)
         return;
-    if (!resolved) {
-        // Past the faults named in full one is only counted: its reason is not looked for.
-        const CString reason = watch.Wants() ? ReasonOfFailure(formula) : CString();
-        watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
-        return;
+    // Past the faults named in full one is only counted: its reason is not looked for.
+    const CString reason = watch.Wants() ? Describe(object, formula, outcome.noFigure) : CString();
+    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, reason});
+}
+
+CString CLombDoc::CostRun::Describe(const CObject& reader, const CString& formula, int noFigure) {
+    const NoFigure& why = reasons[size_t(noFigure)];
+    auto quoted = [&](const CObject* object) {
+        return "“" + CString(Walk().Of(*object).name) + "”";
+    };
+    auto isMember = [&](const NoFigure& circle) {
+        return std::find(circle.circle.begin(), circle.circle.end(), &reader) !=
+               circle.circle.end();
+    };
+    switch (why.kind) {
+    case NoFigure::Kind::kFails:
+        return ReasonOfFailure(reader, formula);
+    case NoFigure::Kind::kCircle:
+        return "计算公式循环引用：" + CircleText(why.circle, &reader);
+    case NoFigure::Kind::kWaitsFor:
+        return "它用到的" + quoted(why.object) + "这时还算不出，只能按 0 计算";
+    case NoFigure::Kind::kReads:
+        break;
     }
-    if (lastCountedAsZero.empty())
-        return;
-    const std::string reason =
-        crt::Format("它用到的“%s”这时还算不出，只能按 0 计算："
-                    "两者的计算公式互相引用，或“%s”的计算公式本身无法计算",
-                    lastCountedAsZero.c_str(), lastCountedAsZero.c_str());
-    watch.NoteFailing(FailingSummaryFormula{kind, record, formula, CString(reason)});
+    const CObject* read = variables.At(why.block).object;
+    const NoFigure& end = reasons[size_t(why.end)];
+    if (end.kind == NoFigure::Kind::kCircle) {
+        if (isMember(end))
+            return "计算公式循环引用：" + CircleText(end.circle, &reader);
+        return "它用到的" + quoted(read) + "处在计算公式的循环引用中：" +
+               CircleText(end.circle, nullptr);
+    }
+    if (end.kind == NoFigure::Kind::kFails) {
+        if (end.object == read)
+            return "它用到的" + quoted(read) + "的计算公式无法计算，只能按 0 计算";
+        return "它用到的" + quoted(read) + "要用到" + quoted(end.object) + "，而" +
+               quoted(end.object) + "的计算公式无法计算，只能按 0 计算";
+    }
+    return "它用到的" + quoted(read) + "这时还算不出，只能按 0 计算";
 }
 
-void CLombDoc::CostRun::NoteComputedAhead(const CString& object, bool hasFigure) {
-    std::string name(SummaryObjectName(object.view()));
-    if (hasFigure)
-        countedAsZero.erase(name);
-    else
-        countedAsZero.insert(std::move(name));
+// The members of a circle from `first` on ("甲 → 乙 → 甲"); without a member to begin with, from
+// the first that has a formula of its own.
+CString CLombDoc::CostRun::CircleText(const std::vector<const CObject*>& circle,
+                                      const CObject* first) {
+    auto hasFormula = [&](const CObject* object) {
+        const Place place = Walk().Of(*object).place;
+        const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
+                                            : document.m_arrZxm[place.index]->m_strFormula;
+        return !formula.IsEmpty();
+    };
+    auto start = std::find(circle.begin(), circle.end(), first);
+    if (start == circle.end())
+        start = std::find_if(circle.begin(), circle.end(), hasFormula);
+    if (start == circle.end())
+        start = circle.begin();
+    CString text;
+    for (size_t i = 0; i <= circle.size(); ++i) {
+        const size_t at = (size_t(start - circle.begin()) + i) % circle.size();
+        if (i > 0)
+            text += " → ";
+        text += CString(Walk().Of(*circle[at]).name);
+    }
+    return text;
 }
 
-// Why the formula fails with the variables defined now: it does not compile, names a variable
-// that no block defines, or its arithmetic fails.
-CString CLombDoc::CostRun::ReasonOfFailure(const CString& formula) {
+// Why the formula of `reader` fails with the variables defined now: it does not compile, names
+// a variable that no object publishes or only itself, or its arithmetic fails.
+CString CLombDoc::CostRun::ReasonOfFailure(const CObject& reader, const CString& formula) {
     evaluator.SetExpression(formula);
     if (evaluator.IsFailed())
         return evaluator.DescribeError();
@@ -332,17 +911,18 @@ CString CLombDoc::CostRun::ReasonOfFailure(const CString& formula) {
             evaluator.SetVariable(found.value, name);
             continue;
         }
-        if (!SummaryNames(document).Publishes(name.view()))
+        if (!Walk().Publishes(name.view()))
             return NotPublishedText(name.view());
-        return "“" + name + "”在计算顺序上位于它之后，这时还没有算出";
+        if (!Walk().Meant(name.view(), reader))
+            return "它用到的“" + name + "”就是它自己，没有别的子项目或项目叫这个名称";
+        return "它用到的“" + name + "”这时还算不出，只能按 0 计算";
     }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0)
         return evaluator.DescribeError();
     if (!std::isfinite(value))
         return ArithmeticFaultText(ArithmeticFault::kOutOfRange);
-    // Resolved only deeper than the look-ahead goes.
-    return "它引用的子项目或项目层层嵌套，超出了可以推算的层数";
+    return "它的计算结果无法得出";
 }
 
 // Whether every variable read still gives what it gave: a formula that failed then fails again.
@@ -365,47 +945,76 @@ bool CLombDoc::CostRun::AnyUndefined(const std::vector<std::string>& names) cons
 }
 
 // A read from before a computation ahead began is one its reuse depends on. Only computations
-// begun after block `after` take it.
+// begun after block `after` take it: those under way before took it when it was first read.
 void CLombDoc::CostRun::NoteRead(const std::string& name, const Lookup& found, int after) {
-    for (auto record = active.rbegin(); record != active.rend(); ++record) {
-        if (found.block >= (*record)->begin || (*record)->begin <= after)
-            break; // defined inside it, and inside every computation around it
-        (*record)->reads.try_emplace(name, found);
-    }
+    if (active.empty())
+        return;
+    AheadRecord& record = *active.back();
+    if (record.spoiled || found.block >= record.begin || record.begin <= after)
+        return; // not to be reused, or defined inside it and every computation around it
+    record.reads.try_emplace(name, found);
 }
 
 void CLombDoc::CostRun::NoteUndefined(const std::vector<std::string>& names, int after) {
-    if (active.empty() || active.back()->begin <= after)
+    if (active.empty() || active.back()->spoiled || active.back()->begin <= after)
         return;
     std::string key;
-    for (const std::string& name : names)
-        key.append(name).push_back('\0');
-    for (auto record = active.rbegin(); record != active.rend(); ++record) {
-        if ((*record)->begin <= after)
-            break;
-        (*record)->undefined.try_emplace(key, names);
-    }
-}
-
-void CLombDoc::CostRun::Define(Block block) {
-    variables.Define(std::move(block), [&](int hidden) {
-        auto owners = tailOwners.find(hidden);
-        if (owners == tailOwners.end())
+    for (const std::string& name : names) {
+        if (!Walk().Publishes(name))
             return;
-        for (AheadRecord* record : owners->second)
-            ++record->hiddenTail;
-        tailOwners.erase(owners);
-    });
+        key.append(name).push_back('\0');
+    }
+    active.back()->undefined.try_emplace(key, names);
 }
 
-void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals& t,
-                                    BlockKind kind) {
+void CLombDoc::CostRun::Define(Block block, int record) {
+    const int index = variables.Size();
+    variables.Define(std::move(block), [&](int hidden, bool whole) {
+        if (whole && blockHiddenBy[size_t(hidden)] < 0)
+            blockHiddenBy[size_t(hidden)] = index;
+        if (blockRecord[size_t(hidden)] >= 0)
+            hides.Raise(blockRecord[size_t(hidden)], index);
+        auto adopters = adopted.find(hidden);
+        if (adopters == adopted.end())
+            return;
+        for (int adopter : adopters->second)
+            hides.Raise(adopter, index);
+        adopted.erase(adopters);
+    });
+    blockRecord.push_back(record);
+    blockHiddenBy.push_back(-1);
+}
+
+// The blocks a record left as the latest of their names, as they stand in for them now.
+std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
+    if (!record.tail) {
+        record.tail.emplace();
+        for (int index = record.begin; index < record.end; ++index) {
+            const int hiddenBy = blockHiddenBy[size_t(index)];
+            if (hiddenBy < 0 || hiddenBy >= record.end)
+                record.tail->push_back(index);
+        }
+    }
+    return *record.tail;
+}
+
+void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& objectName,
+                                    const CostTotals& t, BlockKind kind, int noFigure) {
     Block block;
     block.name = SummaryObjectName(objectName.view());
+    block.object = &object;
     const bool ahead = kind != BlockKind::kMain;
-    // The main walk's block is the object's figure; a formula read from it says nothing more.
-    if (!ahead && !countedAsZero.empty())
-        countedAsZero.erase(std::string(block.name));
+    // The main walk's block is the object's figure: a fault in it is told where the walk meets
+    // it, and a formula read from it says nothing more.
+    const bool main = !ahead && active.empty();
+    block.noFigure = main ? -1 : noFigure;
+    if (block.noFigure >= 0) {
+        const NoFigure& end = reasons[size_t(reasons[size_t(block.noFigure)].end)];
+        block.cause = static_cast<int>(end.kind);
+        block.causeObject = end.object;
+    }
+    if (main)
+        ++mainCompleted;
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
     const int64_t equipmentPurchase =
@@ -448,7 +1057,7 @@ void CLombDoc::CostRun::DefineBlock(const CString& objectName, const CostTotals&
     };
     if (kind == BlockKind::kAheadResult)
         std::fill(block.values.begin() + 1, block.values.end(), 0.0);
-    Define(std::move(block));
+    Define(std::move(block), active.empty() ? -1 : active.back()->id);
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
@@ -457,7 +1066,7 @@ bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
     for (int block = record.validAt; block < blocks && !affected; ++block)
         affected = record.affectedBy.count(variables.At(block).name) != 0;
-    if (affected && !ReadsHold(record))
+    if (affected ? !ReadsHold(record) : !ResolvingAsSeen(record))
         return false;
     record.validAt = blocks;
     return true;
@@ -472,6 +1081,14 @@ bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
         if (!AnyUndefined(names))
             return false;
     }
+    return ResolvingAsSeen(record);
+}
+
+bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
+    for (const auto& [object, was] : record.resolvingSeen) {
+        if (resolving.contains(object) != was)
+            return false;
+    }
     return true;
 }
 
@@ -482,18 +1099,25 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
         ReassertSharedNames(record);
         return;
     }
-    if (record.hiddenTail == 0)
+    if (hides.Max(record.id, record.lastInside) < record.standsAt)
         return;
     // Each name belongs to one object: a tail block is hidden by a later block of its name alone.
-    for (int& index : record.tail) {
+    for (int& index : Tail(record)) {
+        const int latest = variables.Latest(variables.At(index).name);
+        if (latest == index)
+            continue;
         const Block& own = variables.At(index);
-        const int latest = variables.Latest(own.name);
-        if (latest != index && variables.At(latest).values != own.values)
-            Define(Block(own));
-        index = variables.Latest(variables.At(index).name);
-        tailOwners[index].push_back(&record);
+        const Block& other = variables.At(latest);
+        if (!(Lookup::Of(latest, other, 0) == Lookup::Of(index, own, 0)) ||
+            other.values != own.values) {
+            Define(Block(own), record.id);
+            index = variables.Size() - 1;
+            continue;
+        }
+        index = latest;
+        adopted[latest].push_back(record.id);
     }
-    record.hiddenTail = 0;
+    record.standsAt = variables.Size();
 }
 
 // Where an object is named like another's figure ("甲.安装"), one name has two sources, and of
@@ -506,52 +1130,160 @@ void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
         for (int k = 1; k < kBlockSize; ++k)
             visit(std::string(block.name) + "." + kSummaryKinds[k - 1], k);
     };
+    std::vector<int>& tail = Tail(record);
     std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
-    for (size_t p = 0; p < record.tail.size(); ++p)
-        eachName(variables.At(record.tail[p]),
-                 [&](const std::string& name, int) { giver[name] = p; });
-    size_t first = record.tail.size();
-    for (size_t p = 0; p < record.tail.size() && first == record.tail.size(); ++p) {
-        const Block& own = variables.At(record.tail[p]);
+    for (size_t p = 0; p < tail.size(); ++p)
+        eachName(variables.At(tail[p]), [&](const std::string& name, int) { giver[name] = p; });
+    size_t first = tail.size();
+    for (size_t p = 0; p < tail.size() && first == tail.size(); ++p) {
+        const Block& own = variables.At(tail[p]);
         eachName(own, [&](const std::string& name, int k) {
-            if (first == record.tail.size() && giver[name] == p &&
-                !(variables.Find(name) == Lookup{0, own.values[size_t(k)]}))
+            if (first == tail.size() && giver[name] == p &&
+                !(variables.Find(name) == Lookup::Of(0, own, own.values[size_t(k)])))
                 first = p;
         });
     }
-    for (size_t p = first; p < record.tail.size(); ++p) {
-        Define(Block(variables.At(record.tail[p])));
-        record.tail[p] = variables.Size() - 1;
+    for (size_t p = first; p < tail.size(); ++p) {
+        Define(Block(variables.At(tail[p])), record.id);
+        tail[p] = variables.Size() - 1;
     }
-    record.hiddenTail = 0;
+    record.standsAt = variables.Size();
 }
 
-void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<void()>& compute) {
-    auto found = ahead.find(object);
-    if (found != ahead.end() && StillValid(*found->second)) {
-        AheadRecord& record = *found->second;
-        // The computations around this one depend on what it read. Those that were under way
-        // when it was computed took its reads then.
-        if (!active.empty() && active.back()->begin > record.begin) {
-            for (const auto& [name, lookup] : record.reads)
-                NoteRead(name, lookup, record.begin);
-            for (const auto& [key, names] : record.undefined)
-                NoteUndefined(names, record.begin);
+// Ends the noting of what a computation read: what no longer holds spoils it, and what it read
+// from before the computation around it began is that one's as well.
+void CLombDoc::CostRun::HandOver(AheadRecord& record) {
+    AheadRecord* around = active.empty() ? nullptr : active.back();
+    // What no longer holds, and whether the computation around it went by it too.
+    for (const auto& [name, found] : record.reads) {
+        if (variables.Find(name) == found)
+            continue;
+        record.spoiled = true;
+        if (around && found.block < around->begin)
+            around->spoiled = true;
+    }
+    for (const auto& [key, names] : record.undefined) {
+        if (AnyUndefined(names))
+            continue;
+        record.spoiled = true;
+        if (around)
+            around->spoiled = true;
+    }
+    for (const auto& [object, was] : record.resolvingSeen) {
+        const auto found = resolving.find(object);
+        if ((found != resolving.end()) == was)
+            continue;
+        record.spoiled = true;
+        if (around && (!was || found->second.since < around->beginEvent))
+            around->spoiled = true;
+    }
+    if (around && !around->spoiled) {
+        for (const auto& [name, found] : record.reads) {
+            if (found.block < around->begin)
+                around->reads.try_emplace(name, found);
         }
-        Reassert(record);
-        return;
+        for (const auto& [key, names] : record.undefined)
+            around->undefined.try_emplace(key, names);
+        for (const auto& [object, was] : record.resolvingSeen) {
+            if (!was || resolving.at(object).since < around->beginEvent)
+                around->resolvingSeen.try_emplace(object, was);
+        }
+    }
+    if (record.spoiled) {
+        record.reads.clear();
+        record.undefined.clear();
+        record.resolvingSeen.clear();
+    }
+}
+
+// Whether the object was computed ahead already and nothing it read has changed since: its
+// blocks then stand again as the latest of their names.
+bool CLombDoc::CostRun::Reuse(const CObject& object) {
+    auto found = ahead.find(&object);
+    if (found == ahead.end() || !StillValid(*found->second))
+        return false;
+    AheadRecord& record = *found->second;
+    // The computations around this one depend on what it read. Those that were under way when
+    // it was computed took its reads then.
+    if (!active.empty() && active.back()->begin > record.begin) {
+        for (const auto& [name, lookup] : record.reads)
+            NoteRead(name, lookup, record.begin);
+        for (const auto& [key, names] : record.undefined)
+            NoteUndefined(names, record.begin);
+        for (const auto& [object, was] : record.resolvingSeen)
+            IsResolving(*object);
+    }
+    Reassert(record);
+    return true;
+}
+
+namespace {
+
+// Every total of an object's tree: the object's own, then its items' depth first.
+template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit) {
+    visit(own);
+    std::vector<xms*> lists{&items};
+    while (!lists.empty()) {
+        xms* list = lists.back();
+        lists.pop_back();
+        for (int i = 0; i < list->GetSize(); ++i) {
+            visit(list->GetAt(i)->m_totals);
+            lists.push_back(&list->GetAt(i)->m_xms);
+        }
+    }
+}
+
+} // namespace
+
+// Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
+// object whose own computation is under way, or which the main walk has completed, keeps the
+// totals it has: the computation ahead only publishes its blocks.
+CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
+    const CObject& object = ObjectAt(place);
+    if (Reuse(object))
+        co_return;
+    xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
+    zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
+    std::vector<CostTotals> kept;
+    if (walkOrder && (busy.contains(&object) || walkOrder->Completed(object, mainCompleted))) {
+        EachTotals(item ? item->m_totals : subProject->m_totals,
+                   item ? item->m_xms : subProject->m_xms,
+                   [&](CostTotals& totals) { kept.push_back(totals); });
     }
     records.push_back(std::make_unique<AheadRecord>());
     AheadRecord* record = records.back().get();
-    ahead[object] = record;
+    record->id = static_cast<int>(records.size()) - 1;
+    record->beginEvent = ++events;
+    hides.Add();
     record->begin = variables.Size();
     active.push_back(record);
     // What is computed ahead is computed again by the main walk, which notes what it keeps.
     fees.FaultWatch().SetListening(false);
-    compute();
+    {
+        Counted busyWithIt(busy, object);
+        if (item)
+            co_await ItemAhead(*place.list, place.index);
+        else
+            co_await SubProjectAhead(place.index);
+    }
     active.pop_back();
     fees.FaultWatch().SetListening(active.empty());
+    if (!kept.empty()) {
+        auto next = kept.begin();
+        EachTotals(item ? item->m_totals : subProject->m_totals,
+                   item ? item->m_xms : subProject->m_xms,
+                   [&](CostTotals& totals) { totals = *next++; });
+    }
     record->end = variables.Size();
+    record->lastInside = static_cast<int>(records.size()) - 1;
+    record->standsAt = record->end;
+    HandOver(*record);
+    // Reused from here on; not while it is under way, nor when it would not be computed alike.
+    if (record->spoiled) {
+        ahead.erase(&object);
+        co_return;
+    }
+    ahead[&object] = record;
     // Its own blocks count as well: computed again, it would see them, and they may hide what it
     // read from before it began.
     record->validAt = record->begin;
@@ -567,12 +1299,6 @@ void CLombDoc::CostRun::ComputeAhead(const CObject* object, const std::function<
     for (const auto& [key, names] : record->undefined) {
         for (const std::string& name : names)
             affects(name);
-    }
-    for (int index = record->begin; index < record->end; ++index) {
-        if (variables.Latest(variables.At(index).name) != index)
-            continue;
-        record->tail.push_back(index);
-        tailOwners[index].push_back(record);
     }
 }
 
@@ -623,23 +1349,10 @@ int64_t ColumnSum(const CostTotals& t) {
     return int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall + t.m_nOther;
 }
 
-// Counts one more look-ahead under way for as long as it lives.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& m_depth;
-};
-
 } // namespace
 
 CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
-    CostFaultWatch& watch = run.fees.FaultWatch();
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
     std::function<void(const xms&)> count = [&](const xms& items) {
@@ -650,31 +1363,40 @@ CostFaults CLombDoc::CalculateCosts() {
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
     run.variables.Reserve(objects);
+    run.blockRecord.reserve(objects);
+    run.blockHiddenBy.reserve(objects);
     run.fees.NoteMissingLinks(m_arrZxm);
-    for (int k = 0; k < m_arrZxm.GetSize(); ++k) {
-        zxm& subProject = *m_arrZxm[k];
+    run.Calculate().Run();
+    return run.fees.FaultWatch().Faults();
+}
+
+CalcTask<void> CLombDoc::CostRun::Calculate() {
+    CostFaultWatch& watch = fees.FaultWatch();
+    for (int k = 0; k < document.m_arrZxm.GetSize(); ++k) {
+        zxm& subProject = *document.m_arrZxm[k];
         CostTotals& t = subProject.m_totals;
+        Counted busyWithIt(busy, subProject);
         subProject.ResetTotals();
-        CalcZxmItems(subProject, run);
+        co_await List(subProject.m_xms, t, subProject, true);
         if (subProject.m_bExcluded) {
             subProject.ResetTotals();
         } else if (!subProject.m_strFormula.IsEmpty()) {
             subProject.ResetTotals();
-            const std::optional<int> number = run.Step(subProject.m_strFormula);
-            if (number)
-                t.m_nTotal = *number;
-            run.Conclude(number || LookAheadZxm(k, run), CostRecordKind::kSubProject,
-                         subProject.m_strName, subProject.m_strFormula);
+            const FormulaOutcome outcome =
+                co_await Formula(subProject, subProject.m_strFormula, {nullptr, k});
+            if (outcome.number)
+                t.m_nTotal = *outcome.number;
+            Conclude(outcome, subProject, CostRecordKind::kSubProject, subProject.m_strName,
+                     subProject.m_strFormula);
             t.m_nOther = t.m_nTotal;
         }
         t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
         t.m_nTotal = ClampToInt(ColumnSum(t));
         watch.NoteTotals(CostRecordKind::kSubProject, subProject.m_strName, t);
-        run.DefineBlock(subProject.m_strName, t, BlockKind::kMain);
-        m_dTotalCost = t.m_nTotal;
-        m_docinfo.m_fTotalCost = static_cast<float>(m_dTotalCost);
+        DefineBlock(subProject, subProject.m_strName, t, BlockKind::kMain, -1);
+        document.m_dTotalCost = t.m_nTotal;
+        document.m_docinfo.m_fTotalCost = static_cast<float>(document.m_dTotalCost);
     }
-    return watch.Faults();
 }
 
 CostTotals SubProjectTotals(const zxm& subProject) {
@@ -700,138 +1422,85 @@ CostTotals SubProjectTotals(const zxm& subProject) {
     return totals;
 }
 
-void CLombDoc::CalcZxmItems(zxm& subProject, CostRun& run) {
-    xms& items = subProject.m_xms;
+// The items of a sub-project (`subProjectLevel`: their columns add up to its total) or the
+// children of an item (their totals do), each computed depth first and summed into `sums`
+// unless it is not summed upward. Gives why the sums are no figure of their own (-1 when they
+// are): the first summed item without one.
+CalcTask<int> CLombDoc::CostRun::List(xms& items, CostTotals& sums, const CObject& owner,
+                                      bool subProjectLevel) {
+    int noFigure = -1;
     for (int i = 0; i < items.GetSize(); ++i) {
         xm& item = *items.GetAt(i);
         CostTotals& t = item.m_totals;
+        std::optional<Counted> busyWithIt;
+        if (!item.IsLeaf() || !item.m_strFormula.IsEmpty())
+            busyWithIt.emplace(busy, item);
         item.ResetTotals();
-        CalcXmChildren(item, run);
+        int itemNoFigure = -1;
+        if (item.IsLeaf())
+            item.ComputeFeeVariables(fees);
+        else
+            itemNoFigure = co_await List(item.m_xms, t, item, false);
         if (!item.m_strFormula.IsEmpty()) {
             item.ResetTotals();
-            const std::optional<int> number = run.Step(item.m_strFormula);
-            if (number)
-                t.m_nTotal = *number;
-            run.Conclude(number || LookAheadZxmItems(subProject, i, run), CostRecordKind::kItem,
-                         item.m_strName, item.m_strFormula);
+            const FormulaOutcome outcome = co_await Formula(item, item.m_strFormula, {&items, i});
+            if (outcome.number)
+                t.m_nTotal = *outcome.number;
+            Conclude(outcome, item, CostRecordKind::kItem, item.m_strName, item.m_strFormula);
             t.m_nOther = t.m_nTotal;
+            itemNoFigure = outcome.noFigure;
         }
-        run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
-        if (!item.m_bNoRollUp)
-            AddInto(subProject.m_totals, t, ColumnSum(t));
-        run.DefineBlock(item.m_strName, t, BlockKind::kMain);
-    }
-}
-
-void CLombDoc::CalcXmChildren(xm& parent, CostRun& run) {
-    if (parent.IsLeaf()) {
-        parent.ComputeFeeVariables(run.fees);
-        return;
-    }
-    xms& children = parent.m_xms;
-    for (int i = 0; i < children.GetSize(); ++i) {
-        xm& child = *children.GetAt(i);
-        CostTotals& t = child.m_totals;
-        child.ResetTotals();
-        CalcXmChildren(child, run);
-        if (!child.m_strFormula.IsEmpty()) {
-            child.ResetTotals();
-            const std::optional<int> number = run.Step(child.m_strFormula);
-            if (number)
-                t.m_nTotal = *number;
-            run.Conclude(number || LookAheadXmChildren(parent, i, run), CostRecordKind::kItem,
-                         child.m_strName, child.m_strFormula);
-            t.m_nOther = t.m_nTotal;
-        }
-        run.fees.FaultWatch().NoteTotals(CostRecordKind::kItem, child.m_strName, t);
-        if (!child.m_bNoRollUp)
-            AddInto(parent.m_totals, t, t.m_nTotal);
-        run.DefineBlock(child.m_strName, t, BlockKind::kMain);
-    }
-}
-
-bool CLombDoc::LookAheadZxm(int k, CostRun& run) {
-    if (run.depth >= model::kMaxLookAheadDepth)
-        return false;
-    DepthGuard guard(run.depth);
-    Reads lastTry = run.lastReads; // the formula of sub-project k has just failed
-    zxm& pending = *m_arrZxm[k];
-    for (int j = k + 1; j < m_arrZxm.GetSize(); ++j) {
-        zxm& subProject = *m_arrZxm[j];
-        run.ComputeAhead(&subProject, [&] {
-            CostTotals& t = subProject.m_totals;
-            subProject.ResetTotals();
-            if (subProject.m_strFormula.IsEmpty()) {
-                CalcZxmItems(subProject, run);
-                run.NoteComputedAhead(subProject.m_strName, true);
-            } else if (const std::optional<int> number = run.Step(subProject.m_strFormula)) {
-                t.m_nTotal = subProject.m_bExcluded ? 0 : *number;
-                t.m_nOther = t.m_nTotal;
-                run.NoteComputedAhead(subProject.m_strName, run.lastCountedAsZero.empty());
-            } else {
-                run.NoteComputedAhead(subProject.m_strName,
-                                      LookAheadZxm(j, run) && run.lastCountedAsZero.empty());
-            }
-            run.DefineBlock(subProject.m_strName, t, BlockKind::kAhead);
-        });
-        if (run.Unchanged(lastTry))
+        fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
+        DefineBlock(item, item.m_strName, t, BlockKind::kMain, itemNoFigure);
+        if (item.m_bNoRollUp)
             continue;
-        const std::optional<int> number = run.Step(pending.m_strFormula);
-        lastTry = run.lastReads;
-        if (number) {
-            pending.m_totals.m_nTotal = *number;
-            pending.m_totals.m_nOther = *number;
-            return true;
-        }
+        AddInto(sums, t, subProjectLevel ? ColumnSum(t) : t.m_nTotal);
+        const int block = variables.Size() - 1;
+        if (noFigure < 0 && variables.At(block).noFigure >= 0)
+            noFigure = ReasonReading(owner, block);
     }
-    return false;
+    co_return noFigure;
 }
 
-bool CLombDoc::LookAheadZxmItems(zxm& subProject, int k, CostRun& run) {
-    return LookAheadItems(subProject.m_xms, k, run);
-}
-
-bool CLombDoc::LookAheadXmChildren(xm& parent, int k, CostRun& run) {
-    return LookAheadItems(parent.m_xms, k, run);
-}
-
-bool CLombDoc::LookAheadItems(xms& list, int k, CostRun& run) {
-    if (run.depth >= model::kMaxLookAheadDepth)
-        return false;
-    DepthGuard guard(run.depth);
-    Reads lastTry = run.lastReads; // the formula of entry k has just failed
-    xm& pending = *list.GetAt(k);
-    for (int j = k + 1; j < list.GetSize(); ++j) {
-        xm& item = *list.GetAt(j);
-        run.ComputeAhead(&item, [&] {
-            CostTotals& t = item.m_totals;
-            item.ResetTotals();
-            if (item.m_strFormula.IsEmpty()) {
-                CalcXmChildren(item, run);
-                run.NoteComputedAhead(item.m_strName, true);
-                run.DefineBlock(item.m_strName, t, BlockKind::kAhead);
-                return;
-            }
-            // The subtree of a formula item is not computed ahead.
-            if (const std::optional<int> number = run.Step(item.m_strFormula)) {
-                t.m_nTotal = item.m_bNoRollUp ? 0 : *number;
-                t.m_nOther = t.m_nTotal;
-                run.NoteComputedAhead(item.m_strName, run.lastCountedAsZero.empty());
-            } else {
-                const bool resolved = LookAheadItems(list, j, run);
-                run.NoteComputedAhead(item.m_strName, resolved && run.lastCountedAsZero.empty());
-            }
-            run.DefineBlock(item.m_strName, t, BlockKind::kAheadResult);
-        });
-        if (run.Unchanged(lastTry))
-            continue;
-        const std::optional<int> number = run.Step(pending.m_strFormula);
-        lastTry = run.lastReads;
-        if (number) {
-            pending.m_totals.m_nTotal = *number;
-            pending.m_totals.m_nOther = *number;
-            return true;
-        }
+// A sub-project computed ahead: by its formula, or by its items even when it is left out of
+// the calculation.
+CalcTask<void> CLombDoc::CostRun::SubProjectAhead(int j) {
+    zxm& subProject = *document.m_arrZxm[j];
+    CostTotals& t = subProject.m_totals;
+    subProject.ResetTotals();
+    int noFigure = -1;
+    if (subProject.m_strFormula.IsEmpty()) {
+        noFigure = co_await List(subProject.m_xms, t, subProject, true);
+    } else {
+        const FormulaOutcome outcome =
+            co_await Formula(subProject, subProject.m_strFormula, {nullptr, j});
+        // A figure its first step gives counts as 0 while it is left out of the calculation.
+        if (outcome.number)
+            t.m_nTotal = outcome.direct && subProject.m_bExcluded ? 0 : *outcome.number;
+        t.m_nOther = t.m_nTotal;
+        noFigure = outcome.noFigure;
     }
-    return false;
+    DefineBlock(subProject, subProject.m_strName, t, BlockKind::kAhead, noFigure);
+}
+
+// An item computed ahead: by its formula (its subtree is not computed), or by its children.
+CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
+    xm& item = *list.GetAt(j);
+    CostTotals& t = item.m_totals;
+    item.ResetTotals();
+    if (item.m_strFormula.IsEmpty()) {
+        int noFigure = -1;
+        if (item.IsLeaf())
+            item.ComputeFeeVariables(fees);
+        else
+            noFigure = co_await List(item.m_xms, t, item, false);
+        DefineBlock(item, item.m_strName, t, BlockKind::kAhead, noFigure);
+        co_return;
+    }
+    const FormulaOutcome outcome = co_await Formula(item, item.m_strFormula, {&list, j});
+    // A figure its first step gives counts as 0 while it is not summed upward.
+    if (outcome.number)
+        t.m_nTotal = outcome.direct && item.m_bNoRollUp ? 0 : *outcome.number;
+    t.m_nOther = t.m_nTotal;
+    DefineBlock(item, item.m_strName, t, BlockKind::kAheadResult, outcome.noFigure);
 }

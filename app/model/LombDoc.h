@@ -178,14 +178,4 @@ private:
 
     void DeleteContents() override;
     void SerializeImage(CArchive& ar);
-    // The passes of the cost calculation. Each defines the variables of the objects it computes.
-    void CalcZxmItems(zxm& subProject, CostRun& run);
-    void CalcXmChildren(xm& parent, CostRun& run);
-    // The look-aheads for a formula that failed: they compute the objects after entry k of their
-    // list, retrying the formula after each, and give entry k the first result that succeeds.
-    // FALSE when none does.
-    bool LookAheadZxm(int k, CostRun& run);
-    bool LookAheadZxmItems(zxm& subProject, int k, CostRun& run);
-    bool LookAheadXmChildren(xm& parent, int k, CostRun& run);
-    bool LookAheadItems(xms& list, int k, CostRun& run);
 };

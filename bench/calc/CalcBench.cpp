@@ -3,7 +3,8 @@
 // tables, terrain rows, and the summary sub-projects of a real estimate ("其他费用" with formula
 // items, "基本预备费", "工程静态投资"). The time should grow with the number of rows, and 25
 // formulas that never resolve should cost next to nothing: a look-ahead that computed afresh
-// each time would need about 2^25 formula steps for them.
+// each time would need about 2^25 formula steps for them. Chains of 10,000 formula sub-projects,
+// in either order, should cost as little as 10,000 formulas.
 #include "app/model/LombDoc.h"
 
 #include <benchmark/benchmark.h>
@@ -166,6 +167,53 @@ void BM_CalculateWithUnresolvedFormulas(benchmark::State& state) {
 BENCHMARK(BM_CalculateWithUnresolvedFormulas)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// Sub-projects whose formulas form one chain, each naming the next (`range(1)` 1: every one
+// waits for the rest, resolved by look-aheads inside look-aheads as deep as the chain) or the one
+// before (0); with `range(1)` 2, each one's item names the next sub-project, which no look-ahead
+// over the item's list reaches, so each is computed in full for the one before; with 3, the
+// items of one sub-project each name the next.
+std::unique_ptr<CLombDoc> MakeChain(int length, int kind) {
+    auto doc = std::make_unique<CLombDoc>();
+    zxm* list = kind == 3 ? new zxm(0, "", "清单", 0, "") : nullptr;
+    if (list)
+        doc->m_arrZxm.Add(list);
+    for (int i = 0; i < length; ++i) {
+        const int named = kind == 0 ? i - 1 : i + 1;
+        const std::string name = "子项" + std::to_string(i);
+        const std::string formula = named < 0 || named >= length
+                                        ? std::string("1")
+                                        : "子项" + std::to_string(named) + "+1";
+        if (list) {
+            list->m_xms.Add(FormulaItem(name, formula));
+            continue;
+        }
+        if (kind < 2) {
+            doc->m_arrZxm.Add(new zxm(i, "", name.c_str(), 0, formula.c_str()));
+            continue;
+        }
+        zxm* subProject = new zxm(i, "", name.c_str(), 0, "");
+        subProject->m_xms.Add(FormulaItem("项" + std::to_string(i), formula));
+        doc->m_arrZxm.Add(subProject);
+    }
+    return doc;
+}
+
+void BM_CalculateChain(benchmark::State& state) {
+    auto doc = MakeChain(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        doc->CalculateCosts();
+        benchmark::DoNotOptimize(doc->m_dTotalCost);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.counters["first"] = doc->m_arrZxm[0]->m_totals.m_nTotal;
+}
+BENCHMARK(BM_CalculateChain)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Args({10000, 3})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

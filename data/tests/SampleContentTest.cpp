@@ -4,6 +4,7 @@
 #include "ContentLoading.h"
 
 #include "app/model/EarthworkTables.h"
+#include "app/model/ExprEvaluator.h"
 #include "app/model/EarthworkVolumes.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
@@ -11,13 +12,20 @@
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
 
+#include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace samplecontenttest {
 
@@ -102,6 +110,183 @@ TEST_F(ShippedSample, CostsAreThoseOfACalculation) {
     const std::string stored = ImageOf(sample);
     sample.CalculateCosts();
     EXPECT_TRUE(ImageOf(sample) == stored) << "the sample's costs differ from a calculation";
+}
+
+// The figures of each sub-project, by its name: its own, then its items' depth first.
+using Figures = std::map<std::string, std::vector<CostTotals>>;
+
+void CollectFigures(const xms& items, std::vector<CostTotals>& figures) {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        figures.push_back(items.GetAt(i)->m_totals);
+        CollectFigures(items.GetAt(i)->m_xms, figures);
+    }
+}
+
+Figures FiguresOf(const CLombDoc& doc) {
+    Figures figures;
+    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
+        std::vector<CostTotals>& own = figures[doc.m_arrZxm[k]->m_strName.str()];
+        own.push_back(doc.m_arrZxm[k]->m_totals);
+        CollectFigures(doc.m_arrZxm[k]->m_xms, own);
+    }
+    return figures;
+}
+
+// Every figure of `expected` is the same sub-project's or item's in `doc`, bit for bit.
+void ExpectFigures(const Figures& expected, const CLombDoc& doc, const std::string& where) {
+    const Figures now = FiguresOf(doc);
+    for (const auto& [name, figures] : expected) {
+        const auto found = now.find(name);
+        ASSERT_NE(found, now.end()) << where << ": " << name;
+        ASSERT_EQ(found->second.size(), figures.size()) << where << ": " << name;
+        for (size_t i = 0; i < figures.size(); ++i) {
+            EXPECT_EQ(found->second[i].m_nTotal, figures[i].m_nTotal)
+                << where << ": " << name << " #" << i;
+            EXPECT_TRUE(std::memcmp(&found->second[i], &figures[i], sizeof(CostTotals)) == 0)
+                << where << ": " << name << " #" << i;
+        }
+    }
+}
+
+zxm* SubProjectNamed(const CLombDoc& doc, const char* name) {
+    for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
+        if (doc.m_arrZxm[k]->m_strName == name)
+            return doc.m_arrZxm[k];
+    }
+    ADD_FAILURE() << "no sub-project " << name;
+    return nullptr;
+}
+
+// Puts the document's sub-projects in the order given.
+void Reorder(CLombDoc& doc, const std::vector<zxm*>& order) {
+    ASSERT_EQ(order.size(), size_t(doc.m_arrZxm.GetSize()));
+    for (size_t k = 0; k < order.size(); ++k)
+        doc.m_arrZxm.SetAt(int(k), order[k]);
+}
+
+// The order of the sub-projects changes no figure: in every order of the sample's six, each
+// sub-project and item has the figures of the sample's own order, and the calculation names no
+// fault. (The document's total is the last sub-project's.) The other costs' items name the body
+// and the auxiliary works, which some orders place after them.
+TEST_F(ShippedSample, EveryOrderOfTheSubProjectsGivesTheSameFigures) {
+    ASSERT_FALSE(sample.CalculateCosts());
+    const Figures expected = FiguresOf(sample);
+    std::vector<zxm*> order;
+    for (int k = 0; k < sample.m_arrZxm.GetSize(); ++k)
+        order.push_back(sample.m_arrZxm[k]);
+    ASSERT_EQ(order.size(), 6u);
+    std::sort(order.begin(), order.end());
+    int orders = 0;
+    do {
+        Reorder(sample, order);
+        std::string names;
+        for (const zxm* subProject : order)
+            names += std::string(subProject->m_strName.c_str()) + " ";
+        const CostFaults faults = sample.CalculateCosts();
+        EXPECT_FALSE(faults) << names << CostFaultMessage(faults).c_str();
+        ExpectFigures(expected, sample, names);
+        EXPECT_EQ(sample.m_dTotalCost, order.back()->m_totals.m_nTotal);
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()) && !HasFailure());
+    EXPECT_EQ(orders, 720);
+}
+
+// Formula sub-projects added among the sample's, in orders where a look-ahead over the list
+// meets them before what they name: each takes the figures its formula gives over the sample's
+// own, and the sample's sub-projects and items keep theirs.
+TEST_F(ShippedSample, AddedFormulaSubProjectsTakeTheFiguresTheyName) {
+    ASSERT_FALSE(sample.CalculateCosts());
+    const Figures expected = FiguresOf(sample);
+    struct Added {
+        const char* name;
+        const char* formula;
+        int total;
+    };
+    const struct {
+        const char* what;
+        std::vector<const char*> order; // the sample's sub-projects and the added ones
+        std::vector<Added> added;
+    } cases[] = {
+        {"F0 before the other costs and the auxiliary works they name",
+         {"架空线路本体工程", "F0", "其他费用", "辅助设施工程", "F1", "编制年价差", "基本预备费",
+          "工程静态投资"},
+         {{"F0", "(辅助设施工程+架空线路本体工程+其他费用)/4", 2247340},
+          {"F1", "(F0+架空线路本体工程)/3", 3357184}}},
+        {"F2 naming F1 after it, which names F0 before it; the other costs last",
+         {"架空线路本体工程", "辅助设施工程", "F0", "F2", "F1", "编制年价差", "基本预备费",
+          "工程静态投资", "其他费用"},
+         {{"F0", "(辅助设施工程+其他费用+架空线路本体工程)/4", 2247340},
+          {"F2", "(F0+F1)/3", 1608199},
+          {"F1", "(辅助设施工程+架空线路本体工程+F0)/4", 2577256}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        content::LoadImage(doc, "Samples", "sample.tnd");
+        std::vector<zxm*> added;
+        for (const Added& a : c.added) {
+            added.push_back(new zxm(doc.m_nNextZxmId++, "", a.name, 0, a.formula));
+            doc.m_arrZxm.Add(added.back());
+        }
+        std::vector<zxm*> order;
+        for (const char* name : c.order)
+            order.push_back(SubProjectNamed(doc, name));
+        Reorder(doc, order);
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
+        for (size_t a = 0; a < added.size(); ++a)
+            EXPECT_EQ(added[a]->m_totals.m_nTotal, c.added[a].total) << c.added[a].name;
+        ExpectFigures(expected, doc, c.what);
+    }
+}
+
+// Formula sub-projects that name the sample's and one another without a circle, placed among
+// the sample's in a random order: each takes what its formula gives over the figures it names,
+// whatever stands where, and the calculation names no fault.
+TEST_F(ShippedSample, FormulaSubProjectsInAnyOrderTakeTheFiguresTheyName) {
+    ASSERT_FALSE(sample.CalculateCosts());
+    std::vector<std::string> sampleNames;
+    std::map<std::string, int> figures;
+    for (int k = 0; k < sample.m_arrZxm.GetSize(); ++k) {
+        sampleNames.push_back(sample.m_arrZxm[k]->m_strName.str());
+        figures[sampleNames.back()] = sample.m_arrZxm[k]->m_totals.m_nTotal;
+    }
+    std::mt19937 random(1121);
+    auto pick = [&](size_t n) { return size_t(random() % n); };
+    for (int set = 0; set < 60 && !HasFailure(); ++set) {
+        SCOPED_TRACE(testing::Message() << "set " << set);
+        CLombDoc doc;
+        content::LoadImage(doc, "Samples", "sample.tnd");
+        // Each names sample sub-projects and formula sub-projects made before it.
+        std::vector<std::string> names;
+        std::map<std::string, int> expected = figures;
+        const size_t count = 2 + pick(11);
+        for (size_t f = 0; f < count; ++f) {
+            std::string formula = "(";
+            const size_t terms = 1 + pick(3);
+            for (size_t t = 0; t < terms; ++t) {
+                formula += t ? "+" : "";
+                formula += f > 0 && pick(2) ? names[pick(f)] : sampleNames[pick(sampleNames.size())];
+            }
+            formula += ")/" + std::to_string(1 + pick(5));
+            CExprEvaluator evaluator(formula.c_str());
+            for (const auto& [name, value] : expected)
+                evaluator.SetVariable(value, name.c_str());
+            names.push_back("公式" + std::to_string(f));
+            expected[names.back()] = crt::RoundToInt(evaluator.Evaluate());
+            doc.m_arrZxm.Add(new zxm(doc.m_nNextZxmId++, "", names.back().c_str(), 0, formula.c_str()));
+        }
+        std::vector<zxm*> order;
+        for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k)
+            order.push_back(doc.m_arrZxm[k]);
+        std::shuffle(order.begin(), order.end(), random);
+        Reorder(doc, order);
+        const CostFaults faults = doc.CalculateCosts();
+        EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
+        for (const zxm* subProject : order)
+            EXPECT_EQ(subProject->m_totals.m_nTotal, expected.at(subProject->m_strName.str()))
+                << subProject->m_strName.c_str() << " = " << subProject->m_strFormula.c_str();
+    }
 }
 
 } // namespace samplecontenttest

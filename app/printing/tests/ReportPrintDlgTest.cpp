@@ -66,6 +66,8 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace printtest;
 
@@ -244,6 +246,16 @@ protected:
         EXPECT_TRUE(dialog.Create(IDD_REPORT_PRINT));
         driver.Pump();
         return dialog;
+    }
+    // lombprint on the document saved as `file` in the test's folder, printing into an empty
+    // folder of forms.
+    std::filesystem::path Forms() const { return folder / "forms"; }
+    LombprintRun Lombprint(CLombDoc& document, const char* file) {
+        const std::filesystem::path estimate = folder / file;
+        WriteEstimate(document, estimate);
+        std::filesystem::remove_all(Forms());
+        std::filesystem::create_directories(Forms());
+        return RunLombprint(estimate, Forms());
     }
     static HWND Item(CReportPrintDlg& dialog, int id) { return ::GetDlgItem(dialog.m_hWnd, id); }
     void Command(CReportPrintDlg& dialog, int id, UINT code = BN_CLICKED) {
@@ -1789,8 +1801,15 @@ std::vector<CalculationFaultCase> CalculationFaults() {
          },
          CostFaultMessage(FailingSummaryFormula{
                               CostRecordKind::kSubProject, "基本预备费", "工程静态投资*0.03",
-                              "它用到的“工程静态投资”这时还算不出，只能按 0 计算："
-                              "两者的计算公式互相引用，或“工程静态投资”的计算公式本身无法计算"})
+                              "计算公式循环引用：基本预备费 → 工程静态投资 → 基本预备费"})
+             .str()},
+        {"two sub-projects added that name each other",
+         [](CLombDoc& doc) {
+             doc.m_arrZxm.Add(new zxm(doc.m_nNextZxmId++, "", "A", 0, "B+5"));
+             doc.m_arrZxm.Add(new zxm(doc.m_nNextZxmId++, "", "B", 0, "A*2"));
+         },
+         CostFaultMessage(FailingSummaryFormula{CostRecordKind::kSubProject, "A", "B+5",
+                                                "计算公式循环引用：A → B → A"})
              .str()},
     };
 }
@@ -1831,15 +1850,65 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
         CLombDoc document;
         PrepareDesk(document);
         c.make(document);
-        const std::filesystem::path estimate = folder / "超限.tnd";
-        WriteEstimate(document, estimate);
-        const std::filesystem::path forms = folder / "forms";
-        std::filesystem::remove_all(forms);
-        std::filesystem::create_directories(forms);
-        const LombprintRun run = RunLombprint(estimate, forms);
+        const LombprintRun run = Lombprint(document, "超限.tnd");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
         EXPECT_NE(run.told.find(c.told), std::string::npos) << run.told;
-        EXPECT_TRUE(std::filesystem::is_empty(forms));
+        EXPECT_TRUE(std::filesystem::is_empty(Forms()));
+    }
+}
+
+// lombprint on the sample with its sub-projects in other orders, and with formula sub-projects
+// placed before what they name: each prints, and the summary form shows each sub-project with
+// the figure its formula gives (in 万元).
+TEST_F(ReportPrintDlgTest, LombprintPrintsSubProjectsInAnyOrder) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    struct Added {
+        const char* name;
+        const char* formula;
+    };
+    const struct {
+        const char* what;
+        std::vector<Added> added;
+        std::vector<const char*> order; // the sample's sub-projects and the added ones
+        std::vector<std::string> printed; // name and figure, as the summary form's rows read
+    } cases[] = {
+        {"the other costs first",
+         {},
+         {"其他费用", "架空线路本体工程", "辅助设施工程", "编制年价差", "基本预备费", "工程静态投资"},
+         {"其他费用92.7675", "工程静态投资933.6847"}},
+        {"F0 before the other costs and the auxiliary works they name",
+         {{"F0", "(辅助设施工程+架空线路本体工程+其他费用)/4"}, {"F1", "(F0+架空线路本体工程)/3"}},
+         {"架空线路本体工程", "F0", "其他费用", "辅助设施工程", "F1", "编制年价差", "基本预备费",
+          "工程静态投资"},
+         {"F0224.7340", "F1335.7184"}},
+        {"F2 naming F1 after it, which names F0 before it; the other costs last",
+         {{"F0", "(辅助设施工程+其他费用+架空线路本体工程)/4"},
+          {"F2", "(F0+F1)/3"},
+          {"F1", "(辅助设施工程+架空线路本体工程+F0)/4"}},
+         {"架空线路本体工程", "辅助设施工程", "F0", "F2", "F1", "编制年价差", "基本预备费",
+          "工程静态投资", "其他费用"},
+         {"F0224.7340", "F2160.8199", "F1257.7256"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc& document = SampleDocument();
+        for (const Added& a : c.added)
+            document.m_arrZxm.Add(new zxm(document.m_nNextZxmId++, "", a.name, 0, a.formula));
+        std::vector<zxm*> order;
+        for (const char* name : c.order) {
+            for (int k = 0; k < document.m_arrZxm.GetSize(); ++k) {
+                if (document.m_arrZxm[k]->m_strName == name)
+                    order.push_back(document.m_arrZxm[k]);
+            }
+        }
+        ASSERT_EQ(order.size(), size_t(document.m_arrZxm.GetSize()));
+        for (size_t k = 0; k < order.size(); ++k)
+            document.m_arrZxm.SetAt(int(k), order[k]);
+        const LombprintRun run = Lombprint(document, "顺序.tnd");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.told;
+        const std::string summary = WithoutBlanks(PdfPageText(Forms() / "summary.pdf", 1));
+        for (const std::string& row : c.printed)
+            EXPECT_NE(summary.find(row), std::string::npos) << row << " in " << summary;
     }
 }
 

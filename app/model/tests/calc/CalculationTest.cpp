@@ -1,8 +1,10 @@
 #include "CalcFixtures.h"
 
+#include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/MoneyMath.h"
+#include "app/model/SummaryNames.h"
 
 #include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
@@ -11,10 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -434,6 +442,90 @@ TEST(Calculation, TerrainAndCoefficientAdjustments) {
     EXPECT_EQ(t.m_nTerrainLabour, 0);
 }
 
+// A formula naming what no look-ahead over its own list computes: a later sub-project, an item
+// of a later sub-project, a sub-project whose items wait for a later one. The object is computed
+// in full first, and the formula takes its figure.
+TEST(LookAhead, AFormulaNamingAnObjectOfAnotherListTakesItsFigure) {
+    CLombDoc doc;
+    zxm* costs = SubProject(doc, "其他费用");
+    xm* supervision = FormulaItem("监理费", "本体.安装*0.1");
+    xm* design = FormulaItem("设计费", "架线+1");
+    costs->m_xms.Add(supervision);
+    costs->m_xms.Add(design);
+    zxm* reserve = SubProject(doc, "预备费", "(本体+其他费用)*0.5");
+    zxm* body = SubProject(doc, "本体");
+    body->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+    body->m_xms.Add(LeafItem("架线", 1, {QuotaRow(1, 400)}));
+    const CostFaults faults = doc.CalculateCosts();
+    EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
+    EXPECT_EQ(supervision->m_totals.m_nTotal, 140);
+    EXPECT_EQ(design->m_totals.m_nTotal, 401);
+    EXPECT_EQ(costs->m_totals.m_nTotal, 541);
+    EXPECT_EQ(reserve->m_totals.m_nTotal, 971); // 970.5
+    EXPECT_EQ(body->m_totals.m_nTotal, 1400);
+}
+
+// Of two objects of one name, a formula means the one the walk would have completed last before
+// it, else the first one after it: an object computed in full out of turn reads what it would
+// read in turn.
+TEST(LookAhead, ANameOfTwoObjectsMeansTheOneBeforeInTheWalk) {
+    CLombDoc doc;
+    SubProject(doc, "前")->m_xms.Add(FormulaItem("读", "乙+1"));
+    SubProject(doc, "X", "10");
+    SubProject(doc, "乙", "X*2");
+    SubProject(doc, "后")->m_xms.Add(FormulaItem("X", "99"));
+    EXPECT_FALSE(doc.CalculateCosts());
+    EXPECT_EQ(doc.m_arrZxm[0]->m_xms.GetAt(0)->m_totals.m_nTotal, 21);
+    EXPECT_EQ(doc.m_arrZxm[2]->m_totals.m_nTotal, 20);
+}
+
+// Chains of formulas longer than any look-ahead could nest on the thread's stack: sub-projects
+// each naming the next or the one before, the items of one sub-project doing the same, and
+// sub-projects whose item names the next sub-project, which no look-ahead over the item's list
+// reaches.
+TEST(LookAhead, ChainsOfAnyLengthResolve) {
+    constexpr int kLength = 10000;
+    enum Links { kSubProjects, kItemsOfOneList, kItemsNamingSubProjects };
+    const struct {
+        const char* what;
+        Links links;
+        int step; // +1: each names the next, -1: the one before
+    } cases[] = {
+        {"sub-projects, each naming the next", kSubProjects, 1},
+        {"sub-projects, each naming the one before", kSubProjects, -1},
+        {"items of one list, each naming the next", kItemsOfOneList, 1},
+        {"items of one list, each naming the one before", kItemsOfOneList, -1},
+        {"each sub-project's item naming the next sub-project", kItemsNamingSubProjects, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        zxm* list = c.links == kItemsOfOneList ? SubProject(doc, "清单") : nullptr;
+        std::vector<const CostTotals*> totals;
+        for (int i = 0; i < kLength; ++i) {
+            const int named = i + c.step;
+            const std::string name = "S" + std::to_string(i);
+            const std::string formula =
+                named < 0 || named >= kLength ? "1" : "S" + std::to_string(named) + "+1";
+            if (c.links == kSubProjects) {
+                totals.push_back(&SubProject(doc, name.c_str(), formula.c_str())->m_totals);
+            } else if (c.links == kItemsOfOneList) {
+                list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
+                totals.push_back(&list->m_xms.GetAt(i)->m_totals);
+            } else {
+                zxm* subProject = SubProject(doc, name.c_str());
+                subProject->m_xms.Add(FormulaItem(("I" + name).c_str(), formula.c_str()));
+                totals.push_back(&subProject->m_totals);
+            }
+        }
+        EXPECT_FALSE(doc.CalculateCosts());
+        for (int i = 0; i < kLength; i += 999) {
+            const int links = c.step > 0 ? kLength - i : i + 1;
+            EXPECT_EQ(totals[size_t(i)]->m_nTotal, links) << i;
+        }
+    }
+}
+
 // Thirty sub-projects and thirty items whose formulas never resolve: a look-ahead that computed
 // afresh each time would go through about 2^30 formula steps for each list.
 TEST(LookAhead, ManyUnresolvedFormulas) {
@@ -454,63 +546,343 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
     EXPECT_EQ(doc.m_dTotalCost, 10);
 }
 
-// The calculation that recomputes whatever a look-ahead reaches, remembering nothing: the oracle
-// for documents whose formulas use the total, "安装", "其它", "人工" and "设备费".
+// The calculation that recomputes whatever a look-ahead or a formula's needs reach, remembering
+// nothing: the oracle for documents whose formulas use the total, "安装", "其它", "人工" and
+// "设备费". Where the walk leaves a formula without a figure that can be computed, the objects
+// behind its names are computed in full first (those the walk completes before it even before
+// its look-ahead: only a formula computed out of turn lacks them) and it is tried again; a
+// formula that needs an object whose figure is being resolved waits for it, and whoever reads
+// the value it leaves reads no figure of its own.
 class RecomputingCalculation {
 public:
-    explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {}
+    explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {
+        for (int k = 0; k < m_doc.m_arrZxm.GetSize(); ++k) {
+            IndexItems(m_doc.m_arrZxm[k]->m_xms);
+            Index(m_doc.m_arrZxm[k], m_doc.m_arrZxm[k]->m_strName, {nullptr, k});
+        }
+    }
 
     void Run() {
         for (int k = 0; k < m_doc.m_arrZxm.GetSize(); ++k) {
             zxm& s = *m_doc.m_arrZxm[k];
             CostTotals& t = s.m_totals;
+            Counted busy(m_busy, &s);
             s.ResetTotals();
-            SubProjectItems(s);
+            List(s.m_xms, t, &s, true);
             if (s.m_bExcluded) {
                 s.ResetTotals();
             } else if (!s.m_strFormula.IsEmpty()) {
                 s.ResetTotals();
-                if (auto n = Step(s.m_strFormula))
-                    t.m_nTotal = *n;
-                else
-                    AheadZxm(k);
+                if (const Outcome o = Formula(&s, s.m_strFormula, {nullptr, k}); o.number)
+                    t.m_nTotal = *o.number;
                 t.m_nOther = t.m_nTotal;
             }
             t.m_nEquipmentColumn = model::AddClamped(t.m_nEquipment, t.m_nEquipmentFreight);
             t.m_nTotal = ColumnSum(t);
-            Block(s.m_strName, t, kMain);
+            Block(&s, s.m_strName, t, kMain, {});
             m_doc.m_dTotalCost = t.m_nTotal;
         }
     }
 
 private:
     enum Kind { kMain, kAhead, kAheadResult };
+    // Where a value that is no figure of its object's own comes from.
+    struct End {
+        enum { kFigure, kWaits, kFails, kCircle } kind = kFigure;
+        const CObject* waitsFor = nullptr;
+    };
+    struct Variable {
+        CString name;
+        double value;
+        const CObject* object;
+        End end;
+    };
+    struct Place {
+        xms* list;
+        int index;
+    };
+    struct Outcome {
+        std::optional<int> number;
+        bool direct = false;
+        End end;
+    };
+    enum Failure { kNone, kSyntax, kUndefined, kArithmetic };
+    using Set = std::map<const CObject*, int>;
+
+    class Counted {
+    public:
+        Counted(Set& set, const CObject* object) : m_set(set), m_object(object) { ++m_set[object]; }
+        ~Counted() {
+            if (--m_set[m_object] == 0)
+                m_set.erase(m_object);
+        }
+
+    private:
+        Set& m_set;
+        const CObject* m_object;
+    };
+
+    void IndexItems(xms& list) {
+        for (int i = 0; i < list.GetSize(); ++i) {
+            IndexItems(list.GetAt(i)->m_xms);
+            Index(list.GetAt(i), list.GetAt(i)->m_strName, {&list, i});
+        }
+    }
+    void Index(const CObject* object, CString name, Place place) {
+        name.Trim();
+        m_walk[object] = int(m_places.size());
+        m_places.push_back(place);
+        m_publishers[name.str()].push_back(int(m_places.size()) - 1);
+    }
+    const CObject* ObjectAt(Place place) const {
+        if (place.list)
+            return place.list->GetAt(place.index);
+        return m_doc.m_arrZxm[place.index];
+    }
+    // Of the objects that publish `name`, the last before `reader` in walk order, else the first
+    // after it.
+    const CObject* Meant(const std::string& name, const CObject* reader) const {
+        std::vector<int> candidates;
+        auto take = [&](const std::string& owner) {
+            if (auto found = m_publishers.find(owner); found != m_publishers.end())
+                candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+        };
+        take(name);
+        if (const size_t point = name.rfind('.');
+            point != std::string::npos && SummaryKindSlot(name.substr(point + 1)) >= 0)
+            take(name.substr(0, point));
+        const int at = m_walk.at(reader);
+        int before = -1;
+        int after = -1;
+        for (int c : candidates) {
+            if (c < at)
+                before = std::max(before, c);
+            else if (c > at && (after < 0 || c < after))
+                after = c;
+        }
+        const int meant = before >= 0 ? before : after;
+        return meant < 0 ? nullptr : ObjectAt(m_places[size_t(meant)]);
+    }
 
     std::optional<int> Step(const CString& formula) {
+        m_reads.clear();
+        m_undefined.clear();
+        m_failure = kSyntax;
         m_evaluator.SetExpression(formula);
-        for (const auto& [name, value] : m_variables)
-            m_evaluator.SetVariable(value, name);
-        const double value = m_evaluator.Evaluate();
-        if (m_evaluator.IsFailed() || m_evaluator.GetErrorCode() != 0)
+        if (m_evaluator.IsFailed())
             return std::nullopt;
+        std::map<std::string, size_t> last;
+        for (size_t v = 0; v < m_variables.size(); ++v)
+            last[m_variables[v].name.str()] = v;
+        for (int i = 0; i < m_evaluator.GetVariableCount(); ++i) {
+            const std::string name = m_evaluator.GetVariableName(i).str();
+            if (auto found = last.find(name); found != last.end())
+                m_reads.push_back(found->second);
+            else
+                m_undefined.push_back(name);
+        }
+        if (!m_undefined.empty()) {
+            m_failure = kUndefined;
+            return std::nullopt;
+        }
+        for (const Variable& v : m_variables)
+            m_evaluator.SetVariable(v.value, v.name);
+        const double value = m_evaluator.Evaluate();
+        if (m_evaluator.IsFailed() || m_evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
+            m_failure = kArithmetic;
+            return std::nullopt;
+        }
+        m_failure = kNone;
         return crt::RoundToInt(value);
     }
 
-    void Block(CString name, const CostTotals& t, Kind kind) {
+    bool ReadWithoutFigure() const {
+        return std::any_of(m_reads.begin(), m_reads.end(),
+                           [&](size_t v) { return m_variables[v].end.kind != End::kFigure; });
+    }
+
+    Outcome Formula(const CObject* object, const CString& formula, Place place) {
+        Outcome o;
+        o.number = Step(formula);
+        o.direct = o.number.has_value();
+        if (o.direct && !ReadWithoutFigure())
+            return o;
+        Counted resolving(m_resolving, object);
+        if (!o.number) {
+            const std::vector<std::pair<Place, bool>> before = Lacking(object, true);
+            for (const auto& [needed, stale] : before)
+                InFull(needed);
+            if (!before.empty()) {
+                o.number = Step(formula);
+                o.direct = o.number.has_value();
+            }
+        }
+        if (!o.number) {
+            o.number = LookAhead(place, formula);
+            if (!o.number)
+                o.number = Step(formula);
+        }
+        if (const auto needed = Lacking(object, false); !needed.empty()) {
+            for (const auto& [each, stale] : needed)
+                InFull(each);
+            o.number = Step(formula);
+            o.direct = false;
+        }
+        o.end = Classify(object, o.number.has_value());
+        return o;
+    }
+
+    std::optional<int> LookAhead(Place place, const CString& formula) {
+        const int size = place.list ? place.list->GetSize() : m_doc.m_arrZxm.GetSize();
+        for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
+            if (m_resolving.count(ObjectAt(next)))
+                continue;
+            Ahead(next);
+            if (auto n = Step(formula))
+                return n;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::pair<Place, bool>> Lacking(const CObject* reader, bool onlyBefore) {
+        std::vector<std::pair<Place, bool>> needed;
+        std::set<const CObject*> known;
+        for (const std::string& name : m_undefined) {
+            const CObject* meant = Meant(name, reader);
+            if (!meant || m_resolving.count(meant) ||
+                (onlyBefore && m_walk.at(meant) > m_walk.at(reader)))
+                continue;
+            if (known.insert(meant).second)
+                needed.emplace_back(m_places[size_t(m_walk.at(meant))], false);
+        }
+        if (onlyBefore)
+            return needed;
+        for (size_t v : m_reads) {
+            const Variable& read = m_variables[v];
+            if (read.end.kind != End::kWaits || read.end.waitsFor == reader ||
+                m_resolving.count(read.end.waitsFor) || m_resolving.count(read.object))
+                continue;
+            if (known.insert(read.object).second)
+                needed.emplace_back(m_places[size_t(m_walk.at(read.object))], true);
+        }
+        return needed;
+    }
+
+    End Classify(const CObject* reader, bool computed) {
+        if (!computed && m_failure == kSyntax)
+            return {End::kFails};
+        if (!computed && m_failure == kUndefined) {
+            const CObject* waitsFor = nullptr;
+            for (const std::string& name : m_undefined) {
+                const CObject* meant = Meant(name, reader);
+                if (!meant)
+                    return {End::kFails};
+                if (!waitsFor && m_resolving.count(meant))
+                    waitsFor = meant;
+            }
+            return waitsFor ? End{End::kWaits, waitsFor} : End{End::kFails};
+        }
+        for (size_t v : m_reads) {
+            if (m_variables[v].end.kind != End::kFigure)
+                return Reading(reader, m_variables[v].end);
+        }
+        return computed ? End{} : End{End::kFails};
+    }
+
+    static End Reading(const CObject* reader, End end) {
+        if (end.kind == End::kWaits && end.waitsFor == reader)
+            return {End::kCircle};
+        return end;
+    }
+
+    void InFull(Place place) {
+        Counted resolving(m_resolving, ObjectAt(place));
+        Ahead(place);
+    }
+
+    // Every total of an object's tree, its own first.
+    static void EachTotals(CostTotals& own, xms& items, const std::function<void(CostTotals&)>& f) {
+        f(own);
+        for (int i = 0; i < items.GetSize(); ++i)
+            EachTotals(items.GetAt(i)->m_totals, items.GetAt(i)->m_xms, f);
+    }
+
+    // An object computed ahead; one under way, or completed by the walk, keeps its totals.
+    void Ahead(Place place) {
+        const CObject* object = ObjectAt(place);
+        xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
+        zxm* s = item ? nullptr : m_doc.m_arrZxm[place.index];
+        CostTotals& own = item ? item->m_totals : s->m_totals;
+        xms& items = item ? item->m_xms : s->m_xms;
+        std::vector<CostTotals> kept;
+        if (m_busy.count(object) || m_completed.count(object))
+            EachTotals(own, items, [&](CostTotals& t) { kept.push_back(t); });
+        ++m_ahead;
+        {
+            Counted busy(m_busy, object);
+            if (item)
+                ItemAhead(*place.list, place.index);
+            else
+                SubProjectAhead(place.index);
+        }
+        --m_ahead;
+        if (!kept.empty()) {
+            size_t next = 0;
+            EachTotals(own, items, [&](CostTotals& t) { t = kept[next++]; });
+        }
+    }
+
+    void SubProjectAhead(int j) {
+        zxm& s = *m_doc.m_arrZxm[j];
+        s.ResetTotals();
+        End end;
+        if (s.m_strFormula.IsEmpty()) {
+            end = List(s.m_xms, s.m_totals, &s, true);
+        } else {
+            const Outcome o = Formula(&s, s.m_strFormula, {nullptr, j});
+            if (o.number)
+                s.m_totals.m_nTotal = o.direct && s.m_bExcluded ? 0 : *o.number;
+            s.m_totals.m_nOther = s.m_totals.m_nTotal;
+            end = o.end;
+        }
+        Block(&s, s.m_strName, s.m_totals, kAhead, end);
+    }
+
+    void ItemAhead(xms& list, int j) {
+        xm& item = *list.GetAt(j);
+        item.ResetTotals();
+        if (item.m_strFormula.IsEmpty()) {
+            const End end = Children(item);
+            Block(&item, item.m_strName, item.m_totals, kAhead, end);
+            return;
+        }
+        const Outcome o = Formula(&item, item.m_strFormula, {&list, j});
+        if (o.number)
+            item.m_totals.m_nTotal = o.direct && item.m_bNoRollUp ? 0 : *o.number;
+        item.m_totals.m_nOther = item.m_totals.m_nTotal;
+        Block(&item, item.m_strName, item.m_totals, kAheadResult, o.end);
+    }
+
+    void Block(const CObject* object, CString name, const CostTotals& t, Kind kind, End end) {
         name.Trim();
         const bool ahead = kind != kMain;
+        if (!ahead && m_ahead == 0) {
+            end = {};
+            m_completed.insert(object);
+        }
         const bool zero = kind == kAheadResult;
-        m_variables.emplace_back(name, t.m_nTotal);
-        m_variables.emplace_back(name + ".安装", zero ? 0 : t.m_nInstall);
-        m_variables.emplace_back(name + ".其它", zero ? 0 : t.m_nOther);
-        m_variables.emplace_back(name + ".人工", zero ? 0
-                                                      : int64_t{t.m_nQuotaLabour} +
-                                                            t.m_nTerrainLabour + t.m_nPreFeeLabour +
-                                                            (ahead ? 0 : t.m_nRegionalLabour));
-        m_variables.emplace_back(name + ".设备费",
-                                 zero    ? 0
-                                 : ahead ? t.m_nEquipmentColumn
-                                         : int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
+        auto add = [&](const CString& n, double value) {
+            m_variables.push_back({n, value, object, end});
+        };
+        add(name, t.m_nTotal);
+        add(name + ".安装", zero ? 0 : t.m_nInstall);
+        add(name + ".其它", zero ? 0 : t.m_nOther);
+        add(name + ".人工", zero ? 0
+                                 : int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour +
+                                       t.m_nPreFeeLabour + (ahead ? 0 : t.m_nRegionalLabour));
+        add(name + ".设备费", zero    ? 0
+                              : ahead ? t.m_nEquipmentColumn
+                                      : int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
     }
 
     // Sums are held at the int limits, as the calculation holds them.
@@ -529,76 +901,41 @@ private:
         add(to.m_nEquipmentFreight, from.m_nEquipmentFreight);
     }
 
-    // The items of a sub-project (atSubProject) or the children of an item.
-    void List(xms& list, CostTotals& owner, bool atSubProject) {
+    // The items of a sub-project (atSubProject) or the children of an item; what their sum is
+    // when a summed one has no figure of its own.
+    End List(xms& list, CostTotals& owner, const CObject* ownerObject, bool atSubProject) {
+        End sums;
         for (int i = 0; i < list.GetSize(); ++i) {
             xm& item = *list.GetAt(i);
             CostTotals& t = item.m_totals;
+            Counted busy(m_busy, &item);
             item.ResetTotals();
-            Children(item);
+            End end = Children(item);
             if (!item.m_strFormula.IsEmpty()) {
                 item.ResetTotals();
-                if (auto n = Step(item.m_strFormula))
-                    t.m_nTotal = *n;
-                else
-                    AheadItems(list, i);
+                const Outcome o = Formula(&item, item.m_strFormula, {&list, i});
+                if (o.number)
+                    t.m_nTotal = *o.number;
                 t.m_nOther = t.m_nTotal;
+                end = o.end;
             }
             if (!item.m_bNoRollUp)
                 Add(owner, t, atSubProject ? ColumnSum(t) : t.m_nTotal);
-            Block(item.m_strName, t, kMain);
+            Block(&item, item.m_strName, t, kMain, end);
+            if (!item.m_bNoRollUp && sums.kind == End::kFigure &&
+                m_variables.back().end.kind != End::kFigure)
+                sums = Reading(ownerObject, m_variables.back().end);
         }
+        return sums;
     }
 
-    void Children(xm& parent) {
+    End Children(xm& parent) {
         if (parent.IsLeaf()) {
             parent.ComputeFeeVariables(m_doc.m_dxxsb, m_doc.m_arrClb, m_doc.m_arrQfb);
-            return;
+            return {};
         }
-        List(parent.m_xms, parent.m_totals, false);
+        return List(parent.m_xms, parent.m_totals, &parent, false);
     }
-
-    void AheadZxm(int k) {
-        for (int j = k + 1; j < m_doc.m_arrZxm.GetSize(); ++j) {
-            zxm& s = *m_doc.m_arrZxm[j];
-            s.ResetTotals();
-            if (s.m_strFormula.IsEmpty()) {
-                SubProjectItems(s);
-            } else if (auto n = Step(s.m_strFormula)) {
-                s.m_totals.m_nTotal = s.m_totals.m_nOther = s.m_bExcluded ? 0 : *n;
-            } else {
-                AheadZxm(j);
-            }
-            Block(s.m_strName, s.m_totals, kAhead);
-            if (auto n = Step(m_doc.m_arrZxm[k]->m_strFormula)) {
-                m_doc.m_arrZxm[k]->m_totals.m_nTotal = m_doc.m_arrZxm[k]->m_totals.m_nOther = *n;
-                return;
-            }
-        }
-    }
-
-    void AheadItems(xms& list, int k) {
-        for (int j = k + 1; j < list.GetSize(); ++j) {
-            xm& item = *list.GetAt(j);
-            item.ResetTotals();
-            if (item.m_strFormula.IsEmpty()) {
-                Children(item);
-                Block(item.m_strName, item.m_totals, kAhead);
-            } else {
-                if (auto n = Step(item.m_strFormula))
-                    item.m_totals.m_nTotal = item.m_totals.m_nOther = item.m_bNoRollUp ? 0 : *n;
-                else
-                    AheadItems(list, j);
-                Block(item.m_strName, item.m_totals, kAheadResult);
-            }
-            if (auto n = Step(list.GetAt(k)->m_strFormula)) {
-                list.GetAt(k)->m_totals.m_nTotal = list.GetAt(k)->m_totals.m_nOther = *n;
-                return;
-            }
-        }
-    }
-
-    void SubProjectItems(zxm& s) { List(s.m_xms, s.m_totals, true); }
 
     static int ColumnSum(const CostTotals& t) {
         return model::ClampToInt(int64_t{t.m_nBuilding} + t.m_nEquipmentColumn + t.m_nInstall +
@@ -607,7 +944,17 @@ private:
 
     CLombDoc& m_doc;
     CExprEvaluator m_evaluator;
-    std::vector<std::pair<CString, double>> m_variables;
+    std::vector<Variable> m_variables;
+    std::vector<size_t> m_reads; // of the last step: the variables its defined names gave
+    std::vector<std::string> m_undefined;
+    Failure m_failure = kNone;
+    Set m_busy;
+    Set m_resolving;
+    std::set<const CObject*> m_completed;
+    int m_ahead = 0;
+    std::map<const CObject*, int> m_walk;
+    std::vector<Place> m_places;
+    std::map<std::string, std::vector<int>> m_publishers;
 };
 
 // Builds the same random document from the same seed: names that repeat, formulas that name
@@ -680,7 +1027,13 @@ void ExpectSameTotals(const xm& a, const xm& b) {
 }
 
 TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheResultsOfComputingAfresh) {
-    for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::vector<unsigned> seeds(600);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    // A computation ahead reused where computing it again would take another course: an item's
+    // formula computed once with a later object's name lacking and once without; an object
+    // named by two that waited for one of them.
+    seeds.insert(seeds.end(), {2102, 7390});
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         CLombDoc calculated;
         CLombDoc recomputed;
@@ -688,6 +1041,8 @@ TEST(LookAhead, RemembersWhatItComputedAheadAndGivesTheResultsOfComputingAfresh)
         BuildRandomDocument(recomputed, seed);
         calculated.CalculateCosts();
         RecomputingCalculation(recomputed).Run();
+
+
         EXPECT_EQ(calculated.m_dTotalCost, recomputed.m_dTotalCost);
         for (int k = 0; k < calculated.m_arrZxm.GetSize(); ++k) {
             const zxm& a = *calculated.m_arrZxm[k];

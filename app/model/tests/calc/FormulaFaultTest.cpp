@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,15 +138,14 @@ TEST(SummaryFormulaFault, ASubProjectFormulaWithoutAFigureIsNamedWithItsReason) 
     }
 }
 
-// Project items' formulas are named as items. One that names a later sub-project, which no
-// look-ahead over its own list computes, is told so; a sub-project left out of the calculation
-// never has its formula evaluated.
+// Project items' formulas are named as items. One that names only its own name is told so; a
+// sub-project left out of the calculation never has its formula evaluated.
 TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
     const struct {
         const char* formula;
         const char* reason;
     } cases[] = {
-        {"后续.安装*0.1", "“后续.安装”在计算顺序上位于它之后，这时还没有算出"},
+        {"监理费*0.1", "它用到的“监理费”就是它自己，没有别的子项目或项目叫这个名称"},
         {"基础/0", "除数为零"},
     };
     for (const auto& c : cases) {
@@ -173,23 +173,24 @@ TEST(SummaryFormulaFault, AnItemFormulaIsNamedAsAnItem) {
 }
 
 // Formulas that name each other in a circle have no figure: the first of them is computed with
-// the later one counted as 0, and is named with the one it used so. So is a formula after one that
-// cannot be computed. A formula naming a later one that resolves is no fault.
+// the later one counted as 0, and is named with the circle. A formula that uses one that cannot
+// be computed is named too. A formula naming a later one that resolves is no fault.
 TEST(SummaryFormulaFault, FormulasThatNameEachOtherInACircleAreNamed) {
-    const char* const waiting =
-        "它用到的“%s”这时还算不出，只能按 0 计算：两者的计算公式互相引用，或“%s”的计算公式本身无法计算";
     const struct {
         const char* what;
         bool items; // the formulas are project items' under one parent, else sub-projects'
         const char* first;
         const char* second;
         const char* failing; // "" for no fault
-        const char* waitsFor;
+        const char* reason;
     } cases[] = {
-        {"sub-projects in a circle", false, "静态*0.03", "本体+预备费", "预备费", "静态"},
+        {"sub-projects in a circle", false, "静态*0.03", "本体+预备费", "预备费",
+         "计算公式循环引用：预备费 → 静态 → 预备费"},
         {"sub-projects in a chain", false, "静态*0.03", "本体*2", "", ""},
-        {"a sub-project after a broken one", false, "静态*0.03", "((1+", "预备费", "静态"},
-        {"items in a circle", true, "静态*0.03", "基础+预备费", "预备费", "静态"},
+        {"a sub-project after a broken one", false, "静态*0.03", "((1+", "预备费",
+         "它用到的“静态”的计算公式无法计算，只能按 0 计算"},
+        {"items in a circle", true, "静态*0.03", "基础+预备费", "预备费",
+         "计算公式循环引用：预备费 → 静态 → 预备费"},
         {"items in a chain", true, "静态*0.03", "基础*2", "", ""},
     };
     for (const auto& c : cases) {
@@ -217,7 +218,81 @@ TEST(SummaryFormulaFault, FormulasThatNameEachOtherInACircleAreNamed) {
         ASSERT_NE(failing, nullptr);
         EXPECT_EQ(failing->kind, c.items ? CostRecordKind::kItem : CostRecordKind::kSubProject);
         EXPECT_EQ(failing->record.str(), c.failing);
-        EXPECT_EQ(failing->reason.str(), crt::Format(waiting, c.waitsFor, c.waitsFor));
+        EXPECT_EQ(failing->reason.str(), c.reason);
+    }
+}
+
+// Only a formula that needs its own figure is refused: through the formulas it names, and the
+// summed children of an object without a formula. The circle is named from the formula the
+// walk meets first; of two, that one is computed with the other counted as 0.
+TEST(SummaryFormulaFault, ACircleIsNamedWithItsMembersInOrder) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> subProjects; // name, formula
+        const char* failing;
+        const char* reason;
+        std::vector<int> totals; // when they matter
+    } cases[] = {
+        {"two sub-projects",
+         {{"A", "B+5"}, {"B", "A*2"}},
+         "A",
+         "计算公式循环引用：A → B → A",
+         {5, 10}},
+        {"three sub-projects, the last first",
+         {{"C", "A+1"}, {"A", "B+5"}, {"B", "C*2"}},
+         "C",
+         "计算公式循环引用：C → A → B → C",
+         {}},
+        {"one that names itself",
+         {{"SELF", "SELF+1"}},
+         "SELF",
+         "它用到的“SELF”就是它自己，没有别的子项目或项目叫这个名称",
+         {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        for (const auto& [name, formula] : c.subProjects)
+            SubProject(doc, name, formula);
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->record.str(), c.failing);
+        EXPECT_EQ(failing->reason.str(), c.reason);
+        for (size_t k = 0; k < c.totals.size(); ++k)
+            EXPECT_EQ(doc.m_arrZxm[int(k)]->m_totals.m_nTotal, c.totals[k]) << k;
+    }
+}
+
+// An item that names the sub-project it is summed into needs its own figure; one under a
+// formula item, which its sub-project does not sum, does not, and takes the sub-project's figure.
+TEST(SummaryFormulaFault, AnItemNamingItsOwnSubProject) {
+    for (const bool underFormulaItem : {false, true}) {
+        SCOPED_TRACE(underFormulaItem ? "under a formula item" : "summed");
+        CLombDoc doc;
+        zxm* body = SubProject(doc, "本体");
+        body->m_xms.Add(LeafItem("基础", 1, {QuotaRow(10, 100)}));
+        xm* reader = FormulaItem("监理费", "本体*0.1");
+        if (underFormulaItem) {
+            xm* parent = FormulaItem("其它", "50");
+            parent->m_xms.Add(reader);
+            body->m_xms.Add(parent);
+        } else {
+            body->m_xms.Add(reader);
+        }
+        const CostFaults faults = doc.CalculateCosts();
+        if (underFormulaItem) {
+            EXPECT_FALSE(faults) << CostFaultMessage(faults).c_str();
+            EXPECT_EQ(body->m_totals.m_nTotal, 1050);
+            EXPECT_EQ(reader->m_totals.m_nTotal, 105);
+            continue;
+        }
+        ASSERT_TRUE(faults);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->record.str(), "监理费");
+        EXPECT_EQ(failing->reason.str(), "计算公式循环引用：监理费 → 本体 → 监理费");
     }
 }
 

@@ -274,6 +274,14 @@ void DxxsView::NewRow() {
     auto* added = new dxxs;
     added->m_nId = doc->m_dxxsb.m_nNextId++;
     doc->m_dxxsb.m_arrDxxs.Add(added);
+    ShowRow(row);
+    // The new row shows at once, in sight, with the focus and the keyboard in it.
+    const int col = m_grid.GetFixedColumnCount();
+    m_grid.SetFocusCell(row, col);
+    m_grid.SetSelectedRange(row, col, row, col);
+    m_grid.EnsureVisible(row, col);
+    ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
+    ::SetFocus(m_grid.GetSafeHwnd());
     Changed(false);
 }
 

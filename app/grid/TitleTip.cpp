@@ -8,7 +8,7 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/Text.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowClass.h"
@@ -117,9 +117,12 @@ LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Hides the tip and posts the mouse message to the window under the pointer (the owner when it is
+// Hides the tip and hands the mouse message to the window under the pointer (the owner when it is
 // the tip itself): in its client coordinates, or as the non-client message with the hit-test code
-// outside its client area.
+// outside its client area. It is handed on at once, not posted: the queue keeps input and posted
+// messages in arrival order, so a press posted here would reach the window after the release
+// already waiting behind it, and the capture the press takes would outlive the click and swallow
+// the next one.
 void CTitleTip::PassMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(m_hWnd, &screen);
@@ -144,11 +147,11 @@ void CTitleTip::PassMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     if (hit == HTCLIENT) {
         POINT client = screen;
         ScreenToClient(target, &client);
-        ::PostMessage(target, message, wParam, MAKEPOINTLPARAM(client.x, client.y));
+        ::SendMessage(target, message, wParam, MAKEPOINTLPARAM(client.x, client.y));
         return;
     }
     const UINT nonClient = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-    ::PostMessage(target, nonClient, static_cast<WPARAM>(hit), MAKEPOINTLPARAM(screen.x, screen.y));
+    ::SendMessage(target, nonClient, static_cast<WPARAM>(hit), MAKEPOINTLPARAM(screen.x, screen.y));
 }
 
 void CTitleTip::OnPaint() {

@@ -4,6 +4,7 @@
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Utf8.h"
 #include "platform/mfc/Archive.h"
 
 #include <algorithm>
@@ -320,7 +321,7 @@ std::vector<AutoSaveCopy> FindAutoSaveCopies() {
 }
 
 CString DescribeAutoSaveCopy(const AutoSaveCopy& copy) {
-    CString text = "工程名称：" + ProjectNameOfCopy(copy.path);
+    CString text = "工程名称：" + CString(AbridgedUtf8(ProjectNameOfCopy(copy.path).view(), 60));
     if (copy.origin)
         text += "\n原文件：" +
                 (copy.origin->IsEmpty() ? CString("（未保存过的新文档）") : *copy.origin);

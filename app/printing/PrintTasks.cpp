@@ -427,6 +427,21 @@ bool TemplateReads(const CString& text) {
     return report && SUCCEEDED(report->LoadFromStr(CComBSTR(text), &loaded)) && loaded;
 }
 
+CString UnreadableTemplateText(const PrintList& entry, bool printing) {
+    return CString(crt::Format("报表“%s”不能%s：%s。", entry.m_strName.c_str(), printing ? "打印" : "显示",
+                               entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
+                                                             : "它保存的报表格式已损坏，报表引擎读不出来"));
+}
+
+CString MissingCostTypeWarning(const CLombDoc& document) {
+    CString costType = document.m_docinfo.m_strCostType;
+    costType.Trim();
+    if (!costType.IsEmpty())
+        return CString();
+    return "这个预算文档没有造价类型：报表的标题和表头中造价类型的位置将是空的（如“总算表”）。\n"
+           "请在“工程信息”中选定造价类型（概、预、结、决、估）。";
+}
+
 CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue) {
     auto row = std::find_if(catalogue.begin(), catalogue.end(),
                             [&](const auto& r) { return r.m_strName == entry.m_strName; });

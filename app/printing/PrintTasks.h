@@ -92,10 +92,18 @@ CString CatalogueFailureText(const ReportCatalogueEntry& row);
 // Whether the text reads as a report template, tried on a report object of its own (the engine
 // may say why it does not).
 bool TemplateReads(const CString& text);
+// Why the entry cannot be shown or printed with the template it keeps (empty, or one the engine
+// does not read): "报表“总预算表”不能打印：它保存的报表格式已损坏，报表引擎读不出来。"
+CString UnreadableTemplateText(const PrintList& entry, bool printing);
 // The shipped template that stands in for an entry's form: the template file of the catalogue row
 // of the entry's name, else of the first row of its kind, as text; empty when there is none or it
 // does not read.
 CString ShippedTemplateOf(const PrintList& entry, const std::vector<ReportCatalogueEntry>& catalogue);
+
+// The warning the printing desk and lombprint give for an estimate without a cost type: the
+// forms' titles and headings print the cost type ("总预算表", "安装工程预算表"), and without one
+// they would read "总算表". Empty when the estimate has one.
+CString MissingCostTypeWarning(const CLombDoc& document);
 
 // A new report-list entry for a report template file the user chose (one the desk saved, or the
 // designer's), named after the file. The file is outside input: only a regular file of a

@@ -223,6 +223,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // that the user may look and then mend the estimate.
     if (const CostFaults faults = doc.CalculateCosts())
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (const CString warning = MissingCostTypeWarning(doc); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.
@@ -447,11 +449,7 @@ void CReportPrintDlg::SelectShownRows() {
 bool CReportPrintDlg::EnsureReadableTemplate(PrintList& entry, TemplateUse use) {
     if (TemplateReads(entry.m_strTemplate))
         return true;
-    CString text;
-    text.Format("报表“%s”不能%s：%s。", entry.m_strName.c_str(),
-                use == TemplateUse::Print ? "打印" : "显示",
-                entry.m_strTemplate.IsEmpty() ? "它保存的报表格式是空的"
-                                              : "它保存的报表格式已损坏，报表引擎读不出来");
+    CString text = UnreadableTemplateText(entry, use == TemplateUse::Print);
     const CString shipped = ShippedTemplateOf(entry, GetReportCatalogue());
     if (shipped.IsEmpty()) {
         MessageBox(text + "\n程序自带的报表格式中没有可以代替它的。", "报表打印",

@@ -76,6 +76,21 @@ void ExchangeNumberBox(CDataExchange* dx, int id, const char* field, float& valu
     }
 }
 
+// The cost type box: the forms' titles and headings print the cost type ("总预算表"), so a
+// document is not made without one; an empty box is refused naming it, and keeps the keyboard.
+void ExchangeCostType(CDataExchange* dx, CString& value) {
+    DDX_CBString(dx, IDC_COST_TYPE, value);
+    if (!dx->m_bSaveAndValidate)
+        return;
+    value.Trim();
+    if (!value.IsEmpty())
+        return;
+    dx->PrepareCtrl(IDC_COST_TYPE);
+    AfxMessageBox("请选择“造价类型”（概、预、结、决、估）：报表的标题和表头要印出它。",
+                  MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+}
+
 // Field 1 of the library entry whose key is the name; empty when none is.
 CString LibraryCode(SysFile file, const char* section, const CString& key) {
     const SysSection& libraries = GetSysSection(file, section);
@@ -102,7 +117,7 @@ void CNewDocDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_PROJECT_NAME, m_strProjectName);
     DDX_Text(dx, IDC_INDEX_NO, m_strIndexNo);
     DDX_CBString(dx, IDC_VOLTAGE, m_strVoltage);
-    DDX_CBString(dx, IDC_COST_TYPE, m_strCostType);
+    ExchangeCostType(dx, m_strCostType);
     ExchangeNumberBox(dx, IDC_LINE_LENGTH, "线路长度", m_fLineLength);
     ExchangeNumberBox(dx, IDC_CAPACITY, "变压器容量", m_fCapacity);
     DDX_Text(dx, IDC_TEMPLATE_TEXT, m_strTemplateText);
@@ -114,6 +129,9 @@ BOOL CNewDocDlg::OnInitDialog() {
         SendDlgItemMessage(IDC_VOLTAGE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level));
     for (const char* type : {"概", "预", "结", "决", "估"})
         SendDlgItemMessage(IDC_COST_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
+    // The box starts on its cost type, as the other lists start on their first entry.
+    SendDlgItemMessage(IDC_COST_TYPE, CB_SELECTSTRING, WPARAM(-1),
+                       reinterpret_cast<LPARAM>(m_strCostType.c_str()));
 
     const CStringArray& templates = TemplateSection().keys;
     for (int i = 0; i < templates.GetSize(); ++i)

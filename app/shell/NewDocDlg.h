@@ -17,7 +17,7 @@ public:
     CString m_strProjectName = "新建电气安装概预算";
     CString m_strIndexNo;
     CString m_strVoltage;
-    CString m_strCostType;
+    CString m_strCostType = "概"; // the forms' titles print it: never left empty
     float m_fLineLength = 0;
     float m_fCapacity = 0;
     CString m_strTemplateText;

@@ -909,6 +909,36 @@ private:
     PangoLanguage* m_lastItemLanguage = nullptr;
 };
 
+// Pango keeps positions in 32-bit units of 1/1024 pixel: a line laid out at the shaped em
+// reaches past them after some 8,000 characters of an em. Longer texts are laid out and drawn in
+// pieces of at most this many characters, each cut before a character that does not join the one
+// before it (not a mark, nor after or before a zero-width joiner).
+constexpr size_t kPieceCharacters = 2048;
+
+std::vector<std::string_view> PiecesToLayOut(std::string_view text) {
+    if (text.size() <= kPieceCharacters) // no more characters than bytes
+        return {text};
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    size_t characters = 0;
+    gunichar previous = 0;
+    for (const char* at = text.data(); at < text.data() + text.size();
+         at = g_utf8_next_char(at)) {
+        const gunichar c = g_utf8_get_char(at);
+        const size_t offset = static_cast<size_t>(at - text.data());
+        const bool joins = g_unichar_ismark(c) || c == 0x200D || previous == 0x200D;
+        if (characters >= kPieceCharacters && !joins) {
+            pieces.push_back(text.substr(start, offset - start));
+            start = offset;
+            characters = 0;
+        }
+        ++characters;
+        previous = c;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 } // namespace
 
 void RenderText(cairo_t* cr, const TextRecord& text) {
@@ -941,24 +971,48 @@ void RenderText(cairo_t* cr, const TextRecord& text) {
     PangoEngine& engine = PangoEngine::Instance();
     std::lock_guard lock(engine.mutex);
     engine.UpdateRenderContext(cr);
-    PangoLayout* layout = engine.renderLayouts.Find(laid, clean.text);
-    double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_translate(cr, text.x, text.baseline);
     cairo_scale(cr, text.font.widthScale, 1);
     cairo_set_source_rgb(cr, GetRValue(text.color) / 255.0, GetGValue(text.color) / 255.0,
                          GetBValue(text.color) / 255.0);
+    cairo_scale(cr, scale, scale);
+    // Pieces laid out one after another, in units of the layout at the surface; those outside the
+    // clip are skipped.
+    double clipLeft = 0;
+    double clipRight = 0;
+    double unused = 0;
+    cairo_clip_extents(cr, &clipLeft, &unused, &clipRight, &unused);
+    if (filled) {
+        cairo_scale(cr, 1 / enlarge, 1 / enlarge);
+        cairo_new_path(cr);
+    }
+    const std::vector<std::string_view> pieces = PiecesToLayOut(clean.text);
+    double pen = 0;
+    for (std::string_view piece : pieces) {
+        PangoLayout* layout = pieces.size() == 1
+                                  ? engine.renderLayouts.Find(laid, clean.text)
+                                  : engine.renderLayouts.Find(laid, std::string(piece));
+        PangoRectangle logical{};
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double width = logical.width / double(PANGO_SCALE);
+        // Ink may stand out of a character's cell: an em either side is kept.
+        const double margin = laid.emHeight;
+        if (pieces.size() > 1 && (pen + width + margin < clipLeft || pen - margin > clipRight)) {
+            pen += width;
+            continue;
+        }
+        cairo_move_to(cr, pen, -pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+        if (filled)
+            pango_cairo_layout_path(cr, layout);
+        else
+            pango_cairo_show_layout(cr, layout);
+        pen += width;
+    }
     if (!filled) {
-        cairo_scale(cr, scale, scale);
-        cairo_move_to(cr, 0, -baseline);
-        pango_cairo_show_layout(cr, layout);
         cairo_restore(cr);
         return;
     }
-    cairo_scale(cr, scale / enlarge, scale / enlarge);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, -baseline);
-    pango_cairo_layout_path(cr, layout);
     cairo_path_t* outlines = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_scale(cr, enlarge, enlarge);

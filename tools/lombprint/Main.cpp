@@ -1,20 +1,28 @@
 // lombprint: prints every estimate form of a budget document to PDF files, the way the print
-// dialog prints them: the forms of the report catalogue, each for every top-level print object
-// its kind offers, fed by the event sink through the report engine's component.
+// dialog prints them: the forms of the estimate's report list, each from the template the estimate
+// keeps for it (so a form designed in the estimate prints as designed), and while that list is
+// empty the forms of the report catalogue with their shipped templates; each for every top-level
+// print object its kind offers, fed by the event sink through the report engine's component.
 //
 //   lombprint <document.tnd> <output folder>
 //
 // The document is calculated first; a figure the calculation cannot hold, or a fee formula it
 // cannot read, is named on standard error and fails the run before any file is written, since
-// the totals printed would be wrong.
-// A form prints to "<template name>.pdf" in the folder, a further print object of the same form
-// to "<template name>-2.pdf" and so on. The program folder (system data, report templates, the
+// the totals printed would be wrong. An estimate without a cost type is warned about (its forms'
+// titles lack it) and printed.
+// A form prints to "<template name>.pdf" in the folder (the template file of the catalogue form
+// of its name, else the form's name), a further print object of the same form to
+// "<template name>-2.pdf" and so on. A form whose kept template does not read is named on standard
+// error, prints nothing and fails the run: printing the shipped template in its place would give
+// pages that look right but are not the form the estimate holds; the printing desk offers the
+// shipped template in its place. The program folder (system data, report templates, the
 // registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
 // goes to standard error and fails the run.
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintObjects.h"
+#include "app/printing/PrintTasks.h"
 #include "app/printing/ReportCatalogue.h"
 
 #include "fvegn30/FVPrinter.h"
@@ -29,10 +37,14 @@
 #include "platform/mfc/Archive.h"
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +64,44 @@ bool LoadDocument(const char* path, CLombDoc& document) {
     }
 }
 
+// A text for one line of standard error.
+std::string OneLine(const CString& text) {
+    std::string line = text.str();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+// The file name of a form, without ".pdf": the template file of the catalogue form of its name,
+// so that the shipped forms keep their files ("budget"), else the form's name made a file name.
+// A name an earlier form took gets "(2)", "(3)" ...
+std::string FileBase(const PrintList& form, const std::vector<ReportCatalogueEntry>& catalogue,
+                     std::set<std::string>& taken) {
+    std::string base;
+    for (const ReportCatalogueEntry& row : catalogue) {
+        if (row.m_strName != form.m_strName)
+            continue;
+        base = GetFileNamePart(row.m_strTemplateFile).str();
+        base.resize(base.size() - GetExtensionPart(row.m_strTemplateFile).GetLength());
+        break;
+    }
+    // Room for "(n)", "-n" and ".pdf".
+    constexpr size_t kSuffixBytes = 16;
+    if (base.empty())
+        base = FileNameFromTitle(form.m_strName, kSuffixBytes).str();
+    if (base.empty())
+        base = "report";
+    std::string unique = base;
+    for (int n = 2; !taken.insert(unique).second; ++n)
+        unique = base + "(" + std::to_string(n) + ")";
+    return unique;
+}
+
 // The file of the n-th print object of a form (n from 1).
-CString OutputFile(const CString& folder, const ReportCatalogueEntry& entry, size_t n) {
-    std::string base = GetFileNamePart(entry.m_strTemplateFile).str();
-    base.resize(base.size() - GetExtensionPart(entry.m_strTemplateFile).GetLength());
+CString OutputFile(const CString& folder, const std::string& base, size_t n) {
+    std::string name = base;
     if (n > 1)
-        base += "-" + std::to_string(n);
-    return JoinPath(folder, CString(base + ".pdf"));
+        name += "-" + std::to_string(n);
+    return JoinPath(folder, CString(name + ".pdf"));
 }
 
 bool PrintForm(IFolvoReport* report, const CString& templateText, CLombDoc& document,
@@ -109,6 +152,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (const CString warning = MissingCostTypeWarning(document); !warning.IsEmpty())
+        std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(warning).c_str());
+
     CoInitialize(nullptr);
     int failures = 0;
     {
@@ -119,21 +165,38 @@ int main(int argc, char** argv) {
             CoUninitialize();
             return 1;
         }
-        for (const ReportCatalogueEntry& entry : GetReportCatalogue()) {
-            BOOL loaded = FALSE;
-            report->LoadFromFile(CComBSTR(GetReportTemplatePath(entry)), &loaded);
-            CComBSTR text;
-            if (!loaded || FAILED(report->SaveToStr(&text))) {
-                std::fprintf(stderr, "lombprint: %s: the template does not load\n",
-                             entry.m_strTemplateFile.c_str());
+        const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+        // The estimate's report list; while it is empty, the catalogue's forms, as the desk
+        // fills the list.
+        std::vector<std::unique_ptr<PrintList>> shipped;
+        std::vector<const PrintList*> forms;
+        for (int i = 0; i < document.m_arrPrintList.GetSize(); ++i)
+            forms.push_back(document.m_arrPrintList[i]);
+        if (forms.empty()) {
+            for (const ReportCatalogueEntry& row : catalogue) {
+                shipped.emplace_back(NewCatalogueEntry(report, row));
+                if (shipped.back()) {
+                    forms.push_back(shipped.back().get());
+                    continue;
+                }
+                std::fprintf(stderr, "lombprint: %s\n", OneLine(CatalogueFailureText(row)).c_str());
+                ++failures;
+            }
+        }
+        std::set<std::string> taken;
+        for (const PrintList* form : forms) {
+            if (!TemplateReads(form->m_strTemplate)) {
+                std::fprintf(stderr, "lombprint: %s 在“报表打印”中可以换用程序自带的报表格式。\n",
+                             OneLine(UnreadableTemplateText(*form, true)).c_str());
                 ++failures;
                 continue;
             }
+            const std::string base = FileBase(*form, catalogue, taken);
             const std::vector<PrintSelection> selections =
-                TopLevelPrintSelections(document, entry.m_nReportKind);
+                TopLevelPrintSelections(document, form->m_nReportKind);
             for (size_t n = 1; n <= selections.size(); ++n) {
-                const CString output = OutputFile(folder, entry, n);
-                if (PrintForm(report, text.ToCString(), document, selections[n - 1], output)) {
+                const CString output = OutputFile(folder, base, n);
+                if (PrintForm(report, form->m_strTemplate, document, selections[n - 1], output)) {
                     std::printf("%s\n", output.c_str());
                     continue;
                 }

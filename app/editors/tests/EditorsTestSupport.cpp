@@ -7,10 +7,12 @@
 
 #include "app/grid/GridCtrl.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -169,6 +171,33 @@ std::vector<std::string> DrawnWords(HWND window) {
     for (const std::string& text : DrawnTexts(window))
         words.push_back(text.substr(text.find(' ') + 1));
     return words;
+}
+
+int RowPixelsNotOnScreen(CGridCtrl& grid, int row) {
+    HWND window = grid.GetSafeHwnd();
+    RECT first, last;
+    if (!grid.GetCellRect(row, 0, &first) || !grid.GetCellRect(row, grid.GetColumnCount() - 1, &last))
+        return -1;
+    RECT client;
+    ::GetClientRect(window, &client);
+    const RECT shown{first.left, first.top, std::min(last.right, client.right), std::min(last.bottom, client.bottom)};
+    HWND top = ::GetAncestor(window, GA_ROOT);
+    RECT gridWindow, topWindow;
+    ::GetWindowRect(window, &gridWindow);
+    ::GetWindowRect(top, &topWindow);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    const auto screen = ui::TopLevelSurface(top);
+    const auto painted = ui::RenderWindow(window);
+    if (!screen || !painted)
+        return -1;
+    int differing = 0;
+    for (int y = shown.top; y < shown.bottom; ++y)
+        for (int x = shown.left; x < shown.right; ++x)
+            if (screen->Pixel(x + origin.x - topWindow.left, y + origin.y - topWindow.top) !=
+                painted->Pixel(x + origin.x - gridWindow.left, y + origin.y - gridWindow.top))
+                ++differing;
+    return differing;
 }
 
 gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) {

@@ -46,6 +46,9 @@ void EndCellEdit(CWnd& owner, CGridCtrl& grid, unsigned id, int row, int col, co
 std::vector<std::string> DrawnTexts(HWND window);
 // Only the texts, in drawing order.
 std::vector<std::string> DrawnWords(HWND window);
+// How many pixels of the row's cells on the screen (the painted surface of the grid's top-level
+// window) differ from the grid painting itself now: 0 when the screen shows the row as it is.
+int RowPixelsNotOnScreen(CGridCtrl& grid, int row);
 
 // A tower of the document (its next id) with geology 坚土, type 双杆(带拉线) and `items` earthwork
 // items "<name>-<i>", each a 1 m³ straight pit of one pit per foundation, computed.

@@ -173,6 +173,34 @@ TEST_F(TerrainViewTest, BuiltInRowsStayAndQuotaRowsKeepTheirRow) {
     EXPECT_EQ(driver.MessageBoxes()[asked].text, "请确认：真的删除当前行吗？");
 }
 
+// "新增" clicked once: the new row shows at once, below the others, with the focus in it and
+// the keyboard in the grid, so that what is typed next goes into the row.
+TEST_F(TerrainViewTest, ANewRowShowsAtOnceWithTheFocusInIt) {
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1400, 700, SWP_NOMOVE | SWP_NOZORDER);
+    CGridCtrl& grid = view->m_grid;
+    driver.Pump();
+    const int rows = grid.GetRowCount();
+    driver.Click(view->GetDlgItem(int(IDC_DXXS_NEW))->GetSafeHwnd());
+    driver.Pump();
+    ASSERT_EQ(grid.GetRowCount(), rows + 1);
+    EXPECT_EQ(Rows(), kBuiltInTerrainRows + 4);
+    EXPECT_EQ(grid.GetFocusCell().row, rows);
+    RECT cell, client;
+    ASSERT_TRUE(grid.GetCellRect(rows, 2, &cell));
+    ::GetClientRect(grid.GetSafeHwnd(), &client);
+    ASSERT_LE(cell.bottom, client.bottom) << "the new row lies in the grid's window";
+    EXPECT_EQ(RowPixelsNotOnScreen(grid, rows), 0);
+    EXPECT_EQ(GetFocus(), grid.GetSafeHwnd());
+    driver.Type("九");
+    driver.Press(VK_TAB);
+    driver.Type("平原");
+    driver.Press(VK_RETURN);
+    const dxxs& added = *doc->m_dxxsb.m_arrDxxs[Rows() - 1];
+    EXPECT_EQ(added.m_strNo, "九");
+    EXPECT_EQ(added.m_strName, "平原");
+}
+
 // The view names each figure as the printed form does: the increase coefficients of the terrains
 // (丘陵 +40 %, 山地 +150 % ...) under "地形增加系数", the line's shares of them under "地形比例". A
 // share typed under "地形比例" is the line's share; the row's coefficients stay as they were.

@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingContext.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/DataObject.h"
@@ -16,10 +17,12 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -402,6 +405,31 @@ TEST_F(GridCtrlTest, APressOutsideTheCellsTakesTheFocus) {
             EXPECT_EQ(grid.GetFocusCell(), focusCell) << c.what;
         }
     }
+}
+
+// ---- Title tip -------------------------------------------------------------------------------
+
+// A text too long for its cell shows whole in the tip over it. A click on the tip reaches the cell
+// below and ends there: the next click, beside the grid, reaches its own window.
+TEST_F(GridCtrlTest, AClickOnTheTitleTipReachesTheCellAndEndsThere) {
+    grid.SetItemText(4, kName, "220kV 架空线路导线架设张力放线 LGJ-400/35");
+    HWND button = CreateWindowEx(0, "BUTTON", "计算", WS_CHILD | WS_VISIBLE, 10, 330, 60, 24,
+                                 parent.Window(), reinterpret_cast<HMENU>(intptr_t(77)), nullptr,
+                                 nullptr);
+    Click(2, kQuantity);
+    driver.MouseMove(grid.m_hWnd, At(4, kName));
+    HWND tip = nullptr;
+    for (HWND window : ui::TopLevelWindows())
+        if (ui::GetClassName(window) == "ZTitleTip")
+            tip = window;
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    driver.Click(grid.m_hWnd, At(4, kName));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(4, kName));
+    const std::shared_ptr<ui::NotificationLog> log = driver.RecordNotifications(parent.Window());
+    driver.Click(button);
+    EXPECT_TRUE(log->Has(WM_COMMAND, 77, BN_CLICKED));
 }
 
 // ---- Editing ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/RecordingContext.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/ScrollBar.h"
 #include "platform/ui/DataObject.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -796,11 +798,18 @@ TEST_F(VirtualGridTest, TheTitleTipShowsTextThatDoesNotFitAndPassesClicksOn) {
     tip = FindWindowByClass("ZTitleTip");
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(IsWindowVisible(tip));
-    // A click on the tip reaches the cell under it.
+    // A click on the tip reaches the cell under it, and ends there: the next click, beside the
+    // grid, reaches its own window.
     driver.Click(tip, POINT{12, 5});
     driver.Pump();
     EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_EQ(Focus(), CGridCoord(kName, 4));
+    HWND button = CreateWindowEx(0, "BUTTON", "计算", WS_CHILD | WS_VISIBLE, 10, 330, 60, 24,
+                                 parent.Window(), reinterpret_cast<HMENU>(intptr_t(77)), nullptr,
+                                 nullptr);
+    const std::shared_ptr<ui::NotificationLog> log = driver.RecordNotifications(parent.Window());
+    driver.Click(button);
+    EXPECT_TRUE(log->Has(WM_COMMAND, 77, BN_CLICKED));
 }
 
 } // namespace

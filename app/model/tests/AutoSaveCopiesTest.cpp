@@ -215,6 +215,23 @@ TEST_F(AutoSaveCopiesTest, OnlyTheUsersOwnCopiesAreFoundAndKnownWhileTheirWriter
     EXPECT_EQ(DescribeAutoSaveCopy(copies[2]).str().find("原文件"), std::string::npos);
 }
 
+// The recovery prompt quotes a long project name cut short: a prompt taller than the screen
+// hides its buttons.
+TEST_F(AutoSaveCopiesTest, TheDescriptionCutsALongProjectName) {
+    fs::create_directories(InData());
+    fs::permissions(InData(), fs::perms(0700));
+    std::string name;
+    for (int i = 0; i < 1000; ++i)
+        name += "送电线路工程";
+    WriteCopy(InData() / "~lo999999991-longNm", name.c_str(), "/home/u/线路.tnd");
+    const std::vector<AutoSaveCopy> copies = FindAutoSaveCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string described = DescribeAutoSaveCopy(copies[0]).str();
+    EXPECT_NE(described.find("工程名称：送电线路工程"), std::string::npos) << described;
+    EXPECT_NE(described.find("…\n原文件：/home/u/线路.tnd"), std::string::npos) << described;
+    EXPECT_LT(described.size(), 400u);
+}
+
 // A copy that moved to another folder keeps its name there; the one left behind in a folder that
 // could not delete it is the older copy of the same estimate: only the newest is offered, and the
 // one left behind goes once the folder can be written.

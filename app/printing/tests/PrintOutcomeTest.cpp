@@ -4,6 +4,8 @@
 #include "PrintingTestSupport.h"
 
 #include "app/printing/PrintObjects.h"
+#include "app/printing/PrintTasks.h"
+#include "app/printing/ReportCatalogue.h"
 #include "app/printing/PrintingIds.h"
 #include "app/printing/ReportEventSink.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -13,6 +15,7 @@
 #include "engine/viewers/tests/ViewerTestSupport.h"
 
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Controls/Toolbar.h"
@@ -31,6 +34,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace printtest;
 
@@ -194,6 +198,60 @@ TEST_F(PrintOutcomeTest, LombprintLeavesNoFileForAFormThatDoesNotPrint) {
     EXPECT_NE(error.find(kHeaderTallerThanPage), std::string::npos) << error;
     EXPECT_EQ(error.find("打印页面尺寸太小"), std::string::npos) << error;
     EXPECT_EQ(reported.count("summary.pdf"), 1u);
+}
+
+// lombprint prints each form from the template the estimate keeps for it, as the desk shows it:
+// the summary's title designed as "YY" in the estimate prints "YY"; the budget form, whose kept
+// template does not read, is named with the reason, prints nothing and fails the run, and the
+// other forms print.
+TEST_F(PrintOutcomeTest, LombprintPrintsEachFormFromTheTemplateTheEstimateKeeps) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    const std::vector<ReportCatalogueEntry> catalogue = GetReportCatalogue();
+    for (const ReportCatalogueEntry& row : catalogue) {
+        auto* entry = new PrintList;
+        entry->m_nReportKind = row.m_nReportKind;
+        entry->m_strName = row.m_strName;
+        entry->m_strTemplate = ShippedTemplateOf(*entry, catalogue);
+        doc.m_arrPrintList.Add(entry);
+    }
+    for (int i = 0; i < doc.m_arrPrintList.GetSize(); ++i) {
+        PrintList& entry = *doc.m_arrPrintList[i];
+        if (entry.m_nReportKind == kSubProjectSummary) {
+            ASSERT_EQ(entry.m_strTemplate.Replace("总[#造价类型#]算表", "YY"), 1);
+        }
+        if (entry.m_nReportKind == kItemBudget)
+            entry.m_strTemplate = "不是报表格式";
+    }
+    const std::filesystem::path estimate = folder / "designed.tnd";
+    WriteEstimate(doc, estimate);
+    const std::filesystem::path forms = folder / "forms";
+    const LombprintRun run = RunLombprint(estimate, forms);
+    EXPECT_NE(run.status, 0);
+
+    const std::string summary = gdi::test::RunTool("pdftotext -layout", forms / "summary.pdf");
+    EXPECT_NE(summary.find("YY"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("总预算表"), std::string::npos) << summary;
+    EXPECT_EQ(FilesIn(forms).count("budget.pdf"), 0u);
+    EXPECT_NE(run.told.find("报表“安装工程预算表”不能打印：它保存的报表格式已损坏"), std::string::npos)
+        << run.told;
+    EXPECT_EQ(FilesIn(forms).count("fees.pdf"), 1u);
+}
+
+// An estimate without a cost type: the desk says so, naming the field, as it opens; lombprint
+// says so on standard error and prints its forms.
+TEST_F(PrintOutcomeTest, AnEstimateWithoutACostTypeIsWarnedAbout) {
+    doc.m_docinfo.m_strCostType.Empty();
+    OpenDesk();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("造价类型"), std::string::npos);
+    dialog->DestroyWindow();
+
+    const std::filesystem::path estimate = folder / "without.tnd";
+    WriteEstimate(doc, estimate);
+    const LombprintRun run = RunLombprint(estimate, folder / "forms");
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_NE(run.told.find("警告：这个预算文档没有造价类型"), std::string::npos) << run.told;
+    EXPECT_EQ(FilesIn(folder / "forms").count("summary.pdf"), 1u);
 }
 
 // lombprint on an estimate cut short says why as the program says it when it opens the file, and

@@ -126,7 +126,8 @@ void AppTest::AnswerNewDocument(const std::string& templateKey, const std::strin
                       reinterpret_cast<LPARAM>(list));
         if (!projectName.empty())
             SetItemText(dialog, IDC_PROJECT_NAME, projectName);
-        SetItemText(dialog, IDC_COST_TYPE, costType);
+        if (!costType.empty())
+            SetItemText(dialog, IDC_COST_TYPE, costType);
         PressButton(dialog, IDOK);
     });
 }

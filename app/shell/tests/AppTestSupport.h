@@ -36,7 +36,8 @@ protected:
 
     // The next modal dialog the program runs gets this answer (a function of its window).
     void AnswerDialog(std::function<void(HWND dialog)> answer);
-    // The new-document dialog: choose the template list's entry, set the fields, press OK.
+    // The new-document dialog: choose the template list's entry, set the fields, press OK. Empty
+    // fields are left as the dialog shows them.
     void AnswerNewDocument(const std::string& templateKey, const std::string& projectName = "",
                            const std::string& costType = "");
     // The password prompt: type the entry, press OK.

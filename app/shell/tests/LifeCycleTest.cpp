@@ -196,6 +196,7 @@ TEST_F(LifeCycleTest, SaveAsProposesTheProjectNameWithTheCostType) {
     for (const Case& c : cases) {
         CLombDoc* document = NewDocument("空白文档", c.name, c.costType);
         ASSERT_TRUE(document);
+        document->m_docinfo.m_strCostType = c.costType; // none: its 工程信息 cleared
         std::string proposed;
         const std::string target = Folder() + "/" + c.proposal + ".tnd";
         driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
@@ -239,6 +240,7 @@ TEST_F(LifeCycleTest, TheProjectNameNeverChoosesWhereSaveAsWrites) {
         SCOPED_TRACE(c.proposal.substr(0, 40));
         CLombDoc* document = NewDocument("空白文档", "", c.costType);
         ASSERT_TRUE(document);
+        document->m_docinfo.m_strCostType = c.costType; // none: its 工程信息 cleared
         document->m_docinfo.m_strProjectName = c.projectName.c_str();
         document->SetModifiedFlag();
         std::string proposed, shownFolder;

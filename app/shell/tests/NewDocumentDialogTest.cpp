@@ -6,6 +6,7 @@
 #include "app/shell/ShellIds.h"
 
 #include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
 
 #include <string>
 
@@ -49,6 +50,41 @@ TEST_F(NewDocumentDialogTest, TextThatIsNoNumberIsRefusedNamingTheBox) {
     EXPECT_EQ(driver.MessageBoxes()[0].text, "“线路长度”请输入一个数字，所输入的内容未被采用。");
     ASSERT_EQ(OpenDocuments().size(), 1u);
     EXPECT_FLOAT_EQ(OpenDocuments()[0]->m_docinfo.m_fLineLength, 18.6f);
+}
+
+// The cost type starts chosen, as the dialog's lists do. Emptied, it is refused naming the box,
+// which keeps the keyboard; the cost type typed then goes into the document, whose forms print it.
+TEST_F(NewDocumentDialogTest, TheCostTypeStartsChosenAndIsNeverLeftEmpty) {
+    HWND typeBox = nullptr;
+    std::string shownFirst;
+    bool keptTheKeyboard = false;
+    size_t boxesAfterRefusal = 0;
+    AnswerDialog([&](HWND shown) {
+        typeBox = ::GetDlgItem(shown, IDC_COST_TYPE);
+        shownFirst = ui::GetWindowText(typeBox).str();
+        driver.Click(typeBox);
+        driver.Press('A', ui::TestDriver::Ctrl);
+        driver.Press(VK_DELETE);
+        driver.Press(VK_RETURN);
+    });
+    driver.WhenStalled([&] {
+        const HWND focus = ::GetFocus();
+        keptTheKeyboard = focus == typeBox || ::IsChild(typeBox, focus);
+        boxesAfterRefusal = driver.MessageBoxes().size();
+        driver.Type("预");
+        driver.Press(VK_RETURN);
+    });
+    app.OnFileNew();
+    driver.Pump();
+
+    EXPECT_EQ(shownFirst, "概");
+    ASSERT_NE(typeBox, nullptr);
+    EXPECT_TRUE(keptTheKeyboard);
+    ASSERT_EQ(boxesAfterRefusal, 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("“造价类型”"), std::string::npos)
+        << driver.MessageBoxes()[0].text;
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(OpenDocuments()[0]->m_docinfo.m_strCostType, "预");
 }
 
 } // namespace

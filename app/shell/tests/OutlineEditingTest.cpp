@@ -16,6 +16,7 @@
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,54 @@ TEST_F(OutlineEditingTest, TheShownItemDeletedFromTheListThenEveryRecordCommand)
     auto* itemView = dynamic_cast<XmPropertyView*>(FrameOf(doc)->GetDataView());
     ASSERT_NE(itemView, nullptr);
     EXPECT_EQ(itemView->m_xmPage.m_pItem, subProject.m_xms.GetAt(0));
+}
+
+// A formula typed over one too long for its cell (the title tip shows it whole, and the click
+// that starts the edit lands on the tip) and ended with Enter or Tab: the next click, on a node of
+// the tree, acts at once. Both outline grids: the summary and a sub-project's item list.
+TEST_F(OutlineEditingTest, TheFirstClickAfterAFormulaIsTypedActs) {
+    zxm& subProject = *doc->m_arrZxm[0];
+    subProject.m_xms.GetAt(1)->m_strFormula = "(架空线路本体工程+辅助设施工程+其他费用)*0.02";
+    const struct {
+        const char* list;
+        std::function<CVirtualGridCtrl&()> show;
+        int row;
+        UINT key;
+        std::function<CString()> stored;
+    } cases[] = {
+        {"summary",
+         [&]() -> CVirtualGridCtrl& {
+             ClickBudgetList(doc);
+             return Summary(doc).m_grid;
+         },
+         4, VK_RETURN, [&] { return doc->m_arrZxm[4]->m_strFormula; }},
+        {"item list",
+         [&]() -> CVirtualGridCtrl& {
+             ClickNode(doc, &subProject);
+             return ItemList(doc).m_grid;
+         },
+         1, VK_TAB, [&] { return subProject.m_xms.GetAt(1)->m_strFormula; }},
+    };
+    const char* typed = "(架空线路本体工程+辅助设施工程+其他费用)*0.04";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.list);
+        CVirtualGridCtrl& grid = each.show();
+        int col = 0;
+        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+            if (grid.GetColumn(c)->GetFieldName() == "公式")
+                col = c;
+        const RECT rect = grid.GetCellRect(CGridCoord(col, each.row));
+        const POINT cell{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        driver.MouseMove(grid.m_hWnd, cell);
+        driver.Click(grid.m_hWnd, cell);
+        driver.Type(typed);
+        driver.Press(each.key);
+        ASSERT_EQ(each.stored(), typed);
+        // The first click after the edit shows another sub-project.
+        ClickNode(doc, doc->m_arrZxm[2]);
+        EXPECT_EQ(FrameOf(doc)->GetDataViewKind(), NodeView::ZxmProperty);
+        EXPECT_EQ(doc->m_pCurZxm, doc->m_arrZxm[2]);
+    }
 }
 
 // Two sub-projects dragged from one estimate's summary to another's: copies with new ids in the

@@ -135,6 +135,45 @@ TEST_F(RealFontsTest, TextOfTheLargestSizesIsDrawn) {
     }
 }
 
+// Text longer than pango's positions reach at the shaped em (some 8,000 characters of an em)
+// is drawn where it is measured: its start, its end and a box that shows some of its middle
+// each show ink, and none falls left of where the text starts.
+TEST_F(RealFontsTest, VeryLongTextIsDrawnWhereItIsMeasured) {
+    OwnedObject song(MakeFont(-12, "宋体"));
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += i % 2 ? "线" : "送";
+    SIZE size{};
+    {
+        HGDIOBJ old = SelectObject(m_dc, song.get());
+        GetTextExtentPoint32(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(m_dc, old);
+    }
+    ASSERT_EQ(size.cx, 20000 * 12);
+    const struct {
+        const char* shown;
+        int x;
+    } cases[] = {{"its start", 30}, {"its end", 200 - size.cx}, {"its middle", 100 - size.cx / 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        OwnedDC dc(gdi::CreateImageDC(gdi::Image::Create(200, 20)));
+        RECT all{0, 0, 200, 20};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(dc, song.get());
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, c.x, 4, text.c_str(), static_cast<int>(text.size()));
+        int inkLeft = 0;
+        int inkShown = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool ink = GetPixel(dc, x, y) != RGB(255, 255, 255);
+                (x < c.x ? inkLeft : inkShown) += ink;
+            }
+        EXPECT_EQ(inkLeft, 0);
+        EXPECT_GT(inkShown, 200);
+    }
+}
+
 // A screen paints the same texts again and again: the layouts kept for drawing them stay laid
 // out from one paint to the next, each paint into a context of its own (as off-screen painting
 // makes one) with the same scale and font options.

@@ -1,13 +1,19 @@
 #include "TestWindows.h"
 
+#include "platform/gdi/Image.h"
+#include "platform/gdi/SystemColors.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Painting.h"
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 using namespace uitest;
 
@@ -421,6 +427,40 @@ TEST_F(EditTest, MouseSetsTheCaretAndSelects) {
     driver.Advance(1000);
     driver.DoubleClick(edit, POINT{PosOf(edit, 12).x, 5});
     EXPECT_EQ(Selection(edit), (std::pair<int, int>{11, 16}));
+}
+
+// A box scrolled to the end of a very long text shows that end: drawing starts tens of
+// thousands of pixels to the left of the box.
+TEST_F(EditTest, TheEndOfAVeryLongTextShowsWhenSelected) {
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    for (const int repeats : {3, 1400, 20000}) {
+        SCOPED_TRACE(repeats);
+        std::string text;
+        for (int i = 0; i < repeats; ++i)
+            text += "ABCDEFGHIJ";
+        HWND edit = Edit(ES_AUTOHSCROLL, text.c_str());
+        driver.Press(VK_HOME);
+        driver.Press(VK_END, Shift::Shift);
+        driver.Pump();
+        ASSERT_EQ(Selection(edit), std::make_pair(0, repeats * 10));
+        RECT format;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const std::shared_ptr<gdi::Image> image = ui::RenderWindow(edit);
+        ASSERT_TRUE(image);
+        // The selected text is drawn over its band: pixels inside the band not of its colour.
+        int band = 0;
+        int ink = 0;
+        const int y = (format.top + format.bottom) / 2;
+        for (int row = format.top; row < format.bottom; ++row)
+            for (int x = format.left; x < format.right; ++x) {
+                const COLORREF pixel = image->Pixel(x, row);
+                band += row == y && pixel == highlight;
+                ink += pixel != highlight && pixel != GetSysColor(COLOR_WINDOW);
+            }
+        EXPECT_GT(band, 0);
+        EXPECT_GT(ink, 20) << "an empty highlighted bar";
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditTest, FocusBringsTheCaretAndNotifies) {

@@ -83,13 +83,7 @@ TEST(PageSetup, WhatWouldLeaveThePageIsNamed) {
                                             keys);
     };
     // A4 portrait, 14 cm across and 25.7 cm down print.
-    FVPageSetup page;
-    page.width = 21;
-    page.length = 29.7;
-    page.top = 2;
-    page.bottom = 2;
-    page.left = 3;
-    page.right = 4;
+    const FVPageSetup page = A4Setup(2, 2, 3, 4);
     DesignerFixture fixture;
     fixture.Attach(ReportText(
         "Items Section\n" + SectionText("PageHeader", "Height=1.5\n") +
@@ -142,16 +136,7 @@ class PageSetupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fixture.Attach(ReportText(""));
-        FVPageSetup setup;
-        setup.paperName = "A4";
-        setup.paperSize = 9;
-        setup.width = 21.0;
-        setup.length = 29.7;
-        setup.top = 1;
-        setup.bottom = 2;
-        setup.left = 3;
-        setup.right = 4;
-        fixture.Root().StorePageSetup(setup);
+        fixture.Root().StorePageSetup(A4Setup(1, 2, 3, 4));
         fixture.Core().UndoHistory().Clear();
     }
     HWND Dialog() { return GetActiveWindow(); }

@@ -220,14 +220,7 @@ TEST_F(TableFixture, RefusedValuesRecordNothing) {
 // taken, and so is a part of a value that stays as it was, wherever it lies.
 TEST_F(TableFixture, LengthsOffThePageRefused) {
     CFVReportDesign& root = fixture.Root();
-    FVPageSetup setup;
-    setup.width = 21;
-    setup.length = 29.7;
-    setup.top = 1;
-    setup.bottom = 2;
-    setup.left = 3;
-    setup.right = 4; // 14 cm across and 26.7 cm down print
-    root.StorePageSetup(setup);
+    root.StorePageSetup(A4Setup(1, 2, 3, 4)); // 14 cm across and 26.7 cm down print
     header->SetHeightUnits(5);
     CFVControlDesign& box = Add(fvctStaticBox);
     CFVControlDesign& line = Add(fvctLine);
@@ -339,12 +332,8 @@ TEST_F(TableFixture, BandHeightNoLessThanItsBoxesNeed) {
         SCOPED_TRACE(c.what);
         fixture.Attach(ReportText("Items Section\n" +
                                   SectionText("ReportHeader", "Height=5\n", c.boxes) + "End\n"));
-        FVPageSetup setup;
-        setup.width = 21;
-        setup.length = 29.7;
-        setup.top = 1;
-        setup.bottom = 2; // 26.7 cm down print
-        fixture.Root().StorePageSetup(setup);
+        // 26.7 cm down print.
+        fixture.Root().StorePageSetup(A4Setup(1, 2, 0, 0));
         CFVReportHeaderDesign& band = *fixture.Root().ReportHeaders().front();
         CFVPropertyItem& height = Row(band.GetClassCode(), "Height");
         const std::string less = crt::FormatGeneral(c.least - 0.01);

@@ -107,6 +107,10 @@ ON_NOTIFY(GVN_BEGINPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnEndPasteRow)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnEndPasteRow)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnEndBlockEdit)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnEndBlockEdit)
 ON_BN_CLICKED(IDC_GJ_NEW, &CGtPartsPage::NewComponent)
 ON_BN_CLICKED(IDC_GJ_INSERT, &CGtPartsPage::InsertComponent)
 ON_BN_CLICKED(IDC_GJ_DELETE, &CGtPartsPage::DeleteComponent)
@@ -253,7 +257,7 @@ void CGtPartsPage::SetMaterialRow(int row, const zzcl& line) {
         return;
     for (int col = 1; col <= 10; ++col) {
         SetPartsCell(m_zzclGrid, row, col, ComponentLineCellText(line, col));
-        m_zzclGrid.RedrawCell(row, col);
+        RedrawCell(m_zzclGrid, row, col);
     }
 }
 
@@ -270,11 +274,36 @@ void CGtPartsPage::AddNumberedRow(CGridCtrl& grid, int before) {
 }
 
 void CGtPartsPage::TowerChanged() {
+    if (m_bInBlock) {
+        m_bBlockChanged = true;
+        return;
+    }
     CLombDoc* doc = Document();
     if (!doc)
         return;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pTower);
+}
+
+void CGtPartsPage::RedrawCell(CGridCtrl& grid, int row, int col) {
+    if (!m_bInBlock)
+        grid.RedrawCell(row, col);
+}
+
+// A paste or a cut stores many cells, each of which may change the tower: the document is told
+// once, when the block ends, so that the block costs its cells and not cells × views.
+void CGtPartsPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
+}
+
+void CGtPartsPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = false;
+    if (m_bBlockChanged)
+        TowerChanged();
+    m_bBlockChanged = false;
 }
 
 void CGtPartsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
@@ -366,7 +395,7 @@ void CGtPartsPage::OnEndEdit(NMHDR* header, LRESULT* result) {
         return;
     if (shown != text) {
         grid.SetItemText(row, col, shown);
-        grid.RedrawCell(row, col);
+        RedrawCell(grid, row, col);
     }
     if (!stored) {
         m_refusal.Post(*this, refusal);
@@ -404,7 +433,7 @@ void CGtPartsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         edit = StorePastedComponent(*component, cells);
         ShowComponentRow(row, *component);
         for (int col = 1; col < 6; ++col)
-            m_gjGrid.RedrawCell(row, col);
+            RedrawCell(m_gjGrid, row, col);
     } else {
         const std::vector<PastedCell> cells = m_linePaste.End(row);
         zzcl* line = LineAt(row);

@@ -4,7 +4,8 @@
 // inserted, deleted, appended from a "*.zcb" or "*.gjk" file (either extension in any case), and
 // the foundation concrete and mortar lines from the concrete and mortar dialog. Every finished
 // cell edit is stored at once; a pasted line is one edit of its component or line, taken whole
-// or not at all. Every stored change marks the document modified.
+// or not at all. Every stored change marks the document modified; a paste or a cut, whatever
+// its lines, is told to the other views once, when it ends.
 //
 // While the tab is active the focused component is the materials picker's insertion target; a
 // line the picker appends is announced with a hint and shown here in a new row.
@@ -65,6 +66,8 @@ protected:
     void OnEndEdit(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -77,12 +80,18 @@ private:
     void ShowComponentRow(int row, const gj& component);
     static void Renumber(CGridCtrl& grid, int from);
     void AddNumberedRow(CGridCtrl& grid, int before);
-    // Marks the document modified and tells the other views that the tower changed.
+    // Marks the document modified and tells the other views that the tower changed; within a
+    // block of cells, once when the block ends.
     void TowerChanged();
+    // Repaints the cell, unless a block of cells is being stored: the grid repaints after it.
+    void RedrawCell(CGridCtrl& grid, int row, int col);
     // The focused component's line at material-grid row `row` (position row - 1), or null.
     zzcl* LineAt(int row) const;
 
     bool m_bSetUp = false;
+    // While a grid stores a block of cells: whether a cell or line of it changed the tower.
+    bool m_bInBlock = false;
+    bool m_bBlockChanged = false;
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
     // The lines being pasted into each grid, stored whole when they end.
     CRowPaste m_componentPaste;

@@ -36,6 +36,11 @@ constexpr UINT LVN_ENDLABELEDITA = LVN_ENDLABELEDIT;
 // handles these codes stores them together, as one edit of the row, when the line ends.
 constexpr UINT GVN_BEGINPASTEROW = static_cast<UINT>(-190);
 constexpr UINT GVN_ENDPASTEROW = static_cast<UINT>(-191);
+// A block of cell stores begins and ends: a paste (its lines in between) or the cut of the
+// selected cells. The busy cursor shows meanwhile, and the grid repaints whole after the block,
+// so that an owner may tell its document of the change once, at the end.
+constexpr UINT GVN_BEGINBLOCKEDIT = static_cast<UINT>(-192);
+constexpr UINT GVN_ENDBLOCKEDIT = static_cast<UINT>(-193);
 
 // Cell states.
 constexpr UINT GVIS_FOCUSED = 0x01;
@@ -356,6 +361,8 @@ protected:
 
 private:
     using Row = std::vector<std::unique_ptr<CGridCtrlCell>>;
+    // While it lives, the grid stores a block of cells (GridCtrlInput.cpp).
+    class BlockEdit;
 
     static uint64_t CellKey(int row, int col) {
         return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);

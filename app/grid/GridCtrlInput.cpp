@@ -860,6 +860,28 @@ IDataObject* CGridCtrl::CopyTextFromGrid() {
     return data;
 }
 
+// A block of cell stores: the owner hears GVN_BEGINBLOCKEDIT before them and GVN_ENDBLOCKEDIT
+// after (iRow, iColumn: the cell the block starts at), and the busy cursor shows meanwhile.
+class CGridCtrl::BlockEdit {
+public:
+    BlockEdit(CGridCtrl* grid, CGridCellPos cell)
+        : m_grid(grid), m_cell(cell), m_cursor(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {
+        m_grid->SendMessageToParent(m_cell.row, m_cell.col, GVN_BEGINBLOCKEDIT);
+    }
+    ~BlockEdit() {
+        if (::IsWindow(m_grid->m_hWnd))
+            m_grid->SendMessageToParent(m_cell.row, m_cell.col, GVN_ENDBLOCKEDIT);
+        ::SetCursor(m_cursor);
+    }
+    BlockEdit(const BlockEdit&) = delete;
+    BlockEdit& operator=(const BlockEdit&) = delete;
+
+private:
+    CGridCtrl* m_grid;
+    CGridCellPos m_cell;
+    HCURSOR m_cursor; // shown before
+};
+
 BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
     if (!IsValid(cell) || !gridtext::OffersText(data))
         return FALSE;
@@ -877,7 +899,9 @@ BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
     if (!text)
         return FALSE;
     // Lines beyond the last row are never looked at; an empty line between two line feeds
-    // counts as one blank field. The owner hears each line as one row's edit.
+    // counts as one blank field. The owner hears each line as one row's edit, and the lines as
+    // one block.
+    const BlockEdit block(this, cell);
     gridtext::ForEachLine(*text, m_nRows - cell.row, [&](int line, std::string_view lineText) {
         const int row = cell.row + line;
         if (lineText.empty())
@@ -911,6 +935,9 @@ void CGridCtrl::CutSelectedText() {
     std::sort(cells.begin(), cells.end(), [](const CGridCellPos& a, const CGridCellPos& b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
     });
+    if (cells.empty())
+        return;
+    const BlockEdit block(this, cells.front());
     for (const CGridCellPos& cell : cells) {
         if (!IsCellEditable(cell.row, cell.col))
             continue;

@@ -650,6 +650,7 @@ CostFaults CLombDoc::CalculateCosts() {
     for (int k = 0; k < m_arrZxm.GetSize(); ++k)
         count(m_arrZxm[k]->m_xms);
     run.variables.Reserve(objects);
+    run.fees.NoteMissingLinks(m_arrZxm);
     for (int k = 0; k < m_arrZxm.GetSize(); ++k) {
         zxm& subProject = *m_arrZxm[k];
         CostTotals& t = subProject.m_totals;

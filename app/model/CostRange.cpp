@@ -112,6 +112,28 @@ std::string RowList(const std::vector<int>& rows) {
     return text;
 }
 
+// "项目“…”（子项目“…”／“…”）": a project item and where it stands.
+std::string ItemWithPlace(const MissingTableLink& link) {
+    std::string text = "项目" + Quoted(link.item);
+    for (size_t i = 0; i < link.place.size(); ++i)
+        text += (i ? "／" : "（子项目") + Quoted(link.place[i]);
+    if (!link.place.empty())
+        text += "）";
+    return text;
+}
+
+const char* LinkName(MissingTableLink::Kind kind) {
+    switch (kind) {
+    case MissingTableLink::Kind::materialTable:
+        return "装材表";
+    case MissingTableLink::Kind::terrainRow:
+        return "地形调整";
+    case MissingTableLink::Kind::feeTable:
+        break;
+    }
+    return "取费方案";
+}
+
 // The fault in one sentence, without its end; and what the user should mend.
 struct FaultText {
     std::string what;
@@ -125,6 +147,27 @@ template <class FeeFormula> std::string DescribeFee(const FeeFormula& formula, c
                        flaw,
                        ForProjectItems(formula.projectItem, formula.otherProjectItems).c_str(),
                        AbridgedUtf8(formula.reason.view(), kReasonChars).c_str());
+}
+
+FaultText DescribeLink(const MissingTableLink& link) {
+    const std::string item = ItemWithPlace(link);
+    switch (link.kind) {
+    case MissingTableLink::Kind::feeTable:
+        return {crt::Format("%s所用的取费方案（编号 %d）在本预算中不存在，这次计算没有为它取费",
+                            item.c_str(), link.id),
+                "项目的取费方案"};
+    case MissingTableLink::Kind::materialTable:
+        return {crt::Format("%s所用的装材表（编号 %d）在本预算中不存在，这次计算没有计入它的装材",
+                            item.c_str(), link.id),
+                "项目的装材表"};
+    case MissingTableLink::Kind::terrainRow:
+        break;
+    }
+    return {crt::Format("%s第 %s条定额的地形调整类型超出了地形系数表（只有 %d 行），这次计算"
+                        "没有为%s作地形调整",
+                        item.c_str(), RowList(link.rows).c_str(), link.terrainRows,
+                        link.rows.size() == 1 ? "它" : "这些定额"),
+            "定额的地形调整类型"};
 }
 
 FaultText Describe(const CostFault& fault) {
@@ -144,6 +187,8 @@ FaultText Describe(const CostFault& fault) {
                             quoted.c_str(), quoted.c_str()),
                 "取费表"};
     }
+    if (const auto* link = std::get_if<MissingTableLink>(&fault))
+        return DescribeLink(*link);
     const auto& formula = std::get<FailingSummaryFormula>(fault);
     return {crt::Format("%s%s的计算公式%s无法计算：%s", RecordKindName(formula.kind),
                         Quoted(formula.record).c_str(),
@@ -166,6 +211,8 @@ std::string Place(const CostFault& fault) {
         return feePlace(*formula);
     if (const auto* code = std::get_if<DuplicateFeeCode>(&fault))
         return "取费表" + Quoted(code->table) + "的编码" + Quoted(code->code);
+    if (const auto* link = std::get_if<MissingTableLink>(&fault))
+        return "项目" + Quoted(link->item) + "的" + LinkName(link->kind);
     const auto& formula = std::get<FailingSummaryFormula>(fault);
     return RecordKindName(formula.kind) + Quoted(formula.record);
 }
@@ -311,4 +358,15 @@ void CostFaultWatch::NoteDuplicateCode(DuplicateFeeCode duplicate) {
     const std::string key = "code\n" + duplicate.table.str() + "\n" + code.str();
     bool added = false;
     Add(key, std::move(duplicate), added);
+}
+
+void CostFaultWatch::NoteMissingLink(MissingTableLink link, const void* holder) {
+    if (!m_bListening)
+        return;
+    link.item = Trimmed(link.item);
+    for (CString& name : link.place)
+        name = Trimmed(name);
+    const std::string key = crt::Format("link%d\n%p", int(link.kind), holder);
+    bool added = false;
+    Add(key, std::move(link), added);
 }

@@ -72,6 +72,20 @@ struct DuplicateFeeCode {
     std::vector<int> rows; // the items that hold it, numbered from 1 as the fee table shows them
 };
 
+// A link of a project item priced from its own quota rows that names nothing in the estimate: a
+// fee table or material table id that no table has (one deleted while the item still named it),
+// or quota rows' terrain rows past the end of the terrain table (a shorter one read in). The
+// item is priced as without the link: no fees, no installation material, no terrain adjustment.
+struct MissingTableLink {
+    enum class Kind { feeTable, materialTable, terrainRow };
+    Kind kind = Kind::feeTable;
+    CString item;               // the item's name
+    std::vector<CString> place; // the sub-project and the items above the item, outermost first
+    int id = 0;                 // the table id it names
+    std::vector<int> rows = {}; // for terrain rows: the quota rows, numbered from 1
+    int terrainRows = 0;        // for terrain rows: how many rows the terrain table has
+};
+
 // A sub-project's or project item's formula that gives no figure once the objects after it
 // were tried: it does not read, names what no object publishes or what is computed only after
 // it, or its arithmetic fails.
@@ -83,7 +97,7 @@ struct FailingSummaryFormula {
 };
 
 using CostFault = std::variant<CostFigureBeyondRange, UnreadableFeeFormula, FailingFeeFormula,
-                               DuplicateFeeCode, FailingSummaryFormula>;
+                               DuplicateFeeCode, MissingTableLink, FailingSummaryFormula>;
 // The fault, named for the user, and that totals printed from this calculation would be wrong.
 // Names, formulas and reasons are quoted at most at a readable length, cut with "…".
 CString CostFaultMessage(const CostFault& fault);
@@ -142,6 +156,8 @@ public:
     void NoteFailing(FailingSummaryFormula failing);
     // Notes a code several items of a table hold, when listening, once for each table and code.
     void NoteDuplicateCode(DuplicateFeeCode duplicate);
+    // Notes a link that names nothing, when listening, once for each item (`holder`) and kind.
+    void NoteMissingLink(MissingTableLink link, const void* holder);
     const CostFaults& Faults() const { return m_faults; }
 
 private:

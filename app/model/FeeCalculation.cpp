@@ -3,6 +3,8 @@
 #include "app/model/FeeTable.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/MoneyMath.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/TerrainTable.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/CrtFormat.h"
@@ -180,6 +182,49 @@ const FeePlan& FeeCalculation::Plan(const qfb& table, int rateScheme) {
                 WhyUnreadable(m_evaluator, table.m_arrQf[int(i)]->m_strFormula, item, known);
     }
     return plan;
+}
+
+void FeeCalculation::NoteMissingLinks(const CTypedPtrArray<CObArray, zxm*>& subProjects) {
+    if (!m_faultWatch.Listening())
+        return;
+    Index();
+    std::vector<CString> place;
+    for (int k = 0; k < subProjects.GetSize(); ++k) {
+        const zxm& subProject = *subProjects[k];
+        place.assign(1, subProject.m_strName);
+        for (int i = 0; i < subProject.m_xms.GetSize(); ++i)
+            NoteMissingLinksOf(*subProject.m_xms.GetAt(i), place);
+    }
+}
+
+// An id of 0 or below is none (the item list's empty entry stores -1). Only a leaf item is priced
+// from its tables, and only a quota row the terrain adjusts reads its terrain row.
+void FeeCalculation::NoteMissingLinksOf(const xm& item, std::vector<CString>& place) {
+    if (!item.IsLeaf()) {
+        place.push_back(item.m_strName);
+        for (int i = 0; i < item.m_xms.GetSize(); ++i)
+            NoteMissingLinksOf(*item.m_xms.GetAt(i), place);
+        place.pop_back();
+        return;
+    }
+    using Kind = MissingTableLink::Kind;
+    if (item.m_nQfbId > 0 && !m_feeById.count(item.m_nQfbId))
+        m_faultWatch.NoteMissingLink({Kind::feeTable, item.m_strName, place, item.m_nQfbId}, &item);
+    if (item.m_nClbId > 0 && !m_materialById.count(item.m_nClbId))
+        m_faultWatch.NoteMissingLink({Kind::materialTable, item.m_strName, place, item.m_nClbId},
+                                     &item);
+    const int terrainRows = m_terrain.m_arrDxxs.GetSize();
+    MissingTableLink terrain{Kind::terrainRow, item.m_strName, place, 0, {}, terrainRows};
+    for (int r = 0; r < item.m_arrDe.GetSize(); ++r) {
+        const de& row = *item.m_arrDe[r];
+        const bool adjusted =
+            !row.m_bNotCalculated && row.m_nCategory != 0 &&
+            (row.m_bLabourTerrain || row.m_bMaterialTerrain || row.m_bMachineTerrain);
+        if (adjusted && (row.m_nTerrainRow < 0 || row.m_nTerrainRow > terrainRows))
+            terrain.rows.push_back(r + 1);
+    }
+    if (!terrain.rows.empty())
+        m_faultWatch.NoteMissingLink(std::move(terrain), &item);
 }
 
 bool FeeCalculation::IsFigureSlot(int slot) const {

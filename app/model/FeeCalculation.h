@@ -22,6 +22,8 @@
 class clb;
 class dxxsb;
 class qfb;
+class xm;
+class zxm;
 
 // The figures a leaf item publishes to its fee formulas, under these names.
 enum class FeeFigure {
@@ -128,6 +130,10 @@ public:
     }
     // The first fault of the calculation.
     CostFaultWatch& FaultWatch() { return m_faultWatch; }
+    // Notes every link of a leaf project item of the sub-projects that names nothing of the
+    // estimate: its fee table or material table by an id no table has, its quota rows a terrain
+    // row the terrain table does not reach (only rows the terrain adjusts count).
+    void NoteMissingLinks(const CTypedPtrArray<CObArray, zxm*>& subProjects);
 
 private:
     const dxxsb& m_terrain;
@@ -148,6 +154,8 @@ private:
     CostFaultWatch m_faultWatch;
 
     void Index();
+    // NoteMissingLinks for the item and the items below it; `place` the names above it.
+    void NoteMissingLinksOf(const xm& item, std::vector<CString>& place);
     // Whether the evaluator's slot is one of the figures an item publishes.
     bool IsFigureSlot(int slot) const;
 };

@@ -2,14 +2,47 @@
 
 #include "app/model/FeeTable.h"
 
+namespace {
+
+CString TrimmedCode(const qf& item) {
+    CString code = item.m_strCode;
+    code.Trim();
+    return code;
+}
+
+// Items `first` to `first + count - 1` were just added: each whose code an item outside them, or
+// one of them before it, holds takes the empty code.
+void EmptyHeldCodes(qfb& table, int first, int count, EmptiedFeeCodes* emptied) {
+    const int end = first + count;
+    for (int row = first; row < end; ++row) {
+        const CString code = TrimmedCode(*table.m_arrQf[row]);
+        if (code.IsEmpty())
+            continue;
+        for (int i = 0; i < table.m_arrQf.GetSize(); ++i) {
+            if (i >= row && i < end)
+                continue;
+            if (TrimmedCode(*table.m_arrQf[i]).CompareNoCase(code.c_str()) != 0)
+                continue;
+            table.m_arrQf[row]->m_strCode.Empty();
+            if (emptied)
+                emptied->push_back({row, code, i});
+            break;
+        }
+    }
+}
+
+} // namespace
+
 qf* InsertNewFeeItem(qfb& table, int index) {
     return InsertRowAt(table.m_arrQf, index, new qf);
 }
 
-qf* CopyFeeItem(qfb& table, int index) {
+qf* CopyFeeItem(qfb& table, int index, EmptiedFeeCodes* emptied) {
     if (!IsRowOf(table.m_arrQf, index))
         return nullptr;
-    return InsertRowAt(table.m_arrQf, index + 1, new qf(*table.m_arrQf[index]));
+    qf* copy = InsertRowAt(table.m_arrQf, index + 1, new qf(*table.m_arrQf[index]));
+    EmptyHeldCodes(table, index + 1, 1, emptied);
+    return copy;
 }
 
 bool DeleteFeeItem(qfb& table, int index) {
@@ -31,9 +64,15 @@ std::unique_ptr<qfb> FeeItemsCarrier(const qfb& table, int first, int last) {
     return carrier;
 }
 
-RowDrop DropFeeItems(qfb& table, const qfb& carrier, int target, const RowBlockDrag* own) {
-    return DropRows(table.m_arrQf, &table, carrier.m_arrQf.GetSize(), target, own,
-                    [&carrier](int i) { return new qf(*carrier.m_arrQf[i]); });
+RowDrop DropFeeItems(qfb& table, const qfb& carrier, int target, const RowBlockDrag* own,
+                     EmptiedFeeCodes* emptied) {
+    // A move of the table's own items adds none: they keep their codes.
+    const bool moves = IsOwnRowBlock(table.m_arrQf, &table, own);
+    const RowDrop drop = DropRows(table.m_arrQf, &table, carrier.m_arrQf.GetSize(), target, own,
+                                  [&carrier](int i) { return new qf(*carrier.m_arrQf[i]); });
+    if (!moves)
+        EmptyHeldCodes(table, drop.first, drop.count, emptied);
+    return drop;
 }
 
 bool ToggleTotalFeeItem(qfb& table, int index) {
@@ -53,13 +92,8 @@ int FeeCodeHolder(const qfb& table, const CString& code, int except) {
     wanted.Trim();
     if (wanted.IsEmpty())
         return -1;
-    for (int i = 0; i < table.m_arrQf.GetSize(); ++i) {
-        if (i == except)
-            continue;
-        CString held = table.m_arrQf[i]->m_strCode;
-        held.Trim();
-        if (held.CompareNoCase(wanted.c_str()) == 0)
+    for (int i = 0; i < table.m_arrQf.GetSize(); ++i)
+        if (i != except && TrimmedCode(*table.m_arrQf[i]).CompareNoCase(wanted.c_str()) == 0)
             return i;
-    }
     return -1;
 }

@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(HTreeView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, &HTreeView::OnSelChanged)
     ON_NOTIFY_REFLECT(NM_CLICK, &HTreeView::OnClick)
     ON_NOTIFY_REFLECT(NM_RCLICK, &HTreeView::OnRightClick)
+    ON_MESSAGE(CDeferredMessage::kShow, &HTreeView::OnShowDropMessage)
     ON_NOTIFY_REFLECT(NM_RETURN, &HTreeView::OnReturn)
 END_MESSAGE_MAP()
 

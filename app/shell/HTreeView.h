@@ -10,6 +10,7 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/shell/NavOutline.h"
+#include "app/views/DeferredMessage.h"
 
 #include "platform/mfc/CtrlViews.h"
 
@@ -69,6 +70,7 @@ protected:
     void OnSelChanged(NMHDR* header, LRESULT* result);
     void OnClick(NMHDR* header, LRESULT* result);
     void OnRightClick(NMHDR* header, LRESULT* result);
+    LRESULT OnShowDropMessage(WPARAM, LPARAM);
     // Enter takes the keyboard to the selected node's view.
     void OnReturn(NMHDR* header, LRESULT* result);
 
@@ -104,4 +106,7 @@ private:
     BOOL m_bDragging = FALSE;
     HIMAGELIST m_hDragImage = nullptr;
     HTREEITEM m_hDragItem = nullptr;
+    // What a drop tells the user once the drag is over: a box shown while the drag still holds
+    // the mouse would take no click.
+    CDeferredMessage m_dropMessage;
 };

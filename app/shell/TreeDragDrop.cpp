@@ -13,12 +13,14 @@
 #include "app/common/UpdateHints.h"
 #include "app/editors/MaterialLineRules.h"
 #include "app/grid/VirtualGridNotify.h"
+#include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/TableLists.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/FeeItemRules.h"
 #include "app/views/SideFileCommands.h"
 
 #include "platform/mfc/WinApp.h"
@@ -552,6 +554,11 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
     return TRUE;
 }
 
+LRESULT HTreeView::OnShowDropMessage(WPARAM, LPARAM) {
+    m_dropMessage.Show(*this);
+    return 0;
+}
+
 void HTreeView::ShowDroppedRows(HTREEITEM target, CObject* firstRow) {
     // A node selected anew shows its view with the rows; the node already shown has its view
     // reloaded in place.
@@ -579,12 +586,16 @@ BOOL HTreeView::DropFeeItems(IDataObject* data, HTREEITEM target) {
     std::unique_ptr<qfb> rows = transfer::ReadObject<qfb>(data, kFormatQfbArray, "MY_QFBARRAY Drop failed");
     if (!rows)
         return FALSE;
+    // The items join the table after its last; those whose codes its items hold take the empty
+    // code, and the user is told once the drag is over.
     qfb& table = *doc.m_arrQfb[index];
     const int first = table.m_arrQf.GetSize();
-    for (int i = 0; i < rows->m_arrQf.GetSize(); ++i)
-        table.m_arrQf.Add(new qf(*rows->m_arrQf[i]));
+    EmptiedFeeCodes emptied;
+    ::DropFeeItems(table, *rows, VGRID_BELOW_LAST_ROW, nullptr, &emptied);
     doc.SetModifiedFlag(TRUE);
     ShowDroppedRows(target, first < table.m_arrQf.GetSize() ? table.m_arrQf[first] : nullptr);
+    if (const CString text = EmptiedFeeCodesText(table, emptied); !text.IsEmpty())
+        m_dropMessage.Post(*this, text);
     return TRUE;
 }
 

@@ -67,20 +67,28 @@ bool ReadFeeRate(const CString& named, const CString& text, float& rate, CString
     return true;
 }
 
-// Why a code was not taken: item `holder` of the table holds it.
-CString FeeCodeTakenText(const qfb& table, int holder, const CString& code) {
-    CString typed = code;
-    typed.Trim();
+// "编码“…”已是第 n 行“…”的编码": item `holder` of the table holds the code.
+CString FeeCodeHeldText(const qfb& table, int holder, const CString& code) {
+    CString held = code;
+    held.Trim();
     const qf& item = *table.m_arrQf[holder];
     CString name;
     if (!item.m_strName.IsEmpty())
         name = "“" + CString(AbridgedUtf8(item.m_strName.view(), kQuotedChars)) + "”";
     CString text;
-    text.Format(
-        "编码“%s”已是第 %d 行%s的编码，同一取费表中各项的编码不能相同，所输入的编码未被采用。",
-        AbridgedUtf8(typed.view(), kQuotedChars).c_str(), holder + 1, name.c_str());
+    text.Format("编码“%s”已是第 %d 行%s的编码", AbridgedUtf8(held.view(), kQuotedChars).c_str(),
+                holder + 1, name.c_str());
     return text;
 }
+
+// Why a code was not taken: item `holder` of the table holds it.
+CString FeeCodeTakenText(const qfb& table, int holder, const CString& code) {
+    return FeeCodeHeldText(table, holder, code) +
+           "，同一取费表中各项的编码不能相同，所输入的编码未被采用。";
+}
+
+// The most added items whose emptied code a message names one by one.
+constexpr size_t kListedEmptiedCodes = 5;
 
 } // namespace
 
@@ -266,4 +274,27 @@ bool StoreFeeTableField(qfb& table, FeeTableField field, const CString& text, CS
         return false;
     *percentage = value;
     return true;
+}
+
+CString EmptiedFeeCodesText(const qfb& table, const EmptiedFeeCodes& emptied) {
+    if (emptied.empty())
+        return CString();
+    if (emptied.size() == 1) {
+        const EmptiedFeeCode& only = emptied.front();
+        CString text = FeeCodeHeldText(table, only.holder, only.code);
+        text.AppendFormat("，同一取费表中各项的编码不能相同，新加入的第 %d 行的编码已留空，"
+                          "请为它输入新的编码。",
+                          only.row + 1);
+        return text;
+    }
+    CString text;
+    text.Format("同一取费表中各项的编码不能相同，新加入的 %zu 行的编码已是其它行的编码，已留空，"
+                "请为它们输入新的编码：",
+                emptied.size());
+    for (size_t i = 0; i < emptied.size() && i < kListedEmptiedCodes; ++i)
+        text.AppendFormat("\n第 %d 行：%s", emptied[i].row + 1,
+                          FeeCodeHeldText(table, emptied[i].holder, emptied[i].code).c_str());
+    if (emptied.size() > kListedEmptiedCodes)
+        text.AppendFormat("\n另有 %zu 行。", emptied.size() - kListedEmptiedCodes);
+    return text;
 }

@@ -3,6 +3,7 @@
 // check boxes, what a typed text stores, and the fields of a fee table's form.
 #pragma once
 
+#include "app/model/FeeItems.h"
 #include "app/views/PastedLine.h"
 
 #include "platform/base/CString.h"
@@ -31,6 +32,11 @@ const int* FeeItemCheckFlag(const qf& item, const CString& field);
 // the code and that item. TRUE when the item holds another value now.
 bool StoreFeeItemText(qfb& table, int index, const CString& field, const CString& text,
                       CString* refusal = nullptr, const CString& caption = CString());
+
+// What the user is told when items added to the table (a copy, dropped items) took the empty code
+// because other items hold theirs: each such item and the item that holds its code, the first
+// few named; empty when none did.
+CString EmptiedFeeCodesText(const qfb& table, const EmptiedFeeCodes& emptied);
 
 // A click on a check box of item `index`: "年价差项" inverts the flag, "合计项" makes the item
 // the table's only total item or none (FeeItems.h). FALSE when nothing changed.

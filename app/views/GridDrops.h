@@ -60,14 +60,13 @@ void DragTableRows(const NMVGRID& record, RowBlockDrag& drag, const RowTransferF
 }
 
 // A drop on the grid of a view over `table`, whose grid shows the table's list `rows`: the
-// payload dropped as DropGridRows does, by the model's `drop` of the table's kind; when the list
-// changed, `changed()` marks the document and tells the other views, and the grid shows the
-// dropped rows focused and selected.
-template <class Table, class T, class Changed>
+// payload dropped as DropGridRows does, by the model's `drop` of the table's kind (called as
+// drop(table, carrier, target, own)); when the list changed, `changed()` marks the document and
+// tells the other views, and the grid shows the dropped rows focused and selected.
+template <class Table, class T, class Drop, class Changed>
 void DropTableRows(CVirtualGridCtrl& grid, const NMVGRID& record, RowBlockDrag& drag,
                    const RowTransferFormat& format, Table& table, const OwnedRows<T>& rows,
-                   RowDrop (*drop)(Table&, const Table&, int, const RowBlockDrag*),
-                   Changed changed) {
+                   Drop drop, Changed changed) {
     const RowDrop dropped =
         DropGridRows<Table>(record, drag, format.format, format.failure,
                             [&](const Table& carrier, int target, const RowBlockDrag* own) {

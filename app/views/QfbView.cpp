@@ -290,11 +290,7 @@ void QfbView::RunRecordCommand(UINT id) {
     case ID_REC_INSERT_AFTER:
         return InsertItemNear(1);
     case ID_REC_COPY:
-        if (qfb* table = Table(); table && CopyFeeItem(*table, focus)) {
-            ItemsChanged();
-            m_grid.SetRowCount(table->m_arrQf.GetSize());
-        }
-        return;
+        return CopyItem();
     case ID_REC_CLEAR:
         return DeleteAllItems();
     case ID_REC_DELETE:
@@ -308,6 +304,22 @@ void QfbView::RunRecordCommand(UINT id) {
     default:
         return;
     }
+}
+
+// The copy holds the empty code, since its item holds the code; the user is told.
+void QfbView::CopyItem() {
+    qfb* table = Table();
+    EmptiedFeeCodes emptied;
+    if (!table || !CopyFeeItem(*table, m_grid.GetFocusRow(), &emptied))
+        return;
+    ItemsChanged();
+    m_grid.SetRowCount(table->m_arrQf.GetSize());
+    TellEmptiedCodes(*table, emptied);
+}
+
+void QfbView::TellEmptiedCodes(const qfb& table, const EmptiedFeeCodes& emptied) {
+    if (const CString text = EmptiedFeeCodesText(table, emptied); !text.IsEmpty())
+        m_refusal.Post(*this, text);
 }
 
 void QfbView::AppendItem() {
@@ -493,11 +505,21 @@ void QfbView::OnBeginDragRows(NMHDR* header, LRESULT* result) {
         DragTableRows(FeeGridRecord(header), m_drag, kFeeItemTransfer, *table, FeeItemsCarrier);
 }
 
+// Dropped items whose codes the table's items hold take the empty code; the user is told once
+// the drag is over.
 void QfbView::OnDropRows(NMHDR* header, LRESULT* result) {
     *result = 0;
-    if (qfb* table = Table())
-        DropTableRows(m_grid, FeeGridRecord(header), m_drag, kFeeItemTransfer, *table,
-                      table->m_arrQf, DropFeeItems, [this] { ItemsChanged(); });
+    qfb* table = Table();
+    if (!table)
+        return;
+    EmptiedFeeCodes emptied;
+    DropTableRows(
+        m_grid, FeeGridRecord(header), m_drag, kFeeItemTransfer, *table, table->m_arrQf,
+        [&emptied](qfb& into, const qfb& carrier, int target, const RowBlockDrag* own) {
+            return DropFeeItems(into, carrier, target, own, &emptied);
+        },
+        [this] { ItemsChanged(); });
+    TellEmptiedCodes(*table, emptied);
 }
 
 void QfbView::ExportTable() {

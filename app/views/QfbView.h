@@ -4,12 +4,14 @@
 // a rate or percentage that is no number, and a formula the fee evaluator cannot read, are
 // refused with a message.
 // The record commands add, copy, delete and move items (FeeItems.h); items are dragged out and
-// dropped in under "Tarn_qfbarray"; a whole fee table is written to and read from a "*.qfb" side
-// file. A pasted line is one edit of its item, taken whole or not at all. Every stored change
+// dropped in under "Tarn_qfbarray"; a copied or dropped item whose code another item holds takes
+// the empty code, and the user is told; a whole fee table is written to and read from a "*.qfb"
+// side file. A pasted line is one edit of its item, taken whole or not at all. Every stored change
 // marks the document modified.
 #pragma once
 
 #include "app/grid/VirtualGrid.h"
+#include "app/model/FeeItems.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/DeferredMessage.h"
 #include "app/views/RowPaste.h"
@@ -79,6 +81,9 @@ private:
     void ItemsChanged();
     void LayOutGrid();
     void InsertItemNear(int offset);
+    void CopyItem();
+    // Tells, once the grid's notification is over, which added items took the empty code.
+    void TellEmptiedCodes(const qfb& table, const EmptiedFeeCodes& emptied);
     void AppendItem();
     void DeleteItem();
     void DeleteAllItems();

@@ -30,12 +30,17 @@ TableChoices TableChoicesOf(const OwnedRows<Table>& tables, const char* none, in
     return choices;
 }
 
-// The entry text of the table with the id; empty when the id is below 0 or no table has it.
+// What a link shows that names a table the estimate does not have (one deleted while the link
+// named it): the link is kept until the user chooses another table.
+inline constexpr const char* kMissingTableChoice = "(已删除)";
+
+// The entry text of the table with the id; empty for none (below 0, or 0 when no table has it),
+// and kMissingTableChoice for an id above 0 that no table has.
 template <class Table> CString TableChoiceTextOfId(const OwnedRows<Table>& tables, int id) {
     if (id < 0)
         return CString();
     for (int i = 0; i < tables.GetSize(); ++i)
         if (tables[i]->m_nId == id)
             return TableChoiceText(i, *tables[i]);
-    return CString();
+    return id > 0 ? CString(kMissingTableChoice) : CString();
 }

@@ -52,12 +52,17 @@ ListEntries SectionKeys(const char* section, bool withValues) {
     return entries;
 }
 
-// The entries of the tables, each with the table's id as item data, then the entry for none.
+// The entries of the tables, each with the table's id as item data, then the entry for none;
+// then, when `linked` names a table the document does not have, an entry of its own for it,
+// kMissingTableChoice with that id, so that the box shows the link missing and keeps it.
 template <class Table>
-ListEntries TableEntries(const CTypedPtrArray<CObArray, Table*>& tables, const char* none) {
+ListEntries TableEntries(const CTypedPtrArray<CObArray, Table*>& tables, const char* none,
+                         int linked) {
     ListEntries entries;
     for (const TableChoice& choice : TableChoicesOf(tables, none))
         entries.push_back({choice.text, DWORD_PTR(choice.id)});
+    if (TableChoiceTextOfId(tables, linked) == kMissingTableChoice)
+        entries.push_back({kMissingTableChoice, DWORD_PTR(linked)});
     return entries;
 }
 
@@ -99,8 +104,8 @@ void XmPage::FillLists() {
         return;
     const bool showing = m_bShowing;
     m_bShowing = true;
-    SyncList(m_feeTableBox, TableEntries(doc->m_arrQfb, " "));
-    SyncList(m_materialTableBox, TableEntries(doc->m_arrClb, ""));
+    SyncList(m_feeTableBox, TableEntries(doc->m_arrQfb, " ", m_pItem ? m_pItem->m_nQfbId : 0));
+    SyncList(m_materialTableBox, TableEntries(doc->m_arrClb, "", m_pItem ? m_pItem->m_nClbId : 0));
     SyncList(m_seqBox, SectionKeys("序号", false));
     SyncList(m_categoryBox, SectionKeys("项目属性", true));
     SyncList(m_rateSchemeBox, SectionKeys("费率方案", true));
@@ -187,44 +192,22 @@ void XmPage::Refresh() {
     m_nCommissioning = t.m_nCommissioning;
     m_nTotal = t.m_nTotal;
 
-    // References that name nothing any more are reset to none. The item then holds other values
-    // than its document was saved with, so the document is modified.
-    bool reset = false;
-    if (!SelectByData(m_feeTableBox, item.m_nQfbId, int(doc->m_arrQfb.GetSize()))) {
-        reset |= item.m_nQfbId != 0;
-        item.m_nQfbId = 0;
-        m_feeTableBox.SetCurSel(m_feeTableBox.GetCount() - 1);
-    }
-    // Rate schemes and categories come from the system data: without it there is nothing to
-    // judge the item's values by, and they are kept.
-    const int rateSchemes = m_rateSchemeBox.GetCount();
-    if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme, rateSchemes) && rateSchemes > 0) {
-        reset |= item.m_nRateScheme != 0;
-        item.m_nRateScheme = 0;
+    // A link that names no entry shows as such and stays as stored until the user chooses: a
+    // table the document does not have by its own entry, none below 0 as none, a rate scheme or
+    // category the system data does not list by no selection.
+    if (!SelectByData(m_feeTableBox, item.m_nQfbId))
+        m_feeTableBox.SetCurSel(int(doc->m_arrQfb.GetSize()));
+    if (!SelectByData(m_rateSchemeBox, item.m_nRateScheme))
         m_rateSchemeBox.SetCurSel(-1);
-    }
     doc->m_pCurClb = nullptr;
-    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i) {
-        if (doc->m_arrClb[i]->m_nId != item.m_nClbId)
-            continue;
-        doc->m_pCurClb = doc->m_arrClb[i];
-        m_materialTableBox.SetCurSel(i);
-        break;
-    }
-    if (!doc->m_pCurClb) {
-        reset |= item.m_nClbId != 0;
-        item.m_nClbId = 0;
-        m_materialTableBox.SetCurSel(m_materialTableBox.GetCount() - 1);
-    }
-    const int categories = m_categoryBox.GetCount();
-    if (!SelectByData(m_categoryBox, item.m_nKind, categories) && categories > 0) {
-        reset |= item.m_nKind != 3;
-        item.m_nKind = 3;
-        m_categoryBox.SetCurSel(m_categoryBox.GetCount() - 1);
-    }
+    for (int i = 0; i < doc->m_arrClb.GetSize() && !doc->m_pCurClb; ++i)
+        if (doc->m_arrClb[i]->m_nId == item.m_nClbId)
+            doc->m_pCurClb = doc->m_arrClb[i];
+    if (!SelectByData(m_materialTableBox, item.m_nClbId))
+        m_materialTableBox.SetCurSel(int(doc->m_arrClb.GetSize()));
+    if (!SelectByData(m_categoryBox, item.m_nKind))
+        m_categoryBox.SetCurSel(-1);
     UpdateData(FALSE);
-    if (reset)
-        Stored();
 }
 
 bool XmPage::SelectedData(const CComboBox& box, int& data) {
@@ -235,8 +218,8 @@ bool XmPage::SelectedData(const CComboBox& box, int& data) {
     return true;
 }
 
-bool XmPage::SelectByData(CComboBox& box, int value, int entries) {
-    for (int i = 0; i < entries && i < box.GetCount(); ++i) {
+bool XmPage::SelectByData(CComboBox& box, int value) {
+    for (int i = 0; i < box.GetCount(); ++i) {
         if (int(box.GetItemData(i)) == value) {
             box.SetCurSel(i);
             return true;
@@ -314,9 +297,10 @@ void XmPage::OnSeqEditChange() {
     Stored();
 }
 
+// The entry of a missing table carries the link as stored: choosing it changes nothing.
 void XmPage::OnFeeTableChange() {
     int id = 0;
-    if (m_bShowing || !m_pItem || !SelectedData(m_feeTableBox, id))
+    if (m_bShowing || !m_pItem || !SelectedData(m_feeTableBox, id) || id == m_pItem->m_nQfbId)
         return;
     m_pItem->m_nQfbId = id;
     Stored();
@@ -333,18 +317,13 @@ void XmPage::OnRateSchemeChange() {
 void XmPage::OnMaterialTableChange() {
     CLombDoc* doc = Document();
     int id = 0;
-    if (m_bShowing || !m_pItem || !doc || !SelectedData(m_materialTableBox, id))
+    if (m_bShowing || !m_pItem || !doc || !SelectedData(m_materialTableBox, id) ||
+        id == m_pItem->m_nClbId)
         return;
-    doc->m_pCurClb = nullptr;
+    // The entries stand for the tables in their order; after them come none and a missing table.
+    const int selected = m_materialTableBox.GetCurSel();
+    doc->m_pCurClb = selected < doc->m_arrClb.GetSize() ? doc->m_arrClb[selected] : nullptr;
     m_pItem->m_nClbId = id;
-    // The empty last entry stands for none, whatever item data it carries.
-    if (m_materialTableBox.GetCurSel() < int(doc->m_arrClb.GetSize())) {
-        for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
-            if (doc->m_arrClb[i]->m_nId == id)
-                doc->m_pCurClb = doc->m_arrClb[i];
-    } else {
-        m_pItem->m_nClbId = 0;
-    }
     Stored();
     // The item view shows the chosen table below the item.
     if (CViewHost* host = FindViewHost(this))

@@ -16,9 +16,9 @@ public:
     XmPage();
 
     // Loads the document's current project item, with the lists of tables as the document has
-    // them now. A fee table, material table, rate scheme or category that matches no list entry
-    // is reset (fee table 0, material table 0, rate scheme 0, category 3), which marks the
-    // document modified; rate scheme and category are kept when the system data has no such list.
+    // them now. Loading changes nothing of the item: a fee table or material table that the
+    // document does not have shows as "(已删除)", a rate scheme or category that the system data
+    // does not list as no selection, each kept until the user chooses another.
     void Refresh();
     // Tables added or removed, and changes of the item, show at once.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
@@ -80,8 +80,7 @@ private:
     CString ControlText(unsigned id) const;
     // The item data of the selected entry of a drop-down list; false when none is selected.
     static bool SelectedData(const CComboBox& box, int& data);
-    // Selects the entry among the first ones whose item data equals the value; false when none
-    // does.
-    static bool SelectByData(CComboBox& box, int value, int entries);
+    // Selects the first entry whose item data equals the value; false when none does.
+    static bool SelectByData(CComboBox& box, int value);
     void FillLists();
 };

@@ -8,6 +8,8 @@
 //   MaterialLinesPaste/N: N tab-separated lines of every column pasted into the lines' grid of a
 //            table of N + 6 lines, from its first line, each paste changing every line: grows
 //            linearly with the lines.
+//   ComponentLinesPaste/N: the same into the material grid of a tower's component of N + 6
+//            lines (the tower view's "构件组成"): grows linearly with the lines.
 //   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed, up to
 //            40,000 items: grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
@@ -15,6 +17,7 @@
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EarthworkRules.h"
 #include "app/editors/EditorsResources.h"
+#include "app/editors/GtView.h"
 #include "app/editors/MaterialLineRules.h"
 #include "app/editors/ZcbView.h"
 #include "app/grid/GridCtrl.h"
@@ -26,6 +29,7 @@
 #include "bench/views/ViewBenchSupport.h"
 
 #include "platform/mfc/Frame.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +148,52 @@ void BM_Paste(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// The lines as the component grid copies them, from 材料编号 to 运输类别; `round` changes every
+// line's figures, so that each paste changes every line.
+std::string PastedComponentLinesText(int lines, int round) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string q = std::to_string(1 + (i + round) % 9);
+        text += "ZC" + n + "\t角钢 L63×5 第" + n + "段\tt\t" + q + ".5\t0.3\t" + q + "800.5\t" + q +
+                "500\t" + q + "600\t1000\t线材(每件400kg以内)\n";
+    }
+    return text;
+}
+
+void BM_ComponentPaste(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    PrepareEditors();
+    viewbench::ViewScreen screen;
+    auto* tower = new gt(1, "ZM1-24");
+    auto* component = new gj;
+    component->m_strName = "塔身";
+    std::unique_ptr<clb> table(MakeBenchTable(lines + 6));
+    component->AppendTableMaterials(*table);
+    tower->m_arrGj.Add(component);
+    screen.doc->m_arrGt.Add(tower);
+    screen.doc->m_pCurGt = tower;
+    auto* view = dynamic_cast<GtView*>(screen.Open(RUNTIME_CLASS(GtView), "杆塔"));
+    view->SetActivePage(GtView::kPartsTab);
+    CGtPartsPage& page = view->m_partsPage;
+    page.m_gjGrid.SetFocusCell(1, 1);
+    page.Refresh();
+    ui::PumpMessages();
+    const std::string texts[2] = {PastedComponentLinesText(lines, 0),
+                                  PastedComponentLinesText(lines, 1)};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::SetClipboardText(nullptr, texts[round++ % 2].c_str());
+        page.m_zzclGrid.SetFocusCell(1, 1);
+        state.ResumeTiming();
+        page.m_zzclGrid.OnEditPaste();
+    }
+    if (component->m_arrZzcl[0]->m_strCode != "ZC0")
+        state.SkipWithError("the lines were not pasted");
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_EarthworkFillRecalc(benchmark::State& state) {
     PrepareEditors();
     const int count = static_cast<int>(state.range(0));
@@ -206,3 +256,4 @@ BENCHMARK(BM_PaintScreen)->Name("MaterialLinesPaintScreen")->Arg(100)->Arg(10000
 BENCHMARK(BM_InsertDelete)->Name("MaterialLineInsertDelete")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drop)->Name("MaterialLinesDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste)->Name("MaterialLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComponentPaste)->Name("ComponentLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

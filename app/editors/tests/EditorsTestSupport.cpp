@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Image.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/TreeView.h"
 #include "platform/ui/MessageLoop.h"
@@ -129,6 +130,11 @@ bool EditorViewTest::PickMaterial(const char* text) {
 } // namespace editorstest
 
 namespace editorstest {
+
+void CursorWatch::OnUpdate(CView*, LPARAM, CObject*) {
+    shapes.insert(ui::CursorShape(::GetCursor()));
+    ++updates;
+}
 
 void ClickButton(ui::TestDriver& driver, CWnd& owner, unsigned id) {
     owner.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(owner.GetDlgItem(int(id))->GetSafeHwnd()));

@@ -4,9 +4,11 @@
 
 #include "app/views/tests/ViewsTestSupport.h"
 
+#include "platform/mfc/View.h"
 #include "platform/ui/Window.h"
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,16 @@ gt* MakePartsTower(CLombDoc& doc);
 // to `shown` when given. A dialog that stays open (it refused) is then cancelled.
 void AnswerChoiceDialog(ui::TestDriver& driver, const char* caption, std::vector<int> ticked,
                         int mode, std::vector<std::string>* shown = nullptr);
+
+// A view of the document that notes the cursor shown whenever the document announces a change, and
+// how many announcements there were.
+class CursorWatch : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM, CObject*) override;
+    std::set<WORD> shapes;
+    int updates = 0;
+};
 
 // A hosted editor view over the sample estimate.
 class EditorViewTest : public viewstest::HostedViewTest {

@@ -16,7 +16,6 @@
 
 #include "platform/base/File.h"
 #include "platform/base/tests/FileSizeLimit.h"
-#include "platform/mfc/View.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls/UpDown.h"
@@ -398,14 +397,6 @@ TEST_F(MaterialTableViewTest, PickedMaterialsJoinTheShownTable) {
     EXPECT_EQ(doc->m_pInsertTarget, nullptr);
     EXPECT_FALSE(PickMaterial("LGJ"));
 }
-
-// A view of the document that notes the cursor shown whenever the document announces a change.
-class CursorWatch : public CView {
-public:
-    void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM, CObject*) override { shapes.insert(ui::CursorShape(::GetCursor())); }
-    std::set<WORD> shapes;
-};
 
 // Hundreds of lines pasted with Ctrl+V are taken line by line against the table's totals as each
 // line leaves them: the line that would carry the total past what can be held is refused alone,

@@ -14,15 +14,19 @@
 #include "app/model/MaterialTables.h"
 #include "app/model/Towers.h"
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ComboBox.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Controls/Button.h"
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace editorstest;
@@ -366,6 +370,73 @@ TEST_F(TowerViewTest, ComponentsTravelAsFilesAndLinesAreAppended) {
     EXPECT_EQ(other->m_arrGj[0]->m_arrZzcl.GetSize(), 5);
     EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Many lines pasted with Ctrl+V into a component's lines, and cells cut with Ctrl+X, are one
+// change of the tower: the document announces it once, after the cells are stored, with the busy
+// cursor shown meanwhile and gone after. A pasted line with a cell its column refuses stays as it
+// was, alone, and is told; the grid shows what the lines hold.
+TEST_F(TowerViewTest, APasteOrACutIsOneChangeUnderABusyCursor) {
+    constexpr int kLines = 120;
+    constexpr int kRefused = 60;
+    Open();
+    gj& component = *tower->m_arrGj[1];
+    while (component.m_arrZzcl.GetSize() < kLines + 2)
+        component.m_arrZzcl.Add(MakeLine("原", 1));
+    ShowParts();
+    FocusComponent(2);
+    CGridCtrl& lines = Parts().m_zzclGrid;
+    ASSERT_EQ(lines.GetRowCount(), kLines + 3);
+    const auto click = [&](int row, int col) {
+        RECT cell{};
+        lines.GetCellRect(row, col, &cell);
+        driver.Click(lines.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    };
+    // The keys pressed with a view of the document watching what it announces.
+    const auto watched = [&](const std::function<void()>& keys) {
+        CursorWatch watch;
+        doc->AddView(&watch);
+        keys();
+        driver.Pump();
+        doc->RemoveView(&watch);
+        EXPECT_NE(ui::CursorShape(::GetCursor()), WORD(32514));
+        return std::make_pair(watch.updates, watch.shapes);
+    };
+    const std::pair<int, std::set<WORD>> once{1, {WORD(32514)}}; // IDC_WAIT
+
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += "P" + std::to_string(i) + "\t角钢\tt\t" + (i == kRefused ? "abc" : "2.5") + "\n";
+    ui::SetClipboardText(nullptr, text.c_str());
+    click(1, 1);
+    EXPECT_EQ(watched([&] { driver.Press('V', ui::TestDriver::Ctrl); }), once);
+    for (int i = 0; i < kLines; ++i) {
+        SCOPED_TRACE(i);
+        const bool refused = i == kRefused;
+        EXPECT_EQ(component.m_arrZzcl[i]->m_strCode, refused ? "原" : "P" + std::to_string(i));
+        EXPECT_FLOAT_EQ(component.m_arrZzcl[i]->m_fQuantity, refused ? 1.0f : 2.5f);
+        EXPECT_EQ(Cell(lines, i + 1, 4), refused ? "1.000" : "2.500");
+    }
+    EXPECT_EQ(component.m_arrZzcl[kLines]->m_strCode, "原");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              viewstest::NotNumber("未损数量") + "\n第 61 行没有粘贴，保持原样。");
+
+    // Codes and names of the first three lines, chosen with Shift held, cut.
+    doc->SetModifiedFlag(FALSE);
+    driver.Advance(1000);
+    click(1, 1);
+    driver.KeyDown(VK_SHIFT);
+    click(3, 2);
+    driver.KeyUp(VK_SHIFT);
+    EXPECT_EQ(watched([&] { driver.Press('X', ui::TestDriver::Ctrl); }), once);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(component.m_arrZzcl[i]->m_strCode, "") << i;
+        EXPECT_EQ(component.m_arrZzcl[i]->m_strName, "") << i;
+    }
+    EXPECT_EQ(component.m_arrZzcl[3]->m_strCode, "P3");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // "混凝土换算" on the Part's figures: concrete of 2 m³ taking 0.6 t of cement, 0.9 m³ of sand,

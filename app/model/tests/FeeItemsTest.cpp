@@ -121,6 +121,71 @@ TEST(FeeItemsTest, OneTotalItemPerTable) {
     EXPECT_FALSE(ToggleTotalFeeItem(table, 3));
 }
 
+// The codes of a table's items, "-" for an empty one.
+std::string FeeCodes(const qfb& table) {
+    std::string codes;
+    for (int i = 0; i < table.m_arrQf.GetSize(); ++i)
+        codes +=
+            std::string(i ? "," : "") +
+            (table.m_arrQf[i]->m_strCode.IsEmpty() ? "-" : table.m_arrQf[i]->m_strCode.c_str());
+    return codes;
+}
+
+// "row:code@holder" for each item that took the empty code.
+std::string Emptied(const EmptiedFeeCodes& emptied) {
+    std::string text;
+    for (const EmptiedFeeCode& e : emptied)
+        text += std::to_string(e.row) + ":" + e.code.c_str() + "@" + std::to_string(e.holder) + " ";
+    return text;
+}
+
+// A table's items hold different codes: a copy, and a dropped item whose code an item of the
+// table holds (one that was there, or one dropped before it; codes as formulas read them), take
+// the empty code and say so; an empty code is any number of items', and a move of the table's
+// own items keeps their codes.
+TEST(FeeItemsTest, AddedItemsTakeTheEmptyCodeForACodeTheTableHolds) {
+    const auto make = [](qfb& table) {
+        FillFeeItems(table, 3);
+        table.m_arrQf[0]->m_strCode = "ZJF";
+        table.m_arrQf[1]->m_strCode = "DYJ";
+    };
+    {
+        qfb table;
+        make(table);
+        EmptiedFeeCodes emptied;
+        ASSERT_NE(CopyFeeItem(table, 1, &emptied), nullptr);
+        EXPECT_EQ(FeeCodes(table), "ZJF,DYJ,-,-");
+        EXPECT_EQ(table.m_arrQf[2]->m_strName, CString("1"));
+        EXPECT_EQ(Emptied(emptied), "2:DYJ@1 ");
+        emptied.clear();
+        ASSERT_NE(CopyFeeItem(table, 3, &emptied), nullptr); // an empty code is copied as it is
+        EXPECT_EQ(Emptied(emptied), "");
+    }
+    qfb carrier;
+    for (const char* code : {" dyj ", "NEW", "new", "", "LR"})
+        InsertNewFeeItem(carrier, -1)->m_strCode = code;
+    const struct {
+        int target;
+        bool move;
+        const char* codes;
+        const char* emptied;
+    } cases[] = {
+        {-2, false, "ZJF,DYJ,-,-,NEW,-,-,LR", "3:dyj@1 5:new@4 "},
+        {0, false, "-,NEW,-,-,LR,ZJF,DYJ,-", "0:dyj@6 2:new@1 "},
+        {0, true, "DYJ,-,ZJF", ""}, // the table's own items 1-2, moved
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + (c.move ? " move" : " copy"));
+        qfb table;
+        make(table);
+        const RowBlockDrag own{&table, 1, 2};
+        EmptiedFeeCodes emptied;
+        DropFeeItems(table, carrier, c.target, c.move ? &own : nullptr, &emptied);
+        EXPECT_EQ(FeeCodes(table), c.codes);
+        EXPECT_EQ(Emptied(emptied), c.emptied);
+    }
+}
+
 // A code is another item's as formulas read codes: blanks trimmed, letters without regard to
 // case; the item itself and an empty code are no holders.
 TEST(FeeItemsTest, TheHolderOfACode) {

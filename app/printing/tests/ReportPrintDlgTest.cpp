@@ -1683,10 +1683,18 @@ TEST_F(ReportPrintDlgTest, EscapeDuringAPageDragPutsThePageBackAndTheNextClosesT
     dialog.DestroyWindow();
 }
 
+// The sample's 导线架设, under 架线工程 of 架空线路本体工程, priced from fee table 1 and material
+// table 3.
+xm& LinkedLeaf(CLombDoc& doc) {
+    xm& leaf = *doc.m_arrZxm[0]->m_xms.GetAt(4)->m_xms.GetAt(0);
+    EXPECT_EQ(leaf.m_strName, CString("导线架设"));
+    return leaf;
+}
+
 // The faults that keep a calculation's totals from being printed: a figure it cannot hold, a fee
 // formula it cannot read (as an older estimate may hold one), a fee formula that fails on an
-// item's figures, a code two items of a fee table hold, and sub-project formulas that give no
-// figure, each with the message it gives.
+// item's figures, a code two items of a fee table hold, links to tables the estimate does not
+// have, and sub-project formulas that give no figure, each with the message it gives.
 struct CalculationFaultCase {
     const char* what;
     std::function<void(CLombDoc&)> make;
@@ -1726,6 +1734,23 @@ std::vector<CalculationFaultCase> CalculationFaults() {
              fees.m_arrQf.Add(new qf(*fees.m_arrQf[2]));
          },
          CostFaultMessage(DuplicateFeeCode{"送电线路安装工程取费", "DYJ", {3, 16}}).str()},
+        {"an item naming a fee table the estimate does not have",
+         [](CLombDoc& doc) { LinkedLeaf(doc).m_nQfbId = 99; },
+         CostFaultMessage(MissingTableLink{MissingTableLink::Kind::feeTable, "导线架设",
+                                           {"架空线路本体工程", "架线工程"}, 99})
+             .str()},
+        {"an item naming a material table the estimate does not have",
+         [](CLombDoc& doc) { LinkedLeaf(doc).m_nClbId = 99; },
+         CostFaultMessage(MissingTableLink{MissingTableLink::Kind::materialTable, "导线架设",
+                                           {"架空线路本体工程", "架线工程"}, 99})
+             .str()},
+        {"a quota row naming a terrain row past the terrain table",
+         [](CLombDoc& doc) {
+             LinkedLeaf(doc).m_arrDe[0]->m_nTerrainRow = doc.m_dxxsb.m_arrDxxs.GetSize() + 1;
+         },
+         CostFaultMessage(MissingTableLink{MissingTableLink::Kind::terrainRow, "导线架设",
+                                           {"架空线路本体工程", "架线工程"}, 0, {1}, 11})
+             .str()},
         {"formulas naming a sub-project renamed",
          [](CLombDoc& doc) { doc.m_arrZxm[1]->m_strName = "辅助工程"; },
          "这次计算中有 9 处错误，按这次计算打印出的合计将是错误的：\n"

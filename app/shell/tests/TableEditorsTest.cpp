@@ -1,8 +1,9 @@
-// The material table and tower editors in the sample estimate's child frame, driven as a user
-// does with clicks and keys: a table's line typed and dragged onto another table's node, a
-// tower renamed in its view and its node retitled, a component exported and read into another
-// tower, values of the sample that no list holds kept, the item's table below the item, and
-// library materials double-clicked in the docked picker.
+// The material table, fee table and tower editors in the sample estimate's child frame, driven as
+// a user does with clicks and keys: a table's line typed and dragged onto another table's node, a
+// fee item dragged onto its own table's node, a tower renamed in its view and its node retitled,
+// a component exported and read into another tower, values of the sample that no list holds
+// kept, the item's table below the item, and library materials double-clicked in the docked
+// picker.
 #include "ShellTestSupport.h"
 
 #include "app/editors/DxxsView.h"
@@ -13,9 +14,11 @@
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
 #include "app/shell/ChildFrameIds.h"
+#include "app/views/FeeItemRules.h"
 #include "app/views/FyBrowView.h"
 #include "app/views/JsbView.h"
 #include "app/views/MaterialSelectDlg.h"
+#include "app/views/QfbView.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/base/Paths.h"
@@ -166,6 +169,37 @@ TEST_F(TableEditorsTest, ALineTypedAndDraggedOntoAnotherTable) {
     EXPECT_EQ(first.m_arrZzcl[0]->m_strName, "混凝土");
     for (int c = 0; c < second.m_arrDjl.GetSize(); ++c)
         EXPECT_EQ(second.m_arrDjl[c]->m_arrValues.GetSize(), second.m_arrZzcl.GetSize());
+}
+
+// A fee item chosen by its number and dragged onto its own table's node joins the table again: the
+// table holds its code, so the copy holds the empty code, and the user is told once the drag is
+// over.
+TEST_F(TableEditorsTest, AFeeItemDraggedOntoItsOwnTablesNodeTakesTheEmptyCode) {
+    qfb& fees = *doc->m_arrQfb[0];
+    ClickNode(&fees);
+    auto* view = DataView<QfbView>();
+    ASSERT_NE(view, nullptr);
+    CVirtualGridCtrl& grid = view->m_grid;
+    ASSERT_EQ(fees.m_arrQf[2]->m_strCode, CString("DYJ"));
+    const int count = fees.m_arrQf.GetSize();
+    const auto centre = [&](int col) {
+        const RECT cell = grid.GetCellRect(CGridCoord(col, 2));
+        return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    };
+    driver.Advance(1000);
+    driver.Click(grid.m_hWnd, centre(0));
+    driver.Advance(1000);
+    driver.Drag(grid.m_hWnd, centre(2), TreeOf(doc)->m_hWnd, NodePoint(NodeOf(&fees)));
+    driver.Pump();
+    ASSERT_EQ(fees.m_arrQf.GetSize(), count + 1);
+    EXPECT_EQ(fees.m_arrQf[count]->m_strName, CString("冬雨季施工增加费"));
+    EXPECT_EQ(fees.m_arrQf[count]->m_strCode, CString(""));
+    EXPECT_EQ(fees.m_arrQf[2]->m_strCode, CString("DYJ"));
+    EXPECT_EQ(grid.GetRowCount(), count + 1);
+    EXPECT_EQ(grid.GetFocusRow(), count);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, EmptiedFeeCodesText(fees, {{count, "DYJ", 2}}).str());
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // The sample's first tower has the terrain "平地、丘陵", which no terrain key is: looking at it

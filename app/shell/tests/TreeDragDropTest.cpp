@@ -11,6 +11,7 @@
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/FeeItemRules.h"
 #include "app/views/QfbView.h"
 #include "app/views/RecordCommandIds.h"
 #include "app/views/XmPropertyView.h"
@@ -457,7 +458,8 @@ TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
     HTreeView& tree = *TreeOf(target);
     tree.GetTreeCtrl().Expand(tree.m_hCalcList, TVE_EXPAND);
 
-    // Two fee items, carried in a fee table.
+    // Two fee items, carried in a fee table. The table holds their codes ZJF and RGF already, so
+    // they join it with the empty code, and the user is told once the drag is over.
     qfb fees(1, "");
     for (int i = 0; i < 2; ++i)
         fees.m_arrQf.Add(new qf(*source->m_arrQfb[0]->m_arrQf[i]));
@@ -466,6 +468,12 @@ TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
     EXPECT_EQ(DragRows(kFormatQfbArray, ImageOf(fees), target, ChildNode(tree, tree.m_hFeeGroup, 1)),
               DROPEFFECT_COPY);
     ASSERT_EQ(feeTable.m_arrQf.GetSize(), feeCount + 2);
+    driver.Pump();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(
+        driver.MessageBoxes()[0].text,
+        EmptiedFeeCodesText(feeTable, {{feeCount, "ZJF", 0}, {feeCount + 1, "RGF", 1}}).str());
+    fees.m_arrQf[1]->m_strCode.Empty();
     EXPECT_EQ(ImageOf(*feeTable.m_arrQf[feeCount + 1]), ImageOf(*fees.m_arrQf[1]));
     EXPECT_TRUE(target->IsModified());
     EXPECT_EQ(SelectedText(target), feeTable.m_strName);
@@ -518,7 +526,7 @@ TEST_F(TreeDragDropTest, RowSetsJoinTheRecordTheyAreDroppedOn) {
     EXPECT_FLOAT_EQ(materials.m_arrDjl[1]->GetValue(lineCount), 0.0f);
     EXPECT_EQ(materials.m_arrDjl[1]->m_arrValues.GetSize(), lineCount + 1);
 
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     ExpectDragStateEmpty();
 }
 

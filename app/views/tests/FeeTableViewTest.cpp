@@ -252,6 +252,64 @@ TEST_F(FeeTableViewTest, ACodeAnotherItemHoldsIsRefusedTypedOrPasted) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+// A table's items hold different codes, so an item copied with the context menu's "复制", and
+// items dragged with Ctrl held onto the table's own rows, take the empty code where another item
+// holds theirs; the user is told once which rows and why.
+TEST_F(FeeTableViewTest, CopiedAndDroppedItemsTakeTheEmptyCodeForACodeTheTableHolds) {
+    Open();
+    ASSERT_EQ(table->m_arrQf[1]->m_strCode, CString("RGF"));
+    ASSERT_EQ(table->m_arrQf[2]->m_strCode, CString("DYJ"));
+    const int count = table->m_arrQf.GetSize();
+    const auto centre = [this](int row, const char* field) {
+        const RECT cell = Grid().GetCellRect(CGridCoord(Column(field), row));
+        return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    };
+    // "复制" is the menu's tenth command.
+    driver.WhenStalled([&] {
+        for (int i = 0; i < 10; ++i)
+            driver.Press(VK_DOWN);
+        driver.Press(VK_RETURN);
+    });
+    size_t boxes = driver.MessageBoxes().size();
+    driver.Click(Grid().GetSafeHwnd(), centre(2, "取费名称"));
+    driver.Click(Grid().GetSafeHwnd(), centre(2, "取费名称"), 1);
+    driver.Pump();
+    ASSERT_EQ(table->m_arrQf.GetSize(), count + 1);
+    EXPECT_EQ(table->m_arrQf[3]->m_strName, CString("冬雨季施工增加费"));
+    EXPECT_EQ(table->m_arrQf[3]->m_strCode, CString(""));
+    EXPECT_EQ(table->m_arrQf[2]->m_strCode, CString("DYJ"));
+    EXPECT_EQ(Cell(3, "编码"), "");
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "编码“DYJ”已是第 3 行“冬雨季施工增加费”的编码，同一取费表中各项的编码不能相同，"
+              "新加入的第 4 行的编码已留空，请为它输入新的编码。");
+
+    // Rows 2 and 3 (人工费, 冬雨季施工增加费) chosen by their numbers and copied onto row 1.
+    boxes = driver.MessageBoxes().size();
+    driver.Advance(1000);
+    driver.Click(Grid().GetSafeHwnd(), centre(1, "#"));
+    driver.Advance(1000);
+    driver.KeyDown(VK_SHIFT);
+    driver.Click(Grid().GetSafeHwnd(), centre(2, "#"));
+    driver.KeyUp(VK_SHIFT);
+    driver.Advance(1000);
+    driver.KeyDown(VK_CONTROL);
+    driver.Drag(Grid().GetSafeHwnd(), centre(1, "取费名称"), Grid().GetSafeHwnd(),
+                centre(0, "取费名称"));
+    driver.KeyUp(VK_CONTROL);
+    driver.Pump();
+    ASSERT_EQ(table->m_arrQf.GetSize(), count + 3);
+    std::string codes;
+    for (int i = 0; i < 6; ++i)
+        codes += std::string(table->m_arrQf[i]->m_strCode.c_str()) + ",";
+    EXPECT_EQ(codes, ",,ZJF,RGF,DYJ,,");
+    EXPECT_EQ(table->m_arrQf[0]->m_strName, CString("人工费"));
+    ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              EmptiedFeeCodesText(*table, {{0, "RGF", 3}, {1, "DYJ", 4}}).str());
+    EXPECT_TRUE(doc->IsModified());
+}
+
 // Every stored change marks the document modified, whatever kind of edit made it.
 TEST_F(FeeTableViewTest, EveryStoredChangeMarksTheDocument) {
     Open();

@@ -144,14 +144,16 @@ TEST_F(XmListPageTest, EveryCellShowsItsItemsField) {
     };
     for (const auto& c : cells)
         EXPECT_EQ(Cell(1, c.field), c.text) << c.field;
-    // Numbers of 0 and references to nothing show empty.
+    // Numbers of 0 and references to nothing show empty; a table the document does not have
+    // shows as deleted.
     item.m_totals.m_nTotal = 0;
     item.m_nQfbId = 9999;
     item.m_nClbId = 0;
     item.m_nRateScheme = 7;
     item.m_nKind = 9;
-    for (const char* field : {"费用", "取费方案", "装材表", "费率方案", "类别"})
+    for (const char* field : {"费用", "装材表", "费率方案", "类别"})
         EXPECT_EQ(Cell(1, field), "") << field;
+    EXPECT_EQ(Cell(1, "取费方案"), "(已删除)");
     EXPECT_FALSE(doc->IsModified());
 }
 

@@ -216,32 +216,62 @@ TEST_F(XmPropertyViewTest, TheFormulaDialogStoresItsFormulaOnOkOnly) {
     }
 }
 
-// The item then holds other values than the saved document: it is modified.
-TEST_F(XmPropertyViewTest, ReferencesThatNameNothingAreResetAndMarkTheDocument) {
+// An estimate stored earlier may name tables it no longer has, and values no list holds: opening
+// the item changes none of them. A missing table shows "(已删除)", which keeps the link; a rate
+// scheme or category the lists lack shows no selection; the list's empty entry (-1 for none in
+// the item list) shows as none. What the user then chooses is stored.
+TEST_F(XmPropertyViewTest, LinksThatNameNothingAreShownMissingAndKeptUntilChosen) {
     xm* item = EmptyItem();
     doc->SetModifiedFlag(FALSE);
     item->m_nQfbId = 9999;
-    item->m_nClbId = 9999;
+    item->m_nClbId = 9998;
     item->m_nRateScheme = 77;
     item->m_nKind = 7;
     Open(item);
-    EXPECT_EQ(item->m_nQfbId, 0);
-    EXPECT_EQ(item->m_nClbId, 0);
-    EXPECT_EQ(item->m_nRateScheme, 0);
-    EXPECT_EQ(item->m_nKind, 3);
-    EXPECT_EQ(doc->m_pCurClb, nullptr);
-    EXPECT_EQ(Page().m_feeTableBox.GetCurSel(), Page().m_feeTableBox.GetCount() - 1);
-    EXPECT_EQ(Page().m_rateSchemeBox.GetCurSel(), -1);
-    EXPECT_EQ(Page().m_categoryBox.GetCurSel(), Page().m_categoryBox.GetCount() - 1);
-    EXPECT_TRUE(doc->IsModified());
-    // Shown again, nothing is reset any more.
-    doc->SetModifiedFlag(FALSE);
-    Select(item);
+    ClickTab(kXmItemTab);
+    EXPECT_EQ(item->m_nQfbId, 9999);
+    EXPECT_EQ(item->m_nClbId, 9998);
+    EXPECT_EQ(item->m_nRateScheme, 77);
+    EXPECT_EQ(item->m_nKind, 7);
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->m_pCurClb, nullptr);
+    EXPECT_EQ(Text(IDC_XM_FEE_TABLE), "(已删除)");
+    EXPECT_EQ(Text(IDC_XM_MATERIAL_TABLE), "(已删除)");
+    EXPECT_EQ(Page().m_rateSchemeBox.GetCurSel(), -1);
+    EXPECT_EQ(Page().m_categoryBox.GetCurSel(), -1);
+
+    // The fee table chosen with the keyboard: the first table.
+    driver.Click(Page().m_feeTableBox.GetSafeHwnd());
+    driver.Press(VK_HOME);
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(item->m_nQfbId, doc->m_arrQfb[0]->m_nId);
+    EXPECT_TRUE(doc->IsModified());
+    // The material table's empty entry: none.
+    doc->SetModifiedFlag(FALSE);
+    driver.Click(Page().m_materialTableBox.GetSafeHwnd());
+    driver.Press(VK_HOME);
+    for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
+        driver.Press(VK_DOWN);
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(item->m_nClbId, 0);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Shown again, the choices stand and the missing entry is gone.
+    Select(item);
+    EXPECT_EQ(Page().m_materialTableBox.GetCount(), doc->m_arrClb.GetSize() + 1);
+    for (int none : {-1, 0}) {
+        item->m_nQfbId = item->m_nClbId = none;
+        doc->SetModifiedFlag(FALSE);
+        Select(item);
+        EXPECT_EQ(item->m_nQfbId, none);
+        EXPECT_EQ(item->m_nClbId, none);
+        EXPECT_EQ(Page().m_feeTableBox.GetCurSel(), doc->m_arrQfb.GetSize());
+        EXPECT_EQ(Page().m_materialTableBox.GetCurSel(), doc->m_arrClb.GetSize());
+        EXPECT_FALSE(doc->IsModified());
+    }
 }
 
-// Tables made after the view are offered at once, and choosing one keeps it: a refresh resets
-// only an id that no table of the document has.
+// Tables made after the view are offered at once, and choosing one keeps it through refreshes.
 TEST_F(XmPropertyViewTest, TablesMadeAfterTheViewAreOfferedChosenAndKept) {
     xm* item = EmptyItem();
     Open(item);

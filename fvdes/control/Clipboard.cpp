@@ -8,6 +8,7 @@
 #include "fvdes/model/EngineValues.h"
 #include "fvdes/model/GridColumns.h"
 #include "fvdes/model/GridGroups.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/RecordsetDesign.h"
 #include "fvdes/model/ReportDesign.h"
 #include "fvdes/model/SectionDesigns.h"
@@ -25,7 +26,6 @@
 #include "fvegn30/FVSections.h"
 #include "fvegn30/FolvoReport.h"
 
-#include "platform/gdi/Rects.h"
 #include "platform/ui/Clipboard.h"
 
 #include <cstring>
@@ -251,6 +251,8 @@ public:
         NameBoxesOf(root, {section});
         root.BeginStructureChange();
         root.EndStructureChange();
+        // A section from another report's page takes no more than this page gives it.
+        KeepPastedBandOnPage(*section);
         section->Select(true);
     }
     bool CanPaste(int) override { return true; }
@@ -324,12 +326,9 @@ public:
             RecordInsert(*box);
             box->Reload(m_objects[i], kWithChildren);
             NamePastedBox(names, *box);
-            const RECT rect = box->GetRect();
-            const RECT inside{0, 0, m_target->Rect().right - m_target->Rect().left,
-                              m_target->Rect().bottom - m_target->Rect().top};
-            if (!PtInRect(&inside, POINT{rect.left, rect.top}) &&
-                !PtInRect(&inside, POINT{rect.right, rect.bottom}))
-                box->SetBoundsPixels(0, 0, rect.right - rect.left, rect.bottom - rect.top);
+            // Where it stood in its own band, as far as the target's band and the printable
+            // width allow.
+            box->PlaceInContainer();
             m_designer.Core().Notify(NotifyTextChanged, box);
             box->Select(true);
         }

@@ -519,12 +519,19 @@ void CFVDesignerCore::Arrange(int action) {
             break;
         case fvdaFormatAlignToGrid:
         case fvdaFormatSizeToGrid:
+            // A box whose snapped edge would leave its container stands on the container's edge,
+            // off the grid, as the box tool's moves and sizes do.
             for (CFVControlDesign* box : boxes) {
-                box->RecordPropertyUndo(fvckGeometry);
+                const RECT r = box->GetRect();
+                const int left = root->SnapToGridX(r.left);
+                const int top = root->SnapToGridY(r.top);
                 if (action == fvdaFormatAlignToGrid)
-                    box->Container()->AlignControlToGrid(*box);
+                    moveTo(*box, left, top);
                 else
-                    box->Container()->SizeControlToGrid(*box);
+                    SetControlRectWithUndo(*box,
+                                           RECT{left, top, root->SnapToGridX(r.right),
+                                                root->SnapToGridY(r.bottom)},
+                                           FVBoxEdit::sized);
             }
             break;
         case fvdaFormatOrderBringToFront:

@@ -21,8 +21,10 @@
 #include "platform/ui/Timers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace fvdes {
 
@@ -288,11 +290,25 @@ void CFVBandSizing::ToggleShownLine() {
         ui::OverlayToggleLine(scroller->m_hWnd, m_shown->first, m_shown->second, 2);
 }
 
+namespace {
+
+// The heights a band's lower edge may be dragged to, in pixels: no shorter than its boxes need to
+// stay inside it, and a page header or footer no taller than its margin, where it prints.
+std::pair<int, int> DraggedHeightRange(const CFVPanelElement& panel) {
+    const auto* band = dynamic_cast<const CFVBandDesign*>(&panel);
+    const int least = band ? band->LeastHeight().Pixels() : 0;
+    const CFVLength* margin = PageSectionMargin(panel);
+    return {least, margin ? std::max(least, margin->Pixels()) : INT_MAX};
+}
+
+} // namespace
+
 void CFVBandSizing::MoveLine(int y) {
     int line = std::max(y, StripBottom());
-    // A page header or footer stops at its margin, where it prints.
-    if (const CFVLength* margin = m_band ? PageSectionMargin(*m_band) : nullptr)
-        line = std::min(line, StripBottom() + std::max(0, margin->Pixels()));
+    if (m_band) {
+        const auto [least, most] = DraggedHeightRange(*m_band);
+        line = std::clamp(line - StripBottom(), least, most) + StripBottom();
+    }
     if (line == m_line)
         return;
     ToggleShownLine();
@@ -402,11 +418,21 @@ void CFVBandSizing::Finish() {
     if (!root)
         return;
     const int snapped = root->SnapToGridY(height);
+    // Stopped at the least height or the margin, or snapped past it, the band takes it in units
+    // as well: its lowest box then ends on its edge.
+    const auto* bandDesign = dynamic_cast<const CFVBandDesign*>(band);
     const CFVLength* margin = PageSectionMargin(*band);
-    if (margin && snapped >= margin->Pixels())
+    const CFVLength least = bandDesign ? bandDesign->LeastHeight() : CFVLength{};
+    if (bandDesign && std::min(height, snapped) <= least.Pixels()) {
+        // Held by its boxes where it stands, the band keeps its height and leaves no undo step.
+        if (least == bandDesign->Height())
+            return;
+        SetBandHeightWithUndo(*band, least);
+    } else if (margin && std::max(height, snapped) >= margin->Pixels()) {
         SetBandHeightWithUndo(*band, *margin);
-    else
+    } else {
         SetBandHeightWithUndo(*band, snapped);
+    }
     m_designer.Core().Notify(NotifyValuesChanged);
 }
 

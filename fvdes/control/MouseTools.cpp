@@ -557,9 +557,15 @@ void CFVInsertTool::InsertAndReturn(CFVControlsDesign* container) {
         if (controlType == fvctSubReport && target->Band())
             target->Band()->PutCanGrow(TRUE, fvckContent);
         CFVControlDesign* box = target->InsertControl(controlType, true);
-        // Inside the container: a clicked box is moved in whole, a drawn one cut at its edges.
-        box->SetRect(box->KeptInContainer(rect, clicked));
-        box->KeepFarEdgesInUnits(clicked);
+        // Inside the container: a clicked box is moved in whole (cut only where the container is
+        // smaller than it), a drawn one cut at its edges.
+        if (clicked) {
+            box->SetRect(rect);
+            box->PlaceInContainer();
+        } else {
+            box->SetRect(box->KeptInContainer(rect, false));
+            box->KeepFarEdgesInUnits(false);
+        }
         undo.Add(std::make_unique<CFVInsertUndo>(*box));
         undo.EndGroup();
         core.Selection().SelectControl(box, false);

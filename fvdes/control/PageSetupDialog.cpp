@@ -5,6 +5,7 @@
 #include "fvdes/control/DesignerDialogs.h"
 #include "fvdes/control/SurfaceStrings.h"
 #include "fvdes/control/UndoHistory.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/ReportDesign.h"
 
 #include "reuse/FVException.h"
@@ -254,16 +255,22 @@ bool CFVPageSetupDialog::OnOk() {
         FVReuse::ShowMessageById(refusal, FVReuse::MB_ICONINFORMATION);
         return false;
     }
-    Apply();
-    return true;
-}
-
-void CFVPageSetupDialog::Apply() {
+    const FVPageSetup setup = ReadSetup();
+    // What fits the page now keeps fitting it: the dialog stays open and names what would not.
+    if (const CString misfits = PageSetupMisfits(m_report, setup); !misfits.IsEmpty()) {
+        FVReuse::ShowMessage(misfits, FVReuse::MB_ICONEXCLAMATION);
+        return false;
+    }
     // A new paper lays the bands out again, and every box anchored to both sides of its band takes
     // the new width: the undo step keeps the whole report, so that undoing gives back the boxes
     // as they stood and redoing the boxes as the new paper placed them.
     if (CFVDesigner* designer = m_report.Designer())
         designer->Core().UndoHistory().Add(std::make_unique<CFVReportUndo>(*designer));
+    m_report.StorePageSetup(setup);
+    return true;
+}
+
+FVPageSetup CFVPageSetupDialog::ReadSetup() const {
     FVPageSetup setup;
     char name[256] = {};
     GetDlgItemText(m_dialog, IDC_PAGE_PAPER, name, sizeof name);
@@ -287,7 +294,7 @@ void CFVPageSetupDialog::Apply() {
     setup.left = Read(IDC_PAGE_LEFT);
     setup.right = Read(IDC_PAGE_RIGHT);
     setup.orientation = IsDlgButtonChecked(m_dialog, IDC_PAGE_PORTRAIT) == BST_CHECKED ? 1 : 2;
-    m_report.StorePageSetup(setup);
+    return setup;
 }
 
 void CFVPageSetupDialog::PaintPreview(HDC dc) {

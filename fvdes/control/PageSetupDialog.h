@@ -1,7 +1,8 @@
 // The designer's page setup dialog (dialog 225): the design paper from the default printer's list
 // or a custom size, the orientation and the four margins, in the report's unit, with a small
 // picture of the page. A change is one undo step that keeps the whole report, since the new
-// paper moves and sizes the boxes anchored to the sides of their bands.
+// paper moves and sizes the boxes anchored to the sides of their bands; a change that would
+// leave a band or a box off the page is refused, naming them (PageSetupMisfits).
 #pragma once
 
 #include "platform/base/CString.h"
@@ -15,6 +16,7 @@ namespace fvdes {
 
 class CFVDesigner;
 class CFVReportDesign;
+struct FVPageSetup;
 
 // A paper of the printer: sizes in 1/10000 cm, portrait.
 struct FVPaperEntry {
@@ -65,7 +67,8 @@ private:
     void ShowPaperSize();
     void OnOrientation(bool portrait);
     bool OnOk();
-    void Apply();
+    // The paper, margins and orientation the dialog shows, as the report stores them.
+    FVPageSetup ReadSetup() const;
     void PaintPreview(HDC dc);
     double Read(int id) const;
     void Write(int id, double value);

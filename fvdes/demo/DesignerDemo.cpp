@@ -174,7 +174,10 @@ int main(int argc, char** argv) {
         ui::UseDefaultPresenter();
     gdi::SetCupsEnabled(false);
     StartDesignerModule();
-    FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
+    // The pictures are rendered without a person to answer a message; a person trying the
+    // designer reads them.
+    if (!folder.empty())
+        FVReuse::SetMessageBoxHandler([](const CString&, const CString&, UINT) { return 1; });
 
     int code = 0;
     {

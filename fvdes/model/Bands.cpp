@@ -15,6 +15,7 @@
 #include "reuse/Units.h"
 
 #include "fvegn30/FVControls.h"
+#include "fvegn30/FVEnums.h"
 #include "fvegn30/FVFont.h"
 #include "fvegn30/FVSections.h"
 
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace fvdes {
 
@@ -356,15 +358,40 @@ void CFVBandDesign::SetVisible(bool value) {
     m_visible = value ? TRUE : FALSE;
 }
 
+CFVLength CFVBandDesign::LeastHeight() const {
+    const int height = m_height.Pixels();
+    const double units = m_height.Units();
+    double leastPixels = 0;
+    double leastUnits = 0;
+    for (const auto& container : m_containers) {
+        const double share = HeightShareOf(*container);
+        if (!(share > 0))
+            continue;
+        const int extentPixels = container->Rect().bottom - container->Rect().top;
+        const double extentUnits = container->ExtentInUnits().height;
+        // The band's height at which the container's height is what the box needs; a container
+        // as high as the band needs exactly that.
+        for (const CFVLength& need : container->NeededExtents(false)) {
+            if (share == 1) {
+                leastPixels = std::max<double>(leastPixels, height - extentPixels + need.Pixels());
+                leastUnits = std::max(leastUnits, (units - extentUnits) + need.Units());
+            } else {
+                leastPixels = std::max(
+                    leastPixels, height + std::ceil((need.Pixels() - extentPixels) / share));
+                leastUnits = std::max(leastUnits, units + (need.Units() - extentUnits) / share);
+            }
+        }
+    }
+    CFVLength least;
+    least.Assign(static_cast<int>(std::clamp<double>(leastPixels, 0, std::max(height, 0))),
+                 std::clamp(leastUnits, 0.0, std::max(units, 0.0)));
+    return least;
+}
+
 void CFVBandDesign::PutHeight(double units, int) {
     if (units == m_height.Units())
         return;
-    // Page headers and footers print in the margins, every other band in the body.
-    const bool pageHeader = IsKindOf(GetClassCode(), classcode::kPageHeader);
-    if (pageHeader || IsKindOf(GetClassCode(), classcode::kPageFooter))
-        CheckPageSectionHeight(*this, !pageHeader, units);
-    else
-        CheckLengthOnPage(*this, "高度", units, FVPageAxis::down);
+    CheckBandHeight(*this, units);
     if (Designer())
         Core().UndoHistory().Add(std::make_unique<CFVBandHeightUndo>(*this));
     SetHeightUnits(units);
@@ -557,6 +584,58 @@ void CFVControlsDesign::SetRect(const RECT& rect, bool arrange,
     ArrangeLeadingBoxes(GetControlCount(), growth);
 }
 
+namespace {
+
+// What of its container's extent along one axis a box needs to stay inside it when the container
+// shrinks and arranges it, the container's extent given; docked carries what the boxes docked to
+// the two sides of that axis take, from box to box.
+template <class Length>
+Length NeededExtent(const CFVControlDesign& box, bool across, Length position, Length size,
+                    Length extent, Length& docked) {
+    // A box aligned to a column, and one anchored to the near side alone, stays where it is.
+    if (box.AlignColumn())
+        return position + size;
+    if (box.Dock() != fvdsNone) {
+        const bool sideDocked = across ? box.Dock() == fvdsLeft || box.Dock() == fvdsRight
+                                       : box.Dock() == fvdsTop || box.Dock() == fvdsBottom;
+        if (sideDocked)
+            docked += size;
+        return docked;
+    }
+    if (box.Center() == (across ? fvcsHorizontal : fvcsVertical) || box.Center() == fvcsBoth)
+        return size;
+    const bool nearAnchor = (box.Anchor() & (across ? fvasLeft : fvasTop)) != 0;
+    const bool farAnchor = (box.Anchor() & (across ? fvasRight : fvasBottom)) != 0;
+    if (farAnchor && nearAnchor)
+        return extent - size;
+    if (farAnchor)
+        return extent - position;
+    return position + size;
+}
+
+} // namespace
+
+std::vector<CFVLength> CFVControlsDesign::NeededExtents(bool across) const {
+    const FVUnitExtent units = ExtentInUnits();
+    const int extentPixels = across ? m_rect.right - m_rect.left : m_rect.bottom - m_rect.top;
+    const double extentUnits = across ? units.width : units.height;
+    int dockedPixels = 0;
+    double dockedUnits = 0;
+    std::vector<CFVLength> needs;
+    needs.reserve(m_boxes.size());
+    for (const auto& box : m_boxes) {
+        const CFVLength& position = across ? box->Left() : box->Top();
+        const CFVLength& size = across ? box->Width() : box->Height();
+        CFVLength need;
+        need.Assign(NeededExtent(*box, across, position.Pixels(), size.Pixels(), extentPixels,
+                                 dockedPixels),
+                    NeededExtent(*box, across, position.Units(), size.Units(), extentUnits,
+                                 dockedUnits));
+        needs.push_back(need);
+    }
+    return needs;
+}
+
 FVUnitExtent CFVControlsDesign::ExtentInUnits() const {
     if (m_unitExtent)
         return *m_unitExtent;
@@ -702,25 +781,6 @@ RECT CFVControlsDesign::OffsetToWindow(const RECT& rect) const {
 
 POINT CFVControlsDesign::PointToContainer(POINT point) const {
     return POINT{point.x - m_rect.left, point.y - m_rect.top};
-}
-
-void CFVControlsDesign::AlignControlToGrid(CFVControlDesign& box) {
-    const CFVReportDesign* root = Root();
-    if (!root)
-        return;
-    const RECT rect = box.GetRect();
-    const int left = root->SnapToGridX(rect.left);
-    const int top = root->SnapToGridY(rect.top);
-    box.SetRect(RECT{left, top, left + rect.right - rect.left, top + rect.bottom - rect.top});
-}
-
-void CFVControlsDesign::SizeControlToGrid(CFVControlDesign& box) {
-    const CFVReportDesign* root = Root();
-    if (!root)
-        return;
-    const RECT rect = box.GetRect();
-    box.SetRect(RECT{root->SnapToGridX(rect.left), root->SnapToGridY(rect.top),
-                     root->SnapToGridX(rect.right), root->SnapToGridY(rect.bottom)});
 }
 
 void CFVControlsDesign::Invalidate() {

@@ -163,6 +163,11 @@ public:
     void SetCanShrink(bool value);
     void SetVisible(bool value);
     void ConvertUnits(int oldUnit, int newUnit);
+    // The least height the band may take with every box it holds still inside it, as its
+    // containers arrange their boxes when it shrinks: in pixels for the surface and in the
+    // report's unit for the Inspector. Never more than the band's height: a box a stored template
+    // left below the band holds the band where it is, and no higher.
+    virtual CFVLength LeastHeight() const;
     // Setters of the band rows.
     void PutHeight(double units, int changeKind);
     void PutVisible(SHORT value, int changeKind);
@@ -182,6 +187,9 @@ public:
     CFVControlsDesign* ContainerFromPoint(int x, int y) const;
 
 protected:
+    // How much of the band's change in height the container's height follows: all of it for a
+    // container as high as the band.
+    virtual double HeightShareOf(const CFVControlsDesign& /*container*/) const { return 1; }
     // The containers in their order (bands that lay cells out reorder them).
     std::vector<std::unique_ptr<CFVControlsDesign>>& ContainerList() { return m_containers; }
 
@@ -242,6 +250,14 @@ public:
     // The container's width and height in the report's unit: the extent its band gave, else its
     // rectangle in pixels over the report's pixels per unit.
     virtual FVUnitExtent ExtentInUnits() const;
+    // What each box, in the list's order, needs of the container's height (across: its width)
+    // to stay inside it as the container arranges it when it shrinks, in pixels and in the
+    // report's unit: a box left where it is needs its far edge, one anchored to the far side
+    // alone the extent less its position (it follows the edge until it meets the near side),
+    // one anchored to both sides the extent less its size (it shrinks to nothing), one centred
+    // on the axis its size, a docked one what the boxes docked to that axis's sides as far as
+    // it take.
+    std::vector<CFVLength> NeededExtents(bool across) const;
     bool IsFree() const { return m_free != 0; }
     void SetFree(bool free);
     OLE_COLOR BackColor() const { return m_backColor; }
@@ -267,8 +283,6 @@ public:
     CFVControlDesign* HitTestControl(int x, int y) const;
     RECT OffsetToWindow(const RECT& rect) const;
     POINT PointToContainer(POINT point) const;
-    void AlignControlToGrid(CFVControlDesign& box);
-    void SizeControlToGrid(CFVControlDesign& box);
     void Invalidate();
     // Invalidates a rectangle of its band window without erasing (gathered inside a batch).
     void InvalidateArea(const RECT& windowRect);

@@ -326,13 +326,17 @@ RECT CFVControlDesign::KeptInContainer(const RECT& rect, bool moved) const {
 }
 
 void CFVControlDesign::KeepFarEdgesInUnits(bool moved) {
+    KeepFarEdgesInUnits(moved, moved);
+}
+
+void CFVControlDesign::KeepFarEdgesInUnits(bool movedAcross, bool movedDown) {
     const FVUnitExtent extent = Container()->ExtentInUnits();
     const RECT& container = Container()->Rect();
     const RECT rect = GetRect();
     using Setter = void (CFVControlDesign::*)(double);
     // One axis: the box ends on the container's edge in pixels or past it in units, and its end
     // in units lies off the edge by more than a rounding.
-    const auto keep = [&](const CFVLength& position, const CFVLength& size, LONG end,
+    const auto keep = [&](bool moved, const CFVLength& position, const CFVLength& size, LONG end,
                           LONG containerEnd, double edge, Setter setPosition, Setter setSize) {
         const double units = position.Units() + size.Units();
         if (end < containerEnd && units <= edge)
@@ -344,10 +348,26 @@ void CFVControlDesign::KeepFarEdgesInUnits(bool moved) {
         else
             (this->*setSize)(std::max(0.0, edge - position.Units()));
     };
-    keep(m_left, m_width, rect.right, container.right - container.left, extent.width,
+    keep(movedAcross, m_left, m_width, rect.right, container.right - container.left, extent.width,
          &CFVControlDesign::SetLeftUnits, &CFVControlDesign::SetWidthUnits);
-    keep(m_top, m_height, rect.bottom, container.bottom - container.top, extent.height,
+    keep(movedDown, m_top, m_height, rect.bottom, container.bottom - container.top, extent.height,
          &CFVControlDesign::SetTopUnits, &CFVControlDesign::SetHeightUnits);
+}
+
+void CFVControlDesign::PlaceInContainer() {
+    const RECT rect = GetRect();
+    const RECT moved = KeptInContainer(rect, true);
+    const RECT kept = KeptInContainer(moved, false);
+    const FVUnitExtent extent = Container()->ExtentInUnits();
+    const auto past = [](double end, double edge) {
+        return end > edge + std::max(std::fabs(edge), 1.0) * 1e-9;
+    };
+    if (EqualRect(&rect, &kept) && !past(m_left.Units() + m_width.Units(), extent.width) &&
+        !past(m_top.Units() + m_height.Units(), extent.height))
+        return;
+    SetRect(kept);
+    KeepFarEdgesInUnits(moved.left == kept.left && moved.right == kept.right,
+                        moved.top == kept.top && moved.bottom == kept.bottom);
 }
 
 void CFVControlDesign::SetDock(int dock) {

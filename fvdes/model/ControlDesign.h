@@ -118,6 +118,12 @@ public:
     // (each length rounds to pixels on its own), its position (moved) or its size follows so
     // that it ends on the edge in units as well.
     void KeepFarEdgesInUnits(bool moved);
+    // The same with the rule given for each axis.
+    void KeepFarEdgesInUnits(bool movedAcross, bool movedDown);
+    // A box placed anew (pasted, inserted with a click) is kept inside its container: moved in
+    // whole where it lies past an edge, and cut at the container's edges only where it is larger
+    // than the container; it keeps its lengths where it fits.
+    void PlaceInContainer();
     void SetDock(int dock);
     void ConvertUnits(int oldUnit, int newUnit);
     void Invalidate();

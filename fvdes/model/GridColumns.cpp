@@ -757,6 +757,29 @@ void CFVColumnTitleDesign::Relayout() {
     CFVColumnRowDesign::Relayout();
 }
 
+CFVLength CFVColumnTitleDesign::LeastHeight() const {
+    CFVLength least = CFVColumnRowDesign::LeastHeight();
+    const int levels = std::max(1, m_levelCount);
+    const int pixels = std::min((least.Pixels() + levels - 1) / levels * levels,
+                                Height().Pixels());
+    // A height typed in units keeps at least those pixels once snapped down.
+    const CFVReportDesign* root = Root();
+    const double units =
+        root ? std::max(least.Units(), UnitsForPixels(pixels, root->VertPixelsPerUnit()))
+             : least.Units();
+    least.Assign(pixels, std::min(units, Height().Units()));
+    return least;
+}
+
+double CFVColumnTitleDesign::HeightShareOf(const CFVControlsDesign& container) const {
+    const int levels = std::max(1, m_levelCount);
+    const int height = Height().Pixels();
+    const auto& cell = static_cast<const CFVColumnTitleCellDesign&>(container);
+    if (cell.IsGroupTitle() || height <= 0)
+        return 1.0 / levels;
+    return static_cast<double>(height - container.Rect().top) / height;
+}
+
 void CFVColumnTitleDesign::LayoutCells(bool arrange) {
     const CFVDetailGridDesign& grid = Grid();
     const int height = Height().Pixels();

@@ -177,6 +177,8 @@ public:
     // The height snaps down to a multiple of the level count first.
     void Relayout() override;
     void ClearCells() override;
+    // In pixels a multiple of the level count, as the row keeps its height.
+    CFVLength LeastHeight() const override;
 
     // The roots of the title cell tree, left to right.
     std::vector<CFVColumnTitleCellDesign*>& TopLevel() { return m_topLevel; }
@@ -207,6 +209,8 @@ public:
 
 protected:
     void LayoutCells(bool arrange) override;
+    // A group title cell is one level high, a column's reaches from its level to the bottom.
+    double HeightShareOf(const CFVControlsDesign& container) const override;
 
 private:
     void LayoutTitleCell(CFVColumnTitleCellDesign& cell, int x, int y, int height, int levelHeight,

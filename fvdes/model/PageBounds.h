@@ -3,15 +3,21 @@
 // its margins, across the page for horizontal lengths and down it for vertical ones. A value
 // past that would put a box, a line end or a band off every page. A box goes further: it lies
 // wholly inside its container (a section spans the printable width and its band's height, a
-// grid cell its own rectangle), so its far edge, position plus size, ends within it. Templates
-// read from files are bounded by the template reader alone.
+// grid cell its own rectangle), so its far edge, position plus size, ends within it; and a band
+// is never shorter than its boxes need. Templates read from files are bounded by the template
+// reader alone.
 #pragma once
+
+#include "platform/base/CString.h"
 
 namespace fvdes {
 
+class CFVBandDesign;
 class CFVControlDesign;
 class CFVDesignElement;
 class CFVLength;
+class CFVReportDesign;
+struct FVPageSetup;
 
 enum class FVPageAxis { across, down };
 
@@ -22,11 +28,29 @@ enum class FVPageAxis { across, down };
 void CheckLengthOnPage(const CFVDesignElement& element, const char* property, double units,
                        FVPageAxis axis);
 
-// Throws CFVException when a page header's or page footer's height (in the report's unit) lies
-// outside 0 to its margin: the page header prints in the top margin, above the body, and the page
-// footer in the bottom margin, below it, so neither takes from the body's height and a taller one
-// would only run off the paper. The message names the range and says where the section prints.
-void CheckPageSectionHeight(const CFVDesignElement& section, bool footer, double units);
+// Throws CFVException when a band's height (in the report's unit) lies outside what it may take:
+// at least what its boxes need to stay inside it (CFVBandDesign::LeastHeight), at most the height
+// inside the margins, or for a page header or footer its margin (the page header prints in the
+// top margin, above the body, and the page footer in the bottom margin, below it, so neither
+// takes from the body's height and a taller one would only run off the paper). The message names
+// the range and what bounds it.
+void CheckBandHeight(const CFVBandDesign& band, double units);
+
+// A band pasted from elsewhere (another report's page) kept on this one: no taller than a band
+// may be here (a page header or footer its margin, any other band the height inside the
+// margins), its boxes placed within their containers as pasted boxes are
+// (CFVControlDesign::PlaceInContainer).
+void KeepPastedBandOnPage(CFVBandDesign& band);
+
+// The message naming what the page setup would leave off the page, empty when everything that
+// fits the present page fits the new one: a page header or footer taller than its new margin,
+// another band taller than the new height inside the margins, a section's box that would end
+// past the new printable width as it is anchored (one anchored to the left alone needs its
+// right edge, one anchored to the right alone keeps its distance to the margin and needs the
+// width left of it, one anchored to both sides cannot shrink below nothing). What a stored
+// template left past the page already does not hold the paper. At most a few are named, the
+// rest counted.
+CString PageSetupMisfits(const CFVReportDesign& report, const FVPageSetup& setup);
 
 // The margin a page header (the top one) or a page footer (the bottom one) prints in, which is
 // the tallest it may be; null for any other band.

@@ -119,6 +119,19 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+fvdes::FVPageSetup A4Setup(double top, double bottom, double left, double right) {
+    fvdes::FVPageSetup setup;
+    setup.paperName = "A4";
+    setup.paperSize = 9;
+    setup.width = 21;
+    setup.length = 29.7;
+    setup.top = top;
+    setup.bottom = bottom;
+    setup.left = left;
+    setup.right = right;
+    return setup;
+}
+
 std::string ReportText(const std::string& blocks, const std::string& keys) {
     return "Object Report\nVersion='2.0'\n" + keys + blocks + "End\n";
 }

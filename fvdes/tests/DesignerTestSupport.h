@@ -35,6 +35,9 @@ std::string FirstDifferentLine(const std::string& actual, const std::string& exp
 std::filesystem::path ProgramFolder();
 std::string ReadFile(const std::filesystem::path& path);
 
+// An A4 design paper, portrait, with the margins given (in the report's unit).
+fvdes::FVPageSetup A4Setup(double top, double bottom, double left, double right);
+
 // A report template: the report's keys, then the blocks given (parameters, grid, sections).
 std::string ReportText(const std::string& blocks, const std::string& keys = "");
 // A section item of the type ("ReportHeader" ...) with its keys and controls.

@@ -351,6 +351,26 @@ TEST_F(ActionFixture, AlignAndSize) {
     }
 }
 
+// A box on the margin whose left edge the grid snaps to the right stays on the margin, off the
+// grid, ending on it in units as well.
+TEST_F(ActionFixture, AlignedToTheGridABoxStaysWithinTheMargin) {
+    CFVReportDesign& root = fixture.Root();
+    root.PutAlignToGrid(TRUE, fvckContent);
+    const LONG right = first->Controls().Rect().right;
+    LONG left = right - 60;
+    while (left < right - 20 && root.SnapToGridX(left) <= left)
+        ++left;
+    ASSERT_GT(root.SnapToGridX(left), left);
+    boxes[0]->SetRect(RECT{left, 0, right, 20});
+    Select({0});
+    fixture.Core().UndoHistory().Clear();
+    fixture.Core().DoAction(fvdaFormatAlignToGrid);
+    EXPECT_LE(boxes[0]->GetRect().right, right);
+    EXPECT_LE(boxes[0]->Left().Units() + boxes[0]->Width().Units(),
+              root.PrintableWidthUnits() + 1e-9);
+    EXPECT_EQ(fixture.Core().UndoHistory().Count(), 1);
+}
+
 TEST_F(ActionFixture, SpacingAndOrder) {
     SetBoxes({{0, 0, 20, 10}, {50, 0, 70, 10}, {300, 0, 320, 10}});
     Select({2, 0, 1});

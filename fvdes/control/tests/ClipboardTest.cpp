@@ -120,9 +120,10 @@ TEST(Clipboard, BoxesPastedIntoAnotherDesignerAreRenamedAndPlaced) {
     EXPECT_EQ(to.GetControl(1)->GetName(), "StaticBox8"); // Dup was taken
     EXPECT_EQ(to.GetControl(2)->GetName(), "Own");
     EXPECT_EQ(to.GetControl(3)->GetName(), "StaticBox1"); // named when loaded, and free here
-    // The far box lay outside the short footer: it lands at (0, 0).
-    EXPECT_EQ(to.GetControl(4)->GetRect().left, 0);
-    EXPECT_EQ(to.GetControl(4)->GetRect().top, 0);
+    // The far box lay below the short footer: it rises to stand on the footer's bottom edge.
+    EXPECT_EQ(to.GetControl(4)->Left().Units(), 1.0);
+    EXPECT_NEAR(to.GetControl(4)->Top().Units(), 2 - 0.6, 1e-9);
+    EXPECT_EQ(to.GetControl(4)->GetRect().bottom, to.Rect().bottom - to.Rect().top);
     EXPECT_EQ(to.GetControl(2)->Left().Units(), 1.0);
     EXPECT_EQ(target.Core().Selection().Kind(), fvskControls);
     EXPECT_EQ(target.Core().Selection().GetCount(), 4);
@@ -200,6 +201,84 @@ TEST(Clipboard, BoxesPastedTogetherStandAsBoxesPastedOneByOne) {
         ASSERT_EQ(pasted.GetControlCount(), count + 1) << c.what;
         EXPECT_EQ(rects(pasted), rects(oneByOne.Root().PageFooter()->Controls())) << c.what;
     }
+}
+
+// A4 portrait with 3 cm left and 4 cm right: 14 cm across print.
+std::string NarrowPage(const char* bottomMargin = "2.5") {
+    return std::string("Object Printer\nName='A4'\nLeftMargin=3\nRightMargin=4\nTopMargin=1\n"
+                       "BottomMargin=") +
+           bottomMargin + "\nEnd\n";
+}
+
+// A box pasted into a band stands where it stood in its own band as far as the band and the
+// printable width allow: past an edge it is moved in whole to stand on it, and only a box larger
+// than the band is cut to it; in the report's unit it ends on the edge it stands on.
+TEST(Clipboard, PastedBoxesLandWithinTheTargetBand) {
+    struct Case {
+        const char* what;
+        const char* box;
+        double left, top, width, height; // afterwards, in cm
+    };
+    const Case cases[] = {
+        {"inside", "Left=1\nTop=0.5\nWidth=2\nHeight=0.6\n", 1, 0.5, 2, 0.6},
+        {"past the right margin", "Left=20\nTop=0.5\nWidth=5\nHeight=0.6\n", 9, 0.5, 5, 0.6},
+        {"partly below the band", "Left=1\nTop=1.8\nWidth=2\nHeight=0.6\n", 1, 1.4, 2, 0.6},
+        {"wider than the page", "Left=1\nTop=0\nWidth=20\nHeight=0.6\n", 0, 0, 14, 0.6},
+        {"taller than the band", "Left=1\nTop=1\nWidth=2\nHeight=3\n", 1, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignerFixture target;
+        target.Attach(ReportText(Boxes(Box("StaticBox", "A"), Box("ShapeBox", "S")), NarrowPage()));
+        CFVPageFooterDesign* footer = target.Root().PageFooter();
+        footer->Select(false);
+        const std::vector<BYTE> block = Block(5, {1}, std::string("Name='P'\n") + c.box + "End\n");
+        target.Core().Clipboard().PasteBlock(block.data(), block.size());
+        CFVControlsDesign& to = footer->Controls();
+        ASSERT_EQ(to.GetControlCount(), 2);
+        const CFVControlDesign& pasted = *to.GetControl(1);
+        EXPECT_NEAR(pasted.Left().Units(), c.left, 1e-9);
+        EXPECT_NEAR(pasted.Top().Units(), c.top, 1e-9);
+        EXPECT_NEAR(pasted.Width().Units(), c.width, 1e-9);
+        EXPECT_NEAR(pasted.Height().Units(), c.height, 1e-9);
+        const RECT rect = pasted.GetRect();
+        EXPECT_LE(rect.right, to.Rect().right - to.Rect().left);
+        EXPECT_LE(rect.bottom, to.Rect().bottom - to.Rect().top);
+    }
+}
+
+// A page footer pasted from a report with a deeper bottom margin and a wider page takes no more
+// than this page's margin, and its boxes stand within it and within the printable width.
+TEST(Clipboard, PastedSectionsTakeNoMoreThanThisPage) {
+    DesignerFixture source;
+    source.Attach(ReportText(
+        "Items Section\n" +
+            SectionText("PageFooter", "Height=2.5\n",
+                        Box("StaticBox", "Low", "Left=1\nTop=1.5\n") +
+                            Box("StaticBox", "Far", "Left=20\nTop=0\n")) +
+            "End\n",
+        "Object Printer\nName='A4'\nOriention=Landscape\nBottomMargin=3\nEnd\n"));
+    source.Root().PageFooter()->Select(false);
+    source.Core().Clipboard().Copy();
+
+    DesignerFixture target;
+    target.Attach(ReportText(Boxes(Box("StaticBox", "A")), NarrowPage("1")));
+    target.Root().ReportHeaders()[0]->Select(false);
+    target.Core().DoAction(fvdaEditPaste);
+    CFVPageFooterDesign* footer = target.Root().PageFooter();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->Height().Units(), target.Root().DesignBottomMargin().Units());
+    const CFVControlsDesign& boxes = footer->Controls();
+    ASSERT_EQ(boxes.GetControlCount(), 2);
+    for (const auto& box : boxes.Controls()) {
+        EXPECT_LE(box->Top().Units() + box->Height().Units(), footer->Height().Units() + 1e-9)
+            << box->GetName();
+        EXPECT_LE(box->Left().Units() + box->Width().Units(),
+                  target.Root().PrintableWidthUnits() + 1e-9)
+            << box->GetName();
+    }
+    target.Core().UndoHistory().Undo();
+    EXPECT_EQ(target.Root().PageFooter(), nullptr);
 }
 
 TEST(Clipboard, BoxesAContainerRefusesAreSkippedWithOneMessage) {
@@ -304,8 +383,8 @@ TEST(Clipboard, BlocksThatAreNoBlock) {
 }
 
 // Blocks of other components with lengths past any paper paste as the longest length a report
-// holds, 1000 of its units, with that length's pixels: a box far out lands at its band's corner,
-// a grid column is the longest width.
+// holds, 1000 of its units, with that length's pixels: a box far out lands within its band, on
+// its right edge and cut to its height; a grid column is the longest width.
 TEST(Clipboard, LengthsPastAnyPaperPasteAsTheLongestLength) {
     DesignerFixture fixture;
     fixture.Attach(ReportText(Boxes(Box("StaticBox", "A"))));
@@ -318,10 +397,10 @@ TEST(Clipboard, LengthsPastAnyPaperPasteAsTheLongestLength) {
     clipboard.PasteBlock(box.data(), box.size());
     ASSERT_EQ(boxes.GetControlCount(), 2);
     const CFVControlDesign& far = *boxes.GetControl(1);
-    EXPECT_EQ(far.Height().Units(), 1000);
-    EXPECT_EQ(far.Height().Pixels(), static_cast<int>(1000 * root.VertPixelsPerUnit() + 0.5));
-    EXPECT_EQ(far.GetRect().left, 0);
-    EXPECT_EQ(far.GetRect().top, 0);
+    EXPECT_EQ(far.Top().Units(), 0);
+    EXPECT_NEAR(far.Height().Units(), 3, 1e-9);
+    EXPECT_NEAR(far.Left().Units(), root.PrintableWidthUnits() - 2, 1e-9);
+    EXPECT_LE(far.GetRect().right, boxes.Rect().right - boxes.Rect().left);
 
     const std::vector<BYTE> grid =
         Block(7, {}, "Items Column\nItem\nName='X'\nWidth=5e7\nEnd\nEnd\nEnd\n");

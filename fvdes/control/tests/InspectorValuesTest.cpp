@@ -2,7 +2,8 @@
 // them on a shipped form: lengths that would put a box past its section or off the page, or a
 // page footer past its margin, are refused with a message naming the property and its range,
 // the old value staying in the design and in the posted report; the arrow keys and the mouse
-// stop a box at the same edges; font sizes are shown as the template stores them.
+// stop a box at the same edges; a band is never shorter than its boxes need; font sizes are
+// shown as the template stores them.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/LayoutPanel.h"
@@ -63,7 +64,8 @@ protected:
 
 // The report header "表头" is 1.9 cm high; "标题" spans it at 0.1 cm from its top, "工程名称"
 // (18.69 cm wide) and "单位" (8.01 cm wide, ending on the margin) lie side by side at 1.1 cm,
-// 0.6 cm high. The page footer is 0.8 cm high in a bottom margin of 1.5 cm.
+// 0.6 cm high. The page footer is 0.8 cm high in a bottom margin of 1.5 cm; its page number ends
+// 0.7 cm down.
 TEST_F(InspectorValuesTest, LengthsOffThePageAreRefusedAndTheOldValueStays) {
     CFVSectionDesign& header = *host.Root().ReportHeaders().front();
     CFVControlDesign* title = BoxNamed(header, "标题");
@@ -112,14 +114,19 @@ TEST_F(InspectorValuesTest, LengthsOffThePageAreRefusedAndTheOldValueStays) {
          "宽度 26.7 厘米）。",
          "8.01,0.60"},
         {"a negative band height", [&] { host.ClickStrip(*footer); }, "Height", "-5", IDOK,
-         "高度的值 -5 超出了范围：必须在 0 到 1.5 厘米之间（页脚打印在正文下方的下页边距里，不占"
-         "正文的高度；要更高的页脚，请先在页面设置中加大下页边距）。",
+         "高度的值 -5 超出了范围：必须在 0.7 到 1.5 厘米之间（其中的部件框需要 0.7 厘米的高度；要"
+         "更矮，请先移动或缩小这些部件框）。",
          "0.80"},
         {"a page footer taller than its margin", [&] { host.ClickStrip(*footer); }, "Height", "18",
          IDCANCEL,
-         "高度的值 18 超出了范围：必须在 0 到 1.5 厘米之间（页脚打印在正文下方的下页边距里，不占"
-         "正文的高度；要更高的页脚，请先在页面设置中加大下页边距）。",
+         "高度的值 18 超出了范围：必须在 0.7 到 1.5 厘米之间（页脚打印在正文下方的下页边距里，不"
+         "占正文的高度；要更高的页脚，请先在页面设置中加大下页边距）。",
          "0.80"},
+        {"a band above its lowest boxes", [&] { host.ClickStrip(header); }, "Height", "1",
+         IDCANCEL,
+         "高度的值 1 超出了范围：必须在 1.7 到 18 厘米之间（其中的部件框需要 1.7 厘米的高度；要"
+         "更矮，请先移动或缩小这些部件框）。",
+         "1.90"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -238,6 +238,16 @@ TEST_F(ToolFixture, InsertToolClickDragAndRefusal) {
         core.UndoHistory().Undo();
         EXPECT_EQ(Container().GetControlCount(), static_cast<int>(boxes.size()));
     }
+    // A click in a band lower than the new box gives a box as high as the band.
+    header->SetHeightPixels(12);
+    core.PrepareInsertControl(fvctStaticBox);
+    Click(200, 5);
+    const RECT low = Container().GetControl(Container().GetControlCount() - 1)->GetRect();
+    EXPECT_EQ(low.top, 0);
+    EXPECT_EQ(low.bottom, 12);
+    core.UndoHistory().Undo();
+    header->SetHeightPixels(200);
+
     // The page footer takes no sub report: the no-entry cursor, and a click inserts nothing.
     CFVControlsDesign& footer = fixture.Root().InsertPageFooter()->Controls();
     core.PrepareInsertControl(fvctSubReport);

@@ -1,8 +1,9 @@
 // The page setup dialog: its checks (a negative margin refused), the printer's paper matched,
 // landscape rotating the margins, one undo step for what changed and none for nothing, letters
 // refused by the numeric edits, the custom paper alone without a paper list, the ways to the
-// dialog in the hosted designer, undo and redo giving back each shipped form exactly, and the
-// boxes within the margins staying within them.
+// dialog in the hosted designer, undo and redo giving back each shipped form exactly, the boxes
+// within the margins staying within them, and a setup that would leave part of the design off the
+// page refused naming it.
 #include "fvdes/tests/SurfaceTestSupport.h"
 
 #include "fvdes/control/PageSetupDialog.h"
@@ -10,6 +11,7 @@
 #include "fvdes/control/SurfaceStrings.h"
 #include "fvdes/model/ControlDesign.h"
 #include "fvdes/model/Inspector.h"
+#include "fvdes/model/PageBounds.h"
 #include "fvdes/model/SectionDesigns.h"
 
 #include "platform/ui/Controls/Button.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +72,71 @@ TEST(PageSetup, PaperMatchedWithinAMillimetre) {
     EXPECT_EQ(FromTenThousandthsCm(297000, fvmuCm), 29.7);
 }
 
+// What fits the page now must fit the page a setup describes, else the setup is refused naming
+// each band and box that would leave it: a page header or footer taller than its new margin, a
+// band taller than the new height inside the margins, a box that would end past the new width
+// as it is anchored. Boxes that follow the paper, and what a template left past the page
+// already, hold nothing.
+TEST(PageSetup, WhatWouldLeaveThePageIsNamed) {
+    const auto box = [](const char* name, const std::string& keys) {
+        return ControlText("StaticBox", std::string("Name='") + name + "'\nTop=0.5\nHeight=1\n" +
+                                            keys);
+    };
+    // A4 portrait, 14 cm across and 25.7 cm down print.
+    const FVPageSetup page = A4Setup(2, 2, 3, 4);
+    DesignerFixture fixture;
+    fixture.Attach(ReportText(
+        "Items Section\n" + SectionText("PageHeader", "Height=1.5\n") +
+        SectionText("PageFooter", "Height=1\n") +
+        SectionText("ReportHeader", "Name='Head'\nHeight=3\n",
+                    box("Left", "Left=10\nWidth=3\n") +
+                        box("Right", "Anchor=[Top|Right]\nLeft=11\nWidth=3\n") +
+                        box("Both", "Anchor=[Left|Top|Right]\nLeft=1\nWidth=12\n") +
+                        box("Centred", "Center=Horizontal\nLeft=5\nWidth=4\n") +
+                        box("Beyond", "Left=13\nWidth=3\n")) +
+        "End\n",
+        "Object Printer\nName='A4'\nLeftMargin=3\nRightMargin=4\nTopMargin=2\nBottomMargin=2\n"
+        "End\n"));
+    ASSERT_EQ(fixture.Root().PrintableWidthUnits(), 14);
+    const std::string head = "新的纸张和页边距放不下下列内容，数据不能提交：\n";
+    const std::string tail = "\n请先移动或缩小它们，或另选纸张、方向和页边距。";
+    struct Case {
+        const char* what;
+        std::function<void(FVPageSetup&)> change;
+        std::string misfits; // "" when the setup is taken
+    };
+    const Case cases[] = {
+        {"the same page", [](FVPageSetup&) {}, ""},
+        {"turned, every box following the paper or within it",
+         [](FVPageSetup& p) { p.orientation = 2; }, ""},
+        {"a left margin past the box anchored to the left",
+         [](FVPageSetup& p) { p.left = 4.5; },
+         "报表头“Head”中的部件框“Left”需要 13 厘米的打印宽度，新的打印宽度只有 12.5 厘米。"},
+        {"a narrow paper",
+         [](FVPageSetup& p) { p.width = 9.5; },
+         "报表头“Head”中的部件框“Left”需要 13 厘米的打印宽度，新的打印宽度只有 2.5 厘米；\n"
+         "报表头“Head”中的部件框“Right”需要 3 厘米的打印宽度，新的打印宽度只有 2.5 厘米；\n"
+         "报表头“Head”中的部件框“Centred”需要 4 厘米的打印宽度，新的打印宽度只有 2.5 厘米。"},
+        {"margins below the page header and footer",
+         [](FVPageSetup& p) { p.top = 1; p.bottom = 0.5; },
+         "页眉高 1.5 厘米，新的上页边距只有 1 厘米；\n页脚高 1 厘米，新的下页边距只有 0.5 厘米。"},
+        {"a short paper", [](FVPageSetup& p) { p.length = 6.5; },
+         "报表头“Head”高 3 厘米，新的打印高度只有 2.5 厘米。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FVPageSetup setup = page;
+        c.change(setup);
+        const std::string text = PageSetupMisfits(fixture.Root(), setup).str();
+        EXPECT_EQ(text, c.misfits.empty() ? "" : head + c.misfits + tail);
+    }
+}
+
 class PageSetupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fixture.Attach(ReportText(""));
-        FVPageSetup setup;
-        setup.paperName = "A4";
-        setup.paperSize = 9;
-        setup.width = 21.0;
-        setup.length = 29.7;
-        setup.top = 1;
-        setup.bottom = 2;
-        setup.left = 3;
-        setup.right = 4;
-        fixture.Root().StorePageSetup(setup);
+        fixture.Root().StorePageSetup(A4Setup(1, 2, 3, 4));
         fixture.Core().UndoHistory().Clear();
     }
     HWND Dialog() { return GetActiveWindow(); }
@@ -339,6 +393,65 @@ TEST(PageSetupHosted, UndoAndRedoGiveBackEveryShippedFormExactly) {
             EXPECT_TRUE(host.driver.MessageBoxes().empty())
                 << host.driver.MessageBoxes().front().text;
         }
+    }
+}
+
+// A setup that would leave part of the design off the page is refused with a warning naming
+// it, the dialog staying open with what was typed; Cancel then leaves the design as it was.
+TEST(PageSetupHosted, ASetupThatLeavesPartsOffThePageIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::TestDriver&, HWND dialog)> change;
+        int edit; // the edit typed into, which keeps its text
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a bottom margin below the page footer",
+         [](ui::TestDriver& driver, HWND dialog) {
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_BOTTOM), "0.5");
+         },
+         IDC_PAGE_BOTTOM, "0.5",
+         "新的纸张和页边距放不下下列内容，数据不能提交：\n页脚高 0.8 厘米，新的下页边距只有 0.5 "
+         "厘米。\n请先移动或缩小它们，或另选纸张、方向和页边距。"},
+        {"turned, with a wide left margin",
+         [](ui::TestDriver& driver, HWND dialog) {
+             driver.Click(GetDlgItem(dialog, IDC_PAGE_PORTRAIT));
+             TypeOver(driver, GetDlgItem(dialog, IDC_PAGE_LEFT), "12");
+         },
+         IDC_PAGE_LEFT, "12",
+         "新的纸张和页边距放不下下列内容，数据不能提交：\n"
+         "报表头“表头”中的部件框“工程名称”需要 8.01 厘米的打印宽度，新的打印宽度只有 7.5 厘米；\n"
+         "报表头“表头”中的部件框“单位”需要 8.01 厘米的打印宽度，新的打印宽度只有 7.5 厘米；\n"
+         "报表尾“表尾”中的部件框“合计大写”需要 8.01 厘米的打印宽度，新的打印宽度只有 7.5 厘米；\n"
+         "报表尾“表尾”中的部件框“合计小写”需要 8.01 厘米的打印宽度，新的打印宽度只有 7.5 厘米。\n"
+         "请先移动或缩小它们，或另选纸张、方向和页边距。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostedDesigner host(ShippedForm("summary.rpt"));
+        const std::string before = DesignText(host.Root());
+        std::string typed;
+        bool open = false;
+        OpenFromContextMenu(host, [&] {
+            HWND dialog = GetActiveWindow();
+            c.change(host.driver, dialog);
+            host.driver.WhenStalled([&, dialog] {
+                open = IsWindow(dialog) != FALSE;
+                typed = DialogItemText(dialog, c.edit);
+                host.driver.Click(GetDlgItem(dialog, IDCANCEL));
+            });
+            host.driver.Click(GetDlgItem(dialog, IDOK));
+        });
+        EXPECT_EQ(host.driver.PendingSteps(), 0u);
+        ASSERT_EQ(host.driver.MessageBoxes().size(), 1u);
+        EXPECT_EQ(host.driver.MessageBoxes()[0].text, c.message);
+        EXPECT_EQ(host.driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+        EXPECT_TRUE(open);
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(FirstDifferentLine(DesignText(host.Root()), before), "");
+        EXPECT_EQ(host.Core().UndoHistory().Count(), 0);
+        EXPECT_FALSE(host.Designer().IsDirty());
     }
 }
 

@@ -602,5 +602,41 @@ TEST_F(GridFixture, NewColumnsAreNamedAfterTheHighestNumber) {
     EXPECT_EQ(TitleTreeText(Titles().TopLevel()), "Column7,column3,Column8,Column9");
 }
 
+// The grid's bands are no shorter than the boxes of their free cells need: the title row, whose
+// cells share its height by level, the content row and a group header each take the least height
+// their boxes allow with every box inside its cell, and refuse a little less.
+TEST_F(GridFixture, GridBandsNoShorterThanTheirBoxesNeed) {
+    const auto boxes = [](const char* top) {
+        return "Items Control\n" +
+               ControlText("StaticBox", std::string("Left=0.2\nTop=") + top +
+                                            "\nWidth=1\nHeight=1\n") +
+               "End\n";
+    };
+    const std::string cells = ContentCellItem("A", "FreeCell=T\n" + boxes("1")) +
+                              ContentCellItem("B");
+    // B's title cell lies one level down, below the group title over A and B.
+    const std::string titles = GroupTitleItem(
+        "G", TitleCellItem("A") + "Item\nGroupTitle=F\nColumn='B'\nText='B'\nFreeCell=T\n" +
+                 boxes("0.2") + "End\n");
+    Attach(GridTemplateText({"F"}, {"A", "B"}, cells, titles,
+                            HeaderGroupText("Height=3\n" + boxes("1"))));
+    Titles().SetHeightUnits(3);
+    Grid().ContentRow().SetHeightUnits(3);
+    CFVBandDesign* const bands[] = {&Titles(), &Grid().ContentRow(),
+                                    &Grid().Groups()[0]->Header()};
+    for (CFVBandDesign* band : bands) {
+        SCOPED_TRACE(band->GetTypeName().str());
+        const CFVLength least = band->LeastHeight();
+        ASSERT_LT(least.Units(), band->Height().Units());
+        band->PutHeight(least.Units(), fvckGeometry);
+        for (int i = 0; i < band->GetContainerCount(); ++i) {
+            const CFVControlsDesign& cell = *band->GetContainer(i);
+            for (const auto& box : cell.Controls())
+                EXPECT_LE(box->GetRect().bottom, cell.Rect().bottom - cell.Rect().top) << i;
+        }
+        EXPECT_THROW(band->PutHeight(least.Units() - 0.05, fvckGeometry), FVReuse::CFVException);
+    }
+}
+
 } // namespace
 } // namespace fvdestest

@@ -13,6 +13,7 @@
 
 #include "reuse/FVException.h"
 
+#include "platform/base/CrtFormat.h"
 #include "platform/gdi/SystemColors.h"
 
 #include <gtest/gtest.h>
@@ -219,14 +220,7 @@ TEST_F(TableFixture, RefusedValuesRecordNothing) {
 // taken, and so is a part of a value that stays as it was, wherever it lies.
 TEST_F(TableFixture, LengthsOffThePageRefused) {
     CFVReportDesign& root = fixture.Root();
-    FVPageSetup setup;
-    setup.width = 21;
-    setup.length = 29.7;
-    setup.top = 1;
-    setup.bottom = 2;
-    setup.left = 3;
-    setup.right = 4; // 14 cm across and 26.7 cm down print
-    root.StorePageSetup(setup);
+    root.StorePageSetup(A4Setup(1, 2, 3, 4)); // 14 cm across and 26.7 cm down print
     header->SetHeightUnits(5);
     CFVControlDesign& box = Add(fvctStaticBox);
     CFVControlDesign& line = Add(fvctLine);
@@ -267,7 +261,10 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
          "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 5 厘米之间（部件框不能超出所在节的高度 5 厘米）"
          "。"},
         {header, "Height", "-5",
-         "高度的值 -5 超出了范围：必须在 0 到 26.7 厘米之间（页边距以内的高度）。"},
+         "高度的值 -5 超出了范围：必须在 5 到 26.7 厘米之间（其中的部件框需要 5 厘米的高度；要"
+         "更矮，请先移动或缩小这些部件框）。"},
+        {header, "Height", "26.71",
+         "高度的值 26.71 超出了范围：必须在 5 到 26.7 厘米之间（页边距以内的高度）。"},
         {&column, "Width", "-1",
          "宽度的值 -1 超出了范围：必须在 0 到 14 厘米之间（页边距以内的宽度）。"},
         {&column, "Width", "14", "accepted"},
@@ -290,13 +287,66 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
     EXPECT_EQ(box.Top().Units(), 3);
     EXPECT_EQ(column.Width().Units(), 14);
     EXPECT_EQ(root.PageDivideSpacing().Units(), 0);
-    EXPECT_EQ(Refusal(Row(header->GetClassCode(), "Height"), {header}, "0"), "accepted");
 
     // In inches the range is the same paper's.
     root.PutUnit(fvmuInch, fvckContent);
     EXPECT_EQ(Refusal(Row(4, "Size"), {&box}, "5.6,1"),
               "大小(宽度)的值 5.6 超出了范围：必须在 0 到 1.5748 英寸之间（部件框不能超出页边距以内"
               "的宽度 5.51181 英寸）。");
+}
+
+// A band's height is at least what its boxes need to stay inside it as they are arranged when it
+// shrinks: that height is taken and leaves every box inside, a hundredth less is refused naming
+// the range. A box anchored to the bottom alone rises with the edge, one anchored to both edges
+// shrinks with it, one centred keeps only its height, docked boxes keep theirs.
+TEST_F(TableFixture, BandHeightNoLessThanItsBoxesNeed) {
+    const auto box = [](const std::string& keys) {
+        return ControlText("StaticBox", "Left=1\nWidth=2\n" + keys);
+    };
+    struct Case {
+        const char* what;
+        std::string boxes;
+        double least;
+        const char* refusal; // of a hundredth less
+    };
+    const char* const range = "超出了范围：必须在 ";
+    const Case cases[] = {
+        {"no box", "", 0, "0 到 26.7 厘米之间（页边距以内的高度）。"},
+        {"left where it is", box("Top=1\nHeight=2\n"), 3,
+         "3 到 26.7 厘米之间（其中的部件框需要 3 厘米的高度；要更矮，请先移动或缩小这些部件框）。"},
+        {"the lowest of two", box("Top=0.5\nHeight=1\n") + box("Top=2\nHeight=1.5\n"), 3.5,
+         "3.5 到 26.7 厘米之间（其中的部件框需要 3.5 厘米的高度；要更矮，请先移动或缩小这些部件"
+         "框）。"},
+        {"anchored to the bottom alone", box("Anchor=[Left|Bottom]\nTop=3\nHeight=1\n"), 2,
+         "2 到 26.7 厘米之间（其中的部件框需要 2 厘米的高度；要更矮，请先移动或缩小这些部件框）。"},
+        {"anchored to the top and bottom", box("Anchor=[Left|Top|Bottom]\nTop=1\nHeight=2\n"), 3,
+         "3 到 26.7 厘米之间（其中的部件框需要 3 厘米的高度；要更矮，请先移动或缩小这些部件框）。"},
+        {"centred down", box("Center=Vertical\nTop=1\nHeight=2\n"), 2,
+         "2 到 26.7 厘米之间（其中的部件框需要 2 厘米的高度；要更矮，请先移动或缩小这些部件框）。"},
+        {"docked to the top and the bottom",
+         box("Dock=Top\nHeight=1\n") + box("Dock=Bottom\nHeight=1.5\n"), 2.5,
+         "2.5 到 26.7 厘米之间（其中的部件框需要 2.5 厘米的高度；要更矮，请先移动或缩小这些部件"
+         "框）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture.Attach(ReportText("Items Section\n" +
+                                  SectionText("ReportHeader", "Height=5\n", c.boxes) + "End\n"));
+        // 26.7 cm down print.
+        fixture.Root().StorePageSetup(A4Setup(1, 2, 0, 0));
+        CFVReportHeaderDesign& band = *fixture.Root().ReportHeaders().front();
+        CFVPropertyItem& height = Row(band.GetClassCode(), "Height");
+        const std::string less = crt::FormatGeneral(c.least - 0.01);
+        EXPECT_EQ(Refusal(height, {&band}, less.c_str()).str(),
+                  "高度的值 " + less + " " + range + c.refusal);
+        EXPECT_EQ(Refusal(height, {&band}, crt::FormatGeneral(c.least).c_str()), "accepted");
+        EXPECT_EQ(band.Height().Units(), c.least);
+        for (const auto& placed : band.Controls().Controls()) {
+            EXPECT_GE(placed->Top().Units(), 0) << placed->GetName();
+            EXPECT_LE(placed->Top().Units() + placed->Height().Units(), c.least + 1e-9)
+                << placed->GetName();
+        }
+    }
 }
 
 TEST_F(TableFixture, OneCommitIntoSeveralElementsIsOneStep) {

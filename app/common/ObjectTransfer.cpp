@@ -5,6 +5,8 @@
 
 #include "platform/mfc/WinApp.h"
 
+#include <utility>
+
 namespace transfer {
 namespace {
 
@@ -16,10 +18,25 @@ template <class Array, class T> T* InsertInto(CLombDoc& doc, Array& list, T* cop
     return copy;
 }
 
+// The origin of the drag under way; drags run one at a time, inside DragFrom.
+const CLombDoc* g_pDragOrigin = nullptr;
+
 } // namespace
 
 void ShowReadFailure(const char* failure) {
     AfxMessageBox(failure);
+}
+
+BOOL DragFrom(const CLombDoc* origin, const char* format, CObject& object, DROPEFFECT& effect,
+              IDropSource* source) {
+    const CLombDoc* outer = std::exchange(g_pDragOrigin, origin);
+    const BOOL offered = CClipboardHelper::CopyObject(FALSE, format, &object, &effect, source);
+    g_pDragOrigin = outer;
+    return offered;
+}
+
+const CLombDoc* DragOrigin() {
+    return g_pDragOrigin;
 }
 
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {

@@ -2,6 +2,9 @@
 // a sub-project, a project item or a fee table does to the document. A copy takes fresh ids from
 // the document's counters, and every insert marks the document modified. A payload that cannot
 // be read inserts nothing and shows the message of its kind.
+//
+// A drag knows the estimate it started in (DragOrigin), so that work dropped into another
+// estimate keeps the tables it had there by their names (ArrivingWork).
 #pragma once
 
 #include "app/common/ClipboardHelper.h"
@@ -26,6 +29,14 @@ qfb* InsertFeeTable(CLombDoc& doc, const qfb& source, int index = -1);
 
 // Tells the user that a payload did not read.
 void ShowReadFailure(const char* failure);
+
+// Drags the object under the format out of the estimate `origin` (CClipboardHelper::CopyObject
+// in drag mode); FALSE when nothing was offered.
+BOOL DragFrom(const CLombDoc* origin, const char* format, CObject& object, DROPEFFECT& effect,
+              IDropSource* source = nullptr);
+// The estimate the drag under way started in; null between drags and for a drag that started
+// elsewhere.
+const CLombDoc* DragOrigin();
 
 // Reads the payload of the format from the data object (the clipboard when null) into a fresh
 // object of the class; null, after the failure message, when it is missing or does not read.

@@ -358,10 +358,11 @@ void DxxsView::ImportRows() {
     dialog.SetTitle("导入");
     if (dialog.DoModal() != IDOK)
         return;
+    dxxsb imported;
     bool read = false;
     try {
         CFile file(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary);
-        read = ReadTerrainRows(file, doc->m_dxxsb);
+        read = ReadTerrainRows(file, imported);
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage());
         return;
@@ -372,6 +373,12 @@ void DxxsView::ImportRows() {
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // Rows the quota rows use that would adjust otherwise are named first; the user decides.
+    const std::vector<TerrainRowChange> changes = TerrainImportChanges(*doc, imported);
+    if (!changes.empty() &&
+        AfxMessageBox(TerrainImportQuestion(changes), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    TakeInTerrainRows(*doc, imported);
     // The grid shows the file's rows at once: an edit never reaches a row that is gone.
     Fill();
     Changed(true);

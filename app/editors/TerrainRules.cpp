@@ -3,6 +3,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SideFiles.h"
+#include "app/model/TableLinks.h"
 #include "app/model/TerrainTable.h"
 #include "app/views/CellText.h"
 
@@ -13,7 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
+#include <vector>
 
 namespace {
 
@@ -42,18 +43,16 @@ private:
     dxxsb& m_table;
 };
 
-void ForEachQuotaRowOf(const xms& items, const std::function<void(de&)>& visit) {
-    for (int i = 0; i < items.GetSize(); ++i) {
-        xm& item = *items.GetAt(i);
-        for (int r = 0; r < item.m_arrDe.GetSize(); ++r)
-            visit(*item.m_arrDe[r]);
-        ForEachQuotaRowOf(item.m_xms, visit);
-    }
-}
-
-void ForEachQuotaRow(CLombDoc& doc, const std::function<void(de&)>& visit) {
-    for (int i = 0; i < doc.m_arrZxm.GetSize(); ++i)
-        ForEachQuotaRowOf(doc.m_arrZxm[i]->m_xms, visit);
+// The table holds the rows of `from` from now on, and numbers new rows after theirs.
+void TakeRows(dxxsb& table, dxxsb& from) {
+    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
+        delete table.m_arrDxxs[i];
+    table.m_arrDxxs.RemoveAll();
+    table.m_arrDxxs.Append(from.m_arrDxxs);
+    from.m_arrDxxs.RemoveAll();
+    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
+        if (table.m_arrDxxs[i]->m_nId < INT_MAX)
+            table.m_nNextId = std::max(table.m_nNextId, table.m_arrDxxs[i]->m_nId + 1);
 }
 
 } // namespace
@@ -137,22 +136,20 @@ CString TerrainComputedAfterEdit(const dxxs& row, int col) {
 }
 
 void TerrainRowInserted(CLombDoc& doc, int position) {
-    ForEachQuotaRow(doc, [position](de& row) {
+    ForEachQuotaRow(doc, [position](de& row, xm&) {
         if (row.m_nTerrainRow > position)
             ++row.m_nTerrainRow;
     });
 }
 
 int QuotaRowsOnTerrainRow(CLombDoc& doc, int position) {
-    int named = 0;
-    ForEachQuotaRow(doc, [&](de& row) { named += row.m_nTerrainRow == position + 1; });
-    return named;
+    return CountTableLinks(doc, TableLinkKind::terrainRow, position + 1);
 }
 
 int TerrainRowDeleted(CLombDoc& doc, int position) {
     int orphaned = 0;
     const int deleted = position + 1;
-    ForEachQuotaRow(doc, [&](de& row) {
+    ForEachQuotaRow(doc, [&](de& row, xm&) {
         if (row.m_nTerrainRow == deleted) {
             row.m_nTerrainRow = 0;
             ++orphaned;
@@ -168,19 +165,64 @@ void WriteTerrainRows(const CString& path, dxxsb& table) {
     WriteSideFile(path, rows);
 }
 
+std::vector<TerrainRowChange> TerrainImportChanges(CLombDoc& doc, const dxxsb& imported) {
+    const auto& rows = doc.m_dxxsb.m_arrDxxs;
+    std::vector<TerrainRowChange> changes;
+    std::vector<int> changeOfRow(size_t(rows.GetSize()), -1);
+    ForEachQuotaRow(doc, [&](de& quota, xm&) {
+        const int position = quota.m_nTerrainRow;
+        if (position < 1 || position > rows.GetSize())
+            return;
+        int& change = changeOfRow[size_t(position - 1)];
+        if (change < 0) {
+            const dxxs& row = *rows[position - 1];
+            const int matched = TerrainRowNamed(imported, row.m_strName);
+            const float after = matched > 0 ? imported.m_arrDxxs[matched - 1]->m_fAdjustCoef : 0;
+            if (matched > 0 && after == row.m_fAdjustCoef)
+                return;
+            change = int(changes.size());
+            changes.push_back({row.m_strName, row.m_fAdjustCoef, after, matched > 0, 0});
+        }
+        ++changes[size_t(change)].quotaRows;
+    });
+    return changes;
+}
+
+CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes) {
+    CString text = "导入的地形系数表将替换本文档的地形系数表，下列定额的地形调整将改变：";
+    for (const TerrainRowChange& change : changes) {
+        text += "\n“" + change.name + "”：";
+        if (change.kept)
+            text += FormattedNumber("%.2f", change.before) + "% → " +
+                    FormattedNumber("%.2f", change.after) + "%";
+        else
+            text += "导入的表中没有这一行，不再调整";
+        text.AppendFormat("（%d条定额）", change.quotaRows);
+    }
+    text += "\n是否导入？";
+    return text;
+}
+
+void TakeInTerrainRows(CLombDoc& doc, dxxsb& imported) {
+    dxxsb& table = doc.m_dxxsb;
+    std::vector<int> moved(size_t(table.m_arrDxxs.GetSize()), kNoTerrainRow);
+    for (int p = 0; p < table.m_arrDxxs.GetSize(); ++p)
+        moved[size_t(p)] = TerrainRowNamed(imported, table.m_arrDxxs[p]->m_strName);
+    ForEachQuotaRow(doc, [&](de& quota, xm&) {
+        const int position = quota.m_nTerrainRow;
+        quota.m_nTerrainRow = position >= 1 && position <= int(moved.size())
+                                  ? moved[size_t(position - 1)]
+                                  : kNoTerrainRow;
+    });
+    TakeRows(table, imported);
+}
+
 bool ReadTerrainRows(CFile& file, dxxsb& table) {
     dxxsb loaded;
     TerrainRowsRecord rows(loaded);
     ReadSideFile(file, rows);
     if (loaded.m_arrDxxs.GetSize() < kBuiltInTerrainRows)
         return false;
-    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
-        delete table.m_arrDxxs[i];
-    table.m_arrDxxs.RemoveAll();
-    table.m_arrDxxs.Append(loaded.m_arrDxxs);
-    loaded.m_arrDxxs.RemoveAll();
-    for (int i = 0; i < table.m_arrDxxs.GetSize(); ++i)
-        if (table.m_arrDxxs[i]->m_nId < INT_MAX)
-            table.m_nNextId = std::max(table.m_nNextId, table.m_arrDxxs[i]->m_nId + 1);
+    TakeRows(table, loaded);
     return true;
 }

@@ -47,9 +47,29 @@ int QuotaRowsOnTerrainRow(CLombDoc& doc, int position);
 // the deleted row name none (0). Returns how many named the deleted row.
 int TerrainRowDeleted(CLombDoc& doc, int position);
 
+// What taking in the rows of a "*.dxb" file changes for the estimate's quota rows. Each quota
+// row keeps the row of its name in the file (blanks trimmed), or has none when the file holds no
+// row of that name. A change: a row that quota rows use whose adjustment coefficient the file's
+// row of its name has otherwise, or that the file does not hold; with the coefficients before
+// and after, percent, and how many quota rows use it. Rows whose coefficient stays are not
+// changes, wherever the file has them.
+struct TerrainRowChange {
+    CString name;
+    float before = 0;
+    float after = 0;
+    bool kept = false; // the file holds a row of the name
+    int quotaRows = 0;
+};
+std::vector<TerrainRowChange> TerrainImportChanges(CLombDoc& doc, const dxxsb& imported);
+// The question that asks before the changes are made, naming each.
+CString TerrainImportQuestion(const std::vector<TerrainRowChange>& changes);
+// The estimate's terrain table takes the rows (which leave `imported`), and each quota row the
+// row of its name among them (TerrainImportChanges).
+void TakeInTerrainRows(CLombDoc& doc, dxxsb& imported);
+
 // "*.dxb": the rows alone, written atomically; throws the framework's exceptions.
 void WriteTerrainRows(const CString& path, dxxsb& table);
-// Reads a "*.dxb" file into the table's rows. A file of fewer than the built-in rows is refused
-// (FALSE, the table unchanged); throws the framework's archive exception for bytes that are no
-// rows, the table unchanged.
+// Reads a "*.dxb" file into the table's rows, which it replaces. A file of fewer than the
+// built-in rows is refused (FALSE, the table unchanged); throws the framework's archive exception
+// for bytes that are no rows, the table unchanged.
 bool ReadTerrainRows(CFile& file, dxxsb& table);

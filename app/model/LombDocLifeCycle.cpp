@@ -4,6 +4,7 @@
 #include "app/model/DocTimerList.h"
 #include "app/model/LombDoc.h"
 #include "app/model/LombDocPrompts.h"
+#include "app/model/TerrainTable.h"
 
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
@@ -26,26 +27,6 @@ CLombDocPrompts* g_prompts = nullptr;
 constexpr int kTicksPerAutoSave = 60;
 constexpr const char* kAutoSaveFailed = "预算文档自动存盘时发生异常!";
 constexpr int kPasswordAttempts = 3;
-
-struct DefaultTerrainRow {
-    const char* no;
-    const char* name;
-    std::array<int, 5> increases; // 地形增加系数 of each terrain, whole per cent
-};
-
-constexpr DefaultTerrainRow kDefaultTerrainRows[] = {
-    {"一", "人力运输:线材及混凝土预制品（不含机械费）", {40, 150, 300, 70, 0}},
-    {"", "人力运输:其它(不含机械费)", {20, 100, 150, 40, 0}},
-    {"", "汽车、拖拉机运输：不含装卸", {20, 80, 0, 0, 0}},
-    {"二", "土石方工程(不含机械费)", {5, 10, 20, 10, 5}},
-    {"三", "基础工程", {10, 20, 40, 40, 10}},
-    {"四", "杆塔工程", {20, 70, 110, 70, 20}},
-    {"五", "架线工程(一般放紧线)", {15, 100, 150, 40, 10}},
-    {"", "架线工程(张力机械放紧线)", {5, 40, 80, 20, 5}},
-    {"六", "附件工程", {5, 20, 50, 10, 5}},
-    {"七", "电缆工程（直埋敷设）", {10, 20, 40, 10, 5}},
-    {"八", "光纤复合架空地线(OPGW)安装", {5, 40, 80, 20, 5}},
-};
 
 // Writes the document into its copy file without following links; the cause when it fails.
 CString WriteCopyOf(CLombDoc& document, const CString& copy) {
@@ -161,7 +142,7 @@ BOOL CLombDoc::OnNewDocument() {
 }
 
 void CLombDoc::AddDefaultTerrainRows() {
-    for (const DefaultTerrainRow& row : kDefaultTerrainRows)
+    for (const BuiltInTerrainRow& row : BuiltInTerrainRows())
         m_dxxsb.AddRow(row.no, row.name, row.increases);
 }
 

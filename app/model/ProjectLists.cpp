@@ -1,6 +1,11 @@
 #include "app/model/ProjectLists.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/SummaryNames.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -78,9 +83,12 @@ bool MoveSubProject(CLombDoc& doc, int from, int to) {
 }
 
 RowDrop DropSubProjects(CLombDoc& doc, const OwnedRows<zxm>& dropped, int target,
-                        const RowBlockDrag* own) {
+                        const RowBlockDrag* own, ArrivingWork* arriving) {
     return DropRows(doc.m_arrZxm, &doc, dropped.GetSize(), target, own, [&](int i) {
-        return new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, dropped[i]);
+        auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, dropped[i]);
+        if (arriving)
+            arriving->Take(*copy);
+        return copy;
     });
 }
 
@@ -115,8 +123,53 @@ bool MoveItem(xms& list, int from, int to) {
 }
 
 RowDrop DropItems(CLombDoc& doc, xms& list, const CObject* owner, const OwnedRows<xm>& dropped,
-                  int target, const RowBlockDrag* own) {
+                  int target, const RowBlockDrag* own, ArrivingWork* arriving) {
     return DropRows(list.m_arrXm, owner, dropped.GetSize(), target, own, [&](int i) {
-        return new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, dropped[i]);
+        auto* copy = new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, dropped[i]);
+        if (arriving)
+            arriving->Take(*copy);
+        return copy;
     });
+}
+
+RecordNames::RecordNames(const CLombDoc& doc) : m_held(doc) {}
+
+// A name is held when the estimate's formulas could read another record by it: a record's name,
+// or a record's name, a point and a kind.
+bool RecordNames::Holds(const CString& name) const {
+    const std::string_view trimmed = SummaryObjectName(name.view());
+    return m_held.Publishes(trimmed) || m_taken.contains(std::string(trimmed));
+}
+
+CString RecordNames::Take(const CString& name, const char* word, bool marked) {
+    CString taken = name;
+    for (int n = 1; (marked && n == 1) || Holds(taken); ++n) {
+        taken = name + "(" + word;
+        if (n > 1)
+            taken.AppendFormat("%d", n);
+        taken += ")";
+    }
+    m_taken.emplace(SummaryObjectName(taken.view()));
+    return taken;
+}
+
+ArrivingWork::ArrivingWork(CLombDoc& doc, TableLinkMatch links, const char* word, bool marked)
+    : m_names(doc), m_links(std::move(links)), m_word(word), m_marked(marked) {}
+
+ArrivingWork::ArrivingWork(CLombDoc& doc, const CLombDoc* origin)
+    : ArrivingWork(doc, origin ? TableLinkMatch(*origin, doc) : TableLinkMatch(doc), "复制",
+                   false) {}
+
+ArrivingWork ArrivingWork::FromFile(CLombDoc& doc) {
+    return ArrivingWork(doc, TableLinkMatch(doc), "导入", true);
+}
+
+void ArrivingWork::Take(zxm& subProject) {
+    subProject.m_strName = m_names.Take(subProject.m_strName, m_word, m_marked);
+    m_links.Match(subProject);
+}
+
+void ArrivingWork::Take(xm& item) {
+    item.m_strName = m_names.Take(item.m_strName, m_word, m_marked);
+    m_links.Match(item);
 }

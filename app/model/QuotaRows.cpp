@@ -3,6 +3,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialsLibrary.h"
 #include "app/model/MoneyMath.h"
+#include "app/model/ProjectLists.h"
 
 de* InsertNewQuotaRow(CLombDoc& doc, xm& item, int index) {
     return InsertRowAt(item.m_arrDe, index, new de(doc.m_nNextDeId++, "预:?", "名称:?"));
@@ -26,9 +27,13 @@ bool DeleteAllQuotaRows(xm& item) {
 }
 
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
-                           const QuotaRowDrag* own) {
-    return DropRows(item.m_arrDe, &item, carrier.m_arrDe.GetSize(), target, own,
-                    [&](int i) { return new de(doc.m_nNextDeId++, carrier.m_arrDe[i]); });
+                           const QuotaRowDrag* own, ArrivingWork* arriving) {
+    return DropRows(item.m_arrDe, &item, carrier.m_arrDe.GetSize(), target, own, [&](int i) {
+        auto* copy = new de(doc.m_nNextDeId++, carrier.m_arrDe[i]);
+        if (arriving)
+            arriving->Take(*copy, item);
+        return copy;
+    });
 }
 
 de* MakeMaterialQuotaRow(int* pNextDeId, const zcjg& material) {

@@ -5,6 +5,7 @@
 
 #include "app/model/OwnedRows.h"
 
+class ArrivingWork;
 class CLombDoc;
 class de;
 class xm;
@@ -27,9 +28,9 @@ using QuotaRowDrop = RowDrop;
 
 // Rows dropped before row `target` of the item (-2: after the last row), by the rule of
 // DropRows: a move of the item's own dragged rows takes exactly those rows; any other drop
-// inserts copies of the carrier's rows with new ids.
+// inserts copies of the carrier's rows with new ids, each taken by `arriving` when given.
 QuotaRowDrop DropQuotaRows(CLombDoc& doc, xm& item, const xm& carrier, int target,
-                           const QuotaRowDrag* own);
+                           const QuotaRowDrag* own, ArrivingWork* arriving = nullptr);
 
 // A quota row for a library material, under the next quota-row id (the counter advances): its
 // code, name and unit; an installation-material row (category 2) priced at the material's

@@ -16,6 +16,23 @@ template <class Row> auto TerrainRowFields(Row& row) {
 
 } // namespace
 
+const std::array<BuiltInTerrainRow, kBuiltInTerrainRowCount>& BuiltInTerrainRows() {
+    static constexpr std::array<BuiltInTerrainRow, kBuiltInTerrainRowCount> rows{{
+        {"一", "人力运输:线材及混凝土预制品（不含机械费）", {40, 150, 300, 70, 0}},
+        {"", "人力运输:其它(不含机械费)", {20, 100, 150, 40, 0}},
+        {"", "汽车、拖拉机运输：不含装卸", {20, 80, 0, 0, 0}},
+        {"二", "土石方工程(不含机械费)", {5, 10, 20, 10, 5}},
+        {"三", "基础工程", {10, 20, 40, 40, 10}},
+        {"四", "杆塔工程", {20, 70, 110, 70, 20}},
+        {"五", "架线工程(一般放紧线)", {15, 100, 150, 40, 10}},
+        {"", "架线工程(张力机械放紧线)", {5, 40, 80, 20, 5}},
+        {"六", "附件工程", {5, 20, 50, 10, 5}},
+        {"七", "电缆工程（直埋敷设）", {10, 20, 40, 10, 5}},
+        {"八", "光纤复合架空地线(OPGW)安装", {5, 40, 80, 20, 5}},
+    }};
+    return rows;
+}
+
 dxxs::dxxs(const dxxs& source) : CObject() {
     CopyFrom(source);
 }

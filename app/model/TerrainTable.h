@@ -30,6 +30,16 @@ public:
     float m_fAdjustCoef = 0; // 地形调整系数, percent: what the fee calculation reads
 };
 
+// The built-in rows every estimate starts with, in their order. The quota library's terrain
+// adjustment types are their numbers.
+struct BuiltInTerrainRow {
+    const char* no;
+    const char* name;
+    std::array<int, 5> increases; // 地形增加系数 of each terrain, whole per cent
+};
+constexpr int kBuiltInTerrainRowCount = 11;
+const std::array<BuiltInTerrainRow, kBuiltInTerrainRowCount>& BuiltInTerrainRows();
+
 class dxxsb : public CObject {
     DECLARE_SERIAL(dxxsb)
 public:

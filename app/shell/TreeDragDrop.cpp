@@ -21,6 +21,7 @@
 #include "app/shell/DragDropSource.h"
 #include "app/shell/TreeDropTarget.h"
 #include "app/views/FeeItemRules.h"
+#include "app/views/GridDrops.h"
 #include "app/views/SideFileCommands.h"
 
 #include "platform/mfc/WinApp.h"
@@ -223,7 +224,7 @@ void HTreeView::OnBeginDrag(NMHDR* header, LRESULT* result) {
     CObject* record = nullptr;
     CDragDropSource* source = nullptr;
     if (GetDragRecord(node, format, record) && SUCCEEDED(CreateComObject(&source))) {
-        CClipboardHelper::CopyObject(FALSE, format, record, &effect, source);
+        transfer::DragFrom(GetLombDocument(), format, *record, effect, source);
         source->Release();
         tree.SelectDropTarget(nullptr);
         // The drop inserted the moved copy and removed the dragged record: its node goes too.
@@ -403,9 +404,11 @@ BOOL HTreeView::DropRecord(IDataObject* data, DROPEFFECT effect, HTREEITEM targe
     else
         InsertItemNear(inserted, caption, recordImage, target, TRUE,
                        GetTreeCtrl().GetParentItem(target), TRUE);
-    // A table copied in from another estimate may bring a name this one holds.
+    // A table copied in from another estimate may bring a name this one holds: told once the
+    // drag is over.
     if (effect != DROPEFFECT_MOVE)
-        TellWhenNameHeld(doc, branch.kind, inserted);
+        if (const CString held = NameHeldText(doc, branch.kind, inserted); !held.IsEmpty())
+            m_dropMessage.Post(*this, held);
     return TRUE;
 }
 
@@ -438,7 +441,11 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
         index = targetIndex + 1;
     }
 
-    // A copy takes fresh ids for itself, its items and their quota rows; a move keeps them all.
+    // A copy takes fresh ids for itself, its items and their quota rows, a name of its own and
+    // the tables it had; a move keeps them all.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    if (effect != DROPEFFECT_MOVE)
+        arriving.Take(*pasted);
     int keep = -1;
     zxm* copy = effect == DROPEFFECT_MOVE
                     ? new zxm(&keep, &keep, &keep, pasted.get())
@@ -461,10 +468,11 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
             ? InsertItemNear(copy, caption, SubProjectImage(*copy), target, TRUE,
                              GetTreeCtrl().GetParentItem(target), FALSE)
             : AddChildItem(copy, caption, SubProjectImage(*copy), m_hBudgetList, FALSE);
-    if (!node)
-        return TRUE;
-    InsertXmItems(node, *copy);
-    TreeSelect(node);
+    if (node) {
+        InsertXmItems(node, *copy);
+        TreeSelect(node);
+    }
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
 }
 
@@ -530,6 +538,9 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
         index = targetIndex + 1;
     }
 
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    if (effect != DROPEFFECT_MOVE)
+        arriving.Take(*pasted);
     int keep = -1;
     xm* copy = effect == DROPEFFECT_MOVE ? new xm(&keep, &keep, pasted.get())
                                          : new xm(&doc.m_nNextXmId, &doc.m_nNextDeId, pasted.get());
@@ -547,10 +558,11 @@ BOOL HTreeView::DropProjectItem(IDataObject* data, DROPEFFECT effect, HTREEITEM 
                          ? AddChildItem(copy, caption, ItemImage(*copy), target, FALSE)
                          : InsertItemNear(copy, caption, ItemImage(*copy), target, TRUE, parent,
                                           FALSE);
-    if (!node)
-        return TRUE;
-    InsertXmChildren(node, *copy);
-    TreeSelect(node);
+    if (node) {
+        InsertXmChildren(node, *copy);
+        TreeSelect(node);
+    }
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
 }
 
@@ -610,10 +622,16 @@ BOOL HTreeView::DropQuotaRows(IDataObject* data, HTREEITEM target) {
         return FALSE;
     xm& item = *reinterpret_cast<xm*>(TreeData(target));
     const int first = item.m_arrDe.GetSize();
-    for (int i = 0; i < rows->m_arrDe.GetSize(); ++i)
-        item.m_arrDe.Add(new de(doc.m_nNextDeId++, rows->m_arrDe[i]));
+    // Each row keeps the terrain row it had, by its name.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    for (int i = 0; i < rows->m_arrDe.GetSize(); ++i) {
+        auto* copy = new de(doc.m_nNextDeId++, rows->m_arrDe[i]);
+        arriving.Take(*copy, item);
+        item.m_arrDe.Add(copy);
+    }
     doc.SetModifiedFlag(TRUE);
     ShowDroppedRows(target, first < item.m_arrDe.GetSize() ? item.m_arrDe[first] : nullptr);
+    PostClearedLinks(m_dropMessage, *this, arriving);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/OwnedRows.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/UnitBudgetFile.h"
 
 #include "platform/base/File.h"
@@ -23,6 +24,12 @@ bool OpenExchangeFile(CFile& file, const CString& path) {
 
 void TellExchange(const CString& text) {
     AfxMessageBox(text);
+}
+
+void TellClearedLinks(const ArrivingWork& arriving) {
+    const CString text = arriving.ClearedText();
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::unique_ptr<xm> ReadUnitBudgetFileAt(const CString& path) {
@@ -79,8 +86,9 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     if (!IsRowOf(doc.m_arrZxm, index))
         index = doc.m_arrZxm.GetSize();
     CViewHost* host = FindViewHost(&window);
+    ArrivingWork arriving = ArrivingWork::FromFile(doc);
     for (size_t j = 0; j < records.size(); ++j) {
-        zxm* imported = MakeImportedSubProject(doc, *records[j]).release();
+        zxm* imported = MakeImportedSubProject(doc, *records[j], arriving).release();
         const int at = index + int(j);
         doc.m_arrZxm.InsertAt(at, imported);
         if (host)
@@ -89,4 +97,5 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     }
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(sender, kHintChildrenChanged, &doc);
+    TellClearedLinks(arriving);
 }

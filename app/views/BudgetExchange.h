@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class ArrivingWork;
 class CLombDoc;
 class CView;
 class CWnd;
@@ -18,6 +19,9 @@ class zxm;
 
 // Tells the user why an exchange did nothing.
 void TellExchange(const CString& text);
+// Tells the user, in one message, which links of what a file brought in could not be kept;
+// nothing when every one was.
+void TellClearedLinks(const ArrivingWork& arriving);
 
 // The item of a unit budget exchange file; null after telling the user that the file does not
 // open or does not read.
@@ -28,8 +32,9 @@ bool ReadSummaryBudgetFileAt(const CString& path, SubProjectRecords& records);
 bool WriteUnitBudgetFileAt(const CString& path, xm& item);
 bool WriteSummaryBudgetFileAt(const CString& path, const std::vector<zxm*>& subProjects);
 
-// Copies of the read sub-projects (new ids, "(导入)") go into the document's sub-projects from
-// position `index` on (outside the list: appended), in file order, with their nodes through the
-// host of the window; the document is marked modified and the other views are told.
+// Copies of the read sub-projects (new ids, "(导入)", links matched as a file's) go into the
+// document's sub-projects from position `index` on (outside the list: appended), in file order,
+// with their nodes through the host of the window; the document is marked modified and the other
+// views are told. Then one message names the links that could not be kept.
 void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
                        const SubProjectRecords& records, int index);

@@ -5,7 +5,9 @@
 #include "app/model/FormulaEvaluator.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
+#include "app/model/TableLinks.h"
 #include "app/model/TerrainTable.h"
+#include "app/views/TableChoices.h"
 
 #include "platform/mfc/StringArray.h"
 
@@ -27,6 +29,9 @@ CString KeyOfCode(const char* section, int code, const char* missing) {
     return text;
 }
 
+// What the terrain cell of a row shows whose terrain row is no longer in the table.
+constexpr const char* kTerrainRowGone = "相应的地形调整设置已不存在，请重新设置";
+
 CString TerrainEntry(int position, const dxxs& row) {
     CString text;
     text.Format("(%d) %s", position, row.m_strName.c_str());
@@ -39,7 +44,7 @@ CString TerrainText(const de& row, const dxxsb& terrain) {
     if (position <= 0)
         return CString();
     if (position > terrain.m_arrDxxs.GetSize())
-        return "相应的地形调整设置已不存在，请重新设置";
+        return kTerrainRowGone;
     return TerrainEntry(position, *terrain.m_arrDxxs[position - 1]);
 }
 
@@ -186,13 +191,15 @@ DeCellEdit StoreExclusivePrice(de& row, float de::*price, const char* format, co
     return Changed(true);
 }
 
+// The row's entry; else the first row of the name the entry gives, for an entry copied from
+// another estimate whose table has the row at another place; 0 (none) for any other text.
 int StoreTerrain(const dxxsb& terrain, const CString& text) {
     if (text.IsEmpty())
         return 0;
     for (int p = 0; p < terrain.m_arrDxxs.GetSize(); ++p)
         if (TerrainEntry(p + 1, *terrain.m_arrDxxs[p]) == text)
             return p + 1;
-    return 0;
+    return TerrainRowNamed(terrain, CString(ChoiceTextName(text)));
 }
 
 // What a store may change of a row's figures, kept to put back a refused one.
@@ -432,6 +439,12 @@ PastedLineEdit StorePastedDeRow(de& row, const std::vector<PastedCell>& cells, c
             edit.changed = flag != nullptr;
         } else if (!cell.readOnly) {
             edit = StoreDeCellText(trial, cell.field, cell.text, terrain, cell.caption);
+            // A terrain row the estimate does not have is named, not dropped.
+            if (cell.field == "地形调整类型" && trial.m_nTerrainRow == 0 && !cell.text.IsEmpty() &&
+                cell.text != kTerrainRowGone)
+                edit = Refused("“" + (cell.caption.IsEmpty() ? cell.field : cell.caption) +
+                               "”：本文档的地形系数表中没有名为“" +
+                               CString(ChoiceTextName(cell.text)) + "”的行。");
         } else if (cell.field == "数量" && trial.m_strQuantityFormula.IsEmpty()) {
             // A row without a formula carries its quantity as a number; a formula's quantity is
             // its result. Other read-only cells are figures the row computes.

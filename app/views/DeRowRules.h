@@ -53,5 +53,6 @@ DeCellEdit StoreDeCellText(de& row, const CString& field, const CString& text, c
 // quantity formula after the line's own: a copied row brings its quantity whether a formula made
 // it or not. The two prices that exclude each other are taken in whichever order the line makes
 // valid, so a row with an equipment price takes a line that swaps it for an installation-material
-// price.
+// price. A terrain row is taken by its entry or, from another estimate, by the row's name; a text
+// that names no row of the estimate's terrain table refuses the line.
 PastedLineEdit StorePastedDeRow(de& row, const std::vector<PastedCell>& cells, const dxxsb& terrain);

@@ -7,9 +7,11 @@
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/model/SystemData.h"
 #include "app/views/ColumnCaption.h"
 #include "app/views/DeRowRules.h"
+#include "app/views/GridDrops.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
@@ -476,7 +478,7 @@ void CDeRowsPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     m_drag = QuotaRowDrag{item, first, last};
     m_bDragging = 1;
     DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatDeArray, &carrier, &effect);
+    transfer::DragFrom(Document(), kFormatDeArray, carrier, effect);
     m_drag = QuotaRowDrag();
     m_bDragging = 0;
 }
@@ -498,7 +500,10 @@ void CDeRowsPage::OnDropRows(NMHDR* header, LRESULT* result) {
     // Only this page's own drag moves rows; any other drop inserts copies with new ids.
     const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_bDragging;
     const int before = item->m_arrDe.GetSize();
-    const QuotaRowDrop drop = DropQuotaRows(*doc, *item, *carrier, target, ownMove ? &m_drag : nullptr);
+    // Copies keep the terrain rows they had.
+    ArrivingWork arriving(*doc, transfer::DragOrigin());
+    const QuotaRowDrop drop =
+        DropQuotaRows(*doc, *item, *carrier, target, ownMove ? &m_drag : nullptr, &arriving);
     if (drop.count == 0)
         return;
     if (ownMove)
@@ -508,6 +513,7 @@ void CDeRowsPage::OnDropRows(NMHDR* header, LRESULT* result) {
     RowsChanged();
     ShowRows(drop.first);
     SelectGridRows(m_grid, drop.first, drop.count);
+    PostClearedLinks(m_refusal, *this, arriving);
 }
 
 // The quantity follows the row's formula: typing on it says where it is set.

@@ -1,5 +1,8 @@
 #include "app/views/GridDrops.h"
 
+#include "app/model/ProjectLists.h"
+#include "app/views/DeferredMessage.h"
+
 #include "app/common/ClipboardHelper.h"
 
 void RunRowBlockDrag(RowBlockDrag& drag, const RowBlockDrag& block, const char* format,
@@ -8,4 +11,10 @@ void RunRowBlockDrag(RowBlockDrag& drag, const RowBlockDrag& block, const char* 
     DROPEFFECT effect = DROPEFFECT_NONE;
     CClipboardHelper::CopyObject(FALSE, format, &carrier, &effect);
     drag = RowBlockDrag();
+}
+
+void PostClearedLinks(CDeferredMessage& message, CWnd& owner, const ArrivingWork& arriving) {
+    const CString cleared = arriving.ClearedText();
+    if (!cleared.IsEmpty())
+        message.Post(owner, cleared);
 }

@@ -10,7 +10,13 @@
 
 #include <memory>
 
+class ArrivingWork;
+class CDeferredMessage;
 class CObject;
+class CWnd;
+
+// Tells the user, once the drop is over, which links of the rows that arrived could not be kept.
+void PostClearedLinks(CDeferredMessage& message, CWnd& owner, const ArrivingWork& arriving);
 
 // The format a list's rows travel under, and the message shown when a dropped payload does not
 // read.

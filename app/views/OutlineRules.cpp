@@ -5,6 +5,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
 
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -56,12 +57,48 @@ bool StoreOutlineText(Record& record, const CString& field, const CString& text,
     return true;
 }
 
-// The choice whose entry is the text; null when none is.
+// The choice whose entry is the text; else the first whose table has the name the text gives
+// (an entry copied from another estimate, where the table stands at another place); null when
+// none is.
 const TableChoice* ChoiceOfText(const TableChoices& choices, const CString& text) {
     for (const TableChoice& choice : choices)
         if (choice.text == text)
             return &choice;
+    const std::string_view name = ChoiceTextName(text);
+    if (name.empty())
+        return nullptr;
+    for (const TableChoice& choice : choices)
+        if (ChoiceTextName(choice.text) == name)
+            return &choice;
     return nullptr;
+}
+
+// Why a pasted text of a column that offers choices was not taken: it names none of them.
+CString NoSuchChoice(const PastedCell& cell) {
+    const CString column = cell.caption.IsEmpty() ? cell.field : cell.caption;
+    const CString name(ChoiceTextName(cell.text));
+    if (cell.field == "取费方案")
+        return "“" + column + "”：本文档中没有名为“" + name + "”的取费方案。";
+    if (cell.field == "装材表")
+        return "“" + column + "”：本文档中没有名为“" + name + "”的装材表。";
+    return "“" + column + "”：没有“" + cell.text + "”这一项。";
+}
+
+// A pasted fee or material table that the row copied no longer had: the text does not say which
+// table it was, so it goes only where the row's own table is missing too, and that row keeps its
+// link.
+OutlineCellEdit StorePastedMissingTable(const xm& item, const PastedCell& cell,
+                                        const CLombDoc& doc) {
+    const bool fees = cell.field == "取费方案";
+    OutlineCellEdit edit;
+    edit.stored = (fees ? TableChoiceTextOfId(doc.m_arrQfb, item.m_nQfbId)
+                        : TableChoiceTextOfId(doc.m_arrClb, item.m_nClbId)) == kMissingTableChoice;
+    if (!edit.stored) {
+        const CString column = cell.caption.IsEmpty() ? cell.field : cell.caption;
+        edit.refusal = "“" + column + "”：复制的行所用的" + CString(fees ? "取费方案" : "装材表") +
+                       "已被删除，不能粘贴。";
+    }
+    return edit;
 }
 
 CString NameOfCode(const char* section, int code) {
@@ -217,6 +254,16 @@ OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<Past
 OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,
                                    const ItemTableChoices& choices, const CLombDoc& doc) {
     return StorePastedOutlineRow(item, cells, [&](xm& trial, const PastedCell& cell) {
-        return StoreItemCellText(trial, cell.field, cell.text, choices, doc);
+        if (cell.text == kMissingTableChoice &&
+            (cell.field == "取费方案" || cell.field == "装材表"))
+            return StorePastedMissingTable(trial, cell, doc);
+        OutlineCellEdit edit = StoreItemCellText(trial, cell.field, cell.text, choices, doc);
+        // A column of choices takes only one of them: any other text is named, and the line
+        // stays as it was.
+        const bool offersChoices = cell.field == "类别" || cell.field == "费率方案" ||
+                                   cell.field == "取费方案" || cell.field == "装材表";
+        if (offersChoices && !edit.stored && edit.refusal.IsEmpty() && !cell.text.IsEmpty())
+            edit.refusal = NoSuchChoice(cell);
+        return edit;
     });
 }

@@ -46,8 +46,9 @@ bool ItemCellText(const xm& item, int row, const CString& field, const CLombDoc&
                   CString& text);
 // Code, name, formula and note take the text (a formula as a sub-project's does); kind and rate
 // scheme the code of the name typed or chosen; fee and material table the id of the entry
-// chosen (the empty entry: none, 0). A name or entry that is none of the choices changes
-// nothing.
+// chosen (the empty entry: none, -1), or of the first table named as the entry names its table
+// (an entry from another estimate, where the table stands at another place). A name or entry
+// that is none of the choices changes nothing.
 OutlineCellEdit StoreItemCellText(xm& item, const CString& field, const CString& text,
                                   const ItemTableChoices& choices, const CLombDoc& doc);
 
@@ -59,8 +60,10 @@ int* ExcludedFlag(xm& item, const CString& field);
 // Store a pasted line into the record's row as one edit (PastedLine.h): texts by the rules
 // above, the "不计算" box toggled, tried on a copy of the row's own fields (never the record's
 // items or rows). The record takes them over only when every cell was taken; `stored` says
-// whether it holds other values now, and a refusal names the column. Read-only cells store
-// nothing.
+// whether it holds other values now, and a refusal names the column: also a kind, rate scheme,
+// fee table or material table that is none of the choices, and a table shown missing
+// (kMissingTableChoice) anywhere but onto a row whose table is missing too, which keeps its link.
+// Read-only cells store nothing.
 OutlineCellEdit StorePastedSubProjectRow(zxm& subProject, const std::vector<PastedCell>& cells,
                                          const CLombDoc& doc);
 OutlineCellEdit StorePastedItemRow(xm& item, const std::vector<PastedCell>& cells,

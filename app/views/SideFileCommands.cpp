@@ -53,13 +53,19 @@ CObject* ImportSideFileTable(CWnd* owner, CLombDoc& doc, TableKind kind, const C
     return imported;
 }
 
-void TellWhenNameHeld(CLombDoc& doc, TableKind kind, const CObject* table) {
+CString NameHeldText(CLombDoc& doc, TableKind kind, const CObject* table) {
     const TableList list(doc, kind);
     CString name;
     if (!list.FieldText(list.IndexOf(table), "名称", name) || list.CountNamed(name) < 2)
-        return;
+        return CString();
     const char* noun = InfoOf(kind).noun;
     CString text;
     text.Format("本工程已有名为“%s”的%s，导入的%s与它同名，请改名以便区分。", name.c_str(), noun, noun);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return text;
+}
+
+void TellWhenNameHeld(CLombDoc& doc, TableKind kind, const CObject* table) {
+    const CString text = NameHeldText(doc, kind, table);
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -34,5 +34,7 @@ CObject* ImportSideFileTable(CWnd* owner, CLombDoc& doc, TableKind kind, const C
                              const std::function<void()>& showAdded = {});
 // A table the estimate has just taken in from outside (a side file, another estimate): when
 // another table of its list has its name, the user is told, since the list and the tree then
-// show both under one name.
+// show both under one name. NameHeldText is what the user is told; empty when no other table
+// has the name.
 void TellWhenNameHeld(CLombDoc& doc, TableKind kind, const CObject* table);
+CString NameHeldText(CLombDoc& doc, TableKind kind, const CObject* table);

@@ -1,6 +1,7 @@
 #include "app/views/SummaryBudgetFile.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
@@ -68,9 +69,10 @@ SubProjectRecords ReadSummaryBudgetImage(const BYTE* bytes, size_t size) {
     return ReadSummaryBudgetFile(file);
 }
 
-std::unique_ptr<zxm> MakeImportedSubProject(CLombDoc& doc, const zxm& read) {
+std::unique_ptr<zxm> MakeImportedSubProject(CLombDoc& doc, const zxm& read,
+                                            ArrivingWork& arriving) {
     auto subProject =
         std::make_unique<zxm>(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, &read);
-    subProject->m_strName += "(导入)";
+    arriving.Take(*subProject);
     return subProject;
 }

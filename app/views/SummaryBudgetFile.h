@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class ArrivingWork;
 class CFile;
 class CLombDoc;
 class zxm;
@@ -35,5 +36,7 @@ SubProjectRecords ReadSummaryBudgetFile(CFile& file);
 SubProjectRecords ReadSummaryBudgetImage(const BYTE* bytes, size_t size);
 
 // The copy of a read sub-project that a document takes in: new ids for it, its items and all
-// their quota rows from the document's counters, and "(导入)" after its name.
-std::unique_ptr<zxm> MakeImportedSubProject(CLombDoc& doc, const zxm& read);
+// their quota rows from the document's counters, taken by `arriving` (ArrivingWork::FromFile:
+// "(导入)" after its name, its links matched as a file's).
+std::unique_ptr<zxm> MakeImportedSubProject(CLombDoc& doc, const zxm& read,
+                                            ArrivingWork& arriving);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/model/OwnedRows.h"
+#include "app/model/SummaryNames.h"
 
 #include "platform/base/CString.h"
 
+#include <string_view>
 #include <vector>
 
 struct TableChoice {
@@ -43,4 +45,17 @@ template <class Table> CString TableChoiceTextOfId(const OwnedRows<Table>& table
         if (tables[i]->m_nId == id)
             return TableChoiceText(i, *tables[i]);
     return id > 0 ? CString(kMissingTableChoice) : CString();
+}
+
+// The name an entry "(%d) %s" gives, blanks trimmed; the whole text trimmed when it is no such
+// entry. An entry copied from another estimate names its table by this name.
+inline std::string_view ChoiceTextName(const CString& text) {
+    std::string_view name = text.view();
+    if (name.starts_with('(')) {
+        const size_t close = name.find(") ");
+        if (close != std::string_view::npos && close > 1 &&
+            name.substr(1, close - 1).find_first_not_of("0123456789") == std::string_view::npos)
+            name.remove_prefix(close + 2);
+    }
+    return SummaryObjectName(name);
 }

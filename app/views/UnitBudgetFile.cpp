@@ -1,6 +1,7 @@
 #include "app/views/UnitBudgetFile.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/model/SideFiles.h"
 
 void WriteUnitBudgetFile(const CString& path, xm& item) {
@@ -17,8 +18,8 @@ std::unique_ptr<xm> ReadUnitBudgetImage(const BYTE* bytes, size_t size) {
     return item;
 }
 
-std::unique_ptr<xm> MakeImportedItem(CLombDoc& doc, const xm& read) {
+std::unique_ptr<xm> MakeImportedItem(CLombDoc& doc, const xm& read, ArrivingWork& arriving) {
     auto item = std::make_unique<xm>(&doc.m_nNextXmId, &doc.m_nNextDeId, &read);
-    item->m_strName += "(导入)";
+    arriving.Take(*item);
     return item;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 
+class ArrivingWork;
 class CFile;
 class CLombDoc;
 class xm;
@@ -28,5 +29,6 @@ std::unique_ptr<xm> ReadUnitBudgetFile(CFile& file);
 std::unique_ptr<xm> ReadUnitBudgetImage(const BYTE* bytes, size_t size);
 
 // The copy of a read item that a document takes in: new ids for the item, its sub-items and all
-// their quota rows from the document's counters, and "(导入)" after its name.
-std::unique_ptr<xm> MakeImportedItem(CLombDoc& doc, const xm& read);
+// their quota rows from the document's counters, taken by `arriving` (ArrivingWork::FromFile:
+// "(导入)" after its name, its links matched as a file's).
+std::unique_ptr<xm> MakeImportedItem(CLombDoc& doc, const xm& read, ArrivingWork& arriving);

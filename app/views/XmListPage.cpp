@@ -8,6 +8,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/SystemData.h"
+#include "app/views/GridDrops.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
@@ -288,7 +289,7 @@ void XmListPage::DragRecords(int first, int last) {
     for (int i = first; i <= last; ++i)
         carrier.m_xms.Add(new xm(&keep, &keep, ItemAt(i)));
     DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatXmArray, &carrier, &effect);
+    transfer::DragFrom(ListDocument(), kFormatXmArray, carrier, effect);
 }
 
 void XmListPage::OnDropRows(NMHDR* header, LRESULT* result) {
@@ -303,7 +304,12 @@ RowDrop XmListPage::DropRecords(CLombDoc& doc, IDataObject* data, int target,
         transfer::ReadObject<zxm>(data, kFormatXmArray, "Drop MY_xmARRAY failed");
     if (!carrier)
         return {};
-    return DropItems(doc, *List(), ListOwner(), carrier->m_xms.m_arrXm, target, own);
+    // Copies keep a name of their own and the tables they had.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    const RowDrop dropped =
+        DropItems(doc, *List(), ListOwner(), carrier->m_xms.m_arrXm, target, own, &arriving);
+    PostClearedLinks(m_refusal, *this, arriving);
+    return dropped;
 }
 
 LRESULT XmListPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -4,6 +4,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/BudgetExchange.h"
 #include "app/views/UnitBudgetFile.h"
 #include "app/views/ViewsIds.h"
@@ -188,7 +189,8 @@ void XmPropertyView::OnRecImport() {
     std::unique_ptr<xm> read = ReadUnitBudgetFileAt(dialog.m_strFileName);
     if (!read)
         return;
-    xm* imported = MakeImportedItem(*doc, *read).release();
+    ArrivingWork arriving = ArrivingWork::FromFile(*doc);
+    xm* imported = MakeImportedItem(*doc, *read, arriving).release();
     list->m_arrXm.InsertAt(index, imported);
     doc->SetModifiedFlag(TRUE);
     if (CViewHost* host = FindViewHost(this))
@@ -196,4 +198,5 @@ void XmPropertyView::OnRecImport() {
     doc->UpdateAllViews(nullptr, kHintRecordAdded, imported);
     if (owner == current)
         doc->UpdateAllViews(nullptr, kHintChildrenChanged, current);
+    TellClearedLinks(arriving);
 }

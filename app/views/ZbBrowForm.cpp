@@ -11,6 +11,7 @@
 #include "app/model/SystemData.h"
 #include "app/views/BudgetExchange.h"
 #include "app/views/OutlineRules.h"
+#include "app/views/GridDrops.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/gdi/DeviceContext.h"
@@ -267,7 +268,7 @@ void ZbBrowForm::DragRecords(int first, int last) {
     for (int i = first; i <= last; ++i)
         carrier.AddCopy(SubProjectAt(i));
     DROPEFFECT effect = DROPEFFECT_NONE;
-    CClipboardHelper::CopyObject(FALSE, kFormatZxmArray, &carrier, &effect);
+    transfer::DragFrom(ListDocument(), kFormatZxmArray, carrier, effect);
 }
 
 void ZbBrowForm::OnDropRows(NMHDR* header, LRESULT* result) {
@@ -282,7 +283,11 @@ RowDrop ZbBrowForm::DropRecords(CLombDoc& doc, IDataObject* data, int target,
         transfer::ReadObject<zxmArray>(data, kFormatZxmArray, "Drop MY_ZXMARRAY failed");
     if (!carrier)
         return {};
-    return DropSubProjects(doc, carrier->m_arrZxm, target, own);
+    // Copies keep a name of their own and the tables they had.
+    ArrivingWork arriving(doc, transfer::DragOrigin());
+    const RowDrop dropped = DropSubProjects(doc, carrier->m_arrZxm, target, own, &arriving);
+    PostClearedLinks(m_refusal, *this, arriving);
+    return dropped;
 }
 
 void ZbBrowForm::OnRecordCommand(UINT id) {

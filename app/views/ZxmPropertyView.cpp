@@ -4,6 +4,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/BudgetExchange.h"
 #include "app/views/UnitBudgetFile.h"
@@ -133,11 +134,13 @@ void ZxmPropertyView::ImportItem(CLombDoc& doc, const CString& path) {
     const int focus = m_xmListPage.GetFocusRow();
     const int count = subProject.m_xms.GetSize();
     const int index = focus >= 0 && focus < count - 1 ? focus + 1 : count;
-    xm* imported = MakeImportedItem(doc, *read).release();
+    ArrivingWork arriving = ArrivingWork::FromFile(doc);
+    xm* imported = MakeImportedItem(doc, *read, arriving).release();
     InsertRowAt(subProject.m_xms.m_arrXm, index, imported);
     doc.SetModifiedFlag(TRUE);
     if (CViewHost* host = FindViewHost(this))
         host->InsertNodeAt(&subProject, imported, index);
     doc.UpdateAllViews(this, kHintRecordAdded, imported);
     m_xmListPage.Refresh();
+    TellClearedLinks(arriving);
 }

@@ -221,7 +221,7 @@ TEST_F(PastedRowsTest, APastedLineIsOneEditOfItsRow) {
         auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
         view->SetActivePage(kZxmItemListTab);
         return OfGrid(view->m_xmListPage.m_grid);
-    }, {"project items", 0, 1, 2, 2, "新名\t建筑\t1+", badFormula.c_str()});
+    }, {"project items", 0, 1, 2, 2, "新名\t建筑工程\t1+", badFormula.c_str()});
 
     // Cell grids, one row per record below their heading rows.
     Run([this] {

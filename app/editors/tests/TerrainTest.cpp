@@ -19,6 +19,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -258,6 +259,99 @@ TEST_F(TerrainViewTest, FilesOfFewerThanTheBuiltInRowsAreRefused) {
     // Exported rows read back the same.
     ASSERT_TRUE(ClickWithFile(IDC_DXXS_EXPORT, PathOf("out.dxb")));
     EXPECT_EQ(viewstest::FileBytes(PathOf("out.dxb")), viewstest::FileBytes(PathOf("fifteen.dxb")));
+}
+
+// An imported table's rows are taken by their names: the quota rows keep the rows they had
+// wherever the file has them, and figures stay as they were. A file that would adjust the quota
+// rows otherwise, or holds no row of a used row's name, asks first, naming what it changes.
+TEST_F(TerrainViewTest, AnImportKeepsTheQuotaRowsOnTheirRowsAndAsksBeforeItChangesThem) {
+    Open();
+    dxxsb& table = doc->m_dxxsb;
+    const int count = table.m_arrDxxs.GetSize();
+    // The name of each quota row's terrain row, in the estimate's order.
+    auto usedNow = [&] {
+        std::vector<CString> now;
+        for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
+            viewstest::FindItem(doc->m_arrZxm[k]->m_xms, [&](const xm& item) {
+                for (int r = 0; r < item.m_arrDe.GetSize(); ++r) {
+                    const int row = item.m_arrDe[r]->m_nTerrainRow;
+                    now.push_back(row > 0 ? table.m_arrDxxs[row - 1]->m_strName : CString());
+                }
+                return false;
+            });
+        return now;
+    };
+    const std::vector<CString> used = usedNow();
+    doc->CalculateCosts();
+    const int total = doc->m_arrZxm[0]->m_totals.m_nTotal;
+    // The file's rows: the table's reversed.
+    auto writeReversed = [&](const char* name, const std::function<void(dxxsb&)>& change) {
+        dxxsb file;
+        for (int r = count - 1; r >= 0; --r) {
+            dxxs* row = file.AddRow("", "", {});
+            row->CopyFrom(*table.m_arrDxxs[r]);
+        }
+        change(file);
+        WriteTerrainRows(PathOf(name).c_str(), file);
+    };
+
+    writeReversed("reversed.dxb", [](dxxsb&) {});
+    const size_t told = driver.MessageBoxes().size();
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("reversed.dxb")));
+    EXPECT_EQ(driver.MessageBoxes().size(), told) << "nothing to ask";
+    EXPECT_EQ(Cell(2, 2), "十四");
+    EXPECT_EQ(usedNow(), used);
+    doc->CalculateCosts();
+    EXPECT_EQ(doc->m_arrZxm[0]->m_totals.m_nTotal, total);
+
+    // 基础工程 adjusts by 20 % in the file, 杆塔工程 is not in it.
+    const CString foundation = "基础工程";
+    const CString towers = "杆塔工程";
+    int foundationRows = 0, towerRows = 0;
+    for (const CString& name : used) {
+        foundationRows += name == foundation ? 1 : 0;
+        towerRows += name == towers ? 1 : 0;
+    }
+    ASSERT_GT(foundationRows, 0);
+    ASSERT_GT(towerRows, 0);
+    float before = 0;
+    writeReversed("changed.dxb", [&](dxxsb& file) {
+        for (int r = 0; r < file.m_arrDxxs.GetSize(); ++r) {
+            dxxs& row = *file.m_arrDxxs[r];
+            if (row.m_strName == foundation) {
+                before = row.m_fAdjustCoef;
+                row.m_fAdjustCoef = 20;
+            } else if (row.m_strName == towers) {
+                row.m_strName = "铁塔工程";
+            }
+        }
+    });
+    doc->SetModifiedFlag(FALSE);
+    // The rows in the order the estimate first uses them.
+    CString changed[2];
+    changed[0].Format("“基础工程”：%.2f%% → 20.00%%（%d条定额）", double(before), foundationRows);
+    changed[1].Format("“杆塔工程”：导入的表中没有这一行，不再调整（%d条定额）", towerRows);
+    const bool towersFirst = std::find(used.begin(), used.end(), towers) <
+                             std::find(used.begin(), used.end(), foundation);
+    const CString question = "导入的地形系数表将替换本文档的地形系数表，下列定额的地形调整将改变：\n" +
+                             changed[towersFirst ? 1 : 0] + "\n" + changed[towersFirst ? 0 : 1] +
+                             "\n是否导入？";
+    Answer(IDNO);
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("changed.dxb")));
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text, question.str());
+    EXPECT_EQ(usedNow(), used) << "the answer No keeps the table";
+    EXPECT_EQ(Cell(2, 2), "十四");
+    EXPECT_FALSE(doc->IsModified());
+
+    Answer(IDYES);
+    ASSERT_TRUE(ClickWithFile(IDC_DXXS_IMPORT, PathOf("changed.dxb")));
+    std::vector<CString> expected = used;
+    for (CString& name : expected)
+        if (name == towers)
+            name.Empty();
+    EXPECT_EQ(usedNow(), expected);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(TerrainViewTest, EditedCellsAndFrozenColumns) {

@@ -337,7 +337,7 @@ TEST_F(OutlineEditingTest, TheFirstClickAfterAFormulaIsTypedActs) {
 }
 
 // Two sub-projects dragged from one estimate's summary to another's: copies with new ids in the
-// target, whose budget list follows; the source keeps them.
+// target, under names of their own there, whose budget list follows; the source keeps them.
 TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
     CLombDoc* other = OpenSampleCopyBeside();
     ASSERT_NE(other, nullptr);
@@ -347,13 +347,7 @@ TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
         ASSERT_NE(dynamic_cast<ZbBrowForm*>(FrameOf(each)->GetDataView()), nullptr);
     }
     auto cellPoint = [&](CLombDoc* of, const char* field, int row) {
-        CVirtualGridCtrl& grid = Summary(of).m_grid;
-        int col = 0;
-        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
-            if (grid.GetColumn(c)->GetFieldName() == field)
-                col = c;
-        const RECT rect = grid.GetCellRect(CGridCoord(col, row));
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        return GridCellPoint(Summary(of).m_grid, field, row);
     };
     const std::string sourceOutline = RecordOutline(*doc);
     const int before = other->m_arrZxm.GetSize();
@@ -372,8 +366,8 @@ TEST_F(OutlineEditingTest, TwoSubProjectsDraggedBetweenTwoEstimatesAreCopied) {
     driver.Pump();
 
     ASSERT_EQ(other->m_arrZxm.GetSize(), before + 2);
-    EXPECT_EQ(other->m_arrZxm[0]->m_strName, doc->m_arrZxm[1]->m_strName);
-    EXPECT_EQ(other->m_arrZxm[1]->m_strName, doc->m_arrZxm[2]->m_strName);
+    EXPECT_EQ(other->m_arrZxm[0]->m_strName, doc->m_arrZxm[1]->m_strName + "(复制)");
+    EXPECT_EQ(other->m_arrZxm[1]->m_strName, doc->m_arrZxm[2]->m_strName + "(复制)");
     EXPECT_EQ(other->m_arrZxm[0]->m_nId, nextId);
     EXPECT_EQ(other->m_arrZxm[1]->m_nId, nextId + 1);
     EXPECT_TRUE(other->IsModified());

@@ -2,6 +2,7 @@
 
 #include "app/common/NodeLook.h"
 #include "app/model/SystemData.h"
+#include "app/model/tests/RearrangedTables.h"
 #include "app/shell/ChildFrameIds.h"
 #include "app/shell/LombView.h"
 #include "app/shell/ShellResources.h"
@@ -283,12 +284,19 @@ ShellTest::CommandState ShellTest::StateOf(CDocument* document, UINT id) {
     return {state.m_bEnabled != FALSE, state.m_nCheck};
 }
 
-CLombDoc* SampleEstimateTest::OpenSampleCopyBeside() {
+CLombDoc* SampleEstimateTest::OpenSampleCopyBeside(
+    const std::function<void(CLombDoc&)>& change) {
     m_copyPath = (std::filesystem::temp_directory_path() /
                   ("lombsample" + std::to_string(::getpid()) + ".tnd"))
                      .string();
-    std::filesystem::copy_file(SamplePath().str(), m_copyPath,
-                               std::filesystem::copy_options::overwrite_existing);
+    if (change) {
+        std::unique_ptr<CLombDoc> copy = LoadSample();
+        change(*copy);
+        rearranged::WriteEstimate(*copy, m_copyPath);
+    } else {
+        std::filesystem::copy_file(SamplePath().str(), m_copyPath,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     auto* other = dynamic_cast<CLombDoc*>(app.OpenDocumentFile(m_copyPath.c_str()));
     driver.Pump();
     if (!other)
@@ -301,6 +309,15 @@ CLombDoc* SampleEstimateTest::OpenSampleCopyBeside() {
     }
     driver.Pump();
     return other;
+}
+
+POINT GridCellPoint(CVirtualGridCtrl& grid, const char* field, int row) {
+    int col = 0;
+    for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+        if (grid.GetColumn(c)->GetFieldName() == field)
+            col = c;
+    const RECT rect = grid.GetCellRect(CGridCoord(col, row));
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree) {

@@ -3,6 +3,7 @@
 // document's template.
 #pragma once
 
+#include "app/grid/VirtualGrid.h"
 #include "app/model/LombDoc.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/HTreeView.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ namespace shelltest {
 CString SamplePath();
 // The sample estimate, read as a budget document.
 std::unique_ptr<CLombDoc> LoadSample();
+// The middle of the grid's cell in the column of the data field (the first column when none
+// has it) and the row, where a click or a drag lands.
+POINT GridCellPoint(CVirtualGridCtrl& grid, const char* field, int row);
 // Clicks, in the tree, the first leaf project item with more than three quota rows, as the mouse
 // does (its view with the quota rows follows); the item, or null when the tree has none.
 xm* ClickLeafItemWithRows(ui::TestDriver& driver, HTreeView& tree);
@@ -106,8 +111,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A second estimate, opened from a copy of the sample, its window beside the sample's.
-    CLombDoc* OpenSampleCopyBeside();
+    // A second estimate, opened from a copy of the sample (changed by `change`, when given,
+    // before it is written), its window beside the sample's.
+    CLombDoc* OpenSampleCopyBeside(const std::function<void(CLombDoc&)>& change = nullptr);
 
     CLombDoc* doc = nullptr;
 

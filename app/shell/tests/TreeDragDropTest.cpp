@@ -159,7 +159,9 @@ private:
 };
 
 // One kind of record node: where its entries are listed, which node is dragged, where a move
-// and a copy drop it, and the entries expected after each.
+// and a copy drop it, and the entries expected after each; what a copy's name takes on where the
+// target holds the name (a sub-project or item must not stand in for the target's own in its
+// formulas).
 using NodeOf = HTREEITEM (*)(HTreeView& tree);
 struct RecordKind {
     const char* name;
@@ -171,6 +173,7 @@ struct RecordKind {
     Entries (*copied)(Entries entries, const std::string& entry);
     int CLombDoc::*counter;
     const char* tableNoun; // what messages call a table of the kind; null for the outline's records
+    const char* copyMark;
 };
 
 // The first two sub-projects' items, with a bar between.
@@ -198,12 +201,12 @@ const RecordKind kKinds[] = {
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 1); },
      [](HTreeView& t) { return t.m_hFeeGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextQfbId, "取费方案"},
+     &CLombDoc::m_nNextQfbId, "取费方案", ""},
     {"sub-project", [](CLombDoc& doc) { return EntriesOf(doc.m_arrZxm); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
      [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextZxmId, nullptr},
+     &CLombDoc::m_nNextZxmId, nullptr, "(复制)"},
     {"project item", ItemsOfFirstTwo,
      [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList, 0), 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
@@ -218,12 +221,12 @@ const RecordKind kKinds[] = {
          entries.insert(std::find(entries.begin(), entries.end(), "|"), entry);
          return entries;
      },
-     &CLombDoc::m_nNextXmId, nullptr},
+     &CLombDoc::m_nNextXmId, nullptr, "(复制)"},
     {"tower", [](CLombDoc& doc) { return EntriesOf(doc.m_arrGt); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hTowerGroup, 1); },
      [](HTreeView& t) { return t.m_hTowerGroup; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextGtId, "杆塔"},
+     &CLombDoc::m_nNextGtId, "杆塔", ""},
 };
 
 // A table copied into the other estimate, a copy of this one, brings a name it holds: that is
@@ -250,13 +253,13 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
                 told.push_back("本工程已有名为“" + name + "”的" + kind.tableNoun + "，导入的" +
                                kind.tableNoun + "与它同名，请改名以便区分。");
             EXPECT_EQ(kind.entries(*target),
-                      kind.copied(before, std::to_string(nextId) + " " + name));
+                      kind.copied(before, std::to_string(nextId) + " " + name + kind.copyMark));
             EXPECT_EQ(DocImage(source), sourceBefore);
             EXPECT_FALSE(source->IsModified());
             EXPECT_TRUE(target->IsModified());
             EXPECT_EQ(NodeCount(source), sourceNodes);
             EXPECT_GT(NodeCount(target), targetNodes);
-            EXPECT_EQ(SelectedText(target), caption);
+            EXPECT_EQ(SelectedText(target), caption + kind.copyMark);
             EXPECT_TRUE(TreeDragState::Get().bLastDropResult == FALSE); // reset with the drag
             ExpectDragStateEmpty();
         }

@@ -344,7 +344,9 @@ TEST_F(DeRowOperationsTest, EveryEditThatStoresAnotherValueMarksTheDocument) {
         c.edit();
         EXPECT_EQ(bool(doc->IsModified()), c.modified) << c.name;
     }
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    // The item read from the file lost its fee table, which a file names by its number alone.
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text.find("交换文件只记有所用表的编号"), 0u);
 }
 
 // The quota editor shown beside the grid follows the focused row through every command that

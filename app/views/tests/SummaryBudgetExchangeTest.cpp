@@ -83,7 +83,8 @@ protected:
 
 // All sub-projects written and taken in again after the focused row: copies with new ids for
 // themselves, their items and quota rows, "(导入)" after their names, their nodes at their rows;
-// taken in twice, two sets of different copies.
+// taken in twice, two sets of different copies, the second "(导入2)" after their names, so that
+// no two sub-projects share a name.
 TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesAllAndTakesThemInAfterTheFocusedRow) {
     OpenSummary();
     const std::string path = PathOf("all.zys");
@@ -111,7 +112,7 @@ TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesAllAndTakesThemInAfterTheFocus
         ASSERT_EQ(placed.size(), originals.size());
         for (size_t j = 0; j < originals.size(); ++j) {
             const zxm& copy = *doc->m_arrZxm[2 + int(j)];
-            EXPECT_EQ(copy.m_strName, originals[j]->m_strName + "(导入)");
+            EXPECT_EQ(copy.m_strName, originals[j]->m_strName + (round == 0 ? "(导入)" : "(导入2)"));
             EXPECT_TRUE(subProjectIds.insert(copy.m_nId).second) << copy.m_nId;
             EXPECT_EQ(placed[j].record, &copy);
             EXPECT_EQ(placed[j].parent, doc.get());
@@ -132,7 +133,7 @@ TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesAllAndTakesThemInAfterTheFocus
     const int count = doc->m_arrZxm.GetSize();
     FocusRow(count - 1);
     ImportIntoSummary(path);
-    EXPECT_EQ(doc->m_arrZxm[count]->m_strName, originals[0]->m_strName + "(导入)");
+    EXPECT_EQ(doc->m_arrZxm[count]->m_strName, originals[0]->m_strName + "(导入3)");
 }
 
 // The focused sub-project alone; without a focus row nothing is written and the user is told.

@@ -2,6 +2,7 @@
 // store and read again to the same records, and the copies a document takes in must store too.
 #include "app/common/tests/PayloadSupport.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/SummaryBudgetFile.h"
 
 #include <cstddef>
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != records.size() || RecordImages(again) != RecordImages(records))
         std::abort();
     CLombDoc doc;
+    ArrivingWork arriving = ArrivingWork::FromFile(doc);
     for (const auto& record : records)
-        ImageOf(*MakeImportedSubProject(doc, *record));
+        ImageOf(*MakeImportedSubProject(doc, *record, arriving));
+    arriving.ClearedText();
     return 0;
 }

@@ -35,6 +35,8 @@ protected:
 
 // Written from the item tab, the file is the item's image; read back beside the item, the copy
 // follows it in its sub-project with new ids throughout, "(导入)" after its name, and its node.
+// The file carries its tables' numbers alone: the fee and material tables of the copy's items
+// are cleared, and one message names them.
 TEST_F(UnitBudgetExchangeTest, AnItemTravelsThroughAFileAndComesBackAsACopy) {
     xm* item = ItemWithSubItemRows();
     ASSERT_NE(item, nullptr);
@@ -83,7 +85,15 @@ TEST_F(UnitBudgetExchangeTest, AnItemTravelsThroughAFileAndComesBackAsACopy) {
     EXPECT_EQ(inserted[0].record, &copy);
     EXPECT_EQ(inserted[0].parent, subProject);
     EXPECT_EQ(inserted[0].after, item);
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    for (int i = 0; i < copy.m_xms.GetSize(); ++i) {
+        EXPECT_EQ(copy.m_xms.GetAt(i)->m_nQfbId, -1);
+        EXPECT_EQ(copy.m_xms.GetAt(i)->m_nClbId, -1);
+    }
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "交换文件只记有所用表的编号，没有表名，下列引用对应不到本文档的表，已清除，"
+              "计算时不再计入，请重新选择：\n取费方案（编号1）：项目“导线架设”、“避雷线架设”、"
+              "“跨越架设”\n装材表（编号3）：项目“导线架设”");
 }
 
 // On the quota-row tab the dialog opens with the item chosen, so OK writes it.

@@ -2,6 +2,7 @@
 // and read again to the same image, and the copy a document takes in must store too.
 #include "app/common/tests/PayloadSupport.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/UnitBudgetFile.h"
 
 #include <cstddef>
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ImageOf(*again) != image)
         std::abort();
     CLombDoc doc;
-    std::unique_ptr<xm> imported = MakeImportedItem(doc, *item);
+    ArrivingWork arriving = ArrivingWork::FromFile(doc);
+    std::unique_ptr<xm> imported = MakeImportedItem(doc, *item, arriving);
     ImageOf(*imported);
+    arriving.ClearedText();
     return 0;
 }

@@ -250,6 +250,40 @@ TEST_F(XmListPageTest, ARenamedFeeTableIsChosenByItsNewNameAndLinked) {
     EXPECT_EQ(items->GetAt(4)->m_nQfbId, before);
 }
 
+// A row whose fee table the estimate no longer has shows it "(已删除)"; copied with the keys, it
+// pastes onto a row whose table is missing too, which keeps its link, while a row with a table
+// of its own refuses it, names why and stays as it was.
+TEST_F(XmListPageTest, ARowNamingAMissingTablePastesOnlyWhereTheTableIsMissingToo) {
+    OpenOnFirstSubProject();
+    for (int i : {0, 1})
+        items->GetAt(i)->m_nQfbId = 90 + i;
+    xm& kept = *items->GetAt(2);
+    kept.m_nQfbId = doc->m_arrQfb[1]->m_nId;
+    kept.m_strNote = "原样";
+    items->GetAt(0)->m_strNote = "复制";
+    auto copyOnto = [&](int row, int onto) {
+        driver.Advance(1000);
+        driver.Click(Grid().m_hWnd, CentreOf(row, "#"));
+        driver.Press('C', ui::TestDriver::Ctrl);
+        driver.Advance(1000);
+        driver.Click(Grid().m_hWnd, CentreOf(onto, "名称"));
+        driver.Press('V', ui::TestDriver::Ctrl);
+        driver.Pump();
+    };
+    const size_t told = driver.MessageBoxes().size();
+    copyOnto(0, 1);
+    EXPECT_EQ(items->GetAt(1)->m_nQfbId, 91);
+    EXPECT_EQ(items->GetAt(1)->m_strNote, CString("复制"));
+    EXPECT_EQ(driver.MessageBoxes().size(), told);
+
+    copyOnto(0, 2);
+    EXPECT_EQ(kept.m_nQfbId, doc->m_arrQfb[1]->m_nId);
+    EXPECT_EQ(kept.m_strNote, CString("原样"));
+    ASSERT_EQ(driver.MessageBoxes().size(), told + 1);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "“取费方案”：复制的行所用的取费方案已被删除，不能粘贴。\n第 3 行没有粘贴，保持原样。");
+}
+
 TEST_F(XmListPageTest, TheExcludedFlagGreysTheRowAndSwitchesTheNodeImage) {
     OpenOnFirstSubProject();
     xm& item = *items->GetAt(2);

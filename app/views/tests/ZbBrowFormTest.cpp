@@ -441,7 +441,9 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
     EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 6), ids);
     EXPECT_EQ(doc->m_arrZxm[6]->m_nId, next);
     EXPECT_EQ(doc->m_arrZxm[7]->m_nId, next + 1);
-    EXPECT_EQ(doc->m_arrZxm[6]->m_strName, other->m_arrZxm[1]->m_strName);
+    // This estimate holds the names already: the copies take names of their own.
+    EXPECT_EQ(doc->m_arrZxm[6]->m_strName, other->m_arrZxm[1]->m_strName + "(复制)");
+    EXPECT_EQ(doc->m_arrZxm[7]->m_strName, other->m_arrZxm[2]->m_strName + "(复制)");
     EXPECT_TRUE(frame->Of("remove").empty());
     // The dropped rows are focused and selected.
     EXPECT_EQ(Grid().GetFocusRow(), 6);

@@ -691,22 +691,11 @@ void Paint(HWND hwnd, EditState* state, HDC dc) {
         };
         const int a = showSelection ? std::clamp(selStart - line.start, 0, line.length) : 0;
         const int b = showSelection ? std::clamp(selEnd - line.start, 0, line.length) : 0;
-        // Only the characters within the box are drawn: a long line scrolled to its end starts
-        // further left than the drawing surface reaches, and would show nothing.
-        const int firstShown = static_cast<int>(
-            std::upper_bound(positions.begin(), positions.end(), state->format.left - x0) -
-            positions.begin());
-        const int endShown = std::min(
-            line.length,
-            static_cast<int>(std::lower_bound(positions.begin(), positions.end(),
-                                              state->format.right - x0) -
-                             positions.begin()) +
-                1);
         // Unselected before, selected, unselected after.
         const int cuts[4] = {0, a, b, line.length};
         for (int part = 0; part < 3; ++part) {
-            const int from = std::max(cuts[part], firstShown);
-            const int to = std::min(cuts[part + 1], endShown);
+            const int from = cuts[part];
+            const int to = cuts[part + 1];
             if (to <= from)
                 continue;
             const std::string bytes = ToUtf8(std::u32string_view(shown).substr(

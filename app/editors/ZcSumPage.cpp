@@ -149,6 +149,11 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
         if (record && record == m_pTable)
             Refresh();
         break;
+    case kHintRecordChanged:
+        // The table's stored totals, as the calculation or another view left them.
+        if (record && record == m_pTable)
+            ShowTotals();
+        break;
     case kHintRecordAdded:
         // A line the materials picker appended: shown and focused, the grid focused, while this
         // tab is the one shown; otherwise the tab shows it when it is next chosen.

@@ -198,6 +198,8 @@ void CZcSumPage::LinesChanged() {
         return;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pTable);
+    // The totals shown are those the table holds, whatever the change did to them.
+    ShowTotals();
 }
 
 void CZcSumPage::LineChanged(int row) {
@@ -389,6 +391,7 @@ void CZcSumPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
 void CZcSumPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_blockRange.reset();
+    ShowTotals();
 }
 
 MaterialTableRange* CZcSumPage::BlockRange() {

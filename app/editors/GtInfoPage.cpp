@@ -30,6 +30,33 @@ const struct TowerList {
                    {IDC_GT_TERRAIN, "地形"},
                    {IDC_GT_GEOLOGY, "土质"}};
 
+const TowerList* TowerListOf(unsigned id) {
+    for (const TowerList& list : kTowerLists)
+        if (list.id == id)
+            return &list;
+    return nullptr;
+}
+
+bool IsListedTowerValue(const TowerList& list, const CString& value) {
+    return StringArrayFind(GetSysSection(SysFile::lombdata, list.section).keys, value.c_str()) >= 0;
+}
+
+// The list offers its keys, in the file's order, and before them the tower's value when it is
+// none of them, so that the box shows what the tower holds; that value is chosen.
+void ShowTowerListValue(HWND box, const TowerList& list, const CString& value) {
+    if (!box)
+        return;
+    const CStringArray& keys = GetSysSection(SysFile::lombdata, list.section).keys;
+    ::SendMessage(box, CB_RESETCONTENT, 0, 0);
+    const bool unlisted = !value.IsEmpty() && !IsListedTowerValue(list, value);
+    if (unlisted)
+        ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+    for (int i = 0; i < keys.GetSize(); ++i)
+        ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(keys[i].c_str()));
+    const int index = unlisted ? 0 : StringArrayFind(keys, value.c_str());
+    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGtInfoPage, CPropertyViewPage)
@@ -51,12 +78,8 @@ CLombDoc* CGtInfoPage::Document() const {
 
 BOOL CGtInfoPage::OnInitDialog() {
     CPropertyViewPage::OnInitDialog();
-    for (const TowerList& list : kTowerLists) {
-        HWND box = ::GetDlgItem(m_hWnd, int(list.id));
-        const SysSection& keys = GetSysSection(SysFile::lombdata, list.section);
-        for (int i = 0; box && i < keys.keys.GetSize(); ++i)
-            ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(keys.keys[i].c_str()));
-    }
+    for (const TowerList& list : kTowerLists)
+        ShowTowerListValue(::GetDlgItem(m_hWnd, int(list.id)), list, CString());
     if (CWnd* remark = GetDlgItem(int(IDC_GT_REMARK)))
         AddSzControl(remark->GetSafeHwnd(), mdResize, mdResize);
     return TRUE;
@@ -78,12 +101,8 @@ void CGtInfoPage::Refresh() {
     m_bShowing = true;
     for (unsigned id : kTowerEdits)
         SetDlgItemText(int(id), TowerFieldText(*m_pTower, id));
-    for (const TowerList& list : kTowerLists) {
-        const CString value = TowerFieldText(*m_pTower, list.id);
-        const CStringArray& keys = GetSysSection(SysFile::lombdata, list.section).keys;
-        const int index = StringArrayFind(keys, value.c_str());
-        ::SendMessage(::GetDlgItem(m_hWnd, int(list.id)), CB_SETCURSEL, WPARAM(index), 0);
-    }
+    for (const TowerList& list : kTowerLists)
+        ShowTowerListValue(::GetDlgItem(m_hWnd, int(list.id)), list, TowerFieldText(*m_pTower, list.id));
     m_bShowing = false;
 }
 
@@ -126,7 +145,23 @@ void CGtInfoPage::OnEditChange(UINT id) {
     doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTower);
 }
 
+// A key chosen in place of a value the list does not hold (the keyboard's search choosing as a
+// letter is typed, say) replaces it only once the user says so; otherwise the list shows the
+// tower's value again.
 void CGtInfoPage::OnListChange(UINT id) {
+    const TowerList* list = TowerListOf(id);
+    if (m_bShowing || !m_pTower || !list)
+        return;
+    const CString stored = TowerFieldText(*m_pTower, id);
+    const CString chosen = ControlText(id);
+    if (!stored.IsEmpty() && chosen != stored && !IsListedTowerValue(*list, stored) &&
+        MessageBox(TowerListReplaceQuestion(*m_pTower, id, chosen), "确认", MB_OKCANCEL | MB_ICONQUESTION) !=
+            IDOK) {
+        m_bShowing = true;
+        ShowTowerListValue(::GetDlgItem(m_hWnd, int(id)), *list, stored);
+        m_bShowing = false;
+        return;
+    }
     OnEditChange(id);
 }
 

@@ -3,8 +3,8 @@
 // it changes and marks the document modified; name, number and foundations retitle the tower's
 // node. A number box whose text is no number (emptied to be retyped, say) keeps the field's
 // value and says so once, when it loses the focus. A list whose tower value is not among its
-// keys shows no selection and the tower keeps the value: closing the view writes back only what
-// the user changed.
+// keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its place
+// asks first; closing the view writes back only what the user changed.
 #pragma once
 
 #include "app/common/PropertyView.h"

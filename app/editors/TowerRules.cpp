@@ -88,9 +88,25 @@ const char* TowerFieldLabel(unsigned controlId) {
         return "高度";
     case IDC_GT_SPAN:
         return "档距";
+    case IDC_GT_TYPE:
+        return "杆塔类型";
+    case IDC_GT_NATURE:
+        return "杆塔性质";
+    case IDC_GT_TERRAIN:
+        return "地形";
+    case IDC_GT_GEOLOGY:
+        return "地质";
     default:
         return "";
     }
+}
+
+CString TowerListReplaceQuestion(const gt& tower, unsigned controlId, const CString& chosen) {
+    CString question;
+    question.Format("杆塔“%s”的%s为“%s”，不是列表中的一项。\n请确认：换成“%s”吗？",
+                    tower.m_strName.c_str(), TowerFieldLabel(controlId),
+                    TowerFieldText(tower, controlId).c_str(), chosen.c_str());
+    return question;
 }
 
 CString TowerNumberRefusal(unsigned controlId) {

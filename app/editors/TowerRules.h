@@ -27,8 +27,11 @@ CString TowerFieldText(const gt& tower, unsigned controlId);
 TowerEdit StoreTowerField(gt& tower, unsigned controlId, const CString& text);
 // Whether the control's field is a number.
 bool IsTowerNumberField(unsigned controlId);
-// The label of the control's field, naming it in a message.
+// The label of the control's field (a number or a list), naming it in a message.
 const char* TowerFieldLabel(unsigned controlId);
+// The question asked before the key chosen in a list replaces a value of the tower that the list
+// does not hold (a mix such as "平地、丘陵").
+CString TowerListReplaceQuestion(const gt& tower, unsigned controlId, const CString& chosen);
 // The message that refuses a text that is no number (the foundations: no whole number) typed into
 // the control's field.
 CString TowerNumberRefusal(unsigned controlId);

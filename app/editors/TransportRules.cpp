@@ -103,19 +103,6 @@ CString TransportCellText(const ysl& line, int col) {
     return CString();
 }
 
-CString WeightComputedText(const ysl& line, int col) {
-    if (col == 10) {
-        CString text;
-        text.Format("%d", line.m_nTotalWeight);
-        return text;
-    }
-    return FormattedNumber("%.3f", line.m_fTransportWeight);
-}
-
-CString TransportComputedText(const ysl& line, int col) {
-    return FormattedNumber("%.3f", col == 3 ? double(line.m_fTransportWeight) : LoadOfColumn(line, col));
-}
-
 // A weight or packing coefficient that would leave a total weight or a transport weight the
 // line cannot hold is refused as one that does not fit its own field.
 bool StoreWeightCell(ysl& line, int col, const CString& text, CString& shown, CString* refusal) {

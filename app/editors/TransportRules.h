@@ -20,9 +20,6 @@ CString WeightCellText(const ysl& line, int col);
 // Transport grid: 1 station, 2 category, 3 the transport weight "%.3f", 4, 6, 8, 10 the
 // distances "%.2f", 5, 7, 9, 11 the ton-kilometres "%.3f"; zero shows empty.
 CString TransportCellText(const ysl& line, int col);
-// A computed cell refreshed after an edit: zero shows "0" or "0.000".
-CString WeightComputedText(const ysl& line, int col);
-CString TransportComputedText(const ysl& line, int col);
 
 // Stores the typed text of a cell and recomputes the weights; `shown` gets the cell's text.
 // FALSE, and the line unchanged, for text the cell does not take (ReadNumberCell: weights are

@@ -149,6 +149,11 @@ void CZcSumPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
         if (record && record == m_pTable)
             Refresh();
         break;
+    case kHintRecordChanged:
+        // The table's stored totals, as the calculation or another view left them.
+        if (record && record == m_pTable)
+            ShowTotals();
+        break;
     case kHintRecordAdded:
         // A line the materials picker appended: shown and focused, the grid focused, while this
         // tab is the one shown; otherwise the tab shows it when it is next chosen.
@@ -193,6 +198,8 @@ void CZcSumPage::LinesChanged() {
         return;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintChildrenChanged, m_pTable);
+    // The totals shown are those the table holds, whatever the change did to them.
+    ShowTotals();
 }
 
 void CZcSumPage::LineChanged(int row) {
@@ -384,6 +391,7 @@ void CZcSumPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
 void CZcSumPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_blockRange.reset();
+    ShowTotals();
 }
 
 MaterialTableRange* CZcSumPage::BlockRange() {

@@ -31,7 +31,8 @@ public:
     void Refresh();
     void OnInitialUpdate() override;
     // A line added to the table (the picker) is shown and focused; a change of the table's lines
-    // elsewhere shows them again; a table about to go is let go.
+    // elsewhere shows them again, a change of the table itself (its totals calculated) its
+    // stored totals; a table about to go is let go.
     void OnUpdate(CView* sender, LPARAM hint, CObject* record) override;
     BOOL OnSetActive() override;
 

@@ -254,11 +254,11 @@ void ZlyslbView::FillTransportGrid() {
 void ZlyslbView::RefreshLineCells(int row) {
     const ysl& line = *m_pTable->m_arrYsl[row - kTransportHeadingRows];
     for (int col : kWeightComputed) {
-        SetTransportCell(m_weightGrid, row, col, WeightComputedText(line, col), true);
+        SetTransportCell(m_weightGrid, row, col, WeightCellText(line, col), true);
         m_weightGrid.RedrawCell(row, col);
     }
     for (int col : {3, 5, 7, 9, 11}) {
-        SetTransportCell(m_transportGrid, row, col, TransportComputedText(line, col), true);
+        SetTransportCell(m_transportGrid, row, col, TransportCellText(line, col), true);
         m_transportGrid.RedrawCell(row, col);
     }
 }

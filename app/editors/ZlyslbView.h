@@ -72,7 +72,7 @@ private:
     CLombDoc* Document() const;
     void FillWeightGrid();
     void FillTransportGrid();
-    // The line's computed cells in both grids.
+    // The line's computed cells in both grids, each as the grids are filled (zero empty).
     void RefreshLineCells(int row);
     // The transport line of a grid row, or null for a heading row or none.
     ysl* LineAt(int row) const;

@@ -8,10 +8,13 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameworkIds.h"
+#include "platform/mfc/ResourceLookup.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/TreeView.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -59,6 +62,16 @@ constexpr int kColumnOnlyControls[] = {
 constexpr int kPanelTexts[] = {IDC_DETAIL_TEXT,      IDC_DETAIL_WIDTH,       IDC_DETAIL_LEVEL,
                                IDC_DETAIL_HEADER_FACE, IDC_DETAIL_HEADER_SIZE, IDC_DETAIL_BODY_FACE,
                                IDC_DETAIL_BODY_SIZE};
+
+// A box of the dialog that takes typed text (an edit, the edit of a combo) and leaves Enter to
+// the dialog.
+bool LeavesEnterToTheDialog(HWND dialog, const MSG& msg) {
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(dialog, focus))
+        return false;
+    const auto code = UINT(::SendMessage(focus, WM_GETDLGCODE, msg.wParam, LPARAM(&msg)));
+    return (code & DLGC_HASSETSEL) && !(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+}
 
 // The scheme-1 frame's drawing callback for a view without a report: nothing to draw.
 void DrawNothing(CDC*, CPrintInfo*, CWnd*) {}
@@ -325,7 +338,7 @@ PrintObject* CReportDetailDlg::PartOf(DWORD_PTR data) {
     return &parts[data % 10 - 1];
 }
 
-bool CReportDetailDlg::StoreItem(DWORD_PTR data) {
+bool CReportDetailDlg::StoreItem(DWORD_PTR data, bool tell) {
     if (PrintObject* part = PartOf(data)) {
         GetDlgItemText(IDC_DETAIL_TEXT, part->m_strText);
         GetDlgItemText(IDC_DETAIL_HEADER_FACE, part->m_strFaceName);
@@ -343,6 +356,8 @@ bool CReportDetailDlg::StoreItem(DWORD_PTR data) {
         return true;
     const CString typedWidth = DialogText(IDC_DETAIL_WIDTH);
     if (!ReadTypedColumnWidth(typedWidth, &column->m_nWidth)) {
+        if (!tell)
+            return false;
         CString refused;
         refused.Format("列“%s”的宽度“%s”不能用：宽度须是 0 到 %d 之间的整数。",
                        DialogText(IDC_DETAIL_TEXT).c_str(), typedWidth.c_str(), kMostColumnWidth);
@@ -479,23 +494,112 @@ void CReportDetailDlg::OnTextChanged() {
         m_tree.SetItemText(selected, text);
 }
 
-// The new report's tree has no item selected: the panel shows none.
+// The new report's tree has no item selected: the panel shows none. The report as given is the
+// one its file holds.
 void CReportDetailDlg::ShowReport(std::unique_ptr<Report> report) {
     m_tree.DeleteAllItems();
     m_pReport = std::move(report);
     m_nSelectedData = DWORD_PTR(-1);
     LoadItem(m_nSelectedData);
-    if (m_pReport)
-        m_pReport->FillTree(m_tree);
+    m_savedImage.clear();
+    if (!m_pReport)
+        return;
+    m_pReport->FillTree(m_tree);
+    m_savedImage = ReportBytes(*m_pReport);
+}
+
+// Enter in a box of the panel takes what was typed into the selected item, as leaving the item
+// does, and keeps the dialog open; a combo's open list still closes on it.
+BOOL CReportDetailDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && LeavesEnterToTheDialog(m_hWnd, *msg)) {
+        StoreSelection();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+// 确定, and Enter outside the panel's boxes.
+void CReportDetailDlg::OnOK() {
+    if (MayLetGoOfReport())
+        CDialog::OnOK();
+}
+
+// Escape and the close box.
+void CReportDetailDlg::OnCancel() {
+    if (MayLetGoOfReport())
+        CDialog::OnCancel();
+}
+
+bool CReportDetailDlg::IsReportChanged() {
+    if (!m_pReport)
+        return false;
+    // An edit the report cannot take (a width that is no width) is a change not yet stored.
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    if (selected && !StoreItem(m_tree.GetItemData(selected), false))
+        return true;
+    return ReportBytes(*m_pReport) != m_savedImage;
+}
+
+bool CReportDetailDlg::MayLetGoOfReport() {
+    if (!IsReportChanged())
+        return true;
+    const CString name =
+        m_pReport->m_strFileName.IsEmpty() ? CString("新建的报表格式") : m_pReport->m_strFileName;
+    switch (MessageBox(AfxFormatString(AFX_IDP_ASK_TO_SAVE, name), nullptr,
+                       MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return SaveReport();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CReportDetailDlg::SaveReport() {
+    if (!m_pReport || !StoreSelection())
+        return false;
+    if (m_pReport->m_strFullFileName.IsEmpty())
+        return SaveReportAs();
+    return WriteReport(m_pReport->m_strFullFileName, m_pReport->m_strFileName);
+}
+
+// Nothing is created without a report; the file is written whole or not at all.
+bool CReportDetailDlg::SaveReportAs() {
+    if (!HasReport("m_pReport=NULL,can not save as"))
+        return false;
+    if (!StoreSelection())
+        return false;
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "报表格式文件(*.rep)|*.rep||", this);
+    dialog.SetTitle("另存为");
+    if (dialog.DoModal() != IDOK)
+        return false;
+    return WriteReport(dialog.GetPathName(), dialog.GetFileName());
+}
+
+bool CReportDetailDlg::WriteReport(const CString& path, const CString& fileName) {
+    CString error;
+    if (!WriteReportFile(*m_pReport, path, &error)) {
+        MessageBox("报表格式文件保存失败。\n" + path + "\n" + error, nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_pReport->m_strFullFileName = path;
+    m_pReport->m_strFileName = fileName;
+    m_savedImage = ReportBytes(*m_pReport);
+    return true;
 }
 
 void CReportDetailDlg::OnNewFile() {
-    ShowReport(std::make_unique<Report>());
+    if (MayLetGoOfReport())
+        ShowReport(std::make_unique<Report>());
 }
 
 // The chosen file is read by its full path into a new report; the report shown stays when the
 // file cannot be read to its end.
 void CReportDetailDlg::OnOpenFile() {
+    if (!MayLetGoOfReport())
+        return;
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "报表格式文件(*.rep)|*.rep|所有文件 (*.*)|*.*||", this);
     dialog.SetTitle("打开");
@@ -513,25 +617,8 @@ void CReportDetailDlg::OnOpenFile() {
     ShowReport(std::move(read));
 }
 
-// Nothing is created without a report; the file is written whole or not at all.
 void CReportDetailDlg::OnSaveAs() {
-    if (!HasReport("m_pReport=NULL,can not save as"))
-        return;
-    if (!StoreSelection())
-        return;
-    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       "报表格式文件(*.rep)|*.rep||", this);
-    dialog.SetTitle("另存为");
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString path = dialog.GetPathName();
-    CString error;
-    if (!WriteReportFile(*m_pReport, path, &error)) {
-        MessageBox("报表格式文件保存失败。\n" + path + "\n" + error, nullptr, MB_OK | MB_ICONERROR);
-        return;
-    }
-    m_pReport->m_strFullFileName = path;
-    m_pReport->m_strFileName = dialog.GetFileName();
+    SaveReportAs();
 }
 
 void CReportDetailDlg::OnAddChild() {

@@ -2,6 +2,11 @@
 // as a tree of its title, brow, footnote and column tree; the texts, fonts, colours, alignments
 // and widths of the selected item; column commands; "*.rep" files; the previews, the prints and
 // the workbook export. It owns the report it shows and reads nothing of a budget document.
+//
+// The report is the user's work until it is written to its file: Enter in a box of the panel
+// takes the box's edit into the report and never closes the dialog, and whatever would let go of
+// a report that differs from its file (确定, Escape, the close box, "New file", "Open file")
+// asks first whether to save it, to leave it unsaved, or to keep it open.
 #pragma once
 
 #include "app/printing/Report.h"
@@ -11,6 +16,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include <memory>
+#include <vector>
 
 class HMainFrame;
 
@@ -35,6 +41,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override;
+    void OnCancel() override;
     DECLARE_MESSAGE_MAP()
 
     void OnSelChanging(NMHDR* header, LRESULT* result);
@@ -59,8 +68,9 @@ protected:
 
 private:
     // Stores the controls into the item with that data, or loads them from it. A width the
-    // report cannot hold is refused with a message saying why, and nothing is stored.
-    bool StoreItem(DWORD_PTR data);
+    // report cannot hold is refused (with a message saying why when `tell`), and nothing is
+    // stored.
+    bool StoreItem(DWORD_PTR data, bool tell = true);
     // Loads the controls from the item; those it has not (all, for a band's or the header's root
     // item and for no item) are empty and take no input.
     void LoadItem(DWORD_PTR data);
@@ -69,6 +79,17 @@ private:
     // The selected item's edits go into the report before it is saved, printed or exported;
     // false, with the message shown, when they cannot.
     bool StoreSelection();
+    // Whether the report, with the selected item's edits, differs from what its file holds (from
+    // a new report, when it has none).
+    bool IsReportChanged();
+    // Asks whether to save a changed report before it is let go of: true when it may go (saved,
+    // or left unsaved by choice), false to keep it.
+    bool MayLetGoOfReport();
+    // Writes the report to its own file, else to one chosen as "另存为" does; false, having said
+    // why, when nothing was written.
+    bool SaveReport();
+    bool SaveReportAs();
+    bool WriteReport(const CString& path, const CString& fileName);
     CString DialogText(int id) const;
     // Shows the message and says false when there is no report.
     bool HasReport(const char* missing);
@@ -77,6 +98,7 @@ private:
     void OpenScheme1(BOOL printMode);
 
     std::unique_ptr<Report> m_pReport;
+    std::vector<BYTE> m_savedImage; // the report as its file holds it, or as it was made new
     HMainFrame* m_pPrintFrame = nullptr; // not owned: the frame destroys itself
     int m_nHeaderAlign = -1;
     int m_nBodyAlign = -1;

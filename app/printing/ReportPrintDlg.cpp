@@ -1,5 +1,6 @@
 #include "app/printing/ReportPrintDlg.h"
 
+#include "app/common/CalculationHints.h"
 #include "app/model/LombDoc.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
@@ -221,7 +222,7 @@ BOOL CReportPrintDlg::OnInitDialog() {
     // calculated when it was saved. A figure the calculation could not hold, or a fee formula it
     // could not read, would print wrong: the desk says so before it shows any form, and opens, so
     // that the user may look and then mend the estimate.
-    if (const CostFaults faults = doc.CalculateCosts())
+    if (const CostFaults faults = CalculateCostsAndTellViews(doc))
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (const CString warning = MissingCostTypeWarning(doc); !warning.IsEmpty())
         MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);

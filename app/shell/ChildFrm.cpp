@@ -1,5 +1,6 @@
 #include "app/shell/ChildFrm.h"
 
+#include "app/common/CalculationHints.h"
 #include "app/common/UpdateHints.h"
 #include "app/editors/DxxsView.h"
 #include "app/editors/GtView.h"
@@ -536,7 +537,7 @@ void CChildFrame::OnCalcProjectCosts() {
     CLombDoc* doc = GetLombDocument();
     if (!data || !doc)
         return;
-    const CostFaults faults = doc->CalculateCosts();
+    const CostFaults faults = CalculateCostsAndTellViews(*doc);
     switch (m_dataView) {
     case NodeView::XmProperty:
     case NodeView::ZxmProperty:

@@ -146,6 +146,16 @@ public:
         driver.Pump();
     }
     CGtInfoPage& Info() { return view->m_infoPage; }
+    // The text a drop-down list shows: its chosen item's.
+    std::string ListText(unsigned id) {
+        HWND box = Info().GetDlgItem(int(id))->GetSafeHwnd();
+        const LRESULT index = ::SendMessage(box, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR)
+            return std::string();
+        std::string text(size_t(::SendMessage(box, CB_GETLBTEXTLEN, WPARAM(index), 0)) + 1, '\0');
+        ::SendMessage(box, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+        return text.c_str();
+    }
     CGtPartsPage& Parts() { return view->m_partsPage; }
     void ShowParts() {
         view->SetActivePage(GtView::kPartsTab);
@@ -233,7 +243,7 @@ TEST_F(TowerViewTest, NumbersAreToldOnlyWhenTheBoxIsLeft) {
     EXPECT_EQ(tower->m_nBaseCount, 12);
 }
 
-// A tower of type "Y", outside the configured types, shows no type and keeps "Y" after its view
+// A tower of type "Y", outside the configured types, shows "Y" and keeps it after its view
 // closes; so do its nature, terrain and geology.
 TEST_F(TowerViewTest, LookingAtATowerChangesNothing) {
     gt* odd = MakeTower("T1", 1);
@@ -242,8 +252,10 @@ TEST_F(TowerViewTest, LookingAtATowerChangesNothing) {
     odd->m_strTerrain = "平地";
     odd->m_strGeology = "G";
     Open(odd);
-    EXPECT_EQ(::SendMessage(Info().GetDlgItem(int(IDC_GT_TYPE))->GetSafeHwnd(), CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_EQ(::SendMessage(Info().GetDlgItem(int(IDC_GT_TERRAIN))->GetSafeHwnd(), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(ListText(IDC_GT_TYPE), "Y");
+    EXPECT_EQ(ListText(IDC_GT_TERRAIN), "平地");
+    EXPECT_EQ(::SendMessage(Info().GetDlgItem(int(IDC_GT_TERRAIN))->GetSafeHwnd(), CB_GETCURSEL, 0, 0), 0)
+        << "a key is chosen where it stands among the keys";
     ShowParts();
     Close();
     EXPECT_EQ(odd->m_strType, "Y");
@@ -251,6 +263,48 @@ TEST_F(TowerViewTest, LookingAtATowerChangesNothing) {
     EXPECT_EQ(odd->m_strTerrain, "平地");
     EXPECT_EQ(odd->m_strGeology, "G");
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Values that no list holds, as the sample stores them ("平地、丘陵"), show in their lists. A key the
+// keyboard chooses in place of one replaces it only once the question is answered with 确定:
+// 取消 shows the tower's value again, and the tower keeps it.
+TEST_F(TowerViewTest, ValuesNoListHoldsShowAndAreReplacedOnlyWhenAsked) {
+    gt* mixed = MakeTower("ZM1-24", 38);
+    mixed->m_strTerrain = "平地、丘陵";
+    mixed->m_strGeology = "普通土、坚土";
+    Open(mixed);
+    HWND terrain = Info().GetDlgItem(int(IDC_GT_TERRAIN))->GetSafeHwnd();
+    EXPECT_EQ(ListText(IDC_GT_TERRAIN), "平地、丘陵");
+    EXPECT_EQ(ListText(IDC_GT_GEOLOGY), "普通土、坚土");
+
+    // Down chooses the first key, 平地.
+    ::SetFocus(terrain);
+    Answer(IDCANCEL);
+    driver.Press(VK_DOWN);
+    driver.Pump();
+    const std::string question = "杆塔“ZM1-24”的地形为“平地、丘陵”，不是列表中的一项。\n请确认：换成“平地”吗？";
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, question);
+    EXPECT_EQ(mixed->m_strTerrain, "平地、丘陵");
+    EXPECT_EQ(ListText(IDC_GT_TERRAIN), "平地、丘陵");
+    EXPECT_FALSE(doc->IsModified());
+
+    Answer(IDOK);
+    driver.Press(VK_DOWN);
+    driver.Pump();
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text, question);
+    EXPECT_EQ(mixed->m_strTerrain, "平地");
+    EXPECT_EQ(ListText(IDC_GT_TERRAIN), "平地");
+    EXPECT_TRUE(doc->IsModified());
+    // A key replaced by another asks nothing.
+    driver.Press(VK_DOWN);
+    driver.Pump();
+    EXPECT_EQ(mixed->m_strTerrain, "丘陵");
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    Close();
+    EXPECT_EQ(mixed->m_strTerrain, "丘陵");
+    EXPECT_EQ(mixed->m_strGeology, "普通土、坚土");
 }
 
 TEST_F(TowerViewTest, ComponentsAndLinesAreEditedInTheirGrids) {

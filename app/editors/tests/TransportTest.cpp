@@ -53,7 +53,7 @@ TEST_F(TransportRulesTest, WeightsAndLoadsByColumn) {
     EXPECT_EQ(WeightCellText(line, 12), "4.200");
     ASSERT_TRUE(StoreTransportCell(line, 6, "12.5", shown));
     EXPECT_EQ(TransportCellText(line, 7), "52.500");
-    EXPECT_EQ(TransportComputedText(line, 5), "0.000");
+    EXPECT_EQ(TransportCellText(line, 5), "") << "a zero ton-kilometre figure shows empty";
     EXPECT_FALSE(StoreTransportCell(line, 7, "1", shown));
     EXPECT_TRUE(StoreWeightCell(line, 11, "1", shown));
     EXPECT_EQ(WeightCellText(line, 11), "") << "a packing coefficient of 1.0 shows empty";
@@ -197,7 +197,7 @@ TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
     Open();
     AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
     Click(IDC_ZLYSLB_GENERATE);
-    ASSERT_GT(table->m_arrYsl.GetSize(), 0);
+    ASSERT_GT(table->m_arrYsl.GetSize(), 1);
     // Wide enough for every column of the row (the form makes its frame as small as it is).
     frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
     ClickTab(ZlyslbView::kTransportPage);
@@ -219,6 +219,16 @@ TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
     ASSERT_FLOAT_EQ(line.m_fManpowerDistance, 0.7f);
     ASSERT_FLOAT_EQ(line.m_fTruckDistance, 9.0f);
     EXPECT_EQ(grid.GetItemText(row, 6), "9.00");
+    // The row's figures in the form the fill gives every row: the ton-kilometres by truck, none by
+    // tractor or ship (empty, as on the rows not edited), and its weights as they were.
+    EXPECT_EQ(grid.GetItemText(row, 7), TransportCellText(line, 7));
+    EXPECT_NE(grid.GetItemText(row, 7), "");
+    for (int col : {8, 9, 10, 11})
+        EXPECT_EQ(grid.GetItemText(row, col), "") << col;
+    for (int col = 3; col < grid.GetColumnCount(); ++col)
+        EXPECT_EQ(grid.GetItemText(row + 1, col), TransportCellText(*table->m_arrYsl[1], col)) << col;
+    for (int col = 3; col < view->m_weightGrid.GetColumnCount(); ++col)
+        EXPECT_EQ(view->m_weightGrid.GetItemText(row, col), WeightCellText(line, col)) << col;
 
     // The row on the screen, pixel by pixel, against the grid painting itself.
     RECT first, last;

@@ -152,13 +152,17 @@ TEST_F(OwnReportRoadTest, ThePreviewsShowInFrontAndGiveTheGeneratorBackWithTheKe
         },
         [&] {
             ExpectInFrontWithTheFocus(dialog, "after printing from the scheme-2 preview");
-            // The keyboard works there: Escape closes the generator.
+            // The keyboard works there: Escape closes the generator, asking first about the
+            // report typed in and never saved.
+            driver.AnswerMessageBox(IDNO);
             driver.Press(VK_ESCAPE);
         },
     };
     ChooseFileMenuCommand(ID_REPORT_GENERATOR, steps);
     EXPECT_EQ(driver.PendingSteps(), 0u);
     EXPECT_FALSE(::IsWindow(dialog));
+    ASSERT_FALSE(driver.MessageBoxes().empty());
+    EXPECT_EQ(driver.MessageBoxes().back().text, "是否保存对 新建的报表格式 的更改?");
     // The printed file is named after the report.
     EXPECT_TRUE(fs::exists(fs::path(Folder()) / "工程量汇总表.pdf"));
     ExpectInFrontWithTheFocus(main->m_hWnd, "after the generator closed");

@@ -23,6 +23,7 @@
 
 #include "platform/base/Paths.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
@@ -211,6 +212,18 @@ TEST_F(TableEditorsTest, ATowerRenamedRetitlesItsNode) {
     ClickNode(&tower);
     auto* view = DataView<GtView>();
     ASSERT_NE(view, nullptr);
+    // The lists show what the sample stores, though no key of theirs is a mix of two.
+    const auto listText = [&](unsigned id) {
+        HWND box = view->m_infoPage.GetDlgItem(int(id))->GetSafeHwnd();
+        const LRESULT index = ::SendMessage(box, CB_GETCURSEL, 0, 0);
+        std::string text(index == CB_ERR ? 1 : size_t(::SendMessage(box, CB_GETLBTEXTLEN, WPARAM(index), 0)) + 1, '\0');
+        if (index != CB_ERR)
+            ::SendMessage(box, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+        return std::string(text.c_str());
+    };
+    EXPECT_EQ(listText(IDC_GT_TERRAIN), "平地、丘陵");
+    EXPECT_EQ(listText(IDC_GT_GEOLOGY), "普通土、坚土");
+    EXPECT_EQ(listText(IDC_GT_TYPE), tower.m_strType.c_str());
     HWND name = view->m_infoPage.GetDlgItem(int(IDC_GT_NAME))->GetSafeHwnd();
     ::SetFocus(name);
     ::SendMessage(name, EM_SETSEL, 0, -1);
@@ -224,9 +237,10 @@ TEST_F(TableEditorsTest, ATowerRenamedRetitlesItsNode) {
     EXPECT_EQ(TreeOf(doc)->GetTreeCtrl().GetItemText(NodeOf(&tower)), "[N12] (3基)");
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
-    // Another tower keeps the view; the first keeps its terrain.
+    // Another tower keeps the view and shows its own; the first keeps its terrain.
     ClickNode(doc->m_arrGt[1]);
     EXPECT_EQ(DataView<GtView>(), view);
+    EXPECT_EQ(listText(IDC_GT_TERRAIN), doc->m_arrGt[1]->m_strTerrain.c_str());
     ClickNode(doc->m_arrClb[0]);
     EXPECT_EQ(tower.m_strTerrain, terrain);
 }

@@ -215,6 +215,171 @@ TEST_F(ReportDetailDlgTest, TypingRenamesThePartAndLeavingStoresIt) {
     });
 }
 
+// Enter in each box of the panel, as a person ends a typed text, stores it into the report and
+// keeps the dialog open: a width that is no width is refused there and then. The report typed in
+// is asked about when Escape would close the dialog, and saved.
+TEST_F(ReportDetailDlgTest, EnterInABoxStoresItsTextAndKeepsTheReport) {
+    const std::string path = folder.Path("工程量汇总表.rep");
+    CReportDetailDlg dialog;
+    const auto retype = [&](HWND box, const char* text) {
+        driver.Click(box);
+        driver.Press(VK_HOME);
+        driver.Press(VK_END, ui::TestDriver::Shift);
+        driver.Press(VK_DELETE);
+        driver.Type(text);
+        driver.Press(VK_RETURN);
+    };
+    const auto box = [&](int id) { return ::GetDlgItem(dialog.m_hWnd, id); };
+    const std::vector<std::function<void()>> steps = {
+        [&] { ClickButton(dialog, IDC_DETAIL_NEW_FILE); },
+        [&] { ClickItem(dialog, 2); }, // the title's centre part
+        [&] { retype(box(IDC_DETAIL_TEXT), "工程量汇总表"); },
+        [&] {
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_EQ(dialog.GetReport()->m_title.m_parts[1].m_strText, "工程量汇总表");
+            ClickItem(dialog, kHeaderItem);
+            ClickButton(dialog, IDC_DETAIL_ADD_CHILD);
+        },
+        [&] { ClickItem(dialog, 101); },
+        [&] { retype(box(IDC_DETAIL_WIDTH), "3x"); },
+        [&] {
+            EXPECT_EQ(LastMessage(), "列“新建列”的宽度“3x”不能用：宽度须是 0 到 65535 之间的整数。");
+            retype(box(IDC_DETAIL_WIDTH), "30");
+        },
+        [&] { retype(::GetWindow(box(IDC_DETAIL_HEADER_FACE), GW_CHILD), "黑体"); },
+        [&] {
+            const TableHeader& column = *dialog.GetReport()->GetColumn(101);
+            EXPECT_EQ(column.m_nWidth, 30);
+            EXPECT_EQ(column.m_header.m_strFaceName, "黑体");
+            EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+            driver.AnswerMessageBox(IDYES);
+            AnswerFile(path);
+            driver.Press(VK_ESCAPE);
+        },
+    };
+    for (const auto& step : steps)
+        driver.WhenStalled(step);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(LastMessage(), "是否保存对 新建的报表格式 的更改?");
+    CString error;
+    const std::unique_ptr<Report> saved = ReadReportFile(path.c_str(), &error);
+    ASSERT_TRUE(saved) << error.str();
+    EXPECT_EQ(saved->m_title.m_parts[1].m_strText, "工程量汇总表");
+    ASSERT_EQ(saved->m_columns.size(), 1u);
+    EXPECT_EQ(saved->m_columns[0]->m_nWidth, 30);
+    EXPECT_EQ(saved->m_columns[0]->m_header.m_strFaceName, "黑体");
+}
+
+// Every way out of a report that differs from its file asks first, a text typed and not yet
+// stored included: 取消 keeps the dialog and the report, 否 closes it as the way out does. A
+// report as its file holds it closes at once, and "New file" and "Open file" ask the same before
+// they replace a changed one.
+TEST_F(ReportDetailDlgTest, EveryWayOutOfAChangedReportAsksFirst) {
+    const std::string path = folder.Path("表.rep");
+    CString error;
+    ASSERT_TRUE(WriteReportFile(*ReportWithColumns({{101, 100, 20, 0, "名称"}}), path.c_str(), &error))
+        << error.str();
+    // The file opened, then "合计" typed after the column's caption (and not yet stored).
+    const auto open = [&](CReportDetailDlg& dialog) {
+        AnswerFile(path);
+        ClickButton(dialog, IDC_DETAIL_OPEN_FILE);
+    };
+    const auto type = [&](CReportDetailDlg& dialog) {
+        ClickItem(dialog, 101);
+        driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_DETAIL_TEXT));
+        driver.Press(VK_END);
+        driver.Type("合计");
+    };
+    const char* const kQuestion = "是否保存对 表.rep 的更改?";
+    const struct {
+        const char* road;
+        std::function<void(CReportDetailDlg&)> take;
+        INT_PTR result;
+    } roads[] = {
+        {"Escape", [&](CReportDetailDlg&) { driver.Press(VK_ESCAPE); }, IDCANCEL},
+        {"Alt+F4", [&](CReportDetailDlg&) { driver.Press(VK_F4, ui::TestDriver::Alt); }, IDCANCEL},
+        {"确定", [&](CReportDetailDlg& dialog) { ClickButton(dialog, IDOK); }, IDOK},
+        {"Enter in the tree",
+         [&](CReportDetailDlg& dialog) {
+             ClickItem(dialog, 1);
+             driver.Press(VK_RETURN);
+         },
+         IDOK},
+    };
+    for (const auto& road : roads) {
+        CReportDetailDlg dialog;
+        const size_t before = driver.MessageBoxes().size();
+        driver.WhenStalled([&] { open(dialog); });
+        driver.WhenStalled([&] { type(dialog); });
+        driver.WhenStalled([&] {
+            driver.AnswerMessageBox(IDCANCEL);
+            road.take(dialog);
+        });
+        driver.WhenStalled([&] {
+            ASSERT_EQ(driver.MessageBoxes().size(), before + 1) << road.road;
+            EXPECT_EQ(LastMessage(), kQuestion) << road.road;
+            EXPECT_TRUE(dialog.IsWindowVisible()) << road.road;
+            driver.AnswerMessageBox(IDNO);
+            road.take(dialog);
+        });
+        EXPECT_EQ(dialog.DoModal(), road.result) << road.road;
+        EXPECT_EQ(driver.MessageBoxes().size(), before + 2) << road.road;
+        EXPECT_EQ(driver.PendingSteps(), 0u) << road.road;
+    }
+    // Nothing written: the file holds the report as it was.
+    const std::unique_ptr<Report> kept = ReadReportFile(path.c_str(), &error);
+    ASSERT_TRUE(kept) << error.str();
+    EXPECT_EQ(kept->m_columns[0]->m_header.m_strText, "名称");
+
+    const size_t before = driver.MessageBoxes().size();
+    const size_t fileDialogs = driver.CommonDialogs().size();
+    CReportDetailDlg dialog;
+    Report* shown = nullptr;
+    const std::vector<std::function<void()>> steps = {
+        [&] { open(dialog); },
+        [&] { type(dialog); },
+        [&] {
+            shown = dialog.GetReport();
+            driver.AnswerMessageBox(IDCANCEL);
+            ClickButton(dialog, IDC_DETAIL_NEW_FILE);
+        },
+        [&] {
+            driver.AnswerMessageBox(IDCANCEL);
+            ClickButton(dialog, IDC_DETAIL_OPEN_FILE);
+        },
+        [&] {
+            EXPECT_EQ(dialog.GetReport(), shown);
+            EXPECT_EQ(driver.CommonDialogs().size(), fileDialogs + 1) << "only the first open";
+            EXPECT_EQ(dialog.Tree().GetItemText(ItemOf(dialog.Tree(), dialog.Tree().GetRootItem(), 101)),
+                      "名称合计");
+            driver.AnswerMessageBox(IDNO);
+            ClickButton(dialog, IDC_DETAIL_NEW_FILE);
+        },
+        [&] {
+            EXPECT_NE(dialog.GetReport(), shown);
+            EXPECT_TRUE(dialog.GetReport()->m_columns.empty());
+            // A new report, untouched, goes without a question.
+            driver.Press(VK_ESCAPE);
+        },
+    };
+    for (const auto& step : steps)
+        driver.WhenStalled(step);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(driver.MessageBoxes().size(), before + 3);
+    // Nor does a report as its file holds it, an item looked at.
+    CReportDetailDlg unchanged;
+    driver.WhenStalled([&] { open(unchanged); });
+    driver.WhenStalled([&] {
+        ClickItem(unchanged, 101);
+        driver.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(unchanged.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.MessageBoxes().size(), before + 3);
+}
+
 TEST_F(ReportDetailDlgTest, SavedReportsOpenAgainAndCutFilesKeepTheShownOne) {
     const std::string path = folder.Path("工程量表.rep");
     Run([&](CReportDetailDlg& dialog) {
@@ -551,6 +716,7 @@ TEST_F(ReportDetailDlgTest, TheColourPickersShowTheColoursThatWillBeUsed) {
         },
         [&](CReportDetailDlg& dialog) {
             expectSwatches(dialog, kRed, "the column again");
+            driver.AnswerMessageBox(IDNO); // the report built here is not kept
             ClickButton(dialog, IDC_DETAIL_NEW_FILE);
         },
         [&](CReportDetailDlg& dialog) { expectSwatches(dialog, kWhite, "another new report", nothing); },

@@ -15,10 +15,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <tuple>
 #include <utility>
 
 // The helpers' names are this file's own in a batch of the library's sources.
@@ -77,7 +77,8 @@ CategoryWeights StoredWeights(const zlyslb& table) {
     return stored;
 }
 
-// One material table's weights per transport category, in the column of its component type.
+// One material table's lines as the generation adds them: each line's transport category and
+// weight, in the column of the table's component type.
 struct TableWeights {
     clb* table = nullptr;
     int column = -1; // -1: its component type selects no column
@@ -93,20 +94,15 @@ TableWeights WeighTable(clb& table, const TransportTableLookups& lookups) {
     weighed.column = code - 1;
     for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
         const zzcl& line = *table.m_arrZzcl[i];
-        const CString category = lookups.GetTransportCategoryName(line.m_nTransportCategory);
-        auto found = std::find_if(weighed.weights.begin(), weighed.weights.end(),
-                                  [&](const auto& each) { return each.first == category; });
-        if (found == weighed.weights.end())
-            weighed.weights.emplace_back(category, line.Weight());
-        else
-            found->second = AddClamped(found->second, line.Weight());
+        weighed.weights.emplace_back(lookups.GetTransportCategoryName(line.m_nTransportCategory),
+                                     line.Weight());
     }
     return weighed;
 }
 
 // What "生成重量计算表" makes of the tables in its regenerating mode: a line per transport
 // category of the system tables, then those the tables' lines name, the weights of each table in
-// its column; the arrangement then drops every line whose total weight is 0.
+// its column, line by line; the arrangement then drops every line whose total weight is 0.
 CategoryWeights GeneratedWeights(const std::vector<const TableWeights*>& sources,
                                  const TransportTableLookups& lookups) {
     CategoryWeights made;
@@ -204,16 +200,20 @@ CString MoreText(size_t more, const char* what) {
 constexpr const char* kCaptionStart = "===";
 constexpr const char* kCaptionEnd = "基]的土石方量===";
 
-auto ItemFields(const tsf& item) {
-    return std::tie(item.m_strCalcType, item.m_strVolumeType, item.m_nReserved, item.m_strName,
-                    item.m_strSoil, item.m_fLength, item.m_fWidth, item.m_fHeight,
-                    item.m_fPitVolume, item.m_fRampVolume, item.m_nPitsPerBase,
-                    item.m_fBaseVolume, item.m_fPeakVolume, item.m_nBaseCount,
-                    item.m_fTotalVolume);
-}
-
+// Whether the item is a copy of the other: every field the same, numbers to the bit (a copy of
+// a figure that is not a number is the same figure).
 bool SameItem(const tsf& a, const tsf& b) {
-    return ItemFields(a) == ItemFields(b);
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    auto figures = [&bits](const tsf& item) {
+        return std::array<std::uint32_t, 8>{bits(item.m_fLength),      bits(item.m_fWidth),
+                                            bits(item.m_fHeight),      bits(item.m_fPitVolume),
+                                            bits(item.m_fRampVolume),  bits(item.m_fBaseVolume),
+                                            bits(item.m_fPeakVolume),  bits(item.m_fTotalVolume)};
+    };
+    return a.m_strCalcType == b.m_strCalcType && a.m_strVolumeType == b.m_strVolumeType &&
+           a.m_nReserved == b.m_nReserved && a.m_strName == b.m_strName &&
+           a.m_strSoil == b.m_strSoil && a.m_nPitsPerBase == b.m_nPitsPerBase &&
+           a.m_nBaseCount == b.m_nBaseCount && figures(a) == figures(b);
 }
 
 CString CaptionName(const CString& tower, int bases) {
@@ -733,14 +733,27 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
     EarthworkTableCheck check;
     std::vector<CString> named;
     for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
+        CString tower;
+        int bases = 0;
+        if (ReadCaption(ItemAt(table, i).m_strName, tower, bases))
+            named.push_back(tower);
+    }
+    for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
         EarthworkBlock block;
         if (!ReadCaption(ItemAt(table, i).m_strName, block.towerName, block.bases))
             continue;
+        if (!check.blocks.empty()) {
+            // A row named like a caption that is one of the open block's tower's items is its row.
+            EarthworkBlock& open = check.blocks.back();
+            open.end = i;
+            open.tower = BlockTower(table, open, doc, named);
+            if (open.tower && std::any_of(open.tower->m_arrTsf.GetData(),
+                                          open.tower->m_arrTsf.GetData() + open.tower->m_arrTsf.GetSize(),
+                                          [&](const tsf* item) { return SameItem(*item, ItemAt(table, i)); }))
+                continue;
+        }
         block.caption = i;
-        if (!check.blocks.empty())
-            check.blocks.back().end = i;
         check.blocks.push_back(block);
-        named.push_back(block.towerName);
     }
     if (!check.blocks.empty())
         check.blocks.back().end = table.m_arrTsf.GetSize();

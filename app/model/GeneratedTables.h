@@ -85,7 +85,8 @@ CString TerrainBasesText(const TerrainBases& bases);
 // ---- Earthwork tables
 
 // One tower's block of an earthwork table: its caption row and the rows below it up to the next
-// caption or the table's end.
+// caption or the table's end (a row named like a caption that is one of the tower's items is the
+// block's own).
 struct EarthworkBlock {
     int caption = 0; // the caption's index in the table's items
     int end = 0;     // one past the block's last row

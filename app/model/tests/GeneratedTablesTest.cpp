@@ -341,6 +341,26 @@ TEST(EarthworkTableCheck, RenamedAndDeletedTowers) {
               "本表与杆塔的土石方不符：杆塔“JG2-24”已不在本预算中。");
 }
 
+// A tower's item named like a caption (taken in from an exported table) stays in its block, and
+// an update makes the block once.
+TEST(EarthworkTableCheck, AnItemNamedLikeACaptionStaysInItsBlock) {
+    CLombDoc doc;
+    gt* tower = AddEarthTower(doc, "ZM1-24", 38, 1);
+    tsf* caption = new tsf;
+    caption->m_strName = "===JG1[8基]的土石方量===";
+    tower->m_arrTsf.InsertAt(0, caption);
+    tsfb& table = *GenerateEarthwork(doc, {tower});
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    ASSERT_EQ(check.blocks.size(), 1u);
+    EXPECT_TRUE(check.InStep());
+    tower->m_nBaseCount = 40;
+    check = CheckEarthworkTable(table, doc);
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "===JG1[8基]的土石方量===/",
+                                                     "ZM1-24-0/普通土"}));
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+}
+
 // The estimate's sentences, one for each table or tower out of step, and the message that
 // gathers them.
 TEST(StaleGeneratedTables, OneSentenceEachNamingTheFormAndTheCommand) {

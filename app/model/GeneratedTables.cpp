@@ -142,10 +142,14 @@ std::vector<const TableWeights*> ColumnSources(const CategoryWeights& stored,
     };
     for (const auto& [category, weights] : stored)
         target[indexOf(category)] += weights[size_t(column)];
+    // Each candidate's weight per category, its lines of one category summed once.
     std::vector<std::vector<std::pair<size_t, long long>>> given(candidates.size());
-    for (size_t c = 0; c < candidates.size(); ++c)
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        std::map<size_t, long long> sums;
         for (const auto& [category, weight] : candidates[c]->weights)
-            given[c].emplace_back(indexOf(category), weight);
+            sums[indexOf(category)] += weight;
+        given[c].assign(sums.begin(), sums.end());
+    }
 
     unsigned best = 0;
     long long bestDistance = LLONG_MAX;

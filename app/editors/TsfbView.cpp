@@ -95,10 +95,15 @@ void TsfbView::ShowStaleness() {
     CLombDoc* doc = Document();
     if (!m_hWnd)
         return;
-    CString text;
+    EarthworkTableCheck check;
     if (doc && m_pTable)
-        text = EarthworkTableStaleText(CheckEarthworkTable(*m_pTable, *doc));
-    ShowStaleBanner(*this, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE, text);
+        check = CheckEarthworkTable(*m_pTable, *doc);
+    ShowStaleBanner(*this, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE,
+                    EarthworkTableStaleText(check));
+    // A block of a tower no longer in the estimate is only said: nothing is left to update it from.
+    if (!check.Updatable())
+        if (CWnd* update = GetDlgItem(int(IDC_TSFB_STALE_UPDATE)))
+            update->ShowWindow(SW_HIDE);
 }
 
 void TsfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {

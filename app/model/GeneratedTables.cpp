@@ -266,11 +266,14 @@ constexpr long long kMostAlignedCells = 4'000'000;
 
 // The pairs (row, item) of the longest common run of the block's rows and the tower's items,
 // in order: the rows that are the tower's items as they are now.
-std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int end, const gt& tower) {
+std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int end,
+                                            const gt& tower) {
     const int rows = end - first;
     const int items = tower.m_arrTsf.GetSize();
     std::vector<std::pair<int, int>> pairs;
-    auto same = [&](int r, int i) { return SameItem(ItemAt(table, first + r), *tower.m_arrTsf[i]); };
+    auto same = [&](int r, int i) {
+        return SameItem(ItemAt(table, first + r), *tower.m_arrTsf[i]);
+    };
     if (1LL * rows * items > kMostAlignedCells) {
         for (int k = 0; k < std::min(rows, items); ++k)
             if (same(k, k))
@@ -278,7 +281,9 @@ std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int en
         return pairs;
     }
     std::vector<int> longest(size_t(rows + 1) * size_t(items + 1), 0);
-    auto at = [&](int r, int i) -> int& { return longest[size_t(r) * size_t(items + 1) + size_t(i)]; };
+    auto at = [&](int r, int i) -> int& {
+        return longest[size_t(r) * size_t(items + 1) + size_t(i)];
+    };
     for (int r = rows - 1; r >= 0; --r)
         for (int i = items - 1; i >= 0; --i)
             at(r, i) = same(r, i) ? at(r + 1, i + 1) + 1 : std::max(at(r + 1, i), at(r, i + 1));
@@ -716,7 +721,8 @@ CString TerrainBasesStaleText(const gt& tower) {
         return CString();
     const TerrainBases stored = StoredTerrainBases(tower);
     return CString(crt::Format("分地形基数（%s）合计 %lld 基，与基数 %d 不符。",
-                               TerrainBasesText(stored).c_str(), SumOf(stored), tower.m_nBaseCount));
+                               TerrainBasesText(stored).c_str(), SumOf(stored),
+                               tower.m_nBaseCount));
 }
 
 // ---- Earthwork tables
@@ -728,8 +734,9 @@ bool EarthworkTableCheck::InStep() const {
 
 bool EarthworkTableCheck::Updatable() const {
     using namespace generatedtables;
-    return std::any_of(blocks.begin(), blocks.end(),
-                       [](const EarthworkBlock& block) { return block.tower && !BlockInStep(block); });
+    return std::any_of(blocks.begin(), blocks.end(), [](const EarthworkBlock& block) {
+        return block.tower && !BlockInStep(block);
+    });
 }
 
 EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) {
@@ -751,9 +758,10 @@ EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) 
             EarthworkBlock& open = check.blocks.back();
             open.end = i;
             open.tower = BlockTower(table, open, doc, named);
-            if (open.tower && std::any_of(open.tower->m_arrTsf.GetData(),
-                                          open.tower->m_arrTsf.GetData() + open.tower->m_arrTsf.GetSize(),
-                                          [&](const tsf* item) { return SameItem(*item, ItemAt(table, i)); }))
+            const tsf* const* items = open.tower ? open.tower->m_arrTsf.GetData() : nullptr;
+            const int count = open.tower ? open.tower->m_arrTsf.GetSize() : 0;
+            if (std::any_of(items, items + count,
+                            [&](const tsf* item) { return SameItem(*item, ItemAt(table, i)); }))
                 continue;
         }
         block.caption = i;

@@ -137,7 +137,7 @@ TEST_F(EarthworkTableViewTest, TablesOwnTheirItemsThroughEveryOperation) {
 
 // A length typed over a row the table holds of a tower: the view says the table no longer
 // matches the tower, and "按杆塔更新" names the row before it writes the tower's item over it;
-// Cancel keeps the typed length.
+// Cancel keeps the typed length. A tower deleted since is said, with no update offered.
 TEST_F(EarthworkTableViewTest, ARowTypedOverIsNamedBeforeTheUpdateWritesOverIt) {
     gt* n12 = MakeEarthTower(*doc, "N12", 3, 2);
     Open();
@@ -171,6 +171,14 @@ TEST_F(EarthworkTableViewTest, ARowTypedOverIsNamedBeforeTheUpdateWritesOverIt) 
     EXPECT_EQ(driver.MessageBoxes().back().text, question);
     EXPECT_EQ(table->m_arrTsf[1]->m_fLength, 1.0f);
     EXPECT_EQ(Cell(2, kEarthLength), "1.0");
+    EXPECT_FALSE(IsWindowVisible(update));
+
+    // The tower deleted: the table is said to hold its block, and nothing is offered to update it
+    // from.
+    ASSERT_TRUE(TableList(*doc, TableKind::towers).DeleteAt(IndexOf(n12)));
+    view->Refresh();
+    EXPECT_TRUE(IsWindowVisible(text));
+    EXPECT_EQ(ui::GetWindowText(text).str(), "本表与杆塔的土石方不符：杆塔“N12”已不在本预算中。");
     EXPECT_FALSE(IsWindowVisible(update));
 }
 

@@ -33,6 +33,9 @@ constexpr unsigned IDC_GT_GEOLOGY = 1223;
 constexpr unsigned IDC_GT_REMARK = 1224;
 constexpr unsigned IDC_GT_NATURE = 1225;
 constexpr unsigned IDC_GT_HEIGHT = 1495;
+// The bases per terrain that no longer add up to the base count, and the button that splits it.
+constexpr unsigned IDC_GT_STALE_TEXT = 1496;
+constexpr unsigned IDC_GT_STALE_UPDATE = 1497;
 
 constexpr unsigned IDC_GJ_IMPORT = 1230;
 constexpr unsigned IDC_GJ_NEW = 1231;
@@ -74,6 +77,9 @@ constexpr unsigned IDC_TSFB_INSERT = 1311;
 constexpr unsigned IDC_TSFB_DELETE = 1312;
 constexpr unsigned IDC_TSFB_GRID = 1314;
 constexpr unsigned IDC_TSFB_GENERATE = 1315;
+// What no longer matches the towers' earthwork, and the button that makes it again.
+constexpr unsigned IDC_TSFB_STALE_TEXT = 1498;
+constexpr unsigned IDC_TSFB_STALE_UPDATE = 1499;
 
 // The terrain coefficient view.
 constexpr unsigned IDD_DXXS_VIEW = 103;
@@ -101,6 +107,9 @@ constexpr unsigned IDC_ZLYSLB_TRANSPORT_GRID = 1324;
 constexpr unsigned IDC_ZLYSLB_DISTANCES = 1325;
 constexpr unsigned IDC_ZLYSLB_REMARK_LABEL = 1429;
 constexpr unsigned IDC_ZLYSLB_NAME_LABEL = 1430;
+// What no longer matches the material tables, and the button that makes the weights again.
+constexpr unsigned IDC_ZLYSLB_STALE_TEXT = 1431;
+constexpr unsigned IDC_ZLYSLB_STALE_UPDATE = 1432;
 constexpr unsigned IDD_TRANSPORT_DIST = 197;
 constexpr unsigned IDC_DIST_MANPOWER = 1436;
 constexpr unsigned IDC_DIST_TRUCK = 1437;

@@ -2,6 +2,7 @@
 
 #include "app/editors/EditorsIds.h"
 #include "app/editors/TableChoiceDlg.h"
+#include "app/model/GeneratedTables.h"
 
 #include "platform/ui/Controls/Button.h"
 #include "platform/ui/Controls/ComboBox.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/UpDown.h"
 #include "platform/ui/Resources.h"
+
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,17 @@ ui::DialogTemplate MaterialSummaryPage() {
     return dialog;
 }
 
+// The banner of a generated table that no longer matches what it was made from: two lines of
+// text from `textX` and the button that brings the table up to date at `buttonX`, on the line
+// from `y`; both hidden until the view has something to say.
+void AddStaleBanner(std::vector<ui::DialogItemTemplate>& items, int y, unsigned textId, int textX,
+                    int textCx, unsigned buttonId, const char* command, int buttonX, int buttonCx) {
+    items.push_back(ui::LText("", int(textId), textX, y, textCx, 20));
+    items.push_back(ui::PushButton(command, int(buttonId), buttonX, y + 3, buttonCx, 14));
+    items[items.size() - 2].hidden = true;
+    items.back().hidden = true;
+}
+
 ui::DialogTemplate TowerInfoPage() {
     ui::DialogTemplate dialog = EditorPage("杆塔信息", 400, 220);
     auto& items = dialog.items;
@@ -91,7 +105,10 @@ ui::DialogTemplate TowerInfoPage() {
             items.push_back(ui::EditText(int(field.id), field.x + 44, field.y, 130, 14));
     }
     items.push_back(ui::LText("备注", -1, 10, 112, 40, 8));
-    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 100, kMultiLine));
+    items.push_back(ui::EditText(int(IDC_GT_REMARK), 54, 110, 320, 78, kMultiLine));
+    // Shown while the bases per terrain do not add up to the base count.
+    AddStaleBanner(items, 191, IDC_GT_STALE_TEXT, 10, 300, IDC_GT_STALE_UPDATE,
+                   kUpdateTerrainBasesCommand, 314, 60);
     return dialog;
 }
 
@@ -170,6 +187,9 @@ ui::DialogTemplate EarthworkTableForm() {
         items.push_back(ui::PushButton(button.caption, int(button.id), x, 280, button.cx, 14));
         x += button.cx + 6;
     }
+    // Shown while the table no longer matches the towers' earthwork.
+    AddStaleBanner(items, 277, IDC_TSFB_STALE_TEXT, x, 443 - x, IDC_TSFB_STALE_UPDATE,
+                   kUpdateEarthworkCommand, 447, 66);
     return dialog;
 }
 
@@ -219,6 +239,10 @@ ui::DialogTemplate TransportForm() {
                    {"设置运距", IDC_ZLYSLB_DISTANCES, 10, 50}};
     for (const auto& button : buttons)
         items.push_back(ui::PushButton(button.caption, int(button.id), button.x, 277, button.cx, 14));
+    // Shown on the two pages of figures while the weights no longer match the material tables;
+    // the button first, where a narrow window still shows it.
+    AddStaleBanner(items, 274, IDC_ZLYSLB_STALE_TEXT, 298, 250, IDC_ZLYSLB_STALE_UPDATE,
+                   kUpdateWeightsCommand, 224, 70);
     for (unsigned id : {IDC_ZLYSLB_WEIGHT_GRID, IDC_ZLYSLB_TRANSPORT_GRID})
         items.push_back(ui::Control("", int(id), "MFCGridCtrl", WS_CHILD | WS_TABSTOP | WS_BORDER, 10, 22, 540,
                                     250));

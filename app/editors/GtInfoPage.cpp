@@ -3,7 +3,9 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/StaleBanner.h"
 #include "app/editors/TowerRules.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Controls/Edit.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,7 @@ ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_GT_HEIGHT, IDC_GT_HEIGHT, &CGtInfoPage::OnNum
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_TYPE, IDC_GT_GEOLOGY, &CGtInfoPage::OnListChange)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_GT_NATURE, IDC_GT_NATURE, &CGtInfoPage::OnListChange)
 ON_MESSAGE(CDeferredMessage::kShow, &CGtInfoPage::OnShowNumberMessage)
+ON_BN_CLICKED(IDC_GT_STALE_UPDATE, &CGtInfoPage::OnSplitByTerrain)
 END_MESSAGE_MAP()
 
 CGtInfoPage::CGtInfoPage() : CPropertyViewPage(IDD_GT_INFO_PAGE) {}
@@ -82,6 +86,8 @@ BOOL CGtInfoPage::OnInitDialog() {
         ShowTowerListValue(::GetDlgItem(m_hWnd, int(list.id)), list, CString());
     if (CWnd* remark = GetDlgItem(int(IDC_GT_REMARK)))
         AddSzControl(remark->GetSafeHwnd(), mdResize, mdResize);
+    AddSzControl(IDC_GT_STALE_TEXT, mdResize, mdRepos);
+    AddSzControl(IDC_GT_STALE_UPDATE, mdRepos, mdRepos);
     return TRUE;
 }
 
@@ -96,6 +102,7 @@ void CGtInfoPage::Refresh() {
         return;
     m_pTower = doc->m_pCurGt;
     m_changed.clear();
+    ShowStaleness();
     if (!m_pTower)
         return;
     m_bShowing = true;
@@ -104,6 +111,26 @@ void CGtInfoPage::Refresh() {
     for (const TowerList& list : kTowerLists)
         ShowTowerListValue(::GetDlgItem(m_hWnd, int(list.id)), list, TowerFieldText(*m_pTower, list.id));
     m_bShowing = false;
+}
+
+void CGtInfoPage::ShowStaleness() {
+    if (m_hWnd)
+        ShowStaleBanner(*this, IDC_GT_STALE_TEXT, IDC_GT_STALE_UPDATE,
+                        m_pTower ? TerrainBasesStaleText(*m_pTower) : CString());
+}
+
+void CGtInfoPage::OnSplitByTerrain() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTower)
+        return;
+    const std::vector<CString> replaced = TerrainBasesReplacements(*m_pTower, doc->m_dxxsb);
+    if (!replaced.empty() && MessageBox(UpdateQuestion(replaced), kUpdateTerrainBasesCommand,
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    UpdateTerrainBases(*m_pTower, doc->m_dxxsb);
+    ShowStaleness();
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTower);
 }
 
 CString CGtInfoPage::ControlText(unsigned id) const {
@@ -141,6 +168,7 @@ void CGtInfoPage::OnEditChange(UINT id) {
     m_changed.insert(id);
     if (!Store(id, ControlText(id)))
         return;
+    ShowStaleness();
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, m_pTower);
 }

@@ -5,6 +5,8 @@
 // value and says so once, when it loses the focus. A list whose tower value is not among its
 // keys (the terrain "平地、丘陵") shows that value above its keys, and a key chosen in its place
 // asks first; closing the view writes back only what the user changed.
+// While the tower's bases per terrain (the tower form's 平地 ... 河网) do not add up to its base
+// count, the page says so and offers to split the base count by the terrain proportions.
 #pragma once
 
 #include "app/common/PropertyView.h"
@@ -35,12 +37,16 @@ protected:
     void OnListChange(UINT id);
     void OnNumberKillFocus(UINT id);
     LRESULT OnShowNumberMessage(WPARAM, LPARAM);
+    // "按地形比例分配", asked first when that writes over the bases per terrain the tower holds.
+    void OnSplitByTerrain();
 
 private:
     CLombDoc* Document() const;
     CString ControlText(unsigned id) const;
     // Stores the control's text; TRUE when the tower changed.
     bool Store(unsigned id, const CString& text);
+    // The banner while the bases per terrain do not add up to the base count.
+    void ShowStaleness();
 
     bool m_bShowing = false; // the controls are being filled: their changes are not typing
     std::set<unsigned> m_changed; // the controls the user changed since the last refresh

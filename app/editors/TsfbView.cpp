@@ -4,9 +4,11 @@
 #include "app/common/ViewHost.h"
 #include "app/editors/EarthworkGrid.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/StaleBanner.h"
 #include "app/editors/TableChoiceDlg.h"
 #include "app/grid/GridFramework.h"
 #include "app/model/EarthworkTables.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
 #include "app/model/Towers.h"
@@ -40,6 +42,7 @@ ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
 ON_BN_CLICKED(IDC_TSFB_APPEND, &TsfbView::AppendFile)
 ON_BN_CLICKED(IDC_TSFB_GENERATE, &TsfbView::Generate)
+ON_BN_CLICKED(IDC_TSFB_STALE_UPDATE, &TsfbView::UpdateFromTowers)
 ON_MESSAGE(CDeferredMessage::kShow, &TsfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -64,6 +67,8 @@ void TsfbView::OnInitialUpdate() {
         for (unsigned id : {IDC_TSFB_NEW, IDC_TSFB_INSERT, IDC_TSFB_DELETE, IDC_TSFB_APPEND,
                             IDC_TSFB_GENERATE})
             AddAnchor(id, BOTTOM_LEFT);
+        AddAnchor(IDC_TSFB_STALE_TEXT, BOTTOM_LEFT, BOTTOM_RIGHT);
+        AddAnchor(IDC_TSFB_STALE_UPDATE, BOTTOM_RIGHT);
     }
     ResizeParentToFit(TRUE);
     ArrangeLayout();
@@ -79,10 +84,26 @@ void TsfbView::Refresh() {
     SetDlgItemText(int(IDC_TSFB_NAME), m_pTable ? m_pTable->m_strName : CString());
     SetDlgItemText(int(IDC_TSFB_REMARK), m_pTable ? m_pTable->m_strRemark : CString());
     m_bShowing = false;
+    ShowStaleness();
     if (!m_grid.GetSafeHwnd())
         return;
     const EarthworkItems none;
     FillEarthworkGrid(m_grid, m_pTable ? m_pTable->m_arrTsf : none);
+}
+
+void TsfbView::ShowStaleness() {
+    CLombDoc* doc = Document();
+    if (!m_hWnd)
+        return;
+    EarthworkTableCheck check;
+    if (doc && m_pTable)
+        check = CheckEarthworkTable(*m_pTable, *doc);
+    ShowStaleBanner(*this, IDC_TSFB_STALE_TEXT, IDC_TSFB_STALE_UPDATE,
+                    EarthworkTableStaleText(check));
+    // A block of a tower no longer in the estimate is only said: nothing is left to update it from.
+    if (!check.Updatable())
+        if (CWnd* update = GetDlgItem(int(IDC_TSFB_STALE_UPDATE)))
+            update->ShowWindow(SW_HIDE);
 }
 
 void TsfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
@@ -104,6 +125,7 @@ void TsfbView::Changed() {
         return;
     doc->SetModifiedFlag(TRUE);
     doc->UpdateAllViews(this, kHintChildrenChanged, m_pTable);
+    ShowStaleness();
 }
 
 void TsfbView::OnNameChange() {
@@ -226,6 +248,24 @@ void TsfbView::Generate() {
         if (doc->m_arrGt[i]->m_bSelected)
             m_pTable->AddTowerEarthwork(*doc->m_arrGt[i], FALSE);
     ClearTowerMarks(*doc);
+    Refresh();
+    Changed();
+}
+
+void TsfbView::UpdateFromTowers() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTable)
+        return;
+    const EarthworkTableCheck check = CheckEarthworkTable(*m_pTable, *doc);
+    if (!check.Updatable()) {
+        ShowStaleness();
+        return;
+    }
+    const std::vector<CString> replaced = EarthworkTableReplacements(*m_pTable, check);
+    if (!replaced.empty() && MessageBox(UpdateQuestion(replaced), kUpdateEarthworkCommand,
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    UpdateEarthworkTable(*m_pTable, check);
     Refresh();
     Changed();
 }

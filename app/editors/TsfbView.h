@@ -2,7 +2,8 @@
 // its name and notes above and its items in the earthwork grid below; items made, inserted,
 // deleted (asked), appended from a "*.tfb" file, and generated from ticked towers. The table
 // holds copies of the towers' items: an edit of a tower reaches the table when it is generated
-// again. Only a stored change marks the document modified.
+// again, or updated: while a tower's block no longer matches the tower the view says so and
+// offers the update. Only a stored change marks the document modified.
 #pragma once
 
 #include "app/grid/GridCtrl.h"
@@ -31,6 +32,9 @@ public:
     void DeleteItem();
     void AppendFile();
     void Generate();
+    // "按杆塔更新": the blocks of the towers made again from them, asked first when that writes
+    // over rows of the table.
+    void UpdateFromTowers();
 
     CGridCtrl m_grid;
     tsfb* m_pTable = nullptr;
@@ -48,6 +52,8 @@ protected:
 private:
     CLombDoc* Document() const;
     void Changed();
+    // The banner while the table no longer matches the towers' earthwork.
+    void ShowStaleness();
 
     bool m_bShowing = false; // the form is being filled: its edits are not typing
 

@@ -3,9 +3,11 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/editors/EditorsIds.h"
+#include "app/editors/StaleBanner.h"
 #include "app/editors/TableChoiceDlg.h"
 #include "app/editors/TransportRules.h"
 #include "app/grid/GridFramework.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/SystemData.h"
@@ -110,6 +112,7 @@ ON_BN_CLICKED(IDC_ZLYSLB_INSERT, &ZlyslbView::InsertLine)
 ON_BN_CLICKED(IDC_ZLYSLB_DELETE, &ZlyslbView::DeleteLine)
 ON_BN_CLICKED(IDC_ZLYSLB_GENERATE, &ZlyslbView::Generate)
 ON_BN_CLICKED(IDC_ZLYSLB_DISTANCES, &ZlyslbView::SetDistances)
+ON_BN_CLICKED(IDC_ZLYSLB_STALE_UPDATE, &ZlyslbView::UpdateFromMaterialTables)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnWeightEndEdit)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnTransportEndEdit)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnBeginPasteRow)
@@ -146,6 +149,8 @@ void ZlyslbView::OnInitialUpdate() {
         for (unsigned id : {IDC_ZLYSLB_NEW, IDC_ZLYSLB_INSERT, IDC_ZLYSLB_DELETE, IDC_ZLYSLB_GENERATE,
                             IDC_ZLYSLB_DISTANCES})
             AddAnchor(id, BOTTOM_LEFT);
+        AddAnchor(IDC_ZLYSLB_STALE_TEXT, BOTTOM_LEFT, BOTTOM_RIGHT);
+        AddAnchor(IDC_ZLYSLB_STALE_UPDATE, BOTTOM_LEFT);
     }
     ShowPage(kNamePage);
     Refresh();
@@ -164,6 +169,7 @@ void ZlyslbView::ShowPage(int page) {
         show(id, page == kWeightPage);
     for (unsigned id : {IDC_ZLYSLB_DISTANCES, IDC_ZLYSLB_TRANSPORT_GRID})
         show(id, page == kTransportPage);
+    ShowStaleness();
 }
 
 void ZlyslbView::OnTabChange(NMHDR*, LRESULT* result) {
@@ -182,6 +188,18 @@ void ZlyslbView::Refresh() {
     m_bShowing = false;
     FillWeightGrid();
     FillTransportGrid();
+    ShowStaleness();
+}
+
+void ZlyslbView::ShowStaleness() {
+    CLombDoc* doc = Document();
+    if (!m_hWnd)
+        return;
+    CString text;
+    if (doc && m_pTable)
+        text = WeightTableStaleText(CheckWeightTable(*m_pTable, *doc, SystemTransportLookups()));
+    ShowStaleBanner(*this, IDC_ZLYSLB_STALE_TEXT, IDC_ZLYSLB_STALE_UPDATE, text,
+                    m_tab.GetSafeHwnd() && m_tab.GetCurSel() != kNamePage);
 }
 
 void ZlyslbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
@@ -286,6 +304,7 @@ void ZlyslbView::ShowLine(int row) {
 void ZlyslbView::Changed() {
     if (CLombDoc* doc = Document())
         doc->SetModifiedFlag(TRUE);
+    ShowStaleness();
 }
 
 void ZlyslbView::OnNameChange() {
@@ -494,4 +513,23 @@ void ZlyslbView::SetDistances() {
     SetTransportDistances(*m_pTable, dialog.m_fDistances, SystemTransportLookups());
     Changed();
     FillTransportGrid();
+}
+
+void ZlyslbView::UpdateFromMaterialTables() {
+    CLombDoc* doc = Document();
+    if (!doc || !m_pTable)
+        return;
+    const TransportTableLookups& lookups = SystemTransportLookups();
+    const WeightTableCheck check = CheckWeightTable(*m_pTable, *doc, lookups);
+    if (check.InStep()) {
+        ShowStaleness();
+        return;
+    }
+    const std::vector<CString> replaced = WeightTableReplacements(*m_pTable, check, lookups);
+    if (!replaced.empty() && MessageBox(UpdateQuestion(replaced), kUpdateWeightsCommand,
+                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    UpdateWeightTable(*m_pTable, check, lookups);
+    Refresh();
+    Changed();
 }

@@ -3,7 +3,8 @@
 // ("工地运输重量") and the distances with their ton-kilometres ("工地运输工程量"). Lines are made,
 // inserted and deleted (asked) on data rows only, generated from ticked material tables, and
 // given their distances at once through the distance dialog. A line pasted into either grid is
-// one edit of its transport line, taken whole or not at all.
+// one edit of its transport line, taken whole or not at all. While the weights no longer match
+// the material tables they were made from, the pages of figures say so and offer the update.
 #pragma once
 
 #include "app/grid/GridCtrl.h"
@@ -50,6 +51,9 @@ public:
     void DeleteLine();
     void Generate();
     void SetDistances();
+    // "按材料表更新": the weights made again from the material tables, asked first when that
+    // writes over what the table holds.
+    void UpdateFromMaterialTables();
 
     CTabCtrl m_tab;
     CGridCtrl m_weightGrid;
@@ -82,6 +86,8 @@ private:
     void AddLineRows(int row);
     void Renumber(int from);
     void Changed();
+    // The banner while the weights no longer match the material tables.
+    void ShowStaleness();
 
     bool m_bShowing = false;
     // Why a typed number was not taken, told once the grid's edit has ended.

@@ -1,7 +1,9 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/common/CalculationHints.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -226,6 +228,11 @@ BOOL CReportPrintDlg::OnInitDialog() {
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (const CString warning = MissingCostTypeWarning(doc); !warning.IsEmpty())
         MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
+    // A generated table behind what it was made from prints figures the other forms contradict.
+    const CString stale =
+        StaleGeneratedTablesWarning(StaleGeneratedTables(doc, SystemTransportLookups()));
+    if (!stale.IsEmpty())
+        MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.

@@ -7,7 +7,9 @@
 #include "app/editors/TsfbView.h"
 #include "app/editors/ZlyslbView.h"
 #include "app/editors/ZcbView.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SystemData.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -531,7 +533,8 @@ void CChildFrame::OnFilePrintReport() {
 }
 
 // A fault of the calculation (a figure it could not hold, a fee formula that does not read) is
-// named once the view shows the new totals.
+// named once the view shows the new totals, and then each generated table that no longer matches
+// what it was made from.
 void CChildFrame::OnCalcProjectCosts() {
     CView* data = GetDataView();
     CLombDoc* doc = GetLombDocument();
@@ -553,6 +556,11 @@ void CChildFrame::OnCalcProjectCosts() {
     }
     if (faults)
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    // A generated table behind what it was made from prints figures the other forms contradict.
+    const CString stale =
+        StaleGeneratedTablesWarning(StaleGeneratedTables(*doc, SystemTransportLookups()));
+    if (!stale.IsEmpty())
+        MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
 }
 
 std::vector<CWnd*> CChildFrame::ReachablePanes() const {

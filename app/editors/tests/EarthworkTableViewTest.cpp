@@ -13,7 +13,9 @@
 #include "app/model/Towers.h"
 
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
 
 #include <functional>
 #include <string>
@@ -131,6 +133,53 @@ TEST_F(EarthworkTableViewTest, TablesOwnTheirItemsThroughEveryOperation) {
     EXPECT_TRUE(TableList(*doc, TableKind::earthworkTables).DeleteAt(
         TableList(*doc, TableKind::earthworkTables).IndexOf(table)));
     table = nullptr;
+}
+
+// A length typed over a row the table holds of a tower: the view says the table no longer
+// matches the tower, and "按杆塔更新" names the row before it writes the tower's item over it;
+// Cancel keeps the typed length. A tower deleted since is said, with no update offered.
+TEST_F(EarthworkTableViewTest, ARowTypedOverIsNamedBeforeTheUpdateWritesOverIt) {
+    gt* n12 = MakeEarthTower(*doc, "N12", 3, 2);
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1400, 700, SWP_NOMOVE | SWP_NOZORDER);
+    Generate({n12}, 0);
+    HWND text = view->GetDlgItem(int(IDC_TSFB_STALE_TEXT))->GetSafeHwnd();
+    HWND update = view->GetDlgItem(int(IDC_TSFB_STALE_UPDATE))->GetSafeHwnd();
+    EXPECT_FALSE(IsWindowVisible(text));
+    EXPECT_FALSE(IsWindowVisible(update));
+
+    RECT cell;
+    ASSERT_TRUE(view->m_grid.GetCellRect(2, kEarthLength, &cell));
+    driver.Click(view->m_grid.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("2.5");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_EQ(table->m_arrTsf[1]->m_fLength, 2.5f);
+    EXPECT_TRUE(IsWindowVisible(update));
+    EXPECT_EQ(ui::GetWindowText(text).str(), "本表与杆塔的土石方不符：杆塔“N12”有 1 项土石方与表中不同。");
+
+    const std::string question = "更新将改写下列内容，其中可能有手工输入的：\n"
+                                 "第 2 行“N12-1” 将按杆塔“N12”的土石方改写\n\n确实要更新吗？";
+    Answer(IDCANCEL);
+    driver.Click(update);
+    ASSERT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(table->m_arrTsf[1]->m_fLength, 2.5f);
+    EXPECT_TRUE(IsWindowVisible(update));
+    Answer(IDOK);
+    driver.Click(update);
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(table->m_arrTsf[1]->m_fLength, 1.0f);
+    EXPECT_EQ(Cell(2, kEarthLength), "1.0");
+    EXPECT_FALSE(IsWindowVisible(update));
+
+    // The tower deleted: the table is said to hold its block, and nothing is offered to update it
+    // from.
+    ASSERT_TRUE(TableList(*doc, TableKind::towers).DeleteAt(IndexOf(n12)));
+    view->Refresh();
+    EXPECT_TRUE(IsWindowVisible(text));
+    EXPECT_EQ(ui::GetWindowText(text).str(), "本表与杆塔的土石方不符：杆塔“N12”已不在本预算中。");
+    EXPECT_FALSE(IsWindowVisible(update));
 }
 
 TEST_F(EarthworkTableViewTest, CommandsAndWhatMarksTheDocument) {

@@ -257,6 +257,58 @@ TEST_F(TransportViewTest, TypedDistancesShowOnlyTheTransportRow) {
     EXPECT_EQ(differing, 0) << "pixels of the row not as the transport grid paints them";
 }
 
+// A weight typed over one the material tables give: the weights page says the table no longer
+// matches them, and "按材料表更新" names the weight before it writes over it; Cancel keeps it.
+TEST_F(TransportViewTest, AWeightTypedOverIsNamedBeforeTheUpdateWritesOverIt) {
+    Open();
+    frame->SetWindowPos(nullptr, 0, 0, 1600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    AnswerChoiceDialog(driver, "生成工地运输重量计算表", AllTables(), 0);
+    Click(IDC_ZLYSLB_GENERATE);
+    int row = 2;
+    while (row - 2 < table->m_arrYsl.GetSize() && table->m_arrYsl[row - 2]->m_strCategory != "塔材")
+        ++row;
+    ASSERT_LT(row - 2, table->m_arrYsl.GetSize());
+    const ysl& steel = *table->m_arrYsl[row - 2];
+    const int given = steel.m_nWeights[2];
+    ASSERT_GT(given, 0);
+    EXPECT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_UPDATE)));
+
+    RECT cell;
+    ASSERT_TRUE(view->m_weightGrid.GetCellRect(row, 5, &cell)); // 杆塔工程
+    driver.Click(Item(IDC_ZLYSLB_WEIGHT_GRID), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("300000");
+    driver.Press(VK_RETURN);
+    driver.Pump();
+    ASSERT_EQ(steel.m_nWeights[2], 300000);
+    ASSERT_TRUE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_UPDATE)));
+    EXPECT_EQ(ui::GetWindowText(Item(IDC_ZLYSLB_STALE_TEXT)).str(),
+              "本表与材料表不符：塔材的杆塔工程重量表中是 300000 kg，按材料表是 " + std::to_string(given) +
+                  " kg。");
+
+    const std::string question = "更新将改写下列内容，其中可能有手工输入的：\n塔材的杆塔工程重量 300000 kg → " +
+                                 std::to_string(given) + " kg\n\n确实要更新吗？";
+    Answer(IDCANCEL);
+    driver.Click(Item(IDC_ZLYSLB_STALE_UPDATE));
+    ASSERT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(steel.m_nWeights[2], 300000);
+    Answer(IDOK);
+    driver.Click(Item(IDC_ZLYSLB_STALE_UPDATE));
+    driver.Pump();
+    EXPECT_EQ(driver.MessageBoxes().back().text, question);
+    EXPECT_EQ(table->m_arrYsl[row - 2]->m_nWeights[2], given);
+    EXPECT_EQ(view->m_weightGrid.GetItemText(row, 5), std::to_string(given).c_str());
+    EXPECT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_UPDATE)));
+
+    // The name page shows no figures, nor the banner.
+    driver.Click(Item(IDC_ZLYSLB_WEIGHT_GRID), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    driver.Type("1");
+    driver.Press(VK_RETURN);
+    EXPECT_TRUE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_UPDATE)));
+    ClickTab(ZlyslbView::kNamePage);
+    EXPECT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_UPDATE)));
+    EXPECT_FALSE(IsWindowVisible(Item(IDC_ZLYSLB_STALE_TEXT)));
+}
+
 // The view as a person uses it, with the mouse and the keyboard alone: each tab shows its page, a
 // press on each control of the page reaches it (the tab control lies over them all), Tab walks the
 // page from the tabs and back to them (the new table's grids have no rows, so Tab passes through

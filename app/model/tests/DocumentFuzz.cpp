@@ -1,8 +1,14 @@
 // Reads arbitrary bytes as each outside file of the model: a budget document, a quota library
-// and a materials library. Whatever loads must store, and load again to the same image.
+// and a materials library. Whatever loads must store, and load again to the same image. A
+// document's generated tables are checked against what they were made from and updated: a
+// tower's bases per terrain and an earthwork table are in step after their update.
+#include "app/model/EarthworkTables.h"
+#include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
 #include "app/model/MaterialsLibrary.h"
 #include "app/model/QuotaLibrary.h"
+#include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
@@ -10,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,10 +52,69 @@ template <class T> void ReadStoreRead(const uint8_t* data, size_t size) {
         std::abort();
 }
 
+// Transport categories and component types of a system table for the checks.
+class DocumentFuzzLookups : public TransportTableLookups {
+public:
+    int GetTransportCategoryCount() const override { return 3; }
+    CString GetTransportCategoryKey(int index) const override { return kNames[index]; }
+    int GetTransportCategoryCode(const CString& name) const override {
+        for (int i = 0; i < 3; ++i)
+            if (name == kNames[i])
+                return kCodes[i];
+        return 0;
+    }
+    CString GetTransportCategoryName(int code) const override {
+        for (int i = 0; i < 3; ++i)
+            if (code == kCodes[i])
+                return kNames[i];
+        return "";
+    }
+    float GetPackingCoefficient(int code) const override { return code == 41 ? 1.1f : 1.0f; }
+    int GetComponentTypeCode(const CString& type) const override {
+        return type.IsEmpty() ? 0 : 1 + int(std::hash<std::string>()(type.str()) % 7);
+    }
+
+private:
+    static constexpr const char* kNames[3] = {"塔材", "金具", "水泥"};
+    static constexpr int kCodes[3] = {45, 41, 61};
+};
+
+void CheckGeneratedTables(const uint8_t* data, size_t size) {
+    CLombDoc doc;
+    try {
+        Load(data, size, doc);
+    } catch (const CException&) {
+        return;
+    }
+    const DocumentFuzzLookups lookups;
+    StaleGeneratedTables(doc, lookups);
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
+        TerrainBasesReplacements(*doc.m_arrGt[i], doc.m_dxxsb);
+        UpdateTerrainBases(*doc.m_arrGt[i], doc.m_dxxsb);
+        if (!TerrainBasesInStep(*doc.m_arrGt[i]))
+            std::abort();
+    }
+    for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i) {
+        tsfb& table = *doc.m_arrTsfb[i];
+        const EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+        EarthworkTableReplacements(table, check);
+        UpdateEarthworkTable(table, check);
+        if (CheckEarthworkTable(table, doc).Updatable())
+            std::abort();
+    }
+    for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i) {
+        zlyslb& table = *doc.m_arrZlyslb[i];
+        const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+        WeightTableReplacements(table, check, lookups);
+        UpdateWeightTable(table, check, lookups);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadStoreRead<CLombDoc>(data, size);
+    CheckGeneratedTables(data, size);
     ReadStoreRead<CDeglDoc>(data, size);
     ReadStoreRead<CZcglDoc>(data, size);
     return 0;

@@ -3,6 +3,8 @@
 // the main frame's status bar says where each printed form went.
 #include "PrintingTestSupport.h"
 
+#include "app/model/MaterialTables.h"
+#include "app/model/Towers.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintTasks.h"
 #include "app/printing/ReportCatalogue.h"
@@ -51,6 +53,21 @@ void GiveAVeryLongProjectName(CLombDoc& doc) {
 
 // What the engine says when that header cannot be printed.
 constexpr const char* kHeaderTallerThanPage = "每页都要打印的报表头“表头”高 ";
+
+// 塔材's line ZC1101 at 260 in place of 248.6, and the tower ZM1-24 at 40 bases in place of 38:
+// the weight-and-transport table, the tower's bases per terrain and the earthwork table were made
+// before.
+void ChangeTheSampleBehindItsTables(CLombDoc& doc) {
+    for (int t = 0; t < doc.m_arrClb.GetSize(); ++t) {
+        const clb& table = *doc.m_arrClb[t];
+        for (int l = 0; table.m_strName == "塔材" && l < table.m_arrZzcl.GetSize(); ++l)
+            if (table.m_arrZzcl[l]->m_strCode == "ZC1101")
+                table.m_arrZzcl[l]->m_fQuantity = 260;
+    }
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == "ZM1-24")
+            doc.m_arrGt[i]->m_nBaseCount = 40;
+}
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> files;
@@ -252,6 +269,51 @@ TEST_F(PrintOutcomeTest, AnEstimateWithoutACostTypeIsWarnedAbout) {
     EXPECT_EQ(run.status, 0) << run.told;
     EXPECT_NE(run.told.find("警告：这个预算文档没有造价类型"), std::string::npos) << run.told;
     EXPECT_EQ(FilesIn(folder / "forms").count("summary.pdf"), 1u);
+}
+
+// The sample as shipped: its generated tables match what they were made from and nothing is
+// said. With 塔材's line ZC1101 at 260 in place of 248.6 and the tower ZM1-24 at 40 bases in place
+// of 38, the desk says as it opens which tables no longer match, the forms that print them and
+// the commands that bring them up to date; lombprint says each on standard error and prints every
+// form as before, ending with status 0.
+TEST_F(PrintOutcomeTest, GeneratedTablesBehindWhatTheyWereMadeFromAreWarnedAbout) {
+    OpenDesk();
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    dialog->DestroyWindow();
+    const std::filesystem::path shipped = folder / "样例.tnd";
+    WriteEstimate(doc, shipped);
+    const LombprintRun inStep = RunLombprint(shipped, folder / "forms");
+    EXPECT_EQ(inStep.status, 0) << inStep.told;
+    EXPECT_EQ(inStep.told, "");
+    std::filesystem::remove_all(folder / "forms");
+    std::filesystem::create_directories(folder / "forms");
+
+    ChangeTheSampleBehindItsTables(doc);
+    const std::vector<std::string> stale = {
+        "重量运输量表“全线材料重量及运输量”与材料表不符：塔材的杆塔工程重量表中是 332655 kg，按材料表是 "
+        "344112 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。",
+        "杆塔“ZM1-24”的分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。“杆塔明细表”按此打印；"
+        "请在此杆塔的“杆塔信息”页点“按地形比例分配”。",
+        "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。"
+        "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。",
+    };
+    OpenDesk();
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "有 3 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + stale[0] + "\n2. " +
+                  stale[1] + "\n3. " + stale[2]);
+    EXPECT_EQ(driver.MessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+    dialog->DestroyWindow();
+
+    const std::filesystem::path estimate = folder / "改过.tnd";
+    WriteEstimate(doc, estimate);
+    const LombprintRun run = RunLombprint(estimate, folder / "forms");
+    EXPECT_EQ(run.status, 0) << run.told;
+    std::string told;
+    for (const std::string& line : stale)
+        told += "lombprint: " + estimate.string() + ": 警告：" + line + "\n";
+    EXPECT_EQ(run.told, told);
+    EXPECT_EQ(run.printed, inStep.printed);
 }
 
 // lombprint on an estimate cut short says why as the program says it when it opens the file, and

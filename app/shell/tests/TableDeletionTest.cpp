@@ -1,8 +1,8 @@
 // Deleting what the estimate's items and quota rows use, in the program's window as a user does
 // it: the sample's material table "塔材" chosen in its list and deleted with the toolbar's
 // "删除", the question naming the item that uses it, the item without a material table after it
-// and the estimate calculated again without the table; a terrain row deleted with its button
-// asks first.
+// and the estimate calculated again without the table, saying that the weight and transport table
+// made from it no longer matches; a terrain row deleted with its button asks first.
 #include "AppTestSupport.h"
 
 #include "app/editors/DxxsView.h"
@@ -127,9 +127,14 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
     EXPECT_EQ(nodes, (std::vector<std::string>{"基础材料", "导线", "绝缘子及金具"}));
     EXPECT_EQ(tables, nodes);
 
-    // "计算": the item is figured without the table's installation material.
+    // "计算": the item is figured without the table's installation material, and the weight and
+    // transport table made from the table is said to hold weights no material table gives now.
     ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
-    EXPECT_EQ(MessageTexts().size(), 3u) << "the calculation found nothing to tell";
+    ASSERT_EQ(MessageTexts().size(), 4u);
+    EXPECT_EQ(MessageTexts()[3],
+              "重量运输量表“全线材料重量及运输量”与材料表不符：零星钢材的杆塔工程重量表中是 10506 kg，"
+              "材料表中没有（另有 1 处不同）。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；"
+              "请在此表的视图中点“按材料表更新”。");
     EXPECT_EQ(towers->m_totals.m_nInstallMaterial, withTable - tableTotal);
 }
 

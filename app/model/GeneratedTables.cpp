@@ -1,0 +1,900 @@
+#include "app/model/GeneratedTables.h"
+
+#include "app/model/EarthworkTables.h"
+#include "app/model/LombDoc.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/MoneyMath.h"
+#include "app/model/TerrainTable.h"
+#include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
+
+#include "platform/base/CrtFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+// The helpers' names are this file's own in a batch of the library's sources.
+namespace generatedtables {
+
+using model::AddClamped;
+
+// ---- Weights
+
+constexpr int kWorkTypes = 7;
+constexpr const char* kWorkTypeNames[kWorkTypes] = {"土石方工程", "基础工程", "杆塔工程", "架线工程",
+                                                    "附件工程",   "电缆工程", "光缆工程"};
+using Weights = std::array<int, kWorkTypes>;
+
+// Weights per transport category, in the order the categories are first met.
+using CategoryWeights = std::vector<std::pair<CString, Weights>>;
+
+Weights& WeightsOf(CategoryWeights& weights, const CString& category) {
+    for (auto& [name, values] : weights)
+        if (name == category)
+            return values;
+    weights.emplace_back(category, Weights{});
+    return weights.back().second;
+}
+
+const Weights* FindWeights(const CategoryWeights& weights, const CString& category) {
+    for (const auto& [name, values] : weights)
+        if (name == category)
+            return &values;
+    return nullptr;
+}
+
+bool AnyWeight(const Weights& weights) {
+    return std::any_of(weights.begin(), weights.end(), [](int w) { return w != 0; });
+}
+
+int TotalOf(const Weights& weights) {
+    int total = 0;
+    for (int w : weights)
+        total = AddClamped(total, w);
+    return total;
+}
+
+// What the table holds: the lines with a weight (group captions carry none), the lines of one
+// category summed.
+CategoryWeights StoredWeights(const zlyslb& table) {
+    CategoryWeights stored;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        if (!AnyWeight(line.m_nWeights))
+            continue;
+        Weights& sum = WeightsOf(stored, line.m_strCategory);
+        for (int c = 0; c < kWorkTypes; ++c)
+            sum[size_t(c)] = AddClamped(sum[size_t(c)], line.m_nWeights[size_t(c)]);
+    }
+    return stored;
+}
+
+// One material table's lines as the generation adds them: each line's transport category and
+// weight, in the column of the table's component type.
+struct TableWeights {
+    clb* table = nullptr;
+    int column = -1; // -1: its component type selects no column
+    std::vector<std::pair<CString, int>> weights;
+};
+
+TableWeights WeighTable(clb& table, const TransportTableLookups& lookups) {
+    TableWeights weighed;
+    weighed.table = &table;
+    const int code = lookups.GetComponentTypeCode(table.m_strCategory);
+    if (code < 1 || code > kWorkTypes)
+        return weighed;
+    weighed.column = code - 1;
+    for (int i = 0; i < table.m_arrZzcl.GetSize(); ++i) {
+        const zzcl& line = *table.m_arrZzcl[i];
+        weighed.weights.emplace_back(lookups.GetTransportCategoryName(line.m_nTransportCategory),
+                                     line.Weight());
+    }
+    return weighed;
+}
+
+// What "生成重量计算表" makes of the tables in its regenerating mode: a line per transport
+// category of the system tables, then those the tables' lines name, the weights of each table in
+// its column, line by line; the arrangement then drops every line whose total weight is 0.
+CategoryWeights GeneratedWeights(const std::vector<const TableWeights*>& sources,
+                                 const TransportTableLookups& lookups) {
+    CategoryWeights made;
+    for (int i = 0; i < lookups.GetTransportCategoryCount(); ++i)
+        WeightsOf(made, lookups.GetTransportCategoryKey(i));
+    for (const TableWeights* source : sources) {
+        for (const auto& [category, weight] : source->weights) {
+            Weights& line = WeightsOf(made, category);
+            line[size_t(source->column)] = AddClamped(line[size_t(source->column)], weight);
+        }
+    }
+    std::erase_if(made, [](const auto& line) { return TotalOf(line.second) == 0; });
+    return made;
+}
+
+// The tables of the column's component type whose weights together come closest to the stored
+// weights of the column (the sum of the differences per category); the most tables on a tie.
+std::vector<const TableWeights*> ColumnSources(const CategoryWeights& stored,
+                                               const std::vector<const TableWeights*>& candidates,
+                                               int column) {
+    bool storedAny = false;
+    for (const auto& [category, weights] : stored)
+        storedAny = storedAny || weights[size_t(column)] != 0;
+    if (candidates.empty())
+        return {};
+    if (candidates.size() > size_t(kMostWeightSources))
+        return storedAny ? candidates : std::vector<const TableWeights*>{};
+
+    // Every category either side by its index: the stored weights and each candidate's.
+    std::map<std::string, size_t> index;
+    std::vector<long long> target;
+    auto indexOf = [&](const CString& category) {
+        const auto [found, added] = index.try_emplace(category.str(), target.size());
+        if (added)
+            target.push_back(0);
+        return found->second;
+    };
+    for (const auto& [category, weights] : stored)
+        target[indexOf(category)] += weights[size_t(column)];
+    // Each candidate's weight per category, its lines of one category summed once.
+    std::vector<std::vector<std::pair<size_t, long long>>> given(candidates.size());
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        std::map<size_t, long long> sums;
+        for (const auto& [category, weight] : candidates[c]->weights)
+            sums[indexOf(category)] += weight;
+        given[c].assign(sums.begin(), sums.end());
+    }
+
+    unsigned best = 0;
+    long long bestDistance = LLONG_MAX;
+    std::vector<long long> sum(target.size());
+    for (unsigned mask = 0; mask < (1u << candidates.size()); ++mask) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (size_t c = 0; c < candidates.size(); ++c)
+            if (mask & (1u << c))
+                for (const auto& [at, weight] : given[c])
+                    sum[at] += weight;
+        long long distance = 0;
+        for (size_t k = 0; k < target.size(); ++k)
+            distance += std::llabs(sum[k] - target[k]);
+        if (distance < bestDistance ||
+            (distance == bestDistance && std::popcount(mask) > std::popcount(best))) {
+            best = mask;
+            bestDistance = distance;
+        }
+    }
+    std::vector<const TableWeights*> chosen;
+    for (size_t c = 0; c < candidates.size(); ++c)
+        if (best & (1u << c))
+            chosen.push_back(candidates[c]);
+    return chosen;
+}
+
+// ---- Texts
+
+CString Quoted(const CString& text) {
+    return CString("“") + text + "”";
+}
+
+CString WeightText(int kilograms) {
+    return CString(crt::Format("%d kg", kilograms));
+}
+
+CString DifferenceText(const WeightDifference& d) {
+    const CString place = d.category + "的" + kWorkTypeNames[d.column] + "重量";
+    if (d.stored == 0)
+        return place + "表中没有，按材料表是 " + WeightText(d.fromSources);
+    if (d.fromSources == 0)
+        return place + "表中是 " + WeightText(d.stored) + "，材料表中没有";
+    return place + "表中是 " + WeightText(d.stored) + "，按材料表是 " + WeightText(d.fromSources);
+}
+
+CString MoreText(size_t more, const char* what) {
+    return more ? CString(crt::Format("（另有 %zu %s）", more, what)) : CString();
+}
+
+// ---- Earthwork
+
+constexpr const char* kCaptionStart = "===";
+constexpr const char* kCaptionEnd = "基]的土石方量===";
+
+// Whether the item is a copy of the other: every field the same, numbers to the bit (a copy of
+// a figure that is not a number is the same figure).
+bool SameItem(const tsf& a, const tsf& b) {
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    auto figures = [&bits](const tsf& item) {
+        return std::array<std::uint32_t, 8>{bits(item.m_fLength),      bits(item.m_fWidth),
+                                            bits(item.m_fHeight),      bits(item.m_fPitVolume),
+                                            bits(item.m_fRampVolume),  bits(item.m_fBaseVolume),
+                                            bits(item.m_fPeakVolume),  bits(item.m_fTotalVolume)};
+    };
+    return a.m_strCalcType == b.m_strCalcType && a.m_strVolumeType == b.m_strVolumeType &&
+           a.m_nReserved == b.m_nReserved && a.m_strName == b.m_strName &&
+           a.m_strSoil == b.m_strSoil && a.m_nPitsPerBase == b.m_nPitsPerBase &&
+           a.m_nBaseCount == b.m_nBaseCount && figures(a) == figures(b);
+}
+
+CString CaptionName(const CString& tower, int bases) {
+    CString name;
+    name.Format("===%s[%d基]的土石方量===", tower.c_str(), bases);
+    return name;
+}
+
+// The caption "生成土石方量表" puts above a tower's items: every field empty but its name.
+tsf CaptionItem(const CString& name) {
+    tsf caption;
+    caption.m_strName = name;
+    return caption;
+}
+
+// Reads a caption "===name[n基]的土石方量===" (the last "[" ends the tower's name).
+bool ReadCaption(const CString& text, CString& tower, int& bases) {
+    const std::string name = text.str();
+    const std::string start = kCaptionStart, end = kCaptionEnd;
+    if (name.size() < start.size() + end.size() + 1 || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const std::string body = name.substr(start.size(), name.size() - start.size() - end.size());
+    const size_t bracket = body.rfind('[');
+    if (bracket == std::string::npos || bracket + 1 >= body.size())
+        return false;
+    const std::string digits = body.substr(bracket + 1);
+    if (digits.find_first_not_of("-0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    char* stop = nullptr;
+    const long count = std::strtol(digits.c_str(), &stop, 10);
+    if (errno || *stop || count < INT_MIN || count > INT_MAX)
+        return false;
+    tower = CString(body.substr(0, bracket).c_str());
+    bases = int(count);
+    return true;
+}
+
+const tsf& ItemAt(const tsfb& table, int index) {
+    return *table.m_arrTsf[index];
+}
+
+// Longer alignments than this compare the rows in place instead.
+constexpr long long kMostAlignedCells = 4'000'000;
+
+// The pairs (row, item) of the longest common run of the block's rows and the tower's items,
+// in order: the rows that are the tower's items as they are now.
+std::vector<std::pair<int, int>> AlignBlock(const tsfb& table, int first, int end,
+                                            const gt& tower) {
+    const int rows = end - first;
+    const int items = tower.m_arrTsf.GetSize();
+    std::vector<std::pair<int, int>> pairs;
+    auto same = [&](int r, int i) {
+        return SameItem(ItemAt(table, first + r), *tower.m_arrTsf[i]);
+    };
+    if (1LL * rows * items > kMostAlignedCells) {
+        for (int k = 0; k < std::min(rows, items); ++k)
+            if (same(k, k))
+                pairs.emplace_back(k, k);
+        return pairs;
+    }
+    std::vector<int> longest(size_t(rows + 1) * size_t(items + 1), 0);
+    auto at = [&](int r, int i) -> int& {
+        return longest[size_t(r) * size_t(items + 1) + size_t(i)];
+    };
+    for (int r = rows - 1; r >= 0; --r)
+        for (int i = items - 1; i >= 0; --i)
+            at(r, i) = same(r, i) ? at(r + 1, i + 1) + 1 : std::max(at(r + 1, i), at(r, i + 1));
+    for (int r = 0, i = 0; r < rows && i < items;) {
+        if (same(r, i)) {
+            pairs.emplace_back(r, i);
+            ++r;
+            ++i;
+        } else if (at(r + 1, i) >= at(r, i + 1)) {
+            ++r;
+        } else {
+            ++i;
+        }
+    }
+    return pairs;
+}
+
+bool BlockRowsAreItems(const tsfb& table, int first, int end, const gt& tower) {
+    if (end - first != tower.m_arrTsf.GetSize())
+        return false;
+    for (int k = 0; first + k < end; ++k)
+        if (!SameItem(ItemAt(table, first + k), *tower.m_arrTsf[k]))
+            return false;
+    return true;
+}
+
+void CompareBlock(const tsfb& table, EarthworkBlock& block) {
+    const gt& tower = *block.tower;
+    block.captionStale = !SameItem(ItemAt(table, block.caption),
+                                   CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount)));
+    const auto pairs = AlignBlock(table, block.caption + 1, block.end, tower);
+    block.missingItems = tower.m_arrTsf.GetSize() - int(pairs.size());
+}
+
+bool BlockInStep(const EarthworkBlock& block) {
+    return block.tower && !block.captionStale && block.missingItems == 0;
+}
+
+// The tower a block was made from: of the towers of its name the one it matches, else the one of
+// its base count, else the first; with none of its name, a tower no caption of the table names
+// whose items and base count the block holds (a tower renamed since).
+const gt* BlockTower(const tsfb& table, const EarthworkBlock& block, const CLombDoc& doc,
+                     const std::vector<CString>& named) {
+    std::vector<const gt*> ofName;
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i)
+        if (doc.m_arrGt[i]->m_strName == block.towerName)
+            ofName.push_back(doc.m_arrGt[i]);
+    for (const gt* tower : ofName) {
+        EarthworkBlock trial = block;
+        trial.tower = tower;
+        CompareBlock(table, trial);
+        if (BlockInStep(trial))
+            return tower;
+    }
+    for (const gt* tower : ofName)
+        if (tower->m_nBaseCount == block.bases)
+            return tower;
+    if (!ofName.empty())
+        return ofName.front();
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
+        const gt* tower = doc.m_arrGt[i];
+        if (std::find(named.begin(), named.end(), tower->m_strName) != named.end() ||
+            tower->m_nBaseCount != block.bases || tower->m_arrTsf.GetSize() == 0)
+            continue;
+        if (BlockRowsAreItems(table, block.caption + 1, block.end, *tower))
+            return tower;
+    }
+    return nullptr;
+}
+
+// How a stale block is made again: its rows in their new order, each a kept row of the table
+// (row >= 0) or a copy of the tower's item (item >= 0), and the rows written over.
+struct BlockStep {
+    int row = -1;
+    int item = -1;
+};
+struct BlockPlan {
+    std::vector<BlockStep> steps; // after the new caption
+    std::vector<int> replacedRows;
+};
+
+// Between two rows that are the tower's items, the block's other rows give way to the tower's
+// items there of their names; between two such rows (not after the last, where rows typed into
+// the table are added) as many rows as items of other names give way in place. Every other row
+// stays, before the item that follows it.
+void PlanSegment(const tsfb& table, const gt& tower, int rowFrom, int rowTo, int itemFrom,
+                 int itemTo, bool last, BlockPlan& plan) {
+    const int items = itemTo - itemFrom;
+    std::vector<int> pairedRow(size_t(std::max(items, 0)), -1);
+    std::vector<bool> rowPaired(size_t(std::max(rowTo - rowFrom, 0)), false);
+    int next = rowFrom;
+    for (int k = 0; k < items; ++k) {
+        const CString name = tower.m_arrTsf[itemFrom + k]->m_strName;
+        for (int r = next; r < rowTo; ++r) {
+            if (ItemAt(table, r).m_strName == name) {
+                pairedRow[size_t(k)] = r;
+                rowPaired[size_t(r - rowFrom)] = true;
+                next = r + 1;
+                break;
+            }
+        }
+    }
+    const auto unpairedItems = std::count(pairedRow.begin(), pairedRow.end(), -1);
+    const auto unpairedRows = std::count(rowPaired.begin(), rowPaired.end(), false);
+    if (!last && unpairedItems == unpairedRows) {
+        // In order: an item takes a free row between the rows of its neighbours.
+        int low = rowFrom;
+        for (int k = 0; k < items; ++k) {
+            if (pairedRow[size_t(k)] >= 0) {
+                low = pairedRow[size_t(k)] + 1;
+                continue;
+            }
+            int high = rowTo;
+            for (int j = k + 1; j < items && high == rowTo; ++j)
+                if (pairedRow[size_t(j)] >= 0)
+                    high = pairedRow[size_t(j)];
+            for (int r = low; r < high; ++r) {
+                if (rowPaired[size_t(r - rowFrom)])
+                    continue;
+                pairedRow[size_t(k)] = r;
+                rowPaired[size_t(r - rowFrom)] = true;
+                low = r + 1;
+                break;
+            }
+        }
+    }
+    int row = rowFrom;
+    for (int k = 0; k < items; ++k) {
+        const int paired = pairedRow[size_t(k)];
+        if (paired >= 0) {
+            for (; row < paired; ++row)
+                plan.steps.push_back({row, -1});
+            if (!SameItem(ItemAt(table, paired), *tower.m_arrTsf[itemFrom + k]))
+                plan.replacedRows.push_back(paired);
+            row = paired + 1;
+        }
+        plan.steps.push_back({-1, itemFrom + k});
+    }
+    for (; row < rowTo; ++row)
+        plan.steps.push_back({row, -1});
+}
+
+BlockPlan PlanBlock(const tsfb& table, const EarthworkBlock& block) {
+    BlockPlan plan;
+    const gt& tower = *block.tower;
+    const tsf& caption = ItemAt(table, block.caption);
+    if (!SameItem(caption, CaptionItem(caption.m_strName)))
+        plan.replacedRows.push_back(block.caption);
+    const int first = block.caption + 1;
+    auto pairs = AlignBlock(table, first, block.end, tower);
+    pairs.emplace_back(block.end - first, tower.m_arrTsf.GetSize());
+    int row = 0, item = 0;
+    for (const auto& [r, i] : pairs) {
+        const bool last = i == tower.m_arrTsf.GetSize();
+        PlanSegment(table, tower, first + row, first + r, item, i, last, plan);
+        if (!last)
+            plan.steps.push_back({first + r, -1});
+        row = r + 1;
+        item = i + 1;
+    }
+    return plan;
+}
+
+CString RowText(const tsfb& table, int row) {
+    return CString(crt::Format("第 %d 行“%s”", row + 1, ItemAt(table, row).m_strName.c_str()));
+}
+
+CString BlockDifference(const EarthworkBlock& block) {
+    if (!block.tower)
+        return CString("杆塔") + Quoted(block.towerName) + "已不在本预算中";
+    const gt& tower = *block.tower;
+    if (tower.m_strName != block.towerName)
+        return CString("杆塔") + Quoted(block.towerName) + "已改名为" + Quoted(tower.m_strName);
+    if (tower.m_nBaseCount != block.bases)
+        return CString(crt::Format("杆塔“%s”现为 %d 基，表中按 %d 基", tower.m_strName.c_str(),
+                                   tower.m_nBaseCount, block.bases));
+    if (block.missingItems > 0)
+        return CString(crt::Format("杆塔“%s”有 %d 项土石方与表中不同", tower.m_strName.c_str(),
+                                   block.missingItems));
+    return CString("杆塔") + Quoted(tower.m_strName) + "的标题行与生成的不同";
+}
+
+// The first block that no longer matches its tower, and how many more there are.
+CString EarthworkDifference(const EarthworkTableCheck& check) {
+    std::vector<const EarthworkBlock*> stale;
+    for (const EarthworkBlock& block : check.blocks)
+        if (!BlockInStep(block))
+            stale.push_back(&block);
+    return BlockDifference(*stale.front()) + MoreText(stale.size() - 1, "座杆塔不符");
+}
+
+// ---- Terrain
+
+const dxxs* TowerTerrainRow(const dxxsb& terrain) {
+    for (int i = 0; i < terrain.m_arrDxxs.GetSize(); ++i) {
+        CString name = terrain.m_arrDxxs[i]->m_strName;
+        if (name.Trim() == "杆塔工程")
+            return terrain.m_arrDxxs[i];
+    }
+    return terrain.m_arrDxxs.GetSize() ? terrain.m_arrDxxs[0] : nullptr;
+}
+
+long long SumOf(const TerrainBases& bases) {
+    long long sum = 0;
+    for (int b : bases)
+        sum += b;
+    return sum;
+}
+
+TerrainBases StoredTerrainBases(const gt& tower) {
+    TerrainBases bases{};
+    std::copy(tower.m_nTerrainBaseCounts.begin(), tower.m_nTerrainBaseCounts.end(), bases.begin());
+    return bases;
+}
+
+} // namespace generatedtables
+
+// ---- Weight-and-transport tables
+
+WeightTableCheck CheckWeightTable(const zlyslb& table, const CLombDoc& doc,
+                                  const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    // Without the system tables' transport categories no weight can be made again.
+    if (lookups.GetTransportCategoryCount() == 0)
+        return WeightTableCheck();
+    const CategoryWeights stored = StoredWeights(table);
+    std::vector<TableWeights> weighed;
+    for (int i = 0; i < doc.m_arrClb.GetSize(); ++i)
+        weighed.push_back(WeighTable(*doc.m_arrClb[i], lookups));
+
+    std::vector<bool> chosen(weighed.size(), false);
+    for (int column = 0; column < kWorkTypes; ++column) {
+        std::vector<const TableWeights*> candidates;
+        for (const TableWeights& each : weighed)
+            if (each.column == column)
+                candidates.push_back(&each);
+        for (const TableWeights* source : ColumnSources(stored, candidates, column))
+            chosen[size_t(source - weighed.data())] = true;
+    }
+    WeightTableCheck check;
+    std::vector<const TableWeights*> sources;
+    for (size_t i = 0; i < weighed.size(); ++i) {
+        if (!chosen[i])
+            continue;
+        sources.push_back(&weighed[i]);
+        check.sources.push_back(weighed[i].table);
+    }
+
+    const CategoryWeights made = GeneratedWeights(sources, lookups);
+    auto compare = [&check](const CString& category, const Weights& held, const Weights& given) {
+        for (int c = 0; c < kWorkTypes; ++c)
+            if (held[size_t(c)] != given[size_t(c)])
+                check.differences.push_back({category, c, held[size_t(c)], given[size_t(c)]});
+    };
+    for (const auto& [category, weights] : stored) {
+        const Weights* given = FindWeights(made, category);
+        compare(category, weights, given ? *given : Weights{});
+    }
+    for (const auto& [category, weights] : made)
+        if (!FindWeights(stored, category))
+            compare(category, Weights{}, weights);
+    return check;
+}
+
+std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTableCheck& check,
+                                             const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    std::vector<const TableWeights*> sources;
+    std::vector<TableWeights> weighed;
+    weighed.reserve(check.sources.size());
+    for (clb* source : check.sources)
+        weighed.push_back(WeighTable(*source, lookups));
+    for (const TableWeights& each : weighed)
+        sources.push_back(&each);
+    const CategoryWeights made = GeneratedWeights(sources, lookups);
+
+    std::vector<CString> replaced;
+    std::vector<CString> leaving;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        const bool held = AnyWeight(line.m_nWeights) || !line.m_strStation.IsEmpty() ||
+                          line.m_fManpowerDistance != 0 || line.m_fTruckDistance != 0 ||
+                          line.m_fTractorDistance != 0 || line.m_fShipDistance != 0;
+        if (held && !FindWeights(made, line.m_strCategory) &&
+            std::find(leaving.begin(), leaving.end(), line.m_strCategory) == leaving.end())
+            leaving.push_back(line.m_strCategory);
+    }
+    for (const WeightDifference& d : check.differences) {
+        if (d.stored == 0 || std::find(leaving.begin(), leaving.end(), d.category) != leaving.end())
+            continue;
+        replaced.push_back(d.category + "的" + kWorkTypeNames[d.column] + "重量 " +
+                           WeightText(d.stored) + " → " + WeightText(d.fromSources));
+    }
+    for (const CString& category : leaving)
+        replaced.push_back(Quoted(category) + "一行（材料表没有这一类材料）将删去");
+    return replaced;
+}
+
+void UpdateWeightTable(zlyslb& table, const WeightTableCheck& check,
+                       const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    // What each category's line holds that the material tables do not give.
+    struct Kept {
+        CString category;
+        CString station;
+        float packing = 1.0f;
+        std::array<float, 4> distances{};
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        const ysl& line = *table.m_arrYsl[i];
+        const bool caption = !AnyWeight(line.m_nWeights) && line.m_strStation.IsEmpty() &&
+                             line.m_fManpowerDistance == 0 && line.m_fTruckDistance == 0 &&
+                             line.m_fTractorDistance == 0 && line.m_fShipDistance == 0;
+        if (caption || std::any_of(kept.begin(), kept.end(),
+                                   [&](const Kept& k) { return k.category == line.m_strCategory; }))
+            continue;
+        kept.push_back({line.m_strCategory, line.m_strStation, line.m_fPackingCoef,
+                        {line.m_fManpowerDistance, line.m_fTruckDistance, line.m_fTractorDistance,
+                         line.m_fShipDistance}});
+    }
+    auto keptOf = [&kept](const ysl& line) -> const Kept* {
+        for (const Kept& k : kept)
+            if (k.category == line.m_strCategory)
+                return &k;
+        return nullptr;
+    };
+
+    table.ResetLines(lookups);
+    for (clb* source : check.sources)
+        table.AddMaterialTable(*source, lookups);
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+        if (const Kept* k = keptOf(*table.m_arrYsl[i]))
+            table.m_arrYsl[i]->m_fPackingCoef = k->packing;
+    table.ArrangeLines(lookups);
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i) {
+        ysl& line = *table.m_arrYsl[i];
+        const Kept* k = AnyWeight(line.m_nWeights) ? keptOf(line) : nullptr;
+        if (!k)
+            continue;
+        line.m_strStation = k->station;
+        line.m_fManpowerDistance = k->distances[0];
+        line.m_fTruckDistance = k->distances[1];
+        line.m_fTractorDistance = k->distances[2];
+        line.m_fShipDistance = k->distances[3];
+    }
+}
+
+CString WeightTableStaleText(const WeightTableCheck& check) {
+    using namespace generatedtables;
+    if (check.InStep())
+        return CString();
+    return "本表与材料表不符：" + DifferenceText(check.differences.front()) +
+           MoreText(check.differences.size() - 1, "处不同") + "。";
+}
+
+// ---- A tower's bases per terrain
+
+const char* TerrainKindName(int kind) {
+    static constexpr const char* kNames[kTerrainKinds] = {"平地", "丘陵", "山地", "高山", "泥沼", "河网"};
+    return kind >= 0 && kind < kTerrainKinds ? kNames[kind] : "";
+}
+
+bool TerrainBasesInStep(const gt& tower) {
+    using namespace generatedtables;
+    return SumOf(StoredTerrainBases(tower)) == tower.m_nBaseCount;
+}
+
+TerrainBases SplitByTerrain(int bases, const dxxsb& terrain) {
+    using namespace generatedtables;
+    TerrainBases split{};
+    split[0] = bases;
+    if (bases <= 0)
+        return split;
+    std::array<double, kTerrainKinds> shares{};
+    double others = 0;
+    if (const dxxs* row = TowerTerrainRow(terrain)) {
+        for (int t = 1; t < kTerrainKinds; ++t) {
+            const double share = double(row->m_fProportions[size_t(t - 1)]);
+            shares[size_t(t)] = std::isfinite(share) && share > 0 ? share : 0;
+            others += shares[size_t(t)];
+        }
+    }
+    shares[0] = std::max(0.0, 100 - others);
+    const double total = shares[0] + others;
+    if (!std::isfinite(total) || total <= 0)
+        return split;
+    std::array<double, kTerrainKinds> remainders{};
+    long long given = 0;
+    for (int t = 0; t < kTerrainKinds; ++t) {
+        const double quota = double(bases) * shares[size_t(t)] / total;
+        split[size_t(t)] = int(std::floor(quota));
+        remainders[size_t(t)] = quota - std::floor(quota);
+        given += split[size_t(t)];
+    }
+    std::array<int, kTerrainKinds> order{0, 1, 2, 3, 4, 5};
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return remainders[size_t(a)] > remainders[size_t(b)];
+    });
+    for (size_t k = 0; given < bases; k = (k + 1) % order.size(), ++given)
+        ++split[size_t(order[k])];
+    return split;
+}
+
+CString TerrainBasesText(const TerrainBases& bases) {
+    CString text;
+    for (int t = 0; t < kTerrainKinds; ++t) {
+        if (bases[size_t(t)] == 0)
+            continue;
+        if (!text.IsEmpty())
+            text += "、";
+        text += crt::Format("%s %d", TerrainKindName(t), bases[size_t(t)]).c_str();
+    }
+    return text.IsEmpty() ? CString("无") : text;
+}
+
+std::vector<CString> TerrainBasesReplacements(const gt& tower, const dxxsb& terrain) {
+    using namespace generatedtables;
+    const TerrainBases stored = StoredTerrainBases(tower);
+    const TerrainBases split = SplitByTerrain(tower.m_nBaseCount, terrain);
+    if (stored == TerrainBases{} || stored == split)
+        return {};
+    return {CString("杆塔") + Quoted(tower.m_strName) + "的分地形基数 " + TerrainBasesText(stored) +
+            " → " + TerrainBasesText(split)};
+}
+
+void UpdateTerrainBases(gt& tower, const dxxsb& terrain) {
+    const TerrainBases split = SplitByTerrain(tower.m_nBaseCount, terrain);
+    std::copy(split.begin(), split.end(), tower.m_nTerrainBaseCounts.begin());
+}
+
+CString TerrainBasesStaleText(const gt& tower) {
+    using namespace generatedtables;
+    if (TerrainBasesInStep(tower))
+        return CString();
+    const TerrainBases stored = StoredTerrainBases(tower);
+    return CString(crt::Format("分地形基数（%s）合计 %lld 基，与基数 %d 不符。",
+                               TerrainBasesText(stored).c_str(), SumOf(stored),
+                               tower.m_nBaseCount));
+}
+
+// ---- Earthwork tables
+
+bool EarthworkTableCheck::InStep() const {
+    using namespace generatedtables;
+    return std::all_of(blocks.begin(), blocks.end(), BlockInStep);
+}
+
+bool EarthworkTableCheck::Updatable() const {
+    using namespace generatedtables;
+    return std::any_of(blocks.begin(), blocks.end(), [](const EarthworkBlock& block) {
+        return block.tower && !BlockInStep(block);
+    });
+}
+
+EarthworkTableCheck CheckEarthworkTable(const tsfb& table, const CLombDoc& doc) {
+    using namespace generatedtables;
+    EarthworkTableCheck check;
+    std::vector<CString> named;
+    for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
+        CString tower;
+        int bases = 0;
+        if (ReadCaption(ItemAt(table, i).m_strName, tower, bases))
+            named.push_back(tower);
+    }
+    for (int i = 0; i < table.m_arrTsf.GetSize(); ++i) {
+        EarthworkBlock block;
+        if (!ReadCaption(ItemAt(table, i).m_strName, block.towerName, block.bases))
+            continue;
+        if (!check.blocks.empty()) {
+            // A row named like a caption that is one of the open block's tower's items is its row.
+            EarthworkBlock& open = check.blocks.back();
+            open.end = i;
+            open.tower = BlockTower(table, open, doc, named);
+            const tsf* const* items = open.tower ? open.tower->m_arrTsf.GetData() : nullptr;
+            const int count = open.tower ? open.tower->m_arrTsf.GetSize() : 0;
+            if (std::any_of(items, items + count,
+                            [&](const tsf* item) { return SameItem(*item, ItemAt(table, i)); }))
+                continue;
+        }
+        block.caption = i;
+        check.blocks.push_back(block);
+    }
+    if (!check.blocks.empty())
+        check.blocks.back().end = table.m_arrTsf.GetSize();
+    for (EarthworkBlock& block : check.blocks) {
+        block.tower = BlockTower(table, block, doc, named);
+        if (block.tower)
+            CompareBlock(table, block);
+    }
+    return check;
+}
+
+std::vector<CString> EarthworkTableReplacements(const tsfb& table,
+                                                const EarthworkTableCheck& check) {
+    using namespace generatedtables;
+    std::vector<CString> replaced;
+    for (const EarthworkBlock& block : check.blocks) {
+        if (!block.tower || BlockInStep(block))
+            continue;
+        for (int row : PlanBlock(table, block).replacedRows)
+            replaced.push_back(RowText(table, row) + " 将按杆塔" + Quoted(block.tower->m_strName) +
+                               "的土石方改写");
+    }
+    return replaced;
+}
+
+void UpdateEarthworkTable(tsfb& table, const EarthworkTableCheck& check) {
+    using namespace generatedtables;
+    if (check.blocks.empty())
+        return;
+    std::vector<tsf*> made;
+    std::vector<tsf*> dropped;
+    for (int row = 0; row < check.blocks.front().caption; ++row)
+        made.push_back(table.m_arrTsf[row]);
+    for (const EarthworkBlock& block : check.blocks) {
+        if (!block.tower || BlockInStep(block)) {
+            for (int row = block.caption; row < block.end; ++row)
+                made.push_back(table.m_arrTsf[row]);
+            continue;
+        }
+        const gt& tower = *block.tower;
+        const BlockPlan plan = PlanBlock(table, block);
+        made.push_back(new tsf(CaptionItem(CaptionName(tower.m_strName, tower.m_nBaseCount))));
+        dropped.push_back(table.m_arrTsf[block.caption]);
+        std::vector<bool> keptRow(size_t(block.end), false);
+        for (const BlockStep& step : plan.steps) {
+            if (step.row >= 0) {
+                keptRow[size_t(step.row)] = true;
+                made.push_back(table.m_arrTsf[step.row]);
+            } else {
+                made.push_back(new tsf(*tower.m_arrTsf[step.item]));
+            }
+        }
+        for (int row = block.caption + 1; row < block.end; ++row)
+            if (!keptRow[size_t(row)])
+                dropped.push_back(table.m_arrTsf[row]);
+    }
+    table.m_arrTsf.RemoveAll();
+    for (tsf* item : made)
+        table.m_arrTsf.Add(item);
+    for (tsf* item : dropped)
+        delete item;
+}
+
+CString EarthworkTableStaleText(const EarthworkTableCheck& check) {
+    using namespace generatedtables;
+    if (check.InStep())
+        return CString();
+    return "本表与杆塔的土石方不符：" + EarthworkDifference(check) + "。";
+}
+
+// ---- The whole estimate
+
+std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
+                                          const TransportTableLookups& lookups) {
+    using namespace generatedtables;
+    std::vector<CString> stale;
+    for (int i = 0; i < doc.m_arrZlyslb.GetSize(); ++i) {
+        const zlyslb& table = *doc.m_arrZlyslb[i];
+        const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+        if (check.InStep())
+            continue;
+        stale.push_back("重量运输量表" + Quoted(table.m_strName) + "与材料表不符：" +
+                        DifferenceText(check.differences.front()) +
+                        MoreText(check.differences.size() - 1, "处不同") +
+                        "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
+                        Quoted(kUpdateWeightsCommand) + "。");
+    }
+    for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
+        const gt& tower = *doc.m_arrGt[i];
+        if (TerrainBasesInStep(tower))
+            continue;
+        stale.push_back("杆塔" + Quoted(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
+                        "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +
+                        Quoted(kUpdateTerrainBasesCommand) + "。");
+    }
+    for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i) {
+        const tsfb& table = *doc.m_arrTsfb[i];
+        const EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+        if (check.InStep())
+            continue;
+        stale.push_back("土石方表" + Quoted(table.m_strName) + "与杆塔的土石方不符：" +
+                        EarthworkDifference(check) + "。“土石方工程量计算表”按表中的数字打印；" +
+                        (check.Updatable() ? "请在此表的视图中点" + Quoted(kUpdateEarthworkCommand) + "。"
+                                           : CString("请在此表中删去不在本预算中的杆塔的各行。")));
+    }
+    return stale;
+}
+
+CString StaleGeneratedTablesWarning(const std::vector<CString>& stale) {
+    if (stale.empty())
+        return CString();
+    if (stale.size() == 1)
+        return stale.front();
+    std::string text = crt::Format("有 %zu 个表与生成它们的数据不符，报表按表中现有的数字打印：\n",
+                                   stale.size());
+    for (size_t i = 0; i < stale.size() && i < kStaleInFull; ++i)
+        text += crt::Format("%zu. %s\n", i + 1, stale[i].c_str());
+    if (stale.size() > kStaleInFull)
+        text += crt::Format("另有 %zu 个表不符。\n", stale.size() - kStaleInFull);
+    text.pop_back();
+    return CString(std::move(text));
+}
+
+CString UpdateQuestion(const std::vector<CString>& replaced) {
+    std::string text = "更新将改写下列内容，其中可能有手工输入的：\n";
+    for (size_t i = 0; i < replaced.size() && i < kStaleInFull; ++i)
+        text += replaced[i].str() + "\n";
+    if (replaced.size() > kStaleInFull)
+        text += crt::Format("另有 %zu 处。\n", replaced.size() - kStaleInFull);
+    text += "\n确实要更新吗？";
+    return CString(std::move(text));
+}

@@ -1,0 +1,400 @@
+// Generated tables against what they are made from: weight-and-transport tables against the
+// material tables (the sources read from the weights themselves), a tower's bases per terrain
+// against its base count, earthwork tables against the towers' earthwork; what each update
+// writes over and keeps, and the sentences the calculation, the desk and lombprint give.
+#include "app/model/GeneratedTables.h"
+
+#include "app/model/EarthworkTables.h"
+#include "app/model/LombDoc.h"
+#include "app/model/MaterialTables.h"
+#include "app/model/TerrainTable.h"
+#include "app/model/Towers.h"
+#include "app/model/TransportTables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace generatedtablestest {
+
+// Three transport categories; 基础工程 and 杆塔工程 select the weight columns 2 and 3.
+class Lookups : public TransportTableLookups {
+public:
+    int GetTransportCategoryCount() const override { return 3; }
+    CString GetTransportCategoryKey(int index) const override { return kNames[index]; }
+    int GetTransportCategoryCode(const CString& name) const override {
+        for (int i = 0; i < 3; ++i)
+            if (name == kNames[i])
+                return kCodes[i];
+        return 0;
+    }
+    CString GetTransportCategoryName(int code) const override {
+        for (int i = 0; i < 3; ++i)
+            if (code == kCodes[i])
+                return kNames[i];
+        return "";
+    }
+    float GetPackingCoefficient(int code) const override { return code == 41 ? 1.1f : 1.0f; }
+    int GetComponentTypeCode(const CString& type) const override {
+        return type == "基础工程" ? 2 : type == "杆塔工程" ? 3 : 0;
+    }
+
+    static constexpr const char* kNames[3] = {"塔材", "金具", "水泥"};
+    static constexpr int kCodes[3] = {45, 41, 61};
+};
+
+// A material table of lines (transport category code, weight in kg: a quantity of that many
+// units of 1 kg).
+clb* AddMaterialTable(CLombDoc& doc, const char* name, const char* category,
+                      std::vector<std::pair<int, float>> lines) {
+    clb* table = new clb(doc.m_arrClb.GetSize() + 1, name);
+    table->m_strCategory = category;
+    for (const auto& [code, kilograms] : lines) {
+        zzcl* line = new zzcl;
+        line->m_nTransportCategory = code;
+        line->m_fQuantity = kilograms;
+        line->m_fUnitWeight = 1;
+        table->m_arrZzcl.Add(line);
+    }
+    doc.m_arrClb.Add(table);
+    return table;
+}
+
+// "生成重量计算表" in its regenerating mode from the tables.
+zlyslb* Generate(CLombDoc& doc, std::vector<clb*> tables) {
+    const Lookups lookups;
+    zlyslb* weights = new zlyslb(doc.m_arrZlyslb.GetSize() + 1, "全线材料重量及运输量");
+    weights->ResetLines(lookups);
+    for (clb* table : tables)
+        weights->AddMaterialTable(*table, lookups);
+    weights->ArrangeLines(lookups);
+    doc.m_arrZlyslb.Add(weights);
+    return weights;
+}
+
+ysl* LineOf(zlyslb& table, const char* category) {
+    for (int i = 0; i < table.m_arrYsl.GetSize(); ++i)
+        if (table.m_arrYsl[i]->m_strCategory == category)
+            return table.m_arrYsl[i];
+    return nullptr;
+}
+
+std::vector<std::string> Texts(const std::vector<CString>& texts) {
+    std::vector<std::string> out;
+    for (const CString& text : texts)
+        out.push_back(text.str());
+    return out;
+}
+
+TEST(WeightTableCheck, AChangedMaterialLineIsNamedAndTheUpdateKeepsDistances) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}, {41, 200}});
+    clb* footing = AddMaterialTable(doc, "基础材料", "基础工程", {{61, 5000}});
+    zlyslb& table = *Generate(doc, {towers, footing});
+    ysl& steel = *LineOf(table, "塔材");
+    steel.m_strStation = "石湾材料站";
+    steel.m_fTruckDistance = 15;
+    steel.m_fPackingCoef = 1.05f;
+    steel.CalcWeight();
+
+    WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+    EXPECT_TRUE(check.InStep());
+    EXPECT_EQ(check.sources, (std::vector<clb*>{towers, footing}));
+    EXPECT_EQ(WeightTableStaleText(check), "");
+
+    towers->m_arrZzcl[0]->m_fQuantity = 3400;
+    check = CheckWeightTable(table, doc, lookups);
+    ASSERT_EQ(check.differences.size(), 1u);
+    EXPECT_EQ(check.differences[0].category, "塔材");
+    EXPECT_EQ(check.differences[0].column, 2);
+    EXPECT_EQ(check.differences[0].stored, 3000);
+    EXPECT_EQ(check.differences[0].fromSources, 3400);
+    EXPECT_EQ(WeightTableStaleText(check),
+              "本表与材料表不符：塔材的杆塔工程重量表中是 3000 kg，按材料表是 3400 kg。");
+    EXPECT_EQ(Texts(WeightTableReplacements(table, check, lookups)),
+              std::vector<std::string>{"塔材的杆塔工程重量 3000 kg → 3400 kg"});
+
+    UpdateWeightTable(table, check, lookups);
+    EXPECT_TRUE(CheckWeightTable(table, doc, lookups).InStep());
+    const ysl& updated = *LineOf(table, "塔材");
+    EXPECT_EQ(updated.m_nWeights[2], 3400);
+    EXPECT_EQ(updated.m_strStation, "石湾材料站");
+    EXPECT_EQ(updated.m_fTruckDistance, 15.0f);
+    EXPECT_EQ(updated.m_fPackingCoef, 1.05f);
+    EXPECT_EQ(updated.m_nTotalWeight, 3400);
+    EXPECT_EQ(updated.m_fTransportWeight, 3.57f);
+    EXPECT_EQ(LineOf(table, "金具")->m_fPackingCoef, 1.1f) << "a category's own packing";
+}
+
+// Two tables of one component type, one weight table for each: each is in step with its own, a
+// change of the other table leaves it so, and its update takes its own table alone.
+TEST(WeightTableCheck, TheSourcesAreReadFromTheWeights) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* east = AddMaterialTable(doc, "东段塔材", "杆塔工程", {{45, 1000}});
+    clb* west = AddMaterialTable(doc, "西段塔材", "杆塔工程", {{45, 700}, {41, 40}});
+    zlyslb& eastWeights = *Generate(doc, {east});
+    zlyslb& both = *Generate(doc, {east, west});
+    EXPECT_TRUE(CheckWeightTable(eastWeights, doc, lookups).InStep());
+    EXPECT_TRUE(CheckWeightTable(both, doc, lookups).InStep());
+
+    west->m_arrZzcl[0]->m_fQuantity = 900;
+    const WeightTableCheck eastCheck = CheckWeightTable(eastWeights, doc, lookups);
+    EXPECT_TRUE(eastCheck.InStep());
+    EXPECT_EQ(eastCheck.sources, std::vector<clb*>{east});
+    const WeightTableCheck bothCheck = CheckWeightTable(both, doc, lookups);
+    ASSERT_FALSE(bothCheck.InStep());
+    EXPECT_EQ(bothCheck.sources, (std::vector<clb*>{east, west}));
+    UpdateWeightTable(both, bothCheck, lookups);
+    EXPECT_EQ(LineOf(both, "塔材")->m_nWeights[2], 1900);
+}
+
+// What the material tables no longer give: the weights of a deleted table, a line typed by hand
+// with its station. The update says it leaves the line out.
+TEST(WeightTableCheck, WeightsNoTableGivesAreStale) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}});
+    zlyslb& table = *Generate(doc, {towers});
+    ysl* typed = new ysl("砂石", 1.0f);
+    typed->m_nWeights[1] = 800;
+    typed->m_strStation = "东岭砂石场";
+    table.m_arrYsl.Add(typed);
+    WeightTableCheck check = CheckWeightTable(table, doc, lookups);
+    ASSERT_EQ(check.differences.size(), 1u);
+    EXPECT_EQ(WeightTableStaleText(check),
+              "本表与材料表不符：砂石的基础工程重量表中是 800 kg，材料表中没有。");
+    EXPECT_EQ(Texts(WeightTableReplacements(table, check, lookups)),
+              std::vector<std::string>{"“砂石”一行（材料表没有这一类材料）将删去"});
+    UpdateWeightTable(table, check, lookups);
+    EXPECT_EQ(LineOf(table, "砂石"), nullptr);
+
+    delete doc.m_arrClb[0];
+    doc.m_arrClb.RemoveAll();
+    check = CheckWeightTable(table, doc, lookups);
+    EXPECT_TRUE(check.sources.empty());
+    EXPECT_EQ(WeightTableStaleText(check),
+              "本表与材料表不符：塔材的杆塔工程重量表中是 3000 kg，材料表中没有。");
+
+    zlyslb empty;
+    EXPECT_TRUE(CheckWeightTable(empty, doc, lookups).InStep());
+    // Without the system tables' transport categories nothing is made again, nor said.
+    class NoCategories : public Lookups {
+        int GetTransportCategoryCount() const override { return 0; }
+    };
+    EXPECT_TRUE(CheckWeightTable(table, doc, NoCategories()).InStep());
+}
+
+TEST(TerrainBases, SplitByTheTowerRowsProportions) {
+    dxxsb terrain;
+    terrain.AddRow("三", "基础工程", {});
+    dxxs& towers = *terrain.AddRow("四", " 杆塔工程 ", {});
+    towers.m_fProportions = {35, 25, 0, 0, 0};
+    const struct {
+        int bases;
+        TerrainBases split;
+    } cases[] = {
+        {38, {15, 13, 10, 0, 0, 0}}, // 15.2, 13.3, 9.5: the one left over to 山地
+        {40, {16, 14, 10, 0, 0, 0}},
+        {1, {1, 0, 0, 0, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0}},
+        {-2, {-2, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitByTerrain(c.bases, terrain), c.split) << c.bases;
+
+    towers.m_fProportions = {60, 60, 0, 0, -5}; // more than 100 %: shares of what is given
+    EXPECT_EQ(SplitByTerrain(10, terrain), (TerrainBases{0, 5, 5, 0, 0, 0}));
+    const dxxsb none;
+    EXPECT_EQ(SplitByTerrain(7, none), (TerrainBases{7, 0, 0, 0, 0, 0}));
+}
+
+TEST(TerrainBases, InStepWhileTheyAddUpToTheBaseCount) {
+    dxxsb terrain;
+    terrain.AddRow("四", "杆塔工程", {})->m_fProportions = {35, 25, 0, 0, 0};
+    gt tower(1, "ZM1-24");
+    tower.m_nBaseCount = 38;
+    tower.m_nTerrainBaseCounts = {16, 13, 9, 0, 0, 0};
+    EXPECT_TRUE(TerrainBasesInStep(tower));
+    EXPECT_EQ(TerrainBasesStaleText(tower), "");
+
+    tower.m_nBaseCount = 40;
+    EXPECT_FALSE(TerrainBasesInStep(tower));
+    EXPECT_EQ(TerrainBasesStaleText(tower), "分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。");
+    EXPECT_EQ(Texts(TerrainBasesReplacements(tower, terrain)),
+              std::vector<std::string>{"杆塔“ZM1-24”的分地形基数 平地 16、丘陵 13、山地 9 → "
+                                       "平地 16、丘陵 14、山地 10"});
+    UpdateTerrainBases(tower, terrain);
+    EXPECT_TRUE(TerrainBasesInStep(tower));
+    EXPECT_EQ(tower.m_nTerrainBaseCounts, (std::array<int, 6>{16, 14, 10, 0, 0, 0}));
+
+    // Never split: nothing to write over.
+    tower.m_nTerrainBaseCounts = {};
+    EXPECT_EQ(TerrainBasesStaleText(tower), "分地形基数（无）合计 0 基，与基数 40 不符。");
+    EXPECT_TRUE(TerrainBasesReplacements(tower, terrain).empty());
+}
+
+// A tower of earthwork items named "<name>-<i>", each of the tower's base count.
+gt* AddEarthTower(CLombDoc& doc, const char* name, int bases, int items) {
+    gt* tower = new gt(doc.m_arrGt.GetSize() + 1, name);
+    tower->m_nBaseCount = bases;
+    for (int i = 0; i < items; ++i) {
+        tsf* item = new tsf;
+        item->m_strName = CString(name) + "-" + std::to_string(i).c_str();
+        item->m_strSoil = "普通土";
+        item->m_fLength = 2;
+        item->m_nBaseCount = bases;
+        tower->m_arrTsf.Add(item);
+    }
+    doc.m_arrGt.Add(tower);
+    return tower;
+}
+
+tsfb* GenerateEarthwork(CLombDoc& doc, std::vector<gt*> towers) {
+    tsfb* table = new tsfb(doc.m_arrTsfb.GetSize() + 1, "全线杆塔土石方量");
+    for (gt* tower : towers)
+        table->AddTowerEarthwork(*tower, FALSE);
+    doc.m_arrTsfb.Add(table);
+    return table;
+}
+
+std::vector<std::string> Rows(const tsfb& table) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < table.m_arrTsf.GetSize(); ++i)
+        rows.push_back(table.m_arrTsf[i]->m_strName.str() + "/" + table.m_arrTsf[i]->m_strSoil.str());
+    return rows;
+}
+
+// A new base count renames only the caption, which is the command's own: nothing is asked.
+TEST(EarthworkTableCheck, ANewBaseCountMakesTheCaptionAgain) {
+    CLombDoc doc;
+    gt* first = AddEarthTower(doc, "ZM1-24", 38, 2);
+    gt* second = AddEarthTower(doc, "JG1[A]", 8, 1);
+    tsfb& table = *GenerateEarthwork(doc, {first, second});
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    ASSERT_EQ(check.blocks.size(), 2u);
+    EXPECT_EQ(check.blocks[1].towerName, "JG1[A]");
+    EXPECT_EQ(check.blocks[1].tower, second);
+    EXPECT_TRUE(check.InStep());
+
+    first->m_nBaseCount = 40;
+    check = CheckEarthworkTable(table, doc);
+    EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。");
+    EXPECT_TRUE(EarthworkTableReplacements(table, check).empty());
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "ZM1-24-0/普通土",
+                                                     "ZM1-24-1/普通土", "===JG1[A][8基]的土石方量===/",
+                                                     "JG1[A]-0/普通土"}));
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+}
+
+// A row typed below a block stays its own and the block in step; a tower's item edited since is
+// written over after the question names the row; an item the tower gained comes in unasked.
+TEST(EarthworkTableCheck, TheTablesOwnRowsStayAndChangedItemsAreNamed) {
+    CLombDoc doc;
+    gt* tower = AddEarthTower(doc, "ZM1-24", 38, 2);
+    tsfb& table = *GenerateEarthwork(doc, {tower});
+    tsf* own = new tsf;
+    own->m_strName = "施工基面";
+    table.m_arrTsf.Add(own);
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+
+    tower->m_arrTsf[1]->m_strSoil = "坚土";
+    tsf* gained = new tsf;
+    gained->m_strName = "接地槽";
+    tower->m_arrTsf.Add(gained);
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    EXPECT_EQ(EarthworkTableStaleText(check), "本表与杆塔的土石方不符：杆塔“ZM1-24”有 2 项土石方与表中不同。");
+    EXPECT_EQ(Texts(EarthworkTableReplacements(table, check)),
+              std::vector<std::string>{"第 3 行“ZM1-24-1” 将按杆塔“ZM1-24”的土石方改写"});
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[38基]的土石方量===/", "ZM1-24-0/普通土",
+                                                     "ZM1-24-1/坚土", "接地槽/", "施工基面/"}));
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+    EXPECT_EQ(table.m_arrTsf[4], own);
+}
+
+// A renamed tower is found by its items; a tower no longer in the estimate leaves its block as
+// it is.
+TEST(EarthworkTableCheck, RenamedAndDeletedTowers) {
+    CLombDoc doc;
+    gt* renamed = AddEarthTower(doc, "ZM1-24", 38, 1);
+    gt* gone = AddEarthTower(doc, "JG2-24", 2, 1);
+    tsfb& table = *GenerateEarthwork(doc, {renamed, gone});
+    renamed->m_strName = "ZM1-24A";
+    delete gone;
+    doc.m_arrGt.RemoveAt(1);
+
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    ASSERT_EQ(check.blocks.size(), 2u);
+    EXPECT_EQ(check.blocks[0].tower, renamed);
+    EXPECT_EQ(check.blocks[1].tower, nullptr);
+    EXPECT_EQ(EarthworkTableStaleText(check),
+              "本表与杆塔的土石方不符：杆塔“ZM1-24”已改名为“ZM1-24A”（另有 1 座杆塔不符）。");
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24A[38基]的土石方量===/", "ZM1-24-0/普通土",
+                                                     "===JG2-24[2基]的土石方量===/", "JG2-24-0/普通土"}));
+    EXPECT_EQ(EarthworkTableStaleText(CheckEarthworkTable(table, doc)),
+              "本表与杆塔的土石方不符：杆塔“JG2-24”已不在本预算中。");
+}
+
+// A tower's item named like a caption (taken in from an exported table) stays in its block, and
+// an update makes the block once.
+TEST(EarthworkTableCheck, AnItemNamedLikeACaptionStaysInItsBlock) {
+    CLombDoc doc;
+    gt* tower = AddEarthTower(doc, "ZM1-24", 38, 1);
+    tsf* caption = new tsf;
+    caption->m_strName = "===JG1[8基]的土石方量===";
+    tower->m_arrTsf.InsertAt(0, caption);
+    tsfb& table = *GenerateEarthwork(doc, {tower});
+    EarthworkTableCheck check = CheckEarthworkTable(table, doc);
+    ASSERT_EQ(check.blocks.size(), 1u);
+    EXPECT_TRUE(check.InStep());
+    tower->m_nBaseCount = 40;
+    check = CheckEarthworkTable(table, doc);
+    UpdateEarthworkTable(table, check);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"===ZM1-24[40基]的土石方量===/", "===JG1[8基]的土石方量===/",
+                                                     "ZM1-24-0/普通土"}));
+    EXPECT_TRUE(CheckEarthworkTable(table, doc).InStep());
+}
+
+// The estimate's sentences, one for each table or tower out of step, and the message that
+// gathers them.
+TEST(StaleGeneratedTables, OneSentenceEachNamingTheFormAndTheCommand) {
+    CLombDoc doc;
+    const Lookups lookups;
+    clb* towers = AddMaterialTable(doc, "塔材", "杆塔工程", {{45, 3000}});
+    Generate(doc, {towers});
+    gt* tower = AddEarthTower(doc, "ZM1-24", 38, 1);
+    tower->m_nTerrainBaseCounts = {16, 13, 9, 0, 0, 0};
+    GenerateEarthwork(doc, {tower});
+    EXPECT_TRUE(StaleGeneratedTables(doc, lookups).empty());
+    EXPECT_EQ(StaleGeneratedTablesWarning({}), "");
+
+    towers->m_arrZzcl[0]->m_fQuantity = 3100;
+    tower->m_nBaseCount = 40;
+    const std::vector<CString> stale = StaleGeneratedTables(doc, lookups);
+    const std::vector<std::string> expected = {
+        "重量运输量表“全线材料重量及运输量”与材料表不符：塔材的杆塔工程重量表中是 3000 kg，按材料表是 "
+        "3100 kg。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点“按材料表更新”。",
+        "杆塔“ZM1-24”的分地形基数（平地 16、丘陵 13、山地 9）合计 38 基，与基数 40 不符。“杆塔明细表”按此打印；"
+        "请在此杆塔的“杆塔信息”页点“按地形比例分配”。",
+        "土石方表“全线杆塔土石方量”与杆塔的土石方不符：杆塔“ZM1-24”现为 40 基，表中按 38 基。"
+        "“土石方工程量计算表”按表中的数字打印；请在此表的视图中点“按杆塔更新”。",
+    };
+    EXPECT_EQ(Texts(stale), expected);
+    EXPECT_EQ(StaleGeneratedTablesWarning({stale[1]}), stale[1]);
+    EXPECT_EQ(StaleGeneratedTablesWarning(stale).str(),
+              "有 3 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. " + expected[0] + "\n2. " +
+                  expected[1] + "\n3. " + expected[2]);
+    const std::vector<CString> many(7, CString("甲"));
+    EXPECT_EQ(StaleGeneratedTablesWarning(many).str(),
+              "有 7 个表与生成它们的数据不符，报表按表中现有的数字打印：\n1. 甲\n2. 甲\n3. 甲\n4. 甲\n5. 甲\n"
+              "另有 2 个表不符。");
+    EXPECT_EQ(UpdateQuestion({"甲", "乙"}).str(), "更新将改写下列内容，其中可能有手工输入的：\n甲\n乙\n\n确实要更新吗？");
+}
+
+} // namespace generatedtablestest

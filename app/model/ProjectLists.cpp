@@ -164,6 +164,11 @@ ArrivingWork ArrivingWork::FromFile(CLombDoc& doc) {
     return ArrivingWork(doc, TableLinkMatch(doc), "导入", true);
 }
 
+ArrivingWork ArrivingWork::FromClipboard(CLombDoc& doc, const TableNames* origin) {
+    return ArrivingWork(doc, origin ? TableLinkMatch(*origin, doc) : TableLinkMatch(doc), "复制",
+                        false);
+}
+
 void ArrivingWork::Take(zxm& subProject) {
     subProject.m_strName = m_names.Take(subProject.m_strName, m_word, m_marked);
     m_links.Match(subProject);

@@ -77,6 +77,10 @@ public:
     ArrivingWork(CLombDoc& doc, const CLombDoc* origin);
     // Copies read from an exchange file.
     static ArrivingWork FromFile(CLombDoc& doc);
+    // Copies pasted from the clipboard, copied out of an estimate whose tables had these names;
+    // records whose origin is not known (null: another program's) give their links as a file
+    // does.
+    static ArrivingWork FromClipboard(CLombDoc& doc, const TableNames* origin);
 
     void Take(zxm& subProject);
     void Take(xm& item);

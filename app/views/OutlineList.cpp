@@ -1,6 +1,7 @@
 #include "app/views/OutlineList.h"
 
 #include "app/common/FormulaVarDlg.h"
+#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
@@ -9,6 +10,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 
@@ -204,11 +206,36 @@ void COutlineList::OnBeginDragRows(const NMVGRID& record) {
     const int last = record.col;
     if (m_bDragging || !ListOwner() || first < 0 || last < first || last >= ListSize())
         return;
+    const std::unique_ptr<CObject> carrier = CopyRecords(first, last);
     m_drag = RowBlockDrag{ListOwner(), first, last};
     m_bDragging = 1;
-    DragRecords(first, last);
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    transfer::DragFrom(ListDocument(), RecordFormat(), *carrier, effect);
     m_drag = RowBlockDrag();
     m_bDragging = 0;
+}
+
+void COutlineList::OnCopyRows(const NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    const int first = record.row;
+    const int last = record.col;
+    if (!doc || !ListOwner() || first < 0 || last < first || last >= ListSize())
+        return;
+    transfer::OfferOnClipboard(*doc, RecordFormat(), *CopyRecords(first, last));
+}
+
+// After the focused row, where the copy and import commands put theirs; at the end without one
+// or from the last row (for sub-projects the model's place for appended ones).
+void COutlineList::OnPasteRows(NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    if (!doc || !ListOwner() || !transfer::ClipboardOffers(RecordFormat()))
+        return;
+    record.allowed = 1;
+    const int focus = m_grid.GetFocusRow();
+    const int target = focus >= 0 && focus < ListSize() - 1 ? focus + 1 : VGRID_BELOW_LAST_ROW;
+    const RowDrop pasted = DropRecords(*doc, nullptr, target, nullptr);
+    if (pasted.count > 0)
+        ShowTakenRows(pasted, false);
 }
 
 void COutlineList::OnDropRows(const NMVGRID& record) {
@@ -225,16 +252,20 @@ void COutlineList::OnDropRows(const NMVGRID& record) {
         return;
     if (ownMove)
         m_drag = RowBlockDrag(); // the block has moved; a second drop cannot move it again
+    ShowTakenRows(drop, ownMove);
+}
+
+void COutlineList::ShowTakenRows(const RowDrop& taken, bool moved) {
     if (CViewHost* host = FindViewHost(&ListWindow())) {
-        if (ownMove)
-            for (int j = 0; j < drop.count; ++j)
-                host->RemoveNode(RecordAt(drop.first + j));
-        for (int j = 0; j < drop.count; ++j)
-            host->InsertNodeAt(ListOwner(), RecordAt(drop.first + j), drop.first + j);
+        if (moved)
+            for (int j = 0; j < taken.count; ++j)
+                host->RemoveNode(RecordAt(taken.first + j));
+        for (int j = 0; j < taken.count; ++j)
+            host->InsertNodeAt(ListOwner(), RecordAt(taken.first + j), taken.first + j);
     }
     ListChanged();
-    ShowRows(drop.first);
-    SelectGridRows(m_grid, drop.first, drop.count);
+    ShowRows(taken.first);
+    SelectGridRows(m_grid, taken.first, taken.count);
 }
 
 void COutlineList::RefuseCellText(int row, const CString& refusal) {

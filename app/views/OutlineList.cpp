@@ -107,6 +107,7 @@ void COutlineList::AppendRow() {
     if (!doc || !ListOwner())
         return;
     const int index = ListSize();
+    RowsChanging();
     InsertNewRecord(*doc, index);
     PlaceNode(index);
     ListChanged();
@@ -124,6 +125,7 @@ void COutlineList::InsertNear(int offset) {
             AppendRow();
         return;
     }
+    RowsChanging();
     InsertNewRecord(*doc, focus + offset);
     PlaceNode(focus + offset);
     ListChanged();
@@ -133,8 +135,10 @@ void COutlineList::InsertNear(int offset) {
 void COutlineList::CopyRow() {
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
-    if (!doc || !ListOwner() || focus < 0 || focus >= ListSize() ||
-        !InsertRecordCopy(*doc, focus))
+    if (!doc || !ListOwner() || focus < 0 || focus >= ListSize())
+        return;
+    RowsChanging();
+    if (!InsertRecordCopy(*doc, focus))
         return;
     PlaceNode(focus + 1);
     ListChanged();
@@ -150,6 +154,7 @@ void COutlineList::DeleteRow() {
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     CObject* record = RecordAt(focus);
+    RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
         host->RemoveNode(record);
     doc->UpdateAllViews(ListView(), kHintRecordRemoving, record);
@@ -165,6 +170,7 @@ void COutlineList::DeleteAllRows() {
     if (ListWindow().MessageBox("请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!",
                                 "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
         host->RemoveChildNodes(ListOwner());
     for (int i = ListSize() - 1; i >= 0; --i)
@@ -187,7 +193,10 @@ void COutlineList::MoveRowDown() {
 }
 
 void COutlineList::MoveRow(int from, int to) {
-    if (!ListOwner() || !MoveRecordTo(from, to))
+    if (!ListOwner())
+        return;
+    RowsChanging();
+    if (!MoveRecordTo(from, to))
         return;
     const int at = std::clamp(to, 0, ListSize() - 1);
     if (CViewHost* host = FindViewHost(&ListWindow())) {
@@ -233,6 +242,7 @@ void COutlineList::OnPasteRows(NMVGRID& record) {
     record.allowed = 1;
     const int focus = m_grid.GetFocusRow();
     const int target = focus >= 0 && focus < ListSize() - 1 ? focus + 1 : VGRID_BELOW_LAST_ROW;
+    RowsChanging();
     const RowDrop pasted = DropRecords(*doc, nullptr, target, nullptr);
     if (pasted.count > 0)
         ShowTakenRows(pasted, false);
@@ -246,6 +256,7 @@ void COutlineList::OnDropRows(const NMVGRID& record) {
         return;
     // Only this list's own drag moves rows; any other drop inserts copies with new ids.
     const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_bDragging;
+    RowsChanging();
     const RowDrop drop =
         DropRecords(*doc, record.dataObject, target, ownMove ? &m_drag : nullptr);
     if (drop.count == 0)

@@ -103,7 +103,9 @@ protected:
     virtual int NodeImageOf(int row) const = 0;
     // Insert before and after without a focus row: append (TRUE) or do nothing.
     virtual bool InsertsWithoutFocus() const = 0;
-    // After the rows changed (the item list opens or closes its host's quota-row tab).
+    // Before the rows change (records added, copied, deleted, moved, dropped or pasted), and after
+    // they changed (the item list opens or closes its host's quota-row tab).
+    virtual void RowsChanging() {}
     virtual void RowsChanged() {}
 
     // The grid's notifications that the two lists handle alike.

@@ -5,6 +5,7 @@
 #include "app/common/NodeLook.h"
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
@@ -101,6 +102,26 @@ bool ZbBrowForm::DestroyRecord(CLombDoc& doc, int index) {
 
 bool ZbBrowForm::DestroyAllRecords(CLombDoc& doc) {
     return DeleteAllSubProjects(doc);
+}
+
+void ZbBrowForm::RowsChanging() {
+    if (CLombDoc* doc = ListDocument())
+        m_listEdit.emplace(*doc);
+}
+
+void ZbBrowForm::RowsChanged() {
+    CLombDoc* doc = ListDocument();
+    if (!doc || !m_listEdit)
+        return;
+    const SubProjectListEdit edit = *m_listEdit;
+    m_listEdit.reset();
+    CViewHost* host = FindViewHost(this);
+    for (zxm* renumbered : edit.Finish(*doc)) {
+        if (host)
+            host->RetitleNode(renumbered);
+        doc->UpdateAllViews(this, kHintRecordChanged, renumbered);
+    }
+    m_refusal.Append(*this, edit.LastChangedText(*doc));
 }
 
 bool ZbBrowForm::MoveRecordTo(int from, int to) {

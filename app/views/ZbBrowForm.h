@@ -7,11 +7,13 @@
 #pragma once
 
 #include "app/common/ClipboardHelper.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/views/OutlineList.h"
 
 #include "platform/kit/Resizable.h"
 
 #include <memory>
+#include <optional>
 
 class CMenu;
 class zxm;
@@ -79,8 +81,14 @@ protected:
     int* CheckFlagOf(int row, const CString& field) override;
     int NodeImageOf(int row) const override;
     bool InsertsWithoutFocus() const override { return false; }
+    // After a change of the list, 序号 follow their places and the user hears when the last
+    // sub-project, whose total the forms print, is another one.
+    void RowsChanging() override;
+    void RowsChanged() override;
 
 private:
     zxm* SubProjectAt(int row) const;
+    // The change of the list under way, from before it.
+    std::optional<SubProjectListEdit> m_listEdit;
     bool m_bLaidOut = false;
 };

@@ -8,7 +8,9 @@
 #include "app/model/SystemData.h"
 #include "app/model/TableLinks.h"
 #include "app/model/tests/RearrangedTables.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/RecordCommandIds.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 #include "app/views/ZbBrowForm.h"
@@ -301,7 +303,8 @@ TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
 // tables it had; after "计算" it has its figures, and the target's records keep theirs (a copy
 // named as the target's own sub-project would take its place in the summary formulas). A table
 // the target does not have is cleared and named; a table dragged in whose name the target holds
-// is told.
+// is told. The sub-project dropped on the last one lands after it and is the last now, whose
+// total the forms print: that is told.
 TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigures) {
     const zxm* subProject = doc->m_arrZxm[1];
     const int subProjects = other->m_arrZxm.GetSize();
@@ -316,7 +319,10 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     for (const auto& entry : before)
         everything.push_back(entry.first);
     ExpectTotalsKept(everything);
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "最后一个子项目现在是“七、辅助设施工程(复制)”，报表中的工程总投资（及各子项目所占的比例）"
+              "取自最后一个子项目，因此现在取自它，不再取自“六、工程静态投资”。");
 
     // A fee table the target holds by name is told, once the drag is over.
     {
@@ -324,8 +330,8 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
         HTreeView& tree = *TreeOf(other);
         tree.GetTreeCtrl().EnsureVisible(tree.m_hFeeGroup);
         DragNode(doc->m_arrQfb[0], other->m_arrQfb[other->m_arrQfb.GetSize() - 1]);
-        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-        EXPECT_EQ(driver.MessageBoxes()[0].text.find("本工程已有名为“" +
+        ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+        EXPECT_EQ(driver.MessageBoxes()[1].text.find("本工程已有名为“" +
                                                      doc->m_arrQfb[0]->m_strName.str() + "”"),
                   0u);
         EXPECT_FALSE(message.duringDrag);
@@ -345,8 +351,8 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     ASSERT_EQ(line->m_xms.GetSize(), items + 1);
     const xm& itemCopy = *line->m_xms.GetAt(items);
     EXPECT_EQ(itemCopy.m_strName, item->m_strName + "(复制)");
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[1].text,
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes()[2].text,
               "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
               "请重新选择：\n装材表“导线”：项目“导线架设”");
     EXPECT_FALSE(message.duringDrag);
@@ -383,6 +389,60 @@ TEST_F(MovedWorkTest, SubProjectRowsDraggedIntoAnotherEstimateKeepTheirTablesAnd
         everything.push_back(entry.first);
     ExpectTotalsKept(everything);
     EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// A sub-project row dragged below the last row of the other estimate's summary stands before
+// 工程静态投资, which sums the others, and the 序号 follow the places: after "计算" the estimate's
+// total is 工程静态投资's as before, 9,336,847. Moved down below it, the copy is the last one,
+// whose total the forms print: that is told, and told again when it moves back up.
+TEST_F(MovedWorkTest, ASubProjectDroppedBelowTheLastRowStandsBeforeTheTotal) {
+    ClickBudgetList(doc);
+    ClickBudgetList(other);
+    CVirtualGridCtrl& target = SummaryGrid(other);
+    const int subProjects = other->m_arrZxm.GetSize();
+    const RECT first = target.GetCellRect(CGridCoord(0, 0));
+    POINT below = GridCellPoint(target, "名称", subProjects - 1);
+    below.y += 3 * (first.bottom - first.top);
+    DragRows(SummaryGrid(doc), "#", "名称", 1, 1, target.m_hWnd, below);
+    ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 1);
+    const zxm& copy = *other->m_arrZxm[subProjects - 1];
+    const zxm& total = *other->m_arrZxm[subProjects];
+    EXPECT_EQ(copy.m_strName, CString("辅助设施工程(复制)"));
+    EXPECT_EQ(total.m_strName, CString("工程静态投资"));
+    std::vector<std::string> codes;
+    for (int k = 0; k < other->m_arrZxm.GetSize(); ++k)
+        codes.push_back(other->m_arrZxm[k]->m_strSeq.str());
+    EXPECT_EQ(codes, (std::vector<std::string>{"一", "二", "三", "四", "五", "六", "七"}));
+    EXPECT_EQ(TreeOf(other)->GetTreeCtrl().GetItemText(TreeOf(other)->FindRecordNode(&total)),
+              CString("七、[∑]工程静态投资"));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    Command(other, ID_CALC_PROJECT_COSTS);
+    driver.Pump();
+    EXPECT_EQ(total.m_totals.m_nTotal, 9336847);
+    EXPECT_EQ(total.m_totals.m_nTotal, before.at(&total));
+    EXPECT_EQ(other->m_docinfo.m_fTotalCost, 9336847.0f);
+    EXPECT_EQ(copy.m_totals.m_nTotal, doc->m_arrZxm[1]->m_totals.m_nTotal);
+    EXPECT_EQ(target.CellText(CGridCoord(ColumnOf(target, "合计"), subProjects)).str(), "9336847");
+
+    const std::string toCopy =
+        "最后一个子项目现在是“七、辅助设施工程(复制)”，报表中的工程总投资（及各子项目所占的比例）"
+        "取自最后一个子项目，因此现在取自它，不再取自“七、工程静态投资”。";
+    const std::string back =
+        "最后一个子项目现在是“七、工程静态投资”，报表中的工程总投资（及各子项目所占的比例）"
+        "取自最后一个子项目，因此现在取自它，不再取自“七、辅助设施工程(复制)”。";
+    for (const UINT command : {UINT(ID_REC_MOVEDOWN), UINT(ID_REC_MOVEUP)}) {
+        driver.Advance(1000);
+        driver.Click(target.m_hWnd, GridCellPoint(target, "名称", command == ID_REC_MOVEDOWN
+                                                                      ? subProjects - 1
+                                                                      : subProjects));
+        Command(other, command);
+        driver.Pump();
+    }
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, toCopy);
+    EXPECT_EQ(driver.MessageBoxes()[1].text, back);
+    EXPECT_EQ(other->m_arrZxm[subProjects], &total);
 }
 
 // Rows of the "子项目" grid dragged onto the other estimate's: copies that keep their tables.

@@ -5,6 +5,7 @@
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
+#include "app/model/FormulaReaders.h"
 #include "app/model/LombDoc.h"
 
 #include "platform/mfc/WinApp.h"
@@ -150,8 +151,10 @@ void COutlineList::DeleteRow() {
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner() || focus < 0 || focus >= ListSize())
         return;
-    if (ListWindow().MessageBox("请确认：真的删除当前行吗？", "确认删除",
-                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    // The question names the formulas that would read nothing once the record is gone.
+    const CString question =
+        DeleteQuestion(FormulasReading(*doc, {RecordAt(focus)}), "请确认：真的删除当前行吗？");
+    if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     CObject* record = RecordAt(focus);
     RowsChanging();
@@ -167,8 +170,13 @@ void COutlineList::DeleteAllRows() {
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner() || ListSize() == 0)
         return;
-    if (ListWindow().MessageBox("请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!",
-                                "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    std::vector<const CObject*> records;
+    for (int i = 0; i < ListSize(); ++i)
+        records.push_back(RecordAt(i));
+    const CString question =
+        DeleteQuestion(FormulasReading(*doc, records),
+                       "请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!");
+    if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))

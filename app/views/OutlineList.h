@@ -50,7 +50,7 @@ public:
     void InsertRowAfter() override { InsertNear(1); }
     // A copy of the focused record right after it; the focus stays.
     void CopyRow() override;
-    // Both ask first.
+    // Both ask first, naming the formulas that read what would be deleted (FormulasReading).
     void DeleteRow() override;
     void DeleteAllRows() override;
     void MoveRowUp() override;

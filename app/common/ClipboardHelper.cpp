@@ -8,7 +8,9 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/GlobalMemory.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -144,6 +146,36 @@ BOOL CClipboardHelper::CopyObject(BOOL toClipboard, const char* format, CObject*
     DoDragDrop(data, dragSource, DROPEFFECT_COPY | DROPEFFECT_MOVE, &done);
     *effect = done;
     return TRUE;
+}
+
+BOOL CClipboardHelper::AddToClipboard(const char* format, CObject* object) {
+    if (!object || !format)
+        return FALSE;
+    const UINT id = RegisterClipboardFormat(format);
+    if (id == 0)
+        return FALSE;
+    std::string payload;
+    try {
+        payload = PayloadOf(*object);
+    } catch (const CException&) {
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, payload.size());
+    if (!block)
+        return FALSE;
+    std::memcpy(GlobalLock(block), payload.data(), payload.size());
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return FALSE;
+    }
+    const bool added = SetClipboardData(id, block) != nullptr;
+    if (!added)
+        GlobalFree(block);
+    CloseClipboard();
+    return added;
 }
 
 BOOL CClipboardHelper::PasteObject(CObject* object, IDataObject* data, const char* format) {

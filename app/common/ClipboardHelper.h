@@ -65,6 +65,9 @@ public:
     // given source (the standard cursors without one). FALSE when nothing was offered.
     static BOOL CopyObject(BOOL toClipboard, const char* format, CObject* object,
                            DROPEFFECT* effect, IDropSource* source = nullptr);
+    // Writes the object's image under the format beside what the clipboard holds already (the
+    // text the same copy put there). FALSE when nothing was added.
+    static BOOL AddToClipboard(const char* format, CObject* object);
     // Reads the object from the data object's payload of the format (the clipboard when null).
     // FALSE when the format is not offered or the payload is not a valid image of the object's
     // class; the object is then left as far as it was read.

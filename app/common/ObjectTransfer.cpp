@@ -2,9 +2,12 @@
 
 #include "app/common/ClipboardHelper.h"
 #include "app/model/LombDoc.h"
+#include "app/model/TableLinks.h"
 
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Clipboard.h"
 
+#include <optional>
 #include <utility>
 
 namespace transfer {
@@ -20,6 +23,15 @@ template <class Array, class T> T* InsertInto(CLombDoc& doc, Array& list, T* cop
 
 // The origin of the drag under way; drags run one at a time, inside DragFrom.
 const CLombDoc* g_pDragOrigin = nullptr;
+
+// The tables of the estimate of the records this process put on the clipboard last, and the
+// clipboard's state just after: a later change of the clipboard (another copy here or in another
+// program) leaves them without a use.
+struct CopiedRecords {
+    TableNames tables;
+    DWORD sequence = 0;
+};
+std::optional<CopiedRecords> g_copiedRecords;
 
 } // namespace
 
@@ -37,6 +49,25 @@ BOOL DragFrom(const CLombDoc* origin, const char* format, CObject& object, DROPE
 
 const CLombDoc* DragOrigin() {
     return g_pDragOrigin;
+}
+
+BOOL OfferOnClipboard(const CLombDoc& origin, const char* format, CObject& object) {
+    g_copiedRecords.reset();
+    if (!CClipboardHelper::AddToClipboard(format, &object))
+        return FALSE;
+    g_copiedRecords = CopiedRecords{TableNames(origin), GetClipboardSequenceNumber()};
+    return TRUE;
+}
+
+bool ClipboardOffers(const char* format) {
+    const UINT id = RegisterClipboardFormat(format);
+    return id != 0 && IsClipboardFormatAvailable(id);
+}
+
+const TableNames* ClipboardOrigin() {
+    if (!g_copiedRecords || g_copiedRecords->sequence != GetClipboardSequenceNumber())
+        return nullptr;
+    return &g_copiedRecords->tables;
 }
 
 zxm* InsertSubProject(CLombDoc& doc, const zxm& source, int index) {

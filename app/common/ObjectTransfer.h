@@ -3,8 +3,9 @@
 // the document's counters, and every insert marks the document modified. A payload that cannot
 // be read inserts nothing and shows the message of its kind.
 //
-// A drag knows the estimate it started in (DragOrigin), so that work dropped into another
-// estimate keeps the tables it had there by their names (ArrivingWork).
+// A drag knows the estimate it started in (DragOrigin), and records copied to the clipboard the
+// names of the tables they had there (ClipboardOrigin), so that work dropped or pasted into
+// another estimate keeps the tables it had by their names (ArrivingWork).
 #pragma once
 
 #include "app/common/ClipboardHelper.h"
@@ -15,6 +16,7 @@
 
 class CLombDoc;
 class qfb;
+struct TableNames;
 class xm;
 class xms;
 class zxm;
@@ -37,6 +39,15 @@ BOOL DragFrom(const CLombDoc* origin, const char* format, CObject& object, DROPE
 // The estimate the drag under way started in; null between drags and for a drag that started
 // elsewhere.
 const CLombDoc* DragOrigin();
+
+// Puts the object on the clipboard under the format beside what the clipboard holds (the text of
+// the same copy), as copied out of the estimate `origin`; FALSE when nothing was added.
+BOOL OfferOnClipboard(const CLombDoc& origin, const char* format, CObject& object);
+// Whether the clipboard offers the format.
+bool ClipboardOffers(const char* format);
+// The names of the tables of the estimate the clipboard's records were copied from, while the
+// clipboard holds that copy; null for records another program put there.
+const TableNames* ClipboardOrigin();
 
 // Reads the payload of the format from the data object (the clipboard when null) into a fresh
 // object of the class; null, after the failure message, when it is missing or does not read.

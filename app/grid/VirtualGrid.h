@@ -422,7 +422,9 @@ public:
     virtual void CancelEdit();
     virtual void CloseEditor();
 
-    // Clipboard.
+    // Clipboard. A copy puts the selection's text there; rows chosen by their numbers are also
+    // offered to the parent (VGN_COPYROWS). A paste first asks the parent whether it takes what
+    // the clipboard holds itself (VGN_PASTEROWS), else stores the text (PasteText).
     virtual void Copy();
     virtual void Cut();
     virtual void Paste();
@@ -479,7 +481,8 @@ public:
     // Sends the record with the code to the parent (synchronously); the parent's answers stay
     // in the record.
     void SendNotify(NMVGRID& record, UINT code);
-    // VGN_BEGINPASTEROW or VGN_ENDPASTEROW for the row; whether the parent takes the row whole.
+    // VGN_BEGINPASTEROW, VGN_ENDPASTEROW or VGN_PASTEROWS for the row; whether the parent takes
+    // the row (the paste) whole.
     bool NotifyPastedRow(UINT code, int row);
 
     // Cell queries, through the notifications.

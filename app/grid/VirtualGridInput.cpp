@@ -1190,7 +1190,13 @@ void CVirtualGridCtrl::Copy() {
     // Rows chosen by their numbers begin with the row-number fields: the clipboard says how many,
     // so that a paste puts the rest back into the columns they came from.
     const int rowNumberFields = std::max(0, GetFixedCount() - int(m_selection.left));
-    gridtext::WriteClipboardText(m_hWnd, MakeClipboardData().view(), rowNumberFields);
+    if (!gridtext::WriteClipboardText(m_hWnd, MakeClipboardData().view(), rowNumberFields) ||
+        rowNumberFields == 0)
+        return;
+    // Whole rows: the parent may offer their records beside the text.
+    RecordLease record(this, CGridCoord(m_focus.col, m_selection.top));
+    record->col = m_selection.bottom;
+    SendNotify(*record, VGN_COPYROWS);
 }
 
 void CVirtualGridCtrl::Cut() {
@@ -1202,6 +1208,9 @@ void CVirtualGridCtrl::Cut() {
 
 void CVirtualGridCtrl::Paste() {
     if (!m_bAllowEdit)
+        return;
+    // Records the clipboard offers go in whole, through the parent, in place of their text.
+    if (NotifyPastedRow(VGN_PASTEROWS, m_focus.row))
         return;
     if (const auto text = gridtext::ReadClipboardText(m_hWnd))
         PasteText(*text, gridtext::ClipboardRowNumberFields(m_hWnd));

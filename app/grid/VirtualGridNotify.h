@@ -51,6 +51,13 @@ constexpr UINT VGN_GETCELLDATA = static_cast<UINT>(-150);
 constexpr UINT VGN_SETCELLTEXT = static_cast<UINT>(-151);
 constexpr UINT VGN_DROPROWS = static_cast<UINT>(-156);
 constexpr UINT VGN_BEGINDRAGROWS = static_cast<UINT>(-157);
+// Rows chosen by their numbers were copied as text (row, col: the first and the last row): the
+// parent may offer the rows' records on the clipboard beside the text.
+constexpr UINT VGN_COPYROWS = static_cast<UINT>(-186);
+// A paste begins (row: the focus row, -1 for none). A parent that takes what the clipboard
+// offers itself (records copied as VGN_COPYROWS offers them) answers allowed = 1, and the grid
+// stores no text.
+constexpr UINT VGN_PASTEROWS = static_cast<UINT>(-187);
 constexpr UINT VGN_RBUTTONDOWN = static_cast<UINT>(-158);
 constexpr UINT VGN_ROWCHANGED = static_cast<UINT>(-159);
 constexpr UINT VGN_CANFOCUSCELL = static_cast<UINT>(-160);

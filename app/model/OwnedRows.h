@@ -80,6 +80,9 @@ struct RowBlockDrag {
     int last = -1;
 };
 
+// The target of a drop below the last row.
+inline constexpr int kDropBelowLastRow = -2;
+
 // What a drop did: the row where the dropped rows begin and how many there are; count 0 when
 // nothing changed.
 struct RowDrop {
@@ -101,11 +104,10 @@ bool IsOwnRowBlock(const OwnedRows<T>& rows, const CObject* owner, const RowBloc
 template <class T, class MakeCopy>
 RowDrop DropRows(OwnedRows<T>& rows, const CObject* owner, int count, int target,
                  const RowBlockDrag* own, MakeCopy copy) {
-    constexpr int kBelowLastRow = -2;
     const int size = rows.GetSize();
-    if (target != kBelowLastRow && (target < 0 || target > size))
+    if (target != kDropBelowLastRow && (target < 0 || target > size))
         return {};
-    const int at = target == kBelowLastRow ? size : target;
+    const int at = target == kDropBelowLastRow ? size : target;
     OwnedRows<T> dropped;
     if (IsOwnRowBlock(rows, owner, own)) {
         // On the block itself or right below it, the rows would land where they are.

@@ -1,6 +1,7 @@
 #include "app/model/ProjectLists.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/model/SummaryNames.h"
 
 #include <string>
@@ -84,6 +85,8 @@ bool MoveSubProject(CLombDoc& doc, int from, int to) {
 
 RowDrop DropSubProjects(CLombDoc& doc, const OwnedRows<zxm>& dropped, int target,
                         const RowBlockDrag* own, ArrivingWork* arriving) {
+    if (target == kDropBelowLastRow && !IsOwnRowBlock(doc.m_arrZxm, &doc, own))
+        target = AppendedSubProjectPlace(doc);
     return DropRows(doc.m_arrZxm, &doc, dropped.GetSize(), target, own, [&](int i) {
         auto* copy = new zxm(&doc.m_nNextZxmId, &doc.m_nNextXmId, &doc.m_nNextDeId, dropped[i]);
         if (arriving)
@@ -162,6 +165,11 @@ ArrivingWork::ArrivingWork(CLombDoc& doc, const CLombDoc* origin)
 
 ArrivingWork ArrivingWork::FromFile(CLombDoc& doc) {
     return ArrivingWork(doc, TableLinkMatch(doc), "导入", true);
+}
+
+ArrivingWork ArrivingWork::FromClipboard(CLombDoc& doc, const TableNames* origin) {
+    return ArrivingWork(doc, origin ? TableLinkMatch(*origin, doc) : TableLinkMatch(doc), "复制",
+                        false);
 }
 
 void ArrivingWork::Take(zxm& subProject) {

@@ -35,6 +35,7 @@ bool MoveSubProject(CLombDoc& doc, int from, int to);
 // Sub-projects dropped before entry `target` (-2: after the last) by the rule of DropRows: the
 // document's own dragged block (its owner the document) moves; other drops insert copies of the
 // dropped sub-projects with new ids, each taken by `arriving` (when given) before it goes in.
+// Copies dropped after the last go where appended sub-projects go (AppendedSubProjectPlace).
 RowDrop DropSubProjects(CLombDoc& doc, const OwnedRows<zxm>& dropped, int target,
                         const RowBlockDrag* own, ArrivingWork* arriving = nullptr);
 
@@ -77,6 +78,10 @@ public:
     ArrivingWork(CLombDoc& doc, const CLombDoc* origin);
     // Copies read from an exchange file.
     static ArrivingWork FromFile(CLombDoc& doc);
+    // Copies pasted from the clipboard, copied out of an estimate whose tables had these names;
+    // records whose origin is not known (null: another program's) give their links as a file
+    // does.
+    static ArrivingWork FromClipboard(CLombDoc& doc, const TableNames* origin);
 
     void Take(zxm& subProject);
     void Take(xm& item);

@@ -4,7 +4,9 @@
 #include "app/model/SummaryNames.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -30,12 +32,13 @@ bool SameName(const CString& a, const CString& b) {
     return !trimmed.empty() && trimmed == SummaryObjectName(b.view());
 }
 
+// Each table's name under its id; the first table of an id is the one a link names.
 template <class Table>
-const Table* TableOfId(const CTypedPtrArray<CObArray, Table*>& tables, int id) {
+std::map<int, CString> NamesById(const CTypedPtrArray<CObArray, Table*>& tables) {
+    std::map<int, CString> names;
     for (int i = 0; i < tables.GetSize(); ++i)
-        if (tables[i]->m_nId == id)
-            return tables[i];
-    return nullptr;
+        names.emplace(tables[i]->m_nId, tables[i]->m_strName);
+    return names;
 }
 
 template <class Table>
@@ -127,13 +130,22 @@ int TerrainRowNamed(const dxxsb& terrain, const CString& name) {
     return kNoTerrainRow;
 }
 
-TableLinkMatch::TableLinkMatch(const CLombDoc& source, const CLombDoc& target)
-    : m_source(&source), m_target(target) {}
+TableNames::TableNames(const CLombDoc& doc)
+    : feeTables(NamesById(doc.m_arrQfb)), materialTables(NamesById(doc.m_arrClb)) {
+    for (int p = 0; p < doc.m_dxxsb.m_arrDxxs.GetSize(); ++p)
+        terrainRows.push_back(doc.m_dxxsb.m_arrDxxs[p]->m_strName);
+}
 
-TableLinkMatch::TableLinkMatch(const CLombDoc& target) : m_source(nullptr), m_target(target) {}
+TableLinkMatch::TableLinkMatch(const CLombDoc& source, const CLombDoc& target)
+    : m_source(TableNames(source)), m_bSameEstimate(&source == &target), m_target(target) {}
+
+TableLinkMatch::TableLinkMatch(const TableNames& source, const CLombDoc& target)
+    : m_source(source), m_bSameEstimate(source == TableNames(target)), m_target(target) {}
+
+TableLinkMatch::TableLinkMatch(const CLombDoc& target) : m_target(target) {}
 
 void TableLinkMatch::Match(xm& item) {
-    if (m_source == &m_target)
+    if (KeepsLinks())
         return;
     item.m_nQfbId = MatchTable(TableLinkKind::feeTable, &CLombDoc::m_arrQfb, item.m_nQfbId, item);
     item.m_nClbId =
@@ -150,7 +162,7 @@ void TableLinkMatch::Match(zxm& subProject) {
 }
 
 void TableLinkMatch::Match(de& row, const xm& holder) {
-    if (m_source == &m_target)
+    if (KeepsLinks())
         return;
     row.m_nTerrainRow = MatchTerrainRow(row.m_nTerrainRow, holder);
 }
@@ -178,15 +190,17 @@ int TableLinkMatch::MatchTable(TableLinkKind kind, OwnedRows<Table> CLombDoc::*t
             Clear(kind, CString(), id, holder);
         return kNoTableLink;
     }
-    const Table* named = TableOfId(m_source->*tables, id);
-    if (!named)
+    const std::map<int, CString>& names =
+        kind == TableLinkKind::feeTable ? m_source->feeTables : m_source->materialTables;
+    const auto named = names.find(id);
+    if (named == names.end())
         return kNoTableLink;
     const int matched = Matched(kind, id, [&] {
-        const Table* table = TableNamed(m_target.*tables, named->m_strName);
+        const Table* table = TableNamed(m_target.*tables, named->second);
         return table ? table->m_nId : kNoTableLink;
     });
     if (matched == kNoTableLink)
-        Clear(kind, named->m_strName, id, holder);
+        Clear(kind, named->second, id, holder);
     return matched;
 }
 
@@ -195,10 +209,10 @@ int TableLinkMatch::MatchTerrainRow(int position, const xm& holder) {
     // rows' names alone.
     CString name;
     if (m_source) {
-        const auto& rows = m_source->m_dxxsb.m_arrDxxs;
-        if (position < 1 || position > rows.GetSize())
+        const std::vector<CString>& rows = m_source->terrainRows;
+        if (position < 1 || size_t(position) > rows.size())
             return kNoTerrainRow;
-        name = rows[position - 1]->m_strName;
+        name = rows[size_t(position - 1)];
     } else {
         if (position < 1)
             return kNoTerrainRow;

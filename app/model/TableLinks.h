@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CLombDoc;
@@ -46,6 +47,20 @@ int ClearTableLinks(CLombDoc& doc, TableLinkKind kind, int number);
 // none and for an empty name, which names no row.
 int TerrainRowNamed(const dxxsb& terrain, const CString& name);
 
+// The names of an estimate's tables as its links name them: fee and material tables by id (the
+// first table of an id), terrain rows by position (the first row is 1, at index 0). Work copied
+// out of an estimate carries them, so that it keeps its tables by name wherever it is taken in,
+// whatever becomes of that estimate meanwhile.
+struct TableNames {
+    TableNames() = default;
+    explicit TableNames(const CLombDoc& doc);
+    bool operator==(const TableNames&) const = default;
+
+    std::map<int, CString> feeTables;
+    std::map<int, CString> materialTables;
+    std::vector<CString> terrainRows;
+};
+
 // A link that work taken into an estimate could not keep: what it named (the table's name where
 // the work came from, empty when only its number is known, and the number) and the project item
 // that held it (for a quota row, the row's item).
@@ -63,6 +78,9 @@ public:
     // Work from another open estimate: by the names of the tables it names there. Work from the
     // target itself keeps its links.
     TableLinkMatch(const CLombDoc& source, const CLombDoc& target);
+    // Work copied out of an estimate whose tables had these names. Where the target names its
+    // tables exactly so, it is taken for the estimate the work came from and the links stay.
+    TableLinkMatch(const TableNames& source, const CLombDoc& target);
     // Work from an exchange file, which carries the numbers alone. A fee or material table
     // cannot be told by its number, so its link is cleared; a terrain row among the built-in
     // ones is the built-in row of that number, as the quota library numbers them, and is found
@@ -83,12 +101,15 @@ private:
     template <class Table>
     int MatchTable(TableLinkKind kind, OwnedRows<Table> CLombDoc::*tables, int id,
                    const xm& holder);
+    // Whether the links stay as they are: the work comes from the target itself.
+    bool KeepsLinks() const { return m_bSameEstimate; }
     int MatchTerrainRow(int position, const xm& holder);
     // The target's number of the link, kept from the first time it was matched.
     template <class Find> int Matched(TableLinkKind kind, int number, Find find);
     void Clear(TableLinkKind kind, const CString& table, int number, const xm& holder);
 
-    const CLombDoc* m_source; // null for a file
+    std::optional<TableNames> m_source; // none for a file
+    bool m_bSameEstimate = false;
     const CLombDoc& m_target;
     std::map<std::pair<TableLinkKind, int>, int> m_matched;
     std::vector<ClearedLink> m_cleared;

@@ -16,6 +16,7 @@
 #include "app/model/FeeItems.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/model/TableLists.h"
 #include "app/shell/ChildFrm.h"
 #include "app/shell/DragDropSource.h"
@@ -433,8 +434,10 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
         const int draggedIndex = IndexOfId(doc.m_arrZxm, pasted->m_nId);
         dragged = draggedIndex >= 0 ? doc.m_arrZxm[draggedIndex] : nullptr;
     }
-    int index = doc.m_arrZxm.GetSize();
-    if (image == imgSubProject) {
+    // Onto a sub-project it goes right after it; onto the budget list where appended ones go,
+    // before the sub-project that sums the others.
+    int index = AppendedSubProjectPlace(doc);
+    if (IsSubProjectImage(image)) {
         const int targetIndex = IndexOfId(doc.m_arrZxm, targetId);
         if (targetIndex < 0)
             return FALSE;
@@ -443,6 +446,7 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
 
     // A copy takes fresh ids for itself, its items and their quota rows, a name of its own and
     // the tables it had; a move keeps them all.
+    const SubProjectListEdit edit(doc);
     ArrivingWork arriving(doc, transfer::DragOrigin());
     if (effect != DROPEFFECT_MOVE)
         arriving.Take(*pasted);
@@ -462,17 +466,22 @@ BOOL HTreeView::DropSubProject(IDataObject* data, DROPEFFECT effect, HTREEITEM t
     }
     doc.SetModifiedFlag(TRUE);
 
-    const CString caption = SubProjectCaption(*copy);
-    HTREEITEM node =
-        image == imgSubProject
-            ? InsertItemNear(copy, caption, SubProjectImage(*copy), target, TRUE,
-                             GetTreeCtrl().GetParentItem(target), FALSE)
-            : AddChildItem(copy, caption, SubProjectImage(*copy), m_hBudgetList, FALSE);
-    if (node) {
-        InsertXmItems(node, *copy);
-        TreeSelect(node);
+    // 序号 follow the places.
+    for (zxm* renumbered : edit.Finish(doc)) {
+        if (HTREEITEM shown = FindRecordNode(renumbered))
+            TreeSetText(shown, SubProjectCaption(*renumbered));
+        doc.UpdateAllViews(nullptr, kHintRecordChanged, renumbered);
     }
+    // The node goes after the node of the sub-project before it (a moved one's old node is still
+    // there until the drag ends).
+    int at = 0;
+    while (at < doc.m_arrZxm.GetSize() && doc.m_arrZxm[at] != copy)
+        ++at;
+    HTREEITEM after = at > 0 ? FindRecordNode(doc.m_arrZxm[at - 1]) : TVI_FIRST;
+    if (HTREEITEM node = after ? InsertRecordNode(m_hBudgetList, after, *copy) : nullptr)
+        TreeSelect(node);
     PostClearedLinks(m_dropMessage, *this, arriving);
+    m_dropMessage.Append(*this, edit.LastChangedText(doc));
     return TRUE;
 }
 

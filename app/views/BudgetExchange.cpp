@@ -5,6 +5,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/OwnedRows.h"
 #include "app/model/ProjectLists.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/views/UnitBudgetFile.h"
 
 #include "platform/base/File.h"
@@ -27,7 +28,14 @@ void TellExchange(const CString& text) {
 }
 
 void TellClearedLinks(const ArrivingWork& arriving) {
-    const CString text = arriving.ClearedText();
+    TellTaken(arriving.ClearedText());
+}
+
+void TellTaken(const CString& cleared, const CString& notice) {
+    CString text = cleared;
+    if (!text.IsEmpty() && !notice.IsEmpty())
+        text += "\n\n";
+    text += notice;
     if (!text.IsEmpty())
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -84,8 +92,9 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
     if (records.empty())
         return;
     if (!IsRowOf(doc.m_arrZxm, index))
-        index = doc.m_arrZxm.GetSize();
+        index = AppendedSubProjectPlace(doc);
     CViewHost* host = FindViewHost(&window);
+    const SubProjectListEdit edit(doc);
     ArrivingWork arriving = ArrivingWork::FromFile(doc);
     for (size_t j = 0; j < records.size(); ++j) {
         zxm* imported = MakeImportedSubProject(doc, *records[j], arriving).release();
@@ -95,7 +104,12 @@ void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
             host->InsertNodeAt(&doc, imported, at);
         doc.UpdateAllViews(sender, kHintRecordAdded, imported);
     }
+    for (zxm* renumbered : edit.Finish(doc)) {
+        if (host)
+            host->RetitleNode(renumbered);
+        doc.UpdateAllViews(sender, kHintRecordChanged, renumbered);
+    }
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(sender, kHintChildrenChanged, &doc);
-    TellClearedLinks(arriving);
+    TellTaken(arriving.ClearedText(), edit.LastChangedText(doc));
 }

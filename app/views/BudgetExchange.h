@@ -22,6 +22,9 @@ void TellExchange(const CString& text);
 // Tells the user, in one message, which links of what a file brought in could not be kept;
 // nothing when every one was.
 void TellClearedLinks(const ArrivingWork& arriving);
+// Tells the user, in one message, the links cleared and a notice of the change (either may be
+// empty); nothing when both are.
+void TellTaken(const CString& cleared, const CString& notice = CString());
 
 // The item of a unit budget exchange file; null after telling the user that the file does not
 // open or does not read.
@@ -33,8 +36,10 @@ bool WriteUnitBudgetFileAt(const CString& path, xm& item);
 bool WriteSummaryBudgetFileAt(const CString& path, const std::vector<zxm*>& subProjects);
 
 // Copies of the read sub-projects (new ids, "(导入)", links matched as a file's) go into the
-// document's sub-projects from position `index` on (outside the list: appended), in file order,
-// with their nodes through the host of the window; the document is marked modified and the other
-// views are told. Then one message names the links that could not be kept.
+// document's sub-projects from position `index` on (outside the list: where appended
+// sub-projects go, AppendedSubProjectPlace), in file order, with their nodes through the host of
+// the window; 序号 follow their places (SubProjectListEdit); the document is marked modified and
+// the other views are told. Then one message names the links that could not be kept and says
+// when the last sub-project, whose total the forms print, is another one now.
 void TakeInSubProjects(CWnd& window, CView* sender, CLombDoc& doc,
                        const SubProjectRecords& records, int index);

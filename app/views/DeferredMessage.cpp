@@ -7,6 +7,14 @@ void CDeferredMessage::Post(CWnd& owner, const CString& text) {
     owner.PostMessage(kShow);
 }
 
+void CDeferredMessage::Append(CWnd& owner, const CString& text) {
+    if (text.IsEmpty())
+        return;
+    if (!IsPending())
+        return Post(owner, text);
+    m_strText += "\n\n" + text;
+}
+
 void CDeferredMessage::Show(CWnd& owner) {
     if (m_strText.IsEmpty())
         return;

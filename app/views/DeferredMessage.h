@@ -14,6 +14,9 @@ public:
     static constexpr UINT kShow = WM_APP + 32;
 
     void Post(CWnd& owner, const CString& text);
+    // Adds the text, after a blank line, to the one waiting to be shown, or posts it; nothing
+    // for an empty text.
+    void Append(CWnd& owner, const CString& text);
     // A text posted and not shown yet.
     bool IsPending() const { return !m_strText.IsEmpty(); }
     // The text posted last, in a message box with the exclamation icon; nothing when it was

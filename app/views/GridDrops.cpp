@@ -4,6 +4,7 @@
 #include "app/views/DeferredMessage.h"
 
 #include "app/common/ClipboardHelper.h"
+#include "app/common/ObjectTransfer.h"
 
 void RunRowBlockDrag(RowBlockDrag& drag, const RowBlockDrag& block, const char* format,
                      CObject& carrier) {
@@ -11,6 +12,12 @@ void RunRowBlockDrag(RowBlockDrag& drag, const RowBlockDrag& block, const char* 
     DROPEFFECT effect = DROPEFFECT_NONE;
     CClipboardHelper::CopyObject(FALSE, format, &carrier, &effect);
     drag = RowBlockDrag();
+}
+
+ArrivingWork ArrivingFrom(CLombDoc& doc, IDataObject* data) {
+    if (data)
+        return ArrivingWork(doc, transfer::DragOrigin());
+    return ArrivingWork::FromClipboard(doc, transfer::ClipboardOrigin());
 }
 
 void PostClearedLinks(CDeferredMessage& message, CWnd& owner, const ArrivingWork& arriving) {

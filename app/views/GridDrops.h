@@ -12,11 +12,15 @@
 
 class ArrivingWork;
 class CDeferredMessage;
+class CLombDoc;
 class CObject;
 class CWnd;
 
 // Tells the user, once the drop is over, which links of the rows that arrived could not be kept.
 void PostClearedLinks(CDeferredMessage& message, CWnd& owner, const ArrivingWork& arriving);
+// How records dropped, or pasted from the clipboard (`data` null), are taken in: copies that keep
+// the tables they had where they were dragged or copied from, by name.
+ArrivingWork ArrivingFrom(CLombDoc& doc, IDataObject* data);
 
 // The format a list's rows travel under, and the message shown when a dropped payload does not
 // read.

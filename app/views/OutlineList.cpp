@@ -1,14 +1,17 @@
 #include "app/views/OutlineList.h"
 
 #include "app/common/FormulaVarDlg.h"
+#include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
+#include "app/model/FormulaReaders.h"
 #include "app/model/LombDoc.h"
 
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 
@@ -105,6 +108,7 @@ void COutlineList::AppendRow() {
     if (!doc || !ListOwner())
         return;
     const int index = ListSize();
+    RowsChanging();
     InsertNewRecord(*doc, index);
     PlaceNode(index);
     ListChanged();
@@ -122,6 +126,7 @@ void COutlineList::InsertNear(int offset) {
             AppendRow();
         return;
     }
+    RowsChanging();
     InsertNewRecord(*doc, focus + offset);
     PlaceNode(focus + offset);
     ListChanged();
@@ -131,8 +136,10 @@ void COutlineList::InsertNear(int offset) {
 void COutlineList::CopyRow() {
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
-    if (!doc || !ListOwner() || focus < 0 || focus >= ListSize() ||
-        !InsertRecordCopy(*doc, focus))
+    if (!doc || !ListOwner() || focus < 0 || focus >= ListSize())
+        return;
+    RowsChanging();
+    if (!InsertRecordCopy(*doc, focus))
         return;
     PlaceNode(focus + 1);
     ListChanged();
@@ -144,10 +151,13 @@ void COutlineList::DeleteRow() {
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner() || focus < 0 || focus >= ListSize())
         return;
-    if (ListWindow().MessageBox("请确认：真的删除当前行吗？", "确认删除",
-                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    // The question names the formulas that would read nothing once the record is gone.
+    const CString question =
+        DeleteQuestion(FormulasReading(*doc, {RecordAt(focus)}), "请确认：真的删除当前行吗？");
+    if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     CObject* record = RecordAt(focus);
+    RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
         host->RemoveNode(record);
     doc->UpdateAllViews(ListView(), kHintRecordRemoving, record);
@@ -160,9 +170,15 @@ void COutlineList::DeleteAllRows() {
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner() || ListSize() == 0)
         return;
-    if (ListWindow().MessageBox("请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!",
-                                "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    std::vector<const CObject*> records;
+    for (int i = 0; i < ListSize(); ++i)
+        records.push_back(RecordAt(i));
+    const CString question =
+        DeleteQuestion(FormulasReading(*doc, records),
+                       "请确认：真的删除全部记录吗?\n包括全部子目和定额(含多级子目中的数据)!");
+    if (ListWindow().MessageBox(question, "确认删除", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    RowsChanging();
     if (CViewHost* host = FindViewHost(&ListWindow()))
         host->RemoveChildNodes(ListOwner());
     for (int i = ListSize() - 1; i >= 0; --i)
@@ -185,7 +201,10 @@ void COutlineList::MoveRowDown() {
 }
 
 void COutlineList::MoveRow(int from, int to) {
-    if (!ListOwner() || !MoveRecordTo(from, to))
+    if (!ListOwner())
+        return;
+    RowsChanging();
+    if (!MoveRecordTo(from, to))
         return;
     const int at = std::clamp(to, 0, ListSize() - 1);
     if (CViewHost* host = FindViewHost(&ListWindow())) {
@@ -204,11 +223,37 @@ void COutlineList::OnBeginDragRows(const NMVGRID& record) {
     const int last = record.col;
     if (m_bDragging || !ListOwner() || first < 0 || last < first || last >= ListSize())
         return;
+    const std::unique_ptr<CObject> carrier = CopyRecords(first, last);
     m_drag = RowBlockDrag{ListOwner(), first, last};
     m_bDragging = 1;
-    DragRecords(first, last);
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    transfer::DragFrom(ListDocument(), RecordFormat(), *carrier, effect);
     m_drag = RowBlockDrag();
     m_bDragging = 0;
+}
+
+void COutlineList::OnCopyRows(const NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    const int first = record.row;
+    const int last = record.col;
+    if (!doc || !ListOwner() || first < 0 || last < first || last >= ListSize())
+        return;
+    transfer::OfferOnClipboard(*doc, RecordFormat(), *CopyRecords(first, last));
+}
+
+// After the focused row, where the copy and import commands put theirs; at the end without one
+// or from the last row (for sub-projects the model's place for appended ones).
+void COutlineList::OnPasteRows(NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    if (!doc || !ListOwner() || !transfer::ClipboardOffers(RecordFormat()))
+        return;
+    record.allowed = 1;
+    const int focus = m_grid.GetFocusRow();
+    const int target = focus >= 0 && focus < ListSize() - 1 ? focus + 1 : VGRID_BELOW_LAST_ROW;
+    RowsChanging();
+    const RowDrop pasted = DropRecords(*doc, nullptr, target, nullptr);
+    if (pasted.count > 0)
+        ShowTakenRows(pasted, false);
 }
 
 void COutlineList::OnDropRows(const NMVGRID& record) {
@@ -219,22 +264,27 @@ void COutlineList::OnDropRows(const NMVGRID& record) {
         return;
     // Only this list's own drag moves rows; any other drop inserts copies with new ids.
     const bool ownMove = record.text == "DROPEFFECT_MOVE" && m_bDragging;
+    RowsChanging();
     const RowDrop drop =
         DropRecords(*doc, record.dataObject, target, ownMove ? &m_drag : nullptr);
     if (drop.count == 0)
         return;
     if (ownMove)
         m_drag = RowBlockDrag(); // the block has moved; a second drop cannot move it again
+    ShowTakenRows(drop, ownMove);
+}
+
+void COutlineList::ShowTakenRows(const RowDrop& taken, bool moved) {
     if (CViewHost* host = FindViewHost(&ListWindow())) {
-        if (ownMove)
-            for (int j = 0; j < drop.count; ++j)
-                host->RemoveNode(RecordAt(drop.first + j));
-        for (int j = 0; j < drop.count; ++j)
-            host->InsertNodeAt(ListOwner(), RecordAt(drop.first + j), drop.first + j);
+        if (moved)
+            for (int j = 0; j < taken.count; ++j)
+                host->RemoveNode(RecordAt(taken.first + j));
+        for (int j = 0; j < taken.count; ++j)
+            host->InsertNodeAt(ListOwner(), RecordAt(taken.first + j), taken.first + j);
     }
     ListChanged();
-    ShowRows(drop.first);
-    SelectGridRows(m_grid, drop.first, drop.count);
+    ShowRows(taken.first);
+    SelectGridRows(m_grid, taken.first, taken.count);
 }
 
 void COutlineList::RefuseCellText(int row, const CString& refusal) {

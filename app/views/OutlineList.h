@@ -8,7 +8,9 @@
 // to be destroyed is announced first. A pasted line is one edit of its row, taken whole or not at
 // all. Rows dragged out carry copies of their records; only a
 // drop of this list's own running drag moves rows (exactly the dragged block), any other drop
-// inserts copies with new ids.
+// inserts copies with new ids. Rows copied by their numbers put copies of their records on the
+// clipboard beside their text, and a paste of such records inserts copies as a drop does, after
+// the focused row.
 #pragma once
 
 #include "app/grid/GridLayout.h"
@@ -21,6 +23,7 @@
 
 #include "platform/base/CString.h"
 
+#include <memory>
 #include <vector>
 
 class CLombDoc;
@@ -47,7 +50,7 @@ public:
     void InsertRowAfter() override { InsertNear(1); }
     // A copy of the focused record right after it; the focus stays.
     void CopyRow() override;
-    // Both ask first.
+    // Both ask first, naming the formulas that read what would be deleted (FormulasReading).
     void DeleteRow() override;
     void DeleteAllRows() override;
     void MoveRowUp() override;
@@ -80,9 +83,12 @@ protected:
     virtual bool DestroyRecord(CLombDoc& doc, int index) = 0;
     virtual bool DestroyAllRecords(CLombDoc& doc) = 0;
     virtual bool MoveRecordTo(int from, int to) = 0;
-    // Runs a drag of copies of the rows' records under the list's format.
-    virtual void DragRecords(int first, int last) = 0;
-    // Reads the dropped records and puts them in before row `target` (DropRows).
+    // The list's transfer format, and a carrier of copies of the rows' records (ids kept) that
+    // travels under it.
+    virtual const char* RecordFormat() const = 0;
+    virtual std::unique_ptr<CObject> CopyRecords(int first, int last) const = 0;
+    // Reads the records dropped (from the clipboard when `data` is null) and puts them in before
+    // row `target` (DropRows).
     virtual RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
                                 const RowBlockDrag* own) = 0;
     // Stores typed text into a field of the record; TRUE when the field took it.
@@ -97,12 +103,18 @@ protected:
     virtual int NodeImageOf(int row) const = 0;
     // Insert before and after without a focus row: append (TRUE) or do nothing.
     virtual bool InsertsWithoutFocus() const = 0;
-    // After the rows changed (the item list opens or closes its host's quota-row tab).
+    // Before the rows change (records added, copied, deleted, moved, dropped or pasted), and after
+    // they changed (the item list opens or closes its host's quota-row tab).
+    virtual void RowsChanging() {}
     virtual void RowsChanged() {}
 
     // The grid's notifications that the two lists handle alike.
     void OnBeginDragRows(const NMVGRID& record);
     void OnDropRows(const NMVGRID& record);
+    // Rows copied by their numbers (VGN_COPYROWS) offer their records on the clipboard; a paste
+    // (VGN_PASTEROWS) of records the clipboard offers under the list's format takes them in.
+    void OnCopyRows(const NMVGRID& record);
+    void OnPasteRows(NMVGRID& record);
     // The ellipsis button: the formula dialog for the "公式" column.
     void OnFormulaButton(const NMVGRID& record);
     // A check-box cell's state, and a click that toggles its flag: the row and the record's
@@ -134,6 +146,9 @@ protected:
 
 private:
     void InsertNear(int offset);
+    // The records a drop or paste put in: their nodes (a move's old ones removed first), the
+    // change announced, the rows shown focused and selected.
+    void ShowTakenRows(const RowDrop& taken, bool moved);
     // The rows after a change, with the focus on the row (-1: none).
     void ShowRows(int focus);
     // The record's node among the list node's children at the record's position.

@@ -42,6 +42,8 @@ ON_NOTIFY(VGN_BEGINPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnEndPasteRow)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_XM_LIST_GRID, &XmListPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_XM_LIST_GRID, &XmListPage::OnDropRows)
+ON_NOTIFY(VGN_COPYROWS, IDC_XM_LIST_GRID, &XmListPage::OnCopyRows)
+ON_NOTIFY(VGN_PASTEROWS, IDC_XM_LIST_GRID, &XmListPage::OnPasteRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_XM_LIST_GRID, &XmListPage::OnEditButton)
 ON_MESSAGE(CDeferredMessage::kShow, &XmListPage::OnShowRefusal)
 END_MESSAGE_MAP()
@@ -282,14 +284,23 @@ void XmListPage::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     COutlineList::OnBeginDragRows(ItemListRecord(header));
 }
 
-void XmListPage::DragRecords(int first, int last) {
-    // The carrier is a sub-project whose items are copies of the rows' items, ids kept.
-    zxm carrier;
+// The carrier is a sub-project whose items are copies of the rows' items, ids kept.
+std::unique_ptr<CObject> XmListPage::CopyRecords(int first, int last) const {
+    auto carrier = std::make_unique<zxm>();
     int keep = -1;
     for (int i = first; i <= last; ++i)
-        carrier.m_xms.Add(new xm(&keep, &keep, ItemAt(i)));
-    DROPEFFECT effect = DROPEFFECT_NONE;
-    transfer::DragFrom(ListDocument(), kFormatXmArray, carrier, effect);
+        carrier->m_xms.Add(new xm(&keep, &keep, ItemAt(i)));
+    return carrier;
+}
+
+void XmListPage::OnCopyRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnCopyRows(ItemListRecord(header));
+}
+
+void XmListPage::OnPasteRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnPasteRows(ItemListRecord(header));
 }
 
 void XmListPage::OnDropRows(NMHDR* header, LRESULT* result) {
@@ -300,12 +311,12 @@ void XmListPage::OnDropRows(NMHDR* header, LRESULT* result) {
 RowDrop XmListPage::DropRecords(CLombDoc& doc, IDataObject* data, int target,
                                 const RowBlockDrag* own) {
     // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
-    std::unique_ptr<zxm> carrier =
-        transfer::ReadObject<zxm>(data, kFormatXmArray, "Drop MY_xmARRAY failed");
+    std::unique_ptr<zxm> carrier = transfer::ReadObject<zxm>(
+        data, kFormatXmArray, data ? "Drop MY_xmARRAY failed" : "剪贴板上的子项目数据已损坏，不能粘贴。");
     if (!carrier)
         return {};
     // Copies keep a name of their own and the tables they had.
-    ArrivingWork arriving(doc, transfer::DragOrigin());
+    ArrivingWork arriving = ArrivingFrom(doc, data);
     const RowDrop dropped =
         DropItems(doc, *List(), ListOwner(), carrier->m_xms.m_arrXm, target, own, &arriving);
     PostClearedLinks(m_refusal, *this, arriving);

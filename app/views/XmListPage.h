@@ -1,15 +1,18 @@
 // The item-list tab ("子项目") of the project item view and of the sub-project view: the items of
 // one list in an owner-data grid laid out from "ZxmGrid" (kind, code, name, formula, total, fee
 // table, rate scheme, material table, exclusion, note), edited cell by cell, and whole items
-// added, inserted, copied, deleted, moved, dragged out and dropped in under "Tarn_XmArray"
-// (COutlineList). On the project item view it lists the current item's sub-items and opens the
-// quota-row tab only while there are none; on the sub-project view the current sub-project's
-// items.
+// added, inserted, copied, deleted, moved, dragged out and dropped in, copied to the clipboard
+// and pasted under "Tarn_XmArray" (COutlineList). On the project item view it lists the current
+// item's sub-items and opens the quota-row tab only while there are none; on the sub-project view
+// the current sub-project's items.
 #pragma once
 
+#include "app/common/ClipboardHelper.h"
 #include "app/common/PropertyView.h"
 #include "app/views/OutlineList.h"
 #include "app/views/OutlineRules.h"
+
+#include <memory>
 
 class xm;
 class xms;
@@ -54,6 +57,8 @@ protected:
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnCopyRows(NMHDR* header, LRESULT* result);
+    void OnPasteRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
@@ -68,7 +73,8 @@ protected:
     bool DestroyRecord(CLombDoc& doc, int index) override;
     bool DestroyAllRecords(CLombDoc& doc) override;
     bool MoveRecordTo(int from, int to) override;
-    void DragRecords(int first, int last) override;
+    const char* RecordFormat() const override { return kFormatXmArray; }
+    std::unique_ptr<CObject> CopyRecords(int first, int last) const override;
     RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
                         const RowBlockDrag* own) override;
     bool StoreCellText(int row, const CString& field, const CString& text) override;

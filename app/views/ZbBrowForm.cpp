@@ -5,6 +5,7 @@
 #include "app/common/NodeLook.h"
 #include "app/common/ObjectTransfer.h"
 #include "app/common/UpdateHints.h"
+#include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
@@ -49,6 +50,8 @@ ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnEndPasteRow)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
+ON_NOTIFY(VGN_COPYROWS, IDC_ZB_GRID, &ZbBrowForm::OnCopyRows)
+ON_NOTIFY(VGN_PASTEROWS, IDC_ZB_GRID, &ZbBrowForm::OnPasteRows)
 ON_NOTIFY(VGN_EDITBUTTON, IDC_ZB_GRID, &ZbBrowForm::OnEditButton)
 ON_MESSAGE(CDeferredMessage::kShow, &ZbBrowForm::OnShowRefusal)
 ON_COMMAND_RANGE(ID_REC_FIRST, ID_REC_DELETE, &ZbBrowForm::OnRecordCommand)
@@ -99,6 +102,26 @@ bool ZbBrowForm::DestroyRecord(CLombDoc& doc, int index) {
 
 bool ZbBrowForm::DestroyAllRecords(CLombDoc& doc) {
     return DeleteAllSubProjects(doc);
+}
+
+void ZbBrowForm::RowsChanging() {
+    if (CLombDoc* doc = ListDocument())
+        m_listEdit.emplace(*doc);
+}
+
+void ZbBrowForm::RowsChanged() {
+    CLombDoc* doc = ListDocument();
+    if (!doc || !m_listEdit)
+        return;
+    const SubProjectListEdit edit = *m_listEdit;
+    m_listEdit.reset();
+    CViewHost* host = FindViewHost(this);
+    for (zxm* renumbered : edit.Finish(*doc)) {
+        if (host)
+            host->RetitleNode(renumbered);
+        doc->UpdateAllViews(this, kHintRecordChanged, renumbered);
+    }
+    m_refusal.Append(*this, edit.LastChangedText(*doc));
 }
 
 bool ZbBrowForm::MoveRecordTo(int from, int to) {
@@ -263,12 +286,21 @@ void ZbBrowForm::OnBeginDragRows(NMHDR* header, LRESULT* result) {
     COutlineList::OnBeginDragRows(SummaryRecord(header));
 }
 
-void ZbBrowForm::DragRecords(int first, int last) {
-    zxmArray carrier;
+std::unique_ptr<CObject> ZbBrowForm::CopyRecords(int first, int last) const {
+    auto carrier = std::make_unique<zxmArray>();
     for (int i = first; i <= last; ++i)
-        carrier.AddCopy(SubProjectAt(i));
-    DROPEFFECT effect = DROPEFFECT_NONE;
-    transfer::DragFrom(ListDocument(), kFormatZxmArray, carrier, effect);
+        carrier->AddCopy(SubProjectAt(i));
+    return carrier;
+}
+
+void ZbBrowForm::OnCopyRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnCopyRows(SummaryRecord(header));
+}
+
+void ZbBrowForm::OnPasteRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnPasteRows(SummaryRecord(header));
 }
 
 void ZbBrowForm::OnDropRows(NMHDR* header, LRESULT* result) {
@@ -279,12 +311,12 @@ void ZbBrowForm::OnDropRows(NMHDR* header, LRESULT* result) {
 RowDrop ZbBrowForm::DropRecords(CLombDoc& doc, IDataObject* data, int target,
                                 const RowBlockDrag* own) {
     // The payload is outside input: read into a fresh carrier, which is dropped when it fails.
-    std::unique_ptr<zxmArray> carrier =
-        transfer::ReadObject<zxmArray>(data, kFormatZxmArray, "Drop MY_ZXMARRAY failed");
+    std::unique_ptr<zxmArray> carrier = transfer::ReadObject<zxmArray>(
+        data, kFormatZxmArray, data ? "Drop MY_ZXMARRAY failed" : "剪贴板上的扩大单位工程数据已损坏，不能粘贴。");
     if (!carrier)
         return {};
     // Copies keep a name of their own and the tables they had.
-    ArrivingWork arriving(doc, transfer::DragOrigin());
+    ArrivingWork arriving = ArrivingFrom(doc, data);
     const RowDrop dropped = DropSubProjects(doc, carrier->m_arrZxm, target, own, &arriving);
     PostClearedLinks(m_refusal, *this, arriving);
     return dropped;

@@ -2,13 +2,18 @@
 // per sub-project of the document in an owner-data grid laid out from "ZbGrid" (code, name,
 // formula, totals and their columns, exclusion, note). Codes, names, formulas and notes are
 // typed into the cells; whole sub-projects are added, inserted, copied, deleted, moved, dragged
-// out and dropped in under "Tarn_zxmarray" (COutlineList), the budget list's nodes following the
-// grid's order.
+// out and dropped in, copied to the clipboard and pasted under "Tarn_zxmarray" (COutlineList),
+// the budget list's nodes following the grid's order.
 #pragma once
 
+#include "app/common/ClipboardHelper.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/views/OutlineList.h"
 
 #include "platform/kit/Resizable.h"
+
+#include <memory>
+#include <optional>
 
 class CMenu;
 class zxm;
@@ -43,6 +48,8 @@ protected:
     void OnRButtonDown(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
+    void OnCopyRows(NMHDR* header, LRESULT* result);
+    void OnPasteRows(NMHDR* header, LRESULT* result);
     void OnEditButton(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
     void OnRecordCommand(UINT id);
@@ -64,7 +71,8 @@ protected:
     bool DestroyRecord(CLombDoc& doc, int index) override;
     bool DestroyAllRecords(CLombDoc& doc) override;
     bool MoveRecordTo(int from, int to) override;
-    void DragRecords(int first, int last) override;
+    const char* RecordFormat() const override { return kFormatZxmArray; }
+    std::unique_ptr<CObject> CopyRecords(int first, int last) const override;
     RowDrop DropRecords(CLombDoc& doc, IDataObject* data, int target,
                         const RowBlockDrag* own) override;
     bool StoreCellText(int row, const CString& field, const CString& text) override;
@@ -73,8 +81,14 @@ protected:
     int* CheckFlagOf(int row, const CString& field) override;
     int NodeImageOf(int row) const override;
     bool InsertsWithoutFocus() const override { return false; }
+    // After a change of the list, 序号 follow their places and the user hears when the last
+    // sub-project, whose total the forms print, is another one.
+    void RowsChanging() override;
+    void RowsChanged() override;
 
 private:
     zxm* SubProjectAt(int row) const;
+    // The change of the list under way, from before it.
+    std::optional<SubProjectListEdit> m_listEdit;
     bool m_bLaidOut = false;
 };

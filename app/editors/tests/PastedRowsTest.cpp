@@ -1,6 +1,8 @@
 // Every editable grid takes a pasted line as one edit of its row, through real keys: a row copied
 // by its number cell (Ctrl+C) and pasted on another row (Ctrl+V, another cell of that row
-// focused) reads there as it did at home in every column but the number; a line of another
+// focused) reads there as it did at home in every column but the number (the outline's rows so
+// copied carry their records, which a paste inserts: there the row's cells are copied, and
+// pasted from the first of the other row's); a line of another
 // program with one field its column refuses leaves the whole row as it was and the document
 // unmodified, and the message names the column and the row.
 #include "EditorsTestSupport.h"
@@ -50,6 +52,9 @@ struct PasteGrid {
     std::function<RECT(int row, int col)> cellRect;
     std::function<std::string(int row, int col)> text;
     int columns = 0;
+    // Chooses the row's cells but its number (the outline's grids); null where the row copied by
+    // its number is the row's text.
+    std::function<void(int row)> chooseCells = nullptr;
 };
 
 PasteGrid OfGrid(CVirtualGridCtrl& grid) {
@@ -57,6 +62,15 @@ PasteGrid OfGrid(CVirtualGridCtrl& grid) {
             [&grid](int row, int col) { return grid.GetCellRect(CGridCoord(col, row)); },
             [&grid](int row, int col) { return std::string(grid.CellText(CGridCoord(col, row)).c_str()); },
             grid.GetColumns()->GetCount()};
+}
+
+// A grid of the outline, whose rows copied by their numbers are records.
+PasteGrid OfOutlineGrid(CVirtualGridCtrl& grid) {
+    PasteGrid pasted = OfGrid(grid);
+    pasted.chooseCells = [&grid](int row) {
+        grid.SetSelection(CGridCoord(1, row), CGridCoord(grid.GetColumns()->GetCount() - 1, row));
+    };
+    return pasted;
 }
 
 PasteGrid OfGrid(CGridCtrl& grid) {
@@ -114,10 +128,12 @@ public:
         const size_t told = driver.MessageBoxes().size();
 
         driver.Advance(1000);
-        ClickCell(grid, c.from, 0);
+        ClickCell(grid, c.from, grid.chooseCells ? 1 : 0);
+        if (grid.chooseCells)
+            grid.chooseCells(c.from);
         driver.Press('C', ui::TestDriver::Ctrl);
         driver.Advance(1000);
-        ClickCell(grid, c.to, c.focusCol);
+        ClickCell(grid, c.to, grid.chooseCells ? 1 : c.focusCol);
         driver.Press('V', ui::TestDriver::Ctrl);
         driver.Pump();
         EXPECT_EQ(RowTexts(grid, c.to), copied);
@@ -133,6 +149,10 @@ public:
 
         // Another program's line: its first field would be taken, its second is refused.
         const std::vector<std::string> kept = RowTexts(grid, c.to);
+        if (grid.chooseCells) {
+            driver.Advance(1000);
+            ClickCell(grid, c.to, c.focusCol);
+        }
         ui::SetClipboardText(nullptr, c.line);
         driver.Press('V', ui::TestDriver::Ctrl);
         driver.Pump();
@@ -212,7 +232,7 @@ TEST_F(PastedRowsTest, APastedLineIsOneEditOfItsRow) {
         for (int i = 0; i < 2; ++i)
             doc->m_arrZxm[i]->m_totals = CostTotals();
         auto* view = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)));
-        return OfGrid(view->m_grid);
+        return OfOutlineGrid(view->m_grid);
     }, {"sub-projects", 0, 1, 2, 2, "新名\t1+", badFormula.c_str()});
     Run([this] {
         doc->m_pCurZxm = doc->m_arrZxm[0];
@@ -220,7 +240,7 @@ TEST_F(PastedRowsTest, APastedLineIsOneEditOfItsRow) {
             doc->m_pCurZxm->m_xms.GetAt(i)->ResetTotals();
         auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
         view->SetActivePage(kZxmItemListTab);
-        return OfGrid(view->m_xmListPage.m_grid);
+        return OfOutlineGrid(view->m_xmListPage.m_grid);
     }, {"project items", 0, 1, 2, 2, "新名\t建筑工程\t1+", badFormula.c_str()});
 
     // Cell grids, one row per record below their heading rows.

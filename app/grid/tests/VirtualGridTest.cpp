@@ -605,6 +605,44 @@ TEST_F(VirtualGridTest, WholeRowsPasteIntoTheColumnsTheyCameFrom) {
     EXPECT_EQ(parent.data.Cell(2, kNo), "3");
 }
 
+// Rows chosen by their numbers and copied are offered to the parent beside their text, so that
+// it may put their records on the clipboard too; cells chosen otherwise are text alone. A paste
+// that the parent takes itself (records the clipboard offers) stores no text.
+TEST_F(VirtualGridTest, CopiedRowsAreOfferedToTheParentWhichMayTakeThePaste) {
+    std::vector<std::pair<int, int>> offered;
+    bool takes = false;
+    int asked = -2;
+    parent.extra = [&](NMHDR* header) {
+        auto& record = *reinterpret_cast<NMVGRID*>(header);
+        if (header->code == VGN_COPYROWS)
+            offered.emplace_back(record.row, record.col);
+        if (header->code == VGN_PASTEROWS) {
+            asked = record.row;
+            record.allowed = takes ? 1 : 0;
+        }
+    };
+    Click(kNo, 2);
+    Click(kNo, 4, ui::TestDriver::Shift);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    EXPECT_EQ(offered, (std::vector<std::pair<int, int>>{{2, 4}}));
+    EXPECT_EQ(ui::GetClipboardText(nullptr).value_or("?").substr(0, 2), "3\t");
+    Click(kName, 1);
+    Click(kQuantity, 3, ui::TestDriver::Shift);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    EXPECT_EQ(offered.size(), 1u) << "cells go as text alone";
+
+    takes = true;
+    Click(kName, 7);
+    parent.Clear();
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(asked, 7);
+    EXPECT_EQ(parent.data.Cell(7, kName), "导线架设7");
+    EXPECT_TRUE(parent.Heard("SETCELLTEXT").empty());
+    takes = false;
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(parent.data.Cell(7, kName), "导线架设1");
+}
+
 // Another program's text may hold control characters: cells keep none; tabs and line breaks
 // ("\r\n", "\n", "\r") still separate cells and rows.
 TEST_F(VirtualGridTest, PastedCellsKeepNoControlCharacters) {

@@ -91,6 +91,29 @@ TEST_F(TableLinksTest, WorkWithinOneEstimateKeepsItsLinks) {
     EXPECT_TRUE(match.ClearedText().IsEmpty());
 }
 
+// Work copied out of an estimate carries its tables' names as they were then: pasted elsewhere
+// it finds them by those names, whatever the estimate it came from did meanwhile (here it is
+// gone); pasted into an estimate whose tables have exactly those names, it keeps its links.
+TEST_F(TableLinksTest, CopiedWorkKeepsTheTablesItWasCopiedWith) {
+    const TableNames copied(source);
+    const std::vector<int> before = Links();
+    {
+        TableLinkMatch home(copied, source);
+        home.Match(item);
+        EXPECT_EQ(Links(), before);
+        EXPECT_TRUE(home.Cleared().empty());
+    }
+    source.m_arrQfb[0]->m_strName = "改名";
+    delete source.m_arrClb[1];
+    source.m_arrClb.RemoveAt(1);
+    TableLinkMatch match(copied, target);
+    match.Match(item);
+    EXPECT_EQ(Links(), (std::vector<int>{3, kNoTableLink, 1, 1, 1, 7, 0, 0, 0}));
+    EXPECT_EQ(match.ClearedText(),
+              "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
+              "请重新选择：\n装材表“塔材”：项目“架线”\n地形调整类型“河网跨越”：1条定额，在项目“架线”");
+}
+
 // A file carries numbers alone: the tables are cleared, each told by its number; a built-in
 // terrain row is found by its name, another row cleared.
 TEST_F(TableLinksTest, WorkFromAFileKeepsTheBuiltInTerrainRowsAlone) {

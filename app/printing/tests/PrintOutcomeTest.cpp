@@ -4,6 +4,9 @@
 #include "PrintingTestSupport.h"
 
 #include "app/model/MaterialTables.h"
+#include "app/model/ProjectLists.h"
+#include "app/model/ProjectStructure.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/model/Towers.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintTasks.h"
@@ -11,6 +14,8 @@
 #include "app/printing/PrintingIds.h"
 #include "app/printing/ReportEventSink.h"
 #include "app/printing/ReportPrintDlg.h"
+
+#include "data/tests/ContentLoading.h"
 
 #include "engine/output/tests/ThrowAwayCups.h"
 #include "engine/viewers/PrintViewer.h"
@@ -252,6 +257,40 @@ TEST_F(PrintOutcomeTest, LombprintPrintsEachFormFromTheTemplateTheEstimateKeeps)
     EXPECT_NE(run.told.find("报表“安装工程预算表”不能打印：它保存的报表格式已损坏"), std::string::npos)
         << run.told;
     EXPECT_EQ(FilesIn(forms).count("fees.pdf"), 1u);
+}
+
+// A sub-project of another estimate dropped below the last row stands before 工程静态投资, which
+// sums the others: lombprint's summary prints the estimate's total as before (工程静态投资's
+// 933.6847 万元, 100.00 % of it, and in words), the copy with a 序号 of its own.
+TEST_F(PrintOutcomeTest, ASubProjectDroppedInLeavesThePrintedTotalAlone) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    CLombDoc other;
+    content::LoadImage(other, "Samples", "sample.tnd");
+    zxmArray carrier;
+    carrier.AddCopy(other.m_arrZxm[1]);
+    const SubProjectListEdit edit(doc);
+    ArrivingWork arriving(doc, &other);
+    ASSERT_EQ(DropSubProjects(doc, carrier.m_arrZxm, kDropBelowLastRow, nullptr, &arriving).count,
+              1);
+    edit.Finish(doc);
+    ASSERT_TRUE(edit.LastChangedText(doc).IsEmpty());
+    // The summary form alone.
+    for (int i = doc.m_arrPrintList.GetSize() - 1; i >= 0; --i)
+        if (doc.m_arrPrintList[i]->m_nReportKind != kSubProjectSummary) {
+            delete doc.m_arrPrintList[i];
+            doc.m_arrPrintList.RemoveAt(i);
+        }
+    const std::filesystem::path estimate = folder / "dropped.tnd";
+    WriteEstimate(doc, estimate);
+    const LombprintRun run = RunLombprint(estimate, folder / "forms");
+    EXPECT_EQ(run.status, 0) << run.told;
+    const std::string summary =
+        WithoutBlanks(gdi::test::RunTool("pdftotext -layout", folder / "forms" / "summary.pdf"));
+    EXPECT_NE(summary.find("六辅助设施工程(复制)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("七工程静态投资933.6847933.6847100.00"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("工程总投资（大写）：玖佰叁拾叁万陆仟捌佰肆拾柒元整（小写）：9,336,847元"),
+              std::string::npos)
+        << summary;
 }
 
 // An estimate without a cost type: the desk says so, naming the field, as it opens; lombprint

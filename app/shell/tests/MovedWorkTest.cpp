@@ -6,8 +6,11 @@
 #include "ShellTestSupport.h"
 
 #include "app/model/SystemData.h"
+#include "app/model/TableLinks.h"
 #include "app/model/tests/RearrangedTables.h"
+#include "app/shell/ChildFrameIds.h"
 #include "app/shell/TreeDropTarget.h"
+#include "app/views/RecordCommandIds.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 #include "app/views/ZbBrowForm.h"
@@ -206,13 +209,43 @@ protected:
     // The row `row` copied by its number and pasted onto row `onto` of the other grid.
     void CopyRowOnto(CVirtualGridCtrl& from, const char* numbers, int row, CVirtualGridCtrl& to,
                      int onto) {
+        CopyRows(from, numbers, row, row);
+        PasteOnto(to, numbers, onto);
+    }
+    // Rows `first` to `last` chosen by their numbers and copied with the keys.
+    void CopyRows(CVirtualGridCtrl& from, const char* numbers, int first, int last) {
         driver.Advance(1000);
-        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, row));
+        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, first));
+        driver.KeyDown(VK_SHIFT);
+        driver.Click(from.m_hWnd, GridCellPoint(from, numbers, last));
+        driver.KeyUp(VK_SHIFT);
         driver.Press('C', ui::TestDriver::Ctrl);
+        driver.Pump();
+    }
+    // The cells of row `row` from the column of `first` to that of `last` copied with the keys
+    // (text alone; the block is chosen through the grid, being wider than the window), and pasted
+    // from the column of `first` of row `onto` of the other grid.
+    void CopyCellsOnto(CVirtualGridCtrl& from, int row, const char* first, const char* last,
+                       CVirtualGridCtrl& to, int onto) {
         driver.Advance(1000);
-        driver.Click(to.m_hWnd, GridCellPoint(to, numbers, onto));
+        driver.Click(from.m_hWnd, GridCellPoint(from, first, row));
+        from.SetSelection(CGridCoord(ColumnOf(from, first), row),
+                          CGridCoord(ColumnOf(from, last), row));
+        driver.Press('C', ui::TestDriver::Ctrl);
+        PasteOnto(to, first, onto);
+    }
+    // A click on the row's cell of the field, then the keys' paste.
+    void PasteOnto(CVirtualGridCtrl& to, const char* field, int onto) {
+        driver.Advance(1000);
+        driver.Click(to.m_hWnd, GridCellPoint(to, field, onto));
         driver.Press('V', ui::TestDriver::Ctrl);
         driver.Pump();
+    }
+    static int ColumnOf(CVirtualGridCtrl& grid, const char* field) {
+        for (int c = 0; c < grid.GetColumns()->GetCount(); ++c)
+            if (grid.GetColumn(c)->GetFieldName() == field)
+                return c;
+        return 0;
     }
     // The quota rows of "基础工程" of both estimates shown, the sample's second row on a terrain
     // row of its own ("河网跨越"), which the other estimate does not have.
@@ -270,7 +303,8 @@ TEST_F(MovedWorkTest, TheRearrangedEstimateComputesTheSamplesFigures) {
 // tables it had; after "计算" it has its figures, and the target's records keep theirs (a copy
 // named as the target's own sub-project would take its place in the summary formulas). A table
 // the target does not have is cleared and named; a table dragged in whose name the target holds
-// is told.
+// is told. The sub-project dropped on the last one lands after it and is the last now, whose
+// total the forms print: that is told.
 TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigures) {
     const zxm* subProject = doc->m_arrZxm[1];
     const int subProjects = other->m_arrZxm.GetSize();
@@ -285,7 +319,10 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     for (const auto& entry : before)
         everything.push_back(entry.first);
     ExpectTotalsKept(everything);
-    EXPECT_TRUE(driver.MessageBoxes().empty());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "最后一个子项目现在是“七、辅助设施工程(复制)”，报表中的工程总投资（及各子项目所占的比例）"
+              "取自最后一个子项目，因此现在取自它，不再取自“六、工程静态投资”。");
 
     // A fee table the target holds by name is told, once the drag is over.
     {
@@ -293,8 +330,8 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
         HTreeView& tree = *TreeOf(other);
         tree.GetTreeCtrl().EnsureVisible(tree.m_hFeeGroup);
         DragNode(doc->m_arrQfb[0], other->m_arrQfb[other->m_arrQfb.GetSize() - 1]);
-        ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-        EXPECT_EQ(driver.MessageBoxes()[0].text.find("本工程已有名为“" +
+        ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+        EXPECT_EQ(driver.MessageBoxes()[1].text.find("本工程已有名为“" +
                                                      doc->m_arrQfb[0]->m_strName.str() + "”"),
                   0u);
         EXPECT_FALSE(message.duringDrag);
@@ -314,8 +351,8 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     ASSERT_EQ(line->m_xms.GetSize(), items + 1);
     const xm& itemCopy = *line->m_xms.GetAt(items);
     EXPECT_EQ(itemCopy.m_strName, item->m_strName + "(复制)");
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxes()[1].text,
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes()[2].text,
               "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
               "请重新选择：\n装材表“导线”：项目“导线架设”");
     EXPECT_FALSE(message.duringDrag);
@@ -352,6 +389,60 @@ TEST_F(MovedWorkTest, SubProjectRowsDraggedIntoAnotherEstimateKeepTheirTablesAnd
         everything.push_back(entry.first);
     ExpectTotalsKept(everything);
     EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// A sub-project row dragged below the last row of the other estimate's summary stands before
+// 工程静态投资, which sums the others, and the 序号 follow the places: after "计算" the estimate's
+// total is 工程静态投资's as before, 9,336,847. Moved down below it, the copy is the last one,
+// whose total the forms print: that is told, and told again when it moves back up.
+TEST_F(MovedWorkTest, ASubProjectDroppedBelowTheLastRowStandsBeforeTheTotal) {
+    ClickBudgetList(doc);
+    ClickBudgetList(other);
+    CVirtualGridCtrl& target = SummaryGrid(other);
+    const int subProjects = other->m_arrZxm.GetSize();
+    const RECT first = target.GetCellRect(CGridCoord(0, 0));
+    POINT below = GridCellPoint(target, "名称", subProjects - 1);
+    below.y += 3 * (first.bottom - first.top);
+    DragRows(SummaryGrid(doc), "#", "名称", 1, 1, target.m_hWnd, below);
+    ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 1);
+    const zxm& copy = *other->m_arrZxm[subProjects - 1];
+    const zxm& total = *other->m_arrZxm[subProjects];
+    EXPECT_EQ(copy.m_strName, CString("辅助设施工程(复制)"));
+    EXPECT_EQ(total.m_strName, CString("工程静态投资"));
+    std::vector<std::string> codes;
+    for (int k = 0; k < other->m_arrZxm.GetSize(); ++k)
+        codes.push_back(other->m_arrZxm[k]->m_strSeq.str());
+    EXPECT_EQ(codes, (std::vector<std::string>{"一", "二", "三", "四", "五", "六", "七"}));
+    EXPECT_EQ(TreeOf(other)->GetTreeCtrl().GetItemText(TreeOf(other)->FindRecordNode(&total)),
+              CString("七、[∑]工程静态投资"));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    Command(other, ID_CALC_PROJECT_COSTS);
+    driver.Pump();
+    EXPECT_EQ(total.m_totals.m_nTotal, 9336847);
+    EXPECT_EQ(total.m_totals.m_nTotal, before.at(&total));
+    EXPECT_EQ(other->m_docinfo.m_fTotalCost, 9336847.0f);
+    EXPECT_EQ(copy.m_totals.m_nTotal, doc->m_arrZxm[1]->m_totals.m_nTotal);
+    EXPECT_EQ(target.CellText(CGridCoord(ColumnOf(target, "合计"), subProjects)).str(), "9336847");
+
+    const std::string toCopy =
+        "最后一个子项目现在是“七、辅助设施工程(复制)”，报表中的工程总投资（及各子项目所占的比例）"
+        "取自最后一个子项目，因此现在取自它，不再取自“七、工程静态投资”。";
+    const std::string back =
+        "最后一个子项目现在是“七、工程静态投资”，报表中的工程总投资（及各子项目所占的比例）"
+        "取自最后一个子项目，因此现在取自它，不再取自“七、辅助设施工程(复制)”。";
+    for (const UINT command : {UINT(ID_REC_MOVEDOWN), UINT(ID_REC_MOVEUP)}) {
+        driver.Advance(1000);
+        driver.Click(target.m_hWnd, GridCellPoint(target, "名称", command == ID_REC_MOVEDOWN
+                                                                      ? subProjects - 1
+                                                                      : subProjects));
+        Command(other, command);
+        driver.Pump();
+    }
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, toCopy);
+    EXPECT_EQ(driver.MessageBoxes()[1].text, back);
+    EXPECT_EQ(other->m_arrZxm[subProjects], &total);
 }
 
 // Rows of the "子项目" grid dragged onto the other estimate's: copies that keep their tables.
@@ -433,10 +524,10 @@ TEST_F(MovedWorkTest, AQuotaRowPastedIntoAnotherEstimateTakesTheTerrainRowOfItsN
               "“地形调整类型”：本文档的地形系数表中没有名为“河网跨越”的行。\n第 2 行没有粘贴，保持原样。");
 }
 
-// A row of the "子项目" grid copied by its number and pasted onto a row of the other estimate:
-// its fee table and material table are the target's of the same names; a table the target does
-// not have is named, and the row stays as it was.
-TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames) {
+// The cells of a row of the "子项目" grid copied as text and pasted onto a row of the other
+// estimate: its fee table and material table are the target's of the same names; a table the
+// target does not have is named, and the row stays as it was.
+TEST_F(MovedWorkTest, AnItemRowsCellsPastedIntoAnotherEstimateTakeTheTablesOfTheirNames) {
     // The target calls its tower material table otherwise.
     for (int i = 0; i < other->m_arrClb.GetSize(); ++i)
         if (other->m_arrClb[i]->m_strName == "塔材")
@@ -445,8 +536,10 @@ TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames
     ClickNode(other, other->m_arrZxm[0]);
     const xm& foundation = *doc->m_arrZxm[0]->m_xms.GetAt(2);
     const xm& target = *other->m_arrZxm[0]->m_xms.GetAt(0);
+    const int items = other->m_arrZxm[0]->m_xms.GetSize();
     ASSERT_NE(target.m_nClbId, foundation.m_nClbId);
-    CopyRowOnto(ItemGrid(doc), "#", 2, ItemGrid(other), 0);
+    CopyCellsOnto(ItemGrid(doc), 2, "序号", "说明", ItemGrid(other), 0);
+    EXPECT_EQ(other->m_arrZxm[0]->m_xms.GetSize(), items);
     EXPECT_EQ(target.m_strName, foundation.m_strName);
     EXPECT_EQ(NameOfId(other->m_arrQfb, target.m_nQfbId), NameOfId(doc->m_arrQfb, foundation.m_nQfbId));
     EXPECT_EQ(NameOfId(other->m_arrClb, target.m_nClbId), CString("基础材料"));
@@ -456,12 +549,101 @@ TEST_F(MovedWorkTest, AnItemRowPastedIntoAnotherEstimateTakesTheTablesOfItsNames
     const xm& towers = *doc->m_arrZxm[0]->m_xms.GetAt(3);
     const xm& kept = *other->m_arrZxm[0]->m_xms.GetAt(1);
     const std::string keptImage = kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId);
-    CopyRowOnto(ItemGrid(doc), "#", 3, ItemGrid(other), 1);
+    CopyCellsOnto(ItemGrid(doc), 3, "序号", "说明", ItemGrid(other), 1);
     EXPECT_EQ(kept.m_strName.str() + "/" + std::to_string(kept.m_nClbId), keptImage);
     EXPECT_NE(kept.m_strName, towers.m_strName);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               "“装材表”：本文档中没有名为“塔材”的装材表。\n第 2 行没有粘贴，保持原样。");
+}
+
+// Rows of the "子项目" grid copied by their numbers (Ctrl+C) and pasted (Ctrl+V) into the other
+// estimate's arrive whole, as a drag brings them: after the focused row, with their sub-items and
+// quota rows, the tables they had by name and names of their own; after "计算" they have the
+// figures they had at home (杆塔工程 its 3,397,279), and the target's own records keep theirs.
+TEST_F(MovedWorkTest, ItemRowsCopiedAndPastedIntoAnotherEstimateArriveWhole) {
+    ClickNode(doc, doc->m_arrZxm[0]);
+    ClickNode(other, other->m_arrZxm[0]);
+    const zxm& home = *doc->m_arrZxm[0];
+    zxm& there = *other->m_arrZxm[0];
+    const int items = there.m_xms.GetSize();
+    const std::vector<const CObject*> own[] = {ItemsOf(0), ItemsOf(1)};
+    other->SetModifiedFlag(FALSE);
+    CopyRows(ItemGrid(doc), "#", 2, 4);
+    PasteOnto(ItemGrid(other), "名称", 0);
+    ASSERT_EQ(there.m_xms.GetSize(), items + 3);
+    EXPECT_TRUE(other->IsModified());
+    EXPECT_EQ(ItemGrid(other).GetFocusRow(), 1);
+    EXPECT_EQ(ItemGrid(other).GetRowCount(), items + 3);
+    Calculate();
+    for (int j = 0; j < 3; ++j) {
+        const xm& copy = *there.m_xms.GetAt(1 + j);
+        const xm& source = *home.m_xms.GetAt(2 + j);
+        SCOPED_TRACE(source.m_strName.str());
+        EXPECT_EQ(copy.m_strName, source.m_strName + "(复制)");
+        EXPECT_EQ(copy.m_arrDe.GetSize(), source.m_arrDe.GetSize());
+        EXPECT_EQ(copy.m_xms.GetSize(), source.m_xms.GetSize());
+        EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), NameOfId(doc->m_arrQfb, source.m_nQfbId));
+        EXPECT_EQ(NameOfId(other->m_arrClb, copy.m_nClbId), NameOfId(doc->m_arrClb, source.m_nClbId));
+        EXPECT_EQ(Figures(copy), Figures(source));
+        EXPECT_NE(TreeOf(other)->FindRecordNode(&copy), nullptr);
+    }
+    EXPECT_EQ(there.m_xms.GetAt(2)->m_totals.m_nTotal, 3397279);
+    for (const auto& records : own)
+        ExpectTotalsKept(records);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
+// Records copied keep the names of the tables they had when they were copied, even once that
+// estimate is closed: pasted into an estimate without "塔材", the row's material table is cleared
+// and the paste's message names it, as a drop's does.
+TEST_F(MovedWorkTest, RecordsPastedAfterTheirEstimateClosedKeepTheirTablesByName) {
+    for (int i = 0; i < other->m_arrClb.GetSize(); ++i)
+        if (other->m_arrClb[i]->m_strName == "塔材")
+            other->m_arrClb[i]->m_strName = "铁塔材料";
+    ClickNode(doc, doc->m_arrZxm[0]);
+    ClickNode(other, other->m_arrZxm[1]);
+    const CString feeTable = NameOfId(doc->m_arrQfb, doc->m_arrZxm[0]->m_xms.GetAt(3)->m_nQfbId);
+    CopyRows(ItemGrid(doc), "#", 3, 3);
+    doc->OnCloseDocument();
+    doc = nullptr;
+    driver.Pump();
+    main->MDIActivate(FrameOf(other));
+    driver.Pump();
+    zxm& there = *other->m_arrZxm[1];
+    const int items = there.m_xms.GetSize();
+    PasteOnto(ItemGrid(other), "名称", items - 1);
+    ASSERT_EQ(there.m_xms.GetSize(), items + 1);
+    const xm& copy = *there.m_xms.GetAt(items);
+    EXPECT_EQ(copy.m_strName, CString("杆塔工程(复制)"));
+    EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), feeTable);
+    EXPECT_EQ(copy.m_nClbId, kNoTableLink);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "移入的内容所用的下列表在本文档中没有同名的表，这些引用已清除，计算时不再计入，"
+              "请重新选择：\n装材表“塔材”：项目“杆塔工程(复制)”");
+}
+
+// Rows of the summary copied by their numbers and pasted into the other estimate's summary: the
+// sub-projects arrive whole after the focused row, with their figures.
+TEST_F(MovedWorkTest, SubProjectRowsCopiedAndPastedIntoAnotherEstimateArriveWhole) {
+    ClickBudgetList(doc);
+    ClickBudgetList(other);
+    const int subProjects = other->m_arrZxm.GetSize();
+    CopyRows(SummaryGrid(doc), "#", 0, 1);
+    PasteOnto(SummaryGrid(other), "名称", 0);
+    ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 2);
+    Calculate();
+    for (int k = 0; k < 2; ++k) {
+        const zxm& copy = *other->m_arrZxm[1 + k];
+        EXPECT_EQ(copy.m_strName, doc->m_arrZxm[k]->m_strName + "(复制)");
+        EXPECT_EQ(Figures(copy), Figures(*doc->m_arrZxm[k])) << k;
+    }
+    std::vector<const CObject*> everything;
+    for (const auto& entry : before)
+        everything.push_back(entry.first);
+    ExpectTotalsKept(everything);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 } // namespace movedworktest

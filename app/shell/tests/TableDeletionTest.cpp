@@ -2,7 +2,8 @@
 // it: the sample's material table "塔材" chosen in its list and deleted with the toolbar's
 // "删除", the question naming the item that uses it, the item without a material table after it
 // and the estimate calculated again without the table, saying that the weight and transport table
-// made from it no longer matches; a terrain row deleted with its button asks first.
+// made from it no longer matches; a terrain row deleted with its button asks first; a sub-project
+// deleted from the summary asks naming the formulas that read it.
 #include "AppTestSupport.h"
 
 #include "app/editors/DxxsView.h"
@@ -17,6 +18,7 @@
 #include "app/shell/HTreeView.h"
 #include "app/views/JsbView.h"
 #include "app/views/RecordCommandIds.h"
+#include "app/views/ZbBrowForm.h"
 
 #include "platform/kit/CommandBars.h"
 
@@ -136,6 +138,56 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
               "材料表中没有（另有 1 处不同）。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；"
               "请在此表的视图中点“按材料表更新”。");
     EXPECT_EQ(towers->m_totals.m_nInstallMaterial, withTable - tableTotal);
+}
+
+// A sub-project that formulas read is deleted only once they are named: the summary's row clicked
+// and the toolbar's "删除" ask with the nine formulas of the sample that read 架空线路本体工程, the
+// first five in full; Cancel keeps it. Deleting the last sub-project then says which one the
+// printed total comes from now, and "计算" names the same formulas as failing.
+TEST_F(TableDeletionTest, ASubProjectFormulasReadIsDeletedOnlyOnceTheyAreNamed) {
+    ClickNode(frame->GetTreeView()->m_hBudgetList);
+    auto* view = dynamic_cast<ZbBrowForm*>(frame->GetDataView());
+    ASSERT_NE(view, nullptr);
+    int nameCol = 0;
+    while (view->m_grid.GetColumn(nameCol)->GetFieldName() != "名称")
+        ++nameCol;
+    const zxm* body = doc->m_arrZxm[0];
+    driver.Click(view->m_grid.m_hWnd, Centre(view->m_grid.GetCellRect(CGridCoord(nameCol, 0))));
+    driver.Pump();
+    const std::string question =
+        "删除后，下列 9 个公式读取的子项目或项目就不存在了，计算时这些公式计为 0：\n"
+        "子项目“编制年价差”：架空线路本体工程.年价差+辅助设施工程.年价差\n"
+        "项目“项目法人管理费”（其他费用／项目建设管理费）：(架空线路本体工程.安装+辅助设施工程.安装)*0.017\n"
+        "项目“招标费”（其他费用／项目建设管理费）：(架空线路本体工程.安装+辅助设施工程.安装)*0.003\n"
+        "项目“工程监理费”（其他费用／项目建设管理费）：(架空线路本体工程.安装+辅助设施工程.安装)*0.022\n"
+        "项目“勘察设计费”（其他费用／项目建设技术服务费）：(架空线路本体工程.安装+辅助设施工程.安装)*0.045\n"
+        "另有 4 个公式。\n"
+        "请确认：真的删除当前行吗？";
+    driver.AnswerMessageBox(IDCANCEL);
+    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(doc->m_arrZxm[0], body);
+
+    driver.AnswerMessageBox(IDOK);
+    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ASSERT_EQ(doc->m_arrZxm.GetSize(), 5);
+    EXPECT_EQ(doc->m_arrZxm[0]->m_strName, "辅助设施工程");
+    EXPECT_EQ(doc->m_arrZxm[0]->m_strSeq, "一");
+
+    // The last one, which nothing reads.
+    driver.Click(view->m_grid.m_hWnd, Centre(view->m_grid.GetCellRect(CGridCoord(nameCol, 4))));
+    driver.Pump();
+    driver.AnswerMessageBox(IDOK);
+    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{
+                  question, question, "请确认：真的删除当前行吗？",
+                  "最后一个子项目现在是“四、基本预备费”，报表中的工程总投资（及各子项目所占的比例）"
+                  "取自最后一个子项目，因此现在取自它，不再取自“五、工程静态投资”。"}));
+
+    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    ASSERT_EQ(MessageTexts().size(), 5u);
+    EXPECT_EQ(MessageTexts()[4].find("这次计算中有 8 处错误"), 0u) << MessageTexts()[4];
 }
 
 // The terrain rows' "删除" asks first, saying how many quota rows lose their adjustment; Cancel

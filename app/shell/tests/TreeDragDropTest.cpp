@@ -161,7 +161,8 @@ private:
 // One kind of record node: where its entries are listed, which node is dragged, where a move
 // and a copy drop it, and the entries expected after each; what a copy's name takes on where the
 // target holds the name (a sub-project or item must not stand in for the target's own in its
-// formulas).
+// formulas); the 序号 its caption shows after a copy and after a move (a sub-project's follows
+// its place; null: the caption stays).
 using NodeOf = HTREEITEM (*)(HTreeView& tree);
 struct RecordKind {
     const char* name;
@@ -174,7 +175,17 @@ struct RecordKind {
     int CLombDoc::*counter;
     const char* tableNoun; // what messages call a table of the kind; null for the outline's records
     const char* copyMark;
+    const char* copiedCode = nullptr;
+    const char* movedCode = nullptr;
 };
+
+// The caption with the 序号 given in place of its own.
+CString Recoded(const CString& caption, const char* code) {
+    if (!code)
+        return caption;
+    const std::string text = caption.str();
+    return CString(code + text.substr(text.find("、")));
+}
 
 // The first two sub-projects' items, with a bar between.
 Entries ItemsOfFirstTwo(CLombDoc& doc) {
@@ -196,6 +207,12 @@ Entries AppendEntry(Entries entries, const std::string& entry) {
     return entries;
 }
 
+// A sub-project copied onto the budget list stands before the last, which sums the others.
+Entries InsertBeforeLast(Entries entries, const std::string& entry) {
+    entries.insert(entries.end() - 1, entry);
+    return entries;
+}
+
 const RecordKind kKinds[] = {
     {"fee table", [](CLombDoc& doc) { return EntriesOf(doc.m_arrQfb); },
      [](HTreeView& t) { return ChildNode(t, t.m_hFeeGroup, 0); },
@@ -205,8 +222,8 @@ const RecordKind kKinds[] = {
     {"sub-project", [](CLombDoc& doc) { return EntriesOf(doc.m_arrZxm); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
-     [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, AppendEntry,
-     &CLombDoc::m_nNextZxmId, nullptr, "(复制)"},
+     [](HTreeView& t) { return t.m_hBudgetList; }, SwapFirstTwo, InsertBeforeLast,
+     &CLombDoc::m_nNextZxmId, nullptr, "(复制)", "六", "二"},
     {"project item", ItemsOfFirstTwo,
      [](HTreeView& t) { return ChildNode(t, ChildNode(t, t.m_hBudgetList, 0), 0); },
      [](HTreeView& t) { return ChildNode(t, t.m_hBudgetList, 1); },
@@ -259,7 +276,7 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
             EXPECT_TRUE(target->IsModified());
             EXPECT_EQ(NodeCount(source), sourceNodes);
             EXPECT_GT(NodeCount(target), targetNodes);
-            EXPECT_EQ(SelectedText(target), caption + kind.copyMark);
+            EXPECT_EQ(SelectedText(target), Recoded(caption, kind.copiedCode) + kind.copyMark);
             EXPECT_TRUE(TreeDragState::Get().bLastDropResult == FALSE); // reset with the drag
             ExpectDragStateEmpty();
         }
@@ -273,7 +290,7 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
             EXPECT_EQ(kind.entries(*source), kind.moved(before));
             EXPECT_TRUE(source->IsModified());
             EXPECT_EQ(NodeCount(source), nodes);
-            EXPECT_EQ(SelectedText(source), caption);
+            EXPECT_EQ(SelectedText(source), Recoded(caption, kind.movedCode));
             ExpectDragStateEmpty();
         }
     }
@@ -281,6 +298,33 @@ TEST_F(TreeDragDropTest, RecordsMoveWithinADocumentAndCopyIntoAnother) {
     for (const ui::MessageBoxRecord& box : driver.MessageBoxes())
         texts.push_back(box.text);
     EXPECT_EQ(texts, told);
+}
+
+// A sub-project dropped on a sub-project left out of the calculation lands right after it, as on
+// any other sub-project; moved within the tree below the last one, it is the last now, whose
+// total the forms print, and that is told once the drag is over.
+TEST_F(TreeDragDropTest, ASubProjectLandsAfterTheSubProjectItIsDroppedOn) {
+    HTreeView& targetTree = *TreeOf(target);
+    target->m_arrZxm[2]->m_bExcluded = 1;
+    targetTree.SetChildItemImage(5, target->m_arrZxm[2]->m_nId, 44, targetTree.m_hBudgetList);
+    DragNode(source, ChildNode(*TreeOf(source), TreeOf(source)->m_hBudgetList, 1), target,
+             ChildNode(targetTree, targetTree.m_hBudgetList, 2));
+    ASSERT_EQ(target->m_arrZxm.GetSize(), 7);
+    EXPECT_EQ(target->m_arrZxm[3]->m_strName, CString("辅助设施工程(复制)"));
+    EXPECT_EQ(targetTree.GetTreeCtrl().GetItemText(ChildNode(targetTree, targetTree.m_hBudgetList, 3)),
+              CString("四、辅助设施工程(复制)"));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    HTreeView& sourceTree = *TreeOf(source);
+    const int last = source->m_arrZxm.GetSize() - 1;
+    DragNode(source, ChildNode(sourceTree, sourceTree.m_hBudgetList, last - 1), source,
+             ChildNode(sourceTree, sourceTree.m_hBudgetList, last));
+    driver.Pump();
+    EXPECT_EQ(source->m_arrZxm[last]->m_strName, CString("基本预备费"));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text,
+              "最后一个子项目现在是“六、基本预备费”，报表中的工程总投资（及各子项目所占的比例）"
+              "取自最后一个子项目，因此现在取自它，不再取自“六、工程静态投资”。");
 }
 
 // A moved sub-project is a new object: the document's current project item and quota row, which

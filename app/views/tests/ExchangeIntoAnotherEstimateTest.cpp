@@ -46,7 +46,7 @@ protected:
         sample->CalculateCosts();
         doc->CalculateCosts();
         for (int k = 0; k < doc->m_arrZxm.GetSize(); ++k)
-            subProjectTotals.push_back(doc->m_arrZxm[k]->m_totals.m_nTotal);
+            subProjectTotals.emplace_back(doc->m_arrZxm[k], doc->m_arrZxm[k]->m_totals.m_nTotal);
         // The items of the two sub-projects priced by their tables; the others' formulas read
         // the sub-projects' figures.
         for (int k = 0; k < 2; ++k)
@@ -59,8 +59,8 @@ protected:
             EXPECT_EQ(item->m_totals.m_nTotal, total) << item->m_strName.str();
         if (!subProjectsToo)
             return;
-        for (size_t k = 0; k < subProjectTotals.size(); ++k)
-            EXPECT_EQ(doc->m_arrZxm[int(k)]->m_totals.m_nTotal, subProjectTotals[k]) << k;
+        for (const auto& [subProject, total] : subProjectTotals)
+            EXPECT_EQ(subProject->m_totals.m_nTotal, total) << subProject->m_strName.str();
     }
     // The quota rows of the copy name the rows of the source's terrain rows' names, and adjust
     // as the source's did.
@@ -81,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<CLombDoc> sample;
-    std::vector<int> subProjectTotals;
+    std::vector<std::pair<const zxm*, int>> subProjectTotals;
     std::map<const xm*, int> itemTotals;
 };
 
@@ -113,16 +113,19 @@ TEST_F(ExchangeIntoAnotherEstimateTest, AnItemsFileClearsItsTablesAndKeepsItsTer
     ExpectTerrainRowsKept(copy, source);
 }
 
-// A sub-project's "*.zys" read beside the view's sub-project: it keeps out of the summary
-// formulas, which go on reading the estimate's own sub-projects.
+// A sub-project's "*.zys" read beside the view's sub-project, the last: it goes where appended
+// sub-projects go, before the one that sums the others, and keeps out of the summary formulas,
+// which go on reading the estimate's own sub-projects.
 TEST_F(ExchangeIntoAnotherEstimateTest, ASubProjectsFileClearsItsTablesAndLeavesTheSummaryAlone) {
     const zxm& source = *sample->m_arrZxm[1];
     const std::string path = PathOf("sub.zys");
     WriteSummaryBudgetFile(path.c_str(), {const_cast<zxm*>(&source)});
-    Open(doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1]);
+    zxm* last = doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
+    Open(last);
     Exchange(ID_REC_IMPORT, path, 0);
     ASSERT_EQ(doc->m_arrZxm.GetSize(), int(subProjectTotals.size()) + 1);
-    const zxm& copy = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
+    EXPECT_EQ(doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1], last);
+    const zxm& copy = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 2];
     EXPECT_EQ(copy.m_strName, source.m_strName + "(导入)");
     for (int i = 0; i < copy.m_xms.GetSize(); ++i)
         EXPECT_EQ(copy.m_xms.GetAt(i)->m_nQfbId, kNoTable) << i;

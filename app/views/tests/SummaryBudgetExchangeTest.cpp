@@ -129,11 +129,15 @@ TEST_F(SummaryBudgetExchangeTest, TheSummaryWritesAllAndTakesThemInAfterTheFocus
         EXPECT_EQ(subProjectIds.count(original->m_nId), 0u);
     EXPECT_TRUE(driver.MessageBoxes().empty());
 
-    // Without a focus row, or from the last row, the records go to the end.
+    // From the last row the records go where appended ones go: before the first sub-project that
+    // sums the others, here the second round's copy of 工程静态投资, which sums the estimate's own.
     const int count = doc->m_arrZxm.GetSize();
+    ASSERT_EQ(doc->m_arrZxm[7]->m_strName, originals[5]->m_strName + "(导入2)");
     FocusRow(count - 1);
     ImportIntoSummary(path);
-    EXPECT_EQ(doc->m_arrZxm[count]->m_strName, originals[0]->m_strName + "(导入3)");
+    EXPECT_EQ(doc->m_arrZxm[7]->m_strName, originals[0]->m_strName + "(导入3)");
+    EXPECT_EQ(doc->m_arrZxm[7 + int(originals.size())]->m_strName,
+              originals[5]->m_strName + "(导入2)");
 }
 
 // The focused sub-project alone; without a focus row nothing is written and the user is told.

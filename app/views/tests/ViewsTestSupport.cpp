@@ -549,11 +549,17 @@ void HostedViewTest::RunRecordCommands(const std::vector<RecordCommandCase>& cas
         if (asked)
             driver.AnswerMessageBox(c.answer);
         Command(c.command);
-        ASSERT_EQ(driver.MessageBoxes().size(), boxes + (asked ? 1 : 0)) << c.name;
+        driver.Pump();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + (asked ? 1 : 0) + (c.notice ? 1 : 0))
+            << c.name;
         if (asked) {
-            EXPECT_EQ(driver.MessageBoxes().back().text, "请确认：真的删除当前行吗？");
-            EXPECT_EQ(driver.MessageBoxes().back().caption, "确认删除");
-            EXPECT_EQ(driver.MessageBoxes().back().type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+            const ui::MessageBoxRecord& question = driver.MessageBoxes()[boxes];
+            EXPECT_EQ(question.text, "请确认：真的删除当前行吗？");
+            EXPECT_EQ(question.caption, "确认删除");
+            EXPECT_EQ(question.type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+        }
+        if (c.notice) {
+            EXPECT_EQ(driver.MessageBoxes().back().text, c.notice) << c.name;
         }
         EXPECT_EQ(ids(), c.ids) << c.name;
         EXPECT_EQ(Grid().GetFocusRow(), c.focusAfter) << c.name;

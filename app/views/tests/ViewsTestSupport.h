@@ -60,6 +60,8 @@ struct RecordCommandCase {
     int focusAfter;
     std::vector<std::string> placed;
     size_t removed;
+    // The message shown after the command (a sub-project that is the last one now); null: none.
+    const char* notice = nullptr;
 };
 
 // Which of the twelve record commands are enabled, a '1' or '0' each in this order: first,

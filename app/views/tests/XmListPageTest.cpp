@@ -250,9 +250,9 @@ TEST_F(XmListPageTest, ARenamedFeeTableIsChosenByItsNewNameAndLinked) {
     EXPECT_EQ(items->GetAt(4)->m_nQfbId, before);
 }
 
-// A row whose fee table the estimate no longer has shows it "(已删除)"; copied with the keys, it
-// pastes onto a row whose table is missing too, which keeps its link, while a row with a table
-// of its own refuses it, names why and stays as it was.
+// A row whose fee table the estimate no longer has shows it "(已删除)"; its cells copied with the
+// keys paste onto a row whose table is missing too, which keeps its link, while a row with a
+// table of its own refuses them, names why and stays as it was.
 TEST_F(XmListPageTest, ARowNamingAMissingTablePastesOnlyWhereTheTableIsMissingToo) {
     OpenOnFirstSubProject();
     for (int i : {0, 1})
@@ -263,10 +263,11 @@ TEST_F(XmListPageTest, ARowNamingAMissingTablePastesOnlyWhereTheTableIsMissingTo
     items->GetAt(0)->m_strNote = "复制";
     auto copyOnto = [&](int row, int onto) {
         driver.Advance(1000);
-        driver.Click(Grid().m_hWnd, CentreOf(row, "#"));
+        driver.Click(Grid().m_hWnd, CentreOf(row, "序号"));
+        Grid().SetSelection(CGridCoord(Column("序号"), row), CGridCoord(Column("说明"), row));
         driver.Press('C', ui::TestDriver::Ctrl);
         driver.Advance(1000);
-        driver.Click(Grid().m_hWnd, CentreOf(onto, "名称"));
+        driver.Click(Grid().m_hWnd, CentreOf(onto, "序号"));
         driver.Press('V', ui::TestDriver::Ctrl);
         driver.Pump();
     };

@@ -221,11 +221,15 @@ TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {
     ASSERT_EQ(ids.size(), 6u);
     const int next = doc->m_nNextZxmId;
     const auto at = NodeAt;
+    // After the last, a new sub-project is the last one, whose total the forms print: that is
+    // told.
     const std::vector<RecordCommandCase> cases = {
         {"insert before", ID_REC_INSERT_BEFORE, 2, IDOK,
          {ids[0], ids[1], next, ids[2], ids[3], ids[4], ids[5]}, 2, {at(next, 2)}, 0},
         {"insert after", ID_REC_INSERT_AFTER, 6, IDOK,
-         {ids[0], ids[1], next, ids[2], ids[3], ids[4], ids[5], next + 1}, 6, {at(next + 1, 7)}, 0},
+         {ids[0], ids[1], next, ids[2], ids[3], ids[4], ids[5], next + 1}, 6, {at(next + 1, 7)}, 0,
+         "最后一个子项目现在是“八、新建扩大单位工程”，报表中的工程总投资（及各子项目所占的比例）"
+         "取自最后一个子项目，因此现在取自它，不再取自“七、工程静态投资”。"},
         {"move up", ID_REC_MOVEUP, 3, IDOK,
          {ids[0], ids[1], ids[2], next, ids[3], ids[4], ids[5], next + 1}, 2, {at(ids[2], 2)}, 1},
         {"move down", ID_REC_MOVEDOWN, 0, IDOK,
@@ -236,7 +240,9 @@ TEST_F(ZbBrowFormTest, EachCommandChangesTheSubProjectsAndTheirNodes) {
          {ids[1], ids[0], ids[2], ids[3], ids[4], ids[5], next + 1}, 3, {}, 1},
         {"new", ID_REC_APPEND, 1, IDOK,
          {ids[1], ids[0], ids[2], ids[3], ids[4], ids[5], next + 1, next + 2}, 7,
-         {at(next + 2, 7)}, 0},
+         {at(next + 2, 7)}, 0,
+         "最后一个子项目现在是“八、新建扩大单位工程”，报表中的工程总投资（及各子项目所占的比例）"
+         "取自最后一个子项目，因此现在取自它，不再取自“七、新建扩大单位工程”。"},
     };
     RunRecordCommands(cases, [&] { return Ids(); }, doc.get());
     EXPECT_EQ(doc->m_arrZxm[6]->m_strName, CString("新建扩大单位工程"));
@@ -430,25 +436,25 @@ TEST_F(ZbBrowFormTest, AMoveTakesExactlyItsOwnBlockAndAnyOtherDropCopies) {
         EXPECT_EQ(Placed().size(), moved ? 2u : 0u) << c.target;
     }
 
-    // Another estimate whose sub-projects carry the same ids.
+    // Another estimate whose sub-projects carry the same ids. Copies dropped below the last row go
+    // where appended sub-projects go: before 工程静态投资, which sums the others.
+    RestoreOrder(doc->m_arrZxm, ids);
     std::unique_ptr<CLombDoc> other = SmallOutline();
     ASSERT_EQ(other->m_arrZxm[1]->m_nId, ids[1]);
     const int next = doc->m_nNextZxmId;
     frame->requests.clear();
     DropOnRow(-2, "DROPEFFECT_MOVE", Carried(*other, 1, 2));
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 8);
-    const std::vector<int> after = Ids();
-    EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 6), ids);
-    EXPECT_EQ(doc->m_arrZxm[6]->m_nId, next);
-    EXPECT_EQ(doc->m_arrZxm[7]->m_nId, next + 1);
+    EXPECT_EQ(Ids(), (std::vector<int>{ids[0], ids[1], ids[2], ids[3], ids[4], next, next + 1,
+                                       ids[5]}));
     // This estimate holds the names already: the copies take names of their own.
-    EXPECT_EQ(doc->m_arrZxm[6]->m_strName, other->m_arrZxm[1]->m_strName + "(复制)");
-    EXPECT_EQ(doc->m_arrZxm[7]->m_strName, other->m_arrZxm[2]->m_strName + "(复制)");
+    EXPECT_EQ(doc->m_arrZxm[5]->m_strName, other->m_arrZxm[1]->m_strName + "(复制)");
+    EXPECT_EQ(doc->m_arrZxm[6]->m_strName, other->m_arrZxm[2]->m_strName + "(复制)");
     EXPECT_TRUE(frame->Of("remove").empty());
     // The dropped rows are focused and selected.
-    EXPECT_EQ(Grid().GetFocusRow(), 6);
-    EXPECT_EQ(Grid().GetSelectionRect().top, 6);
-    EXPECT_EQ(Grid().GetSelectionRect().bottom, 7);
+    EXPECT_EQ(Grid().GetFocusRow(), 5);
+    EXPECT_EQ(Grid().GetSelectionRect().top, 5);
+    EXPECT_EQ(Grid().GetSelectionRect().bottom, 6);
 
     const size_t boxes = driver.MessageBoxes().size();
     DropOnRow(0, "DROPEFFECT_COPY", Offering(kFormatZxmArray, std::string("\xff\xff\xff\x7f", 4)));

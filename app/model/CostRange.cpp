@@ -198,7 +198,7 @@ FaultText Describe(const CostFault& fault) {
 }
 
 // Where a fault is, in a few words.
-std::string Place(const CostFault& fault) {
+std::string PlaceOfFault(const CostFault& fault) {
     if (const auto* figure = std::get_if<CostFigureBeyondRange>(&fault))
         return RecordKindName(figure->kind) + Quoted(figure->record) + "的" +
                Quoted(figure->caption);
@@ -242,7 +242,7 @@ CString CostFaultMessage(const CostFaults& faults) {
     if (faults.Count() > CostFaults::kInFull) {
         text += crt::Format("另有 %zu 处：", faults.Count() - CostFaults::kInFull);
         for (size_t i = CostFaults::kInFull; i < kept.size(); ++i)
-            text += (i > CostFaults::kInFull ? "、" : "") + Place(kept[i]);
+            text += (i > CostFaults::kInFull ? "、" : "") + PlaceOfFault(kept[i]);
         text += faults.Count() > kept.size() ? "等。\n" : "。\n";
     }
     text += "请逐一修改后重新计算。";

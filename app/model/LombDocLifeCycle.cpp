@@ -12,7 +12,6 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -234,10 +233,7 @@ BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
     if (proposal.IsEmpty())
         return CDocument::DoSave(nullptr, replace); // the framework's proposal
     CString name = JoinPath(GetSaveFolder(), proposal);
-    if (!AfxGetApp() ||
-        !AfxGetApp()->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
-                                       GetDocTemplate()))
+    if (!PromptSaveName(name, replace))
         return FALSE;
     return CDocument::DoSave(name, replace);
 }

@@ -19,6 +19,16 @@ CString GetExtensionPart(const CString& path); // "a/b/c.txt" -> ".txt"
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
+
+// The absolute path of a file as the user named it: a relative path joined to the current
+// folder, "." and ".." taken out. Where taking out a ".." would lead elsewhere than the system
+// goes (a ".." after a linked folder), the folder is named where it really is. The file's own
+// name is kept, a link's too.
+CString AbsoluteFilePath(const CString& path);
+// Whether two paths name the same file, however each is written: the same device and inode when
+// both exist (a relative path, "." and "..", links and hard links alike); two missing files when
+// their absolute paths agree.
+bool IsSameFile(const CString& first, const CString& second);
 // Why an existing file cannot be written: EROFS when the disk it is on can only be read, EACCES
 // when this process may not write it or its mode lets no one; 0 when it can be written, and for a
 // folder or a missing file.

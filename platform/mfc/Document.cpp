@@ -40,6 +40,16 @@ CString ReplaceRefusal(const CString& path) {
     }
 }
 
+// Says that another window holds the file; true when one does.
+bool TellIfOpenElsewhere(const CDocument* self, const CString& path) {
+    const CDocument* holder = AfxGetApp() ? AfxGetApp()->FindOpenDocument(path) : nullptr;
+    if (!holder || holder == self)
+        return false;
+    AfxMessageBox(AfxFormatString(AFX_IDP_FILE_OPEN_ELSEWHERE, PathForMessage(path)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -236,6 +246,19 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
     AfxMessageBox(AfxFormatString(prompt, name, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
+BOOL CDocument::PromptSaveName(CString& name, BOOL replace) {
+    for (;;) {
+        if (!AfxGetApp() ||
+            !AfxGetApp()->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
+                                           GetDocTemplate()))
+            return FALSE;
+        // Two windows on one file would each save over the other's work.
+        if (!TellIfOpenElsewhere(this, name))
+            return TRUE;
+    }
+}
+
 BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
     CString newName = path ? CString(path) : CString();
     if (newName.IsEmpty()) {
@@ -252,10 +275,10 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
                 !extension.IsEmpty())
                 newName += extension;
         }
-        if (!AfxGetApp() ||
-            !AfxGetApp()->DoPromptFileName(newName, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, docTemplate))
+        if (!PromptSaveName(newName, replace))
             return FALSE;
+    } else if (TellIfOpenElsewhere(this, newName)) {
+        return FALSE;
     }
     CWaitCursor wait;
     if (!OnSaveDocument(newName))

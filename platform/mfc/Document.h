@@ -6,7 +6,8 @@
 // archive. A document deletes itself when its last view goes (unless m_bAutoDelete is cleared).
 //
 // Saving writes the whole file to a temporary file beside the target and renames it over the
-// target (platform/base/File.h), so a failed save never damages the file that was there.
+// target (platform/base/File.h), so a failed save never damages the file that was there. Save As
+// never takes a file that another open document holds.
 //
 // Commands: File Save (ID_FILE_SAVE), Save As (ID_FILE_SAVE_AS) and Close (ID_FILE_CLOSE), which
 // asks to save a modified document first.
@@ -86,6 +87,10 @@ protected:
     void OnFileClose();
     void OnFileSave();
     void OnFileSaveAs();
+
+    // Asks for the name to save under, starting from `name`. A file another open document holds
+    // is refused and the name asked again. FALSE when the user cancelled.
+    BOOL PromptSaveName(CString& name, BOOL replace);
 
     std::vector<CView*> m_viewList;
     friend class CDocTemplate;

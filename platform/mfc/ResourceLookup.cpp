@@ -93,6 +93,8 @@ HINSTANCE FrameworkModule() {
             {AFX_IDP_FAILED_IO_ERROR_READ, "读取 %1 时出错。"},
             {AFX_IDP_FAILED_IO_ERROR_WRITE, "写入 %1 时出错。"},
             {AFX_IDP_FAILED_TO_SAVE_FILE, "无法保存 %1：%2。"},
+            {AFX_IDP_FILE_OPEN_ELSEWHERE,
+             "%1 已在另一个窗口中打开，不能保存为它。\n请另选文件名，或先关闭那个窗口。"},
             {ID_INDICATOR_EXT, "扩展"},
             {ID_INDICATOR_CAPS, "大写"},
             {ID_INDICATOR_NUM, "数字"},

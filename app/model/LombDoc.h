@@ -178,4 +178,7 @@ private:
 
     void DeleteContents() override;
     void SerializeImage(CArchive& ar);
+    // Whether the path names the file of another open estimate: an automatic copy opened as an
+    // estimate is that estimate's to write and keep.
+    bool IsFileOfAnotherEstimate(const CString& path) const;
 };

@@ -186,10 +186,10 @@ BOOL CLombDoc::OnSaveDocument(LPCSTR path) {
         g_prompts->CommitEdits(*this);
     if (!CDocument::OnSaveDocument(path))
         return FALSE;
-    if (!m_strAutoSavePath.IsEmpty()) {
+    // The copy is no longer needed, unless another estimate holds it as its file.
+    if (!m_strAutoSavePath.IsEmpty() && !IsFileOfAnotherEstimate(m_strAutoSavePath))
         DeleteAutoSaveCopy(m_strAutoSavePath);
-        m_strAutoSavePath.Empty();
-    }
+    m_strAutoSavePath.Empty();
     RemoveStrandedCopies();
     return TRUE;
 }
@@ -243,6 +243,8 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
         return FALSE;
     m_strAutoSavePath = AdoptAutoSaveCopy(copyPath);
     m_strRecoveredFrom = origin;
+    // The copy is no file of the estimate's: a first save asks for one.
+    m_fileStamp = FileStamp();
     // The window and its tabs say whose work it is: the file it came from, else (an estimate
     // never saved) its project name.
     CString title = GetFileNamePart(origin);
@@ -251,6 +253,17 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
     SetTitle(title + "(恢复)");
     SetModifiedFlag(TRUE);
     return TRUE;
+}
+
+bool CLombDoc::IsFileOfAnotherEstimate(const CString& path) const {
+    if (path.IsEmpty())
+        return false;
+    for (POSITION position = g_docTimerList.GetHeadPosition(); position;) {
+        const auto* document = static_cast<const CLombDoc*>(g_docTimerList.GetNext(position));
+        if (document && document != this && IsSameFile(document->GetPathName(), path))
+            return true;
+    }
+    return false;
 }
 
 void CLombDoc::OnAutoSaveTick() {
@@ -269,6 +282,10 @@ BOOL CLombDoc::AutoSave(bool quiet) {
         g_prompts->CommitEdits(*this);
     RemoveStrandedCopies();
     const CString origin = GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName();
+    // A copy that has become the file of an open estimate (opened from the copy folder) is that
+    // estimate's: it is left to it, and the copy goes on in a new file.
+    if (IsFileOfAnotherEstimate(m_strAutoSavePath))
+        m_strAutoSavePath.Empty();
     const CString previous = m_strAutoSavePath;
     std::vector<CopyFolderFault> faults;
     if (!previous.IsEmpty()) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -48,6 +49,17 @@ bool TellIfOpenElsewhere(const CDocument* self, const CString& path) {
     AfxMessageBox(AfxFormatString(AFX_IDP_FILE_OPEN_ELSEWHERE, PathForMessage(path)),
                   MB_OK | MB_ICONEXCLAMATION);
     return true;
+}
+
+// When the file was last written, as a message says it.
+CString LocalTimeOf(const FileStamp& stamp) {
+    const auto time = static_cast<std::time_t>(stamp.modifiedSeconds);
+    std::tm local{};
+    char text[32] = {};
+    if (!::localtime_r(&time, &local) ||
+        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local))
+        return CString();
+    return text;
 }
 
 } // namespace
@@ -168,6 +180,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
+        m_fileStamp = file.GetStamp();
         file.Close();
     } catch (const CException& e) {
         file.Abort();
@@ -202,6 +215,9 @@ BOOL CDocument::OnSaveDocument(LPCSTR path) {
         ReportSaveLoadException(path, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    m_writtenStamp = file.GetStamp();
+    if (IsSameFile(path, m_strPathName))
+        m_fileStamp = m_writtenStamp;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -283,8 +299,10 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
     CWaitCursor wait;
     if (!OnSaveDocument(newName))
         return FALSE; // a failed save leaves no new file behind and the old one untouched
-    if (replace)
+    if (replace) {
         SetPathName(newName);
+        m_fileStamp = m_writtenStamp;
+    }
     return TRUE;
 }
 
@@ -295,6 +313,20 @@ BOOL CDocument::DoFileSave() {
     if (const CString refusal = ReplaceRefusal(m_strPathName); !refusal.IsEmpty()) {
         TellSaveFailure(m_strPathName, refusal, "\n请另存为其他文件。");
         return DoSave(nullptr);
+    }
+    // Work saved by another program or user since is not written over without a word.
+    const FileStamp now = CFile::GetStamp(m_strPathName);
+    if (m_fileStamp.Exists() && now.Exists() && now != m_fileStamp) {
+        const CString question = AfxFormatString(AFX_IDP_FILE_CHANGED_ON_DISK,
+                                                 PathForMessage(m_strPathName), LocalTimeOf(now));
+        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2)) {
+        case IDYES:
+            break;
+        case IDNO:
+            return DoSave(nullptr);
+        default:
+            return FALSE;
+        }
     }
     return DoSave(m_strPathName);
 }

@@ -6,13 +6,16 @@
 // archive. A document deletes itself when its last view goes (unless m_bAutoDelete is cleared).
 //
 // Saving writes the whole file to a temporary file beside the target and renames it over the
-// target (platform/base/File.h), so a failed save never damages the file that was there. Save As
-// never takes a file that another open document holds.
+// target (platform/base/File.h), so a failed save never damages the file that was there. A
+// document remembers its file as it read or last wrote it (m_fileStamp): a save over a file that
+// another program or user changed since asks first, and Save As never takes a file that another
+// open document holds.
 //
 // Commands: File Save (ID_FILE_SAVE), Save As (ID_FILE_SAVE_AS) and Close (ID_FILE_CLOSE), which
 // asks to save a modified document first.
 #pragma once
 
+#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Position.h"
 
@@ -60,6 +63,9 @@ public:
     // Saves under the path, or asks for a name (with the save-as title when replace is set, the
     // save-copy title otherwise); with replace the new name becomes the document's path.
     virtual BOOL DoSave(LPCSTR path, BOOL replace = TRUE);
+    // Saves under the document's own name. A file that cannot be replaced is said and Save As
+    // asks instead; a file changed since the document read or wrote it asks first whether to
+    // save over it, under another name, or not now.
     virtual BOOL DoFileSave();
     // Asks whether to save a modified document: TRUE to go on (saved or not), FALSE to stay.
     virtual BOOL SaveModified();
@@ -76,6 +82,8 @@ public:
 
     CString m_strTitle;
     CString m_strPathName;
+    // The document's file as the document read it or last wrote it; none before.
+    FileStamp m_fileStamp;
     CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bModified = FALSE;
     BOOL m_bAutoDelete = TRUE;
@@ -94,4 +102,7 @@ protected:
 
     std::vector<CView*> m_viewList;
     friend class CDocTemplate;
+
+private:
+    FileStamp m_writtenStamp; // of the file the last save wrote
 };

@@ -14,7 +14,6 @@
 #include "platform/mfc/WinApp.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -215,15 +214,16 @@ CString CLombDoc::GetProposedFileName() const {
     return name.IsEmpty() ? CString() : name + extension;
 }
 
-CString CLombDoc::GetSaveFolder() const {
+CString CLombDoc::GetSaveFolder(CString* passedOver) const {
+    // The estimate's own folder, else the one a recovered estimate came from.
+    CString wanted;
     for (const CString& file : {GetPathName(), m_strRecoveredFrom}) {
-        if (!file.IsEmpty() && FolderExists(GetFolderPart(file)))
-            return GetFolderPart(file);
+        if (!file.IsEmpty() && FolderExists(GetFolderPart(file))) {
+            wanted = GetFolderPart(file);
+            break;
+        }
     }
-    if (const CString documents = GetUserDocumentsFolder(); !documents.IsEmpty())
-        return documents;
-    const char* home = std::getenv("HOME");
-    return home && FolderExists(home) ? CString(home) : CString();
+    return ChooseSaveFolder(wanted, passedOver);
 }
 
 BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
@@ -232,8 +232,8 @@ BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
     const CString proposal = GetProposedFileName();
     if (proposal.IsEmpty())
         return CDocument::DoSave(nullptr, replace); // the framework's proposal
-    CString name = JoinPath(GetSaveFolder(), proposal);
-    if (!PromptSaveName(name, replace))
+    CString name;
+    if (!PromptSaveName(proposal, name, replace))
         return FALSE;
     return CDocument::DoSave(name, replace);
 }

@@ -180,6 +180,14 @@ bool IsSameFile(const CString& first, const CString& second) {
     return AbsoluteFilePath(first) == AbsoluteFilePath(second);
 }
 
+int FolderWriteRefusal(const CString& folder) {
+    if (!IsFolder(folder))
+        return 0;
+    if (::access(folder, W_OK | X_OK) == 0)
+        return 0;
+    return errno == EROFS ? EROFS : EACCES;
+}
+
 int FileWriteRefusal(const CString& path) {
     struct stat st {};
     if (::stat(path, &st) != 0 || S_ISDIR(st.st_mode))
@@ -238,6 +246,23 @@ CString PathForMessage(const CString& path) {
         return path;
     constexpr size_t kShownNameBytes = 60;
     return JoinPath(GetFolderPart(path), CutAtCharacter(name.str(), kShownNameBytes) + "…");
+}
+
+CString ChooseSaveFolder(const CString& wanted, CString* passedOver) {
+    if (passedOver)
+        passedOver->Empty();
+    if (!wanted.IsEmpty() && IsFolder(wanted)) {
+        const int refusal = FolderWriteRefusal(wanted);
+        if (refusal == 0)
+            return wanted;
+        if (passedOver)
+            *passedOver = refusal == EROFS ? "文件夹 " + wanted + " 所在的磁盘只能读不能写"
+                                           : "没有写入文件夹 " + wanted + " 的权限";
+    }
+    if (const CString documents = GetUserDocumentsFolder(); !documents.IsEmpty())
+        return documents;
+    const char* home = std::getenv("HOME");
+    return home && *home && IsFolder(home) ? CString(WithoutTrailingSlash(home)) : CString();
 }
 
 CString GetUserDocumentsFolder() {

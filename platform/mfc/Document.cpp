@@ -21,7 +21,7 @@ IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 namespace {
 
 // "无法保存 <file>：<cause>。", and the advice after it.
-void TellSaveFailure(LPCSTR path, const CString& cause, const char* advice = "") {
+void TellSaveFailure(LPCSTR path, const CString& cause, const CString& advice = CString()) {
     AfxMessageBox(
         AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, PathForMessage(path ? path : ""), cause) +
             advice,
@@ -49,6 +49,11 @@ bool TellIfOpenElsewhere(const CDocument* self, const CString& path) {
     AfxMessageBox(AfxFormatString(AFX_IDP_FILE_OPEN_ELSEWHERE, PathForMessage(path)),
                   MB_OK | MB_ICONEXCLAMATION);
     return true;
+}
+
+// Why Save As asks in another folder than the file's own, and in which.
+CString SaveFolderNote(const CString& passedOver, const CString& folder) {
+    return passedOver + "，另存为改从文件夹 " + folder + " 开始。";
 }
 
 // When the file was last written, as a message says it.
@@ -262,15 +267,30 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
     AfxMessageBox(AfxFormatString(prompt, name, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
-BOOL CDocument::PromptSaveName(CString& name, BOOL replace) {
+CString CDocument::GetSaveFolder(CString* passedOver) const {
+    return ChooseSaveFolder(m_strPathName.IsEmpty() ? CString() : GetFolderPart(m_strPathName),
+                            passedOver);
+}
+
+BOOL CDocument::PromptSaveName(const CString& proposal, CString& chosen, BOOL replace) {
+    CString passedOver;
+    const CString folder = GetSaveFolder(&passedOver);
+    if (!passedOver.IsEmpty()) {
+        const CString note = SaveFolderNote(passedOver, folder);
+        if (note != m_strToldSaveFolderNote) {
+            m_strToldSaveFolderNote = note;
+            AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    chosen = folder.IsEmpty() ? proposal : JoinPath(folder, proposal);
     for (;;) {
         if (!AfxGetApp() ||
-            !AfxGetApp()->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+            !AfxGetApp()->DoPromptFileName(chosen, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
                                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
                                            GetDocTemplate()))
             return FALSE;
         // Two windows on one file would each save over the other's work.
-        if (!TellIfOpenElsewhere(this, name))
+        if (!TellIfOpenElsewhere(this, chosen))
             return TRUE;
     }
 }
@@ -278,20 +298,20 @@ BOOL CDocument::PromptSaveName(CString& name, BOOL replace) {
 BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
     CString newName = path ? CString(path) : CString();
     if (newName.IsEmpty()) {
-        CDocTemplate* docTemplate = GetDocTemplate();
-        newName = m_strPathName;
-        if (replace && newName.IsEmpty()) {
-            newName = m_strTitle;
+        CString proposal = GetFileNamePart(m_strPathName);
+        if (replace && proposal.IsEmpty()) {
+            proposal = m_strTitle;
             // Characters a file name cannot hold end the proposal.
-            const int cut = newName.FindOneOf(" #%;/\\");
+            const int cut = proposal.FindOneOf(" #%;/\\");
             if (cut >= 0)
-                newName = newName.Left(cut);
+                proposal = proposal.Left(cut);
             CString extension;
-            if (docTemplate && docTemplate->GetDocString(extension, CDocTemplate::filterExt) &&
+            if (GetDocTemplate() &&
+                GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt) &&
                 !extension.IsEmpty())
-                newName += extension;
+                proposal += extension;
         }
-        if (!PromptSaveName(newName, replace))
+        if (!PromptSaveName(proposal, newName, replace))
             return FALSE;
     } else if (TellIfOpenElsewhere(this, newName)) {
         return FALSE;
@@ -311,7 +331,14 @@ BOOL CDocument::DoFileSave() {
         return DoSave(nullptr);
     // A file that cannot be replaced is said, and the document is saved under another name.
     if (const CString refusal = ReplaceRefusal(m_strPathName); !refusal.IsEmpty()) {
-        TellSaveFailure(m_strPathName, refusal, "\n请另存为其他文件。");
+        CString passedOver;
+        const CString folder = GetSaveFolder(&passedOver);
+        CString advice = "\n请另存为其他文件。";
+        if (!passedOver.IsEmpty()) {
+            m_strToldSaveFolderNote = SaveFolderNote(passedOver, folder);
+            advice += "\n" + m_strToldSaveFolderNote;
+        }
+        TellSaveFailure(m_strPathName, refusal, advice);
         return DoSave(nullptr);
     }
     // Work saved by another program or user since is not written over without a word.

@@ -67,6 +67,10 @@ public:
     // asks instead; a file changed since the document read or wrote it asks first whether to
     // save over it, under another name, or not now.
     virtual BOOL DoFileSave();
+    // The folder Save As asks in: the folder of the document's file when a new file can be made
+    // there, else the user's documents folder (ChooseSaveFolder, Paths.h), *passedOver saying why
+    // the file's folder was passed over.
+    virtual CString GetSaveFolder(CString* passedOver = nullptr) const;
     // Asks whether to save a modified document: TRUE to go on (saved or not), FALSE to stay.
     virtual BOOL SaveModified();
     virtual BOOL CanCloseFrame(CFrameWnd* frame);
@@ -96,13 +100,15 @@ protected:
     void OnFileSave();
     void OnFileSaveAs();
 
-    // Asks for the name to save under, starting from `name`. A file another open document holds
-    // is refused and the name asked again. FALSE when the user cancelled.
-    BOOL PromptSaveName(CString& name, BOOL replace);
+    // Asks for the name to save under, offering the file name `proposal` in GetSaveFolder, and
+    // says first, once, why that folder is not the file's own. A file another open document
+    // holds is refused and the name asked again. FALSE when the user cancelled.
+    BOOL PromptSaveName(const CString& proposal, CString& chosen, BOOL replace);
 
     std::vector<CView*> m_viewList;
     friend class CDocTemplate;
 
 private:
-    FileStamp m_writtenStamp; // of the file the last save wrote
+    FileStamp m_writtenStamp;       // of the file the last save wrote
+    CString m_strToldSaveFolderNote; // why Save As starts elsewhere, as last said
 };

@@ -214,10 +214,24 @@ TEST(Paths, FilesThatCannotBeWrittenSayWhy) {
     EXPECT_EQ(FileWriteRefusal(folder.c_str()), 0);
     const fs::path disk = folder / "disk";
     fs::create_directory(disk);
+    EXPECT_EQ(FolderWriteRefusal(folder.c_str()), 0);
+    EXPECT_EQ(FolderWriteRefusal((folder / "missing").c_str()), 0);
+    const fs::path documents = folder / "文档";
+    fs::create_directory(documents);
+    ScopedEnv env("XDG_DOCUMENTS_DIR", documents.c_str());
+    CString passedOver = "stale";
+    EXPECT_EQ(ChooseSaveFolder(folder.c_str(), &passedOver), folder.c_str());
+    EXPECT_TRUE(passedOver.IsEmpty());
+    EXPECT_EQ(ChooseSaveFolder((folder / "missing").c_str(), &passedOver), documents.c_str());
+    EXPECT_TRUE(passedOver.IsEmpty());
     if (filetest::ReadOnlyDisk mounted(disk.string()); mounted.Mounted()) {
         std::ofstream(disk / "c.tnd") << "x";
         ASSERT_TRUE(mounted.MakeReadOnly());
         EXPECT_EQ(FileWriteRefusal((disk / "c.tnd").c_str()), EROFS);
+        // Save As asks elsewhere, saying why.
+        EXPECT_EQ(FolderWriteRefusal(disk.c_str()), EROFS);
+        EXPECT_EQ(ChooseSaveFolder(disk.c_str(), &passedOver), documents.c_str());
+        EXPECT_EQ(passedOver, ("文件夹 " + disk.string() + " 所在的磁盘只能读不能写").c_str());
     }
     fs::remove_all(folder);
 }

@@ -43,6 +43,8 @@ CString FaultOfCopyFolder(const CString& folder) {
     struct stat st {};
     if (::lstat(folder, &st) != 0)
         return CauseOfFolderError(errno, folder);
+    if (S_ISLNK(st.st_mode))
+        return "它是指向别处的链接";
     if (!S_ISDIR(st.st_mode))
         return "它不是文件夹";
     if (st.st_uid != ::geteuid())
@@ -54,12 +56,22 @@ CString FaultOfCopyFolder(const CString& folder) {
     return CString();
 }
 
-// A program folder that another user could change would let the "AuSave" in it be replaced.
-bool OnlyTheUserChangesFolder(const CString& folder) {
+// A program folder that another user could change would let the "AuSave" in it be replaced:
+// why it could, or empty when only the user (or the system) changes it.
+CString FaultOfProgramFolder(const CString& folder) {
     struct stat st {};
-    if (::stat(folder, &st) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0))
-        return false;
-    return (st.st_mode & S_ISVTX) || !(st.st_mode & (S_IWGRP | S_IWOTH));
+    if (::stat(folder, &st) != 0)
+        return CauseOfFolderError(errno, folder);
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return "程序文件夹 " + folder + " 属于其他用户";
+    if (!(st.st_mode & S_ISVTX) && (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return "其他用户也可以改动程序文件夹 " + folder;
+    return CString();
+}
+
+bool UserOwns(const CString& path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && st.st_uid == ::geteuid();
 }
 
 // Makes the folder and its missing parents with mode 0700; 0 or the system's error.
@@ -191,12 +203,18 @@ std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make) {
     std::vector<AutoSaveFolder> folders;
     const CString program = GetProgramFolder();
     const CString inProgram = JoinPath(program, "AuSave");
-    if (OnlyTheUserChangesFolder(program)) {
-        if (make)
-            ::mkdir(inProgram, 0700);
-        if (FaultOfCopyFolder(inProgram).IsEmpty())
-            folders.push_back({inProgram, CString()});
-    }
+    CString fault = FaultOfProgramFolder(program);
+    if (fault.IsEmpty() && make && ::mkdir(inProgram, 0700) != 0 && errno != EEXIST)
+        fault = CauseOfFolderError(errno, inProgram);
+    if (fault.IsEmpty())
+        fault = FaultOfCopyFolder(inProgram);
+    // A program folder of another's without an "AuSave" (an installation for everyone) is no
+    // place for copies, and nothing to tell; one the user has or owns that cannot be used is
+    // told, so that the user knows where the copies went instead.
+    struct stat entry {};
+    const bool expected = ::lstat(inProgram, &entry) == 0 || UserOwns(program);
+    if (fault.IsEmpty() || expected)
+        folders.push_back({inProgram, fault});
     const CString data = UserDataFolder();
     if (data.IsEmpty()) {
         folders.push_back({"~/.local/share/lomb/AuSave", "没有用户文件夹（HOME 未设置）"});

@@ -22,9 +22,10 @@ struct AutoSaveFolder {
     CString fault; // why no copy can be written there; empty when one can
 };
 
-// The copy folders, in the order copies go to them. The program folder's is there only when it
-// can hold copies; the user's own always, with its fault when it cannot. Missing folders are
-// made when `make` is set, else they are left out.
+// The copy folders, in the order copies go to them, each with its fault when it cannot hold
+// copies: the program folder's when it can, or when the program folder has one or is the
+// user's (a link, another user's folder, one others may write or the user may not); the user's
+// own always. Missing folders are made when `make` is set.
 std::vector<AutoSaveFolder> GetAutoSaveFolders(bool make);
 
 // A new empty copy file of this process in the folder; empty on failure, with why in *cause.

@@ -16,7 +16,7 @@ CLombDoc::CLombDoc() {
 // The automatic copy lives only as long as its document: it outlives only an abnormal end.
 CLombDoc::~CLombDoc() {
     g_docTimerList.Leave(this);
-    if (!m_strAutoSavePath.IsEmpty())
+    if (!m_strAutoSavePath.IsEmpty() && !IsFileOfAnotherEstimate(m_strAutoSavePath))
         DeleteAutoSaveCopy(m_strAutoSavePath);
     RemoveStrandedCopies();
     DeleteContents();

@@ -85,8 +85,10 @@ public:
     // the document's extension (FileNameFromTitle); empty when nothing of it can name a file.
     CString GetProposedFileName() const;
     // The folder a save asks for a name in: the estimate's own, else the one a recovered estimate
-    // came from, else the user's documents folder or home; never one a text of the document names.
-    CString GetSaveFolder() const;
+    // came from, when a new file can be made there, else the user's documents folder or home
+    // (*passedOver saying why the estimate's folder was passed over); never one a text of the
+    // document names.
+    CString GetSaveFolder(CString* passedOver = nullptr) const override;
 
     // The automatic save: every 60th tick a modified document writes a copy of itself into its
     // automatic-save copy (AutoSave); the copy does not clear the modified flag.
@@ -178,4 +180,7 @@ private:
 
     void DeleteContents() override;
     void SerializeImage(CArchive& ar);
+    // Whether the path names the file of another open estimate: an automatic copy opened as an
+    // estimate is that estimate's to write and keep.
+    bool IsFileOfAnotherEstimate(const CString& path) const;
 };

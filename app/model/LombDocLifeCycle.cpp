@@ -12,10 +12,8 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameworkIds.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -187,10 +185,10 @@ BOOL CLombDoc::OnSaveDocument(LPCSTR path) {
         g_prompts->CommitEdits(*this);
     if (!CDocument::OnSaveDocument(path))
         return FALSE;
-    if (!m_strAutoSavePath.IsEmpty()) {
+    // The copy is no longer needed, unless another estimate holds it as its file.
+    if (!m_strAutoSavePath.IsEmpty() && !IsFileOfAnotherEstimate(m_strAutoSavePath))
         DeleteAutoSaveCopy(m_strAutoSavePath);
-        m_strAutoSavePath.Empty();
-    }
+    m_strAutoSavePath.Empty();
     RemoveStrandedCopies();
     return TRUE;
 }
@@ -216,15 +214,16 @@ CString CLombDoc::GetProposedFileName() const {
     return name.IsEmpty() ? CString() : name + extension;
 }
 
-CString CLombDoc::GetSaveFolder() const {
+CString CLombDoc::GetSaveFolder(CString* passedOver) const {
+    // The estimate's own folder, else the one a recovered estimate came from.
+    CString wanted;
     for (const CString& file : {GetPathName(), m_strRecoveredFrom}) {
-        if (!file.IsEmpty() && FolderExists(GetFolderPart(file)))
-            return GetFolderPart(file);
+        if (!file.IsEmpty() && FolderExists(GetFolderPart(file))) {
+            wanted = GetFolderPart(file);
+            break;
+        }
     }
-    if (const CString documents = GetUserDocumentsFolder(); !documents.IsEmpty())
-        return documents;
-    const char* home = std::getenv("HOME");
-    return home && FolderExists(home) ? CString(home) : CString();
+    return ChooseSaveFolder(wanted, passedOver);
 }
 
 BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
@@ -233,11 +232,8 @@ BOOL CLombDoc::DoSave(LPCSTR path, BOOL replace) {
     const CString proposal = GetProposedFileName();
     if (proposal.IsEmpty())
         return CDocument::DoSave(nullptr, replace); // the framework's proposal
-    CString name = JoinPath(GetSaveFolder(), proposal);
-    if (!AfxGetApp() ||
-        !AfxGetApp()->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
-                                       GetDocTemplate()))
+    CString name;
+    if (!PromptSaveName(proposal, name, replace))
         return FALSE;
     return CDocument::DoSave(name, replace);
 }
@@ -247,6 +243,8 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
         return FALSE;
     m_strAutoSavePath = AdoptAutoSaveCopy(copyPath);
     m_strRecoveredFrom = origin;
+    // The copy is no file of the estimate's: a first save asks for one.
+    m_fileStamp = FileStamp();
     // The window and its tabs say whose work it is: the file it came from, else (an estimate
     // never saved) its project name.
     CString title = GetFileNamePart(origin);
@@ -255,6 +253,17 @@ BOOL CLombDoc::OpenRecoveredCopy(LPCSTR copyPath, const CString& origin) {
     SetTitle(title + "(恢复)");
     SetModifiedFlag(TRUE);
     return TRUE;
+}
+
+bool CLombDoc::IsFileOfAnotherEstimate(const CString& path) const {
+    if (path.IsEmpty())
+        return false;
+    for (POSITION position = g_docTimerList.GetHeadPosition(); position;) {
+        const auto* document = static_cast<const CLombDoc*>(g_docTimerList.GetNext(position));
+        if (document && document != this && IsSameFile(document->GetPathName(), path))
+            return true;
+    }
+    return false;
 }
 
 void CLombDoc::OnAutoSaveTick() {
@@ -273,6 +282,10 @@ BOOL CLombDoc::AutoSave(bool quiet) {
         g_prompts->CommitEdits(*this);
     RemoveStrandedCopies();
     const CString origin = GetPathName().IsEmpty() ? m_strRecoveredFrom : GetPathName();
+    // A copy that has become the file of an open estimate (opened from the copy folder) is that
+    // estimate's: it is left to it, and the copy goes on in a new file.
+    if (IsFileOfAnotherEstimate(m_strAutoSavePath))
+        m_strAutoSavePath.Empty();
     const CString previous = m_strAutoSavePath;
     std::vector<CopyFolderFault> faults;
     if (!previous.IsEmpty()) {

@@ -37,6 +37,16 @@ std::string_view FolderPrefixOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
+FileStamp StampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 // The folder a file is in, as a message names it: "." for a name without one.
 CString FolderOf(const CString& path) {
     const CString folder = GetFolderPart(path);
@@ -364,6 +374,7 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error) {
     m_openFlags = openFlags;
     m_strPath = target;
     m_writeError = 0;
+    m_written = FileStamp();
     m_uncaughtAtOpen = std::uncaught_exceptions();
     return TRUE;
 }
@@ -384,6 +395,10 @@ void CFile::Close() {
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;
+    // The file renamed over the target is this one, as it is now.
+    struct stat written {};
+    if (!error && ::fstat(fd, &written) != 0)
+        error = errno;
     if (::close(fd) != 0 && !error)
         error = errno;
     // Replacing the file is its folder's to allow.
@@ -397,6 +412,7 @@ void CFile::Close() {
             fault.m_strRefusingFolder = FolderOf(m_strCommitPath);
         throw fault;
     }
+    m_written = StampOf(written);
     RemoveAbandonedWrites(m_strCommitPath);
 }
 
@@ -510,6 +526,18 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
 bool CFile::Exists(const char* path) {
     struct stat st {};
     return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+FileStamp CFile::GetStamp(const char* path) {
+    struct stat st {};
+    return path && ::stat(path, &st) == 0 ? StampOf(st) : FileStamp();
+}
+
+FileStamp CFile::GetStamp() const {
+    if (!IsOpen() || IsWriter())
+        return m_written;
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 ? StampOf(st) : FileStamp();
 }
 
 void CFile::RemoveAbandonedWrites(const char* path) {

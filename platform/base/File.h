@@ -52,6 +52,20 @@ public:
     CString m_strRefusingFolder;
 };
 
+// Which file a path leads to and what it held at one moment: its device and inode, its length
+// and the time it was last written. A file written again, or replaced by another file of the
+// same name, has another stamp. No file: Exists() is false.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = -1;
+    long long modifiedSeconds = 0; // since 1970, UTC
+    long modifiedNanoseconds = 0;
+
+    bool Exists() const { return size >= 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+
 class CFile {
 public:
     enum OpenFlags : UINT {
@@ -100,6 +114,8 @@ public:
     virtual void Flush();
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The stamp of the file read; for a writer, after Close committed it, of the file written.
+    FileStamp GetStamp() const;
     CString GetFilePath() const { return m_strPath; }
     CString GetFileName() const;
     UINT GetOpenFlags() const { return m_openFlags; }
@@ -109,6 +125,8 @@ public:
     static void Rename(const char* oldPath, const char* newPath);
     // True for an existing entry that is not a folder.
     static bool Exists(const char* path);
+    // The stamp of the file the path leads to (following links).
+    static FileStamp GetStamp(const char* path);
     // Removes the temporary files that writes of path killed midway left beside it: hidden
     // files of the writer's naming, of this user, that no living writer holds.
     static void RemoveAbandonedWrites(const char* path);
@@ -129,6 +147,7 @@ protected:
     CString m_strCommitPath; // what a writer replaces: the target, or the file it links to
     int m_uncaughtAtOpen = 0;
     int m_writeError = 0; // the first failed write of a writer: Close then keeps the target
+    FileStamp m_written;  // what the last write committed
 };
 
 // Text lines over a file. Lines end with LF or CR LF (the end is not part of the text). Text is

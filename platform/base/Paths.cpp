@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,35 @@ std::string ExecutablePath() {
 bool IsFolder(const char* path) {
     struct stat st {};
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameEntry(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// "/a/./b/../c" as "/a/c": the parts of an absolute path with "." and ".." taken out by their
+// spelling alone.
+std::string WithoutDots(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string result;
+    for (const std::string_view part : parts) {
+        result += '/';
+        result += part;
+    }
+    return result.empty() ? std::string("/") : result;
 }
 
 // The text's first bytes, at most `bytes` of them, ending at a whole UTF-8 character.
@@ -109,6 +139,55 @@ bool FolderExists(const CString& path) {
     return IsFolder(path);
 }
 
+CString AbsoluteFilePath(const CString& path) {
+    if (path.IsEmpty())
+        return path;
+    std::string named = path.str();
+    if (named.front() != '/') {
+        char current[4096];
+        if (!::getcwd(current, sizeof(current)))
+            return path;
+        named = JoinPath(current, path).str();
+    }
+    const CString name = GetFileNamePart(CString(named));
+    // A path that ends in a folder's name ("a/..", "a/.", "a/") is left as it is: it names no file.
+    if (name.IsEmpty() || name == "." || name == "..")
+        return CString(std::move(named));
+    const CString namedFolder = GetFolderPart(CString(named));
+    const std::string folder = WithoutDots(namedFolder.view());
+    struct stat reached {};
+    struct stat spelled {};
+    if (::stat(namedFolder, &reached) == 0 &&
+        (::stat(folder.c_str(), &spelled) != 0 || !SameEntry(reached, spelled))) {
+        if (char* real = ::realpath(namedFolder, nullptr)) {
+            const CString result = JoinPath(real, name);
+            std::free(real);
+            return result;
+        }
+    }
+    return JoinPath(CString(folder), name);
+}
+
+bool IsSameFile(const CString& first, const CString& second) {
+    if (first.IsEmpty() || second.IsEmpty())
+        return false;
+    struct stat one {};
+    struct stat other {};
+    const bool firstExists = ::stat(first, &one) == 0;
+    const bool secondExists = ::stat(second, &other) == 0;
+    if (firstExists || secondExists)
+        return firstExists && secondExists && SameEntry(one, other);
+    return AbsoluteFilePath(first) == AbsoluteFilePath(second);
+}
+
+int FolderWriteRefusal(const CString& folder) {
+    if (!IsFolder(folder))
+        return 0;
+    if (::access(folder, W_OK | X_OK) == 0)
+        return 0;
+    return errno == EROFS ? EROFS : EACCES;
+}
+
 int FileWriteRefusal(const CString& path) {
     struct stat st {};
     if (::stat(path, &st) != 0 || S_ISDIR(st.st_mode))
@@ -167,6 +246,23 @@ CString PathForMessage(const CString& path) {
         return path;
     constexpr size_t kShownNameBytes = 60;
     return JoinPath(GetFolderPart(path), CutAtCharacter(name.str(), kShownNameBytes) + "…");
+}
+
+CString ChooseSaveFolder(const CString& wanted, CString* passedOver) {
+    if (passedOver)
+        passedOver->Empty();
+    if (!wanted.IsEmpty() && IsFolder(wanted)) {
+        const int refusal = FolderWriteRefusal(wanted);
+        if (refusal == 0)
+            return wanted;
+        if (passedOver)
+            *passedOver = refusal == EROFS ? "文件夹 " + wanted + " 所在的磁盘只能读不能写"
+                                           : "没有写入文件夹 " + wanted + " 的权限";
+    }
+    if (const CString documents = GetUserDocumentsFolder(); !documents.IsEmpty())
+        return documents;
+    const char* home = std::getenv("HOME");
+    return home && *home && IsFolder(home) ? CString(WithoutTrailingSlash(home)) : CString();
 }
 
 CString GetUserDocumentsFolder() {

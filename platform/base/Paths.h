@@ -19,10 +19,23 @@ CString GetExtensionPart(const CString& path); // "a/b/c.txt" -> ".txt"
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
+
+// The absolute path of a file as the user named it: a relative path joined to the current
+// folder, "." and ".." taken out. Where taking out a ".." would lead elsewhere than the system
+// goes (a ".." after a linked folder), the folder is named where it really is. The file's own
+// name is kept, a link's too.
+CString AbsoluteFilePath(const CString& path);
+// Whether two paths name the same file, however each is written: the same device and inode when
+// both exist (a relative path, "." and "..", links and hard links alike); two missing files when
+// their absolute paths agree.
+bool IsSameFile(const CString& first, const CString& second);
 // Why an existing file cannot be written: EROFS when the disk it is on can only be read, EACCES
 // when this process may not write it or its mode lets no one; 0 when it can be written, and for a
 // folder or a missing file.
 int FileWriteRefusal(const CString& path);
+// Why no new file can be made in an existing folder: EROFS when the disk it is on can only be
+// read, EACCES when this process may not; 0 when one can, and for a missing folder.
+int FolderWriteRefusal(const CString& folder);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolder(const CString& path);
 bool DeleteFile(const CString& path);
@@ -44,3 +57,9 @@ CString PathForMessage(const CString& path);
 
 // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents) when it exists; else empty.
 CString GetUserDocumentsFolder();
+
+// The folder a save asks for a name in: the wanted folder when a new file can be made in it,
+// else the user's documents folder, else home (empty when there is none). A wanted folder passed
+// over is said in *passedOver ("文件夹 /a 所在的磁盘只能读不能写", "没有写入文件夹 /a 的权限"),
+// which is empty otherwise. An empty or missing wanted folder is simply not taken.
+CString ChooseSaveFolder(const CString& wanted, CString* passedOver = nullptr);

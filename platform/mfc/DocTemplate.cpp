@@ -85,7 +85,7 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCSTR path, CDocument*& mat
     POSITION position = GetFirstDocPosition();
     while (position) {
         CDocument* document = GetNextDoc(position);
-        if (!document->GetPathName().IsEmpty() && document->GetPathName() == CString(path)) {
+        if (IsSameFile(document->GetPathName(), path)) {
             match = document;
             return yesAlreadyOpen;
         }

@@ -50,6 +50,8 @@ public:
     // Opens the file (null: a new document); the document, or null when it failed.
     virtual CDocument* OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) = 0;
     virtual void SetDefaultTitle(CDocument* document) = 0;
+    // yesAlreadyOpen with the document when an open document holds the file, however the path
+    // names it (IsSameFile, Paths.h); else how well the file's extension fits the template.
     virtual Confidence MatchDocType(LPCSTR path, CDocument*& match);
 
     virtual POSITION GetFirstDocPosition() const = 0;

@@ -14,13 +14,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
 
 // "无法保存 <file>：<cause>。", and the advice after it.
-void TellSaveFailure(LPCSTR path, const CString& cause, const char* advice = "") {
+void TellSaveFailure(LPCSTR path, const CString& cause, const CString& advice = CString()) {
     AfxMessageBox(
         AfxFormatString(AFX_IDP_FAILED_TO_SAVE_FILE, PathForMessage(path ? path : ""), cause) +
             advice,
@@ -38,6 +39,32 @@ CString ReplaceRefusal(const CString& path) {
     default:
         return "文件是只读的";
     }
+}
+
+// Says that another window holds the file; true when one does.
+bool TellIfOpenElsewhere(const CDocument* self, const CString& path) {
+    const CDocument* holder = AfxGetApp() ? AfxGetApp()->FindOpenDocument(path) : nullptr;
+    if (!holder || holder == self)
+        return false;
+    AfxMessageBox(AfxFormatString(AFX_IDP_FILE_OPEN_ELSEWHERE, PathForMessage(path)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+// Why Save As asks in another folder than the file's own, and in which.
+CString SaveFolderNote(const CString& passedOver, const CString& folder) {
+    return passedOver + "，另存为改从文件夹 " + folder + " 开始。";
+}
+
+// When the file was last written, as a message says it.
+CString LocalTimeOf(const FileStamp& stamp) {
+    const auto time = static_cast<std::time_t>(stamp.modifiedSeconds);
+    std::tm local{};
+    char text[32] = {};
+    if (!::localtime_r(&time, &local) ||
+        !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local))
+        return CString();
+    return text;
 }
 
 } // namespace
@@ -158,6 +185,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
+        m_fileStamp = file.GetStamp();
         file.Close();
     } catch (const CException& e) {
         file.Abort();
@@ -192,6 +220,9 @@ BOOL CDocument::OnSaveDocument(LPCSTR path) {
         ReportSaveLoadException(path, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    m_writtenStamp = file.GetStamp();
+    if (IsSameFile(path, m_strPathName))
+        m_fileStamp = m_writtenStamp;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -236,32 +267,62 @@ void CDocument::ReportSaveLoadException(LPCSTR path, const CException* e, BOOL s
     AfxMessageBox(AfxFormatString(prompt, name, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
+CString CDocument::GetSaveFolder(CString* passedOver) const {
+    return ChooseSaveFolder(m_strPathName.IsEmpty() ? CString() : GetFolderPart(m_strPathName),
+                            passedOver);
+}
+
+BOOL CDocument::PromptSaveName(const CString& proposal, CString& chosen, BOOL replace) {
+    CString passedOver;
+    const CString folder = GetSaveFolder(&passedOver);
+    if (!passedOver.IsEmpty()) {
+        const CString note = SaveFolderNote(passedOver, folder);
+        if (note != m_strToldSaveFolderNote) {
+            m_strToldSaveFolderNote = note;
+            AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    chosen = folder.IsEmpty() ? proposal : JoinPath(folder, proposal);
+    for (;;) {
+        if (!AfxGetApp() ||
+            !AfxGetApp()->DoPromptFileName(chosen, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
+                                           GetDocTemplate()))
+            return FALSE;
+        // Two windows on one file would each save over the other's work.
+        if (!TellIfOpenElsewhere(this, chosen))
+            return TRUE;
+    }
+}
+
 BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
     CString newName = path ? CString(path) : CString();
     if (newName.IsEmpty()) {
-        CDocTemplate* docTemplate = GetDocTemplate();
-        newName = m_strPathName;
-        if (replace && newName.IsEmpty()) {
-            newName = m_strTitle;
+        CString proposal = GetFileNamePart(m_strPathName);
+        if (replace && proposal.IsEmpty()) {
+            proposal = m_strTitle;
             // Characters a file name cannot hold end the proposal.
-            const int cut = newName.FindOneOf(" #%;/\\");
+            const int cut = proposal.FindOneOf(" #%;/\\");
             if (cut >= 0)
-                newName = newName.Left(cut);
+                proposal = proposal.Left(cut);
             CString extension;
-            if (docTemplate && docTemplate->GetDocString(extension, CDocTemplate::filterExt) &&
+            if (GetDocTemplate() &&
+                GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt) &&
                 !extension.IsEmpty())
-                newName += extension;
+                proposal += extension;
         }
-        if (!AfxGetApp() ||
-            !AfxGetApp()->DoPromptFileName(newName, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, docTemplate))
+        if (!PromptSaveName(proposal, newName, replace))
             return FALSE;
+    } else if (TellIfOpenElsewhere(this, newName)) {
+        return FALSE;
     }
     CWaitCursor wait;
     if (!OnSaveDocument(newName))
         return FALSE; // a failed save leaves no new file behind and the old one untouched
-    if (replace)
+    if (replace) {
         SetPathName(newName);
+        m_fileStamp = m_writtenStamp;
+    }
     return TRUE;
 }
 
@@ -270,8 +331,29 @@ BOOL CDocument::DoFileSave() {
         return DoSave(nullptr);
     // A file that cannot be replaced is said, and the document is saved under another name.
     if (const CString refusal = ReplaceRefusal(m_strPathName); !refusal.IsEmpty()) {
-        TellSaveFailure(m_strPathName, refusal, "\n请另存为其他文件。");
+        CString passedOver;
+        const CString folder = GetSaveFolder(&passedOver);
+        CString advice = "\n请另存为其他文件。";
+        if (!passedOver.IsEmpty()) {
+            m_strToldSaveFolderNote = SaveFolderNote(passedOver, folder);
+            advice += "\n" + m_strToldSaveFolderNote;
+        }
+        TellSaveFailure(m_strPathName, refusal, advice);
         return DoSave(nullptr);
+    }
+    // Work saved by another program or user since is not written over without a word.
+    const FileStamp now = CFile::GetStamp(m_strPathName);
+    if (m_fileStamp.Exists() && now.Exists() && now != m_fileStamp) {
+        const CString question = AfxFormatString(AFX_IDP_FILE_CHANGED_ON_DISK,
+                                                 PathForMessage(m_strPathName), LocalTimeOf(now));
+        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2)) {
+        case IDYES:
+            break;
+        case IDNO:
+            return DoSave(nullptr);
+        default:
+            return FALSE;
+        }
     }
     return DoSave(m_strPathName);
 }

@@ -6,12 +6,16 @@
 // archive. A document deletes itself when its last view goes (unless m_bAutoDelete is cleared).
 //
 // Saving writes the whole file to a temporary file beside the target and renames it over the
-// target (platform/base/File.h), so a failed save never damages the file that was there.
+// target (platform/base/File.h), so a failed save never damages the file that was there. A
+// document remembers its file as it read or last wrote it (m_fileStamp): a save over a file that
+// another program or user changed since asks first, and Save As never takes a file that another
+// open document holds.
 //
 // Commands: File Save (ID_FILE_SAVE), Save As (ID_FILE_SAVE_AS) and Close (ID_FILE_CLOSE), which
 // asks to save a modified document first.
 #pragma once
 
+#include "platform/base/File.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Position.h"
 
@@ -59,7 +63,14 @@ public:
     // Saves under the path, or asks for a name (with the save-as title when replace is set, the
     // save-copy title otherwise); with replace the new name becomes the document's path.
     virtual BOOL DoSave(LPCSTR path, BOOL replace = TRUE);
+    // Saves under the document's own name. A file that cannot be replaced is said and Save As
+    // asks instead; a file changed since the document read or wrote it asks first whether to
+    // save over it, under another name, or not now.
     virtual BOOL DoFileSave();
+    // The folder Save As asks in: the folder of the document's file when a new file can be made
+    // there, else the user's documents folder (ChooseSaveFolder, Paths.h), *passedOver saying why
+    // the file's folder was passed over.
+    virtual CString GetSaveFolder(CString* passedOver = nullptr) const;
     // Asks whether to save a modified document: TRUE to go on (saved or not), FALSE to stay.
     virtual BOOL SaveModified();
     virtual BOOL CanCloseFrame(CFrameWnd* frame);
@@ -75,6 +86,8 @@ public:
 
     CString m_strTitle;
     CString m_strPathName;
+    // The document's file as the document read it or last wrote it; none before.
+    FileStamp m_fileStamp;
     CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bModified = FALSE;
     BOOL m_bAutoDelete = TRUE;
@@ -87,6 +100,15 @@ protected:
     void OnFileSave();
     void OnFileSaveAs();
 
+    // Asks for the name to save under, offering the file name `proposal` in GetSaveFolder, and
+    // says first, once, why that folder is not the file's own. A file another open document
+    // holds is refused and the name asked again. FALSE when the user cancelled.
+    BOOL PromptSaveName(const CString& proposal, CString& chosen, BOOL replace);
+
     std::vector<CView*> m_viewList;
     friend class CDocTemplate;
+
+private:
+    FileStamp m_writtenStamp;       // of the file the last save wrote
+    CString m_strToldSaveFolderNote; // why Save As starts elsewhere, as last said
 };

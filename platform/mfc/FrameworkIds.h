@@ -125,6 +125,8 @@ constexpr UINT AFX_IDP_FAILED_ACCESS_WRITE = 0xF124;
 constexpr UINT AFX_IDP_FAILED_IO_ERROR_READ = 0xF125;
 constexpr UINT AFX_IDP_FAILED_IO_ERROR_WRITE = 0xF126;
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_FILE = 0xF127; // the file and the cause
+constexpr UINT AFX_IDP_FILE_CHANGED_ON_DISK = 0xF128; // the file and when it changed
+constexpr UINT AFX_IDP_FILE_OPEN_ELSEWHERE = 0xF129;  // the file
 
 // Private messages of the framework.
 constexpr UINT WM_QUERYAFXWNDPROC = 0x0360;

@@ -1,5 +1,6 @@
 #include "platform/mfc/RecentFileList.h"
 
+#include "platform/base/Paths.h"
 #include "platform/base/Utf8.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
@@ -92,7 +93,9 @@ void CRecentFileList::Add(LPCSTR path) {
     const CString file(path ? path : "");
     if (!IsUsablePath(file) || m_nSize == 0)
         return;
-    std::erase(m_files, file);
+    // One file is one entry, however its path was written.
+    std::erase_if(m_files,
+                  [&](const CString& entry) { return entry == file || IsSameFile(entry, file); });
     m_files.insert(m_files.begin(), file);
     if (static_cast<int>(m_files.size()) > m_nSize)
         m_files.resize(static_cast<size_t>(m_nSize));

@@ -20,8 +20,9 @@ public:
     int GetCount() const { return static_cast<int>(m_files.size()); }
     const CString& operator[](int index) const { return m_files[static_cast<size_t>(index)]; }
 
-    // Puts the path first (an entry of the same path moves there), dropping the oldest beyond the
-    // size; the profile is written at once, so the list outlives a program that ends abruptly.
+    // Puts the path first (an entry of the same file, however its path is written, gives way to
+    // it), dropping the oldest beyond the size; the profile is written at once, so the list
+    // outlives a program that ends abruptly.
     void Add(LPCSTR path);
     void Remove(int index);
     // Reads the list from the application's profile: absolute one-line paths only, at most the

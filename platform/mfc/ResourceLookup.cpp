@@ -93,6 +93,12 @@ HINSTANCE FrameworkModule() {
             {AFX_IDP_FAILED_IO_ERROR_READ, "读取 %1 时出错。"},
             {AFX_IDP_FAILED_IO_ERROR_WRITE, "写入 %1 时出错。"},
             {AFX_IDP_FAILED_TO_SAVE_FILE, "无法保存 %1：%2。"},
+            {AFX_IDP_FILE_CHANGED_ON_DISK,
+             "文件 %1 在本窗口打开或上次保存之后，已于 %2 被其他程序或其他用户修改。\n"
+             "保存将用本窗口中的内容覆盖那些修改。\n\n"
+             "[是] 仍然保存，覆盖该文件；[否] 另存为其他文件；[取消] 暂不保存。"},
+            {AFX_IDP_FILE_OPEN_ELSEWHERE,
+             "%1 已在另一个窗口中打开，不能保存为它。\n请另选文件名，或先关闭那个窗口。"},
             {ID_INDICATOR_EXT, "扩展"},
             {ID_INDICATOR_CAPS, "大写"},
             {ID_INDICATOR_NUM, "数字"},

@@ -168,16 +168,25 @@ int CWinApp::GetOpenDocumentCount() const {
     return count;
 }
 
+CDocument* CWinApp::FindOpenDocument(LPCSTR path) const {
+    if (!path || !*path)
+        return nullptr;
+    for (CDocTemplate* docTemplate : m_templateList) {
+        for (POSITION position = docTemplate->GetFirstDocPosition(); position;) {
+            CDocument* document = docTemplate->GetNextDoc(position);
+            if (IsSameFile(document->GetPathName(), path))
+                return document;
+        }
+    }
+    return nullptr;
+}
+
 CDocument* CWinApp::OpenDocumentFile(LPCSTR path) {
     if (!path || !*path)
         return nullptr;
-    // A relative path is the same file wherever it is named from.
-    CString fullPath(path);
-    if (fullPath[0] != '/') {
-        char folder[4096];
-        if (::getcwd(folder, sizeof(folder)))
-            fullPath = JoinPath(folder, fullPath);
-    }
+    // A file is one document however its path is written: relative, with "." and "..", through
+    // a link or by another hard link (MatchDocType).
+    const CString fullPath = AbsoluteFilePath(path);
     CDocTemplate* best = nullptr;
     CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
     CDocument* openDocument = nullptr;

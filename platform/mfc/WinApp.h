@@ -59,6 +59,9 @@ public:
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& position) const;
     int GetOpenDocumentCount() const;
+    // The open document whose file the path names, however the path is written (IsSameFile,
+    // Paths.h); null when none is.
+    CDocument* FindOpenDocument(LPCSTR path) const;
     // Opens the file with the template that knows its kind; an open document of that path is
     // activated instead. Null when it failed (the user has been told).
     virtual CDocument* OpenDocumentFile(LPCSTR path);

@@ -208,7 +208,9 @@ void Commit(HWND dialog, FileDialogState& state) {
         if (!extension.empty())
             path += "." + extension;
     }
-    const std::string full = path.lexically_normal().string();
+    // Without its dots, but naming the file the checks below find: a ".." after a linked folder
+    // leads where the system goes.
+    const std::string full = AbsoluteFilePath(path.string()).str();
     // A name no file may have is said here, so the dialog never closes without a file.
     if (state.save &&
         (path.filename().string().size() > kMaxFileNameBytes || full.size() >= PATH_MAX)) {

@@ -89,33 +89,42 @@ protected:
     std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
+// The program folder's "AuSave" holds copies only when it is the user's alone; one the user
+// would expect there (the program folder has one, or is the user's) says why it cannot, so that
+// the user is told where the copies went instead.
 TEST_F(AutoSaveCopiesTest, TheProgramFoldersAuSaveIsUsedOnlyWhenItIsTheUsersAlone) {
-    enum class Kind { missing, folder, link, othersFolder };
+    enum class Kind { missing, folder, link, othersFolder, othersProgram };
     struct Case {
         const char* name;
         Kind kind;
         int mode;             // of the folder, or of the one the link names
         int programMode;      // of the program folder
-        bool used;
+        std::string fault;    // why it cannot be used: empty when it is
+        bool listed = true;   // among the copy folders, with its fault
     };
+    const std::string program = Program().string();
     const Case cases[] = {
-        {"missing: made for the user alone", Kind::missing, 0700, 0755, true},
-        {"the user's, others may read it", Kind::folder, 0755, 0755, true},
-        {"shared with everyone", Kind::folder, 01777, 0755, false},
-        {"its group may write it", Kind::folder, 0770, 0755, false},
-        {"a link to the user's own folder", Kind::link, 0700, 0755, false},
-        {"in a program folder everyone may change", Kind::folder, 0700, 0777, false},
-        {"another user's", Kind::othersFolder, 0700, 0755, false},
+        {"missing: made for the user alone", Kind::missing, 0700, 0755, ""},
+        {"the user's, others may read it", Kind::folder, 0755, 0755, ""},
+        {"shared with everyone", Kind::folder, 01777, 0755, "其他用户也可以写入它"},
+        {"its group may write it", Kind::folder, 0770, 0755, "其他用户也可以写入它"},
+        {"a link to the user's own folder", Kind::link, 0700, 0755, "它是指向别处的链接"},
+        {"in a program folder everyone may change", Kind::folder, 0700, 0777,
+         "其他用户也可以改动程序文件夹 " + program},
+        {"another user's", Kind::othersFolder, 0700, 0755, "它属于其他用户"},
+        // An installation for everyone: no "AuSave", nothing to tell.
+        {"none in another user's program folder", Kind::othersProgram, 0, 0755,
+         "程序文件夹 " + program + " 属于其他用户", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.kind == Kind::othersFolder && !CanActForOthers())
+        if ((c.kind == Kind::othersFolder || c.kind == Kind::othersProgram) && !CanActForOthers())
             continue;
         fs::remove_all(Program());
         fs::remove_all(m_root / "data");
         fs::create_directories(Program());
         const fs::path made = c.kind == Kind::link ? Program() / "elsewhere" : InProgram();
-        if (c.kind != Kind::missing) {
+        if (c.kind != Kind::missing && c.kind != Kind::othersProgram) {
             fs::create_directory(made);
             fs::permissions(made, fs::perms(c.mode));
         }
@@ -124,19 +133,26 @@ TEST_F(AutoSaveCopiesTest, TheProgramFoldersAuSaveIsUsedOnlyWhenItIsTheUsersAlon
         if (c.kind == Kind::othersFolder) {
             ASSERT_EQ(::chown(made.c_str(), kOtherUser, kOtherUser), 0);
         }
+        if (c.kind == Kind::othersProgram) {
+            ASSERT_EQ(::chown(Program().c_str(), kOtherUser, kOtherUser), 0);
+        }
         fs::permissions(Program(), fs::perms(c.programMode));
 
         const std::vector<AutoSaveFolder> folders = GetAutoSaveFolders(true);
-        ASSERT_EQ(folders.size(), c.used ? 2u : 1u);
-        EXPECT_EQ(folders.front().path.str(), (c.used ? InProgram() : InData()).string());
+        ASSERT_EQ(folders.size(), c.listed ? 2u : 1u);
+        if (c.listed) {
+            EXPECT_EQ(folders.front().path.str(), InProgram().string());
+            EXPECT_EQ(folders.front().fault.str(), c.fault);
+        }
         EXPECT_EQ(folders.back().path.str(), InData().string());
         EXPECT_EQ(folders.back().fault, "");
         EXPECT_EQ(ModeOf(InData()), 0700u);
         EXPECT_EQ(ModeOf(InData().parent_path()), 0700u);
-        if (c.used) {
+        if (c.fault.empty()) {
             EXPECT_EQ(ModeOf(InProgram()), static_cast<mode_t>(c.mode));
         }
         fs::permissions(Program(), fs::perms(0755));
+        ::chown(Program().c_str(), ::geteuid(), ::getegid());
     }
 }
 
@@ -160,7 +176,8 @@ TEST_F(AutoSaveCopiesTest, TheUsersOwnFolderSaysWhyItCannotBeUsed) {
          },
          "它不是文件夹"},
     };
-    // The program folder's "AuSave" is shared with everyone, so the user's own is the only one.
+    // The program folder's "AuSave" is shared with everyone, so the user's own is the only one
+    // that could hold copies.
     fs::create_directory(InProgram());
     fs::permissions(InProgram(), fs::perms(01777));
     for (const Case& c : cases) {
@@ -168,9 +185,10 @@ TEST_F(AutoSaveCopiesTest, TheUsersOwnFolderSaysWhyItCannotBeUsed) {
         fs::remove_all(m_root / "data");
         c.prepare();
         const std::vector<AutoSaveFolder> folders = GetAutoSaveFolders(true);
-        ASSERT_EQ(folders.size(), 1u);
-        EXPECT_EQ(folders[0].path.str(), InData().string());
-        EXPECT_EQ(folders[0].fault, c.fault);
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_FALSE(folders[0].fault.IsEmpty());
+        EXPECT_EQ(folders[1].path.str(), InData().string());
+        EXPECT_EQ(folders[1].fault, c.fault);
     }
 }
 

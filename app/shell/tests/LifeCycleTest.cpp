@@ -361,15 +361,16 @@ TEST_F(LifeCycleTest, ANameTooLongForAFileIsSaidBeforeTheDialogCloses) {
 }
 
 // Saving onto an estimate that cannot be replaced says why (the file is marked read-only, or the
-// disk it is on can only be read), then Save As asks in the estimate's folder; the file is never
-// replaced.
-TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
+// disk it is on can only be read), then Save As asks where a new file can be made: the estimate's
+// folder, or else the user's documents folder, saying why; the file is never replaced.
+TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksWhereItCanBeSaved) {
     struct Case {
         const char* name;
         // Makes the estimate at the path one that cannot be replaced; false when that cannot be
         // made here.
         std::function<bool(const std::string& path)> lock;
         const char* cause;
+        bool folderRefused; // no new file can be made in the estimate's folder either
     };
     std::unique_ptr<filetest::ReadOnlyDisk> disk;
     const Case cases[] = {
@@ -378,7 +379,7 @@ TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
              fs::permissions(path, fs::perms(0444));
              return true;
          },
-         "文件是只读的"},
+         "文件是只读的", false},
         {"只读磁盘",
          [&](const std::string& path) {
              const std::string bytes = FileBytes(path);
@@ -388,7 +389,7 @@ TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
              std::ofstream(path, std::ios::binary) << bytes;
              return disk->MakeReadOnly();
          },
-         "所在的磁盘只能读不能写"},
+         "所在的磁盘只能读不能写", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,8 +419,12 @@ TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
         driver.Press('S', ui::TestDriver::Ctrl);
         const std::vector<std::string> told = MessageTexts();
         ASSERT_EQ(told.size(), before + 1);
-        EXPECT_EQ(told.back(), "无法保存 " + path + "：" + c.cause + "。\n请另存为其他文件。");
-        EXPECT_EQ(shownFolder, folder);
+        std::string advice = "\n请另存为其他文件。";
+        if (c.folderRefused)
+            advice += "\n文件夹 " + folder + " 所在的磁盘只能读不能写，另存为改从文件夹 " +
+                      Documents() + " 开始。";
+        EXPECT_EQ(told.back(), "无法保存 " + path + "：" + c.cause + "。" + advice);
+        EXPECT_EQ(shownFolder, c.folderRefused ? Documents() : folder);
         EXPECT_EQ(proposed, "只读的工程-预算.tnd");
         EXPECT_EQ(document->GetPathName(), copy.c_str());
         EXPECT_FALSE(document->IsModified());
@@ -429,6 +434,39 @@ TEST_F(LifeCycleTest, SavingOntoAReadOnlyEstimateSaysWhyAndAsksInItsFolder) {
         EXPECT_EQ(saved.m_docinfo.m_strCostType, "预");
         document->OnCloseDocument();
     }
+}
+
+// 另存为 of an estimate on a disk that can only be read asks in the user's documents folder, and
+// says why the first time.
+TEST_F(LifeCycleTest, SaveAsOfAnEstimateOnAReadOnlyDiskAsksInTheDocumentsFolder) {
+    const std::string folder = Folder() + "/光盘";
+    fs::create_directory(folder);
+    const std::string bytes = FileBytes(SavedDocument("原件.tnd", "光盘上的工程"));
+    filetest::ReadOnlyDisk disk(folder);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no disk can be mounted here";
+    const std::string path = folder + "/预算.tnd";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_TRUE(disk.MakeReadOnly());
+    CLombDoc* document = Open(path);
+    ASSERT_TRUE(document);
+    const std::string note = "文件夹 " + folder + " 所在的磁盘只能读不能写，另存为改从文件夹 " +
+                             Documents() + " 开始。";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::string shownFolder;
+        driver.AnswerCommonDialog([&](ui::CommonDialogKind, HWND dialog) {
+            shownFolder = FolderShownIn(dialog);
+            driver.WhenStalled([&] { driver.Press(VK_ESCAPE); });
+        });
+        driver.Idle();
+        driver.WhenStalled([&] { driver.Type("a"); }); // 另存为(&A)
+        driver.Press('F', ui::TestDriver::Alt);
+        driver.Pump();
+        EXPECT_EQ(shownFolder, Documents());
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{note}); // said the first time only
+    }
+    EXPECT_EQ(document->GetPathName(), path.c_str());
 }
 
 TEST_F(LifeCycleTest, APasswordAllowsThreeAttempts) {
@@ -628,7 +666,8 @@ protected:
 };
 
 // "AuSave" in the program folder when it can be had, else the user's own folder; a folder that
-// cannot be written is said once, with why, and the document stays as it was.
+// cannot be written is said once, with why and where the copies went, and the document stays as
+// it was.
 TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     std::ofstream(AutoSaveFolder()) << "not a folder";
     ASSERT_TRUE(Start());
@@ -637,7 +676,10 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     document->SetModifiedFlag();
     driver.Advance(60 * 1000);
     EXPECT_EQ(FilesIn(UserFolder()).size(), 2u); // the copy and its note
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
+                                       AutoSaveFolder() + "：它不是文件夹。\n副本改存到文件夹 " +
+                                       UserFolder() + "。"});
 
     CLombDoc* another = NewDocument();
     another->SetModifiedFlag();
@@ -645,13 +687,13 @@ TEST_F(AutoSaveFolderTest, TheCopyGoesWhereItCanBeWritten) {
     std::ofstream(blocked) << "a file where the user's data folder should be";
     ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
     driver.Advance(60 * 1000);
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
-                                       blocked + "/lomb/AuSave：文件夹 " + blocked +
-                                       "/lomb 不存在。\n修改过的文档暂时没有自动存盘副本。"});
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(MessageTexts().back(), "预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
+                                         blocked + "/lomb/AuSave：文件夹 " + blocked +
+                                         "/lomb 不存在。\n修改过的文档暂时没有自动存盘副本。");
     EXPECT_TRUE(another->IsModified());
     driver.Advance(60 * 1000);
-    EXPECT_EQ(MessageTexts().size(), 1u); // said once
+    EXPECT_EQ(MessageTexts().size(), 2u); // said once
 }
 
 // A copy folder that stops taking copies is said once, naming it and why, and the copies go on
@@ -709,7 +751,78 @@ TEST_F(AutoSaveFolderTest, ASharedProgramFolderIsNeitherUsedNorRecoveredFrom) {
     EXPECT_EQ(fs::status(UserFolder()).permissions(), fs::perms(0700));
     for (const std::string& name : FilesIn(UserFolder()))
         EXPECT_EQ(fs::status(UserFolder() + "/" + name).permissions(), fs::perms(0600)) << name;
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " +
+                                       AutoSaveFolder() + "：其他用户也可以写入它。\n副本改存到文件夹 " +
+                                       UserFolder() + "。"});
+}
+
+// An "AuSave" in the program folder that cannot hold copies is named, with why, and the folder
+// the copies went to instead; a program folder of another's without one is the usual place of an
+// installation for everyone, and nothing is said.
+TEST_F(AutoSaveFolderTest, AProgramCopyFolderThatCannotBeUsedIsNamedWithTheFolderUsed) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* name;
+        // Sets up the program folder and its "AuSave".
+        std::function<void(const std::string& program)> make;
+        // Why, as the message says it; empty when nothing is said.
+        std::function<std::string(const std::string& program)> why;
+    };
+    const Case cases[] = {
+        {"a link",
+         [&](const std::string& program) {
+             fs::create_directory(program + "/elsewhere");
+             fs::create_directory_symlink(program + "/elsewhere", program + "/AuSave");
+         },
+         [](const std::string&) { return std::string("它是指向别处的链接"); }},
+        {"another user's",
+         [](const std::string& program) {
+             fs::create_directory(program + "/AuSave");
+             fs::permissions(program + "/AuSave", fs::perms(0700));
+             ASSERT_EQ(::chown((program + "/AuSave").c_str(), 65534, 65534), 0);
+         },
+         [](const std::string&) { return std::string("它属于其他用户"); }},
+        {"others may write it",
+         [](const std::string& program) {
+             fs::create_directory(program + "/AuSave");
+             fs::permissions(program + "/AuSave", fs::perms(0777));
+         },
+         [](const std::string&) { return std::string("其他用户也可以写入它"); }},
+        {"others may change the program folder",
+         [](const std::string& program) { fs::permissions(program, fs::perms(0777)); },
+         [](const std::string& program) { return "其他用户也可以改动程序文件夹 " + program; }},
+        {"another user's program folder, without one",
+         [](const std::string& program) { ASSERT_EQ(::chown(program.c_str(), 65534, 65534), 0); },
+         [](const std::string&) { return std::string(); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::geteuid() != 0 && std::string(c.name).find("another user") != std::string::npos)
+            continue; // only the superuser gives a folder away
+        const std::string program = Folder() + "/program-" + std::to_string(++number);
+        fs::create_directory(program);
+        fs::permissions(program, fs::perms(0755));
+        c.make(program);
+        ::setenv("LOMB_HOME", program.c_str(), 1);
+        const size_t before = MessageTexts().size();
+        CLombDoc* document = NewDocument();
+        ASSERT_TRUE(document);
+        document->SetModifiedFlag();
+        driver.Advance(60 * 1000);
+        EXPECT_EQ(GetFolderPart(document->m_strAutoSavePath).str(), UserFolder());
+        const std::string why = c.why(program);
+        if (why.empty()) {
+            EXPECT_EQ(MessageTexts().size(), before);
+        } else {
+            ASSERT_EQ(MessageTexts().size(), before + 1);
+            EXPECT_EQ(MessageTexts().back(),
+                      "预算文档自动存盘时发生异常!\n自动存盘副本无法写入文件夹 " + program +
+                          "/AuSave：" + why + "。\n副本改存到文件夹 " + UserFolder() + "。");
+        }
+        document->OnCloseDocument();
+    }
 }
 
 // A link put where the document's copy was is replaced by the next copy, never written through.

@@ -150,6 +150,54 @@ TEST(Paths, FileNameFromTitle) {
     EXPECT_EQ(PathForMessage("/a/b.tnd"), "/a/b.tnd");
 }
 
+// One file however its path is written: relative, with "." and "..", through a link to it or a
+// linked folder, or by another hard link; a path is made absolute without its dots, and keeps
+// the user's spelling but where a ".." would lead elsewhere than the system goes.
+TEST(Paths, OneFileHoweverItsPathIsWritten) {
+    std::string pattern = (fs::temp_directory_path() / "samefile.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string root = fs::canonical(pattern).string();
+    fs::create_directories(root + "/docs/sub");
+    std::ofstream(root + "/docs/f.tnd") << "f";
+    std::ofstream(root + "/docs/g.tnd") << "g";
+    fs::create_symlink("docs/f.tnd", root + "/link.tnd");
+    fs::create_hard_link(root + "/docs/f.tnd", root + "/hard.tnd");
+    fs::create_directory_symlink(root + "/docs/sub", root + "/into-sub");
+    const fs::path current = fs::current_path();
+    fs::current_path(root);
+
+    const std::string file = root + "/docs/f.tnd";
+    struct Case {
+        std::string path;
+        bool same;        // the same file as docs/f.tnd
+        std::string absolute;
+    };
+    const Case cases[] = {
+        {"docs/f.tnd", true, file},
+        {"docs/../docs/./f.tnd", true, file},
+        {".//docs/sub/../f.tnd", true, file},
+        {root + "/docs/./f.tnd", true, file},
+        {"link.tnd", true, root + "/link.tnd"},
+        {"hard.tnd", true, root + "/hard.tnd"},
+        // "into-sub/.." is docs, where the link leads, not the folder the link is in.
+        {"into-sub/../f.tnd", true, file},
+        {"docs/g.tnd", false, root + "/docs/g.tnd"},
+        {"docs/missing.tnd", false, root + "/docs/missing.tnd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsSameFile(c.path.c_str(), file.c_str()), c.same);
+        EXPECT_EQ(IsSameFile(file.c_str(), c.path.c_str()), c.same);
+        EXPECT_EQ(AbsoluteFilePath(c.path.c_str()).str(), c.absolute);
+    }
+    // Two paths to a file that does not exist (yet) agree when they lead to one place.
+    EXPECT_TRUE(IsSameFile("docs/./new.tnd", (root + "/docs/sub/../new.tnd").c_str()));
+    EXPECT_FALSE(IsSameFile("docs/new.tnd", "docs/other.tnd"));
+    EXPECT_FALSE(IsSameFile("", "docs/f.tnd"));
+    fs::current_path(current);
+    fs::remove_all(root);
+}
+
 // A file marked read-only and a file on a disk that can only be read are told apart.
 TEST(Paths, FilesThatCannotBeWrittenSayWhy) {
     std::string pattern = (fs::temp_directory_path() / "readonly.XXXXXX").string();
@@ -166,10 +214,24 @@ TEST(Paths, FilesThatCannotBeWrittenSayWhy) {
     EXPECT_EQ(FileWriteRefusal(folder.c_str()), 0);
     const fs::path disk = folder / "disk";
     fs::create_directory(disk);
+    EXPECT_EQ(FolderWriteRefusal(folder.c_str()), 0);
+    EXPECT_EQ(FolderWriteRefusal((folder / "missing").c_str()), 0);
+    const fs::path documents = folder / "文档";
+    fs::create_directory(documents);
+    ScopedEnv env("XDG_DOCUMENTS_DIR", documents.c_str());
+    CString passedOver = "stale";
+    EXPECT_EQ(ChooseSaveFolder(folder.c_str(), &passedOver), folder.c_str());
+    EXPECT_TRUE(passedOver.IsEmpty());
+    EXPECT_EQ(ChooseSaveFolder((folder / "missing").c_str(), &passedOver), documents.c_str());
+    EXPECT_TRUE(passedOver.IsEmpty());
     if (filetest::ReadOnlyDisk mounted(disk.string()); mounted.Mounted()) {
         std::ofstream(disk / "c.tnd") << "x";
         ASSERT_TRUE(mounted.MakeReadOnly());
         EXPECT_EQ(FileWriteRefusal((disk / "c.tnd").c_str()), EROFS);
+        // Save As asks elsewhere, saying why.
+        EXPECT_EQ(FolderWriteRefusal(disk.c_str()), EROFS);
+        EXPECT_EQ(ChooseSaveFolder(disk.c_str(), &passedOver), documents.c_str());
+        EXPECT_EQ(passedOver, ("文件夹 " + disk.string() + " 所在的磁盘只能读不能写").c_str());
     }
     fs::remove_all(folder);
 }

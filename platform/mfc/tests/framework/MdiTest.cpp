@@ -10,6 +10,8 @@
 #include "platform/ui/Keys.h"
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fwtest;
 
@@ -126,6 +128,53 @@ TEST_F(MdiTest, DocumentsAreSavedAndOpenedThroughTheirArchive) {
     // Opening the same file again brings the open document forward.
     EXPECT_EQ(app.OpenDocumentFile(path.c_str()), reopened);
     EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+}
+
+// A file is one document however its path is written: opening it again by a relative path,
+// with "." and "..", through a link or by a hard link brings its window forward, and the
+// recent-file list holds it once. Save As never takes another open document's file.
+TEST_F(MdiTest, AFileOpenAlreadyComesForwardHoweverItsPathIsWritten) {
+    app.LoadStdProfileSettings(4);
+    const std::string folder = Folder() + "/docs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/线路.tst";
+    const std::string otherPath = Folder() + "/其他.tst";
+    for (const std::string& file : {path, otherPath}) {
+        CTestDoc document;
+        ASSERT_TRUE(document.OnSaveDocument(file.c_str()));
+    }
+    ASSERT_EQ(::symlink(path.c_str(), (Folder() + "/链接.tst").c_str()), 0);
+    ASSERT_EQ(::link(path.c_str(), (Folder() + "/硬链接.tst").c_str()), 0);
+    // An earlier run opened it through the link.
+    app.AddToRecentFileList((Folder() + "/链接.tst").c_str());
+    char current[4096] = {};
+    ASSERT_TRUE(::getcwd(current, sizeof current));
+    ASSERT_EQ(::chdir(Folder().c_str()), 0);
+
+    CDocument* document = app.OpenDocumentFile("docs/../docs/./线路.tst");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPathName(), path.c_str());
+    CDocument* other = app.OpenDocumentFile(otherPath.c_str());
+    ASSERT_NE(other, nullptr);
+    for (const char* spelling : {"docs/线路.tst", "./docs//线路.tst", "链接.tst", "硬链接.tst"}) {
+        SCOPED_TRACE(spelling);
+        main->MDIActivate(ViewOf(other)->GetParentFrame());
+        EXPECT_EQ(app.OpenDocumentFile(spelling), document);
+        EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+        EXPECT_EQ(main->MDIGetActive(), ViewOf(document)->GetParentFrame());
+    }
+    const CRecentFileList& recent = *app.GetRecentFileList();
+    ASSERT_EQ(recent.GetCount(), 2);
+    EXPECT_EQ(recent[0], otherPath.c_str());
+    EXPECT_EQ(recent[1], path.c_str());
+
+    // Saved under another open document's file, each would later save over the other's work.
+    EXPECT_FALSE(other->DoSave("链接.tst"));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().back().text,
+              "链接.tst 已在另一个窗口中打开，不能保存为它。\n请另选文件名，或先关闭那个窗口。");
+    EXPECT_EQ(other->GetPathName(), otherPath.c_str());
+    ASSERT_EQ(::chdir(current), 0);
 }
 
 TEST_F(MdiTest, AFileThatIsNotADocumentIsReportedAndNothingOpens) {

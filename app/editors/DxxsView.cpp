@@ -255,7 +255,7 @@ void DxxsView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     ShowRow(row);
     if (edit.changed)
         Changed(false);
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTerrainHeadingRows + 1);
+    m_paste.Stored(row, edit.refusal, row - kTerrainHeadingRows + 1, m_refusal, *this);
 }
 
 LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {

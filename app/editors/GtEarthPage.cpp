@@ -130,7 +130,7 @@ void CGtEarthPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTower->m_arrTsf, m_pTower);
     if (edit.changed)
         TowerChanged();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
+    m_paste.Stored(row, edit.refusal, row, m_refusal, *this);
 }
 
 LRESULT CGtEarthPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -160,7 +160,7 @@ void TsfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTable->m_arrTsf, nullptr);
     if (edit.changed)
         Changed();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
+    m_paste.Stored(row, edit.refusal, row, m_refusal, *this);
 }
 
 LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {

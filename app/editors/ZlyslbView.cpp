@@ -395,7 +395,8 @@ void ZlyslbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     ShowLine(row);
     if (edit.changed)
         Changed();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTransportHeadingRows + 1);
+    (weights ? m_weightPaste : m_transportPaste)
+        .Stored(row, edit.refusal, row - kTransportHeadingRows + 1, m_refusal, *this);
 }
 
 LRESULT ZlyslbView::OnShowRefusal(WPARAM, LPARAM) {

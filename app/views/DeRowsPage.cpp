@@ -416,7 +416,7 @@ void CDeRowsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         m_grid.InvalidateRow(index);
         ShowInPane();
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, index + 1);
+    m_paste.Stored(index, edit.refusal, index + 1, m_refusal, *this);
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {

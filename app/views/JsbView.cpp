@@ -268,7 +268,7 @@ void JsbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         doc->UpdateAllViews(this, kHintRecordChanged, table);
         m_grid.InvalidateRow(row);
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+    m_paste.Stored(row, edit.refusal, row + 1, m_refusal, *this);
 }
 
 LRESULT JsbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -97,7 +97,7 @@ void COutlineList::OnEndPasteRow(const NMVGRID& record) {
             ReimageNode(record.row, NodeImageOf(record.row));
         m_grid.InvalidateRow(record.row);
     }
-    CRowPaste::Refuse(m_refusal, ListWindow(), edit.refusal, record.row + 1);
+    m_paste.Stored(record.row, edit.refusal, record.row + 1, m_refusal, ListWindow());
 }
 
 void COutlineList::AppendRow() {

@@ -434,7 +434,7 @@ void QfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         ItemsChanged();
         ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+    m_paste.Stored(row, edit.refusal, row + 1, m_refusal, *this);
 }
 
 LRESULT QfbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -44,32 +44,6 @@ using viewstest::NotLoss;
 using viewstest::NotNumber;
 using viewstest::NotWhole;
 
-// A grid of a view just opened, as the mouse and the keys reach it.
-struct PasteGrid {
-    HWND window = nullptr;
-    std::function<RECT(int row, int col)> cellRect;
-    std::function<std::string(int row, int col)> text;
-    int columns = 0;
-};
-
-PasteGrid OfGrid(CVirtualGridCtrl& grid) {
-    return {grid.GetSafeHwnd(),
-            [&grid](int row, int col) { return grid.GetCellRect(CGridCoord(col, row)); },
-            [&grid](int row, int col) { return std::string(grid.CellText(CGridCoord(col, row)).c_str()); },
-            grid.GetColumns()->GetCount()};
-}
-
-PasteGrid OfGrid(CGridCtrl& grid) {
-    return {grid.GetSafeHwnd(),
-            [&grid](int row, int col) {
-                RECT rect{};
-                grid.GetCellRect(row, col, &rect);
-                return rect;
-            },
-            [&grid](int row, int col) { return std::string(grid.GetItemText(row, col).c_str()); },
-            grid.GetColumnCount()};
-}
-
 // One grid: its view opened on records of its own, two rows whose records differ, a cell of the
 // target row that is not its first, and another program's line pasted from that cell whose first
 // field is taken and whose second is refused.

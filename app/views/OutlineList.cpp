@@ -100,6 +100,46 @@ void COutlineList::OnEndPasteRow(const NMVGRID& record) {
     m_paste.Stored(record.row, edit.refusal, record.row + 1, m_refusal, ListWindow());
 }
 
+void COutlineList::OnAppendRows(const NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    m_paste.AppendRows(ListOwner() ? ListSize() : 0, record.row, record.col, [&](int count, CString&) {
+        if (!doc || !ListOwner())
+            return 0;
+        for (int i = 0; i < count; ++i) {
+            const int index = ListSize();
+            InsertNewRecord(*doc, index);
+            PlaceNode(index);
+        }
+        ListChanged();
+        m_grid.SetRowCount(ListSize());
+        return count;
+    });
+}
+
+void COutlineList::OnBeginBlockEdit() {
+    m_paste.BeginBlock();
+}
+
+void COutlineList::OnEndBlockEdit() {
+    CLombDoc* doc = ListDocument();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    if (doc && ListOwner() && !refused.empty()) {
+        CViewHost* host = FindViewHost(&ListWindow());
+        for (int row : refused) {
+            CObject* record = RecordAt(row);
+            if (!record)
+                continue;
+            if (host)
+                host->RemoveNode(record);
+            doc->UpdateAllViews(ListView(), kHintRecordRemoving, record);
+            DestroyRecord(*doc, row);
+        }
+        ListChanged();
+        ShowRows(std::min(m_grid.GetFocusRow(), ListSize() - 1));
+    }
+    m_paste.EndBlock(m_refusal, ListWindow(), PastedRecordsNote(m_paste.RowsMadeAndKept()));
+}
+
 void COutlineList::AppendRow() {
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner())

@@ -171,6 +171,23 @@ public:
 };
 
 TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
+    const CString badFormula = [this] {
+        zxm scratch;
+        return StoreSubProjectCellText(scratch, "公式", "1+", *doc).refusal;
+    }();
+    const std::string itemsNote = "新增的 %d 个项目只有粘贴的各列内容，没有定额：定额要在各项目的“定额”页添加。";
+
+    // Owner-data grids, laid out from "Grid.dat", one row per record.
+    Run({"fee items",
+         [this] {
+             qfb* table = doc->m_arrQfb[0];
+             while (table->m_arrQf.GetSize() > 2)
+                 DeleteFeeItem(*table, table->m_arrQf.GetSize() - 1);
+             doc->m_pCurQfb = table;
+             return OfGrid(dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)))->m_grid);
+         },
+         [this] { return int(doc->m_arrQfb[0]->m_arrQf.GetSize()); }, 0, 2, 5, "5", "12x",
+         NotNumber("安装费率(%)"), ""});
     Run({"material lines",
          [this] {
              clb* table = MakeTable({"A", "B"}, 1);
@@ -187,6 +204,79 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
              return int(table.m_arrZzcl.GetSize());
          },
          0, 2, 5, "2", "abc", NotLoss("损耗(%)"), ""});
+    const int towers = TableList(*doc, TableKind::towers).Count();
+    Run({"tower list",
+         [this] {
+             // The list of towers alone, in a document of its own lists.
+             TableList list(*doc, TableKind::towers);
+             while (list.Count() > 0)
+                 list.DeleteAt(0);
+             for (int i = 0; i < 2; ++i)
+                 list.InsertNew(-1);
+             return OfGrid(dynamic_cast<JsbView*>(OpenList(RUNTIME_CLASS(JsbView), list.ListObject()))->m_grid);
+         },
+         [this] { return TableList(*doc, TableKind::towers).Count(); }, 0, 1, 2, "3", "3x",
+         NotWhole("基数"), ""});
+    EXPECT_GT(towers, 0);
+    Run({"sub-projects",
+         [this] {
+             while (doc->m_arrZxm.GetSize() > 2)
+                 DeleteSubProject(*doc, doc->m_arrZxm.GetSize() - 1);
+             return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
+         },
+         [this] { return int(doc->m_arrZxm.GetSize()); }, 0, 2, 3, "1", "1+", badFormula.str(),
+         "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。"});
+    Run({"project items",
+         [this] {
+             zxm* subProject = doc->m_arrZxm[0];
+             while (subProject->m_xms.GetSize() > 2)
+                 DeleteItem(*doc, subProject->m_xms, subProject->m_xms.GetSize() - 1);
+             doc->m_pCurZxm = subProject;
+             auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
+             view->SetActivePage(kZxmItemListTab);
+             return OfGrid(view->m_xmListPage.m_grid);
+         },
+         [this] { return int(doc->m_arrZxm[0]->m_xms.GetSize()); }, 0, 2, 4, "1", "1+",
+         badFormula.str(), itemsNote});
+    xm* item = ItemWithRows();
+    ASSERT_NE(item, nullptr);
+    const std::string badQuantity = [this] {
+        de scratch(0, "预:?", "名称:?");
+        return StoreDeCellText(scratch, "公式", "2+", doc->m_dxxsb, "计算公式").refusal.str();
+    }();
+    Run({"quota rows",
+         [this, item] {
+             while (item->m_arrDe.GetSize() > 2)
+                 DeleteQuotaRow(*item, item->m_arrDe.GetSize() - 1);
+             doc->m_pCurXm = item;
+             auto* view = dynamic_cast<XmPropertyView*>(OpenView(RUNTIME_CLASS(XmPropertyView), "项目"));
+             view->SetActivePage(kXmQuotaRowTab);
+             return OfGrid(view->m_deRowsPage.m_grid);
+         },
+         [item] { return int(item->m_arrDe.GetSize()); }, 0, 2, 4, "2", "2+", badQuantity, ""});
+
+    // Cell grids, one row per record below their heading rows.
+    Run({"terrain rows",
+         [this] {
+             for (const char* name : {"十二", "十三"})
+                 doc->m_dxxsb.AddRow(name, name, {10, 0, 0, 0, 0});
+             return OfGrid(dynamic_cast<DxxsView*>(OpenView(RUNTIME_CLASS(DxxsView)))->m_grid);
+         },
+         [this] { return int(doc->m_dxxsb.m_arrDxxs.GetSize()) - kBuiltInTerrainRows; },
+         2 + kBuiltInTerrainRows, 2, 3, "10", "12x", NotNumber("丘陵地形增加系数"), ""});
+    Run({"weight lines",
+         [this] { return OfGrid(OpenTransport(ZlyslbView::kWeightPage)->m_weightGrid); },
+         [this] { return int(doc->m_pCurZlyslb->m_arrYsl.GetSize()); }, 2, 1, 3, "5", "12x",
+         NotWhole("土石方工程"), ""});
+    Run({"tower components",
+         [this] {
+             GtView* view = OpenPartsTower(GtView::kPartsTab);
+             doc->m_pCurGt->m_arrGj.Add(new gj);
+             view->m_partsPage.Refresh();
+             return OfGrid(view->m_partsPage.m_gjGrid);
+         },
+         [this] { return int(doc->m_pCurGt->m_arrGj.GetSize()); }, 1, 2, 3, "2", "abc",
+         NotNumber("数量"), ""});
     Run({"component lines",
          [this] {
              GtView* view = OpenPartsTower(GtView::kPartsTab);
@@ -196,6 +286,42 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
          },
          [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2, 4, "2",
          "abc", NotNumber("未损数量"), ""});
+    Run({"earthwork items",
+         [this] {
+             auto* table = static_cast<tsfb*>(TableList(*doc, TableKind::earthworkTables).InsertNew(-1));
+             gt* tower = MakeEarthTower(*doc, "N30", 2, 2);
+             for (int i = 0; i < 2; ++i) {
+                 table->m_arrTsf.Add(tower->m_arrTsf[0]);
+                 tower->m_arrTsf.RemoveAt(0);
+             }
+             doc->m_pCurTsfb = table;
+             return OfGrid(dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)))->m_grid);
+         },
+         [this] { return int(doc->m_pCurTsfb->m_arrTsf.GetSize()); }, 1, kEarthName, kEarthWidth,
+         "2.5", "abc", NotNumber("宽"), ""});
+    Run({"tower earthwork",
+         [this] {
+             doc->m_pCurGt = MakeEarthTower(*doc, "N31", 2, 2);
+             auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
+             view->SetActivePage(GtView::kEarthTab);
+             return OfGrid(view->m_earthPage.m_grid);
+         },
+         [this] { return int(doc->m_pCurGt->m_arrTsf.GetSize()); }, 1, kEarthName, kEarthWidth,
+         "2.5", "abc", NotNumber("宽"), ""});
+}
+
+// The distances' page shows the lines of the weights' page and makes none of its own: the lines
+// it has no row for are counted and the page that makes rows named; the lines stay as they were.
+TEST_F(GrowingPasteTest, AGridThatCannotGrowSaysWhatItLeftAndWhy) {
+    ZlyslbView* view = OpenTransport(ZlyslbView::kTransportPage);
+    const PasteGrid grid = OfGrid(view->m_transportGrid);
+    ClickCell(grid, 3, 1);
+    EXPECT_EQ(PasteAndTell(Lines(5)),
+              "粘贴的 5 行中只粘贴了前 1 行，其余 4 行没有粘贴：这里的各行就是“工地运输重量”页的各行，"
+              "行要在那一页增加。");
+    EXPECT_EQ(doc->m_pCurZlyslb->m_arrYsl.GetSize(), 2);
+    EXPECT_EQ(grid.text(3, 1), "甲0");
+    EXPECT_EQ(view->m_weightGrid.GetRowCount(), 4) << "both grids keep their rows";
 }
 
 // A table without rows takes a paste from its first row, with nothing focused: an owner-data grid

@@ -185,7 +185,8 @@ ForeignRows RecognizeForeignRows(std::string_view text, const WholeRowShape& row
         first = line;
         return false;
     });
-    // One caption a column, in the grid's order.
+    // One caption a column, in the grid's order from the first (a table may leave out the
+    // columns after some).
     size_t captions = 0;
     bool named = row.captions.size() >= 2;
     ForEachField(first, [&](int index, std::string_view field) {
@@ -197,7 +198,7 @@ ForeignRows RecognizeForeignRows(std::string_view text, const WholeRowShape& row
         ++captions;
         return named;
     });
-    if (named && captions == row.captions.size())
+    if (named && captions >= 2)
         return {true, row.numberFields};
     // A whole row: its number first, as many fields as a copy of the row holds.
     int fields = 0;

@@ -68,8 +68,9 @@ std::string_view AfterFirstLine(std::string_view text);
 // How text that another program copied from whole rows of a table like a grid's begins: with a
 // line of the columns' captions, which is no row's, and, on every line, with the row numbers of
 // the rows it was copied from, which the rows pasted into keep (their own numbers). The grid
-// recognises such text by its first line: one caption a column, in the grid's order, or as many
-// fields as a whole row copies as with a whole number first.
+// recognises such text by its first line: the captions of two or more columns, in the grid's
+// order from its first column, or as many fields as a whole row copies as with a whole number
+// first.
 struct ForeignRows {
     bool captionLine = false; // the first line names the columns
     int numberFields = 0;     // the row-number fields each line begins with (0: none)

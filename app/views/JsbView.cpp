@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,8 +266,11 @@ void JsbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     if (edit.changed) {
         CObject* table = list.At(row);
         doc->SetModifiedFlag(TRUE);
-        // The node's caption carries the name (a tower's also its foundations).
-        if (CViewHost* host = FindViewHost(this))
+        // The node's caption carries the name (a tower's also its foundations); within a paste
+        // the nodes show their tables once, when it ends.
+        if (m_inBlock)
+            m_blockReshown.push_back(table);
+        else if (CViewHost* host = FindViewHost(this))
             host->RetitleNode(table);
         doc->UpdateAllViews(this, kHintRecordChanged, table);
         m_grid.InvalidateRow(row);
@@ -299,6 +303,8 @@ void JsbView::OnAppendRows(NMHDR* header, LRESULT* result) {
 
 void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
+    m_inBlock = true;
+    m_blockReshown.clear();
     m_paste.BeginBlock();
 }
 
@@ -306,8 +312,13 @@ void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
 // the lines it took. No item uses them yet.
 void JsbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
+    m_inBlock = false;
     CLombDoc* doc = Document();
     const std::vector<int> refused = m_paste.RowsToRemove();
+    // Tables refused go below; those kept that changed show their names (none is refused).
+    std::vector<const CObject*> reshown = std::exchange(m_blockReshown, {});
+    if (CViewHost* host = FindViewHost(this); host && !reshown.empty())
+        host->ReshowNodes(reshown);
     if (doc && m_kind && !refused.empty()) {
         TableList list(*doc, *m_kind);
         CViewHost* host = FindViewHost(this);

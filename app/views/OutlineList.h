@@ -139,6 +139,11 @@ protected:
 
     CDeferredMessage m_refusal;
     CRowPaste m_paste;
+    // While a paste is stored: the first record made for it (-1: none), and the rows whose nodes
+    // show their records anew when it ends.
+    bool m_inBlock = false;
+    int m_madeFrom = -1;
+    std::vector<int> m_blockReshown;
 
 private:
     void InsertNear(int offset);

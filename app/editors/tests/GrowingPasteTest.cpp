@@ -46,6 +46,7 @@ using namespace editorstest;
 
 namespace growingpastetest {
 
+using viewstest::NodeAt;
 using viewstest::NotLoss;
 using viewstest::NotNumber;
 using viewstest::NotWhole;
@@ -64,6 +65,13 @@ struct GrowCase {
     const char* bad;
     std::string told;
     std::string notePerRecord; // with %d for the records made: "" for none
+};
+
+// The outline's lists: the record whose tree node holds the list's nodes, and the id of a row's
+// record. Each record made gets its node at its place, none for a refused line's.
+struct ListNodes {
+    std::function<const CObject*()> parent;
+    std::function<int(int row)> idAt;
 };
 
 std::string Lines(int count) {
@@ -106,7 +114,7 @@ public:
         }
     }
 
-    void Run(const GrowCase& c) {
+    void Run(const GrowCase& c, const ListNodes& nodes = {}) {
         SCOPED_TRACE(c.grid);
         CloseFrame();
         const PasteGrid grid = c.open();
@@ -125,6 +133,12 @@ public:
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(grid.text(c.firstRow + i, c.textCol), "甲" + std::to_string(i)) << i;
         EXPECT_TRUE(doc->IsModified());
+        std::vector<std::string> placed;
+        for (int row = 2; row < 5 && nodes.parent; ++row)
+            placed.push_back(NodeAt(nodes.idAt(row), row));
+        if (nodes.parent) {
+            EXPECT_EQ(frame->Placed(nodes.parent()), placed);
+        }
 
         // From the last row: a line taken, one refused, one taken; the refused one makes no row.
         ClickCell(grid, c.firstRow + 4, c.numberCol);
@@ -137,6 +151,10 @@ public:
         EXPECT_EQ(grid.text(c.firstRow + 4, c.textCol), "甲4");
         EXPECT_EQ(grid.text(c.firstRow + 5, c.numberCol), grid.text(c.firstRow + 4, c.numberCol))
             << "the row made for the third line holds it";
+        if (nodes.parent) {
+            placed.push_back(NodeAt(nodes.idAt(5), 5));
+            EXPECT_EQ(frame->Placed(nodes.parent()), placed);
+        }
     }
 
     // A view of the class on the document, its grid's list node selected as the tree does.
@@ -225,7 +243,8 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
              return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
          },
          [this] { return int(doc->m_arrZxm.GetSize()); }, 0, 2, 3, "1", "1+", badFormula.str(),
-         "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。"});
+         "新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。"},
+        {[this] { return doc.get(); }, [this](int row) { return doc->m_arrZxm[row]->m_nId; }});
     Run({"project items",
          [this] {
              zxm* subProject = doc->m_arrZxm[0];
@@ -237,7 +256,9 @@ TEST_F(GrowingPasteTest, LinesPastTheLastRowMakeRowsInEveryGridThatTakesLines) {
              return OfGrid(view->m_xmListPage.m_grid);
          },
          [this] { return int(doc->m_arrZxm[0]->m_xms.GetSize()); }, 0, 2, 4, "1", "1+",
-         badFormula.str(), itemsNote});
+         badFormula.str(), itemsNote},
+        {[this] { return doc->m_arrZxm[0]; },
+         [this](int row) { return doc->m_arrZxm[0]->m_xms.GetAt(row)->m_nId; }});
     xm* item = ItemWithRows();
     ASSERT_NE(item, nullptr);
     const std::string badQuantity = [this] {

@@ -417,7 +417,11 @@ void CDeRowsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         doc->SetModifiedFlag(TRUE);
         doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
         m_grid.InvalidateRow(index);
-        ShowInPane();
+        // Within a paste the quota editor shows the current row once, when it ends.
+        if (m_bInBlock)
+            m_bBlockChanged = true;
+        else
+            ShowInPane();
     }
     m_paste.Stored(index, edit.refusal, index + 1, m_refusal, *this);
 }
@@ -450,6 +454,8 @@ void CDeRowsPage::OnAppendRows(NMHDR* header, LRESULT* result) {
 
 void CDeRowsPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
     m_paste.BeginBlock();
 }
 
@@ -467,7 +473,11 @@ void CDeRowsPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
             EnableSubItemTab(true);
         RowsChanged();
         ShowRows(m_grid.GetFocusRow());
+    } else if (m_bBlockChanged) {
+        ShowInPane();
     }
+    m_bInBlock = false;
+    m_bBlockChanged = false;
     m_paste.EndBlock(m_refusal, *this);
 }
 

@@ -1,5 +1,6 @@
 #include "app/common/ViewHost.h"
 
+#include "app/common/NodeLook.h"
 #include "app/model/LombDoc.h"
 
 #include "platform/mfc/Frame.h"
@@ -15,4 +16,20 @@ CViewHost* FindViewHost(const CWnd* window) {
 
 CObject* CViewHost::MaterialInsertTarget(CLombDoc& doc) {
     return doc.m_pInsertTarget;
+}
+
+void CViewHost::InsertNodesAt(const CObject* parent, const std::vector<const CObject*>& records,
+                              int position) {
+    for (const CObject* record : records)
+        InsertNodeAt(parent, record, position++);
+}
+
+void CViewHost::ReshowNodes(const std::vector<const CObject*>& records) {
+    for (const CObject* record : records) {
+        RetitleNode(record);
+        CString caption;
+        int image = 0;
+        if (record && nav::RecordLook(*record, caption, image))
+            SetNodeImage(record, image);
+    }
 }

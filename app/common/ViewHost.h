@@ -9,6 +9,8 @@
 
 #include "platform/base/CString.h"
 
+#include <vector>
+
 class CLombDoc;
 class CObject;
 class CWnd;
@@ -41,6 +43,14 @@ public:
     // appends). The parent is a sub-project or a project item, or the document for the list of
     // its sub-projects. FALSE when the parent has no node.
     virtual bool InsertNodeAt(const CObject* parent, const CObject* record, int position) = 0;
+    // The nodes of records the document has just taken in, one after another from the
+    // `position`-th child of the node of `parent` on, as InsertNodeAt adds one: what a paste of
+    // many lines makes, placed in one pass.
+    virtual void InsertNodesAt(const CObject* parent, const std::vector<const CObject*>& records,
+                               int position);
+    // Each record's node shows its caption and image again (RetitleNode, SetNodeImage), found in
+    // one pass.
+    virtual void ReshowNodes(const std::vector<const CObject*>& records);
     // Removes the record's node with its subtree.
     virtual void RemoveNode(const CObject* record) = 0;
     // Removes every child node of the node of `parent` (as for InsertNodeAt).

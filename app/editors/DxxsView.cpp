@@ -88,6 +88,9 @@ ON_BN_CLICKED(IDC_DXXS_PREVIEW, &DxxsView::OnPreview)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_DXXS_GRID, &DxxsView::OnEndEdit)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_DXXS_GRID, &DxxsView::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_DXXS_GRID, &DxxsView::OnEndPasteRow)
+ON_NOTIFY(GVN_APPENDROWS, IDC_DXXS_GRID, &DxxsView::OnAppendRows)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_DXXS_GRID, &DxxsView::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_DXXS_GRID, &DxxsView::OnEndBlockEdit)
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 ON_MESSAGE(CDeferredMessage::kShow, &DxxsView::OnShowRefusal)
@@ -255,7 +258,53 @@ void DxxsView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     ShowRow(row);
     if (edit.changed)
         Changed(false);
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTerrainHeadingRows + 1);
+    m_paste.Stored(row, edit.refusal, row - kTerrainHeadingRows + 1, m_refusal, *this);
+}
+
+// Lines pasted past the last row make terrain rows for them at the end, which they then fill.
+void DxxsView::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    m_paste.AppendRows(m_grid.GetRowCount(), record.iRow, record.iColumn, [&](int count, CString&) {
+        CLombDoc* doc = Document();
+        if (!doc)
+            return 0;
+        const int first = m_grid.GetRowCount();
+        m_grid.SetRowCount(first + count);
+        for (int row = first; row < first + count; ++row) {
+            auto* added = new dxxs;
+            added->m_nId = doc->m_dxxsb.m_nNextId++;
+            doc->m_dxxsb.m_arrDxxs.Add(added);
+            SetTerrainCell(m_grid, row, 0, TerrainRowNumber(row - 1), false);
+            ShowRow(row);
+        }
+        Changed(false);
+        return count;
+    });
+}
+
+void DxxsView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_paste.BeginBlock();
+}
+
+// Rows made for pasted lines that were refused go again: the table grows by the lines it took.
+// No quota row names them yet.
+void DxxsView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CLombDoc* doc = Document();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    for (int row : refused) {
+        if (!doc || !RowAt(row))
+            continue;
+        const int position = row - kTerrainHeadingRows;
+        delete doc->m_dxxsb.m_arrDxxs[position];
+        doc->m_dxxsb.m_arrDxxs.RemoveAt(position);
+        m_grid.DeleteRow(row);
+    }
+    if (!refused.empty())
+        Renumber(refused.back());
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT DxxsView::OnShowRefusal(WPARAM, LPARAM) {

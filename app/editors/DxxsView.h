@@ -49,6 +49,9 @@ protected:
     void OnEndEdit(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:

@@ -177,6 +177,41 @@ void DeleteEarthworkRow(CGridCtrl& grid, int row) {
         ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
 }
 
+int AppendEarthworkRows(CGridCtrl& grid, EarthworkItems& items, int count, const gt* tower) {
+    const int first = grid.GetRowCount();
+    if (first != items.GetSize() + 1 || count <= 0)
+        return 0;
+    grid.SetRowCount(first + count);
+    for (int row = first; row < first + count; ++row) {
+        auto* item = new tsf;
+        if (tower) {
+            item->m_strSoil = tower->m_strGeology;
+            item->m_nBaseCount = tower->m_nBaseCount;
+        }
+        items.Add(item);
+        grid.SetRowHeight(row, kEarthworkRowHeight);
+        SetEarthworkCell(grid, row, 0, EarthworkRowNumber(row));
+        for (int col = 1; col < kEarthworkColumnCount; ++col)
+            SetEarthworkCell(grid, row, col, EarthworkCellText(*item, col));
+        RecalcEarthworkItem(grid, row, *item);
+    }
+    return count;
+}
+
+void RemoveEarthworkRows(CGridCtrl& grid, EarthworkItems& items, const std::vector<int>& rows) {
+    for (int row : rows) {
+        if (row < 1 || row > items.GetSize())
+            continue;
+        delete items[row - 1];
+        items.RemoveAt(row - 1);
+        grid.DeleteRow(row);
+    }
+    if (!rows.empty())
+        RenumberEarthworkRows(grid, rows.back());
+    if (!rows.empty() && grid.GetSafeHwnd())
+        ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+}
+
 bool AppendEarthworkFile(CWnd* owner, EarthworkItems& items) {
     CFileDialog dialog(TRUE, "tfb", nullptr, OFN_HIDEREADONLY,
                        "土石方计算表 (*.tfb)|*.tfb|所有文件 (*.*)|*.*||", owner);

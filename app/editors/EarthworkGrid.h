@@ -39,6 +39,11 @@ PastedLineEdit StorePastedEarthworkRow(CGridCtrl& grid, int row, const std::vect
 int InsertEarthworkRow(CGridCtrl& grid, int before);
 // Deletes the row and renumbers the rows after it.
 void DeleteEarthworkRow(CGridCtrl& grid, int row);
+// Appends `count` items with their rows (a tower's take its geology and foundations, as a new
+// one does); the count made.
+int AppendEarthworkRows(CGridCtrl& grid, EarthworkItems& items, int count, const gt* tower);
+// Destroys the items of the rows (last first) with their rows, renumbering the rest.
+void RemoveEarthworkRows(CGridCtrl& grid, EarthworkItems& items, const std::vector<int>& rows);
 
 // "追加方式导入": asks for a "*.tfb" file and moves the items of the table it holds to the end of
 // `items`, which owns them from then on. FALSE when nothing was chosen or read (told).

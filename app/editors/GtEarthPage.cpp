@@ -39,6 +39,9 @@ BEGIN_MESSAGE_MAP(CGtEarthPage, CPropertyViewPage)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndEdit)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_GT_EARTH_GRID, &CGtEarthPage::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndPasteRow)
+ON_NOTIFY(GVN_APPENDROWS, IDC_GT_EARTH_GRID, &CGtEarthPage::OnAppendRows)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_GT_EARTH_GRID, &CGtEarthPage::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GT_EARTH_GRID, &CGtEarthPage::OnEndBlockEdit)
 ON_BN_CLICKED(IDC_GT_EARTH_NEW, &CGtEarthPage::NewItem)
 ON_BN_CLICKED(IDC_GT_EARTH_INSERT, &CGtEarthPage::InsertItem)
 ON_BN_CLICKED(IDC_GT_EARTH_DELETE, &CGtEarthPage::DeleteItem)
@@ -93,6 +96,10 @@ void CGtEarthPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
 }
 
 void CGtEarthPage::TowerChanged() {
+    if (m_bInBlock) {
+        m_bBlockChanged = true;
+        return;
+    }
     CLombDoc* doc = Document();
     if (!doc)
         return;
@@ -130,7 +137,41 @@ void CGtEarthPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTower->m_arrTsf, m_pTower);
     if (edit.changed)
         TowerChanged();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
+    m_paste.Stored(row, edit.refusal, row, m_refusal, *this);
+}
+
+// Lines pasted past the last row make items for them at the end, which they then fill.
+void CGtEarthPage::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    m_paste.AppendRows(m_grid.GetRowCount(), record.iRow, record.iColumn, [&](int count, CString&) {
+        if (!m_pTower)
+            return 0;
+        const int made = AppendEarthworkRows(m_grid, m_pTower->m_arrTsf, count, m_pTower);
+        if (made > 0)
+            TowerChanged();
+        return made;
+    });
+}
+
+// A paste stores many items: the document is told once, when it ends.
+void CGtEarthPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
+    m_paste.BeginBlock();
+}
+
+// Items made for pasted lines that were refused go again: the table grows by the lines it took.
+void CGtEarthPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    if (m_pTower)
+        RemoveEarthworkRows(m_grid, m_pTower->m_arrTsf, m_paste.RowsToRemove());
+    m_bInBlock = false;
+    if (m_bBlockChanged)
+        TowerChanged();
+    m_bBlockChanged = false;
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT CGtEarthPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -38,6 +38,9 @@ protected:
     void OnEndEdit(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -48,5 +51,8 @@ private:
     void TowerChanged();
 
     CDeferredMessage m_refusal; // why a typed number was not taken, told once the grid's edit has ended
+    // While the grid stores a block of cells: whether an item of it changed.
+    bool m_bInBlock = false;
+    bool m_bBlockChanged = false;
     CRowPaste m_paste; // the line being pasted, stored whole into its item when it ends
 };

@@ -107,6 +107,8 @@ ON_NOTIFY(GVN_BEGINPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_GJ_GRID, &CGtPartsPage::OnEndPasteRow)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZZCL_GRID, &CGtPartsPage::OnEndPasteRow)
+ON_NOTIFY(GVN_APPENDROWS, IDC_GJ_GRID, &CGtPartsPage::OnAppendRows)
+ON_NOTIFY(GVN_APPENDROWS, IDC_ZZCL_GRID, &CGtPartsPage::OnAppendRows)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnBeginBlockEdit)
 ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_GJ_GRID, &CGtPartsPage::OnEndBlockEdit)
 ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZZCL_GRID, &CGtPartsPage::OnBeginBlockEdit)
@@ -292,18 +294,40 @@ void CGtPartsPage::RedrawCell(CGridCtrl& grid, int row, int col) {
 
 // A paste or a cut stores many cells, each of which may change the tower: the document is told
 // once, when the block ends, so that the block costs its cells and not cells × views.
-void CGtPartsPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+void CGtPartsPage::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
     m_bInBlock = true;
     m_bBlockChanged = false;
+    PasteOf(header->idFrom).BeginBlock();
 }
 
-void CGtPartsPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+// Rows made for pasted lines that were refused go again: the tower grows by the lines it took.
+void CGtPartsPage::OnEndBlockEdit(NMHDR* header, LRESULT* result) {
     *result = 0;
+    CRowPaste& paste = PasteOf(header->idFrom);
+    const bool components = header->idFrom == IDC_GJ_GRID;
+    CGridCtrl& grid = components ? m_gjGrid : m_zzclGrid;
+    const std::vector<int> refused = paste.RowsToRemove();
+    gj* component = components ? nullptr : FocusedComponent();
+    for (int row : refused) {
+        if (components && ComponentAt(row)) {
+            delete m_pTower->m_arrGj[row - 1];
+            m_pTower->m_arrGj.RemoveAt(row - 1);
+        } else if (!components && LineAt(row)) {
+            delete component->m_arrZzcl[row - 1];
+            component->m_arrZzcl.RemoveAt(row - 1);
+        } else {
+            continue;
+        }
+        grid.DeleteRow(row);
+    }
+    if (!refused.empty())
+        Renumber(grid, refused.back());
     m_bInBlock = false;
     if (m_bBlockChanged)
         TowerChanged();
     m_bBlockChanged = false;
+    paste.EndBlock(m_refusal, *this);
 }
 
 void CGtPartsPage::OnUpdate(CView*, LPARAM hint, CObject* record) {
@@ -444,7 +468,46 @@ void CGtPartsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     }
     if (edit.changed)
         TowerChanged();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
+    PasteOf(header->idFrom).Stored(row, edit.refusal, row, m_refusal, *this);
+}
+
+// Lines pasted past the last row make components or material lines for them, all at the end:
+// empty records and their numbered rows, which the lines then fill.
+void CGtPartsPage::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    const bool components = header->idFrom == IDC_GJ_GRID;
+    CGridCtrl& grid = components ? m_gjGrid : m_zzclGrid;
+    PasteOf(header->idFrom).AppendRows(grid.GetRowCount(), record.iRow, record.iColumn,
+                                       [&](int count, CString& why) {
+        gt* tower = m_pTower;
+        gj* component = components ? nullptr : FocusedComponent();
+        if (!tower || (!components && !component)) {
+            why = components ? "没有选定的杆塔。" : "没有选定的构件：请先在上面的表格中选定构件。";
+            return 0;
+        }
+        const int first = grid.GetRowCount();
+        grid.SetRowCount(first + count);
+        for (int row = first; row < first + count; ++row) {
+            SetPartsCell(grid, row, 0, RowNumber(row));
+            grid.SetRowHeight(row, kPartsRowHeight);
+            if (components) {
+                auto* added = new gj;
+                tower->m_arrGj.Add(added);
+                ShowComponentRow(row, *added);
+            } else {
+                auto* added = new zzcl;
+                component->m_arrZzcl.Add(added);
+                SetMaterialRow(row, *added);
+            }
+        }
+        TowerChanged();
+        return count;
+    });
+}
+
+CRowPaste& CGtPartsPage::PasteOf(UINT_PTR grid) {
+    return grid == IDC_GJ_GRID ? m_componentPaste : m_linePaste;
 }
 
 LRESULT CGtPartsPage::OnShowRefusal(WPARAM, LPARAM) {

@@ -66,6 +66,7 @@ protected:
     void OnEndEdit(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
@@ -96,4 +97,5 @@ private:
     // The lines being pasted into each grid, stored whole when they end.
     CRowPaste m_componentPaste;
     CRowPaste m_linePaste;
+    CRowPaste& PasteOf(UINT_PTR grid);
 };

@@ -37,6 +37,9 @@ ON_EN_CHANGE(IDC_TSFB_REMARK, &TsfbView::OnRemarkChange)
 ON_NOTIFY(LVN_ENDLABELEDITA, IDC_TSFB_GRID, &TsfbView::OnEndEdit)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_TSFB_GRID, &TsfbView::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_TSFB_GRID, &TsfbView::OnEndPasteRow)
+ON_NOTIFY(GVN_APPENDROWS, IDC_TSFB_GRID, &TsfbView::OnAppendRows)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_TSFB_GRID, &TsfbView::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_TSFB_GRID, &TsfbView::OnEndBlockEdit)
 ON_BN_CLICKED(IDC_TSFB_NEW, &TsfbView::NewItem)
 ON_BN_CLICKED(IDC_TSFB_INSERT, &TsfbView::InsertItem)
 ON_BN_CLICKED(IDC_TSFB_DELETE, &TsfbView::DeleteItem)
@@ -120,6 +123,10 @@ void TsfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
 }
 
 void TsfbView::Changed() {
+    if (m_bInBlock) {
+        m_bBlockChanged = true;
+        return;
+    }
     CLombDoc* doc = Document();
     if (!doc)
         return;
@@ -182,7 +189,41 @@ void TsfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     const PastedLineEdit edit = StorePastedEarthworkRow(m_grid, row, cells, m_pTable->m_arrTsf, nullptr);
     if (edit.changed)
         Changed();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row);
+    m_paste.Stored(row, edit.refusal, row, m_refusal, *this);
+}
+
+// Lines pasted past the last row make items for them at the end, which they then fill.
+void TsfbView::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    m_paste.AppendRows(m_grid.GetRowCount(), record.iRow, record.iColumn, [&](int count, CString&) {
+        if (!m_pTable)
+            return 0;
+        const int made = AppendEarthworkRows(m_grid, m_pTable->m_arrTsf, count, nullptr);
+        if (made > 0)
+            Changed();
+        return made;
+    });
+}
+
+// A paste stores many items: the document is told once, when it ends.
+void TsfbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
+    m_paste.BeginBlock();
+}
+
+// Items made for pasted lines that were refused go again: the table grows by the lines it took.
+void TsfbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    if (m_pTable)
+        RemoveEarthworkRows(m_grid, m_pTable->m_arrTsf, m_paste.RowsToRemove());
+    m_bInBlock = false;
+    if (m_bBlockChanged)
+        Changed();
+    m_bBlockChanged = false;
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT TsfbView::OnShowRefusal(WPARAM, LPARAM) {

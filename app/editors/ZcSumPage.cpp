@@ -40,6 +40,7 @@ ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZC_GRID, &CZcSumPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZC_GRID, &CZcSumPage::OnDropRows)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZC_GRID, &CZcSumPage::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_ZC_GRID, &CZcSumPage::OnAppendRows)
 ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnBeginBlockEdit)
 ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_ZC_GRID, &CZcSumPage::OnEndBlockEdit)
 ON_NOTIFY(UDN_DELTAPOS, IDC_ZC_LOCKED_SPIN, &CZcSumPage::OnLockedColumnsChange)
@@ -376,7 +377,7 @@ void CZcSumPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     const PastedLineEdit edit = StorePastedMaterialLine(*table, row, cells, BlockRange());
     if (edit.changed)
         LineChanged(row);
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+    m_paste.Stored(row, edit.refusal, row + 1, m_refusal, *this);
 }
 
 // A block of cells (a paste, the clearing of a selection) counts the table's range once, so that
@@ -386,12 +387,42 @@ void CZcSumPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
     m_blockRange.reset();
     if (m_pTable)
         m_blockRange.emplace(*m_pTable);
+    m_paste.BeginBlock();
 }
 
+// Lines made for pasted lines that were refused go again: the table grows by the lines it took.
 void CZcSumPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
     *result = 0;
     m_blockRange.reset();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    bool removed = false;
+    for (int row : refused)
+        removed = (m_pTable && DeleteMaterialLine(*m_pTable, row)) || removed;
+    if (removed) {
+        LinesChanged();
+        m_grid.SetRowCount(m_pTable->m_arrZzcl.GetSize());
+    }
     ShowTotals();
+    m_paste.EndBlock(m_refusal, *this);
+}
+
+// Lines pasted past the last line make empty lines for them at the end, which they then fill.
+void CZcSumPage::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = MaterialGridRecord(header);
+    clb* table = m_pTable;
+    m_paste.AppendRows(table ? table->m_arrZzcl.GetSize() : 0, record.row, record.col,
+                       [&](int count, CString& why) {
+        if (!table) {
+            why = "没有选定的装材表。";
+            return 0;
+        }
+        for (int i = 0; i < count; ++i)
+            InsertMaterialLine(*table, -1);
+        LinesChanged();
+        m_grid.SetRowCount(table->m_arrZzcl.GetSize());
+        return count;
+    });
 }
 
 MaterialTableRange* CZcSumPage::BlockRange() {

@@ -67,6 +67,7 @@ protected:
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
     void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
     void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     void OnLockedColumnsChange(NMHDR* header, LRESULT* result);

@@ -119,6 +119,12 @@ ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnBeginPasteRo
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnEndPasteRow)
 ON_NOTIFY(GVN_BEGINPASTEROW, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnBeginPasteRow)
 ON_NOTIFY(GVN_ENDPASTEROW, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnEndPasteRow)
+ON_NOTIFY(GVN_APPENDROWS, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnAppendRows)
+ON_NOTIFY(GVN_APPENDROWS, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnAppendRows)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnBeginBlockEdit)
+ON_NOTIFY(GVN_BEGINBLOCKEDIT, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnBeginBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZLYSLB_WEIGHT_GRID, &ZlyslbView::OnEndBlockEdit)
+ON_NOTIFY(GVN_ENDBLOCKEDIT, IDC_ZLYSLB_TRANSPORT_GRID, &ZlyslbView::OnEndBlockEdit)
 ON_MESSAGE(CDeferredMessage::kShow, &ZlyslbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -414,7 +420,69 @@ void ZlyslbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     ShowLine(row);
     if (edit.changed)
         Changed();
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row - kTransportHeadingRows + 1);
+    PasteOf(header->idFrom).Stored(row, edit.refusal, row - kTransportHeadingRows + 1, m_refusal, *this);
+}
+
+// Lines pasted past the last row of the weights make transport lines for them at the end, with
+// their rows in both grids, which the lines then fill. The distances' grid shows the same lines:
+// it makes none of its own.
+void ZlyslbView::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto& record = *reinterpret_cast<NMGRIDCTRL*>(header);
+    const bool weights = header->idFrom == IDC_ZLYSLB_WEIGHT_GRID;
+    CGridCtrl& grid = weights ? m_weightGrid : m_transportGrid;
+    PasteOf(header->idFrom).AppendRows(grid.GetRowCount(), record.iRow, record.iColumn,
+                                       [&](int count, CString& why) {
+        if (!weights) {
+            why = "这里的各行就是“工地运输重量”页的各行，行要在那一页增加。";
+            return 0;
+        }
+        if (!m_pTable || m_weightGrid.GetRowCount() != m_transportGrid.GetRowCount())
+            return 0;
+        const int first = m_weightGrid.GetRowCount();
+        for (CGridCtrl* each : {&m_weightGrid, &m_transportGrid})
+            each->SetRowCount(first + count);
+        for (int row = first; row < first + count; ++row) {
+            m_pTable->m_arrYsl.Add(new ysl);
+            for (CGridCtrl* each : {&m_weightGrid, &m_transportGrid}) {
+                SetTransportCell(*each, row, 0, TransportRowNumber(row - 1), true);
+                each->SetRowHeight(row, kTransportRowHeight);
+            }
+            MarkComputed(m_weightGrid, row, kWeightComputed, std::size(kWeightComputed));
+            MarkComputed(m_transportGrid, row, kTransportComputed, std::size(kTransportComputed));
+            ShowLine(row);
+        }
+        Changed();
+        return count;
+    });
+}
+
+void ZlyslbView::OnBeginBlockEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    PasteOf(header->idFrom).BeginBlock();
+}
+
+// Lines made for pasted lines that were refused go again, with their rows in both grids: the
+// table grows by the lines it took.
+void ZlyslbView::OnEndBlockEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    CRowPaste& paste = PasteOf(header->idFrom);
+    const std::vector<int> refused = paste.RowsToRemove();
+    for (int row : refused) {
+        if (!LineAt(row))
+            continue;
+        delete m_pTable->m_arrYsl[row - kTransportHeadingRows];
+        m_pTable->m_arrYsl.RemoveAt(row - kTransportHeadingRows);
+        m_weightGrid.DeleteRow(row);
+        m_transportGrid.DeleteRow(row);
+    }
+    if (!refused.empty())
+        Renumber(refused.back());
+    paste.EndBlock(m_refusal, *this);
+}
+
+CRowPaste& ZlyslbView::PasteOf(UINT_PTR grid) {
+    return grid == IDC_ZLYSLB_WEIGHT_GRID ? m_weightPaste : m_transportPaste;
 }
 
 LRESULT ZlyslbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -70,6 +70,9 @@ protected:
     void OnTransportEndEdit(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -95,4 +98,5 @@ private:
     // The lines being pasted into each grid, stored whole into their transport lines when they end.
     CRowPaste m_weightPaste;
     CRowPaste m_transportPaste;
+    CRowPaste& PasteOf(UINT_PTR grid);
 };

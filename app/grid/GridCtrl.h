@@ -25,6 +25,9 @@
 
 struct IDataObject;
 class CGridTitleTip;
+namespace gridtext {
+struct WholeRowShape;
+}
 class CGridDropTarget;
 
 // Notification codes the grid sends its owner (NMGRIDCTRL): the list view's LVN_ITEMCHANGING,
@@ -41,6 +44,13 @@ constexpr UINT GVN_ENDPASTEROW = static_cast<UINT>(-191);
 // so that an owner may tell its document of the change once, at the end.
 constexpr UINT GVN_BEGINBLOCKEDIT = static_cast<UINT>(-192);
 constexpr UINT GVN_ENDBLOCKEDIT = static_cast<UINT>(-193);
+
+// A paste holds more lines than there are rows from its first row to the last (iRow: how many
+// rows more it needs; iColumn: the lines it holds in all). The owner appends up to that many rows
+// after the last, one for each line, with their cells, before it returns; the lines beyond the
+// rows it made are not pasted. It comes within the paste's block, before its lines; an owner
+// that does not handle it makes none.
+constexpr UINT GVN_APPENDROWS = static_cast<UINT>(-194);
 
 // Cell states.
 constexpr UINT GVIS_FOCUSED = 0x01;
@@ -297,7 +307,14 @@ public:
     // A data object with the selection as text; null without a valid selection. The caller
     // releases it.
     virtual IDataObject* CopyTextFromGrid();
+    // Pastes the text from the cell on (the row after the last, in a table without rows). Lines
+    // beyond the last row ask the owner for rows (GVN_APPENDROWS); each line is one row's edit
+    // (GVN_BEGINPASTEROW, GVN_ENDPASTEROW), all of them one block. Whole rows, copied here or by
+    // another program, go into their own columns (gridtext::RecognizeForeignRows).
     virtual BOOL PasteTextToGrid(CGridCellPos cell, IDataObject* data);
+    // What a copy of a whole row holds: the fixed columns' row numbers, a field a column, and
+    // each column's heading texts.
+    gridtext::WholeRowShape CopiedRowShape();
 
     // Printing: pages of rows under the column headings, a header with the title and a footer
     // with the page number.

@@ -21,6 +21,11 @@
 #include "platform/ui/Timers.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -313,8 +318,12 @@ void CGridCtrl::OnFixedColumnClick(CGridCellPos cell) {
 // ---- Keyboard --------------------------------------------------------------------------------
 
 void CGridCtrl::OnKeyDown(UINT key) {
-    if (!IsValid(m_idCurrentCell))
+    // A table without rows has no focus cell, but takes a paste.
+    if (!IsValid(m_idCurrentCell)) {
+        if (key == 'V' && GridKeyHeld(VK_CONTROL))
+            OnEditPaste();
         return;
+    }
     if (m_pTitleTip)
         m_pTitleTip->Hide();
     const bool ctrl = GridKeyHeld(VK_CONTROL);
@@ -882,32 +891,62 @@ private:
     HCURSOR m_cursor; // shown before
 };
 
-BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
-    if (!IsValid(cell) || !gridtext::OffersText(data))
-        return FALSE;
-    // Whole rows go into their own columns, from the first scrollable one, whichever cell of the
-    // row the paste starts at; their row numbers are not stored.
-    const int rowNumberFields = gridtext::DataObjectRowNumberFields(data);
-    if (rowNumberFields > 0) {
-        if (cell.row < m_nFixedRows || !m_bEditable)
-            return FALSE;
-        cell.col = m_nFixedCols;
-    } else if (!IsCellEditable(cell.row, cell.col)) {
-        return FALSE;
+gridtext::WholeRowShape CGridCtrl::CopiedRowShape() {
+    gridtext::WholeRowShape shape;
+    shape.numberFields = m_nFixedCols;
+    shape.rowFields = m_nCols;
+    // A column is headed by the texts of its heading rows, a merged heading's by its owner's.
+    for (int col = 0; col < m_nCols; ++col) {
+        std::vector<std::string> names;
+        for (int row = 0; row < m_nFixedRows; ++row) {
+            const CGridCtrlCell* cell = GetCell(row, col);
+            const CString text = cell && cell->m_bCovered ? GetItemText(cell->m_nOwnerRow, cell->m_nOwnerCol)
+                                                          : GetItemText(row, col);
+            if (!text.IsEmpty())
+                names.push_back(std::string(gridtext::TrimBlanks(text.view())));
+        }
+        shape.captions.push_back(std::move(names));
     }
-    const auto text = gridtext::ReadDataObjectText(data);
+    return shape;
+}
+
+BOOL CGridCtrl::PasteTextToGrid(CGridCellPos cell, IDataObject* data) {
+    // The row after the last is where a table without rows (or a paste below its rows) starts.
+    if (cell.row < m_nFixedRows || cell.row > m_nRows || cell.col < 0 || cell.col >= m_nCols ||
+        !m_bEditable || !gridtext::OffersText(data))
+        return FALSE;
+    auto text = gridtext::ReadDataObjectText(data);
     if (!text)
         return FALSE;
-    // Lines beyond the last row are never looked at; an empty line between two line feeds
-    // counts as one blank field. The owner hears each line as one row's edit, and the lines as
-    // one block.
+    std::string_view lines = *text;
+    // Whole rows go into their own columns, from the first scrollable one, whichever cell of the
+    // row the paste starts at; their row numbers are not stored. Another program's whole rows
+    // are recognised by their first line, a line of the captions left out.
+    int rowNumberFields = gridtext::DataObjectRowNumberFields(data);
+    if (rowNumberFields <= 0) {
+        const gridtext::ForeignRows foreign = gridtext::RecognizeForeignRows(lines, CopiedRowShape());
+        rowNumberFields = foreign.numberFields;
+        if (foreign.captionLine)
+            lines = gridtext::AfterFirstLine(lines);
+    }
+    if (rowNumberFields > 0)
+        cell.col = m_nFixedCols;
+    else if (cell.row < m_nRows && !IsCellEditable(cell.row, cell.col))
+        return FALSE;
+    // An empty line between two line feeds counts as one blank field. The owner hears each line
+    // as one row's edit, and the lines as one block; lines beyond the last row ask it for rows,
+    // and those beyond the rows it makes are not pasted.
     const BlockEdit block(this, cell);
-    gridtext::ForEachLine(*text, m_nRows - cell.row, [&](int line, std::string_view lineText) {
+    const int count = gridtext::CountLines(lines);
+    if (int64_t(cell.row) + count > m_nRows)
+        SendMessageToParent(int(std::min<int64_t>(int64_t(cell.row) + count - m_nRows, INT_MAX)),
+                            count, GVN_APPENDROWS);
+    gridtext::ForEachLine(lines, m_nRows - cell.row, [&](int line, std::string_view lineText) {
         const int row = cell.row + line;
-        if (lineText.empty())
-            lineText = " ";
         SendMessageToParent(row, cell.col, GVN_BEGINPASTEROW);
-        gridtext::ForEachToken(lineText, "\t", [&](int field, std::string_view value) {
+        // Every tab separates two fields, so that a field stays in its column when one before it
+        // is empty.
+        gridtext::ForEachField(lineText, [&](int field, std::string_view value) {
             if (field < rowNumberFields)
                 return true; // the row's number, which the row keeps
             const long col = long(cell.col) + field - rowNumberFields;
@@ -973,6 +1012,8 @@ void CGridCtrl::OnEditCut() {
 void CGridCtrl::OnEditPaste() {
     if (!m_bEditable)
         return;
+    // Without a focus cell the paste starts at the top-left cell in sight, in a table without
+    // rows at the row after the headings.
     CGridCellPos cell = m_idCurrentCell;
     if (!IsValid(cell))
         cell = GetTopleftNonFixedCell();

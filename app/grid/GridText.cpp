@@ -5,6 +5,7 @@
 #include "platform/ui/DataObject.h"
 #include "platform/ui/EnteredText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -147,6 +148,69 @@ int DataObjectRowNumberFields(IDataObject* data) {
     const std::optional<std::string> marker =
         format != 0 ? ui::GetDataBytes(data, CLIPFORMAT(format)) : std::nullopt;
     return marker ? RowNumberFieldsOf(*marker) : 0;
+}
+
+int CountLines(std::string_view text, int limit) {
+    int lines = 0;
+    ForEachLine(text, limit, [&lines](int, std::string_view) {
+        ++lines;
+        return true;
+    });
+    return lines;
+}
+
+std::string_view AfterFirstLine(std::string_view text) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return {};
+    return text.substr(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+}
+
+namespace {
+
+// A row's number as a table shows it: digits alone (a few, not a figure of any length).
+bool IsRowNumber(std::string_view field) {
+    field = TrimBlanks(field);
+    return !field.empty() && field.size() <= 9 &&
+           field.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+ForeignRows RecognizeForeignRows(std::string_view text, const WholeRowShape& row) {
+    if (row.numberFields <= 0 || row.rowFields <= row.numberFields)
+        return {};
+    std::string_view first;
+    ForEachLine(text, 1, [&first](int, std::string_view line) {
+        first = line;
+        return false;
+    });
+    // One caption a column, in the grid's order from the first (a table may leave out the
+    // columns after some).
+    size_t captions = 0;
+    bool named = row.captions.size() >= 2;
+    ForEachField(first, [&](int index, std::string_view field) {
+        const size_t at = size_t(index);
+        const std::string_view name = TrimBlanks(field);
+        named = named && at < row.captions.size() && !name.empty() &&
+                std::find(row.captions[at].begin(), row.captions[at].end(), name) !=
+                    row.captions[at].end();
+        ++captions;
+        return named;
+    });
+    if (named && captions >= 2)
+        return {true, row.numberFields};
+    // A whole row: its number first, as many fields as a copy of the row holds.
+    int fields = 0;
+    bool numbered = false;
+    ForEachField(first, [&](int index, std::string_view field) {
+        if (index == 0)
+            numbered = IsRowNumber(field);
+        return ++fields <= row.rowFields;
+    });
+    if (numbered && fields == row.rowFields)
+        return {false, row.numberFields};
+    return {};
 }
 
 std::string_view TrimBlanks(std::string_view text) {

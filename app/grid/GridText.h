@@ -6,9 +6,11 @@
 
 #include "platform/ui/GlobalMemory.h"
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct IDataObject;
 using HWND = struct HWND__*;
@@ -56,6 +58,35 @@ void ForEachLine(std::string_view text, int maxLines, Function line) {
         start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
 }
+
+// The lines of a text as ForEachLine calls them, at most `limit`.
+int CountLines(std::string_view text, int limit = INT_MAX);
+
+// The text after its first line (empty when it has one line only).
+std::string_view AfterFirstLine(std::string_view text);
+
+// How text that another program copied from whole rows of a table like a grid's begins: with a
+// line of the columns' captions, which is no row's, and, on every line, with the row numbers of
+// the rows it was copied from, which the rows pasted into keep (their own numbers). The grid
+// recognises such text by its first line: the captions of two or more columns, in the grid's
+// order from its first column, or as many fields as a whole row copies as with a whole number
+// first.
+struct ForeignRows {
+    bool captionLine = false; // the first line names the columns
+    int numberFields = 0;     // the row-number fields each line begins with (0: none)
+};
+
+// The grid's whole row: `numberFields` fields of row numbers (its fixed columns) of the
+// `rowFields` that a copy of the whole row holds, and for each column the texts it is headed by.
+struct WholeRowShape {
+    int numberFields = 0;
+    int rowFields = 0;
+    std::vector<std::vector<std::string>> captions;
+};
+
+// Nothing recognised when the row has no row-number fields, or the text's first line is neither
+// the captions nor a whole row.
+ForeignRows RecognizeForeignRows(std::string_view text, const WholeRowShape& row);
 
 // Calls field(index, text) for the fields of a line split at each tab (two tabs in a row give an
 // empty field) while field returns true.

@@ -27,6 +27,9 @@ class CGridEdit;
 class CVirtualGridTitleTip;
 class CVirtualGridDropTarget;
 struct _IMAGELIST;
+namespace gridtext {
+struct WholeRowShape;
+}
 using HIMAGELIST = _IMAGELIST*;
 
 // A cell address, column first then row. A negative member means no cell; the row
@@ -432,13 +435,19 @@ public:
     virtual void ClearSelectedCells();
     // The block's text as CF_TEXT carries it: cells by tabs, rows by line feeds.
     virtual CString MakeClipboardData();
-    // Stores text (tab-separated fields, line-feed-separated lines) from the focus cell on; lines
-    // and fields beyond the grid are dropped, the text read is bounded. Text of whole rows, whose
-    // lines begin with `rowNumberFields` row numbers, goes into the focus row and those below
-    // from their first column after the fixed ones, each field into the column it was copied
-    // from; the row numbers themselves are not stored. Each line is announced to the parent as
-    // one row's edit (VGN_BEGINPASTEROW, its cells, VGN_ENDPASTEROW).
+    // Stores text (tab-separated fields, line-feed-separated lines) from the focus cell on (in a
+    // grid without rows, from its first row); fields beyond the grid are dropped, the text read is
+    // bounded. Lines beyond the last row ask the parent for rows (VGN_APPENDROWS); the lines
+    // beyond the rows it makes are not pasted. Text of whole rows, whose lines begin with
+    // `rowNumberFields` row numbers, goes into the focus row and those below from their first
+    // column after the fixed ones, each field into the column it was copied from; the row numbers
+    // themselves are not stored. Another program's text of whole rows is recognised by its first
+    // line (gridtext::RecognizeForeignRows): it goes into the same columns, a line of the
+    // columns' captions left out. Each line is announced to the parent as one row's edit
+    // (VGN_BEGINPASTEROW, its cells, VGN_ENDPASTEROW), all of them as one block.
     virtual void PasteText(std::string_view text, int rowNumberFields = 0);
+    // What a copy of a whole row holds: its row-number fields, its fields, each column's captions.
+    gridtext::WholeRowShape CopiedRowShape();
 
     // Public queries sending VGN_QUERYCELLUSABLE and VGN_NOTIFYCELL.
     int QueryCellUsable(CGridCoord cell);

@@ -21,6 +21,8 @@
 #include "platform/ui/Timers.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 LRESULT CVirtualGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1164,9 +1166,14 @@ CString CVirtualGridCtrl::MakeClipboardData() {
     for (int row = m_selection.top; row <= m_selection.bottom; ++row) {
         if (row > m_selection.top)
             text += '\n';
+        bool firstField = true;
         for (int col = m_selection.left; col <= m_selection.right; ++col) {
-            if (col > m_selection.left)
+            // A hidden column has no cell to copy, as a paste fills none.
+            if (!IsColumnUsable(col))
+                continue;
+            if (!firstField)
                 text += '\t';
+            firstField = false;
             const CGridCoord cell(col, row);
             if (CellCheckKind(cell) != 0) {
                 const int state = CellCheckState(cell);
@@ -1189,7 +1196,9 @@ void CVirtualGridCtrl::Copy() {
         return;
     // Rows chosen by their numbers begin with the row-number fields: the clipboard says how many,
     // so that a paste puts the rest back into the columns they came from.
-    const int rowNumberFields = std::max(0, GetFixedCount() - int(m_selection.left));
+    int rowNumberFields = 0;
+    for (int col = m_selection.left; col < GetFixedCount(); ++col)
+        rowNumberFields += IsColumnUsable(col) ? 1 : 0;
     if (!gridtext::WriteClipboardText(m_hWnd, MakeClipboardData().view(), rowNumberFields) ||
         rowNumberFields == 0)
         return;
@@ -1254,22 +1263,62 @@ void CVirtualGridCtrl::ClearSelectedCells() {
     UpdateWindow(m_hWnd);
 }
 
+gridtext::WholeRowShape CVirtualGridCtrl::CopiedRowShape() {
+    gridtext::WholeRowShape shape;
+    const int row = std::max(m_focus.row, 0);
+    for (int col = 0; col < m_pColumns->GetCount(); ++col) {
+        if (!IsColumnUsable(col))
+            continue;
+        if (col < GetFixedCount())
+            ++shape.numberFields;
+        // A copied cell with a check box that takes text too gives two fields.
+        const CGridCoord cell(col, row);
+        shape.rowFields += CellCheckKind(cell) != 0 && !IsCellReadOnly(cell) ? 2 : 1;
+        std::vector<std::string> names{GetColumn(col)->GetCaption().str()};
+        if (const CGridHeaderSection* section = m_pHeader->GetSections()->GetItem(col))
+            names.push_back(section->GetCaption().str());
+        shape.captions.push_back(std::move(names));
+    }
+    return shape;
+}
+
 void CVirtualGridCtrl::PasteText(std::string_view text, int rowNumberFields) {
-    if (!m_bAllowEdit || m_focus.row < 0)
+    if (!m_bAllowEdit)
         return;
+    const int rowCount = m_pRows->GetCount();
+    // A grid without rows takes the lines from its first row on, in the rows its parent makes.
+    if (m_focus.row < 0 && rowCount > 0)
+        return;
+    const int start = std::max(m_focus.row, 0);
     text = gridtext::BoundedText(text);
+    // Whole rows copied by another program say so by their first line: the captions (no row's
+    // line), or a row's number first and as many fields as the whole row copies as.
+    if (rowNumberFields <= 0) {
+        const gridtext::ForeignRows foreign = gridtext::RecognizeForeignRows(text, CopiedRowShape());
+        rowNumberFields = foreign.numberFields;
+        if (foreign.captionLine)
+            text = gridtext::AfterFirstLine(text);
+    }
     // The columns a line fills: the visible ones at or after the focus column; whole rows fill
     // their own columns, from the first after the fixed ones, whichever cell has the focus.
-    const int first = rowNumberFields > 0 ? GetFixedCount() : m_focus.col;
+    const int first = rowNumberFields > 0 ? GetFixedCount() : std::max(m_focus.col, GetFixedCount());
     std::vector<int> columns;
     for (int col = std::max(first, 0); col < m_pColumns->GetCount(); ++col)
         if (IsColumnUsable(col))
             columns.push_back(col);
-    const int64_t rowsLeft = int64_t(m_pRows->GetCount()) - m_focus.row;
-    const int maxLines = static_cast<int>(std::clamp<int64_t>(rowsLeft, 0, INT_MAX));
     BlockEdit block(this);
+    // Lines beyond the last row ask the parent for rows; those it does not make are not pasted.
+    const int lines = gridtext::CountLines(text);
+    if (int64_t(start) + lines > rowCount) {
+        RecordLease record(this, CGridCoord(first, start));
+        record->row = static_cast<int>(std::min<int64_t>(int64_t(start) + lines - rowCount, INT_MAX));
+        record->col = lines;
+        SendNotify(*record, VGN_APPENDROWS);
+    }
+    const int64_t rowsLeft = int64_t(m_pRows->GetCount()) - start;
+    const int maxLines = static_cast<int>(std::clamp<int64_t>(rowsLeft, 0, INT_MAX));
     gridtext::ForEachLine(text, maxLines, [&](int line, std::string_view lineText) {
-        const int row = m_focus.row + line;
+        const int row = start + line;
         size_t column = 0;
         bool pendingText = false; // an editable check cell takes the next field as its text
         // The parent hears a line's cells as one row's edit, which it may take or refuse whole;

@@ -92,5 +92,12 @@ constexpr UINT VGN_ENDBLOCKEDIT = static_cast<UINT>(-181);
 // say why the cell takes no typing.
 constexpr UINT VGN_READONLYTYPED = static_cast<UINT>(-182);
 
+// A paste holds more lines than there are rows from its first row to the last (row: how many
+// rows more it needs; col: the lines it holds in all). The parent appends up to that many rows
+// after the last, one for each line, and sets the grid's row count before it returns; the lines
+// beyond the rows it made are not pasted. It comes within the paste's block, before its lines.
+// A parent that does not handle it makes none.
+constexpr UINT VGN_APPENDROWS = static_cast<UINT>(-188);
+
 // VGN_DROPROWS: the drop row below the last row.
 constexpr int VGRID_BELOW_LAST_ROW = -2;

@@ -2,12 +2,35 @@
 
 #include "app/model/FeeTable.h"
 
+#include <string_view>
+
 namespace {
 
 CString TrimmedCode(const qf& item) {
     CString code = item.m_strCode;
     code.Trim();
     return code;
+}
+
+// A code as items compare it: without the blanks CString::Trim takes off around it.
+std::string_view FeeCodeOf(const CString& code) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const std::string_view text = code.view();
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Two codes are the same when they differ in the case of ASCII letters at most.
+bool SameFeeCode(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
 }
 
 // Items `first` to `first + count - 1` were just added: each whose code an item outside them, or
@@ -87,13 +110,14 @@ bool ToggleTotalFeeItem(qfb& table, int index) {
     return true;
 }
 
+// Compared in place, so that checking a code against a table of thousands of items, once for
+// each of thousands of pasted lines, makes no copies.
 int FeeCodeHolder(const qfb& table, const CString& code, int except) {
-    CString wanted = code;
-    wanted.Trim();
-    if (wanted.IsEmpty())
+    const std::string_view wanted = FeeCodeOf(code);
+    if (wanted.empty())
         return -1;
     for (int i = 0; i < table.m_arrQf.GetSize(); ++i)
-        if (i != except && TrimmedCode(*table.m_arrQf[i]).CompareNoCase(wanted.c_str()) == 0)
+        if (i != except && SameFeeCode(FeeCodeOf(table.m_arrQf[i]->m_strCode), wanted))
             return i;
     return -1;
 }

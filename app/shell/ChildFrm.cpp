@@ -258,6 +258,30 @@ bool CChildFrame::InsertNodeAt(const CObject* parent, const CObject* record, int
     return true;
 }
 
+void CChildFrame::InsertNodesAt(const CObject* parent, const std::vector<const CObject*>& records,
+                                int position) {
+    HTreeView* tree = GetTreeView();
+    HTREEITEM parentNode = ParentNodeOf(parent);
+    if (!tree || !parentNode || records.empty())
+        return;
+    tree->InsertRecordNodesAt(parentNode, position, records);
+    tree->GetTreeCtrl().Expand(parentNode, TVE_EXPAND);
+}
+
+void CChildFrame::ReshowNodes(const std::vector<const CObject*>& records) {
+    HTreeView* tree = GetTreeView();
+    if (!tree)
+        return;
+    for (const auto& [record, node] : tree->FindRecordNodes(records)) {
+        CString caption;
+        int image = 0;
+        if (!nav::RecordLook(*static_cast<const CObject*>(record), caption, image))
+            continue;
+        tree->GetTreeCtrl().SetItemText(node, caption);
+        tree->SetItemImages(image, image + 1, FALSE, node);
+    }
+}
+
 void CChildFrame::RemoveChildNodes(const CObject* parent) {
     HTreeView* tree = GetTreeView();
     if (HTREEITEM node = ParentNodeOf(parent))

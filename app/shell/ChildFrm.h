@@ -84,6 +84,9 @@ public:
                           const CObject* before) override;
     const CObject* SelectedGroup() override;
     bool InsertNodeAt(const CObject* parent, const CObject* record, int position) override;
+    void InsertNodesAt(const CObject* parent, const std::vector<const CObject*>& records,
+                       int position) override;
+    void ReshowNodes(const std::vector<const CObject*>& records) override;
     void RemoveNode(const CObject* record) override;
     void RemoveChildNodes(const CObject* parent) override;
     bool SelectNode(const CObject* record) override;

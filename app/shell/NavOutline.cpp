@@ -428,3 +428,41 @@ HTREEITEM NavOutline::InsertRecordNodeAt(HTREEITEM parent, int position, const C
     }
     return InsertRecordNode(parent, after, record);
 }
+
+void NavOutline::InsertRecordNodesAt(HTREEITEM parent, int position,
+                                     const std::vector<const CObject*>& records) {
+    HTREEITEM after = TVI_FIRST;
+    HTREEITEM child = TreeChild(parent);
+    for (int i = 0; i < position && child; ++i) {
+        after = child;
+        child = TreeNext(child);
+    }
+    for (const CObject* record : records)
+        if (HTREEITEM node = record ? InsertRecordNode(parent, after, *record) : nullptr)
+            after = node;
+}
+
+std::unordered_map<const void*, HTREEITEM>
+NavOutline::FindRecordNodes(const std::vector<const CObject*>& records) const {
+    std::unordered_map<uintptr_t, const void*> wanted;
+    for (const CObject* record : records)
+        if (record)
+            wanted.emplace(DataOf(record), record);
+    std::unordered_map<const void*, HTREEITEM> found;
+    if (!m_hRoot)
+        return found;
+    // Depth first from the root, as FindRecordNode searches, until every record has its node.
+    std::vector<HTREEITEM> pending{TreeChild(m_hRoot)};
+    while (!pending.empty() && found.size() < wanted.size()) {
+        HTREEITEM node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        pending.push_back(TreeNext(node));
+        pending.push_back(TreeChild(node));
+        const auto record = wanted.find(TreeData(node));
+        if (record != wanted.end())
+            found.emplace(record->second, node);
+    }
+    return found;
+}

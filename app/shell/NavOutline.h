@@ -16,6 +16,8 @@
 #include "platform/ui/Controls/TreeView.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class CLombDoc;
 class CObject;
@@ -127,6 +129,12 @@ public:
     HTREEITEM InsertRecordNode(HTREEITEM parent, HTREEITEM after, const CObject& record);
     // The same as the parent's `position`-th child; a position past the children appends.
     HTREEITEM InsertRecordNodeAt(HTREEITEM parent, int position, const CObject& record);
+    // The records' nodes one after another from the parent's `position`-th child on, the place
+    // found once.
+    void InsertRecordNodesAt(HTREEITEM parent, int position, const std::vector<const CObject*>& records);
+    // The nodes of the records, found in one walk below the root; a record without a node has
+    // none in the map.
+    std::unordered_map<const void*, HTREEITEM> FindRecordNodes(const std::vector<const CObject*>& records) const;
 
     CLombDoc* GetOutlineDocument() const { return m_pOutlineDoc; }
 

@@ -45,6 +45,9 @@ ON_NOTIFY(VGN_EDITBUTTON, IDC_DE_GRID, &CDeRowsPage::OnEditButton)
 ON_NOTIFY(VGN_READONLYTYPED, IDC_DE_GRID, &CDeRowsPage::OnReadOnlyTyped)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_DE_GRID, &CDeRowsPage::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_DE_GRID, &CDeRowsPage::OnAppendRows)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_DE_GRID, &CDeRowsPage::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_DE_GRID, &CDeRowsPage::OnEndBlockEdit)
 ON_MESSAGE(CDeferredMessage::kShow, &CDeRowsPage::OnShowRefusal)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -414,9 +417,68 @@ void CDeRowsPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         doc->SetModifiedFlag(TRUE);
         doc->UpdateAllViews(m_pOwnerView, kHintRecordChanged, row);
         m_grid.InvalidateRow(index);
+        // Within a paste the quota editor shows the current row once, when it ends.
+        if (m_bInBlock)
+            m_bBlockChanged = true;
+        else
+            ShowInPane();
+    }
+    m_paste.Stored(index, edit.refusal, index + 1, m_refusal, *this);
+}
+
+// Lines pasted past the last row make quota rows for them at the end, which they then fill. An
+// item with sub-items holds no quota rows.
+void CDeRowsPage::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = Record(header);
+    CLombDoc* doc = Document();
+    xm* item = Item();
+    m_paste.AppendRows(item ? int(item->m_arrDe.GetSize()) : 0, record.row, record.col,
+                       [&](int count, CString& why) {
+        if (!doc || !item) {
+            why = "没有选定的项目。";
+            return 0;
+        }
+        if (!item->IsLeaf()) {
+            why = "这个项目下有子项目，不能有定额。";
+            return 0;
+        }
+        for (int i = 0; i < count; ++i)
+            InsertNewQuotaRow(*doc, *item, -1);
+        EnableSubItemTab(false);
+        RowsChanged();
+        m_grid.SetRowCount(int(item->m_arrDe.GetSize()));
+        return count;
+    });
+}
+
+void CDeRowsPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
+    m_paste.BeginBlock();
+}
+
+// Rows made for pasted lines that were refused go again: the item grows by the lines it took.
+void CDeRowsPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    xm* item = Item();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    if (item && !refused.empty()) {
+        // The current quota row may be one of them: it comes from the focus again after.
+        Document()->m_pCurDe = nullptr;
+        for (int row : refused)
+            DeleteQuotaRow(*item, row);
+        if (item->m_arrDe.GetSize() == 0)
+            EnableSubItemTab(true);
+        RowsChanged();
+        ShowRows(m_grid.GetFocusRow());
+    } else if (m_bBlockChanged) {
         ShowInPane();
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, index + 1);
+    m_bInBlock = false;
+    m_bBlockChanged = false;
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT CDeRowsPage::OnShowRefusal(WPARAM, LPARAM) {

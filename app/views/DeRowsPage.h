@@ -66,6 +66,9 @@ public:
     // The rows of the drag this page started, while it is under way.
     QuotaRowDrag m_drag;
     int m_bDragging = 0;
+    // While the grid stores a block of cells: whether a row of it changed.
+    bool m_bInBlock = false;
+    bool m_bBlockChanged = false;
 
 protected:
     BOOL OnInitDialog() override;
@@ -81,6 +84,9 @@ protected:
     void OnReadOnlyTyped(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
     void OnDestroy();
 

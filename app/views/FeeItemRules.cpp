@@ -8,7 +8,9 @@
 
 #include "platform/base/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -197,23 +199,33 @@ bool ClickFeeItemCheck(qfb& table, int index, const CString& field) {
     return false;
 }
 
+// The line is stored into the table itself, which gets back what it held when a cell is refused:
+// the item, and every item when the line moves the total mark, the one edit that changes other
+// items. Keeping aside only what the line may change keeps a paste of many lines linear.
 PastedLineEdit StorePastedFeeItem(qfb& table, int index, const std::vector<PastedCell>& cells) {
     if (!IsFeeItemRow(table, index))
         return PastedLineEdit{};
-    qfb trial(table.m_nId, table);
+    const bool movesTotal = std::any_of(cells.begin(), cells.end(), [](const PastedCell& cell) {
+        return cell.toggle && cell.field == "合计项";
+    });
+    const int first = movesTotal ? 0 : index;
+    const int last = movesTotal ? table.m_arrQf.GetSize() - 1 : index;
+    std::vector<qf> kept;
+    for (int i = first; i <= last; ++i)
+        kept.emplace_back(*table.m_arrQf[i]);
     const PastedLineEdit edit = StorePastedCells(cells, [&](const PastedCell& cell) {
         if (cell.readOnly)
             return PastedLineEdit{};
         if (cell.toggle)
-            return CellStored(ClickFeeItemCheck(trial, index, cell.field));
+            return CellStored(ClickFeeItemCheck(table, index, cell.field));
         CString refusal;
         const bool changed =
-            StoreFeeItemText(trial, index, cell.field, cell.text, &refusal, cell.caption);
+            StoreFeeItemText(table, index, cell.field, cell.text, &refusal, cell.caption);
         return CellStored(changed, refusal);
     });
-    if (edit.changed)
-        for (int i = 0; i < table.m_arrQf.GetSize(); ++i)
-            table.m_arrQf[i]->CopyFrom(*trial.m_arrQf[i]);
+    if (!edit.refusal.IsEmpty())
+        for (int i = first; i <= last; ++i)
+            table.m_arrQf[i]->CopyFrom(kept[size_t(i - first)]);
     return edit;
 }
 

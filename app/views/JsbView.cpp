@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +121,9 @@ ON_NOTIFY(VGN_GETCELLDATA, IDC_JSB_GRID, &JsbView::OnGetCellData)
 ON_NOTIFY(VGN_SETCELLTEXT, IDC_JSB_GRID, &JsbView::OnSetCellText)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_JSB_GRID, &JsbView::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_JSB_GRID, &JsbView::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_JSB_GRID, &JsbView::OnAppendRows)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_JSB_GRID, &JsbView::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_JSB_GRID, &JsbView::OnEndBlockEdit)
 ON_MESSAGE(CDeferredMessage::kShow, &JsbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -262,13 +266,74 @@ void JsbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
     if (edit.changed) {
         CObject* table = list.At(row);
         doc->SetModifiedFlag(TRUE);
-        // The node's caption carries the name (a tower's also its foundations).
-        if (CViewHost* host = FindViewHost(this))
+        // The node's caption carries the name (a tower's also its foundations); within a paste
+        // the nodes show their tables once, when it ends.
+        if (m_inBlock)
+            m_blockReshown.push_back(table);
+        else if (CViewHost* host = FindViewHost(this))
             host->RetitleNode(table);
         doc->UpdateAllViews(this, kHintRecordChanged, table);
         m_grid.InvalidateRow(row);
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+    m_paste.Stored(row, edit.refusal, row + 1, m_refusal, *this);
+}
+
+// Lines pasted past the last row make tables for them at the end, each with its node, which the
+// lines then name.
+void JsbView::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = TableGridRecord(header);
+    CLombDoc* doc = Document();
+    if (!doc || !m_kind)
+        return;
+    TableList list(*doc, *m_kind);
+    m_paste.AppendRows(list.Count(), record.row, record.col, [&](int count, CString&) {
+        CViewHost* host = FindViewHost(this);
+        for (int i = 0; i < count; ++i) {
+            CObject* table = list.InsertNew(-1);
+            if (host)
+                host->InsertNode(list.ListObject(), table, nullptr);
+        }
+        doc->SetModifiedFlag(TRUE);
+        doc->UpdateAllViews(this, kHintChildrenChanged, const_cast<CObject*>(list.ListObject()));
+        m_grid.SetRowCount(list.Count());
+        return count;
+    });
+}
+
+void JsbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_inBlock = true;
+    m_blockReshown.clear();
+    m_paste.BeginBlock();
+}
+
+// Tables made for pasted lines that were refused go again, with their nodes: the list grows by
+// the lines it took. No item uses them yet.
+void JsbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_inBlock = false;
+    CLombDoc* doc = Document();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    // Tables refused go below; those kept that changed show their names (none is refused).
+    std::vector<const CObject*> reshown = std::exchange(m_blockReshown, {});
+    if (CViewHost* host = FindViewHost(this); host && !reshown.empty())
+        host->ReshowNodes(reshown);
+    if (doc && m_kind && !refused.empty()) {
+        TableList list(*doc, *m_kind);
+        CViewHost* host = FindViewHost(this);
+        for (int row : refused) {
+            CObject* table = list.At(row);
+            if (!table)
+                continue;
+            doc->UpdateAllViews(this, kHintRecordRemoving, table);
+            if (host)
+                host->RemoveNode(table);
+            list.DeleteAt(row);
+        }
+        Changed(const_cast<CObject*>(list.ListObject()), kHintChildrenChanged);
+    }
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT JsbView::OnShowRefusal(WPARAM, LPARAM) {

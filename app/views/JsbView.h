@@ -17,6 +17,7 @@
 #include "platform/mfc/StringArray.h"
 
 #include <optional>
+#include <vector>
 
 class CLombDoc;
 
@@ -42,6 +43,9 @@ protected:
     void OnSetCellText(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -64,6 +68,9 @@ private:
     CStringArray m_arrComponentTypes;
     CDeferredMessage m_refusal; // why typed foundations were refused, told once the grid's edit has ended
     CRowPaste m_paste;          // the line being pasted, stored whole into its table's row when it ends
+    // While a paste is stored: the tables whose nodes show them anew when it ends.
+    bool m_inBlock = false;
+    std::vector<const CObject*> m_blockReshown;
 };
 
 // "计算列表": tabs, a tree and buttons that show and do nothing yet.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 
@@ -94,13 +95,75 @@ void COutlineList::OnEndPasteRow(const NMVGRID& record) {
     const OutlineCellEdit edit = StorePastedRow(record.row, cells);
     if (edit.stored) {
         RecordChanged(record.row);
-        if (edit.retitle)
+        // Within a paste the nodes show their records once, when it ends.
+        if (m_inBlock && (edit.retitle || edit.reimage))
+            m_blockReshown.push_back(record.row);
+        if (!m_inBlock && edit.retitle)
             RetitleNode(record.row);
-        if (edit.reimage)
+        if (!m_inBlock && edit.reimage)
             ReimageNode(record.row, NodeImageOf(record.row));
         m_grid.InvalidateRow(record.row);
     }
-    CRowPaste::Refuse(m_refusal, ListWindow(), edit.refusal, record.row + 1);
+    m_paste.Stored(record.row, edit.refusal, record.row + 1, m_refusal, ListWindow());
+}
+
+// The records come now, their nodes when the paste ends: only those of the lines taken, placed
+// in one pass.
+void COutlineList::OnAppendRows(const NMVGRID& record) {
+    CLombDoc* doc = ListDocument();
+    m_paste.AppendRows(ListOwner() ? ListSize() : 0, record.row, record.col, [&](int count, CString&) {
+        if (!doc || !ListOwner())
+            return 0;
+        if (m_madeFrom < 0)
+            m_madeFrom = ListSize();
+        for (int i = 0; i < count; ++i)
+            InsertNewRecord(*doc, ListSize());
+        ListChanged();
+        m_grid.SetRowCount(ListSize());
+        return count;
+    });
+}
+
+void COutlineList::OnBeginBlockEdit() {
+    m_inBlock = true;
+    m_madeFrom = -1;
+    m_blockReshown.clear();
+    m_paste.BeginBlock();
+}
+
+void COutlineList::OnEndBlockEdit() {
+    m_inBlock = false;
+    CLombDoc* doc = ListDocument();
+    CViewHost* host = FindViewHost(&ListWindow());
+    const int madeFrom = std::exchange(m_madeFrom, -1);
+    const std::vector<int> reshown = std::exchange(m_blockReshown, {});
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    if (doc && ListOwner()) {
+        // The records made for refused lines go again; they have no nodes yet.
+        for (int row : refused) {
+            if (CObject* made = RecordAt(row)) {
+                doc->UpdateAllViews(ListView(), kHintRecordRemoving, made);
+                DestroyRecord(*doc, row);
+            }
+        }
+        if (host && madeFrom >= 0 && madeFrom < ListSize()) {
+            std::vector<const CObject*> made;
+            for (int row = madeFrom; row < ListSize(); ++row)
+                made.push_back(RecordAt(row));
+            host->InsertNodesAt(ListOwner(), made, madeFrom);
+        }
+        std::vector<const CObject*> changed;
+        for (int row : reshown)
+            if (madeFrom < 0 || row < madeFrom)
+                changed.push_back(RecordAt(row));
+        if (host && !changed.empty())
+            host->ReshowNodes(changed);
+        if (!refused.empty()) {
+            ListChanged();
+            ShowRows(std::min(m_grid.GetFocusRow(), ListSize() - 1));
+        }
+    }
+    m_paste.EndBlock(m_refusal, ListWindow(), PastedRecordsNote(m_paste.RowsMadeAndKept()));
 }
 
 void COutlineList::AppendRow() {

@@ -107,6 +107,8 @@ protected:
     // they changed (the item list opens or closes its host's quota-row tab).
     virtual void RowsChanging() {}
     virtual void RowsChanged() {}
+    // What records made from pasted text lack (only the cells came): for the paste's message.
+    virtual CString PastedRecordsNote(int made) const = 0;
 
     // The grid's notifications that the two lists handle alike.
     void OnBeginDragRows(const NMVGRID& record);
@@ -125,6 +127,12 @@ protected:
     // grid stores meanwhile are gathered (m_paste) and stored together when it ends.
     void OnBeginPasteRow(NMVGRID& record);
     void OnEndPasteRow(const NMVGRID& record);
+    // A paste (VGN_BEGINBLOCKEDIT ... VGN_ENDBLOCKEDIT) past the last row makes records for its
+    // lines at the end (VGN_APPENDROWS), each with its node; those whose lines were refused go
+    // again when it ends, and one message tells what it left and what the records made lack.
+    void OnAppendRows(const NMVGRID& record);
+    void OnBeginBlockEdit();
+    void OnEndBlockEdit();
 
     CString FieldOf(int col) const { return ColumnField(m_grid, col); }
     int FocusCol() const { return FocusColumn(m_grid); }
@@ -143,6 +151,11 @@ protected:
 
     CDeferredMessage m_refusal;
     CRowPaste m_paste;
+    // While a paste is stored: the first record made for it (-1: none), and the rows whose nodes
+    // show their records anew when it ends.
+    bool m_inBlock = false;
+    int m_madeFrom = -1;
+    std::vector<int> m_blockReshown;
 
 private:
     void InsertNear(int offset);

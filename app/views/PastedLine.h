@@ -82,3 +82,19 @@ PastedLineEdit StorePastedColumns(Trial& trial, const std::vector<PastedCell>& c
 // The message for a line refused: the cell's reason, then the row (its number as the grid shows
 // it) that was left as it was.
 CString PastedLineRefusal(const CString& refusal, int rowNumber);
+// The same for a line that was to go into a row made for it: the row is not kept, and the line
+// is named by its place among the pasted lines.
+CString PastedNewLineRefusal(const CString& refusal, int lineNumber);
+
+// What a paste of lines left, told in one message when it ends.
+struct PasteOutcome {
+    int lines = 0;        // the lines pasted, when some found no row
+    int notMade = 0;      // the last lines, for which no row was made
+    CString whyNotMade;   // why
+    int refused = 0;      // lines refused by a cell
+    CString firstRefusal; // the first of them, as PastedLineRefusal or PastedNewLineRefusal say it
+    CString note;         // what the rows made for the paste lack
+};
+
+// The message, empty when the paste left nothing and has no note.
+CString PasteOutcomeText(const PasteOutcome& outcome);

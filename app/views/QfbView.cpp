@@ -78,6 +78,9 @@ ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_QFB_GRID, &QfbView::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_QFB_GRID, &QfbView::OnDropRows)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_QFB_GRID, &QfbView::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_QFB_GRID, &QfbView::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_QFB_GRID, &QfbView::OnAppendRows)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_QFB_GRID, &QfbView::OnEndBlockEdit)
 ON_MESSAGE(CDeferredMessage::kShow, &QfbView::OnShowRefusal)
 END_MESSAGE_MAP()
 
@@ -201,6 +204,10 @@ void QfbView::OnUpdate(CView*, LPARAM hint, CObject* record) {
 }
 
 void QfbView::ItemsChanged() {
+    if (m_bInBlock) {
+        m_bBlockChanged = true;
+        return;
+    }
     CLombDoc* doc = Document();
     if (!doc)
         return;
@@ -434,7 +441,50 @@ void QfbView::OnEndPasteRow(NMHDR* header, LRESULT* result) {
         ItemsChanged();
         ::InvalidateRect(m_grid.GetSafeHwnd(), nullptr, FALSE);
     }
-    CRowPaste::Refuse(m_refusal, *this, edit.refusal, row + 1);
+    m_paste.Stored(row, edit.refusal, row + 1, m_refusal, *this);
+}
+
+// Lines pasted past the last row make fee items for them at the end, which they then fill.
+void QfbView::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const NMVGRID& record = FeeGridRecord(header);
+    qfb* table = Table();
+    m_paste.AppendRows(table ? table->m_arrQf.GetSize() : 0, record.row, record.col,
+                       [&](int count, CString& why) {
+        if (!table) {
+            why = "没有选定的取费表。";
+            return 0;
+        }
+        for (int i = 0; i < count; ++i)
+            InsertNewFeeItem(*table, -1);
+        ItemsChanged();
+        m_grid.SetRowCount(table->m_arrQf.GetSize());
+        return count;
+    });
+}
+
+// A paste stores many items: the other views are told once, when it ends.
+void QfbView::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    m_bInBlock = true;
+    m_bBlockChanged = false;
+    m_paste.BeginBlock();
+}
+
+// Items made for pasted lines that were refused go again: the table grows by the lines it took.
+void QfbView::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    qfb* table = Table();
+    const std::vector<int> refused = m_paste.RowsToRemove();
+    for (int row : refused)
+        m_bBlockChanged = (table && DeleteFeeItem(*table, row)) || m_bBlockChanged;
+    if (table && !refused.empty())
+        m_grid.SetRowCount(table->m_arrQf.GetSize());
+    m_bInBlock = false;
+    if (m_bBlockChanged)
+        ItemsChanged();
+    m_bBlockChanged = false;
+    m_paste.EndBlock(m_refusal, *this);
 }
 
 LRESULT QfbView::OnShowRefusal(WPARAM, LPARAM) {

@@ -66,6 +66,9 @@ protected:
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     LRESULT OnShowRefusal(WPARAM, LPARAM);
 
 private:
@@ -97,6 +100,9 @@ private:
     } m_entered;
     CDeferredMessage m_refusal; // why a typed text was not taken, told once the edit has ended
     CRowPaste m_paste;          // the line being pasted, stored whole into its item when it ends
+    // While the grid stores a block of cells: whether an item of it changed.
+    bool m_bInBlock = false;
+    bool m_bBlockChanged = false;
     CStringArray m_arrSeqList;
     CStringArray m_arrClassList;
 };

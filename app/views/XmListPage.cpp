@@ -40,6 +40,9 @@ ON_NOTIFY(VGN_GETCHECKSTATE, IDC_XM_LIST_GRID, &XmListPage::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_XM_LIST_GRID, &XmListPage::OnCheckClick)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_XM_LIST_GRID, &XmListPage::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_XM_LIST_GRID, &XmListPage::OnAppendRows)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_XM_LIST_GRID, &XmListPage::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_XM_LIST_GRID, &XmListPage::OnEndBlockEdit)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_XM_LIST_GRID, &XmListPage::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_XM_LIST_GRID, &XmListPage::OnDropRows)
 ON_NOTIFY(VGN_COPYROWS, IDC_XM_LIST_GRID, &XmListPage::OnCopyRows)
@@ -243,6 +246,29 @@ void XmListPage::OnSetCellText(NMHDR* header, LRESULT* result) {
 void XmListPage::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
     COutlineList::OnBeginPasteRow(ItemListRecord(header));
+}
+
+void XmListPage::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnAppendRows(ItemListRecord(header));
+}
+
+void XmListPage::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnBeginBlockEdit();
+}
+
+void XmListPage::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnEndBlockEdit();
+}
+
+// Text carries the cells alone, never what lies below a record.
+CString XmListPage::PastedRecordsNote(int made) const {
+    CString note;
+    if (made > 0)
+        note.Format("新增的 %d 个项目只有粘贴的各列内容，没有定额：定额要在各项目的“定额”页添加。", made);
+    return note;
 }
 
 void XmListPage::OnEndPasteRow(NMHDR* header, LRESULT* result) {

@@ -55,6 +55,9 @@ protected:
     void OnCheckClick(NMHDR* header, LRESULT* result);
     void OnBeginPasteRow(NMHDR* header, LRESULT* result);
     void OnEndPasteRow(NMHDR* header, LRESULT* result);
+    void OnAppendRows(NMHDR* header, LRESULT* result);
+    void OnBeginBlockEdit(NMHDR* header, LRESULT* result);
+    void OnEndBlockEdit(NMHDR* header, LRESULT* result);
     void OnBeginDragRows(NMHDR* header, LRESULT* result);
     void OnDropRows(NMHDR* header, LRESULT* result);
     void OnCopyRows(NMHDR* header, LRESULT* result);
@@ -69,6 +72,7 @@ protected:
     int ListSize() const override;
     CObject* RecordAt(int index) const override;
     CObject* InsertNewRecord(CLombDoc& doc, int index) override;
+    CString PastedRecordsNote(int made) const override;
     CObject* InsertRecordCopy(CLombDoc& doc, int index) override;
     bool DestroyRecord(CLombDoc& doc, int index) override;
     bool DestroyAllRecords(CLombDoc& doc) override;

@@ -47,6 +47,9 @@ ON_NOTIFY(VGN_GETCHECKSTATE, IDC_ZB_GRID, &ZbBrowForm::OnGetCheckState)
 ON_NOTIFY(VGN_CHECKCLICK, IDC_ZB_GRID, &ZbBrowForm::OnCheckClick)
 ON_NOTIFY(VGN_BEGINPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnBeginPasteRow)
 ON_NOTIFY(VGN_ENDPASTEROW, IDC_ZB_GRID, &ZbBrowForm::OnEndPasteRow)
+ON_NOTIFY(VGN_APPENDROWS, IDC_ZB_GRID, &ZbBrowForm::OnAppendRows)
+ON_NOTIFY(VGN_BEGINBLOCKEDIT, IDC_ZB_GRID, &ZbBrowForm::OnBeginBlockEdit)
+ON_NOTIFY(VGN_ENDBLOCKEDIT, IDC_ZB_GRID, &ZbBrowForm::OnEndBlockEdit)
 ON_NOTIFY(VGN_RBUTTONDOWN, IDC_ZB_GRID, &ZbBrowForm::OnRButtonDown)
 ON_NOTIFY(VGN_BEGINDRAGROWS, IDC_ZB_GRID, &ZbBrowForm::OnBeginDragRows)
 ON_NOTIFY(VGN_DROPROWS, IDC_ZB_GRID, &ZbBrowForm::OnDropRows)
@@ -225,6 +228,29 @@ void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
 void ZbBrowForm::OnBeginPasteRow(NMHDR* header, LRESULT* result) {
     *result = 0;
     COutlineList::OnBeginPasteRow(SummaryRecord(header));
+}
+
+void ZbBrowForm::OnAppendRows(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnAppendRows(SummaryRecord(header));
+}
+
+void ZbBrowForm::OnBeginBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnBeginBlockEdit();
+}
+
+void ZbBrowForm::OnEndBlockEdit(NMHDR*, LRESULT* result) {
+    *result = 0;
+    COutlineList::OnEndBlockEdit();
+}
+
+// Text carries the cells alone, never what lies below a record.
+CString ZbBrowForm::PastedRecordsNote(int made) const {
+    CString note;
+    if (made > 0)
+        note.Format("新增的 %d 个子项目只有粘贴的各列内容，没有项目和定额。", made);
+    return note;
 }
 
 void ZbBrowForm::OnEndPasteRow(NMHDR* header, LRESULT* result) {

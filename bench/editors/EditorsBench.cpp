@@ -10,6 +10,10 @@
 //            linearly with the lines.
 //   ComponentLinesPaste/N: the same into the material grid of a tower's component of N + 6
 //            lines (the tower view's "构件组成"): grows linearly with the lines.
+//   MaterialLinesPasteGrowing/N, ComponentLinesPasteGrowing/N: the same N lines pasted into a
+//            table (a component) of 6 lines, from its first line, the paste making the N - 6
+//            lines past the last: as fast as the paste into a table that has the lines, and
+//            linear in them.
 //   EarthworkFillRecalc/N: an earthwork grid filled with N items and every row recomputed, up to
 //            40,000 items: grows linearly with the items.
 //   WeightTableGenerate/N: a weight and transport table generated from N material tables of
@@ -194,6 +198,62 @@ void BM_ComponentPaste(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_PasteGrowing(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    TableScreen screen(6);
+    const std::string text = PastedLinesText(lines, 0);
+    CVirtualGridCtrl& grid = screen.Grid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (screen.table->m_arrZzcl.GetSize() > 6)
+            DeleteMaterialLine(*screen.table, screen.table->m_arrZzcl.GetSize() - 1);
+        screen.view->m_sumPage.Refresh();
+        grid.SetFocusCell(CGridCoord(1, 0));
+        state.ResumeTiming();
+        grid.PasteText(text);
+    }
+    bool parallel = true; // a value for every line in every tower-group column
+    for (int c = 0; c < screen.table->m_arrDjl.GetSize(); ++c)
+        parallel = parallel && screen.table->m_arrDjl[c]->m_arrValues.GetSize() == lines;
+    if (screen.table->m_arrZzcl.GetSize() != lines || !parallel)
+        state.SkipWithError("the table did not take every line");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ComponentPasteGrowing(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    PrepareEditors();
+    viewbench::ViewScreen screen;
+    auto* tower = new gt(1, "ZM1-24");
+    auto* component = new gj;
+    component->m_strName = "塔身";
+    tower->m_arrGj.Add(component);
+    screen.doc->m_arrGt.Add(tower);
+    screen.doc->m_pCurGt = tower;
+    auto* view = dynamic_cast<GtView*>(screen.Open(RUNTIME_CLASS(GtView), "杆塔"));
+    view->SetActivePage(GtView::kPartsTab);
+    CGtPartsPage& page = view->m_partsPage;
+    const std::string text = PastedComponentLinesText(lines, 0);
+    std::unique_ptr<clb> six(MakeBenchTable(6));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = component->m_arrZzcl.GetSize() - 1; i >= 0; --i)
+            delete component->m_arrZzcl[i];
+        component->m_arrZzcl.RemoveAll();
+        component->AppendTableMaterials(*six);
+        page.m_gjGrid.SetFocusCell(1, 1);
+        page.Refresh();
+        ui::PumpMessages();
+        ui::SetClipboardText(nullptr, text.c_str());
+        page.m_zzclGrid.SetFocusCell(1, 1);
+        state.ResumeTiming();
+        page.m_zzclGrid.OnEditPaste();
+    }
+    if (component->m_arrZzcl.GetSize() != lines || component->m_arrZzcl[lines - 1]->m_strCode.IsEmpty())
+        state.SkipWithError("the component did not take every line");
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_EarthworkFillRecalc(benchmark::State& state) {
     PrepareEditors();
     const int count = static_cast<int>(state.range(0));
@@ -257,3 +317,5 @@ BENCHMARK(BM_InsertDelete)->Name("MaterialLineInsertDelete")->Arg(1000)->Arg(100
 BENCHMARK(BM_Drop)->Name("MaterialLinesDrop")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste)->Name("MaterialLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComponentPaste)->Name("ComponentLinesPaste")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteGrowing)->Name("MaterialLinesPasteGrowing")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComponentPasteGrowing)->Name("ComponentLinesPasteGrowing")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "app/model/Towers.h"
 
 #include "app/grid/GridCtrl.h"
+#include "app/grid/VirtualGrid.h"
 
 #include "platform/gdi/Image.h"
 #include "platform/ui/CommonDialogs.h"
@@ -204,6 +205,25 @@ int RowPixelsNotOnScreen(CGridCtrl& grid, int row) {
                 painted->Pixel(x + origin.x - gridWindow.left, y + origin.y - gridWindow.top))
                 ++differing;
     return differing;
+}
+
+PasteGrid OfGrid(CVirtualGridCtrl& grid) {
+    return {grid.GetSafeHwnd(),
+            [&grid](int row, int col) { return grid.GetCellRect(CGridCoord(col, row)); },
+            [&grid](int row, int col) { return std::string(grid.CellText(CGridCoord(col, row)).c_str()); },
+            grid.GetColumns()->GetCount(),
+            [&grid](int row, int col) { grid.MakeCellVisible(CGridCoord(col, row)); }};
+}
+
+PasteGrid OfGrid(CGridCtrl& grid) {
+    return {grid.GetSafeHwnd(),
+            [&grid](int row, int col) {
+                RECT rect{};
+                grid.GetCellRect(row, col, &rect);
+                return rect;
+            },
+            [&grid](int row, int col) { return std::string(grid.GetItemText(row, col).c_str()); },
+            grid.GetColumnCount(), [&grid](int row, int col) { grid.EnsureVisible(row, col); }};
 }
 
 gt* MakeEarthTower(CLombDoc& doc, const char* name, int foundations, int items) {

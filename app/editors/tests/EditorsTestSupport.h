@@ -7,12 +7,14 @@
 #include "platform/mfc/View.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 class CGridCtrl;
+class CVirtualGridCtrl;
 class CWnd;
 class GtView;
 class clb;
@@ -51,6 +53,21 @@ std::vector<std::string> DrawnWords(HWND window);
 // How many pixels of the row's cells on the screen (the painted surface of the grid's top-level
 // window) differ from the grid painting itself now: 0 when the screen shows the row as it is.
 int RowPixelsNotOnScreen(CGridCtrl& grid, int row);
+
+// A grid of a view just opened, as the mouse and the keys reach it: a cell's rectangle and text
+// by grid row and column, its column count, and a scroll that brings a cell into sight.
+struct PasteGrid {
+    HWND window = nullptr;
+    std::function<RECT(int row, int col)> cellRect;
+    std::function<std::string(int row, int col)> text;
+    int columns = 0;
+    std::function<void(int row, int col)> reveal;
+    // Chooses the row's cells but its number (the outline's grids); null where the row copied by
+    // its number is the row's text.
+    std::function<void(int row)> chooseCells = nullptr;
+};
+PasteGrid OfGrid(CVirtualGridCtrl& grid);
+PasteGrid OfGrid(CGridCtrl& grid);
 
 // A tower of the document (its next id) with geology 坚土, type 双杆(带拉线) and `items` earthwork
 // items "<name>-<i>", each a 1 m³ straight pit of one pit per foundation, computed.

@@ -46,24 +46,6 @@ using viewstest::NotLoss;
 using viewstest::NotNumber;
 using viewstest::NotWhole;
 
-// A grid of a view just opened, as the mouse and the keys reach it.
-struct PasteGrid {
-    HWND window = nullptr;
-    std::function<RECT(int row, int col)> cellRect;
-    std::function<std::string(int row, int col)> text;
-    int columns = 0;
-    // Chooses the row's cells but its number (the outline's grids); null where the row copied by
-    // its number is the row's text.
-    std::function<void(int row)> chooseCells = nullptr;
-};
-
-PasteGrid OfGrid(CVirtualGridCtrl& grid) {
-    return {grid.GetSafeHwnd(),
-            [&grid](int row, int col) { return grid.GetCellRect(CGridCoord(col, row)); },
-            [&grid](int row, int col) { return std::string(grid.CellText(CGridCoord(col, row)).c_str()); },
-            grid.GetColumns()->GetCount()};
-}
-
 // A grid of the outline, whose rows copied by their numbers are records.
 PasteGrid OfOutlineGrid(CVirtualGridCtrl& grid) {
     PasteGrid pasted = OfGrid(grid);
@@ -71,17 +53,6 @@ PasteGrid OfOutlineGrid(CVirtualGridCtrl& grid) {
         grid.SetSelection(CGridCoord(1, row), CGridCoord(grid.GetColumns()->GetCount() - 1, row));
     };
     return pasted;
-}
-
-PasteGrid OfGrid(CGridCtrl& grid) {
-    return {grid.GetSafeHwnd(),
-            [&grid](int row, int col) {
-                RECT rect{};
-                grid.GetCellRect(row, col, &rect);
-                return rect;
-            },
-            [&grid](int row, int col) { return std::string(grid.GetItemText(row, col).c_str()); },
-            grid.GetColumnCount()};
 }
 
 // One grid: its view opened on records of its own, two rows whose records differ, a cell of the

@@ -570,7 +570,8 @@ TEST_F(GridCtrlTest, PasteFollowsTheTextsLinesAndFields) {
     EXPECT_EQ(Text(4, kName), "z");
     EXPECT_EQ(Text(4, kQuantity), "1.50") << "read-only cells are skipped";
     EXPECT_EQ(Text(5, kName), "a");
-    EXPECT_EQ(Text(5, kQuantity), "8.00") << "separators in a row count as one";
+    EXPECT_EQ(Text(5, kQuantity), "0.00") << "an empty field is a cell of its own";
+    EXPECT_EQ(Text(5, kSoil), "8") << "the fields after an empty one stay in their columns";
     EXPECT_TRUE(grid.GetModified(2, kName));
     // A paste larger than the grid stops at its edges.
     Focus(12, kKind);
@@ -619,6 +620,79 @@ TEST_F(GridCtrlTest, WholeRowsPasteIntoTheirOwnColumns) {
     EXPECT_LT(at("BEGINPASTEROW 7,1"), at("ENDLABELEDIT 7,1"));
     EXPECT_LT(at("ENDLABELEDIT 7,5"), at("ENDPASTEROW 7,1"));
     EXPECT_LT(at("ENDPASTEROW 7,1"), at("BEGINPASTEROW 8,1"));
+}
+
+// Lines past the last row ask the owner for rows, within the paste's block and before its
+// lines; the lines go into the rows it makes, and those it makes none for are not pasted. A
+// table without rows takes a paste from its first row, the focus nowhere.
+TEST_F(GridCtrlTest, LinesPastTheLastRowGoIntoTheRowsTheOwnerMakes) {
+    int rowsMade = 1;
+    parent.extra = [&, store = parent.extra](NMHDR* header) {
+        store(header);
+        if (header->code != GVN_APPENDROWS)
+            return;
+        const int first = grid.GetRowCount();
+        grid.SetRowCount(first + std::min(rowsMade, reinterpret_cast<NMGRIDCTRL*>(header)->iRow));
+        for (int row = first; row < grid.GetRowCount(); ++row)
+            grid.SetItemText(row, kNo, std::to_string(row).c_str());
+    };
+    Focus(11, kName);
+    ui::SetClipboardText(nullptr, "甲\n乙\n丙\n丁");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(grid.GetRowCount(), 14);
+    EXPECT_EQ(Text(11, kName), "甲");
+    EXPECT_EQ(Text(12, kName), "乙");
+    EXPECT_EQ(Text(13, kName), "丙") << "the row the owner made";
+    EXPECT_EQ(parent.Heard("APPENDROWS"), std::vector<std::string>{"APPENDROWS 2 of 4"});
+    EXPECT_EQ(parent.Heard("BEGINPASTEROW").size(), 3u) << "no line without a row";
+    const auto at = [this](UINT code) {
+        return std::find(parent.codes.begin(), parent.codes.end(), code) - parent.codes.begin();
+    };
+    EXPECT_LT(at(GVN_BEGINBLOCKEDIT), at(GVN_APPENDROWS));
+    EXPECT_LT(at(GVN_APPENDROWS), at(GVN_BEGINPASTEROW));
+
+    // Only the headings: the paste starts below them.
+    grid.SetRowCount(1);
+    ASSERT_FALSE(grid.IsValid(grid.GetFocusCell()));
+    SetFocus(grid.m_hWnd);
+    rowsMade = 10;
+    parent.Clear();
+    ui::SetClipboardText(nullptr, "x\t2\ny\t3");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(parent.Heard("APPENDROWS"), std::vector<std::string>{"APPENDROWS 2 of 2"});
+    ASSERT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(Text(1, kName), "x");
+    EXPECT_EQ(Text(2, kQuantity), "3.00");
+}
+
+// Whole rows copied by another program carry no mark: their first line tells them, as one caption
+// a column or as many fields as a whole row with a number first. They go into their own columns
+// as this grid's own copied rows do; other text fills from the focus cell.
+TEST_F(GridCtrlTest, AnotherProgramsWholeRowsGoIntoTheirOwnColumns) {
+    grid.SetItemText(0, kNo, "编号");
+    const struct {
+        const char* what;
+        const char* text;
+        int row;                   // the first row written
+        std::vector<std::string> cells; // kName, kQuantity, kSoil of that row
+    } cases[] = {
+        {"rows by their numbers", "7\t基坑7\t2.5\t坚土\t \t \n8\t基坑8\t3\t岩石\t \t ", 4,
+         {"基坑7", "2.50", "坚土"}},
+        {"the captions first", "编号\t名称\t数量\t土质\t方量类型\t锁定\n9\t坑\t4\t普通土\t\t", 4,
+         {"坑", "4.00", "普通土"}},
+        {"a field short of a row", "7\t基坑7\t2.5\t坚土\t ", 4, {"7", "0.00", "2.5"}},
+        {"no number first", "甲\t基坑7\t2.5\t坚土\t \t ", 4, {"甲", "0.00", "2.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus(c.row, kName);
+        ui::SetClipboardText(nullptr, c.text);
+        driver.Press('V', ui::TestDriver::Ctrl);
+        EXPECT_EQ(Text(c.row, kName), c.cells[0]);
+        EXPECT_EQ(Text(c.row, kQuantity), c.cells[1]);
+        EXPECT_EQ(Text(c.row, kSoil), c.cells[2]);
+        EXPECT_EQ(Text(c.row, kNo), std::to_string(c.row)) << "the row keeps its number";
+    }
 }
 
 TEST_F(GridCtrlTest, PastedCellsKeepNoControlCharacters) {

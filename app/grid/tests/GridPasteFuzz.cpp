@@ -2,7 +2,7 @@
 // as a "Grid.dat" layout applied to a virtual grid. The first byte picks the cell the paste starts
 // at and, in its top two bits, how many row-number fields each line begins with (text copied from
 // whole rows, marked so beside the cell grid's text too); the rest is the text (and the layout's
-// lines).
+// lines). Lines past the last row make a few rows, so that some lines find none.
 #include "app/grid/GridCtrl.h"
 #include "app/grid/GridLayout.h"
 #include "app/grid/GridText.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/WindowClass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,12 +21,31 @@
 
 namespace {
 
-// A parent that makes every third cell read-only, answers check states from the row and takes
-// the pasted lines of even rows whole (hearing their read-only cells too).
+// Rows made for a paste past the last row: a few, so that some lines find none.
+constexpr int kMostRowsMade = 5;
+
+CVirtualGridCtrl* g_virtualGrid = nullptr;
+CGridCtrl* g_cellGrid = nullptr;
+
+// A parent that makes every third cell read-only, answers check states from the row, takes the
+// pasted lines of even rows whole (hearing their read-only cells too) and makes a few rows for
+// lines past the last.
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_NOTIFY)
         return DefWindowProc(hwnd, message, wParam, lParam);
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == GVN_APPENDROWS) {
+        const int wanted = reinterpret_cast<NMGRIDCTRL*>(lParam)->iRow;
+        if (g_cellGrid)
+            g_cellGrid->SetRowCount(g_cellGrid->GetRowCount() + std::min(wanted, kMostRowsMade));
+        return 0;
+    }
     auto* record = reinterpret_cast<NMVGRID*>(lParam);
+    if (record->hdr.code == VGN_APPENDROWS) {
+        if (g_virtualGrid)
+            g_virtualGrid->SetRowCount(g_virtualGrid->GetRowCount() + std::min(record->row, kMostRowsMade));
+        return 0;
+    }
     if (record->hdr.code == VGN_GETREADONLY && (record->row + record->col) % 3 == 0)
         record->readOnly = 1;
     if (record->hdr.code == VGN_GETCHECKSTATE)
@@ -64,6 +84,8 @@ struct Grids {
         cellGrid.SetFixedColumnCount(1);
         cellGrid.GetCell(5, 3)->m_bReadOnly = TRUE;
         cellGrid.SetItemState(6, 4, GVIS_READONLY);
+        g_virtualGrid = &virtualGrid;
+        g_cellGrid = &cellGrid;
     }
 
     HWND parent = nullptr;
@@ -97,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const int at = data[0];
+    grids.virtualGrid.SetRowCount(40);
+    grids.cellGrid.SetRowCount(30);
     grids.virtualGrid.SetFocusCell(CGridCoord(at % 6, at % 41));
     grids.virtualGrid.PasteText(text, at >> 6);
     ui::SetClipboardText(grids.parent, std::string(text));

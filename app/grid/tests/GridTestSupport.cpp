@@ -5,6 +5,7 @@
 #include "platform/ui/WindowClass.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace gridtest {
 
@@ -101,6 +102,14 @@ LRESULT TableParent::OnNotifyFor(NMHDR* header) {
                            : code == GVN_ENDPASTEROW   ? "ENDPASTEROW "
                                                        : "BEGINDRAG ";
         heard.push_back(name + Cell(record->iRow, record->iColumn));
+    } else if (code == VGN_APPENDROWS) {
+        const auto* record = reinterpret_cast<NMVGRID*>(header);
+        heard.push_back("APPENDROWS " + std::to_string(record->row) + " of " +
+                        std::to_string(record->col));
+    } else if (code == GVN_APPENDROWS) {
+        const auto* record = reinterpret_cast<NMGRIDCTRL*>(header);
+        heard.push_back("APPENDROWS " + std::to_string(record->iRow) + " of " +
+                        std::to_string(record->iColumn));
     }
     if (extra)
         extra(header);

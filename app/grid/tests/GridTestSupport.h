@@ -44,7 +44,7 @@ public:
     // "SETCELLTEXT 2,1 12.50", "CHECKCLICK 3,0", "ROWCHANGED 1,4 focus 3", "EDITBUTTON 2,1",
     // "RBUTTONDOWN 1,2", "BEGINDRAGROWS 1-3", "DROPROWS 5 DROPEFFECT_COPY", "BEGINPASTEROW 4",
     // "ENDPASTEROW 4" (virtual grid), "BEGINPASTEROW 4,1", "ENDPASTEROW 4,1" (cell grid),
-    // "ENDLABELEDIT 2,1",
+    // "ENDLABELEDIT 2,1", "APPENDROWS 3 of 5" (either grid: rows wanted, lines in all),
     // "BEGINLABELEDIT 2,1", "ITEMCHANGED 2,1" ... (virtual grid cells as col,row; cell grid
     // cells as row,col).
     std::vector<std::string> heard;

@@ -643,6 +643,84 @@ TEST_F(VirtualGridTest, CopiedRowsAreOfferedToTheParentWhichMayTakeThePaste) {
     EXPECT_EQ(parent.data.Cell(7, kName), "导线架设1");
 }
 
+// Lines past the last row ask the parent for rows, within the paste's block and before its lines;
+// they go into the rows it makes, and those it makes none for are not pasted. A grid without rows
+// takes a paste from its first row.
+TEST_F(VirtualGridTest, LinesPastTheLastRowGoIntoTheRowsTheParentMakes) {
+    int rowsMade = 1;
+    parent.extra = [&](NMHDR* header) {
+        if (header->code != VGN_APPENDROWS)
+            return;
+        grid.SetRowCount(grid.GetRowCount() + std::min(rowsMade, reinterpret_cast<NMVGRID*>(header)->row));
+    };
+    Select(kName, 18);
+    ui::SetClipboardText(nullptr, "a\t2\nb\nc\nd\ne\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(parent.Heard("APPENDROWS"), std::vector<std::string>{"APPENDROWS 3 of 5"});
+    ASSERT_EQ(grid.GetRowCount(), 21);
+    EXPECT_EQ(parent.data.Cell(18, kName), "a");
+    EXPECT_EQ(parent.data.Cell(19, kName), "b");
+    EXPECT_EQ(parent.data.Cell(20, kName), "c") << "the row the parent made";
+    EXPECT_EQ(parent.Heard("BEGINPASTEROW").size(), 3u) << "no line without a row";
+    const auto at = [this](UINT code) {
+        return std::find(parent.codes.begin(), parent.codes.end(), code) - parent.codes.begin();
+    };
+    EXPECT_LT(at(VGN_BEGINBLOCKEDIT), at(VGN_APPENDROWS));
+    EXPECT_LT(at(VGN_APPENDROWS), at(VGN_BEGINPASTEROW));
+    EXPECT_LT(at(VGN_ENDPASTEROW), at(VGN_ENDBLOCKEDIT));
+
+    // A grid without rows.
+    grid.SetRowCount(0);
+    parent.data.cells.clear();
+    rowsMade = 10;
+    parent.Clear();
+    SetFocus(grid.m_hWnd);
+    driver.Press('V', ui::TestDriver::Ctrl);
+    EXPECT_EQ(parent.Heard("APPENDROWS"), std::vector<std::string>{"APPENDROWS 5 of 5"});
+    EXPECT_EQ(grid.GetRowCount(), 5);
+    EXPECT_EQ(parent.data.Cell(0, kName), "a");
+    EXPECT_EQ(parent.data.Cell(0, kQuantity), "2.00");
+    EXPECT_EQ(parent.data.Cell(4, kName), "e");
+}
+
+// Whole rows copied by another program carry no mark: their first line tells them, as one caption
+// a column or as many fields as a whole row copies as with a number first. They go into their
+// own columns as this grid's own copies do, wherever the focus is in the row; other text fills
+// from the focus cell.
+TEST_F(VirtualGridTest, AnotherProgramsWholeRowsGoIntoTheirOwnColumns) {
+    parent.data.SetCell(0, kQuantity, "2.50");
+    parent.data.SetCell(0, kKind, "建筑");
+    parent.data.SetCell(0, kFormula, "2*1.25");
+    Click(kNo, 0);
+    driver.Press('C', ui::TestDriver::Ctrl);
+    const std::string copied = ui::GetClipboardText(nullptr).value_or("?");
+    const struct {
+        const char* what;
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"the program's own copy, from elsewhere", copied, true},
+        {"the captions first", "#\t名称\t数量\t单位\t类别\t不计算\t计算公式\t甲供\n" + copied, true},
+        {"a field short of a row", copied.substr(0, copied.rfind('\t')), false},
+        {"no number first", "一" + copied.substr(1), false},
+    };
+    int row = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(kKind, ++row);
+        ui::SetClipboardText(nullptr, c.text);
+        driver.Press('V', ui::TestDriver::Ctrl);
+        if (c.whole) {
+            for (int col : {kName, kQuantity, kKind, kFormula})
+                EXPECT_EQ(parent.data.Cell(row, col), parent.data.Cell(0, col)) << col;
+            EXPECT_EQ(parent.data.Cell(row, kNo), std::to_string(row + 1));
+        } else {
+            EXPECT_EQ(parent.data.Cell(row, kName), "导线架设" + std::to_string(row))
+                << "filled from the focus cell";
+        }
+    }
+}
+
 // Another program's text may hold control characters: cells keep none; tabs and line breaks
 // ("\r\n", "\n", "\r") still separate cells and rows.
 TEST_F(VirtualGridTest, PastedCellsKeepNoControlCharacters) {

@@ -13,6 +13,7 @@
 #include "app/views/ZxmPropertyView.h"
 
 #include "platform/base/Paths.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Keys.h"
 
 #include <filesystem>
@@ -250,6 +251,37 @@ TEST_F(OutlineEditingTest, TheItemListKeepsTheNodesAndTheQuotaRowTabInStep) {
     MenuCommand(ID_REC_APPEND);
     EXPECT_FALSE(tabs.IsTabEnabled(kXmQuotaRowTab));
     EXPECT_EQ(NodeOutline(doc, NodeOf(doc, &parent)), RecordOutline(parent.m_xms, 0));
+    EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), RecordOutline(*doc));
+}
+
+// Lines pasted from the last row on make their items, each with its node in the list's order and
+// its caption; the row pasted over shows its new name in its node; a refused line makes neither.
+// The summary's sub-projects alike.
+TEST_F(OutlineEditingTest, APasteThatMakesRowsKeepsTheNodesInStep) {
+    zxm& subProject = *doc->m_arrZxm[1];
+    ClickNode(doc, &subProject);
+    const int before = subProject.m_xms.GetSize();
+    FocusListRow(doc, before - 1);
+    SetFocus(ItemList(doc).m_grid.GetSafeHwnd());
+    const size_t told = driver.MessageBoxes().size();
+    ui::SetClipboardText(nullptr, "改过的名\n新甲\n新乙\t没有的类别\n新丙\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    ASSERT_EQ(subProject.m_xms.GetSize(), before + 2);
+    EXPECT_EQ(subProject.m_xms.GetAt(before - 1)->m_strName, "改过的名");
+    EXPECT_EQ(subProject.m_xms.GetAt(before + 1)->m_strName, "新丙");
+    EXPECT_EQ(NodeOutline(doc, NodeOf(doc, &subProject)), RecordOutline(subProject.m_xms, 0));
+    EXPECT_EQ(driver.MessageBoxes().size(), told + 1);
+
+    ClickBudgetList(doc);
+    ZbBrowForm& summary = Summary(doc);
+    const int subProjects = doc->m_arrZxm.GetSize();
+    summary.m_grid.SetFocusCell(CGridCoord(2, subProjects - 1));
+    SetFocus(summary.m_grid.GetSafeHwnd());
+    ui::SetClipboardText(nullptr, "总计\n新子项目甲\n新子项目乙\n");
+    driver.Press('V', ui::TestDriver::Ctrl);
+    driver.Pump();
+    ASSERT_EQ(doc->m_arrZxm.GetSize(), subProjects + 2);
     EXPECT_EQ(NodeOutline(doc, TreeOf(doc)->m_hBudgetList), RecordOutline(*doc));
 }
 

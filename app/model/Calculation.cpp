@@ -16,7 +16,11 @@
 // the same way, and the formula is tried again. So the order of the lists changes no figure but
 // those a look-ahead block publishes by its own rules. A formula that needs its own figure,
 // through the names it uses and the summed children of objects without a formula, is a circle:
-// it stays without a figure, and the circle is named with its members in order.
+// it stays without a figure, and the circle is named with its members in order. A formula that
+// lacks an object whose figure is being resolved while it waits on a circle (FormulaCircles.h)
+// waits for it without looking ahead: nothing after it could give that object a figure, and a
+// circle listed against its order would otherwise have each member try every member after it
+// once for every member before it.
 //
 // The passes recurse as deep as such chains of formulas go; they are coroutines (CalcTask.h)
 // whose frames are on the heap, so no estimate exhausts the thread's stack.
@@ -35,15 +39,16 @@
 #include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
+#include "app/model/FormulaCircles.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/SummaryNames.h"
+#include "app/model/WalkOrder.h"
 
 #include "platform/base/CrtFormat.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -254,6 +259,11 @@ struct AheadRecord {
     // before it began.
     std::unordered_map<const CObject*, bool> resolvingSeen;
     uint64_t beginEvent = 0;
+    // Objects it found waiting on a circle, and the circles' version when they last all did:
+    // computed once one is let go, it would take another course. (Objects are let go only
+    // between computations ahead, and never held again.)
+    std::vector<const CObject*> heldSeen;
+    int heldVersion = 0;
     // Its own blocks changed what it read (a name it found undefined, or a value it read from
     // before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
@@ -342,114 +352,6 @@ struct NoFigure {
     int end = -1; // the reason the reads lead to; its own index when it is no kReads
 };
 
-// Where an object stands: a sub-project in the document's list (`list` null), or an item in the
-// list of its parent.
-struct Place {
-    xms* list = nullptr;
-    int index = 0;
-};
-
-// The objects of a document in the order the main walk completes them (an item's children
-// before it, a sub-project's items before it), and the objects that publish each name.
-class WalkOrder {
-public:
-    struct Entry {
-        const CObject* object;
-        Place place;
-        std::string_view name; // blanks trimmed
-    };
-
-    explicit WalkOrder(CLombDoc& doc) {
-        for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
-            zxm& subProject = *doc.m_arrZxm[k];
-            // The items of the path down to the one in hand, each with the next child to visit.
-            std::vector<Place> path{{&subProject.m_xms, 0}};
-            while (!path.empty()) {
-                const Place at = path.back();
-                if (at.index < at.list->GetSize()) {
-                    path.push_back({&at.list->GetAt(at.index)->m_xms, 0});
-                    continue;
-                }
-                path.pop_back();
-                if (path.empty())
-                    break;
-                const Place item = path.back();
-                Add(*item.list->GetAt(item.index), item.list->GetAt(item.index)->m_strName, item);
-                ++path.back().index;
-            }
-            Add(subProject, subProject.m_strName, {nullptr, k});
-        }
-    }
-
-    // The object that a formula of `reader` means by a name that has no block yet: the last
-    // that publishes it before the reader in walk order, else the first after it; null when no
-    // other object publishes it.
-    const Entry* Meant(std::string_view name, const CObject& reader) const {
-        const int at = m_walkIndex.at(&reader);
-        int before = -1;
-        int after = INT_MAX;
-        auto consider = [&](std::string_view objectName) {
-            const auto found = m_publishers.find(objectName);
-            if (found == m_publishers.end())
-                return;
-            const std::vector<int>& walk = found->second;
-            const auto first = std::lower_bound(walk.begin(), walk.end(), at);
-            if (first != walk.begin())
-                before = std::max(before, *std::prev(first));
-            const auto next = std::upper_bound(walk.begin(), walk.end(), at);
-            if (next != walk.end())
-                after = std::min(after, *next);
-        };
-        consider(name);
-        if (const std::string_view owner = OwnerOfKind(name); !owner.empty())
-            consider(owner);
-        if (before >= 0)
-            return &m_objects[size_t(before)];
-        return after == INT_MAX ? nullptr : &m_objects[size_t(after)];
-    }
-
-    // Whether some object publishes `name`.
-    bool Publishes(std::string_view name) const {
-        const std::string_view owner = OwnerOfKind(name);
-        return m_publishers.contains(name) || (!owner.empty() && m_publishers.contains(owner));
-    }
-
-    const Entry& Of(const CObject& object) const {
-        return m_objects[size_t(m_walkIndex.at(&object))];
-    }
-
-    // Whether the walk completes `object` before `other`.
-    bool Before(const CObject& object, const CObject& other) const {
-        return m_walkIndex.at(&object) < m_walkIndex.at(&other);
-    }
-
-    // Whether the main walk has completed the object, once it has completed `completed` objects.
-    bool Completed(const CObject& object, int completed) const {
-        return m_walkIndex.at(&object) < completed;
-    }
-
-private:
-    // "P" of "P.kind"; empty for a name that is no kind of an object.
-    static std::string_view OwnerOfKind(std::string_view name) {
-        const size_t point = name.rfind('.');
-        if (point == std::string_view::npos || SummaryKindSlot(name.substr(point + 1)) < 0)
-            return {};
-        return name.substr(0, point);
-    }
-
-    void Add(const CObject& object, const CString& name, Place place) {
-        const int walk = static_cast<int>(m_objects.size());
-        const std::string_view trimmed = SummaryObjectName(name.view());
-        m_objects.push_back({&object, place, trimmed});
-        m_walkIndex.emplace(&object, walk);
-        m_publishers[trimmed].push_back(walk);
-    }
-
-    std::vector<Entry> m_objects;
-    std::unordered_map<const CObject*, int> m_walkIndex;
-    std::unordered_map<std::string_view, std::vector<int>> m_publishers; // ascending
-};
-
 // The outcome of a summary formula: its number, or none, and why its object's figure is no
 // figure of its own (-1 when it is).
 struct FormulaOutcome {
@@ -460,7 +362,7 @@ struct FormulaOutcome {
 
 // An object to compute ahead in full before a formula is tried again.
 struct Needed {
-    Place place;
+    ObjectPlace place;
     const CObject* object;
     bool stale; // its block waited for a figure that is there now: computed again, not reused
 };
@@ -525,23 +427,26 @@ struct CLombDoc::CostRun {
     uint64_t events = 0;
     class Resolving;
     std::unique_ptr<WalkOrder> walkOrder; // made when a formula first needs it
+    std::unique_ptr<FormulaCircles> circles; // null for a document without formulas
     int mainCompleted = 0;                // the objects the main walk has completed
 
     // The passes.
     CalcTask<void> Calculate();
     CalcTask<int> List(xms& items, CostTotals& sums, const CObject& owner, bool subProjectLevel);
-    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula, Place place);
-    CalcTask<std::optional<int>> LookAhead(Place place);
-    CalcTask<void> ComputeAhead(Place place);
+    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula, ObjectPlace place);
+    CalcTask<std::optional<int>> LookAhead(ObjectPlace place);
+    CalcTask<void> ComputeAhead(ObjectPlace place);
     CalcTask<void> SubProjectAhead(int j);
     CalcTask<void> ItemAhead(xms& list, int j);
     CalcTask<void> ComputeInFull(const Needed& needed);
 
-    const CObject& ObjectAt(Place place) const;
+    const CObject& ObjectAt(ObjectPlace place) const;
     const WalkOrder& Walk();
     std::optional<int> Step(const CString& formula);
     bool ReadsWithoutFigure() const;
     bool IsResolving(const CObject& object);
+    bool IsHeld(const CObject& object);
+    bool WaitsOnCircle(const CObject& reader);
     void NoteLacking(const std::string& name);
     std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
     int Classify(const CObject& reader, bool computed);
@@ -592,7 +497,7 @@ private:
     const CObject* m_object;
 };
 
-const CObject& CLombDoc::CostRun::ObjectAt(Place place) const {
+const CObject& CLombDoc::CostRun::ObjectAt(ObjectPlace place) const {
     if (place.list)
         return *place.list->GetAt(place.index);
     return *document.m_arrZxm[place.index];
@@ -652,6 +557,35 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     return is;
 }
 
+// Whether the object's figure waits on a circle; the computation under way goes by it.
+bool CLombDoc::CostRun::IsHeld(const CObject& object) {
+    if (!circles || !circles->Holds(object))
+        return false;
+    if (!active.empty() && !active.back()->spoiled) {
+        AheadRecord& record = *active.back();
+        if (record.heldSeen.empty())
+            record.heldVersion = circles->Version();
+        record.heldSeen.push_back(&object);
+    }
+    return true;
+}
+
+// Whether the last step failed on a name whose object is being resolved while its figure waits
+// on a circle: nothing after the reader in its list can give that object a figure, so the
+// reader waits for it without looking ahead. (Looking ahead, each member of a circle listed
+// against its order would try every member after it, once for every member before it.)
+bool CLombDoc::CostRun::WaitsOnCircle(const CObject& reader) {
+    if (!circles || lastFailure != StepFailure::kUndefined)
+        return false;
+    for (const std::string& name : lastReads.undefined) {
+        const WalkOrder::Entry* meant = Walk().Meant(name, reader);
+        // Held first: only then does being resolved matter, and only then is it noted.
+        if (meant && IsHeld(*meant->object) && IsResolving(*meant->object))
+            return true;
+    }
+    return false;
+}
+
 // A name the formula lacks: what it does next depends on this name alone.
 void CLombDoc::CostRun::NoteLacking(const std::string& name) {
     NoteUndefined({name});
@@ -666,7 +600,7 @@ bool CLombDoc::CostRun::ReadsWithoutFigure() const {
 // list; where it still lacks a figure that can be computed, the objects behind it are computed
 // in full and the step is tried again.
 CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const CString& formula,
-                                                    Place place) {
+                                                    ObjectPlace place) {
     FormulaOutcome outcome;
     outcome.number = Step(formula);
     outcome.direct = outcome.number.has_value();
@@ -683,7 +617,7 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
             outcome.direct = outcome.number.has_value();
         }
     }
-    if (!outcome.number) {
+    if (!outcome.number && !WaitsOnCircle(object)) {
         outcome.number = co_await LookAhead(place);
         // Where the look-ahead did not resolve it: what it reads as things stand now.
         if (!outcome.number)
@@ -703,12 +637,12 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // The look-ahead for the formula of the object at `place`, which has just failed: computes the
 // objects after it in its list, retrying the formula after each, and gives the first result
 // that succeeds. Objects being resolved are left as they stand.
-CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
+CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
-    for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
+    for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
@@ -730,7 +664,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
 // before the reader.
 std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
     std::vector<Needed> needed;
-    auto add = [&](Place place, const CObject* object, bool stale) {
+    auto add = [&](ObjectPlace place, const CObject* object, bool stale) {
         const bool known = std::any_of(needed.begin(), needed.end(),
                                        [&](const Needed& each) { return each.object == object; });
         if (!known)
@@ -878,7 +812,7 @@ CString CLombDoc::CostRun::Describe(const CObject& reader, const CString& formul
 CString CLombDoc::CostRun::CircleText(const std::vector<const CObject*>& circle,
                                       const CObject* first) {
     auto hasFormula = [&](const CObject* object) {
-        const Place place = Walk().Of(*object).place;
+        const ObjectPlace place = Walk().Of(*object).place;
         const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                             : document.m_arrZxm[place.index]->m_strFormula;
         return !formula.IsEmpty();
@@ -1013,8 +947,11 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
         block.cause = static_cast<int>(end.kind);
         block.causeObject = end.object;
     }
-    if (main)
+    if (main) {
         ++mainCompleted;
+        if (circles)
+            circles->Complete(object);
+    }
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
     const int64_t equipmentPurchase =
@@ -1061,6 +998,13 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
+    if (!record.heldSeen.empty() && record.heldVersion != circles->Version()) {
+        for (const CObject* held : record.heldSeen) {
+            if (!circles->Holds(*held))
+                return false;
+        }
+        record.heldVersion = circles->Version();
+    }
     const int blocks = variables.Size();
     // Looking at the new blocks costs no more than checking every read.
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
@@ -1188,11 +1132,16 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
             if (!was || resolving.at(object).since < around->beginEvent)
                 around->resolvingSeen.try_emplace(object, was);
         }
+        if (around->heldSeen.empty())
+            around->heldVersion = record.heldVersion;
+        around->heldSeen.insert(around->heldSeen.end(), record.heldSeen.begin(),
+                                record.heldSeen.end());
     }
     if (record.spoiled) {
         record.reads.clear();
         record.undefined.clear();
         record.resolvingSeen.clear();
+        record.heldSeen.clear();
     }
 }
 
@@ -1212,6 +1161,8 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
             NoteUndefined(names, record.begin);
         for (const auto& [object, was] : record.resolvingSeen)
             IsResolving(*object);
+        for (const CObject* held : record.heldSeen)
+            IsHeld(*held);
     }
     Reassert(record);
     return true;
@@ -1238,7 +1189,7 @@ template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit)
 // Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
 // object whose own computation is under way, or which the main walk has completed, keeps the
 // totals it has: the computation ahead only publishes its blocks.
-CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
+CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
     const CObject& object = ObjectAt(place);
     if (Reuse(object))
         co_return;
@@ -1355,16 +1306,23 @@ CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
+    bool formulas = false;
     std::function<void(const xms&)> count = [&](const xms& items) {
         objects += size_t(items.GetSize());
-        for (int i = 0; i < items.GetSize(); ++i)
+        for (int i = 0; i < items.GetSize(); ++i) {
+            formulas = formulas || !items.GetAt(i)->m_strFormula.IsEmpty();
             count(items.GetAt(i)->m_xms);
+        }
     };
-    for (int k = 0; k < m_arrZxm.GetSize(); ++k)
+    for (int k = 0; k < m_arrZxm.GetSize(); ++k) {
+        formulas = formulas || !m_arrZxm[k]->m_strFormula.IsEmpty();
         count(m_arrZxm[k]->m_xms);
+    }
     run.variables.Reserve(objects);
     run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
+    if (formulas)
+        run.circles = std::make_unique<FormulaCircles>(*this, run.Walk());
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();
     return run.fees.FaultWatch().Faults();

@@ -526,6 +526,42 @@ TEST(LookAhead, ChainsOfAnyLengthResolve) {
     }
 }
 
+// Circles of formulas of any length listed against their order (each naming the one listed before
+// it, the first naming the last), through sub-projects and through the items of one list: each
+// member would otherwise try every member after it once for every member before it. The circle is
+// named from the member the walk meets first, which takes the figures the others are computed
+// ahead of it with, and the walk computes the others from it.
+TEST(LookAhead, ReversedCirclesOfAnyLengthAreNamed) {
+    constexpr int kLength = 10000;
+    for (const bool items : {false, true}) {
+        SCOPED_TRACE(items ? "items" : "sub-projects");
+        CLombDoc doc;
+        zxm* list = items ? SubProject(doc, "清单") : nullptr;
+        std::vector<const CostTotals*> totals(kLength);
+        for (int i = kLength - 1; i >= 0; --i) {
+            const std::string name = "C" + std::to_string(i);
+            const std::string formula = "C" + std::to_string((i + 1) % kLength) + "+1";
+            if (list) {
+                list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
+                totals[size_t(i)] = &list->m_xms.GetAt(list->m_xms.GetSize() - 1)->m_totals;
+            } else {
+                totals[size_t(i)] = &SubProject(doc, name.c_str(), formula.c_str())->m_totals;
+            }
+        }
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_EQ(faults.Count(), 1u);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->record.str(), "C9999");
+        EXPECT_EQ(failing->reason.str().rfind("计算公式循环引用：C9999 → C0 → C1 → C2 → ", 0), 0u)
+            << failing->reason.str();
+        // C9999 takes C9998 down to C0 computed ahead of it (9998 in all, and 1), the walk then
+        // C9998 = C9999 + 1 and on down to C0.
+        for (int i = 0; i < kLength; i += 1111)
+            EXPECT_EQ(totals[size_t(i)]->m_nTotal, 2 * kLength - 2 - i) << "C" << i;
+    }
+}
+
 // Thirty sub-projects and thirty items whose formulas never resolve: a look-ahead that computed
 // afresh each time would go through about 2^30 formula steps for each list.
 TEST(LookAhead, ManyUnresolvedFormulas) {
@@ -552,7 +588,8 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
 // behind its names are computed in full first (those the walk completes before it even before
 // its look-ahead: only a formula computed out of turn lacks them) and it is tried again; a
 // formula that needs an object whose figure is being resolved waits for it, and whoever reads
-// the value it leaves reads no figure of its own.
+// the value it leaves reads no figure of its own, and does not look ahead when that object's
+// figure waits on a circle that the walk has completed no member of (found afresh each time).
 class RecomputingCalculation {
 public:
     explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {
@@ -701,6 +738,93 @@ private:
                            [&](size_t v) { return m_variables[v].end.kind != End::kFigure; });
     }
 
+    // The objects not yet completed by the walk whose figures wait on a circle: the largest set
+    // of objects each of which reads a name all of whose objects are in it, or, without a
+    // formula, sums a child in it. Excluded sub-projects, leaves and formulas that do not read
+    // are never in it.
+    std::set<const CObject*> HeldObjects() {
+        struct Candidate {
+            const CObject* object;
+            std::vector<std::vector<const CObject*>> names; // the publishers of each name read
+            std::vector<const CObject*> summed;
+        };
+        std::vector<Candidate> candidates;
+        for (int w = 0; w < int(m_places.size()); ++w) {
+            const Place place = m_places[size_t(w)];
+            const CObject* object = ObjectAt(place);
+            const xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
+            const zxm* s = item ? nullptr : m_doc.m_arrZxm[place.index];
+            if (m_completed.count(object) || (s && s->m_bExcluded))
+                continue;
+            const CString& formula = item ? item->m_strFormula : s->m_strFormula;
+            const xms& children = item ? item->m_xms : s->m_xms;
+            Candidate c{object, {}, {}};
+            if (formula.IsEmpty()) {
+                for (int i = 0; i < children.GetSize(); ++i) {
+                    if (!children.GetAt(i)->m_bNoRollUp)
+                        c.summed.push_back(children.GetAt(i));
+                }
+            } else {
+                CExprEvaluator e;
+                e.SetExpression(formula);
+                for (int v = 0; !e.IsFailed() && v < e.GetVariableCount(); ++v) {
+                    std::vector<const CObject*> publishers;
+                    const std::string name = e.GetVariableName(v).str();
+                    for (int p : PublishersOf(name))
+                        publishers.push_back(ObjectAt(m_places[size_t(p)]));
+                    if (!publishers.empty())
+                        c.names.push_back(publishers);
+                }
+            }
+            if (!c.names.empty() || !c.summed.empty())
+                candidates.push_back(c);
+        }
+        std::set<const CObject*> held;
+        for (const Candidate& c : candidates)
+            held.insert(c.object);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Candidate& c : candidates) {
+                if (!held.count(c.object))
+                    continue;
+                bool waits = std::any_of(c.summed.begin(), c.summed.end(),
+                                         [&](const CObject* child) { return held.count(child); });
+                for (const auto& publishers : c.names)
+                    waits = waits || std::all_of(publishers.begin(), publishers.end(),
+                                                 [&](const CObject* p) { return held.count(p); });
+                if (!waits) {
+                    held.erase(c.object);
+                    changed = true;
+                }
+            }
+        }
+        return held;
+    }
+
+    bool WaitsOnCircle(const CObject* reader) {
+        if (m_failure != kUndefined)
+            return false;
+        for (const std::string& name : m_undefined) {
+            const CObject* meant = Meant(name, reader);
+            if (meant && m_resolving.count(meant) && HeldObjects().count(meant))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<int> PublishersOf(const std::string& name) const {
+        std::vector<int> publishers;
+        auto take = [&](const std::string& owner) {
+            if (auto found = m_publishers.find(owner); found != m_publishers.end())
+                publishers.insert(publishers.end(), found->second.begin(), found->second.end());
+        };
+        take(name);
+        if (const size_t point = name.rfind('.');
+            point != std::string::npos && SummaryKindSlot(name.substr(point + 1)) >= 0)
+            take(name.substr(0, point));
+        return publishers;
+    }
+
     Outcome Formula(const CObject* object, const CString& formula, Place place) {
         Outcome o;
         o.number = Step(formula);
@@ -717,7 +841,7 @@ private:
                 o.direct = o.number.has_value();
             }
         }
-        if (!o.number) {
+        if (!o.number && !WaitsOnCircle(object)) {
             o.number = LookAhead(place, formula);
             if (!o.number)
                 o.number = Step(formula);

@@ -7,17 +7,12 @@
 
 #include "platform/base/CString.h"
 
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 FormulaCircles::FormulaCircles(CLombDoc& doc, const WalkOrder& walk)
     : m_walk(walk), m_members(size_t(walk.Size())) {
     CExprEvaluator evaluator;
-    std::unordered_map<std::string, int> ids;
-    std::vector<std::vector<int>> publishers; // by name
-    std::vector<std::vector<int>> reads(m_members.size());
-    std::vector<std::vector<int>> summed(m_members.size());
+    std::vector<std::vector<int>> waitsOn(m_members.size()); // what each reads or sums
     for (int w = 0; w < walk.Size(); ++w) {
         const ObjectPlace place = walk.At(w).place;
         const xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
@@ -32,43 +27,32 @@ FormulaCircles::FormulaCircles(CLombDoc& doc, const WalkOrder& walk)
                 if (children.GetAt(c)->m_bNoRollUp)
                     continue;
                 const int child = walk.IndexOf(*children.GetAt(c));
-                summed[size_t(w)].push_back(child);
+                waitsOn[size_t(w)].push_back(child);
                 m_members[size_t(child)].parent = w;
             }
-            m_members[size_t(w)].held = !summed[size_t(w)].empty();
             continue;
         }
         evaluator.SetExpression(formula);
         for (int v = 0; !evaluator.IsFailed() && v < evaluator.GetVariableCount(); ++v) {
-            const std::string text = evaluator.GetVariableName(v).str();
-            auto [found, added] = ids.try_emplace(text, static_cast<int>(m_names.size()));
-            if (added) {
-                m_names.emplace_back();
-                publishers.push_back(walk.PublishersOf(text));
-                for (int publisher : publishers.back())
-                    m_members[size_t(publisher)].publish.push_back(found->second);
-            }
-            if (publishers[size_t(found->second)].empty())
+            const WalkOrder::Entry* meant =
+                walk.Meant(evaluator.GetVariableName(v).view(), *walk.At(w).object);
+            if (!meant)
                 continue;
-            m_names[size_t(found->second)].readers.push_back(w);
-            reads[size_t(w)].push_back(found->second);
+            const int read = walk.IndexOf(*meant->object);
+            waitsOn[size_t(w)].push_back(read);
+            m_members[size_t(read)].readers.push_back(w);
         }
-        m_members[size_t(w)].held = !reads[size_t(w)].empty();
     }
-    // All that can wait does, and lets go, in turn, what has nothing left to wait on.
-    for (size_t name = 0; name < m_names.size(); ++name) {
-        for (int publisher : publishers[name])
-            m_names[name].free += m_members[size_t(publisher)].held ? 0 : 1;
-    }
+    // All that can wait does, then lets go, in turn, what has nothing left to wait on.
+    for (size_t w = 0; w < m_members.size(); ++w)
+        m_members[w].held = !waitsOn[w].empty();
     std::vector<int> unheld;
     for (size_t w = 0; w < m_members.size(); ++w) {
         Member& member = m_members[w];
         if (!member.held)
             continue;
-        for (int name : reads[w])
-            member.waits += m_names[size_t(name)].free == 0 ? 1 : 0;
-        for (int child : summed[w])
-            member.waits += m_members[size_t(child)].held ? 1 : 0;
+        for (int on : waitsOn[w])
+            member.waits += m_members[size_t(on)].held ? 1 : 0;
         if (member.waits == 0)
             unheld.push_back(static_cast<int>(w));
     }
@@ -103,12 +87,8 @@ void FormulaCircles::LetGo(int walk) {
     while (!pending.empty()) {
         const Member& member = m_members[size_t(pending.back())];
         pending.pop_back();
-        for (int name : member.publish) {
-            if (m_names[size_t(name)].free++ != 0)
-                continue;
-            for (int reader : m_names[size_t(name)].readers)
-                release(reader);
-        }
+        for (int reader : member.readers)
+            release(reader);
         if (member.parent >= 0)
             release(member.parent);
     }

@@ -1,13 +1,13 @@
 // The sub-projects and project items of a running cost calculation whose figures wait on a
-// circle of summary formulas: each either has a formula that reads a name all of whose objects
-// wait, or has no formula and sums a child that waits. While the main walk has completed none of
+// circle of summary formulas: each either has a formula that reads an object that waits (the one
+// the walk order names by a name of the formula), or has no formula and sums a child that waits. While the main walk has completed none of
 // them, none can have a figure of its own, each needing another's first; once the walk completes
 // one (its block is then its figure), what waited only on it is let go. So the set only shrinks,
 // and only as the walk completes objects. An estimate without a circle of formulas holds none.
 //
 // An excluded sub-project (the walk gives it 0), a leaf item, a formula that does not read, and
-// a name that no object publishes (the formula fails for that) are never what an object waits
-// on. Internal to the model library.
+// a name that no other object publishes (the formula fails for that) are never what an object
+// waits on. Internal to the model library.
 #pragma once
 
 #include <string>
@@ -32,14 +32,10 @@ public:
 
 private:
     struct Member {
-        std::vector<int> publish; // the names read that it publishes
+        std::vector<int> readers; // the formulas that read it, once for each name (walk indices)
         int parent = -1;          // the object without a formula it is summed into, if any
-        int waits = 0;            // its names all of whose objects wait, and its waiting children
+        int waits = 0;            // the objects it reads, or sums, that wait
         bool held = false;
-    };
-    struct Name {
-        std::vector<int> readers; // walk indices
-        int free = 0;             // publishers that do not wait
     };
 
     // Lets go the object and what waited only on it.
@@ -47,6 +43,5 @@ private:
 
     const WalkOrder& m_walk;
     std::vector<Member> m_members; // by walk index
-    std::vector<Name> m_names;
     int m_version = 0;
 };

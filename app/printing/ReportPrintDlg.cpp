@@ -1,6 +1,7 @@
 #include "app/printing/ReportPrintDlg.h"
 
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
 #include "app/printing/PrintingIds.h"
@@ -224,6 +225,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
     if (const CostFaults faults = doc.CalculateCosts())
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (const CString warning = MissingCostTypeWarning(doc); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
+    if (const CString warning = SharedNameWarning(FindSharedNameReads(doc)); !warning.IsEmpty())
         MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the

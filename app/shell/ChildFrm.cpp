@@ -7,6 +7,7 @@
 #include "app/editors/ZlyslbView.h"
 #include "app/editors/ZcbView.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
 #include "app/shell/ChildFrameIds.h"
@@ -552,6 +553,8 @@ void CChildFrame::OnCalcProjectCosts() {
     }
     if (faults)
         MessageBox(CostFaultMessage(faults), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (const CString warning = SharedNameWarning(FindSharedNameReads(*doc)); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
 }
 
 std::vector<CWnd*> CChildFrame::ReachablePanes() const {

@@ -9,7 +9,8 @@
 // The document is calculated first; a figure the calculation cannot hold, or a fee formula it
 // cannot read, is named on standard error and fails the run before any file is written, since
 // the totals printed would be wrong. An estimate without a cost type is warned about (its forms'
-// titles lack it) and printed.
+// titles lack it) and printed, and so is every formula that reads a name several sub-projects or
+// items hold (one line each, naming the object it reads).
 // A form prints to "<template name>.pdf" in the folder (the template file of the catalogue form
 // of its name, else the form's name), a further print object of the same form to
 // "<template name>-2.pdf" and so on. A form whose kept template does not read is named on standard
@@ -19,6 +20,7 @@
 // registered engine) is the one LOMB_HOME names. Any message the engine or the event sink shows
 // goes to standard error and fails the run.
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintObjects.h"
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
 
     if (const CString warning = MissingCostTypeWarning(document); !warning.IsEmpty())
         std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(warning).c_str());
+    for (const SharedNameRead& read : FindSharedNameReads(document))
+        std::fprintf(stderr, "lombprint: %s: 警告：%s。\n", argv[1],
+                     OneLine(SharedNameReadText(read)).c_str());
 
     CoInitialize(nullptr);
     int failures = 0;

@@ -159,7 +159,7 @@ std::vector<SharedNameRead> SharedNameReadsBefore::MadeBy(CLombDoc& doc) const {
     return made;
 }
 
-CString SharedNameNotice(const std::vector<SharedNameRead>& made) {
+CString SharedNameNoticeText(const std::vector<SharedNameRead>& made) {
     if (made.empty())
         return CString();
     return "这样改动后，" + SharedNameWarning(made);

@@ -76,7 +76,7 @@ private:
 };
 
 // What the user is told of the reads an edit made; empty for none.
-CString SharedNameNotice(const std::vector<SharedNameRead>& made);
+CString SharedNameNoticeText(const std::vector<SharedNameRead>& made);
 
 // "项目“工地运输”（子项目“辅助设施工程”）": an object and where it stands.
 CString NamedPlaceText(const NamedPlace& place);

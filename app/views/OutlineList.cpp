@@ -5,6 +5,7 @@
 #include "app/common/ViewHost.h"
 #include "app/grid/GridLayout.h"
 #include "app/model/LombDoc.h"
+#include "app/views/SharedNameNotice.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -85,6 +86,7 @@ void COutlineList::OnBeginPasteRow(NMVGRID& record) {
 }
 
 void COutlineList::OnEndPasteRow(const NMVGRID& record) {
+    const CSharedNameNotice notice(ListDocument());
     const std::vector<PastedCell> cells = m_paste.End(record.row);
     if (cells.empty() || !ListOwner() || !RecordAt(record.row))
         return;
@@ -101,6 +103,7 @@ void COutlineList::OnEndPasteRow(const NMVGRID& record) {
 }
 
 void COutlineList::AppendRow() {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner())
         return;
@@ -113,6 +116,7 @@ void COutlineList::AppendRow() {
 
 // Before (offset 0) or after (offset 1) the focused row, which keeps the focus.
 void COutlineList::InsertNear(int offset) {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner())
@@ -129,6 +133,7 @@ void COutlineList::InsertNear(int offset) {
 }
 
 void COutlineList::CopyRow() {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner() || focus < 0 || focus >= ListSize() ||
@@ -185,6 +190,7 @@ void COutlineList::MoveRowDown() {
 }
 
 void COutlineList::MoveRow(int from, int to) {
+    const CSharedNameNotice notice(ListDocument());
     if (!ListOwner() || !MoveRecordTo(from, to))
         return;
     const int at = std::clamp(to, 0, ListSize() - 1);
@@ -212,6 +218,7 @@ void COutlineList::OnBeginDragRows(const NMVGRID& record) {
 }
 
 void COutlineList::OnDropRows(const NMVGRID& record) {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int target = record.row;
     if (!doc || !ListOwner() || target == -1 || target < VGRID_BELOW_LAST_ROW ||

@@ -113,4 +113,54 @@ TEST(SharedNames, TheWarningNamesTheFirstTenAndCountsTheRest) {
     EXPECT_TRUE(SharedNameWarning({}).IsEmpty());
 }
 
+// An edit makes the reads that are new, or read another object than before; reads it leaves as
+// they were, a sub-project moved with its ids included, are not told again.
+TEST(SharedNames, AnEditMakesTheReadsThatAreNewOrReadAnotherObject) {
+    auto estimate = [](CLombDoc& doc) {
+        SubProject(doc, "本体")->m_xms.Add(LeafItem("工地运输", 1, {QuotaRow(1, 500)}));
+        SubProject(doc, "辅助");
+        SubProject(doc, "其他费用")->m_xms.Add(FormulaItem("生产准备费", "工地运输*0.1"));
+        SubProject(doc, "预备费", "本体*0.03");
+    };
+    const struct {
+        const char* what;
+        std::function<void(CLombDoc&)> edit;
+        size_t made;
+    } cases[] = {
+        {"nothing", [](CLombDoc&) {}, 0},
+        {"a second 工地运输 under 辅助",
+         [](CLombDoc& doc) { doc.m_arrZxm[1]->m_xms.Add(new xm(1, "工地运输")); }, 1},
+        {"another name under 辅助",
+         [](CLombDoc& doc) { doc.m_arrZxm[1]->m_xms.Add(new xm(1, "工地运费")); }, 0},
+        {"a second 本体, after 预备费",
+         [](CLombDoc& doc) { SubProject(doc, "本体"); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLombDoc doc;
+        estimate(doc);
+        const SharedNameReadsBefore before(doc);
+        c.edit(doc);
+        EXPECT_EQ(before.MadeBy(doc).size(), c.made);
+    }
+
+    // Shared already: moving 预备费 first changes nothing the formula reads; a third 工地运输
+    // before the formula in its own list makes it read that one.
+    CLombDoc doc;
+    estimate(doc);
+    doc.m_arrZxm[1]->m_xms.Add(new xm(1, "工地运输"));
+    SharedNameReadsBefore before(doc);
+    zxm* moved = doc.m_arrZxm[3];
+    doc.m_arrZxm.RemoveAt(3);
+    doc.m_arrZxm.InsertAt(0, moved);
+    EXPECT_TRUE(before.MadeBy(doc).empty());
+    before = SharedNameReadsBefore(doc);
+    xm* third = new xm(2, "工地运输");
+    doc.m_arrZxm[3]->m_xms.m_arrXm.InsertAt(0, third);
+    std::vector<SharedNameRead> made = before.MadeBy(doc);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].readObject, third);
+    EXPECT_EQ(SharedNameNoticeText(made).str().rfind("这样改动后，项目“生产准备费”", 0), 0u);
+}
+
 } // namespace shared_names_test

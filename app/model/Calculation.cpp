@@ -50,7 +50,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -182,9 +181,9 @@ enum class StepFailure {
     kArithmetic, // its arithmetic fails on the values it reads
 };
 
-// An object computed ahead: the blocks its computation defined, the names it read from before
-// them, and the blocks it left as the latest of their names (its "tail"), which decide whether
-// other objects' blocks have since hidden its values.
+// An object computed ahead: the blocks its computation defined, what it read from before them,
+// and the blocks it left as the latest of their objects (its "tail"), which decide whether later
+// blocks of those objects have since hidden its values.
 //
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
@@ -206,14 +205,14 @@ struct AheadRecord {
     // between computations ahead, and never held again.)
     std::vector<const CObject*> heldSeen;
     int heldVersion = 0;
-    // Its own blocks changed what it read (a name it found undefined, or a value it read from
-    // before it began): computed again it would take another course, so it is never reused.
+    // Its own blocks changed what it read (an object it found without a block, or a value it
+    // read from before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
     // Its place among the records, and that of the last record begun inside it: the blocks
     // defined inside it belong to these records, or to no record inside it.
     int id = 0;
     int lastInside = 0;
-    // The blocks it left as the latest of their names, made when first needed (a chain of
+    // The blocks it left as the latest of their objects, made when first needed (a chain of
     // computations each inside the last would otherwise list the same blocks over and over),
     // and the number of blocks when they were last known to stand.
     std::optional<std::vector<int>> tail;
@@ -346,7 +345,7 @@ struct CLombDoc::CostRun {
     std::vector<AheadRecord*> active; // computations ahead under way
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
     // defined, or the one that defined it again; -1 for none), and the block that hid it under
-    // its own name (-1 while it is the latest).
+    // its own object (-1 while it is the latest).
     std::vector<int> blockRecord;
     std::vector<int> blockHiddenBy;
     HideTimes hides;
@@ -451,9 +450,10 @@ const WalkOrder& CLombDoc::CostRun::Walk() {
     return *walkOrder;
 }
 
-// The formula step: the formula over the latest value of each variable it names, rounded to a
-// whole number (halves away from zero). It fails when the formula does not compile, names a
-// variable nothing defines, or meets an arithmetic error, on a number or on a variable's value.
+// The formula step: the formula over the latest block of the object each of its names means,
+// rounded to a whole number (halves away from zero). It fails when the formula does not compile,
+// names an object without a block, or meets an arithmetic error, on a number or on a variable's
+// value.
 std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString& formula) {
     evaluator.SetExpression(formula);
     lastReads = Reads();
@@ -999,8 +999,8 @@ bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
     return true;
 }
 
-// Makes the values a reused object defined the latest of their names again, where other blocks
-// have since hidden them, as computing the object again would.
+// Makes the blocks a reused computation left the latest of their objects again, where later
+// blocks have since hidden them, as computing it again would.
 void CLombDoc::CostRun::Reassert(AheadRecord& record) {
     if (hides.Max(record.id, record.lastInside) < record.standsAt)
         return;

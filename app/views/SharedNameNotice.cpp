@@ -38,6 +38,9 @@ void TellPendingNotices() {
 CSharedNameNotice::CSharedNameNotice(CLombDoc* doc) {
     if (!doc)
         return;
+    // An estimate closed before the program was idle again is forgotten.
+    std::erase_if(g_pendingNotices,
+                  [](const PendingNotice& each) { return !g_docTimerList.Find(each.doc); });
     for (const PendingNotice& each : g_pendingNotices) {
         if (each.doc == doc)
             return; // an earlier step of the same edit holds the reads before it

@@ -16,13 +16,19 @@
 // the same way, and the formula is tried again. So the order of the lists changes no figure but
 // those a look-ahead block publishes by its own rules. A formula that needs its own figure,
 // through the names it uses and the summed children of objects without a formula, is a circle:
-// it stays without a figure, and the circle is named with its members in order.
+// it stays without a figure, and the circle is named with its members in order. A formula that
+// lacks an object whose figure is being resolved while it waits on a circle (FormulaCircles.h)
+// waits for it without looking ahead: nothing after it could give that object a figure, and a
+// circle listed against its order would otherwise have each member try every member after it
+// once for every member before it.
 //
 // The passes recurse as deep as such chains of formulas go; they are coroutines (CalcTask.h)
 // whose frames are on the heap, so no estimate exhausts the thread's stack.
 //
-// The variables of an object are kept as one block of 34 values, not as 34 named entries: a
-// formula sees, for every name it uses, the value of the block defined last that holds it.
+// The variables of an object are kept as one block of 34 values, not as 34 named entries. A name
+// that several objects publish means, for every formula that uses it, one of them (WalkOrder.h):
+// the one the walk completes last before the formula, else the first after it; so whether the
+// formula is computed in the walk, ahead or in full, it reads that object's block defined last.
 //
 // A total or formula result past the 32-bit range is held at the range's limit, a formula that
 // stays without a figure counts as 0, and the walk goes on; the faults that the main walk keeps
@@ -35,15 +41,15 @@
 #include "app/model/CostRange.h"
 #include "app/model/ExprEvaluator.h"
 #include "app/model/FeeCalculation.h"
+#include "app/model/FormulaCircles.h"
 #include "app/model/MoneyMath.h"
 #include "app/model/SummaryNames.h"
+#include "app/model/WalkOrder.h"
 
 #include "platform/base/CrtFormat.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +73,7 @@ constexpr int kBlockSize = kSummaryBlockSize;
 // The variables one object publishes: its name alone for its total, and its name, a point and
 // each kind for the other figures.
 struct Block {
-    // Blanks trimmed; a view of the object's name, which stays as it is while the calculation
-    // runs.
-    std::string_view name;
+    int walk = -1;                   // its object's place in the walk order
     const CObject* object = nullptr; // the sub-project or item it belongs to
     // Why its values are no figure of the object's own (an index into the run's reasons), -1
     // when they are; and what that comes down to (the kind of the reason its reads lead to, and
@@ -80,9 +84,9 @@ struct Block {
     std::array<double, kBlockSize> values;
 };
 
-// What a variable's name gives: the block that defines it last (-1 for none), the value, the
-// object it comes from, and whether the value is a figure of that object's own, else what its
-// lack of one comes down to. Two lookups are alike when everything but the block is.
+// What a read gives: the block it reads (-1 for none), the value, the object it comes from, and
+// whether the value is a figure of that object's own, else what its lack of one comes down to.
+// Two lookups are alike when everything but the block is.
 struct Lookup {
     int block = -1;
     double value = 0;
@@ -103,128 +107,70 @@ struct Lookup {
     }
 };
 
-// The block that defines each object name last: an open-addressed table of the names, which are
-// views of the objects' names.
-class LatestBlocks {
+// What a formula reads by a name: the total (slot 0), or one kind, of the object at `walk` in the
+// walk order.
+struct ReadKey {
+    int walk = -1;
+    int slot = 0;
+    bool operator==(const ReadKey&) const = default;
+};
+
+struct ReadKeyHash {
+    size_t operator()(const ReadKey& key) const {
+        return std::hash<int64_t>()(int64_t{key.walk} * kBlockSize + key.slot);
+    }
+};
+
+// The variables of a running calculation, block by block in the order of definition. A block
+// stands for its object's 34 names; a formula reads, by each of its names, the object the walk
+// order names by it (WalkOrder::Meant), and of that object's blocks the last.
+class CalcVariables {
 public:
-    void Reserve(size_t names) {
-        if (2 * names > m_entries.size())
-            Rehash(std::bit_ceil(std::max<size_t>(16, 2 * names)));
+    int Size() const { return static_cast<int>(m_blocks.size()); }
+    void Reserve(size_t blocks, size_t objects) {
+        m_blocks.reserve(blocks);
+        m_latest.assign(objects, -1);
+    }
+    const Block& At(int block) const { return m_blocks[size_t(block)]; }
+
+    // The last block of the object at `walk`, -1 for none.
+    int Latest(int walk) const { return m_latest[size_t(walk)]; }
+
+    Lookup Find(ReadKey key) const {
+        const int block = Latest(key.walk);
+        if (block < 0)
+            return {};
+        const Block& given = m_blocks[size_t(block)];
+        return Lookup::Of(block, given, given.values[size_t(key.slot)]);
     }
 
-    // -1 for a name no block defines.
-    int Find(std::string_view name) const {
-        if (m_entries.empty())
-            return -1;
-        return m_entries[SlotOf(name)].block;
-    }
-
-    // Makes `block` the latest of `name`; returns the block it replaces, -1 for none.
-    int Set(std::string_view name, int block) {
-        Reserve(m_used + 1);
-        Entry& entry = m_entries[SlotOf(name)];
-        const int previous = entry.block;
-        if (previous < 0) {
-            entry.name = name;
-            ++m_used;
-        }
-        entry.block = block;
+    // Appends a block; gives the last block of the same object before it, which it hides (-1
+    // for none).
+    int Define(Block block) {
+        const int previous = std::exchange(m_latest[size_t(block.walk)], Size());
+        m_blocks.push_back(std::move(block));
         return previous;
     }
 
 private:
-    struct Entry {
-        std::string_view name;
-        int block = -1; // -1: a free entry
-    };
-
-    // The entry of `name`, or the free entry where it belongs.
-    size_t SlotOf(std::string_view name) const {
-        const size_t mask = m_entries.size() - 1;
-        size_t slot = std::hash<std::string_view>()(name) & mask;
-        while (m_entries[slot].block >= 0 && m_entries[slot].name != name)
-            slot = (slot + 1) & mask;
-        return slot;
-    }
-
-    void Rehash(size_t capacity) {
-        std::vector<Entry> old = std::exchange(m_entries, std::vector<Entry>(capacity));
-        for (const Entry& entry : old) {
-            if (entry.block >= 0)
-                m_entries[SlotOf(entry.name)] = entry;
-        }
-    }
-
-    std::vector<Entry> m_entries; // a power of two, at most half used
-    size_t m_used = 0;
+    std::vector<Block> m_blocks;
+    std::vector<int> m_latest; // by walk index
 };
 
-// The variables of a running calculation, block by block in the order of definition. A block
-// stands for its 34 names; of several definitions of a name the last is the one formulas see.
-class CalcVariables {
-public:
-    int Size() const { return static_cast<int>(m_blocks.size()); }
-    void Reserve(size_t blocks) {
-        m_blocks.reserve(blocks);
-        m_latest.Reserve(blocks);
-    }
-    const Block& At(int block) const { return m_blocks[size_t(block)]; }
-
-    Lookup Find(std::string_view name) const {
-        Lookup found;
-        auto give = [&](int block, int slot) {
-            const Block& given = m_blocks[size_t(block)];
-            found = Lookup::Of(block, given, given.values[size_t(slot)]);
-        };
-        if (const int block = Latest(name); block >= 0)
-            give(block, 0);
-        const size_t point = name.rfind('.');
-        if (point == std::string_view::npos)
-            return found;
-        const int slot = SummaryKindSlot(name.substr(point + 1));
-        if (slot < 0)
-            return found;
-        if (const int block = Latest(name.substr(0, point)); block > found.block)
-            give(block, slot);
-        return found;
-    }
-
-    // The block that defines `objectName` alone last, -1 for none.
-    int Latest(std::string_view objectName) const { return m_latest.Find(objectName); }
-
-    // Appends a block. `hidden` is called with every earlier block some of whose names it
-    // hides: the last block of the same name (`whole`), and the last block of "name" when the
-    // new block's name is "name.kind".
-    template <class Hidden> void Define(Block block, Hidden hidden) {
-        const int index = Size();
-        const std::string_view name = block.name;
-        if (const size_t point = name.rfind('.');
-            point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0) {
-            m_kindNamedObjects = true;
-            if (const int owner = Latest(name.substr(0, point)); owner >= 0)
-                hidden(owner, false);
-        }
-        if (const int previous = m_latest.Set(name, index); previous >= 0)
-            hidden(previous, true);
-        m_blocks.push_back(std::move(block));
-    }
-
-    // Whether some object's name is another's name, a point and a kind ("线路.安装"), so that
-    // its block hides one name of the other's.
-    bool HasKindNamedObjects() const { return m_kindNamedObjects; }
-
-private:
-    bool m_kindNamedObjects = false;
-    std::vector<Block> m_blocks;
-    LatestBlocks m_latest;
+// One name a formula step reads, what the name reads and what that gave.
+struct Read {
+    std::string name;
+    ReadKey key;
+    Lookup found;
 };
 
 // What decides the outcome of a formula step: the names it reads and what they gave, or, for a
-// step that failed on names nothing defined, those names: it fails again while any of them stays
-// undefined, whatever the others hold.
+// step that failed on names without a block, those names, each with the walk index of the
+// object it names (-1 where no other object publishes it: it never has one): it fails again
+// while any of them stays without, whatever the others hold.
 struct Reads {
-    std::vector<std::pair<std::string, Lookup>> values;
-    std::vector<std::string> undefined;
+    std::vector<Read> values;
+    std::vector<std::pair<std::string, int>> undefined;
 };
 
 // Why a formula step failed.
@@ -235,9 +181,9 @@ enum class StepFailure {
     kArithmetic, // its arithmetic fails on the values it reads
 };
 
-// An object computed ahead: the blocks its computation defined, the names it read from before
-// them, and the blocks it left as the latest of their names (its "tail"), which decide whether
-// other objects' blocks have since hidden its values.
+// An object computed ahead: the blocks its computation defined, what it read from before them,
+// and the blocks it left as the latest of their objects (its "tail"), which decide whether later
+// blocks of those objects have since hidden its values.
 //
 // What a computation read is noted in the innermost computation under way, and handed to the
 // one around it when it ends, as far as it was read from before that one began: a chain of
@@ -245,30 +191,35 @@ enum class StepFailure {
 struct AheadRecord {
     int begin = 0;
     int end = 0;
-    std::unordered_map<std::string, Lookup> reads;
-    // The undefined names of its failed steps (as in Reads), each set once, keyed by the names
-    // joined. A step that names what no object publishes fails whatever else is defined: it is
-    // not kept.
-    std::unordered_map<std::string, std::vector<std::string>> undefined;
+    std::unordered_map<ReadKey, Lookup, ReadKeyHash> reads;
+    // The objects its failed steps found without a block (as in Reads), each set once, keyed by
+    // their walk indices joined. A step that names what no other object publishes fails whatever
+    // else is defined: it is not kept.
+    std::unordered_map<std::string, std::vector<int>> undefined;
     // Objects whose being resolved, or not, it went by, as it found them: those resolved since
     // before it began.
     std::unordered_map<const CObject*, bool> resolvingSeen;
     uint64_t beginEvent = 0;
-    // Its own blocks changed what it read (a name it found undefined, or a value it read from
-    // before it began): computed again it would take another course, so it is never reused.
+    // Objects it found waiting on a circle, and the circles' version when they last all did:
+    // computed once one is let go, it would take another course. (Objects are let go only
+    // between computations ahead, and never held again.)
+    std::vector<const CObject*> heldSeen;
+    int heldVersion = 0;
+    // Its own blocks changed what it read (an object it found without a block, or a value it
+    // read from before it began): computed again it would take another course, so it is never reused.
     bool spoiled = false;
     // Its place among the records, and that of the last record begun inside it: the blocks
     // defined inside it belong to these records, or to no record inside it.
     int id = 0;
     int lastInside = 0;
-    // The blocks it left as the latest of their names, made when first needed (a chain of
+    // The blocks it left as the latest of their objects, made when first needed (a chain of
     // computations each inside the last would otherwise list the same blocks over and over),
     // and the number of blocks when they were last known to stand.
     std::optional<std::vector<int>> tail;
     int standsAt = 0;
-    // The names of the objects whose blocks could change what it read, and the number of blocks
-    // when it was last found valid: only blocks defined after that need a look.
-    std::unordered_set<std::string_view> affectedBy;
+    // The objects whose blocks could change what it read, and the number of blocks when it was
+    // last found valid: only blocks defined after that need a look.
+    std::unordered_set<int> affectedBy;
     int validAt = 0;
 };
 
@@ -342,114 +293,6 @@ struct NoFigure {
     int end = -1; // the reason the reads lead to; its own index when it is no kReads
 };
 
-// Where an object stands: a sub-project in the document's list (`list` null), or an item in the
-// list of its parent.
-struct Place {
-    xms* list = nullptr;
-    int index = 0;
-};
-
-// The objects of a document in the order the main walk completes them (an item's children
-// before it, a sub-project's items before it), and the objects that publish each name.
-class WalkOrder {
-public:
-    struct Entry {
-        const CObject* object;
-        Place place;
-        std::string_view name; // blanks trimmed
-    };
-
-    explicit WalkOrder(CLombDoc& doc) {
-        for (int k = 0; k < doc.m_arrZxm.GetSize(); ++k) {
-            zxm& subProject = *doc.m_arrZxm[k];
-            // The items of the path down to the one in hand, each with the next child to visit.
-            std::vector<Place> path{{&subProject.m_xms, 0}};
-            while (!path.empty()) {
-                const Place at = path.back();
-                if (at.index < at.list->GetSize()) {
-                    path.push_back({&at.list->GetAt(at.index)->m_xms, 0});
-                    continue;
-                }
-                path.pop_back();
-                if (path.empty())
-                    break;
-                const Place item = path.back();
-                Add(*item.list->GetAt(item.index), item.list->GetAt(item.index)->m_strName, item);
-                ++path.back().index;
-            }
-            Add(subProject, subProject.m_strName, {nullptr, k});
-        }
-    }
-
-    // The object that a formula of `reader` means by a name that has no block yet: the last
-    // that publishes it before the reader in walk order, else the first after it; null when no
-    // other object publishes it.
-    const Entry* Meant(std::string_view name, const CObject& reader) const {
-        const int at = m_walkIndex.at(&reader);
-        int before = -1;
-        int after = INT_MAX;
-        auto consider = [&](std::string_view objectName) {
-            const auto found = m_publishers.find(objectName);
-            if (found == m_publishers.end())
-                return;
-            const std::vector<int>& walk = found->second;
-            const auto first = std::lower_bound(walk.begin(), walk.end(), at);
-            if (first != walk.begin())
-                before = std::max(before, *std::prev(first));
-            const auto next = std::upper_bound(walk.begin(), walk.end(), at);
-            if (next != walk.end())
-                after = std::min(after, *next);
-        };
-        consider(name);
-        if (const std::string_view owner = OwnerOfKind(name); !owner.empty())
-            consider(owner);
-        if (before >= 0)
-            return &m_objects[size_t(before)];
-        return after == INT_MAX ? nullptr : &m_objects[size_t(after)];
-    }
-
-    // Whether some object publishes `name`.
-    bool Publishes(std::string_view name) const {
-        const std::string_view owner = OwnerOfKind(name);
-        return m_publishers.contains(name) || (!owner.empty() && m_publishers.contains(owner));
-    }
-
-    const Entry& Of(const CObject& object) const {
-        return m_objects[size_t(m_walkIndex.at(&object))];
-    }
-
-    // Whether the walk completes `object` before `other`.
-    bool Before(const CObject& object, const CObject& other) const {
-        return m_walkIndex.at(&object) < m_walkIndex.at(&other);
-    }
-
-    // Whether the main walk has completed the object, once it has completed `completed` objects.
-    bool Completed(const CObject& object, int completed) const {
-        return m_walkIndex.at(&object) < completed;
-    }
-
-private:
-    // "P" of "P.kind"; empty for a name that is no kind of an object.
-    static std::string_view OwnerOfKind(std::string_view name) {
-        const size_t point = name.rfind('.');
-        if (point == std::string_view::npos || SummaryKindSlot(name.substr(point + 1)) < 0)
-            return {};
-        return name.substr(0, point);
-    }
-
-    void Add(const CObject& object, const CString& name, Place place) {
-        const int walk = static_cast<int>(m_objects.size());
-        const std::string_view trimmed = SummaryObjectName(name.view());
-        m_objects.push_back({&object, place, trimmed});
-        m_walkIndex.emplace(&object, walk);
-        m_publishers[trimmed].push_back(walk);
-    }
-
-    std::vector<Entry> m_objects;
-    std::unordered_map<const CObject*, int> m_walkIndex;
-    std::unordered_map<std::string_view, std::vector<int>> m_publishers; // ascending
-};
-
 // The outcome of a summary formula: its number, or none, and why its object's figure is no
 // figure of its own (-1 when it is).
 struct FormulaOutcome {
@@ -460,7 +303,7 @@ struct FormulaOutcome {
 
 // An object to compute ahead in full before a formula is tried again.
 struct Needed {
-    Place place;
+    ObjectPlace place;
     const CObject* object;
     bool stale; // its block waited for a figure that is there now: computed again, not reused
 };
@@ -502,7 +345,7 @@ struct CLombDoc::CostRun {
     std::vector<AheadRecord*> active; // computations ahead under way
     // Per block: the record it belongs to (the innermost computation ahead under way when it was
     // defined, or the one that defined it again; -1 for none), and the block that hid it under
-    // its own name (-1 while it is the latest).
+    // its own object (-1 while it is the latest).
     std::vector<int> blockRecord;
     std::vector<int> blockHiddenBy;
     HideTimes hides;
@@ -524,25 +367,29 @@ struct CLombDoc::CostRun {
     std::unordered_map<const CObject*, Resolution> resolving;
     uint64_t events = 0;
     class Resolving;
-    std::unique_ptr<WalkOrder> walkOrder; // made when a formula first needs it
+    std::unique_ptr<WalkOrder> walkOrder;
+    std::unique_ptr<FormulaCircles> circles; // null for a document without formulas
     int mainCompleted = 0;                // the objects the main walk has completed
 
     // The passes.
     CalcTask<void> Calculate();
     CalcTask<int> List(xms& items, CostTotals& sums, const CObject& owner, bool subProjectLevel);
-    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula, Place place);
-    CalcTask<std::optional<int>> LookAhead(Place place);
-    CalcTask<void> ComputeAhead(Place place);
+    CalcTask<FormulaOutcome> Formula(const CObject& object, const CString& formula, ObjectPlace place);
+    CalcTask<std::optional<int>> LookAhead(ObjectPlace place);
+    CalcTask<void> ComputeAhead(ObjectPlace place);
     CalcTask<void> SubProjectAhead(int j);
     CalcTask<void> ItemAhead(xms& list, int j);
     CalcTask<void> ComputeInFull(const Needed& needed);
 
-    const CObject& ObjectAt(Place place) const;
+    const CObject& ObjectAt(ObjectPlace place) const;
     const WalkOrder& Walk();
-    std::optional<int> Step(const CString& formula);
+    std::optional<int> Step(const CObject& reader, const CString& formula);
+    std::optional<ReadKey> KeyOf(const CObject& reader, std::string_view name);
     bool ReadsWithoutFigure() const;
     bool IsResolving(const CObject& object);
-    void NoteLacking(const std::string& name);
+    bool IsHeld(const CObject& object);
+    bool WaitsOnCircle();
+    void NoteLacking(int walk);
     std::vector<Needed> Lacking(const CObject& reader, bool onlyBefore);
     int Classify(const CObject& reader, bool computed);
     int AddReason(NoFigure reason);
@@ -556,12 +403,12 @@ struct CLombDoc::CostRun {
     CString CircleText(const std::vector<const CObject*>& circle, const CObject* first);
     CString ReasonOfFailure(const CObject& reader, const CString& formula);
     bool Unchanged(const Reads& reads) const;
-    bool AnyUndefined(const std::vector<std::string>& names) const;
-    void NoteRead(const std::string& name, const Lookup& found, int after = -1);
-    void NoteUndefined(const std::vector<std::string>& names, int after = -1);
+    bool AnyUndefined(const std::vector<int>& walks) const;
+    void NoteRead(ReadKey key, const Lookup& found, int after = -1);
+    void NoteUndefined(const std::vector<int>& walks, int after = -1);
     void Define(Block block, int record);
     std::vector<int>& Tail(AheadRecord& record);
-    void DefineBlock(const CObject& object, const CString& objectName, const CostTotals& t,
+    void DefineBlock(const CObject& object, const CostTotals& t,
                      BlockKind kind, int noFigure);
     bool Reuse(const CObject& object);
     void HandOver(AheadRecord& record);
@@ -569,7 +416,6 @@ struct CLombDoc::CostRun {
     bool ReadsHold(const AheadRecord& record) const;
     bool ResolvingAsSeen(const AheadRecord& record) const;
     void Reassert(AheadRecord& record);
-    void ReassertSharedNames(AheadRecord& record);
 };
 
 // Counts an object as being resolved for as long as it lives.
@@ -592,7 +438,7 @@ private:
     const CObject* m_object;
 };
 
-const CObject& CLombDoc::CostRun::ObjectAt(Place place) const {
+const CObject& CLombDoc::CostRun::ObjectAt(ObjectPlace place) const {
     if (place.list)
         return *place.list->GetAt(place.index);
     return *document.m_arrZxm[place.index];
@@ -604,10 +450,11 @@ const WalkOrder& CLombDoc::CostRun::Walk() {
     return *walkOrder;
 }
 
-// The formula step: the formula over the latest value of each variable it names, rounded to a
-// whole number (halves away from zero). It fails when the formula does not compile, names a
-// variable nothing defines, or meets an arithmetic error, on a number or on a variable's value.
-std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
+// The formula step: the formula over the latest block of the object each of its names means,
+// rounded to a whole number (halves away from zero). It fails when the formula does not compile,
+// names an object without a block, or meets an arithmetic error, on a number or on a variable's
+// value.
+std::optional<int> CLombDoc::CostRun::Step(const CObject& reader, const CString& formula) {
     evaluator.SetExpression(formula);
     lastReads = Reads();
     lastFailure = StepFailure::kSyntax;
@@ -615,20 +462,28 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
         return std::nullopt;
     for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
         const CString name = evaluator.GetVariableName(i);
-        const Lookup found = variables.Find(name.view());
+        const std::optional<ReadKey> key = KeyOf(reader, name.view());
+        if (!key) {
+            lastReads.undefined.emplace_back(name.str(), -1);
+            continue;
+        }
+        const Lookup found = variables.Find(*key);
         if (found.block < 0)
-            lastReads.undefined.push_back(name.str());
+            lastReads.undefined.emplace_back(name.str(), key->walk);
         else
-            lastReads.values.emplace_back(name.str(), found);
+            lastReads.values.push_back({name.str(), *key, found});
     }
     if (!lastReads.undefined.empty()) {
-        NoteUndefined(lastReads.undefined);
+        std::vector<int> walks;
+        for (const auto& [name, walk] : lastReads.undefined)
+            walks.push_back(walk);
+        NoteUndefined(walks);
         lastFailure = StepFailure::kUndefined;
         return std::nullopt;
     }
-    for (const auto& [name, found] : lastReads.values) {
-        NoteRead(name, found);
-        evaluator.SetVariable(found.value, CString(name));
+    for (const Read& read : lastReads.values) {
+        NoteRead(read.key, read.found);
+        evaluator.SetVariable(read.found.value, CString(read.name));
     }
     const double value = evaluator.Evaluate();
     if (evaluator.IsFailed() || evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
@@ -637,6 +492,17 @@ std::optional<int> CLombDoc::CostRun::Step(const CString& formula) {
     }
     lastFailure = StepFailure::kNone;
     return crt::RoundToInt(value);
+}
+
+// What a formula of `reader` reads by `name`: the object the walk order names by it, and the
+// total or the kind of that object; none when no other object publishes the name.
+std::optional<ReadKey> CLombDoc::CostRun::KeyOf(const CObject& reader, std::string_view name) {
+    const WalkOrder::Entry* meant = Walk().Meant(name, reader);
+    if (!meant)
+        return std::nullopt;
+    // The object's name alone, or its name, a point and a kind.
+    const int slot = name == meant->name ? 0 : SummaryKindSlot(name.substr(meant->name.size() + 1));
+    return ReadKey{Walk().IndexOf(*meant->object), slot};
 }
 
 // Whether the object is being resolved; the computation under way goes by it, as far as the
@@ -652,23 +518,51 @@ bool CLombDoc::CostRun::IsResolving(const CObject& object) {
     return is;
 }
 
-// A name the formula lacks: what it does next depends on this name alone.
-void CLombDoc::CostRun::NoteLacking(const std::string& name) {
-    NoteUndefined({name});
+// Whether the object's figure waits on a circle; the computation under way goes by it.
+bool CLombDoc::CostRun::IsHeld(const CObject& object) {
+    if (!circles || !circles->Holds(object))
+        return false;
+    if (!active.empty() && !active.back()->spoiled) {
+        AheadRecord& record = *active.back();
+        if (record.heldSeen.empty())
+            record.heldVersion = circles->Version();
+        record.heldSeen.push_back(&object);
+    }
+    return true;
+}
+
+// Whether the last step failed on a name whose object is being resolved while its figure waits
+// on a circle: nothing after the formula's object in its list can give that object a figure, so
+// the formula waits for it without looking ahead. (Looking ahead, each member of a circle listed
+// against its order would try every member after it, once for every member before it.)
+bool CLombDoc::CostRun::WaitsOnCircle() {
+    if (!circles || lastFailure != StepFailure::kUndefined)
+        return false;
+    for (const auto& [name, walk] : lastReads.undefined) {
+        // Held first: only then does being resolved matter, and only then is it noted.
+        if (walk >= 0 && IsHeld(*Walk().At(walk).object) && IsResolving(*Walk().At(walk).object))
+            return true;
+    }
+    return false;
+}
+
+// An object the formula lacks: what it does next depends on this object's block alone.
+void CLombDoc::CostRun::NoteLacking(int walk) {
+    NoteUndefined({walk});
 }
 
 bool CLombDoc::CostRun::ReadsWithoutFigure() const {
     return std::any_of(lastReads.values.begin(), lastReads.values.end(),
-                       [](const auto& read) { return !read.second.figure; });
+                       [](const Read& read) { return !read.found.figure; });
 }
 
 // The formula of `object` (at `place`): the step, then the look-ahead over the rest of its
 // list; where it still lacks a figure that can be computed, the objects behind it are computed
 // in full and the step is tried again.
 CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const CString& formula,
-                                                    Place place) {
+                                                    ObjectPlace place) {
     FormulaOutcome outcome;
-    outcome.number = Step(formula);
+    outcome.number = Step(object, formula);
     outcome.direct = outcome.number.has_value();
     if (outcome.direct && !ReadsWithoutFigure())
         co_return outcome;
@@ -679,21 +573,21 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
         for (const Needed& each : before)
             co_await ComputeInFull(each);
         if (!before.empty()) {
-            outcome.number = Step(formula);
+            outcome.number = Step(object, formula);
             outcome.direct = outcome.number.has_value();
         }
     }
-    if (!outcome.number) {
+    if (!outcome.number && !WaitsOnCircle()) {
         outcome.number = co_await LookAhead(place);
         // Where the look-ahead did not resolve it: what it reads as things stand now.
         if (!outcome.number)
-            outcome.number = Step(formula);
+            outcome.number = Step(object, formula);
     }
     const std::vector<Needed> needed = Lacking(object, false);
     if (!needed.empty()) {
         for (const Needed& each : needed)
             co_await ComputeInFull(each);
-        outcome.number = Step(formula);
+        outcome.number = Step(object, formula);
         outcome.direct = false;
     }
     outcome.noFigure = Classify(object, outcome.number.has_value());
@@ -703,12 +597,13 @@ CalcTask<FormulaOutcome> CLombDoc::CostRun::Formula(const CObject& object, const
 // The look-ahead for the formula of the object at `place`, which has just failed: computes the
 // objects after it in its list, retrying the formula after each, and gives the first result
 // that succeeds. Objects being resolved are left as they stand.
-CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
+CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(ObjectPlace place) {
     Reads lastTry = lastReads;
     const int size = place.list ? place.list->GetSize() : document.m_arrZxm.GetSize();
     const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                         : document.m_arrZxm[place.index]->m_strFormula;
-    for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
+    const CObject& reader = ObjectAt(place);
+    for (ObjectPlace next{place.list, place.index + 1}; next.index < size; ++next.index) {
         if (resolving.contains(&ObjectAt(next))) {
             IsResolving(ObjectAt(next)); // the computation under way went by it
             continue;
@@ -716,7 +611,7 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
         co_await ComputeAhead(next);
         if (Unchanged(lastTry))
             continue;
-        const std::optional<int> number = Step(formula);
+        const std::optional<int> number = Step(reader, formula);
         lastTry = lastReads;
         if (number)
             co_return number;
@@ -730,23 +625,26 @@ CalcTask<std::optional<int>> CLombDoc::CostRun::LookAhead(Place place) {
 // before the reader.
 std::vector<Needed> CLombDoc::CostRun::Lacking(const CObject& reader, bool onlyBefore) {
     std::vector<Needed> needed;
-    auto add = [&](Place place, const CObject* object, bool stale) {
+    auto add = [&](ObjectPlace place, const CObject* object, bool stale) {
         const bool known = std::any_of(needed.begin(), needed.end(),
                                        [&](const Needed& each) { return each.object == object; });
         if (!known)
             needed.push_back({place, object, stale});
     };
-    for (const std::string& name : lastReads.undefined) {
-        const WalkOrder::Entry* meant = Walk().Meant(name, reader);
-        if (!meant || (onlyBefore && !Walk().Before(*meant->object, reader)))
+    for (const auto& [name, walk] : lastReads.undefined) {
+        if (walk < 0)
             continue;
-        NoteLacking(name);
-        if (!IsResolving(*meant->object))
-            add(meant->place, meant->object, false);
+        const WalkOrder::Entry& meant = Walk().At(walk);
+        if (onlyBefore && !Walk().Before(*meant.object, reader))
+            continue;
+        NoteLacking(walk);
+        if (!IsResolving(*meant.object))
+            add(meant.place, meant.object, false);
     }
     if (onlyBefore)
         return needed;
-    for (const auto& [name, found] : lastReads.values) {
+    for (const Read& each : lastReads.values) {
+        const Lookup& found = each.found;
         if (found.figure)
             continue;
         const NoFigure& end = EndOf(found.block);
@@ -773,21 +671,20 @@ int CLombDoc::CostRun::Classify(const CObject& reader, bool computed) {
         return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
     if (!computed && lastFailure == StepFailure::kUndefined) {
         const CObject* waitsFor = nullptr;
-        for (const std::string& name : lastReads.undefined) {
-            NoteLacking(name);
-            const WalkOrder::Entry* meant = Walk().Meant(name, reader);
-            if (!meant)
+        for (const auto& [name, walk] : lastReads.undefined) {
+            if (walk < 0)
                 return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
-            if (!waitsFor && IsResolving(*meant->object))
-                waitsFor = meant->object;
+            NoteLacking(walk);
+            if (!waitsFor && IsResolving(*Walk().At(walk).object))
+                waitsFor = Walk().At(walk).object;
         }
         if (waitsFor)
             return AddReason({NoFigure::Kind::kWaitsFor, -1, waitsFor, {}, -1});
         return AddReason({NoFigure::Kind::kFails, -1, &reader, {}, -1});
     }
-    for (const auto& [name, found] : lastReads.values) {
-        if (!found.figure)
-            return ReasonReading(reader, found.block);
+    for (const Read& read : lastReads.values) {
+        if (!read.found.figure)
+            return ReasonReading(reader, read.found.block);
     }
     if (computed)
         return -1;
@@ -878,7 +775,7 @@ CString CLombDoc::CostRun::Describe(const CObject& reader, const CString& formul
 CString CLombDoc::CostRun::CircleText(const std::vector<const CObject*>& circle,
                                       const CObject* first) {
     auto hasFormula = [&](const CObject* object) {
-        const Place place = Walk().Of(*object).place;
+        const ObjectPlace place = Walk().Of(*object).place;
         const CString& formula = place.list ? place.list->GetAt(place.index)->m_strFormula
                                             : document.m_arrZxm[place.index]->m_strFormula;
         return !formula.IsEmpty();
@@ -906,15 +803,17 @@ CString CLombDoc::CostRun::ReasonOfFailure(const CObject& reader, const CString&
         return evaluator.DescribeError();
     for (int i = 0; i < evaluator.GetVariableCount(); ++i) {
         const CString name = evaluator.GetVariableName(i);
-        const Lookup found = variables.Find(name.view());
+        const std::optional<ReadKey> key = KeyOf(reader, name.view());
+        if (!key) {
+            if (!Walk().Publishes(name.view()))
+                return NotPublishedText(name.view());
+            return "它用到的“" + name + "”就是它自己，没有别的子项目或项目叫这个名称";
+        }
+        const Lookup found = variables.Find(*key);
         if (found.block >= 0) {
             evaluator.SetVariable(found.value, name);
             continue;
         }
-        if (!Walk().Publishes(name.view()))
-            return NotPublishedText(name.view());
-        if (!Walk().Meant(name.view(), reader))
-            return "它用到的“" + name + "”就是它自己，没有别的子项目或项目叫这个名称";
         return "它用到的“" + name + "”这时还算不出，只能按 0 计算";
     }
     const double value = evaluator.Evaluate();
@@ -927,65 +826,63 @@ CString CLombDoc::CostRun::ReasonOfFailure(const CObject& reader, const CString&
 
 // Whether every variable read still gives what it gave: a formula that failed then fails again.
 bool CLombDoc::CostRun::Unchanged(const Reads& reads) const {
-    if (!reads.undefined.empty())
-        return AnyUndefined(reads.undefined);
-    for (const auto& [name, found] : reads.values) {
-        if (!(variables.Find(name) == found))
+    if (!reads.undefined.empty()) {
+        return std::any_of(reads.undefined.begin(), reads.undefined.end(), [&](const auto& each) {
+            return each.second < 0 || variables.Latest(each.second) < 0;
+        });
+    }
+    for (const Read& read : reads.values) {
+        if (!(variables.Find(read.key) == read.found))
             return false;
     }
     return true;
 }
 
-bool CLombDoc::CostRun::AnyUndefined(const std::vector<std::string>& names) const {
-    for (const std::string& name : names) {
-        if (variables.Find(name).block < 0)
-            return true;
-    }
-    return false;
+bool CLombDoc::CostRun::AnyUndefined(const std::vector<int>& walks) const {
+    return std::any_of(walks.begin(), walks.end(),
+                       [&](int walk) { return walk < 0 || variables.Latest(walk) < 0; });
 }
 
 // A read from before a computation ahead began is one its reuse depends on. Only computations
 // begun after block `after` take it: those under way before took it when it was first read.
-void CLombDoc::CostRun::NoteRead(const std::string& name, const Lookup& found, int after) {
+void CLombDoc::CostRun::NoteRead(ReadKey key, const Lookup& found, int after) {
     if (active.empty())
         return;
     AheadRecord& record = *active.back();
     if (record.spoiled || found.block >= record.begin || record.begin <= after)
         return; // not to be reused, or defined inside it and every computation around it
-    record.reads.try_emplace(name, found);
+    record.reads.try_emplace(key, found);
 }
 
-void CLombDoc::CostRun::NoteUndefined(const std::vector<std::string>& names, int after) {
+void CLombDoc::CostRun::NoteUndefined(const std::vector<int>& walks, int after) {
     if (active.empty() || active.back()->spoiled || active.back()->begin <= after)
         return;
     std::string key;
-    for (const std::string& name : names) {
-        if (!Walk().Publishes(name))
+    for (int walk : walks) {
+        if (walk < 0)
             return;
-        key.append(name).push_back('\0');
+        key.append(std::to_string(walk)).push_back(',');
     }
-    active.back()->undefined.try_emplace(key, names);
+    active.back()->undefined.try_emplace(key, walks);
 }
 
 void CLombDoc::CostRun::Define(Block block, int record) {
     const int index = variables.Size();
-    variables.Define(std::move(block), [&](int hidden, bool whole) {
-        if (whole && blockHiddenBy[size_t(hidden)] < 0)
-            blockHiddenBy[size_t(hidden)] = index;
+    if (const int hidden = variables.Define(std::move(block)); hidden >= 0) {
+        blockHiddenBy[size_t(hidden)] = index;
         if (blockRecord[size_t(hidden)] >= 0)
             hides.Raise(blockRecord[size_t(hidden)], index);
-        auto adopters = adopted.find(hidden);
-        if (adopters == adopted.end())
-            return;
-        for (int adopter : adopters->second)
-            hides.Raise(adopter, index);
-        adopted.erase(adopters);
-    });
+        if (auto adopters = adopted.find(hidden); adopters != adopted.end()) {
+            for (int adopter : adopters->second)
+                hides.Raise(adopter, index);
+            adopted.erase(adopters);
+        }
+    }
     blockRecord.push_back(record);
     blockHiddenBy.push_back(-1);
 }
 
-// The blocks a record left as the latest of their names, as they stand in for them now.
+// The blocks a record left as the latest of their objects, as they stand in for them now.
 std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
     if (!record.tail) {
         record.tail.emplace();
@@ -998,10 +895,10 @@ std::vector<int>& CLombDoc::CostRun::Tail(AheadRecord& record) {
     return *record.tail;
 }
 
-void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& objectName,
-                                    const CostTotals& t, BlockKind kind, int noFigure) {
+void CLombDoc::CostRun::DefineBlock(const CObject& object, const CostTotals& t, BlockKind kind,
+                                    int noFigure) {
     Block block;
-    block.name = SummaryObjectName(objectName.view());
+    block.walk = Walk().IndexOf(object);
     block.object = &object;
     const bool ahead = kind != BlockKind::kMain;
     // The main walk's block is the object's figure: a fault in it is told where the walk meets
@@ -1013,8 +910,11 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
         block.cause = static_cast<int>(end.kind);
         block.causeObject = end.object;
     }
-    if (main)
+    if (main) {
         ++mainCompleted;
+        if (circles)
+            circles->Complete(object);
+    }
     const int64_t labour = int64_t{t.m_nQuotaLabour} + t.m_nTerrainLabour + t.m_nPreFeeLabour +
                            (ahead ? 0 : t.m_nRegionalLabour);
     const int64_t equipmentPurchase =
@@ -1061,11 +961,18 @@ void CLombDoc::CostRun::DefineBlock(const CObject& object, const CString& object
 }
 
 bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
+    if (!record.heldSeen.empty() && record.heldVersion != circles->Version()) {
+        for (const CObject* held : record.heldSeen) {
+            if (!circles->Holds(*held))
+                return false;
+        }
+        record.heldVersion = circles->Version();
+    }
     const int blocks = variables.Size();
     // Looking at the new blocks costs no more than checking every read.
     bool affected = size_t(blocks - record.validAt) > record.affectedBy.size();
     for (int block = record.validAt; block < blocks && !affected; ++block)
-        affected = record.affectedBy.count(variables.At(block).name) != 0;
+        affected = record.affectedBy.count(variables.At(block).walk) != 0;
     if (affected ? !ReadsHold(record) : !ResolvingAsSeen(record))
         return false;
     record.validAt = blocks;
@@ -1073,12 +980,12 @@ bool CLombDoc::CostRun::StillValid(AheadRecord& record) const {
 }
 
 bool CLombDoc::CostRun::ReadsHold(const AheadRecord& record) const {
-    for (const auto& [name, found] : record.reads) {
-        if (!(variables.Find(name) == found))
+    for (const auto& [key, found] : record.reads) {
+        if (!(variables.Find(key) == found))
             return false;
     }
-    for (const auto& [key, names] : record.undefined) {
-        if (!AnyUndefined(names))
+    for (const auto& [key, walks] : record.undefined) {
+        if (!AnyUndefined(walks))
             return false;
     }
     return ResolvingAsSeen(record);
@@ -1092,18 +999,14 @@ bool CLombDoc::CostRun::ResolvingAsSeen(const AheadRecord& record) const {
     return true;
 }
 
-// Makes the values a reused object defined the latest of their names again, where other blocks
-// have since hidden them, as computing the object again would.
+// Makes the blocks a reused computation left the latest of their objects again, where later
+// blocks have since hidden them, as computing it again would.
 void CLombDoc::CostRun::Reassert(AheadRecord& record) {
-    if (variables.HasKindNamedObjects()) {
-        ReassertSharedNames(record);
-        return;
-    }
     if (hides.Max(record.id, record.lastInside) < record.standsAt)
         return;
-    // Each name belongs to one object: a tail block is hidden by a later block of its name alone.
+    // A tail block is hidden by a later block of its object alone.
     for (int& index : Tail(record)) {
-        const int latest = variables.Latest(variables.At(index).name);
+        const int latest = variables.Latest(variables.At(index).walk);
         if (latest == index)
             continue;
         const Block& own = variables.At(index);
@@ -1120,43 +1023,13 @@ void CLombDoc::CostRun::Reassert(AheadRecord& record) {
     record.standsAt = variables.Size();
 }
 
-// Where an object is named like another's figure ("甲.安装"), one name has two sources, and of
-// the tail blocks the later gives it. A block defined since may hide either (a block of 甲 hides
-// the object 甲.安装 too), so every name is checked; from the first tail block whose values no
-// longer show, the tail is defined again in its order, so the later source still wins.
-void CLombDoc::CostRun::ReassertSharedNames(AheadRecord& record) {
-    auto eachName = [](const Block& block, const auto& visit) {
-        visit(std::string(block.name), 0);
-        for (int k = 1; k < kBlockSize; ++k)
-            visit(std::string(block.name) + "." + kSummaryKinds[k - 1], k);
-    };
-    std::vector<int>& tail = Tail(record);
-    std::unordered_map<std::string, size_t> giver; // name -> the tail block that gives it
-    for (size_t p = 0; p < tail.size(); ++p)
-        eachName(variables.At(tail[p]), [&](const std::string& name, int) { giver[name] = p; });
-    size_t first = tail.size();
-    for (size_t p = 0; p < tail.size() && first == tail.size(); ++p) {
-        const Block& own = variables.At(tail[p]);
-        eachName(own, [&](const std::string& name, int k) {
-            if (first == tail.size() && giver[name] == p &&
-                !(variables.Find(name) == Lookup::Of(0, own, own.values[size_t(k)])))
-                first = p;
-        });
-    }
-    for (size_t p = first; p < tail.size(); ++p) {
-        Define(Block(variables.At(tail[p])), record.id);
-        tail[p] = variables.Size() - 1;
-    }
-    record.standsAt = variables.Size();
-}
-
 // Ends the noting of what a computation read: what no longer holds spoils it, and what it read
 // from before the computation around it began is that one's as well.
 void CLombDoc::CostRun::HandOver(AheadRecord& record) {
     AheadRecord* around = active.empty() ? nullptr : active.back();
     // What no longer holds, and whether the computation around it went by it too.
-    for (const auto& [name, found] : record.reads) {
-        if (variables.Find(name) == found)
+    for (const auto& [key, found] : record.reads) {
+        if (variables.Find(key) == found)
             continue;
         record.spoiled = true;
         if (around && found.block < around->begin)
@@ -1178,9 +1051,9 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
             around->spoiled = true;
     }
     if (around && !around->spoiled) {
-        for (const auto& [name, found] : record.reads) {
+        for (const auto& [key, found] : record.reads) {
             if (found.block < around->begin)
-                around->reads.try_emplace(name, found);
+                around->reads.try_emplace(key, found);
         }
         for (const auto& [key, names] : record.undefined)
             around->undefined.try_emplace(key, names);
@@ -1188,16 +1061,21 @@ void CLombDoc::CostRun::HandOver(AheadRecord& record) {
             if (!was || resolving.at(object).since < around->beginEvent)
                 around->resolvingSeen.try_emplace(object, was);
         }
+        if (around->heldSeen.empty())
+            around->heldVersion = record.heldVersion;
+        around->heldSeen.insert(around->heldSeen.end(), record.heldSeen.begin(),
+                                record.heldSeen.end());
     }
     if (record.spoiled) {
         record.reads.clear();
         record.undefined.clear();
         record.resolvingSeen.clear();
+        record.heldSeen.clear();
     }
 }
 
 // Whether the object was computed ahead already and nothing it read has changed since: its
-// blocks then stand again as the latest of their names.
+// blocks then stand again as the latest of their objects.
 bool CLombDoc::CostRun::Reuse(const CObject& object) {
     auto found = ahead.find(&object);
     if (found == ahead.end() || !StillValid(*found->second))
@@ -1206,12 +1084,14 @@ bool CLombDoc::CostRun::Reuse(const CObject& object) {
     // The computations around this one depend on what it read. Those that were under way when
     // it was computed took its reads then.
     if (!active.empty() && active.back()->begin > record.begin) {
-        for (const auto& [name, lookup] : record.reads)
-            NoteRead(name, lookup, record.begin);
+        for (const auto& [key, lookup] : record.reads)
+            NoteRead(key, lookup, record.begin);
         for (const auto& [key, names] : record.undefined)
             NoteUndefined(names, record.begin);
         for (const auto& [object, was] : record.resolvingSeen)
             IsResolving(*object);
+        for (const CObject* held : record.heldSeen)
+            IsHeld(*held);
     }
     Reassert(record);
     return true;
@@ -1238,14 +1118,14 @@ template <class Visit> void EachTotals(CostTotals& own, xms& items, Visit visit)
 // Computes the object at `place` ahead, or reuses what an earlier computation of it left. An
 // object whose own computation is under way, or which the main walk has completed, keeps the
 // totals it has: the computation ahead only publishes its blocks.
-CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
+CalcTask<void> CLombDoc::CostRun::ComputeAhead(ObjectPlace place) {
     const CObject& object = ObjectAt(place);
     if (Reuse(object))
         co_return;
     xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
     zxm* subProject = item ? nullptr : document.m_arrZxm[place.index];
     std::vector<CostTotals> kept;
-    if (walkOrder && (busy.contains(&object) || walkOrder->Completed(object, mainCompleted))) {
+    if (busy.contains(&object) || Walk().Completed(object, mainCompleted)) {
         EachTotals(item ? item->m_totals : subProject->m_totals,
                    item ? item->m_xms : subProject->m_xms,
                    [&](CostTotals& totals) { kept.push_back(totals); });
@@ -1287,19 +1167,10 @@ CalcTask<void> CLombDoc::CostRun::ComputeAhead(Place place) {
     // Its own blocks count as well: computed again, it would see them, and they may hide what it
     // read from before it began.
     record->validAt = record->begin;
-    // A name "P.kind" is given by the blocks of P and of "P.kind".
-    auto affects = [&](std::string_view name) {
-        record->affectedBy.insert(name);
-        if (const size_t point = name.rfind('.');
-            point != std::string_view::npos && SummaryKindSlot(name.substr(point + 1)) >= 0)
-            record->affectedBy.insert(name.substr(0, point));
-    };
-    for (const auto& [name, found] : record->reads)
-        affects(name);
-    for (const auto& [key, names] : record->undefined) {
-        for (const std::string& name : names)
-            affects(name);
-    }
+    for (const auto& [key, found] : record->reads)
+        record->affectedBy.insert(key.walk);
+    for (const auto& [key, walks] : record->undefined)
+        record->affectedBy.insert(walks.begin(), walks.end());
 }
 
 namespace {
@@ -1355,16 +1226,23 @@ CostFaults CLombDoc::CalculateCosts() {
     CostRun run(*this);
     // Every object defines one block in the main pass.
     size_t objects = size_t(m_arrZxm.GetSize());
+    bool formulas = false;
     std::function<void(const xms&)> count = [&](const xms& items) {
         objects += size_t(items.GetSize());
-        for (int i = 0; i < items.GetSize(); ++i)
+        for (int i = 0; i < items.GetSize(); ++i) {
+            formulas = formulas || !items.GetAt(i)->m_strFormula.IsEmpty();
             count(items.GetAt(i)->m_xms);
+        }
     };
-    for (int k = 0; k < m_arrZxm.GetSize(); ++k)
+    for (int k = 0; k < m_arrZxm.GetSize(); ++k) {
+        formulas = formulas || !m_arrZxm[k]->m_strFormula.IsEmpty();
         count(m_arrZxm[k]->m_xms);
-    run.variables.Reserve(objects);
+    }
+    run.variables.Reserve(objects, size_t(run.Walk().Size()));
     run.blockRecord.reserve(objects);
     run.blockHiddenBy.reserve(objects);
+    if (formulas)
+        run.circles = std::make_unique<FormulaCircles>(*this, run.Walk());
     run.fees.NoteMissingLinks(m_arrZxm);
     run.Calculate().Run();
     return run.fees.FaultWatch().Faults();
@@ -1393,7 +1271,7 @@ CalcTask<void> CLombDoc::CostRun::Calculate() {
         t.m_nEquipmentColumn = ClampToInt(int64_t{t.m_nEquipment} + t.m_nEquipmentFreight);
         t.m_nTotal = ClampToInt(ColumnSum(t));
         watch.NoteTotals(CostRecordKind::kSubProject, subProject.m_strName, t);
-        DefineBlock(subProject, subProject.m_strName, t, BlockKind::kMain, -1);
+        DefineBlock(subProject, t, BlockKind::kMain, -1);
         document.m_dTotalCost = t.m_nTotal;
         document.m_docinfo.m_fTotalCost = static_cast<float>(document.m_dTotalCost);
     }
@@ -1451,7 +1329,7 @@ CalcTask<int> CLombDoc::CostRun::List(xms& items, CostTotals& sums, const CObjec
             itemNoFigure = outcome.noFigure;
         }
         fees.FaultWatch().NoteTotals(CostRecordKind::kItem, item.m_strName, t);
-        DefineBlock(item, item.m_strName, t, BlockKind::kMain, itemNoFigure);
+        DefineBlock(item, t, BlockKind::kMain, itemNoFigure);
         if (item.m_bNoRollUp)
             continue;
         AddInto(sums, t, subProjectLevel ? ColumnSum(t) : t.m_nTotal);
@@ -1480,7 +1358,7 @@ CalcTask<void> CLombDoc::CostRun::SubProjectAhead(int j) {
         t.m_nOther = t.m_nTotal;
         noFigure = outcome.noFigure;
     }
-    DefineBlock(subProject, subProject.m_strName, t, BlockKind::kAhead, noFigure);
+    DefineBlock(subProject, t, BlockKind::kAhead, noFigure);
 }
 
 // An item computed ahead: by its formula (its subtree is not computed), or by its children.
@@ -1494,7 +1372,7 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
             item.ComputeFeeVariables(fees);
         else
             noFigure = co_await List(item.m_xms, t, item, false);
-        DefineBlock(item, item.m_strName, t, BlockKind::kAhead, noFigure);
+        DefineBlock(item, t, BlockKind::kAhead, noFigure);
         co_return;
     }
     const FormulaOutcome outcome = co_await Formula(item, item.m_strFormula, {&list, j});
@@ -1502,5 +1380,5 @@ CalcTask<void> CLombDoc::CostRun::ItemAhead(xms& list, int j) {
     if (outcome.number)
         t.m_nTotal = outcome.direct && item.m_bNoRollUp ? 0 : *outcome.number;
     t.m_nOther = t.m_nTotal;
-    DefineBlock(item, item.m_strName, t, BlockKind::kAheadResult, outcome.noFigure);
+    DefineBlock(item, t, BlockKind::kAheadResult, outcome.noFigure);
 }

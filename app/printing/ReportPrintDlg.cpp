@@ -3,6 +3,7 @@
 #include "app/common/CalculationHints.h"
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SystemData.h"
 #include "app/printing/PrintDialogs.h"
 #include "app/printing/PrintObjects.h"
@@ -233,6 +234,8 @@ BOOL CReportPrintDlg::OnInitDialog() {
         StaleGeneratedTablesWarning(StaleGeneratedTables(doc, SystemTransportLookups()));
     if (!stale.IsEmpty())
         MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
+    if (const CString warning = SharedNameWarning(FindSharedNameReads(doc)); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
     if (doc.m_arrPrintList.GetSize() == 0) {
         // An empty report list stands for the catalogue's forms: filling it changes nothing the
         // user made, and the document is not marked modified by it.

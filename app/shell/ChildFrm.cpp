@@ -9,6 +9,7 @@
 #include "app/editors/ZcbView.h"
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SystemData.h"
 #include "app/printing/ReportDetailDlg.h"
 #include "app/printing/ReportPrintDlg.h"
@@ -585,6 +586,8 @@ void CChildFrame::OnCalcProjectCosts() {
         StaleGeneratedTablesWarning(StaleGeneratedTables(*doc, SystemTransportLookups()));
     if (!stale.IsEmpty())
         MessageBox(stale, nullptr, MB_OK | MB_ICONWARNING);
+    if (const CString warning = SharedNameWarning(FindSharedNameReads(*doc)); !warning.IsEmpty())
+        MessageBox(warning, nullptr, MB_OK | MB_ICONWARNING);
 }
 
 std::vector<CWnd*> CChildFrame::ReachablePanes() const {

@@ -23,6 +23,7 @@
 #include "app/shell/TreeDropTarget.h"
 #include "app/views/FeeItemRules.h"
 #include "app/views/GridDrops.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/SideFileCommands.h"
 
 #include "platform/mfc/WinApp.h"
@@ -325,6 +326,7 @@ BOOL HTreeView::DropData(IDataObject* data, DROPEFFECT effect) {
     if (!data || !target || !GetLombDocument())
         return FALSE;
     const CString format = m_clipboard.GetAvailableFormat(data);
+    const CSharedNameNotice notice(GetLombDocument());
     if (format == kFormatClb)
         return DropRecord<clb>(data, effect, target);
     if (format == kFormatTsfb)

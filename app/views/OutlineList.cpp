@@ -7,6 +7,7 @@
 #include "app/grid/GridLayout.h"
 #include "app/model/FormulaReaders.h"
 #include "app/model/LombDoc.h"
+#include "app/views/SharedNameNotice.h"
 
 #include "platform/mfc/WinApp.h"
 
@@ -89,6 +90,7 @@ void COutlineList::OnBeginPasteRow(NMVGRID& record) {
 }
 
 void COutlineList::OnEndPasteRow(const NMVGRID& record) {
+    const CSharedNameNotice notice(ListDocument());
     const std::vector<PastedCell> cells = m_paste.End(record.row);
     if (cells.empty() || !ListOwner() || !RecordAt(record.row))
         return;
@@ -167,6 +169,7 @@ void COutlineList::OnEndBlockEdit() {
 }
 
 void COutlineList::AppendRow() {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner())
         return;
@@ -180,6 +183,7 @@ void COutlineList::AppendRow() {
 
 // Before (offset 0) or after (offset 1) the focused row, which keeps the focus.
 void COutlineList::InsertNear(int offset) {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner())
@@ -197,6 +201,7 @@ void COutlineList::InsertNear(int offset) {
 }
 
 void COutlineList::CopyRow() {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int focus = m_grid.GetFocusRow();
     if (!doc || !ListOwner() || focus < 0 || focus >= ListSize())
@@ -264,6 +269,7 @@ void COutlineList::MoveRowDown() {
 }
 
 void COutlineList::MoveRow(int from, int to) {
+    const CSharedNameNotice notice(ListDocument());
     if (!ListOwner())
         return;
     RowsChanging();
@@ -310,6 +316,7 @@ void COutlineList::OnPasteRows(NMVGRID& record) {
     CLombDoc* doc = ListDocument();
     if (!doc || !ListOwner() || !transfer::ClipboardOffers(RecordFormat()))
         return;
+    const CSharedNameNotice notice(doc);
     record.allowed = 1;
     const int focus = m_grid.GetFocusRow();
     const int target = focus >= 0 && focus < ListSize() - 1 ? focus + 1 : VGRID_BELOW_LAST_ROW;
@@ -320,6 +327,7 @@ void COutlineList::OnPasteRows(NMVGRID& record) {
 }
 
 void COutlineList::OnDropRows(const NMVGRID& record) {
+    const CSharedNameNotice notice(ListDocument());
     CLombDoc* doc = ListDocument();
     const int target = record.row;
     if (!doc || !ListOwner() || target == -1 || target < VGRID_BELOW_LAST_ROW ||

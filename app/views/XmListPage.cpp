@@ -9,6 +9,7 @@
 #include "app/model/ProjectLists.h"
 #include "app/model/SystemData.h"
 #include "app/views/GridDrops.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
 
@@ -238,6 +239,7 @@ bool XmListPage::StoreCellText(int row, const CString& field, const CString& tex
 
 void XmListPage::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
+    const CSharedNameNotice notice(ListDocument());
     NMVGRID& record = ItemListRecord(header);
     if (!m_paste.Gather(m_grid, record))
         StoreCellText(record.row, FieldOf(record.col), record.text);

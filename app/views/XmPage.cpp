@@ -5,6 +5,7 @@
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/SummaryFormulaBox.h"
 #include "app/views/TableChoices.h"
 #include "app/views/ViewsIds.h"
@@ -253,6 +254,7 @@ void XmPage::SetNodeImage(int image) {
 void XmPage::OnNameChange() {
     if (m_bShowing || !m_pItem)
         return;
+    const CSharedNameNotice notice(Document());
     m_strName = m_pItem->m_strName = ControlText(IDC_XM_NAME);
     Retitle();
     Stored();

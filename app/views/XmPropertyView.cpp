@@ -6,6 +6,7 @@
 #include "app/model/LombDoc.h"
 #include "app/model/ProjectLists.h"
 #include "app/views/BudgetExchange.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/UnitBudgetFile.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/XmRules.h"
@@ -189,6 +190,7 @@ void XmPropertyView::OnRecImport() {
     std::unique_ptr<xm> read = ReadUnitBudgetFileAt(dialog.m_strFileName);
     if (!read)
         return;
+    const CSharedNameNotice notice(doc);
     ArrivingWork arriving = ArrivingWork::FromFile(*doc);
     xm* imported = MakeImportedItem(*doc, *read, arriving).release();
     list->m_arrXm.InsertAt(index, imported);

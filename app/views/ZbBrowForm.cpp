@@ -13,6 +13,7 @@
 #include "app/views/BudgetExchange.h"
 #include "app/views/OutlineRules.h"
 #include "app/views/GridDrops.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/ViewsIds.h"
 
 #include "platform/gdi/DeviceContext.h"
@@ -220,6 +221,7 @@ bool ZbBrowForm::StoreCellText(int row, const CString& field, const CString& tex
 
 void ZbBrowForm::OnSetCellText(NMHDR* header, LRESULT* result) {
     *result = 0;
+    const CSharedNameNotice notice(ListDocument());
     NMVGRID& record = SummaryRecord(header);
     if (!m_paste.Gather(m_grid, record))
         StoreCellText(record.row, FieldOf(record.col), record.text);
@@ -404,6 +406,7 @@ void ZbBrowForm::OnRecImport() {
     const int focus = m_grid.GetFocusRow();
     const int count = ListSize();
     const int index = focus >= 0 && focus < count - 1 ? focus + 1 : count;
+    const CSharedNameNotice notice(doc);
     TakeInSubProjects(*this, this, *doc, records, index);
     RefreshGrid();
 }

@@ -5,6 +5,7 @@
 #include "app/common/ViewHost.h"
 #include "app/model/LombDoc.h"
 #include "app/model/SystemData.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/SummaryFormulaBox.h"
 #include "app/views/ViewsIds.h"
 
@@ -120,6 +121,7 @@ void ZxmPage::Retitle() {
 void ZxmPage::OnNameChange() {
     if (m_bShowing || !SubProject())
         return;
+    const CSharedNameNotice notice(Document());
     m_strName = m_pSubProject->m_strName = ControlText(IDC_ZXM_NAME);
     Retitle();
     Stored();

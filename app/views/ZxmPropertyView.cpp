@@ -7,6 +7,7 @@
 #include "app/model/ProjectLists.h"
 #include "app/model/OwnedRows.h"
 #include "app/views/BudgetExchange.h"
+#include "app/views/SharedNameNotice.h"
 #include "app/views/UnitBudgetFile.h"
 #include "app/views/ViewsIds.h"
 
@@ -122,6 +123,7 @@ void ZxmPropertyView::ImportSubProjects(CLombDoc& doc, const CString& path) {
     for (int i = 0; i + 1 < doc.m_arrZxm.GetSize(); ++i)
         if (doc.m_arrZxm[i] == doc.m_pCurZxm)
             index = i + 1;
+    const CSharedNameNotice notice(&doc);
     TakeInSubProjects(*this, this, doc, records, index);
 }
 
@@ -134,6 +136,7 @@ void ZxmPropertyView::ImportItem(CLombDoc& doc, const CString& path) {
     const int focus = m_xmListPage.GetFocusRow();
     const int count = subProject.m_xms.GetSize();
     const int index = focus >= 0 && focus < count - 1 ? focus + 1 : count;
+    const CSharedNameNotice notice(&doc);
     ArrivingWork arriving = ArrivingWork::FromFile(doc);
     xm* imported = MakeImportedItem(doc, *read, arriving).release();
     InsertRowAt(subProject.m_xms.m_arrXm, index, imported);

@@ -3,12 +3,20 @@
 // tables, terrain rows, and the summary sub-projects of a real estimate ("其他费用" with formula
 // items, "基本预备费", "工程静态投资"). The time should grow with the number of rows, and 25
 // formulas that never resolve should cost next to nothing: a look-ahead that computed afresh
-// each time would need about 2^25 formula steps for them. Chains of 10,000 formula sub-projects,
-// in either order, should cost as little as 10,000 formulas.
+// each time would need about 2^25 formula steps for them. Chains and circles of 10,000 formulas,
+// in either order, should cost as little as 10,000 formulas that name nothing.
 #include "app/model/LombDoc.h"
+#include "bench/calc/FormulaShapes.h"
+#include "bench/engine/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -169,51 +177,52 @@ BENCHMARK(BM_CalculateWithUnresolvedFormulas)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// Sub-projects whose formulas form one chain, each naming the next (`range(1)` 1: every one
-// waits for the rest, resolved by look-aheads inside look-aheads as deep as the chain) or the one
-// before (0); with `range(1)` 2, each one's item names the next sub-project, which no look-ahead
-// over the item's list reaches, so each is computed in full for the one before; with 3, the
-// items of one sub-project each name the next.
-std::unique_ptr<CLombDoc> MakeChain(int length, int kind) {
-    auto doc = std::make_unique<CLombDoc>();
-    zxm* list = kind == 3 ? new zxm(0, "", "清单", 0, "") : nullptr;
-    if (list)
-        doc->m_arrZxm.Add(list);
-    for (int i = 0; i < length; ++i) {
-        const int named = kind == 0 ? i - 1 : i + 1;
-        const std::string name = "子项" + std::to_string(i);
-        const std::string formula = named < 0 || named >= length
-                                        ? std::string("1")
-                                        : "子项" + std::to_string(named) + "+1";
-        if (list) {
-            list->m_xms.Add(FormulaItem(name, formula));
-            continue;
-        }
-        if (kind < 2) {
-            doc->m_arrZxm.Add(new zxm(i, "", name.c_str(), 0, formula.c_str()));
-            continue;
-        }
-        zxm* subProject = new zxm(i, "", name.c_str(), 0, "");
-        subProject->m_xms.Add(FormulaItem("项" + std::to_string(i), formula));
-        doc->m_arrZxm.Add(subProject);
+// The resident memory now, and its peak since bench::ResetPeakResident, in MB.
+double StatusMb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024;
     }
-    return doc;
+    return 0;
 }
 
-void BM_CalculateChain(benchmark::State& state) {
-    auto doc = MakeChain(int(state.range(0)), int(state.range(1)));
+// What a calculation of the estimate takes at its peak beyond what the process held before, in
+// MB: the memory freed before it is handed back first, so that none of it is counted as reused.
+double CalculationPeakMb(CLombDoc& doc, CostFaults& faults) {
+    malloc_trim(0);
+    bench::ResetPeakResident();
+    const double before = StatusMb("VmRSS:");
+    faults = doc.CalculateCosts();
+    return StatusMb("VmHWM:") - before;
+}
+
+// The formula shapes of FormulaShapes.h: chains and circles through sub-projects, the items of
+// one sub-project, or both in turn, listed in the order they name each other or against it.
+// Each should cost about as much as the same number of formulas that name nothing; a circle is
+// named, a chain computed. The peak memory is the first calculation's.
+void BM_CalculateShape(benchmark::State& state) {
+    const auto holder = static_cast<bench::ShapeHolder>(state.range(1));
+    const auto links = static_cast<bench::ShapeLinks>(state.range(2));
+    const auto order = static_cast<bench::ShapeOrder>(state.range(3));
+    auto doc = bench::MakeShape(int(state.range(0)), holder, links, order);
+    CostFaults faults;
+    state.counters["peak_MB"] = CalculationPeakMb(*doc, faults);
+    if (bool(faults) != (links == bench::ShapeLinks::kCircle))
+        state.SkipWithError("a circle must be named, and nothing else");
     for (auto _ : state) {
         doc->CalculateCosts();
         benchmark::DoNotOptimize(doc->m_dTotalCost);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
-    state.counters["first"] = doc->m_arrZxm[0]->m_totals.m_nTotal;
+    state.SetLabel(std::string(bench::ShapeName(holder)) + " " +
+                   (links == bench::ShapeLinks::kNone    ? "unlinked"
+                    : links == bench::ShapeLinks::kChain ? "chain"
+                                                         : "circle") +
+                   (order == bench::ShapeOrder::kListed ? " listed" : " reversed"));
 }
-BENCHMARK(BM_CalculateChain)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({10000, 2})
-    ->Args({10000, 3})
+BENCHMARK(BM_CalculateShape)
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,7 +11,9 @@
 // the totals printed would be wrong. An estimate without a cost type is warned about (its forms'
 // titles lack it) and printed; so is each generated table that no longer matches what it was made
 // from (a weight-and-transport table, a tower's bases per terrain, an earthwork table), one line
-// each, naming the form that prints it and the command that brings it up to date.
+// each, naming the form that prints it and the command that brings it up to date, and every
+// formula that reads a name several sub-projects or items hold (one line each, naming the object
+// it reads).
 // A form prints to "<template name>.pdf" in the folder (the template file of the catalogue form
 // of its name, else the form's name), a further print object of the same form to
 // "<template name>-2.pdf" and so on. A form whose kept template does not read is named on standard
@@ -22,6 +24,7 @@
 // goes to standard error and fails the run.
 #include "app/model/GeneratedTables.h"
 #include "app/model/LombDoc.h"
+#include "app/model/SharedNames.h"
 #include "app/model/SystemData.h"
 #include "app/printing/FormConnection.h"
 #include "app/printing/PrintObjects.h"
@@ -159,6 +162,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(warning).c_str());
     for (const CString& stale : StaleGeneratedTables(document, SystemTransportLookups()))
         std::fprintf(stderr, "lombprint: %s: 警告：%s\n", argv[1], OneLine(stale).c_str());
+    for (const SharedNameRead& read : FindSharedNameReads(document))
+        std::fprintf(stderr, "lombprint: %s: 警告：%s。\n", argv[1],
+                     OneLine(SharedNameReadText(read)).c_str());
 
     CoInitialize(nullptr);
     int failures = 0;

@@ -1857,6 +1857,52 @@ TEST_F(ReportPrintDlgTest, LombprintPrintsNothingForAFaultOfTheCalculation) {
     }
 }
 
+// The sample with 生产准备费 made "工地运输*0.1", and an empty item 工地运输 added under the auxiliary
+// works: the formula now reads the added one. The desk warns of it before it shows anything and
+// opens; lombprint warns on its standard error and prints the forms with what the formula reads
+// (the summary's total 931.1936 万元), status 0.
+TEST_F(ReportPrintDlgTest, AFormulaReadingANameTwoObjectsHoldIsWarnedOfAndPrinted) {
+    ASSERT_TRUE(gdi::test::HaveTool("pdftotext"));
+    const std::string read = "项目“生产准备费”（子项目“其他费用”）的计算公式“工地运输*0.1”用到的“工地运输”"
+                             "有 2 个子项目或项目叫这个名称，用的是项目“工地运输”（子项目“辅助设施工程”）";
+    auto shared = [](CLombDoc& document) {
+        xms& costs = document.m_arrZxm[3]->m_xms;
+        ASSERT_EQ(costs.GetAt(3)->m_strName, "生产准备费");
+        costs.GetAt(3)->m_strFormula = "工地运输*0.1";
+        ASSERT_EQ(document.m_arrZxm[1]->m_strName, "辅助设施工程");
+        document.m_arrZxm[1]->m_xms.Add(new xm(document.m_nNextXmId++, "工地运输"));
+    };
+    {
+        SCOPED_TRACE("the desk");
+        CLombDoc document;
+        PrepareDesk(document);
+        shared(document);
+        const size_t before = driver.MessageBoxes().size();
+        size_t toldWhenOpen = 0;
+        driver.WhenStalled([&] {
+            HWND desk = WindowCaptioned("报表打印");
+            ASSERT_TRUE(desk);
+            toldWhenOpen = driver.MessageBoxes().size() - before;
+            PostMessage(desk, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(RunReportPrintDialog(document, nullptr), IDCANCEL);
+        EXPECT_EQ(toldWhenOpen, 1u);
+        ASSERT_EQ(driver.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text.rfind(read + "。同名时，", 0), 0u)
+            << driver.MessageBoxes().back().text;
+    }
+    {
+        SCOPED_TRACE("lombprint");
+        CLombDoc& document = SampleDocument();
+        shared(document);
+        const LombprintRun run = Lombprint(document, "同名.tnd");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.told;
+        EXPECT_NE(run.told.find("同名.tnd: 警告：" + read + "。\n"), std::string::npos) << run.told;
+        const std::string summary = WithoutBlanks(PdfPageText(Forms() / "summary.pdf", 1));
+        EXPECT_NE(summary.find("工程静态投资931.1936"), std::string::npos) << summary;
+    }
+}
+
 // lombprint on the sample with its sub-projects in other orders, and with formula sub-projects
 // placed before what they name: each prints, and the summary form shows each sub-project with
 // the figure its formula gives (in 万元).

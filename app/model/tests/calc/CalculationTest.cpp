@@ -377,35 +377,36 @@ TEST(LookAhead, ChildrenOfAnItemAndTheBlocksComputedAhead) {
     EXPECT_EQ(parent->m_totals.m_nTotal, 100 + 110 + 3 + 113);
 }
 
-// 丙 is computed ahead twice: inside 乙's look-ahead, then by 甲's. The first time its formula
-// item reads X from the sub-project X (10), and its own item X (100) comes after; computed
-// again, the item reads 100. 甲's first retry divides by 丙 - 110 = 0, its second gives
-// 1000 / (200 - 110).
-TEST(LookAhead, AnObjectComputedAgainSeesItsOwnEarlierBlocks) {
+// 丙 is computed ahead twice: inside 乙's look-ahead, then by 甲's. Each time its formula item
+// reads X as the walk would in turn: the sub-project X (10), the last object of that name before
+// it, never its own item X (100) after it, whose block is there the second time.
+TEST(LookAhead, AnObjectComputedAgainReadsTheSameObjects) {
     CLombDoc doc;
     SubProject(doc, "X")->m_xms.Add(LeafItem("x", 3, {QuotaRow(1, 10)}));
-    zxm* a = SubProject(doc, "甲", "1000/(丙-110)");
+    zxm* a = SubProject(doc, "甲", "1000/(丙-100)");
     SubProject(doc, "乙", "无");
     zxm* c = SubProject(doc, "丙");
     c->m_xms.Add(FormulaItem("读", "X"));
     c->m_xms.Add(LeafItem("X", 3, {QuotaRow(1, 100)}));
     doc.CalculateCosts();
-    EXPECT_EQ(a->m_totals.m_nTotal, 11);
-    EXPECT_EQ(c->m_totals.m_nTotal, 200);
+    EXPECT_EQ(c->m_xms.GetAt(0)->m_totals.m_nTotal, 10);
+    EXPECT_EQ(c->m_totals.m_nTotal, 110);
+    EXPECT_EQ(a->m_totals.m_nTotal, 100);
 }
 
-// An item named like another object's figure: of 乙's item P (安装 100) and its item "P.安装"
-// (7), the later gives "P.安装". The sub-project P defined after them hides both (0), so 甲's
-// first retry divides by zero; 乙 computed again makes "P.安装" 7 once more.
-TEST(LookAhead, ANameGivenByTwoObjectsComesFromTheLaterAgain) {
+// A name "P.安装" is given by the object P and by an object of that very name: of the two, a
+// formula reads the one the walk completes last before it, else the first after it. 甲 comes
+// before 乙's item P (安装 100) and its item "P.安装" (7), 丙 after both.
+TEST(LookAhead, ANameGivenByTwoObjectsMeansOneOfThem) {
     CLombDoc doc;
     zxm* a = SubProject(doc, "甲", "100/P.安装");
-    SubProject(doc, "P", "无");
     zxm* b = SubProject(doc, "乙");
     b->m_xms.Add(LeafItem("P", 1, {QuotaRow(1, 100)}));
     b->m_xms.Add(LeafItem("P.安装", 3, {QuotaRow(1, 7)}));
-    doc.CalculateCosts();
-    EXPECT_EQ(a->m_totals.m_nTotal, 14);
+    zxm* c = SubProject(doc, "丙", "P.安装*2");
+    EXPECT_FALSE(doc.CalculateCosts());
+    EXPECT_EQ(a->m_totals.m_nTotal, 1);
+    EXPECT_EQ(c->m_totals.m_nTotal, 14);
 }
 
 // Terrain and coefficient adjustments typed as decimals reach the totals as typed.
@@ -479,6 +480,63 @@ TEST(LookAhead, ANameOfTwoObjectsMeansTheOneBeforeInTheWalk) {
     EXPECT_EQ(doc.m_arrZxm[2]->m_totals.m_nTotal, 20);
 }
 
+// Of two items of one name, X (10) and X (20), a formula before them means the first, on every
+// path of the calculation: its look-ahead, which computes the sub-project holding both; its needs
+// computed in full, the item's parent among them; and when it is computed in full first for an
+// earlier formula, while the walk reaches it later. An item under the first X that names X means
+// its own parent, which sums it: a circle.
+TEST(LookAhead, ANameOfTwoItemsMeansTheFirstOnEveryPath) {
+    auto items = [](CLombDoc& doc) {
+        zxm* held = SubProject(doc, "P");
+        held->m_xms.Add(LeafItem("X", 1, {QuotaRow(1, 10)}));
+        held->m_xms.Add(LeafItem("X", 1, {QuotaRow(1, 20)}));
+    };
+    {
+        SCOPED_TRACE("the look-ahead");
+        CLombDoc doc;
+        zxm* reader = SubProject(doc, "R", "X");
+        items(doc);
+        EXPECT_FALSE(doc.CalculateCosts());
+        EXPECT_EQ(reader->m_totals.m_nTotal, 10);
+    }
+    {
+        SCOPED_TRACE("computed in full with the parent");
+        CLombDoc doc;
+        xm* reader = FormulaItem("R", "X+P*0");
+        SubProject(doc, "S")->m_xms.Add(reader);
+        items(doc);
+        EXPECT_FALSE(doc.CalculateCosts());
+        EXPECT_EQ(reader->m_totals.m_nTotal, 10);
+    }
+    {
+        SCOPED_TRACE("computed in full first");
+        CLombDoc doc;
+        zxm* first = SubProject(doc, "T", "P*0+R");
+        xm* reader = FormulaItem("R", "X");
+        SubProject(doc, "S")->m_xms.Add(reader);
+        items(doc);
+        EXPECT_FALSE(doc.CalculateCosts());
+        EXPECT_EQ(first->m_totals.m_nTotal, 10);
+        EXPECT_EQ(reader->m_totals.m_nTotal, 10);
+    }
+    {
+        SCOPED_TRACE("an item under the first");
+        CLombDoc doc;
+        zxm* held = SubProject(doc, "甲", "X");
+        xm* parent = new xm(0, "X");
+        parent->m_xms.Add(FormulaItem("Z", "甲+X"));
+        held->m_xms.Add(parent);
+        held->m_xms.Add(LeafItem("X", 1, {QuotaRow(1, 100)}));
+        SubProject(doc, "丁", "甲+X");
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_EQ(faults.Count(), 1u);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->record.str(), "Z");
+        EXPECT_EQ(failing->reason.str(), "计算公式循环引用：Z → X → Z");
+    }
+}
+
 // Chains of formulas longer than any look-ahead could nest on the thread's stack: sub-projects
 // each naming the next or the one before, the items of one sub-project doing the same, and
 // sub-projects whose item names the next sub-project, which no look-ahead over the item's list
@@ -526,6 +584,42 @@ TEST(LookAhead, ChainsOfAnyLengthResolve) {
     }
 }
 
+// Circles of formulas of any length listed against their order (each naming the one listed before
+// it, the first naming the last), through sub-projects and through the items of one list: each
+// member would otherwise try every member after it once for every member before it. The circle is
+// named from the member the walk meets first, which takes the figures the others are computed
+// ahead of it with, and the walk computes the others from it.
+TEST(LookAhead, ReversedCirclesOfAnyLengthAreNamed) {
+    constexpr int kLength = 10000;
+    for (const bool items : {false, true}) {
+        SCOPED_TRACE(items ? "items" : "sub-projects");
+        CLombDoc doc;
+        zxm* list = items ? SubProject(doc, "清单") : nullptr;
+        std::vector<const CostTotals*> totals(kLength);
+        for (int i = kLength - 1; i >= 0; --i) {
+            const std::string name = "C" + std::to_string(i);
+            const std::string formula = "C" + std::to_string((i + 1) % kLength) + "+1";
+            if (list) {
+                list->m_xms.Add(FormulaItem(name.c_str(), formula.c_str()));
+                totals[size_t(i)] = &list->m_xms.GetAt(list->m_xms.GetSize() - 1)->m_totals;
+            } else {
+                totals[size_t(i)] = &SubProject(doc, name.c_str(), formula.c_str())->m_totals;
+            }
+        }
+        const CostFaults faults = doc.CalculateCosts();
+        ASSERT_EQ(faults.Count(), 1u);
+        const auto* failing = std::get_if<FailingSummaryFormula>(&faults.First());
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->record.str(), "C9999");
+        EXPECT_EQ(failing->reason.str().rfind("计算公式循环引用：C9999 → C0 → C1 → C2 → ", 0), 0u)
+            << failing->reason.str();
+        // C9999 takes C9998 down to C0 computed ahead of it (9998 in all, and 1), the walk then
+        // C9998 = C9999 + 1 and on down to C0.
+        for (int i = 0; i < kLength; i += 1111)
+            EXPECT_EQ(totals[size_t(i)]->m_nTotal, 2 * kLength - 2 - i) << "C" << i;
+    }
+}
+
 // Thirty sub-projects and thirty items whose formulas never resolve: a look-ahead that computed
 // afresh each time would go through about 2^30 formula steps for each list.
 TEST(LookAhead, ManyUnresolvedFormulas) {
@@ -552,7 +646,8 @@ TEST(LookAhead, ManyUnresolvedFormulas) {
 // behind its names are computed in full first (those the walk completes before it even before
 // its look-ahead: only a formula computed out of turn lacks them) and it is tried again; a
 // formula that needs an object whose figure is being resolved waits for it, and whoever reads
-// the value it leaves reads no figure of its own.
+// the value it leaves reads no figure of its own, and does not look ahead when that object's
+// figure waits on a circle that the walk has completed no member of (found afresh each time).
 class RecomputingCalculation {
 public:
     explicit RecomputingCalculation(CLombDoc& doc) : m_doc(doc) {
@@ -664,19 +759,20 @@ private:
         return meant < 0 ? nullptr : ObjectAt(m_places[size_t(meant)]);
     }
 
-    std::optional<int> Step(const CString& formula) {
+    // Reads, by each name, the last variable of that name of the object the name means.
+    std::optional<int> Step(const CObject* reader, const CString& formula) {
         m_reads.clear();
         m_undefined.clear();
         m_failure = kSyntax;
         m_evaluator.SetExpression(formula);
         if (m_evaluator.IsFailed())
             return std::nullopt;
-        std::map<std::string, size_t> last;
+        std::map<std::pair<const CObject*, std::string>, size_t> last;
         for (size_t v = 0; v < m_variables.size(); ++v)
-            last[m_variables[v].name.str()] = v;
+            last[{m_variables[v].object, m_variables[v].name.str()}] = v;
         for (int i = 0; i < m_evaluator.GetVariableCount(); ++i) {
             const std::string name = m_evaluator.GetVariableName(i).str();
-            if (auto found = last.find(name); found != last.end())
+            if (auto found = last.find({Meant(name, reader), name}); found != last.end())
                 m_reads.push_back(found->second);
             else
                 m_undefined.push_back(name);
@@ -685,8 +781,8 @@ private:
             m_failure = kUndefined;
             return std::nullopt;
         }
-        for (const Variable& v : m_variables)
-            m_evaluator.SetVariable(v.value, v.name);
+        for (size_t v : m_reads)
+            m_evaluator.SetVariable(m_variables[v].value, m_variables[v].name);
         const double value = m_evaluator.Evaluate();
         if (m_evaluator.IsFailed() || m_evaluator.GetErrorCode() != 0 || !std::isfinite(value)) {
             m_failure = kArithmetic;
@@ -701,9 +797,74 @@ private:
                            [&](size_t v) { return m_variables[v].end.kind != End::kFigure; });
     }
 
+    // The objects not yet completed by the walk whose figures wait on a circle: the largest set
+    // of objects each of which reads an object in it (the one a name of its formula means), or,
+    // without a formula, sums a child in it. Excluded sub-projects, leaves and formulas that do
+    // not read are never in it.
+    std::set<const CObject*> HeldObjects() {
+        struct Candidate {
+            const CObject* object;
+            std::vector<const CObject*> waitsOn; // what it reads, or sums
+        };
+        std::vector<Candidate> candidates;
+        for (int w = 0; w < int(m_places.size()); ++w) {
+            const Place place = m_places[size_t(w)];
+            const CObject* object = ObjectAt(place);
+            const xm* item = place.list ? place.list->GetAt(place.index) : nullptr;
+            const zxm* s = item ? nullptr : m_doc.m_arrZxm[place.index];
+            if (m_completed.count(object) || (s && s->m_bExcluded))
+                continue;
+            const CString& formula = item ? item->m_strFormula : s->m_strFormula;
+            const xms& children = item ? item->m_xms : s->m_xms;
+            Candidate c{object, {}};
+            if (formula.IsEmpty()) {
+                for (int i = 0; i < children.GetSize(); ++i) {
+                    if (!children.GetAt(i)->m_bNoRollUp)
+                        c.waitsOn.push_back(children.GetAt(i));
+                }
+            } else {
+                CExprEvaluator e;
+                e.SetExpression(formula);
+                for (int v = 0; !e.IsFailed() && v < e.GetVariableCount(); ++v) {
+                    if (const CObject* meant = Meant(e.GetVariableName(v).str(), object))
+                        c.waitsOn.push_back(meant);
+                }
+            }
+            if (!c.waitsOn.empty())
+                candidates.push_back(c);
+        }
+        std::set<const CObject*> held;
+        for (const Candidate& c : candidates)
+            held.insert(c.object);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Candidate& c : candidates) {
+                if (!held.count(c.object))
+                    continue;
+                if (std::none_of(c.waitsOn.begin(), c.waitsOn.end(),
+                                 [&](const CObject* on) { return held.count(on); })) {
+                    held.erase(c.object);
+                    changed = true;
+                }
+            }
+        }
+        return held;
+    }
+
+    bool WaitsOnCircle(const CObject* reader) {
+        if (m_failure != kUndefined)
+            return false;
+        for (const std::string& name : m_undefined) {
+            const CObject* meant = Meant(name, reader);
+            if (meant && m_resolving.count(meant) && HeldObjects().count(meant))
+                return true;
+        }
+        return false;
+    }
+
     Outcome Formula(const CObject* object, const CString& formula, Place place) {
         Outcome o;
-        o.number = Step(formula);
+        o.number = Step(object, formula);
         o.direct = o.number.has_value();
         if (o.direct && !ReadWithoutFigure())
             return o;
@@ -713,19 +874,19 @@ private:
             for (const auto& [needed, stale] : before)
                 InFull(needed);
             if (!before.empty()) {
-                o.number = Step(formula);
+                o.number = Step(object, formula);
                 o.direct = o.number.has_value();
             }
         }
-        if (!o.number) {
+        if (!o.number && !WaitsOnCircle(object)) {
             o.number = LookAhead(place, formula);
             if (!o.number)
-                o.number = Step(formula);
+                o.number = Step(object, formula);
         }
         if (const auto needed = Lacking(object, false); !needed.empty()) {
             for (const auto& [each, stale] : needed)
                 InFull(each);
-            o.number = Step(formula);
+            o.number = Step(object, formula);
             o.direct = false;
         }
         o.end = Classify(object, o.number.has_value());
@@ -733,12 +894,13 @@ private:
     }
 
     std::optional<int> LookAhead(Place place, const CString& formula) {
+        const CObject* object = ObjectAt(place);
         const int size = place.list ? place.list->GetSize() : m_doc.m_arrZxm.GetSize();
         for (Place next{place.list, place.index + 1}; next.index < size; ++next.index) {
             if (m_resolving.count(ObjectAt(next)))
                 continue;
             Ahead(next);
-            if (auto n = Step(formula))
+            if (auto n = Step(object, formula))
                 return n;
         }
         return std::nullopt;

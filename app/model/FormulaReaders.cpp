@@ -65,14 +65,14 @@ std::string_view ObjectNamed(std::string_view variable,
     return names.contains(object) ? object : std::string_view();
 }
 
-std::string Quoted(const CString& text, size_t characters) {
+std::string QuotedObjectName(const CString& text, size_t characters) {
     return "“" + AbridgedUtf8(SummaryObjectName(text.view()), characters) + "”";
 }
 
 // "项目“招标费”（其他费用／项目建设管理费）：(…)*0.003".
 std::string Described(const FormulaReader& reader) {
     std::string text = reader.kind == CostRecordKind::kSubProject ? "子项目" : "项目";
-    text += Quoted(reader.name, 30);
+    text += QuotedObjectName(reader.name, 30);
     for (size_t i = 0; i < reader.place.size(); ++i)
         text += (i ? "／" : "（") + AbridgedUtf8(SummaryObjectName(reader.place[i].view()), 30);
     if (!reader.place.empty())

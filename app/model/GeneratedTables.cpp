@@ -178,7 +178,7 @@ std::vector<const TableWeights*> ColumnSources(const CategoryWeights& stored,
 
 // ---- Texts
 
-CString Quoted(const CString& text) {
+CString InQuotes(const CString& text) {
     return CString("“") + text + "”";
 }
 
@@ -453,17 +453,17 @@ CString RowText(const tsfb& table, int row) {
 
 CString BlockDifference(const EarthworkBlock& block) {
     if (!block.tower)
-        return CString("杆塔") + Quoted(block.towerName) + "已不在本预算中";
+        return CString("杆塔") + InQuotes(block.towerName) + "已不在本预算中";
     const gt& tower = *block.tower;
     if (tower.m_strName != block.towerName)
-        return CString("杆塔") + Quoted(block.towerName) + "已改名为" + Quoted(tower.m_strName);
+        return CString("杆塔") + InQuotes(block.towerName) + "已改名为" + InQuotes(tower.m_strName);
     if (tower.m_nBaseCount != block.bases)
         return CString(crt::Format("杆塔“%s”现为 %d 基，表中按 %d 基", tower.m_strName.c_str(),
                                    tower.m_nBaseCount, block.bases));
     if (block.missingItems > 0)
         return CString(crt::Format("杆塔“%s”有 %d 项土石方与表中不同", tower.m_strName.c_str(),
                                    block.missingItems));
-    return CString("杆塔") + Quoted(tower.m_strName) + "的标题行与生成的不同";
+    return CString("杆塔") + InQuotes(tower.m_strName) + "的标题行与生成的不同";
 }
 
 // The first block that no longer matches its tower, and how many more there are.
@@ -578,7 +578,7 @@ std::vector<CString> WeightTableReplacements(const zlyslb& table, const WeightTa
                            WeightText(d.stored) + " → " + WeightText(d.fromSources));
     }
     for (const CString& category : leaving)
-        replaced.push_back(Quoted(category) + "一行（材料表没有这一类材料）将删去");
+        replaced.push_back(InQuotes(category) + "一行（材料表没有这一类材料）将删去");
     return replaced;
 }
 
@@ -706,7 +706,7 @@ std::vector<CString> TerrainBasesReplacements(const gt& tower, const dxxsb& terr
     const TerrainBases split = SplitByTerrain(tower.m_nBaseCount, terrain);
     if (stored == TerrainBases{} || stored == split)
         return {};
-    return {CString("杆塔") + Quoted(tower.m_strName) + "的分地形基数 " + TerrainBasesText(stored) +
+    return {CString("杆塔") + InQuotes(tower.m_strName) + "的分地形基数 " + TerrainBasesText(stored) +
             " → " + TerrainBasesText(split)};
 }
 
@@ -785,7 +785,7 @@ std::vector<CString> EarthworkTableReplacements(const tsfb& table,
         if (!block.tower || BlockInStep(block))
             continue;
         for (int row : PlanBlock(table, block).replacedRows)
-            replaced.push_back(RowText(table, row) + " 将按杆塔" + Quoted(block.tower->m_strName) +
+            replaced.push_back(RowText(table, row) + " 将按杆塔" + InQuotes(block.tower->m_strName) +
                                "的土石方改写");
     }
     return replaced;
@@ -847,28 +847,28 @@ std::vector<CString> StaleGeneratedTables(const CLombDoc& doc,
         const WeightTableCheck check = CheckWeightTable(table, doc, lookups);
         if (check.InStep())
             continue;
-        stale.push_back("重量运输量表" + Quoted(table.m_strName) + "与材料表不符：" +
+        stale.push_back("重量运输量表" + InQuotes(table.m_strName) + "与材料表不符：" +
                         DifferenceText(check.differences.front()) +
                         MoreText(check.differences.size() - 1, "处不同") +
                         "。“材料重量计算表”和“工地运输量计算表”按表中的重量打印；请在此表的视图中点" +
-                        Quoted(kUpdateWeightsCommand) + "。");
+                        InQuotes(kUpdateWeightsCommand) + "。");
     }
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         const gt& tower = *doc.m_arrGt[i];
         if (TerrainBasesInStep(tower))
             continue;
-        stale.push_back("杆塔" + Quoted(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
+        stale.push_back("杆塔" + InQuotes(tower.m_strName) + "的" + TerrainBasesStaleText(tower) +
                         "“杆塔明细表”按此打印；请在此杆塔的“杆塔信息”页点" +
-                        Quoted(kUpdateTerrainBasesCommand) + "。");
+                        InQuotes(kUpdateTerrainBasesCommand) + "。");
     }
     for (int i = 0; i < doc.m_arrTsfb.GetSize(); ++i) {
         const tsfb& table = *doc.m_arrTsfb[i];
         const EarthworkTableCheck check = CheckEarthworkTable(table, doc);
         if (check.InStep())
             continue;
-        stale.push_back("土石方表" + Quoted(table.m_strName) + "与杆塔的土石方不符：" +
+        stale.push_back("土石方表" + InQuotes(table.m_strName) + "与杆塔的土石方不符：" +
                         EarthworkDifference(check) + "。“土石方工程量计算表”按表中的数字打印；" +
-                        (check.Updatable() ? "请在此表的视图中点" + Quoted(kUpdateEarthworkCommand) + "。"
+                        (check.Updatable() ? "请在此表的视图中点" + InQuotes(kUpdateEarthworkCommand) + "。"
                                            : CString("请在此表中删去不在本预算中的杆塔的各行。")));
     }
     return stale;

@@ -518,13 +518,17 @@ void CFVLineDesign::CommitResize(bool, int handle, const RECT&) {
     if (!Root())
         return;
     RecordPropertyUndo(fvckGeometry);
+    // The coordinates as plain values: GCC 12 takes the point's fields, read between setters it
+    // inlines, for a dangling pointer when optimising.
     const POINT end = DraggedEnd(handle);
+    const int x = end.x;
+    const int y = end.y;
     if (handle == 1) {
-        SetX2Pixels(end.x);
-        SetY2Pixels(end.y);
+        SetX2Pixels(x);
+        SetY2Pixels(y);
     } else {
-        SetX1Pixels(end.x);
-        SetY1Pixels(end.y);
+        SetX1Pixels(x);
+        SetY1Pixels(y);
     }
     KeepFarEdgesInUnits(false);
 }

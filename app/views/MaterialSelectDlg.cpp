@@ -14,6 +14,7 @@
 #include "app/views/ViewsIds.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls/ComboBox.h"
 #include "platform/ui/Controls/TabControl.h"
 #include "platform/ui/Controls/TreeView.h"
@@ -21,6 +22,9 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,34 +46,78 @@ std::string MaterialFilterInCase(const std::string& text, int (*convert)(int)) {
     return converted;
 }
 
-bool MaterialMatches(const zcjg& material, const std::string& typed, const std::string& upper,
-                     const std::string& lower) {
-    const std::string name = material.m_strName.c_str();
-    return name.find(typed) != std::string::npos || name.find(upper) != std::string::npos ||
-           name.find(lower) != std::string::npos;
+// A query made ready to compare: the code trimmed and upper-cased, the name as typed and in
+// both cases.
+struct MaterialFilter {
+    std::string code;
+    std::string name, upperName, lowerName;
+};
+
+MaterialFilter MakeMaterialFilter(const MaterialQuery& query) {
+    CString code = query.code;
+    code.Trim();
+    MaterialFilter filter;
+    filter.code = MaterialFilterInCase(code.str(), std::toupper);
+    filter.name = query.name.str();
+    filter.upperName = MaterialFilterInCase(filter.name, std::toupper);
+    filter.lowerName = MaterialFilterInCase(filter.name, std::tolower);
+    return filter;
+}
+
+// The code begins with the upper-cased start, its ASCII letters compared in upper case.
+bool MaterialCodeBegins(const CString& code, const std::string& upperStart) {
+    const std::string_view text = code.view();
+    if (text.size() < upperStart.size())
+        return false;
+    for (size_t i = 0; i < upperStart.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x80 ? char(std::toupper(c)) : char(c)) != upperStart[i])
+            return false;
+    }
+    return true;
+}
+
+bool MaterialMatches(const zcjg& material, const MaterialFilter& filter) {
+    if (!MaterialCodeBegins(material.m_strCode, filter.code))
+        return false;
+    if (filter.name.empty())
+        return true;
+    const std::string name = material.m_strName.str();
+    return name.find(filter.name) != std::string::npos ||
+           name.find(filter.upperName) != std::string::npos ||
+           name.find(filter.lowerName) != std::string::npos;
 }
 
 } // namespace
 
-std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const CString& text,
+std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const MaterialQuery& query,
                                          const std::vector<const zcjg*>* within) {
-    const std::string typed = text.c_str();
-    const std::string upper = MaterialFilterInCase(typed, std::toupper);
-    const std::string lower = MaterialFilterInCase(typed, std::tolower);
+    const MaterialFilter filter = MakeMaterialFilter(query);
     std::vector<const zcjg*> found;
     if (within) {
         for (const zcjg* material : *within)
-            if (MaterialMatches(*material, typed, upper, lower))
+            if (MaterialMatches(*material, filter))
                 found.push_back(material);
         return found;
     }
     for (int n = 0; n < library.m_arrZcml.GetSize(); ++n) {
         const zcml& node = *library.m_arrZcml[n];
         for (int i = 0; i < node.m_arrZcjg.GetSize(); ++i)
-            if (MaterialMatches(*node.m_arrZcjg[i], typed, upper, lower))
+            if (MaterialMatches(*node.m_arrZcjg[i], filter))
                 found.push_back(node.m_arrZcjg[i]);
     }
     return found;
+}
+
+CString NoMaterialFoundMessage(const MaterialQuery& query, bool onlyShown) {
+    CString code = query.code;
+    code.Trim();
+    std::string asked;
+    if (!code.IsEmpty())
+        asked = "装材编号以“" + code.str() + "”开头";
+    if (!query.name.IsEmpty())
+        asked += (asked.empty() ? "" : "、") + std::string("名称规格含有“") + query.name.str() + "”";
+    return CString((onlyShown ? "在显示的材料中没有找到" : "没有找到") + asked + "的材料。");
 }
 
 BEGIN_MESSAGE_MAP(CMaterialSelectDlg, CLibraryPicker)
@@ -180,17 +228,39 @@ void CMaterialSelectDlg::FillList(bool searched) {
     }
 }
 
-void CMaterialSelectDlg::Search(const CString& text, bool onlyShown) {
-    if (!m_library || text.IsEmpty())
-        return;
-    m_shown = SearchMaterials(*m_library, text, onlyShown ? &m_shown : nullptr);
+BOOL CMaterialSelectDlg::Search(const MaterialQuery& query, bool onlyShown) {
+    CString code = query.code;
+    if (!m_library || (code.Trim().IsEmpty() && query.name.IsEmpty()))
+        return FALSE;
+    std::vector<const zcjg*> found =
+        SearchMaterials(*m_library, query, onlyShown ? &m_shown : nullptr);
+    if (found.empty()) {
+        // The list keeps what it showed: a narrowed list is not lost to a search that missed.
+        AfxMessageBox(NoMaterialFoundMessage(query, onlyShown), MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    m_shown = std::move(found);
     FillList(true);
+    return TRUE;
 }
 
 void CMaterialSelectDlg::OnSearch() {
-    CString name;
-    GetDlgItemText(int(IDC_MS_NAME), name);
-    Search(name, IsDlgButtonChecked(int(IDC_MS_ONLY_SHOWN)) == BST_CHECKED);
+    MaterialQuery query;
+    GetDlgItemText(int(IDC_MS_CODE), query.code);
+    GetDlgItemText(int(IDC_MS_NAME), query.name);
+    Search(query, IsDlgButtonChecked(int(IDC_MS_ONLY_SHOWN)) == BST_CHECKED);
+}
+
+void CMaterialSelectDlg::OnOK() {
+    const HWND focus = ::GetFocus();
+    for (unsigned id : {IDC_MS_CODE, IDC_MS_NAME}) {
+        const CWnd* box = GetDlgItem(int(id));
+        if (box && focus == box->GetSafeHwnd()) {
+            OnSearch();
+            return;
+        }
+    }
+    CLibraryPicker::OnOK();
 }
 
 CObject* CMaterialSelectDlg::InsertTarget() const {

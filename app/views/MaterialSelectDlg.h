@@ -1,17 +1,25 @@
 // The materials library picker ("套用装材", docking pane 130): a materials library's catalogue as
-// a tree or a name search ("目录" and "查询" tabs), the chosen node's or the search's materials in
-// the list, and the material inserted into the record the active pane's page publishes: a material
-// table or a tower component takes it as a material line, a project item as an
-// installation-material or equipment quota row.
+// a tree or a search by code and name ("目录" and "查询" tabs), the chosen node's or the search's
+// materials in the list, and the material inserted into the record the active pane's page
+// publishes: a material table or a tower component takes it as a material line, a project item
+// as an installation-material or equipment quota row.
 #pragma once
 
 #include "app/views/LibraryPicker.h"
+
+#include "platform/base/CString.h"
 
 #include <memory>
 #include <vector>
 
 class CZcglDoc;
 class zcjg;
+
+// What the "查询" page asks for: the start of a 装材编号, a text of the 名称规格, or both.
+struct MaterialQuery {
+    CString code;
+    CString name;
+};
 
 class CMaterialSelectDlg : public CLibraryPicker {
 public:
@@ -21,9 +29,10 @@ public:
     // The selected material as a new quota row of the published project item; FALSE without a
     // published item or a selected material.
     BOOL InsertSelected() override;
-    // The search: materials whose 名称规格 holds the text (as typed, upper or lower case), among
-    // the shown ones when `onlyShown`, else in the whole library.
-    void Search(const CString& text, bool onlyShown);
+    // The search of the "查询" page (SearchMaterials), among the shown materials when
+    // `onlyShown`, else in the whole library. Nothing happens when both texts are empty; a
+    // search that finds nothing says so and leaves the list as it was. TRUE when it found some.
+    BOOL Search(const MaterialQuery& query, bool onlyShown);
     // The tab: 0 the catalogue tree, 1 the search.
     void ShowTab(int tab);
 
@@ -33,6 +42,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Enter in a search box searches; elsewhere it inserts the selected material.
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnSearch();
@@ -58,8 +69,11 @@ private:
     CTabCtrl m_tabs;
 };
 
-// The materials of the library whose 名称规格 holds the text as typed, upper-cased or
-// lower-cased, node by node in stored order; with `within`, only those of that list, in its
-// order.
-std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const CString& text,
+// The materials of the library that answer the query, node by node in stored order; with
+// `within`, only those of that list, in its order. A material answers when its 装材编号 begins
+// with the code (trimmed of blanks, letters in either case) and its 名称规格 holds the name as
+// typed, upper-cased or lower-cased; an empty text asks nothing of its field.
+std::vector<const zcjg*> SearchMaterials(const CZcglDoc& library, const MaterialQuery& query,
                                          const std::vector<const zcjg*>* within);
+// What the user is told when the query finds nothing: "没有找到装材编号以“ZC99”开头的材料。" ...
+CString NoMaterialFoundMessage(const MaterialQuery& query, bool onlyShown);

@@ -177,7 +177,7 @@ void BM_MaterialSearch(benchmark::State& state) {
     }
     size_t found = 0;
     for (auto _ : state) {
-        found = SearchMaterials(library, "lgj", nullptr).size();
+        found = SearchMaterials(library, {.code = "", .name = "lgj"}, nullptr).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);

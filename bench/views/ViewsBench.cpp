@@ -15,6 +15,7 @@
 //            with new ids; both grow linearly with N.
 #include "app/common/ClipboardHelper.h"
 #include "app/model/LombDoc.h"
+#include "app/model/ProjectLists.h"
 #include "app/views/ViewsIds.h"
 #include "app/views/SummaryBudgetFile.h"
 #include "app/views/XmPropertyView.h"
@@ -198,8 +199,9 @@ void BM_SummaryImport(benchmark::State& state) {
         auto target = std::make_unique<CLombDoc>();
         {
             CFile file(SummaryPath().c_str(), CFile::modeRead | CFile::typeBinary);
+            ArrivingWork arriving = ArrivingWork::FromFile(*target);
             for (const auto& record : ReadSummaryBudgetFile(file))
-                target->m_arrZxm.Add(MakeImportedSubProject(*target, *record).release());
+                target->m_arrZxm.Add(MakeImportedSubProject(*target, *record, arriving).release());
         }
         benchmark::DoNotOptimize(target->m_arrZxm.GetSize());
         state.PauseTiming(); // the document's destruction is not the import's

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace fvdes {
 
@@ -696,12 +697,12 @@ void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
         return;
     // The part left as it was stands, wherever a stored template placed it; a new part keeps
     // the box, at its size, inside its container.
+    std::vector<FVContainedLength> asked;
     if (units.x != m_left.Units())
-        CheckLengthInContainer(*this, "位置(左)", units.x, m_width.Units(), m_left.Units(),
-                               FVPageAxis::across);
+        asked.push_back({"位置(左)", units.x, m_width.Units(), m_left.Units(), FVPageAxis::across});
     if (units.y != m_top.Units())
-        CheckLengthInContainer(*this, "位置(上)", units.y, m_height.Units(), m_top.Units(),
-                               FVPageAxis::down);
+        asked.push_back({"位置(上)", units.y, m_height.Units(), m_top.Units(), FVPageAxis::down});
+    CheckLengthsInContainer(*this, asked);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetLeftUnits(units.x);
@@ -713,12 +714,12 @@ void CFVControlDesign::PutLocation(const FVPointValue& units, int changeKind) {
 void CFVControlDesign::PutSize(const FVPointValue& units, int changeKind) {
     if (units.x == m_width.Units() && units.y == m_height.Units())
         return;
+    std::vector<FVContainedLength> asked;
     if (units.x != m_width.Units())
-        CheckLengthInContainer(*this, "大小(宽度)", units.x, m_left.Units(), m_width.Units(),
-                               FVPageAxis::across);
+        asked.push_back({"大小(宽度)", units.x, m_left.Units(), m_width.Units(), FVPageAxis::across});
     if (units.y != m_height.Units())
-        CheckLengthInContainer(*this, "大小(高度)", units.y, m_top.Units(), m_height.Units(),
-                               FVPageAxis::down);
+        asked.push_back({"大小(高度)", units.y, m_top.Units(), m_height.Units(), FVPageAxis::down});
+    CheckLengthsInContainer(*this, asked);
     RecordPropertyUndo(changeKind);
     ++m_updateLock;
     SetWidthUnits(units.x);

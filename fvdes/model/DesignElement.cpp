@@ -277,14 +277,6 @@ void CFVLength::SetVertPixels(int pixels, const CFVReportDesign& report) {
     SetPixels(pixels, report.VertPixelsPerUnit());
 }
 
-void CFVLength::ConvertUnits(int oldUnit, int newUnit) {
-    const double converted = FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit);
-    m_units = FVReuse::BoundedLength(converted);
-    // Past the longest length in the new unit: the longest length, its pixels in proportion.
-    if (m_units != converted)
-        m_pixels = static_cast<int>(std::lround(m_pixels * (m_units / converted)));
-}
-
 namespace {
 
 // The value with six significant digits, as stored templates write it.
@@ -297,7 +289,26 @@ double SixDigits(double value) {
     return read;
 }
 
+// A converted length that differs from a value of six significant digits by no more than the
+// conversion's rounding is that value: a length converted to the other unit and back is then
+// the length it was, and a report whose unit is changed and changed back writes the same
+// template (a paper length of 29.7 cm stays the default, not 29.699999999999996).
+double WithoutConversionNoise(double converted) {
+    constexpr double kConversionNoise = 1e-12;
+    const double six = SixDigits(converted);
+    return std::fabs(six - converted) <= std::fabs(converted) * kConversionNoise ? six : converted;
+}
+
 } // namespace
+
+void CFVLength::ConvertUnits(int oldUnit, int newUnit) {
+    const double converted =
+        WithoutConversionNoise(FVReuse::ConvertUnitValue(m_units, oldUnit, newUnit));
+    m_units = FVReuse::BoundedLength(converted);
+    // Past the longest length in the new unit: the longest length, its pixels in proportion.
+    if (m_units != converted)
+        m_pixels = static_cast<int>(std::lround(m_pixels * (m_units / converted)));
+}
 
 double UnitsForPixels(int pixels, double pixelsPerUnit) {
     if (!(pixelsPerUnit > 0) || pixels == 0)

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace fvdes {
 
@@ -406,10 +407,12 @@ void CFVLineDesign::PutPenWidth(SHORT value, int changeKind) {
 void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {
     if (units.x == X1().units && units.y == Y1().units)
         return;
+    std::vector<FVContainedLength> asked;
     if (units.x != X1().units)
-        CheckLengthInContainer(*this, "X1Y1(X1)", units.x, 0, X1().units, FVPageAxis::across);
+        asked.push_back({"X1Y1(X1)", units.x, 0, X1().units, FVPageAxis::across});
     if (units.y != Y1().units)
-        CheckLengthInContainer(*this, "X1Y1(Y1)", units.y, 0, Y1().units, FVPageAxis::down);
+        asked.push_back({"X1Y1(Y1)", units.y, 0, Y1().units, FVPageAxis::down});
+    CheckLengthsInContainer(*this, asked);
     RecordPropertyUndo(changeKind);
     SetX1Units(units.x);
     SetY1Units(units.y);
@@ -418,10 +421,12 @@ void CFVLineDesign::PutPoint1(const FVPointValue& units, int changeKind) {
 void CFVLineDesign::PutPoint2(const FVPointValue& units, int changeKind) {
     if (units.x == X2().units && units.y == Y2().units)
         return;
+    std::vector<FVContainedLength> asked;
     if (units.x != X2().units)
-        CheckLengthInContainer(*this, "X2Y2(X2)", units.x, 0, X2().units, FVPageAxis::across);
+        asked.push_back({"X2Y2(X2)", units.x, 0, X2().units, FVPageAxis::across});
     if (units.y != Y2().units)
-        CheckLengthInContainer(*this, "X2Y2(Y2)", units.y, 0, Y2().units, FVPageAxis::down);
+        asked.push_back({"X2Y2(Y2)", units.y, 0, Y2().units, FVPageAxis::down});
+    CheckLengthsInContainer(*this, asked);
     RecordPropertyUndo(changeKind);
     SetX2Units(units.x);
     SetY2Units(units.y);
@@ -518,13 +523,17 @@ void CFVLineDesign::CommitResize(bool, int handle, const RECT&) {
     if (!Root())
         return;
     RecordPropertyUndo(fvckGeometry);
+    // The coordinates as plain values: GCC 12 takes the point's fields, read between setters it
+    // inlines, for a dangling pointer when optimising.
     const POINT end = DraggedEnd(handle);
+    const int x = end.x;
+    const int y = end.y;
     if (handle == 1) {
-        SetX2Pixels(end.x);
-        SetY2Pixels(end.y);
+        SetX2Pixels(x);
+        SetY2Pixels(y);
     } else {
-        SetX1Pixels(end.x);
-        SetY1Pixels(end.y);
+        SetX1Pixels(x);
+        SetY1Pixels(y);
     }
     KeepFarEdgesInUnits(false);
 }

@@ -212,27 +212,44 @@ const CFVLength* PageSectionMargin(const CFVDesignElement& band) {
     return nullptr;
 }
 
-void CheckLengthInContainer(const CFVControlDesign& box, const char* property, double units,
-                            double other, double current, FVPageAxis axis) {
-    const CFVReportDesign* root = box.Root();
-    if (!root)
-        return;
-    const bool across = axis == FVPageAxis::across;
+namespace {
+
+// Why the length does not fit the box's container, empty when it does.
+std::string ContainedLengthFault(const CFVControlDesign& box, const CFVReportDesign& root,
+                                 const FVContainedLength& length) {
+    const bool across = length.axis == FVPageAxis::across;
     const FVUnitExtent extent = box.Container()->ExtentInUnits();
     const double room = across ? extent.width : extent.height;
     // A box that ends past its container already is not held to more than it has.
-    const double most = std::max(room - other, current);
+    const double most = std::max(room - length.other, length.current);
     const double slack = std::max(std::fabs(room), 1.0) * kExtentRounding;
     // Written so that a value that is no number fails too.
-    if (units >= 0 && units <= most + slack)
-        return;
-    const CString unit = UnitName(root->Unit());
-    const std::string text = crt::Format(
-        "%s的值 %s 超出了范围：必须在 0 到 %s %s之间（部件框不能超出%s %s %s）。", property,
-        crt::FormatGeneral(units).c_str(), crt::FormatGeneral(std::max(most, 0.0)).c_str(),
-        unit.c_str(), ContainerExtentName(*box.Container(), axis), crt::FormatGeneral(room).c_str(),
+    if (length.units >= 0 && length.units <= most + slack)
+        return std::string();
+    const CString unit = UnitName(root.Unit());
+    return crt::Format(
+        "%s的值 %s 超出了范围：必须在 0 到 %s %s之间（部件框不能超出%s %s %s）。",
+        length.property, crt::FormatGeneral(length.units).c_str(),
+        crt::FormatGeneral(std::max(most, 0.0)).c_str(), unit.c_str(),
+        ContainerExtentName(*box.Container(), length.axis), crt::FormatGeneral(room).c_str(),
         unit.c_str());
-    throw FVReuse::CFVException(CString(text));
+}
+
+} // namespace
+
+void CheckLengthsInContainer(const CFVControlDesign& box,
+                             const std::vector<FVContainedLength>& lengths) {
+    const CFVReportDesign* root = box.Root();
+    if (!root)
+        return;
+    std::string text;
+    for (const FVContainedLength& length : lengths) {
+        const std::string fault = ContainedLengthFault(box, *root, length);
+        if (!fault.empty())
+            text += (text.empty() ? "" : "\n") + fault;
+    }
+    if (!text.empty())
+        throw FVReuse::CFVException(CString(text));
 }
 
 } // namespace fvdes

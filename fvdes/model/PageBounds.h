@@ -10,6 +10,8 @@
 
 #include "platform/base/CString.h"
 
+#include <vector>
+
 namespace fvdes {
 
 class CFVBandDesign;
@@ -56,13 +58,22 @@ CString PageSetupMisfits(const CFVReportDesign& report, const FVPageSetup& setup
 // the tallest it may be; null for any other band.
 const CFVLength* PageSectionMargin(const CFVDesignElement& band);
 
-// Throws CFVException when a box's position or size along the axis (in the report's unit), with
-// the other length of that axis as it stands (the size for a position, the position for a size,
-// 0 for a line's end), would not lie within 0 and the extent of the box's container; the message
-// names the property, the value, the range the other length leaves and the container's extent.
+// A length of a box asked for along an axis, in the report's unit: a position or a size.
+struct FVContainedLength {
+    const char* property; // as the Inspector names it: "位置(左)", "大小(高度)", "X1Y1(X1)"
+    double units;         // the value asked for
+    double other;         // the other length of the axis as it stands: the size for a position,
+                          // the position for a size, 0 for a line's end
+    double current;       // the value the box has now
+    FVPageAxis axis;
+};
+
+// Throws CFVException when a length, with the other length of its axis, would not lie within 0
+// and the extent of the box's container; the message names each length that does not, one line
+// each: the property, the value, the range the other length leaves and the container's extent.
 // A box that already ends past its container may keep shrinking: the range is never below 0 to
 // the value the box has.
-void CheckLengthInContainer(const CFVControlDesign& box, const char* property, double units,
-                            double other, double current, FVPageAxis axis);
+void CheckLengthsInContainer(const CFVControlDesign& box,
+                             const std::vector<FVContainedLength>& lengths);
 
 } // namespace fvdes

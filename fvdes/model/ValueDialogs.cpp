@@ -1,10 +1,14 @@
 #include "fvdes/model/ValueDialogs.h"
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/ui/Controls/Edit.h"
 #include "platform/ui/Controls/Static.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Window.h"
 
 #include <string>
 #include <vector>
@@ -67,6 +71,40 @@ bool RunTextDialog(HWND owner, const char* caption, CString& text) {
     return true;
 }
 
+// The refusal's text wraps within its width; the text, and the dialog with its buttons below
+// it, grow down so that every line of a long refusal (one line per value refused) shows.
+void FitCommitErrorText(HWND dialog) {
+    HWND text = GetDlgItem(dialog, IDC_COMMIT_ERROR_TEXT);
+    RECT area{};
+    GetWindowRect(text, &area);
+    MapWindowPoints(nullptr, dialog, &area);
+    RECT measured{0, 0, area.right - area.left, 0};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(text, WM_GETFONT, 0, 0)));
+    DrawText(dc, GetWindowText(text).c_str(), -1, &measured,
+             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int growth = (measured.bottom - measured.top) - (area.bottom - area.top);
+    if (growth <= 0)
+        return;
+    SetWindowPos(text, nullptr, 0, 0, area.right - area.left, area.bottom - area.top + growth,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    for (int id : {IDOK, IDCANCEL}) {
+        HWND button = GetDlgItem(dialog, id);
+        RECT place{};
+        GetWindowRect(button, &place);
+        MapWindowPoints(nullptr, dialog, &place);
+        SetWindowPos(button, nullptr, place.left, place.top + growth, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+    }
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    // Still centred on the owner: half the growth above, half below.
+    SetWindowPos(dialog, nullptr, frame.left, frame.top - growth / 2, frame.right - frame.left,
+                 frame.bottom - frame.top + growth, SWP_NOZORDER);
+}
+
 } // namespace
 
 int RunCommitErrorDialog(const CString& message) {
@@ -83,8 +121,10 @@ int RunCommitErrorDialog(const CString& message) {
         nullptr, &dialog, GetActiveWindow(),
         [](HWND window, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
             if (message == WM_INITDIALOG) {
+                // A refused value is a warning: the user's value was not taken.
                 SendDlgItemMessage(window, IDC_COMMIT_ERROR_ICON, STM_SETICON,
-                                   reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)), 0);
+                                   reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_WARNING)), 0);
+                FitCommitErrorText(window);
                 return TRUE;
             }
             if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {

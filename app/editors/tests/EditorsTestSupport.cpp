@@ -115,7 +115,7 @@ bool EditorViewTest::PickMaterial(const char* text) {
         return false;
     }
     driver.Pump();
-    picker.Search(text, false);
+    picker.Search({.code = "", .name = text}, false);
     if (picker.GetShown().empty()) {
         ADD_FAILURE() << "no material " << text;
         return false;

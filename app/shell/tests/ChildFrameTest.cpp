@@ -343,7 +343,7 @@ TEST_F(ChildFrameTest, PickersInTheirPanesInsertIntoTheShownItem) {
     CMaterialSelectDlg& materials = frame->GetMaterialPicker();
     ASSERT_TRUE(materials.GetSafeHwnd());
     ASSERT_NE(materials.GetLibrary(), nullptr);
-    materials.Search("LGJ-240", false);
+    materials.Search({.code = "", .name = "LGJ-240"}, false);
     ASSERT_EQ(materials.GetShown().size(), 1u);
     materials.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     materials.m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);

@@ -117,7 +117,7 @@ protected:
         if (!picker.m_hWnd || !picker.IsWindowVisible())
             frame.SendMessage(WM_COMMAND, ID_VIEW_MATERIAL_LIBRARY);
         driver.Pump();
-        picker.Search(text, false);
+        picker.Search({.code = "", .name = text}, false);
         ASSERT_FALSE(picker.GetShown().empty()) << text;
         // The list clicked first, as a user does: the picker takes the focus, not the pane.
         RECT list{};

@@ -17,11 +17,15 @@
 #include "platform/base/Gb18030.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Controls/ListView.h"
+#include "platform/ui/Controls/TabControl.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace viewstest;
 
@@ -149,19 +153,18 @@ TEST_F(LibraryPickerTest, MaterialsAreSearchedAndEquipmentIsPricedAsEquipment) {
     CMaterialSelectDlg picker;
     OpenWithPicker(picker, IDD_MATERIAL_SELECT);
     ASSERT_NE(picker.GetLibrary(), nullptr);
-    picker.Search("lgj", false);
+    picker.Search({.code = "", .name = "lgj"}, false);
     ASSERT_EQ(picker.GetShown().size(), 3u) << "upper case found for a lower-case text";
     EXPECT_EQ(picker.m_list.GetItemCount(), 3);
-    picker.Search("300", true);
+    picker.Search({.code = "", .name = "300"}, true);
     ASSERT_EQ(picker.GetShown().size(), 1u);
     EXPECT_EQ(picker.GetShown()[0]->m_strCode, CString("ZC0102"));
-    picker.Search("LGJ", false);
+    picker.Search({.code = "", .name = "LGJ"}, false);
     EXPECT_EQ(picker.GetShown().size(), 3u) << "unchecked, the search starts from the library";
-    picker.Search("", false);
+    picker.Search({}, false);
     EXPECT_EQ(picker.GetShown().size(), 3u) << "an empty text searches nothing";
 
-    // The same through the "查询" tab: the name box and the check box are read, the code box
-    // never is.
+    // The same through the "查询" tab: the code box, the name box and the check box are read.
     const auto searchTab = [&](const char* name, const char* code, bool onlyShown) {
         picker.SetDlgItemText(int(IDC_MS_NAME), name);
         picker.SetDlgItemText(int(IDC_MS_CODE), code);
@@ -171,7 +174,7 @@ TEST_F(LibraryPickerTest, MaterialsAreSearchedAndEquipmentIsPricedAsEquipment) {
         driver.Pump();
         return picker.GetShown().size();
     };
-    EXPECT_EQ(searchTab("lgj", "ZC9999", false), 3u);
+    EXPECT_EQ(searchTab("lgj", "ZC01", false), 3u);
     EXPECT_EQ(searchTab("300", "", true), 1u);
     EXPECT_EQ(searchTab("lgj", "", true), 1u) << "narrowed further, never widened";
     EXPECT_EQ(searchTab("lgj", "", false), 3u);
@@ -193,7 +196,7 @@ TEST_F(LibraryPickerTest, MaterialsAreSearchedAndEquipmentIsPricedAsEquipment) {
     EXPECT_EQ(picker.m_list.GetItemText(0, 6), FormattedNumber("%.3f", listed.m_fLoss));
     EXPECT_EQ(picker.m_list.GetItemText(0, 7), GetTransportCategoryName(listed.m_nTransportCategory));
 
-    picker.Search("断路器", false);
+    picker.Search({.code = "", .name = "断路器"}, false);
     ASSERT_EQ(picker.GetShown().size(), 1u);
     const zcjg& breaker = *picker.GetShown()[0];
     ASSERT_LT(breaker.m_nTransportCategory, 0);
@@ -210,6 +213,95 @@ TEST_F(LibraryPickerTest, MaterialsAreSearchedAndEquipmentIsPricedAsEquipment) {
     EXPECT_EQ(row.GetEquipmentCost(), 2 * int(breaker.m_fBudgetPrice));
     EXPECT_EQ(row.GetInstallMaterialCost(), 0);
     EXPECT_TRUE(doc->IsModified());
+    picker.DestroyWindow();
+}
+
+// The "查询" page as a person uses it, with the mouse and the keys: a code or the start of one
+// finds its materials whatever the case of its letters, with a name it narrows them; Enter in a
+// box searches and inserts nothing; a search that finds nothing says so and the list stays.
+TEST_F(LibraryPickerTest, TheSearchPageFindsMaterialsByCode) {
+    CMaterialSelectDlg picker;
+    OpenWithPicker(picker, IDD_MATERIAL_SELECT);
+    ASSERT_NE(picker.GetLibrary(), nullptr);
+    // Shown above the view, as its docking pane shows it beside the view.
+    picker.ShowWindow(SW_SHOW);
+    picker.BringWindowToTop();
+    driver.Pump();
+    CWnd* tabs = picker.GetDlgItem(int(IDC_MS_TABS));
+    RECT searchTab{};
+    ASSERT_TRUE(tabs->SendMessage(TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&searchTab)));
+    driver.Click(tabs->GetSafeHwnd(),
+                 POINT{(searchTab.left + searchTab.right) / 2, (searchTab.top + searchTab.bottom) / 2});
+    CWnd* code = picker.GetDlgItem(int(IDC_MS_CODE));
+    CWnd* name = picker.GetDlgItem(int(IDC_MS_NAME));
+    ASSERT_TRUE(code->IsWindowVisible()) << "the 查询 page is shown";
+    const auto typeInto = [&](CWnd* box, const char* text) {
+        driver.Click(box->GetSafeHwnd());
+        driver.Press(VK_HOME);
+        driver.Press(VK_END, ui::TestDriver::Shift);
+        if (*text)
+            driver.Type(text);
+        else
+            driver.Press(VK_DELETE);
+    };
+    const auto shownCodes = [&] {
+        std::vector<std::string> codes;
+        for (const zcjg* material : picker.GetShown())
+            codes.push_back(material->m_strCode.str());
+        return codes;
+    };
+    const auto clickSearch = [&] { driver.Click(picker.GetDlgItem(int(IDC_MS_SEARCH))->GetSafeHwnd()); };
+    const std::vector<std::string> fittings = {"ZC2201", "ZC2202", "ZC2203",
+                                               "ZC2204", "ZC2205", "ZC2206"};
+
+    typeInto(code, "ZC22");
+    clickSearch();
+    EXPECT_EQ(shownCodes(), fittings);
+    EXPECT_EQ(picker.m_list.GetItemCount(), 6);
+    EXPECT_EQ(picker.m_list.GetItemText(0, 0), CString("ZC2201"));
+
+    // Enter in the code box searches; the material selected in the list is not inserted.
+    SelectRow(picker, 0);
+    const int rows = item->m_arrDe.GetSize();
+    typeInto(code, " zc2201 ");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(shownCodes(), std::vector<std::string>{"ZC2201"});
+    EXPECT_EQ(item->m_arrDe.GetSize(), rows);
+
+    // The code and the name together: both must hold.
+    typeInto(code, "ZC22");
+    typeInto(name, "线夹");
+    driver.Press(VK_RETURN);
+    EXPECT_EQ(shownCodes(), (std::vector<std::string>{"ZC2201", "ZC2202"}));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // Nothing found: said, and the list keeps what it showed.
+    struct Miss {
+        const char* code;
+        const char* name;
+        bool onlyShown;
+        const char* message;
+    };
+    const Miss misses[] = {
+        {"ZC99", "", false, "没有找到装材编号以“ZC99”开头的材料。"},
+        {"", "ZC2201", false, "没有找到名称规格含有“ZC2201”的材料。"},
+        {"ZC01", "线夹", false, "没有找到装材编号以“ZC01”开头、名称规格含有“线夹”的材料。"},
+        {"ZC2203", "", true, "在显示的材料中没有找到装材编号以“ZC2203”开头的材料。"},
+    };
+    for (const Miss& miss : misses) {
+        SCOPED_TRACE(miss.message);
+        typeInto(code, miss.code);
+        typeInto(name, miss.name);
+        if (miss.onlyShown != (picker.IsDlgButtonChecked(int(IDC_MS_ONLY_SHOWN)) == BST_CHECKED))
+            driver.Click(picker.GetDlgItem(int(IDC_MS_ONLY_SHOWN))->GetSafeHwnd());
+        const size_t boxes = driver.MessageBoxes().size();
+        clickSearch();
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(driver.MessageBoxes().back().text, miss.message);
+        EXPECT_EQ(driver.MessageBoxes().back().type, UINT(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(shownCodes(), (std::vector<std::string>{"ZC2201", "ZC2202"}));
+        EXPECT_EQ(picker.m_list.GetItemCount(), 2);
+    }
     picker.DestroyWindow();
 }
 

@@ -93,10 +93,18 @@ TEST_F(InspectorValuesTest, LengthsOffThePageAreRefusedAndTheOldValueStays) {
          "大小(宽度)的值 1e+30 超出了范围：必须在 0 到 26.7 厘米之间（部件框不能超出页边距以内的"
          "宽度 26.7 厘米）。",
          "26.70,0.90"},
-        {"a position past the paper", select(title), "Location", "1e30,1e30", IDCANCEL,
+        {"a position past the paper both ways", select(title), "Location", "1e30,1e30", IDCANCEL,
          "位置(左)的值 1e+30 超出了范围：必须在 0 到 0 厘米之间（部件框不能超出页边距以内的宽度 "
-         "26.7 厘米）。",
+         "26.7 厘米）。\n"
+         "位置(上)的值 1e+30 超出了范围：必须在 0 到 1 厘米之间（部件框不能超出所在节的高度 1.9 "
+         "厘米）。",
          "0.00,0.10"},
+        {"a size past the section both ways", select(unit), "Size", "27,-1", IDOK,
+         "大小(宽度)的值 27 超出了范围：必须在 0 到 8.01 厘米之间（部件框不能超出页边距以内的宽度 "
+         "26.7 厘米）。\n"
+         "大小(高度)的值 -1 超出了范围：必须在 0 到 0.8 厘米之间（部件框不能超出所在节的高度 1.9 "
+         "厘米）。",
+         "8.01,0.60"},
         {"a negative height", select(title), "Size", "5,-3", IDCANCEL,
          "大小(高度)的值 -3 超出了范围：必须在 0 到 1.8 厘米之间（部件框不能超出所在节的高度 1.9 "
          "厘米）。",
@@ -164,6 +172,25 @@ TEST_F(InspectorValuesTest, LengthsOffThePageAreRefusedAndTheOldValueStays) {
     EXPECT_EQ(postedTitle->Width().Units(), 20);
     EXPECT_EQ(postedTitle->Height().Units(), 0.9);
     EXPECT_EQ(posted.Root().PageFooter()->Height().Units(), 0.8);
+}
+
+// The report's unit chosen in the Inspector with the keys, 英寸 and then 厘米 again: the lengths
+// come back to what they were, and the posted report writes the template it was loaded from.
+TEST_F(InspectorValuesTest, AUnitChangedAndChangedBackWritesTheSameTemplate) {
+    const std::string loaded = TemplateOf(report);
+    ASSERT_EQ(host.InspectorRowText("Unit"), "厘米");
+    const double paperLength = host.Root().DesignPaperLength().Units();
+    ASSERT_NE(host.EditInspectorRow("Unit"), nullptr);
+    host.driver.Press(VK_DOWN);
+    EXPECT_EQ(host.InspectorRowText("Unit"), "英寸");
+    EXPECT_NEAR(host.Root().DesignPaperLength().Units(), paperLength / 2.54, 1e-9);
+    ASSERT_NE(host.EditInspectorRow("Unit"), nullptr);
+    host.driver.Press(VK_UP);
+    EXPECT_EQ(host.InspectorRowText("Unit"), "厘米");
+    EXPECT_EQ(host.Root().DesignPaperLength().Units(), paperLength);
+    EXPECT_EQ(host.Core().UndoHistory().Count(), 2);
+    ASSERT_EQ(host.Designer().Post(), S_OK);
+    EXPECT_EQ(FirstDifferentLine(TemplateOf(report), loaded), "");
 }
 
 // Values that end a box on its section's edges, or a page footer on its margin, are taken.

@@ -361,9 +361,10 @@ TEST_F(InspectorTest, ARefusedNameKeepsOrRestoresAndNeverMovesToOtherElements) {
     EXPECT_EQ(second.GetName().str(), secondName);
 }
 
-TEST_F(InspectorTest, TheCommitErrorDialogShowsTheInformationIcon) {
-    HICON information = LoadIcon(nullptr, IDI_INFORMATION);
-    if (!information)
+// A refused value is a warning: the user's value was not taken.
+TEST_F(InspectorTest, TheCommitErrorDialogShowsTheWarningIcon) {
+    HICON warning = LoadIcon(nullptr, IDI_WARNING);
+    if (!warning)
         GTEST_SKIP() << "the program's icon theme is not installed (tools/deps.sh installs it)";
     auto& first = AddBox(fvctShapeBox, RECT{0, 0, 10, 10});
     auto& second = AddBox(fvctShapeBox, RECT{0, 20, 10, 30});
@@ -388,7 +389,7 @@ TEST_F(InspectorTest, TheCommitErrorDialogShowsTheInformationIcon) {
     });
     TypeValue("Name", second.GetName().c_str());
     EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_EQ(shown, information);
+    EXPECT_EQ(shown, warning);
     EXPECT_GT(painted, 32 * 32 / 4);
 }
 

@@ -260,6 +260,11 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
         {&line, "X1Y1", "0,-2",
          "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 5 厘米之间（部件框不能超出所在节的高度 5 厘米）"
          "。"},
+        {&line, "X1Y1", "15,-2",
+         "X1Y1(X1)的值 15 超出了范围：必须在 0 到 14 厘米之间（部件框不能超出页边距以内的宽度 14 "
+         "厘米）。\n"
+         "X1Y1(Y1)的值 -2 超出了范围：必须在 0 到 5 厘米之间（部件框不能超出所在节的高度 5 厘米）"
+         "。"},
         {header, "Height", "-5",
          "高度的值 -5 超出了范围：必须在 5 到 26.7 厘米之间（其中的部件框需要 5 厘米的高度；要"
          "更矮，请先移动或缩小这些部件框）。"},
@@ -288,11 +293,13 @@ TEST_F(TableFixture, LengthsOffThePageRefused) {
     EXPECT_EQ(column.Width().Units(), 14);
     EXPECT_EQ(root.PageDivideSpacing().Units(), 0);
 
-    // In inches the range is the same paper's.
+    // In inches the range is the same paper's; both numbers out of range are named.
     root.PutUnit(fvmuInch, fvckContent);
     EXPECT_EQ(Refusal(Row(4, "Size"), {&box}, "5.6,1"),
               "大小(宽度)的值 5.6 超出了范围：必须在 0 到 1.5748 英寸之间（部件框不能超出页边距以内"
-              "的宽度 5.51181 英寸）。");
+              "的宽度 5.51181 英寸）。\n"
+              "大小(高度)的值 1 超出了范围：必须在 0 到 0.787402 英寸之间（部件框不能超出所在节的"
+              "高度 1.9685 英寸）。");
 }
 
 // A band's height is at least what its boxes need to stay inside it as they are arranged when it

@@ -1,12 +1,15 @@
 #include "AppTestSupport.h"
 
 #include "app/model/DocTimerList.h"
+#include "app/model/ProjectStructure.h"
 #include "app/model/SystemData.h"
+#include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/ShellResources.h"
 
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Mdi.h"
+#include "platform/kit/CommandBars.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
 #include "platform/ui/Resources.h"
@@ -31,6 +34,59 @@ void RegisterAppTestResources() {
 }
 
 } // namespace
+
+void SampleAppTest::SetUp() {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    doc = OpenDocuments()[0];
+    frame = FrameOfDocument(doc);
+    ASSERT_NE(frame, nullptr);
+}
+
+void SampleAppTest::ClickNode(HTREEITEM node) {
+    ASSERT_NE(node, nullptr);
+    CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+    tree.EnsureVisible(node);
+    driver.Pump();
+    RECT rect{};
+    tree.GetItemRect(node, &rect, TRUE);
+    driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    driver.Pump();
+}
+
+void SampleAppTest::ClickNode(const CObject* record) {
+    ClickNode(frame->GetTreeView()->FindRecordNode(record));
+}
+
+void SampleAppTest::ClickToolbar(UINT id, CXTPToolBar* bar) {
+    driver.Idle();
+    if (!bar)
+        bar = MainFrame()->GetCommonBar();
+    CRect rect;
+    bar->GetItemRect(bar->CommandToIndex(id), &rect);
+    driver.Click(bar->m_hWnd, rect.CenterPoint());
+    driver.Pump();
+}
+
+xm* SampleAppTest::FindItem(const std::function<bool(const xm&)>& wanted) const {
+    xm* found = nullptr;
+    const std::function<void(const xms&)> visit = [&](const xms& items) {
+        for (int i = 0; i < items.GetSize() && !found; ++i) {
+            if (wanted(*items.GetAt(i)))
+                found = items.GetAt(i);
+            else
+                visit(items.GetAt(i)->m_xms);
+        }
+    };
+    for (int i = 0; i < doc->m_arrZxm.GetSize() && !found; ++i)
+        visit(doc->m_arrZxm[i]->m_xms);
+    return found;
+}
+
+xm* SampleAppTest::ItemNamed(const char* name) const {
+    return FindItem([name](const xm& item) { return item.m_strName == name; });
+}
 
 std::string ItemText(HWND dialog, int id) {
     char text[1024] = {};

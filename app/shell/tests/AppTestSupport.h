@@ -11,6 +11,10 @@
 
 #include "platform/ui/TestDriver.h"
 
+class CObject;
+class CXTPToolBar;
+class xm;
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,6 +68,25 @@ protected:
 private:
     std::string m_folder;
     std::string m_builtHome;
+};
+
+// The program started on the sample estimate, its one window found, with the clicks the tests of
+// the estimate's views make as a person would.
+class SampleAppTest : public AppTest {
+protected:
+    void SetUp() override;
+
+    // The node, made visible, clicked; the record's node (of the navigation tree of `doc`).
+    void ClickNode(HTREEITEM node);
+    void ClickNode(const CObject* record);
+    // A button of the toolbar (the common toolbar by default) as the idle update leaves it.
+    void ClickToolbar(UINT id, CXTPToolBar* bar = nullptr);
+    // The first project item of the estimate, depth first, that the test accepts; of that name.
+    xm* FindItem(const std::function<bool(const xm&)>& wanted) const;
+    xm* ItemNamed(const char* name) const;
+
+    CLombDoc* doc = nullptr;
+    CChildFrame* frame = nullptr;
 };
 
 // The text of a dialog's control.

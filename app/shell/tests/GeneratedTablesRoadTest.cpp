@@ -28,33 +28,9 @@ using namespace apptest;
 
 namespace generatedtablesroadtest {
 
-class GeneratedTablesRoadTest : public AppTest {
+class GeneratedTablesRoadTest : public SampleAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
-        ASSERT_EQ(OpenDocuments().size(), 1u);
-        doc = OpenDocuments()[0];
-        frame = FrameOfDocument(doc);
-        ASSERT_NE(frame, nullptr);
-    }
-    void ClickNode(HTREEITEM node) {
-        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
-        tree.EnsureVisible(node);
-        driver.Pump();
-        RECT rect{};
-        tree.GetItemRect(node, &rect, TRUE);
-        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        driver.Pump();
-    }
-    void Calculate() {
-        driver.Idle(); // the buttons as the idle update leaves them
-        CXTPToolBar* bar = MainFrame()->GetCommonBar();
-        CRect rect;
-        bar->GetItemRect(bar->CommandToIndex(ID_CALC_PROJECT_COSTS), &rect);
-        driver.Click(bar->m_hWnd, rect.CenterPoint());
-        driver.Pump();
-    }
+    void Calculate() { ClickToolbar(ID_CALC_PROJECT_COSTS); }
     // The banner of the view: its text while it shows, else "".
     static std::string Banner(CWnd& view, unsigned textId, unsigned buttonId) {
         HWND text = view.GetDlgItem(int(textId))->GetSafeHwnd();
@@ -66,9 +42,6 @@ protected:
         driver.Click(view.GetDlgItem(int(id))->GetSafeHwnd());
         driver.Pump();
     }
-
-    CLombDoc* doc = nullptr;
-    CChildFrame* frame = nullptr;
 };
 
 TEST_F(GeneratedTablesRoadTest, CalculateNamesThemAndEachViewBringsItsTableUpToDate) {

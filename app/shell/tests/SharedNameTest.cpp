@@ -33,32 +33,20 @@ namespace shared_name_test {
 const std::string kRead = "项目“生产准备费”（子项目“其他费用”）的计算公式“工地运输*0.1”用到的“工地运输”"
                           "有 2 个子项目或项目叫这个名称，用的是项目“工地运输”（子项目“辅助设施工程”）";
 
-class SharedNameTest : public AppTest {
+class SharedNameTest : public SampleAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
-        ASSERT_EQ(OpenDocuments().size(), 1u);
-        doc = OpenDocuments()[0];
+        SampleAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         xms& costs = doc->m_arrZxm[3]->m_xms;
         ASSERT_EQ(costs.GetAt(3)->m_strName, "生产准备费");
         reader = costs.GetAt(3);
         reader->m_strFormula = "工地运输*0.1";
     }
-    CChildFrame& Frame() { return *FrameOfDocument(doc); }
+    CChildFrame& Frame() { return *frame; }
     static POINT Centre(const RECT& rect) {
         return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    void ClickNode(const CObject* record) {
-        CTreeCtrl& tree = Frame().GetTreeView()->GetTreeCtrl();
-        HTREEITEM node = Frame().GetTreeView()->FindRecordNode(record);
-        ASSERT_NE(node, nullptr);
-        tree.EnsureVisible(node);
-        driver.Pump();
-        RECT rect{};
-        tree.GetItemRect(node, &rect, TRUE);
-        driver.Click(tree.m_hWnd, Centre(rect));
-        driver.Pump();
     }
     static RECT CellOf(CVirtualGridCtrl& grid, const char* field, int row) {
         int col = 0;
@@ -71,25 +59,17 @@ protected:
         driver.Idle();
         return MessageTexts();
     }
-    void ClickToolbar(CXTPToolBar* bar, UINT id) {
-        driver.Idle(); // the buttons as the idle update leaves them
-        CRect rect;
-        bar->GetItemRect(bar->CommandToIndex(id), &rect);
-        driver.Click(bar->m_hWnd, rect.CenterPoint());
-        driver.Pump();
-    }
 
-    CLombDoc* doc = nullptr;
     xm* reader = nullptr;
 };
 
 TEST_F(SharedNameTest, CalculatingWarnsOfAFormulaReadingANameTwoObjectsHold) {
-    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    ClickToolbar(ID_CALC_PROJECT_COSTS);
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_EQ(reader->m_totals.m_nTotal, 98366);
 
     doc->m_arrZxm[1]->m_xms.Add(new xm(doc->m_nNextXmId++, "工地运输"));
-    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    ClickToolbar(ID_CALC_PROJECT_COSTS);
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(MessageTexts()[0].rfind(kRead + "。同名时，", 0), 0u) << MessageTexts()[0];
     EXPECT_EQ(reader->m_totals.m_nTotal, 0);
@@ -108,7 +88,7 @@ TEST_F(SharedNameTest, ANameTypedIntoTheItemListIsToldAtOnce) {
     ClickNode(doc->m_arrZxm[1]);
     auto* view = dynamic_cast<ZxmPropertyView*>(Frame().GetDataView());
     ASSERT_NE(view, nullptr);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_APPEND);
+    ClickToolbar(ID_REC_APPEND, MainFrame()->GetMaintenanceBar());
     CVirtualGridCtrl& grid = view->m_xmListPage.m_grid;
     const int row = doc->m_arrZxm[1]->m_xms.GetSize() - 1;
     ASSERT_EQ(grid.GetFocusRow(), row);

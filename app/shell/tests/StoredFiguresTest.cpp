@@ -25,66 +25,14 @@ using namespace apptest;
 
 namespace storedfigurestest {
 
-class StoredFiguresTest : public AppTest {
+class StoredFiguresTest : public SampleAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
-        ASSERT_EQ(OpenDocuments().size(), 1u);
-        doc = OpenDocuments()[0];
-        frame = FrameOfDocument(doc);
-        ASSERT_NE(frame, nullptr);
-    }
-    // The record's node, made visible, clicked.
-    void ClickNode(const CObject* record) {
-        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
-        HTREEITEM found = nullptr;
-        const std::function<void(HTREEITEM)> visit = [&](HTREEITEM parent) {
-            for (HTREEITEM node = tree.GetChildItem(parent); node && !found;
-                 node = tree.GetNextSiblingItem(node)) {
-                if (tree.GetItemData(node) == reinterpret_cast<DWORD_PTR>(record))
-                    found = node;
-                else
-                    visit(node);
-            }
-        };
-        visit(TVI_ROOT);
-        ASSERT_NE(found, nullptr);
-        tree.EnsureVisible(found);
-        driver.Pump();
-        RECT rect{};
-        tree.GetItemRect(found, &rect, TRUE);
-        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        driver.Pump();
-    }
-    void ClickToolbar(UINT id) {
-        driver.Idle(); // the buttons as the idle update leaves them
-        CXTPToolBar* bar = MainFrame()->GetCommonBar();
-        CRect rect;
-        bar->GetItemRect(bar->CommandToIndex(id), &rect);
-        driver.Click(bar->m_hWnd, rect.CenterPoint());
-        driver.Pump();
-    }
     void ClickTab(CPropertyView& view, int index) {
         RECT tab{};
         view.GetTabControl().GetItemRect(index, &tab);
         driver.Click(view.GetTabControl().m_hWnd,
                      POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
         driver.Pump();
-    }
-    xm* ItemNamed(const char* name) {
-        xm* found = nullptr;
-        const std::function<void(const xms&)> visit = [&](const xms& items) {
-            for (int i = 0; i < items.GetSize() && !found; ++i) {
-                if (items.GetAt(i)->m_strName == name)
-                    found = items.GetAt(i);
-                else
-                    visit(items.GetAt(i)->m_xms);
-            }
-        };
-        for (int i = 0; i < doc->m_arrZxm.GetSize() && !found; ++i)
-            visit(doc->m_arrZxm[i]->m_xms);
-        return found;
     }
     clb* TableWithId(int id) {
         for (int i = 0; i < doc->m_arrClb.GetSize(); ++i)
@@ -109,9 +57,6 @@ protected:
         view.m_sumPage.GetDlgItemText(int(id), text);
         return text.c_str();
     }
-
-    CLombDoc* doc = nullptr;
-    CChildFrame* frame = nullptr;
 };
 
 TEST_F(StoredFiguresTest, TheMaterialTotalShowsTheStoredFigureAtOnce) {

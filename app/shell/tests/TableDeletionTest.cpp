@@ -30,53 +30,11 @@ using namespace apptest;
 
 namespace {
 
-class TableDeletionTest : public AppTest {
+class TableDeletionTest : public SampleAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start({Home() + "/Samples/sample.tnd"}));
-        ASSERT_EQ(OpenDocuments().size(), 1u);
-        doc = OpenDocuments()[0];
-        frame = FrameOfDocument(doc);
-        ASSERT_NE(frame, nullptr);
-    }
-    void ClickNode(HTREEITEM node) {
-        CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
-        tree.EnsureVisible(node);
-        driver.Pump();
-        RECT rect{};
-        tree.GetItemRect(node, &rect, TRUE);
-        driver.Click(tree.m_hWnd, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        driver.Pump();
-    }
     static POINT Centre(const RECT& rect) {
         return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
-    void ClickToolbar(CXTPToolBar* bar, UINT id) {
-        driver.Idle(); // the buttons as the idle update leaves them
-        CRect rect;
-        bar->GetItemRect(bar->CommandToIndex(id), &rect);
-        driver.Click(bar->m_hWnd, rect.CenterPoint());
-        driver.Pump();
-    }
-    // The first project item, depth first, that the test accepts.
-    xm* FindItem(const std::function<bool(const xm&)>& wanted) {
-        xm* found = nullptr;
-        auto visit = [&](auto& self, const xms& items) -> void {
-            for (int i = 0; i < items.GetSize() && !found; ++i) {
-                if (wanted(*items.GetAt(i)))
-                    found = items.GetAt(i);
-                else
-                    self(self, items.GetAt(i)->m_xms);
-            }
-        };
-        for (int i = 0; i < doc->m_arrZxm.GetSize() && !found; ++i)
-            visit(visit, doc->m_arrZxm[i]->m_xms);
-        return found;
-    }
-
-    CLombDoc* doc = nullptr;
-    CChildFrame* frame = nullptr;
 };
 
 TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
@@ -107,13 +65,13 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
     const std::string question = "装材表“塔材”正被1个项目使用：\n架空线路本体工程/杆塔工程\n"
                                  "删除后这些项目不再使用装材表。\n请确认：真的删除当前行吗？";
     driver.AnswerMessageBox(IDCANCEL);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{question});
     EXPECT_EQ(doc->m_arrClb[index], table);
     EXPECT_EQ(towers->m_nClbId, id);
 
     driver.AnswerMessageBox(IDOK);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{question, question,
                                         "已删除装材表“塔材”，1个项目已改为不使用装材表，请重新计算。"}));
@@ -131,7 +89,7 @@ TEST_F(TableDeletionTest, AMaterialTableAnItemUsesGoesOnlyOnceTheItemIsNamed) {
 
     // "计算": the item is figured without the table's installation material, and the weight and
     // transport table made from the table is said to hold weights no material table gives now.
-    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    ClickToolbar(ID_CALC_PROJECT_COSTS);
     ASSERT_EQ(MessageTexts().size(), 4u);
     EXPECT_EQ(MessageTexts()[3],
               "重量运输量表“全线材料重量及运输量”与材料表不符：零星钢材的杆塔工程重量表中是 10506 kg，"
@@ -164,12 +122,12 @@ TEST_F(TableDeletionTest, ASubProjectFormulasReadIsDeletedOnlyOnceTheyAreNamed) 
         "另有 4 个公式。\n"
         "请确认：真的删除当前行吗？";
     driver.AnswerMessageBox(IDCANCEL);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{question});
     EXPECT_EQ(doc->m_arrZxm[0], body);
 
     driver.AnswerMessageBox(IDOK);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
     ASSERT_EQ(doc->m_arrZxm.GetSize(), 5);
     EXPECT_EQ(doc->m_arrZxm[0]->m_strName, "辅助设施工程");
     EXPECT_EQ(doc->m_arrZxm[0]->m_strSeq, "一");
@@ -178,14 +136,14 @@ TEST_F(TableDeletionTest, ASubProjectFormulasReadIsDeletedOnlyOnceTheyAreNamed) 
     driver.Click(view->m_grid.m_hWnd, Centre(view->m_grid.GetCellRect(CGridCoord(nameCol, 4))));
     driver.Pump();
     driver.AnswerMessageBox(IDOK);
-    ClickToolbar(MainFrame()->GetMaintenanceBar(), ID_REC_DELETE);
+    ClickToolbar(ID_REC_DELETE, MainFrame()->GetMaintenanceBar());
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{
                   question, question, "请确认：真的删除当前行吗？",
                   "最后一个子项目现在是“四、基本预备费”，报表中的工程总投资（及各子项目所占的比例）"
                   "取自最后一个子项目，因此现在取自它，不再取自“五、工程静态投资”。"}));
 
-    ClickToolbar(MainFrame()->GetCommonBar(), ID_CALC_PROJECT_COSTS);
+    ClickToolbar(ID_CALC_PROJECT_COSTS);
     ASSERT_EQ(MessageTexts().size(), 5u);
     EXPECT_EQ(MessageTexts()[4].find("这次计算中有 8 处错误"), 0u) << MessageTexts()[4];
 }

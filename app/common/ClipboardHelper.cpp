@@ -110,21 +110,29 @@ BOOL CClipboardHelper::RegisterDropTarget(CWnd* window) {
     return SUCCEEDED(RegisterDragDrop(window->GetSafeHwnd(), m_pDropTarget));
 }
 
+// The registered format's id and the record's payload; false when either cannot be had.
+static bool FormatAndPayloadOf(const char* format, CObject* object, UINT* id, std::string* payload) {
+    if (!object || !format)
+        return false;
+    *id = RegisterClipboardFormat(format);
+    if (*id == 0)
+        return false;
+    try {
+        *payload = PayloadOf(*object);
+    } catch (const CException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 BOOL CClipboardHelper::CopyObject(BOOL toClipboard, const char* format, CObject* object,
                                   DROPEFFECT* effect, IDropSource* source) {
-    if (!object || !format)
-        return FALSE;
-    const UINT id = RegisterClipboardFormat(format);
-    if (id == 0)
-        return FALSE;
+    UINT id = 0;
     std::string payload;
-    try {
-        payload = PayloadOf(*object);
-    } catch (const CException&) {
+    if (!FormatAndPayloadOf(format, object, &id, &payload))
         return FALSE;
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
 
     CComPtr<IDataObject> data;
     if (FAILED(ui::CreateDataObject(&data)) ||
@@ -149,19 +157,10 @@ BOOL CClipboardHelper::CopyObject(BOOL toClipboard, const char* format, CObject*
 }
 
 BOOL CClipboardHelper::AddToClipboard(const char* format, CObject* object) {
-    if (!object || !format)
-        return FALSE;
-    const UINT id = RegisterClipboardFormat(format);
-    if (id == 0)
-        return FALSE;
+    UINT id = 0;
     std::string payload;
-    try {
-        payload = PayloadOf(*object);
-    } catch (const CException&) {
+    if (!FormatAndPayloadOf(format, object, &id, &payload))
         return FALSE;
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, payload.size());
     if (!block)
         return FALSE;

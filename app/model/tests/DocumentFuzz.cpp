@@ -9,6 +9,7 @@
 #include "app/model/QuotaLibrary.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
+#include "app/model/tests/ListedTransportLookups.h"
 
 #include "platform/base/File.h"
 #include "platform/mfc/Archive.h"
@@ -52,33 +53,6 @@ template <class T> void ReadStoreRead(const uint8_t* data, size_t size) {
         std::abort();
 }
 
-// Transport categories and component types of a system table for the checks.
-class DocumentFuzzLookups : public TransportTableLookups {
-public:
-    int GetTransportCategoryCount() const override { return 3; }
-    CString GetTransportCategoryKey(int index) const override { return kNames[index]; }
-    int GetTransportCategoryCode(const CString& name) const override {
-        for (int i = 0; i < 3; ++i)
-            if (name == kNames[i])
-                return kCodes[i];
-        return 0;
-    }
-    CString GetTransportCategoryName(int code) const override {
-        for (int i = 0; i < 3; ++i)
-            if (code == kCodes[i])
-                return kNames[i];
-        return "";
-    }
-    float GetPackingCoefficient(int code) const override { return code == 41 ? 1.1f : 1.0f; }
-    int GetComponentTypeCode(const CString& type) const override {
-        return type.IsEmpty() ? 0 : 1 + int(std::hash<std::string>()(type.str()) % 7);
-    }
-
-private:
-    static constexpr const char* kNames[3] = {"塔材", "金具", "水泥"};
-    static constexpr int kCodes[3] = {45, 41, 61};
-};
-
 void CheckGeneratedTables(const uint8_t* data, size_t size) {
     CLombDoc doc;
     try {
@@ -86,7 +60,11 @@ void CheckGeneratedTables(const uint8_t* data, size_t size) {
     } catch (const CException&) {
         return;
     }
-    const DocumentFuzzLookups lookups;
+    // Transport categories and component types of a system table for the checks.
+    const ListedTransportLookups lookups(
+        {{"塔材", 45}, {"金具", 41}, {"水泥", 61}}, 41, 1.1f, [](const CString& type) {
+            return type.IsEmpty() ? 0 : 1 + int(std::hash<std::string>()(type.str()) % 7);
+        });
     StaleGeneratedTables(doc, lookups);
     for (int i = 0; i < doc.m_arrGt.GetSize(); ++i) {
         TerrainBasesReplacements(*doc.m_arrGt[i], doc.m_dxxsb);

@@ -10,6 +10,7 @@
 #include "app/model/TerrainTable.h"
 #include "app/model/Towers.h"
 #include "app/model/TransportTables.h"
+#include "app/model/tests/ListedTransportLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,13 @@
 namespace generatedtablestest {
 
 // Three transport categories; 基础工程 and 杆塔工程 select the weight columns 2 and 3.
-class Lookups : public TransportTableLookups {
+class Lookups : public ListedTransportLookups {
 public:
-    int GetTransportCategoryCount() const override { return 3; }
-    CString GetTransportCategoryKey(int index) const override { return kNames[index]; }
-    int GetTransportCategoryCode(const CString& name) const override {
-        for (int i = 0; i < 3; ++i)
-            if (name == kNames[i])
-                return kCodes[i];
-        return 0;
-    }
-    CString GetTransportCategoryName(int code) const override {
-        for (int i = 0; i < 3; ++i)
-            if (code == kCodes[i])
-                return kNames[i];
-        return "";
-    }
-    float GetPackingCoefficient(int code) const override { return code == 41 ? 1.1f : 1.0f; }
-    int GetComponentTypeCode(const CString& type) const override {
-        return type == "基础工程" ? 2 : type == "杆塔工程" ? 3 : 0;
-    }
-
-    static constexpr const char* kNames[3] = {"塔材", "金具", "水泥"};
-    static constexpr int kCodes[3] = {45, 41, 61};
+    Lookups()
+        : ListedTransportLookups({{"塔材", 45}, {"金具", 41}, {"水泥", 61}}, 41, 1.1f,
+                                 [](const CString& type) {
+                                     return type == "基础工程" ? 2 : type == "杆塔工程" ? 3 : 0;
+                                 }) {}
 };
 
 // A material table of lines (transport category code, weight in kg: a quantity of that many
@@ -182,10 +167,8 @@ TEST(WeightTableCheck, WeightsNoTableGivesAreStale) {
     zlyslb empty;
     EXPECT_TRUE(CheckWeightTable(empty, doc, lookups).InStep());
     // Without the system tables' transport categories nothing is made again, nor said.
-    class NoCategories : public Lookups {
-        int GetTransportCategoryCount() const override { return 0; }
-    };
-    EXPECT_TRUE(CheckWeightTable(table, doc, NoCategories()).InStep());
+    const ListedTransportLookups noCategories({}, 0, 1, [](const CString&) { return 3; });
+    EXPECT_TRUE(CheckWeightTable(table, doc, noCategories).InStep());
 }
 
 TEST(TerrainBases, SplitByTheTowerRowsProportions) {

@@ -1,6 +1,8 @@
 // The calculations of material, transport, earthwork and terrain tables, and of towers.
 #include "SampleDocument.h"
 
+#include "app/model/tests/ListedTransportLookups.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -227,34 +229,13 @@ TEST(MaterialTable, TowerMaterialsAndComponentLines) {
 }
 
 // Transport categories of a system table for the tests.
-class TestLookups : public TransportTableLookups {
+class TestLookups : public ListedTransportLookups {
 public:
-    std::vector<std::pair<std::string, int>> categories = {
-        {"混凝土杆", 11}, {"线材400", 31}, {"线材4000", 35}, {"线材8000以上", 37},
-        {"金具", 41},     {"水泥", 61},    {"其它", 91}};
-
-    int GetTransportCategoryCount() const override { return int(categories.size()); }
-    CString GetTransportCategoryKey(int index) const override {
-        return categories[size_t(index)].first;
-    }
-    int GetTransportCategoryCode(const CString& name) const override {
-        for (const auto& [key, code] : categories) {
-            if (name == key.c_str())
-                return code;
-        }
-        return 0;
-    }
-    CString GetTransportCategoryName(int code) const override {
-        for (const auto& [key, value] : categories) {
-            if (value == code)
-                return key;
-        }
-        return "";
-    }
-    float GetPackingCoefficient(int code) const override { return code == 31 ? 1.2f : 1.0f; }
-    int GetComponentTypeCode(const CString& type) const override {
-        return type == "杆塔工程" ? 3 : 0;
-    }
+    TestLookups()
+        : ListedTransportLookups({{"混凝土杆", 11}, {"线材400", 31}, {"线材4000", 35},
+                                  {"线材8000以上", 37}, {"金具", 41}, {"水泥", 61}, {"其它", 91}},
+                                 31, 1.2f,
+                                 [](const CString& type) { return type == "杆塔工程" ? 3 : 0; }) {}
 };
 
 ysl* Weighed(const char* category, int weight) {

@@ -6,12 +6,14 @@
 #include "app/shell/HTreeView.h"
 #include "app/shell/ShellIds.h"
 #include "app/shell/ShellResources.h"
+#include "app/views/FirstPropertyView.h"
 
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Mdi.h"
 #include "platform/kit/CommandBars.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls/ListBox.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
@@ -232,6 +234,23 @@ CChildFrame* AppTest::FrameOfDocument(CDocument* document) {
     POSITION position = document ? document->GetFirstViewPosition() : nullptr;
     CView* view = position ? document->GetNextView(position) : nullptr;
     return view ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr;
+}
+
+HWND AppTest::ClickIntoNotes(CChildFrame* frame) {
+    auto* cover = frame ? dynamic_cast<FirstPropertyView*>(frame->GetDataView()) : nullptr;
+    if (!cover) {
+        ADD_FAILURE() << "the estimate shows its cover";
+        return nullptr;
+    }
+    CTabCtrl& tabs = cover->GetTabControl();
+    RECT tab{};
+    tabs.GetItemRect(1, &tab);
+    driver.Click(tabs.m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    const HWND notes = cover->m_notesPage.m_notes.GetSafeHwnd();
+    driver.Click(notes);
+    driver.Press(VK_END, ui::TestDriver::Ctrl);
+    driver.Pump();
+    return notes;
 }
 
 std::vector<std::string> AppTest::MessageTexts() const {

@@ -55,6 +55,9 @@ protected:
     std::vector<CLombDoc*> OpenDocuments() const;
     // The frame that shows the document: its first view's child frame; null for none.
     static CChildFrame* FrameOfDocument(CDocument* document);
+    // The notes of the cover the frame shows, their tab and then they clicked, the caret moved to
+    // their end (Ctrl+End); null, with a failure, when the frame does not show the cover.
+    HWND ClickIntoNotes(CChildFrame* frame);
     std::vector<std::string> MessageTexts() const;
     // A budget document saved in the test folder.
     std::string SavedDocument(const std::string& name, const std::string& projectName,

@@ -6,7 +6,6 @@
 #include "AppTestSupport.h"
 
 #include "app/shell/ChildFrm.h"
-#include "app/views/FirstPropertyView.h"
 
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
@@ -26,20 +25,10 @@ protected:
         fs::copy_file(Home() + "/Samples/sample.tnd", sample);
         EXPECT_TRUE(Start({sample}));
         driver.Idle();
-        auto* frame = dynamic_cast<CChildFrame*>(MainFrame()->GetActiveFrame());
-        auto* cover = frame ? dynamic_cast<FirstPropertyView*>(frame->GetDataView()) : nullptr;
-        if (!cover) {
-            ADD_FAILURE() << "the sample opens on its cover";
+        const HWND notes =
+            ClickIntoNotes(dynamic_cast<CChildFrame*>(MainFrame()->GetActiveFrame()));
+        if (!notes)
             return nullptr;
-        }
-        CTabCtrl& tabs = cover->GetTabControl();
-        RECT tab{};
-        tabs.GetItemRect(1, &tab);
-        driver.Click(tabs.m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-        const HWND notes = cover->m_notesPage.m_notes.GetSafeHwnd();
-        driver.Click(notes);
-        driver.Press(VK_END, ui::TestDriver::Ctrl);
-        driver.Pump();
         EXPECT_EQ(::GetFocus(), notes);
         return notes;
     }

@@ -7,7 +7,6 @@
 
 #include "AppTestSupport.h"
 
-#include "app/views/FirstPropertyView.h"
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Mdi.h"
@@ -150,19 +149,9 @@ protected:
 
     // The notes of the estimate's cover, clicked into at their end, and the text typed there.
     HWND TypeIntoNotes(CLombDoc* document, const std::string& text) {
-        CChildFrame* frame = FrameOfDocument(document);
-        auto* cover = frame ? dynamic_cast<FirstPropertyView*>(frame->GetDataView()) : nullptr;
-        if (!cover) {
-            ADD_FAILURE() << "the estimate opens on its cover";
+        const HWND notes = ClickIntoNotes(FrameOfDocument(document));
+        if (!notes)
             return nullptr;
-        }
-        CTabCtrl& tabs = cover->GetTabControl();
-        RECT tab{};
-        tabs.GetItemRect(1, &tab);
-        driver.Click(tabs.m_hWnd, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-        const HWND notes = cover->m_notesPage.m_notes.GetSafeHwnd();
-        driver.Click(notes);
-        driver.Press(VK_END, ui::TestDriver::Ctrl);
         driver.Type(text);
         driver.Pump();
         return notes;

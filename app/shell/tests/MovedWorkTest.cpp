@@ -125,6 +125,35 @@ protected:
         for (const CObject* record : records)
             EXPECT_EQ(now.at(record), before.at(record)) << record;
     }
+    // Every record of the target keeps the total it had before the move.
+    void ExpectEveryTotalKept() {
+        std::vector<const CObject*> everything;
+        for (const auto& entry : before)
+            everything.push_back(entry.first);
+        ExpectTotalsKept(everything);
+    }
+    // The `count` sub-projects of the target from `at` are copies of the estimate's first ones:
+    // under names of their own, with the figures they had at home.
+    void ExpectSubProjectCopies(int at, int count) {
+        for (int k = 0; k < count; ++k) {
+            const zxm& copy = *other->m_arrZxm[at + k];
+            EXPECT_EQ(copy.m_strName, doc->m_arrZxm[k]->m_strName + "(复制)");
+            EXPECT_EQ(Figures(copy), Figures(*doc->m_arrZxm[k])) << k;
+        }
+    }
+    // The `count` items of `there` from `at` are copies of home's from `from`: under names of
+    // their own, with the fee and material tables of the same names and the figures they had.
+    void ExpectItemCopies(const zxm& home, int from, const zxm& there, int at, int count) {
+        for (int j = 0; j < count; ++j) {
+            const xm& copy = *there.m_xms.GetAt(at + j);
+            const xm& source = *home.m_xms.GetAt(from + j);
+            SCOPED_TRACE(source.m_strName.str());
+            EXPECT_EQ(copy.m_strName, source.m_strName + "(复制)");
+            EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), NameOfId(doc->m_arrQfb, source.m_nQfbId));
+            EXPECT_EQ(NameOfId(other->m_arrClb, copy.m_nClbId), NameOfId(doc->m_arrClb, source.m_nClbId));
+            EXPECT_EQ(Figures(copy), Figures(source));
+        }
+    }
     // The items of the target's sub-project, all levels.
     std::vector<const CObject*> ItemsOf(int subProject) const {
         std::vector<const CObject*> items;
@@ -315,10 +344,7 @@ TEST_F(MovedWorkTest, ATreeNodeDraggedIntoAnotherEstimateKeepsItsTablesAndFigure
     EXPECT_TRUE(other->IsModified());
     Calculate();
     EXPECT_EQ(Figures(subProjectCopy), Figures(*subProject));
-    std::vector<const CObject*> everything;
-    for (const auto& entry : before)
-        everything.push_back(entry.first);
-    ExpectTotalsKept(everything);
+    ExpectEveryTotalKept();
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(driver.MessageBoxes()[0].text,
               "最后一个子项目现在是“七、辅助设施工程(复制)”，报表中的工程总投资（及各子项目所占的比例）"
@@ -379,15 +405,8 @@ TEST_F(MovedWorkTest, SubProjectRowsDraggedIntoAnotherEstimateKeepTheirTablesAnd
     DragRows(SummaryGrid(doc), "#", "名称", 0, 1, SummaryGrid(other), 0);
     ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 2);
     Calculate();
-    for (int k = 0; k < 2; ++k) {
-        const zxm& copy = *other->m_arrZxm[k];
-        EXPECT_EQ(copy.m_strName, doc->m_arrZxm[k]->m_strName + "(复制)");
-        EXPECT_EQ(Figures(copy), Figures(*doc->m_arrZxm[k])) << k;
-    }
-    std::vector<const CObject*> everything;
-    for (const auto& entry : before)
-        everything.push_back(entry.first);
-    ExpectTotalsKept(everything);
+    ExpectSubProjectCopies(0, 2);
+    ExpectEveryTotalKept();
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
@@ -456,14 +475,7 @@ TEST_F(MovedWorkTest, ItemRowsDraggedIntoAnotherEstimateKeepTheirTablesAndFigure
     DragRows(ItemGrid(doc), "#", "名称", 2, 3, ItemGrid(other), 0);
     ASSERT_EQ(there.m_xms.GetSize(), items + 2);
     Calculate();
-    for (int j = 0; j < 2; ++j) {
-        const xm& copy = *there.m_xms.GetAt(j);
-        const xm& source = *home.m_xms.GetAt(2 + j);
-        EXPECT_EQ(copy.m_strName, source.m_strName + "(复制)");
-        EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), NameOfId(doc->m_arrQfb, source.m_nQfbId));
-        EXPECT_EQ(NameOfId(other->m_arrClb, copy.m_nClbId), NameOfId(doc->m_arrClb, source.m_nClbId));
-        EXPECT_EQ(Figures(copy), Figures(source)) << source.m_strName.str();
-    }
+    ExpectItemCopies(home, 2, there, 0, 2);
     for (const auto& items : own)
         ExpectTotalsKept(items);
     EXPECT_TRUE(driver.MessageBoxes().empty());
@@ -576,17 +588,13 @@ TEST_F(MovedWorkTest, ItemRowsCopiedAndPastedIntoAnotherEstimateArriveWhole) {
     EXPECT_EQ(ItemGrid(other).GetFocusRow(), 1);
     EXPECT_EQ(ItemGrid(other).GetRowCount(), items + 3);
     Calculate();
+    ExpectItemCopies(home, 2, there, 1, 3);
     for (int j = 0; j < 3; ++j) {
         const xm& copy = *there.m_xms.GetAt(1 + j);
         const xm& source = *home.m_xms.GetAt(2 + j);
-        SCOPED_TRACE(source.m_strName.str());
-        EXPECT_EQ(copy.m_strName, source.m_strName + "(复制)");
-        EXPECT_EQ(copy.m_arrDe.GetSize(), source.m_arrDe.GetSize());
-        EXPECT_EQ(copy.m_xms.GetSize(), source.m_xms.GetSize());
-        EXPECT_EQ(NameOfId(other->m_arrQfb, copy.m_nQfbId), NameOfId(doc->m_arrQfb, source.m_nQfbId));
-        EXPECT_EQ(NameOfId(other->m_arrClb, copy.m_nClbId), NameOfId(doc->m_arrClb, source.m_nClbId));
-        EXPECT_EQ(Figures(copy), Figures(source));
-        EXPECT_NE(TreeOf(other)->FindRecordNode(&copy), nullptr);
+        EXPECT_EQ(copy.m_arrDe.GetSize(), source.m_arrDe.GetSize()) << j;
+        EXPECT_EQ(copy.m_xms.GetSize(), source.m_xms.GetSize()) << j;
+        EXPECT_NE(TreeOf(other)->FindRecordNode(&copy), nullptr) << j;
     }
     EXPECT_EQ(there.m_xms.GetAt(2)->m_totals.m_nTotal, 3397279);
     for (const auto& records : own)
@@ -634,15 +642,8 @@ TEST_F(MovedWorkTest, SubProjectRowsCopiedAndPastedIntoAnotherEstimateArriveWhol
     PasteOnto(SummaryGrid(other), "名称", 0);
     ASSERT_EQ(other->m_arrZxm.GetSize(), subProjects + 2);
     Calculate();
-    for (int k = 0; k < 2; ++k) {
-        const zxm& copy = *other->m_arrZxm[1 + k];
-        EXPECT_EQ(copy.m_strName, doc->m_arrZxm[k]->m_strName + "(复制)");
-        EXPECT_EQ(Figures(copy), Figures(*doc->m_arrZxm[k])) << k;
-    }
-    std::vector<const CObject*> everything;
-    for (const auto& entry : before)
-        everything.push_back(entry.first);
-    ExpectTotalsKept(everything);
+    ExpectSubProjectCopies(1, 2);
+    ExpectEveryTotalKept();
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 

@@ -165,21 +165,35 @@ std::string PastedComponentLinesText(int lines, int round) {
     return text;
 }
 
+// A tower of one component, 塔身, holding the table's lines (none without a table), its view
+// open on the components page.
+struct ComponentScreen {
+    explicit ComponentScreen(const clb* table) {
+        auto* tower = new gt(1, "ZM1-24");
+        component = new gj;
+        component->m_strName = "塔身";
+        if (table)
+            component->AppendTableMaterials(*table);
+        tower->m_arrGj.Add(component);
+        screen.doc->m_arrGt.Add(tower);
+        screen.doc->m_pCurGt = tower;
+        auto* view = dynamic_cast<GtView*>(screen.Open(RUNTIME_CLASS(GtView), "杆塔"));
+        view->SetActivePage(GtView::kPartsTab);
+        page = &view->m_partsPage;
+    }
+
+    bool prepared = (PrepareEditors(), true); // before the screen: its frame needs the resources
+    viewbench::ViewScreen screen;
+    gj* component = nullptr;
+    CGtPartsPage* page = nullptr;
+};
+
 void BM_ComponentPaste(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    PrepareEditors();
-    viewbench::ViewScreen screen;
-    auto* tower = new gt(1, "ZM1-24");
-    auto* component = new gj;
-    component->m_strName = "塔身";
     std::unique_ptr<clb> table(MakeBenchTable(lines + 6));
-    component->AppendTableMaterials(*table);
-    tower->m_arrGj.Add(component);
-    screen.doc->m_arrGt.Add(tower);
-    screen.doc->m_pCurGt = tower;
-    auto* view = dynamic_cast<GtView*>(screen.Open(RUNTIME_CLASS(GtView), "杆塔"));
-    view->SetActivePage(GtView::kPartsTab);
-    CGtPartsPage& page = view->m_partsPage;
+    ComponentScreen screen(table.get());
+    gj* component = screen.component;
+    CGtPartsPage& page = *screen.page;
     page.m_gjGrid.SetFocusCell(1, 1);
     page.Refresh();
     ui::PumpMessages();
@@ -222,17 +236,9 @@ void BM_PasteGrowing(benchmark::State& state) {
 
 void BM_ComponentPasteGrowing(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    PrepareEditors();
-    viewbench::ViewScreen screen;
-    auto* tower = new gt(1, "ZM1-24");
-    auto* component = new gj;
-    component->m_strName = "塔身";
-    tower->m_arrGj.Add(component);
-    screen.doc->m_arrGt.Add(tower);
-    screen.doc->m_pCurGt = tower;
-    auto* view = dynamic_cast<GtView*>(screen.Open(RUNTIME_CLASS(GtView), "杆塔"));
-    view->SetActivePage(GtView::kPartsTab);
-    CGtPartsPage& page = view->m_partsPage;
+    ComponentScreen screen(nullptr);
+    gj* component = screen.component;
+    CGtPartsPage& page = *screen.page;
     const std::string text = PastedComponentLinesText(lines, 0);
     std::unique_ptr<clb> six(MakeBenchTable(6));
     for (auto _ : state) {

@@ -13,13 +13,15 @@ function(lomb_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# lomb_test(<name> LABEL <label> SOURCES ... [LIBS ...])
+# lomb_test(<name> LABEL <label> SOURCES ... [LIBS ...] [TIMEOUT <s>] [COST <s>])
 # One GoogleTest executable per module area, registered with CTest under the module's label.
+# COST, about the seconds it runs, lets a parallel CTest without timings of its own (a fresh
+# build) start the long executables first, so that they do not run alone at the end.
 function(lomb_test name)
   if(NOT LOMB_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LOMB_TEST_BIN_DIR}
                                            BUILD_RPATH "${LOMB_BIN_DIR}")
@@ -32,6 +34,9 @@ function(lomb_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${timeout}
                        ENVIRONMENT "LOMB_HOME=${LOMB_BIN_DIR}")
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # lomb_fuzzer(<name> LABEL <label> SOURCES ... [LIBS ...] [CORPUS <dir>])

@@ -147,6 +147,11 @@ void CRowPaste::RecordsMade(int first, int count) {
     m_made = count;
 }
 
+void CRowPaste::MadeRowsMoved(int first) {
+    if (m_inBlock && m_made > 0)
+        m_firstNew = first;
+}
+
 int CRowPaste::RowsMadeAndKept() const {
     return m_made - int(m_refusedNewRows.size());
 }

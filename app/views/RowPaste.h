@@ -80,6 +80,9 @@ public:
     // Records taken in whole at rows `first` to `first` + `count` - 1 within the block (a paste of
     // records rather than of text lines): the rows the paste made.
     void RecordsMade(int first, int count);
+    // The rows this block made and kept stand from row `first` now (the view moved them to its
+    // place for appended rows): those are the rows its undo removes.
+    void MadeRowsMoved(int first);
     // Rows made by this block: how many were made and are kept (their lines taken).
     int RowsMadeAndKept() const;
     // The rows this block made whose lines were refused, last first: the view removes them.

@@ -8,8 +8,10 @@
 #include "app/editors/ZcbView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/MaterialTables.h"
+#include "app/model/ProjectLists.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/QuotaRows.h"
+#include "app/model/SubProjectOrder.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
@@ -31,14 +33,22 @@ const char* const kNothingToUndo = "没有可以撤消的粘贴：表格中只�
 const char* const kEditedSince = "粘贴之后预算又有了别的修改，那次粘贴已不能撤消。";
 
 // One grid: its view opened on a list of two records of its own, the grid row of the first, and
-// a free-text column.
+// a free-text column. The sub-projects' list tells when its last sub-project is another one: the
+// caption of its last.
 struct UndoCase {
     const char* grid;
     std::function<PasteGrid()> open;
     std::function<int()> records;
     int firstRow;
     int textCol;
+    std::function<std::string()> lastCaption = nullptr;
 };
+
+std::string LastChanged(const std::string& now, const std::string& before) {
+    return "最后一个子项目现在是“" + now +
+           "”，报表中的工程总投资（及各子项目所占的比例）取自最后一个子项目，因此现在取自它，"
+           "不再取自“" + before + "”。";
+}
 
 std::string Lines(int count) {
     std::string text;
@@ -97,10 +107,12 @@ public:
         EXPECT_EQ(Press('Z'), kNothingToUndo);
 
         // Five lines from the first row: two rows overwritten, three made, all taken back.
+        const std::string last = c.lastCaption ? c.lastCaption() : "";
         Paste(Lines(5));
         ASSERT_EQ(c.records(), 5);
         EXPECT_EQ(grid.text(c.firstRow + 1, c.textCol), "乙1");
-        EXPECT_EQ(Press('Z'), "");
+        const std::string pastedLast = c.lastCaption ? c.lastCaption() : "";
+        EXPECT_EQ(Press('Z'), c.lastCaption ? LastChanged(last, pastedLast) : "");
         EXPECT_EQ(c.records(), 2);
         EXPECT_EQ(Texts(c, grid), before);
         EXPECT_FALSE(doc->IsModified()) << "as it was before the paste";
@@ -113,7 +125,8 @@ public:
         Paste(Lines(3));
         ASSERT_EQ(c.records(), 4);
         doc->SetModifiedFlag(FALSE); // as saving leaves it
-        EXPECT_EQ(Press('Z'), "");
+        const std::string savedLast = c.lastCaption ? c.lastCaption() : "";
+        EXPECT_EQ(Press('Z'), c.lastCaption ? LastChanged(last, savedLast) : "");
         EXPECT_EQ(c.records(), 2);
         EXPECT_EQ(Texts(c, grid), before);
         EXPECT_TRUE(doc->IsModified());
@@ -163,6 +176,67 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
              return OfGrid(view->m_deRowsPage.m_grid);
          },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2});
+    Run({"sub-projects",
+         [this] {
+             while (doc->m_arrZxm.GetSize() > 2)
+                 DeleteSubProject(*doc, doc->m_arrZxm.GetSize() - 1);
+             return OfGrid(dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)))->m_grid);
+         },
+         [this] { return int(doc->m_arrZxm.GetSize()); }, 0, 2,
+         [this] {
+             const zxm& last = *doc->m_arrZxm[doc->m_arrZxm.GetSize() - 1];
+             return (last.m_strSeq + "、" + last.m_strName).str();
+         }});
+    Run({"project items",
+         [this] {
+             zxm* subProject = doc->m_arrZxm[0];
+             while (subProject->m_xms.GetSize() > 2)
+                 DeleteItem(*doc, subProject->m_xms, subProject->m_xms.GetSize() - 1);
+             doc->m_pCurZxm = subProject;
+             auto* view = dynamic_cast<ZxmPropertyView*>(OpenView(RUNTIME_CLASS(ZxmPropertyView)));
+             view->SetActivePage(kZxmItemListTab);
+             return OfGrid(view->m_xmListPage.m_grid);
+         },
+         [this] { return int(doc->m_arrZxm[0]->m_xms.GetSize()); }, 0, 2});
+}
+
+// Lines pasted past the last sub-project make sub-projects that stand before the one that sums
+// the others (工程静态投资, the last), as dropped ones do, so that the printed total stays the
+// total; the undo takes them out of there, and their nodes with them.
+TEST_F(PasteUndoTest, SubProjectsMadeByAPasteStandBeforeTheTotallingOne) {
+    auto* view = dynamic_cast<ZbBrowForm*>(OpenView(RUNTIME_CLASS(ZbBrowForm)));
+    const PasteGrid grid = OfGrid(view->m_grid);
+    driver.Pump();
+    const std::vector<int> ids = viewstest::IdsOf(doc->m_arrZxm);
+    ASSERT_EQ(ids.size(), 6u);
+    zxm* total = doc->m_arrZxm[5];
+    ASSERT_TRUE(SumsOtherSubProjects(*doc, *total));
+    const CString totalNote = total->m_strNote;
+    int noteCol = -1;
+    for (int col = 0; col < view->m_grid.GetColumns()->GetCount(); ++col)
+        if (view->m_grid.GetColumn(col)->GetFieldName() == "说明")
+            noteCol = col;
+    ASSERT_GE(noteCol, 0);
+    ClickCell(grid, 4, noteCol);
+    ClickCell(grid, 5, noteCol);
+    frame->requests.clear();
+    const int next = doc->m_nNextZxmId;
+    EXPECT_EQ(Paste("甲\n乙\n丙"), "新增的 2 个子项目只有粘贴的各列内容，没有项目和定额。")
+        << "the last sub-project is the same: nothing more is told";
+    EXPECT_EQ(viewstest::IdsOf(doc->m_arrZxm),
+              (std::vector<int>{ids[0], ids[1], ids[2], ids[3], ids[4], next, next + 1, ids[5]}));
+    EXPECT_EQ(total->m_strNote, CString("甲"));
+    EXPECT_EQ(doc->m_arrZxm[6]->m_strNote, CString("丙"));
+    EXPECT_EQ(grid.text(7, noteCol), "甲");
+    EXPECT_EQ(frame->Placed(doc.get()),
+              (std::vector<std::string>{viewstest::NodeAt(next, 5), viewstest::NodeAt(next + 1, 6),
+                                        viewstest::NodeAt(ids[5], 7)}));
+
+    frame->requests.clear();
+    EXPECT_EQ(Press('Z'), "");
+    EXPECT_EQ(viewstest::IdsOf(doc->m_arrZxm), ids);
+    EXPECT_EQ(total->m_strNote, totalNote);
+    EXPECT_EQ(frame->Of("remove").size(), 2u) << "the nodes of the sub-projects made";
 }
 
 } // namespace pasteundotest

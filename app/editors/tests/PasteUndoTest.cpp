@@ -7,12 +7,15 @@
 
 #include "app/editors/ZcbView.h"
 #include "app/grid/VirtualGrid.h"
+#include "app/model/FeeItems.h"
+#include "app/model/FeeTable.h"
 #include "app/model/MaterialTables.h"
 #include "app/model/ProjectLists.h"
 #include "app/model/ProjectStructure.h"
 #include "app/model/QuotaRows.h"
 #include "app/model/SubProjectOrder.h"
 #include "app/views/DeRowRules.h"
+#include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
 #include "app/views/XmRules.h"
 #include "app/views/ZbBrowForm.h"
@@ -164,6 +167,15 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
              return int(table.m_arrZzcl.GetSize());
          },
          0, 2});
+    Run({"fee items",
+         [this] {
+             qfb* table = doc->m_arrQfb[0];
+             while (table->m_arrQf.GetSize() > 2)
+                 DeleteFeeItem(*table, table->m_arrQf.GetSize() - 1);
+             doc->m_pCurQfb = table;
+             return OfGrid(dynamic_cast<QfbView*>(OpenView(RUNTIME_CLASS(QfbView)))->m_grid);
+         },
+         [this] { return int(doc->m_arrQfb[0]->m_arrQf.GetSize()); }, 0, 2});
     xm* item = ItemWithRows();
     ASSERT_NE(item, nullptr);
     Run({"quota rows",

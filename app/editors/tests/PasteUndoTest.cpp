@@ -5,6 +5,7 @@
 // nothing changes.
 #include "EditorsTestSupport.h"
 
+#include "app/editors/GtView.h"
 #include "app/editors/ZcbView.h"
 #include "app/grid/VirtualGrid.h"
 #include "app/model/FeeItems.h"
@@ -14,6 +15,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/QuotaRows.h"
 #include "app/model/SubProjectOrder.h"
+#include "app/model/Towers.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/QfbView.h"
 #include "app/views/XmPropertyView.h"
@@ -188,6 +190,14 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
              return OfGrid(view->m_deRowsPage.m_grid);
          },
          [item] { return int(item->m_arrDe.GetSize()); }, 0, 2});
+    Run({"component lines",
+         [this] {
+             GtView* view = OpenPartsTower(GtView::kPartsTab);
+             doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.Add(MakeLine("M2", 7));
+             view->m_partsPage.Refresh();
+             return OfGrid(view->m_partsPage.m_zzclGrid);
+         },
+         [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2});
     Run({"sub-projects",
          [this] {
              while (doc->m_arrZxm.GetSize() > 2)

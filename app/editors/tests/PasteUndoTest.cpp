@@ -5,9 +5,13 @@
 // nothing changes.
 #include "EditorsTestSupport.h"
 
+#include "app/editors/EarthworkRules.h"
+#include "app/editors/GtEarthPage.h"
 #include "app/editors/GtView.h"
+#include "app/editors/TsfbView.h"
 #include "app/editors/ZcbView.h"
 #include "app/grid/VirtualGrid.h"
+#include "app/model/EarthworkTables.h"
 #include "app/model/FeeItems.h"
 #include "app/model/FeeTable.h"
 #include "app/model/MaterialTables.h"
@@ -15,6 +19,7 @@
 #include "app/model/ProjectStructure.h"
 #include "app/model/QuotaRows.h"
 #include "app/model/SubProjectOrder.h"
+#include "app/model/TableLists.h"
 #include "app/model/Towers.h"
 #include "app/views/DeRowRules.h"
 #include "app/views/QfbView.h"
@@ -198,6 +203,26 @@ TEST_F(PasteUndoTest, CtrlZTakesTheLastPasteBackInEveryGridThatCanUndoIt) {
              return OfGrid(view->m_partsPage.m_zzclGrid);
          },
          [this] { return int(doc->m_pCurGt->m_arrGj[0]->m_arrZzcl.GetSize()); }, 1, 2});
+    Run({"earthwork items",
+         [this] {
+             auto* table = static_cast<tsfb*>(TableList(*doc, TableKind::earthworkTables).InsertNew(-1));
+             gt* tower = MakeEarthTower(*doc, "N30", 2, 2);
+             for (int i = 0; i < 2; ++i) {
+                 table->m_arrTsf.Add(tower->m_arrTsf[0]);
+                 tower->m_arrTsf.RemoveAt(0);
+             }
+             doc->m_pCurTsfb = table;
+             return OfGrid(dynamic_cast<TsfbView*>(OpenView(RUNTIME_CLASS(TsfbView)))->m_grid);
+         },
+         [this] { return int(doc->m_pCurTsfb->m_arrTsf.GetSize()); }, 1, kEarthName});
+    Run({"tower earthwork",
+         [this] {
+             doc->m_pCurGt = MakeEarthTower(*doc, "N31", 2, 2);
+             auto* view = dynamic_cast<GtView*>(OpenView(RUNTIME_CLASS(GtView)));
+             view->SetActivePage(GtView::kEarthTab);
+             return OfGrid(view->m_earthPage.m_grid);
+         },
+         [this] { return int(doc->m_pCurGt->m_arrTsf.GetSize()); }, 1, kEarthName});
     Run({"sub-projects",
          [this] {
              while (doc->m_arrZxm.GetSize() > 2)

@@ -137,16 +137,6 @@ void CRowPaste::AppendRows(int firstNew, int wanted, int lines,
     }
 }
 
-void CRowPaste::RecordsMade(int first, int count) {
-    if (!m_inBlock || count <= 0)
-        return;
-    if (m_step)
-        m_step->pasted = true;
-    m_firstNew = first;
-    m_firstLineRow = first;
-    m_made = count;
-}
-
 void CRowPaste::MadeRowsMoved(int first) {
     if (m_inBlock && m_made > 0)
         m_firstNew = first;

@@ -77,9 +77,6 @@ public:
     // `firstNew`, and gives how many it made; when it makes fewer, `why` says why, for the user.
     void AppendRows(int firstNew, int wanted, int lines,
                     const std::function<int(int count, CString& why)>& append);
-    // Records taken in whole at rows `first` to `first` + `count` - 1 within the block (a paste of
-    // records rather than of text lines): the rows the paste made.
-    void RecordsMade(int first, int count);
     // The rows this block made and kept stand from row `first` now (the view moved them to its
     // place for appended rows): those are the rows its undo removes.
     void MadeRowsMoved(int first);
